@@ -1,0 +1,50 @@
+# Outside libraries from Debian's packages, as imported targets. Found once here so that every
+# layer links the same thing.
+
+# MuPDF ships static libraries only and its pkg-config file misses some of them.
+pkg_check_modules(FREETYPE2 REQUIRED IMPORTED_TARGET GLOBAL freetype2)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET GLOBAL harfbuzz)
+find_path(MUPDF_INCLUDE_DIR mupdf/fitz.h REQUIRED)
+find_library(MUPDF_LIB mupdf REQUIRED)
+find_library(MUPDF_THIRD_LIB mupdf-third REQUIRED)
+find_library(MUJS_LIB mujs REQUIRED)
+find_library(GUMBO_LIB gumbo REQUIRED)
+find_library(OPENJP2_LIB openjp2 REQUIRED)
+find_library(JBIG2DEC_LIB jbig2dec REQUIRED)
+find_library(JPEG_LIB jpeg REQUIRED)
+add_library(quorix::mupdf INTERFACE IMPORTED GLOBAL)
+target_include_directories(quorix::mupdf INTERFACE ${MUPDF_INCLUDE_DIR})
+target_link_libraries(quorix::mupdf INTERFACE
+  ${MUPDF_LIB} ${MUPDF_THIRD_LIB} ${MUJS_LIB} ${GUMBO_LIB} ${OPENJP2_LIB} ${JBIG2DEC_LIB} ${JPEG_LIB}
+  PkgConfig::FREETYPE2 PkgConfig::HARFBUZZ ZLIB::ZLIB m)
+
+# potrace and zint have no pkg-config file.
+find_path(POTRACE_INCLUDE_DIR potracelib.h REQUIRED)
+find_library(POTRACE_LIB potrace REQUIRED)
+add_library(quorix::potrace INTERFACE IMPORTED GLOBAL)
+target_include_directories(quorix::potrace INTERFACE ${POTRACE_INCLUDE_DIR})
+target_link_libraries(quorix::potrace INTERFACE ${POTRACE_LIB})
+
+find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)
+find_library(ZINT_LIB zint REQUIRED)
+add_library(quorix::zint INTERFACE IMPORTED GLOBAL)
+target_include_directories(quorix::zint INTERFACE ${ZINT_INCLUDE_DIR})
+target_link_libraries(quorix::zint INTERFACE ${ZINT_LIB})
+
+pkg_check_modules(CLIPPER REQUIRED IMPORTED_TARGET GLOBAL polyclipping)
+add_library(quorix::clipper ALIAS PkgConfig::CLIPPER)
+
+pkg_check_modules(OPENCV REQUIRED IMPORTED_TARGET GLOBAL opencv4)
+add_library(quorix::opencv ALIAS PkgConfig::OPENCV)
+
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET GLOBAL libcurl)
+add_library(quorix::curl ALIAS PkgConfig::CURL)
+
+# ZXing only decodes generated codes in the tests.
+find_package(ZXing QUIET)
+if(TARGET ZXing::ZXing)
+  add_library(quorix::zxing ALIAS ZXing::ZXing)
+else()
+  pkg_check_modules(ZXING REQUIRED IMPORTED_TARGET GLOBAL zxing)
+  add_library(quorix::zxing ALIAS PkgConfig::ZXING)
+endif()

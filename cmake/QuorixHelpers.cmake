@@ -1,0 +1,44 @@
+# Small helpers so that adding a source file or a test needs no CMake edit.
+
+# quorix_sdk_library(<name> [DEPS <targets...>])
+# One static library per sdk area: sdk/<name>/include/<name>/*.h public, sdk/<name>/src/** private.
+function(quorix_sdk_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h)
+  add_library(sdk_${name} STATIC ${_src})
+  target_include_directories(sdk_${name}
+    PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(sdk_${name} PUBLIC ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY QUORIX_SDK_LIBS sdk_${name})
+endfunction()
+
+# quorix_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# A Qt Test program run by CTest on the offscreen platform. The support objects give it a
+# fresh temporary data, configuration and home folder before main() runs.
+function(quorix_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:quorix_test_support>)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt5::Test Qt5::Widgets)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORIX_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests;QUORIX_BIN_DIR=${QUORIX_OUTPUT_DIR};QUORIX_SIM_TIME_SCALE=0.01")
+endfunction()
+
+# quorix_add_tests_in(<dir> LIBS <targets...>): every tst_*.cpp in <dir> is one test program.
+function(quorix_add_tests_in dir)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
+  foreach(_t ${_tests})
+    get_filename_component(_n ${_t} NAME_WE)
+    quorix_add_test(${_n} SOURCES ${_t} LIBS ${ARG_LIBS})
+  endforeach()
+endfunction()

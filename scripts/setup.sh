@@ -1,0 +1,30 @@
+# Shared by scripts/run and scripts/test: install what is missing, configure, build.
+# Sourced, not run: sets QUORIX_ROOT and QUORIX_BUILD.
+
+QUORIX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+QUORIX_BUILD="${QUORIX_BUILD_DIR:-$QUORIX_ROOT/build}"
+
+quorix_install_packages() {
+    local wanted missing=()
+    wanted=$(grep -v '^\s*#' "$QUORIX_ROOT/scripts/packages.txt" | grep -v '^\s*$')
+    for p in $wanted; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+quorix_build() {
+    export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+    # Precompiled headers and ccache agree only with these allowances.
+    export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+    export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+    if [ ! -f "$QUORIX_BUILD/build.ninja" ]; then
+        cmake -S "$QUORIX_ROOT" -B "$QUORIX_BUILD" -G Ninja "$@"
+    fi
+    cmake --build "$QUORIX_BUILD" --parallel "$(nproc)"
+}
