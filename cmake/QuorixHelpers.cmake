@@ -8,6 +8,7 @@ function(quorix_sdk_library name)
     ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h)
   add_library(sdk_${name} STATIC ${_src})
+  set_target_properties(sdk_${name} PROPERTIES LINKER_LANGUAGE CXX)
   target_include_directories(sdk_${name}
     PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
