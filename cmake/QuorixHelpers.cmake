@@ -7,12 +7,19 @@ function(quorix_sdk_library name)
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h)
+  # An sdk library that does not exist yet is simply not linked (the layer grows library by library).
+  set(_deps)
+  foreach(_d ${ARG_DEPS})
+    if(NOT _d MATCHES "^sdk_" OR TARGET ${_d})
+      list(APPEND _deps ${_d})
+    endif()
+  endforeach()
   add_library(sdk_${name} STATIC ${_src})
   set_target_properties(sdk_${name} PROPERTIES LINKER_LANGUAGE CXX)
   target_include_directories(sdk_${name}
     PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  target_link_libraries(sdk_${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(sdk_${name} PUBLIC ${_deps})
   set_property(GLOBAL APPEND PROPERTY QUORIX_SDK_LIBS sdk_${name})
 endfunction()
 
