@@ -184,15 +184,6 @@ protected:
     // Appends the keys this kind reads (the rest go to the unknown keys kept for writing back).
     virtual void collectKeys(std::vector<std::string>& keys) const;
 
-    // Template for clone(): copy-construct, then finishClone.
-    template <class T>
-    static std::shared_ptr<T> cloneOf(const T& self, bool keepId)
-    {
-        std::shared_ptr<T> copy(new T(self));
-        static_cast<ShapeEntity&>(*copy).finishClone(keepId);
-        return copy;
-    }
-
     ShapeType m_type;
 
 private:
