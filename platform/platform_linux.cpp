@@ -31,7 +31,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+namespace {
 Q_LOGGING_CATEGORY(lcPlatform, "quorix.platform")
+} // namespace
 
 namespace platform {
 
