@@ -608,6 +608,9 @@ private slots:
         QTest::newRow("shear beyond 1e6") << Op([](ShapeEntity& s) { return s.shearEx(1e7, 0, {0, 0}); });
         QTest::newRow("shear singular") << Op([](ShapeEntity& s) { return s.shearEx(1, 1, {0, 0}); });
         QTest::newRow("matrix nan") << Op([=](ShapeEntity& s) { return s.changeMatrix(Matrix2d(1, 0, 0, nan, 0, 0)); });
+        // A collapsed matrix could not be read back from a file.
+        QTest::newRow("matrix singular") << Op([](ShapeEntity& s) { return s.changeMatrix(Matrix2d(1, 2, 2, 4, 0, 0)); });
+        QTest::newRow("scale to overflow") << Op([](ShapeEntity& s) { return s.scaleEx(1e308, 1e308, {0, 0}); });
     }
     void badTransformsChangeNothing()
     {
