@@ -57,16 +57,16 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 }
 
 // One user of a user.cfg fixture: rights as "key:1" (granted) or "key:0" (refused).
-struct UserSpec {
+struct UserFixture {
     QString name;
     QString password; // stored as given
     QStringList rights;
 };
 
-QByteArray userCfg(const QList<UserSpec>& users)
+QByteArray userCfg(const QList<UserFixture>& users)
 {
     QStringList items;
-    for (const UserSpec& u : users) {
+    for (const UserFixture& u : users) {
         QStringList rights;
         for (const QString& r : u.rights) {
             const QStringList kv = r.split(QLatin1Char(':'));
