@@ -457,7 +457,8 @@ private slots:
             paths.paths.push_back(path);
         }
         poly->changePaths(paths);
-        auto first = rect("first", -50, 0), single = std::make_shared<PolylineEntity>("single");
+        auto first = rect("first", -50, 0);
+        auto single = std::make_shared<PolylineEntity>("single");
         doc->addShape({first, group, poly, single});
         const Rect2dConcept groupRange = group->getRange();
 

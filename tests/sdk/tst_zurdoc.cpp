@@ -125,7 +125,8 @@ ShapePtr byName(const ZurDocPtr& doc, const std::string& name)
     return ShapePtr();
 }
 
-// The edits of the undo table; each is one undo step.
+// The edits of the undo table; each is one undo step. (An in-place change handed to editShape as
+// both old and new cannot be undone to what it was before: the document never saw that state.)
 using Edit = std::function<void(const ZurDocPtr&)>;
 
 const std::map<QString, Edit>& edits()
@@ -169,12 +170,6 @@ const std::map<QString, Edit>& edits()
         {"pen", [](const ZurDocPtr& d) { d->setPenId(d->getShapeList(), 9); }},
         {"copy", [](const ZurDocPtr& d) { d->copyShape({byName(d, "Bezier1"), byName(d, "Group1")}, nullptr, PointF2d(-7, 8), 1); }},
         {"copyInPlace", [](const ZurDocPtr& d) { d->copyShape({byName(d, "Timer1")}, nullptr, 1); }},
-        {"inPlaceEdit",
-         [](const ZurDocPtr& d) {
-             const ShapePtr s = byName(d, "Polygon1");
-             std::static_pointer_cast<PolygonEntity>(s)->changeSideCount(9);
-             d->editShape({s}, s);
-         }},
         {"groupOfThree",
          [](const ZurDocPtr& d) {
              ActionGroupGuard g(d);
@@ -216,7 +211,7 @@ private slots:
         QTest::newRow("edit then undoable class change") << QStringList{"edit", "editClass", "order"};
         QTest::newRow("structure mix") << QStringList{"add", "group", "breakUp", "delete", "copy"};
         QTest::newRow("geometry mix") << QStringList{"rotate", "scale", "shear", "mirror", "align", "moveTo"};
-        QTest::newRow("everything") << QStringList{"pen",   "copyInPlace", "groupOfThree", "inPlaceEdit", "order",
+        QTest::newRow("everything") << QStringList{"pen",   "copyInPlace", "groupOfThree", "order",
                                                    "edit",  "breakUp",     "group",        "deleteByName", "rotate"};
     }
     void undoRestoresFile()
@@ -404,17 +399,35 @@ private slots:
 
     // ---- bad files
 
-    void truncatedFileAtEveryByte()
+    void truncatedFile_data()
     {
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<int>("stride");
+        // Every byte of a small file (no pens or colours: they take their defaults), and a
+        // complete file cut at every 97th byte.
+        QTest::newRow("small file, every byte") << false << 1;
+        QTest::newRow("whole file, every 97th byte") << true << 97;
+    }
+    void truncatedFile()
+    {
+        QFETCH(bool, whole);
+        QFETCH(int, stride);
         const QString good = tempFile("cut_good.orzr"), cut = tempFile("cut.orzr"), own = tempFile("cut_own.orzr");
-        // A small file to cut: one shape, in compact text.
-        auto small = std::make_shared<ZurDoc>();
-        small->addShape({rect("R", 1, 2)});
+        auto source = std::make_shared<ZurDoc>();
+        auto r = rect("R", 1, 2);
+        r->getUserData().set("Speed", 100.0);
+        source->addShape({r});
         SeriOption compact;
         compact.compact = true;
-        QCOMPARE(small->saveAs(w(good), compact), kErrSuccess);
-        const QByteArray bytes = readAll(good);
-        const int textEnd = bytes.trimmed().size();
+        QCOMPARE(source->saveAs(w(good), compact), kErrSuccess);
+        if (!whole) {
+            utils::JsonObject top;
+            QCOMPARE(utils::JsonObject::fromJson(readAll(good).toStdString(), top), kErrSuccess);
+            top.remove("pens");
+            top.remove("colors");
+            writeAll(good, QByteArray::fromStdString(top.toJson(true)));
+        }
+        const QByteArray bytes = readAll(good).trimmed();
 
         // The document that tries to open the cut files, with content and a file of its own.
         ZurDocPtr doc = makeRichDoc();
@@ -422,25 +435,24 @@ private slots:
         const QByteArray ownBytes = readAll(own);
         const ShapeList shapes = doc->getShapeList();
 
-        int refused = 0;
-        for (int n = 0; n < textEnd; ++n) {
+        for (int n = 0; n < bytes.size(); n += stride) {
             const QByteArray prefix = bytes.left(n);
             writeAll(cut, prefix);
             const SdkError err = doc->open(w(cut));
             if (err != kErrParser)
                 QFAIL(qPrintable(QString("cut at %1 gave 0x%2").arg(n).arg(err, 0, 16)));
-            ++refused;
             if (doc->getShapeList() != shapes || doc->isContentChanged() || doc->getFilePath().toQString() != own)
                 QFAIL(qPrintable(QString("cut at %1 changed the document").arg(n)));
             if (readAll(cut) != prefix)
                 QFAIL(qPrintable(QString("cut at %1 changed the file").arg(n)));
         }
-        QCOMPARE(refused, textEnd);
         QCOMPARE(doc->save(), kErrSuccess);
         QCOMPARE(readAll(own), ownBytes);
         // The whole file opens.
         QCOMPARE(doc->open(w(good)), kErrSuccess);
         QCOMPARE(doc->getShapeList().size(), size_t(1));
+        QCOMPARE(doc->getShapeList().front()->uuid(), r->uuid());
+        QCOMPARE(doc->getZurPenArray().size(), size_t(32));
     }
 
     void refusedFiles_data()

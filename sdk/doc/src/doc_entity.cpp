@@ -109,7 +109,7 @@ ShapeList DocEntity::documentShapes(const ShapeList& shapes) const
     out.reserve(shapes.size());
     std::unordered_set<const ShapeEntity*> seen;
     for (const ShapePtr& s : shapes) {
-        if (s && d->slots.count(s.get()) && seen.insert(s.get()).second)
+        if (s && d->entries.count(s.get()) && seen.insert(s.get()).second)
             out.push_back(s);
     }
     return out;
@@ -118,14 +118,14 @@ ShapeList DocEntity::documentShapes(const ShapeList& shapes) const
 bool DocEntity::containsShape(const ShapeEntity* shape) const
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
-    return shape && d->slots.count(shape);
+    return shape && d->entries.count(shape);
 }
 
 int64_t DocEntity::indexOfShape(const ShapeEntity* shape) const
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
-    auto it = shape ? d->slots.find(shape) : d->slots.end();
-    return it == d->slots.end() ? -1 : static_cast<int64_t>(it->second.index);
+    auto it = shape ? d->entries.find(shape) : d->entries.end();
+    return it == d->entries.end() ? -1 : static_cast<int64_t>(it->second.index);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,7 +134,7 @@ int64_t DocEntity::indexOfShape(const ShapeEntity* shape) const
 void DocEntity::reindexFrom(size_t first)
 {
     for (size_t i = first; i < d->shapes.size(); ++i)
-        d->slots[d->shapes[i].get()].index = i;
+        d->entries[d->shapes[i].get()].index = i;
 }
 
 void DocEntity::applyInsert(const PlacedShapes& placed)
@@ -163,7 +163,7 @@ void DocEntity::applyInsert(const PlacedShapes& placed)
     }
     for (const auto& p : placed) {
         p.second->setOwner(this);
-        d->slots[p.second.get()].revision = p.second->revision();
+        d->entries[p.second.get()].revision = p.second->revision();
         if (p.second->isSelected())
             d->pending.selection = true;
     }
@@ -178,12 +178,12 @@ void DocEntity::applyRemove(const PlacedShapes& placed)
     std::unordered_set<const ShapeEntity*> gone;
     size_t first = d->shapes.size();
     for (const auto& p : placed) {
-        auto it = d->slots.find(p.second.get());
-        if (it == d->slots.end())
+        auto it = d->entries.find(p.second.get());
+        if (it == d->entries.end())
             continue;
         first = std::min(first, it->second.index);
         gone.insert(p.second.get());
-        d->slots.erase(it);
+        d->entries.erase(it);
         if (p.second->owner() == this)
             p.second->setOwner(nullptr);
         if (p.second->isSelected())
@@ -210,8 +210,8 @@ void DocEntity::applyOrder(const std::vector<ShapePtr>& order)
 void DocEntity::applyContent(const ShapePtr& entity, const ShapePtr& snapshot)
 {
     entity->assign(*snapshot); // keeps the entity's address, uuid, owner and selection
-    auto it = d->slots.find(entity.get());
-    if (it != d->slots.end())
+    auto it = d->entries.find(entity.get());
+    if (it != d->entries.end())
         it->second.revision = entity->revision();
 }
 
@@ -242,7 +242,7 @@ void DocEntity::removeDocumentShapes(const ShapeList& shapes)
 {
     PlacedShapes placed;
     for (const ShapePtr& s : documentShapes(shapes))
-        placed.emplace_back(d->slots[s.get()].index, s);
+        placed.emplace_back(d->entries[s.get()].index, s);
     if (placed.empty())
         return;
     std::sort(placed.begin(), placed.end(),
@@ -268,8 +268,8 @@ void DocEntity::recordContentChange(const ShapePtr& shape, ShapePtr before)
     r.entity = shape;
     r.before = std::move(before);
     r.after = snapshotOf(*shape);
-    auto it = d->slots.find(shape.get());
-    if (it != d->slots.end())
+    auto it = d->entries.find(shape.get());
+    if (it != d->entries.end())
         it->second.revision = shape->revision();
     addRecord(std::move(r));
 }
@@ -483,7 +483,7 @@ SdkError DocEntity::addShape(const ShapeList& shapes)
     for (const ShapePtr& s : shapes) {
         if (!s || !seen.insert(s.get()).second)
             continue;
-        if (s->owner() == this || d->slots.count(s.get())) {
+        if (s->owner() == this || d->entries.count(s.get())) {
             skipped = true;
             continue;
         }
@@ -559,7 +559,7 @@ SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape)
         if (!d->open.records.empty() ? inserts(d->open) : (!d->undo.empty() && inserts(d->undo.back()))) {
             if (d->open.records.empty())
                 markModified(); // the committed step's position may be the saved one
-            d->slots[old.get()].revision = old->revision();
+            d->entries[old.get()].revision = old->revision();
         } else {
             ShapePtr now = snapshotOf(*old);
             DocRecord r;
@@ -567,7 +567,7 @@ SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape)
             r.entity = old;
             r.before = now;
             r.after = now;
-            d->slots[old.get()].revision = old->revision();
+            d->entries[old.get()].revision = old->revision();
             addRecord(std::move(r));
         }
         announceShapes({old});
@@ -585,10 +585,10 @@ SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape)
     }
 
     // Another class cannot live in the old object: the new entity takes its place in the list.
-    if (newShape->owner() == this || d->slots.count(newShape.get()))
+    if (newShape->owner() == this || d->entries.count(newShape.get()))
         return kErrAlreadyExist;
     ShapePtr entity = newShape->owner() ? newShape->clone(false) : newShape;
-    const size_t index = d->slots[old.get()].index;
+    const size_t index = d->entries[old.get()].index;
     removeDocumentShapes({old});
     insertShapesAt({{index, entity}});
     announceStructure();
@@ -607,7 +607,7 @@ SdkError DocEntity::notifyShapeChanged(const ShapeList& shapes)
     if (mine.empty())
         return kErrNotFound;
     for (const ShapePtr& s : mine)
-        d->slots[s.get()].revision = s->revision();
+        d->entries[s.get()].revision = s->revision();
     markModified();
     announceShapes(mine);
     return kErrSuccess;
@@ -629,8 +629,8 @@ bool DocEntity::isContentChanged() const
         return true;
     // A shape written in place (user data, names) without a step.
     for (const ShapePtr& s : d->shapes) {
-        auto it = d->slots.find(s.get());
-        if (it != d->slots.end() && it->second.revision != s->revision())
+        auto it = d->entries.find(s.get());
+        if (it != d->entries.end() && it->second.revision != s->revision())
             return true;
     }
     return false;
@@ -642,7 +642,7 @@ void DocEntity::markSaved()
     d->savedPos = d->position();
     d->modified = false;
     for (const ShapePtr& s : d->shapes)
-        d->slots[s.get()].revision = s->revision();
+        d->entries[s.get()].revision = s->revision();
 }
 
 void DocEntity::setTitle(const std::string& utf8Title)
@@ -679,8 +679,8 @@ void DocEntity::adoptContentFrom(DocEntity& other)
     }
     d->shapes = std::move(other.d->shapes);
     other.d->shapes.clear();
-    other.d->slots.clear();
-    d->slots.clear();
+    other.d->entries.clear();
+    d->entries.clear();
     for (const ShapePtr& s : d->shapes)
         s->setOwner(this);
     reindexFrom(0);
@@ -692,7 +692,7 @@ void DocEntity::adoptContentFrom(DocEntity& other)
     d->savedPos = d->position();
     d->modified = false;
     for (const ShapePtr& s : d->shapes)
-        d->slots[s.get()].revision = s->revision();
+        d->entries[s.get()].revision = s->revision();
     announceStructure();
 }
 

@@ -14,6 +14,7 @@
 #include "param/Seri.h"
 #include "shape/ShapeMgr.h"
 #include "utils/Logger.h"
+#include "utils/Version.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,10 +26,6 @@ namespace {
 constexpr const char* kFormat = "quorix-document";
 constexpr int64_t kVersion = 1;
 constexpr qint64 kMaxFileSize = qint64(1) << 30;
-
-#ifndef QUORIX_VERSION
-#define QUORIX_VERSION "1.0.0"
-#endif
 
 const char* const kOwnKeys[] = {"format", "version", "app", "title", "colors", "dataSources", "shapes"};
 
@@ -52,7 +49,7 @@ SdkError DocEntity::writeToFile(const utils::path& path, const SeriOption& optio
         utils::JsonObject top;
         top.set("format", kFormat);
         top.set("version", kVersion);
-        top.set("app", QUORIX_VERSION);
+        top.set("app", utils::Version::g_sdkBuildVersion.toString());
         top.set("title", d->title);
         writeProperties(top);
 
@@ -101,7 +98,9 @@ SdkError DocEntity::readFromFile(const utils::path& path)
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         return kErrRead;
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (file.size() > kMaxFileSize)
+        return kErrOutOfRange;
+    const QByteArray bytes = file.readAll();
     if (bytes.size() > kMaxFileSize)
         return kErrOutOfRange; // grew after the size check
     file.close();
@@ -177,7 +176,7 @@ SdkError DocEntity::readFromFile(const utils::path& path)
         if (s->owner() == this)
             s->setOwner(nullptr);
     d->shapes.clear();
-    d->slots.clear();
+    d->entries.clear();
     Placed placed;
     placed.reserve(shapes.size());
     for (size_t i = 0; i < shapes.size(); ++i)

@@ -70,7 +70,7 @@ struct DocEntity::Impl {
         size_t index = 0;
         uint64_t revision = 0;
     };
-    std::unordered_map<const ShapeEntity*, Slot> slots;
+    std::unordered_map<const ShapeEntity*, Slot> entries;
 
     // History. Positions are step ids: the current position is the id of the newest undo step,
     // or basePos when there is none; the saved position is compared with it.

@@ -12,12 +12,12 @@
 
 namespace {
 
-bool finite(double v)
+bool isFinite(double v)
 {
     return std::isfinite(v);
 }
 
-bool finite(const PointF2d& p)
+bool isFinite(const PointF2d& p)
 {
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
@@ -52,7 +52,7 @@ SdkError DocEntity::changeEach(const ShapeList& shapes, const Change& change)
 SdkError DocEntity::translate(const ShapeList& shapes, double dx, double dy)
 {
     EditScope scope(*this, "Move");
-    if (!finite(dx) || !finite(dy))
+    if (!isFinite(dx) || !isFinite(dy))
         return kErrIllegalParam;
     const ShapeList mine = documentShapes(shapes);
     if (mine.empty())
@@ -63,7 +63,7 @@ SdkError DocEntity::translate(const ShapeList& shapes, double dx, double dy)
 SdkError DocEntity::translateTo(const ShapeList& shapes, double x, double y)
 {
     EditScope scope(*this, "Move");
-    if (!finite(x) || !finite(y))
+    if (!isFinite(x) || !isFinite(y))
         return kErrIllegalParam;
     const ShapeList mine = documentShapes(shapes);
     if (mine.empty())
@@ -79,7 +79,7 @@ SdkError DocEntity::translateTo(const ShapeList& shapes, double x, double y)
 SdkError DocEntity::scale(const ShapeList& shapes, double sx, double sy, const PointF2d& centre)
 {
     EditScope scope(*this, "Scale");
-    if (!finite(sx) || !finite(sy) || sx == 0.0 || sy == 0.0 || !finite(centre))
+    if (!isFinite(sx) || !isFinite(sy) || sx == 0.0 || sy == 0.0 || !isFinite(centre))
         return kErrIllegalParam;
     const ShapeList mine = documentShapes(shapes);
     if (mine.empty())
@@ -102,7 +102,7 @@ SdkError DocEntity::scale(const ShapeList& shapes, double sx, double sy)
 SdkError DocEntity::rotate(const ShapeList& shapes, double degrees, const PointF2d& centre)
 {
     EditScope scope(*this, "Rotate");
-    if (!finite(degrees) || !finite(centre))
+    if (!isFinite(degrees) || !isFinite(centre))
         return kErrIllegalParam;
     const ShapeList mine = documentShapes(shapes);
     if (mine.empty())
@@ -125,7 +125,7 @@ SdkError DocEntity::rotate(const ShapeList& shapes, double degrees)
 SdkError DocEntity::shear(const ShapeList& shapes, double angleX, double angleY, const PointF2d& centre)
 {
     EditScope scope(*this, "Shear");
-    if (!finite(angleX) || !finite(angleY) || !finite(centre) || std::fabs(angleX) >= kMaxShearAngle ||
+    if (!isFinite(angleX) || !isFinite(angleY) || !isFinite(centre) || std::fabs(angleX) >= kMaxShearAngle ||
         std::fabs(angleY) >= kMaxShearAngle)
         return kErrIllegalParam;
     const ShapeList mine = documentShapes(shapes);
