@@ -548,6 +548,49 @@ private slots:
         QVERIFY(doc->getSelectedShapes().empty());
     }
 
+    // ---- pictures
+
+    void toImageDrawsShapesInPenColours()
+    {
+        auto doc = std::make_shared<DocEntity>();
+        auto red = rect("red", 0, 0, 20, 10); // pen 2 is red
+        red->changePenNo(2);
+        doc->addShape({red});
+        SdkError err = kErrFailed;
+        const utils::Image img = doc->toImage(doc->getShapeList(), 100, 100, Rect2dConcept(), Point2dConcept<int>(5, 5), err);
+        QCOMPARE(err, kErrSuccess);
+        QCOMPARE(img.width(), 100);
+        QCOMPARE(img.height(), 100);
+        const QImage q = img.toQImage();
+        // 20 x 10 mm fitted into 90 x 90 pixels: 4.5 px/mm, the outline from x 5 to 95 and y 27.5
+        // to 72.5; inside and outside stay white.
+        auto redAt = [&](int x, int y) {
+            const QColor c = q.pixelColor(x, y);
+            return c.red() > 200 && c.red() - c.green() > 60 && c.green() == c.blue();
+        };
+        QVERIFY(redAt(5, 50) || redAt(4, 50));
+        QVERIFY(redAt(94, 50) || redAt(95, 50));
+        QVERIFY(redAt(50, 27) || redAt(50, 28));
+        QCOMPARE(q.pixelColor(50, 50), QColor(Qt::white));
+        QCOMPARE(q.pixelColor(50, 10), QColor(Qt::white));
+        QCOMPARE(q.pixelColor(2, 2), QColor(Qt::white));
+
+        // Colours come from the document's table.
+        doc->getColorMgr().setColor(2, utils::Color::from_rgb(0, 0, 255));
+        const QImage blue = doc->toImage({red}, 100, 100, Rect2dConcept(), Point2dConcept<int>(5, 5), err).toQImage();
+        QVERIFY(blue.pixelColor(5, 50).red() < 200 && blue.pixelColor(5, 50).blue() > 200);
+
+        // Nothing to draw, or bad sizes: still a picture.
+        const utils::Image empty = doc->toImage({}, 40, 30, Rect2dConcept(), Point2dConcept<int>(5, 5), err);
+        QCOMPARE(err, kErrSuccess);
+        QCOMPARE(empty.width(), 40);
+        QCOMPARE(empty.toQImage().pixelColor(20, 15), QColor(Qt::white));
+        const utils::Image bad = doc->toImage({red}, 0, -3, Rect2dConcept(), Point2dConcept<int>(5, 5), err);
+        QCOMPARE(err, kErrIllegalParam);
+        QVERIFY(!bad.isNull());
+        QVERIFY(!bad.writeToMemory(".png").empty());
+    }
+
     // ---- colours
 
     void colorTable()

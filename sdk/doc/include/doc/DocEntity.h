@@ -4,6 +4,7 @@
 #include "param/Enums.h"
 #include "param/Geometry.h"
 #include "shape/ShapeList.h"
+#include "utils/Image.h"
 #include "utils/Path.h"
 #include "utils/SdkError.h"
 
@@ -111,6 +112,13 @@ public:
 
     ColorMgr& getColorMgr();
     const ColorMgr& getColorMgr() const;
+
+    // A picture of the shapes (any shapes, in a document or not) on white: each drawn in the
+    // colour of its pen, the region (invalid: the shapes' range) fitted with its aspect inside
+    // the margin. Always returns a picture of at least 1 x 1 pixels; `err` says whether the
+    // arguments were usable.
+    utils::Image toImage(const ShapeList& shapes, int width, int height, Rect2dConcept region,
+                         Point2dConcept<int> margin, SdkError& err) const;
 
 protected:
     // Holds the document for one public call: locks the mutex, collects the records of the call
