@@ -1,4 +1,5 @@
 #include "Utils/ResourceInit.h"
+#include "zurDI/ZurDirMgr.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorix"));
     QApplication::setOrganizationName(QStringLiteral("Quorix"));
+    ZurDirMgr::init();
     quorixInitResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Resources/images/default/app.svg")));
 
