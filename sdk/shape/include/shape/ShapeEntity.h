@@ -107,7 +107,8 @@ public:
 
     // Rebuilds the logic path now: 0, or the generation error with the cache left empty.
     SdkError generateLogicPath();
-    // The logic path in document millimetres, rebuilt first when it is stale.
+    // The logic path in document millimetres, rebuilt first when it is stale. The reference stays
+    // valid until the shape (or the smoothing) changes; keep a copy to hold it longer.
     const MultiPathsConcept& getLogicPath() const;
     void fetchLogicPath(MultiPathsConcept& out) const;
     // True when the next getLogicPath() rebuilds.

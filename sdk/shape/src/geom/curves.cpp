@@ -70,7 +70,7 @@ PointF2d deBoor(int p, const std::vector<double>& U, const std::vector<HPoint>& 
 {
     const int n = int(P.size()) - 1;
     int k = p;
-    while (k < n - 1 && t >= U[size_t(k) + 1])
+    while (k < n && t >= U[size_t(k) + 1])
         ++k;
     std::vector<HPoint> d(size_t(p) + 1);
     for (int j = 0; j <= p; ++j)
