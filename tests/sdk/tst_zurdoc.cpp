@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -124,6 +126,19 @@ ShapePtr byName(const ZurDocPtr& doc, const std::string& name)
             return s;
     return ShapePtr();
 }
+
+// Counts announcements per document.
+class Recorder : public DocEntity::Announcer {
+public:
+    void docShapeChanged(std::shared_ptr<DocEntity> doc, const ShapeList& shapes) override
+    {
+        changes.push_back({doc.get(), shapes});
+    }
+    void selectedShapeChanged(std::shared_ptr<DocEntity> doc) override { selections.push_back(doc.get()); }
+
+    std::vector<std::pair<const DocEntity*, ShapeList>> changes;
+    std::vector<const DocEntity*> selections;
+};
 
 // The edits of the undo table; each is one undo step. (An in-place change handed to editShape as
 // both old and new cannot be undone to what it was before: the document never saw that state.)
@@ -532,14 +547,21 @@ private slots:
         ZurDocPtr doc = makeRichDoc();
         const ShapeList all = doc->getShapeList();
         const size_t steps = doc->getUndoList().size();
+        Recorder rec;
+        DocEntity::setAnnouncer(&rec);
         QCOMPARE(doc->selectShape({all[1], all[3]}), kErrSuccess);
         QCOMPARE(doc->getSelectedShapes(), (ShapeList{all[1], all[3]}));
         QCOMPARE(doc->setShapeSelected({all[0]}, true), kErrSuccess);
         QCOMPARE(doc->setShapeSelected({all[3]}, false), kErrSuccess);
         QCOMPARE(doc->getSelectedShapes(), (ShapeList{all[0], all[1]}));
+        QCOMPARE(doc->setShapeSelected({all[3]}, false), kErrSuccess); // no change: no notice
         QCOMPARE(doc->selectShape({}), kErrSuccess);
         QVERIFY(doc->getSelectedShapes().empty());
         QCOMPARE(doc->selectShape({rect("stranger", 0, 0)}), kErrNotFound);
+        DocEntity::setAnnouncer(nullptr);
+
+        QCOMPARE(rec.selections, (std::vector<const DocEntity*>(4, doc.get())));
+        QVERIFY(rec.changes.empty());
         QCOMPARE(doc->getUndoList().size(), steps);
     }
 
@@ -566,7 +588,13 @@ private slots:
         auto target = std::make_shared<ZurDoc>();
         auto a = rect("a", 0, 0), b = rect("b", 20, 10);
         source->addShape({a, b});
+        Recorder rec;
+        DocEntity::setAnnouncer(&rec);
         const ShapeList copies = source->copyShape({a, b}, target, PointF2d(100, 100), 3);
+        DocEntity::setAnnouncer(nullptr);
+        QCOMPARE(rec.changes.size(), size_t(1)); // the target's structure changed, nothing else
+        QCOMPARE(rec.changes[0].first, static_cast<const DocEntity*>(target.get()));
+        QVERIFY(rec.changes[0].second.empty());
         QCOMPARE(copies.size(), size_t(2));
         QCOMPARE(source->getShapeList().size(), size_t(2));
         QCOMPARE(source->getUndoList().size(), size_t(1));
