@@ -10,10 +10,12 @@
 
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -546,6 +548,52 @@ private slots:
         QVERIFY(!m_rec.events[0].selection);
         QVERIFY(m_rec.events[1].selection);
         QVERIFY(doc->getSelectedShapes().empty());
+    }
+
+    void concurrentCallsStayConsistent()
+    {
+        auto doc = std::make_shared<DocEntity>();
+        doc->setUndoLimit(100000);
+        // Announcements arrive on the editing threads.
+        struct Counter : DocEntity::Announcer {
+            std::atomic<int> count{0};
+            void docShapeChanged(std::shared_ptr<DocEntity>, const ShapeList&) override { ++count; }
+            void selectedShapeChanged(std::shared_ptr<DocEntity>) override { ++count; }
+        } counter;
+        DocEntity::setAnnouncer(&counter);
+        constexpr int kThreads = 4, kRounds = 150;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([doc, t] {
+                for (int i = 0; i < kRounds; ++i) {
+                    auto r = rect("t" + std::to_string(t), t * 100.0, i);
+                    doc->addShape({r});
+                    doc->translate({r}, 1, 0);
+                    ActionGroupGuard g(doc);
+                    doc->rotate({r}, 90);
+                    doc->scale({r}, 2, 2);
+                }
+            });
+        }
+        for (std::thread& th : threads)
+            th.join();
+        DocEntity::setAnnouncer(&m_rec);
+        QCOMPARE(doc->getShapeList().size(), size_t(kThreads * kRounds));
+        QCOMPARE(counter.count.load(), 4 * kThreads * kRounds);
+        // An action group is the document's: what other threads do while it is open joins it,
+        // so there may be fewer steps, but undoing them all and redoing them all is exact.
+        QVERIFY(doc->getUndoList().size() <= size_t(3 * kThreads * kRounds));
+        const ShapeList all = doc->getShapeList();
+        std::vector<Rect2dConcept> ranges;
+        for (const ShapePtr& sh : all)
+            ranges.push_back(sh->getRange());
+        QCOMPARE(doc->undo(100000), kErrSuccess);
+        QVERIFY(doc->getShapeList().empty());
+        QCOMPARE(doc->redo(100000), kErrSuccess);
+        QCOMPARE(doc->getShapeList(), all);
+        for (size_t i = 0; i < all.size(); ++i)
+            QVERIFY(sameRect(all[i]->getRange(), QRectF(ranges[i].left(), ranges[i].bottom(), ranges[i].width(),
+                                                        ranges[i].height())));
     }
 
     // ---- pictures
