@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <climits>
 #include <cmath>
 #include <unordered_set>
@@ -73,6 +75,16 @@ private:
     bool m_ok = true;
 };
 
+// A float as the double of its shortest decimal text (0.1f is written 0.1, not 0.10000000149...),
+// which reads back to the same float.
+double floatValue(float f)
+{
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf - 1, f);
+    *res.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
+
 utils::JsonObject penToJson(const ZurPenParam& p)
 {
     utils::JsonObject o;
@@ -80,12 +92,12 @@ utils::JsonObject penToJson(const ZurPenParam& p)
     o.set("penName", p.name());
     o.set("bEnable", p.bEnable);
     o.set("markCount", static_cast<int>(p.markCount));
-    o.set("runSpeed", p.runSpeed);
+    o.set("runSpeed", floatValue(p.runSpeed));
     o.set("laserPower", static_cast<int>(p.laserPower));
     o.set("effectWaitTime", static_cast<int>(p.effectWaitTime));
-    o.set("current", p.current);
-    o.set("laserFreq", p.laserFreq);
-    o.set("pulseWidth", p.pulseWidth);
+    o.set("current", floatValue(p.current));
+    o.set("laserFreq", floatValue(p.laserFreq));
+    o.set("pulseWidth", floatValue(p.pulseWidth));
     o.set("mopaPulse", static_cast<int>(p.mopaPulse));
     o.set("openDelay", static_cast<int>(p.openDelay));
     o.set("shutDelay", static_cast<int>(p.shutDelay));
@@ -94,17 +106,17 @@ utils::JsonObject penToJson(const ZurPenParam& p)
     o.set("bChangeCornerDelay", p.bChangeCornerDelay);
     o.set("pointTime", static_cast<int>(p.pointTime));
     o.set("openBehind", static_cast<int>(p.openBehind));
-    o.set("jumpSpeed", p.jumpSpeed);
+    o.set("jumpSpeed", floatValue(p.jumpSpeed));
     o.set("jumpMinDelay", static_cast<int>(p.jumpMinDelay));
     o.set("jumpMaxDelay", static_cast<int>(p.jumpMaxDelay));
-    o.set("jumpMaxDist", p.jumpMaxDist);
+    o.set("jumpMaxDist", floatValue(p.jumpMaxDist));
     o.set("LightId", static_cast<int>(p.LightId));
     o.set("SpeedPer", static_cast<int>(p.SpeedPer));
     o.set("bVectorDot", p.bVectorDot);
     o.set("pointPulses", static_cast<int>(p.pointPulses));
     o.set("bJitter", p.bJitter);
-    o.set("jitterDiameter", p.jitterDiameter);
-    o.set("jitterSpace", p.jitterSpace);
+    o.set("jitterDiameter", floatValue(p.jitterDiameter));
+    o.set("jitterSpace", floatValue(p.jitterSpace));
     return o;
 }
 
@@ -184,7 +196,7 @@ void ZurDoc::writeProperties(utils::JsonObject& file) const
 {
     file.set("defaultPenId", p->defaultPenId);
     file.set("axisType", p->axisType);
-    file.set("axisCircumference", static_cast<double>(p->axisCircumference));
+    file.set("axisCircumference", floatValue(p->axisCircumference));
     utils::JsonArray pens;
     pens.reserve(p->pens.size());
     for (size_t i = 0; i < p->pens.size(); ++i) {
