@@ -324,8 +324,12 @@ private slots:
         QCOMPARE(doc->getFilePath().toQString(), first);
 
         SdkError err = kErrFailed;
+        Recorder rec;
+        DocEntity::setAnnouncer(&rec);
         ZurDocPtr back = ZurDocMgr::instance()->openDoc(w(first), err);
+        DocEntity::setAnnouncer(nullptr);
         QCOMPARE(err, kErrSuccess);
+        QVERIFY(rec.changes.empty()); // nobody could have seen the new document change
         QVERIFY(back);
         QVERIFY(!back->isContentChanged());
         QVERIFY(back->getUndoList().empty());
@@ -463,8 +467,14 @@ private slots:
         }
         QCOMPARE(doc->save(), kErrSuccess);
         QCOMPARE(readAll(own), ownBytes);
-        // The whole file opens.
+        // The whole file opens, announced as a change of structure.
+        Recorder rec;
+        DocEntity::setAnnouncer(&rec);
         QCOMPARE(doc->open(w(good)), kErrSuccess);
+        DocEntity::setAnnouncer(nullptr);
+        QCOMPARE(rec.changes.size(), size_t(1));
+        QCOMPARE(rec.changes[0].first, static_cast<const DocEntity*>(doc.get()));
+        QVERIFY(rec.changes[0].second.empty());
         QCOMPARE(doc->getShapeList().size(), size_t(1));
         QCOMPARE(doc->getShapeList().front()->uuid(), r->uuid());
         QCOMPARE(doc->getZurPenArray().size(), size_t(32));
@@ -511,7 +521,11 @@ private slots:
         const ShapeList shapes = doc->getShapeList();
         const ZurPenArray pens = doc->getZurPenArray();
 
+        Recorder rec;
+        DocEntity::setAnnouncer(&rec);
         QCOMPARE(uint(doc->open(w(bad))), code);
+        DocEntity::setAnnouncer(nullptr);
+        QVERIFY(rec.changes.empty() && rec.selections.empty());
         QCOMPARE(doc->getShapeList(), shapes);
         QVERIFY(static_cast<const std::vector<ZurPenParam>&>(doc->getZurPenArray()) == pens);
         QVERIFY(!doc->isContentChanged());

@@ -139,7 +139,6 @@ protected:
     // For derived documents, inside an EditScope.
     // The document entities of `shapes` in list order, without repeats and null entries.
     ShapeList documentShapes(const ShapeList& shapes) const;
-    bool containsShape(const ShapeEntity* shape) const;
     // Index of a document shape, or -1.
     int64_t indexOfShape(const ShapeEntity* shape) const;
     // Inserts at final positions (ascending), recording one step record.
@@ -160,9 +159,9 @@ protected:
     // Forgets every step (after the content was replaced).
     void clearHistory();
 
-    // The document file. readFromFile expects a document that nobody sees yet (a fresh one) and
-    // leaves it as it was on failure; adoptContentFrom moves another document's content into this
-    // one, clears the history and counts as just opened.
+    // The document file. readFromFile fills a fresh document that nobody sees yet (it announces
+    // nothing) and leaves it as it was on failure; adoptContentFrom moves another document's
+    // content into this one, clears the history, counts as just opened and announces it.
     SdkError readFromFile(const utils::path& path);
     SdkError writeToFile(const utils::path& path, const SeriOption& option) const;
     void adoptContentFrom(DocEntity& other);

@@ -72,6 +72,8 @@ protected:
     bool isPropertyKey(const std::string& key) const override;
 
 private:
+    friend class ZurDocMgr; // reads new documents before anyone sees them
+
     struct Props;
     std::unique_ptr<Props> p;
 };
