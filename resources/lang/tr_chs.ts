@@ -1,4 +1,1466 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
+<context>
+    <name>RUX_ToolbarParts</name>
+    <message>
+        <source>分享到社区</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RUX Projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>公告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>商城</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Translate</name>
+    <message>
+        <source>Operation failed, please contact the supplier</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Socket initialization failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>gdi+ initialization failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation timeout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Illegal content length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Illegal parameter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Content not supported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Illegal checksum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Illegal version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Illegal service</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Illegal shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Illegal path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Illegal shape type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Illegal plugin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Out of range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory not enough</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insufficient cache size passed in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UUID already exists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UUID not exists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device busy or resource occupied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insufficient permissions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not initialized</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not started</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not supported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not founded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not loaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not subscribed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aready opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aready exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aready registered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aready subscribed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aready at head</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aready at tail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aready loaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aready enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Too less items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Too much items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mismatch items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mode mismatch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type mismatch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Access failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parser failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Callback not set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reach eof</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry later</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid controller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid executor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Executor failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Executor not supported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No valid shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark cancelled by user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not mark again during the marking process</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Marking not started</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在加工中，请稍后再试！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid datamarker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No special information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Marker parameter mismatch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device state abnormal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abnormal laser status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All data has been marked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Marking data is empty, unable to continue mark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to fetch data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid pen id of data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mismatch data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknow data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File is not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File is aready exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prohibit to remove default parameter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device is invalid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device id is mismatched</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device not associated with data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update FPGA failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not mark without document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not mark without any shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Marking is unsupported in the original image preview mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The safety door is opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop marking signal triggered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause marking signal triggered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Laser alarm signal triggered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SaveAs file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File manage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recently used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System Reboot</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Power off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Combine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UnGroup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conver to beizer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert to dotline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Split text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transform</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trim</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove intersecitons</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial number increase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial number decrease</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial number reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sql data reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reverse selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select graphic by pen number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lock selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlock selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlock all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Shape to Origin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Horizontal mirror</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vertical mirror</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show or hide paths</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View workspace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View selected objects in maximum view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View all objects in maximum view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vertical distribution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Horizontal distribution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vertical alignment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Horizontal alignment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arrange from the bottom left corner upwards</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arrange from the top right corner downwards</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arrange from the top right corner to the left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arrange from the bottom left corner to the right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotation and motion test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotation angle mark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotation divide mark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotation text mark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ring mark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>super ruler mark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>multifile mark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>project mark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TCP control mark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nine point correction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show scale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grid Snap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IO state</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对焦</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape Move Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape Move dwon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape Move left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape Move right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape Move Up coarsely</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape Move dwon coarsely</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape Move left coarsely</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape Move right coarsely</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape Move to center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape rotate clockwise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape rotate unclockwise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape zoom in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape zoom out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Config setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ready status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prepare to exit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prepare for marking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for marking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Marking pause status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Marking in progress...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>preview in progress...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bezier</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ellispe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polyline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polygon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Barcode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>QRcode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lemniscate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spiral</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uninitialized read write function</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Protocol type not initialized</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File open failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File parsing failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parameter abnormality</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Communication abnormality</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FPGA cannot switch to BOOT mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FPGA cannot switch to APP mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for FPGA idle timeout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No FPGA version information available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Binding failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to query board network information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>External configuration reset setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Application CRC verification error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NSTATUS set by external device due to error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User watchdog timer timeout, application does not include update module</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configuration reset triggered from logical array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undefined error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixed Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sequence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Socket</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keyboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fusion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Separate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert to line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert to arc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert to bezier</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>section 3D</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sharp transition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smooth transition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Symmetry transition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Direction reverse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Node</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Node</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move XY Here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Synchronize Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Synchronize Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dot</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bitmap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arcuate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retrogression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dashline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TrueType Font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SingleType Font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bitmap Font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom Font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conflicting with door input port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conflict with marking pause input port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conflict with laser ready input port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>与红光指示端输入端口冲突</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>与开始标刻输入端口冲突</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>与其他输入端口冲突</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conflict with stop marking output port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conflict with laser ready output port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conflict with laser power output port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>与红光指示端口冲突</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conflict with marking output port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conflict with marking end output port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conflict with laser alarm output port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conflict with laser source output port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conflict with focus output port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Specify location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None Leak</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Laser Leak</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Once Leak</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>YAG Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mopa Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>QCW Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draw tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Object list tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Object property tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pen tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wheel line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sine line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GS1-128 is a barcode standard, also known as UCC/EAN-128. It is a variable length code that can encode any text information containing numbers, letters, and symbols. It is further divided into three encoding methods: A, B, and C, with different encoding rules</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code 128 is a high-density linear bar code standard that can encode all ASCII character sets, including numbers, letters, symbols and Control character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code 2 of 5 IATA encoding standard is a dual density digital encoding that can encode numbers 0-9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code 2 of 5 Industrial encoding standard is a dual density digital encoding that can encode numbers 0-9. Each character must be an even digit number, so if the numeric character is an odd digit number, a 0 must be added before it to make it an even digit number. Code 2 of 5 Industrial coding standard also includes a Check digit to check the accuracy of coding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code 3 of 9 is a numerical coding standard consisting of numbers 0 to 9, uppercase letters A to Z, and some special characters such as spaces, minus signs, and periods</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Extended Code 3 of 9 is an extended version of Code 3 of 9 coding standard, which can encode more character sets, including all ASCII characters (except Control character)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EAN-8 encoding standard is a dual density barcode composed of numbers 0 to 9. Its structure includes a 2-digit country code, a 5-digit manufacturer code, and a 1-digit checksum. Checksum can be obtained by calculating the numerical characters in the encoding to check the accuracy of the encoding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Codabar is a linear barcode standard with relatively simple coding rules, which only include numbers 0 to 9, characters $, -,:,/,., and+, as well as A~D with start always stop characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code 16K is a high-density linear barcode standard that can encode long data strings up to 128 ASCII characters. It is an extension of Code 128, with higher density and larger data capacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code 49 is a high-density two-dimensional barcode standard that can encode a large amount of data, up to 8 character sets (including numbers, letters, symbols, and Chinese characters), and each character set can encode up to 126 characters. It is a matrix barcode composed of multiple rows and columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code 93 is a high-density linear bar code standard, which can encode up to 47 characters, including numbers, letters, symbols and Control character. It is an extension of Code 39 with higher density and larger data capacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPC-A barcode consists of 12 digits, of which the first 6 digits are manufacturer code, the last 5 digits are product code, and the last one is Check digit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPC-E code is composed of 8 digits, of which the first digit is a digital system character, the eighth digit is a check digit, and the middle six digits are compressed digits. There are a total of 6 characters in the digital system, namely 0, 1, 2, 3, 4, and 7. Compressed numbers can only be used for specific sequences of numbers and cannot be generated arbitrarily</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF417 is a high-capacity two-dimensional barcode symbol system that can store a large amount of data, including text, numbers, images, and binary data, and can contain multiple lines of data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MaxiCode is characterized by high density, fast scanning, and fault tolerance. It is a circular pattern, composed of multiple rings and sectors, which contains the encoding area for storing and transmitting data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>QR code is a two-dimensional code symbol system that can store various types of information such as numbers, letters, text, URLs, images, etc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data Matrix is a two-dimensional matrix barcode symbol system that can encode a large amount of data, including numbers, letters, symbols, and binary data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EAN-14 can encode 14 digits, including information such as the production date, batch number, and serial number of the product</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The encoding length of MicroPDF417 barcode is variable and can encode different types of data, including numbers, letters, symbols, and binary data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ITF-14 barcode, with a fixed length of 14 digits. The first digit is the manufacturer&apos;s code of the product, the middle digit is the identification code of the product, and the last digit is the packaging code of the product</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aztec barcode can encode a large amount of data, including text, numbers, links, images, and other types of data. It is necessary to encode according to the specified encoding rules to ensure that the generated barcode can be correctly recognized</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Micro QR is a variant of the QR code symbol system, which is a small, two-dimensional, matrix barcode symbol system</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DotCode has a variable encoding length and can encode different types of data, including numbers, letters, symbols, and binary data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The encoding length of Hanxin Code is variable and can encode different types of data, including numbers, letters, symbols, and binary data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GS1-128 is a barcode symbol system, also known as EAN-128, UCC-128, SSCC-18, consisting of an application identifier (AI) and its corresponding data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grid Matrix is a two-dimensional, variable-size square matrix symbology that is designed specifically to encode Chinese characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processing is suspended, Do you want to continue processing?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The vector image file is larger than 30M and does not support import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not Logged In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -1,4 +1,1466 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>RUX_ToolbarParts</name>
+    <message>
+        <source>分享到社区</source>
+        <translation>Share to the community</translation>
+    </message>
+    <message>
+        <source>RUX Projects</source>
+        <translation>RUX Projects</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>公告</source>
+        <translation>Announcement</translation>
+    </message>
+    <message>
+        <source>商城</source>
+        <translation>Mall</translation>
+    </message>
+</context>
+<context>
+    <name>Translate</name>
+    <message>
+        <source>Operation failed, please contact the supplier</source>
+        <translation>Operation failed, please contact the supplier</translation>
+    </message>
+    <message>
+        <source>User cancel</source>
+        <translation>User cancel</translation>
+    </message>
+    <message>
+        <source>Socket initialization failed</source>
+        <translation>Socket initialization failed</translation>
+    </message>
+    <message>
+        <source>gdi+ initialization failed</source>
+        <translation>gdi+ initialization failed</translation>
+    </message>
+    <message>
+        <source>Operation timeout</source>
+        <translation>Operation timeout</translation>
+    </message>
+    <message>
+        <source>Illegal content length</source>
+        <translation>Illegal content length</translation>
+    </message>
+    <message>
+        <source>Illegal parameter</source>
+        <translation>Illegal parameter</translation>
+    </message>
+    <message>
+        <source>Content not supported</source>
+        <translation>Content not supported</translation>
+    </message>
+    <message>
+        <source>Illegal checksum</source>
+        <translation>Illegal checksum</translation>
+    </message>
+    <message>
+        <source>Illegal version</source>
+        <translation>Illegal version</translation>
+    </message>
+    <message>
+        <source>Illegal service</source>
+        <translation>Illegal service</translation>
+    </message>
+    <message>
+        <source>Illegal shape</source>
+        <translation>Illegal shape</translation>
+    </message>
+    <message>
+        <source>Illegal path</source>
+        <translation>Illegal path</translation>
+    </message>
+    <message>
+        <source>Illegal shape type</source>
+        <translation>Illegal shape type</translation>
+    </message>
+    <message>
+        <source>Illegal plugin</source>
+        <translation>Illegal plugin</translation>
+    </message>
+    <message>
+        <source>Out of range</source>
+        <translation>Out of range</translation>
+    </message>
+    <message>
+        <source>Memory not enough</source>
+        <translation>Memory not enough</translation>
+    </message>
+    <message>
+        <source>Insufficient cache size passed in</source>
+        <translation>Insufficient cache size passed in</translation>
+    </message>
+    <message>
+        <source>Write error</source>
+        <translation>Write error</translation>
+    </message>
+    <message>
+        <source>Read error</source>
+        <translation>Read error</translation>
+    </message>
+    <message>
+        <source>UUID already exists</source>
+        <translation>UUID already exists</translation>
+    </message>
+    <message>
+        <source>UUID not exists</source>
+        <translation>UUID not exists</translation>
+    </message>
+    <message>
+        <source>Device busy or resource occupied</source>
+        <translation>Device busy or resource occupied</translation>
+    </message>
+    <message>
+        <source>Insufficient permissions</source>
+        <translation>Insufficient permissions</translation>
+    </message>
+    <message>
+        <source>Not initialized</source>
+        <translation>Not initialized</translation>
+    </message>
+    <message>
+        <source>Not started</source>
+        <translation>Not started</translation>
+    </message>
+    <message>
+        <source>Not supported</source>
+        <translation>Not supported</translation>
+    </message>
+    <message>
+        <source>Not founded</source>
+        <translation>Not founded</translation>
+    </message>
+    <message>
+        <source>Not opened</source>
+        <translation>Not opened</translation>
+    </message>
+    <message>
+        <source>Not loaded</source>
+        <translation>Not loaded</translation>
+    </message>
+    <message>
+        <source>Not enabled</source>
+        <translation>Not enabled</translation>
+    </message>
+    <message>
+        <source>Not subscribed</source>
+        <translation>Not subscribed</translation>
+    </message>
+    <message>
+        <source>Aready opened</source>
+        <translation>Aready opened</translation>
+    </message>
+    <message>
+        <source>Aready exist</source>
+        <translation>Aready exist</translation>
+    </message>
+    <message>
+        <source>Aready registered</source>
+        <translation>Aready registered</translation>
+    </message>
+    <message>
+        <source>Aready subscribed</source>
+        <translation>Aready subscribed</translation>
+    </message>
+    <message>
+        <source>Aready at head</source>
+        <translation>Aready at head</translation>
+    </message>
+    <message>
+        <source>Aready at tail</source>
+        <translation>Aready at tail</translation>
+    </message>
+    <message>
+        <source>Aready loaded</source>
+        <translation>Aready loaded</translation>
+    </message>
+    <message>
+        <source>Aready enabled</source>
+        <translation>Aready enabled</translation>
+    </message>
+    <message>
+        <source>Too less items</source>
+        <translation>Too less items</translation>
+    </message>
+    <message>
+        <source>Too much items</source>
+        <translation>Too much items</translation>
+    </message>
+    <message>
+        <source>Mismatch items</source>
+        <translation>Mismatch items</translation>
+    </message>
+    <message>
+        <source>Mode mismatch</source>
+        <translation>Mode mismatch</translation>
+    </message>
+    <message>
+        <source>Type mismatch</source>
+        <translation>Type mismatch</translation>
+    </message>
+    <message>
+        <source>Access failed</source>
+        <translation>Access failed</translation>
+    </message>
+    <message>
+        <source>Parser failed</source>
+        <translation>Parser failed</translation>
+    </message>
+    <message>
+        <source>Generate failed</source>
+        <translation>Generate failed</translation>
+    </message>
+    <message>
+        <source>Callback not set</source>
+        <translation>Callback not set</translation>
+    </message>
+    <message>
+        <source>Reach eof</source>
+        <translation>Reach eof</translation>
+    </message>
+    <message>
+        <source>Retry later</source>
+        <translation>Retry later</translation>
+    </message>
+    <message>
+        <source>Invalid board</source>
+        <translation>Invalid board</translation>
+    </message>
+    <message>
+        <source>Invalid controller</source>
+        <translation>Invalid controller</translation>
+    </message>
+    <message>
+        <source>Invalid executor</source>
+        <translation>Invalid executor</translation>
+    </message>
+    <message>
+        <source>Executor failed</source>
+        <translation>Executor failed</translation>
+    </message>
+    <message>
+        <source>Executor not supported</source>
+        <translation>Executor not supported</translation>
+    </message>
+    <message>
+        <source>No valid shape</source>
+        <translation>No valid shape</translation>
+    </message>
+    <message>
+        <source>Mark cancelled by user</source>
+        <translation>Mark cancelled by user</translation>
+    </message>
+    <message>
+        <source>Can not mark again during the marking process</source>
+        <translation>Can not mark again during the marking process</translation>
+    </message>
+    <message>
+        <source>Marking not started</source>
+        <translation>Marking not started</translation>
+    </message>
+    <message>
+        <source>正在加工中，请稍后再试！</source>
+        <translation>Processing in progress, please try again later!</translation>
+    </message>
+    <message>
+        <source>Invalid datamarker</source>
+        <translation>Invalid datamarker</translation>
+    </message>
+    <message>
+        <source>No special information</source>
+        <translation>No special information</translation>
+    </message>
+    <message>
+        <source>Marker parameter mismatch</source>
+        <translation>Marker parameter mismatch</translation>
+    </message>
+    <message>
+        <source>Device state abnormal</source>
+        <translation>Device state abnormal</translation>
+    </message>
+    <message>
+        <source>Abnormal laser status</source>
+        <translation>Abnormal laser status</translation>
+    </message>
+    <message>
+        <source>Waiting for data</source>
+        <translation>Waiting for data</translation>
+    </message>
+    <message>
+        <source>All data has been marked</source>
+        <translation>All data has been marked</translation>
+    </message>
+    <message>
+        <source>Marking data is empty, unable to continue mark</source>
+        <translation>Marking data is empty, unable to continue mark</translation>
+    </message>
+    <message>
+        <source>Failed to fetch data</source>
+        <translation>Failed to fetch data</translation>
+    </message>
+    <message>
+        <source>Invalid pen id of data</source>
+        <translation>Invalid pen id of data</translation>
+    </message>
+    <message>
+        <source>Mismatch data</source>
+        <translation>Mismatch data</translation>
+    </message>
+    <message>
+        <source>Unknow data</source>
+        <translation>Unknow data</translation>
+    </message>
+    <message>
+        <source>File is not exist</source>
+        <translation>File is not exist</translation>
+    </message>
+    <message>
+        <source>File is aready exist</source>
+        <translation>File is aready exist</translation>
+    </message>
+    <message>
+        <source>Prohibit to remove default parameter</source>
+        <translation>Prohibit to remove default parameter</translation>
+    </message>
+    <message>
+        <source>Device not found</source>
+        <translation>Device not found</translation>
+    </message>
+    <message>
+        <source>Device is invalid</source>
+        <translation>Device is invalid</translation>
+    </message>
+    <message>
+        <source>Device id is mismatched</source>
+        <translation>Device id is mismatched</translation>
+    </message>
+    <message>
+        <source>Device not associated with data</source>
+        <translation>Device not associated with data</translation>
+    </message>
+    <message>
+        <source>Update FPGA failed</source>
+        <translation>Update FPGA failed</translation>
+    </message>
+    <message>
+        <source>Can not mark without document</source>
+        <translation>Can not mark without document</translation>
+    </message>
+    <message>
+        <source>Can not mark without any shape</source>
+        <translation>Can not mark without any shape</translation>
+    </message>
+    <message>
+        <source>Marking is unsupported in the original image preview mode</source>
+        <translation>Marking is unsupported in the original image preview mode</translation>
+    </message>
+    <message>
+        <source>The safety door is opened</source>
+        <translation>The safety door is opened</translation>
+    </message>
+    <message>
+        <source>Stop marking signal triggered</source>
+        <translation>Stop marking signal triggered</translation>
+    </message>
+    <message>
+        <source>Pause marking signal triggered</source>
+        <translation>Pause marking signal triggered</translation>
+    </message>
+    <message>
+        <source>Laser alarm signal triggered</source>
+        <translation>Laser alarm signal triggered</translation>
+    </message>
+    <message>
+        <source>New file</source>
+        <translation>New file</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>SaveAs file</source>
+        <translation>SaveAs file</translation>
+    </message>
+    <message>
+        <source>File manage</source>
+        <translation>File manage</translation>
+    </message>
+    <message>
+        <source>Close file</source>
+        <translation>Close file</translation>
+    </message>
+    <message>
+        <source>Recently used</source>
+        <translation>Recently used</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Data source</source>
+        <translation>Data source</translation>
+    </message>
+    <message>
+        <source>System Reboot</source>
+        <translation>System Reboot</translation>
+    </message>
+    <message>
+        <source>Power off</source>
+        <translation>Power off</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Combine</source>
+        <translation>Combine</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>Split</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>UnGroup</source>
+        <translation>UnGroup</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Conver to beizer</source>
+        <translation>Conver to beizer</translation>
+    </message>
+    <message>
+        <source>Convert to dotline</source>
+        <translation>Convert to dotline</translation>
+    </message>
+    <message>
+        <source>Split text</source>
+        <translation>Split text</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>Array</source>
+        <translation>Array</translation>
+    </message>
+    <message>
+        <source>Transform</source>
+        <translation>Transform</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Trim</source>
+        <translation>Trim</translation>
+    </message>
+    <message>
+        <source>Remove intersecitons</source>
+        <translation>Remove intersecitons</translation>
+    </message>
+    <message>
+        <source>Auto connect</source>
+        <translation>Auto connect</translation>
+    </message>
+    <message>
+        <source>Serial number increase</source>
+        <translation>Serial number increase</translation>
+    </message>
+    <message>
+        <source>Serial number decrease</source>
+        <translation>Serial number decrease</translation>
+    </message>
+    <message>
+        <source>Serial number reset</source>
+        <translation>Serial number reset</translation>
+    </message>
+    <message>
+        <source>Sql data reset</source>
+        <translation>Sql data reset</translation>
+    </message>
+    <message>
+        <source>Change text</source>
+        <translation>Change text</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Reverse selection</source>
+        <translation>Reverse selection</translation>
+    </message>
+    <message>
+        <source>Remove selection</source>
+        <translation>Remove selection</translation>
+    </message>
+    <message>
+        <source>Select graphic by pen number</source>
+        <translation>Select graphic by pen number</translation>
+    </message>
+    <message>
+        <source>Lock selection</source>
+        <translation>Lock selection</translation>
+    </message>
+    <message>
+        <source>Unlock selection</source>
+        <translation>Unlock selection</translation>
+    </message>
+    <message>
+        <source>Unlock all</source>
+        <translation>Unlock all</translation>
+    </message>
+    <message>
+        <source>Move Shape to Origin</source>
+        <translation>Move shape to origin</translation>
+    </message>
+    <message>
+        <source>Horizontal mirror</source>
+        <translation>Horizontal mirror</translation>
+    </message>
+    <message>
+        <source>Vertical mirror</source>
+        <translation>Vertical mirror</translation>
+    </message>
+    <message>
+        <source>Show or hide paths</source>
+        <translation>Show or hide paths</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>View workspace</source>
+        <translation>View workspace</translation>
+    </message>
+    <message>
+        <source>View selected objects in maximum view</source>
+        <translation>View selected objects in maximum view</translation>
+    </message>
+    <message>
+        <source>View all objects in maximum view</source>
+        <translation>View all objects in maximum view</translation>
+    </message>
+    <message>
+        <source>Align left</source>
+        <translation>Align left</translation>
+    </message>
+    <message>
+        <source>Align right</source>
+        <translation>Align right</translation>
+    </message>
+    <message>
+        <source>Align top</source>
+        <translation>Align top</translation>
+    </message>
+    <message>
+        <source>Align bottom</source>
+        <translation>Align bottom</translation>
+    </message>
+    <message>
+        <source>Align center</source>
+        <translation>Align center</translation>
+    </message>
+    <message>
+        <source>Vertical distribution</source>
+        <translation>Vertical distribution</translation>
+    </message>
+    <message>
+        <source>Horizontal distribution</source>
+        <translation>Horizontal distribution</translation>
+    </message>
+    <message>
+        <source>Vertical alignment</source>
+        <translation>Vertical alignment</translation>
+    </message>
+    <message>
+        <source>Horizontal alignment</source>
+        <translation>Horizontal alignment</translation>
+    </message>
+    <message>
+        <source>Arrange from the bottom left corner upwards</source>
+        <translation>Arrange from the bottom left corner upwards</translation>
+    </message>
+    <message>
+        <source>Arrange from the top right corner downwards</source>
+        <translation>Arrange from the top right corner downwards</translation>
+    </message>
+    <message>
+        <source>Arrange from the top right corner to the left</source>
+        <translation>Arrange from the top right corner to the left</translation>
+    </message>
+    <message>
+        <source>Arrange from the bottom left corner to the right</source>
+        <translation>Arrange from the bottom left corner to the right</translation>
+    </message>
+    <message>
+        <source>Rotation and motion test</source>
+        <translation>Rotation and motion test</translation>
+    </message>
+    <message>
+        <source>Rotation angle mark</source>
+        <translation>Rotation angle mark</translation>
+    </message>
+    <message>
+        <source>Rotation divide mark</source>
+        <translation>Rotation divide mark</translation>
+    </message>
+    <message>
+        <source>Rotation text mark</source>
+        <translation>Rotation text mark</translation>
+    </message>
+    <message>
+        <source>ring mark</source>
+        <translation>ring mark</translation>
+    </message>
+    <message>
+        <source>super ruler mark</source>
+        <translation>super ruler mark</translation>
+    </message>
+    <message>
+        <source>multifile mark</source>
+        <translation>multifile mark</translation>
+    </message>
+    <message>
+        <source>project mark</source>
+        <translation>project mark</translation>
+    </message>
+    <message>
+        <source>TCP control mark</source>
+        <translation>TCP control mark</translation>
+    </message>
+    <message>
+        <source>Nine point correction</source>
+        <translation>Nine point correction</translation>
+    </message>
+    <message>
+        <source>Show grid</source>
+        <translation>Show grid</translation>
+    </message>
+    <message>
+        <source>Show scale</source>
+        <translation>Show scale</translation>
+    </message>
+    <message>
+        <source>Grid Snap</source>
+        <translation>Grid Snap</translation>
+    </message>
+    <message>
+        <source>IO state</source>
+        <translation>IO state</translation>
+    </message>
+    <message>
+        <source>标刻</source>
+        <translation>Marking</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>对焦</source>
+        <translation>Focus</translation>
+    </message>
+    <message>
+        <source>Shape Move Up</source>
+        <translation>Shape Move up</translation>
+    </message>
+    <message>
+        <source>Shape Move dwon</source>
+        <translation>Shape Move dwon</translation>
+    </message>
+    <message>
+        <source>Shape Move left</source>
+        <translation>Shape Move left</translation>
+    </message>
+    <message>
+        <source>Shape Move right</source>
+        <translation>Shape Move right</translation>
+    </message>
+    <message>
+        <source>Shape Move Up coarsely</source>
+        <translation>Shape Move up coarsely</translation>
+    </message>
+    <message>
+        <source>Shape Move dwon coarsely</source>
+        <translation>Shape Move dwon coarsely</translation>
+    </message>
+    <message>
+        <source>Shape Move left coarsely</source>
+        <translation>Shape Move left coarsely</translation>
+    </message>
+    <message>
+        <source>Shape Move right coarsely</source>
+        <translation>Shape Move right coarsely</translation>
+    </message>
+    <message>
+        <source>Shape Move to center</source>
+        <translation>Shape Move to center</translation>
+    </message>
+    <message>
+        <source>Shape rotate clockwise</source>
+        <translation>Shape rotate clockwise</translation>
+    </message>
+    <message>
+        <source>Shape rotate unclockwise</source>
+        <translation>Shape rotate unclockwise</translation>
+    </message>
+    <message>
+        <source>Shape zoom in</source>
+        <translation>Shape zoom in</translation>
+    </message>
+    <message>
+        <source>Shape zoom out</source>
+        <translation>Shape zoom out</translation>
+    </message>
+    <message>
+        <source>Config setting</source>
+        <translation>Config setting</translation>
+    </message>
+    <message>
+        <source>Invalid status</source>
+        <translation>Invalid status</translation>
+    </message>
+    <message>
+        <source>Ready status</source>
+        <translation>Ready status</translation>
+    </message>
+    <message>
+        <source>Prepare to exit</source>
+        <translation>Prepare to exit</translation>
+    </message>
+    <message>
+        <source>Prepare for marking</source>
+        <translation>Prepare for marking</translation>
+    </message>
+    <message>
+        <source>Waiting for marking</source>
+        <translation>Waiting for marking</translation>
+    </message>
+    <message>
+        <source>Marking pause status</source>
+        <translation>Marking pause status</translation>
+    </message>
+    <message>
+        <source>Marking in progress...</source>
+        <translation>Marking in progress...</translation>
+    </message>
+    <message>
+        <source>preview in progress...</source>
+        <translation>preview in progress...</translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>Bezier</source>
+        <translation>Bezier</translation>
+    </message>
+    <message>
+        <source>Ellispe</source>
+        <translation>Ellispe</translation>
+    </message>
+    <message>
+        <source>Polyline</source>
+        <translation>Polyline</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Polygon</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Barcode</source>
+        <translation>Barcode</translation>
+    </message>
+    <message>
+        <source>QRcode</source>
+        <translation>QRcode</translation>
+    </message>
+    <message>
+        <source>Lemniscate</source>
+        <translation>Lemniscate</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>Timer</source>
+        <translation>Timer</translation>
+    </message>
+    <message>
+        <source>Axis</source>
+        <translation>Axis</translation>
+    </message>
+    <message>
+        <source>Spiral</source>
+        <translation>Spiral</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>Uninitialized read write function</source>
+        <translation>Uninitialized read write function</translation>
+    </message>
+    <message>
+        <source>Protocol type not initialized</source>
+        <translation>Protocol type not initialized</translation>
+    </message>
+    <message>
+        <source>File open failed</source>
+        <translation>File open failed</translation>
+    </message>
+    <message>
+        <source>File parsing failed</source>
+        <translation>File parsing failed</translation>
+    </message>
+    <message>
+        <source>Parameter abnormality</source>
+        <translation>Parameter abnormality</translation>
+    </message>
+    <message>
+        <source>Communication abnormality</source>
+        <translation>Communication abnormality</translation>
+    </message>
+    <message>
+        <source>FPGA cannot switch to BOOT mode</source>
+        <translation>FPGA cannot switch to BOOT mode</translation>
+    </message>
+    <message>
+        <source>FPGA cannot switch to APP mode</source>
+        <translation>FPGA cannot switch to APP mode</translation>
+    </message>
+    <message>
+        <source>Waiting for FPGA idle timeout</source>
+        <translation>Waiting for FPGA idle timeout</translation>
+    </message>
+    <message>
+        <source>No FPGA version information available</source>
+        <translation>No FPGA version information available</translation>
+    </message>
+    <message>
+        <source>Binding failed</source>
+        <translation>Binding failed</translation>
+    </message>
+    <message>
+        <source>Failed to query board network information</source>
+        <translation>Failed to query board network information</translation>
+    </message>
+    <message>
+        <source>External configuration reset setting</source>
+        <translation>External configuration reset setting</translation>
+    </message>
+    <message>
+        <source>Application CRC verification error</source>
+        <translation>Application CRC verification error</translation>
+    </message>
+    <message>
+        <source>NSTATUS set by external device due to error</source>
+        <translation>NSTATUS set by external device due to error</translation>
+    </message>
+    <message>
+        <source>User watchdog timer timeout, application does not include update module</source>
+        <translation>User watchdog timer timeout, application does not include update module</translation>
+    </message>
+    <message>
+        <source>Configuration reset triggered from logical array</source>
+        <translation>Configuration reset triggered from logical array</translation>
+    </message>
+    <message>
+        <source>Undefined error</source>
+        <translation>Undefined error</translation>
+    </message>
+    <message>
+        <source>Fixed Text</source>
+        <translation>Fixed Text</translation>
+    </message>
+    <message>
+        <source>Sequence</source>
+        <translation>Sequence</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message>
+        <source>Socket</source>
+        <translation>Socket</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Serial</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Keyboard</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Fusion</source>
+        <translation>Fusion</translation>
+    </message>
+    <message>
+        <source>Separate</source>
+        <translation>Separate</translation>
+    </message>
+    <message>
+        <source>Convert to line</source>
+        <translation>Convert to line</translation>
+    </message>
+    <message>
+        <source>Convert to arc</source>
+        <translation>Convert to arc</translation>
+    </message>
+    <message>
+        <source>Convert to bezier</source>
+        <translation>Convert to bezier</translation>
+    </message>
+    <message>
+        <source>section 3D</source>
+        <translation>section 3D</translation>
+    </message>
+    <message>
+        <source>Sharp transition</source>
+        <translation>Sharp transition</translation>
+    </message>
+    <message>
+        <source>Smooth transition</source>
+        <translation>Smooth transition</translation>
+    </message>
+    <message>
+        <source>Symmetry transition</source>
+        <translation>Symmetry transition</translation>
+    </message>
+    <message>
+        <source>Direction reverse</source>
+        <translation>Direction reverse</translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>Align</source>
+        <translation>Align</translation>
+    </message>
+    <message>
+        <source>Remove Node</source>
+        <translation>Remove Node</translation>
+    </message>
+    <message>
+        <source>Add Node</source>
+        <translation>Add Node</translation>
+    </message>
+    <message>
+        <source>Move Here</source>
+        <translation>Move here</translation>
+    </message>
+    <message>
+        <source>Move XY Here</source>
+        <translation>Move XY here</translation>
+    </message>
+    <message>
+        <source>Synchronize Position</source>
+        <translation>Synchronize position</translation>
+    </message>
+    <message>
+        <source>Synchronize Z</source>
+        <translation>Synchronize Z</translation>
+    </message>
+    <message>
+        <source>Dot</source>
+        <translation>Dot</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Bitmap</source>
+        <translation>Bitmap</translation>
+    </message>
+    <message>
+        <source>Arcuate</source>
+        <translation>Arcuate</translation>
+    </message>
+    <message>
+        <source>Retrogression</source>
+        <translation>Retrogression</translation>
+    </message>
+    <message>
+        <source>Dashline</source>
+        <translation>Dashline</translation>
+    </message>
+    <message>
+        <source>TrueType Font</source>
+        <translation>TrueType Font</translation>
+    </message>
+    <message>
+        <source>SingleType Font</source>
+        <translation>SingleType Font</translation>
+    </message>
+    <message>
+        <source>Bitmap Font</source>
+        <translation>Bitmap Font</translation>
+    </message>
+    <message>
+        <source>Custom Font</source>
+        <translation>Custom Font</translation>
+    </message>
+    <message>
+        <source>Conflicting with door input port</source>
+        <translation>Conflicting with door input port</translation>
+    </message>
+    <message>
+        <source>Conflict with marking pause input port</source>
+        <translation>Conflict with marking pause input port</translation>
+    </message>
+    <message>
+        <source>Conflict with laser ready input port</source>
+        <translation>Conflict with laser ready input port</translation>
+    </message>
+    <message>
+        <source>与红光指示端输入端口冲突</source>
+        <translation>Conflict with the input port of the red light indicator terminal</translation>
+    </message>
+    <message>
+        <source>与开始标刻输入端口冲突</source>
+        <translation>Conflict with the start marking input port</translation>
+    </message>
+    <message>
+        <source>与其他输入端口冲突</source>
+        <translation>Conflict with other input ports</translation>
+    </message>
+    <message>
+        <source>Conflict with stop marking output port</source>
+        <translation>Conflict with stop marking output port</translation>
+    </message>
+    <message>
+        <source>Conflict with laser ready output port</source>
+        <translation>Conflict with laser ready output port</translation>
+    </message>
+    <message>
+        <source>Conflict with laser power output port</source>
+        <translation>Conflict with laser power output port</translation>
+    </message>
+    <message>
+        <source>与红光指示端口冲突</source>
+        <translation>Conflict with the red light indicating port</translation>
+    </message>
+    <message>
+        <source>Conflict with marking output port</source>
+        <translation>Conflict with marking output port</translation>
+    </message>
+    <message>
+        <source>Conflict with marking end output port</source>
+        <translation>Conflict with marking end output port</translation>
+    </message>
+    <message>
+        <source>Conflict with laser alarm output port</source>
+        <translation>Conflict with laser alarm output port</translation>
+    </message>
+    <message>
+        <source>Conflict with laser source output port</source>
+        <translation>Conflict with laser source output port</translation>
+    </message>
+    <message>
+        <source>Conflict with focus output port</source>
+        <translation>Conflict with focus output port</translation>
+    </message>
+    <message>
+        <source>No move</source>
+        <translation>No move</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>Left top</source>
+        <translation>Left top</translation>
+    </message>
+    <message>
+        <source>Right top</source>
+        <translation>Right top</translation>
+    </message>
+    <message>
+        <source>Right bottom</source>
+        <translation>Right bottom</translation>
+    </message>
+    <message>
+        <source>Left bottom</source>
+        <translation>Left bottom</translation>
+    </message>
+    <message>
+        <source>Specify location</source>
+        <translation>Specify location</translation>
+    </message>
+    <message>
+        <source>None Leak</source>
+        <translation>None Leak</translation>
+    </message>
+    <message>
+        <source>Laser Leak</source>
+        <translation>Laser Leak</translation>
+    </message>
+    <message>
+        <source>Once Leak</source>
+        <translation>Once Leak</translation>
+    </message>
+    <message>
+        <source>YAG Laser</source>
+        <translation>YAG Laser</translation>
+    </message>
+    <message>
+        <source>Mopa Laser</source>
+        <translation>Mopa Laser</translation>
+    </message>
+    <message>
+        <source>QCW Laser</source>
+        <translation>QCW Laser</translation>
+    </message>
+    <message>
+        <source>File tool</source>
+        <translation>File tool</translation>
+    </message>
+    <message>
+        <source>View tool</source>
+        <translation>View tool</translation>
+    </message>
+    <message>
+        <source>Align tool</source>
+        <translation>Align tool</translation>
+    </message>
+    <message>
+        <source>Edit tool</source>
+        <translation>Edit tool</translation>
+    </message>
+    <message>
+        <source>Draw tool</source>
+        <translation>Draw tool</translation>
+    </message>
+    <message>
+        <source>Object list tool</source>
+        <translation>Object list tool</translation>
+    </message>
+    <message>
+        <source>Object property tool</source>
+        <translation>Object property tool</translation>
+    </message>
+    <message>
+        <source>Pen tool</source>
+        <translation>Pen tool</translation>
+    </message>
+    <message>
+        <source>Control tool</source>
+        <translation>Control tool</translation>
+    </message>
+    <message>
+        <source>Wheel line</source>
+        <translation>Wheel line</translation>
+    </message>
+    <message>
+        <source>Sine line</source>
+        <translation>Sine line</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>GS1-128 is a barcode standard, also known as UCC/EAN-128. It is a variable length code that can encode any text information containing numbers, letters, and symbols. It is further divided into three encoding methods: A, B, and C, with different encoding rules</source>
+        <translation>GS1-128 is a barcode standard, also known as UCC/EAN-128. It is a variable length code that can encode any text information containing numbers, letters, and symbols. It is further divided into three encoding methods: A, B, and C, with different encoding rules</translation>
+    </message>
+    <message>
+        <source>Code 128 is a high-density linear bar code standard that can encode all ASCII character sets, including numbers, letters, symbols and Control character</source>
+        <translation>Code 128 is a high-density linear bar code standard that can encode all ASCII character sets, including numbers, letters, symbols and Control character</translation>
+    </message>
+    <message>
+        <source>Code 2 of 5 IATA encoding standard is a dual density digital encoding that can encode numbers 0-9</source>
+        <translation>Code 2 of 5 IATA encoding standard is a dual density digital encoding that can encode numbers 0-9</translation>
+    </message>
+    <message>
+        <source>Code 2 of 5 Industrial encoding standard is a dual density digital encoding that can encode numbers 0-9. Each character must be an even digit number, so if the numeric character is an odd digit number, a 0 must be added before it to make it an even digit number. Code 2 of 5 Industrial coding standard also includes a Check digit to check the accuracy of coding</source>
+        <translation>Code 2 of 5 Industrial encoding standard is a dual density digital encoding that can encode numbers 0-9. Each character must be an even digit number, so if the numeric character is an odd digit number, a 0 must be added before it to make it an even digit number. Code 2 of 5 Industrial coding standard also includes a Check digit to check the accuracy of coding</translation>
+    </message>
+    <message>
+        <source>Code 3 of 9 is a numerical coding standard consisting of numbers 0 to 9, uppercase letters A to Z, and some special characters such as spaces, minus signs, and periods</source>
+        <translation>Code 3 of 9 is a numerical coding standard consisting of numbers 0 to 9, uppercase letters A to Z, and some special characters such as spaces, minus signs, and periods</translation>
+    </message>
+    <message>
+        <source>Extended Code 3 of 9 is an extended version of Code 3 of 9 coding standard, which can encode more character sets, including all ASCII characters (except Control character)</source>
+        <translation>Extended Code 3 of 9 is an extended version of Code 3 of 9 coding standard, which can encode more character sets, including all ASCII characters (except Control character)</translation>
+    </message>
+    <message>
+        <source>EAN-8 encoding standard is a dual density barcode composed of numbers 0 to 9. Its structure includes a 2-digit country code, a 5-digit manufacturer code, and a 1-digit checksum. Checksum can be obtained by calculating the numerical characters in the encoding to check the accuracy of the encoding</source>
+        <translation>EAN-8 encoding standard is a dual density barcode composed of numbers 0 to 9. Its structure includes a 2-digit country code, a 5-digit manufacturer code, and a 1-digit checksum. Checksum can be obtained by calculating the numerical characters in the encoding to check the accuracy of the encoding</translation>
+    </message>
+    <message>
+        <source>Codabar is a linear barcode standard with relatively simple coding rules, which only include numbers 0 to 9, characters $, -,:,/,., and+, as well as A~D with start always stop characters</source>
+        <translation>Codabar is a linear barcode standard with relatively simple coding rules, which only include numbers 0 to 9, characters $, -,:,/,., and+, as well as A~D with start always stop characters</translation>
+    </message>
+    <message>
+        <source>Code 16K is a high-density linear barcode standard that can encode long data strings up to 128 ASCII characters. It is an extension of Code 128, with higher density and larger data capacity</source>
+        <translation>Code 16K is a high-density linear barcode standard that can encode long data strings up to 128 ASCII characters. It is an extension of Code 128, with higher density and larger data capacity</translation>
+    </message>
+    <message>
+        <source>Code 49 is a high-density two-dimensional barcode standard that can encode a large amount of data, up to 8 character sets (including numbers, letters, symbols, and Chinese characters), and each character set can encode up to 126 characters. It is a matrix barcode composed of multiple rows and columns</source>
+        <translation>Code 49 is a high-density two-dimensional barcode standard that can encode a large amount of data, up to 8 character sets (including numbers, letters, symbols, and Chinese characters), and each character set can encode up to 126 characters. It is a matrix barcode composed of multiple rows and columns</translation>
+    </message>
+    <message>
+        <source>Code 93 is a high-density linear bar code standard, which can encode up to 47 characters, including numbers, letters, symbols and Control character. It is an extension of Code 39 with higher density and larger data capacity</source>
+        <translation>Code 93 is a high-density linear bar code standard, which can encode up to 47 characters, including numbers, letters, symbols and Control character. It is an extension of Code 39 with higher density and larger data capacity</translation>
+    </message>
+    <message>
+        <source>UPC-A barcode consists of 12 digits, of which the first 6 digits are manufacturer code, the last 5 digits are product code, and the last one is Check digit</source>
+        <translation>UPC-A barcode consists of 12 digits, of which the first 6 digits are manufacturer code, the last 5 digits are product code, and the last one is Check digit</translation>
+    </message>
+    <message>
+        <source>UPC-E code is composed of 8 digits, of which the first digit is a digital system character, the eighth digit is a check digit, and the middle six digits are compressed digits. There are a total of 6 characters in the digital system, namely 0, 1, 2, 3, 4, and 7. Compressed numbers can only be used for specific sequences of numbers and cannot be generated arbitrarily</source>
+        <translation>UPC-E code is composed of 8 digits, of which the first digit is a digital system character, the eighth digit is a check digit, and the middle six digits are compressed digits. There are a total of 6 characters in the digital system, namely 0, 1, 2, 3, 4, and 7. Compressed numbers can only be used for specific sequences of numbers and cannot be generated arbitrarily</translation>
+    </message>
+    <message>
+        <source>PDF417 is a high-capacity two-dimensional barcode symbol system that can store a large amount of data, including text, numbers, images, and binary data, and can contain multiple lines of data</source>
+        <translation>PDF417 is a high-capacity two-dimensional barcode symbol system that can store a large amount of data, including text, numbers, images, and binary data, and can contain multiple lines of data</translation>
+    </message>
+    <message>
+        <source>MaxiCode is characterized by high density, fast scanning, and fault tolerance. It is a circular pattern, composed of multiple rings and sectors, which contains the encoding area for storing and transmitting data</source>
+        <translation>MaxiCode is characterized by high density, fast scanning, and fault tolerance. It is a circular pattern, composed of multiple rings and sectors, which contains the encoding area for storing and transmitting data</translation>
+    </message>
+    <message>
+        <source>QR code is a two-dimensional code symbol system that can store various types of information such as numbers, letters, text, URLs, images, etc</source>
+        <translation>QR code is a two-dimensional code symbol system that can store various types of information such as numbers, letters, text, URLs, images, etc</translation>
+    </message>
+    <message>
+        <source>Data Matrix is a two-dimensional matrix barcode symbol system that can encode a large amount of data, including numbers, letters, symbols, and binary data</source>
+        <translation>Data Matrix is a two-dimensional matrix barcode symbol system that can encode a large amount of data, including numbers, letters, symbols, and binary data</translation>
+    </message>
+    <message>
+        <source>EAN-14 can encode 14 digits, including information such as the production date, batch number, and serial number of the product</source>
+        <translation>EAN-14 can encode 14 digits, including information such as the production date, batch number, and serial number of the product</translation>
+    </message>
+    <message>
+        <source>The encoding length of MicroPDF417 barcode is variable and can encode different types of data, including numbers, letters, symbols, and binary data</source>
+        <translation>The encoding length of MicroPDF417 barcode is variable and can encode different types of data, including numbers, letters, symbols, and binary data</translation>
+    </message>
+    <message>
+        <source>ITF-14 barcode, with a fixed length of 14 digits. The first digit is the manufacturer&apos;s code of the product, the middle digit is the identification code of the product, and the last digit is the packaging code of the product</source>
+        <translation>ITF-14 barcode, with a fixed length of 14 digits. The first digit is the manufacturer&apos;s code of the product, the middle digit is the identification code of the product, and the last digit is the packaging code of the product</translation>
+    </message>
+    <message>
+        <source>Aztec barcode can encode a large amount of data, including text, numbers, links, images, and other types of data. It is necessary to encode according to the specified encoding rules to ensure that the generated barcode can be correctly recognized</source>
+        <translation>Aztec barcode can encode a large amount of data, including text, numbers, links, images, and other types of data. It is necessary to encode according to the specified encoding rules to ensure that the generated barcode can be correctly recognized</translation>
+    </message>
+    <message>
+        <source>Micro QR is a variant of the QR code symbol system, which is a small, two-dimensional, matrix barcode symbol system</source>
+        <translation>Micro QR is a variant of the QR code symbol system, which is a small, two-dimensional, matrix barcode symbol system</translation>
+    </message>
+    <message>
+        <source>DotCode has a variable encoding length and can encode different types of data, including numbers, letters, symbols, and binary data</source>
+        <translation>DotCode has a variable encoding length and can encode different types of data, including numbers, letters, symbols, and binary data</translation>
+    </message>
+    <message>
+        <source>The encoding length of Hanxin Code is variable and can encode different types of data, including numbers, letters, symbols, and binary data</source>
+        <translation>The encoding length of Hanxin Code is variable and can encode different types of data, including numbers, letters, symbols, and binary data</translation>
+    </message>
+    <message>
+        <source>GS1-128 is a barcode symbol system, also known as EAN-128, UCC-128, SSCC-18, consisting of an application identifier (AI) and its corresponding data</source>
+        <translation>GS1-128 is a barcode symbol system, also known as EAN-128, UCC-128, SSCC-18, consisting of an application identifier (AI) and its corresponding data</translation>
+    </message>
+    <message>
+        <source>Grid Matrix is a two-dimensional, variable-size square matrix symbology that is designed specifically to encode Chinese characters</source>
+        <translation>Grid Matrix is a two-dimensional, variable-size square matrix symbology that is designed specifically to encode Chinese characters</translation>
+    </message>
+    <message>
+        <source>Ask</source>
+        <translation>Ask</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Hint</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>Invalid</source>
+        <translation>Invalid</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Operation failed</source>
+        <translation>Operation failed</translation>
+    </message>
+    <message>
+        <source>Operation succeeded</source>
+        <translation>Operation succeeded</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>Processing is suspended, Do you want to continue processing?</source>
+        <translation>Processing is suspended, Do you want to continue processing?</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>Tip</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>The vector image file is larger than 30M and does not support import</source>
+        <translation>The vector image file is larger than 30M and does not support import</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>Administrator</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>Not Logged In</source>
+        <translation>Not Logged In</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>Reverse</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,660 @@
+// The edition objects (factory, feature maps, administrator passwords), the password hashes they
+// store, and the RUX edition's brand tool bar.
+#include "OEMObject/CDOVObject.h"
+#include "OEMObject/COEMObject.h"
+#include "OEMObject/COSKAObject.h"
+#include "OEMObject/CPIMObject.h"
+#include "OEMObject/CRUXObject.h"
+#include "OEMObject/CTAVObject.h"
+#include "OEMObject/CWENObject.h"
+#include "OEMObject/CYATObject.h"
+#include "OEMObject/IOEMObject.h"
+#include "OEMObject/RUX/CBadgeButton.h"
+#include "OEMObject/RUX/RUX_ToolbarParts.h"
+#include "Utils/ResourceInit.h"
+#include "Utils/ostrivaneapi.h"
+#include "misc/PasswordHash.h"
+
+#include "TestEnvironment.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QTranslator>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+// Owns an edition object the way the application object does: released, never deleted.
+struct EditionDeleter {
+    void operator()(IOEMObject* edition) const
+    {
+        if (edition)
+            edition->release();
+    }
+};
+using Edition = std::unique_ptr<IOEMObject, EditionDeleter>;
+
+Edition create(const char* code)
+{
+    return Edition(createOEMObject(code));
+}
+
+// The editions in the order of the feature table's columns.
+const char* const kEditionCodes[] = {"QORV", "PIM", "TAV", "RUX", "OSKA", "WEN", "DOV", "YAT"};
+
+// Key and its value in each edition: 1 on, 0 off, '-' absent.
+struct FeatureRow {
+    const char* key;
+    const char* values;
+};
+
+const FeatureRow kFeatureTable[] = {
+    {"HideUserLogin", "00010001"},
+    {"HideDeviceConnectButton", "11101111"},
+    {"ToolSupportPdf", "11111111"},
+    {"ToolSupportAI", "00010000"},
+    {"ToolSupportGallery", "11101110"},
+    {"ToolSupportMaterialTest", "00110000"},
+    {"ModeSupport3D", "00110100"},
+    {"ModeSupportVISION", "00000000"},
+    {"ModeSupportROLLER", "11111111"},
+    {"ModeSupportCLAMP", "11111111"},
+    {"ModeSupportAxisZ", "11111110"},
+    {"ModeSupportAdjustHeight", "00110100"},
+    {"MaterialParameterSecurity", "11111110"},
+    {"AxisShowWidget_img", "00110001"},
+    {"ModeSupportAxisZ_MarkSet", "11101101"},
+    {"DeviceSettingsVision", "00000000"},
+    {"ConfigOtherServerUrl", "11111110"},
+    {"ShortkeySettingWidget_FOCUS", "11101101"},
+    {"ConfigField_leCorFile", "11101011"},
+    {"DeviceSettings_fieldMirror", "00000000"},
+    {"DeviceSettings_fpgaUpdate", "00000000"},
+    {"ConfigField_fitCor", "00000000"},
+    {"ModeSupportROTMOVE", "------1-"},
+};
+
+// The administrator passwords each edition has always had; none of them may be readable in the
+// program or its installed files.
+struct AdminRow {
+    const char* code;
+    const char* password;
+    bool result;
+};
+
+const AdminRow kAdminPasswords[] = {
+    {"QORV", "Kelbrind907531", false}, {"PIM", "tov846", true},     {"TAV", "zunbar608271", true},
+    {"RUX", "Kelbrind907531", false},  {"OSKA", "804279", true},    {"WEN", "Kelbrind907531", true},
+    {"DOV", "QRVX580917", true},       {"YAT", "marbelik774", true},
+};
+
+QString editionKind(IOEMObject* edition)
+{
+    if (!edition)
+        return QStringLiteral("null");
+    if (dynamic_cast<CRUXObject*>(edition))
+        return QStringLiteral("RUX");
+    if (dynamic_cast<CPIMObject*>(edition))
+        return QStringLiteral("PIM");
+    if (dynamic_cast<CYATObject*>(edition))
+        return QStringLiteral("YAT");
+    if (dynamic_cast<CDOVObject*>(edition))
+        return QStringLiteral("DOV");
+    if (dynamic_cast<CTAVObject*>(edition))
+        return QStringLiteral("TAV");
+    if (dynamic_cast<COSKAObject*>(edition))
+        return QStringLiteral("OSKA");
+    if (dynamic_cast<CWENObject*>(edition))
+        return QStringLiteral("WEN");
+    if (dynamic_cast<COEMObject*>(edition))
+        return QStringLiteral("generic");
+    return QStringLiteral("unknown");
+}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+// Records the addresses the program asks the desktop to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+} // namespace
+
+class TestOem : public QObject {
+    Q_OBJECT
+
+private:
+    QString m_dataRoot;
+    QString m_installed;
+    UrlRecorder m_urls;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void factory_data();
+    void factory();
+    void features_data();
+    void features();
+    void keysOutsideTheTable();
+    void longCodeIsCut();
+
+    void passwordHash_roundTrip();
+    void passwordHash_knownVector();
+    void passwordHash_malformed_data();
+    void passwordHash_malformed();
+    void adminPassword_data();
+    void adminPassword();
+    void adminPassword_shippedInCode();
+    void adminPassword_fromEditionFile();
+    void noPasswordInProgram();
+
+    void toolbarOnlyInRux();
+    void ruxToolbar_form();
+    void ruxToolbar_buttonsOpenPages();
+    void ruxToolbar_adjustAndRetranslate();
+    void ruxToolbar_emptyGalleryCaption();
+    void ruxToolbar_release();
+    void badgeButton_paint();
+};
+
+void TestOem::initTestCase()
+{
+    // Our own copy of the installed edition folders, so that tests may add or hide edition files.
+    m_installed = qEnvironmentVariable("QUORIX_BIN_DIR") + QStringLiteral("/data");
+    QVERIFY2(QFileInfo(m_installed + "/res/ui/OEM").isDir(), qPrintable(m_installed));
+    m_dataRoot = quorix::test::tempRoot() + QStringLiteral("/defaultdata");
+    QVERIFY(copyTree(m_installed + "/res/ui/OEM", m_dataRoot + "/res/ui/OEM"));
+    if (QFileInfo(m_installed + "/res/ui/theme").isDir())
+        QVERIFY(QFile::link(m_installed + "/res/ui/theme", m_dataRoot + "/res/ui/theme"));
+    qputenv("QUORIX_DEFAULT_DATA_DIR", m_dataRoot.toLocal8Bit());
+    quorixInitResources();
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
+}
+
+void TestOem::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+void TestOem::factory_data()
+{
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<bool>("isNull");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("null") << QByteArray() << true << "null" << QByteArray();
+    QTest::newRow("empty") << QByteArray("") << false << "null" << QByteArray();
+    QTest::newRow("RUX") << QByteArray("RUX") << false << "RUX" << QByteArray("RUX");
+    QTest::newRow("rux") << QByteArray("rux") << false << "RUX" << QByteArray("RUX");
+    QTest::newRow("RuX") << QByteArray("RuX") << false << "RUX" << QByteArray("RUX");
+    QTest::newRow("pim") << QByteArray("pim") << false << "PIM" << QByteArray("PIM");
+    QTest::newRow("YAT") << QByteArray("YAT") << false << "YAT" << QByteArray("YAT");
+    QTest::newRow("dOv") << QByteArray("dOv") << false << "DOV" << QByteArray("DOV");
+    QTest::newRow("tav") << QByteArray("tav") << false << "TAV" << QByteArray("TAV");
+    QTest::newRow("Oska") << QByteArray("Oska") << false << "OSKA" << QByteArray("OSKA");
+    QTest::newRow("wen") << QByteArray("wen") << false << "WEN" << QByteArray("WEN");
+    QTest::newRow("QORV") << QByteArray("QORV") << false << "generic" << QByteArray("QORV");
+    QTest::newRow("qorv keeps case") << QByteArray("qorv") << false << "generic" << QByteArray("qorv");
+    QTest::newRow("blank before PIM") << QByteArray(" PIM") << false << "generic" << QByteArray(" PIM");
+    QTest::newRow("blank after RUX") << QByteArray("RUX ") << false << "generic" << QByteArray("RUX ");
+    QTest::newRow("longer") << QByteArray("PIMX") << false << "generic" << QByteArray("PIMX");
+    QTest::newRow("shorter") << QByteArray("OSK") << false << "generic" << QByteArray("OSK");
+    // Only ASCII letters fold: a dotless i (UTF-8) does not make "PIM".
+    QTest::newRow("non-ASCII") << QByteArray("P\xc4\xb1M") << false << "generic" << QByteArray("P\xc4\xb1M");
+}
+
+void TestOem::factory()
+{
+    QFETCH(QByteArray, code);
+    QFETCH(bool, isNull);
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, name);
+    Edition edition = create(isNull ? nullptr : code.constData());
+    QCOMPARE(editionKind(edition.get()), kind);
+    if (!edition)
+        return;
+    QCOMPARE(QByteArray(edition->name()), name);
+    QCOMPARE(edition->value(QStringLiteral("Name")), QVariant(QString::fromUtf8(name)));
+}
+
+void TestOem::features_data()
+{
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QChar>("expected");
+    QCOMPARE(int(sizeof(kFeatureTable) / sizeof(kFeatureTable[0])), 23);
+    for (int column = 0; column < 8; ++column) {
+        for (const FeatureRow& row : kFeatureTable) {
+            QTest::addRow("%s %s", kEditionCodes[column], row.key)
+                << QByteArray(kEditionCodes[column]) << QString::fromLatin1(row.key) << QChar::fromLatin1(row.values[column]);
+        }
+    }
+    // Any other code is the generic edition too.
+    for (const FeatureRow& row : kFeatureTable)
+        QTest::addRow("Acme %s", row.key) << QByteArray("Acme") << QString::fromLatin1(row.key) << QChar::fromLatin1(row.values[0]);
+}
+
+void TestOem::features()
+{
+    QFETCH(QByteArray, code);
+    QFETCH(QString, key);
+    QFETCH(QChar, expected);
+    Edition edition = create(code.constData());
+    QVERIFY(edition);
+    const QVariant value = edition->value(key);
+    if (expected == QLatin1Char('-')) {
+        // Absent: an empty string, which every consumer reads as off.
+        QCOMPARE(value, QVariant(QString()));
+        QVERIFY(!value.toBool());
+    } else {
+        QCOMPARE(value.userType(), int(QMetaType::Int));
+        QCOMPARE(value.toInt(), expected == QLatin1Char('1') ? 1 : 0);
+    }
+}
+
+void TestOem::keysOutsideTheTable()
+{
+    for (const char* code : kEditionCodes) {
+        Edition edition = create(code);
+        for (const char* key : {"3DInToolbar", "HideToolbarParts", "name", "hideuserlogin", "HideUserLogin ", ""}) {
+            const QVariant value = edition->value(QString::fromLatin1(key));
+            QCOMPARE(value, QVariant(QString()));
+            QVERIFY(!value.toBool());
+        }
+    }
+}
+
+void TestOem::longCodeIsCut()
+{
+    const QByteArray code(80, 'Q');
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("edition code longer than 63")));
+    Edition edition = create(code.constData());
+    QCOMPARE(QByteArray(edition->name()), code.left(63));
+    QCOMPARE(edition->value(QStringLiteral("Name")).toString(), QString::fromLatin1(code.left(63)));
+
+    // A cut never splits a character: 62 letters and a two-byte letter keep 62 bytes.
+    const QByteArray accented = QByteArray(62, 'a') + "\xc3\xa9" + "zz";
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("edition code longer than 63")));
+    Edition cut = create(accented.constData());
+    QCOMPARE(QByteArray(cut->name()), QByteArray(62, 'a'));
+
+    // 63 bytes fit as they are.
+    const QByteArray fits(63, 'x');
+    QCOMPARE(QByteArray(create(fits.constData())->name()), fits);
+}
+
+void TestOem::passwordHash_roundTrip()
+{
+    const QString hash = PasswordHash::make(QStringLiteral("Grüße 42"), 1000);
+    QVERIFY(hash.startsWith(QLatin1String("pbkdf2-sha256$1000$")));
+    QVERIFY(PasswordHash::isHash(hash));
+    QVERIFY(PasswordHash::verify(QStringLiteral("Grüße 42"), hash));
+    QVERIFY(!PasswordHash::verify(QStringLiteral("grüße 42"), hash));
+    QVERIFY(!PasswordHash::verify(QString(), hash));
+    // A fresh salt every time.
+    QVERIFY(PasswordHash::make(QStringLiteral("Grüße 42"), 1000) != hash);
+    const QStringList parts = hash.split('$');
+    QCOMPARE(QByteArray::fromBase64(parts.at(2).toLatin1()).size(), 16);
+    QCOMPARE(QByteArray::fromBase64(parts.at(3).toLatin1()).size(), 32);
+    // The default strength is the one stored hashes use.
+    QVERIFY(PasswordHash::make(QStringLiteral("x")).startsWith(QLatin1String("pbkdf2-sha256$100000$")));
+}
+
+void TestOem::passwordHash_knownVector()
+{
+    // PBKDF2-HMAC-SHA256("password", "salt", 4096 iterations), the published test vector.
+    const QByteArray key = QByteArray::fromHex("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
+    const QString stored = QStringLiteral("pbkdf2-sha256$4096$%1$%2")
+                               .arg(QString::fromLatin1(QByteArray("salt").toBase64()), QString::fromLatin1(key.toBase64()));
+    QVERIFY(PasswordHash::verify(QStringLiteral("password"), stored));
+    QVERIFY(!PasswordHash::verify(QStringLiteral("passwore"), stored));
+}
+
+void TestOem::passwordHash_malformed_data()
+{
+    QTest::addColumn<QString>("stored");
+    const QString salt = QString::fromLatin1(QByteArray(16, 's').toBase64());
+    const QString hash = QString::fromLatin1(QByteArray(32, 'h').toBase64());
+    QTest::newRow("empty") << QString();
+    QTest::newRow("plain password") << QStringLiteral("secret");
+    QTest::newRow("other scheme") << QStringLiteral("md5$1000$%1$%2").arg(salt, hash);
+    QTest::newRow("three parts") << QStringLiteral("pbkdf2-sha256$1000$%1").arg(salt);
+    QTest::newRow("five parts") << QStringLiteral("pbkdf2-sha256$1000$%1$%2$x").arg(salt, hash);
+    QTest::newRow("iterations not a number") << QStringLiteral("pbkdf2-sha256$many$%1$%2").arg(salt, hash);
+    QTest::newRow("iterations 0") << QStringLiteral("pbkdf2-sha256$0$%1$%2").arg(salt, hash);
+    QTest::newRow("iterations negative") << QStringLiteral("pbkdf2-sha256$-5$%1$%2").arg(salt, hash);
+    QTest::newRow("iterations absurd") << QStringLiteral("pbkdf2-sha256$2000000000$%1$%2").arg(salt, hash);
+    QTest::newRow("salt not base64") << QStringLiteral("pbkdf2-sha256$1000$***$%1").arg(hash);
+    QTest::newRow("empty salt") << QStringLiteral("pbkdf2-sha256$1000$$%1").arg(hash);
+    QTest::newRow("hash too short") << QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(salt, QStringLiteral("aGFzaA=="));
+}
+
+void TestOem::passwordHash_malformed()
+{
+    QFETCH(QString, stored);
+    QVERIFY(!PasswordHash::isHash(stored));
+    QVERIFY(!PasswordHash::verify(QStringLiteral("secret"), stored));
+    QVERIFY(!PasswordHash::verify(QString(), stored));
+}
+
+void TestOem::adminPassword_data()
+{
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("result");
+    for (const AdminRow& row : kAdminPasswords)
+        QTest::newRow(row.code) << QByteArray(row.code) << QString::fromLatin1(row.password) << row.result;
+}
+
+void TestOem::adminPassword()
+{
+    // Each edition's password still signs in, through the hash in its installed oem.ini.
+    QFETCH(QByteArray, code);
+    QFETCH(QString, password);
+    QFETCH(bool, result);
+    QVERIFY(QFileInfo::exists(m_dataRoot + "/res/ui/OEM/" + code + "/oem.ini"));
+    Edition edition = create(code.constData());
+    QString stored = QStringLiteral("untouched");
+    QCOMPARE(edition->adminPassword(stored), result);
+    QVERIFY2(PasswordHash::isHash(stored), qPrintable(stored));
+    QVERIFY(!stored.contains(password));
+    QVERIFY(PasswordHash::verify(password, stored));
+    QVERIFY(!PasswordHash::verify(password + QLatin1Char('0'), stored));
+}
+
+void TestOem::adminPassword_shippedInCode()
+{
+    // Without the edition's oem.ini every edition still knows its password: the hash shipped in code.
+    const QString oem = m_dataRoot + QStringLiteral("/res/ui/OEM");
+    QVERIFY(QDir().rename(oem, oem + ".hidden"));
+    QStringList failures;
+    for (const AdminRow& row : kAdminPasswords) {
+        Edition edition = create(row.code);
+        QString stored;
+        if (edition->adminPassword(stored) != row.result || !PasswordHash::verify(QString::fromLatin1(row.password), stored))
+            failures << QString::fromLatin1(row.code);
+    }
+    QVERIFY(QDir().rename(oem + ".hidden", oem));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(' ')));
+}
+
+void TestOem::adminPassword_fromEditionFile()
+{
+    // The edition's own oem.ini decides; the shipped default no longer signs in.
+    const QString file = m_dataRoot + QStringLiteral("/res/ui/OEM/Acme/oem.ini");
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    {
+        QFile ini(file);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Security]\nAdminPassword=\"" + PasswordHash::make(QStringLiteral("n3w-Secret"), 1000).toLatin1() + "\"\n");
+    }
+    Edition edition = create("Acme");
+    QString stored;
+    QVERIFY(!edition->adminPassword(stored));
+    QVERIFY(PasswordHash::verify(QStringLiteral("n3w-Secret"), stored));
+    QVERIFY(!PasswordHash::verify(QStringLiteral("Kelbrind907531"), stored));
+    QVERIFY(QFile::remove(file));
+}
+
+void TestOem::noPasswordInProgram()
+{
+    // What `strings` would show: no administrator password, in 8-bit or 16-bit text, in the program,
+    // in the library every part of the program is linked from, or in any installed file.
+    const QString bin = qEnvironmentVariable("QUORIX_BIN_DIR");
+    QStringList files = {bin + QStringLiteral("/Quorix"), bin + QStringLiteral("/../lib/libquorix_app.a")};
+    QDirIterator it(m_installed, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    QVERIFY(files.size() > 2);
+
+    QByteArray library;
+    for (const QString& path : qAsConst(files)) {
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+        const QByteArray content = file.readAll();
+        if (path.endsWith(QLatin1String("libquorix_app.a")))
+            library = content;
+        for (const AdminRow& row : kAdminPasswords) {
+            const QString password = QString::fromLatin1(row.password);
+            QVERIFY2(!content.contains(password.toUtf8()), qPrintable(path + ": " + password));
+            const QByteArray wide(reinterpret_cast<const char*>(password.utf16()), password.size() * 2);
+            QVERIFY2(!content.contains(wide), qPrintable(path + ": " + password));
+        }
+    }
+    // The scan reads what it should: the library does hold the editions' shipped hashes.
+    Edition pim = create("PIM");
+    const QString oem = m_dataRoot + QStringLiteral("/res/ui/OEM");
+    QVERIFY(QDir().rename(oem, oem + ".hidden"));
+    QString shipped;
+    pim->adminPassword(shipped);
+    QVERIFY(QDir().rename(oem + ".hidden", oem));
+    QVERIFY(library.contains(shipped.toLatin1()));
+}
+
+void TestOem::toolbarOnlyInRux()
+{
+    QWidget parent;
+    for (const char* code : kEditionCodes) {
+        Edition edition = create(code);
+        edition->retranslateToolbarParts(); // before any strip exists: nothing to do
+        QWidget* strip = edition->createToolbarParts(&parent);
+        QCOMPARE(strip != nullptr, qstrcmp(code, "RUX") == 0);
+        if (strip) {
+            QVERIFY(qobject_cast<RUX_ToolbarParts*>(strip));
+            QCOMPARE(strip->parentWidget(), &parent);
+        }
+    }
+}
+
+void TestOem::ruxToolbar_form()
+{
+    QWidget parent;
+    Edition rux = create("RUX");
+    QWidget* strip = rux->createToolbarParts(&parent);
+    QCOMPARE(strip->objectName(), QStringLiteral("RUX_ToolbarParts"));
+    auto* share = strip->findChild<QToolButton*>(QStringLiteral("buttonShare"));
+    auto* projects = strip->findChild<CBadgeButton*>(QStringLiteral("buttonProjects"));
+    QVERIFY(share && projects);
+    QCOMPARE(share->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    QCOMPARE(share->text(), QStringLiteral("分享到社区"));
+    QVERIFY(!projects->text().isEmpty());
+    const QHash<QString, QString> texts = {
+        {"buttonHelp", "帮助"}, {"buttonNotice", "公告"}, {"buttonShopping", "商城"}};
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        auto* button = strip->findChild<QPushButton*>(it.key());
+        QVERIFY2(button, qPrintable(it.key()));
+        QCOMPARE(button->text(), it.value());
+        QCOMPARE(button->property("class").toString(), QStringLiteral("labelbutton roundborder"));
+    }
+}
+
+void TestOem::ruxToolbar_buttonsOpenPages()
+{
+    QWidget parent;
+    Edition rux = create("RUX");
+    QWidget* strip = rux->createToolbarParts(&parent);
+    QMap<QString, QUrl> opened;
+    for (const char* name : {"buttonShare", "buttonProjects", "buttonHelp", "buttonNotice", "buttonShopping"}) {
+        auto* button = strip->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        QVERIFY(button);
+        m_urls.urls.clear();
+        button->click();
+        QCOMPARE(m_urls.urls.size(), 1);
+        QCOMPARE(m_urls.urls.first().scheme(), QStringLiteral("https"));
+        opened.insert(QString::fromLatin1(name), m_urls.urls.first());
+    }
+    // Sharing, the gallery and the announcements live on the community's group page; help is the
+    // contact page and the shop the brand's home page.
+    QCOMPARE(opened.value("buttonProjects"), opened.value("buttonShare"));
+    QCOMPARE(opened.value("buttonNotice"), opened.value("buttonShare"));
+    QVERIFY(opened.value("buttonHelp") != opened.value("buttonShare"));
+    QVERIFY(opened.value("buttonShopping") != opened.value("buttonHelp"));
+    QVERIFY(opened.value("buttonShopping") != opened.value("buttonShare"));
+}
+
+void TestOem::ruxToolbar_adjustAndRetranslate()
+{
+    // The strip stays hidden so that no layout pass moves the buttons: the adjustment 100 ms after
+    // construction then sees the share button at the size given here.
+    QWidget parent;
+    Edition rux = create("RUX");
+    QWidget* strip = rux->createToolbarParts(&parent);
+    auto* share = strip->findChild<QToolButton*>(QStringLiteral("buttonShare"));
+    auto* projects = strip->findChild<CBadgeButton*>(QStringLiteral("buttonProjects"));
+    share->resize(120, 30);
+    QVERIFY(projects->styleSheet().isEmpty());
+    QTRY_VERIFY(!projects->styleSheet().isEmpty());
+
+    const int h = 30;
+    const int s = int(h * 0.8);
+    QCOMPARE(share->iconSize(), QSize(s, s));
+    QCOMPARE(share->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    QCOMPARE(share->styleSheet(), QStringLiteral("border-radius: 15px"));
+    const int w = ostrivane::Style_TextWidth(projects->text());
+    QVERIFY(w > 0);
+    const double p = ostrivane::Display_IsLowDpiLevel(true) ? ostrivane::Style_OneEmSize()
+                                                            : 1.5 * ostrivane::Style_OneEmSize();
+    const int b = int((h - 1) * 0.3 + int(w + p));
+    const QString sheet = QStringLiteral("#buttonProjects {width: %1px;height: 48px; min-height: 48px; max-height: 48px;"
+                                         "padding: 0;font-weight: bold;color: #626262;background-color: #F9F9F9;}")
+                              .arg(b);
+    QCOMPARE(projects->styleSheet(), sheet);
+
+    // A language change changes the captions, not the sizes of the first adjustment.
+    share->resize(200, 50);
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/Resources/lang/tr_en.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&english));
+    rux->retranslateToolbarParts();
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(share->text(), QStringLiteral("Share to the community"));
+    QCOMPARE(strip->findChild<QPushButton*>(QStringLiteral("buttonHelp"))->text(), QStringLiteral("Help"));
+    QCOMPARE(strip->findChild<QPushButton*>(QStringLiteral("buttonNotice"))->text(), QStringLiteral("Announcement"));
+    QCOMPARE(strip->findChild<QPushButton*>(QStringLiteral("buttonShopping"))->text(), QStringLiteral("Mall"));
+    QCOMPARE(projects->styleSheet(), sheet);
+    QCOMPARE(share->iconSize(), QSize(s, s));
+    QCOMPARE(share->styleSheet(), QStringLiteral("border-radius: 15px"));
+}
+
+void TestOem::ruxToolbar_emptyGalleryCaption()
+{
+    // Without a caption the pill is as wide as the share button plus the padding.
+    QWidget parent;
+    Edition rux = create("RUX");
+    QWidget* strip = rux->createToolbarParts(&parent);
+    auto* share = strip->findChild<QToolButton*>(QStringLiteral("buttonShare"));
+    auto* projects = strip->findChild<CBadgeButton*>(QStringLiteral("buttonProjects"));
+    projects->setText(QString());
+    share->resize(140, 40);
+    QTRY_VERIFY(!projects->styleSheet().isEmpty());
+    const double p = ostrivane::Display_IsLowDpiLevel(true) ? ostrivane::Style_OneEmSize()
+                                                            : 1.5 * ostrivane::Style_OneEmSize();
+    const int b = int(39 * 0.3 + int(140 + p));
+    QVERIFY2(projects->styleSheet().startsWith(QStringLiteral("#buttonProjects {width: %1px;height: 64px;").arg(b)),
+             qPrintable(projects->styleSheet()));
+}
+
+void TestOem::ruxToolbar_release()
+{
+    // Releasing the edition closes the strip and leaves its deletion to the event loop.
+    QWidget parent;
+    Edition rux = create("RUX");
+    QPointer<QWidget> strip = rux->createToolbarParts(&parent);
+    parent.show();
+    QVERIFY(strip->isVisible());
+    rux.reset();
+    QVERIFY(strip);
+    QVERIFY(!strip->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!strip);
+
+    // A strip its parent destroyed first is not touched again.
+    auto owner = std::make_unique<QWidget>();
+    Edition second = create("RUX");
+    QPointer<QWidget> orphan = second->createToolbarParts(owner.get());
+    owner.reset();
+    QVERIFY(!orphan);
+    second->retranslateToolbarParts();
+    second.reset();
+
+    // Destroyed before its first adjustment: the adjustment never runs (no crash after 100 ms).
+    Edition third = create("RUX");
+    auto host = std::make_unique<QWidget>();
+    third->createToolbarParts(host.get());
+    host.reset();
+    QTest::qWait(150);
+}
+
+void TestOem::badgeButton_paint()
+{
+    const QString folder = quorix::test::tempRoot() + QStringLiteral("/badge");
+    QVERIFY(QDir().mkpath(folder));
+    QImage pill(80, 40, QImage::Format_ARGB32);
+    pill.fill(Qt::transparent);
+    QPainter(&pill).fillRect(QRect(0, 0, 10, 40), Qt::blue); // a blue cap at the left end only
+    QVERIFY(pill.save(folder + "/pill.png"));
+    QImage badge(20, 10, QImage::Format_ARGB32);
+    badge.fill(Qt::red);
+    QVERIFY(badge.save(folder + "/badge.png"));
+
+    CBadgeButton button;
+    QCOMPARE(button.setIconAndBadge(folder + "/pill.png", folder + "/badge.png", 80, 40), int(40 * 0.3 + 80));
+    button.resize(100, 60);
+    // Pill: x 0..79, y (60 - 40) / 2 - 1 = 9 .. 48; badge 40 x 20 from x 99 - 40, y 9 - 20 / 2.
+    const QPoint inPill(40, 30);
+    const QPoint outside(90, 55);
+    const QPoint inBadge(70, 3);
+    const QPoint inCap(4, 30);
+
+    QImage idle = button.grab().toImage();
+    QCOMPARE(idle.pixelColor(outside), QColor(0xF9, 0xF9, 0xF9));
+    QCOMPARE(idle.pixelColor(inPill), QColor(0xF9, 0xF9, 0xF9));
+    QCOMPARE(idle.pixelColor(inBadge), QColor(Qt::red));
+    QCOMPARE(idle.pixelColor(inCap), QColor(Qt::blue));
+
+    // Pressed: the white pill behind the picture.
+    button.setDown(true);
+    QImage pressed = button.grab().toImage();
+    QCOMPARE(pressed.pixelColor(inPill), QColor(Qt::white));
+    QCOMPARE(pressed.pixelColor(outside), QColor(0xF9, 0xF9, 0xF9));
+    QCOMPARE(pressed.pixelColor(inCap), QColor(Qt::blue));
+
+    // Pictures that cannot be loaded leave the button its caption and nothing else.
+    CBadgeButton plain;
+    QCOMPARE(plain.setIconAndBadge(folder + "/missing.png", folder + "/missing.png", 50, 20), int(20 * 0.3 + 50));
+    plain.resize(100, 60);
+    QCOMPARE(plain.grab().toImage().pixelColor(QPoint(90, 2)), QColor(0xF9, 0xF9, 0xF9));
+}
+
+QTEST_MAIN(TestOem)
+#include "tst_oem.moc"

@@ -1,0 +1,824 @@
+// The text tables: every result code, command and shortcut name, the smaller lookup tables with
+// their fallbacks, the bar-code names, pictures and descriptions, and the English translation.
+#include "misc/Translate.h"
+
+#include "TestEnvironment.h"
+#include "Utils/ResourceInit.h"
+#include "utils/SdkError.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QTranslator>
+
+#include <functional>
+
+namespace {
+
+const QString kEdition = QStringLiteral("TRTEST");
+
+struct CodeText {
+    int code;
+    const char* text;
+};
+
+// Every result code and its message.
+const CodeText kErrorTexts[] = {
+        {0x1, "Operation failed, please contact the supplier"},
+        {0x3, "User cancel"},
+        {0x100000, "Socket initialization failed"},
+        {0x100001, "gdi+ initialization failed"},
+        {0x200001, "Operation timeout"},
+        {0x210000, "Illegal content length"},
+        {0x210001, "Illegal parameter"},
+        {0x210002, "Content not supported"},
+        {0x210003, "Illegal checksum"},
+        {0x210004, "Illegal version"},
+        {0x210005, "Illegal service"},
+        {0x210006, "Illegal shape"},
+        {0x210007, "Illegal path"},
+        {0x210008, "Illegal shape type"},
+        {0x210009, "Illegal plugin"},
+        {0x220000, "Out of range"},
+        {0x220001, "Memory not enough"},
+        {0x220002, "Insufficient cache size passed in"},
+        {0x220003, "Write error"},
+        {0x220004, "Read error"},
+        {0x220005, "UUID already exists"},
+        {0x220006, "UUID not exists"},
+        {0x220007, "Device busy or resource occupied"},
+        {0x220008, "Insufficient permissions"},
+        {0x230000, "Not initialized"},
+        {0x230001, "Not started"},
+        {0x230002, "Not supported"},
+        {0x230003, "Not founded"},
+        {0x230004, "Not opened"},
+        {0x230005, "Not loaded"},
+        {0x230006, "Not enabled"},
+        {0x230007, "Not subscribed"},
+        {0x240000, "Aready opened"},
+        {0x240001, "Aready exist"},
+        {0x240002, "Aready registered"},
+        {0x240003, "Aready subscribed"},
+        {0x240004, "Aready at head"},
+        {0x240005, "Aready at tail"},
+        {0x240006, "Aready loaded"},
+        {0x240007, "Aready enabled"},
+        {0x250000, "Too less items"},
+        {0x250001, "Too much items"},
+        {0x250002, "Mismatch items"},
+        {0x260000, "Mode mismatch"},
+        {0x260001, "Type mismatch"},
+        {0x270000, "Access failed"},
+        {0x270001, "Parser failed"},
+        {0x270002, "Generate failed"},
+        {0x280000, "Callback not set"},
+        {0x280001, "Reach eof"},
+        {0x280002, "Retry later"},
+        {0x300000, "Invalid board"},
+        {0x300001, "Invalid controller"},
+        {0x300002, "Invalid executor"},
+        {0x300003, "Executor failed"},
+        {0x300004, "Executor not supported"},
+        {0x300010, "No valid shape"},
+        {0x300011, "Mark cancelled by user"},
+        {0x300012, "Can not mark again during the marking process"},
+        {0x300015, "Marking not started"},
+        {0x300016, "正在加工中，请稍后再试！"},
+        {0x300017, "Invalid datamarker"},
+        {0x300018, "No special information"},
+        {0x300019, "Marker parameter mismatch"},
+        {0x300020, "Device state abnormal"},
+        {0x300021, "Abnormal laser status"},
+        {0x300050, "Waiting for data"},
+        {0x300051, "All data has been marked"},
+        {0x300052, "Marking data is empty, unable to continue mark"},
+        {0x300053, "Failed to fetch data"},
+        {0x300060, "Invalid pen id of data"},
+        {0x300061, "Mismatch data"},
+        {0x300062, "Unknow data"},
+        {0x10000001, "File is not exist"},
+        {0x10000002, "File is aready exist"},
+        {0x10000011, "Prohibit to remove default parameter"},
+        {0x10000020, "Device not found"},
+        {0x10000021, "Device is invalid"},
+        {0x10000022, "Device id is mismatched"},
+        {0x10000023, "Device not associated with data"},
+        {0x10000025, "Update FPGA failed"},
+        {0x10000030, "Can not mark without document"},
+        {0x10000031, "Can not mark without any shape"},
+        {0x10000040, "Marking is unsupported in the original image preview mode"},
+        {0x10000041, "The safety door is opened"},
+        {0x10000042, "Stop marking signal triggered"},
+        {0x10000043, "Pause marking signal triggered"},
+        {0x10000044, "Laser alarm signal triggered"},
+};
+
+const CodeText kActionTexts[] = {
+        {1, "New file"},
+        {2, "Open file"},
+        {3, "Save file"},
+        {4, "SaveAs file"},
+        {5, "File manage"},
+        {6, "Close file"},
+        {7, "Recently used"},
+        {8, "Print"},
+        {9, "Data source"},
+        {10, "System Reboot"},
+        {11, "Power off"},
+        {12, "Cut"},
+        {13, "Copy"},
+        {14, "Paste"},
+        {15, "Redo"},
+        {16, "Undo"},
+        {17, "Combine"},
+        {18, "Split"},
+        {19, "Group"},
+        {20, "UnGroup"},
+        {21, "Fill"},
+        {22, "Sort"},
+        {23, "Show"},
+        {24, "Hide"},
+        {25, "Conver to beizer"},
+        {26, "Convert to dotline"},
+        {27, "Split text"},
+        {28, "Offset"},
+        {29, "Array"},
+        {31, "Transform"},
+        {32, "Model"},
+        {33, "Trim"},
+        {34, "Remove intersecitons"},
+        {35, "Auto connect"},
+        {36, "Serial number increase"},
+        {37, "Serial number decrease"},
+        {38, "Serial number reset"},
+        {39, "Sql data reset"},
+        {40, "Change text"},
+        {41, "Select all"},
+        {42, "Reverse selection"},
+        {43, "Remove selection"},
+        {44, "Select graphic by pen number"},
+        {45, "Lock selection"},
+        {46, "Unlock selection"},
+        {47, "Unlock all"},
+        {48, "Move Shape to Origin"},
+        {49, "Horizontal mirror"},
+        {50, "Vertical mirror"},
+        {51, "Show or hide paths"},
+        {52, "Zoom in"},
+        {53, "Zoom out"},
+        {54, "View workspace"},
+        {55, "View selected objects in maximum view"},
+        {56, "View all objects in maximum view"},
+        {57, "Align left"},
+        {58, "Align right"},
+        {59, "Align top"},
+        {60, "Align bottom"},
+        {61, "Align center"},
+        {62, "Vertical distribution"},
+        {63, "Horizontal distribution"},
+        {64, "Vertical alignment"},
+        {65, "Horizontal alignment"},
+        {66, "Arrange from the bottom left corner upwards"},
+        {67, "Arrange from the top right corner downwards"},
+        {68, "Arrange from the top right corner to the left"},
+        {69, "Arrange from the bottom left corner to the right"},
+        {70, "Rotation and motion test"},
+        {71, "Rotation angle mark"},
+        {72, "Rotation divide mark"},
+        {73, "Rotation text mark"},
+        {75, "ring mark"},
+        {76, "super ruler mark"},
+        {77, "multifile mark"},
+        {78, "project mark"},
+        {79, "TCP control mark"},
+        {80, "Nine point correction"},
+        {81, "Show grid"},
+        {82, "Show scale"},
+        {83, "Grid Snap"},
+        {84, "IO state"},
+};
+
+const CodeText kBarcodeNames[] = {
+        {1, "Code11"},
+        {2, "Standard 2/5"},
+        {3, "Interleaved 2/5"},
+        {4, "Code 2/5 IATA"},
+        {6, "Code 2/5 LOGIC"},
+        {7, "Code 2/5 IND"},
+        {8, "Code39"},
+        {9, "Code39-Extend"},
+        {13, "EAN8/15"},
+        {14, "EAN8/15-Check"},
+        {16, "EAN128"},
+        {18, "Codebar"},
+        {20, "Code128"},
+        {21, "Deutshe Post Leitcode"},
+        {22, "Deutshe Post Identcode"},
+        {23, "Code16K"},
+        {24, "Code49"},
+        {25, "Code93"},
+        {28, "Flattermarken"},
+        {29, "GS1DataBarOmn"},
+        {30, "GS1DataBarLtd"},
+        {31, "GS1DataBarExp"},
+        {32, "Telepen Alpha"},
+        {34, "UPCA"},
+        {35, "UPCA-Check"},
+        {37, "UPCE"},
+        {38, "UPCE-Check"},
+        {40, "UspsPostnet"},
+        {47, "MSI Plessey"},
+        {49, "FIM"},
+        {50, "LOGMARS"},
+        {51, "Pharma"},
+        {52, "PZN"},
+        {53, "PharmaTwo"},
+        {55, "PDF417"},
+        {56, "PDF417Comp"},
+        {57, "MaxiCode"},
+        {58, "QR"},
+        {60, "Code128B"},
+        {63, "AusPost"},
+        {66, "AusReply"},
+        {67, "AusRoute"},
+        {68, "AusDirect"},
+        {69, "ISBNX"},
+        {70, "RM4SCC"},
+        {71, "DataMatrix"},
+        {72, "EAN14"},
+        {73, "VIN"},
+        {74, "Codablock-F"},
+        {75, "NVE-18"},
+        {76, "JapanPost"},
+        {77, "KoreaPost"},
+        {79, "GS1DataBarStk"},
+        {80, "GS1DataBarOmnstk"},
+        {81, "GS1DataBarExpstk"},
+        {82, "Planet"},
+        {84, "Micro PDF417"},
+        {85, "UspsIMail"},
+        {86, "Plessey"},
+        {87, "TelepenNumeric"},
+        {89, "ITF14"},
+        {90, "Kix"},
+        {92, "Aztec"},
+        {93, "Daft"},
+        {96, "Dpd"},
+        {97, "Micro QR"},
+        {98, "HIBC128"},
+        {99, "HIBC39"},
+        {102, "HIBC DM"},
+        {104, "HIBC QR"},
+        {106, "HIBC PDF"},
+        {108, "HIBC MicroPDF"},
+        {110, "HIBC BlockF"},
+        {112, "HIBC Aztec"},
+        {115, "DotCode"},
+        {116, "HanXin"},
+        {121, "RoyalMailMark"},
+        {128, "AztecRunes"},
+        {129, "Code32"},
+        {130, "EAN8/15 CC"},
+        {131, "EAN128 CC"},
+        {132, "GS1DataBarOmn CC"},
+        {133, "GS1DataBarLtd CC"},
+        {134, "GS1DataBarExp CC"},
+        {135, "UPCA CC"},
+        {136, "UPCE CC"},
+        {137, "GS1DataBarStk CC"},
+        {138, "GS1DataBarOmnstk CC"},
+        {139, "GS1DataBarExpstk CC"},
+        {140, "Channel"},
+        {141, "CodeOne"},
+        {142, "GridMatrix"},
+        {143, "UpnQR"},
+        {144, "Ultra"},
+        {145, "RectMicroQR"},
+        {150, "Code128A"},
+        {151, "Code128C"},
+        {152, "EAN128A"},
+        {153, "EAN128B"},
+        {154, "EAN128C"},
+};
+
+// Types with an example picture, and the file each one shows.
+const CodeText kBarcodePictures[] = {
+    {3, "Code25.bmp"}, {7, "Code25.bmp"}, {8, "Code_39.bmp"}, {9, "cdoe39_extend.png"}, {13, "EAN 8.png"},
+    {16, "EAN 128A.bmp"}, {18, "CodeBar.png"}, {20, "Code128Optimized.bmp"}, {23, "Code16K.png"},
+    {24, "Code49.png"}, {25, "Code_93.bmp"}, {34, "UPCA.png"}, {35, "UPCA.png"}, {37, "UPCE.png"},
+    {38, "UPCE.png"}, {55, "PDF417.bmp"}, {58, "QR_Code.bmp"}, {60, "Code128A.bmp"}, {71, "DataMatrix.bmp"},
+    {72, "EAN-14.png"}, {84, "PDF417.bmp"}, {89, "ITF14.png"}, {92, "Aztec.bmp"}, {97, "MiroQR.png"},
+    {115, "Dotcode.png"}, {116, "HanXin.png"}, {142, "GridMatrix.png"}, {150, "Code128B.bmp"},
+    {151, "Code128C.bmp"}, {152, "EAN 128A.bmp"}, {153, "EAN 128A.bmp"}, {154, "EAN 128A.bmp"},
+};
+
+const int kDescribedTypes[] = {3, 7, 8, 9, 13, 16, 18, 20, 23, 24, 25, 34, 37, 55, 57, 58, 60, 71, 72, 84, 89, 92,
+                               97, 115, 116, 131, 142, 150, 151, 152, 153, 154};
+
+using Lookup = std::function<QString(int)>;
+
+// The lookup tables by name, so that one data table can hold rows of all of them.
+const QHash<QString, Lookup>& lookups()
+{
+    static const QHash<QString, Lookup> table = {
+        {"action", [](int k) { return Translate::actionName(k); }},
+        {"shortcut", [](int k) { return Translate::shortcutName(k); }},
+        {"markState", [](int k) { return Translate::markStateText(k); }},
+        {"shapeType", [](int k) { return Translate::shapeTypeName(quint8(k)); }},
+        {"fpga", [](int k) { return Translate::fpgaUpgradeErrorText(quint8(k)); }},
+        {"dataSource", [](int k) { return Translate::dataSourceTypeName(quint8(k)); }},
+        {"nodeEdit", [](int k) { return Translate::nodeEditName(k); }},
+        {"ctrlAction", [](int k) { return Translate::ctrlActionName(k); }},
+        {"mbarMode", [](int k) { return Translate::mbarModeName(quint8(k)); }},
+        {"fontType", [](int k) { return Translate::fontTypeName(quint8(k)); }},
+        {"inputPort", [](int k) { return Translate::inputPortName(k); }},
+        {"outputPort", [](int k) { return Translate::outputPortName(k); }},
+        {"inputConflict", [](int k) { return Translate::inputPortConflictText(k); }},
+        {"outputConflict", [](int k) { return Translate::outputPortConflictText(k); }},
+        {"axis", [](int k) { return Translate::axisName(k); }},
+        {"direction", [](int k) { return Translate::directionName(k != 0); }},
+        {"galvoGoto", [](int k) { return Translate::galvoGotoName(k); }},
+        {"laserLeak", [](int k) { return Translate::laserLeakName(k); }},
+        {"laserType", [](int k) { return Translate::laserTypeName(k); }},
+        {"toolBar", [](int k) { return Translate::toolBarName(k); }},
+        {"wobble", [](int k) { return Translate::wobbleTypeName(k); }},
+        {"sdkError", [](int k) { return Translate::sdkErrorText(k); }},
+    };
+    return table;
+}
+
+bool containsChinese(const QString& text)
+{
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    return text.contains(han);
+}
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), qint64(text.size()));
+}
+
+} // namespace
+
+class TestTranslate : public QObject {
+    Q_OBJECT
+
+private:
+    QString m_dataRoot;
+    QString editionIni() const { return m_dataRoot + "/res/ui/OEM/" + kEdition + "/oem.ini"; }
+    void setEditionIni(const QByteArray& text) { writeText(editionIni(), text); }
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void sdkErrorText_data();
+    void sdkErrorText();
+    void sdkErrorText_everyCodeHasText();
+    void sdkErrorText_doorWarningFromEdition();
+    void lookupTables_data();
+    void lookupTables();
+    void actionNames_data();
+    void actionNames();
+    void singleTexts_data();
+    void singleTexts();
+    void builtTexts();
+    void barcodeNames();
+    void barcodePictures();
+    void barcodeDescriptions();
+    void english_data();
+    void english();
+    void english_noChineseLeft();
+};
+
+void TestTranslate::initTestCase()
+{
+    // A default data folder of our own, so that tests may change the edition's oem.ini, sharing the
+    // theme (with the bar-code pictures) that the build installs.
+    const QString installed = qEnvironmentVariable("QUORIX_BIN_DIR") + QStringLiteral("/data");
+    QVERIFY2(QFileInfo(installed + "/res/ui/theme").isDir(), qPrintable(installed));
+    m_dataRoot = quorix::test::tempRoot() + QStringLiteral("/defaultdata");
+    QVERIFY(QDir().mkpath(m_dataRoot + "/res/ui/OEM/" + kEdition));
+    QVERIFY(QFile::link(installed + "/res/ui/theme", m_dataRoot + "/res/ui/theme"));
+    writeText(m_dataRoot + "/res/ui/app.ini", "[UI]\nOEM=" + kEdition.toLatin1() + "\n");
+    qputenv("QUORIX_DEFAULT_DATA_DIR", m_dataRoot.toLocal8Bit());
+    quorixInitResources();
+}
+
+void TestTranslate::cleanup()
+{
+    QFile::remove(editionIni());
+}
+
+void TestTranslate::sdkErrorText_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("expected");
+    for (const CodeText& row : kErrorTexts) {
+        const QString hex = QString::number(row.code, 16);
+        QTest::addRow("0x%s", qPrintable(hex)) << row.code << QString::fromUtf8(row.text) + "[Error 0x" + hex + "]";
+    }
+    // Codes without a message keep only the suffix; a negative code shows its sign.
+    QTest::newRow("success") << 0 << "[Error 0x0]";
+    QTest::newRow("unknown 4") << 4 << "[Error 0x4]";
+    QTest::newRow("unknown 0x300013") << 0x300013 << "[Error 0x300013]";
+    QTest::newRow("negative") << -4 << "[Error 0x-4]";
+    QTest::newRow("most negative") << int(0x80000000u) << "[Error 0x-80000000]";
+}
+
+void TestTranslate::sdkErrorText()
+{
+    QFETCH(int, code);
+    QFETCH(QString, expected);
+    QCOMPARE(Translate::sdkErrorText(code), expected);
+}
+
+void TestTranslate::sdkErrorText_everyCodeHasText()
+{
+    // Every code the libraries may return has a message of its own, and no two codes share one.
+    QSet<QString> seen;
+    for (SdkError code : kAllSdkErrors) {
+        const QString text = Translate::sdkErrorText(int(code));
+        const QString suffix = QStringLiteral("[Error 0x%1]").arg(code, 0, 16);
+        QVERIFY2(text.endsWith(suffix) && text.size() > suffix.size(), qPrintable(text));
+        const QString message = text.left(text.size() - suffix.size());
+        QVERIFY2(!seen.contains(message), qPrintable(message));
+        seen.insert(message);
+    }
+    QCOMPARE(seen.size(), int(sizeof(kErrorTexts) / sizeof(kErrorTexts[0])));
+}
+
+void TestTranslate::sdkErrorText_doorWarningFromEdition()
+{
+    QCOMPARE(Translate::sdkErrorText(0x10000041), QStringLiteral("The safety door is opened[Error 0x10000041]"));
+    setEditionIni("[UI]\nEDoorPortWarn=Door!\n");
+    QCOMPARE(Translate::sdkErrorText(0x10000041), QStringLiteral("Door![Error 0x10000041]"));
+    // The other codes do not read the setting.
+    QCOMPARE(Translate::sdkErrorText(0x10000042), QStringLiteral("Stop marking signal triggered[Error 0x10000042]"));
+
+    // The edition's text is translated when the translator knows it.
+    setEditionIni("[UI]\nEDoorPortWarn=正在加工中，请稍后再试！\n");
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/Resources/lang/tr_en.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&english));
+    const QString translated = Translate::sdkErrorText(0x10000041);
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(translated, QStringLiteral("Processing in progress, please try again later![Error 0x10000041]"));
+}
+
+void TestTranslate::lookupTables_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expected");
+    const auto row = [](const char* table, int key, const QString& expected) {
+        QTest::addRow("%s %d", table, key) << QString::fromLatin1(table) << key << expected;
+    };
+    row("shortcut", 0x1001, "标刻");
+    row("shortcut", 0x1002, "预览");
+    row("shortcut", 0x1003, "对焦");
+    row("shortcut", 0x2001, "New file");
+    row("shortcut", 0x2002, "Open file");
+    row("shortcut", 0x2003, "Save file");
+    row("shortcut", 0x2004, "SaveAs file");
+    row("shortcut", 0x3001, "Remove selection");
+    row("shortcut", 0x3002, "Shape Move Up");
+    row("shortcut", 0x3003, "Shape Move dwon");
+    row("shortcut", 0x3004, "Shape Move left");
+    row("shortcut", 0x3005, "Shape Move right");
+    row("shortcut", 0x3006, "Shape Move Up coarsely");
+    row("shortcut", 0x3007, "Shape Move dwon coarsely");
+    row("shortcut", 0x3008, "Shape Move left coarsely");
+    row("shortcut", 0x3009, "Shape Move right coarsely");
+    row("shortcut", 0x300A, "Shape Move to center");
+    row("shortcut", 0x300B, "Shape rotate clockwise");
+    row("shortcut", 0x300C, "Shape rotate unclockwise");
+    row("shortcut", 0x300D, "Group");
+    row("shortcut", 0x300E, "UnGroup");
+    row("shortcut", 0x300F, "Combine");
+    row("shortcut", 0x3010, "Split");
+    row("shortcut", 0x3011, "Fill");
+    row("shortcut", 0x3012, "Transform");
+    row("shortcut", 0x3013, "Conver to beizer");
+    row("shortcut", 0x3014, "Select all");
+    row("shortcut", 0x3015, "Reverse selection");
+    row("shortcut", 0x3016, "Copy");
+    row("shortcut", 0x3017, "Cut");
+    row("shortcut", 0x3018, "Paste");
+    row("shortcut", 0x3019, "Undo");
+    row("shortcut", 0x301A, "Redo");
+    row("shortcut", 0x301B, "Shape zoom in");
+    row("shortcut", 0x301C, "Shape zoom out");
+    row("shortcut", 0x40001, "Config setting");
+    row("shortcut", 0x3020, "Shortkey12320");
+    row("shortcut", 0x1004, "Shortkey4100");
+    row("shortcut", 0, "Shortkey0");
+    row("markState", -1, "Invalid status");
+    row("markState", 0, "Ready status");
+    row("markState", 5, "Marking in progress...");
+    row("markState", 6, "preview in progress...");
+    row("markState", 7, "");
+    row("markState", -2, "");
+    row("shapeType", 1, "Circle");
+    row("shapeType", 3, "Ellispe");
+    row("shapeType", 9, "QRcode");
+    row("shapeType", 16, "Spiral");
+    row("shapeType", 20, "Point");
+    row("shapeType", 22, "Group");
+    row("shapeType", 17, "[ShapeType] 17");
+    row("shapeType", 0, "[ShapeType] 0");
+    row("fpga", 0, "Operation succeeded");
+    row("fpga", 1, "Uninitialized read write function");
+    row("fpga", 16, "User watchdog timer timeout, application does not include update module");
+    row("fpga", 18, "Undefined error");
+    row("fpga", 19, "[upgrade fpga err] 19");
+    row("dataSource", 1, "Fixed Text");
+    row("dataSource", 8, "File");
+    row("dataSource", 11, "Keyboard");
+    row("dataSource", 9, "Variant-9");
+    row("nodeEdit", 1, "Add");
+    row("nodeEdit", 68, "section 3D");
+    row("nodeEdit", 4096, "Align");
+    row("nodeEdit", 3, "NodeEdit-3");
+    row("ctrlAction", 0, "Cancel");
+    row("ctrlAction", 4, "Move Here");
+    row("ctrlAction", 32, "Synchronize Z");
+    row("ctrlAction", 64, "[Ctrl Act] 64");
+    row("mbarMode", 0, "Rectangle");
+    row("mbarMode", 5, "Arcuate");
+    row("mbarMode", 8, "Fill");
+    row("mbarMode", 9, "Mbar mode9");
+    row("fontType", 0, "TrueType Font");
+    row("fontType", 3, "Custom Font");
+    row("fontType", 4, "Font-4");
+    row("inputPort", -1, "Close");
+    row("inputPort", 0, "IN0");
+    row("inputPort", 3, "IN3");
+    row("outputPort", -5, "Close");
+    row("outputPort", 12, "OUT12");
+    row("inputConflict", 0, "Conflicting with door input port");
+    row("inputConflict", 3, "与红光指示端输入端口冲突");
+    row("inputConflict", 4, "与开始标刻输入端口冲突");
+    row("inputConflict", 5, "与其他输入端口冲突");
+    row("inputConflict", -1, "与其他输入端口冲突");
+    row("outputConflict", 0, "Conflict with stop marking output port");
+    row("outputConflict", 3, "与红光指示端口冲突");
+    row("outputConflict", 8, "Conflict with focus output port");
+    row("outputConflict", 9, "与其他输出端口冲突");
+    row("axis", 0, "X");
+    row("axis", 7, "V");
+    row("axis", 8, "8");
+    row("axis", -1, "-1");
+    row("direction", 1, "Forward");
+    row("direction", 0, "Reverse");
+    row("galvoGoto", 0, "No move");
+    row("galvoGoto", 6, "Specify location");
+    row("galvoGoto", 7, "[Galvo goto] 7");
+    row("laserLeak", 2, "Once Leak");
+    row("laserLeak", 3, "Undefined:3");
+    row("laserType", 1, "YAG Laser");
+    row("laserType", 3, "Mopa Laser");
+    row("laserType", 6, "QCW Laser");
+    row("laserType", 2, "[Laser]2");
+    row("toolBar", 1, "File tool");
+    row("toolBar", 256, "Control tool");
+    row("toolBar", 512, "View512");
+    row("wobble", 2, "Ellipse");
+    row("wobble", 3, "[WobbleType] 3");
+}
+
+void TestTranslate::lookupTables()
+{
+    QFETCH(QString, table);
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+    QVERIFY(lookups().contains(table));
+    QCOMPARE(lookups().value(table)(key), expected);
+}
+
+void TestTranslate::actionNames_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("expected");
+    QHash<int, QString> names;
+    for (const CodeText& row : kActionTexts)
+        names.insert(row.code, QString::fromUtf8(row.text));
+    QCOMPARE(names.size(), 82);
+    // Every id around the table: 30 and 74 have no name, like every id outside 1 to 84.
+    for (int id = -1; id <= 130; ++id)
+        QTest::addRow("%d", id) << id << names.value(id, QStringLiteral("Act%1").arg(id));
+}
+
+void TestTranslate::actionNames()
+{
+    QFETCH(int, id);
+    QFETCH(QString, expected);
+    QCOMPARE(Translate::actionName(id), expected);
+}
+
+void TestTranslate::singleTexts_data()
+{
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Ask") << Translate::textAsk() << "Ask";
+    QTest::newRow("Cancel") << Translate::textCancel() << "Cancel";
+    QTest::newRow("Close") << Translate::textClose() << "Close";
+    QTest::newRow("Confirm") << Translate::textConfirm() << "Confirm";
+    QTest::newRow("Continue") << Translate::textContinue() << "Continue";
+    QTest::newRow("Hint") << Translate::textHint() << "Hint";
+    QTest::newRow("Invalid") << Translate::textInvalid() << "Invalid";
+    QTest::newRow("Next") << Translate::textNext() << "Next";
+    QTest::newRow("No") << Translate::textNo() << "No";
+    QTest::newRow("Open") << Translate::textOpen() << "Open";
+    QTest::newRow("OperationFailed") << Translate::textOperationFailed() << "Operation failed";
+    QTest::newRow("OperationSucceeded") << Translate::textOperationSucceeded() << "Operation succeeded";
+    QTest::newRow("Previous") << Translate::textPrevious() << "Previous";
+    QTest::newRow("ProcessingSuspended") << Translate::textProcessingSuspended()
+                                         << "Processing is suspended, Do you want to continue processing?";
+    QTest::newRow("Question") << Translate::textQuestion() << "Question";
+    QTest::newRow("Remove") << Translate::textRemove() << "Remove";
+    QTest::newRow("Tip") << Translate::textTip() << "Tip";
+    QTest::newRow("VectorFileTooLarge") << Translate::textVectorFileTooLarge()
+                                        << "The vector image file is larger than 30M and does not support import";
+    QTest::newRow("Warning") << Translate::textWarning() << "Warning";
+    QTest::newRow("Yes") << Translate::textYes() << "Yes";
+}
+
+void TestTranslate::singleTexts()
+{
+    QFETCH(QString, actual);
+    QFETCH(QString, expected);
+    QCOMPARE(actual, expected);
+}
+
+void TestTranslate::builtTexts()
+{
+    QCOMPARE(Translate::userRoleName("Admin"), QStringLiteral("Administrator"));
+    QCOMPARE(Translate::userRoleName("Operator"), QStringLiteral("Operator"));
+    QCOMPARE(Translate::userRoleName("Default"), QStringLiteral("Not Logged In"));
+    QCOMPARE(Translate::userRoleName("admin"), QStringLiteral("admin"));
+    QCOMPARE(Translate::userRoleName("Maria"), QStringLiteral("Maria"));
+    QCOMPARE(Translate::languageName("tr_german"), QStringLiteral("tr_german"));
+
+    QCOMPARE(Translate::documentFileFilter(), QStringLiteral("File(*.orzr)"));
+    setEditionIni("[UI]\nDocExtensionName=qjob\n");
+    QCOMPARE(Translate::documentFileFilter(), QStringLiteral("File(*.qjob)"));
+}
+
+void TestTranslate::barcodeNames()
+{
+    QHash<int, QString> names;
+    for (const CodeText& row : kBarcodeNames)
+        names.insert(row.code, QString::fromLatin1(row.text));
+    QCOMPARE(names.size(), 100);
+    for (int type = -1; type <= 256; ++type)
+        QCOMPARE(Translate::barcodeTypeName(type, QStringLiteral("lib name")), names.value(type, QStringLiteral("lib name")));
+    QCOMPARE(Translate::barcodeTypeName(5, "X"), QStringLiteral("X"));
+    QCOMPARE(Translate::barcodeTypeName(58, "QR Code"), QStringLiteral("QR"));
+
+    // Display names are the program's own and stay the same in every language.
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/Resources/lang/tr_en.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&english));
+    const QString underEnglish = Translate::barcodeTypeName(60, QString());
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(underEnglish, QStringLiteral("Code128B"));
+}
+
+void TestTranslate::barcodePictures()
+{
+    QHash<int, QString> files;
+    for (const CodeText& row : kBarcodePictures)
+        files.insert(row.code, QString::fromLatin1(row.text));
+    const QString folder = m_dataRoot + QStringLiteral("/res/ui/theme/default/images/bars/");
+    for (int type = -1; type <= 256; ++type) {
+        const QString path = Translate::barcodeImagePath(type);
+        if (!files.contains(type)) {
+            QVERIFY2(path.isEmpty(), qPrintable(path));
+            continue;
+        }
+        QCOMPARE(path, folder + files.value(type));
+        // Each picture exists in the installed theme and is a readable image of its own format.
+        const QImage picture(path);
+        QVERIFY2(!picture.isNull(), qPrintable(path));
+        QVERIFY(picture.width() >= 32 && picture.height() >= 32);
+    }
+    // The two Code 128 subsets swap their pictures on purpose.
+    QVERIFY(Translate::barcodeImagePath(60).endsWith(QLatin1String("bars/Code128A.bmp")));
+    QVERIFY(Translate::barcodeImagePath(150).endsWith(QLatin1String("bars/Code128B.bmp")));
+    QCOMPARE(Translate::barcodeTypeName(60, QString()), QStringLiteral("Code128B"));
+    QCOMPARE(Translate::barcodeTypeName(150, QString()), QStringLiteral("Code128A"));
+
+    // No picture in the theme folder is left without a type that shows it.
+    QSet<QString> used;
+    for (const QString& file : qAsConst(files))
+        used.insert(file);
+    const QStringList present = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(QSet<QString>(present.begin(), present.end()), used);
+}
+
+void TestTranslate::barcodeDescriptions()
+{
+    const QSet<int> described(std::begin(kDescribedTypes), std::end(kDescribedTypes));
+    for (int type = -1; type <= 256; ++type) {
+        const QString text = Translate::barcodeDescription(type);
+        QCOMPARE(!text.isEmpty(), described.contains(type));
+    }
+    QVERIFY(Translate::barcodeDescription(34).startsWith(QLatin1String("UPC-A barcode consists of 12 digits")));
+    QVERIFY(Translate::barcodeDescription(35).isEmpty());
+    QVERIFY(Translate::barcodeDescription(142).startsWith(QLatin1String("Grid Matrix is")));
+    for (int type : {60, 150, 151})
+        QCOMPARE(Translate::barcodeDescription(type), Translate::barcodeDescription(20));
+    for (int type : {152, 153, 154})
+        QCOMPARE(Translate::barcodeDescription(type), Translate::barcodeDescription(16));
+    QVERIFY(Translate::barcodeDescription(16) != Translate::barcodeDescription(131));
+}
+
+void TestTranslate::english_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expected");
+    const auto row = [](const char* table, int key, const char* expected) {
+        QTest::addRow("%s %d", table, key) << QString::fromLatin1(table) << key << QString::fromUtf8(expected);
+    };
+    row("sdkError", 0x300016, "Processing in progress, please try again later![Error 0x300016]");
+    row("sdkError", 0x210001, "Illegal parameter[Error 0x210001]");
+    row("sdkError", 0, "[Error 0x0]");
+    row("shortcut", 0x1001, "Marking");
+    row("shortcut", 0x1002, "Preview");
+    row("shortcut", 0x1003, "Focus");
+    row("shortcut", 0x3002, "Shape Move up");
+    row("shortcut", 0x3006, "Shape Move up coarsely");
+    row("shortcut", 0x3003, "Shape Move dwon");
+    row("action", 48, "Move shape to origin");
+    row("action", 1, "New file");
+    row("action", 30, "Act30");
+    row("ctrlAction", 4, "Move here");
+    row("ctrlAction", 8, "Move XY here");
+    row("ctrlAction", 16, "Synchronize position");
+    row("ctrlAction", 0, "Cancel");
+    row("inputConflict", 3, "Conflict with the input port of the red light indicator terminal");
+    row("inputConflict", 4, "Conflict with the start marking input port");
+    row("inputConflict", 5, "Conflict with other input ports");
+    row("outputConflict", 3, "Conflict with the red light indicating port");
+    // The output ports' fallback is never translated.
+    row("outputConflict", 9, "与其他输出端口冲突");
+    row("fpga", 0, "Operation succeeded");
+    row("markState", 4, "Marking pause status");
+}
+
+void TestTranslate::english()
+{
+    QFETCH(QString, table);
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/Resources/lang/tr_en.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&english));
+    const QString actual = lookups().value(table)(key);
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(actual, expected);
+}
+
+void TestTranslate::english_noChineseLeft()
+{
+    // Under English, no text of any table is left in Chinese, except the one shown untranslated.
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/Resources/lang/tr_en.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&english));
+    QStringList chinese;
+    const auto check = [&](const QString& where, const QString& text) {
+        if (containsChinese(text))
+            chinese << where + ": " + text;
+    };
+    for (auto it = lookups().cbegin(); it != lookups().cend(); ++it) {
+        const QList<int> keys = it.key() == QLatin1String("sdkError")
+            ? [] { QList<int> k; for (SdkError c : kAllSdkErrors) k << int(c); return k; }()
+            : [] { QList<int> k; for (int i = -2; i <= 0x1100; ++i) k << i; k << 0x3001 << 0x40001; return k; }();
+        for (int key : keys) {
+            if (it.key() == QLatin1String("outputConflict") && (key < 0 || key > 8))
+                continue;
+            check(it.key() + QString::number(key), it.value()(key));
+        }
+    }
+    for (int id = 0x1000; id <= 0x40001; ++id)
+        check(QStringLiteral("shortcut%1").arg(id), Translate::shortcutName(id));
+    for (int type = 0; type <= 255; ++type)
+        check(QStringLiteral("barcode%1").arg(type), Translate::barcodeDescription(type));
+    QCoreApplication::removeTranslator(&english);
+    QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join('\n')));
+    QCOMPARE(Translate::outputPortConflictText(9), QStringLiteral("与其他输出端口冲突"));
+}
+
+QTEST_MAIN(TestTranslate)
+#include "tst_translate.moc"
