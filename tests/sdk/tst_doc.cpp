@@ -561,6 +561,10 @@ private slots:
             void selectedShapeChanged(std::shared_ptr<DocEntity>) override { ++count; }
         } counter;
         DocEntity::setAnnouncer(&counter);
+        struct Restore {
+            Recorder* rec;
+            ~Restore() { DocEntity::setAnnouncer(rec); }
+        } restore{&m_rec};
         constexpr int kThreads = 4, kRounds = 150;
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t) {
@@ -577,7 +581,6 @@ private slots:
         }
         for (std::thread& th : threads)
             th.join();
-        DocEntity::setAnnouncer(&m_rec);
         QCOMPARE(doc->getShapeList().size(), size_t(kThreads * kRounds));
         QCOMPARE(counter.count.load(), 4 * kThreads * kRounds);
         // An action group is the document's: what other threads do while it is open joins it,

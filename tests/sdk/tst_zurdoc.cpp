@@ -108,11 +108,13 @@ ZurDocPtr makeRichDoc()
     doc->addShape({r, e, poly, line, bez, group, timer});
     doc->translate({timer}, 1, 1); // the newest step is no insertion
 
+#if QUORIX_HAVE_PEN_RECORDS
     ZurPenArray pens = doc->getZurPenArray();
     pens[5].setName("钢 steel");
     pens[5].laserPower = 77;
     pens[5].runSpeed = 1234.5f;
     doc->setZurPenArray(pens);
+#endif
     doc->setDefaultPenId(2);
     doc->setAxisType(1, 157.5f);
     doc->getColorMgr().setColor(4, utils::Color::from_rgb(1, 2, 3));
@@ -138,6 +140,13 @@ public:
 
     std::vector<std::pair<const DocEntity*, ShapeList>> changes;
     std::vector<const DocEntity*> selections;
+};
+
+// Installs an announcer for a scope, so that a failing check cannot leave a dangling one behind.
+class Listening {
+public:
+    explicit Listening(DocEntity::Announcer* a) { DocEntity::setAnnouncer(a); }
+    ~Listening() { DocEntity::setAnnouncer(nullptr); }
 };
 
 // The edits of the undo table; each is one undo step. (An in-place change handed to editShape as
@@ -205,14 +214,39 @@ private slots:
     void newDocument()
     {
         auto doc = std::make_shared<ZurDoc>();
+#if QUORIX_HAVE_PEN_RECORDS
         const ZurPenArray pens = doc->getZurPenArray();
         QCOMPARE(pens.size(), size_t(32));
         for (size_t i = 0; i < pens.size(); ++i)
             QCOMPARE(pens[i].penId, int32_t(i));
+#endif
         QCOMPARE(doc->getDefaultPenId(), 0);
         QVERIFY(!doc->isContentChanged());
         QVERIFY(doc->getFilePath().empty());
         QCOMPARE(doc->save(), kErrIllegalPath);
+
+        // The file holds the 32 default pens.
+        const QString path = tempFile("new.orzr");
+        QCOMPARE(doc->saveAs(w(path)), kErrSuccess);
+        utils::JsonObject top;
+        QCOMPARE(utils::JsonObject::fromJson(readAll(path).toStdString(), top), kErrSuccess);
+        utils::JsonArray filePens;
+        QCOMPARE(top.get("pens", filePens), kErrSuccess);
+        QCOMPARE(filePens.size(), size_t(32));
+        for (size_t i = 0; i < filePens.size(); ++i) {
+            int id = -1, power = 0;
+            double speed = 0;
+            std::string name;
+            QCOMPARE(filePens.at(i).toObject().get("penId", id), kErrSuccess);
+            QCOMPARE(id, int(i));
+            QCOMPARE(filePens.at(i).toObject().get("laserPower", power), kErrSuccess);
+            QCOMPARE(power, 60);
+            QCOMPARE(filePens.at(i).toObject().get("runSpeed", speed), kErrSuccess);
+            QCOMPARE(speed, 2000.0);
+            QCOMPARE(filePens.at(i).toObject().get("penName", name), kErrSuccess);
+            QCOMPARE(name, std::string("Default"));
+            QCOMPARE(filePens.at(i).toObject().size(), size_t(29));
+        }
     }
 
     // ---- undo restores the file byte for byte
@@ -325,7 +359,7 @@ private slots:
 
         SdkError err = kErrFailed;
         Recorder rec;
-        DocEntity::setAnnouncer(&rec);
+        Listening listening(&rec);
         ZurDocPtr back = ZurDocMgr::instance()->openDoc(w(first), err);
         DocEntity::setAnnouncer(nullptr);
         QCOMPARE(err, kErrSuccess);
@@ -340,8 +374,10 @@ private slots:
         back->getAxisType(axis, circumference);
         QCOMPARE(axis, 1);
         QCOMPARE(circumference, 157.5f);
+#if QUORIX_HAVE_PEN_RECORDS
         QCOMPARE(back->getZurPenArray()[5].name(), std::string("钢 steel"));
         QCOMPARE(back->getZurPenArray()[5].runSpeed, 1234.5f);
+#endif
         QVERIFY(back->getColorMgr() == doc->getColorMgr());
 
         const ShapeList a = doc->getShapeList(), b = back->getShapeList();
@@ -431,7 +467,7 @@ private slots:
     {
         QFETCH(bool, whole);
         QFETCH(int, stride);
-        const QString good = tempFile("cut_good.orzr"), cut = tempFile("cut.orzr"), own = tempFile("cut_own.orzr");
+        const QString good = tempFile("cut_good.orzr"), own = tempFile("cut_own.orzr");
         auto source = std::make_shared<ZurDoc>();
         auto r = rect("R", 1, 2);
         r->getUserData().set("Speed", 100.0);
@@ -455,6 +491,8 @@ private slots:
         const ShapeList shapes = doc->getShapeList();
 
         for (int n = 0; n < bytes.size(); n += stride) {
+            // A new file each time: rewriting one file makes the file system flush it on close.
+            const QString cut = tempFile(QString("cut_%1.orzr").arg(n));
             const QByteArray prefix = bytes.left(n);
             writeAll(cut, prefix);
             const SdkError err = doc->open(w(cut));
@@ -464,12 +502,13 @@ private slots:
                 QFAIL(qPrintable(QString("cut at %1 changed the document").arg(n)));
             if (readAll(cut) != prefix)
                 QFAIL(qPrintable(QString("cut at %1 changed the file").arg(n)));
+            QFile::remove(cut);
         }
         QCOMPARE(doc->save(), kErrSuccess);
         QCOMPARE(readAll(own), ownBytes);
         // The whole file opens, announced as a change of structure.
         Recorder rec;
-        DocEntity::setAnnouncer(&rec);
+        Listening listening(&rec);
         QCOMPARE(doc->open(w(good)), kErrSuccess);
         DocEntity::setAnnouncer(nullptr);
         QCOMPARE(rec.changes.size(), size_t(1));
@@ -477,7 +516,9 @@ private slots:
         QVERIFY(rec.changes[0].second.empty());
         QCOMPARE(doc->getShapeList().size(), size_t(1));
         QCOMPARE(doc->getShapeList().front()->uuid(), r->uuid());
+#if QUORIX_HAVE_PEN_RECORDS
         QCOMPARE(doc->getZurPenArray().size(), size_t(32));
+#endif
     }
 
     void refusedFiles_data()
@@ -504,8 +545,14 @@ private slots:
             << uint(kErrIllegalShape);
         QTest::newRow("shapes not a list") << QByteArray(R"({"format":"quorix-document","version":1,"shapes":{}})")
                                            << uint(kErrParser);
+        QTest::newRow("pens not a list") << QByteArray(R"({"format":"quorix-document","version":1,"pens":7})")
+                                         << uint(kErrParser);
+        QTest::newRow("pen not an object") << QByteArray(R"({"format":"quorix-document","version":1,"pens":[7]})")
+                                           << uint(kErrParser);
+#if QUORIX_HAVE_PEN_RECORDS
         QTest::newRow("pen of the wrong type")
             << QByteArray(R"({"format":"quorix-document","version":1,"pens":[{"laserPower":"high"}]})") << uint(kErrParser);
+#endif
         QTest::newRow("bad colour") << QByteArray(R"({"format":"quorix-document","version":1,"colors":["red"]})")
                                     << uint(kErrParser);
     }
@@ -519,15 +566,19 @@ private slots:
         QCOMPARE(doc->saveAs(w(own)), kErrSuccess);
         const QByteArray ownBytes = readAll(own);
         const ShapeList shapes = doc->getShapeList();
+#if QUORIX_HAVE_PEN_RECORDS
         const ZurPenArray pens = doc->getZurPenArray();
+#endif
 
         Recorder rec;
-        DocEntity::setAnnouncer(&rec);
+        Listening listening(&rec);
         QCOMPARE(uint(doc->open(w(bad))), code);
         DocEntity::setAnnouncer(nullptr);
         QVERIFY(rec.changes.empty() && rec.selections.empty());
         QCOMPARE(doc->getShapeList(), shapes);
+#if QUORIX_HAVE_PEN_RECORDS
         QVERIFY(static_cast<const std::vector<ZurPenParam>&>(doc->getZurPenArray()) == pens);
+#endif
         QVERIFY(!doc->isContentChanged());
         QCOMPARE(doc->getFilePath().toQString(), own);
         QCOMPARE(readAll(bad), content);
@@ -562,7 +613,7 @@ private slots:
         const ShapeList all = doc->getShapeList();
         const size_t steps = doc->getUndoList().size();
         Recorder rec;
-        DocEntity::setAnnouncer(&rec);
+        Listening listening(&rec);
         QCOMPARE(doc->selectShape({all[1], all[3]}), kErrSuccess);
         QCOMPARE(doc->getSelectedShapes(), (ShapeList{all[1], all[3]}));
         QCOMPARE(doc->setShapeSelected({all[0]}, true), kErrSuccess);
@@ -603,7 +654,7 @@ private slots:
         auto a = rect("a", 0, 0), b = rect("b", 20, 10);
         source->addShape({a, b});
         Recorder rec;
-        DocEntity::setAnnouncer(&rec);
+        Listening listening(&rec);
         const ShapeList copies = source->copyShape({a, b}, target, PointF2d(100, 100), 3);
         DocEntity::setAnnouncer(nullptr);
         QCOMPARE(rec.changes.size(), size_t(1)); // the target's structure changed, nothing else

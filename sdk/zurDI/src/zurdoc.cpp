@@ -20,6 +20,17 @@ utils::path toPath(const std::wstring& path)
     return utils::path(QString::fromStdWString(path));
 }
 
+// A float as the double of its shortest decimal text (0.1f is written 0.1, not 0.10000000149...),
+// which reads back to the same float.
+double floatValue(float f)
+{
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf - 1, f);
+    *res.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
+
+#if QUORIX_HAVE_PEN_RECORDS
 // ---------------------------------------------------------------------------------------------
 // Pens in the document file: the keys of the pen table exchange plus the dot and jitter values.
 // A missing key keeps the default; a key of the wrong JSON type makes the file malformed.
@@ -74,16 +85,6 @@ private:
     const utils::JsonObject& m_o;
     bool m_ok = true;
 };
-
-// A float as the double of its shortest decimal text (0.1f is written 0.1, not 0.10000000149...),
-// which reads back to the same float.
-double floatValue(float f)
-{
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf - 1, f);
-    *res.ptr = '\0';
-    return std::strtod(buf, nullptr);
-}
 
 utils::JsonObject penToJson(const ZurPenParam& p)
 {
@@ -173,13 +174,116 @@ bool penFromJson(const utils::JsonObject& o, ZurPenParam& p, utils::JsonObject& 
     return r.ok();
 }
 
+
+// The document's pens with the keys of each pen that this build does not know.
+struct PenTable {
+    ZurPenArray pens{kPenCount};
+    std::vector<utils::JsonObject> extra;
+
+    void write(utils::JsonArray& out) const
+    {
+        out.reserve(pens.size());
+        for (size_t i = 0; i < pens.size(); ++i) {
+            utils::JsonObject pen = penToJson(pens[i]);
+            if (i < extra.size())
+                for (const auto& kv : extra[i].items())
+                    pen.setValue(kv.first.c_str(), kv.second);
+            out.append(std::move(pen));
+        }
+    }
+    // False for a malformed pen; the table is unchanged then.
+    bool read(const utils::JsonArray& in)
+    {
+        ZurPenArray list(static_cast<int>(std::max<size_t>(kPenCount, in.size())));
+        std::vector<utils::JsonObject> unknown(in.size());
+        for (size_t i = 0; i < in.size(); ++i) {
+            const utils::JsonValue& v = in.at(i);
+            if (v.type() != utils::JsonValue::Object || !penFromJson(v.toObject(), list[i], unknown[i]))
+                return false;
+        }
+        pens = std::move(list);
+        extra = std::move(unknown);
+        return true;
+    }
+};
+#else
+
+// This build has no device records: pens are kept as the JSON objects of the file and written
+// back as they are; a new document has 32 pens of the default values.
+utils::JsonObject defaultPen(int id)
+{
+    utils::JsonObject o;
+    o.set("penId", id);
+    o.set("penName", "Default");
+    o.set("bEnable", true);
+    o.set("markCount", 1);
+    o.set("runSpeed", 2000.0);
+    o.set("laserPower", 60);
+    o.set("effectWaitTime", 20);
+    o.set("current", 1.0);
+    o.set("laserFreq", 30.0);
+    o.set("pulseWidth", 25.0);
+    o.set("mopaPulse", 10);
+    o.set("openDelay", 0);
+    o.set("shutDelay", 100);
+    o.set("endDelay", 50);
+    o.set("cornerDelay", 80);
+    o.set("bChangeCornerDelay", true);
+    o.set("pointTime", 100);
+    o.set("openBehind", 0);
+    o.set("jumpSpeed", 4000.0);
+    o.set("jumpMinDelay", 100);
+    o.set("jumpMaxDelay", 500);
+    o.set("jumpMaxDist", 20.0);
+    o.set("LightId", 1);
+    o.set("SpeedPer", 20);
+    o.set("bVectorDot", false);
+    o.set("pointPulses", 1);
+    o.set("bJitter", false);
+    o.set("jitterDiameter", 0.5);
+    o.set("jitterSpace", 0.1);
+    return o;
+}
+
+constexpr int kPenCount = 32;
+
+const utils::JsonArray& defaultPens()
+{
+    static const utils::JsonArray pens = [] {
+        utils::JsonArray a;
+        for (int i = 0; i < kPenCount; ++i)
+            a.append(defaultPen(i));
+        return a;
+    }();
+    return pens;
+}
+
+struct PenTable {
+    utils::JsonArray pens = defaultPens();
+
+    void write(utils::JsonArray& out) const { out = pens; }
+    bool read(const utils::JsonArray& in)
+    {
+        utils::JsonArray list;
+        for (size_t i = 0; i < in.size(); ++i) {
+            if (in.at(i).type() != utils::JsonValue::Object)
+                return false;
+            list.append(in.at(i));
+        }
+        for (size_t i = list.size(); i < static_cast<size_t>(kPenCount); ++i)
+            list.append(defaultPens().at(i));
+        pens = std::move(list);
+        return true;
+    }
+};
+#endif
+
 const char* const kPropertyKeys[] = {"defaultPenId", "axisType", "axisCircumference", "pens"};
 
 } // namespace
 
 struct ZurDoc::Props {
-    ZurPenArray pens{kPenCount};
-    std::vector<utils::JsonObject> penExtra; // unknown keys of each pen in the file
+    PenTable pens;
     int defaultPenId = 0;
     int axisType = 0;
     float axisCircumference = 0.0f;
@@ -198,15 +302,8 @@ void ZurDoc::writeProperties(utils::JsonObject& file) const
     file.set("axisType", p->axisType);
     file.set("axisCircumference", floatValue(p->axisCircumference));
     utils::JsonArray pens;
-    pens.reserve(p->pens.size());
-    for (size_t i = 0; i < p->pens.size(); ++i) {
-        utils::JsonObject pen = penToJson(p->pens[i]);
-        if (i < p->penExtra.size())
-            for (const auto& kv : p->penExtra[i].items())
-                pen.setValue(kv.first.c_str(), kv.second);
-        pens.append(std::move(pen));
-    }
-    file.set("pens", pens);
+    p->pens.write(pens);
+    file.setValue("pens", std::move(pens));
 }
 
 SdkError ZurDoc::readProperties(const utils::JsonObject& file)
@@ -227,15 +324,8 @@ SdkError ZurDoc::readProperties(const utils::JsonObject& file)
         utils::JsonArray list;
         if (file.get("pens", list) != kErrSuccess)
             return kErrParser;
-        ZurPenArray pens(static_cast<int>(std::max<size_t>(kPenCount, list.size())));
-        std::vector<utils::JsonObject> extra(list.size());
-        for (size_t i = 0; i < list.size(); ++i) {
-            const utils::JsonValue& v = list.at(i);
-            if (v.type() != utils::JsonValue::Object || !penFromJson(v.toObject(), pens[i], extra[i]))
-                return kErrParser;
-        }
-        read.pens = std::move(pens);
-        read.penExtra = std::move(extra);
+        if (!read.pens.read(list))
+            return kErrParser;
     }
     if (read.defaultPenId < 0 || read.defaultPenId > 255)
         return kErrParser;
@@ -481,21 +571,23 @@ SdkError ZurDoc::setDefaultPenId(int pen)
     return kErrSuccess;
 }
 
+#if QUORIX_HAVE_PEN_RECORDS
 ZurPenArray ZurDoc::getZurPenArray() const
 {
     EditScope scope(*this);
-    return p->pens;
+    return p->pens.pens;
 }
 
 SdkError ZurDoc::setZurPenArray(const ZurPenArray& pens)
 {
     EditScope scope(*this);
-    if (static_cast<const std::vector<ZurPenParam>&>(pens) != p->pens) {
-        p->pens = pens;
+    if (static_cast<const std::vector<ZurPenParam>&>(pens) != p->pens.pens) {
+        p->pens.pens = pens;
         markModified();
     }
     return kErrSuccess;
 }
+#endif
 
 SdkError ZurDoc::setAxisType(int type, float circumference)
 {
