@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <climits>
 #include <cmath>
 #include <unordered_set>
@@ -24,10 +23,12 @@ utils::path toPath(const std::wstring& path)
 // which reads back to the same float.
 double floatValue(float f)
 {
+    // Both conversions ignore the C locale (the program sets the user's, which may use commas).
     char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf - 1, f);
-    *res.ptr = '\0';
-    return std::strtod(buf, nullptr);
+    const auto written = std::to_chars(buf, buf + sizeof buf, f);
+    double d = static_cast<double>(f);
+    std::from_chars(buf, written.ptr, d);
+    return d;
 }
 
 #if QUORIX_HAVE_PEN_RECORDS
