@@ -34,6 +34,11 @@ double ms(qint64 ns)
     return static_cast<double>(ns) / 1e6;
 }
 
+double us(qint64 ns)
+{
+    return static_cast<double>(ns) / 1e3;
+}
+
 // Runs `work` `rounds` times and prints the median and the slowest run.
 void measure(const char* what, int rounds, const std::function<void()>& work)
 {
@@ -46,8 +51,8 @@ void measure(const char* what, int rounds, const std::function<void()>& work)
         times.push_back(t.nsecsElapsed());
     }
     std::sort(times.begin(), times.end());
-    std::printf("%-34s median %9.3f ms   max %9.3f ms   (%d runs)\n", what, ms(times[times.size() / 2]),
-                ms(times.back()), rounds);
+    std::printf("%-34s median %12.1f us   max %12.1f us   (%d runs)\n", what, us(times[times.size() / 2]),
+                us(times.back()), rounds);
 }
 
 std::shared_ptr<RectangleEntity> makeRect(int i)
