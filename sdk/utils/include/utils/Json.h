@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+namespace sdk::detail {
+class JsonParser;
+}
+
 namespace utils {
 
 enum JsonMode { JsonLoad, JsonSave };
@@ -142,6 +146,7 @@ public:
     const std::vector<std::pair<std::string, JsonValue>>& items() const { return m_items; }
 
 private:
+    friend class sdk::detail::JsonParser; // builds objects without a key search per member
     std::vector<std::pair<std::string, JsonValue>> m_items;
 };
 

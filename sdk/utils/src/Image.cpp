@@ -1,0 +1,138 @@
+#include "utils/Image.h"
+
+#include "utils/SdkError.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QByteArray>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <climits>
+
+namespace utils {
+
+namespace {
+
+constexpr double kInchPerMetre = 1.0 / 0.0254;
+
+QImage::Format formatFor(int channels)
+{
+    switch (channels) {
+    case 1: return QImage::Format_Grayscale8;
+    case 3: return QImage::Format_RGB888;
+    case 4: return QImage::Format_ARGB32;
+    default: return QImage::Format_Invalid;
+    }
+}
+
+QImage normalised(const QImage& image)
+{
+    if (image.isNull())
+        return QImage();
+    // Grey only by format, never by scanning pixels: a colour picture that happens to be grey
+    // stays a colour picture.
+    int channels = 3;
+    switch (image.format()) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+        channels = image.isGrayscale() ? 1 : 3; // palette formats: by their colour table
+        break;
+    default:
+        break;
+    }
+    if (image.hasAlphaChannel())
+        channels = 4;
+    const QImage::Format format = formatFor(channels);
+    return image.format() == format ? image : image.convertToFormat(format);
+}
+
+} // namespace
+
+Image Image::makeImage(int w, int h, Color fill, int channels)
+{
+    Image result;
+    const QImage::Format format = formatFor(channels);
+    if (w <= 0 || h <= 0 || format == QImage::Format_Invalid)
+        return result;
+    result.m_image = QImage(w, h, format);
+    QColor colour = fill.toQColor();
+    if (channels != 4)
+        colour.setAlpha(255); // no alpha to keep: the colour itself, not a blend
+    result.m_image.fill(colour);
+    return result;
+}
+
+Image Image::fromQImage(const QImage& image, double dpiX, double dpiY)
+{
+    Image result;
+    result.m_image = normalised(image);
+    result.m_dpiX = dpiX > 0 ? dpiX : getDefaultDPI();
+    result.m_dpiY = dpiY > 0 ? dpiY : getDefaultDPI();
+    return result;
+}
+
+int Image::readFromMemory(const void* data, size_t size, double dpiX, double dpiY)
+{
+    if (!data || size == 0 || size > static_cast<size_t>(INT_MAX))
+        return kErrParser;
+    const QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(data), static_cast<int>(size));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QImage decoded;
+    if (!reader.read(&decoded) || decoded.isNull())
+        return kErrParser;
+    const auto fileDpi = [](int dotsPerMetre) { return dotsPerMetre > 0 ? dotsPerMetre / kInchPerMetre : 0.0; };
+    double x = dpiX > 0 ? dpiX : fileDpi(decoded.dotsPerMeterX());
+    double y = dpiY > 0 ? dpiY : fileDpi(decoded.dotsPerMeterY());
+    *this = fromQImage(decoded, x, y);
+    return kErrSuccess;
+}
+
+std::vector<uint8_t> Image::writeToMemory(const std::string& ext) const
+{
+    std::vector<uint8_t> result;
+    if (m_image.isNull())
+        return result;
+    QByteArray format = QByteArray::fromStdString(ext).toLower();
+    if (format.startsWith('.'))
+        format.remove(0, 1);
+    if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
+        return result;
+    QImage out = m_image;
+    out.setDotsPerMeterX(qRound(m_dpiX * kInchPerMetre));
+    out.setDotsPerMeterY(qRound(m_dpiY * kInchPerMetre));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(out))
+        return result;
+    result.assign(bytes.begin(), bytes.end());
+    return result;
+}
+
+int Image::channels() const
+{
+    switch (m_image.format()) {
+    case QImage::Format_Grayscale8: return 1;
+    case QImage::Format_RGB888: return 3;
+    case QImage::Format_ARGB32: return 4;
+    default: return 0;
+    }
+}
+
+void Image::resizeTo(int w, int h)
+{
+    if (m_image.isNull() || w <= 0 || h <= 0)
+        return;
+    QImage scaled = m_image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_image = scaled.format() == m_image.format() ? scaled : scaled.convertToFormat(m_image.format());
+}
+
+} // namespace utils

@@ -1,0 +1,392 @@
+#include "utils/Json.h"
+
+#include "utf8.h"
+
+#include <charconv>
+#include <unordered_map>
+
+namespace sdk::detail {
+
+// A strict reader of RFC 8259 text. Everything it refuses gives kErrParser: malformed or cut
+// text, trailing garbage, nesting deeper than kMaxDepth, numbers that do not fit (integers
+// beyond int64, floating numbers beyond double), bad escapes, lone surrogates and text that is
+// not UTF-8. A leading UTF-8 byte-order mark is skipped (editors on Windows write one).
+class JsonParser {
+public:
+    static constexpr int kMaxDepth = 512;
+
+    JsonParser(const char* begin, const char* end)
+        : m_p(begin)
+        , m_end(end)
+    {
+    }
+
+    bool parseDocument(utils::JsonValue& out)
+    {
+        if (m_end - m_p >= 3 && static_cast<unsigned char>(m_p[0]) == 0xEF
+            && static_cast<unsigned char>(m_p[1]) == 0xBB && static_cast<unsigned char>(m_p[2]) == 0xBF)
+            m_p += 3;
+        skipSpace();
+        if (!parseValue(out))
+            return false;
+        skipSpace();
+        return m_p == m_end;
+    }
+
+private:
+    void skipSpace()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
+            ++m_p;
+    }
+
+    bool literal(const char* word, size_t len)
+    {
+        if (static_cast<size_t>(m_end - m_p) < len)
+            return false;
+        for (size_t i = 0; i < len; ++i) {
+            if (m_p[i] != word[i])
+                return false;
+        }
+        m_p += len;
+        return true;
+    }
+
+    bool parseValue(utils::JsonValue& out)
+    {
+        if (m_p >= m_end)
+            return false;
+        switch (*m_p) {
+        case 'n':
+            if (!literal("null", 4))
+                return false;
+            out = utils::JsonValue();
+            return true;
+        case 't':
+            if (!literal("true", 4))
+                return false;
+            out = utils::JsonValue(true);
+            return true;
+        case 'f':
+            if (!literal("false", 5))
+                return false;
+            out = utils::JsonValue(false);
+            return true;
+        case '"': {
+            std::string s;
+            if (!parseString(s))
+                return false;
+            out = utils::JsonValue(std::move(s));
+            return true;
+        }
+        case '[':
+            return parseArray(out);
+        case '{':
+            return parseObject(out);
+        default:
+            return parseNumber(out);
+        }
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool parseNumber(utils::JsonValue& out)
+    {
+        const char* start = m_p;
+        if (m_p < m_end && *m_p == '-')
+            ++m_p;
+        const char* intBegin = m_p;
+        if (m_p >= m_end)
+            return false;
+        if (*m_p == '0') {
+            ++m_p;
+        } else if (*m_p >= '1' && *m_p <= '9') {
+            while (m_p < m_end && isDigit(*m_p))
+                ++m_p;
+        } else {
+            return false;
+        }
+        const char* intEnd = m_p;
+        const char* fracBegin = m_p;
+        const char* fracEnd = m_p;
+        bool integral = true;
+        if (m_p < m_end && *m_p == '.') {
+            ++m_p;
+            fracBegin = m_p;
+            if (m_p >= m_end || !isDigit(*m_p))
+                return false;
+            while (m_p < m_end && isDigit(*m_p))
+                ++m_p;
+            fracEnd = m_p;
+            integral = false;
+        }
+        long long exponent = 0;
+        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+            ++m_p;
+            bool negative = false;
+            if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
+                negative = *m_p++ == '-';
+            if (m_p >= m_end || !isDigit(*m_p))
+                return false;
+            while (m_p < m_end && isDigit(*m_p)) {
+                if (exponent < 1000000)
+                    exponent = exponent * 10 + (*m_p - '0');
+                ++m_p;
+            }
+            if (negative)
+                exponent = -exponent;
+            integral = false;
+        }
+
+        if (integral) {
+            int64_t i = 0;
+            const auto res = std::from_chars(start, m_p, i);
+            if (res.ec != std::errc() || res.ptr != m_p)
+                return false; // beyond int64
+            out = utils::JsonValue(i);
+            return true;
+        }
+        double d = 0.0;
+        const auto res = std::from_chars(start, m_p, d);
+        if (res.ec == std::errc() && res.ptr == m_p) {
+            out = utils::JsonValue(d);
+            return true;
+        }
+        if (res.ec != std::errc::result_out_of_range)
+            return false;
+        // Too small for a double reads as zero; too big is refused.
+        long long magnitude = 0;
+        bool nonZero = false;
+        for (const char* q = intBegin; q < intEnd && !nonZero; ++q) {
+            if (*q != '0') {
+                nonZero = true;
+                magnitude = (intEnd - q) - 1;
+            }
+        }
+        for (const char* q = fracBegin; q < fracEnd && !nonZero; ++q) {
+            if (*q != '0') {
+                nonZero = true;
+                magnitude = -(q - fracBegin) - 1;
+            }
+        }
+        if (nonZero && magnitude + exponent >= 0)
+            return false;
+        out = utils::JsonValue(*start == '-' ? -0.0 : 0.0);
+        return true;
+    }
+
+    bool hex4(uint32_t& cp)
+    {
+        if (m_end - m_p < 4)
+            return false;
+        cp = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *m_p++;
+            cp <<= 4;
+            if (c >= '0' && c <= '9')
+                cp |= static_cast<uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                cp |= static_cast<uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                cp |= static_cast<uint32_t>(c - 'A' + 10);
+            else
+                return false;
+        }
+        return true;
+    }
+
+    bool parseString(std::string& out)
+    {
+        ++m_p; // opening quote
+        while (true) {
+            const char* run = m_p;
+            while (m_p < m_end) {
+                const auto c = static_cast<unsigned char>(*m_p);
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+                    break;
+                ++m_p;
+            }
+            out.append(run, m_p);
+            if (m_p >= m_end)
+                return false;
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                ++m_p;
+                return true;
+            }
+            if (c < 0x20)
+                return false; // raw control characters must be escaped
+            if (c >= 0x80) {
+                const size_t len = utf8SequenceLength(reinterpret_cast<const unsigned char*>(m_p),
+                                                      static_cast<size_t>(m_end - m_p));
+                if (len == 0)
+                    return false;
+                out.append(m_p, len);
+                m_p += len;
+                continue;
+            }
+            // backslash
+            ++m_p;
+            if (m_p >= m_end)
+                return false;
+            switch (*m_p++) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'u': {
+                uint32_t cp = 0;
+                if (!hex4(cp))
+                    return false;
+                if (cp >= 0xDC00 && cp <= 0xDFFF)
+                    return false; // low surrogate without its high half
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    uint32_t low = 0;
+                    if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u')
+                        return false;
+                    m_p += 2;
+                    if (!hex4(low) || low < 0xDC00 || low > 0xDFFF)
+                        return false;
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                }
+                appendUtf8(out, cp);
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+    }
+
+    bool parseArray(utils::JsonValue& out)
+    {
+        if (++m_depth > kMaxDepth)
+            return false;
+        ++m_p;
+        utils::JsonArray arr;
+        skipSpace();
+        if (m_p < m_end && *m_p == ']') {
+            ++m_p;
+        } else {
+            while (true) {
+                utils::JsonValue item;
+                if (!parseValue(item))
+                    return false;
+                arr.append(std::move(item));
+                skipSpace();
+                if (m_p >= m_end)
+                    return false;
+                if (*m_p == ']') {
+                    ++m_p;
+                    break;
+                }
+                if (*m_p != ',')
+                    return false;
+                ++m_p;
+                skipSpace();
+            }
+        }
+        --m_depth;
+        out = utils::JsonValue(std::move(arr));
+        return true;
+    }
+
+    bool parseObject(utils::JsonValue& out)
+    {
+        if (++m_depth > kMaxDepth)
+            return false;
+        ++m_p;
+        utils::JsonObject obj;
+        auto& items = obj.m_items;
+        // A repeated key keeps its first place and takes the last value; large objects get an
+        // index so that reading stays linear.
+        std::unordered_map<std::string, size_t> index;
+        skipSpace();
+        if (m_p < m_end && *m_p == '}') {
+            ++m_p;
+        } else {
+            while (true) {
+                if (m_p >= m_end || *m_p != '"')
+                    return false;
+                std::string key;
+                if (!parseString(key))
+                    return false;
+                skipSpace();
+                if (m_p >= m_end || *m_p != ':')
+                    return false;
+                ++m_p;
+                skipSpace();
+                utils::JsonValue value;
+                if (!parseValue(value))
+                    return false;
+                storeMember(items, index, std::move(key), std::move(value));
+                skipSpace();
+                if (m_p >= m_end)
+                    return false;
+                if (*m_p == '}') {
+                    ++m_p;
+                    break;
+                }
+                if (*m_p != ',')
+                    return false;
+                ++m_p;
+                skipSpace();
+            }
+        }
+        --m_depth;
+        out = utils::JsonValue(std::move(obj));
+        return true;
+    }
+
+    static void storeMember(std::vector<std::pair<std::string, utils::JsonValue>>& items,
+                            std::unordered_map<std::string, size_t>& index, std::string key,
+                            utils::JsonValue value)
+    {
+        constexpr size_t kIndexFrom = 16;
+        if (items.size() < kIndexFrom) {
+            for (auto& item : items) {
+                if (item.first == key) {
+                    item.second = std::move(value);
+                    return;
+                }
+            }
+            items.emplace_back(std::move(key), std::move(value));
+            if (items.size() == kIndexFrom) {
+                for (size_t i = 0; i < items.size(); ++i)
+                    index.emplace(items[i].first, i);
+            }
+            return;
+        }
+        const auto found = index.find(key);
+        if (found != index.end()) {
+            items[found->second].second = std::move(value);
+            return;
+        }
+        index.emplace(key, items.size());
+        items.emplace_back(std::move(key), std::move(value));
+    }
+
+    const char* m_p;
+    const char* m_end;
+    int m_depth = 0;
+};
+
+} // namespace sdk::detail
+
+namespace utils {
+
+SdkError parseJson(const std::string& text, JsonValue& out)
+{
+    JsonValue parsed;
+    sdk::detail::JsonParser parser(text.data(), text.data() + text.size());
+    if (!parser.parseDocument(parsed))
+        return kErrParser;
+    out = std::move(parsed);
+    return kErrSuccess;
+}
+
+} // namespace utils

@@ -1,0 +1,191 @@
+#include "utils/Json.h"
+
+#include "json_detail.h"
+#include "utf8.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace utils {
+
+namespace {
+
+class Writer {
+public:
+    Writer(bool compact, int indent)
+        : m_compact(compact)
+        , m_indent(indent < 0 ? 0 : indent)
+    {
+    }
+
+    std::string take() { return std::move(m_out); }
+
+    void value(const JsonValue& v, int level)
+    {
+        switch (v.type()) {
+        case JsonValue::Null:
+            m_out += "null";
+            break;
+        case JsonValue::Bool:
+            m_out += v.toBool() ? "true" : "false";
+            break;
+        case JsonValue::Int:
+            integer(v.toInt());
+            break;
+        case JsonValue::Double:
+            number(v.toDouble());
+            break;
+        case JsonValue::String:
+            string(v.toString());
+            break;
+        case JsonValue::Array:
+            array(v.toArray(), level);
+            break;
+        case JsonValue::Object:
+            object(v.toObject(), level);
+            break;
+        }
+    }
+
+    void object(const JsonObject& obj, int level)
+    {
+        if (obj.empty()) {
+            m_out += "{}";
+            return;
+        }
+        m_out += '{';
+        bool first = true;
+        for (const auto& item : obj.items()) {
+            if (!first)
+                m_out += ',';
+            first = false;
+            newline(level + 1);
+            string(item.first);
+            m_out += m_compact ? ":" : ": ";
+            value(item.second, level + 1);
+        }
+        newline(level);
+        m_out += '}';
+    }
+
+private:
+    void newline(int level)
+    {
+        if (m_compact)
+            return;
+        m_out += '\n';
+        m_out.append(static_cast<size_t>(level) * static_cast<size_t>(m_indent), ' ');
+    }
+
+    void array(const JsonArray& arr, int level)
+    {
+        if (arr.empty()) {
+            m_out += "[]";
+            return;
+        }
+        m_out += '[';
+        bool first = true;
+        for (const JsonValue& item : arr.items()) {
+            if (!first)
+                m_out += ',';
+            first = false;
+            newline(level + 1);
+            value(item, level + 1);
+        }
+        newline(level);
+        m_out += ']';
+    }
+
+    void integer(int64_t i)
+    {
+        char buf[24];
+        const auto res = std::to_chars(buf, buf + sizeof buf, i);
+        m_out.append(buf, res.ptr);
+    }
+
+    // Shortest text that reads back as the same double, always with a fraction or an exponent
+    // so that a reader keeps it apart from an integer.
+    void number(double d)
+    {
+        if (!std::isfinite(d)) {
+            m_out += "null"; // JSON has no text for these; set() refuses them
+            return;
+        }
+        char buf[32];
+        const auto res = std::to_chars(buf, buf + sizeof buf, d);
+        const std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+        m_out += text;
+        if (text.find_first_of(".e") == std::string_view::npos)
+            m_out += ".0";
+    }
+
+    void string(const std::string& s)
+    {
+        static const char hex[] = "0123456789abcdef";
+        m_out += '"';
+        const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+        const size_t n = s.size();
+        for (size_t i = 0; i < n;) {
+            const unsigned char c = p[i];
+            if (c < 0x80) {
+                switch (c) {
+                case '"': m_out += "\\\""; break;
+                case '\\': m_out += "\\\\"; break;
+                case '\b': m_out += "\\b"; break;
+                case '\f': m_out += "\\f"; break;
+                case '\n': m_out += "\\n"; break;
+                case '\r': m_out += "\\r"; break;
+                case '\t': m_out += "\\t"; break;
+                default:
+                    if (c < 0x20) {
+                        m_out += "\\u00";
+                        m_out += hex[c >> 4];
+                        m_out += hex[c & 0xF];
+                    } else {
+                        m_out += static_cast<char>(c);
+                    }
+                }
+                ++i;
+                continue;
+            }
+            const size_t len = sdk::detail::utf8SequenceLength(p + i, n - i);
+            if (len == 0) {
+                // Text that is not UTF-8 would make the whole file unreadable later: write the
+                // replacement character for the bad byte instead.
+                m_out += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                m_out.append(s, i, len);
+                i += len;
+            }
+        }
+        m_out += '"';
+    }
+
+    std::string m_out;
+    bool m_compact;
+    int m_indent;
+};
+
+} // namespace
+
+std::string writeJson(const JsonValue& value, bool compact, int indent)
+{
+    Writer w(compact, indent);
+    w.value(value, 0);
+    return w.take();
+}
+
+} // namespace utils
+
+namespace sdk::detail {
+
+std::string writeJsonObject(const utils::JsonObject& object, bool compact, int indent)
+{
+    utils::Writer w(compact, indent);
+    w.object(object, 0);
+    return w.take();
+}
+
+} // namespace sdk::detail
