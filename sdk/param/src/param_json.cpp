@@ -1540,8 +1540,10 @@ QJsonObject writeParamFile(const ZurParam& p)
     return o;
 }
 
-SdkError readParamFile(const QJsonObject& file, ZurParam& param)
+SdkError readParamFile(const QJsonObject& file, ZurParam& param, int* keyErrors)
 {
+    if (keyErrors)
+        *keyErrors = 0;
     if (file.value(QStringLiteral("format")).toString() != QLatin1String(kParamFileFormat))
         return kErrTypeMismatch;
     const QJsonValue version = file.value(QStringLiteral("version"));
@@ -1622,6 +1624,8 @@ SdkError readParamFile(const QJsonObject& file, ZurParam& param)
     p.cameraLightLevel = level;
     r.integer("partTotal", p.partTotal, d.partTotal);
 
+    if (keyErrors)
+        *keyErrors = ctx.errorCount();
     if (ctx.stopped())
         return ctx.firstError();
     p.extra = unknownKeys(file, kParamFileKeys);

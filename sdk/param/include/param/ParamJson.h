@@ -112,7 +112,8 @@ QJsonObject writeLaserSetFile(const ZurLaserSet& set);
 void readLaserSetFile(const QJsonObject& o, ZurLaserSet& set, ReadContext& ctx);
 QJsonObject writeParamFile(const ZurParam& param);
 // kErrTypeMismatch for another "format", kErrIllegalVersion for a newer major version, or the
-// code the error policy stopped at; `param` is changed only on success.
-SdkError readParamFile(const QJsonObject& file, ZurParam& param);
+// code the error policy stopped at; `param` is changed only on success. `keyErrors` receives the
+// number of values of the wrong type (each already put to the error policy).
+SdkError readParamFile(const QJsonObject& file, ZurParam& param, int* keyErrors = nullptr);
 
 } // namespace ParamJson
