@@ -107,7 +107,8 @@ public:
 
     // Rebuilds the logic path now: 0, or the generation error with the cache left empty.
     SdkError generateLogicPath();
-    // The logic path in document millimetres, rebuilt first when it is stale.
+    // The logic path in document millimetres, rebuilt first when it is stale. The reference stays
+    // valid until the shape (or the smoothing) changes; keep a copy to hold it longer.
     const MultiPathsConcept& getLogicPath() const;
     void fetchLogicPath(MultiPathsConcept& out) const;
     // True when the next getLogicPath() rebuilds.
@@ -151,6 +152,9 @@ public:
     // Changes with every change of content, matrix, user data or (for groups) members; equal
     // values mean equal states since the last look. Compare for (in)equality only.
     uint64_t revision() const;
+    // Changes whenever the logic path may change (content, matrix, fill, array, smoothing);
+    // cheaper than revision() (user data is not looked at).
+    uint64_t geometryStamp() const;
 
     // The document record of the shape: "type", "id", "name", "pen", "matrix", "user", then
     // "fill", "array", "dataSources" when they differ from the defaults, the keys of the kind,
@@ -189,6 +193,8 @@ protected:
 private:
     void ensureLogicPath() const;
     void touch();
+    void placementChanged();
+    SdkError readCommon(const utils::JsonObject& obj);
 
     DocEntity* m_owner = nullptr;
     std::string m_name;
@@ -203,6 +209,7 @@ private:
 
     uint64_t m_revision = 0;
     uint64_t m_geomRevision = 0;
+    uint64_t m_placementRevision = 0;
 
     // Caches, shared between copies until one of them changes.
     struct Cache;
