@@ -1,17 +1,23 @@
 // Device parameter records, their JSON (controller copy and parameter files) and the parameter
 // manager with its files.
 
+#include "TestEnvironment.h"
 #include "param/DeviceRecords.h"
 #include "param/ParamJson.h"
 #include "utils/ErrorHandle.h"
+#include "zurDI/ZurParamMgr.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
+#include <csignal>
 #include <cstring>
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -328,6 +334,32 @@ ZurParam customParam()
     p.cameraResolution = "640*480";
     p.cameraLightLevel = 77;
     return p;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+// Files of the configuration folder set aside as unusable.
+QStringList badFiles(const QString& name)
+{
+    return QDir(quorix::test::configDir()).entryList({name + QStringLiteral(".bad-*")}, QDir::Files);
+}
+
+void removeBadFiles()
+{
+    QDir dir(quorix::test::configDir());
+    for (const QString& f : dir.entryList({QStringLiteral("*.bad-*")}, QDir::Files))
+        dir.remove(f);
 }
 
 } // namespace
@@ -750,6 +782,185 @@ private slots:
             QCOMPARE(q.getParam("default").MinS, 2);    // the next key was read
             QCOMPARE(q.partTotal, 123);
         }
+    }
+
+    // ---- Parameter manager and its files -----------------------------------------------------
+
+    // The first use writes factory values to both files (the test program starts without any).
+    void managerWritesFactoryFiles()
+    {
+        const ZurParamMgr* mgr = ZurParamMgr::instance();
+        for (int i = 0; i < 2; ++i) {
+            const QString path = ZurParamMgr::paramFilePath(i);
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+            ZurParam fromFile;
+            QCOMPARE(ParamJson::readParamFile(QJsonDocument::fromJson(readAll(path)).object(), fromFile), kErrSuccess);
+            QVERIFY(fromFile == ZurParam());
+            QVERIFY(mgr->getZurParam(i) == ZurParam());
+        }
+        QVERIFY(ZurParamMgr::paramFilePath(0).endsWith(QLatin1String("/lcsparam.cfg")));
+        QVERIFY(ZurParamMgr::paramFilePath(1).endsWith(QLatin1String("/lcsparam_red.cfg")));
+    }
+
+    void managerIndexesAndCompletion()
+    {
+        ZurParamMgr* mgr = ZurParamMgr::instance();
+        ZurParam p;
+        p.sets.clear();
+        p.pens.resize(3);
+        QCOMPARE(mgr->setZurParam(p, 2), kErrOutOfRange);
+        QCOMPARE(mgr->save(-1), kErrOutOfRange);
+        QCOMPARE(mgr->setZurParam(p, 1), kErrSuccess);
+        QVERIFY(mgr->getZurParam(1).hasParam("default"));
+        QCOMPARE(mgr->getZurParam(1).pens.size(), size_t(32));
+        QCOMPARE(mgr->getZurParam(1).pens[31].penId, 31);
+        QVERIFY(&mgr->getZurParam(7) == &mgr->getZurParam(0)); // any other index is set 0
+        QCOMPARE(mgr->load(1), kErrSuccess);                   // back to the file
+        QVERIFY(mgr->getZurParam(1) == ZurParam());
+    }
+
+    // setZurParam changes memory only; save writes; load brings the file back.
+    void managerSaveAndLoad()
+    {
+        ZurParamMgr* mgr = ZurParamMgr::instance();
+        const ZurParam custom = customParam();
+        QCOMPARE(mgr->setZurParam(custom, 0), kErrSuccess);
+        QVERIFY(mgr->getZurParam(0) == custom);
+        const QByteArray before = readAll(ZurParamMgr::paramFilePath(0));
+        QCOMPARE(readAll(ZurParamMgr::paramFilePath(0)), before); // nothing written yet
+        QCOMPARE(mgr->save(0, nullptr), kErrSuccess);
+        QVERIFY(readAll(ZurParamMgr::paramFilePath(0)) != before);
+
+        QCOMPARE(mgr->setZurParam(ZurParam(), 0), kErrSuccess);
+        QCOMPARE(mgr->load(0, nullptr), kErrSuccess);
+        QVERIFY(mgr->getZurParam(0) == custom);
+        QCOMPARE(mgr->getZurParam(0).getParam("default").laserReadyGpo.index, 7);
+    }
+
+    // Other paths, named by wide text, Qt text or path object, Chinese included.
+    void managerOtherPaths()
+    {
+        ZurParamMgr* mgr = ZurParamMgr::instance();
+        mgr->setZurParam(customParam(), 0);
+        const QString path = quorix::test::tempRoot() + QStringLiteral("/参数备份.cfg");
+        const std::wstring wide = path.toStdWString();
+        QCOMPARE(mgr->save(0, wide.c_str()), kErrSuccess);
+        QCOMPARE(mgr->load(1, path), kErrSuccess);
+        QVERIFY(mgr->getZurParam(1) == customParam());
+        QCOMPARE(mgr->load(1, utils::path(quorix::test::tempRoot()).join(std::string("missing.cfg"))), kErrFileNotExist);
+        QVERIFY(mgr->getZurParam(1) == customParam());
+        mgr->setZurParam(ZurParam(), 1);
+        QCOMPARE(mgr->save(1), kErrSuccess);
+    }
+
+    void managerRefusesABadFile_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<uint>("expected");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("truncated") << "truncate" << uint(kErrParser) << int(utils::ErrorHandle::RespContinue);
+        QTest::newRow("not an object") << "array" << uint(kErrTypeMismatch) << int(utils::ErrorHandle::RespContinue);
+        QTest::newRow("newer version") << "version" << uint(kErrIllegalVersion) << int(utils::ErrorHandle::RespContinue);
+        QTest::newRow("wrong type, policy stops") << "type" << uint(kErrTypeMismatch) << int(utils::ErrorHandle::RespStop);
+    }
+    // A file that cannot be used changes nothing in memory and is kept aside byte for byte before
+    // anything could overwrite it; the error handler hears about it.
+    void managerRefusesABadFile()
+    {
+        QFETCH(QString, damage);
+        QFETCH(uint, expected);
+        QFETCH(int, answer);
+        removeBadFiles();
+        ZurParamMgr* mgr = ZurParamMgr::instance();
+        const ZurParam custom = customParam();
+        mgr->setZurParam(custom, 0);
+        QCOMPARE(mgr->save(0), kErrSuccess);
+        const QString path = ZurParamMgr::paramFilePath(0);
+        QByteArray bytes = readAll(path);
+        if (damage == QLatin1String("truncate")) {
+            bytes.truncate(bytes.size() / 2);
+        } else if (damage == QLatin1String("array")) {
+            bytes = "[1, 2, 3]";
+        } else if (damage == QLatin1String("version")) {
+            bytes.replace("\"version\": 1", "\"version\": 2");
+        } else {
+            bytes.replace("\"MaxS\": 8000", "\"MaxS\": \"fast\"");
+        }
+        writeAll(path, bytes);
+        mgr->setZurParam(ZurParam(), 0); // what memory holds must survive the failed load
+        PolicyGuard policy(answer);
+        QCOMPARE(mgr->load(0), SdkError(expected));
+        QVERIFY(mgr->getZurParam(0) == ZurParam());
+        QCOMPARE(policy.codes.size(), size_t(1));
+        QCOMPARE(policy.codes.front(), SdkError(expected));
+        const QStringList bad = badFiles(QStringLiteral("lcsparam.cfg"));
+        QCOMPARE(bad.size(), 1);
+        QCOMPARE(readAll(QDir(quorix::test::configDir()).filePath(bad.front())), bytes);
+        QVERIFY(!QFile::exists(path));
+        // The next save writes a complete file again.
+        QCOMPARE(mgr->save(0), kErrSuccess);
+        QCOMPARE(mgr->load(0), kErrSuccess);
+        removeBadFiles();
+    }
+
+    // A wrong-typed value that the policy lets pass takes its default; the rest is read.
+    void managerWrongTypeContinues()
+    {
+        ZurParamMgr* mgr = ZurParamMgr::instance();
+        mgr->setZurParam(customParam(), 0);
+        QCOMPARE(mgr->save(0), kErrSuccess);
+        const QString path = ZurParamMgr::paramFilePath(0);
+        QByteArray bytes = readAll(path);
+        bytes.replace("\"MaxS\": 8000", "\"MaxS\": true");
+        writeAll(path, bytes);
+        PolicyGuard policy(utils::ErrorHandle::RespContinue);
+        QCOMPARE(mgr->load(0), kErrSuccess);
+        QCOMPARE(mgr->getZurParam(0).getParam("default").MaxS, 5000);
+        QCOMPARE(mgr->getZurParam(0).getParam("default").MinS, 2);
+        QCOMPARE(policy.codes, std::vector<SdkError>{kErrTypeMismatch});
+        QVERIFY(badFiles(QStringLiteral("lcsparam.cfg")).isEmpty());
+    }
+
+    // A write that fails part-way leaves the old file whole and no temporary file behind.
+    void managerFailedWriteKeepsTheOldFile()
+    {
+        ZurParamMgr* mgr = ZurParamMgr::instance();
+        mgr->setZurParam(ZurParam(), 0);
+        QCOMPARE(mgr->save(0), kErrSuccess);
+        const QString path = ZurParamMgr::paramFilePath(0);
+        const QByteArray before = readAll(path);
+        const QStringList filesBefore = QDir(quorix::test::configDir()).entryList(QDir::Files);
+
+        mgr->setZurParam(customParam(), 0);
+        struct rlimit old {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 4096; // far less than a parameter file
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const SdkError e = mgr->save(0);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+
+        QCOMPARE(e, kErrWrite);
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(QDir(quorix::test::configDir()).entryList(QDir::Files), filesBefore);
+        QCOMPARE(mgr->save(0), kErrSuccess); // the limit gone, it writes
+    }
+
+    // On first use an unusable file is kept aside and the set starts from factory values.
+    void managerFirstUseWithABadFile()
+    {
+        removeBadFiles();
+        const QString path = ZurParamMgr::paramFilePath(1);
+        writeAll(path, "{\"format\": \"quorix-param\", \"version\": 1, \"laserSets\": [");
+        ZurParamMgr::instance()->setZurParam(customParam(), 1);
+        ZurParamMgr::resetForTests();
+        QVERIFY(ZurParamMgr::instance()->getZurParam(1) == ZurParam());
+        QCOMPARE(badFiles(QStringLiteral("lcsparam_red.cfg")).size(), 1);
+        ZurParam fromFile;
+        QCOMPARE(ParamJson::readParamFile(QJsonDocument::fromJson(readAll(path)).object(), fromFile), kErrSuccess);
+        removeBadFiles();
     }
 };
 
