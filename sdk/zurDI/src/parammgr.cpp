@@ -15,8 +15,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSaveFile>
 
 #include <mutex>
@@ -121,7 +119,7 @@ QString fromWide(const wchar_t* path)
 } // namespace
 
 struct ZurParamMgr::Impl {
-    mutable QMutex mutex;
+    mutable std::mutex mutex;
     ZurParam sets[kSetCount];
 
     void loadAtStart()
@@ -178,7 +176,7 @@ void ZurParamMgr::resetForTests()
     if (!s_instance)
         return;
     Impl& d = ZurParamMgrAccess::impl(s_instance);
-    QMutexLocker locker(&d.mutex);
+    std::lock_guard<std::mutex> locker(d.mutex);
     d.loadAtStart();
 }
 
@@ -190,13 +188,13 @@ QString ZurParamMgr::paramFilePath(int index)
 
 const ZurParam& ZurParamMgr::getZurParam(int index) const
 {
-    QMutexLocker locker(&m_impl->mutex);
+    std::lock_guard<std::mutex> locker(m_impl->mutex);
     return m_impl->sets[validIndex(index) ? index : 0];
 }
 
 ZurParam ZurParamMgr::copyZurParam(int index) const
 {
-    QMutexLocker locker(&m_impl->mutex);
+    std::lock_guard<std::mutex> locker(m_impl->mutex);
     return m_impl->sets[validIndex(index) ? index : 0];
 }
 
@@ -206,7 +204,7 @@ SdkError ZurParamMgr::setZurParam(const ZurParam& param, int index)
         return kErrOutOfRange;
     ZurParam copy = param;
     complete(copy);
-    QMutexLocker locker(&m_impl->mutex);
+    std::lock_guard<std::mutex> locker(m_impl->mutex);
     m_impl->sets[index] = std::move(copy);
     return kErrSuccess;
 }
@@ -261,7 +259,7 @@ SdkError ZurParamMgr::load(int index, const QString& path)
         }
         return e;
     }
-    QMutexLocker locker(&m_impl->mutex);
+    std::lock_guard<std::mutex> locker(m_impl->mutex);
     m_impl->sets[index] = std::move(p);
     return kErrSuccess;
 }

@@ -368,18 +368,20 @@ SimController::Clock::time_point SimController::nextTimer() const
 
 bool SimController::runPending(std::unique_lock<std::mutex>& lock)
 {
+    // Queued tasks first: a timer is always set after the task it follows up.
     std::function<void()> task;
-    const Clock::time_point now = Clock::now();
-    for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
-        if (it->due <= now) {
-            task = std::move(it->task);
-            m_timers.erase(it);
-            break;
-        }
-    }
-    if (!task && !m_tasks.empty()) {
+    if (!m_tasks.empty()) {
         task = std::move(m_tasks.front());
         m_tasks.pop_front();
+    } else {
+        const Clock::time_point now = Clock::now();
+        for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+            if (it->due <= now) {
+                task = std::move(it->task);
+                m_timers.erase(it);
+                break;
+            }
+        }
     }
     if (!task)
         return false;
