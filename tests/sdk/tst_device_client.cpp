@@ -638,6 +638,37 @@ private slots:
         QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(100.0f)), kErrSuccess);
         QVERIFY(rec.waitState(run, MarkStateReady));
     }
+
+    // The configuration names the controllers: two (one on the network) or none.
+    void controllerConfiguration()
+    {
+        ZurClientProcess::destroyAll();
+        QVERIFY(!dev->isValid());
+        const QString path = quorix::test::tempRoot() + QStringLiteral("/sim.json");
+        const auto configure = [&](const QByteArray& text) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+            f.close();
+            qputenv("QUORIX_SIM_CONFIG", path.toLocal8Bit());
+            QVERIFY(ZurSim::instance()->reloadConfiguration());
+        };
+        configure(R"({"controllers": [{}, {"mac": "5A-51-00-00-00-09", "commType": 2, "board": 2000}]})");
+        std::map<std::string, DevPar> found;
+        ZurFindDev::instance()->searchCard(CommAll, found, false, false, false, 0);
+        QCOMPARE(found.size(), size_t(2));
+        QCOMPARE(found.at("5A-51-00-00-00-09").index, int16_t(1));
+        ZurFindDev::instance()->searchCard(CommUsb, found, false, false, false, 0);
+        QCOMPARE(found.size(), size_t(1));
+        QCOMPARE(ZurDevMgr::instance()->init(found.begin()->second, BOARD_TYPE_2000, nullptr), kErrInvalidBoard);
+
+        configure(R"({"controllers": []})");
+        ZurFindDev::instance()->searchCard(CommAll, found, false, false, false, 0);
+        QVERIFY(found.empty());
+
+        qunsetenv("QUORIX_SIM_CONFIG");
+        QVERIFY(ZurSim::instance()->reloadConfiguration());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDeviceClient)

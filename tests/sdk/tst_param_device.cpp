@@ -2,6 +2,7 @@
 // manager with its files.
 
 #include "TestEnvironment.h"
+#include "executor/CalibFunc.h"
 #include "param/DeviceRecords.h"
 #include "param/ParamJson.h"
 #include "utils/ErrorHandle.h"
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -961,6 +963,95 @@ private slots:
         ZurParam fromFile;
         QCOMPARE(ParamJson::readParamFile(QJsonDocument::fromJson(readAll(path)).object(), fromFile), kErrSuccess);
         removeBadFiles();
+    }
+
+    // ---- Correction file and recommended values ------------------------------------------------
+
+    void correctionFileRoundTrip()
+    {
+        GalvoParam lens;
+        lens.galvoSize = 150.0;
+        lens.nResolution = 1 << 20;
+        lens.fRR = 0.25;
+        lens.rotateCenterX = 1.5;
+        lens.calPt9.pt[8] = {40.0f, -40.0f, 40.25f, -39.75f};
+        StackData kept, ignored;
+        kept.n = 2;
+        kept.flag = 1;
+        kept.points = {{0, 0, 0.1f, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}, {1, 1, 1, 1.1f}};
+        ignored = kept;
+        ignored.flag = 0;
+        lens.stackDataList = {kept, ignored};
+        const QString path = quorix::test::tempRoot() + QStringLiteral("/校正.cor");
+        const QByteArray utf8 = path.toUtf8();
+        QVERIFY(!CalibFunc::saveUcf(utf8.constData(), lens, 95));
+        QVERIFY(CalibFunc::saveUcf(utf8.constData(), lens));
+
+        GalvoParam back;
+        back.offsetX = 7.0; // not part of the file: kept
+        QVERIFY(CalibFunc::loadUcf(utf8.constData(), back));
+        QCOMPARE(back.galvoSize, 150.0);
+        QCOMPARE(back.nResolution, 1 << 20);
+        QCOMPARE(back.fRR, 0.25);
+        QCOMPARE(back.rotateCenterX, 1.5);
+        QVERIFY(back.calPt9 == lens.calPt9);
+        QCOMPARE(back.stackDataList.size(), size_t(1)); // the ignored grid is left out
+        QVERIFY(back.stackDataList[0] == kept);
+        QCOMPARE(back.offsetX, 7.0);
+    }
+
+    void correctionFileRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not JSON") << QByteArray("{\"format\": \"quorix-cor\", ");
+        QTest::newRow("foreign") << QByteArray(R"({"format": "other", "version": 96})");
+        QTest::newRow("other version") << QByteArray(R"({"format": "quorix-cor", "version": 97})");
+        QTest::newRow("short block") << QByteArray(R"({"format": "quorix-cor", "version": 96, "galvoSize": 1,
+            "nResolution": 1, "nMdR": 0, "fRR": 0, "rotateCenterX": 0, "rotateCenterY": 0, "pt9": [], "grids": []})");
+        QTest::newRow("grid of the wrong size") << QByteArray(R"({"format": "quorix-cor", "version": 96, "galvoSize": 1,
+            "nResolution": 1, "nMdR": 0, "fRR": 0, "rotateCenterX": 0, "rotateCenterY": 0,
+            "pt9": [[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0]],
+            "grids": [{"n": 2, "flag": 1, "points": [[0,0,0,0]]}]})");
+    }
+    void correctionFileRefused()
+    {
+        QFETCH(QByteArray, text);
+        const QString path = quorix::test::tempRoot() + QStringLiteral("/refused.cor");
+        QFile::remove(path);
+        if (!text.isEmpty())
+            writeAll(path, text);
+        GalvoParam lens;
+        lens.galvoSize = 33.0;
+        lens.calPt9.pt[0].xA = 9.0f;
+        const GalvoParam before = lens;
+        QVERIFY(!CalibFunc::loadUcf(path.toUtf8().constData(), lens));
+        QVERIFY(lens == before);
+    }
+
+    void recommendedValues()
+    {
+        CalibFunc::CalPar current;
+        CalibFunc::CalPar out;
+        // A perfect box keeps the values.
+        CalibFunc::Lvs perfect{100, 50, std::hypot(100.0, 50.0), 100, 100, 100, 50, 50, 50};
+        QVERIFY(CalibFunc::getRecManParas(perfect, 120, current, out));
+        QCOMPARE(out.scaleX, 100.0);
+        QCOMPARE(out.bucketY, 1.0);
+        QCOMPARE(out.prrlX, 1.0);
+        QCOMPARE(out.trapeX, 1.0);
+        // Marked 1 % too wide in the middle, wider at the top than at the bottom.
+        CalibFunc::Lvs measured{100, 50, std::hypot(100.0, 50.0), 102, 101, 100, 50, 50, 50};
+        QVERIFY(CalibFunc::getRecManParas(measured, 120, current, out));
+        QCOMPARE(out.scaleX, 100.0 * 100.0 / 101.0);
+        QCOMPARE(out.scaleY, 100.0);
+        QCOMPARE(out.bucketX, 101.0 / 101.0);
+        QCOMPARE(out.trapeX, 102.0 / 100.0);
+        // Nothing is computed from a measurement that is not above 0.
+        measured.Y3 = 0;
+        out.scaleX = -1;
+        QVERIFY(!CalibFunc::getRecManParas(measured, 120, current, out));
+        QCOMPARE(out.scaleX, -1.0);
     }
 };
 

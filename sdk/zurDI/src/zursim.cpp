@@ -74,3 +74,8 @@ bool ZurSim::waitIdle(int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
+
+bool ZurSim::reloadConfiguration()
+{
+    return SimHub::instance().reloadConfig();
+}

@@ -66,4 +66,7 @@ public:
     double timeScale() const;
     // Waits until no controller runs a job or moves an axis; false after `ms`.
     bool waitIdle(int ms);
+    // Reads $QUORIX_SIM_CONFIG (or <data>/device/sim.json) again on next use; false while a
+    // controller is open.
+    bool reloadConfiguration();
 };

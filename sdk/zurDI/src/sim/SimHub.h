@@ -68,6 +68,8 @@ public:
 
     // Stops every controller thread and forgets the clients (the client shutdown).
     void shutdown();
+    // Reads the configuration again on next use; false while a controller is open.
+    bool reloadConfig();
 
 private:
     SimHub();

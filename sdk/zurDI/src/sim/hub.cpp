@@ -181,4 +181,15 @@ void SimHub::shutdown()
         c->close(false);
 }
 
+bool SimHub::reloadConfig()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& c : m_controllers)
+        if (c->isOpen())
+            return false;
+    m_controllers.clear();
+    m_configLoaded = false;
+    return true;
+}
+
 } // namespace sdk::detail
