@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -68,6 +69,17 @@ public:
             return false;
         });
     }
+    // Waits until `count` events after `from` satisfy the predicate.
+    bool waitCount(size_t from, const std::function<bool(const Event&)>& pred, int count, int ms = kWaitMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+            int n = 0;
+            for (size_t i = from; i < m_events.size(); ++i)
+                n += pred(m_events[i]) ? 1 : 0;
+            return n >= count;
+        });
+    }
     bool waitState(size_t from, int state, int ms = kWaitMs)
     {
         return waitFor(from, [state](const Event& e) { return e.kind == Event::State && e.a == state; }, ms);
@@ -104,16 +116,29 @@ public:
         add({Event::DocChanged, static_cast<int>(list.size()), 0, 0, {}, DevPar(), {}});
     }
 
+    // Called for every event on the thread that raised it, outside the recorder's lock.
+    void setHook(std::function<void(const Event&)> hook)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_hook = std::move(hook);
+    }
+
 private:
     void add(Event e)
     {
         e.thread = std::this_thread::get_id();
+        std::function<void(const Event&)> hook;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_events.push_back(std::move(e));
+            m_events.push_back(e);
+            hook = m_hook;
         }
+        if (hook)
+            hook(e);
         m_cv.notify_all();
     }
+
+    std::function<void(const Event&)> m_hook;
 
     std::mutex m_mutex;
     std::condition_variable m_cv;
@@ -593,6 +618,37 @@ private slots:
         QCOMPARE(info.boardId, std::string("SIM-0001"));
         QCOMPARE(info.fwVersion.toString(), std::string("1.13.2.0"));
         QCOMPARE(info.devPar.mac, sim->devPar().mac);
+    }
+
+    // A callback may call the client again, as the program's relay does: the lamp and the door
+    // while the state changes, and a new run once the last one has ended.
+    void callbacksMayCallTheClient()
+    {
+        QVERIFY(idle());
+        const ZurDocPtr doc = squareDoc(100.0f);
+        std::atomic<int> runsStarted{0};
+        std::atomic<bool> doorAsked{false};
+        rec.setHook([&](const Event& e) {
+            if (e.kind != Event::State)
+                return;
+            if (e.a == MarkStateMarking && e.b == MarkStatePrepareMark) {
+                client->ctrlAS(nullptr, 2);
+                doorAsked = !client->isDoorState();
+            } else if (e.a == MarkStateReady && runsStarted == 0) {
+                runsStarted = 1;
+                if (client->doMark(nullptr, ZurMarkCtrlData(), doc) == kErrSuccess)
+                    runsStarted = 2;
+            }
+        });
+        const size_t from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), doc), kErrSuccess);
+        QVERIFY(rec.waitFor(from, [&](const Event&) { return runsStarted != 0; }));
+        QCOMPARE(runsStarted.load(), 2);
+        QVERIFY(rec.waitCount(from, [](const Event& e) { return e.kind == Event::State && e.a == MarkStateReady; }, 2));
+        rec.setHook(nullptr);
+        QVERIFY(doorAsked.load());
+        QCOMPARE(sim->lamp(), 2);
+        client->ctrlAS(nullptr, 1);
     }
 
     // Document announcements come synchronously on the editing thread.
