@@ -2,10 +2,12 @@
 
 #include "shape/ArrayLayout.h"
 #include "shape/Canvas2d.h"
+#include "shape/PathOps.h"
 #include "shape_json.h"
 #include "shape_private.h"
 
 #include <atomic>
+#include <iterator>
 #include <cmath>
 #include <typeinfo>
 
@@ -21,6 +23,13 @@ struct ShapeEntity::Cache {
     std::shared_ptr<const MultiPathsConcept> logic;
     Rect2dConcept range;
     uint64_t placementStamp = 0;
+    // The fill hatch without the translation of the matrix, and what it was made from.
+    std::shared_ptr<const std::vector<PathsConcept>> hatch;
+    SdkError hatchError = kErrSuccess;
+    uint64_t hatchStamp = 0;
+    uint64_t hatchGeneration = 0;
+    Matrix2d hatchLinear;
+    FillParam hatchFill;
 };
 
 namespace sdk::detail {
@@ -203,7 +212,7 @@ void ShapeEntity::changeDataSources(const std::vector<std::string>& ids)
 void ShapeEntity::setFillPathDirty(bool dirty)
 {
     if (dirty)
-        m_placementRevision = nextStamp();
+        m_geomRevision = nextStamp(); // the hatch is made again with the geometry
 }
 
 std::wstring ShapeEntity::getContent(int) const
@@ -248,6 +257,7 @@ void ShapeEntity::ensureLogicPath() const
 
     auto logic = std::make_shared<MultiPathsConcept>(*fresh->local);
     logic->transform(m_matrix);
+    applyFill(*logic, c, *fresh);
     if (m_array.enable && !logic->empty()) {
         const std::vector<Matrix2d> placements = arrayTransforms(m_array, logic->bounds());
         if (placements.size() > 1) {
@@ -266,8 +276,107 @@ void ShapeEntity::ensureLogicPath() const
     fresh->range = logic->bounds();
     fresh->logic = std::move(logic);
     fresh->placementStamp = m_placementRevision;
-    m_lastError = fresh->localError;
+    m_lastError = fresh->localError ? fresh->localError : fresh->hatchError;
     m_cache = std::move(fresh);
+}
+
+void ShapeEntity::appendOutline(const MultiPathsConcept& local, const Matrix2d& placement, std::vector<PathF2d>& out) const
+{
+    if (m_type == kShapeGroup) {
+        for (const ShapePtr& m : getSubShapeList()) {
+            if (!m)
+                continue;
+            m->ensureLogicPath();
+            m->appendOutline(*m->m_cache->local, m->m_matrix * placement, out);
+        }
+        return;
+    }
+    for (const PathsConcept& g : local.groups) {
+        if (g.tag != kTagOutline)
+            continue;
+        for (const PathF2d& p : g.paths) {
+            if (p.kind != kPathLine || p.points.size() < 2)
+                continue;
+            PathF2d mapped;
+            mapped.points.reserve(p.points.size());
+            for (const PointF2d& pt : p.points)
+                mapped.points.push_back(placement.map(pt));
+            out.push_back(std::move(mapped));
+        }
+    }
+}
+
+std::vector<std::vector<PointF2d>> ShapeEntity::fillRegion(const MultiPathsConcept& local, const Matrix2d& placement) const
+{
+    PathOps::Rings region;
+    if (m_type == kShapeGroup) {
+        std::vector<PathOps::Rings> parts;
+        for (const ShapePtr& m : getSubShapeList()) {
+            if (!m)
+                continue;
+            m->ensureLogicPath();
+            parts.push_back(m->fillRegion(*m->m_cache->local, m->m_matrix * placement));
+        }
+        PathOps::unite(parts, region);
+        return region;
+    }
+    std::vector<PathF2d> outline;
+    appendOutline(local, placement, outline);
+    for (PathF2d& p : outline)
+        if (PathOps::isClosed(p.points))
+            region.push_back(std::move(p.points));
+    return region;
+}
+
+std::vector<PathF2d> ShapeEntity::getOutlinePaths() const
+{
+    ensureLogicPath();
+    std::vector<PathF2d> out;
+    appendOutline(*m_cache->local, m_matrix, out);
+    return out;
+}
+
+void ShapeEntity::applyFill(MultiPathsConcept& logic, const Cache* old, Cache& fresh) const
+{
+    if (!supportFill() || !m_fill.isFillEnabled() || logic.empty())
+        return;
+    // The hatch is made without the translation, so that moving the shape only moves it.
+    const Matrix2d linear(m_matrix.m[0], m_matrix.m[1], m_matrix.m[2], m_matrix.m[3], 0.0, 0.0);
+    if (old && old->hatch && old->hatchStamp == fresh.localStamp && old->hatchGeneration == fresh.generation
+        && old->hatchLinear == linear && old->hatchFill == m_fill) {
+        fresh.hatch = old->hatch;
+        fresh.hatchError = old->hatchError;
+    } else {
+        const PathOps::Rings region = fillRegion(*fresh.local, linear);
+        auto hatch = std::make_shared<std::vector<PathsConcept>>();
+        fresh.hatchError = PathOps::hatch(region, m_fill, Canvas2d::smoothTolerance(), *hatch);
+        fresh.hatch = std::move(hatch);
+    }
+    fresh.hatchStamp = fresh.localStamp;
+    fresh.hatchGeneration = fresh.generation;
+    fresh.hatchLinear = linear;
+    fresh.hatchFill = m_fill;
+
+    // Without "outline" the border is kept as a frame: drawn and in the range, never marked.
+    if (!m_fill.outlineEnable)
+        for (PathsConcept& g : logic.groups)
+            if (g.tag == kTagOutline)
+                for (PathF2d& p : g.paths)
+                    if (p.kind == kPathLine && PathOps::isClosed(p.points))
+                        p.kind = kPathFrame;
+
+    std::vector<PathsConcept> placed = *fresh.hatch;
+    const Matrix2d shift = Matrix2d::fromTranslate(m_matrix.m[4], m_matrix.m[5]);
+    for (PathsConcept& g : placed)
+        for (PathF2d& p : g.paths)
+            for (PointF2d& pt : p.points)
+                pt = shift.map(pt);
+    if (m_fill.outlineFirst) {
+        logic.groups.insert(logic.groups.end(), std::make_move_iterator(placed.begin()), std::make_move_iterator(placed.end()));
+    } else {
+        placed.insert(placed.end(), std::make_move_iterator(logic.groups.begin()), std::make_move_iterator(logic.groups.end()));
+        logic.groups = std::move(placed);
+    }
 }
 
 SdkError ShapeEntity::generateLogicPath()

@@ -120,6 +120,10 @@ public:
     SdkError logicPathError() const { return m_lastError; }
     // The local geometry before the matrix (no fill, no array copies).
     MultiPathsConcept getLocalPath() const;
+    // The outline in document millimetres: the marked paths (kind 1) of the shape's own geometry,
+    // for a group those of every member; no hatch, no array copies. Its closed paths are the
+    // region a fill hatches.
+    std::vector<PathF2d> getOutlinePaths() const;
 
     // Bounds of the logic path without kinds 16 and 17; the default rectangle when empty.
     Rect2dConcept getRange() const;
@@ -193,6 +197,15 @@ protected:
 
 private:
     void ensureLogicPath() const;
+    // The hatch of the fill joined to the placed geometry (cached apart from the placement, so a
+    // move does not hatch again).
+    struct Cache;
+    void applyFill(MultiPathsConcept& logic, const Cache* old, Cache& fresh) const;
+    void appendOutline(const MultiPathsConcept& local, const Matrix2dConcept<double>& placement,
+                       std::vector<PathF2d>& out) const;
+    // The region a fill hatches: the closed outline paths read even-odd; a group unites those of
+    // its members.
+    std::vector<std::vector<PointF2d>> fillRegion(const MultiPathsConcept& local, const Matrix2dConcept<double>& placement) const;
     void touch();
     void placementChanged();
     SdkError readCommon(const utils::JsonObject& obj);
@@ -213,7 +226,6 @@ private:
     uint64_t m_placementRevision = 0;
 
     // Caches, shared between copies until one of them changes.
-    struct Cache;
     mutable std::shared_ptr<const Cache> m_cache;
     mutable SdkError m_lastError = 0;
 };

@@ -1,0 +1,686 @@
+// Hatch fills of shapes and the path geometry under them: line positions and counts against
+// lengths and areas worked out by hand, holes left empty, awkward input, the cache, marking with
+// each layer's pen; offsets, booleans, dashes, cuts at crossings and joined ends.
+
+#include "mark/Job.h"
+#include "shape/Entities.h"
+#include "shape/GroupEntity.h"
+#include "shape/PathOps.h"
+#include "shape/ShapeList.h"
+
+#include <QTest>
+
+#include <QPointF>
+#include <QVector>
+
+#include <algorithm>
+#include <map>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+std::shared_ptr<RectangleEntity> square(double cx, double cy, double w = 10.0, double h = 10.0)
+{
+    auto r = std::make_shared<RectangleEntity>();
+    r->changeWidth(w);
+    r->changeHeight(h);
+    r->translate(cx, cy);
+    return r;
+}
+
+PathF2d path(std::vector<PointF2d> pts)
+{
+    PathF2d p;
+    p.points = std::move(pts);
+    return p;
+}
+
+std::vector<PointF2d> box(double x0, double y0, double x1, double y1)
+{
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+}
+
+std::shared_ptr<PolylineEntity> closedPolyline(const std::vector<std::vector<PointF2d>>& rings)
+{
+    auto p = std::make_shared<PolylineEntity>();
+    PathsConcept paths;
+    for (const auto& r : rings)
+        paths.paths.push_back(path(r));
+    p->changePaths(paths);
+    p->changeClosed(true);
+    return p;
+}
+
+FillParam layerFill(int type, double space, double angle = 0.0)
+{
+    FillParam f;
+    f.layers[0].enable = true;
+    f.layers[0].type = uint8_t(type);
+    f.layers[0].setSpace(space);
+    f.layers[0].angle = angle;
+    f.outlineEnable = true;
+    return f;
+}
+
+// The paths of the fill groups of a shape's marking geometry.
+std::vector<PathF2d> hatchOf(const ShapeEntity& s, int tag = kTagFill1)
+{
+    std::vector<PathF2d> out;
+    for (const PathsConcept& g : s.getLogicPath().groups)
+        if (g.tag == tag)
+            out.insert(out.end(), g.paths.begin(), g.paths.end());
+    return out;
+}
+
+double totalLength(const std::vector<PathF2d>& paths)
+{
+    double sum = 0.0;
+    for (const PathF2d& p : paths)
+        sum += polylineLength(p.points);
+    return sum;
+}
+
+// Straight pieces of the paths (joins included).
+size_t pieceCount(const std::vector<PathF2d>& paths)
+{
+    size_t n = 0;
+    for (const PathF2d& p : paths)
+        n += p.points.size() - 1;
+    return n;
+}
+
+bool near(double a, double b, double tol = 1e-6)
+{
+    return std::fabs(a - b) <= tol;
+}
+
+// Even-odd point in polygon.
+bool insideRing(const std::vector<PointF2d>& ring, const PointF2d& p)
+{
+    bool in = false;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const PointF2d& a = ring[i];
+        const PointF2d& b = ring[j];
+        if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
+            in = !in;
+    }
+    return in;
+}
+
+ZurPenArray enabledPens()
+{
+    ZurPenArray pens;
+    for (ZurPenParam& p : pens) {
+        p.runSpeed = 1000.0f;
+        p.markCount = 1;
+    }
+    return pens;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FillParam)
+
+class TestHatch : public QObject {
+    Q_OBJECT
+
+private slots:
+    // ---- line positions
+
+    void squareAtOneMillimetre_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("cx");
+        QTest::addColumn<double>("cy");
+        QTest::newRow("dual-line at the origin") << 1 << 0.0 << 0.0;
+        QTest::newRow("single-line at the origin") << 2 << 0.0 << 0.0;
+        QTest::newRow("dual-line moved") << 1 << 23.25 << -7.5;
+        QTest::newRow("single-line moved") << 2 << -3.0 << 41.0;
+    }
+    void squareAtOneMillimetre()
+    {
+        QFETCH(int, type);
+        QFETCH(double, cx);
+        QFETCH(double, cy);
+        auto s = square(cx, cy);
+        s->changeFillParam(layerFill(type, 1.0));
+        const std::vector<PathF2d> lines = hatchOf(*s);
+        QCOMPARE(lines.size(), size_t(10));
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const std::vector<PointF2d>& p = lines[k].points;
+            QCOMPARE(p.size(), size_t(2));
+            QVERIFY(near(polylineLength(p), 10.0));
+            // Half-spacing rows from the lower edge, bottom to top.
+            QVERIFY2(near(p[0].y() - (cy - 5.0), 0.5 + double(k)) && near(p[1].y(), p[0].y()),
+                     qPrintable(QString("line %1 at y %2").arg(k).arg(p[0].y())));
+            // Single-line runs left to right; dual-line alternates, starting left to right.
+            const bool rightwards = type == 2 || k % 2 == 0;
+            QCOMPARE(p[1].x() > p[0].x(), rightwards);
+            QVERIFY(near(std::min(p[0].x(), p[1].x()), cx - 5.0) && near(std::max(p[0].x(), p[1].x()), cx + 5.0));
+        }
+    }
+
+    // Line counts and total lengths; a hatch's length is close to area / spacing.
+    void countsAndLengths_data()
+    {
+        QTest::addColumn<ShapePtr>("shape");
+        QTest::addColumn<FillParam>("fill");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<double>("length");
+        QTest::addColumn<double>("tolerance");
+
+        QTest::newRow("angle 90") << ShapePtr(square(0, 0)) << layerFill(2, 1.0, 90.0) << 10 << 100.0 << 1e-6;
+        QTest::newRow("angle 45") << ShapePtr(square(0, 0)) << layerFill(2, 1.0, 45.0) << 14 << 100.0 << 1.0;
+        FillParam cross45 = layerFill(2, 1.0, 45.0);
+        cross45.layers[0].crossFill = true;
+        QTest::newRow("angle 45 cross") << ShapePtr(square(0, 0)) << cross45 << 28 << 200.0 << 2.0;
+        FillParam cross0 = layerFill(2, 1.0);
+        cross0.layers[0].crossFill = true;
+        QTest::newRow("angle 0 cross") << ShapePtr(square(0, 0)) << cross0 << 20 << 200.0 << 1e-6;
+        FillParam offsets = layerFill(2, 1.0);
+        offsets.layers[0].startOffset = 1.0;
+        offsets.layers[0].endOffset = 2.0;
+        QTest::newRow("start and end offsets") << ShapePtr(square(0, 0)) << offsets << 10 << 70.0 << 1e-6;
+        FillParam tooShort = offsets;
+        tooShort.layers[0].endOffset = 9.5;
+        QTest::newRow("offsets longer than the lines") << ShapePtr(square(0, 0)) << tooShort << 0 << 0.0 << 1e-9;
+        FillParam margin = layerFill(2, 1.0);
+        margin.layers[0].margin = 1.0;
+        QTest::newRow("margin") << ShapePtr(square(0, 0)) << margin << 8 << 64.0 << 1e-6;
+        FillParam average = layerFill(2, 1.0);
+        average.layers[0].average = true;
+        average.layers[0].startOffset = 3.0; // ignored when averaging
+        QTest::newRow("average") << ShapePtr(square(0, 0, 10.4, 10.4)) << average << 10 << 104.0 << 1e-6;
+        auto circle = std::make_shared<EllipseEntity>();
+        circle->changeWidth(5.0);
+        circle->changeHeight(5.0);
+        QTest::newRow("circle") << ShapePtr(circle) << layerFill(2, 0.5) << 20 << 25.0 * kGeomPi / 0.5 << 1.0;
+        FillParam sets = layerFill(2, 1.0);
+        sets.layers[0].count = 3;
+        sets.layers[0].autoRotate = true;
+        sets.layers[0].rotateAngle = 90.0;
+        QTest::newRow("three sets turning by 90") << ShapePtr(square(0, 0)) << sets << 30 << 300.0 << 1e-6;
+        FillParam layers = layerFill(2, 1.0);
+        layers.layers[1] = layers.layers[0];
+        layers.layers[1].setSpace(2.0);
+        QTest::newRow("two layers") << ShapePtr(square(0, 0)) << layers << 15 << 150.0 << 1e-6;
+        FillParam off = layerFill(2, 1.0);
+        off.layers[0].enable = false;
+        QTest::newRow("no layer enabled") << ShapePtr(square(0, 0)) << off << 0 << 0.0 << 1e-9;
+        QTest::newRow("flat ring") << ShapePtr(closedPolyline({{{0, 0}, {5, 0}, {10, 0}, {0, 0}}})) << layerFill(1, 0.1)
+                                   << 0 << 0.0 << 1e-9;
+    }
+    void countsAndLengths()
+    {
+        QFETCH(ShapePtr, shape);
+        QFETCH(FillParam, fill);
+        QFETCH(int, lines);
+        QFETCH(double, length);
+        QFETCH(double, tolerance);
+        shape->changeFillParam(fill);
+        std::vector<PathF2d> all = hatchOf(*shape, kTagFill1);
+        const std::vector<PathF2d> second = hatchOf(*shape, kTagFill2);
+        all.insert(all.end(), second.begin(), second.end());
+        QCOMPARE(int(pieceCount(all)), lines);
+        QVERIFY2(near(totalLength(all), length, tolerance), qPrintable(QString::number(totalLength(all))));
+        QCOMPARE(shape->logicPathError(), kErrSuccess);
+    }
+
+    // calculate: one set of rows for the whole object, or every part with its own.
+    void wholeObjectOrParts()
+    {
+        auto parts = closedPolyline({box(0, 0, 10, 10), box(20, 0.3, 30, 10.3)});
+        for (bool whole : {true, false}) {
+            FillParam f = layerFill(2, 1.0);
+            f.layers[0].calculate = whole;
+            parts->changeFillParam(f);
+            std::set<long> rows;
+            for (const PathF2d& p : hatchOf(*parts))
+                rows.insert(std::lround(p.points[0].y() * 1000));
+            QCOMPARE(rows.size(), whole ? size_t(10) : size_t(20));
+            QCOMPARE(hatchOf(*parts).size(), size_t(20));
+        }
+    }
+
+    // ---- holes, joins, rings
+
+    void holeStaysEmpty_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("angle");
+        for (int type : {1, 2, 4, 5})
+            for (double angle : {0.0, 30.0, 90.0})
+                QTest::newRow(qPrintable(QString("type %1 at %2").arg(type).arg(angle))) << type << angle;
+    }
+    void holeStaysEmpty()
+    {
+        QFETCH(int, type);
+        QFETCH(double, angle);
+        const std::vector<PointF2d> hole = box(3, 3, 7, 7);
+        auto s = closedPolyline({box(0, 0, 10, 10), hole});
+        s->changeFillParam(layerFill(type, 0.25, angle));
+        const std::vector<PathF2d> lines = hatchOf(*s);
+        QVERIFY(!lines.empty());
+        for (const PathF2d& p : lines)
+            for (size_t i = 0; i + 1 < p.points.size(); ++i) {
+                for (double t : {0.25, 0.5, 0.75}) {
+                    const PointF2d m = p.points[i] + (p.points[i + 1] - p.points[i]) * t;
+                    QVERIFY2(!insideRing(hole, m), qPrintable(QString("(%1, %2) in the hole").arg(m.x()).arg(m.y())));
+                    QVERIFY(m.x() > -1e-6 && m.x() < 10 + 1e-6 && m.y() > -1e-6 && m.y() < 10 + 1e-6);
+                }
+            }
+        if (type == 2)
+            QVERIFY(near(totalLength(lines), 84.0 / 0.25, 0.5));
+    }
+
+    void joinedPatterns_data()
+    {
+        QTest::addColumn<ShapePtr>("shape");
+        QTest::addColumn<FillParam>("fill");
+        QTest::addColumn<int>("paths");
+        QTest::addColumn<double>("reach"); // how far the hatch may reach beyond the shape's box
+
+        auto circle = std::make_shared<EllipseEntity>();
+        circle->changeWidth(5.0);
+        circle->changeHeight(5.0);
+        // Chords between the ends of neighbouring rows lie inside a circle: one zig-zag.
+        QTest::newRow("dual-line circle") << ShapePtr(circle) << layerFill(1, 1.0) << 1 << 1e-6;
+        // Along a straight border the join would run on the border itself: lines stay apart.
+        QTest::newRow("dual-line square") << ShapePtr(square(0, 0)) << layerFill(1, 1.0) << 10 << 1e-6;
+        FillParam inset = layerFill(1, 1.0);
+        inset.layers[0].startOffset = inset.layers[0].endOffset = 0.5;
+        QTest::newRow("dual-line square, ends inside") << ShapePtr(square(0, 0)) << inset << 1 << 1e-6;
+        // Round joins always join; their half circles reach half a spacing beyond the border.
+        QTest::newRow("round-line square") << ShapePtr(square(0, 0)) << layerFill(3, 1.0) << 1 << 0.5 + 1e-6;
+        // Round-break leaves out joins that would leave the region...
+        QTest::newRow("round-break square") << ShapePtr(square(0, 0)) << layerFill(4, 1.0) << 10 << 1e-6;
+        // ... and keeps those that stay inside.
+        FillParam inset4 = layerFill(4, 1.0);
+        inset4.layers[0].startOffset = inset4.layers[0].endOffset = 1.0;
+        QTest::newRow("round-break square, ends inside") << ShapePtr(square(0, 0)) << inset4 << 1 << 1e-6;
+        // A U: the rows of the two arms are not joined across the gap.
+        auto u = closedPolyline({{{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}, {0, 0}}});
+        QTest::newRow("dual-line U, ends inside") << ShapePtr(u) << inset << 2 << 1e-6;
+    }
+    void joinedPatterns()
+    {
+        QFETCH(ShapePtr, shape);
+        QFETCH(FillParam, fill);
+        QFETCH(int, paths);
+        QFETCH(double, reach);
+        shape->changeFillParam(fill);
+        const std::vector<PathF2d> lines = hatchOf(*shape);
+        QCOMPARE(int(lines.size()), paths);
+        Rect2dConcept outline;
+        for (const PathF2d& p : shape->getOutlinePaths())
+            outline = outline.united(p.boundingRectWith(Matrix2d()));
+        for (const PathF2d& p : lines)
+            for (const PointF2d& pt : p.points)
+                QVERIFY(pt.x() >= outline.left() - reach && pt.x() <= outline.right() + reach
+                        && pt.y() >= outline.bottom() - reach && pt.y() <= outline.top() + reach);
+    }
+
+    void concentricRings()
+    {
+        auto s = square(0, 0);
+        s->changeFillParam(layerFill(5, 1.0, 33.0)); // the angle does not apply
+        const std::vector<PathF2d> rings = hatchOf(*s);
+        QCOMPARE(rings.size(), size_t(5));
+        const double perimeters[] = {36, 28, 20, 12, 4};
+        for (size_t i = 0; i < rings.size(); ++i) {
+            QVERIFY(PathOps::isClosed(rings[i].points));
+            QVERIFY2(near(polylineLength(rings[i].points), perimeters[i], 1e-3), qPrintable(QString::number(i)));
+        }
+    }
+
+    void edgePassFirst()
+    {
+        auto s = square(0, 0);
+        FillParam f = layerFill(2, 1.0);
+        f.layers[0].edge = true;
+        f.layers[0].margin = 1.0;
+        s->changeFillParam(f);
+        const std::vector<PathF2d> lines = hatchOf(*s);
+        QCOMPARE(lines.size(), size_t(9));
+        QVERIFY(PathOps::isClosed(lines[0].points));
+        QVERIFY(near(polylineLength(lines[0].points), 32.0)); // round the inset border
+    }
+
+    // Self-intersecting, repeated and needle-thin rings give a hatch inside the drawn region.
+    void awkwardOutlines_data()
+    {
+        QTest::addColumn<ShapePtr>("shape");
+        QTest::addColumn<double>("area");
+        QTest::newRow("bow tie") << ShapePtr(closedPolyline({{{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}})) << 50.0;
+        QTest::newRow("ring drawn twice") << ShapePtr(closedPolyline({box(0, 0, 10, 10), box(0, 0, 10, 10)})) << 0.0;
+        QTest::newRow("star") << ShapePtr(closedPolyline({{{0, 0}, {6, 10}, {12, 0}, {-2, 7}, {14, 7}, {0, 0}}})) << -1.0;
+        QTest::newRow("repeated points") << ShapePtr(closedPolyline({{{0, 0}, {0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}}))
+                                        << 100.0;
+        QTest::newRow("needle") << ShapePtr(closedPolyline({{{0, 0}, {10, 1e-7}, {0, 2e-7}, {0, 0}}})) << 0.0;
+    }
+    void awkwardOutlines()
+    {
+        QFETCH(ShapePtr, shape);
+        QFETCH(double, area);
+        for (int type = 1; type <= 5; ++type) {
+            FillParam f = layerFill(type, 0.2, 17.0);
+            f.layers[0].crossFill = true;
+            shape->changeFillParam(f);
+            const std::vector<PathF2d> lines = hatchOf(*shape);
+            QCOMPARE(shape->logicPathError(), kErrSuccess);
+            if (type == 2 && area >= 0.0)
+                QVERIFY2(near(totalLength(lines), 2.0 * area / 0.2, std::max(1.0, 0.02 * 2.0 * area / 0.2)),
+                         qPrintable(QString::number(totalLength(lines))));
+        }
+    }
+
+    void groupHatchesTheUnion()
+    {
+        // Two overlapping squares: the group fills their union, the overlap included.
+        auto g = std::make_shared<GroupEntity>();
+        g->changeSubShapeList({square(0, 0), square(5, 0)});
+        g->changeFillParam(layerFill(2, 1.0));
+        QVERIFY(near(totalLength(hatchOf(*g)), 150.0));
+        // A member with a hole keeps it.
+        auto framed = closedPolyline({box(20, -5, 30, 5), box(23, -2, 27, 2)});
+        g->changeSubShapeList({square(0, 0), framed});
+        QVERIFY(near(totalLength(hatchOf(*g)), 100.0 + 84.0));
+    }
+
+    // ---- the marking geometry around the hatch
+
+    void outlineKeptOrFramed()
+    {
+        auto s = square(0, 0);
+        const Rect2dConcept range = s->getRange();
+        FillParam f = layerFill(2, 1.0);
+        f.outlineEnable = false;
+        s->changeFillParam(f);
+        const MultiPathsConcept& off = s->getLogicPath();
+        QCOMPARE(off.groups.front().tag, uint8_t(kTagFill1)); // hatch first
+        QCOMPARE(off.groups.back().tag, uint8_t(kTagOutline));
+        QCOMPARE(off.groups.back().paths.front().kind, uint8_t(kPathFrame));
+        QCOMPARE(s->getRange(), range);
+
+        f.outlineEnable = true;
+        f.outlineFirst = true;
+        s->changeFillParam(f);
+        const MultiPathsConcept& first = s->getLogicPath();
+        QCOMPARE(first.groups.front().tag, uint8_t(kTagOutline));
+        QCOMPARE(first.groups.front().paths.front().kind, uint8_t(kPathLine));
+        QCOMPARE(first.groups.back().tag, uint8_t(kTagFill1));
+
+        // An open shape has no fill whatever its record says.
+        auto open = std::make_shared<PolylineEntity>();
+        PathsConcept paths;
+        paths.paths.push_back(path(box(0, 0, 10, 10)));
+        open->changePaths(paths);
+        open->changeFillParam(f);
+        QCOMPARE(open->getLogicPath().groups.size(), size_t(1));
+    }
+
+    void hatchFollowsChanges()
+    {
+        auto s = square(0, 0);
+        s->changeFillParam(layerFill(1, 1.0, 30.0));
+        const std::vector<PathF2d> before = hatchOf(*s);
+
+        // A move moves the hatch as it is.
+        s->translate(3.5, -4.25);
+        const std::vector<PathF2d> moved = hatchOf(*s);
+        QCOMPARE(moved.size(), before.size());
+        for (size_t i = 0; i < moved.size(); ++i)
+            for (size_t k = 0; k < moved[i].points.size(); ++k)
+                QVERIFY(near(moved[i].points[k].x(), before[i].points[k].x() + 3.5)
+                        && near(moved[i].points[k].y(), before[i].points[k].y() - 4.25));
+
+        // Rotating, resizing and a new spacing make a new hatch; the lines keep the fill's angle.
+        s->rotate(60.0, PointF2d(0, 0));
+        for (const PathF2d& p : hatchOf(*s)) {
+            const PointF2d d = p.points[1] - p.points[0];
+            QVERIFY(near(std::fabs(std::atan2(d.y(), d.x()) * 180.0 / kGeomPi), 30.0, 1e-6)
+                    || near(std::fabs(std::atan2(d.y(), d.x()) * 180.0 / kGeomPi), 150.0, 1e-6));
+        }
+        // Each change gives the hatch of a shape made that way from the start.
+        auto madeSo = [&](double width, double space) {
+            auto t = square(0, 0, width);
+            t->translate(3.5, -4.25);
+            t->rotate(60.0, PointF2d(0, 0));
+            FillParam tf = layerFill(1, space, 30.0);
+            t->changeFillParam(tf);
+            return hatchOf(*t);
+        };
+        auto same = [](const std::vector<PathF2d>& a, const std::vector<PathF2d>& b) {
+            if (a.size() != b.size())
+                return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                for (size_t k = 0; k < a[i].points.size(); ++k)
+                    if (a[i].points.size() != b[i].points.size() || pointDistance2d(a[i].points[k], b[i].points[k]) > 1e-9)
+                        return false;
+            return true;
+        };
+        QVERIFY(same(hatchOf(*s), madeSo(10.0, 1.0)));
+        s->changeWidth(20.0);
+        QVERIFY(same(hatchOf(*s), madeSo(20.0, 1.0)));
+        QVERIFY(near(totalLength(hatchOf(*s)), 200.0, 2.0));
+        FillParam f = s->getFillParam();
+        f.layers[0].setSpace(2.0);
+        s->changeFillParam(f);
+        const std::vector<PathF2d> wide = madeSo(20.0, 2.0);
+        QVERIFY(same(hatchOf(*s), wide));
+
+        // A copy shares the hatch and keeps it when the original changes.
+        const ShapePtr copy = s->clone(false);
+        s->changeHeight(2.0);
+        QVERIFY(same(hatchOf(*copy), wide));
+        QVERIFY(!same(hatchOf(*s), wide));
+        s->setFillPathDirty(true);
+        QVERIFY(s->isLogicPathDirty());
+    }
+
+    void innerArrayRepeatsTheHatch()
+    {
+        auto s = square(0, 0);
+        s->changeFillParam(layerFill(2, 1.0));
+        ArrayParam a;
+        a.enable = 1;
+        a.horCount = 3;
+        a.verCount = 2;
+        s->changeArrayParam(a);
+        QCOMPARE(hatchOf(*s).size(), size_t(60));
+    }
+
+    void markedWithTheLayersPens()
+    {
+        auto s = square(0, 0);
+        s->changePenNo(4);
+        FillParam f = layerFill(2, 1.0);
+        f.layers[0].penId = 7;
+        f.layers[1] = f.layers[0];
+        f.layers[1].penId = 9;
+        f.layers[1].angle = 90.0;
+        f.layers[1].setSpace(2.0);
+        s->changeFillParam(f);
+        const ZurPenArray pens = enabledPens();
+        JobContext ctx;
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList{s}, pens, ctx, job), kErrSuccess);
+        std::map<int, int> marks;
+        for (const JobVector& v : job.vectors)
+            if (v.kind == JobKind::Mark)
+                ++marks[v.pen];
+        QCOMPARE(marks[4], 4);  // the outline with the shape's pen
+        QCOMPARE(marks[7], 10); // layer 1
+        QCOMPARE(marks[9], 5);  // layer 2
+
+        f.outlineEnable = false;
+        s->changeFillParam(f);
+        QCOMPARE(JobBuilder::build(ShapeList{s}, pens, ctx, job), kErrSuccess);
+        marks.clear();
+        for (const JobVector& v : job.vectors)
+            if (v.kind == JobKind::Mark)
+                ++marks[v.pen];
+        QCOMPARE(marks.count(4), size_t(0));
+        QCOMPARE(marks[7], 10);
+    }
+
+    // ---- offsets and booleans
+
+    void offsets_data()
+    {
+        QTest::addColumn<double>("delta");
+        QTest::addColumn<int>("joint");
+        QTest::addColumn<double>("area");
+        QTest::addColumn<double>("tolerance");
+        QTest::newRow("round +1") << 1.0 << int(kJointRound) << 100.0 + 40.0 + kGeomPi << 0.02;
+        QTest::newRow("straight +1") << 1.0 << int(kJointStraight) << 144.0 << 1e-6;
+        const double cut = std::sqrt(2.0) - 1.0;
+        QTest::newRow("oblique +1") << 1.0 << int(kJointOblique) << 144.0 - 4.0 * cut * cut << 1e-3;
+        QTest::newRow("round -1") << -1.0 << int(kJointRound) << 64.0 << 1e-6;
+        QTest::newRow("straight -2.5") << -2.5 << int(kJointStraight) << 25.0 << 1e-6;
+        QTest::newRow("vanishes") << -5.0 << int(kJointStraight) << 0.0 << 1e-9;
+    }
+    void offsets()
+    {
+        QFETCH(double, delta);
+        QFETCH(int, joint);
+        QFETCH(double, area);
+        QFETCH(double, tolerance);
+        PathOps::Rings out;
+        QCOMPARE(PathOps::offset({box(0, 0, 10, 10)}, delta, OffsetJointType(joint), 0.001, out), kErrSuccess);
+        QVERIFY2(near(PathOps::area(out), area, tolerance), qPrintable(QString::number(PathOps::area(out), 'f', 6)));
+        for (const PathOps::Ring& r : out)
+            QVERIFY(PathOps::isClosed(r));
+        // A hole grows when the region grows inwards.
+        PathOps::Rings framed;
+        QCOMPARE(PathOps::offset({box(0, 0, 10, 10), box(4, 4, 6, 6)}, -1.0, kJointStraight, 0.01, framed), kErrSuccess);
+        QVERIFY(near(PathOps::area(framed), 64.0 - 16.0));
+    }
+
+    void openPathBands()
+    {
+        PathOps::Rings band;
+        QCOMPARE(PathOps::offsetOpen({{{0, 0}, {10, 0}}}, 1.0, kJointRound, 0.01, band), kErrSuccess);
+        QVERIFY(near(PathOps::area(band), 20.0));
+        QCOMPARE(PathOps::offsetOpen({{{0, 0}, {10, 0}}}, -1.0, kJointRound, 0.01, band), kErrIllegalParam);
+        QCOMPARE(PathOps::offset({box(0, 0, 10, 10)}, std::nan(""), kJointRound, 0.01, band), kErrIllegalParam);
+        QCOMPARE(PathOps::offset({box(0, 0, 1e12, 10)}, 1.0, kJointRound, 0.01, band), kErrOutOfRange);
+    }
+
+    void booleans_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("area");
+        QTest::newRow("intersect") << int(kClipIntersect) << 25.0;
+        QTest::newRow("union") << int(kClipUnion) << 175.0;
+        QTest::newRow("exclude top") << int(kClipExcludeTop) << 75.0;
+        QTest::newRow("exclude intersection") << int(kClipExcludeIntersection) << 150.0;
+    }
+    void booleans()
+    {
+        QFETCH(int, type);
+        QFETCH(double, area);
+        PathOps::Rings out;
+        QCOMPARE(PathOps::clip({box(0, 0, 10, 10)}, {box(5, 5, 15, 15)}, ClipType(type), out), kErrSuccess);
+        QVERIFY(near(PathOps::area(out), area));
+        QCOMPARE(PathOps::clip({box(0, 0, 10, 10)}, {box(5, 5, 15, 15)}, ClipType(0), out), kErrIllegalParam);
+    }
+
+    // ---- path edits
+
+    void dashes_data()
+    {
+        QTest::addColumn<QVector<QPointF>>("points");
+        QTest::addColumn<double>("line");
+        QTest::addColumn<double>("gap");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("inked");
+        const QVector<QPointF> tenMm{{0, 0}, {10, 0}};
+        QTest::newRow("10 mm by 1 and 0.5") << tenMm << 1.0 << 0.5 << 7 << 7.0;
+        QTest::newRow("bent path") << QVector<QPointF>{{0, 0}, {4, 0}, {4, 6}} << 1.0 << 0.5 << 7 << 7.0;
+        QTest::newRow("no gap") << tenMm << 3.0 << 0.0 << 4 << 10.0;
+        QTest::newRow("last dash cut short") << QVector<QPointF>{{0, 0}, {9, 0}} << 4.0 << 2.0 << 2 << 7.0;
+        QTest::newRow("closed square") << QVector<QPointF>{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}} << 3.0 << 1.0 << 10
+                                       << 30.0;
+        QTest::newRow("dash longer than the path") << QVector<QPointF>{{0, 0}, {2, 0}} << 5.0 << 1.0 << 1 << 2.0;
+    }
+    void dashes()
+    {
+        QFETCH(QVector<QPointF>, points);
+        QFETCH(double, line);
+        QFETCH(double, gap);
+        QFETCH(int, count);
+        QFETCH(double, inked);
+        std::vector<PointF2d> p;
+        for (const QPointF& q : points)
+            p.emplace_back(q.x(), q.y());
+        std::vector<PathOps::Polyline> out;
+        QCOMPARE(PathOps::dash(p, line, gap, out), kErrSuccess);
+        QCOMPARE(int(out.size()), count);
+        double sum = 0.0;
+        for (const auto& d : out) {
+            QVERIFY(polylineLength(d) <= line + 1e-9);
+            sum += polylineLength(d);
+        }
+        QVERIFY(near(sum, inked));
+        // Dashes start at the path's start, one period apart along the path.
+        QVERIFY(near(pointDistance2d(out.front().front(), p.front()), 0.0));
+        if (out.size() > 1)
+            QVERIFY(near(polylineLength({p.front(), out[1].front()}), std::min(line + gap, polylineLength({p[0], p[1]}))));
+        QCOMPARE(PathOps::dash(p, 0.0, 1.0, out), kErrIllegalParam);
+        QCOMPARE(PathOps::dash(p, 1.0, -0.5, out), kErrIllegalParam);
+        QCOMPARE(PathOps::dash({{0, 0}, {1e9, 0}}, 1e-3, 0.0, out), kErrOutOfRange);
+    }
+
+    void crossingsCut()
+    {
+        // The later path is cut where it crosses the earlier one, 1 mm free on each side.
+        std::vector<std::vector<PathOps::Polyline>> pieces;
+        QCOMPARE(PathOps::cutCrossings({{{-5, 0}, {5, 0}}, {{0, -5}, {0, 5}}}, 1.0, pieces), kErrSuccess);
+        QCOMPARE(pieces.size(), size_t(2));
+        QCOMPARE(pieces[0].size(), size_t(1));
+        QVERIFY(near(polylineLength(pieces[0][0]), 10.0));
+        QCOMPARE(pieces[1].size(), size_t(2));
+        QVERIFY(near(pieces[1][0].back().y(), -1.0) && near(pieces[1][1].front().y(), 1.0));
+
+        // A closed ring crossed twice becomes two open pieces, the seam kept whole.
+        QCOMPARE(PathOps::cutCrossings({{{-10, 5}, {10, 5}}, box(-5, 0, 5, 10)}, 0.5, pieces), kErrSuccess);
+        QCOMPARE(pieces[1].size(), size_t(2));
+        QVERIFY(near(polylineLength(pieces[1][0]) + polylineLength(pieces[1][1]), 40.0 - 2.0));
+
+        // A path crossing itself is cut at its later pass.
+        QCOMPARE(PathOps::cutCrossings({{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, 1.0, pieces), kErrSuccess);
+        QCOMPARE(pieces[0].size(), size_t(2));
+        QVERIFY(near(polylineLength(pieces[0][0]) + polylineLength(pieces[0][1]), 2 * std::sqrt(200.0) + 10 - 2.0));
+
+        // Paths that do not cross stay as they are; touching ends is no crossing.
+        QCOMPARE(PathOps::cutCrossings({{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}, 1.0, pieces), kErrSuccess);
+        QCOMPARE(pieces[0].size() + pieces[1].size(), size_t(2));
+        QCOMPARE(PathOps::cutCrossings({{{0, 0}, {10, 0}}}, 0.0, pieces), kErrIllegalParam);
+    }
+
+    void endsConnected()
+    {
+        std::vector<PathOps::Polyline> out;
+        std::vector<size_t> owner;
+        // Two lines whose ends are 0.5 apart, one reversed, and a third far away.
+        const std::vector<PathOps::Polyline> in = {{{0, 0}, {10, 0}}, {{20, 0.2}, {10.5, 0}}, {{50, 50}, {60, 50}}};
+        QCOMPARE(PathOps::connectEnds(in, 1.0, out, owner), kErrSuccess);
+        QCOMPARE(out.size(), size_t(2));
+        QCOMPARE(owner, (std::vector<size_t>{0, 2}));
+        QVERIFY(near(polylineLength(out[0]), 10.0 + 0.5 + polylineLength(in[1])));
+        QCOMPARE(PathOps::connectEnds(in, 0.4, out, owner), kErrSuccess);
+        QCOMPARE(out.size(), size_t(3));
+        // A U whose ends meet within the gap is closed.
+        QCOMPARE(PathOps::connectEnds({{{0, 0.1}, {0, 10}, {10, 10}, {10, 0}, {0.2, 0}}}, 0.5, out, owner), kErrSuccess);
+        QCOMPARE(out.size(), size_t(1));
+        QVERIFY(PathOps::isClosed(out[0]));
+        QCOMPARE(PathOps::connectEnds(in, -1.0, out, owner), kErrIllegalParam);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHatch)
+#include "tst_hatch.moc"
