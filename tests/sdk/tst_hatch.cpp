@@ -491,6 +491,12 @@ private slots:
         a.verCount = 2;
         s->changeArrayParam(a);
         QCOMPARE(hatchOf(*s).size(), size_t(60));
+
+        // A record beyond memory leaves the copies out and says so.
+        a.horCount = a.verCount = 65535;
+        s->changeArrayParam(a);
+        QCOMPARE(hatchOf(*s).size(), size_t(10));
+        QCOMPARE(s->logicPathError(), kErrOutOfRange);
     }
 
     void markedWithTheLayersPens()

@@ -5,6 +5,7 @@
 
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
+#include "shape/ShapeConvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -286,6 +287,8 @@ ShapeList piecesOf(const ShapeEntity& source, int count)
         }
         return pieces;
     }
+    if (source.type() == kShapeText || source.type() == kShapeBarcode || source.type() == kShapeQRcode)
+        return ShapeConvert::outlinePieces(source, count);
     if (source.type() == kShapeBezier) {
         const auto& bez = static_cast<const BezierEntity&>(source);
         const BezierPaths& all = bez.getBezierPaths();

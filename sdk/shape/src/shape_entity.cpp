@@ -258,7 +258,17 @@ void ShapeEntity::ensureLogicPath() const
     auto logic = std::make_shared<MultiPathsConcept>(*fresh->local);
     logic->transform(m_matrix);
     applyFill(*logic, c, *fresh);
-    if (m_array.enable && !logic->empty()) {
+    SdkError arrayError = kErrSuccess;
+    size_t points = 0;
+    if (m_array.enable)
+        for (const PathsConcept& g : logic->groups)
+            for (const PathF2d& p : g.paths)
+                points += p.points.size();
+    // An array beyond memory (a record of 65535 x 65535 copies) is left out, not attempted.
+    constexpr double kMaxArrayPoints = 32.0e6;
+    if (m_array.enable && arrayPlacementCount(m_array) * double(points) > kMaxArrayPoints)
+        arrayError = kErrOutOfRange;
+    else if (m_array.enable && !logic->empty()) {
         const std::vector<Matrix2d> placements = arrayTransforms(m_array, logic->bounds());
         if (placements.size() > 1) {
             MultiPathsConcept all;
@@ -276,7 +286,7 @@ void ShapeEntity::ensureLogicPath() const
     fresh->range = logic->bounds();
     fresh->logic = std::move(logic);
     fresh->placementStamp = m_placementRevision;
-    m_lastError = fresh->localError ? fresh->localError : fresh->hatchError;
+    m_lastError = fresh->localError ? fresh->localError : fresh->hatchError ? fresh->hatchError : arrayError;
     m_cache = std::move(fresh);
 }
 
@@ -326,6 +336,12 @@ std::vector<std::vector<PointF2d>> ShapeEntity::fillRegion(const MultiPathsConce
         if (PathOps::isClosed(p.points))
             region.push_back(std::move(p.points));
     return region;
+}
+
+std::vector<std::vector<PointF2d>> ShapeEntity::getFillRegion() const
+{
+    ensureLogicPath();
+    return fillRegion(*m_cache->local, m_matrix);
 }
 
 std::vector<PathF2d> ShapeEntity::getOutlinePaths() const

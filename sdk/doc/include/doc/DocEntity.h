@@ -87,6 +87,12 @@ public:
     // paths split into one shape per path; at most `count` pieces per source (count <= 0: no
     // limit), the rest staying together in the last piece. Pieces take their source's place.
     SdkError breakUpShape(const ShapeList& shapes, ShapeList& pieces, int count);
+    // The contour of each shape at `distance` mm (outside when positive, inside when negative):
+    // one closed polyline per shape whose contour does not vanish, in the order of the list,
+    // carrying the shape's name, pen and marking values. Open paths get a band of that half-width
+    // (outside only). With `addToDoc` the contours are added on top, one undo step; otherwise they
+    // belong to no document. Joints other than the three known ones are straight.
+    SdkError contourShape(const ShapeList& shapes, float distance, bool addToDoc, OffsetJointType joint, ShapeList& out);
 
     // History. Undo or redo at most n steps; with none left nothing changes and the result is 0.
     SdkError undo(int n = 1);

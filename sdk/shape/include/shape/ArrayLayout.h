@@ -13,3 +13,12 @@
 // circle of `radius` on which the shape sits at startAngle, each angleSpace further (clockwise when
 // set) and turned with its position. A disabled record or an invalid range gives the identity only.
 std::vector<Matrix2dConcept<double>> arrayTransforms(const ArrayParam& param, const Rect2dConcept& range);
+
+// The number of placements arrayTransforms gives for an enabled record (the shape itself included),
+// worked out without making them.
+inline double arrayPlacementCount(const ArrayParam& param)
+{
+    if (param.type == 1)
+        return param.circleCount > 1 ? double(param.circleCount) : 1.0;
+    return double(param.horCount > 1 ? param.horCount : 1) * double(param.verCount > 1 ? param.verCount : 1);
+}

@@ -124,6 +124,9 @@ public:
     // for a group those of every member; no hatch, no array copies. Its closed paths are the
     // region a fill hatches.
     std::vector<PathF2d> getOutlinePaths() const;
+    // That region as rings in document millimetres: the closed outline paths read even-odd, for a
+    // group the union of its members' regions.
+    std::vector<std::vector<PointF2d>> getFillRegion() const;
 
     // Bounds of the logic path without kinds 16 and 17; the default rectangle when empty.
     Rect2dConcept getRange() const;

@@ -9,6 +9,8 @@
 #include <QMetaType>
 
 #include "param/DeviceRecords.h"
+#include "param/Enums.h"
+#include "param/ShapeRecords.h"
 
 #include <memory>
 #include <string>
@@ -56,6 +58,39 @@ public:
     // Deletes every shape of that name (kErrNotFound when none).
     SdkError delShape(const std::string& name);
 
+    // Fill, booleans, arrays and path conversions: each one undo step, announced as a change of
+    // the listed shapes or of the structure. Groups are worked on member by member where the
+    // members keep their own kind.
+    //
+    // The fill record goes to every listed shape that can be filled; with `combine` and at least
+    // two of them they are grouped first and the group takes the record (one hatch over their
+    // union; the members' own layers are switched off). kErrIllegalShapeType when none can be
+    // filled.
+    SdkError fillShape(const ShapeList& shapes, const FillParam& fill, bool combine);
+    // The boolean of the closed outlines of a and b: one closed polyline with a's name, pen, marking
+    // values and fill, at a's place; a and b are removed unless kept. kErrIllegalShape when either
+    // has no closed outline, kErrNoValidShape when the result is empty (nothing changes then).
+    SdkError styling(ShapePtr a, ShapePtr b, ClipType type, bool keepA, bool keepB, ShapeList& out);
+    // inner: the record becomes each shape's own array (enable 0 takes it off) and the list stays.
+    // Otherwise real copies of the listed shapes, arrayed together as one block, are added on top
+    // and the list becomes the shapes followed by the copies. kErrOutOfRange beyond a million copies.
+    SdkError arrayShape(ShapeList& shapes, const ArrayParam& param, bool inner);
+    // Shapes replaced by Bézier equivalents (see ShapeConvert::toBezier).
+    SdkError toBezier(const ShapeList& shapes);
+    // Outlines replaced by open dashes: `line` drawn, `gap` left, from each path's start.
+    // kErrIllegalParam unless line > 0 and gap >= 0.
+    SdkError toDotted(const ShapeList& shapes, float line, float gap);
+    // Where outlines cross, the one higher in the drawing is cut, `gap` mm free on each side;
+    // cut shapes become polylines. kErrIllegalParam unless gap > 0.
+    SdkError removeCross(const ShapeList& shapes, float gap);
+    // Open ends closer than `gap` are joined (the nearest first); the joined path goes to the
+    // lowest shape it came from, shapes left without paths are removed. kErrIllegalParam unless
+    // gap > 0.
+    SdkError autoConnect(const ShapeList& shapes, float gap);
+    // The listed shapes, in the places they hold, ordered by a * x + b * y of their range centres
+    // (ties keep their order).
+    SdkError sortShape(const ShapeList& shapes, float a, float b);
+
     // Pens of shapes (0-255), one step.
     SdkError setPenId(const ShapeList& shapes, int pen);
     int getDefaultPenId() const;
@@ -77,6 +112,7 @@ private:
 
     struct Props;
     std::unique_ptr<Props> p;
+    struct Ops; // the operations' shared steps (zurdoc_ops.cpp)
 };
 
 Q_DECLARE_METATYPE(ZurDocPtr)
