@@ -650,6 +650,12 @@ void TestCanvasScene::indexFollowsChanges()
     c.scene->removeObjects({b});
     c.scene->selectAtPoint(QPointF(22, 22), false);
     QCOMPARE(c.selectedNames(), QStringList{"A"});
+    // The entity moved in place, the object not yet rebuilt: clicks follow the entity.
+    moved->translate(-40, 0);
+    c.scene->selectAtPoint(QPointF(-18, 22), false);
+    QCOMPARE(c.selectedNames(), QStringList{"A"});
+    c.scene->selectInRect(QRectF(15, 15, 10, 10));
+    QVERIFY(c.selectedNames().isEmpty());
 }
 
 // ---- Selection display ---------------------------------------------------------------------------

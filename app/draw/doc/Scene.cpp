@@ -127,22 +127,30 @@ void Scene::objectGeometryChanged(const InteractiveObject* object)
 
 const SceneObjectIndex& Scene::objectIndex() const
 {
-    if (!m_index.isBuilt()) {
-        // Each object under the union of its entity's range (click and rubber band) and its
-        // painted outline (hit test), so that every query finds all it may hit.
-        std::vector<QRectF> rects;
-        rects.reserve(m_objects.size());
-        for (const QSharedPointer<InteractiveObject>& object : m_objects) {
-            if (!object) {
-                rects.emplace_back(); // an empty rectangle at the origin: filtered out later
-                continue;
-            }
-            const QRectF range = object->sceneRect().normalized();
-            const QRectF painted = object->sceneBoundingRect();
-            rects.push_back(painted.isNull() ? range : range.united(painted));
-        }
-        m_index.build(rects);
+    std::vector<uint64_t> stamps;
+    stamps.reserve(m_objects.size());
+    for (const QSharedPointer<InteractiveObject>& object : m_objects) {
+        const std::shared_ptr<ShapeEntity> entity = object ? object->sdk_shape() : nullptr;
+        stamps.push_back(entity ? entity->geometryStamp() : 0);
     }
+    if (m_index.isBuilt() && stamps == m_indexStamps)
+        return m_index;
+
+    // Each object under the union of its entity's range (click and rubber band) and its painted
+    // outline (hit test), so that every query finds all it may hit.
+    std::vector<QRectF> rects;
+    rects.reserve(m_objects.size());
+    for (const QSharedPointer<InteractiveObject>& object : m_objects) {
+        if (!object) {
+            rects.emplace_back(); // an empty rectangle at the origin: filtered out later
+            continue;
+        }
+        const QRectF range = object->sceneRect().normalized();
+        const QRectF painted = object->sceneBoundingRect();
+        rects.push_back(painted.isNull() ? range : range.united(painted));
+    }
+    m_index.build(rects);
+    m_indexStamps = std::move(stamps);
     return m_index;
 }
 

@@ -20,6 +20,7 @@
 #include <QSharedPointer>
 #include <QSizeF>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,9 @@ private:
     // Children of the objects' items: an object that dies takes its links with it.
     std::vector<QPointer<CollisionItem>> m_orderLinks;
     mutable SceneObjectIndex m_index;
+    // The geometry stamps of the entities when the index was built: an entity changed in place
+    // without a rebuild of its object still moves the index.
+    mutable std::vector<uint64_t> m_indexStamps;
 };
 
 // The scene length of `pixels` view pixels at the view's current zoom.
