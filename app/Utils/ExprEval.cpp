@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace vud {
 
@@ -250,11 +251,15 @@ Value evalFlat(const QByteArray& text)
 }
 
 // Replaces every parenthesised group by its value's text, innermost first; `i` moves past the
-// group's ")" when nested.
-QByteArray groupPass(const QByteArray& s, int& i, int depth, bool nested)
+// group's ")" when nested. `sole` receives the group's value when the text is exactly one
+// evaluated group (with its casts), so that "(float)(3)" keeps its double flag.
+QByteArray groupPass(const QByteArray& s, int& i, int depth, bool nested, std::optional<Value>* sole = nullptr)
 {
     QByteArray out;
     Cast pending = Cast::None;
+    int groups = 0;
+    bool otherText = false;
+    Value last;
     while (i < s.size()) {
         const char c = s.at(i);
         if (c == '(') {
@@ -276,16 +281,21 @@ QByteArray groupPass(const QByteArray& s, int& i, int depth, bool nested)
                 pending = Cast::None;
             }
             out += v.toString().toLatin1();
+            last = v;
+            ++groups;
         } else if (c == ')' && nested) {
             ++i;
             return out;
         } else {
             out += c;
+            otherText = true;
             ++i;
         }
     }
     if (nested)
         fail();   // a group without its ")"
+    if (sole && groups == 1 && !otherText)
+        *sole = last;
     return out;
 }
 
@@ -392,7 +402,10 @@ CExprEval::Value CExprEval::apply(const Value& a, int op, const Value& b)
 CExprEval::Value CExprEval::evalLatin1(const QByteArray& text)
 {
     int i = 0;
-    const QByteArray flat = groupPass(text, i, 0, false);
+    std::optional<Value> sole;
+    const QByteArray flat = groupPass(text, i, 0, false, &sole);
+    if (sole)
+        return *sole;
     return evalFlat(flat);
 }
 

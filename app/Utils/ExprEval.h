@@ -5,8 +5,9 @@
 //
 // Operators (level 1 binds tightest, left to right within a level): "*" "/" (1); "+" "-" "%"
 // "<<" ">>" "<" "<=" ">" ">=" "|" "&" "==" "!=" "^" (2); "||" "&&" (3). "/" and "%" by 0 give 0.
-// A parenthesised group is evaluated first and its 6-digit text form put in its place; a group
-// holding only a type name ("int", "uchar", "float" ...) casts the next group.
+// A parenthesised group is evaluated first and its 6-digit text form put in its place (a text
+// that is nothing but one group keeps that group's value); a group holding only a type name
+// ("int", "uchar", "float" ...) casts the next group.
 // Values outside the 32-bit range (and NaN or infinity) taken as integers become INT_MIN, shift
 // counts are taken modulo 32 and INT_MIN % -1 is 0, so every input has a defined result.
 

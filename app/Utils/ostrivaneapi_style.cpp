@@ -14,7 +14,6 @@
 #include <QMutexLocker>
 #include <QStyle>
 #include <QTextStream>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include <optional>
@@ -60,23 +59,17 @@ int matchingClose(const QString& text, int open, QChar opening, QChar closing)
     return -1;
 }
 
-// Lays out a label with the given style in a popup off screen and returns the label's size.
+// The size a layout gives a label with this style. The label is polished but never shown: a
+// shown popup would grab the mouse and keyboard for every measurement.
 QSize measuredLabel(const QString& text, QString style, bool topLeft)
 {
     Style_ApplyVariables(style, true);
-    QWidget popup(nullptr, Qt::Popup);
-    auto* layout = new QVBoxLayout(&popup);
-    auto* label = new QLabel(text, &popup);
-    label->setStyleSheet(style);
+    QLabel label(text);
+    label.setStyleSheet(style);
     if (topLeft)
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(label);
-    popup.move(-200, -200);
-    popup.show();
-    popup.adjustSize();
-    const QSize size = label->size();
-    popup.close();
-    return size;
+        label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label.ensurePolished();
+    return label.sizeHint().expandedTo(label.minimumSize()).boundedTo(label.maximumSize());
 }
 
 std::optional<QString> findThemeVariable(const QString& text, const QString& name)

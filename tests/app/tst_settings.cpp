@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -492,6 +493,30 @@ private slots:
         stretched.setFixedSize(40, 10);
         Label_SetStretchedImage(&stretched, path);
         QCOMPARE(stretched.pixmap(Qt::ReturnByValue).size(), QSize(40, 10));
+    }
+
+    void twoStateIcons()
+    {
+        const QString dir = quorix::test::tempRoot() + "/pix/";
+        QImage off(16, 16, QImage::Format_ARGB32);
+        off.fill(Qt::red);
+        QVERIFY(off.save(dir + "off.png"));
+        QImage on(16, 16, QImage::Format_ARGB32);
+        on.fill(Qt::blue);
+        QVERIFY(on.save(dir + "on.png"));
+
+        const QIcon pair = Icon_CachedPair(dir + "off.png", dir + "on.png", 16, 16);
+        QCOMPARE(pair.pixmap(16, QIcon::Selected, QIcon::Off).toImage().pixel(8, 8), qRgb(255, 0, 0));
+        QCOMPARE(pair.pixmap(16, QIcon::Selected, QIcon::On).toImage().pixel(8, 8), qRgb(0, 0, 255));
+        QCOMPARE(Icon_CachedPair(dir + "off.png", dir + "on.png", 16, 16).cacheKey(), pair.cacheKey());
+        // Kept apart from the single-image entry of the same path.
+        QVERIFY(Icon_Cached(dir + "off.png", 16, 16).cacheKey() != pair.cacheKey());
+
+        QToolButton button;
+        button.setFixedSize(16, 16);
+        Widget_SetImagePair(&button, dir + "off.png", dir + "on.png");
+        QCOMPARE(button.icon().cacheKey(), pair.cacheKey());
+        QCOMPARE(button.iconSize(), QSize(16, 16));
     }
 
     // ---- the shipped files ----------------------------------------------------------------------

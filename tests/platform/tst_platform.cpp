@@ -78,10 +78,12 @@ private:
 };
 
 // 1 = the other side closed every write end, 0 = still open, -1 = error.
-int pipeClosed(int readEnd)
+// 1 when every write end is closed, 0 while one is open after `waitMs`. The bus daemon may still
+// hold its copy of a passed descriptor for a moment after delivering it, so closing is waited for.
+int pipeClosed(int readEnd, int waitMs = 0)
 {
     pollfd p{readEnd, POLLIN, 0};
-    if (::poll(&p, 1, 0) < 0)
+    if (::poll(&p, 1, waitMs) < 0)
         return -1;
     if (p.revents & (POLLHUP | POLLIN)) {
         char c;
@@ -272,7 +274,7 @@ void TestPlatform::keepAwake_holdsTheInhibitorUntilRelease()
 
     guard->release();
     QVERIFY(!guard->isActive());
-    QCOMPARE(pipeClosed(readEnd), 1); // ...and let go at release, with no copy left behind
+    QCOMPARE(pipeClosed(readEnd, 10000), 1); // ...and let go at release, with no copy left behind
 
     // The destructor lets go as well.
     {
@@ -280,7 +282,7 @@ void TestPlatform::keepAwake_holdsTheInhibitorUntilRelease()
         QVERIFY(scoped.isActive());
         QCOMPARE(pipeClosed(fake->lastReadEnd()), 0);
     }
-    QCOMPARE(pipeClosed(fake->lastReadEnd()), 1);
+    QCOMPARE(pipeClosed(fake->lastReadEnd(), 10000), 1);
     QCOMPARE(fake->calls().size(), 2);
 }
 
