@@ -108,13 +108,11 @@ ZurDocPtr makeRichDoc()
     doc->addShape({r, e, poly, line, bez, group, timer});
     doc->translate({timer}, 1, 1); // the newest step is no insertion
 
-#if QUORIX_HAVE_PEN_RECORDS
     ZurPenArray pens = doc->getZurPenArray();
     pens[5].setName("钢 steel");
     pens[5].laserPower = 77;
     pens[5].runSpeed = 1234.5f;
     doc->setZurPenArray(pens);
-#endif
     doc->setDefaultPenId(2);
     doc->setAxisType(1, 157.5f);
     doc->getColorMgr().setColor(4, utils::Color::from_rgb(1, 2, 3));
@@ -214,12 +212,10 @@ private slots:
     void newDocument()
     {
         auto doc = std::make_shared<ZurDoc>();
-#if QUORIX_HAVE_PEN_RECORDS
         const ZurPenArray pens = doc->getZurPenArray();
         QCOMPARE(pens.size(), size_t(32));
         for (size_t i = 0; i < pens.size(); ++i)
             QCOMPARE(pens[i].penId, int32_t(i));
-#endif
         QCOMPARE(doc->getDefaultPenId(), 0);
         QVERIFY(!doc->isContentChanged());
         QVERIFY(doc->getFilePath().empty());
@@ -374,10 +370,8 @@ private slots:
         back->getAxisType(axis, circumference);
         QCOMPARE(axis, 1);
         QCOMPARE(circumference, 157.5f);
-#if QUORIX_HAVE_PEN_RECORDS
         QCOMPARE(back->getZurPenArray()[5].name(), std::string("钢 steel"));
         QCOMPARE(back->getZurPenArray()[5].runSpeed, 1234.5f);
-#endif
         QVERIFY(back->getColorMgr() == doc->getColorMgr());
 
         const ShapeList a = doc->getShapeList(), b = back->getShapeList();
@@ -516,9 +510,7 @@ private slots:
         QVERIFY(rec.changes[0].second.empty());
         QCOMPARE(doc->getShapeList().size(), size_t(1));
         QCOMPARE(doc->getShapeList().front()->uuid(), r->uuid());
-#if QUORIX_HAVE_PEN_RECORDS
         QCOMPARE(doc->getZurPenArray().size(), size_t(32));
-#endif
     }
 
     void refusedFiles_data()
@@ -549,10 +541,8 @@ private slots:
                                          << uint(kErrParser);
         QTest::newRow("pen not an object") << QByteArray(R"({"format":"quorix-document","version":1,"pens":[7]})")
                                            << uint(kErrParser);
-#if QUORIX_HAVE_PEN_RECORDS
         QTest::newRow("pen of the wrong type")
             << QByteArray(R"({"format":"quorix-document","version":1,"pens":[{"laserPower":"high"}]})") << uint(kErrParser);
-#endif
         QTest::newRow("bad colour") << QByteArray(R"({"format":"quorix-document","version":1,"colors":["red"]})")
                                     << uint(kErrParser);
     }
@@ -566,9 +556,7 @@ private slots:
         QCOMPARE(doc->saveAs(w(own)), kErrSuccess);
         const QByteArray ownBytes = readAll(own);
         const ShapeList shapes = doc->getShapeList();
-#if QUORIX_HAVE_PEN_RECORDS
         const ZurPenArray pens = doc->getZurPenArray();
-#endif
 
         Recorder rec;
         Listening listening(&rec);
@@ -576,9 +564,7 @@ private slots:
         DocEntity::setAnnouncer(nullptr);
         QVERIFY(rec.changes.empty() && rec.selections.empty());
         QCOMPARE(doc->getShapeList(), shapes);
-#if QUORIX_HAVE_PEN_RECORDS
         QVERIFY(static_cast<const std::vector<ZurPenParam>&>(doc->getZurPenArray()) == pens);
-#endif
         QVERIFY(!doc->isContentChanged());
         QCOMPARE(doc->getFilePath().toQString(), own);
         QCOMPARE(readAll(bad), content);

@@ -1,9 +1,9 @@
 #include "shape/ShapeMgr.h"
 
+#include "shape/CodeEntities.h"
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
-#include "shape/CodeEntities.h"
 #include "shape/TextEntity.h"
 #include "shape/VirtualEntities.h"
 
@@ -27,6 +27,7 @@ struct Registry {
         factories[kShapeBarcode] = [] { return std::make_shared<BarCodeEntity>(); };
         factories[kShapeQRcode] = [] { return std::make_shared<QRcodeEntity>(); };
         factories[kShapeImage] = [] { return std::make_shared<ImageEntity>(); };
+        factories[kShapeInput] = [] { return std::make_shared<InputEntity>(); };
         factories[kShapeOutput] = [] { return std::make_shared<OutputEntity>(); };
         factories[kShapeTimer] = [] { return std::make_shared<TimerEntity>(); };
         factories[kShapeAxis] = [] { return std::make_shared<AxisEntity>(); };

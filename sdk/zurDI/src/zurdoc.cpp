@@ -31,7 +31,6 @@ double floatValue(float f)
     return d;
 }
 
-#if QUORIX_HAVE_PEN_RECORDS
 // ---------------------------------------------------------------------------------------------
 // Pens in the document file: the keys of the pen table exchange plus the dot and jitter values.
 // A missing key keeps the default; a key of the wrong JSON type makes the file malformed.
@@ -207,77 +206,6 @@ struct PenTable {
         return true;
     }
 };
-#else
-
-// This build has no device records: pens are kept as the JSON objects of the file and written
-// back as they are; a new document has 32 pens of the default values.
-utils::JsonObject defaultPen(int id)
-{
-    utils::JsonObject o;
-    o.set("penId", id);
-    o.set("penName", "Default");
-    o.set("bEnable", true);
-    o.set("markCount", 1);
-    o.set("runSpeed", 2000.0);
-    o.set("laserPower", 60);
-    o.set("effectWaitTime", 20);
-    o.set("current", 1.0);
-    o.set("laserFreq", 30.0);
-    o.set("pulseWidth", 25.0);
-    o.set("mopaPulse", 10);
-    o.set("openDelay", 0);
-    o.set("shutDelay", 100);
-    o.set("endDelay", 50);
-    o.set("cornerDelay", 80);
-    o.set("bChangeCornerDelay", true);
-    o.set("pointTime", 100);
-    o.set("openBehind", 0);
-    o.set("jumpSpeed", 4000.0);
-    o.set("jumpMinDelay", 100);
-    o.set("jumpMaxDelay", 500);
-    o.set("jumpMaxDist", 20.0);
-    o.set("LightId", 1);
-    o.set("SpeedPer", 20);
-    o.set("bVectorDot", false);
-    o.set("pointPulses", 1);
-    o.set("bJitter", false);
-    o.set("jitterDiameter", 0.5);
-    o.set("jitterSpace", 0.1);
-    return o;
-}
-
-constexpr int kPenCount = 32;
-
-const utils::JsonArray& defaultPens()
-{
-    static const utils::JsonArray pens = [] {
-        utils::JsonArray a;
-        for (int i = 0; i < kPenCount; ++i)
-            a.append(defaultPen(i));
-        return a;
-    }();
-    return pens;
-}
-
-struct PenTable {
-    utils::JsonArray pens = defaultPens();
-
-    void write(utils::JsonArray& out) const { out = pens; }
-    bool read(const utils::JsonArray& in)
-    {
-        utils::JsonArray list;
-        for (size_t i = 0; i < in.size(); ++i) {
-            if (in.at(i).type() != utils::JsonValue::Object)
-                return false;
-            list.append(in.at(i));
-        }
-        for (size_t i = list.size(); i < static_cast<size_t>(kPenCount); ++i)
-            list.append(defaultPens().at(i));
-        pens = std::move(list);
-        return true;
-    }
-};
-#endif
 
 const char* const kPropertyKeys[] = {"defaultPenId", "axisType", "axisCircumference", "pens"};
 
@@ -572,7 +500,6 @@ SdkError ZurDoc::setDefaultPenId(int pen)
     return kErrSuccess;
 }
 
-#if QUORIX_HAVE_PEN_RECORDS
 ZurPenArray ZurDoc::getZurPenArray() const
 {
     EditScope scope(*this);
@@ -588,7 +515,6 @@ SdkError ZurDoc::setZurPenArray(const ZurPenArray& pens)
     }
     return kErrSuccess;
 }
-#endif
 
 SdkError ZurDoc::setAxisType(int type, float circumference)
 {

@@ -8,14 +8,7 @@
 
 #include <QMetaType>
 
-// The typed pen table needs the device records of the parameter library; a build without them
-// keeps the pens of a document as the JSON records of its file.
-#if __has_include("param/DeviceRecords.h")
 #include "param/DeviceRecords.h"
-#define QUORIX_HAVE_PEN_RECORDS 1
-#else
-#define QUORIX_HAVE_PEN_RECORDS 0
-#endif
 
 #include <memory>
 #include <string>
@@ -67,10 +60,8 @@ public:
     SdkError setPenId(const ShapeList& shapes, int pen);
     int getDefaultPenId() const;
     SdkError setDefaultPenId(int pen); // 0..255
-#if QUORIX_HAVE_PEN_RECORDS
     ZurPenArray getZurPenArray() const;
     SdkError setZurPenArray(const ZurPenArray& pens); // not a step; marks the document modified
-#endif
 
     // The rotary axis the document is made for: its type and circumference (mm).
     SdkError setAxisType(int type, float circumference);
