@@ -1,5 +1,8 @@
 #include "ShortKeyMgr.h"
 
+#include "CApp.h"
+#include "OEMObject/IOEMObject.h"
+
 #include "param/Seri.h"
 #include "utils/ErrorHandle.h"
 #include "zurDI/ZurDirMgr.h"
@@ -9,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QVariant>
 
 namespace {
 
@@ -87,10 +91,13 @@ bool focusIsInEdit()
     return qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QSpinBox*>(focus);
 }
 
-// PENDING(edition): the edition object's "ShortkeySettingWidget_FOCUS".
+// The focus shortcut exists only in editions that offer focusing. Without an edition object the
+// generic edition's choice (offered) holds.
 bool focusShortcutOffered()
 {
-    return true;
+    const CApp* app = CApp::instance();
+    const IOEMObject* edition = app ? app->oemObject() : nullptr;
+    return edition ? edition->value(QStringLiteral("ShortkeySettingWidget_FOCUS")).toBool() : true;
 }
 
 bool modifiersMatch(int pressed, int wanted)

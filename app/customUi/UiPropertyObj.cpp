@@ -1,20 +1,24 @@
 #include "customUi/UiPropertyObj.h"
 
 #include "CApp.h"
+#include "OEMObject/IOEMObject.h"
 #include "UiParam.h"
+#include "Utils/AppJson.h"
+#include "Utils/ostrivaneapi.h"
+#include "misc/PasswordHash.h"
 #include "param/Seri.h"
 #include "utils/ErrorHandle.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
-#include <QPasswordDigestor>
+#include <QMutex>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QTranslator>
+#include <QVariant>
 #include <QWidget>
 
 Q_LOGGING_CATEGORY(lcUser, "quorix.user")
@@ -67,6 +71,8 @@ struct Binding {
 struct ModuleState {
     QList<UserInfo> users;
     QString currentUser = kDefaultUser;
+    // Read by the settings helpers on any thread (the group "LANG"), so it has a lock of its own.
+    QMutex languageLock;
     QString currentLanguage;
     QString qssPath;
     QString langPath;
@@ -142,46 +148,27 @@ const Binding* bindingOf(QWidget* widget)
     return &*it;
 }
 
-bool constantTimeEquals(const QByteArray& a, const QByteArray& b)
+// A stored password is a hash; a plain text is left from a table written before passwords were
+// hashed. An empty stored password admits nobody.
+bool passwordMatches(const QString& stored, const QString& password)
 {
+    if (stored.isEmpty())
+        return false;
+    if (PasswordHash::isHash(stored))
+        return PasswordHash::verify(password, stored);
+    const QByteArray a = stored.toUtf8();
+    const QByteArray b = password.toUtf8();
     if (a.size() != b.size())
         return false;
     unsigned char diff = 0;
     for (int i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+        diff |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
     return diff == 0;
 }
 
-constexpr const char* kHashScheme = "pbkdf2-sha256";
-constexpr int kHashIterations = 100000;
-constexpr int kSaltBytes = 16;
-constexpr int kHashBytes = 32;
-
-struct ParsedHash {
-    int iterations = 0;
-    QByteArray salt;
-    QByteArray hash;
-};
-
-std::optional<ParsedHash> parseHash(const QString& stored)
+QString storedForm(const QString& password)
 {
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != QLatin1String(kHashScheme))
-        return std::nullopt;
-    ParsedHash h;
-    bool ok = false;
-    h.iterations = parts[1].toInt(&ok);
-    h.salt = QByteArray::fromBase64(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    h.hash = QByteArray::fromBase64(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!ok || h.iterations <= 0 || h.salt.isEmpty() || h.hash.isEmpty())
-        return std::nullopt;
-    return h;
-}
-
-QByteArray derive(const QString& password, const QByteArray& salt, int iterations, int length)
-{
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
-                                              static_cast<quint64>(length));
+    return PasswordHash::isHash(password) ? password : PasswordHash::make(password);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -266,24 +253,29 @@ SdkError writeUser(SeriObject& json, const UserInfo& user)
     return err;
 }
 
-// PENDING(appcore): app.ini [Security] "DefaultUserPassword" through ostrivane::AppCfg_GetString.
+// The built-in operator's password, a setting whose shipped value is the hash of the password
+// that user has always had; the same hash is the fallback when app.ini lacks the key.
 QString defaultUserPassword()
 {
-    // The shipped default: the hash of the password the built-in operator has always had.
-    return QStringLiteral("pbkdf2-sha256$100000$6NsQe0Ym9BUOuBjgR8YZWQ==$7ZqeDxHklRL4rkELMZC552CU8iwkeGnZ0eFnt3l3uxQ=");
+    return ostrivane::AppCfg_GetString(
+        QStringLiteral("Security"), QStringLiteral("DefaultUserPassword"),
+        QStringLiteral("pbkdf2-sha256$100000$6NsQe0Ym9BUOuBjgR8YZWQ==$7ZqeDxHklRL4rkELMZC552CU8iwkeGnZ0eFnt3l3uxQ="));
 }
 
-// PENDING(edition): the edition object's adminPassword.
+// The edition's stored administrator password; without an edition "Admin" cannot sign in.
 QString adminPassword()
 {
-    return QString();
+    QString password;
+    const CApp* app = CApp::instance();
+    if (const IOEMObject* edition = app ? app->oemObject() : nullptr)
+        edition->adminPassword(password);
+    return password;
 }
 
-// PENDING(appcore): ostrivane::Dir_ListBaseNames(folder, "qm").
-QStringList translationBaseNames(const QString& folder)
+QString languageCode()
 {
-    Q_UNUSED(folder);
-    return {};
+    QMutexLocker lock(&state().languageLock);
+    return state().currentLanguage;
 }
 
 } // namespace
@@ -299,8 +291,10 @@ void UserPermission::init(const QString& qssPath, const QString& langPath)
     s.users.clear();
     s.users.append({kDefaultUser, defaultUserPassword(), defaultPermissions()});
     s.users.append({QStringLiteral("Admin"), adminPassword(), defaultPermissions()});
+    ostrivane::Ini_SetLanguageProvider(&languageCode);
     load();
-    s.languageFiles = translationBaseNames(langPath);
+    s.languageFiles = ostrivane::Dir_ListBaseNames(langPath, QStringLiteral("qm"));
+    s.languageFiles.sort(Qt::CaseInsensitive);
 }
 
 SdkError UserPermission::load()
@@ -338,10 +332,8 @@ SdkError UserPermission::load()
 SdkError UserPermission::save()
 {
     // A plain password of an older table is stored hashed from now on.
-    for (UserInfo& u : state().users) {
-        if (!parseHash(u.password))
-            u.password = hashPassword(u.password);
-    }
+    for (UserInfo& u : state().users)
+        u.password = storedForm(u.password);
     SeriDocument doc(utils::JsonSave, ".cfg");
     SeriArray array(utils::JsonSave);
     for (const UserInfo& u : qAsConst(state().users)) {
@@ -473,12 +465,12 @@ QStringList UserPermission::userNames()
     return names;
 }
 
-int UserPermission::password(const QString& name, QString& storedForm)
+int UserPermission::password(const QString& name, QString& out)
 {
     const UserInfo* user = findUser(name);
     if (!user)
         return 1;
-    storedForm = parseHash(user->password) ? user->password : hashPassword(user->password);
+    out = storedForm(user->password);
     return 0;
 }
 
@@ -487,7 +479,7 @@ int UserPermission::setPassword(const QString& name, const QString& password)
     UserInfo* user = findUser(name);
     if (!user)
         return 1;
-    user->password = hashPassword(password);
+    user->password = PasswordHash::make(password);
     return 0;
 }
 
@@ -542,39 +534,21 @@ std::optional<PermissionItem> UserPermission::findPermission(const PermissionLis
 }
 
 // ---------------------------------------------------------------------------------------------
-// Passwords
-
-QString UserPermission::hashPassword(const QString& password)
-{
-    quint32 words[kSaltBytes / sizeof(quint32)];
-    QRandomGenerator::system()->fillRange(words);
-    const QByteArray salt(reinterpret_cast<const char*>(words), kSaltBytes);
-    const QByteArray hash = derive(password, salt, kHashIterations, kHashBytes);
-    return QStringLiteral("%1$%2$%3$%4")
-        .arg(QLatin1String(kHashScheme))
-        .arg(kHashIterations)
-        .arg(QLatin1String(salt.toBase64()), QLatin1String(hash.toBase64()));
-}
-
-bool UserPermission::passwordMatches(const QString& stored, const QString& password)
-{
-    if (const std::optional<ParsedHash> h = parseHash(stored))
-        return constantTimeEquals(derive(password, h->salt, h->iterations, h->hash.size()), h->hash);
-    return constantTimeEquals(stored.toUtf8(), password.toUtf8());
-}
-
-// ---------------------------------------------------------------------------------------------
 // Language
 
 QString UserPermission::currentLanguage()
 {
-    return state().currentLanguage;
+    return languageCode();
 }
 
 bool UserPermission::setCurrentLanguage(const QString& code)
 {
     ModuleState& s = state();
-    s.currentLanguage = code;
+    {
+        QMutexLocker lock(&s.languageLock);
+        s.currentLanguage = code;
+    }
+    ostrivane::Ini_SetLanguageProvider(&languageCode);
     qCDebug(lcUser) << "s_currentLanguage" << code;
 
     QString file = s.langPath + QLatin1Char('/') + code + QStringLiteral(".qm");
@@ -675,4 +649,21 @@ void setScaledMinimumSize(QWidget* w, const QSize& s)
 void setScaledFixedSize(QWidget* w, const QSize& s)
 {
     w->setFixedSize(scaleSizeByScreen(s));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window style sheets
+
+QString readStyleFile(const QString& name)
+{
+    QFile file(QStringLiteral("%1/%2.qss").arg(UserPermission::qssPath(), name));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+void CUiPropertyObj::applyStyleSheet(QWidget* w) const
+{
+    static const QString common = readStyleFile(QStringLiteral("main"));
+    w->setStyleSheet(common + readStyleFile(m_styleName));
 }

@@ -23,9 +23,17 @@ public:
     void setStyleName(const QString& name) { m_styleName = name; }
     QString styleName() const { return m_styleName; }
 
+    // Sets w's style sheet to the common sheet "main" followed directly by the sheet named
+    // styleName(). The common text is read once per process, at the first call.
+    void applyStyleSheet(QWidget* w) const;
+
 private:
     QString m_styleName;
 };
+
+// The text of "<style-sheet folder>/<name>.qss" (the folder given to UserPermission::init),
+// decoded as UTF-8; empty when the file is missing or unreadable.
+QString readStyleFile(const QString& name);
 
 // One right of a user: the permission key (1 to 12) and whether it is granted.
 struct PermissionItem {
@@ -97,7 +105,7 @@ public:
     // The user table in memory (save writes it). The int results are 0 done, 1 no such user.
     static QList<UserInfo> users();
     static QStringList userNames();
-    static int password(const QString& name, QString& storedForm); // the hash, never a plain text
+    static int password(const QString& name, QString& out); // the stored hash, never a plain text
     static int setPassword(const QString& name, const QString& password);
     static int permissions(const QString& name, PermissionList& out);
     static int setPermissions(const QString& name, const PermissionList& list);
@@ -114,11 +122,6 @@ public:
     static QStringList languages() { return languageFiles(); }
     static QString qssPath();
     static QString langPath();
-
-    // Stored password form: "pbkdf2-sha256$<iterations>$<salt b64>$<hash b64>".
-    static QString hashPassword(const QString& password);
-    // Compares in constant time; a stored value that is no hash is an old plain text.
-    static bool passwordMatches(const QString& stored, const QString& password);
 };
 
 // Scaling of design sizes (a 1600 x 900 screen) to the real screen; integer arithmetic,

@@ -1,3 +1,5 @@
+#include "CApp.h"
+#include "OEMObject/IOEMObject.h"
 #include "ShortKeyMgr.h"
 #include "param/Seri.h"
 #include "utils/ErrorHandle.h"
@@ -96,6 +98,8 @@ private slots:
     void damagedFileKeepsTable();
     void continuedKeyKeepsDefault();
     void resetToDefaults();
+    void editionDecidesFocusEntry_data();
+    void editionDecidesFocusEntry();
 
 private:
     std::vector<SdkError> m_startCodes;
@@ -343,5 +347,41 @@ void TstShortKey::resetToDefaults()
     QCOMPARE(mgr->keyDataList(), ShortKeyMgr::defaultKeyDataList(true));
 }
 
-QTEST_MAIN(TstShortKey)
+void TstShortKey::editionDecidesFocusEntry_data()
+{
+    QTest::addColumn<QByteArray>("edition"); // empty: no edition object
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("f3");
+
+    QTest::newRow("generic") << QByteArray("QORV") << 32 << QList<int>{0x1003};
+    QTest::newRow("RUX") << QByteArray("RUX") << 31 << QList<int>{};
+    QTest::newRow("DOV") << QByteArray("DOV") << 31 << QList<int>{};
+    QTest::newRow("PIM") << QByteArray("PIM") << 32 << QList<int>{0x1003};
+    QTest::newRow("no edition") << QByteArray() << 32 << QList<int>{0x1003};
+}
+
+void TstShortKey::editionDecidesFocusEntry()
+{
+    QFETCH(QByteArray, edition);
+    QFETCH(int, count);
+    QFETCH(QList<int>, f3);
+
+    CApp::instance()->setOemObject(createOEMObject(edition.constData()));
+    ShortKeyMgr* mgr = ShortKeyMgr::instance();
+    QCOMPARE(mgr->resetToDefaults(), kErrSuccess);
+    QCOMPARE(mgr->keyDataList().size(), count);
+    QCOMPARE(press(Qt::Key_F3, Qt::NoModifier), f3);
+    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<int>{0x1001});
+    QCOMPARE(mgr->load(), kErrSuccess);
+    QCOMPARE(mgr->keyDataList().size(), count);
+    CApp::instance()->setOemObject(nullptr);
+}
+
+int main(int argc, char** argv)
+{
+    CApp app(argc, argv);
+    TstShortKey test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_shortkey.moc"

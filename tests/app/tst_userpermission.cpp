@@ -1,6 +1,8 @@
 #include "CApp.h"
+#include "OEMObject/IOEMObject.h"
 #include "Utils/ResourceInit.h"
 #include "customUi/UiPropertyObj.h"
+#include "misc/PasswordHash.h"
 #include "param/Seri.h"
 #include "utils/ErrorHandle.h"
 #include "zurDI/ZurDirMgr.h"
@@ -55,16 +57,16 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 }
 
 // One user of a user.cfg fixture: rights as "key:1" (granted) or "key:0" (refused).
-struct UserSpec {
+struct UserFixture {
     QString name;
     QString password; // stored as given
     QStringList rights;
 };
 
-QByteArray userCfg(const QList<UserSpec>& users)
+QByteArray userCfg(const QList<UserFixture>& users)
 {
     QStringList items;
-    for (const UserSpec& u : users) {
+    for (const UserFixture& u : users) {
         QStringList rights;
         for (const QString& r : u.rights) {
             const QStringList kv = r.split(QLatin1Char(':'));
@@ -124,6 +126,9 @@ private slots:
     void damagedUserFileKeepsBuiltIns_data();
     void damagedUserFileKeepsBuiltIns();
     void noPlainBuiltInPassword();
+    void adminPasswordComesFromEdition_data();
+    void adminPasswordComesFromEdition();
+    void languageList();
     void languageSwitching();
     void screenScaling_data();
     void screenScaling();
@@ -254,7 +259,7 @@ void TstUserPermission::permissionState()
 
 void TstUserPermission::bindingsFollowTheUser()
 {
-    const QString opHash = UserPermission::hashPassword(QStringLiteral("pw"));
+    const QString opHash = PasswordHash::make(QStringLiteral("pw"));
     writeBytes(userFile(), userCfg({{"Default", "x", allRights(5, true)}, {"Op", opHash, allRights()}}));
     initModule();
 
@@ -404,10 +409,8 @@ void TstUserPermission::userTableAccess()
     QCOMPARE(UserPermission::password(QStringLiteral("Admin"), out), 0);
     QVERIFY(out.startsWith(QLatin1String("pbkdf2-sha256$")));
     QVERIFY(!out.contains(QLatin1String("n3w")));
-    QVERIFY(UserPermission::passwordMatches(out, QStringLiteral("n3w")));
-    QVERIFY(!UserPermission::passwordMatches(out, QStringLiteral("N3w")));
-    // Two hashes of one password differ by their salt.
-    QVERIFY(UserPermission::hashPassword(QStringLiteral("n3w")) != UserPermission::hashPassword(QStringLiteral("n3w")));
+    QCOMPARE(UserPermission::login(QStringLiteral("Admin"), QStringLiteral("n3w")), 0);
+    QCOMPARE(UserPermission::login(QStringLiteral("Admin"), QStringLiteral("N3w")), 1);
     QCOMPARE(UserPermission::password(QStringLiteral("Nobody"), out), 1);
 
     UserPermission::PermissionList rights;
@@ -482,6 +485,46 @@ void TstUserPermission::noPlainBuiltInPassword()
     QDirIterator it(installed, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         QVERIFY2(!readBytes(it.next()).contains("wolmeks"), qPrintable(it.filePath()));
+}
+
+void TstUserPermission::adminPasswordComesFromEdition_data()
+{
+    QTest::addColumn<QByteArray>("edition"); // empty: no edition object
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("generic edition") << QByteArray("QORV") << "Kelbrind907531" << 0;
+    QTest::newRow("generic edition, wrong case") << QByteArray("QORV") << "kelbrind907531" << 1;
+    QTest::newRow("PIM edition") << QByteArray("PIM") << "tov846" << 0;
+    QTest::newRow("PIM edition, generic password") << QByteArray("PIM") << "Kelbrind907531" << 1;
+    QTest::newRow("no edition, empty password") << QByteArray() << "" << 1;
+}
+
+void TstUserPermission::adminPasswordComesFromEdition()
+{
+    QFETCH(QByteArray, edition);
+    QFETCH(QString, password);
+    QFETCH(int, result);
+
+    CApp::instance()->setOemObject(createOEMObject(edition.constData()));
+    initModule();
+    QCOMPARE(UserPermission::login(QStringLiteral("Admin"), password), result);
+    CApp::instance()->setOemObject(nullptr);
+}
+
+void TstUserPermission::languageList()
+{
+    const QString lang = quorix::test::tempRoot() + QStringLiteral("/langlist");
+    QVERIFY(QDir().mkpath(lang + QStringLiteral("/folder.qm")));
+    for (const char* name : {"tr_en.qm", "TR_german.QM", "a.b.qm", "tr_chs.qm", "notes.txt", "qm"})
+        writeBytes(lang + '/' + QLatin1String(name), "x");
+    UserPermission::init(QStringLiteral(":/qss/Resources/qss"), lang);
+    QCOMPARE(UserPermission::languageFiles(), (QStringList{"a", "tr_chs", "tr_en", "TR_german"}));
+    QCOMPARE(UserPermission::languages(), UserPermission::languageFiles());
+
+    // The program's own translations are the ones offered by default.
+    initModule();
+    QCOMPARE(UserPermission::languageFiles(), (QStringList{"tr_chs", "tr_en"}));
 }
 
 void TstUserPermission::languageSwitching()

@@ -5,6 +5,7 @@
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
 #include "param/ParamJson.h"
+#include "utils/Crc.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
@@ -35,7 +36,7 @@ namespace {
 constexpr int kWaitMs = 20000; // generous: only a failing test waits this long
 
 struct Event {
-    enum Kind { State, Data, Msg, Link, Attach, Detach, Door, Focus, FocusFail, Flame, Gpio, Key, DocChanged };
+    enum Kind { State, Data, Msg, Link, Attach, Detach, Door, Focus, FocusFail, Flame, Gpio, Key, DocChanged, Upgrade };
     Kind kind;
     int a = 0;
     int b = 0;
@@ -106,6 +107,7 @@ public:
         add({Event::Msg, id, 0, 0, msg ? msg : "", d, {}});
     }
     void devAttach(const DevPar& d) override { add({Event::Attach, 0, 0, 0, {}, d, {}}); }
+    void devUpgradeFpgaMsg(const DevPar& d, int percent, const char*) override { add({Event::Upgrade, percent, 0, 0, {}, d, {}}); }
     void devDetach(const DevPar& d) override { add({Event::Detach, 0, 0, 0, {}, d, {}}); }
     void devDoorStatus(const DevPar& d, int s) override { add({Event::Door, s, 0, 0, {}, d, {}}); }
     void devFocusStatus(const DevPar& d, int s) override { add({Event::Focus, s, 0, 0, {}, d, {}}); }
@@ -618,6 +620,71 @@ private slots:
         QCOMPARE(info.boardId, std::string("SIM-0001"));
         QCOMPARE(info.fwVersion.toString(), std::string("1.13.2.0"));
         QCOMPARE(info.devPar.mac, sim->devPar().mac);
+    }
+
+    void flashStore()
+    {
+        auto* exec = dynamic_cast<Executor7*>(dev->getMarkCtrl()->getExecutor());
+        QVERIFY(exec);
+        uint32_t first = 0, last = 0;
+        QVERIFY(exec->getFlashRange(first, last));
+        QCOMPARE(first, 0x100000u);
+        QCOMPARE(last - first + 1, 2097152u);
+        const QByteArray data("flash entry");
+        QVERIFY(exec->writeFlash(4096, data.constData(), uint32_t(data.size())));
+        QByteArray back(data.size() + 2, '\0');
+        QVERIFY(exec->readFlash(4095, back.data(), uint32_t(back.size())));
+        QCOMPARE(uchar(back.at(0)), uchar(0xFF)); // erased
+        QCOMPARE(back.mid(1, data.size()), data);
+        QCOMPARE(uchar(back.at(back.size() - 1)), uchar(0xFF));
+        QVERIFY(!exec->readFlash(last - first, back.data(), 2)); // beyond the area
+        sim->failFlashIo(true);
+        QVERIFY(!exec->readFlash(4096, back.data(), 4));
+        QVERIFY(!exec->writeFlash(4096, data.constData(), 4));
+        sim->failFlashIo(false);
+    }
+
+    void firmwareFiles()
+    {
+        QVERIFY(idle());
+        const QByteArray payload(300000, 'x');
+        const auto file = [&](uint32_t crc) {
+            QByteArray b("QFPG");
+            const auto u16 = [&](uint16_t v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+            const auto u32 = [&](uint32_t v) { u16(uint16_t(v & 0xFFFF)); u16(uint16_t(v >> 16)); };
+            u16(2);
+            for (uint16_t v : {1, 14, 0, 3})
+                u16(v);
+            u32(uint32_t(payload.size()));
+            u32(crc);
+            return b + payload;
+        };
+        const QString good = quorix::test::tempRoot() + QStringLiteral("/fw.brbf");
+        const QString bad = quorix::test::tempRoot() + QStringLiteral("/bad.brbf");
+        const uint32_t crc = utils::crc32(payload.constData(), size_t(payload.size()));
+        for (const auto& f : {std::make_pair(good, file(crc)), std::make_pair(bad, file(crc ^ 1))}) {
+            QFile out(f.first);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(f.second);
+        }
+        FPGAInfo info;
+        FPGABrbfInfo brbf;
+        QCOMPARE(int(dev->GetFpgaUpgradeFileInfo(good.toStdString(), info, brbf)), int(FPGAUpdateOk));
+        QCOMPARE(info.version.toString(), std::string("1.14.0.3"));
+        QCOMPARE(info.protocol, uint16_t(2));
+        QCOMPARE(int(dev->GetFpgaUpgradeFileInfo(bad.toStdString(), info, brbf)), int(FPGAUpdateCrc));
+        QCOMPARE(int(dev->GetFpgaUpgradeFileInfo("/no/such/file", info, brbf)), int(FPGAUpdateFileMissing));
+
+        const size_t from = rec.mark();
+        FPGAUpdateError error = FPGAUpdateBadHeader;
+        QCOMPARE(dev->UpgradeFpga(FPGAProtocol2, good.toStdString(), false, &error), 0);
+        QCOMPARE(int(error), int(FPGAUpdateOk));
+        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Upgrade && e.a == 100; }));
+        BoardInfo board;
+        dev->getMarkCtrl()->getBoardInfo(board);
+        QCOMPARE(board.fwVersion.toString(), std::string("1.14.0.3"));
+        QCOMPARE(dev->UpgradeFpga(FPGAProtocol2, bad.toStdString(), false, &error), -1);
+        QCOMPARE(int(error), int(FPGAUpdateCrc));
     }
 
     // A callback may call the client again, as the program's relay does: the lamp and the door

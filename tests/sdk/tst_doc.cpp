@@ -10,10 +10,12 @@
 
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -546,6 +548,98 @@ private slots:
         QVERIFY(!m_rec.events[0].selection);
         QVERIFY(m_rec.events[1].selection);
         QVERIFY(doc->getSelectedShapes().empty());
+    }
+
+    void concurrentCallsStayConsistent()
+    {
+        auto doc = std::make_shared<DocEntity>();
+        doc->setUndoLimit(100000);
+        // Announcements arrive on the editing threads.
+        struct Counter : DocEntity::Announcer {
+            std::atomic<int> count{0};
+            void docShapeChanged(std::shared_ptr<DocEntity>, const ShapeList&) override { ++count; }
+            void selectedShapeChanged(std::shared_ptr<DocEntity>) override { ++count; }
+        } counter;
+        DocEntity::setAnnouncer(&counter);
+        struct Restore {
+            Recorder* rec;
+            ~Restore() { DocEntity::setAnnouncer(rec); }
+        } restore{&m_rec};
+        constexpr int kThreads = 4, kRounds = 150;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([doc, t] {
+                for (int i = 0; i < kRounds; ++i) {
+                    auto r = rect("t" + std::to_string(t), t * 100.0, i);
+                    doc->addShape({r});
+                    doc->translate({r}, 1, 0);
+                    ActionGroupGuard g(doc);
+                    doc->rotate({r}, 90);
+                    doc->scale({r}, 2, 2);
+                }
+            });
+        }
+        for (std::thread& th : threads)
+            th.join();
+        QCOMPARE(doc->getShapeList().size(), size_t(kThreads * kRounds));
+        QCOMPARE(counter.count.load(), 4 * kThreads * kRounds);
+        // An action group is the document's: what other threads do while it is open joins it,
+        // so there may be fewer steps, but undoing them all and redoing them all is exact.
+        QVERIFY(doc->getUndoList().size() <= size_t(3 * kThreads * kRounds));
+        const ShapeList all = doc->getShapeList();
+        std::vector<Rect2dConcept> ranges;
+        for (const ShapePtr& sh : all)
+            ranges.push_back(sh->getRange());
+        QCOMPARE(doc->undo(100000), kErrSuccess);
+        QVERIFY(doc->getShapeList().empty());
+        QCOMPARE(doc->redo(100000), kErrSuccess);
+        QCOMPARE(doc->getShapeList(), all);
+        for (size_t i = 0; i < all.size(); ++i)
+            QVERIFY(sameRect(all[i]->getRange(), QRectF(ranges[i].left(), ranges[i].bottom(), ranges[i].width(),
+                                                        ranges[i].height())));
+    }
+
+    // ---- pictures
+
+    void toImageDrawsShapesInPenColours()
+    {
+        auto doc = std::make_shared<DocEntity>();
+        auto red = rect("red", 0, 0, 20, 10); // pen 2 is red
+        red->changePenNo(2);
+        doc->addShape({red});
+        SdkError err = kErrFailed;
+        const utils::Image img = doc->toImage(doc->getShapeList(), 100, 100, Rect2dConcept(), Point2dConcept<int>(5, 5), err);
+        QCOMPARE(err, kErrSuccess);
+        QCOMPARE(img.width(), 100);
+        QCOMPARE(img.height(), 100);
+        const QImage q = img.toQImage();
+        // 20 x 10 mm fitted into 90 x 90 pixels: 4.5 px/mm, the outline from x 5 to 95 and y 27.5
+        // to 72.5; inside and outside stay white.
+        auto redAt = [&](int x, int y) {
+            const QColor c = q.pixelColor(x, y);
+            return c.red() > 200 && c.red() - c.green() > 60 && c.green() == c.blue();
+        };
+        QVERIFY(redAt(5, 50) || redAt(4, 50));
+        QVERIFY(redAt(94, 50) || redAt(95, 50));
+        QVERIFY(redAt(50, 27) || redAt(50, 28));
+        QCOMPARE(q.pixelColor(50, 50), QColor(Qt::white));
+        QCOMPARE(q.pixelColor(50, 10), QColor(Qt::white));
+        QCOMPARE(q.pixelColor(2, 2), QColor(Qt::white));
+
+        // Colours come from the document's table.
+        doc->getColorMgr().setColor(2, utils::Color::from_rgb(0, 0, 255));
+        const QImage blue = doc->toImage({red}, 100, 100, Rect2dConcept(), Point2dConcept<int>(5, 5), err).toQImage();
+        QVERIFY(blue.pixelColor(5, 50).red() < 200 && blue.pixelColor(5, 50).blue() > 200);
+
+        // Nothing to draw, or bad sizes: still a picture.
+        const utils::Image empty = doc->toImage({}, 40, 30, Rect2dConcept(), Point2dConcept<int>(5, 5), err);
+        QCOMPARE(err, kErrSuccess);
+        QCOMPARE(empty.width(), 40);
+        QCOMPARE(empty.toQImage().pixelColor(20, 15), QColor(Qt::white));
+        const utils::Image bad = doc->toImage({red}, 0, -3, Rect2dConcept(), Point2dConcept<int>(5, 5), err);
+        QCOMPARE(err, kErrIllegalParam);
+        QVERIFY(!bad.isNull());
+        QVERIFY(!bad.writeToMemory(".png").empty());
     }
 
     // ---- colours

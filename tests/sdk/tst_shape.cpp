@@ -1077,6 +1077,23 @@ private slots:
         o.set("anchor", 10);
         QCOMPARE(db.load(o), kErrOutOfRange);
 
+        DataRecordParam r;
+        r.enable = true;
+        r.timerClear = true;
+        r.clearTime.setTime(23, 5, 9);
+        r.filePath = "/tmp/记录.txt";
+        utils::JsonObject ro;
+        r.save(ro);
+        QCOMPARE(ro.value("clearTime")->toString(), std::string("23:05:09"));
+        DataRecordParam rb;
+        QCOMPARE(rb.load(ro), kErrSuccess);
+        QVERIFY(rb == r);
+        ro.set("clearTime", std::string("24:00:00"));
+        QCOMPARE(rb.load(ro), kErrOutOfRange);
+        ro.set("clearTime", std::string("noon"));
+        QCOMPARE(rb.load(ro), kErrTypeMismatch);
+        QVERIFY(rb == r);
+
         SegmentParam s;
         s.method = 7;
         s.localC = -3;

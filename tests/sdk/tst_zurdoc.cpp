@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -125,6 +127,26 @@ ShapePtr byName(const ZurDocPtr& doc, const std::string& name)
     return ShapePtr();
 }
 
+// Counts announcements per document.
+class Recorder : public DocEntity::Announcer {
+public:
+    void docShapeChanged(std::shared_ptr<DocEntity> doc, const ShapeList& shapes) override
+    {
+        changes.push_back({doc.get(), shapes});
+    }
+    void selectedShapeChanged(std::shared_ptr<DocEntity> doc) override { selections.push_back(doc.get()); }
+
+    std::vector<std::pair<const DocEntity*, ShapeList>> changes;
+    std::vector<const DocEntity*> selections;
+};
+
+// Installs an announcer for a scope, so that a failing check cannot leave a dangling one behind.
+class Listening {
+public:
+    explicit Listening(DocEntity::Announcer* a) { DocEntity::setAnnouncer(a); }
+    ~Listening() { DocEntity::setAnnouncer(nullptr); }
+};
+
 // The edits of the undo table; each is one undo step. (An in-place change handed to editShape as
 // both old and new cannot be undone to what it was before: the document never saw that state.)
 using Edit = std::function<void(const ZurDocPtr&)>;
@@ -198,6 +220,29 @@ private slots:
         QVERIFY(!doc->isContentChanged());
         QVERIFY(doc->getFilePath().empty());
         QCOMPARE(doc->save(), kErrIllegalPath);
+
+        // The file holds the 32 default pens.
+        const QString path = tempFile("new.orzr");
+        QCOMPARE(doc->saveAs(w(path)), kErrSuccess);
+        utils::JsonObject top;
+        QCOMPARE(utils::JsonObject::fromJson(readAll(path).toStdString(), top), kErrSuccess);
+        utils::JsonArray filePens;
+        QCOMPARE(top.get("pens", filePens), kErrSuccess);
+        QCOMPARE(filePens.size(), size_t(32));
+        for (size_t i = 0; i < filePens.size(); ++i) {
+            int id = -1, power = 0;
+            double speed = 0;
+            std::string name;
+            QCOMPARE(filePens.at(i).toObject().get("penId", id), kErrSuccess);
+            QCOMPARE(id, int(i));
+            QCOMPARE(filePens.at(i).toObject().get("laserPower", power), kErrSuccess);
+            QCOMPARE(power, 60);
+            QCOMPARE(filePens.at(i).toObject().get("runSpeed", speed), kErrSuccess);
+            QCOMPARE(speed, 2000.0);
+            QCOMPARE(filePens.at(i).toObject().get("penName", name), kErrSuccess);
+            QCOMPARE(name, std::string("Default"));
+            QCOMPARE(filePens.at(i).toObject().size(), size_t(29));
+        }
     }
 
     // ---- undo restores the file byte for byte
@@ -309,8 +354,12 @@ private slots:
         QCOMPARE(doc->getFilePath().toQString(), first);
 
         SdkError err = kErrFailed;
+        Recorder rec;
+        Listening listening(&rec);
         ZurDocPtr back = ZurDocMgr::instance()->openDoc(w(first), err);
+        DocEntity::setAnnouncer(nullptr);
         QCOMPARE(err, kErrSuccess);
+        QVERIFY(rec.changes.empty()); // nobody could have seen the new document change
         QVERIFY(back);
         QVERIFY(!back->isContentChanged());
         QVERIFY(back->getUndoList().empty());
@@ -412,7 +461,7 @@ private slots:
     {
         QFETCH(bool, whole);
         QFETCH(int, stride);
-        const QString good = tempFile("cut_good.orzr"), cut = tempFile("cut.orzr"), own = tempFile("cut_own.orzr");
+        const QString good = tempFile("cut_good.orzr"), own = tempFile("cut_own.orzr");
         auto source = std::make_shared<ZurDoc>();
         auto r = rect("R", 1, 2);
         r->getUserData().set("Speed", 100.0);
@@ -436,6 +485,8 @@ private slots:
         const ShapeList shapes = doc->getShapeList();
 
         for (int n = 0; n < bytes.size(); n += stride) {
+            // A new file each time: rewriting one file makes the file system flush it on close.
+            const QString cut = tempFile(QString("cut_%1.orzr").arg(n));
             const QByteArray prefix = bytes.left(n);
             writeAll(cut, prefix);
             const SdkError err = doc->open(w(cut));
@@ -445,11 +496,18 @@ private slots:
                 QFAIL(qPrintable(QString("cut at %1 changed the document").arg(n)));
             if (readAll(cut) != prefix)
                 QFAIL(qPrintable(QString("cut at %1 changed the file").arg(n)));
+            QFile::remove(cut);
         }
         QCOMPARE(doc->save(), kErrSuccess);
         QCOMPARE(readAll(own), ownBytes);
-        // The whole file opens.
+        // The whole file opens, announced as a change of structure.
+        Recorder rec;
+        Listening listening(&rec);
         QCOMPARE(doc->open(w(good)), kErrSuccess);
+        DocEntity::setAnnouncer(nullptr);
+        QCOMPARE(rec.changes.size(), size_t(1));
+        QCOMPARE(rec.changes[0].first, static_cast<const DocEntity*>(doc.get()));
+        QVERIFY(rec.changes[0].second.empty());
         QCOMPARE(doc->getShapeList().size(), size_t(1));
         QCOMPARE(doc->getShapeList().front()->uuid(), r->uuid());
         QCOMPARE(doc->getZurPenArray().size(), size_t(32));
@@ -479,6 +537,10 @@ private slots:
             << uint(kErrIllegalShape);
         QTest::newRow("shapes not a list") << QByteArray(R"({"format":"quorix-document","version":1,"shapes":{}})")
                                            << uint(kErrParser);
+        QTest::newRow("pens not a list") << QByteArray(R"({"format":"quorix-document","version":1,"pens":7})")
+                                         << uint(kErrParser);
+        QTest::newRow("pen not an object") << QByteArray(R"({"format":"quorix-document","version":1,"pens":[7]})")
+                                           << uint(kErrParser);
         QTest::newRow("pen of the wrong type")
             << QByteArray(R"({"format":"quorix-document","version":1,"pens":[{"laserPower":"high"}]})") << uint(kErrParser);
         QTest::newRow("bad colour") << QByteArray(R"({"format":"quorix-document","version":1,"colors":["red"]})")
@@ -496,7 +558,11 @@ private slots:
         const ShapeList shapes = doc->getShapeList();
         const ZurPenArray pens = doc->getZurPenArray();
 
+        Recorder rec;
+        Listening listening(&rec);
         QCOMPARE(uint(doc->open(w(bad))), code);
+        DocEntity::setAnnouncer(nullptr);
+        QVERIFY(rec.changes.empty() && rec.selections.empty());
         QCOMPARE(doc->getShapeList(), shapes);
         QVERIFY(static_cast<const std::vector<ZurPenParam>&>(doc->getZurPenArray()) == pens);
         QVERIFY(!doc->isContentChanged());
@@ -532,14 +598,21 @@ private slots:
         ZurDocPtr doc = makeRichDoc();
         const ShapeList all = doc->getShapeList();
         const size_t steps = doc->getUndoList().size();
+        Recorder rec;
+        Listening listening(&rec);
         QCOMPARE(doc->selectShape({all[1], all[3]}), kErrSuccess);
         QCOMPARE(doc->getSelectedShapes(), (ShapeList{all[1], all[3]}));
         QCOMPARE(doc->setShapeSelected({all[0]}, true), kErrSuccess);
         QCOMPARE(doc->setShapeSelected({all[3]}, false), kErrSuccess);
         QCOMPARE(doc->getSelectedShapes(), (ShapeList{all[0], all[1]}));
+        QCOMPARE(doc->setShapeSelected({all[3]}, false), kErrSuccess); // no change: no notice
         QCOMPARE(doc->selectShape({}), kErrSuccess);
         QVERIFY(doc->getSelectedShapes().empty());
         QCOMPARE(doc->selectShape({rect("stranger", 0, 0)}), kErrNotFound);
+        DocEntity::setAnnouncer(nullptr);
+
+        QCOMPARE(rec.selections, (std::vector<const DocEntity*>(4, doc.get())));
+        QVERIFY(rec.changes.empty());
         QCOMPARE(doc->getUndoList().size(), steps);
     }
 
@@ -566,7 +639,13 @@ private slots:
         auto target = std::make_shared<ZurDoc>();
         auto a = rect("a", 0, 0), b = rect("b", 20, 10);
         source->addShape({a, b});
+        Recorder rec;
+        Listening listening(&rec);
         const ShapeList copies = source->copyShape({a, b}, target, PointF2d(100, 100), 3);
+        DocEntity::setAnnouncer(nullptr);
+        QCOMPARE(rec.changes.size(), size_t(1)); // the target's structure changed, nothing else
+        QCOMPARE(rec.changes[0].first, static_cast<const DocEntity*>(target.get()));
+        QVERIFY(rec.changes[0].second.empty());
         QCOMPARE(copies.size(), size_t(2));
         QCOMPARE(source->getShapeList().size(), size_t(2));
         QCOMPARE(source->getUndoList().size(), size_t(1));

@@ -115,12 +115,6 @@ ShapeList DocEntity::documentShapes(const ShapeList& shapes) const
     return out;
 }
 
-bool DocEntity::containsShape(const ShapeEntity* shape) const
-{
-    std::lock_guard<std::recursive_mutex> lock(d->mutex);
-    return shape && d->entries.count(shape);
-}
-
 int64_t DocEntity::indexOfShape(const ShapeEntity* shape) const
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);

@@ -190,6 +190,5 @@ SdkError DocEntity::readFromFile(const utils::path& path)
     clearHistory();
     d->savedPos = d->position();
     d->modified = false;
-    announceStructure();
     return kErrSuccess;
 }

@@ -35,7 +35,12 @@ uint32_t toUs(double us)
         return 0;
     if (us >= static_cast<double>(std::numeric_limits<uint32_t>::max()))
         return std::numeric_limits<uint32_t>::max();
-    return static_cast<uint32_t>(std::llround(us));
+    return static_cast<uint32_t>(us + 0.5);
+}
+
+inline double length(const PointF2d& v)
+{
+    return std::sqrt(v.x() * v.x() + v.y() * v.y());
 }
 
 bool validPen(const ZurPenParam& pen)
@@ -171,20 +176,25 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen,
     const int passes = std::max(pen.markCount, 1);
     const double perMm = kMicro / pen.runSpeed;
     const int32_t power = 0;
-    std::vector<PointF2d> field;
+    const Matrix2d& lens = m_lens[src];
+
+    // One vector per segment and a jump per path: reserve once for the whole group.
+    size_t estimate = 0;
+    for (const PathConcept<PointF2d>& path : group.paths)
+        estimate += path.points.size() + 1;
+    const size_t need = m_job.vectors.size() + estimate * static_cast<size_t>(passes);
+    if (need > m_job.vectors.capacity())
+        m_job.vectors.reserve(std::max(need, m_job.vectors.capacity() * 2)); // keep growth geometric
 
     for (int pass = 0; pass < passes; ++pass) {
         for (const PathConcept<PointF2d>& path : group.paths) {
             if (path.points.empty() || (path.kind != kPathLine && path.kind != kPathDots))
                 continue;
-            field.clear();
-            field.reserve(path.points.size());
-            for (const PointF2d& p : path.points)
-                field.push_back(m_lens[src].map(p));
 
             penSelect(pen, penNo, src);
-            if (path.kind == kPathDots || field.size() == 1) {
-                for (const PointF2d& p : field) {
+            if (path.kind == kPathDots || path.points.size() == 1) {
+                for (const PointF2d& q : path.points) {
+                    const PointF2d p = lens.map(q);
                     jumpTo(p, pen, penNo, src, shape);
                     pushStep(JobKind::Dot, p, p, static_cast<uint64_t>(std::max(pen.pointTime, 0)), 0, power, penByte, src, shape);
                 }
@@ -192,20 +202,20 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen,
             }
 
             // The marked segments of the path, zero-length ones dropped.
-            jumpTo(field.front(), pen, penNo, src, shape);
+            PointF2d prev = lens.map(path.points.front());
+            jumpTo(prev, pen, penNo, src, shape);
             const size_t first = m_job.vectors.size();
-            PointF2d prev = field.front();
             PointF2d prevDir;
+            double prevLen = 0.0;
             bool haveDir = false;
-            for (size_t i = 1; i < field.size(); ++i) {
-                const PointF2d& p = field[i];
+            for (size_t i = 1; i < path.points.size(); ++i) {
+                const PointF2d p = lens.map(path.points[i]);
                 const PointF2d dir = p - prev;
-                const double len = std::hypot(dir.x(), dir.y());
+                const double len = length(dir);
                 if (len <= 1e-12)
                     continue;
-                if (haveDir && m_job.vectors.size() > first && pen.bChangeCornerDelay) {
-                    const double c = (dir.x() * prevDir.x() + dir.y() * prevDir.y())
-                        / (len * std::hypot(prevDir.x(), prevDir.y()));
+                if (haveDir && pen.bChangeCornerDelay) {
+                    const double c = (dir.x() * prevDir.x() + dir.y() * prevDir.y()) / (len * prevLen);
                     if (c < kCornerCos) {
                         // The corner is waited at the end of the segment that reaches it.
                         JobVector& last = m_job.vectors.back();
@@ -217,6 +227,7 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen,
                 pushStep(JobKind::Mark, prev, p, toUs(len * perMm), 0, power, penByte, src, shape);
                 prev = p;
                 prevDir = dir;
+                prevLen = len;
                 haveDir = true;
             }
             if (m_job.vectors.size() == first) {

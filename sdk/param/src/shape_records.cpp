@@ -1,6 +1,7 @@
 #include "param/ShapeRecords.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -105,6 +106,21 @@ private:
 
     static SdkError read(const JsonValue& v, PointF2d& out) { return sdk::detail::pointFromJson(v, out); }
 
+    static SdkError read(const JsonValue& v, utils::TimeDate& out)
+    {
+        if (v.type() != JsonValue::String)
+            return kErrTypeMismatch;
+        int h = 0, m = 0, s = 0;
+        char tail = 0;
+        if (std::sscanf(v.toString().c_str(), "%2d:%2d:%2d%c", &h, &m, &s, &tail) != 3)
+            return kErrTypeMismatch;
+        utils::TimeDate t;
+        if (const SdkError e = t.setTime(h, m, s))
+            return e;
+        out = t;
+        return kErrSuccess;
+    }
+
     static SdkError read(const JsonValue& v, std::string& out)
     {
         if (v.type() != JsonValue::String)
@@ -149,6 +165,12 @@ public:
     void operator()(const char* key, const double& v) { m_obj.set(key, v); }
     void operator()(const char* key, const std::string& v) { m_obj.set(key, v); }
     void operator()(const char* key, const PointF2d& v) { m_obj.set(key, sdk::detail::pointToJson(v)); }
+    void operator()(const char* key, const utils::TimeDate& v)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", int(v.hour()), int(v.minute()), int(v.second()));
+        m_obj.set(key, text);
+    }
     template <size_t N>
     void operator()(const char* key, const uint8_t (&v)[N])
     {
@@ -262,6 +284,19 @@ void segmentFields(R& r, V& v)
     v("reserved", r.reserved);
     v("errorDiffusionType", r.errorDiffusionType);
     v("errorDiffusionThreshold", r.errorDiffusionThreshold);
+}
+
+template <class R, class V>
+void dataRecordFields(R& r, V& v)
+{
+    v("enable", r.enable);
+    v("checkRepeat", r.checkRepeat);
+    v("outputTime", r.outputTime);
+    v("outputText", r.outputText);
+    v("overwrite", r.overwrite);
+    v("timerClear", r.timerClear);
+    v("clearTime", r.clearTime);
+    v("filePath", r.filePath);
 }
 
 template <class R, class V>
@@ -469,6 +504,23 @@ SdkError PointPowerMap::save(JsonArray& arr) const
 bool PointPowerMap::operator==(const PointPowerMap& o) const
 {
     return std::equal(v, v + 256, o.v);
+}
+
+// ---- DataRecordParam
+
+SdkError DataRecordParam::load(const JsonObject& obj)
+{
+    return loadRecord(*this, obj, [](auto& r, auto& v) { dataRecordFields(r, v); });
+}
+
+SdkError DataRecordParam::save(JsonObject& obj) const
+{
+    return saveRecord(*this, obj, [](auto& r, auto& v) { dataRecordFields(r, v); });
+}
+
+bool DataRecordParam::operator==(const DataRecordParam& o) const
+{
+    return sameRecord(*this, o);
 }
 
 // ---- AxisEntityParam, OutputParam, DyLoad

@@ -30,7 +30,7 @@ ZurDocPtr ZurDocMgr::createDoc(const wchar_t* name)
 ZurDocPtr ZurDocMgr::openDoc(const std::wstring& path, SdkError& err)
 {
     auto doc = std::make_shared<ZurDoc>();
-    err = doc->open(path);
+    err = doc->readFromFile(utils::path(QString::fromStdWString(path)));
     if (err != kErrSuccess)
         return ZurDocPtr();
     std::lock_guard<std::mutex> lock(m_mutex);

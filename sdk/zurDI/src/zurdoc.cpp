@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <unordered_set>
@@ -16,6 +17,18 @@ namespace {
 utils::path toPath(const std::wstring& path)
 {
     return utils::path(QString::fromStdWString(path));
+}
+
+// A float as the double of its shortest decimal text (0.1f is written 0.1, not 0.10000000149...),
+// which reads back to the same float.
+double floatValue(float f)
+{
+    // Both conversions ignore the C locale (the program sets the user's, which may use commas).
+    char buf[32];
+    const auto written = std::to_chars(buf, buf + sizeof buf, f);
+    double d = static_cast<double>(f);
+    std::from_chars(buf, written.ptr, d);
+    return d;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -80,12 +93,12 @@ utils::JsonObject penToJson(const ZurPenParam& p)
     o.set("penName", p.name());
     o.set("bEnable", p.bEnable);
     o.set("markCount", static_cast<int>(p.markCount));
-    o.set("runSpeed", p.runSpeed);
+    o.set("runSpeed", floatValue(p.runSpeed));
     o.set("laserPower", static_cast<int>(p.laserPower));
     o.set("effectWaitTime", static_cast<int>(p.effectWaitTime));
-    o.set("current", p.current);
-    o.set("laserFreq", p.laserFreq);
-    o.set("pulseWidth", p.pulseWidth);
+    o.set("current", floatValue(p.current));
+    o.set("laserFreq", floatValue(p.laserFreq));
+    o.set("pulseWidth", floatValue(p.pulseWidth));
     o.set("mopaPulse", static_cast<int>(p.mopaPulse));
     o.set("openDelay", static_cast<int>(p.openDelay));
     o.set("shutDelay", static_cast<int>(p.shutDelay));
@@ -94,17 +107,17 @@ utils::JsonObject penToJson(const ZurPenParam& p)
     o.set("bChangeCornerDelay", p.bChangeCornerDelay);
     o.set("pointTime", static_cast<int>(p.pointTime));
     o.set("openBehind", static_cast<int>(p.openBehind));
-    o.set("jumpSpeed", p.jumpSpeed);
+    o.set("jumpSpeed", floatValue(p.jumpSpeed));
     o.set("jumpMinDelay", static_cast<int>(p.jumpMinDelay));
     o.set("jumpMaxDelay", static_cast<int>(p.jumpMaxDelay));
-    o.set("jumpMaxDist", p.jumpMaxDist);
+    o.set("jumpMaxDist", floatValue(p.jumpMaxDist));
     o.set("LightId", static_cast<int>(p.LightId));
     o.set("SpeedPer", static_cast<int>(p.SpeedPer));
     o.set("bVectorDot", p.bVectorDot);
     o.set("pointPulses", static_cast<int>(p.pointPulses));
     o.set("bJitter", p.bJitter);
-    o.set("jitterDiameter", p.jitterDiameter);
-    o.set("jitterSpace", p.jitterSpace);
+    o.set("jitterDiameter", floatValue(p.jitterDiameter));
+    o.set("jitterSpace", floatValue(p.jitterSpace));
     return o;
 }
 
@@ -161,13 +174,45 @@ bool penFromJson(const utils::JsonObject& o, ZurPenParam& p, utils::JsonObject& 
     return r.ok();
 }
 
+
+// The document's pens with the keys of each pen that this build does not know.
+struct PenTable {
+    ZurPenArray pens{kPenCount};
+    std::vector<utils::JsonObject> extra;
+
+    void write(utils::JsonArray& out) const
+    {
+        out.reserve(pens.size());
+        for (size_t i = 0; i < pens.size(); ++i) {
+            utils::JsonObject pen = penToJson(pens[i]);
+            if (i < extra.size())
+                for (const auto& kv : extra[i].items())
+                    pen.setValue(kv.first.c_str(), kv.second);
+            out.append(std::move(pen));
+        }
+    }
+    // False for a malformed pen; the table is unchanged then.
+    bool read(const utils::JsonArray& in)
+    {
+        ZurPenArray list(static_cast<int>(std::max<size_t>(kPenCount, in.size())));
+        std::vector<utils::JsonObject> unknown(in.size());
+        for (size_t i = 0; i < in.size(); ++i) {
+            const utils::JsonValue& v = in.at(i);
+            if (v.type() != utils::JsonValue::Object || !penFromJson(v.toObject(), list[i], unknown[i]))
+                return false;
+        }
+        pens = std::move(list);
+        extra = std::move(unknown);
+        return true;
+    }
+};
+
 const char* const kPropertyKeys[] = {"defaultPenId", "axisType", "axisCircumference", "pens"};
 
 } // namespace
 
 struct ZurDoc::Props {
-    ZurPenArray pens{kPenCount};
-    std::vector<utils::JsonObject> penExtra; // unknown keys of each pen in the file
+    PenTable pens;
     int defaultPenId = 0;
     int axisType = 0;
     float axisCircumference = 0.0f;
@@ -184,17 +229,10 @@ void ZurDoc::writeProperties(utils::JsonObject& file) const
 {
     file.set("defaultPenId", p->defaultPenId);
     file.set("axisType", p->axisType);
-    file.set("axisCircumference", static_cast<double>(p->axisCircumference));
+    file.set("axisCircumference", floatValue(p->axisCircumference));
     utils::JsonArray pens;
-    pens.reserve(p->pens.size());
-    for (size_t i = 0; i < p->pens.size(); ++i) {
-        utils::JsonObject pen = penToJson(p->pens[i]);
-        if (i < p->penExtra.size())
-            for (const auto& kv : p->penExtra[i].items())
-                pen.setValue(kv.first.c_str(), kv.second);
-        pens.append(std::move(pen));
-    }
-    file.set("pens", pens);
+    p->pens.write(pens);
+    file.setValue("pens", std::move(pens));
 }
 
 SdkError ZurDoc::readProperties(const utils::JsonObject& file)
@@ -215,15 +253,8 @@ SdkError ZurDoc::readProperties(const utils::JsonObject& file)
         utils::JsonArray list;
         if (file.get("pens", list) != kErrSuccess)
             return kErrParser;
-        ZurPenArray pens(static_cast<int>(std::max<size_t>(kPenCount, list.size())));
-        std::vector<utils::JsonObject> extra(list.size());
-        for (size_t i = 0; i < list.size(); ++i) {
-            const utils::JsonValue& v = list.at(i);
-            if (v.type() != utils::JsonValue::Object || !penFromJson(v.toObject(), pens[i], extra[i]))
-                return kErrParser;
-        }
-        read.pens = std::move(pens);
-        read.penExtra = std::move(extra);
+        if (!read.pens.read(list))
+            return kErrParser;
     }
     if (read.defaultPenId < 0 || read.defaultPenId > 255)
         return kErrParser;
@@ -472,14 +503,14 @@ SdkError ZurDoc::setDefaultPenId(int pen)
 ZurPenArray ZurDoc::getZurPenArray() const
 {
     EditScope scope(*this);
-    return p->pens;
+    return p->pens.pens;
 }
 
 SdkError ZurDoc::setZurPenArray(const ZurPenArray& pens)
 {
     EditScope scope(*this);
-    if (static_cast<const std::vector<ZurPenParam>&>(pens) != p->pens) {
-        p->pens = pens;
+    if (static_cast<const std::vector<ZurPenParam>&>(pens) != p->pens.pens) {
+        p->pens.pens = pens;
         markModified();
     }
     return kErrSuccess;

@@ -4,6 +4,7 @@
 #include "param/Enums.h"
 #include "param/Geometry.h"
 #include "shape/ShapeList.h"
+#include "utils/Image.h"
 #include "utils/Path.h"
 #include "utils/SdkError.h"
 
@@ -112,6 +113,13 @@ public:
     ColorMgr& getColorMgr();
     const ColorMgr& getColorMgr() const;
 
+    // A picture of the shapes (any shapes, in a document or not) on white: each drawn in the
+    // colour of its pen, the region (invalid: the shapes' range) fitted with its aspect inside
+    // the margin. Always returns a picture of at least 1 x 1 pixels; `err` says whether the
+    // arguments were usable.
+    utils::Image toImage(const ShapeList& shapes, int width, int height, Rect2dConcept region,
+                         Point2dConcept<int> margin, SdkError& err) const;
+
 protected:
     // Holds the document for one public call: locks the mutex, collects the records of the call
     // into one undo step (unless an action group is open) and, when the outermost call ends,
@@ -131,7 +139,6 @@ protected:
     // For derived documents, inside an EditScope.
     // The document entities of `shapes` in list order, without repeats and null entries.
     ShapeList documentShapes(const ShapeList& shapes) const;
-    bool containsShape(const ShapeEntity* shape) const;
     // Index of a document shape, or -1.
     int64_t indexOfShape(const ShapeEntity* shape) const;
     // Inserts at final positions (ascending), recording one step record.
@@ -152,9 +159,9 @@ protected:
     // Forgets every step (after the content was replaced).
     void clearHistory();
 
-    // The document file. readFromFile expects a document that nobody sees yet (a fresh one) and
-    // leaves it as it was on failure; adoptContentFrom moves another document's content into this
-    // one, clears the history and counts as just opened.
+    // The document file. readFromFile fills a fresh document that nobody sees yet (it announces
+    // nothing) and leaves it as it was on failure; adoptContentFrom moves another document's
+    // content into this one, clears the history, counts as just opened and announces it.
     SdkError readFromFile(const utils::path& path);
     SdkError writeToFile(const utils::path& path, const SeriOption& option) const;
     void adoptContentFrom(DocEntity& other);

@@ -10,8 +10,11 @@
 #include "param/Geometry.h"
 #include "utils/Json.h"
 #include "utils/SdkError.h"
+#include "utils/TimeDate.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // One hatch layer of a fill.
 struct FillLayerParam {
@@ -138,6 +141,25 @@ struct PointPowerMap {
 
     bool operator==(const PointPowerMap& o) const;
     bool operator!=(const PointPowerMap& o) const { return !(*this == o); }
+};
+
+// Logging of the contents a readable shape marks. The clear time is written as "HH:MM:SS".
+struct DataRecordParam {
+    bool enable = false;
+    bool checkRepeat = false;
+    bool outputTime = false;
+    bool outputText = false;
+    bool overwrite = false;
+    bool timerClear = false;
+    utils::TimeDate clearTime;
+    std::string filePath;
+    utils::JsonObject extra;
+
+    SdkError load(const utils::JsonObject& obj);
+    SdkError save(utils::JsonObject& obj) const;
+
+    bool operator==(const DataRecordParam& o) const;
+    bool operator!=(const DataRecordParam& o) const { return !(*this == o); }
 };
 
 // An axis move placed in the shape list.

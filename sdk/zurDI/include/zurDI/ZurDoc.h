@@ -1,13 +1,14 @@
 #pragma once
 
 #include "doc/DocEntity.h"
-#include "param/DeviceRecords.h"
 #include "param/Geometry.h"
 #include "param/Seri.h"
 #include "shape/ShapeList.h"
 #include "utils/SdkError.h"
 
 #include <QMetaType>
+
+#include "param/DeviceRecords.h"
 
 #include <memory>
 #include <string>
@@ -60,7 +61,7 @@ public:
     int getDefaultPenId() const;
     SdkError setDefaultPenId(int pen); // 0..255
     ZurPenArray getZurPenArray() const;
-    SdkError setZurPenArray(const ZurPenArray& pens);
+    SdkError setZurPenArray(const ZurPenArray& pens); // not a step; marks the document modified
 
     // The rotary axis the document is made for: its type and circumference (mm).
     SdkError setAxisType(int type, float circumference);
@@ -72,6 +73,8 @@ protected:
     bool isPropertyKey(const std::string& key) const override;
 
 private:
+    friend class ZurDocMgr; // reads new documents before anyone sees them
+
     struct Props;
     std::unique_ptr<Props> p;
 };
