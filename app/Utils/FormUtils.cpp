@@ -1,6 +1,8 @@
 #include "Utils/FormUtils.h"
 
 #include "customUi/CComboBox.h"
+#include "dataSource/DataSourceEntity.h"
+#include "dataSource/SourceParams.h"
 #include "misc/Translate.h"
 #include "zurDI/ZurParamMgr.h"
 
@@ -11,6 +13,7 @@
 #include <QSignalBlocker>
 
 #include <cstdarg>
+#include <string>
 
 namespace {
 
@@ -142,6 +145,34 @@ void Combo_FillOutputPorts(CComboBox* box, int count)
     box->addValueItem(-1, Translate::outputPortName(-1));
     for (int i = 0; i < count; ++i)
         box->addValueItem(i, Translate::outputPortName(i + 1));
+}
+
+void DateParam_FillDefaultTexts(DateDataParam& param)
+{
+    const auto fill = [](auto& list, const auto& text) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i].empty())
+                list[i] = text(int(i));
+        }
+    };
+    const auto number = [](int i) { return std::to_string(i + 1); };
+    fill(param.monthSigns, number);
+    fill(param.weekdaySigns, [](int i) { return i == 0 ? std::string("07") : "0" + std::to_string(i); });
+    fill(param.daySigns, number);
+    fill(param.dayOfYearSigns, number);
+    fill(param.weekSigns, number);
+}
+
+void DateSource_FillDefaultTexts(const std::shared_ptr<DataSourceEntity>& source)
+{
+    if (!source)
+        return;
+    const auto* current = dynamic_cast<const DateDataParam*>(&source->getParam());
+    if (!current)
+        return;
+    DateDataParam param = *current;   // getParam's record lives only until the next call
+    DateParam_FillDefaultTexts(param);
+    source->changeParam(param);
 }
 
 int Bits_MakeMask(int initial, int count, ...)

@@ -10,12 +10,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 class CComboBox;
 class QComboBox;
 class QObject;
-struct DateDataParam;   // the date source's record (dataSource library)
+class DataSourceEntity;
+struct DateDataParam;
 
 // Blocks a widget's signals while a form fills it. The destructor unblocks the object whatever
 // its state was before, so an inner guard's end unblocks an object an outer guard still holds.
@@ -56,37 +56,11 @@ int Bits_MakeMask(int initial, int count, ...);
 
 // The defaults of a date record's sign texts: months "1".."12", weekdays "07", "01".."06",
 // days of the month, days of the year and weeks of the year their number from 1. Texts that are
-// set stay. `Param` is the date source's record (DateDataParam).
-template <class Param>
-void DateParam_FillDefaultTexts(Param& param)
-{
-    const auto fill = [](auto& list, auto text) {
-        int i = 0;
-        for (auto& entry : list) {
-            if (entry.empty())
-                entry = text(i);
-            ++i;
-        }
-    };
-    const auto number = [](int i) { return std::to_string(i + 1); };
-    fill(param.monthSigns, number);
-    fill(param.weekdaySigns, [](int i) { return i == 0 ? std::string("07") : "0" + std::to_string(i); });
-    fill(param.daySigns, number);
-    fill(param.dayOfYearSigns, number);
-    fill(param.weekSigns, number);
-}
-
+// set stay.
+void DateParam_FillDefaultTexts(DateDataParam& param);
 // Gives every empty sign text of a date source its default and hands the record back to the
-// source; a null pointer does nothing. The source library's DateDataEntity is the source.
-template <class Source, class Param = ::DateDataParam>
-void DateSource_FillDefaultTexts(const std::shared_ptr<Source>& source)
-{
-    if (!source)
-        return;
-    Param param = static_cast<const Param&>(source->getParam());
-    DateParam_FillDefaultTexts(param);
-    source->changeParam(param);
-}
+// source. A null pointer, or a source that is not a date source, is left alone.
+void DateSource_FillDefaultTexts(const std::shared_ptr<DataSourceEntity>& source);
 
 } // namespace ostrivane
 
@@ -103,8 +77,7 @@ inline void fillOutputPortComboBox(CComboBox* box, int mask)
 {
     ostrivane::Combo_FillOutputPortsByMask(box, mask);
 }
-template <class Source>
-void fillDateSignDefaults(const std::shared_ptr<Source>& source)
+inline void fillDateSignDefaults(const std::shared_ptr<DataSourceEntity>& source)
 {
     ostrivane::DateSource_FillDefaultTexts(source);
 }

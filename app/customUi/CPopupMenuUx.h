@@ -115,6 +115,6 @@ private:
     QPointer<CPopupMenuUx> m_parentMenu;
     QPointer<QWidget> m_parentRow;
     int m_hoverTicks = 0;
-    QTimer m_hoverTimer{this};   // a child, so that it is found with the menu
+    QTimer m_hoverTimer{this};   // runs while the menu is shown
     QVBoxLayout* m_layout = nullptr;
 };

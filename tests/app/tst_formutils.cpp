@@ -5,6 +5,8 @@
 
 #include "Utils/FormUtils.h"
 #include "customUi/CComboBox.h"
+#include "dataSource/SourceParams.h"
+#include "dataSource/Sources.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurParamMgr.h"
 
@@ -17,28 +19,6 @@
 #include <string>
 
 namespace {
-
-// A date record and source with the shape of the source library's, for the defaults helper.
-struct FakeDateParam {
-    std::string weekdaySigns[7];
-    std::string monthSigns[12];
-    std::string daySigns[31];
-    std::string dayOfYearSigns[366];
-    std::string weekSigns[53];
-    std::string yearSigns[100];
-};
-
-struct FakeDateSource {
-    FakeDateParam param;
-    int changes = 0;
-    const FakeDateParam& getParam() const { return param; }
-    int changeParam(const FakeDateParam& p)
-    {
-        param = p;
-        ++changes;
-        return 0;
-    }
-};
 
 using Items = QList<QPair<QString, int>>;
 
@@ -226,31 +206,38 @@ private slots:
 
     void dateDefaults()
     {
-        auto source = std::make_shared<FakeDateSource>();
-        source->param.monthSigns[3] = "Apr";
-        source->param.weekdaySigns[0] = "Sun";
-        source->param.yearSigns[5] = "";
-        ostrivane::DateSource_FillDefaultTexts<FakeDateSource, FakeDateParam>(source);
-        QCOMPARE(source->changes, 1);
-        const FakeDateParam& p = source->param;
+        auto source = std::make_shared<DateDataEntity>();
+        DateDataParam start = source->getParam();
+        start.monthSigns[3] = "Apr";
+        start.weekdaySigns[0] = "Sun";
+        start.dayOffset = 4;
+        QCOMPARE(source->changeParam(start), SdkError(0));
+        ostrivane::DateSource_FillDefaultTexts(source);
+        const DateDataParam p = source->getParam();
         for (int i = 0; i < 12; ++i)
-            QCOMPARE(p.monthSigns[i], i == 3 ? std::string("Apr") : std::to_string(i + 1));
+            QCOMPARE(p.monthSigns[size_t(i)], i == 3 ? std::string("Apr") : std::to_string(i + 1));
         QCOMPARE(p.weekdaySigns[0], std::string("Sun"));
         for (int i = 1; i < 7; ++i)
-            QCOMPARE(p.weekdaySigns[i], "0" + std::to_string(i));
+            QCOMPARE(p.weekdaySigns[size_t(i)], "0" + std::to_string(i));
         QCOMPARE(p.daySigns[0], std::string("1"));
         QCOMPARE(p.daySigns[30], std::string("31"));
         QCOMPARE(p.dayOfYearSigns[365], std::string("366"));
         QCOMPARE(p.weekSigns[52], std::string("53"));
         QVERIFY(p.yearSigns[5].empty());   // not one of the five lists
+        QCOMPARE(p.dayOffset, 4);          // the rest of the record is handed back unchanged
 
-        auto fresh = std::make_shared<FakeDateSource>();
-        ostrivane::DateSource_FillDefaultTexts<FakeDateSource, FakeDateParam>(fresh);
-        QCOMPARE(fresh->param.weekdaySigns[0], std::string("07"));
-        QCOMPARE(fresh->param.monthSigns[11], std::string("12"));
+        // Through the base pointer the editors hold, and a fresh source gets every default.
+        DataSourceEntityPtr fresh = std::make_shared<DateDataEntity>();
+        fillDateSignDefaults(fresh);
+        const auto& q = static_cast<const DateDataParam&>(fresh->getParam());
+        QCOMPARE(q.weekdaySigns[0], std::string("07"));
+        QCOMPARE(q.monthSigns[11], std::string("12"));
 
-        std::shared_ptr<FakeDateSource> none;
-        ostrivane::DateSource_FillDefaultTexts<FakeDateSource, FakeDateParam>(none);   // nothing happens
+        // No source, or a source of another kind: nothing happens.
+        ostrivane::DateSource_FillDefaultTexts(nullptr);
+        auto fixed = std::make_shared<FixedDataEntity>();
+        ostrivane::DateSource_FillDefaultTexts(fixed);
+        QVERIFY(static_cast<const FixedDataParam&>(fixed->getParam()).text.empty());
     }
 };
 
