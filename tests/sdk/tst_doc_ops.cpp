@@ -7,8 +7,10 @@
 
 #include "doc/ActionGroupGuard.h"
 #include "shape/Entities.h"
+#include "shape/Fonts.h"
 #include "shape/GroupEntity.h"
 #include "shape/PathOps.h"
+#include "shape/TextEntity.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QDir>
@@ -245,8 +247,16 @@ private slots:
         ZurDocPtr doc = makeDoc();
         QCOMPARE(doc->saveAs(saved.toStdWString()), kErrSuccess);
         const size_t stepsBefore = doc->getUndoList().size();
-        for (const QString& name : sequence)
-            QCOMPARE(edits().at(name)(doc), kErrSuccess);
+        {
+            // One announcement per operation.
+            Recorder rec;
+            Listening on(&rec);
+            for (const QString& name : sequence) {
+                const size_t heard = rec.changes.size();
+                QCOMPARE(edits().at(name)(doc), kErrSuccess);
+                QCOMPARE(rec.changes.size(), heard + 1);
+            }
+        }
         const int steps = int(doc->getUndoList().size() - stepsBefore);
         QCOMPARE(steps, sequence.size());
         QCOMPARE(doc->saveAs(edited.toStdWString()), kErrSuccess);
@@ -722,6 +732,65 @@ private slots:
         QVERIFY(closed->supportFill());
     }
 
+    // Texts break up into their letters' outlines (a letter keeps its counter), and their
+    // contours and Bézier copies follow the glyphs.
+    void textOutlines()
+    {
+        const FontPtr font = FontMgr::instance()->findFont("DejaVu Sans[Book]", kFontTrueType);
+        QVERIFY2(font, "DejaVu Sans is installed by the package list");
+        auto makeText = [&]() {
+            auto t = std::make_shared<TextEntity>("Text", L"Oi");
+            TextParam p = t->getTextParam();
+            p.changeFont(font);
+            p.changeFontSize(10.0f);
+            t->changeTextParam(p);
+            t->changeFillParam(hatch(0.2));
+            t->rotate(30.0, PointF2d(0, 0));
+            return t;
+        };
+        ZurDocPtr doc = std::make_shared<ZurDoc>();
+        auto text = makeText();
+        doc->addShape({text});
+        const double ink = PathOps::area(text->getFillRegion());
+        const Rect2dConcept range = text->getRange();
+
+        ShapeList pieces;
+        QCOMPARE(doc->breakUpShape({text}, pieces, 200), kErrSuccess);
+        // "O" with its counter, the stem of "i" and its dot.
+        QCOMPARE(pieces.size(), size_t(3));
+        QCOMPARE(doc->getShapeList(), pieces);
+        QCOMPARE(std::static_pointer_cast<BezierEntity>(pieces[0])->getBezierPaths().size(), size_t(2));
+        double pieceInk = 0.0;
+        Rect2dConcept united;
+        for (const ShapePtr& piece : pieces) {
+            QCOMPARE(piece->type(), kShapeBezier);
+            QCOMPARE(piece->getFillParam(), hatch(0.2));
+            pieceInk += PathOps::area(piece->getFillRegion());
+            united = united.united(piece->getRange());
+        }
+        QVERIFY(near(pieceInk, ink, 1e-6));
+        QVERIFY(near(united.width(), range.width(), 1e-6) && near(united.height(), range.height(), 1e-6));
+        // At most two pieces: the rest stays in the last.
+        QCOMPARE(doc->undo(), kErrSuccess);
+        QCOMPARE(doc->breakUpShape({text}, pieces, 2), kErrSuccess);
+        QCOMPARE(pieces.size(), size_t(2));
+        QCOMPARE(doc->undo(), kErrSuccess);
+
+        // A contour outside the letters holds more area than the ink, inside less.
+        ShapeList out;
+        QCOMPARE(doc->contourShape({text}, 0.2f, false, kJointRound, out), kErrSuccess);
+        QCOMPARE(out.size(), size_t(1));
+        QVERIFY(PathOps::area(out[0]->getFillRegion()) > ink);
+        QCOMPARE(doc->contourShape({text}, -0.2f, false, kJointRound, out), kErrSuccess);
+        QVERIFY(PathOps::area(out[0]->getFillRegion()) < ink);
+
+        QCOMPARE(doc->toBezier({text}), kErrSuccess);
+        const ShapePtr bezier = doc->getShapeList()[0];
+        QCOMPARE(bezier->type(), kShapeBezier);
+        QVERIFY(near(PathOps::area(bezier->getFillRegion()), ink, 1e-6));
+        QCOMPARE(bezier->getFillParam(), hatch(0.2));
+    }
+
     void sorted()
     {
         ZurDocPtr doc = std::make_shared<ZurDoc>();
@@ -741,5 +810,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocOps)
+QTEST_MAIN(TestDocOps)
 #include "tst_doc_ops.moc"

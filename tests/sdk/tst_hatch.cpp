@@ -4,9 +4,11 @@
 
 #include "mark/Job.h"
 #include "shape/Entities.h"
+#include "shape/Fonts.h"
 #include "shape/GroupEntity.h"
 #include "shape/PathOps.h"
 #include "shape/ShapeList.h"
+#include "shape/TextEntity.h"
 
 #include <QTest>
 
@@ -390,6 +392,36 @@ private slots:
         QVERIFY(near(totalLength(hatchOf(*g)), 100.0 + 84.0));
     }
 
+    // A letter's counter stays empty; the hatch covers the ink and nothing else.
+    void textCounterStaysEmpty()
+    {
+        const FontPtr font = FontMgr::instance()->findFont("DejaVu Sans[Book]", kFontTrueType);
+        QVERIFY2(font, "DejaVu Sans is installed by the package list");
+        TextEntity t("t", L"O");
+        TextParam p = t.getTextParam();
+        p.changeFont(font);
+        p.changeFontSize(10.0f);
+        t.changeTextParam(p);
+        QVERIFY(t.supportFill());
+        t.changeFillParam(layerFill(2, 0.1, 20.0));
+
+        std::vector<PathF2d> outline = t.getOutlinePaths();
+        QCOMPARE(outline.size(), size_t(2));
+        std::sort(outline.begin(), outline.end(), [](const PathF2d& a, const PathF2d& b) {
+            return std::fabs(polygonSignedArea(a.points)) < std::fabs(polygonSignedArea(b.points));
+        });
+        const std::vector<PointF2d>& counter = outline[0].points;
+        const std::vector<PathF2d> lines = hatchOf(t);
+        QVERIFY(lines.size() > 50);
+        for (const PathF2d& l : lines) {
+            const PointF2d m = (l.points.front() + l.points.back()) * 0.5;
+            QVERIFY(!insideRing(counter, m));
+            QVERIFY(insideRing(outline[1].points, m));
+        }
+        const double ink = PathOps::area(t.getFillRegion());
+        QVERIFY(near(totalLength(lines), ink / 0.1, 0.02 * ink / 0.1));
+    }
+
     // ---- the marking geometry around the hatch
 
     void outlineKeptOrFramed()
@@ -688,5 +720,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHatch)
+QTEST_MAIN(TestHatch)
 #include "tst_hatch.moc"

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -446,6 +447,14 @@ private:
                     }
                     if (!best)
                         continue;
+                    // A straight join that leaves its ends outward is refused before anything is built
+                    // (the common case along a border).
+                    if (m_layer.type == kDualLine) {
+                        const PointF2d d = best->start.p - t.seg->end.p;
+                        if (!endAccepts(t.seg->end, d, PointF2d(-m_rows[r - 1].dir, 0.0))
+                            || !endAccepts(best->start, -d, PointF2d(row.dir, 0.0)))
+                            continue;
+                    }
                     const std::vector<PointF2d> join = joinPath(t.seg->end, best->start, m_rows[r - 1].dir);
                     if (m_layer.type != kRoundLine && !joinInside(join, t.seg->end, m_rows[r - 1].dir, best->start, row.dir))
                         continue;
@@ -480,34 +489,19 @@ private:
 
 // ---------------------------------------------------------------- regions and islands
 
-// Islands of a cleaned, inset region: all of it at once, or every outer ring with its holes.
-std::vector<ClipperLib::Paths> islandsOf(const ClipperLib::PolyTree& tree, bool whole)
+// The parts of a region from left to right, then bottom to top (the order a reader expects for
+// texts); or all of it as one part.
+std::vector<ClipperLib::Paths> partsOf(std::vector<ClipperLib::Paths> islands, bool whole)
 {
-    std::vector<ClipperLib::Paths> islands;
     if (whole) {
         ClipperLib::Paths all;
-        ClipperLib::PolyTreeToPaths(tree, all);
+        for (ClipperLib::Paths& island : islands)
+            all.insert(all.end(), std::make_move_iterator(island.begin()), std::make_move_iterator(island.end()));
+        std::vector<ClipperLib::Paths> one;
         if (!all.empty())
-            islands.push_back(std::move(all));
-        return islands;
+            one.push_back(std::move(all));
+        return one;
     }
-    std::vector<const ClipperLib::PolyNode*> stack;
-    for (const ClipperLib::PolyNode* n : tree.Childs)
-        stack.push_back(n);
-    while (!stack.empty()) {
-        const ClipperLib::PolyNode* n = stack.back();
-        stack.pop_back();
-        if (n->IsHole())
-            continue;
-        ClipperLib::Paths island{n->Contour};
-        for (const ClipperLib::PolyNode* hole : n->Childs) {
-            island.push_back(hole->Contour);
-            for (const ClipperLib::PolyNode* inner : hole->Childs)
-                stack.push_back(inner);
-        }
-        islands.push_back(std::move(island));
-    }
-    // Left to right, then bottom to top: the order a reader expects for texts.
     auto leftBottom = [](const ClipperLib::Paths& p) {
         ClipperLib::cInt x = std::numeric_limits<ClipperLib::cInt>::max(), y = x;
         for (const ClipperLib::IntPoint& ip : p.front()) {
@@ -564,9 +558,10 @@ bool concentric(const ClipperLib::Paths& island, double space, std::vector<Polyl
     return true;
 }
 
-SdkError layerPaths(const ClipperLib::Paths& cleaned, const FillLayerParam& layer, double tolerance, PathsConcept& out)
+SdkError layerPaths(const std::vector<ClipperLib::Paths>& region, const FillLayerParam& layer, double tolerance,
+                    PathsConcept& out)
 {
-    if (!layer.enable || cleaned.empty())
+    if (!layer.enable || region.empty())
         return kErrSuccess;
     FillLayerParam l = layer;
     if (!std::isfinite(l.space) || !(l.space > 0.0))
@@ -578,18 +573,19 @@ SdkError layerPaths(const ClipperLib::Paths& cleaned, const FillLayerParam& laye
     if (std::fabs(l.margin) > PathOps::kMaxCoordinate)
         return kErrIllegalParam;
 
-    ClipperLib::PolyTree tree;
+    std::vector<ClipperLib::Paths> inset;
     if (l.margin != 0.0) {
+        ClipperLib::Paths all;
+        for (const ClipperLib::Paths& island : region)
+            all.insert(all.end(), island.begin(), island.end());
+        ClipperLib::PolyTree tree;
         ClipperLib::ClipperOffset co(2.0);
-        co.AddPaths(cleaned, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+        co.AddPaths(all, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
         co.Execute(tree, -l.margin * kClipScale);
-    } else {
-        ClipperLib::Clipper c;
-        c.AddPaths(cleaned, ClipperLib::ptSubject, true);
-        c.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+        appendIslands(tree, inset);
     }
-
-    const std::vector<ClipperLib::Paths> islands = islandsOf(tree, l.calculate || l.type == kCircular);
+    const std::vector<ClipperLib::Paths>& parts0 = l.margin != 0.0 ? inset : region;
+    const std::vector<ClipperLib::Paths> islands = partsOf(parts0, l.calculate);
     std::vector<Polyline> paths;
     size_t budget = PathOps::kMaxHatchLines;
 
@@ -601,8 +597,8 @@ SdkError layerPaths(const ClipperLib::Paths& cleaned, const FillLayerParam& laye
 
     if (l.type == kCircular) {
         // Concentric rings follow the border of each part on its own.
-        for (const ClipperLib::Paths& whole : islandsOf(tree, false))
-            if (!concentric(whole, l.space, paths, budget))
+        for (const ClipperLib::Paths& part : partsOf(parts0, false))
+            if (!concentric(part, l.space, paths, budget))
                 return kErrOutOfRange;
     } else {
         const int sets = std::max(1, l.count);
@@ -641,11 +637,11 @@ SdkError hatchLayer(const Rings& region, const FillLayerParam& layer, double tol
 {
     if (!layer.enable)
         return kErrSuccess;
-    ClipperLib::Paths cleaned;
-    if (!cleanRegion(region, cleaned))
+    std::vector<ClipperLib::Paths> islands;
+    if (!regionIslands(region, islands))
         return kErrOutOfRange;
     try {
-        return layerPaths(cleaned, layer, tolerance, out);
+        return layerPaths(islands, layer, tolerance, out);
     } catch (const std::exception&) {
         return kErrFailed;
     }
@@ -656,8 +652,9 @@ SdkError hatch(const Rings& region, const FillParam& fill, double tolerance, std
     groups.clear();
     if (!fill.isFillEnabled())
         return kErrSuccess;
-    ClipperLib::Paths cleaned;
-    if (!cleanRegion(region, cleaned))
+    // Cleaned once for all the layers.
+    std::vector<ClipperLib::Paths> islands;
+    if (!regionIslands(region, islands))
         return kErrOutOfRange;
     for (int i = 0; i < 3; ++i) {
         if (!fill.layers[i].enable)
@@ -666,7 +663,7 @@ SdkError hatch(const Rings& region, const FillParam& fill, double tolerance, std
         g.tag = uint8_t(kTagFill1 + i);
         SdkError err = kErrSuccess;
         try {
-            err = layerPaths(cleaned, fill.layers[i], tolerance, g);
+            err = layerPaths(islands, fill.layers[i], tolerance, g);
         } catch (const std::exception&) {
             err = kErrFailed;
         }
