@@ -295,7 +295,7 @@ private slots:
         FillParam inset = layerFill(1, 1.0);
         inset.layers[0].startOffset = inset.layers[0].endOffset = 0.5;
         QTest::newRow("dual-line square, ends inside") << ShapePtr(square(0, 0)) << inset << 1 << 1e-6;
-        // Round joins always join; their half circles reach half a spacing beyond the border.
+        // Round joins always join; their turns reach half a spacing beyond the border.
         QTest::newRow("round-line square") << ShapePtr(square(0, 0)) << layerFill(3, 1.0) << 1 << 0.5 + 1e-6;
         // Round-break leaves out joins that would leave the region...
         QTest::newRow("round-break square") << ShapePtr(square(0, 0)) << layerFill(4, 1.0) << 10 << 1e-6;

@@ -75,7 +75,7 @@ DocPaths docOutline(const Leaf& leaf)
 // Steps shared by the operations that need the document's own edit calls.
 struct ZurDoc::Ops {
     // Replaces leaves (a null replacement removes the leaf): listed shapes in place, members
-    // inside a copy of their group that is then assigned to the live group.
+    // inside a copy of their group that then becomes the live group's content.
     static void replaceLeaves(ZurDoc& doc, const ShapeList& tops, const std::vector<Leaf>& leaves,
                               const std::map<size_t, ShapePtr>& changes)
     {
@@ -84,7 +84,6 @@ struct ZurDoc::Ops {
             byTop[leaves[index].top].emplace_back(&leaves[index], replacement);
 
         std::unordered_map<const ShapeEntity*, ShapePtr> replacedTops; // null: removed
-        ShapeList editedGroups;
         for (const auto& [top, list] : byTop) {
             const ShapePtr& live = tops[top];
             if (list.size() == 1 && list.front().first->route.empty()) {
@@ -112,10 +111,8 @@ struct ZurDoc::Ops {
                 }
                 parent->changeSubShapeList(next);
             }
-            ShapePtr before = snapshotOf(*live);
-            live->assign(*copy);
-            doc.recordContentChange(live, std::move(before));
-            editedGroups.push_back(live);
+            // The document's own edit: the live group takes the copy's content and keeps its address.
+            doc.editShape({live}, copy);
         }
 
         if (!replacedTops.empty()) {
@@ -136,8 +133,6 @@ struct ZurDoc::Ops {
             if (!placed.empty())
                 doc.insertShapesAt(placed);
             doc.announceStructure();
-        } else {
-            doc.announceShapes(editedGroups);
         }
     }
 

@@ -40,15 +40,16 @@ constexpr size_t kMaxHatchLines = 5000000;
 // edge measured across the lines (`average`: n = round(extent / space) lines spread evenly over the
 // extent, offsets ignored); `crossFill` adds a second set at angle + 90. `margin` insets the region
 // first (negative: outsets); `calculate` hatches all rings as one region, otherwise every outer ring
-// with its holes on its own (its own line positions, islands from left to right); `startOffset` /
+// with its holes on its own (its own line positions, parts from left to right); `startOffset` /
 // `endOffset` shorten each line at its start / end (negative values lengthen it); `edge` adds one
 // pass around the (inset) border before the lines. `count` sets of lines are made (at least one),
 // the angle growing by `rotateAngle` from one set to the next when `autoRotate` is set.
 // Patterns: 1 lines alternate their direction, neighbours joined by a straight line where the
 // join stays strictly inside the region; 2 all lines in one direction; 3 alternating lines joined
-// by semicircles (also where the arc leaves the region); 4 as 3 but a join whose arc would leave
-// the region is left out; 5 concentric rings inward at space/2 + k * space (angle, offsets and
-// cross fill do not apply).
+// by round turns that leave and meet the lines along them (half circles when the ends lie above
+// each other), also where the turn leaves the region; 4 as 3 but a turn that would leave the
+// region is left out; 5 concentric rings inward at space/2 + k * space (angle, offsets and cross
+// fill do not apply).
 SdkError hatch(const Rings& region, const FillParam& fill, double tolerance, std::vector<PathsConcept>& groups);
 // One layer into `out` (its paths appended; the tag is left to the caller). A disabled layer adds
 // nothing.

@@ -9,7 +9,6 @@
 // proportional to the lines made.
 
 #include "geom/clipper_util.h"
-#include "geom/curves.h"
 #include "geom/segment_grid.h"
 #include "shape_private.h"
 
@@ -340,22 +339,20 @@ private:
     {
         if (m_layer.type == kDualLine)
             return {from.p, to.p};
-        // A half circle on the chord, bulging in the direction of travel of the row left.
-        const PointF2d c = (from.p + to.p) * 0.5;
-        const double radius = pointDistance2d(from.p, to.p) / 2.0;
-        std::vector<PointF2d> pts{from.p};
-        if (radius <= 0.0)
+        // A round turn that leaves and meets the lines along their direction: a cubic whose
+        // controls lie 2/3 of the row distance beyond the ends (a half circle when the ends are
+        // above each other).
+        const double reach = std::fabs(to.p.y() - from.p.y()) * 2.0 / 3.0;
+        BezierSegment turn;
+        turn.degree = 3;
+        turn.pts[0] = from.p;
+        turn.pts[1] = from.p + PointF2d(dir * reach, 0.0);
+        turn.pts[2] = to.p + PointF2d(dir * reach, 0.0);
+        turn.pts[3] = to.p;
+        std::vector<PointF2d> pts;
+        turn.flatten(m_tol, pts);
+        if (pts.size() < 2)
             return {from.p, to.p};
-        const PointF2d u = (from.p - c) * (1.0 / radius);
-        const PointF2d normal(-u.y(), u.x());
-        const double sign = normal.x() * dir >= 0.0 ? 1.0 : -1.0;
-        const int n = std::max(4, arcSegmentCount(radius, kGeomPi, m_tol));
-        for (int k = 1; k < n; ++k) {
-            const double t = kGeomPi * k / n;
-            const double ct = std::cos(t), st = std::sin(t) * sign;
-            pts.emplace_back(c.x() + radius * (u.x() * ct - u.y() * st), c.y() + radius * (u.y() * ct + u.x() * st));
-        }
-        pts.push_back(to.p);
         return pts;
     }
 
