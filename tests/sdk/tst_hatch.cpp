@@ -513,6 +513,26 @@ private slots:
         QVERIFY(s->isLogicPathDirty());
     }
 
+    // Records beyond what can be made give an error and keep the outline.
+    void hatchBeyondMemory()
+    {
+        auto s = square(0, 0, 10000.0, 10000.0);
+        FillParam f = layerFill(2, 0.001); // ten million lines
+        s->changeFillParam(f);
+        QVERIFY(hatchOf(*s).empty());
+        QCOMPARE(s->logicPathError(), kErrOutOfRange);
+        QCOMPARE(s->getLogicPath().groups.size(), size_t(1));
+        f = layerFill(2, 100.0);
+        f.layers[0].count = 100000;
+        s->changeFillParam(f);
+        QVERIFY(hatchOf(*s).empty());
+        QCOMPARE(s->logicPathError(), kErrOutOfRange);
+        f.layers[0].count = 2;
+        s->changeFillParam(f);
+        QCOMPARE(hatchOf(*s).size(), size_t(200));
+        QCOMPARE(s->logicPathError(), kErrSuccess);
+    }
+
     void innerArrayRepeatsTheHatch()
     {
         auto s = square(0, 0);

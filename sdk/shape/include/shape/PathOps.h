@@ -42,8 +42,9 @@ constexpr size_t kMaxHatchLines = 5000000;
 // first (negative: outsets); `calculate` hatches all rings as one region, otherwise every outer ring
 // with its holes on its own (its own line positions, parts from left to right); `startOffset` /
 // `endOffset` shorten each line at its start / end (negative values lengthen it); `edge` adds one
-// pass around the (inset) border before the lines. `count` sets of lines are made (at least one),
-// the angle growing by `rotateAngle` from one set to the next when `autoRotate` is set.
+// pass around the (inset) border before the lines. `count` sets of lines are made (at least one,
+// at most 1000, else kErrOutOfRange), the angle growing by `rotateAngle` from one set to the next
+// when `autoRotate` is set.
 // Patterns: 1 lines alternate their direction, neighbours joined by a straight line where the
 // join stays strictly inside the region; 2 all lines in one direction; 3 alternating lines joined
 // by round turns that leave and meet the lines along them (half circles when the ends lie above

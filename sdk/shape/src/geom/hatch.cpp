@@ -29,6 +29,7 @@ namespace {
 
 constexpr double kEps = 1e-9;    // mm: geometric contact
 constexpr double kMinLine = 1e-6; // mm: shorter lines are dropped
+constexpr int kMaxSets = 1000;    // sets of lines of one layer
 
 enum Pattern : uint8_t {
     kDualLine = 1,
@@ -598,6 +599,8 @@ SdkError layerPaths(const std::vector<ClipperLib::Paths>& region, const FillLaye
             if (!concentric(part, l.space, paths, budget))
                 return kErrOutOfRange;
     } else {
+        if (l.count > kMaxSets)
+            return kErrOutOfRange;
         const int sets = std::max(1, l.count);
         for (int k = 0; k < sets; ++k) {
             const double angle = l.angle + (l.autoRotate ? l.rotateAngle * k : 0.0);
