@@ -6,14 +6,18 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QResizeEvent>
 #include <QWidget>
 
 #include <atomic>
 
+Q_LOGGING_CATEGORY(lcMainWindow, "quorix.mainwindow")
+
 namespace {
 
 std::atomic<bool> s_shown{false};
+std::atomic<MainWindow*> s_window{nullptr};
 
 } // namespace
 
@@ -25,9 +29,15 @@ MainWindow* MainWindow::instance()
     return window;
 }
 
+MainWindow* MainWindow::existingInstance()
+{
+    return s_window.load();
+}
+
 MainWindow::MainWindow()
     : QMainWindow(nullptr)
 {
+    s_window = this;
     setObjectName(QStringLiteral("MainWindow"));
     resize(1000, 600);
     if (CApp* app = CApp::instance()) {
@@ -49,8 +59,10 @@ void MainWindow::initUi()
     // The document named on the command line opens when it is one of ours.
     const CApp* app = CApp::instance();
     const QString file = app ? app->fileToOpen() : QString();
-    if (!file.isEmpty() && QFileInfo(file).suffix().toLower() == documentExtension())
+    if (!file.isEmpty() && QFileInfo(file).suffix().toLower() == documentExtension()) {
+        qCDebug(lcMainWindow).noquote() << "document from the command line:" << file;
         emit signal_docOpen(file);
+    }
 }
 
 void MainWindow::showMaximizedEx()

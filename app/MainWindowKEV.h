@@ -18,6 +18,8 @@ public:
     // Constructed without parent on the first call (any thread may call it once it exists) and
     // kept for the life of the process.
     static MainWindow* instance();
+    // The window when it has been constructed, else null; for threads that must not construct it.
+    static MainWindow* existingInstance();
 
     // Builds the window's content after construction. Among its last steps it hands the
     // document named on the command line on (signal_docOpen) when its suffix is the document

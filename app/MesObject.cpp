@@ -1,7 +1,10 @@
 #include "MesObject.h"
 
 #include "CApp.h"
+#include "MainWindowKEV.h"
 #include "UiParam.h"
+#include "customUi/CInputDialog.h"
+#include "customUi/CMessageBox.h"
 #include "mark/MarkControl.h"
 #include "peripherals/SerialScreen.h"
 #include "zurDI/ZurClientProcess.h"
@@ -209,4 +212,24 @@ QString MesObject::keyboardRefusal(const KeyboardRequest& request, const QString
     if (request.maximum != 0 && value > request.maximum)
         return QStringLiteral("%1%2").arg(QObject::tr("Integer must be less than or equal to")).arg(request.maximum);
     return QString();
+}
+
+bool MesObject::askKeyboardValue(const KeyboardRequest& request, QString* value)
+{
+    CInputDialog::InputSet set;
+    set.title = tr("Keyboard input");
+    set.hint = request.prompt;
+    for (;;) {
+        set.text.clear();
+        QString text;
+        if (CInputDialog::getInput(set, &text, MainWindow::existingInstance()) != 2)
+            return false;
+        const QString refusal = keyboardRefusal(request, text);
+        if (refusal.isEmpty()) {
+            if (value)
+                *value = text;
+            return true;
+        }
+        CMessageBox::show(MainWindow::existingInstance(), refusal, CMessageBox::titleTip(), CMessageBox::Ok);
+    }
 }

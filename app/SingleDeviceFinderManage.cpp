@@ -133,7 +133,8 @@ unsigned SingleDeviceFinderManage::openDevices(void*, DevPar dev)
     if (result == kErrSuccess) {
         board = tried1000 ? BOARD_TYPE_1000 : BOARD_TYPE_2000;
     } else {
-        CMessageBox::show(MainWindow::instance(), Translate::sdkErrorText(int(result)), tr("Tip"), CMessageBox::Ok);
+        CMessageBox::show(MainWindow::existingInstance(), Translate::sdkErrorText(int(result)), CMessageBox::titleTip(),
+                          CMessageBox::Ok);
     }
     if (board != lastBoard) {
         // Only this key changes: the GUI thread may be editing other ones meanwhile.

@@ -52,7 +52,7 @@ void installTestAnswers()
         return;
     CMessageBox::setAnswerHookForTests([code](const BoxRequest& request) {
         std::fprintf(stderr, "test-answer: %s | %s -> %d\n", request.title.toLocal8Bit().constData(),
-                     request.text.left(200).toLocal8Bit().constData(), code);
+                     request.text.left(200).simplified().toLocal8Bit().constData(), code);
         std::fflush(stderr);
         if (code == CMessageBox::Ok && qobject_cast<DisclaimerDialog*>(request.box)) {
             if (auto* agree = request.box->findChild<QCheckBox*>(QStringLiteral("checkBox")))
@@ -166,7 +166,7 @@ int run(int argc, char** argv, platform::KeepAwakeGuard& keepAwake)
     if (debugRequested) {
         UiParam::update([](UiParam& p) { p.debugStatus = true; });
         UiParam::instance()->save();
-        CMessageBox::show(nullptr, QStringLiteral("调试模式写入文件成功"), QObject::tr("Warning"), CMessageBox::Ok);
+        CMessageBox::show(nullptr, QObject::tr("调试模式写入文件成功"), CMessageBox::titleWarning(), CMessageBox::Ok);
     }
 
     window->onFirstShow();

@@ -311,6 +311,35 @@ private slots:
         QVERIFY(!QFileInfo::exists(home.path("run") + QStringLiteral("/daradudurivev")));
     }
 
+    void documentFromTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("opened"); // empty: none
+        QTest::newRow("a document") << QStringList{"/tmp/x/job.orzr"} << "/tmp/x/job.orzr";
+        QTest::newRow("upper-case suffix") << QStringList{"JOB.ORZR"} << "JOB.ORZR";
+        QTest::newRow("a Chinese name") << QStringList{"/tmp/作业/标牌.orzr"} << "/tmp/作业/标牌.orzr";
+        QTest::newRow("another suffix") << QStringList{"job.txt"} << "";
+        QTest::newRow("two arguments") << QStringList{"a.orzr", "b.orzr"} << "";
+        QTest::newRow("the debug option alone") << QStringList{"-d"} << "";
+    }
+
+    // Exactly one argument names the document; the window takes it when it is one of ours.
+    void documentFromTheCommandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, opened);
+        Home home;
+        QProcessEnvironment env = home.environment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        Run run(env, args);
+        QVERIFY2(run.waitErr(kReady), run.err().constData());
+        const QString err = QString::fromUtf8(run.err());
+        if (opened.isEmpty())
+            QVERIFY(!err.contains("document from the command line"));
+        else
+            QVERIFY2(err.contains("document from the command line: " + opened + "\n"), qPrintable(err));
+    }
+
     // "-d" stores the debug flag and says so once the window is up.
     void debugOptionStoresTheFlag()
     {
@@ -318,7 +347,7 @@ private slots:
         Run run(home.environment(), {QStringLiteral("-d")});
         QVERIFY2(run.waitErr(kReady), run.err().constData());
         const QByteArray err = run.err();
-        QVERIFY2(err.contains("test-answer: Warning | 调试模式写入文件成功 -> 8"), err.constData());
+        QVERIFY2(err.contains("test-answer: Warning | The debug mode has been written to the file -> 8"), err.constData());
         QVERIFY(err.indexOf("test-answer: Warning") > err.indexOf("test-answer: Disclaimer"));
         QCOMPARE(home.uiParams().value("debugStatus").toBool(), true);
     }

@@ -52,6 +52,8 @@ void DisclaimerDialog::loadText()
     // Without the file the text area stays empty; the dialog can still be accepted.
     if (ostrivane::File_ReadAllText(ostrivane::OEMRes_FilePath(file), text))
         ui->plainTextEdit->setPlainText(text);
+    else
+        ui->plainTextEdit->clear();
 }
 
 int DisclaimerDialog::exec()
