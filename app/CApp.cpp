@@ -7,7 +7,7 @@
 #include "Utils/ResourceInit.h"
 #include "Utils/ostrivaneapi.h"
 #include "customUi/UiPropertyObj.h"
-#include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/CreateDrawTools.h"
 #include "platform.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDirMgr.h"
