@@ -5,6 +5,7 @@
 #include "UiParam.h"
 #include "customUi/CInputDialog.h"
 #include "customUi/CMessageBox.h"
+#include "dataSource/SourceParams.h"
 #include "mark/MarkControl.h"
 #include "peripherals/SerialScreen.h"
 #include "zurDI/ZurClientProcess.h"
@@ -13,6 +14,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -201,17 +203,36 @@ QString MesObject::keyboardRefusal(const KeyboardRequest& request, const QString
             .arg(QObject::tr("The length of the input character must be equal to"))
             .arg(request.length);
     }
-    if (request.minimum == 0 && request.maximum == 0)
+    if (!request.hasMinimum && !request.hasMaximum)
         return QString();
+    const bool digitsOnly = !text.isEmpty()
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
     bool isInteger = false;
-    const qlonglong value = text.toLongLong(&isInteger, 10);
+    const qulonglong value = digitsOnly ? text.toULongLong(&isInteger, 10) : 0;
     if (!isInteger)
         return QStringLiteral("%1").arg(QObject::tr("The input character must be an integer"));
-    if (request.minimum != 0 && value < request.minimum)
+    if (request.hasMinimum && value < request.minimum)
         return QStringLiteral("%1%2").arg(QObject::tr("Integer must be greater than or equal to")).arg(request.minimum);
-    if (request.maximum != 0 && value > request.maximum)
+    if (request.hasMaximum && value > request.maximum)
         return QStringLiteral("%1%2").arg(QObject::tr("Integer must be less than or equal to")).arg(request.maximum);
     return QString();
+}
+
+bool MesObject::keyboardInput(const KeyboardDataParam& request, std::wstring& value)
+{
+    KeyboardRequest r;
+    r.prompt = QString::fromStdString(request.prompt);
+    r.fixedLength = request.fixedCharCountEnabled;
+    r.length = int(request.fixedCharCount);
+    r.hasMinimum = request.minEnabled;
+    r.minimum = request.minValue;
+    r.hasMaximum = request.maxEnabled;
+    r.maximum = request.maxValue;
+    QString text;
+    if (!askKeyboardValue(r, &text))
+        return false;
+    value = text.toStdWString();
+    return true;
 }
 
 bool MesObject::askKeyboardValue(const KeyboardRequest& request, QString* value)

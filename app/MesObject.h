@@ -52,6 +52,8 @@ public:
     void devFlameStatus(const DevPar& dev, int state) override;
     void devFcousFailStatus(const DevPar& dev, int state) override;
     void penSwitchEvent(const DevPar& dev, int index) override;
+    // Asks the user for the value of a keyboard data source; the device thread waits.
+    bool keyboardInput(const KeyboardDataParam& request, std::wstring& value) override;
     bool refusedRequest(const DevPar& dev, int requestId) override;
     void docShapeChanged(ZurDocPtr doc, ShapeList changed) override;
     void selectedShapeChanged(ZurDocPtr doc) override;
@@ -61,11 +63,14 @@ public:
         QString prompt;
         bool fixedLength = false;
         int length = 0;
-        int minimum = 0; // 0: no minimum
-        int maximum = 0; // 0: no maximum
+        bool hasMinimum = false;
+        qulonglong minimum = 0;
+        bool hasMaximum = false;
+        qulonglong maximum = 0;
     };
     // Why `text` does not answer the request (the message shown to the user), or an empty text
-    // when it does.
+    // when it does. With a limit the text must be a number of decimal digits, as the data source
+    // itself accepts.
     static QString keyboardRefusal(const KeyboardRequest& request, const QString& text);
     // Shows the input box over the main window until the text is accepted (true, *value set) or
     // the user cancels (false, *value untouched); every refusal is shown first. Any thread; the

@@ -8,6 +8,7 @@
 #include "UiParam.h"
 #include "customUi/BoxRequest.h"
 #include "customUi/CMessageBox.h"
+#include "dataSource/SourceParams.h"
 #include "mark/MarkControl.h"
 #include "peripherals/SerialScreen.h"
 #include "shape/Entities.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -465,21 +467,28 @@ private slots:
     {
         QTest::addColumn<bool>("fixedLength");
         QTest::addColumn<int>("length");
-        QTest::addColumn<int>("minimum");
-        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("minimum"); // -1: none
+        QTest::addColumn<int>("maximum"); // -1: none
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("above the maximum") << false << 0 << 0 << 50 << "70" << "Integer must be less than or equal to50";
-        QTest::newRow("at the maximum") << false << 0 << 0 << 50 << "50" << "";
-        QTest::newRow("not a number") << false << 0 << 0 << 50 << "abc" << "The input character must be an integer";
-        QTest::newRow("below the minimum") << false << 0 << 10 << 0 << "9" << "Integer must be greater than or equal to10";
+        QTest::newRow("above the maximum") << false << 0 << -1 << 50 << "70" << "Integer must be less than or equal to50";
+        QTest::newRow("at the maximum") << false << 0 << -1 << 50 << "50" << "";
+        QTest::newRow("not a number") << false << 0 << -1 << 50 << "abc" << "The input character must be an integer";
+        QTest::newRow("empty with a limit") << false << 0 << -1 << 50 << "" << "The input character must be an integer";
+        // The data source takes digits only; the prompt does not accept what the run would refuse.
+        QTest::newRow("a sign") << false << 0 << -1 << 50 << "-5" << "The input character must be an integer";
+        QTest::newRow("a blank") << false << 0 << -1 << 50 << " 5" << "The input character must be an integer";
+        QTest::newRow("below the minimum") << false << 0 << 10 << -1 << "9" << "Integer must be greater than or equal to10";
+        QTest::newRow("minimum 0") << false << 0 << 0 << -1 << "0" << "";
         QTest::newRow("in range") << false << 0 << 10 << 20 << "15" << "";
-        QTest::newRow("fixed length") << true << 4 << 0 << 0 << "123" << "The length of the input character must be equal to=4";
-        QTest::newRow("fixed length met") << true << 4 << 0 << 0 << "abcd" << "";
-        QTest::newRow("fixed length, wide characters") << true << 2 << 0 << 0 << "汉字" << "";
-        QTest::newRow("length first") << true << 3 << 0 << 50 << "7000" << "The length of the input character must be equal to=3";
-        QTest::newRow("no limits, empty") << false << 0 << 0 << 0 << "" << "";
-        QTest::newRow("no limits, any text") << false << 0 << 0 << 0 << "x y" << "";
+        QTest::newRow("too large for any number") << false << 0 << 10 << -1 << "99999999999999999999999"
+                                                  << "The input character must be an integer";
+        QTest::newRow("fixed length") << true << 4 << -1 << -1 << "123" << "The length of the input character must be equal to=4";
+        QTest::newRow("fixed length met") << true << 4 << -1 << -1 << "abcd" << "";
+        QTest::newRow("fixed length, wide characters") << true << 2 << -1 << -1 << "汉字" << "";
+        QTest::newRow("length first") << true << 3 << -1 << 50 << "7000" << "The length of the input character must be equal to=3";
+        QTest::newRow("no limits, empty") << false << 0 << -1 << -1 << "" << "";
+        QTest::newRow("no limits, any text") << false << 0 << -1 << -1 << "x y" << "";
     }
 
     void keyboardRefusal()
@@ -493,8 +502,10 @@ private slots:
         MesObject::KeyboardRequest request;
         request.fixedLength = fixedLength;
         request.length = length;
-        request.minimum = minimum;
-        request.maximum = maximum;
+        request.hasMinimum = minimum >= 0;
+        request.minimum = qulonglong(std::max(minimum, 0));
+        request.hasMaximum = maximum >= 0;
+        request.maximum = qulonglong(std::max(maximum, 0));
         QCOMPARE(MesObject::keyboardRefusal(request, text), refusal);
     }
 
@@ -517,34 +528,35 @@ private slots:
             return 2;
         });
 
-        MesObject::KeyboardRequest request;
-        request.prompt = QStringLiteral("Batch number");
-        request.maximum = 50;
-        QString value = QStringLiteral("unchanged");
+        KeyboardDataParam request;
+        request.prompt = "批号";
+        request.maxEnabled = true;
+        request.maxValue = 50;
+        std::wstring value = L"unchanged";
         std::atomic<bool> accepted{false};
         std::atomic<bool> done{false};
         std::thread device([&] {
-            accepted = MesObject::askKeyboardValue(request, &value);
+            accepted = relay->keyboardInput(request, value);
             done = true;
         });
         QTRY_VERIFY_WITH_TIMEOUT(done, kWaitMs);
         device.join();
         QVERIFY(accepted);
-        QCOMPARE(value, QString("40"));
+        QVERIFY(value == L"40");
         QCOMPARE(shown, (QStringList{"Integer must be less than or equal to50", "The input character must be an integer"}));
         QCOMPARE(prompts.size(), 3);
         for (const QString& p : prompts)
-            QCOMPARE(p, QString("Keyboard input|Batch number|")); // asked again with an empty line
+            QCOMPARE(p, QString("Keyboard input|批号|")); // asked again with an empty line
 
         done = false;
         std::thread cancelled([&] {
-            accepted = MesObject::askKeyboardValue(request, &value);
+            accepted = relay->keyboardInput(request, value);
             done = true;
         });
         QTRY_VERIFY_WITH_TIMEOUT(done, kWaitMs);
         cancelled.join();
         QVERIFY(!accepted);
-        QCOMPARE(value, QString("40"));
+        QVERIFY(value == L"40");
         CMessageBox::setAnswerHookForTests(nullptr);
     }
 
