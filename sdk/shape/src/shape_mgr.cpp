@@ -1,7 +1,10 @@
 #include "shape/ShapeMgr.h"
 
+#include "shape/CodeEntities.h"
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
+#include "shape/ImageEntity.h"
+#include "shape/TextEntity.h"
 #include "shape/VirtualEntities.h"
 
 #include <map>
@@ -20,6 +23,10 @@ struct Registry {
         factories[kShapePolyline] = [] { return std::make_shared<PolylineEntity>(); };
         factories[kShapeRectangle] = [] { return std::make_shared<RectangleEntity>(); };
         factories[kShapePolygon] = [] { return std::make_shared<PolygonEntity>(); };
+        factories[kShapeText] = [] { return std::make_shared<TextEntity>(); };
+        factories[kShapeBarcode] = [] { return std::make_shared<BarCodeEntity>(); };
+        factories[kShapeQRcode] = [] { return std::make_shared<QRcodeEntity>(); };
+        factories[kShapeImage] = [] { return std::make_shared<ImageEntity>(); };
         factories[kShapeInput] = [] { return std::make_shared<InputEntity>(); };
         factories[kShapeOutput] = [] { return std::make_shared<OutputEntity>(); };
         factories[kShapeTimer] = [] { return std::make_shared<TimerEntity>(); };

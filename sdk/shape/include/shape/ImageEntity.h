@@ -1,0 +1,108 @@
+#pragma once
+
+// A bitmap placed in the drawing. Its size is the original's pixels at the original's resolution
+// (a local rectangle centred on (0, 0)); the matrix places and scales it. Its logic path is that
+// rectangle as a frame (kind 3): it gives the range and is never marked as a vector. Marking uses
+// getImage(), the picture processed for the marking resolution.
+
+#include "param/ShapeRecords.h"
+#include "shape/ShapeEntity.h"
+#include "utils/Image.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ImageEntity : public RealEntity {
+public:
+    explicit ImageEntity(const std::string& name = std::string());
+    ImageEntity(const ImageEntity& other) = default;
+    ImageEntity& operator=(const ImageEntity& other) { assign(other); return *this; }
+    ShapePtr clone(bool keepId) const override;
+
+    const utils::Image& getOriginalImage() const { return m_original; }
+    // kErrIllegalParam for a null image or a resolution that is not positive.
+    SdkError changeOriginalImage(const utils::Image& image);
+
+    // The original processed, in this order: grey, brightness/contrast/gamma, adaptive stretch,
+    // resampling to the fixed resolution over the shape's size (matrix scale included), segment
+    // method (0 original grey, 1 grey, 7 error-diffusion dither with the record's kernel and
+    // threshold), reverse. One channel (grey); a null image without an original.
+    utils::Image getImage() const;
+
+    const SegmentParam& getSegment() const { return m_d.segment; }
+    void changeSegment(const SegmentParam& segment);
+    ImageMarkMode getMarkMode() const { return m_d.markMode; }
+    SdkError changeMarkMode(int mode); // 0 binary, 1 grey
+    // Hundredths, -100 .. 100.
+    int8_t getBrightness() const { return m_d.brightness; }
+    SdkError changeBrightness(int8_t v);
+    int8_t getContrast() const { return m_d.contrast; }
+    SdkError changeContrast(int8_t v);
+    int8_t getGamma() const { return m_d.gamma; }
+    SdkError changeGamma(int8_t v);
+    bool getAdaptiveAdjust() const { return m_d.adaptiveAdjust; }
+    void changeAdaptiveAdjust(bool on);
+    bool getReverse() const { return m_d.reverse; }
+    void changeReverse(bool on);
+    bool getDualDirection() const { return m_d.dualDirection; }
+    void changeDualDirection(bool on);
+    bool getFixDPI() const { return m_d.fixDpi; }
+    void changeFixDPI(bool on);
+    bool getEnablePowerMap() const { return m_d.enablePowerMap; }
+    void changeEnablePowerMap(bool on);
+    // The marking resolution: the fixed one when FixDPI is on, otherwise the original's.
+    double getDPIX() const;
+    double getDPIY() const;
+    uint16_t getFixedDPIX() const { return m_d.fixedDpiX; }
+    SdkError changeFixedDPIX(uint16_t dpi); // > 0
+    uint16_t getFixedDPIY() const { return m_d.fixedDpiY; }
+    SdkError changeFixedDPIY(uint16_t dpi); // > 0
+    uint16_t getMarkPointTime() const { return m_d.markPointTime; }
+    void changeMarkPointTime(uint16_t us);
+    const PointPowerMap& getPowerMap() const { return m_d.powerMap; }
+    void changePowerMap(const PointPowerMap& map);
+    const std::string& getFilePath() const { return m_d.filePath; }
+    void changeFilePath(const std::string& path);
+
+    // Size of the picture in millimetres (before the matrix).
+    double widthMM() const;
+    double heightMM() const;
+
+    // Cache control used by editors that change pixels behind the shape's back.
+    void setBasePathDirty(bool dirty = true);
+    void clearBasePath();
+    void setLogicRangeDirty(bool dirty = true);
+
+protected:
+    void copyContent(const ShapeEntity& other) override;
+    SdkError buildLocalPath(MultiPathsConcept& out) const override;
+    // The original is written as base64 PNG ("Image") with its resolution ("ImageDPIX", "ImageDPIY").
+    void saveFields(utils::JsonObject& obj) const override;
+    SdkError loadFields(const utils::JsonObject& obj) override;
+    void collectKeys(std::vector<std::string>& keys) const override;
+
+private:
+    struct Data {
+        SegmentParam segment;
+        ImageMarkMode markMode = kImageMarkBinary;
+        int8_t brightness = 0;
+        int8_t contrast = 0;
+        int8_t gamma = 0;
+        bool adaptiveAdjust = false;
+        bool reverse = false;
+        bool dualDirection = false;
+        bool fixDpi = true;
+        bool enablePowerMap = false;
+        uint16_t fixedDpiX = 200;
+        uint16_t fixedDpiY = 200;
+        uint16_t markPointTime = 100;
+        PointPowerMap powerMap;
+        std::string filePath;
+    } m_d;
+    utils::Image m_original;
+
+    struct Processed;
+    mutable std::shared_ptr<const Processed> m_processed;
+    void changed();
+};

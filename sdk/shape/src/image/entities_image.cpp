@@ -1,0 +1,331 @@
+#include "shape/ImageEntity.h"
+
+#include "../shape_private.h"
+#include "../text/record_reader.h"
+#include "image_proc.h"
+
+#include <QByteArray>
+
+#include <cmath>
+
+using utils::JsonArray;
+using utils::JsonObject;
+using utils::JsonValue;
+using namespace sdk::detail;
+
+struct ImageEntity::Processed {
+    uint64_t key = 0;
+    utils::Image image;
+};
+
+namespace {
+
+// Larger marking rasters than this per side are refused by clamping (a slip of the DPI field
+// must not allocate gigabytes).
+constexpr int kMaxRasterSide = 30000;
+
+} // namespace
+
+ImageEntity::ImageEntity(const std::string& name) : RealEntity(kShapeImage, name) {}
+
+ShapePtr ImageEntity::clone(bool keepId) const
+{
+    auto copy = std::make_shared<ImageEntity>(*this);
+    copy->finishClone(keepId);
+    return copy;
+}
+
+void ImageEntity::changed()
+{
+    m_processed.reset();
+    geometryChanged();
+}
+
+SdkError ImageEntity::changeOriginalImage(const utils::Image& image)
+{
+    if (image.isNull() || !(image.dpiX() > 0.0) || !(image.dpiY() > 0.0) || !std::isfinite(image.dpiX())
+        || !std::isfinite(image.dpiY()))
+        return kErrIllegalParam;
+    m_original = image;
+    changed();
+    return kErrSuccess;
+}
+
+double ImageEntity::widthMM() const
+{
+    return m_original.isNull() ? 0.0 : m_original.width() / m_original.dpiX() * 25.4;
+}
+
+double ImageEntity::heightMM() const
+{
+    return m_original.isNull() ? 0.0 : m_original.height() / m_original.dpiY() * 25.4;
+}
+
+double ImageEntity::getDPIX() const
+{
+    return m_d.fixDpi || m_original.isNull() ? double(m_d.fixedDpiX) : m_original.dpiX();
+}
+
+double ImageEntity::getDPIY() const
+{
+    return m_d.fixDpi || m_original.isNull() ? double(m_d.fixedDpiY) : m_original.dpiY();
+}
+
+utils::Image ImageEntity::getImage() const
+{
+    if (m_original.isNull())
+        return utils::Image();
+    const Matrix2d& m = getMatrix();
+    const double sx = std::hypot(m.m[0], m.m[1]), sy = std::hypot(m.m[2], m.m[3]);
+    ImageProcessing p;
+    p.segment = m_d.segment;
+    p.brightness = m_d.brightness;
+    p.contrast = m_d.contrast;
+    p.gamma = m_d.gamma;
+    p.adaptive = m_d.adaptiveAdjust;
+    p.reverse = m_d.reverse;
+    if (m_d.fixDpi) {
+        const double w = widthMM() * sx / 25.4 * getDPIX(), h = heightMM() * sy / 25.4 * getDPIY();
+        p.width = std::clamp(int(std::lround(w)), 1, kMaxRasterSide);
+        p.height = std::clamp(int(std::lround(h)), 1, kMaxRasterSide);
+    }
+    uint64_t key = mixStamp(uint64_t(m_original.toQImage().cacheKey()), processingStamp(p));
+    key = mixStamp(key, uint64_t(std::llround(getDPIX() * 1000.0)) ^ (uint64_t(std::llround(getDPIY() * 1000.0)) << 32));
+    if (m_processed && m_processed->key == key)
+        return m_processed->image;
+    auto fresh = std::make_shared<Processed>();
+    fresh->key = key;
+    fresh->image = utils::Image::fromQImage(processImage(m_original.toQImage(), p), getDPIX(), getDPIY());
+    m_processed = fresh;
+    return fresh->image;
+}
+
+void ImageEntity::changeSegment(const SegmentParam& segment)
+{
+    if (segment != m_d.segment) {
+        m_d.segment = segment;
+        changed();
+    }
+}
+
+SdkError ImageEntity::changeMarkMode(int mode)
+{
+    if (mode != kImageMarkBinary && mode != kImageMarkGrey)
+        return kErrIllegalParam;
+    if (mode != m_d.markMode) {
+        m_d.markMode = ImageMarkMode(mode);
+        changed();
+    }
+    return kErrSuccess;
+}
+
+#define IMAGE_HUNDREDTHS(Name, member)                                                                          \
+    SdkError ImageEntity::Name(int8_t v)                                                                        \
+    {                                                                                                           \
+        if (v < -100 || v > 100)                                                                                \
+            return kErrIllegalParam;                                                                            \
+        if (v != m_d.member) {                                                                                  \
+            m_d.member = v;                                                                                     \
+            changed();                                                                                          \
+        }                                                                                                       \
+        return kErrSuccess;                                                                                     \
+    }
+
+IMAGE_HUNDREDTHS(changeBrightness, brightness)
+IMAGE_HUNDREDTHS(changeContrast, contrast)
+IMAGE_HUNDREDTHS(changeGamma, gamma)
+#undef IMAGE_HUNDREDTHS
+
+#define IMAGE_FLAG(Name, member)                                                                                \
+    void ImageEntity::Name(bool on)                                                                             \
+    {                                                                                                           \
+        if (on != m_d.member) {                                                                                 \
+            m_d.member = on;                                                                                    \
+            changed();                                                                                          \
+        }                                                                                                       \
+    }
+
+IMAGE_FLAG(changeAdaptiveAdjust, adaptiveAdjust)
+IMAGE_FLAG(changeReverse, reverse)
+IMAGE_FLAG(changeDualDirection, dualDirection)
+IMAGE_FLAG(changeFixDPI, fixDpi)
+IMAGE_FLAG(changeEnablePowerMap, enablePowerMap)
+#undef IMAGE_FLAG
+
+SdkError ImageEntity::changeFixedDPIX(uint16_t dpi)
+{
+    if (dpi == 0)
+        return kErrIllegalParam;
+    if (dpi != m_d.fixedDpiX) {
+        m_d.fixedDpiX = dpi;
+        changed();
+    }
+    return kErrSuccess;
+}
+
+SdkError ImageEntity::changeFixedDPIY(uint16_t dpi)
+{
+    if (dpi == 0)
+        return kErrIllegalParam;
+    if (dpi != m_d.fixedDpiY) {
+        m_d.fixedDpiY = dpi;
+        changed();
+    }
+    return kErrSuccess;
+}
+
+void ImageEntity::changeMarkPointTime(uint16_t us)
+{
+    if (us != m_d.markPointTime) {
+        m_d.markPointTime = us;
+        changed();
+    }
+}
+
+void ImageEntity::changePowerMap(const PointPowerMap& map)
+{
+    if (map != m_d.powerMap) {
+        m_d.powerMap = map;
+        changed();
+    }
+}
+
+void ImageEntity::changeFilePath(const std::string& path)
+{
+    if (path != m_d.filePath) {
+        m_d.filePath = path;
+        changed();
+    }
+}
+
+void ImageEntity::setBasePathDirty(bool dirty)
+{
+    if (dirty)
+        setLogicPathDirty();
+}
+
+void ImageEntity::clearBasePath()
+{
+    m_processed.reset();
+    setLogicPathDirty();
+}
+
+void ImageEntity::setLogicRangeDirty(bool dirty)
+{
+    if (dirty)
+        setLogicPathDirty();
+}
+
+void ImageEntity::copyContent(const ShapeEntity& other)
+{
+    RealEntity::copyContent(other);
+    const auto& o = static_cast<const ImageEntity&>(other);
+    m_d = o.m_d;
+    m_original = o.m_original;
+    m_processed = o.m_processed;
+}
+
+SdkError ImageEntity::buildLocalPath(MultiPathsConcept& out) const
+{
+    if (m_original.isNull())
+        return kErrSuccess;
+    const double w = widthMM() / 2.0, h = heightMM() / 2.0;
+    PathF2d frame;
+    frame.kind = kPathFrame;
+    frame.points = {{-w, -h}, {w, -h}, {w, h}, {-w, h}, {-w, -h}};
+    PathsConcept g;
+    g.paths.push_back(std::move(frame));
+    out.groups.push_back(std::move(g));
+    return kErrSuccess;
+}
+
+void ImageEntity::saveFields(JsonObject& obj) const
+{
+    RealEntity::saveFields(obj);
+    if (!m_original.isNull()) {
+        const std::vector<uint8_t> png = m_original.writeToMemory(".png");
+        const QByteArray b64 = QByteArray(reinterpret_cast<const char*>(png.data()), int(png.size())).toBase64();
+        obj.set("Image", b64.toStdString());
+        obj.set("ImageDPIX", m_original.dpiX());
+        obj.set("ImageDPIY", m_original.dpiY());
+    }
+    JsonObject segment;
+    m_d.segment.save(segment);
+    obj.set("Segment", segment);
+    obj.set("MarkMode", static_cast<int>(m_d.markMode));
+    obj.set("Brightness", static_cast<int>(m_d.brightness));
+    obj.set("Contrast", static_cast<int>(m_d.contrast));
+    obj.set("Gamma", static_cast<int>(m_d.gamma));
+    obj.set("AdaptiveAdjust", m_d.adaptiveAdjust);
+    obj.set("Reverse", m_d.reverse);
+    obj.set("DualDirection", m_d.dualDirection);
+    obj.set("FixDPI", m_d.fixDpi);
+    obj.set("EnablePowerMap", m_d.enablePowerMap);
+    obj.set("FixedDPIX", static_cast<int>(m_d.fixedDpiX));
+    obj.set("FixedDPIY", static_cast<int>(m_d.fixedDpiY));
+    obj.set("MarkPointTime", static_cast<int>(m_d.markPointTime));
+    JsonArray map;
+    m_d.powerMap.save(map);
+    obj.set("PowerMap", map);
+    obj.set("FilePath", m_d.filePath);
+}
+
+SdkError ImageEntity::loadFields(const JsonObject& obj)
+{
+    if (const SdkError e = RealEntity::loadFields(obj))
+        return e;
+    Data d = m_d;
+    utils::Image original = m_original;
+    RecordReader r(obj);
+    std::string b64;
+    double dpiX = original.isNull() ? utils::Image::getDefaultDPI() : original.dpiX();
+    double dpiY = original.isNull() ? utils::Image::getDefaultDPI() : original.dpiY();
+    r.read("Image", b64);
+    r.read("ImageDPIX", dpiX);
+    r.read("ImageDPIY", dpiY);
+    int mode = d.markMode;
+    r.readInt("MarkMode", mode, kImageMarkBinary, kImageMarkGrey);
+    r.readIntegral("Brightness", d.brightness);
+    r.readIntegral("Contrast", d.contrast);
+    r.readIntegral("Gamma", d.gamma);
+    r.read("AdaptiveAdjust", d.adaptiveAdjust);
+    r.read("Reverse", d.reverse);
+    r.read("DualDirection", d.dualDirection);
+    r.read("FixDPI", d.fixDpi);
+    r.read("EnablePowerMap", d.enablePowerMap);
+    r.readIntegral("FixedDPIX", d.fixedDpiX);
+    r.readIntegral("FixedDPIY", d.fixedDpiY);
+    r.readIntegral("MarkPointTime", d.markPointTime);
+    r.read("FilePath", d.filePath);
+    if (r.error() || !(dpiX > 0.0) || !(dpiY > 0.0) || d.fixedDpiX == 0 || d.fixedDpiY == 0)
+        return kErrIllegalShape;
+    for (int8_t v : {d.brightness, d.contrast, d.gamma})
+        if (v < -100 || v > 100)
+            return kErrIllegalShape;
+    d.markMode = ImageMarkMode(mode);
+    if (const JsonValue* v = obj.value("Segment"))
+        if (v->type() != JsonValue::Object || d.segment.load(v->toObject()))
+            return kErrIllegalShape;
+    if (const JsonValue* v = obj.value("PowerMap"))
+        if (v->type() != JsonValue::Array || d.powerMap.load(v->toArray()))
+            return kErrIllegalShape;
+    if (obj.value("Image")) {
+        const QByteArray png = QByteArray::fromBase64(QByteArray::fromStdString(b64), QByteArray::AbortOnBase64DecodingErrors);
+        utils::Image img;
+        if (png.isEmpty() || img.readFromMemory(png.constData(), size_t(png.size()), dpiX, dpiY) != 0)
+            return kErrIllegalShape;
+        original = img;
+    }
+    m_d = std::move(d);
+    m_original = original;
+    m_processed.reset();
+    return kErrSuccess;
+}
+
+void ImageEntity::collectKeys(std::vector<std::string>& keys) const
+{
+    RealEntity::collectKeys(keys);
+    keys.insert(keys.end(), {"Image", "ImageDPIX", "ImageDPIY", "Segment", "MarkMode", "Brightness", "Contrast", "Gamma",
+                             "AdaptiveAdjust", "Reverse", "DualDirection", "FixDPI", "EnablePowerMap", "FixedDPIX",
+                             "FixedDPIY", "MarkPointTime", "PowerMap", "FilePath"});
+}

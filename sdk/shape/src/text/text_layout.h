@@ -1,0 +1,25 @@
+#pragma once
+
+// Text to outlines in millimetres (private to the shape library).
+
+#include "param/Geometry.h"
+#include "shape/TextRecords.h"
+#include "utils/SdkError.h"
+
+#include <string>
+#include <vector>
+
+namespace sdk::detail {
+
+// Lays `text` out with the three records and appends its paths to `out`: closed outlines (first
+// point repeated) for outline fonts, open strokes for single-line fonts, dots (kind 2) for dotted
+// texts. The first line's baseline lies on y = 0; x = 0 is the left end, the centre or the right
+// end of the lines as the alignment says. A null font means the default font. Empty text gives
+// no paths and 0; no usable font gives kErrNotLoaded.
+SdkError layoutText(const std::wstring& text, const TextParam& param, const TextContentParam& content,
+                    const PathTextParam& path, std::vector<PathF2d>& out);
+
+// The font a text is drawn with (the record's, else the default font); null when there is none.
+FontPtr effectiveFont(const TextParam& param);
+
+} // namespace sdk::detail

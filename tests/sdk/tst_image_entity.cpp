@@ -1,0 +1,315 @@
+// Bitmaps: size from pixels and resolution, the processing for marking, parameters and records.
+
+#include "shape/ImageEntity.h"
+#include "shape/ShapeMgr.h"
+
+#include <QImage>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+utils::Image filled(int w, int h, QColor c, QImage::Format format = QImage::Format_RGB888, double dpi = 254.0)
+{
+    QImage img(w, h, format);
+    img.fill(c);
+    return utils::Image::fromQImage(img, dpi, dpi);
+}
+
+// A horizontal ramp of grey levels from `lo` to `hi`.
+utils::Image ramp(int w, int h, int lo, int hi)
+{
+    QImage img(w, h, QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.scanLine(y)[x] = uchar(lo + (hi - lo) * x / std::max(1, w - 1));
+    return utils::Image::fromQImage(img);
+}
+
+struct Stats {
+    int min = 255, max = 0;
+    double mean = 0.0;
+    bool binary = true;
+};
+
+Stats stats(const utils::Image& image)
+{
+    Stats s;
+    const QImage& q = image.toQImage();
+    double sum = 0.0;
+    for (int y = 0; y < q.height(); ++y)
+        for (int x = 0; x < q.width(); ++x) {
+            const int v = q.constScanLine(y)[x];
+            s.min = std::min(s.min, v);
+            s.max = std::max(s.max, v);
+            s.binary = s.binary && (v == 0 || v == 255);
+            sum += v;
+        }
+    s.mean = sum / (double(q.width()) * q.height());
+    return s;
+}
+
+int pixel(const utils::Image& image, int x, int y)
+{
+    return image.toQImage().constScanLine(y)[x];
+}
+
+} // namespace
+
+class TstImageEntity : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sizeAndFrame();
+    void processing_data();
+    void processing();
+    void ditherKeepsTheGreyLevel_data();
+    void ditherKeepsTheGreyLevel();
+    void resamplingToTheMarkingResolution();
+    void parametersRefuseBadValues();
+    void recordsRoundTrip();
+    void copiesShareNothingChangeable();
+};
+
+void TstImageEntity::sizeAndFrame()
+{
+    ImageEntity img("pic");
+    QVERIFY(img.getLogicPath().empty()); // no picture yet
+    QVERIFY(img.getImage().isNull());
+    QCOMPARE(img.changeOriginalImage(utils::Image()), kErrIllegalParam);
+
+    // 254 dots per inch = 10 pixels per millimetre.
+    QCOMPARE(img.changeOriginalImage(filled(100, 50, Qt::white)), kErrSuccess);
+    Rect2dConcept r = img.getRange();
+    QVERIFY(std::fabs(r.width() - 10.0) < 1e-9 && std::fabs(r.height() - 5.0) < 1e-9);
+    QVERIFY(std::fabs(r.center().x()) < 1e-9 && std::fabs(r.center().y()) < 1e-9);
+    const MultiPathsConcept& paths = img.getLogicPath();
+    QCOMPARE(paths.groups.size(), size_t(1));
+    QCOMPARE(paths.groups.front().paths.size(), size_t(1));
+    QCOMPARE(int(paths.groups.front().paths.front().kind), int(kPathFrame)); // never marked as a vector
+    QCOMPARE(markedLength(paths), 0.0);
+
+    // Another resolution, another size; the matrix scales.
+    QCOMPARE(img.changeOriginalImage(filled(100, 50, Qt::white, QImage::Format_RGB888, 127.0)), kErrSuccess);
+    QVERIFY(std::fabs(img.getRange().width() - 20.0) < 1e-9);
+    img.scaleEx(0.5, 2.0, PointF2d(0, 0));
+    QVERIFY(std::fabs(img.getRange().width() - 10.0) < 1e-9);
+    QVERIFY(std::fabs(img.getRange().height() - 20.0) < 1e-9);
+}
+
+void TstImageEntity::processing_data()
+{
+    QTest::addColumn<int>("brightness");
+    QTest::addColumn<int>("contrast");
+    QTest::addColumn<int>("gamma");
+    QTest::addColumn<bool>("adaptive");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<int>("inLo");
+    QTest::addColumn<int>("inHi");
+    QTest::addColumn<int>("outLo");
+    QTest::addColumn<int>("outHi");
+
+    QTest::newRow("unchanged") << 0 << 0 << 0 << false << false << 40 << 200 << 40 << 200;
+    QTest::newRow("reverse") << 0 << 0 << 0 << false << true << 40 << 200 << 55 << 215;
+    QTest::newRow("brighter") << 50 << 0 << 0 << false << false << 40 << 100 << 168 << 228;
+    QTest::newRow("darker, clamped") << -100 << 0 << 0 << false << false << 40 << 200 << 0 << 0;
+    QTest::newRow("no contrast") << 0 << -100 << 0 << false << false << 0 << 255 << 128 << 128;
+    QTest::newRow("double contrast") << 0 << 100 << 0 << false << false << 100 << 155 << 72 << 182;
+    QTest::newRow("gamma keeps the ends") << 0 << 0 << 100 << false << false << 0 << 255 << 0 << 255;
+    QTest::newRow("adaptive stretch") << 0 << 0 << 0 << true << false << 100 << 150 << 0 << 255;
+}
+
+void TstImageEntity::processing()
+{
+    QFETCH(int, brightness);
+    QFETCH(int, contrast);
+    QFETCH(int, gamma);
+    QFETCH(bool, adaptive);
+    QFETCH(bool, reverse);
+    QFETCH(int, inLo);
+    QFETCH(int, inHi);
+    QFETCH(int, outLo);
+    QFETCH(int, outHi);
+
+    ImageEntity img("pic");
+    img.changeFixDPI(false); // keep the pixels 1:1
+    QCOMPARE(img.changeOriginalImage(ramp(256, 4, inLo, inHi)), kErrSuccess);
+    QCOMPARE(img.changeBrightness(int8_t(brightness)), kErrSuccess);
+    QCOMPARE(img.changeContrast(int8_t(contrast)), kErrSuccess);
+    QCOMPARE(img.changeGamma(int8_t(gamma)), kErrSuccess);
+    img.changeAdaptiveAdjust(adaptive);
+    img.changeReverse(reverse);
+    const utils::Image out = img.getImage();
+    QCOMPARE(out.channels(), 1);
+    QCOMPARE(out.width(), 256);
+    QVERIFY2(std::abs(pixel(out, 0, 0) - (reverse ? outHi : outLo)) <= 1, qPrintable(QString::number(pixel(out, 0, 0))));
+    QVERIFY2(std::abs(pixel(out, 255, 0) - (reverse ? outLo : outHi)) <= 1, qPrintable(QString::number(pixel(out, 255, 0))));
+    if (gamma > 0) // positive gamma brightens the middle
+        QVERIFY(pixel(out, 128, 0) > 128 + 20);
+}
+
+void TstImageEntity::ditherKeepsTheGreyLevel_data()
+{
+    QTest::addColumn<int>("kernel");
+    QTest::addColumn<int>("grey");
+    for (int k : {0, 1, 2})
+        for (int g : {64, 128, 200}) {
+            const QByteArray name = "kernel " + QByteArray::number(k) + ", grey " + QByteArray::number(g);
+            QTest::newRow(name.constData()) << k << g;
+        }
+}
+
+void TstImageEntity::ditherKeepsTheGreyLevel()
+{
+    QFETCH(int, kernel);
+    QFETCH(int, grey);
+    ImageEntity img("pic");
+    img.changeFixDPI(false);
+    QCOMPARE(img.changeOriginalImage(filled(120, 120, QColor(grey, grey, grey))), kErrSuccess);
+    SegmentParam seg;
+    seg.method = 7;
+    seg.errorDiffusionType = uint8_t(kernel);
+    seg.errorDiffusionThreshold = 128;
+    img.changeSegment(seg);
+    const Stats s = stats(img.getImage());
+    QVERIFY(s.binary);
+    QVERIFY2(std::fabs(s.mean - grey) < 6.0, qPrintable(QString::number(s.mean)));
+
+    // Grey method: no dots, the levels stay.
+    seg.method = 1;
+    img.changeSegment(seg);
+    const Stats g = stats(img.getImage());
+    QCOMPARE(g.min, grey);
+    QCOMPARE(g.max, grey);
+}
+
+void TstImageEntity::resamplingToTheMarkingResolution()
+{
+    ImageEntity img("pic");
+    // Transparent pixels are blank material: white.
+    QCOMPARE(img.changeOriginalImage(filled(100, 100, QColor(0, 0, 0, 0), QImage::Format_ARGB32)), kErrSuccess);
+    QCOMPARE(img.getOriginalImage().channels(), 4);
+    QVERIFY(img.getFixDPI());
+    QCOMPARE(img.changeFixedDPIX(200), kErrSuccess);
+    QCOMPARE(img.changeFixedDPIY(100), kErrSuccess);
+    // 10 x 10 mm at 200 x 100 dpi: 79 x 39 dots.
+    utils::Image out = img.getImage();
+    QCOMPARE(out.width(), 79);
+    QCOMPARE(out.height(), 39);
+    QCOMPARE(out.dpiX(), 200.0);
+    QCOMPARE(stats(out).min, 255);
+    QCOMPARE(img.getDPIX(), 200.0);
+
+    // The placed size counts: twice as wide, twice the dots.
+    img.scaleEx(2.0, 1.0, PointF2d(0, 0));
+    QCOMPARE(img.getImage().width(), 157);
+    // Without a fixed resolution the original's pixels and resolution are used.
+    img.changeFixDPI(false);
+    QCOMPARE(img.getImage().width(), 100);
+    QCOMPARE(img.getDPIX(), 254.0);
+}
+
+void TstImageEntity::parametersRefuseBadValues()
+{
+    ImageEntity img("pic");
+    QCOMPARE(img.changeBrightness(101), kErrIllegalParam);
+    QCOMPARE(img.changeContrast(-101), kErrIllegalParam);
+    QCOMPARE(img.changeMarkMode(2), kErrIllegalParam);
+    QCOMPARE(img.changeFixedDPIX(0), kErrIllegalParam);
+    QCOMPARE(img.getBrightness(), int8_t(0));
+    QCOMPARE(img.getFixedDPIX(), uint16_t(200));
+    QCOMPARE(img.changeMarkMode(kImageMarkGrey), kErrSuccess);
+    QCOMPARE(img.getMarkMode(), kImageMarkGrey);
+    PointPowerMap map;
+    map[0] = 5.0f;
+    map[255] = 95.0f;
+    img.changePowerMap(map);
+    QCOMPARE(img.getPowerMap()[255], 95.0f);
+    img.changeEnablePowerMap(true);
+    img.changeMarkPointTime(250);
+    img.changeFilePath("/pictures/logo.png");
+    QVERIFY(img.getEnablePowerMap());
+    QCOMPARE(img.getMarkPointTime(), uint16_t(250));
+    QCOMPARE(img.getFilePath(), std::string("/pictures/logo.png"));
+}
+
+void TstImageEntity::recordsRoundTrip()
+{
+    ImageEntity img("pic");
+    QImage q(37, 21, QImage::Format_ARGB32);
+    for (int y = 0; y < q.height(); ++y)
+        for (int x = 0; x < q.width(); ++x)
+            q.setPixel(x, y, qRgba(x * 7, y * 12, (x * y) % 256, (x + y) * 6));
+    QCOMPARE(img.changeOriginalImage(utils::Image::fromQImage(q, 300.0, 150.0)), kErrSuccess);
+    SegmentParam seg;
+    seg.method = 7;
+    seg.errorDiffusionType = 2;
+    seg.errorDiffusionThreshold = 90;
+    img.changeSegment(seg);
+    img.changeMarkMode(kImageMarkGrey);
+    img.changeBrightness(-12);
+    img.changeContrast(33);
+    img.changeGamma(7);
+    img.changeAdaptiveAdjust(true);
+    img.changeReverse(true);
+    img.changeDualDirection(true);
+    img.changeFixedDPIX(600);
+    img.changeFixedDPIY(400);
+    img.changeMarkPointTime(55);
+    PointPowerMap map;
+    map[10] = 42.5f;
+    img.changePowerMap(map);
+    img.changeFilePath("/a/b.png");
+    img.translate(3.0, 4.0);
+
+    utils::JsonObject rec;
+    img.save(rec);
+    SdkError err = kErrFailed;
+    auto back = std::dynamic_pointer_cast<ImageEntity>(ShapeMgr::createFromJson(rec, err));
+    QCOMPARE(err, kErrSuccess);
+    QVERIFY(back);
+    QCOMPARE(back->getOriginalImage().toQImage(), img.getOriginalImage().toQImage()); // pixel-exact
+    QCOMPARE(back->getOriginalImage().dpiX(), 300.0);
+    QCOMPARE(back->getOriginalImage().dpiY(), 150.0);
+    QVERIFY(back->getSegment() == seg);
+    QCOMPARE(back->getPowerMap()[10], 42.5f);
+    QCOMPARE(back->getRange(), img.getRange());
+    QCOMPARE(back->getImage().toQImage(), img.getImage().toQImage());
+    utils::JsonObject again;
+    back->save(again);
+    QCOMPARE(QString::fromStdString(again.toJson()), QString::fromStdString(rec.toJson()));
+
+    // Damaged pixels or values are refused and change nothing.
+    utils::JsonObject bad = rec;
+    bad.set("Image", std::string("not base64 ###"));
+    QCOMPARE(back->load(bad), kErrIllegalShape);
+    bad = rec;
+    bad.set("Brightness", 120);
+    QCOMPARE(back->load(bad), kErrIllegalShape);
+    bad = rec;
+    bad.set("ImageDPIX", 0.0);
+    QCOMPARE(back->load(bad), kErrIllegalShape);
+    QCOMPARE(back->getBrightness(), int8_t(-12));
+    QCOMPARE(back->getOriginalImage().width(), 37);
+}
+
+void TstImageEntity::copiesShareNothingChangeable()
+{
+    ImageEntity a("a");
+    a.changeOriginalImage(filled(10, 10, Qt::black));
+    auto b = std::static_pointer_cast<ImageEntity>(a.clone(false));
+    b->changeReverse(true);
+    b->changeOriginalImage(filled(20, 10, Qt::white));
+    QVERIFY(!a.getReverse());
+    QCOMPARE(a.getOriginalImage().width(), 10);
+    QCOMPARE(pixel(a.getImage(), 0, 0), 0);
+    const std::string id = a.uuid();
+    a = *b;
+    QCOMPARE(a.uuid(), id);
+    QCOMPARE(a.getOriginalImage().width(), 20);
+    QVERIFY(a.getReverse());
+}
+
+QTEST_MAIN(TstImageEntity)
+#include "tst_image_entity.moc"
