@@ -1,0 +1,103 @@
+// Job preparation speed: a drawing of 1,000,000 vector segments turned into jump and mark
+// vectors with their times. Run by hand: bench_job [segments] [paths].
+
+#include "mark/Job.h"
+#include "shape/Entities.h"
+#include "shape/ShapeList.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Zig-zag polylines: every segment turns, so corner delays are worked out at every vertex.
+MultiPathsConcept makeDrawing(long segments, long paths)
+{
+    MultiPathsConcept m;
+    PathsConcept group;
+    const long perPath = std::max(1L, segments / paths);
+    for (long p = 0; p < paths; ++p) {
+        PathConcept<PointF2d> path;
+        path.points.reserve(static_cast<size_t>(perPath + 1));
+        for (long i = 0; i <= perPath; ++i)
+            path.points.emplace_back(-50.0 + 100.0 * i / perPath, -50.0 + 0.1 * p + ((i % 2) ? 0.05 : 0.0));
+        group.paths.push_back(std::move(path));
+    }
+    m.groups.push_back(std::move(group));
+    return m;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const long segments = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const long paths = argc > 2 ? std::atol(argv[2]) : 1000;
+    const int runs = 7;
+
+    const MultiPathsConcept drawing = makeDrawing(segments, paths);
+    long counted = 0;
+    for (const PathConcept<PointF2d>& p : drawing.groups[0].paths)
+        counted += static_cast<long>(p.points.size()) - 1;
+
+    JobContext ctx;
+    ctx.sources[0].galvoParam.rotateAngle = 1.5f; // a lens that really transforms
+    ctx.sources[0].galvoParam.offsetX = 2.0;
+    ZurPenParam pen;
+    pen.runSpeed = 1000.0f;
+
+    // 1. The builder on the geometry.
+    std::vector<double> builderMs;
+    size_t vectors = 0;
+    uint64_t totalUs = 0;
+    for (int r = 0; r < runs; ++r) {
+        MarkJob job;
+        QElapsedTimer t;
+        t.start();
+        JobBuilder b(ctx, job);
+        b.addPaths(drawing, pen, 0, 0, 0);
+        builderMs.push_back(t.nsecsElapsed() / 1e6);
+        vectors = job.vectors.size();
+        totalUs = job.totalUs;
+    }
+
+    // 2. The whole build from a shape (logic path included) as a run prepares it.
+    auto shape = std::make_shared<PolylineEntity>();
+    shape->changePaths(drawing.groups[0]);
+    ZurPenArray pens;
+    pens[0] = pen;
+    std::vector<double> shapeMs;
+    for (int r = 0; r < runs; ++r) {
+        shape->setLogicPathDirty();
+        MarkJob job;
+        QElapsedTimer t;
+        t.start();
+        JobBuilder::build(ShapeList{shape}, pens, ctx, job);
+        shapeMs.push_back(t.nsecsElapsed() / 1e6);
+    }
+
+    const double bMs = median(builderMs);
+    const double sMs = median(shapeMs);
+    std::printf("segments: %ld in %ld paths, %zu job vectors, simulated time %.3f s\n", counted, paths, vectors, totalUs / 1e6);
+    // The first run also pays for fresh memory pages of the vector list.
+    std::printf("builder on geometry: first %.1f ms -> %.2f M segments/s; median %.1f ms, best %.1f ms -> %.2f M segments/s\n",
+                builderMs.front(), counted / builderMs.front() / 1000.0, bMs,
+                *std::min_element(builderMs.begin(), builderMs.end()), counted / bMs / 1000.0);
+    std::printf("build from a shape (its logic path included): median %.1f ms -> %.2f M segments/s\n", sMs,
+                counted / sMs / 1000.0);
+    return 0;
+}

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "doc/UndoInfo.h"
+#include "param/Enums.h"
+#include "param/Geometry.h"
+#include "shape/ShapeList.h"
+#include "utils/Image.h"
+#include "utils/Path.h"
+#include "utils/SdkError.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ColorMgr;
+struct SeriOption;
+namespace sdk::detail {
+struct DocRecord;
+struct DocStep;
+} // namespace sdk::detail
+namespace utils {
+class JsonObject;
+}
+
+// The undoable document: the ordered shape list (first = bottom), the selection, the history
+// of edits with action groups, and the announcements of every change.
+//
+// Identity: an entity keeps its address for as long as it is in the document. editShape copies
+// the new content into the existing object, and undo and redo restore content into the same
+// objects and re-insert removed objects themselves, so whoever binds to entities by address
+// (the canvas) stays bound through any sequence of edits, undos and redos.
+//
+// Threads: every call locks the document's recursive mutex; announcements are delivered after
+// it is released, on the calling thread, once per public call.
+class DocEntity : public std::enable_shared_from_this<DocEntity> {
+public:
+    // Receives the document's announcements; the device interface installs one for the
+    // program. An empty list announces a change of structure (shapes added, removed, reordered,
+    // undo, redo); a non-empty list names shapes whose content changed.
+    class Announcer {
+    public:
+        virtual ~Announcer() = default;
+        virtual void docShapeChanged(std::shared_ptr<DocEntity> doc, const ShapeList& shapes) = 0;
+        virtual void selectedShapeChanged(std::shared_ptr<DocEntity> doc) = 0;
+    };
+    // Process-wide; null switches announcements off. The announcer must outlive its installation.
+    static void setAnnouncer(Announcer* announcer);
+    static Announcer* announcer();
+
+    static constexpr int kDefaultUndoLimit = 200;
+
+    DocEntity();
+    virtual ~DocEntity();
+    DocEntity(const DocEntity&) = delete;
+    DocEntity& operator=(const DocEntity&) = delete;
+
+    // Queries, in document order.
+    ShapeList getShapeList() const;
+    ShapeList getSelectedShapes() const;
+
+    // Structure. Every call below is one undo step (or part of the open action group); shapes of
+    // the list that are not in the document are ignored, and a list without any document shape
+    // gives kErrNotFound and changes nothing.
+    SdkError setShapeList(const ShapeList& order);
+    SdkError addShape(const ShapeList& shapes);
+    SdkError delShape(const ShapeList& shapes);
+    // `oldShape` holds the one entity to change; `newShape` is a changed clone of it (or the
+    // entity itself, when the caller changed it in place).
+    SdkError editShape(const ShapeList& oldShape, ShapePtr newShape);
+
+    // Geometry, about the given centre or the centre of the list's range.
+    SdkError translate(const ShapeList& shapes, double dx, double dy);
+    SdkError translateTo(const ShapeList& shapes, double x, double y);
+    SdkError scale(const ShapeList& shapes, double sx, double sy, const PointF2d& centre);
+    SdkError scale(const ShapeList& shapes, double sx, double sy);
+    SdkError rotate(const ShapeList& shapes, double degrees, const PointF2d& centre);
+    SdkError rotate(const ShapeList& shapes, double degrees);
+    SdkError shear(const ShapeList& shapes, double angleX, double angleY, const PointF2d& centre);
+    // (false, true) mirrors left to right ("Horizontal mirror"); (true, false) top to bottom.
+    SdkError mirror(const ShapeList& shapes, bool flipY, bool flipX);
+    // The reference is the list's range; distributions leave equal gaps between neighbours and
+    // keep the outer two shapes where they are.
+    SdkError alignShape(const ShapeList& shapes, ShapeAlignType alignType);
+    // Groups release their members (the group's matrix baked in); polylines and Béziers of several
+    // paths split into one shape per path; at most `count` pieces per source (count <= 0: no
+    // limit), the rest staying together in the last piece. Pieces take their source's place.
+    SdkError breakUpShape(const ShapeList& shapes, ShapeList& pieces, int count);
+
+    // History. Undo or redo at most n steps; with none left nothing changes and the result is 0.
+    SdkError undo(int n = 1);
+    SdkError redo(int n = 1);
+    // Nestable: everything between the outermost pair is one step; an empty group leaves none.
+    SdkError startActionGroup();
+    SdkError finishActionGroup();
+    std::vector<UndoInfo> getUndoList() const; // newest first
+    std::vector<UndoInfo> getRedoList() const; // next redo first
+    SdkError setUndoLimit(int steps);          // the oldest steps beyond the limit are dropped
+    int undoLimit() const;
+
+    // Announces shapes the caller changed directly (empty list: the structure) and marks the
+    // document modified.
+    SdkError notifyShapeChanged(const ShapeList& shapes);
+
+    utils::path getFilePath() const;
+    // True when the history stands elsewhere than at the last open or save, or when something
+    // outside the history (pens, default pen, direct changes) was changed since.
+    bool isContentChanged() const;
+    void setTitle(const std::string& utf8Title);
+    std::string getTitle() const;
+
+    ColorMgr& getColorMgr();
+    const ColorMgr& getColorMgr() const;
+
+    // A picture of the shapes (any shapes, in a document or not) on white: each drawn in the
+    // colour of its pen, the region (invalid: the shapes' range) fitted with its aspect inside
+    // the margin. Always returns a picture of at least 1 x 1 pixels; `err` says whether the
+    // arguments were usable.
+    utils::Image toImage(const ShapeList& shapes, int width, int height, Rect2dConcept region,
+                         Point2dConcept<int> margin, SdkError& err) const;
+
+protected:
+    // Holds the document for one public call: locks the mutex, collects the records of the call
+    // into one undo step (unless an action group is open) and, when the outermost call ends,
+    // commits that step, releases the mutex and delivers the announcements. Derived documents
+    // open one in each of their operations so that the calls they make are one step too.
+    class EditScope {
+    public:
+        explicit EditScope(const DocEntity& doc, const char* stepName = nullptr);
+        ~EditScope();
+        EditScope(const EditScope&) = delete;
+        EditScope& operator=(const EditScope&) = delete;
+
+    private:
+        DocEntity& m_doc;
+    };
+
+    // For derived documents, inside an EditScope.
+    // The document entities of `shapes` in list order, without repeats and null entries.
+    ShapeList documentShapes(const ShapeList& shapes) const;
+    // Index of a document shape, or -1.
+    int64_t indexOfShape(const ShapeEntity* shape) const;
+    // Inserts at final positions (ascending), recording one step record.
+    void insertShapesAt(const std::vector<std::pair<size_t, ShapePtr>>& placed);
+    // Removes document shapes, recording one step record.
+    void removeDocumentShapes(const ShapeList& shapes);
+    // Copies of a shape's content for a content record: take `before` with snapshotOf, change the
+    // shape in place, then recordContentChange.
+    static ShapePtr snapshotOf(const ShapeEntity& shape);
+    void recordContentChange(const ShapePtr& shape, ShapePtr before);
+    // Announcements of the current call.
+    void announceShapes(const ShapeList& shapes);
+    void announceStructure();
+    void announceSelection();
+    // A change outside the history that the next save must see.
+    void markModified();
+    void setFilePath(const utils::path& path);
+    // Forgets every step (after the content was replaced).
+    void clearHistory();
+
+    // The document file. readFromFile fills a fresh document that nobody sees yet (it announces
+    // nothing) and leaves it as it was on failure; adoptContentFrom moves another document's
+    // content into this one, clears the history, counts as just opened and announces it.
+    SdkError readFromFile(const utils::path& path);
+    SdkError writeToFile(const utils::path& path, const SeriOption& option) const;
+    void adoptContentFrom(DocEntity& other);
+    // The saved state is the current one.
+    void markSaved();
+
+    // Keys of the document file that a derived document reads and writes itself, between the
+    // title and the colours.
+    virtual void writeProperties(utils::JsonObject& file) const;
+    virtual SdkError readProperties(const utils::JsonObject& file);
+    virtual bool isPropertyKey(const std::string& key) const;
+
+private:
+    using Placed = std::vector<std::pair<size_t, ShapePtr>>;
+    void reindexFrom(size_t first);
+    void applyInsert(const Placed& placed);
+    void applyRemove(const Placed& placed);
+    void applyOrder(const std::vector<ShapePtr>& order);
+    void applyContent(const ShapePtr& entity, const ShapePtr& snapshot);
+    void applyStep(const sdk::detail::DocStep& step, bool forward);
+    void addRecord(sdk::detail::DocRecord&& record);
+    void commitOpenStep();
+    void trimHistory();
+    template <typename Change>
+    SdkError changeEach(const ShapeList& shapes, const Change& change);
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+using DocEntityPtr = std::shared_ptr<DocEntity>;

@@ -1,0 +1,703 @@
+#include "doc_impl.h"
+
+#include "shape/ShapeEntity.h"
+
+#include <algorithm>
+#include <atomic>
+#include <unordered_set>
+
+using sdk::detail::DocRecord;
+using sdk::detail::DocStep;
+using sdk::detail::PendingNotice;
+using sdk::detail::PlacedShapes;
+
+namespace {
+
+std::atomic<DocEntity::Announcer*> s_announcer{nullptr};
+
+const char* const kDefaultStepName = "Edit";
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Announcer and call scope
+
+void DocEntity::setAnnouncer(Announcer* announcer)
+{
+    s_announcer.store(announcer);
+}
+
+DocEntity::Announcer* DocEntity::announcer()
+{
+    return s_announcer.load();
+}
+
+DocEntity::EditScope::EditScope(const DocEntity& doc, const char* stepName)
+    : m_doc(const_cast<DocEntity&>(doc))
+{
+    Impl& d = *m_doc.d;
+    d.mutex.lock();
+    if (++d.callDepth == 1)
+        d.callName = stepName;
+}
+
+DocEntity::EditScope::~EditScope()
+{
+    Impl& d = *m_doc.d;
+    if (--d.callDepth > 0) {
+        d.mutex.unlock();
+        return;
+    }
+    if (d.groupDepth == 0)
+        m_doc.commitOpenStep();
+    d.callName = nullptr;
+    PendingNotice notice = std::move(d.pending);
+    d.pending = PendingNotice();
+    d.mutex.unlock();
+
+    // Delivered outside the lock, so that a receiver may call back into the document (or another
+    // thread may use it) while the receiver runs.
+    Announcer* a = s_announcer.load();
+    if (!a || !notice.any())
+        return;
+    std::shared_ptr<DocEntity> self = m_doc.weak_from_this().lock();
+    if (!self)
+        return; // a document nobody shares (being built or read) has no audience
+    if (notice.structure)
+        a->docShapeChanged(self, ShapeList());
+    else if (!notice.shapes.empty())
+        a->docShapeChanged(self, notice.shapes);
+    if (notice.selection)
+        a->selectedShapeChanged(self);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+DocEntity::DocEntity() : d(std::make_unique<Impl>()) {}
+
+DocEntity::~DocEntity()
+{
+    for (const ShapePtr& s : d->shapes)
+        if (s && s->owner() == this)
+            s->setOwner(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+ShapeList DocEntity::getShapeList() const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    return ShapeList(d->shapes.begin(), d->shapes.end());
+}
+
+ShapeList DocEntity::getSelectedShapes() const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    ShapeList out;
+    for (const ShapePtr& s : d->shapes)
+        if (s->isSelected())
+            out.push_back(s);
+    return out;
+}
+
+ShapeList DocEntity::documentShapes(const ShapeList& shapes) const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    ShapeList out;
+    out.reserve(shapes.size());
+    std::unordered_set<const ShapeEntity*> seen;
+    for (const ShapePtr& s : shapes) {
+        if (s && d->entries.count(s.get()) && seen.insert(s.get()).second)
+            out.push_back(s);
+    }
+    return out;
+}
+
+int64_t DocEntity::indexOfShape(const ShapeEntity* shape) const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    auto it = shape ? d->entries.find(shape) : d->entries.end();
+    return it == d->entries.end() ? -1 : static_cast<int64_t>(it->second.index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Primitive changes of the list (no recording)
+
+void DocEntity::reindexFrom(size_t first)
+{
+    for (size_t i = first; i < d->shapes.size(); ++i)
+        d->entries[d->shapes[i].get()].index = i;
+}
+
+void DocEntity::applyInsert(const PlacedShapes& placed)
+{
+    if (placed.empty())
+        return;
+    std::vector<ShapePtr>& list = d->shapes;
+    const size_t n = list.size();
+    bool append = true;
+    for (size_t i = 0; i < placed.size(); ++i)
+        append = append && placed[i].first == n + i;
+    if (append) {
+        for (const auto& p : placed)
+            list.push_back(p.second);
+    } else {
+        std::vector<ShapePtr> merged;
+        merged.reserve(n + placed.size());
+        size_t j = 0, k = 0;
+        while (merged.size() < n + placed.size()) {
+            if (j < placed.size() && (placed[j].first <= merged.size() || k >= n))
+                merged.push_back(placed[j++].second);
+            else
+                merged.push_back(list[k++]);
+        }
+        list.swap(merged);
+    }
+    for (const auto& p : placed) {
+        p.second->setOwner(this);
+        d->entries[p.second.get()].revision = p.second->revision();
+        if (p.second->isSelected())
+            d->pending.selection = true;
+    }
+    reindexFrom(append ? n : std::min(placed.front().first, n));
+}
+
+void DocEntity::applyRemove(const PlacedShapes& placed)
+{
+    if (placed.empty())
+        return;
+    // Positions come from the index, not from the record: the record says which entities.
+    std::unordered_set<const ShapeEntity*> gone;
+    size_t first = d->shapes.size();
+    for (const auto& p : placed) {
+        auto it = d->entries.find(p.second.get());
+        if (it == d->entries.end())
+            continue;
+        first = std::min(first, it->second.index);
+        gone.insert(p.second.get());
+        d->entries.erase(it);
+        if (p.second->owner() == this)
+            p.second->setOwner(nullptr);
+        if (p.second->isSelected())
+            d->pending.selection = true;
+    }
+    if (gone.empty())
+        return;
+    std::vector<ShapePtr>& list = d->shapes;
+    size_t w = first;
+    for (size_t r = first; r < list.size(); ++r) {
+        if (!gone.count(list[r].get()))
+            list[w++] = std::move(list[r]);
+    }
+    list.resize(w);
+    reindexFrom(first);
+}
+
+void DocEntity::applyOrder(const std::vector<ShapePtr>& order)
+{
+    d->shapes = order;
+    reindexFrom(0);
+}
+
+void DocEntity::applyContent(const ShapePtr& entity, const ShapePtr& snapshot)
+{
+    entity->assign(*snapshot); // keeps the entity's address, uuid, owner and selection
+    auto it = d->entries.find(entity.get());
+    if (it != d->entries.end())
+        it->second.revision = entity->revision();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recorded changes (for the operations of this class and of derived documents)
+
+void DocEntity::addRecord(DocRecord&& record)
+{
+    // Steps that were undone no longer apply once anything else changes.
+    d->redo.clear();
+    if (d->open.records.empty() && d->open.name.empty())
+        d->open.name = d->callName ? d->callName : kDefaultStepName;
+    d->open.records.push_back(std::move(record));
+}
+
+void DocEntity::insertShapesAt(const PlacedShapes& placed)
+{
+    if (placed.empty())
+        return;
+    applyInsert(placed);
+    DocRecord r;
+    r.kind = DocRecord::Insert;
+    r.placed = placed;
+    addRecord(std::move(r));
+}
+
+void DocEntity::removeDocumentShapes(const ShapeList& shapes)
+{
+    PlacedShapes placed;
+    for (const ShapePtr& s : documentShapes(shapes))
+        placed.emplace_back(d->entries[s.get()].index, s);
+    if (placed.empty())
+        return;
+    std::sort(placed.begin(), placed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    applyRemove(placed);
+    DocRecord r;
+    r.kind = DocRecord::Remove;
+    r.placed = std::move(placed);
+    addRecord(std::move(r));
+}
+
+ShapePtr DocEntity::snapshotOf(const ShapeEntity& shape)
+{
+    return shape.clone(true);
+}
+
+void DocEntity::recordContentChange(const ShapePtr& shape, ShapePtr before)
+{
+    if (!shape || !before)
+        return;
+    DocRecord r;
+    r.kind = DocRecord::Content;
+    r.entity = shape;
+    r.before = std::move(before);
+    r.after = snapshotOf(*shape);
+    auto it = d->entries.find(shape.get());
+    if (it != d->entries.end())
+        it->second.revision = shape->revision();
+    addRecord(std::move(r));
+}
+
+void DocEntity::announceShapes(const ShapeList& shapes)
+{
+    PendingNotice& p = d->pending;
+    for (const ShapePtr& s : shapes)
+        if (s && p.named.insert(s.get()).second)
+            p.shapes.push_back(s);
+}
+
+void DocEntity::announceStructure()
+{
+    d->pending.structure = true;
+}
+
+void DocEntity::announceSelection()
+{
+    d->pending.selection = true;
+}
+
+void DocEntity::markModified()
+{
+    d->modified = true;
+}
+
+void DocEntity::setFilePath(const utils::path& path)
+{
+    EditScope scope(*this);
+    d->filePath = path;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steps
+
+namespace {
+
+int countShapes(const DocStep& step)
+{
+    std::unordered_set<const ShapeEntity*> touched;
+    for (const DocRecord& r : step.records) {
+        if (r.entity)
+            touched.insert(r.entity.get());
+        for (const auto& p : r.placed)
+            touched.insert(p.second.get());
+        if (r.kind == DocRecord::Order)
+            for (const ShapePtr& s : r.orderAfter)
+                touched.insert(s.get());
+    }
+    return static_cast<int>(touched.size());
+}
+
+} // namespace
+
+void DocEntity::commitOpenStep()
+{
+    if (d->open.records.empty()) {
+        d->open = DocStep();
+        return;
+    }
+    DocStep step = std::move(d->open);
+    d->open = DocStep();
+    step.id = d->nextStepId++;
+    step.shapeCount = countShapes(step);
+    d->undo.push_back(std::move(step));
+    trimHistory();
+}
+
+void DocEntity::trimHistory()
+{
+    while (static_cast<int>(d->undo.size()) > d->undoLimit) {
+        d->basePos = d->undo.front().id;
+        d->undo.pop_front();
+    }
+}
+
+void DocEntity::applyStep(const DocStep& step, bool forward)
+{
+    const size_t n = step.records.size();
+    for (size_t k = 0; k < n; ++k) {
+        const DocRecord& r = step.records[forward ? k : n - 1 - k];
+        switch (r.kind) {
+        case DocRecord::Content:
+            applyContent(r.entity, forward ? r.after : r.before);
+            break;
+        case DocRecord::Insert:
+            forward ? applyInsert(r.placed) : applyRemove(r.placed);
+            break;
+        case DocRecord::Remove:
+            forward ? applyRemove(r.placed) : applyInsert(r.placed);
+            break;
+        case DocRecord::Order:
+            applyOrder(forward ? r.orderAfter : r.orderBefore);
+            break;
+        }
+    }
+}
+
+SdkError DocEntity::undo(int n)
+{
+    if (n < 0)
+        return kErrIllegalParam;
+    EditScope scope(*this, "Undo");
+    if (d->groupDepth > 0)
+        return kErrBusy;
+    bool any = false;
+    for (int i = 0; i < n && !d->undo.empty(); ++i) {
+        DocStep step = std::move(d->undo.back());
+        d->undo.pop_back();
+        applyStep(step, false);
+        d->redo.push_back(std::move(step));
+        any = true;
+    }
+    if (any)
+        announceStructure();
+    return kErrSuccess;
+}
+
+SdkError DocEntity::redo(int n)
+{
+    if (n < 0)
+        return kErrIllegalParam;
+    EditScope scope(*this, "Redo");
+    if (d->groupDepth > 0)
+        return kErrBusy;
+    bool any = false;
+    for (int i = 0; i < n && !d->redo.empty(); ++i) {
+        DocStep step = std::move(d->redo.back());
+        d->redo.pop_back();
+        applyStep(step, true);
+        d->undo.push_back(std::move(step));
+        any = true;
+    }
+    if (any) {
+        trimHistory();
+        announceStructure();
+    }
+    return kErrSuccess;
+}
+
+SdkError DocEntity::startActionGroup()
+{
+    EditScope scope(*this);
+    ++d->groupDepth;
+    return kErrSuccess;
+}
+
+SdkError DocEntity::finishActionGroup()
+{
+    EditScope scope(*this);
+    if (d->groupDepth == 0)
+        return kErrNotStarted;
+    --d->groupDepth; // at zero the scope's end commits the group's step
+    return kErrSuccess;
+}
+
+std::vector<UndoInfo> DocEntity::getUndoList() const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    std::vector<UndoInfo> out;
+    out.reserve(d->undo.size());
+    for (auto it = d->undo.rbegin(); it != d->undo.rend(); ++it)
+        out.push_back({it->name, it->shapeCount});
+    return out;
+}
+
+std::vector<UndoInfo> DocEntity::getRedoList() const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    std::vector<UndoInfo> out;
+    out.reserve(d->redo.size());
+    for (auto it = d->redo.rbegin(); it != d->redo.rend(); ++it)
+        out.push_back({it->name, it->shapeCount});
+    return out;
+}
+
+SdkError DocEntity::setUndoLimit(int steps)
+{
+    if (steps < 0)
+        return kErrIllegalParam;
+    EditScope scope(*this);
+    d->undoLimit = steps;
+    trimHistory();
+    return kErrSuccess;
+}
+
+int DocEntity::undoLimit() const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    return d->undoLimit;
+}
+
+void DocEntity::clearHistory()
+{
+    d->undo.clear();
+    d->redo.clear();
+    d->open = DocStep();
+    d->basePos = d->nextStepId++;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Structure
+
+SdkError DocEntity::addShape(const ShapeList& shapes)
+{
+    EditScope scope(*this, "Add");
+    PlacedShapes placed;
+    std::unordered_set<const ShapeEntity*> seen;
+    bool skipped = false;
+    for (const ShapePtr& s : shapes) {
+        if (!s || !seen.insert(s.get()).second)
+            continue;
+        if (s->owner() == this || d->entries.count(s.get())) {
+            skipped = true;
+            continue;
+        }
+        // A shape of another document stays there; this one gets a copy of it.
+        ShapePtr entity = s->owner() ? s->clone(false) : s;
+        placed.emplace_back(d->shapes.size() + placed.size(), std::move(entity));
+    }
+    if (placed.empty())
+        return skipped ? kErrAlreadyExist : kErrIllegalParam;
+    insertShapesAt(placed);
+    announceStructure();
+    return kErrSuccess;
+}
+
+SdkError DocEntity::delShape(const ShapeList& shapes)
+{
+    EditScope scope(*this, "Delete");
+    const ShapeList mine = documentShapes(shapes);
+    if (mine.empty())
+        return kErrNotFound;
+    removeDocumentShapes(mine);
+    announceStructure();
+    return kErrSuccess;
+}
+
+SdkError DocEntity::setShapeList(const ShapeList& order)
+{
+    EditScope scope(*this, "Order");
+    const ShapeList mine = documentShapes(order);
+    if (mine.empty())
+        return kErrNotFound;
+    std::vector<ShapePtr> after(mine.begin(), mine.end());
+    std::unordered_set<const ShapeEntity*> listed;
+    for (const ShapePtr& s : mine)
+        listed.insert(s.get());
+    for (const ShapePtr& s : d->shapes)
+        if (!listed.count(s.get()))
+            after.push_back(s);
+    if (after == d->shapes)
+        return kErrSuccess;
+    DocRecord r;
+    r.kind = DocRecord::Order;
+    r.orderBefore = d->shapes;
+    r.orderAfter = after;
+    applyOrder(after);
+    addRecord(std::move(r));
+    announceStructure();
+    return kErrSuccess;
+}
+
+SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape)
+{
+    EditScope scope(*this, "Edit");
+    if (!newShape)
+        return kErrIllegalParam;
+    const ShapeList mine = documentShapes(oldShape);
+    if (mine.empty())
+        return kErrNotFound;
+    const ShapePtr old = mine.front();
+
+    if (old == newShape) {
+        // The caller changed the entity in place. Right after the step that inserted it (an
+        // import followed by its parameters) the change belongs to that step, so one undo
+        // removes the new shape; otherwise it is a step of its own.
+        auto inserts = [&](const DocStep& step) {
+            for (const DocRecord& r : step.records)
+                if (r.kind == DocRecord::Insert)
+                    for (const auto& p : r.placed)
+                        if (p.second == old)
+                            return true;
+            return false;
+        };
+        if (!d->open.records.empty() ? inserts(d->open) : (!d->undo.empty() && inserts(d->undo.back()))) {
+            if (d->open.records.empty())
+                markModified(); // the committed step's position may be the saved one
+            d->entries[old.get()].revision = old->revision();
+        } else {
+            ShapePtr now = snapshotOf(*old);
+            DocRecord r;
+            r.kind = DocRecord::Content;
+            r.entity = old;
+            r.before = now;
+            r.after = now;
+            d->entries[old.get()].revision = old->revision();
+            addRecord(std::move(r));
+        }
+        announceShapes({old});
+        return kErrSuccess;
+    }
+
+    if (old->isSameClass(*newShape)) {
+        ShapePtr before = snapshotOf(*old);
+        const SdkError err = old->assign(*newShape);
+        if (err != kErrSuccess)
+            return err;
+        recordContentChange(old, std::move(before));
+        announceShapes({old});
+        return kErrSuccess;
+    }
+
+    // Another class cannot live in the old object: the new entity takes its place in the list.
+    if (newShape->owner() == this || d->entries.count(newShape.get()))
+        return kErrAlreadyExist;
+    ShapePtr entity = newShape->owner() ? newShape->clone(false) : newShape;
+    const size_t index = d->entries[old.get()].index;
+    removeDocumentShapes({old});
+    insertShapesAt({{index, entity}});
+    announceStructure();
+    return kErrSuccess;
+}
+
+SdkError DocEntity::notifyShapeChanged(const ShapeList& shapes)
+{
+    EditScope scope(*this);
+    if (shapes.empty()) {
+        markModified();
+        announceStructure();
+        return kErrSuccess;
+    }
+    const ShapeList mine = documentShapes(shapes);
+    if (mine.empty())
+        return kErrNotFound;
+    for (const ShapePtr& s : mine)
+        d->entries[s.get()].revision = s->revision();
+    markModified();
+    announceShapes(mine);
+    return kErrSuccess;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document state
+
+utils::path DocEntity::getFilePath() const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    return d->filePath;
+}
+
+bool DocEntity::isContentChanged() const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    if (d->modified || d->position() != d->savedPos)
+        return true;
+    // A shape written in place (user data, names) without a step.
+    for (const ShapePtr& s : d->shapes) {
+        auto it = d->entries.find(s.get());
+        if (it != d->entries.end() && it->second.revision != s->revision())
+            return true;
+    }
+    return false;
+}
+
+void DocEntity::markSaved()
+{
+    EditScope scope(*this);
+    d->savedPos = d->position();
+    d->modified = false;
+    for (const ShapePtr& s : d->shapes)
+        d->entries[s.get()].revision = s->revision();
+}
+
+void DocEntity::setTitle(const std::string& utf8Title)
+{
+    EditScope scope(*this);
+    d->title = utf8Title;
+}
+
+std::string DocEntity::getTitle() const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    return d->title;
+}
+
+ColorMgr& DocEntity::getColorMgr()
+{
+    return d->colors;
+}
+
+const ColorMgr& DocEntity::getColorMgr() const
+{
+    return d->colors;
+}
+
+void DocEntity::adoptContentFrom(DocEntity& other)
+{
+    EditScope scope(*this);
+    std::lock_guard<std::recursive_mutex> otherLock(other.d->mutex);
+    for (const ShapePtr& s : d->shapes) {
+        if (s->owner() == this)
+            s->setOwner(nullptr);
+        if (s->isSelected())
+            announceSelection();
+    }
+    d->shapes = std::move(other.d->shapes);
+    other.d->shapes.clear();
+    other.d->entries.clear();
+    d->entries.clear();
+    for (const ShapePtr& s : d->shapes)
+        s->setOwner(this);
+    reindexFrom(0);
+    d->title = other.d->title;
+    d->colors = other.d->colors;
+    d->dataSources = std::move(other.d->dataSources);
+    d->extra = std::move(other.d->extra);
+    clearHistory();
+    d->savedPos = d->position();
+    d->modified = false;
+    for (const ShapePtr& s : d->shapes)
+        d->entries[s.get()].revision = s->revision();
+    announceStructure();
+}
+
+void DocEntity::writeProperties(utils::JsonObject&) const {}
+
+SdkError DocEntity::readProperties(const utils::JsonObject&)
+{
+    return kErrSuccess;
+}
+
+bool DocEntity::isPropertyKey(const std::string&) const
+{
+    return false;
+}

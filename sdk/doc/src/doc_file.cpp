@@ -1,0 +1,194 @@
+// The document file: one UTF-8 JSON object in our own JSON model (keys in written order).
+//
+//   { "format": "quorix-document", "version": 1, "app": "...", "title": "...",
+//     <the derived document's keys: default pen, axis, pens>,
+//     "colors": ["#000000", ...], "dataSources": [...], "shapes": [ {shape record}, ... ],
+//     <unknown keys of the file, written back as read> }
+//
+// Reading refuses, changing nothing: a file over 1 GiB (kErrOutOfRange), text that is not JSON
+// or is cut short (kErrParser), another program's JSON (kErrTypeMismatch), a newer version
+// (kErrIllegalVersion) and a malformed shape record (kErrIllegalShape). Writing is atomic.
+
+#include "doc_impl.h"
+
+#include "param/Seri.h"
+#include "shape/ShapeMgr.h"
+#include "utils/Logger.h"
+#include "utils/Version.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+
+namespace {
+
+constexpr const char* kFormat = "quorix-document";
+constexpr int64_t kVersion = 1;
+constexpr qint64 kMaxFileSize = qint64(1) << 30;
+
+const char* const kOwnKeys[] = {"format", "version", "app", "title", "colors", "dataSources", "shapes"};
+
+bool isOwnKey(const std::string& key)
+{
+    for (const char* k : kOwnKeys)
+        if (key == k)
+            return true;
+    return false;
+}
+
+} // namespace
+
+SdkError DocEntity::writeToFile(const utils::path& path, const SeriOption& option) const
+{
+    if (path.empty())
+        return kErrIllegalPath;
+    std::string text;
+    {
+        std::lock_guard<std::recursive_mutex> lock(d->mutex);
+        utils::JsonObject top;
+        top.set("format", kFormat);
+        top.set("version", kVersion);
+        top.set("app", utils::Version::g_sdkBuildVersion.toString());
+        top.set("title", d->title);
+        writeProperties(top);
+
+        utils::JsonArray colors;
+        for (int i = 0; i < ColorMgr::kCount; ++i)
+            colors.append(ColorMgr::toName(d->colors.getColor(i)));
+        top.set("colors", colors);
+        top.set("dataSources", d->dataSources);
+
+        utils::JsonArray shapes;
+        shapes.reserve(d->shapes.size());
+        for (const ShapePtr& s : d->shapes) {
+            utils::JsonObject record;
+            s->save(record);
+            shapes.append(std::move(record));
+        }
+        top.setValue("shapes", std::move(shapes));
+
+        for (const auto& kv : d->extra.items())
+            if (!top.contains(kv.first.c_str()))
+                top.setValue(kv.first.c_str(), kv.second);
+        text = top.toJson(option.compact, option.indent);
+    }
+    text.push_back('\n');
+
+    QSaveFile file(path.toQString());
+    if (!file.open(QIODevice::WriteOnly))
+        return kErrWrite;
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        file.cancelWriting();
+        return kErrWrite;
+    }
+    return file.commit() ? kErrSuccess : kErrWrite;
+}
+
+SdkError DocEntity::readFromFile(const utils::path& path)
+{
+    if (path.empty())
+        return kErrIllegalPath;
+    const QString name = path.toQString();
+    const QFileInfo info(name);
+    if (!info.exists() || !info.isFile())
+        return kErrFileNotExist;
+    if (info.size() > kMaxFileSize)
+        return kErrOutOfRange;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return kErrRead;
+    if (file.size() > kMaxFileSize)
+        return kErrOutOfRange;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() > kMaxFileSize)
+        return kErrOutOfRange; // grew after the size check
+    file.close();
+
+    utils::JsonObject top;
+    SdkError err = utils::JsonObject::fromJson(std::string(bytes.constData(), static_cast<size_t>(bytes.size())), top);
+    if (err != kErrSuccess)
+        return err == kErrTypeMismatch ? kErrTypeMismatch : kErrParser;
+
+    std::string format;
+    if (top.get("format", format) != kErrSuccess || format != kFormat)
+        return kErrTypeMismatch;
+    int64_t version = 0;
+    if (top.get("version", version) != kErrSuccess || version < 1)
+        return kErrIllegalVersion;
+    if (version > kVersion)
+        return kErrIllegalVersion;
+
+    std::string title;
+    if (top.contains("title") && top.get("title", title) != kErrSuccess)
+        return kErrParser;
+
+    ColorMgr colors;
+    if (top.contains("colors")) {
+        utils::JsonArray list;
+        if (top.get("colors", list) != kErrSuccess)
+            return kErrParser;
+        for (size_t i = 0; i < list.size() && i < static_cast<size_t>(ColorMgr::kCount); ++i) {
+            utils::Color c;
+            if (list.at(i).type() != utils::JsonValue::String || !ColorMgr::fromName(list.at(i).toString(), c))
+                return kErrParser;
+            colors.setColor(static_cast<int>(i), c);
+        }
+    }
+
+    utils::JsonArray dataSources;
+    if (top.contains("dataSources") && top.get("dataSources", dataSources) != kErrSuccess)
+        return kErrParser;
+
+    std::vector<ShapePtr> shapes;
+    if (top.contains("shapes")) {
+        utils::JsonArray list;
+        if (top.get("shapes", list) != kErrSuccess)
+            return kErrParser;
+        shapes.reserve(list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            const utils::JsonValue& v = list.at(i);
+            SdkError shapeErr = kErrIllegalShape;
+            ShapePtr s = v.type() == utils::JsonValue::Object
+                             ? ShapeMgr::createFromJson(v.toObject(), shapeErr, true)
+                             : ShapePtr();
+            if (!s) {
+                Logger::write(Logger::Warning, "doc", "%s: shape record %zu is malformed (0x%x)",
+                              path.getPathA().c_str(), i, static_cast<unsigned>(shapeErr));
+                return kErrIllegalShape;
+            }
+            shapes.push_back(std::move(s));
+        }
+    }
+
+    utils::JsonObject extra;
+    for (const auto& kv : top.items())
+        if (!isOwnKey(kv.first) && !isPropertyKey(kv.first))
+            extra.setValue(kv.first.c_str(), kv.second);
+
+    // Everything read: only now does the document change.
+    err = readProperties(top);
+    if (err != kErrSuccess)
+        return err;
+
+    EditScope scope(*this);
+    for (const ShapePtr& s : d->shapes)
+        if (s->owner() == this)
+            s->setOwner(nullptr);
+    d->shapes.clear();
+    d->entries.clear();
+    Placed placed;
+    placed.reserve(shapes.size());
+    for (size_t i = 0; i < shapes.size(); ++i)
+        placed.emplace_back(i, std::move(shapes[i]));
+    applyInsert(placed);
+    d->title = std::move(title);
+    d->colors = colors;
+    d->dataSources = std::move(dataSources);
+    d->extra = std::move(extra);
+    d->filePath = path;
+    clearHistory();
+    d->savedPos = d->position();
+    d->modified = false;
+    return kErrSuccess;
+}

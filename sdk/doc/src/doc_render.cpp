@@ -1,0 +1,85 @@
+// Pictures of shapes for thumbnails: the marking geometry drawn with cosmetic pens on white.
+
+#include "doc_impl.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxSide = 16384; // a larger picture is surely a mistake, and too much memory
+
+} // namespace
+
+utils::Image DocEntity::toImage(const ShapeList& shapes, int width, int height, Rect2dConcept region,
+                                Point2dConcept<int> margin, SdkError& err) const
+{
+    err = kErrSuccess;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || margin.x() < 0 || margin.y() < 0) {
+        err = kErrIllegalParam;
+        width = std::clamp(width, 1, kMaxSide);
+        height = std::clamp(height, 1, kMaxSide);
+        margin = Point2dConcept<int>(std::max(0, margin.x()), std::max(0, margin.y()));
+    }
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+
+    ColorMgr colors;
+    {
+        std::lock_guard<std::recursive_mutex> lock(d->mutex);
+        colors = d->colors;
+    }
+    if (!region.isValid())
+        region = shapes.getRange();
+    const double innerW = width - 2.0 * margin.x(), innerH = height - 2.0 * margin.y();
+    if (!region.isValid() || innerW <= 0.0 || innerH <= 0.0)
+        return utils::Image::fromQImage(image);
+
+    // The region's larger relative side fills the inner area; y points up in the document.
+    const double rw = std::max(region.width(), 1e-9), rh = std::max(region.height(), 1e-9);
+    const double scale = std::min(innerW / rw, innerH / rh);
+    const double offX = margin.x() + (innerW - region.width() * scale) / 2.0;
+    const double offY = margin.y() + (innerH - region.height() * scale) / 2.0;
+    auto map = [&](const PointF2d& p) {
+        return QPointF(offX + (p.x() - region.left()) * scale, offY + (region.top() - p.y()) * scale);
+    };
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Shapes outside an explicit region are cut off; one pixel more keeps a border outline whole.
+    painter.setClipRect(QRectF(margin.x() - 1.0, margin.y() - 1.0, innerW + 2.0, innerH + 2.0));
+    for (const ShapePtr& s : shapes) {
+        if (!s)
+            continue;
+        const int pen = s->getPenNo() < ColorMgr::kCount ? s->getPenNo() : 0;
+        QPen line(colors.getColor(pen).toQColor());
+        line.setCosmetic(true);
+        line.setWidthF(1.0);
+        painter.setPen(line);
+        painter.setBrush(Qt::NoBrush);
+        for (const PathsConcept& group : s->getLogicPath().groups) {
+            for (const PathF2d& path : group.paths) {
+                if (path.kind == kPathMove || path.kind == kPathConstruction || path.points.empty())
+                    continue;
+                if (path.kind == kPathDots) {
+                    for (const PointF2d& p : path.points)
+                        painter.drawPoint(map(p));
+                    continue;
+                }
+                QPainterPath qp(map(path.points.front()));
+                for (size_t i = 1; i < path.points.size(); ++i)
+                    qp.lineTo(map(path.points[i]));
+                if (path.points.size() == 1)
+                    painter.drawPoint(map(path.points.front()));
+                else
+                    painter.drawPath(qp);
+            }
+        }
+    }
+    painter.end();
+    return utils::Image::fromQImage(image);
+}

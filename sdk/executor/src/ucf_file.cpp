@@ -1,0 +1,149 @@
+#include "executor/CalibFunc.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSaveFile>
+#include <QString>
+
+namespace {
+
+constexpr const char* kFormat = "quorix-cor";
+
+QJsonArray point(const CalData& c)
+{
+    return QJsonArray{static_cast<double>(c.xT), static_cast<double>(c.yT), static_cast<double>(c.xA),
+                      static_cast<double>(c.yA)};
+}
+
+bool readPoint(const QJsonValue& v, CalData& c)
+{
+    const QJsonArray a = v.toArray();
+    if (!v.isArray() || a.size() != 4)
+        return false;
+    for (const QJsonValue& e : a)
+        if (!e.isDouble())
+            return false;
+    c = {static_cast<float>(a.at(0).toDouble()), static_cast<float>(a.at(1).toDouble()),
+         static_cast<float>(a.at(2).toDouble()), static_cast<float>(a.at(3).toDouble())};
+    return true;
+}
+
+bool readNumber(const QJsonObject& o, const char* key, double& out)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isDouble())
+        return false;
+    out = v.toDouble();
+    return true;
+}
+
+} // namespace
+
+namespace CalibFunc {
+
+bool saveUcf(const char* utf8Path, const GalvoParam& lens, int version)
+{
+    if (!utf8Path || !*utf8Path || version != CalVer96)
+        return false;
+    QJsonObject o;
+    o.insert(QStringLiteral("format"), QLatin1String(kFormat));
+    o.insert(QStringLiteral("version"), version);
+    o.insert(QStringLiteral("galvoSize"), lens.galvoSize);
+    o.insert(QStringLiteral("nResolution"), lens.nResolution);
+    o.insert(QStringLiteral("nMdR"), lens.nMdR);
+    o.insert(QStringLiteral("fRR"), lens.fRR);
+    o.insert(QStringLiteral("rotateCenterX"), lens.rotateCenterX);
+    o.insert(QStringLiteral("rotateCenterY"), lens.rotateCenterY);
+    QJsonArray pt9;
+    for (const CalData& c : lens.calPt9.pt)
+        pt9.append(point(c));
+    o.insert(QStringLiteral("pt9"), pt9);
+    QJsonArray grids;
+    for (const StackData& s : lens.stackDataList) {
+        QJsonObject g;
+        g.insert(QStringLiteral("n"), s.n);
+        g.insert(QStringLiteral("flag"), s.flag);
+        QJsonArray pts;
+        for (const CalData& c : s.points)
+            pts.append(point(c));
+        g.insert(QStringLiteral("points"), pts);
+        grids.append(g);
+    }
+    o.insert(QStringLiteral("grids"), grids);
+
+    QSaveFile f(QString::fromUtf8(utf8Path));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = QJsonDocument(o).toJson(QJsonDocument::Indented);
+    if (f.write(text) != text.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+bool loadUcf(const char* utf8Path, GalvoParam& lens)
+{
+    if (!utf8Path || !*utf8Path)
+        return false;
+    QFile f(QString::fromUtf8(utf8Path));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QJsonParseError pe{};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+    if (pe.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject o = doc.object();
+    if (o.value(QStringLiteral("format")).toString() != QLatin1String(kFormat)
+        || o.value(QStringLiteral("version")).toDouble(-1) != CalVer96)
+        return false;
+
+    // Everything is read into a copy first: a malformed file changes nothing.
+    GalvoParam out = lens;
+    double nResolution = 0, nMdR = 0;
+    if (!readNumber(o, "galvoSize", out.galvoSize) || !readNumber(o, "nResolution", nResolution)
+        || !readNumber(o, "nMdR", nMdR) || !readNumber(o, "fRR", out.fRR)
+        || !readNumber(o, "rotateCenterX", out.rotateCenterX) || !readNumber(o, "rotateCenterY", out.rotateCenterY))
+        return false;
+    out.nResolution = static_cast<int>(nResolution);
+    out.nMdR = static_cast<int>(nMdR);
+
+    const QJsonArray pt9 = o.value(QStringLiteral("pt9")).toArray();
+    if (pt9.size() != 9)
+        return false;
+    for (int i = 0; i < 9; ++i)
+        if (!readPoint(pt9.at(i), out.calPt9.pt[i]))
+            return false;
+
+    const QJsonValue gridsValue = o.value(QStringLiteral("grids"));
+    if (!gridsValue.isArray())
+        return false;
+    out.stackDataList.clear();
+    for (const QJsonValue& gv : gridsValue.toArray()) {
+        const QJsonObject g = gv.toObject();
+        double n = 0, flag = 0;
+        if (!gv.isObject() || !readNumber(g, "n", n) || !readNumber(g, "flag", flag))
+            return false;
+        StackData s;
+        s.n = static_cast<int>(n);
+        s.flag = static_cast<int>(flag);
+        const QJsonArray pts = g.value(QStringLiteral("points")).toArray();
+        if (s.n < 0 || pts.size() != s.n * s.n)
+            return false;
+        for (const QJsonValue& pv : pts) {
+            CalData c;
+            if (!readPoint(pv, c))
+                return false;
+            s.points.push_back(c);
+        }
+        if (s.flag != 0) // an entry marked as ignored is left out
+            out.stackDataList.push_back(std::move(s));
+    }
+    lens = std::move(out);
+    return true;
+}
+
+} // namespace CalibFunc

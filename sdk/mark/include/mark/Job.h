@@ -1,0 +1,109 @@
+#pragma once
+
+// The job builder and timing model: shapes, fills and pens become one list of jump and mark
+// vectors in field millimetres, each with the time it takes.
+
+#include "param/DeviceRecords.h"
+#include "param/Geometry.h"
+#include "utils/SdkError.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct ShapeList;
+class ShapeEntity;
+
+enum class JobKind : uint8_t {
+    Jump = 0,   // laser off move
+    Mark = 1,   // marked line segment
+    Dot = 2,    // marked point
+    Dwell = 3,  // wait (value: ms)
+    Output = 4, // set an output (value: port)
+    WaitInput = 5, // wait for an input (value: port)
+    AxisMove = 6,  // turn or move an extension axis (value: pulses, pen: the axis id)
+    LightTrace = 7, // red aiming light segment
+};
+
+// One step of a job, 32 bytes.
+struct JobVector {
+    JobKind kind = JobKind::Jump;
+    uint8_t pen = 0;
+    uint8_t source = 0; // light source 0 or 1
+    uint8_t flags = 0;  // kFlag*
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f; // field mm
+    uint32_t durUs = 0;
+    int32_t value = 0;  // Mark/Dot: power in % (0: the pen's); see JobKind for the others
+    uint32_t shape = 0; // index of the shape in the job's input
+
+    static constexpr uint8_t kFlagPathStart = 0x01; // first mark of a path (laser on)
+    static constexpr uint8_t kFlagPathEnd = 0x02;   // last mark of a path (laser off)
+    static constexpr uint8_t kFlagPenChange = 0x04; // the pen changed before this step
+};
+static_assert(sizeof(JobVector) == 32, "a job vector is 32 bytes");
+
+// One part of a run.
+struct MarkJob {
+    std::vector<JobVector> vectors;
+    uint64_t totalUs = 0;  // simulated time of one part
+    int parts = 1;         // parts the run makes (the control record's count)
+    uint64_t runDelayUs = 0; // start and end delays of the laser set, once per run
+    bool redLight = false; // a red-light preview job
+
+    void clear();
+    size_t count(JobKind kind) const;
+    // Simulated time of the whole run: every part plus the delays.
+    uint64_t runUs() const { return totalUs * static_cast<uint64_t>(parts > 0 ? parts : 1) + runDelayUs; }
+    // The mark and dot vectors as paths (for previews and the simulated-run result).
+    std::vector<std::vector<PointF2d>> markPaths() const;
+};
+
+// What a job is built with.
+struct JobContext {
+    // The working ("default") laser set of parameter set 0 and 1: lens, red light, delays.
+    std::array<ZurLaserSet, 2> sources;
+    ZurMarkCtrlData ctrl;
+};
+
+// Builds jobs. The low-level calls add geometry in document millimetres; build() takes shapes.
+class JobBuilder {
+public:
+    JobBuilder(const JobContext& ctx, MarkJob& out);
+
+    // Adds one group of paths marked with `pen` (its passes, speeds and delays) on `source`.
+    // Kinds 3, 16 and 17 are not marked. kErrIllegalParam for a pen with a speed that is not
+    // positive.
+    SdkError addPaths(const PathsConcept& group, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
+    SdkError addPaths(const MultiPathsConcept& paths, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
+    // Moves the galvo through document points without marking (positioning moves).
+    void addMove(const std::vector<PointF2d>& points, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
+    void addDwell(uint32_t ms, uint32_t shape);
+    void addOutput(int port, uint32_t ms, uint32_t shape);
+    void addAxisMove(const ExtAxisPar& axis, int pulses, uint32_t shape);
+    // The red-light trace of the paths: their contour, or with `boundingBox` their common
+    // bounding rectangle, at the red-light speed of source 0 with its offset and scale.
+    void addRedLight(const std::vector<const MultiPathsConcept*>& paths, bool boundingBox);
+
+    // The job of a list of shapes (document order; hidden shapes skipped, only selected ones with
+    // the control record's selectionOnly). Pens are the document's; the shapes' marking values in
+    // user data override them. kErrNoShape when nothing is left to mark.
+    static SdkError build(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out);
+
+    // Field position of a document point on a light source's lens.
+    PointF2d toField(const PointF2d& p, int source) const;
+
+private:
+    void pushStep(JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t durUs, uint8_t flags, int32_t value,
+              uint8_t pen, uint8_t source, uint32_t shape);
+    void jumpTo(const PointF2d& target, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
+    void penSelect(const ZurPenParam& pen, int penNo, int source);
+
+    const JobContext& m_ctx;
+    MarkJob& m_job;
+    Matrix2d m_lens[2];
+    PointF2d m_pos;        // field position of the galvo
+    int m_penNo = -1;      // pen in use (-1 none yet)
+    int m_penSource = -1;
+    uint64_t m_pendingUs = 0; // time to add to the next step (pen change wait)
+    bool m_penChanged = false;
+};

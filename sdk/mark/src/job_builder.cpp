@@ -1,0 +1,548 @@
+#include "mark/Job.h"
+
+#include "mark/Section3DMarkCreatorMgr.h"
+#include "shape/GroupEntity.h"
+#include "shape/ShapeEntity.h"
+#include "shape/ShapeList.h"
+#include "shape/VirtualEntities.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kMicro = 1e6;
+// A turn sharper than this between two marked segments waits the pen's corner delay.
+const double kCornerCos = std::cos(30.0 * kGeomPi / 180.0);
+
+Matrix2d lensMatrix(const GalvoParam& g)
+{
+    const double cx = g.rotateCenterX, cy = g.rotateCenterY;
+    Matrix2d m = Matrix2d::fromTranslate(-cx, -cy) * Matrix2d::fromRotate(g.rotateAngle) * Matrix2d::fromTranslate(cx, cy);
+    if (g.bXYFlip)
+        m = m * Matrix2d(0, 1, 1, 0, 0, 0);
+    if (g.bXInvert)
+        m = m * Matrix2d::fromScale(-1, 1);
+    if (g.bYInvert)
+        m = m * Matrix2d::fromScale(1, -1);
+    return m * Matrix2d::fromTranslate(g.offsetX, g.offsetY);
+}
+
+uint32_t toUs(double us)
+{
+    if (!(us > 0.0))
+        return 0;
+    if (us >= static_cast<double>(std::numeric_limits<uint32_t>::max()))
+        return std::numeric_limits<uint32_t>::max();
+    return static_cast<uint32_t>(us + 0.5);
+}
+
+inline double length(const PointF2d& v)
+{
+    return std::sqrt(v.x() * v.x() + v.y() * v.y());
+}
+
+bool validPen(const ZurPenParam& pen)
+{
+    return std::isfinite(pen.runSpeed) && pen.runSpeed > 0.0f && std::isfinite(pen.jumpSpeed) && pen.jumpSpeed > 0.0f;
+}
+
+// A number from user data, integer or floating.
+bool userNumber(const utils::JsonObject& data, const char* key, double& out)
+{
+    if (data.get(key, out) == kErrSuccess)
+        return true;
+    int64_t i = 0;
+    if (data.get(key, i) == kErrSuccess) {
+        out = static_cast<double>(i);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void MarkJob::clear()
+{
+    vectors.clear();
+    totalUs = 0;
+    parts = 1;
+    runDelayUs = 0;
+    redLight = false;
+}
+
+size_t MarkJob::count(JobKind kind) const
+{
+    return static_cast<size_t>(std::count_if(vectors.begin(), vectors.end(), [kind](const JobVector& v) { return v.kind == kind; }));
+}
+
+std::vector<std::vector<PointF2d>> MarkJob::markPaths() const
+{
+    std::vector<std::vector<PointF2d>> paths;
+    bool open = false;
+    for (const JobVector& v : vectors) {
+        if (v.kind == JobKind::Mark || v.kind == JobKind::LightTrace) {
+            if (!open || (v.flags & JobVector::kFlagPathStart)) {
+                paths.emplace_back();
+                paths.back().emplace_back(v.x0, v.y0);
+                open = true;
+            }
+            paths.back().emplace_back(v.x1, v.y1);
+            if (v.flags & JobVector::kFlagPathEnd)
+                open = false;
+        } else if (v.kind == JobKind::Dot) {
+            paths.push_back({PointF2d(v.x0, v.y0)});
+            open = false;
+        } else {
+            open = false;
+        }
+    }
+    return paths;
+}
+
+JobBuilder::JobBuilder(const JobContext& ctx, MarkJob& out)
+    : m_ctx(ctx)
+    , m_job(out)
+{
+    for (int s = 0; s < 2; ++s)
+        m_lens[s] = lensMatrix(ctx.sources[static_cast<size_t>(s)].currentLens());
+}
+
+PointF2d JobBuilder::toField(const PointF2d& p, int source) const
+{
+    return m_lens[source == 1 ? 1 : 0].map(p);
+}
+
+void JobBuilder::pushStep(JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t durUs, uint8_t flags, int32_t value,
+                      uint8_t pen, uint8_t source, uint32_t shape)
+{
+    JobVector v;
+    v.kind = kind;
+    v.pen = pen;
+    v.source = source;
+    v.flags = flags;
+    if (m_penChanged) {
+        v.flags |= JobVector::kFlagPenChange;
+        m_penChanged = false;
+    }
+    v.x0 = static_cast<float>(a.x());
+    v.y0 = static_cast<float>(a.y());
+    v.x1 = static_cast<float>(b.x());
+    v.y1 = static_cast<float>(b.y());
+    v.durUs = toUs(static_cast<double>(durUs + m_pendingUs));
+    m_pendingUs = 0;
+    v.value = value;
+    v.shape = shape;
+    m_job.vectors.push_back(v);
+    m_job.totalUs += v.durUs;
+    m_pos = b;
+}
+
+void JobBuilder::penSelect(const ZurPenParam& pen, int penNo, int source)
+{
+    if (penNo == m_penNo && source == m_penSource)
+        return;
+    // The first pen is ready when the run starts; later changes wait for the laser to settle.
+    if (m_penNo >= 0) {
+        m_pendingUs += static_cast<uint64_t>(std::max(pen.effectWaitTime, 0)) * 1000u;
+        m_penChanged = true;
+    }
+    m_penNo = penNo;
+    m_penSource = source;
+}
+
+void JobBuilder::jumpTo(const PointF2d& target, const ZurPenParam& pen, int penNo, int source, uint32_t shape)
+{
+    const double d = pointDistance2d(m_pos, target);
+    if (d <= 1e-9 && m_pendingUs == 0)
+        return;
+    double delay = 0.0;
+    if (d > 1e-9) {
+        const double maxDist = pen.jumpMaxDist;
+        const double t = maxDist > 0.0 ? std::min(d / maxDist, 1.0) : 1.0;
+        delay = pen.jumpMinDelay + (pen.jumpMaxDelay - pen.jumpMinDelay) * t;
+    }
+    const double us = d / pen.jumpSpeed * kMicro + std::max(delay, 0.0);
+    pushStep(JobKind::Jump, m_pos, target, toUs(us), 0, 0, static_cast<uint8_t>(penNo), static_cast<uint8_t>(source), shape);
+}
+
+SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen, int penNo, int source, uint32_t shape)
+{
+    if (!validPen(pen))
+        return kErrIllegalParam;
+    const uint8_t penByte = static_cast<uint8_t>(penNo);
+    const uint8_t src = static_cast<uint8_t>(source == 1 ? 1 : 0);
+    const int passes = std::max(pen.markCount, 1);
+    const double perMm = kMicro / pen.runSpeed;
+    const int32_t power = 0;
+    const Matrix2d& lens = m_lens[src];
+
+    // One vector per segment and a jump per path: reserve once for the whole group.
+    size_t estimate = 0;
+    for (const PathConcept<PointF2d>& path : group.paths)
+        estimate += path.points.size() + 1;
+    const size_t need = m_job.vectors.size() + estimate * static_cast<size_t>(passes);
+    if (need > m_job.vectors.capacity())
+        m_job.vectors.reserve(std::max(need, m_job.vectors.capacity() * 2)); // keep growth geometric
+
+    for (int pass = 0; pass < passes; ++pass) {
+        for (const PathConcept<PointF2d>& path : group.paths) {
+            if (path.points.empty() || (path.kind != kPathLine && path.kind != kPathDots))
+                continue;
+
+            penSelect(pen, penNo, src);
+            if (path.kind == kPathDots || path.points.size() == 1) {
+                for (const PointF2d& q : path.points) {
+                    const PointF2d p = lens.map(q);
+                    jumpTo(p, pen, penNo, src, shape);
+                    pushStep(JobKind::Dot, p, p, static_cast<uint64_t>(std::max(pen.pointTime, 0)), 0, power, penByte, src, shape);
+                }
+                continue;
+            }
+
+            // The marked segments of the path, zero-length ones dropped.
+            PointF2d prev = lens.map(path.points.front());
+            jumpTo(prev, pen, penNo, src, shape);
+            const size_t first = m_job.vectors.size();
+            PointF2d prevDir;
+            double prevLen = 0.0;
+            bool haveDir = false;
+            for (size_t i = 1; i < path.points.size(); ++i) {
+                const PointF2d p = lens.map(path.points[i]);
+                const PointF2d dir = p - prev;
+                const double len = length(dir);
+                if (len <= 1e-12)
+                    continue;
+                if (haveDir && pen.bChangeCornerDelay) {
+                    const double c = (dir.x() * prevDir.x() + dir.y() * prevDir.y()) / (len * prevLen);
+                    if (c < kCornerCos) {
+                        // The corner is waited at the end of the segment that reaches it.
+                        JobVector& last = m_job.vectors.back();
+                        const uint32_t add = toUs(std::max(pen.cornerDelay, 0));
+                        last.durUs += add;
+                        m_job.totalUs += add;
+                    }
+                }
+                pushStep(JobKind::Mark, prev, p, toUs(len * perMm), 0, power, penByte, src, shape);
+                prev = p;
+                prevDir = dir;
+                prevLen = len;
+                haveDir = true;
+            }
+            if (m_job.vectors.size() == first) {
+                // Every segment had zero length: the path is one point.
+                pushStep(JobKind::Dot, prev, prev, static_cast<uint64_t>(std::max(pen.pointTime, 0)), 0, power, penByte, src, shape);
+                continue;
+            }
+            JobVector& head = m_job.vectors[first];
+            head.flags |= JobVector::kFlagPathStart;
+            const uint32_t open = toUs(std::max(pen.openDelay, 0));
+            head.durUs += open;
+            JobVector& tail = m_job.vectors.back();
+            tail.flags |= JobVector::kFlagPathEnd;
+            const uint32_t close = toUs(std::max(pen.shutDelay, 0)) + toUs(std::max(pen.endDelay, 0));
+            tail.durUs += close;
+            m_job.totalUs += open + close;
+        }
+    }
+    return kErrSuccess;
+}
+
+SdkError JobBuilder::addPaths(const MultiPathsConcept& paths, const ZurPenParam& pen, int penNo, int source, uint32_t shape)
+{
+    // Passes repeat the shape as a whole, not each group.
+    ZurPenParam once = pen;
+    const int passes = std::max(pen.markCount, 1);
+    once.markCount = 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (const PathsConcept& g : paths.groups) {
+            const SdkError e = addPaths(g, once, penNo, source, shape);
+            if (e != kErrSuccess)
+                return e;
+        }
+    }
+    return kErrSuccess;
+}
+
+void JobBuilder::addMove(const std::vector<PointF2d>& points, const ZurPenParam& pen, int penNo, int source, uint32_t shape)
+{
+    if (!validPen(pen))
+        return;
+    const int src = source == 1 ? 1 : 0;
+    for (const PointF2d& p : points)
+        jumpTo(m_lens[src].map(p), pen, penNo, src, shape);
+}
+
+void JobBuilder::addDwell(uint32_t ms, uint32_t shape)
+{
+    pushStep(JobKind::Dwell, m_pos, m_pos, static_cast<uint64_t>(ms) * 1000u, 0, static_cast<int32_t>(ms), 0, 0, shape);
+}
+
+void JobBuilder::addOutput(int port, uint32_t ms, uint32_t shape)
+{
+    pushStep(JobKind::Output, m_pos, m_pos, static_cast<uint64_t>(ms) * 1000u, 0, port, 0, 0, shape);
+}
+
+void JobBuilder::addAxisMove(const ExtAxisPar& axis, int pulses, uint32_t shape)
+{
+    // pulses / (run speed in pulses per second)
+    const double pitch = axis.axset.screwPitch > 0.0f ? axis.axset.screwPitch : 1.0;
+    const double pulsesPerSecond = std::max(static_cast<double>(axis.runS), 1e-6) * axis.axset.pitchPulse / pitch;
+    const double us = pulsesPerSecond > 0.0 ? std::abs(pulses) / pulsesPerSecond * kMicro : 0.0;
+    // The step names its axis in the pen byte.
+    pushStep(JobKind::AxisMove, m_pos, m_pos, toUs(us), 0, pulses, static_cast<uint8_t>(axis.id()), 0, shape);
+}
+
+void JobBuilder::addRedLight(const std::vector<const MultiPathsConcept*>& paths, bool boundingBox)
+{
+    const RedLightPar& red = m_ctx.sources[0].r_Red;
+    const double speed = red.speed > 0.0f ? red.speed : RedLightPar().speed;
+    Rect2dConcept box;
+    for (const MultiPathsConcept* p : paths)
+        if (p)
+            box = box.united(p->bounds());
+    if (!box.isValid())
+        return;
+    const PointF2d c = box.center();
+    const Matrix2d place = Matrix2d::fromTranslate(-c.x(), -c.y()) * Matrix2d::fromScale(red.scaleX, red.scaleY)
+        * Matrix2d::fromTranslate(c.x() + red.offsetX, c.y() + red.offsetY) * m_lens[0];
+
+    const auto trace = [&](const std::vector<PointF2d>& pts, uint32_t shape) {
+        if (pts.size() < 2)
+            return;
+        const PointF2d start = place.map(pts.front());
+        const double jd = pointDistance2d(m_pos, start);
+        if (jd > 1e-9)
+            pushStep(JobKind::Jump, m_pos, start, toUs(jd / speed * kMicro), 0, 0, 0, 0, shape);
+        const size_t first = m_job.vectors.size();
+        PointF2d prev = start;
+        for (size_t i = 1; i < pts.size(); ++i) {
+            const PointF2d p = place.map(pts[i]);
+            const double len = pointDistance2d(prev, p);
+            if (len <= 1e-12)
+                continue;
+            pushStep(JobKind::LightTrace, prev, p, toUs(len / speed * kMicro), 0, 0, 0, 0, shape);
+            prev = p;
+        }
+        if (m_job.vectors.size() > first) {
+            m_job.vectors[first].flags |= JobVector::kFlagPathStart;
+            m_job.vectors.back().flags |= JobVector::kFlagPathEnd;
+        }
+    };
+
+    if (boundingBox) {
+        trace({PointF2d(box.left(), box.bottom()), PointF2d(box.right(), box.bottom()), PointF2d(box.right(), box.top()),
+               PointF2d(box.left(), box.top()), PointF2d(box.left(), box.bottom())},
+              0);
+        return;
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (!paths[i])
+            continue;
+        for (const PathsConcept& g : paths[i]->groups)
+            for (const PathConcept<PointF2d>& path : g.paths)
+                if (path.kind == kPathLine || path.kind == kPathDots)
+                    trace(path.points, static_cast<uint32_t>(i));
+    }
+}
+
+namespace {
+
+struct BuildState {
+    const ZurPenArray& pens;
+    const JobContext& ctx;
+    JobBuilder& builder;
+    MarkJob& job;
+    std::vector<MultiPathsConcept> redPaths; // red light: geometry to trace
+    bool redLight = false;
+    bool anything = false;
+};
+
+// The pen of a pen number with the shape's marking values applied.
+bool effectivePen(const ZurPenArray& pens, int penNo, const utils::JsonObject& user, ZurPenParam& pen, int& source)
+{
+    if (pens.empty())
+        return false;
+    if (penNo < 0 || static_cast<size_t>(penNo) >= pens.size())
+        penNo = 0;
+    pen = pens[static_cast<size_t>(penNo)];
+    if (!pen.bEnable)
+        return false;
+    double v = 0.0;
+    if (userNumber(user, "Power", v))
+        pen.laserPower = static_cast<int32_t>(std::lround(v));
+    if (userNumber(user, "Speed", v) && v > 0.0)
+        pen.runSpeed = static_cast<float>(v);
+    if (userNumber(user, "Frequency", v))
+        pen.laserFreq = static_cast<float>(v);
+    if (userNumber(user, "Times", v) && v >= 1.0)
+        pen.markCount = static_cast<int32_t>(std::lround(v));
+    if (userNumber(user, "SpeedPer", v))
+        pen.SpeedPer = static_cast<int32_t>(std::lround(v));
+    int lightId = pen.LightId;
+    if (userNumber(user, "LightId", v))
+        lightId = static_cast<int>(std::lround(v));
+    source = lightId == 0 ? 1 : 0;
+    return true;
+}
+
+int axisPulses(const AxisEntityParam& p, const ExtAxisPar& axis)
+{
+    const double pitch = axis.axset.screwPitch > 0.0f ? axis.axset.screwPitch : 1.0;
+    switch (p.unit) {
+    case 1:
+        return static_cast<int>(std::lround(p.distance));
+    case 2:
+        return static_cast<int>(std::lround(p.distance / 360.0 * axis.axset.pitchPulse));
+    default:
+        return static_cast<int>(std::lround(p.distance / pitch * axis.axset.pitchPulse));
+    }
+}
+
+SdkError addShape(BuildState& st, const ShapeEntity& shape, const Matrix2d* placement, uint32_t index)
+{
+    const utils::JsonObject& user = shape.getUserData();
+
+    if (const auto* timer = dynamic_cast<const TimerEntity*>(&shape)) {
+        if (!st.redLight) {
+            st.builder.addDwell(timer->getTime(), index);
+            st.anything = true;
+        }
+        return kErrSuccess;
+    }
+    if (const auto* output = dynamic_cast<const OutputEntity*>(&shape)) {
+        if (!st.redLight) {
+            const OutputParam& p = output->getOutputParam();
+            st.builder.addOutput(p.outputIndex, p.pulse ? p.timeMs : 0, index);
+            st.anything = true;
+        }
+        return kErrSuccess;
+    }
+    if (const auto* axis = dynamic_cast<const AxisEntity*>(&shape)) {
+        if (!st.redLight) {
+            const AxisEntityParam& p = axis->getAxisParam();
+            const std::vector<ExtAxisPar>& axes = st.ctx.sources[0].extAxes;
+            if (p.axisIndex >= 0 && static_cast<size_t>(p.axisIndex) < axes.size()) {
+                const ExtAxisPar& a = axes[static_cast<size_t>(p.axisIndex)];
+                st.builder.addAxisMove(a, axisPulses(p, a), index);
+                st.anything = true;
+            }
+        }
+        return kErrSuccess;
+    }
+    if (!shape.isRealShape())
+        return kErrSuccess;
+
+    // A group without a fill of its own marks its members with their own pens.
+    if (shape.type() == kShapeGroup && !shape.getFillParam().isFillEnabled()) {
+        Matrix2d m = shape.getMatrix();
+        if (placement)
+            m = m * *placement;
+        for (const ShapePtr& member : shape.getSubShapeList()) {
+            if (!member)
+                continue;
+            const SdkError e = addShape(st, *member, &m, index);
+            if (e != kErrSuccess)
+                return e;
+        }
+        return kErrSuccess;
+    }
+
+    if (shape.type() == kShapeSection3D && Section3DMarkCreatorMgr::hasHandler() && !st.redLight) {
+        const SdkError e = Section3DMarkCreatorMgr::create(shape, st.job);
+        if (e == kErrSuccess) {
+            st.anything = true;
+            return e;
+        }
+    }
+
+    MultiPathsConcept placed;
+    const MultiPathsConcept* paths = &shape.getLogicPath();
+    if (placement) {
+        placed = *paths;
+        placed.transform(*placement);
+        paths = &placed;
+    }
+    if (paths->empty())
+        return kErrSuccess;
+
+    if (st.redLight) {
+        st.redPaths.push_back(*paths);
+        st.anything = true;
+        return kErrSuccess;
+    }
+
+    ZurPenParam pen;
+    int source = 0;
+    if (!effectivePen(st.pens, shape.getPenNo(), user, pen, source))
+        return kErrSuccess; // a disabled pen leaves the shape out
+
+    const FillParam& fill = shape.getFillParam();
+    const int passes = std::max(pen.markCount, 1);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (const PathsConcept& g : paths->groups) {
+            ZurPenParam groupPen = pen;
+            int groupPenNo = shape.getPenNo() < st.pens.size() ? shape.getPenNo() : 0;
+            int groupSource = source;
+            if (g.tag >= kTagFill1 && g.tag <= kTagFill3) {
+                const int layerPen = fill.layers[g.tag - kTagFill1].penId;
+                if (!effectivePen(st.pens, layerPen, user, groupPen, groupSource))
+                    continue;
+                groupPenNo = static_cast<size_t>(layerPen) < st.pens.size() ? layerPen : 0;
+            }
+            groupPen.markCount = 1;
+            const SdkError e = st.builder.addPaths(g, groupPen, groupPenNo, groupSource, index);
+            if (e != kErrSuccess)
+                return e;
+            st.anything = true;
+        }
+    }
+    return kErrSuccess;
+}
+
+bool shapeVisible(const ShapeEntity& shape)
+{
+    bool visible = true;
+    if (shape.getUserData().get("visible", visible) == kErrSuccess && !visible)
+        return false;
+    return true;
+}
+
+} // namespace
+
+SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out)
+{
+    out.clear();
+    out.parts = std::max(ctx.ctrl.count, 1);
+    out.redLight = ctx.ctrl.redLight || ctx.ctrl.mode == 2;
+    const ZurLaserSet& set = ctx.sources[0];
+    out.runDelayUs = (static_cast<uint64_t>(std::max(set.startMarkDelay, 0)) + static_cast<uint64_t>(std::max(set.endMarkDelay, 0)))
+        * 1000u;
+
+    JobBuilder builder(ctx, out);
+    BuildState st{pens, ctx, builder, out, {}, out.redLight, false};
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const ShapePtr& shape = shapes[i];
+        if (!shape || !shapeVisible(*shape))
+            continue;
+        if (ctx.ctrl.selectionOnly && !shape->isSelected())
+            continue;
+        const SdkError e = addShape(st, *shape, nullptr, static_cast<uint32_t>(i));
+        if (e != kErrSuccess) {
+            out.clear();
+            return e;
+        }
+    }
+    if (out.redLight) {
+        std::vector<const MultiPathsConcept*> list;
+        for (const MultiPathsConcept& p : st.redPaths)
+            list.push_back(&p);
+        builder.addRedLight(list, set.r_Red.outlineType == 0);
+    }
+    if (!st.anything || out.vectors.empty()) {
+        out.clear();
+        return kErrNoShape;
+    }
+    return kErrSuccess;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "shape/ShapeEntity.h"
+
+#include <string>
+#include <vector>
+
+// A group of shapes. Members stay in their own coordinates (each with its own matrix); the group's
+// matrix applies to all of them. The members are the very objects given to changeSubShapeList
+// (their addresses stay); copying a group copies its members deeply, and assigning a group whose
+// members match in number and class copies into the existing member objects.
+class GroupEntity : public RealEntity {
+public:
+    explicit GroupEntity(const std::string& name = std::string());
+    GroupEntity(const GroupEntity& other);
+    GroupEntity& operator=(const GroupEntity& other) { assign(other); return *this; }
+    ShapePtr clone(bool keepId) const override;
+    bool supportFill() const override { return true; }
+
+    ShapeList getSubShapeList() const override { return m_members; }
+    // Null entries are dropped; kErrIllegalParam when the list holds this group itself or a
+    // group that contains it (a cycle).
+    SdkError changeSubShapeList(const ShapeList& members);
+
+protected:
+    void copyContent(const ShapeEntity& other) override;
+    void finishClone(bool keepId) override;
+    SdkError buildLocalPath(MultiPathsConcept& out) const override;
+    uint64_t localStamp() const override;
+    void saveFields(utils::JsonObject& obj) const override;
+    SdkError loadFields(const utils::JsonObject& obj) override;
+    void collectKeys(std::vector<std::string>& keys) const override;
+
+private:
+    bool containsGroup(const ShapeEntity* group) const;
+
+    ShapeList m_members;
+};

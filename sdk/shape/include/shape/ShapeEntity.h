@@ -1,0 +1,239 @@
+#pragma once
+
+#include "param/Geometry.h"
+#include "param/ShapeRecords.h"
+#include "shape/ShapeList.h"
+#include "utils/Json.h"
+#include "utils/SdkError.h"
+#include "utils/Uuid.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DocEntity;
+
+// The user data of a shape: a typed JSON object saved with the document.
+using Variant = utils::JsonObject;
+
+// The kind of a shape, stored in documents. Kinds without a class (1, 10, 17, 18, 21, 23 and any
+// unknown number) load as UnknownEntity.
+enum ShapeType : uint8_t {
+    kShapeCircle = 1,
+    kShapeBezier = 2,
+    kShapeEllipse = 3,
+    kShapePolyline = 4,
+    kShapeRectangle = 5,
+    kShapePolygon = 6,
+    kShapeText = 7,
+    kShapeBarcode = 8,
+    kShapeQRcode = 9,
+    kShapeLemniscate = 10,
+    kShapeImage = 11,
+    kShapeInput = 12,
+    kShapeOutput = 13,
+    kShapeTimer = 14,
+    kShapeAxis = 15,
+    kShapeSpiral = 16,
+    kShapeNurbs = 19,
+    kShapePoint = 20,
+    kShapeGroup = 22,
+    kShapeSection3D = 68,
+};
+
+// The base of every shape. A shape holds its local geometry (in its own coordinates) and a matrix
+// that places it; its logic path is the local geometry mapped by the matrix, in document
+// millimetres, cached and rebuilt when the content, the matrix or the global smoothing changed.
+//
+// Identity: a shape is bound to the program's objects by address. Copy assignment between two
+// shapes of one class copies the content and keeps the target's address, uuid, owner and selection
+// flag, so a document can apply an edited clone to the live object and undo into it.
+//
+// Shapes are not thread-safe: one thread uses a shape at a time.
+class ShapeEntity : public utils::Uuid {
+public:
+    virtual ~ShapeEntity();
+
+    ShapeType type() const { return m_type; }
+
+    // The document that holds this shape (set and cleared by the document library), or null.
+    DocEntity* owner() const { return m_owner; }
+    void setOwner(DocEntity* doc) { m_owner = doc; }
+
+    const std::string& getName() const { return m_name; }
+    void changeName(const std::string& name);
+
+    // Selection is view state: not saved, not copied by assignment, not counted in revision().
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected) { m_selected = selected; }
+
+    // Pens 0-31; higher numbers are kept (and marked with pen 0).
+    uint8_t getPenNo() const { return m_penNo; }
+    void changePenNo(uint8_t pen);
+
+    // User data, writable in place; in-place changes show in revision().
+    Variant& getUserData() { return m_userData; }
+    const Variant& getUserData() const { return m_userData; }
+    void changeUserData(const Variant& data);
+
+    const Matrix2dConcept<double>& getMatrix() const { return m_matrix; }
+    // kErrIllegalParam for a matrix with a non-finite number (the shape stays as it was).
+    SdkError changeMatrix(const Matrix2dConcept<double>& matrix);
+
+    const FillParam& getFillParam() const { return m_fill; }
+    void changeFillParam(const FillParam& fill);
+    virtual ArrayParam getArrayParam() const { return m_array; }
+    virtual void changeArrayParam(const ArrayParam& array);
+
+    // Ids of the data sources the shape's content comes from (kept by every kind, used by the
+    // readable ones).
+    const std::vector<std::string>& getDataSources() const { return m_dataSources; }
+    void changeDataSources(const std::vector<std::string>& ids);
+
+    // False for the icon kinds (axis, timer, input, output).
+    virtual bool isRealShape() const { return true; }
+    // True for kinds with a closed outline that a hatch can fill.
+    virtual bool supportFill() const { return false; }
+    // Marks the fill hatch for recomputation (the logic path is rebuilt on next use).
+    void setFillPathDirty(bool dirty = true);
+
+    // Content of readable kinds; others return an empty text and kErrIllegalShapeType.
+    virtual std::wstring getContent(int index = 0) const;
+    virtual SdkError changeContent(const std::wstring& content, int index = 0);
+
+    // Members of a group; empty for other kinds.
+    virtual ShapeList getSubShapeList() const;
+
+    // Rebuilds the logic path now: 0, or the generation error with the cache left empty.
+    SdkError generateLogicPath();
+    // The logic path in document millimetres, rebuilt first when it is stale. The reference stays
+    // valid until the shape (or the smoothing) changes; keep a copy to hold it longer.
+    const MultiPathsConcept& getLogicPath() const;
+    void fetchLogicPath(MultiPathsConcept& out) const;
+    // True when the next getLogicPath() rebuilds.
+    bool isLogicPathDirty() const;
+    // Forces a rebuild on next use (after a change the shape cannot see, e.g. a font file).
+    void setLogicPathDirty();
+    // The error of the last build (0 when it succeeded).
+    SdkError logicPathError() const { return m_lastError; }
+    // The local geometry before the matrix (no fill, no array copies).
+    MultiPathsConcept getLocalPath() const;
+
+    // Bounds of the logic path without kinds 16 and 17; the default rectangle when empty.
+    Rect2dConcept getRange() const;
+    // The point that placing moves: the centre of the range.
+    virtual PointF2d getAnchorPoint() const;
+    // atan2(m1, m0) of the matrix in degrees.
+    double getRotatedAngle() const;
+
+    // Transforms applied to the matrix (after it), in place. A non-finite argument, a zero scale
+    // factor or a shear tangent beyond 1e6 gives kErrIllegalParam and changes nothing.
+    SdkError translate(double dx, double dy);
+    SdkError scaleEx(double sx, double sy, PointF2d base);        // negative factors mirror
+    SdkError rotateEx(double sinA, double cosA, PointF2d centre); // the angle given by its sine and cosine
+    SdkError rotate(double degrees, PointF2d centre);             // counter-clockwise
+    SdkError shearEx(double tanX, double tanY, PointF2d centre);  // x += tanX * y, y += tanY * x
+    // flipY negates y (vertical mirror), flipX negates x (horizontal mirror), about the point.
+    SdkError mirror(bool flipY, bool flipX, PointF2d centre);
+    // Any affine transform applied after the matrix.
+    SdkError transform(const Matrix2dConcept<double>& t);
+
+    // A deep copy of the same class: content, selection flag and caches; no owner. keepId false
+    // gives the copy (and the members of a group) new uuids.
+    virtual ShapePtr clone(bool keepId) const = 0;
+
+    // Copies the content of a shape of the same class (see the class comment); a shape of another
+    // class is ignored. assign() says which happened: 0 or kErrTypeMismatch.
+    ShapeEntity& operator=(const ShapeEntity& other);
+    SdkError assign(const ShapeEntity& other);
+    bool isSameClass(const ShapeEntity& other) const;
+
+    // Changes with every change of content, matrix, user data or (for groups) members; equal
+    // values mean equal states since the last look. Compare for (in)equality only.
+    uint64_t revision() const;
+    // Changes whenever the logic path may change (content, matrix, fill, array, smoothing);
+    // cheaper than revision() (user data is not looked at).
+    uint64_t geometryStamp() const;
+
+    // The document record of the shape: "type", "id", "name", "pen", "matrix", "user", then
+    // "fill", "array", "dataSources" when they differ from the defaults, the keys of the kind,
+    // "children" for groups, then every key the reader did not know.
+    void save(utils::JsonObject& obj) const;
+    // Reads a record written by save(): kErrIllegalShapeType when "type" is not this shape's,
+    // kErrIllegalShape for a malformed record; on failure the shape is unchanged.
+    SdkError load(const utils::JsonObject& obj);
+
+protected:
+    explicit ShapeEntity(ShapeType type, const std::string& name = std::string());
+    // Copies everything but the owner (the uuid too: clone(false) renews it).
+    ShapeEntity(const ShapeEntity& other);
+
+    // Copies this class's content from `other` (same class); overrides call their base first.
+    virtual void copyContent(const ShapeEntity& other);
+    // After a copy construction: renews uuids when !keepId (groups pass it on to members).
+    virtual void finishClone(bool keepId);
+
+    // The local geometry of the kind, before the matrix.
+    virtual SdkError buildLocalPath(MultiPathsConcept& out) const = 0;
+    // A stamp of everything the local geometry depends on; the cache is rebuilt when it changes.
+    virtual uint64_t localStamp() const { return m_geomRevision; }
+    // Marks the local geometry as changed (setters of the kinds call it).
+    void geometryChanged();
+
+    // The keys of the kind: written after the common keys, read before them.
+    virtual void saveFields(utils::JsonObject& obj) const;
+    // Reads the kind's keys into this (fresh) shape; a malformed value gives kErrIllegalShape.
+    virtual SdkError loadFields(const utils::JsonObject& obj);
+    // Appends the keys this kind reads (the rest go to the unknown keys kept for writing back).
+    virtual void collectKeys(std::vector<std::string>& keys) const;
+
+    ShapeType m_type;
+
+private:
+    void ensureLogicPath() const;
+    void touch();
+    void placementChanged();
+    SdkError readCommon(const utils::JsonObject& obj);
+
+    DocEntity* m_owner = nullptr;
+    std::string m_name;
+    bool m_selected = false;
+    uint8_t m_penNo = 0;
+    Variant m_userData;
+    Matrix2dConcept<double> m_matrix;
+    FillParam m_fill;
+    ArrayParam m_array;
+    std::vector<std::string> m_dataSources;
+    utils::JsonObject m_extra; // unknown keys of the record
+
+    uint64_t m_revision = 0;
+    uint64_t m_geomRevision = 0;
+    uint64_t m_placementRevision = 0;
+
+    // Caches, shared between copies until one of them changes.
+    struct Cache;
+    mutable std::shared_ptr<const Cache> m_cache;
+    mutable SdkError m_lastError = 0;
+};
+
+// Shapes with real geometry.
+class RealEntity : public ShapeEntity {
+protected:
+    using ShapeEntity::ShapeEntity;
+};
+
+// Process steps placed in the shape list (input, output, timer, axis): an icon of 5 mm, drawn as
+// a frame (kind 3), never marked.
+class VirtualEntity : public ShapeEntity {
+public:
+    bool isRealShape() const override { return false; }
+
+    static constexpr double kIconSize = 5.0;
+
+protected:
+    using ShapeEntity::ShapeEntity;
+    SdkError buildLocalPath(MultiPathsConcept& out) const override;
+};
+
+Q_DECLARE_METATYPE(ShapePtr)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "param/Geometry.h"
+
+#include <QMetaType>
+
+#include <memory>
+#include <vector>
+
+class ShapeEntity;
+using ShapePtr = std::shared_ptr<ShapeEntity>;
+
+// An ordered list of shapes (first = bottom in a document).
+struct ShapeList : std::vector<ShapePtr> {
+    using std::vector<ShapePtr>::vector;
+
+    // The shape at i, or null when i is out of range.
+    ShapePtr at(size_t i) const { return i < size() ? (*this)[i] : ShapePtr(); }
+    void appendShapes(const ShapeList& other) { insert(end(), other.begin(), other.end()); }
+    // Union of the shapes' ranges; the default rectangle when no shape has one.
+    Rect2dConcept getRange() const;
+    // Deep copies in the same order (see ShapeEntity::clone).
+    ShapeList clone(bool keepId) const;
+    // True when the list holds this very entity.
+    bool contains(const ShapeEntity* shape) const;
+};
+
+extern const ShapeList s_emptyShapeList;
+
+Q_DECLARE_METATYPE(ShapeList)

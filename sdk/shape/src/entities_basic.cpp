@@ -1,0 +1,410 @@
+// Rectangles, ellipses and regular polygons.
+
+#include "shape/Entities.h"
+
+#include "geom/curves.h"
+#include "shape/Canvas2d.h"
+#include "shape_json.h"
+#include "shape_private.h"
+
+#include <algorithm>
+#include <cmath>
+
+using utils::JsonArray;
+using utils::JsonObject;
+using utils::JsonValue;
+using namespace sdk::detail;
+
+namespace {
+
+bool validLength(double v)
+{
+    return std::isfinite(v) && v >= 0.0;
+}
+
+// Closes a ring: the first point repeated at the end.
+void closeRing(std::vector<PointF2d>& pts)
+{
+    if (pts.size() > 1 && pts.back() != pts.front())
+        pts.push_back(pts.front());
+}
+
+PathsConcept outlineGroup(std::vector<PointF2d> pts)
+{
+    PathsConcept g;
+    PathF2d path;
+    path.points = std::move(pts);
+    g.paths.push_back(std::move(path));
+    return g;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- RectangleEntity
+
+RectangleEntity::RectangleEntity(const std::string& name) : RealEntity(kShapeRectangle, name) {}
+
+ShapePtr RectangleEntity::clone(bool keepId) const
+{
+    auto copy = std::make_shared<RectangleEntity>(*this);
+    copy->finishClone(keepId);
+    return copy;
+}
+
+SdkError RectangleEntity::changeWidth(double width)
+{
+    if (!validLength(width))
+        return kErrIllegalParam;
+    if (width != m_d.width) {
+        m_d.width = width;
+        geometryChanged();
+    }
+    return kErrSuccess;
+}
+
+SdkError RectangleEntity::changeHeight(double height)
+{
+    if (!validLength(height))
+        return kErrIllegalParam;
+    if (height != m_d.height) {
+        m_d.height = height;
+        geometryChanged();
+    }
+    return kErrSuccess;
+}
+
+SdkError RectangleEntity::changeArcRadius(const ArcRadii& radii)
+{
+    for (const PointF2d& r : radii)
+        if (!validLength(r.x()) || !validLength(r.y()))
+            return kErrIllegalParam;
+    if (radii != m_d.radii) {
+        m_d.radii = radii;
+        geometryChanged();
+    }
+    return kErrSuccess;
+}
+
+void RectangleEntity::changeClockwise(bool clockwise)
+{
+    if (clockwise != m_d.clockwise) {
+        m_d.clockwise = clockwise;
+        geometryChanged();
+    }
+}
+
+void RectangleEntity::copyContent(const ShapeEntity& other)
+{
+    RealEntity::copyContent(other);
+    m_d = static_cast<const RectangleEntity&>(other).m_d;
+}
+
+SdkError RectangleEntity::buildLocalPath(MultiPathsConcept& out) const
+{
+    const double w = m_d.width / 2.0, h = m_d.height / 2.0;
+    const double tol = Canvas2d::smoothTolerance();
+    // Radii reduced to half the sides; order bottom-left, bottom-right, top-right, top-left.
+    PointF2d r[4];
+    for (int i = 0; i < 4; ++i)
+        r[i] = PointF2d(std::min(m_d.radii[size_t(i)].x(), w), std::min(m_d.radii[size_t(i)].y(), h));
+    auto rounded = [](const PointF2d& p) { return p.x() > 0.0 && p.y() > 0.0; };
+
+    // Counter-clockwise from the bottom-left corner: each corner is its arc, or the vertex itself.
+    std::vector<PointF2d> pts;
+    const PointF2d centres[4] = {{-w + r[0].x(), -h + r[0].y()}, {w - r[1].x(), -h + r[1].y()},
+                                 {w - r[2].x(), h - r[2].y()}, {-w + r[3].x(), h - r[3].y()}};
+    const PointF2d vertices[4] = {{-w, -h}, {w, -h}, {w, h}, {-w, h}};
+    const double arcStart[4] = {180.0, 270.0, 0.0, 90.0};
+    for (int i = 0; i < 4; ++i) {
+        if (rounded(r[i]))
+            appendEllipseArc(pts, centres[i], r[i].x(), r[i].y(), arcStart[i], 90.0, tol);
+        else if (pts.empty() || pts.back() != vertices[i])
+            pts.push_back(vertices[i]);
+    }
+    closeRing(pts);
+    if (m_d.clockwise)
+        std::reverse(pts.begin(), pts.end());
+    out.groups.push_back(outlineGroup(std::move(pts)));
+    return kErrSuccess;
+}
+
+void RectangleEntity::saveFields(JsonObject& obj) const
+{
+    obj.set("Width", m_d.width);
+    obj.set("Height", m_d.height);
+    JsonArray radii;
+    for (const PointF2d& r : m_d.radii)
+        radii.append(JsonValue(pointToJson(r)));
+    obj.set("ArcRadius", radii);
+    obj.set("Clockwise", m_d.clockwise);
+}
+
+SdkError RectangleEntity::loadFields(const JsonObject& obj)
+{
+    Data d = m_d;
+    ShapeFieldReader r(obj);
+    r.read("Width", d.width);
+    r.read("Height", d.height);
+    r.read("Clockwise", d.clockwise);
+    if (const JsonValue* v = r.value("ArcRadius")) {
+        std::vector<PointF2d> radii;
+        if (!pointsFromJson(*v, radii) || radii.size() != 4)
+            return kErrIllegalShape;
+        std::copy(radii.begin(), radii.end(), d.radii.begin());
+    }
+    if (!r.ok() || !validLength(d.width) || !validLength(d.height))
+        return kErrIllegalShape;
+    for (const PointF2d& p : d.radii)
+        if (!validLength(p.x()) || !validLength(p.y()))
+            return kErrIllegalShape;
+    m_d = d;
+    return kErrSuccess;
+}
+
+void RectangleEntity::collectKeys(std::vector<std::string>& keys) const
+{
+    RealEntity::collectKeys(keys);
+    keys.insert(keys.end(), {"Width", "Height", "ArcRadius", "Clockwise"});
+}
+
+// ---------------------------------------------------------------- EllipseEntity
+
+EllipseEntity::EllipseEntity(const std::string& name) : RealEntity(kShapeEllipse, name) {}
+
+ShapePtr EllipseEntity::clone(bool keepId) const
+{
+    auto copy = std::make_shared<EllipseEntity>(*this);
+    copy->finishClone(keepId);
+    return copy;
+}
+
+bool EllipseEntity::supportFill() const
+{
+    return isClosed();
+}
+
+SdkError EllipseEntity::changeCenter(PointF2d center)
+{
+    if (!isFinite(center))
+        return kErrIllegalParam;
+    if (center != m_d.center) {
+        m_d.center = center;
+        geometryChanged();
+    }
+    return kErrSuccess;
+}
+
+SdkError EllipseEntity::changeWidth(double semiAxisX)
+{
+    if (!validLength(semiAxisX))
+        return kErrIllegalParam;
+    if (semiAxisX != m_d.width) {
+        m_d.width = semiAxisX;
+        geometryChanged();
+    }
+    return kErrSuccess;
+}
+
+SdkError EllipseEntity::changeHeight(double semiAxisY)
+{
+    if (!validLength(semiAxisY))
+        return kErrIllegalParam;
+    if (semiAxisY != m_d.height) {
+        m_d.height = semiAxisY;
+        geometryChanged();
+    }
+    return kErrSuccess;
+}
+
+SdkError EllipseEntity::changeStartAngle(double degrees)
+{
+    if (!std::isfinite(degrees))
+        return kErrIllegalParam;
+    if (degrees != m_d.startAngle) {
+        m_d.startAngle = degrees;
+        geometryChanged();
+    }
+    return kErrSuccess;
+}
+
+SdkError EllipseEntity::changeSweepAngle(double degrees)
+{
+    if (!std::isfinite(degrees) || degrees < 0.0 || degrees > 360.0)
+        return kErrIllegalParam;
+    if (degrees != m_d.sweepAngle) {
+        m_d.sweepAngle = degrees;
+        geometryChanged();
+    }
+    return kErrSuccess;
+}
+
+void EllipseEntity::changeClockwise(bool clockwise)
+{
+    if (clockwise != m_d.clockwise) {
+        m_d.clockwise = clockwise;
+        geometryChanged();
+    }
+}
+
+void EllipseEntity::copyContent(const ShapeEntity& other)
+{
+    RealEntity::copyContent(other);
+    m_d = static_cast<const EllipseEntity&>(other).m_d;
+}
+
+SdkError EllipseEntity::buildLocalPath(MultiPathsConcept& out) const
+{
+    std::vector<PointF2d> pts;
+    const double sweep = std::min(m_d.sweepAngle, 360.0) * (m_d.clockwise ? -1.0 : 1.0);
+    appendEllipseArc(pts, m_d.center, m_d.width, m_d.height, m_d.startAngle, sweep, Canvas2d::smoothTolerance());
+    if (isClosed())
+        closeRing(pts);
+    out.groups.push_back(outlineGroup(std::move(pts)));
+    return kErrSuccess;
+}
+
+void EllipseEntity::saveFields(JsonObject& obj) const
+{
+    obj.set("Center", pointToJson(m_d.center));
+    obj.set("Width", m_d.width);
+    obj.set("Height", m_d.height);
+    obj.set("StartAngle", m_d.startAngle);
+    obj.set("SweepAngle", m_d.sweepAngle);
+    obj.set("Clockwise", m_d.clockwise);
+}
+
+SdkError EllipseEntity::loadFields(const JsonObject& obj)
+{
+    Data d = m_d;
+    ShapeFieldReader r(obj);
+    r.read("Center", d.center);
+    r.read("Width", d.width);
+    r.read("Height", d.height);
+    r.read("StartAngle", d.startAngle);
+    r.read("SweepAngle", d.sweepAngle);
+    r.read("Clockwise", d.clockwise);
+    if (!r.ok() || !validLength(d.width) || !validLength(d.height) || d.sweepAngle < 0.0 || d.sweepAngle > 360.0)
+        return kErrIllegalShape;
+    m_d = d;
+    return kErrSuccess;
+}
+
+void EllipseEntity::collectKeys(std::vector<std::string>& keys) const
+{
+    RealEntity::collectKeys(keys);
+    keys.insert(keys.end(), {"Center", "Width", "Height", "StartAngle", "SweepAngle", "Clockwise"});
+}
+
+// ---------------------------------------------------------------- PolygonEntity
+
+PolygonEntity::PolygonEntity(const std::string& name) : RealEntity(kShapePolygon, name) {}
+
+ShapePtr PolygonEntity::clone(bool keepId) const
+{
+    auto copy = std::make_shared<PolygonEntity>(*this);
+    copy->finishClone(keepId);
+    return copy;
+}
+
+SdkError PolygonEntity::changeSideCount(size_t count)
+{
+    if (count < kMinSides || count > kMaxSides)
+        return kErrIllegalParam;
+    if (count != m_d.sideCount) {
+        m_d.sideCount = count;
+        geometryChanged();
+    }
+    return kErrSuccess;
+}
+
+SdkError PolygonEntity::changeArcRadius(float radius)
+{
+    if (!validLength(radius))
+        return kErrIllegalParam;
+    if (radius != m_d.arcRadius) {
+        m_d.arcRadius = radius;
+        geometryChanged();
+    }
+    return kErrSuccess;
+}
+
+SdkError PolygonEntity::changeCircumCircleRadius(float radius)
+{
+    if (!validLength(radius))
+        return kErrIllegalParam;
+    if (radius != m_d.circumRadius) {
+        m_d.circumRadius = radius;
+        geometryChanged();
+    }
+    return kErrSuccess;
+}
+
+void PolygonEntity::copyContent(const ShapeEntity& other)
+{
+    RealEntity::copyContent(other);
+    m_d = static_cast<const PolygonEntity&>(other).m_d;
+}
+
+SdkError PolygonEntity::buildLocalPath(MultiPathsConcept& out) const
+{
+    const size_t n = m_d.sideCount;
+    const double R = m_d.circumRadius;
+    std::vector<PointF2d> vertices(n);
+    for (size_t k = 0; k < n; ++k) {
+        double c = 1.0, s = 0.0;
+        cosSinDeg(90.0 + 360.0 * double(k) / double(n), c, s);
+        vertices[k] = PointF2d(R * c, R * s);
+    }
+
+    std::vector<PointF2d> pts;
+    // Half the interior angle; the tangent points of a corner arc lie d = r / tan(half) from the
+    // vertex, at most half a side.
+    const double half = (kGeomPi - 2.0 * kGeomPi / double(n)) / 2.0;
+    const double side = 2.0 * R * std::sin(kGeomPi / double(n));
+    const double d = std::min(double(m_d.arcRadius) / std::tan(half), side / 2.0);
+    const double r = d * std::tan(half);
+    if (r > 0.0 && R > 0.0) {
+        const double tol = Canvas2d::smoothTolerance();
+        for (size_t k = 0; k < n; ++k) {
+            const PointF2d& v = vertices[k];
+            const PointF2d& prev = vertices[(k + n - 1) % n];
+            const double len = pointDistance2d(prev, v);
+            const PointF2d t1 = v + (prev - v) * (d / len);
+            // The arc centre lies on the bisector, towards the polygon centre.
+            const PointF2d centre = v * (1.0 - (r / std::sin(half)) / R);
+            const double startDeg = std::atan2(t1.y() - centre.y(), t1.x() - centre.x()) * 180.0 / kGeomPi;
+            appendEllipseArc(pts, centre, r, r, startDeg, 360.0 / double(n), tol);
+        }
+    } else {
+        pts = vertices;
+    }
+    closeRing(pts);
+    out.groups.push_back(outlineGroup(std::move(pts)));
+    return kErrSuccess;
+}
+
+void PolygonEntity::saveFields(JsonObject& obj) const
+{
+    obj.set("SideCount", static_cast<int64_t>(m_d.sideCount));
+    obj.set("ArcRadius", m_d.arcRadius);
+    obj.set("CircumCircleRadius", m_d.circumRadius);
+}
+
+SdkError PolygonEntity::loadFields(const JsonObject& obj)
+{
+    Data d = m_d;
+    ShapeFieldReader r(obj);
+    r.read("SideCount", d.sideCount);
+    r.read("ArcRadius", d.arcRadius);
+    r.read("CircumCircleRadius", d.circumRadius);
+    if (!r.ok() || d.sideCount < kMinSides || d.sideCount > kMaxSides || !validLength(d.arcRadius) || !validLength(d.circumRadius))
+        return kErrIllegalShape;
+    m_d = d;
+    return kErrSuccess;
+}
+
+void PolygonEntity::collectKeys(std::vector<std::string>& keys) const
+{
+    RealEntity::collectKeys(keys);
+    keys.insert(keys.end(), {"SideCount", "ArcRadius", "CircumCircleRadius"});
+}

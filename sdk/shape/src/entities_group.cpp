@@ -1,0 +1,155 @@
+// Groups of shapes.
+
+#include "shape/GroupEntity.h"
+
+#include "shape/ShapeMgr.h"
+#include "shape_private.h"
+
+#include <functional>
+
+using utils::JsonArray;
+using utils::JsonObject;
+using utils::JsonValue;
+using namespace sdk::detail;
+
+namespace {
+
+ShapeList deepCopy(const ShapeList& members, bool keepId)
+{
+    ShapeList copies;
+    copies.reserve(members.size());
+    for (const ShapePtr& m : members)
+        copies.push_back(m->clone(keepId));
+    return copies;
+}
+
+} // namespace
+
+GroupEntity::GroupEntity(const std::string& name) : RealEntity(kShapeGroup, name) {}
+
+GroupEntity::GroupEntity(const GroupEntity& other) : RealEntity(other), m_members(deepCopy(other.m_members, true)) {}
+
+ShapePtr GroupEntity::clone(bool keepId) const
+{
+    auto copy = std::make_shared<GroupEntity>(*this);
+    copy->finishClone(keepId);
+    return copy;
+}
+
+void GroupEntity::finishClone(bool keepId)
+{
+    RealEntity::finishClone(keepId);
+    if (keepId)
+        return;
+    // The members were copied with their ids; a copy with new ids renews them all the way down.
+    std::function<void(const ShapeList&)> renew = [&](const ShapeList& list) {
+        for (const ShapePtr& m : list) {
+            m->regenerateUuid();
+            renew(m->getSubShapeList());
+        }
+    };
+    renew(m_members);
+}
+
+bool GroupEntity::containsGroup(const ShapeEntity* group) const
+{
+    for (const ShapePtr& m : m_members) {
+        if (m.get() == group)
+            return true;
+        if (auto g = std::dynamic_pointer_cast<GroupEntity>(m))
+            if (g->containsGroup(group))
+                return true;
+    }
+    return false;
+}
+
+SdkError GroupEntity::changeSubShapeList(const ShapeList& members)
+{
+    ShapeList list;
+    list.reserve(members.size());
+    for (const ShapePtr& m : members) {
+        if (!m)
+            continue;
+        if (m.get() == this)
+            return kErrIllegalParam;
+        if (auto g = std::dynamic_pointer_cast<GroupEntity>(m))
+            if (g->containsGroup(this))
+                return kErrIllegalParam;
+        list.push_back(m);
+    }
+    m_members = std::move(list);
+    geometryChanged();
+    return kErrSuccess;
+}
+
+void GroupEntity::copyContent(const ShapeEntity& other)
+{
+    RealEntity::copyContent(other);
+    const ShapeList& theirs = static_cast<const GroupEntity&>(other).m_members;
+    bool sameLayout = theirs.size() == m_members.size();
+    for (size_t i = 0; sameLayout && i < theirs.size(); ++i)
+        sameLayout = m_members[i]->isSameClass(*theirs[i]) && m_members[i] != theirs[i];
+    if (sameLayout) {
+        // Members keep their addresses; only their content changes.
+        for (size_t i = 0; i < theirs.size(); ++i)
+            m_members[i]->assign(*theirs[i]);
+    } else {
+        m_members = deepCopy(theirs, true);
+    }
+    geometryChanged();
+}
+
+uint64_t GroupEntity::localStamp() const
+{
+    uint64_t h = RealEntity::localStamp();
+    for (const ShapePtr& m : m_members)
+        h = mixStamp(h, m->geometryStamp());
+    return h;
+}
+
+SdkError GroupEntity::buildLocalPath(MultiPathsConcept& out) const
+{
+    for (const ShapePtr& m : m_members) {
+        const MultiPathsConcept& p = m->getLogicPath();
+        out.groups.insert(out.groups.end(), p.groups.begin(), p.groups.end());
+    }
+    return kErrSuccess;
+}
+
+void GroupEntity::saveFields(JsonObject& obj) const
+{
+    JsonArray children;
+    for (const ShapePtr& m : m_members) {
+        JsonObject child;
+        m->save(child);
+        children.append(JsonValue(std::move(child)));
+    }
+    obj.set("children", children);
+}
+
+SdkError GroupEntity::loadFields(const JsonObject& obj)
+{
+    const JsonValue* v = obj.value("children");
+    if (!v)
+        return kErrSuccess;
+    if (v->type() != JsonValue::Array)
+        return kErrIllegalShape;
+    ShapeList members;
+    for (const JsonValue& e : v->toArray().items()) {
+        if (e.type() != JsonValue::Object)
+            return kErrIllegalShape;
+        SdkError err = kErrSuccess;
+        ShapePtr m = ShapeMgr::createFromJson(e.toObject(), err, true);
+        if (!m)
+            return kErrIllegalShape;
+        members.push_back(std::move(m));
+    }
+    m_members = std::move(members);
+    return kErrSuccess;
+}
+
+void GroupEntity::collectKeys(std::vector<std::string>& keys) const
+{
+    RealEntity::collectKeys(keys);
+    keys.emplace_back("children");
+}

@@ -1,0 +1,588 @@
+#include "shape/ShapeEntity.h"
+
+#include "shape/ArrayLayout.h"
+#include "shape/Canvas2d.h"
+#include "shape_json.h"
+#include "shape_private.h"
+
+#include <atomic>
+#include <cmath>
+#include <typeinfo>
+
+using utils::JsonArray;
+using utils::JsonObject;
+using utils::JsonValue;
+
+struct ShapeEntity::Cache {
+    std::shared_ptr<const MultiPathsConcept> local;
+    SdkError localError = kErrSuccess;
+    uint64_t localStamp = 0;
+    uint64_t generation = 0;
+    std::shared_ptr<const MultiPathsConcept> logic;
+    Rect2dConcept range;
+    uint64_t placementStamp = 0;
+};
+
+namespace sdk::detail {
+
+uint64_t nextStamp()
+{
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
+uint64_t mixStamp(uint64_t h, uint64_t v)
+{
+    // splitmix64 finaliser over the running value: order-sensitive, collisions negligible.
+    uint64_t z = h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+bool isFinite(const Matrix2dConcept<double>& m)
+{
+    for (double v : m.m)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+void cosSinDeg(double degrees, double& c, double& s)
+{
+    // Multiples of 90 degrees give exact values, so axis-aligned results stay exact.
+    const double q = degrees / 90.0;
+    if (std::isfinite(q) && q == std::floor(q)) {
+        static const double cs[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        const int k = int(std::fmod(std::fmod(q, 4.0) + 4.0, 4.0));
+        c = cs[k][0];
+        s = cs[k][1];
+        return;
+    }
+    const double r = degrees * kGeomPi / 180.0;
+    c = std::cos(r);
+    s = std::sin(r);
+}
+
+JsonObject unknownKeysOf(const JsonObject& obj, const std::vector<std::string>& known)
+{
+    JsonObject extra;
+    for (const auto& item : obj.items()) {
+        bool isKnown = false;
+        for (const std::string& k : known)
+            if (k == item.first) {
+                isKnown = true;
+                break;
+            }
+        if (!isKnown)
+            extra.setValue(item.first.c_str(), item.second);
+    }
+    return extra;
+}
+
+} // namespace sdk::detail
+
+using namespace sdk::detail;
+
+namespace {
+
+uint64_t hashText(const std::string& s)
+{
+    uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+} // namespace
+
+ShapeEntity::ShapeEntity(ShapeType type, const std::string& name)
+    : m_type(type), m_name(name), m_revision(nextStamp()), m_geomRevision(nextStamp()), m_placementRevision(nextStamp())
+{
+}
+
+ShapeEntity::ShapeEntity(const ShapeEntity& other)
+    : utils::Uuid(other),
+      m_type(other.m_type),
+      m_owner(nullptr),
+      m_name(other.m_name),
+      m_selected(other.m_selected),
+      m_penNo(other.m_penNo),
+      m_userData(other.m_userData),
+      m_matrix(other.m_matrix),
+      m_fill(other.m_fill),
+      m_array(other.m_array),
+      m_dataSources(other.m_dataSources),
+      m_extra(other.m_extra),
+      m_revision(other.m_revision),
+      m_geomRevision(other.m_geomRevision),
+      m_placementRevision(other.m_placementRevision),
+      m_cache(other.m_cache),
+      m_lastError(other.m_lastError)
+{
+}
+
+ShapeEntity::~ShapeEntity() = default;
+
+void ShapeEntity::touch()
+{
+    m_revision = nextStamp();
+}
+
+void ShapeEntity::geometryChanged()
+{
+    m_geomRevision = nextStamp();
+    touch();
+}
+
+void ShapeEntity::placementChanged()
+{
+    m_placementRevision = nextStamp();
+    touch();
+}
+
+void ShapeEntity::changeName(const std::string& name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    touch();
+}
+
+void ShapeEntity::changePenNo(uint8_t pen)
+{
+    if (pen == m_penNo)
+        return;
+    m_penNo = pen;
+    touch();
+}
+
+void ShapeEntity::changeUserData(const Variant& data)
+{
+    m_userData = data; // counted by revision() through its content
+}
+
+SdkError ShapeEntity::changeMatrix(const Matrix2dConcept<double>& matrix)
+{
+    if (!isFinite(matrix))
+        return kErrIllegalParam;
+    if (matrix != m_matrix) {
+        m_matrix = matrix;
+        placementChanged();
+    }
+    return kErrSuccess;
+}
+
+void ShapeEntity::changeFillParam(const FillParam& fill)
+{
+    if (fill == m_fill)
+        return;
+    m_fill = fill;
+    placementChanged();
+}
+
+void ShapeEntity::changeArrayParam(const ArrayParam& array)
+{
+    if (array == m_array)
+        return;
+    m_array = array;
+    placementChanged();
+}
+
+void ShapeEntity::changeDataSources(const std::vector<std::string>& ids)
+{
+    if (ids == m_dataSources)
+        return;
+    m_dataSources = ids;
+    touch();
+}
+
+void ShapeEntity::setFillPathDirty(bool dirty)
+{
+    if (dirty)
+        m_placementRevision = nextStamp();
+}
+
+std::wstring ShapeEntity::getContent(int) const
+{
+    return std::wstring();
+}
+
+SdkError ShapeEntity::changeContent(const std::wstring&, int)
+{
+    return kErrIllegalShapeType;
+}
+
+ShapeList ShapeEntity::getSubShapeList() const
+{
+    return ShapeList();
+}
+
+// ---- logic path
+
+void ShapeEntity::ensureLogicPath() const
+{
+    const uint64_t generation = Canvas2d::smoothGeneration();
+    const uint64_t stamp = localStamp();
+    const Cache* c = m_cache.get();
+    const bool localOk = c && c->local && c->localStamp == stamp && c->generation == generation;
+    if (localOk && c->logic && c->placementStamp == m_placementRevision)
+        return;
+
+    auto fresh = std::make_shared<Cache>();
+    if (localOk) {
+        fresh->local = c->local;
+        fresh->localError = c->localError;
+    } else {
+        auto local = std::make_shared<MultiPathsConcept>();
+        fresh->localError = buildLocalPath(*local);
+        if (fresh->localError)
+            local->groups.clear();
+        fresh->local = std::move(local);
+    }
+    fresh->localStamp = stamp;
+    fresh->generation = generation;
+
+    auto logic = std::make_shared<MultiPathsConcept>(*fresh->local);
+    logic->transform(m_matrix);
+    if (m_array.enable && !logic->empty()) {
+        const std::vector<Matrix2d> placements = arrayTransforms(m_array, logic->bounds());
+        if (placements.size() > 1) {
+            MultiPathsConcept all;
+            all.groups.reserve(placements.size() * logic->groups.size());
+            for (const Matrix2d& t : placements)
+                for (const PathsConcept& g : logic->groups) {
+                    all.groups.push_back(g);
+                    for (PathF2d& p : all.groups.back().paths)
+                        for (PointF2d& pt : p.points)
+                            pt = t.map(pt);
+                }
+            *logic = std::move(all);
+        }
+    }
+    fresh->range = logic->bounds();
+    fresh->logic = std::move(logic);
+    fresh->placementStamp = m_placementRevision;
+    m_lastError = fresh->localError;
+    m_cache = std::move(fresh);
+}
+
+SdkError ShapeEntity::generateLogicPath()
+{
+    m_geomRevision = nextStamp(); // forces the rebuild without counting as a content change
+    ensureLogicPath();
+    return m_lastError;
+}
+
+const MultiPathsConcept& ShapeEntity::getLogicPath() const
+{
+    ensureLogicPath();
+    return *m_cache->logic;
+}
+
+void ShapeEntity::fetchLogicPath(MultiPathsConcept& out) const
+{
+    out = getLogicPath();
+}
+
+bool ShapeEntity::isLogicPathDirty() const
+{
+    const Cache* c = m_cache.get();
+    return !c || !c->logic || c->localStamp != localStamp() || c->generation != Canvas2d::smoothGeneration()
+        || c->placementStamp != m_placementRevision;
+}
+
+void ShapeEntity::setLogicPathDirty()
+{
+    m_geomRevision = nextStamp();
+}
+
+MultiPathsConcept ShapeEntity::getLocalPath() const
+{
+    ensureLogicPath();
+    return *m_cache->local;
+}
+
+Rect2dConcept ShapeEntity::getRange() const
+{
+    ensureLogicPath();
+    return m_cache->range;
+}
+
+PointF2d ShapeEntity::getAnchorPoint() const
+{
+    const Rect2dConcept r = getRange();
+    return r.isValid() ? r.center() : m_matrix.map(PointF2d(0.0, 0.0));
+}
+
+double ShapeEntity::getRotatedAngle() const
+{
+    return std::atan2(m_matrix.m[1], m_matrix.m[0]) * 180.0 / kGeomPi;
+}
+
+uint64_t ShapeEntity::geometryStamp() const
+{
+    uint64_t h = mixStamp(localStamp(), m_placementRevision);
+    return mixStamp(h, Canvas2d::smoothGeneration());
+}
+
+uint64_t ShapeEntity::revision() const
+{
+    uint64_t r = m_revision + (m_userData.empty() ? 0 : hashText(m_userData.toJson(true)));
+    for (const ShapePtr& member : getSubShapeList())
+        if (member)
+            r += member->revision();
+    return r;
+}
+
+// ---- transforms
+
+SdkError ShapeEntity::transform(const Matrix2dConcept<double>& t)
+{
+    if (!isFinite(t) || t.determinant() == 0.0)
+        return kErrIllegalParam;
+    const Matrix2d m = m_matrix * t;
+    if (!isFinite(m) || m.determinant() == 0.0)
+        return kErrIllegalParam;
+    return changeMatrix(m);
+}
+
+SdkError ShapeEntity::translate(double dx, double dy)
+{
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        return kErrIllegalParam;
+    return transform(Matrix2d::fromTranslate(dx, dy));
+}
+
+SdkError ShapeEntity::scaleEx(double sx, double sy, PointF2d base)
+{
+    if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0.0 || sy == 0.0 || !std::isfinite(base.x()) || !std::isfinite(base.y()))
+        return kErrIllegalParam;
+    return transform(Matrix2d::fromTranslate(-base.x(), -base.y()) * Matrix2d::fromScale(sx, sy)
+                     * Matrix2d::fromTranslate(base.x(), base.y()));
+}
+
+SdkError ShapeEntity::rotateEx(double sinA, double cosA, PointF2d centre)
+{
+    const double h = std::hypot(sinA, cosA);
+    if (!std::isfinite(h) || h == 0.0 || !std::isfinite(centre.x()) || !std::isfinite(centre.y()))
+        return kErrIllegalParam;
+    const double s = sinA / h, c = cosA / h;
+    return transform(Matrix2d::fromTranslate(-centre.x(), -centre.y()) * Matrix2d(c, s, -s, c, 0.0, 0.0)
+                     * Matrix2d::fromTranslate(centre.x(), centre.y()));
+}
+
+SdkError ShapeEntity::rotate(double degrees, PointF2d centre)
+{
+    if (!std::isfinite(degrees))
+        return kErrIllegalParam;
+    double c = 1.0, s = 0.0;
+    cosSinDeg(degrees, c, s);
+    return rotateEx(s, c, centre);
+}
+
+SdkError ShapeEntity::shearEx(double tanX, double tanY, PointF2d centre)
+{
+    constexpr double kMaxTan = 1e6;
+    if (!std::isfinite(tanX) || !std::isfinite(tanY) || std::fabs(tanX) > kMaxTan || std::fabs(tanY) > kMaxTan
+        || !std::isfinite(centre.x()) || !std::isfinite(centre.y()))
+        return kErrIllegalParam;
+    return transform(Matrix2d::fromTranslate(-centre.x(), -centre.y()) * Matrix2d::fromShear(tanX, tanY)
+                     * Matrix2d::fromTranslate(centre.x(), centre.y()));
+}
+
+SdkError ShapeEntity::mirror(bool flipY, bool flipX, PointF2d centre)
+{
+    if (!flipY && !flipX)
+        return kErrSuccess;
+    return scaleEx(flipX ? -1.0 : 1.0, flipY ? -1.0 : 1.0, centre);
+}
+
+// ---- copies
+
+bool ShapeEntity::isSameClass(const ShapeEntity& other) const
+{
+    return typeid(*this) == typeid(other);
+}
+
+ShapeEntity& ShapeEntity::operator=(const ShapeEntity& other)
+{
+    assign(other);
+    return *this;
+}
+
+SdkError ShapeEntity::assign(const ShapeEntity& other)
+{
+    if (&other == this)
+        return kErrSuccess;
+    if (!isSameClass(other))
+        return kErrTypeMismatch;
+    copyContent(other);
+    return kErrSuccess;
+}
+
+void ShapeEntity::copyContent(const ShapeEntity& other)
+{
+    m_type = other.m_type;
+    m_name = other.m_name;
+    m_penNo = other.m_penNo;
+    m_userData = other.m_userData;
+    m_matrix = other.m_matrix;
+    m_fill = other.m_fill;
+    m_array = other.m_array;
+    m_dataSources = other.m_dataSources;
+    m_extra = other.m_extra;
+    m_geomRevision = other.m_geomRevision;
+    m_placementRevision = other.m_placementRevision;
+    m_cache = other.m_cache;
+    m_lastError = other.m_lastError;
+    touch();
+}
+
+void ShapeEntity::finishClone(bool keepId)
+{
+    if (!keepId)
+        regenerateUuid();
+}
+
+// ---- document record
+
+void ShapeEntity::collectKeys(std::vector<std::string>& keys) const
+{
+    for (const char* k : {"type", "id", "name", "pen", "matrix", "user", "fill", "array", "dataSources"})
+        keys.emplace_back(k);
+}
+
+void ShapeEntity::saveFields(JsonObject&) const
+{
+}
+
+SdkError ShapeEntity::loadFields(const JsonObject&)
+{
+    return kErrSuccess;
+}
+
+void ShapeEntity::save(JsonObject& obj) const
+{
+    obj.set("type", static_cast<int>(m_type));
+    obj.set("id", uuid());
+    obj.set("name", m_name);
+    obj.set("pen", static_cast<int>(m_penNo));
+    JsonArray matrix;
+    for (double v : m_matrix.m)
+        matrix.append(JsonValue(v));
+    obj.set("matrix", matrix);
+    obj.set("user", m_userData);
+    if (m_fill != FillParam()) {
+        JsonObject fill;
+        m_fill.save(fill);
+        obj.set("fill", fill);
+    }
+    if (m_array != ArrayParam()) {
+        JsonObject array;
+        m_array.save(array);
+        obj.set("array", array);
+    }
+    if (!m_dataSources.empty()) {
+        JsonArray ids;
+        for (const std::string& id : m_dataSources)
+            ids.append(JsonValue(id));
+        obj.set("dataSources", ids);
+    }
+    saveFields(obj);
+    for (const auto& item : m_extra.items())
+        if (!obj.contains(item.first.c_str()))
+            obj.setValue(item.first.c_str(), item.second);
+}
+
+SdkError ShapeEntity::readCommon(const JsonObject& obj)
+{
+    ShapeFieldReader r(obj);
+    r.read("name", m_name);
+    r.read("pen", m_penNo);
+    if (const JsonValue* v = r.value("matrix")) {
+        std::vector<double> m;
+        if (!doublesFromJson(*v, m) || m.size() != 6)
+            return kErrIllegalShape;
+        const Matrix2d matrix(m[0], m[1], m[2], m[3], m[4], m[5]);
+        if (matrix.determinant() == 0.0)
+            return kErrIllegalShape;
+        m_matrix = matrix;
+    }
+    if (const JsonValue* v = r.value("user")) {
+        if (v->type() != JsonValue::Object)
+            return kErrIllegalShape;
+        m_userData = v->toObject();
+    }
+    if (const JsonValue* v = r.value("fill")) {
+        if (v->type() != JsonValue::Object || m_fill.load(v->toObject()))
+            return kErrIllegalShape;
+    }
+    if (const JsonValue* v = r.value("array")) {
+        if (v->type() != JsonValue::Object || m_array.load(v->toObject()))
+            return kErrIllegalShape;
+    }
+    if (const JsonValue* v = r.value("dataSources")) {
+        if (v->type() != JsonValue::Array)
+            return kErrIllegalShape;
+        std::vector<std::string> ids;
+        for (const JsonValue& e : v->toArray().items()) {
+            if (e.type() != JsonValue::String)
+                return kErrIllegalShape;
+            ids.push_back(e.toString());
+        }
+        m_dataSources = std::move(ids);
+    }
+    if (const JsonValue* v = r.value("id")) {
+        if (v->type() != JsonValue::String)
+            return kErrIllegalShape;
+    }
+    return r.error();
+}
+
+SdkError ShapeEntity::load(const JsonObject& obj)
+{
+    const JsonValue* type = obj.value("type");
+    if (!type || type->type() != JsonValue::Int)
+        return kErrIllegalShape;
+    if (type->toInt() != static_cast<int64_t>(m_type))
+        return kErrIllegalShapeType;
+
+    // Read into a copy first so a malformed record leaves this shape as it was.
+    ShapePtr tmp = clone(true);
+    if (const SdkError e = tmp->readCommon(obj))
+        return e;
+    if (const SdkError e = tmp->loadFields(obj))
+        return e;
+    std::vector<std::string> known;
+    tmp->collectKeys(known);
+    tmp->m_extra = unknownKeysOf(obj, known);
+    tmp->geometryChanged();
+    tmp->placementChanged();
+    copyContent(*tmp);
+    if (const JsonValue* id = obj.value("id"))
+        if (!id->toString().empty())
+            setShapeUuid(*this, id->toString());
+    return kErrSuccess;
+}
+
+// ---- icon shapes
+
+SdkError VirtualEntity::buildLocalPath(MultiPathsConcept& out) const
+{
+    const double h = kIconSize / 2.0;
+    PathF2d frame;
+    frame.kind = kPathFrame;
+    frame.points = {{-h, -h}, {h, -h}, {h, h}, {-h, h}, {-h, -h}};
+    PathsConcept g;
+    g.paths.push_back(std::move(frame));
+    out.groups.push_back(std::move(g));
+    return kErrSuccess;
+}
+
+void sdk::detail::setShapeUuid(utils::Uuid& shape, const std::string& id)
+{
+    shape.setUuid(id);
+}

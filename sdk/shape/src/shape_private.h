@@ -1,0 +1,35 @@
+#pragma once
+
+// Helpers shared by the shape sources.
+
+#include "param/Geometry.h"
+#include "utils/Json.h"
+#include "utils/Uuid.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sdk::detail {
+
+// A process-wide increasing stamp: every change takes a fresh one, so equal stamps mean equal
+// states.
+uint64_t nextStamp();
+uint64_t mixStamp(uint64_t h, uint64_t v);
+
+bool isFinite(const Matrix2dConcept<double>& m);
+inline bool isFinite(const PointF2d& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// cos and sin of an angle in degrees, exact for multiples of 90.
+void cosSinDeg(double degrees, double& c, double& s);
+
+// The keys of `obj` not listed in `known`, in their order.
+utils::JsonObject unknownKeysOf(const utils::JsonObject& obj, const std::vector<std::string>& known);
+
+// Gives a shape the id read from its record.
+void setShapeUuid(utils::Uuid& shape, const std::string& id);
+
+} // namespace sdk::detail

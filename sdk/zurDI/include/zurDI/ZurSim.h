@@ -1,0 +1,72 @@
+#pragma once
+
+// The test API of the simulated controllers (tests and support tools only).
+
+#include "mark/Job.h"
+#include "zurDI/DevPar.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace sdk::detail {
+class SimController;
+}
+
+// One simulated controller.
+class ZurSimController {
+public:
+    explicit ZurSimController(std::shared_ptr<sdk::detail::SimController> ctrl);
+
+    DevPar devPar() const;
+    // Connects or disconnects the controller (the next search sees the change).
+    void plug();
+    void unplug();
+    bool isPlugged() const;
+
+    void setInput(int index, bool level);
+    void pressKey(int key, int event);
+    void setDoorOpen(bool open);
+    void setFlame(bool on);
+    void setFocusFail(bool fail);
+
+    // The job of the last run (or armed simulated run) and how many of its vectors the current or
+    // last part has executed.
+    MarkJob lastJob() const;
+    uint64_t executedVectors() const;
+    // Simulated time the last run took, pauses excluded (µs).
+    uint64_t lastRunSimUs() const;
+
+    uint32_t outputs() const;
+    uint32_t inputs() const;
+    int lamp() const;
+    bool redLightOn() const;
+    int axisPosition(int axisId) const; // pulses
+    int markState() const;
+
+    // Failure injection for the executor.
+    void failParamWrites(int count);
+    void corruptParamBlob();
+    void failFlashIo(bool fail);
+    void pushScreenBytes(const QByteArray& bytes);
+
+private:
+    std::shared_ptr<sdk::detail::SimController> m_ctrl;
+};
+
+class ZurSim {
+public:
+    static ZurSim* instance();
+
+    std::vector<std::shared_ptr<ZurSimController>> controllers();
+    // Multiplies every real-time wait of the simulation (1 = real time).
+    void setTimeScale(double scale);
+    double timeScale() const;
+    // Waits until no controller runs a job or moves an axis; false after `ms`.
+    bool waitIdle(int ms);
+    // Reads $QUORIX_SIM_CONFIG (or <data>/device/sim.json) again on next use; false while a
+    // controller is open.
+    bool reloadConfiguration();
+};

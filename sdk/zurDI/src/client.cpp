@@ -1,0 +1,544 @@
+#include "zurDI/ZurClientProcess.h"
+
+#include "mark/Job.h"
+#include "shape/ShapeEntity.h"
+#include "sim/SimController.h"
+#include "sim/SimHub.h"
+#include "utils/Logger.h"
+#include "zurDI/ZurDev.h"
+#include "zurDI/ZurDevMgr.h"
+#include "zurDI/ZurDoc.h"
+#include "zurDI/ZurFindDev.h"
+#include "zurDI/ZurMetaTypes.h"
+#include "zurDI/ZurMsg.h"
+#include "zurDI/ZurParamMgr.h"
+
+#include <cmath>
+#include <map>
+#include <mutex>
+
+using sdk::detail::RunKind;
+using sdk::detail::RunRequest;
+using sdk::detail::SimController;
+using sdk::detail::SimHub;
+
+namespace {
+
+// Document announcements reach every client synchronously, on the thread that edits.
+class DocAnnouncer : public DocEntity::Announcer {
+public:
+    void docShapeChanged(std::shared_ptr<DocEntity> doc, const ShapeList& shapes) override
+    {
+        const ZurDocPtr zdoc = std::dynamic_pointer_cast<ZurDoc>(doc);
+        SimHub::instance().broadcast([&](ZurMsg& m) { m.docShapeChanged(zdoc, shapes); });
+    }
+    void selectedShapeChanged(std::shared_ptr<DocEntity> doc) override
+    {
+        const ZurDocPtr zdoc = std::dynamic_pointer_cast<ZurDoc>(doc);
+        SimHub::instance().broadcast([&](ZurMsg& m) { m.selectedShapeChanged(zdoc); });
+    }
+};
+
+DocAnnouncer& announcer()
+{
+    static DocAnnouncer* a = new DocAnnouncer(); // installed for the rest of the process
+    return *a;
+}
+
+// The controller a call addresses: the given device or the current one.
+SdkError resolve(const std::shared_ptr<ZurDev>& dev, std::shared_ptr<SimController>& out)
+{
+    std::shared_ptr<ZurDev> d = dev ? dev : ZurDevMgr::instance()->getCurrentDev();
+    if (!d)
+        return kErrDeviceNotFound;
+    if (!d->isValid() || !d->controller())
+        return kErrDeviceInvalid;
+    out = d->controller();
+    return kErrSuccess;
+}
+
+std::shared_ptr<SimController> currentController()
+{
+    std::shared_ptr<SimController> c;
+    resolve(nullptr, c);
+    return c;
+}
+
+// The working laser sets of both light sources and the control record.
+JobContext makeContext(const ZurMarkCtrlData& ctrl)
+{
+    JobContext ctx;
+    ZurParamMgr* mgr = ZurParamMgr::instance();
+    ctx.sources[0] = mgr->copyZurParam(0).getParam("default");
+    ctx.sources[1] = mgr->copyZurParam(1).getParam("default");
+    ctx.ctrl = ctrl;
+    return ctx;
+}
+
+// The job of a document's shapes (all, or those `keep` accepts), built on the caller's thread so
+// that the document may change as soon as the call returns.
+SdkError buildDocJob(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc, MarkJob& job,
+                     const std::function<bool(const ShapePtr&)>& keep = nullptr)
+{
+    if (!doc)
+        return kErrNoDocument;
+    ShapeList shapes = doc->getShapeList();
+    if (keep) {
+        ShapeList kept;
+        for (const ShapePtr& s : shapes)
+            if (keep(s))
+                kept.push_back(s);
+        shapes.swap(kept);
+    }
+    if (shapes.empty())
+        return kErrNoShape;
+    return JobBuilder::build(shapes, doc->getZurPenArray(), makeContext(ctrl), job);
+}
+
+bool doorBlocks(const std::shared_ptr<SimController>& c)
+{
+    if (!c->doorOpen())
+        return false;
+    const ZurLaserSet set = ZurParamMgr::instance()->copyZurParam(0).getParam("default");
+    return set.doorGpi.bEnable;
+}
+
+// Material test cells grouped by their power value, in the order the groups first appear.
+std::vector<double> powerGroups(const ZurDocPtr& doc)
+{
+    std::vector<double> groups;
+    for (const ShapePtr& s : doc->getShapeList()) {
+        if (!s)
+            continue;
+        double power = std::nan("");
+        double v = 0.0;
+        int64_t i = 0;
+        if (s->getUserData().get("Power", v) == kErrSuccess)
+            power = v;
+        else if (s->getUserData().get("Power", i) == kErrSuccess)
+            power = static_cast<double>(i);
+        const bool known = std::any_of(groups.begin(), groups.end(), [&](double g) {
+            return (std::isnan(g) && std::isnan(power)) || g == power;
+        });
+        if (!known)
+            groups.push_back(power);
+    }
+    return groups;
+}
+
+bool inGroup(const ShapePtr& s, double group)
+{
+    if (!s)
+        return false;
+    double v = std::nan("");
+    int64_t i = 0;
+    if (s->getUserData().get("Power", v) != kErrSuccess && s->getUserData().get("Power", i) == kErrSuccess)
+        v = static_cast<double>(i);
+    return (std::isnan(group) && std::isnan(v)) || v == group;
+}
+
+// A figure as paths of the job builder: mark and dot paths by group, moves separately.
+SdkError buildFigureJob(const ZurParam& param, int source, const MarkData& figure, const ZurPenParam& pen, MarkJob& job)
+{
+    JobContext ctx;
+    ctx.sources[0] = param.getParam("default");
+    ctx.sources[1] = param.getParam("default");
+    ctx.ctrl = param.markCtrl;
+    job.clear();
+    JobBuilder b(ctx, job);
+    const bool red = param.markCtrl.mode == 2 || param.markCtrl.redLight;
+    job.redLight = red;
+    std::vector<MultiPathsConcept> traced;
+    bool any = false;
+    for (const MarkPathGroup& g : figure.groups) {
+        PathsConcept paths;
+        for (const MarkPath& p : g.paths) {
+            PathConcept<PointF2d> path;
+            for (const MarkPathPoint& pt : p.points)
+                path.points.emplace_back(pt.x, pt.y);
+            if (path.points.empty())
+                continue;
+            if (p.type == MarkPath::MoveOnly) {
+                if (!paths.paths.empty()) {
+                    const SdkError e = b.addPaths(paths, pen, 0, source, 0);
+                    if (e != kErrSuccess)
+                        return e;
+                    paths.paths.clear();
+                }
+                b.addMove(path.points, pen, 0, source, 0);
+                any = true;
+                continue;
+            }
+            path.kind = p.type == MarkPath::Dots ? kPathDots : kPathLine;
+            paths.paths.push_back(std::move(path));
+        }
+        if (paths.paths.empty())
+            continue;
+        any = true;
+        if (red) {
+            MultiPathsConcept m;
+            m.groups.push_back(std::move(paths));
+            traced.push_back(std::move(m));
+        } else {
+            const SdkError e = b.addPaths(paths, pen, 0, source, 0);
+            if (e != kErrSuccess)
+                return e;
+        }
+    }
+    if (red) {
+        std::vector<const MultiPathsConcept*> list;
+        for (const MultiPathsConcept& m : traced)
+            list.push_back(&m);
+        b.addRedLight(list, false);
+    }
+    if (!any)
+        return kErrNoShape;
+    const ZurLaserSet& set = ctx.sources[0];
+    if (set.endPosMode != 0)
+        b.addMove({set.endPos}, pen, 0, source, 0); // the galvo parks afterwards
+    job.parts = 1;
+    return kErrSuccess;
+}
+
+std::mutex s_clientsMutex;
+
+} // namespace
+
+struct ZurClientProcess::Impl {
+    std::shared_ptr<sdk::detail::ClientEntry> entry;
+    int markType = 1;
+};
+
+ZurClientProcess::ZurClientProcess(ZurMsg* msg)
+    : m_impl(std::make_unique<Impl>())
+{
+    m_impl->entry = SimHub::instance().addClient(msg);
+}
+
+ZurClientProcess::~ZurClientProcess()
+{
+    SimHub::instance().retireClient(m_impl->entry);
+}
+
+std::shared_ptr<ZurClientProcess> ZurClientProcess::createClient(ZurMsg* msg, ExtInfo info)
+{
+    std::lock_guard<std::mutex> lock(s_clientsMutex);
+    registerZurMetaTypes();
+    if (!DocEntity::announcer())
+        DocEntity::setAnnouncer(&announcer());
+    if (!info.appName.empty())
+        Logger::write(Logger::Info, "Device", "client for %s %s", info.appName.c_str(), info.appVersion.c_str());
+    return std::shared_ptr<ZurClientProcess>(new ZurClientProcess(msg));
+}
+
+void ZurClientProcess::destroyAll()
+{
+    std::lock_guard<std::mutex> lock(s_clientsMutex);
+    ZurFindDev::instance()->unInit();
+    SimHub::instance().shutdown();
+    ZurDevMgr::instance()->closeAll();
+    if (DocEntity::announcer() == &announcer())
+        DocEntity::setAnnouncer(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Runs
+
+SdkError ZurClientProcess::doMark(std::shared_ptr<ZurDev> dev, const ZurMarkCtrlData& ctrl, ZurDocPtr doc)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError found = resolve(dev, c);
+    if (found != kErrSuccess)
+        return found;
+    if (!doc)
+        return kErrNoDocument;
+    if (c->runActive())
+        return kErrMarkAgain;
+    if (doorBlocks(c)) {
+        c->postDevMsg(static_cast<int32_t>(kErrDoorOpen), "");
+        return kErrDoorOpen;
+    }
+    RunRequest r;
+    const SdkError built = buildDocJob(ctrl, doc, r.job);
+    if (built != kErrSuccess)
+        return built;
+    r.kind = r.job.redLight ? RunKind::Preview : RunKind::Job;
+    r.continuous = ctrl.continuous;
+    return c->startRun(std::move(r));
+}
+
+SdkError ZurClientProcess::doSimulateMark(const ZurMarkCtrlData& ctrl, ZurDocPtr doc, MarkPathGroup& path, MarkStateData& state)
+{
+    MarkJob job;
+    const SdkError e = buildDocJob(ctrl, doc, job);
+    if (e != kErrSuccess)
+        return e;
+    state.simTime = job.totalUs;
+    state.vectorCount = job.vectors.size();
+    path.paths.clear();
+    for (const std::vector<PointF2d>& pts : job.markPaths()) {
+        MarkPath p;
+        p.type = pts.size() == 1 ? MarkPath::Dots : MarkPath::Mark;
+        for (const PointF2d& pt : pts) {
+            MarkPathPoint q;
+            q.x = pt.x();
+            q.y = pt.y();
+            p.points.push_back(q);
+        }
+        path.paths.push_back(std::move(p));
+    }
+    // The start input of the current device runs the job prepared here (safe marking).
+    if (const std::shared_ptr<SimController> c = currentController())
+        c->arm(job);
+    return kErrSuccess;
+}
+
+SdkError ZurClientProcess::stopMark(std::shared_ptr<ZurDev> dev)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError e = resolve(dev, c);
+    if (e != kErrSuccess)
+        return e;
+    return c->stopRun();
+}
+
+SdkError ZurClientProcess::pauseMark(std::shared_ptr<ZurDev> dev)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError e = resolve(dev, c);
+    return e != kErrSuccess ? e : c->pauseRun();
+}
+
+SdkError ZurClientProcess::resumeMark(std::shared_ptr<ZurDev> dev)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError e = resolve(dev, c);
+    return e != kErrSuccess ? e : c->resumeRun();
+}
+
+SdkError ZurClientProcess::doSimulateMaterialTestMark(MarkStateData& state, std::shared_ptr<ZurDev>, ZurMarkCtrlData& ctrl, ZurDocPtr doc)
+{
+    if (!doc)
+        return kErrNoDocument;
+    uint64_t total = 0;
+    uint64_t vectors = 0;
+    bool any = false;
+    for (double group : powerGroups(doc)) {
+        MarkJob job;
+        const SdkError e = buildDocJob(ctrl, doc, job, [group](const ShapePtr& s) { return inGroup(s, group); });
+        if (e == kErrNoShape)
+            continue;
+        if (e != kErrSuccess)
+            return e;
+        total += job.runUs();
+        vectors += job.vectors.size();
+        any = true;
+    }
+    if (!any)
+        return kErrNoShape;
+    state.simTime = total;
+    state.vectorCount = vectors;
+    return kErrSuccess;
+}
+
+SdkError ZurClientProcess::doMaterialTestMark(std::shared_ptr<ZurDev> dev, ZurMarkCtrlData& ctrl, ZurDocPtr doc)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError found = resolve(dev, c);
+    if (found != kErrSuccess)
+        return found;
+    if (!doc)
+        return kErrNoDocument;
+    bool any = false;
+    for (double group : powerGroups(doc)) {
+        RunRequest r;
+        const SdkError e = buildDocJob(ctrl, doc, r.job, [group](const ShapePtr& s) { return inGroup(s, group); });
+        if (e == kErrNoShape)
+            continue;
+        if (e != kErrSuccess)
+            return e;
+        if (doorBlocks(c)) {
+            c->postDevMsg(static_cast<int32_t>(kErrDoorOpen), "");
+            return kErrDoorOpen;
+        }
+        uint64_t id = 0;
+        const SdkError started = c->startRun(std::move(r), &id);
+        if (started != kErrSuccess)
+            return started;
+        any = true;
+        c->waitRunEnd(id, -1);
+        if (c->lastRunStopped())
+            return kErrMarkCancelled;
+    }
+    return any ? kErrSuccess : kErrNoShape;
+}
+
+SdkError ZurClientProcess::doLaserTemp(std::shared_ptr<ZurDev> dev, ZurLaserSet, ZurPenParam)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError e = resolve(dev, c);
+    return e != kErrSuccess ? e : c->startFocus();
+}
+
+SdkError ZurClientProcess::doPathMark(std::shared_ptr<ZurDev> dev, const ZurParam& param, const MarkData& figure)
+{
+    return doCalMark(std::move(dev), 0, param, figure);
+}
+
+SdkError ZurClientProcess::doCalMark(std::shared_ptr<ZurDev> dev, int lightSource, const ZurParam& param, const MarkData& figure)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError found = resolve(dev, c);
+    if (found != kErrSuccess)
+        return found;
+    if (param.pens.empty())
+        return kErrIllegalParam;
+    RunRequest r;
+    const SdkError e = buildFigureJob(param, lightSource == 1 ? 1 : 0, figure, param.pens[0], r.job);
+    if (e != kErrSuccess)
+        return e;
+    r.kind = RunKind::Figure;
+    return c->startRun(std::move(r));
+}
+
+SdkError ZurClientProcess::doLaserOn(std::shared_ptr<ZurDev> dev, ZurLaserSet set, ZurPenParam pen, PointF2d point,
+                                     unsigned ms, int source)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError found = resolve(dev, c);
+    if (found != kErrSuccess)
+        return found;
+    JobContext ctx;
+    ctx.sources[0] = set;
+    ctx.sources[1] = set;
+    RunRequest r;
+    JobBuilder b(ctx, r.job);
+    pen.pointTime = static_cast<int32_t>(std::min<uint64_t>(static_cast<uint64_t>(ms) * 1000u, INT32_MAX));
+    pen.markCount = 1;
+    PathsConcept shot;
+    PathConcept<PointF2d> dot;
+    dot.kind = kPathDots;
+    dot.points.push_back(point);
+    shot.paths.push_back(dot);
+    const SdkError e = b.addPaths(shot, pen, 0, source == 1 ? 1 : 0, 0);
+    if (e != kErrSuccess)
+        return e;
+    r.kind = RunKind::Figure;
+    return c->startRun(std::move(r));
+}
+
+SdkError ZurClientProcess::doMoveAxisPulse(std::shared_ptr<ZurDev> dev, ExtAxisPar axis, int pulses, bool wait)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError found = resolve(dev, c);
+    if (found != kErrSuccess)
+        return found;
+    const int zAxis = ZurParamMgr::instance()->copyZurParam(0).extMarkerPar.axisZParExt.id();
+    return c->moveAxis(axis, pulses, wait, zAxis);
+}
+
+void ZurClientProcess::setMarkType(int type)
+{
+    m_impl->markType = type;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lamp, states, ports
+
+unsigned ZurClientProcess::ctrlAS(std::shared_ptr<ZurDev> dev, int mode)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError e = resolve(dev, c);
+    if (e != kErrSuccess)
+        return e;
+    if (mode < 1 || mode > 3)
+        return kErrIllegalParam;
+    c->setLamp(mode);
+    return kErrSuccess;
+}
+
+bool ZurClientProcess::isDoorState()
+{
+    const auto c = currentController();
+    return c && c->doorOpen();
+}
+
+bool ZurClientProcess::isFlameState()
+{
+    const auto c = currentController();
+    return c && c->flameActive();
+}
+
+bool ZurClientProcess::isFcousState()
+{
+    const auto c = currentController();
+    return c && c->focusNeeded();
+}
+
+bool ZurClientProcess::isFcousFailState()
+{
+    const auto c = currentController();
+    return !c || !c->focusFailed();
+}
+
+SdkError ZurClientProcess::setOutPortBuzzer(std::shared_ptr<ZurDev> dev, int port, bool on)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError e = resolve(dev, c);
+    if (e != kErrSuccess)
+        return e;
+    if (port < 0)
+        return kErrIllegalParam;
+    c->setOutput(port, on);
+    return kErrSuccess;
+}
+
+SdkError ZurClientProcess::setGpoPulse(std::shared_ptr<ZurDev> dev, GpoPar gpo)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError e = resolve(dev, c);
+    if (e != kErrSuccess)
+        return e;
+    if (gpo.index < 0)
+        return kErrIllegalParam;
+    c->pulseOutput(gpo.index, gpo.outTime);
+    return kErrSuccess;
+}
+
+SdkError ZurClientProcess::setGpoState(std::shared_ptr<ZurDev> dev, GpoPar gpo, bool on)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError e = resolve(dev, c);
+    if (e != kErrSuccess)
+        return e;
+    if (gpo.index < 0)
+        return kErrIllegalParam;
+    c->setOutput(gpo.index, on);
+    return kErrSuccess;
+}
+
+SdkError ZurClientProcess::setGpiFilter(std::shared_ptr<ZurDev> dev, int index, int filterTime)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError e = resolve(dev, c);
+    if (e != kErrSuccess)
+        return e;
+    c->setGpiFilter(index, filterTime);
+    return kErrSuccess;
+}
+
+int ZurClientProcess::getStopTrigIndex()
+{
+    const auto c = currentController();
+    return c ? c->stopTrigIndex() : -1;
+}
+
+SdkError ZurClientProcess::resetCount(std::shared_ptr<ZurDev> dev)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError e = resolve(dev, c);
+    if (e != kErrSuccess)
+        return e;
+    c->resetCount(0);
+    return kErrSuccess;
+}

@@ -1,0 +1,291 @@
+#include "zurDI/ZurParamMgr.h"
+
+#include "mark/Executor.h"
+#include "mark/MarkControl.h"
+#include "param/ParamJson.h"
+#include "utils/ErrorHandle.h"
+#include "utils/Logger.h"
+#include "zurDI/ZurDev.h"
+#include "zurDI/ZurDirMgr.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSaveFile>
+
+#include <mutex>
+
+namespace {
+
+constexpr int kSetCount = 2;
+// The controller copy is read only when it is 1 to 8096 bytes long.
+constexpr uint32_t kMaxStoredCopy = 8096;
+
+bool validIndex(int index)
+{
+    return index >= 0 && index < kSetCount;
+}
+
+// Pens and the working set are always there, whatever a caller handed in.
+void complete(ZurParam& p)
+{
+    p.getParam("default");
+    const auto fill = [](ZurPenArray& pens) {
+        for (size_t i = pens.size(); i < static_cast<size_t>(kPenCount); ++i) {
+            ZurPenParam pen;
+            pen.penId = static_cast<int32_t>(i);
+            pens.push_back(pen);
+        }
+    };
+    fill(p.pens);
+    fill(p.defaultPens);
+}
+
+// Reads a parameter file. `keyErrors` counts values of the wrong type (the error policy has
+// already been asked about each).
+SdkError readFile(const QString& path, ZurParam& out, int& keyErrors)
+{
+    keyErrors = 0;
+    QFile f(path);
+    if (!f.exists())
+        return kErrFileNotExist;
+    if (!f.open(QIODevice::ReadOnly))
+        return kErrRead;
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return kErrRead;
+    QJsonParseError pe{};
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &pe);
+    if (pe.error != QJsonParseError::NoError) {
+        Logger::write(Logger::Warning, "Param", "%s: %s at offset %d", qPrintable(path), qPrintable(pe.errorString()),
+                      pe.offset);
+        return kErrParser;
+    }
+    if (!doc.isObject())
+        return kErrTypeMismatch;
+    ZurParam p;
+    const SdkError e = ParamJson::readParamFile(doc.object(), p, &keyErrors);
+    if (e != kErrSuccess)
+        return e;
+    complete(p);
+    out = std::move(p);
+    return kErrSuccess;
+}
+
+SdkError writeFile(const QString& path, const ZurParam& p)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return kErrWrite;
+    const QByteArray text = QJsonDocument(ParamJson::writeParamFile(p)).toJson(QJsonDocument::Indented);
+    if (f.write(text) != text.size()) {
+        f.cancelWriting();
+        return kErrWrite;
+    }
+    return f.commit() ? kErrSuccess : kErrWrite;
+}
+
+// Renames an unusable file out of the way so that nothing overwrites it.
+void keepAside(const QString& path)
+{
+    const QString base = path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QString target = base;
+    for (int n = 1; QFileInfo::exists(target); ++n)
+        target = base + QLatin1Char('-') + QString::number(n);
+    if (QFile::rename(path, target))
+        Logger::write(Logger::Warning, "Param", "unusable parameter file kept as %s", qPrintable(target));
+    else
+        Logger::write(Logger::Error, "Param", "could not keep the unusable parameter file %s aside", qPrintable(path));
+}
+
+// A whole-file failure goes to the error handler too (the policy was already asked about keys).
+void reportFileError(const QString& path, SdkError code, int keyErrors)
+{
+    Logger::write(Logger::Error, "Param", "parameter file %s refused (0x%x)", qPrintable(path), code);
+    if (keyErrors == 0)
+        utils::ErrorHandle::instance()->raiseError(code, utils::ErrorHandle::RespStop);
+}
+
+QString fromWide(const wchar_t* path)
+{
+    return path ? QString::fromWCharArray(path) : QString();
+}
+
+} // namespace
+
+struct ZurParamMgr::Impl {
+    mutable std::mutex mutex;
+    ZurParam sets[kSetCount];
+
+    void loadAtStart()
+    {
+        for (int i = 0; i < kSetCount; ++i) {
+            const QString path = ZurParamMgr::paramFilePath(i);
+            int keyErrors = 0;
+            ZurParam p;
+            const SdkError e = readFile(path, p, keyErrors);
+            if (e == kErrSuccess) {
+                sets[i] = std::move(p);
+                continue;
+            }
+            if (e != kErrFileNotExist) {
+                reportFileError(path, e, keyErrors);
+                keepAside(path);
+            }
+            sets[i] = ZurParam();
+            complete(sets[i]);
+            const SdkError w = writeFile(path, sets[i]);
+            if (w != kErrSuccess)
+                Logger::write(Logger::Error, "Param", "could not write %s (0x%x)", qPrintable(path), w);
+        }
+    }
+};
+
+namespace {
+std::mutex s_instanceMutex;
+ZurParamMgr* s_instance = nullptr;
+} // namespace
+
+struct ZurParamMgrAccess {
+    static ZurParamMgr* create() { return new ZurParamMgr(); }
+    static ZurParamMgr::Impl& impl(ZurParamMgr* m) { return *m->m_impl; }
+};
+
+ZurParamMgr::ZurParamMgr()
+    : m_impl(std::make_unique<Impl>())
+{
+    m_impl->loadAtStart();
+}
+
+ZurParamMgr* ZurParamMgr::instance()
+{
+    std::lock_guard<std::mutex> lock(s_instanceMutex);
+    if (!s_instance)
+        s_instance = ZurParamMgrAccess::create(); // lives for the whole process
+    return s_instance;
+}
+
+void ZurParamMgr::resetForTests()
+{
+    std::lock_guard<std::mutex> lock(s_instanceMutex);
+    if (!s_instance)
+        return;
+    Impl& d = ZurParamMgrAccess::impl(s_instance);
+    std::lock_guard<std::mutex> locker(d.mutex);
+    d.loadAtStart();
+}
+
+QString ZurParamMgr::paramFilePath(int index)
+{
+    const QString name = index == 1 ? QStringLiteral("lcsparam_red.cfg") : QStringLiteral("lcsparam.cfg");
+    return ZurDirMgr::configPath().join(name).toQString();
+}
+
+const ZurParam& ZurParamMgr::getZurParam(int index) const
+{
+    std::lock_guard<std::mutex> locker(m_impl->mutex);
+    return m_impl->sets[validIndex(index) ? index : 0];
+}
+
+ZurParam ZurParamMgr::copyZurParam(int index) const
+{
+    std::lock_guard<std::mutex> locker(m_impl->mutex);
+    return m_impl->sets[validIndex(index) ? index : 0];
+}
+
+SdkError ZurParamMgr::setZurParam(const ZurParam& param, int index)
+{
+    if (!validIndex(index))
+        return kErrOutOfRange;
+    ZurParam copy = param;
+    complete(copy);
+    std::lock_guard<std::mutex> locker(m_impl->mutex);
+    m_impl->sets[index] = std::move(copy);
+    return kErrSuccess;
+}
+
+SdkError ZurParamMgr::save(int index, const wchar_t* path)
+{
+    return save(index, fromWide(path));
+}
+
+SdkError ZurParamMgr::save(int index, const utils::path& path)
+{
+    return save(index, path.toQString());
+}
+
+SdkError ZurParamMgr::save(int index, const QString& path)
+{
+    if (!validIndex(index))
+        return kErrOutOfRange;
+    const QString target = path.isEmpty() ? paramFilePath(index) : path;
+    const ZurParam copy = copyZurParam(index);
+    const SdkError e = writeFile(target, copy);
+    if (e != kErrSuccess)
+        Logger::write(Logger::Error, "Param", "could not write %s (0x%x)", qPrintable(target), e);
+    return e;
+}
+
+SdkError ZurParamMgr::load(int index, const wchar_t* path)
+{
+    return load(index, fromWide(path));
+}
+
+SdkError ZurParamMgr::load(int index, const utils::path& path)
+{
+    return load(index, path.toQString());
+}
+
+SdkError ZurParamMgr::load(int index, const QString& path)
+{
+    if (!validIndex(index))
+        return kErrOutOfRange;
+    const bool ownFile = path.isEmpty();
+    const QString source = ownFile ? paramFilePath(index) : path;
+    ZurParam p;
+    int keyErrors = 0;
+    const SdkError e = readFile(source, p, keyErrors);
+    if (e != kErrSuccess) {
+        if (e != kErrFileNotExist) {
+            reportFileError(source, e, keyErrors);
+            // Only the set's own file is ever overwritten by a save, so only it needs keeping.
+            if (ownFile)
+                keepAside(source);
+        }
+        return e;
+    }
+    std::lock_guard<std::mutex> locker(m_impl->mutex);
+    m_impl->sets[index] = std::move(p);
+    return kErrSuccess;
+}
+
+ZurLaserSet ZurParamMgr::getLaserSet(std::shared_ptr<ZurDev> dev)
+{
+    ZurParam source0 = copyZurParam(0);
+    ZurParam source1 = copyZurParam(1);
+    const ZurLaserSet fallback = source0.getParam("default");
+    if (!dev || !dev->isValid())
+        return fallback;
+    const std::shared_ptr<MarkControl> ctrl = dev->getMarkCtrl();
+    Executor* exec = ctrl ? ctrl->getExecutor() : nullptr;
+    if (!exec)
+        return fallback;
+    uint32_t length = 0;
+    if (!exec->getParamBlobLength(length) || length == 0 || length > kMaxStoredCopy)
+        return fallback;
+    QByteArray blob(static_cast<int>(length), '\0');
+    if (!exec->readParamBlob(blob.data(), length))
+        return fallback;
+    const QByteArray text = qUncompress(blob);
+    const QJsonDocument doc = QJsonDocument::fromJson(text);
+    if (!doc.isObject())
+        return fallback;
+    DeviceUiValues ui;
+    ParamJson::readDeviceDocument(doc.object(), source0, source1, ui);
+    return source0.getParam("default");
+}

@@ -1,0 +1,248 @@
+#pragma once
+
+// One simulated controller: its configuration, the state it keeps (inputs, outputs, lamp, red
+// light, axes, focus, counters, parameter blob, flash), and the thread that runs its jobs, axis
+// moves and input changes while it is open. Every device message it raises comes from that thread
+// and none is raised with the controller's lock held.
+
+#include "mark/BoardInfo.h"
+#include "mark/Fpga.h"
+#include "mark/Job.h"
+#include "mark/MarkRecords.h"
+#include "param/DeviceRecords.h"
+#include "sim/SimHub.h"
+#include "utils/SdkError.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class Executor7;
+class MarkControl;
+
+namespace sdk::detail {
+
+enum class RunKind {
+    Job,     // a document run: 0 -> 2 -> 5 -> 0, counters per part
+    Preview, // red light until stopped: 0 -> 2 -> 6 -> 0
+    Figure,  // a figure or a laser shot: 0 -> 5 -> 0, no counters
+};
+
+struct RunRequest {
+    MarkJob job;
+    RunKind kind = RunKind::Job;
+    bool continuous = false; // parts until stopped
+};
+
+class SimController : public std::enable_shared_from_this<SimController> {
+public:
+    SimController(const SimConfig& config, int index);
+    ~SimController();
+    SimController(const SimController&) = delete;
+    SimController& operator=(const SimController&) = delete;
+
+    DevPar devPar() const;
+    const SimConfig& config() const { return m_cfg; }
+
+    // ---- Presence and link
+    bool isPlugged() const;
+    void setPlugged(bool plugged);
+    bool isOpen() const;
+    // Opens with a board type (blocks for the simulated opening time) and starts the thread.
+    SdkError open(int board);
+    // Reports the link from the controller's thread.
+    void postLink(bool up);
+    // A device message from the controller's thread.
+    void postDevMsg(int32_t msgId, const std::string& text);
+    // Ends runs and the thread; with `report` the thread's last message is devLink(false).
+    void close(bool report);
+
+    // ---- Runs (called from any thread)
+    // kErrMarkAgain while a run or move is active, kErrDeviceInvalid when not open.
+    SdkError startRun(RunRequest request, uint64_t* runId = nullptr);
+    // Waits until the run of that id has ended; false after `timeoutMs` (< 0: no limit).
+    bool waitRunEnd(uint64_t runId, int timeoutMs);
+    bool lastRunStopped() const;
+    SdkError stopRun();
+    SdkError pauseRun();
+    SdkError resumeRun();
+    void arm(const MarkJob& job);
+    void disarm();
+    bool runActive() const;
+    bool busy() const; // a run, an axis move or a focus search
+    SdkError moveAxis(const ExtAxisPar& axis, int pulses, bool wait, int zAxisId);
+    void stopMotion();
+    SdkError startFocus();
+
+    // ---- Inputs, outputs and state
+    void setInput(int index, bool level);
+    void pressKey(int key, int event);
+    void setDoorOpen(bool open);
+    void setFlame(bool on);
+    void setFocusFail(bool fail);
+    void setOutput(int port, bool on);
+    void pulseOutput(int port, int ms);
+    void setLamp(int mode);
+    void setRedLightAlwaysOn(bool on);
+    void setGpiFilter(int index, int filterTime);
+    void setPortIn(uint32_t mask);
+    void setPortOut(uint32_t mask);
+
+    bool doorOpen() const;
+    bool flameActive() const;
+    bool focusNeeded() const;
+    bool focusFailed() const;
+    int stopTrigIndex() const;
+    void resetCount(int value);
+    MarkCountData countData() const;
+    uint32_t portIn() const;  // polled and reported inputs
+    uint32_t portOut() const; // polled and reported outputs
+    int markState() const;
+    uint32_t inputs() const;
+    uint32_t outputs() const;
+    int lamp() const;
+    bool redLightOn() const;
+    int axisPosition(int axisId) const;
+    MarkJob lastJob() const;
+    uint64_t executedVectors() const;
+    uint64_t lastRunSimUs() const;
+    BoardInfo boardInfo() const;
+
+    std::shared_ptr<MarkControl> markControl();
+
+    // ---- Executor
+    bool blobLength(uint32_t& length);
+    bool writeBlob(const void* data, uint32_t length);
+    bool readBlob(void* buffer, uint32_t length);
+    bool flashRange(uint32_t& first, uint32_t& last) const;
+    bool readFlash(uint32_t offset, void* dest, uint32_t length);
+    bool writeFlash(uint32_t offset, const void* src, uint32_t length);
+    void setAxisDriver(int axisId, float cycle, float start, float run, float standby);
+    void setLightLevel(float level);
+    void failParamWrites(int count);
+    void corruptParamBlob();
+    void failFlashIo(bool fail);
+    void pushScreenBytes(const QByteArray& bytes);
+
+    // ---- Firmware
+    FPGAUpdateError checkFirmware(const std::string& path, FPGAInfo& info, FPGABrbfInfo& brbf) const;
+    int upgradeFirmware(const std::string& path, FPGAUpdateError* error);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    enum class Activity { None, Run, Axis, Focus, Upgrade };
+
+    struct Timer {
+        Clock::time_point due;
+        std::function<void()> task;
+    };
+
+    void threadMain();
+    // Runs `task` on the controller thread; false when the controller is not open.
+    bool post(std::function<void()> task);
+    void postAfter(int ms, std::function<void()> task);
+    bool onThread() const;
+    // Runs one due timer or queued task with the lock released; false when there was none.
+    bool runPending(std::unique_lock<std::mutex>& lock);
+    Clock::time_point nextTimer() const;
+
+    // Waits the real time of `us` simulated microseconds of the current activity, serving tasks,
+    // pause and resume meanwhile. False when the activity was stopped.
+    bool waitSim(uint64_t us);
+    void beginActivity(Activity a);
+
+    void executeRun(RunRequest& request, uint64_t id);
+    void executeAxisMove(const ExtAxisPar& axis, int pulses, bool report, int zAxisId);
+    void executeFocus();
+    void applyVector(const JobVector& v);
+
+    void report(int state);
+    void broadcast(const std::function<void(ZurMsg&)>& call);
+    void applyInput(int index, bool level);
+    void applyDoor(bool open);
+    void applyOutput(int port, bool on);
+
+    // Persistent state in <data>/device/<mac>/.
+    QString folder() const;
+    void loadState();
+    void saveState();
+    void saveStateThrottled();
+
+    const SimConfig m_cfg;
+    const int m_index;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;     // wakes the controller thread
+    std::condition_variable m_doneCv; // runs ending, stops acknowledged
+    std::thread m_thread;
+    std::thread::id m_threadId;
+    bool m_quit = false;
+    std::deque<std::function<void()>> m_tasks;
+    std::vector<Timer> m_timers;
+
+    bool m_plugged = true;
+    bool m_open = false;
+    int m_board = 0;
+
+    // Activity of the thread.
+    Activity m_activity = Activity::None;
+    bool m_runActive = false;    // from acceptance to the end of a run
+    bool m_motionActive = false; // from acceptance to the end of a move or focus search
+    bool m_abort = false;
+    bool m_abortAck = false;
+    bool m_pauseReq = false;
+    bool m_paused = false;
+    Clock::time_point m_activityStart;
+    Clock::duration m_pausedTotal{};
+    Clock::time_point m_pauseStart;
+    uint64_t m_simClock = 0;
+    uint64_t m_nextRunId = 1;
+    uint64_t m_finishedRunId = 0;
+    bool m_lastRunStopped = false;
+    int m_runningState = 5;
+    bool m_hasArmed = false;
+    MarkJob m_armed;
+    MarkJob m_lastJob;
+    uint64_t m_executed = 0;
+    uint64_t m_lastRunSimUs = 0;
+
+    // Machine state.
+    int m_state = 0;
+    uint32_t m_inputs = 0;
+    uint32_t m_outputs = 0;
+    int m_lamp = 1;
+    bool m_redLight = false;
+    bool m_doorOpen = false;
+    bool m_flame = false;
+    bool m_focusFail = false;
+    bool m_focusDone = false;
+    int m_stopTrig = -1;
+    int m_axisPos[kExtAxisCount] = {};
+    double m_zPosition = 0.0;
+    int32_t m_partCount = 0;
+    uint64_t m_lastPartUs = 0;
+    uint64_t m_totalTimeUs = 0;
+    FirmwareVersion m_firmware;
+    uint32_t m_portIn = 0;
+    uint32_t m_portOut = 0;
+    int m_gpiFilter[32] = {};
+    float m_lightLevel = 0.0f;
+    float m_driver[kExtAxisCount][4] = {};
+    Clock::time_point m_lastSave;
+
+    // Executor failure injection.
+    int m_failParamWrites = 0;
+    bool m_failFlash = false;
+
+    std::shared_ptr<MarkControl> m_markControl;
+};
+
+} // namespace sdk::detail

@@ -1,0 +1,387 @@
+#include "CApp.h"
+#include "OEMObject/IOEMObject.h"
+#include "ShortKeyMgr.h"
+#include "param/Seri.h"
+#include "utils/ErrorHandle.h"
+#include "zurDI/ZurDirMgr.h"
+
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+using KeyData = ShortKeyMgr::KeyData;
+
+class ScriptedHandler {
+public:
+    explicit ScriptedHandler(int answer = utils::ErrorHandle::RespContinue)
+    {
+        utils::ErrorHandle::instance()->setPolicy([this, answer](SdkError code, int flags) {
+            codes.push_back(code);
+            flagList.push_back(flags);
+            return answer;
+        });
+    }
+    ~ScriptedHandler() { utils::ErrorHandle::instance()->setPolicy({}); }
+
+    std::vector<SdkError> codes;
+    std::vector<int> flagList;
+};
+
+QString shortkeyFile()
+{
+    return ZurDirMgr::configPath().join(std::string("shortkey.cfg")).toQString();
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+KeyData entry(int id, int key, int modifier, bool enabled = true, bool inEdit = true)
+{
+    KeyData k;
+    k.id = id;
+    k.key = key;
+    k.modifier = modifier;
+    k.enabled = enabled;
+    k.disabledFocusInEdit = inEdit;
+    return k;
+}
+
+// Presses a key as the main window hands it on; returns every id emitted.
+QList<int> press(int key, Qt::KeyboardModifiers mods)
+{
+    QSignalSpy spy(ShortKeyMgr::instance(), &ShortKeyMgr::signal_shortkeyTriggered);
+    QKeyEvent event(QEvent::KeyPress, key, mods);
+    ShortKeyMgr::instance()->handleKeyPress(&event);
+    QList<int> ids;
+    for (const QList<QVariant>& args : spy)
+        ids << args.at(0).toInt();
+    return ids;
+}
+
+} // namespace
+
+class TstShortKey : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void defaultTable_data();
+    void defaultTable();
+    void matching_data();
+    void matching();
+    void disabledEntryAndOrder();
+    void saveLoadRoundTrip();
+    void damagedFileKeepsTable_data();
+    void damagedFileKeepsTable();
+    void continuedKeyKeepsDefault();
+    void resetToDefaults();
+    void editionDecidesFocusEntry_data();
+    void editionDecidesFocusEntry();
+
+private:
+    std::vector<SdkError> m_startCodes;
+    std::unique_ptr<QWidget> m_window;
+    QWidget* m_canvas = nullptr;
+    QLineEdit* m_lineEdit = nullptr;
+    QPlainTextEdit* m_plainEdit = nullptr;
+    QSpinBox* m_spinBox = nullptr;
+};
+
+void TstShortKey::initTestCase()
+{
+    // The manager starts with a truncated shortkey.cfg: the default table stays in force and the
+    // handler hears about it.
+    writeBytes(shortkeyFile(), R"({"m_keyDataList":[{"id":4097,"key":16777265,"mod)");
+    {
+        ScriptedHandler handler;
+        ShortKeyMgr::instance();
+        m_startCodes = handler.codes;
+    }
+    QCOMPARE(m_startCodes, std::vector<SdkError>{kErrParser});
+    QCOMPARE(ShortKeyMgr::instance()->keyDataList(), ShortKeyMgr::defaultKeyDataList(true));
+    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<int>{0x1001});
+
+    m_window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(m_window.get());
+    m_canvas = new QWidget;
+    m_canvas->setFocusPolicy(Qt::StrongFocus);
+    m_lineEdit = new QLineEdit;
+    m_plainEdit = new QPlainTextEdit;
+    m_spinBox = new QSpinBox;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_canvas, m_lineEdit, m_plainEdit, m_spinBox})
+        layout->addWidget(w);
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TstShortKey::init()
+{
+    QFile::remove(shortkeyFile());
+    QCOMPARE(ShortKeyMgr::instance()->resetToDefaults(), kErrSuccess);
+    m_canvas->setFocus();
+}
+
+void TstShortKey::cleanup()
+{
+    utils::ErrorHandle::instance()->setPolicy({});
+}
+
+void TstShortKey::defaultTable_data()
+{
+    QTest::addColumn<bool>("withFocus");
+    QTest::addColumn<int>("count");
+    QTest::newRow("focus offered") << true << 32;
+    QTest::newRow("no focus") << false << 31;
+}
+
+void TstShortKey::defaultTable()
+{
+    QFETCH(bool, withFocus);
+    QFETCH(int, count);
+
+    const QList<KeyData> list = ShortKeyMgr::defaultKeyDataList(withFocus);
+    QCOMPARE(list.size(), count);
+    QCOMPARE(list.first(), entry(0x1002, Qt::Key_F1, 0, true, false));
+    QCOMPARE(list.at(1), entry(0x1001, Qt::Key_F2, 0, true, false));
+    QCOMPARE(list.last(), entry(0x301C, Qt::Key_PageDown, Qt::ShiftModifier, true, true));
+    bool hasFocusEntry = false;
+    for (int i = 0; i < list.size(); ++i) {
+        const KeyData& k = list.at(i);
+        QVERIFY(k.enabled && k.isValid());
+        hasFocusEntry = hasFocusEntry || k.id == 0x1003;
+        // Marking, focus and the file commands also fire from a field; editing commands do not.
+        QCOMPARE(k.disabledFocusInEdit, k.id >= 0x3001);
+        // No two entries share a key combination.
+        for (int j = i + 1; j < list.size(); ++j)
+            QVERIFY2(!k.sameKeyAs(list.at(j)), qPrintable(QString::number(k.id, 16)));
+    }
+    QCOMPARE(hasFocusEntry, withFocus);
+}
+
+void TstShortKey::matching_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("id"); // 0: nothing fires
+
+    const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    const int keypad = Qt::KeypadModifier, alt = Qt::AltModifier;
+    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << "canvas" << 0x2003;
+    QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << (ctrl | shift) << "canvas" << 0x2004;
+    QTest::newRow("Ctrl+Alt+S: exact modifiers") << int(Qt::Key_S) << (ctrl | alt) << "canvas" << 0;
+    QTest::newRow("S alone") << int(Qt::Key_S) << none << "canvas" << 0;
+    QTest::newRow("Delete on canvas") << int(Qt::Key_Delete) << none << "canvas" << 0x3001;
+    QTest::newRow("Delete in line edit") << int(Qt::Key_Delete) << none << "lineEdit" << 0;
+    QTest::newRow("Delete in text edit") << int(Qt::Key_Delete) << none << "plainEdit" << 0;
+    QTest::newRow("Delete in spin box") << int(Qt::Key_Delete) << none << "spinBox" << 0;
+    QTest::newRow("F2 in line edit") << int(Qt::Key_F2) << none << "lineEdit" << 0x1001;
+    QTest::newRow("F1 in spin box") << int(Qt::Key_F1) << none << "spinBox" << 0x1002;
+    QTest::newRow("Ctrl+S in line edit") << int(Qt::Key_S) << ctrl << "lineEdit" << 0x2003;
+    QTest::newRow("Ctrl+C in line edit") << int(Qt::Key_C) << ctrl << "lineEdit" << 0;
+    QTest::newRow("Up") << int(Qt::Key_Up) << none << "canvas" << 0x3002;
+    QTest::newRow("keypad Up") << int(Qt::Key_Up) << keypad << "canvas" << 0x3002;
+    QTest::newRow("Shift+Up") << int(Qt::Key_Up) << shift << "canvas" << 0x3006;
+    QTest::newRow("Shift+keypad Up") << int(Qt::Key_Up) << (shift | keypad) << "canvas" << 0x3006;
+    QTest::newRow("keypad Right") << int(Qt::Key_Right) << keypad << "canvas" << 0x3005;
+    QTest::newRow("keypad Up in line edit") << int(Qt::Key_Up) << keypad << "lineEdit" << 0;
+    QTest::newRow("Alt+keypad Up") << int(Qt::Key_Up) << (alt | keypad) << "canvas" << 0;
+    QTest::newRow("Shift+C centres") << int(Qt::Key_C) << shift << "canvas" << 0x300A;
+    QTest::newRow("Shift+Page Up") << int(Qt::Key_PageUp) << shift << "canvas" << 0x301B;
+    QTest::newRow("Page Up alone") << int(Qt::Key_PageUp) << none << "canvas" << 0;
+}
+
+void TstShortKey::matching()
+{
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    QFETCH(QString, focus);
+    QFETCH(int, id);
+
+    QWidget* target = focus == QLatin1String("lineEdit") ? static_cast<QWidget*>(m_lineEdit)
+        : focus == QLatin1String("plainEdit")            ? static_cast<QWidget*>(m_plainEdit)
+        : focus == QLatin1String("spinBox")              ? static_cast<QWidget*>(m_spinBox)
+                                                         : m_canvas;
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    const QList<int> expected = id ? QList<int>{id} : QList<int>{};
+    QCOMPARE(press(key, Qt::KeyboardModifiers(mods)), expected);
+}
+
+void TstShortKey::disabledEntryAndOrder()
+{
+    // A disabled entry never fires; of two entries on one key the first enabled one wins, once.
+    QList<KeyData> list{entry(0x1001, Qt::Key_F2, 0, false, false), entry(0x1002, Qt::Key_F2, 0),
+                        entry(0x3001, Qt::Key_F2, 0)};
+    QCOMPARE(ShortKeyMgr::instance()->setKeyDataList(list), kErrSuccess);
+    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<int>{0x1002});
+    m_lineEdit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_lineEdit));
+    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<int>{});
+}
+
+void TstShortKey::saveLoadRoundTrip()
+{
+    const QList<KeyData> list{entry(0x3019, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, true, false),
+                              entry(0x40001, Qt::Key_F9, 0, false, true)};
+    ShortKeyMgr* mgr = ShortKeyMgr::instance();
+    QCOMPARE(mgr->setKeyDataList(list), kErrSuccess);
+
+    SeriDocument doc(utils::JsonLoad, ".cfg");
+    QCOMPARE(doc.readFromFile(utils::path(shortkeyFile())), kErrSuccess);
+    QCOMPARE(doc.keys(), std::vector<std::string>{"m_keyDataList"});
+    SeriArray array;
+    QCOMPARE(doc.getSeriArray("m_keyDataList", array), kErrSuccess);
+    QCOMPARE(array.size(), size_t(2));
+    SeriObject first;
+    QCOMPARE(array.getSeriObject(0, first), kErrSuccess);
+    QCOMPARE(first.keys(), (std::vector<std::string>{"id", "key", "modifier", "enabled", "disabledFocusInEdit"}));
+    int modifier = 0;
+    QCOMPARE(first.get("modifier", modifier), kErrSuccess);
+    QCOMPARE(modifier, 0x06000000);
+
+    // A later start reads back what was saved.
+    const QByteArray bytes = readBytes(shortkeyFile());
+    QCOMPARE(mgr->resetToDefaults(), kErrSuccess);
+    QVERIFY(mgr->keyDataList() != list);
+    writeBytes(shortkeyFile(), bytes);
+    QCOMPARE(mgr->load(), kErrSuccess);
+    QCOMPARE(mgr->keyDataList(), list);
+}
+
+void TstShortKey::damagedFileKeepsTable_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<uint>("code");
+
+    const int stop = utils::ErrorHandle::RespStop, go = utils::ErrorHandle::RespContinue;
+    QTest::newRow("truncated") << QByteArray(R"({"m_keyDataList":[{"id":1)") << go << uint(kErrParser);
+    QTest::newRow("empty file") << QByteArray() << go << uint(kErrParser);
+    QTest::newRow("no list") << QByteArray(R"({"other":[]})") << go << uint(kErrNotFound);
+    QTest::newRow("list is an object") << QByteArray(R"({"m_keyDataList":{}})") << go << uint(kErrTypeMismatch);
+    QTest::newRow("entry is a number")
+        << QByteArray(R"({"m_keyDataList":[{"id":4097,"key":16777265,"modifier":0,"enabled":true,"disabledFocusInEdit":false},5]})")
+        << go << uint(kErrTypeMismatch);
+    QTest::newRow("key mistyped, stop")
+        << QByteArray(R"({"m_keyDataList":[{"id":4097,"key":"F2","modifier":0,"enabled":true,"disabledFocusInEdit":false}]})")
+        << stop << uint(kErrTypeMismatch);
+    QTest::newRow("last key missing")
+        << QByteArray(R"({"m_keyDataList":[{"id":4097,"key":16777265,"modifier":0,"enabled":true}]})") << go
+        << uint(kErrNotFound);
+}
+
+void TstShortKey::damagedFileKeepsTable()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, answer);
+    QFETCH(uint, code);
+
+    ShortKeyMgr* mgr = ShortKeyMgr::instance();
+    const QList<KeyData> custom{entry(0x1001, Qt::Key_F5, 0, true, false)};
+    QCOMPARE(mgr->setKeyDataList(custom), kErrSuccess);
+
+    writeBytes(shortkeyFile(), text);
+    ScriptedHandler handler(answer);
+    QCOMPARE(mgr->load(), SdkError(code));
+    QCOMPARE(handler.codes, std::vector<SdkError>{SdkError(code)});
+    QCOMPARE(handler.flagList, std::vector<int>{3});
+    QCOMPARE(mgr->keyDataList(), custom);
+    QCOMPARE(press(Qt::Key_F5, Qt::NoModifier), QList<int>{0x1001});
+}
+
+void TstShortKey::continuedKeyKeepsDefault()
+{
+    // A key other than the last one that the handler lets pass keeps its default value.
+    writeBytes(shortkeyFile(),
+               R"({"m_keyDataList":[{"id":4098,"key":16777264,"modifier":"none","enabled":true,"disabledFocusInEdit":false}]})");
+    ScriptedHandler handler(utils::ErrorHandle::RespContinue);
+    ShortKeyMgr* mgr = ShortKeyMgr::instance();
+    QCOMPARE(mgr->load(), kErrSuccess);
+    QCOMPARE(handler.codes, std::vector<SdkError>{kErrTypeMismatch});
+    QCOMPARE(mgr->keyDataList(), QList<KeyData>{entry(0x1002, Qt::Key_F1, 0, true, false)});
+    QCOMPARE(press(Qt::Key_F1, Qt::NoModifier), QList<int>{0x1002});
+}
+
+void TstShortKey::resetToDefaults()
+{
+    ShortKeyMgr* mgr = ShortKeyMgr::instance();
+    QCOMPARE(mgr->setKeyDataList({}), kErrSuccess);
+    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<int>{});
+
+    QVERIFY(QFile::remove(shortkeyFile()));
+    QCOMPARE(mgr->resetToDefaults(), kErrSuccess);
+    QVERIFY(QFile::exists(shortkeyFile()));
+    QCOMPARE(mgr->keyDataList(), ShortKeyMgr::defaultKeyDataList(true));
+    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<int>{0x1001});
+
+    // What reset wrote is what a later start reads.
+    QCOMPARE(mgr->setKeyDataList({}), kErrSuccess);
+    QCOMPARE(mgr->resetToDefaults(), kErrSuccess);
+    QCOMPARE(mgr->load(), kErrSuccess);
+    QCOMPARE(mgr->keyDataList(), ShortKeyMgr::defaultKeyDataList(true));
+}
+
+void TstShortKey::editionDecidesFocusEntry_data()
+{
+    QTest::addColumn<QByteArray>("edition"); // empty: no edition object
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("f3");
+
+    QTest::newRow("generic") << QByteArray("QORV") << 32 << QList<int>{0x1003};
+    QTest::newRow("RUX") << QByteArray("RUX") << 31 << QList<int>{};
+    QTest::newRow("DOV") << QByteArray("DOV") << 31 << QList<int>{};
+    QTest::newRow("PIM") << QByteArray("PIM") << 32 << QList<int>{0x1003};
+    QTest::newRow("no edition") << QByteArray() << 32 << QList<int>{0x1003};
+}
+
+void TstShortKey::editionDecidesFocusEntry()
+{
+    QFETCH(QByteArray, edition);
+    QFETCH(int, count);
+    QFETCH(QList<int>, f3);
+
+    CApp::instance()->setOemObject(createOEMObject(edition.constData()));
+    ShortKeyMgr* mgr = ShortKeyMgr::instance();
+    QCOMPARE(mgr->resetToDefaults(), kErrSuccess);
+    QCOMPARE(mgr->keyDataList().size(), count);
+    QCOMPARE(press(Qt::Key_F3, Qt::NoModifier), f3);
+    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<int>{0x1001});
+    QCOMPARE(mgr->load(), kErrSuccess);
+    QCOMPARE(mgr->keyDataList().size(), count);
+    CApp::instance()->setOemObject(nullptr);
+}
+
+int main(int argc, char** argv)
+{
+    CApp app(argc, argv);
+    TstShortKey test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_shortkey.moc"

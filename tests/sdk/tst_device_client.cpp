@@ -1,0 +1,798 @@
+// The device client against the simulated controller: search, opening, runs with their
+// callbacks, stop, pause, inputs, outputs, axes, focus, the parameter copy and detaching.
+
+#include "TestEnvironment.h"
+#include "mark/Executor.h"
+#include "mark/MarkControl.h"
+#include "param/ParamJson.h"
+#include "utils/Crc.h"
+#include "shape/Entities.h"
+#include "zurDI/ZurClientProcess.h"
+#include "zurDI/ZurDev.h"
+#include "zurDI/ZurDevMgr.h"
+#include "zurDI/ZurDoc.h"
+#include "zurDI/ZurFindDev.h"
+#include "zurDI/ZurMsg.h"
+#include "zurDI/ZurParamMgr.h"
+#include "zurDI/ZurSim.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kWaitMs = 20000; // generous: only a failing test waits this long
+
+struct Event {
+    enum Kind { State, Data, Msg, Link, Attach, Detach, Door, Focus, FocusFail, Flame, Gpio, Key, DocChanged, Upgrade };
+    Kind kind;
+    int a = 0;
+    int b = 0;
+    uint64_t value = 0;
+    std::string text;
+    DevPar dev;
+    std::thread::id thread;
+};
+
+// Records every callback with the thread it came on.
+class Recorder : public ZurMsg {
+public:
+    size_t mark()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_events.size();
+    }
+    std::vector<Event> since(size_t from)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::vector<Event>(m_events.begin() + static_cast<long>(std::min(from, m_events.size())), m_events.end());
+    }
+    // Waits until an event after `from` satisfies the predicate.
+    bool waitFor(size_t from, const std::function<bool(const Event&)>& pred, int ms = kWaitMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+            for (size_t i = from; i < m_events.size(); ++i)
+                if (pred(m_events[i]))
+                    return true;
+            return false;
+        });
+    }
+    // Waits until `count` events after `from` satisfy the predicate.
+    bool waitCount(size_t from, const std::function<bool(const Event&)>& pred, int count, int ms = kWaitMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+            int n = 0;
+            for (size_t i = from; i < m_events.size(); ++i)
+                n += pred(m_events[i]) ? 1 : 0;
+            return n >= count;
+        });
+    }
+    bool waitState(size_t from, int state, int ms = kWaitMs)
+    {
+        return waitFor(from, [state](const Event& e) { return e.kind == Event::State && e.a == state; }, ms);
+    }
+    std::vector<std::pair<int, int>> states(size_t from)
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const Event& e : since(from))
+            if (e.kind == Event::State)
+                out.emplace_back(e.a, e.b);
+        return out;
+    }
+
+    void comKey(const DevPar& d, int key, int event) override { add({Event::Key, key, event, 0, {}, d, {}}); }
+    void devLink(const DevPar& d, bool ok) override { add({Event::Link, ok ? 1 : 0, 0, 0, {}, d, {}}); }
+    void gpioChanged(const DevPar& d, int type, uint64_t v) override { add({Event::Gpio, type, 0, v, {}, d, {}}); }
+    void devMarkState(const DevPar& d, int cur, int pre, const char* msg) override
+    {
+        add({Event::State, cur, pre, 0, msg ? msg : "", d, {}});
+    }
+    void devMarkDataChanged(const DevPar& d, MarkDataType t) override { add({Event::Data, int(t), 0, 0, {}, d, {}}); }
+    void devMsg(const DevPar& d, int32_t id, const char* msg, const char*) override
+    {
+        add({Event::Msg, id, 0, 0, msg ? msg : "", d, {}});
+    }
+    void devAttach(const DevPar& d) override { add({Event::Attach, 0, 0, 0, {}, d, {}}); }
+    void devUpgradeFpgaMsg(const DevPar& d, int percent, const char*) override { add({Event::Upgrade, percent, 0, 0, {}, d, {}}); }
+    void devDetach(const DevPar& d) override { add({Event::Detach, 0, 0, 0, {}, d, {}}); }
+    void devDoorStatus(const DevPar& d, int s) override { add({Event::Door, s, 0, 0, {}, d, {}}); }
+    void devFocusStatus(const DevPar& d, int s) override { add({Event::Focus, s, 0, 0, {}, d, {}}); }
+    void devFlameStatus(const DevPar& d, int s) override { add({Event::Flame, s, 0, 0, {}, d, {}}); }
+    void devFcousFailStatus(const DevPar& d, int s) override { add({Event::FocusFail, s, 0, 0, {}, d, {}}); }
+    void docShapeChanged(ZurDocPtr, ShapeList list) override
+    {
+        add({Event::DocChanged, static_cast<int>(list.size()), 0, 0, {}, DevPar(), {}});
+    }
+
+    // Called for every event on the thread that raised it, outside the recorder's lock.
+    void setHook(std::function<void(const Event&)> hook)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_hook = std::move(hook);
+    }
+
+private:
+    void add(Event e)
+    {
+        e.thread = std::this_thread::get_id();
+        std::function<void(const Event&)> hook;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_events.push_back(e);
+            hook = m_hook;
+        }
+        if (hook)
+            hook(e);
+        m_cv.notify_all();
+    }
+
+    std::function<void(const Event&)> m_hook;
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<Event> m_events;
+};
+
+ZurPenArray pensAt(float speed)
+{
+    ZurPenArray pens;
+    for (ZurPenParam& p : pens) {
+        p.runSpeed = speed;
+        p.openDelay = 0;
+        p.shutDelay = 0;
+        p.endDelay = 0;
+        p.cornerDelay = 0;
+    }
+    return pens;
+}
+
+// A document with one 10 x 10 mm square whose lower-left corner is the field origin, so that the
+// run has no jump before it.
+ZurDocPtr squareDoc(float speed)
+{
+    auto doc = std::make_shared<ZurDoc>();
+    auto r = std::make_shared<RectangleEntity>();
+    r->translate(5, 5);
+    doc->addShape(ShapeList{r});
+    doc->setZurPenArray(pensAt(speed));
+    return doc;
+}
+
+// Changes the working set of parameter set 0 for one test.
+class SetGuard {
+public:
+    explicit SetGuard(const std::function<void(ZurLaserSet&)>& edit)
+        : m_saved(ZurParamMgr::instance()->copyZurParam(0))
+    {
+        ZurParam p = m_saved;
+        edit(p.getParam("default"));
+        ZurParamMgr::instance()->setZurParam(p, 0);
+    }
+    ~SetGuard() { ZurParamMgr::instance()->setZurParam(m_saved, 0); }
+
+private:
+    ZurParam m_saved;
+};
+
+} // namespace
+
+class TestDeviceClient : public QObject {
+    Q_OBJECT
+
+    Recorder rec;
+    std::shared_ptr<ZurClientProcess> client;
+    std::shared_ptr<ZurSimController> sim;
+    std::shared_ptr<ZurDev> dev;
+
+    bool idle() { return ZurSim::instance()->waitIdle(kWaitMs); }
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("QUORIX_SIM_TIME_SCALE"))
+            ZurSim::instance()->setTimeScale(0.01);
+        client = ZurClientProcess::createClient(&rec);
+        QVERIFY(client);
+        const auto controllers = ZurSim::instance()->controllers();
+        QCOMPARE(controllers.size(), size_t(1)); // no configuration file: one USB controller
+        sim = controllers.front();
+
+        const size_t from = rec.mark();
+        QVERIFY(ZurFindDev::instance()->init(CommUsb, true, true));
+        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Attach; }));
+        const Event attach = rec.since(from).front();
+        QCOMPARE(attach.dev.mac, std::string("5A-51-00-00-00-01"));
+        QVERIFY(attach.thread != std::this_thread::get_id());
+
+        const size_t opened = rec.mark();
+        QCOMPARE(ZurDevMgr::instance()->init(attach.dev, BOARD_TYPE_1000, nullptr), kErrSuccess);
+        dev = ZurDevMgr::instance()->getCurrentDev();
+        QVERIFY(dev && dev->isValid());
+        QVERIFY(rec.waitFor(opened, [](const Event& e) { return e.kind == Event::Link && e.a == 1; }));
+        QVERIFY(rec.since(opened).front().thread != std::this_thread::get_id());
+    }
+
+    void cleanupTestCase()
+    {
+        ZurClientProcess::destroyAll();
+        QVERIFY(!ZurDevMgr::instance()->getCurrentDev());
+        QVERIFY(!dev->isValid());
+        client.reset();
+    }
+
+    void searchFindsTheController()
+    {
+        std::map<std::string, DevPar> found;
+        QCOMPARE(ZurFindDev::instance()->searchCard(CommUsb, found, false, false, false, 0), kErrSuccess);
+        QCOMPARE(found.size(), size_t(1));
+        const DevPar& d = found.begin()->second;
+        QCOMPARE(found.begin()->first, d.mac);
+        QVERIFY(d.isAssigned());
+        QCOMPARE(d.commType, 1);
+        found.clear();
+        ZurFindDev::instance()->searchCard(CommNet, found, false, false, false, 0);
+        QVERIFY(found.empty());
+    }
+
+    void openingRefusals()
+    {
+        DevPar d = sim->devPar();
+        QCOMPARE(ZurDevMgr::instance()->init(d, BOARD_TYPE_2000, nullptr), kErrInvalidBoard);
+        d.mac = "00-11-22-33-44-55";
+        QCOMPARE(ZurDevMgr::instance()->init(d, BOARD_TYPE_1000, nullptr), kErrDeviceNotFound);
+        QCOMPARE(ZurDevMgr::instance()->getCurrentDev(), dev);
+    }
+
+    // A run reports start, progress and end from the controller's thread; the job was captured
+    // before doMark returned.
+    void squareRun()
+    {
+        QVERIFY(idle());
+        const ZurDocPtr doc = squareDoc(100.0f);
+        MarkCountData before;
+        QCOMPARE(dev->getMarkCtrl()->getMarkCountData(before), kErrSuccess);
+        const size_t from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), doc), kErrSuccess);
+        doc->delShape(doc->getShapeList()); // the run keeps what it captured
+        QVERIFY(rec.waitState(from, MarkStateReady));
+
+        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>>{{2, 0}, {5, 2}, {0, 5}}));
+        std::vector<Event::Kind> kinds;
+        for (const Event& e : rec.since(from)) {
+            if (e.kind != Event::State && e.kind != Event::Data)
+                continue;
+            kinds.push_back(e.kind);
+            QVERIFY(e.thread != std::this_thread::get_id());
+            QCOMPARE(e.dev.mac, sim->devPar().mac);
+        }
+        QCOMPARE(kinds, (std::vector<Event::Kind>{Event::State, Event::State, Event::Data, Event::State}));
+
+        const MarkJob job = sim->lastJob();
+        QCOMPARE(job.count(JobKind::Mark), size_t(4));
+        QCOMPARE(job.count(JobKind::Jump), size_t(0));
+        QCOMPARE(job.totalUs, uint64_t(400000)); // 40 mm at 100 mm/s, delays set to 0
+        QCOMPARE(sim->lastRunSimUs(), job.totalUs);
+        MarkCountData after;
+        dev->getMarkCtrl()->getMarkCountData(after);
+        QCOMPARE(after.markCount, before.markCount + 1);
+        QCOMPARE(after.markTimeUs, job.totalUs);
+        QCOMPARE(after.markTimeMs, 400u);
+    }
+
+    void partsAndPasses()
+    {
+        QVERIFY(idle());
+        const ZurDocPtr doc = squareDoc(100.0f);
+        ZurPenArray pens = doc->getZurPenArray();
+        pens[0].markCount = 2;
+        doc->setZurPenArray(pens);
+        ZurMarkCtrlData ctrl;
+        ctrl.count = 3;
+        const size_t from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, ctrl, doc), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        int parts = 0;
+        for (const Event& e : rec.since(from))
+            parts += e.kind == Event::Data ? 1 : 0;
+        QCOMPARE(parts, 3);
+        QCOMPARE(sim->lastJob().count(JobKind::Mark), size_t(8)); // two passes double the marks
+        QCOMPARE(sim->lastRunSimUs(), uint64_t(3 * 800000));
+    }
+
+    // A stop ends the run within one vector and reports 1, then 0.
+    void stopWithinOneVector()
+    {
+        QVERIFY(idle());
+        const size_t from = rec.mark();
+        // 1 mm/s: each side takes 10 s of simulated time.
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(1.0f)), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateMarking));
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(1.0f)), kErrMarkAgain);
+        const uint64_t before = sim->executedVectors();
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(client->stopMark(nullptr), kErrSuccess);
+        QVERIFY(t.elapsed() < 2000);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        const uint64_t after = sim->executedVectors();
+        QVERIFY(after - before <= 1);
+        QVERIFY(after < 4);
+        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>>{{2, 0}, {5, 2}, {1, 5}, {0, 1}}));
+        for (const Event& e : rec.since(from))
+            QVERIFY(e.kind != Event::Data); // no part was finished
+        QCOMPARE(client->stopMark(nullptr), kErrSuccess); // idle: nothing to stop
+    }
+
+    void pauseAndResume()
+    {
+        QVERIFY(idle());
+        const size_t from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(1.0f)), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateMarking));
+        QCOMPARE(client->pauseMark(nullptr), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStatePause));
+        const size_t resumed = rec.mark();
+        QCOMPARE(client->resumeMark(nullptr), kErrSuccess);
+        QVERIFY(rec.waitState(resumed, MarkStateMarking));
+        client->stopMark(nullptr);
+        QVERIFY(rec.waitState(resumed, MarkStateReady));
+        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>>{{2, 0}, {5, 2}, {4, 5}, {5, 4}, {1, 5}, {0, 1}}));
+    }
+
+    // Without a device, without a document or with an empty one nothing is marked.
+    void refusedRuns()
+    {
+        QVERIFY(idle());
+        const MarkJob lastBefore = sim->lastJob();
+        const size_t from = rec.mark();
+        ZurDevMgr::instance()->setCurrentDev(nullptr);
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(100.0f)), kErrDeviceNotFound);
+        QCOMPARE(client->stopMark(nullptr), kErrDeviceNotFound);
+        ZurDevMgr::instance()->setCurrentDev(dev);
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), nullptr), kErrNoDocument);
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), std::make_shared<ZurDoc>()), kErrNoShape);
+        QCOMPARE(client->doMark(dev, ZurMarkCtrlData(), std::make_shared<ZurDoc>()), kErrNoShape);
+        MarkPathGroup path;
+        MarkStateData state;
+        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), std::make_shared<ZurDoc>(), path, state), kErrNoShape);
+        QVERIFY(!sim->isPlugged() || !dev->getMarkCtrl()->stateFlag());
+        QCOMPARE(sim->lastJob().vectors.size(), lastBefore.vectors.size());
+        QVERIFY(rec.states(from).empty());
+    }
+
+    // The simulated run returns one part's time and arms the job for the start input.
+    void simulateAndStartInput()
+    {
+        QVERIFY(idle());
+        SetGuard guard([](ZurLaserSet& s) { s.startMarkGpi = {true, 3, true, 0}; });
+        MarkPathGroup path;
+        MarkStateData state;
+        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), squareDoc(100.0f), path, state), kErrSuccess);
+        QCOMPARE(state.simTime, uint64_t(400000));
+        QCOMPARE(path.paths.size(), size_t(1));
+        QCOMPARE(path.paths[0].points.size(), size_t(5));
+        QCOMPARE(path.paths[0].points[2].x, 10.0);
+        QVERIFY(rec.states(rec.mark()).empty());
+
+        size_t from = rec.mark();
+        sim->setInput(3, true);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        for (const Event& e : rec.since(from))
+            QVERIFY(e.kind != Event::Msg); // the input ran the job itself
+        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Gpio && e.a == 0 && (e.value & 8); }));
+
+        // Without an armed job the start input only tells the program.
+        sim->setInput(3, false);
+        from = rec.mark();
+        sim->setInput(3, true);
+        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Msg && e.a == 1 && e.text == "markSigTripOneKey"; }));
+        sim->setInput(3, false);
+        QVERIFY(rec.states(from).empty());
+    }
+
+    void doorInput()
+    {
+        QVERIFY(idle());
+        SetGuard guard([](ZurLaserSet& s) { s.doorGpi = {true, 0, true, 0}; });
+        size_t from = rec.mark();
+        sim->setDoorOpen(true);
+        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Door && e.a == 1; }));
+        QVERIFY(client->isDoorState());
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(100.0f)), kErrDoorOpen);
+        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Msg && uint32_t(e.a) == kErrDoorOpen; }));
+        sim->setDoorOpen(false);
+        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Door && e.a == 0; }));
+
+        // Opening the door stops a running job.
+        from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(1.0f)), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateMarking));
+        sim->setDoorOpen(true);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        QCOMPARE(rec.states(from).back(), std::make_pair(0, 1));
+        sim->setDoorOpen(false);
+        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Door && e.a == 0; }));
+    }
+
+    void stopInput()
+    {
+        QVERIFY(idle());
+        SetGuard guard([](ZurLaserSet& s) { s.stopMarkGpi[2] = {true, 5, true, 0}; });
+        const size_t from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(1.0f)), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateMarking));
+        sim->setInput(5, true);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Msg && uint32_t(e.a) == kErrStopSignal && e.text == "2"; }));
+        QCOMPARE(client->getStopTrigIndex(), 2);
+        sim->setInput(5, false);
+    }
+
+    // The red-light preview repeats its outline until it is stopped.
+    void redLightPreview()
+    {
+        QVERIFY(idle());
+        ZurMarkCtrlData ctrl;
+        ctrl.redLight = true;
+        const size_t from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, ctrl, squareDoc(100.0f)), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStatePreview));
+        const MarkJob job = sim->lastJob();
+        QVERIFY(job.redLight);
+        QCOMPARE(job.count(JobKind::LightTrace), size_t(4));
+        // Wait until the trace has started again from its first step at least twice.
+        int wraps = 0;
+        uint64_t last = 0;
+        QElapsedTimer t;
+        t.start();
+        while (wraps < 2 && t.elapsed() < kWaitMs) {
+            const uint64_t now = sim->executedVectors();
+            if (now < last)
+                ++wraps;
+            last = now;
+            std::this_thread::yield();
+        }
+        QCOMPARE(wraps, 2);
+        QCOMPARE(sim->markState(), int(MarkStatePreview));
+        client->stopMark(nullptr);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        QVERIFY(sim->lastRunSimUs() >= 2 * job.totalUs);
+        for (const Event& e : rec.since(from))
+            QVERIFY(e.kind != Event::Data); // previews count no parts
+    }
+
+    void outputsLampAndState()
+    {
+        QVERIFY(idle());
+        const size_t from = rec.mark();
+        GpoPar gpo;
+        gpo.index = 2;
+        QCOMPARE(client->setGpoState(nullptr, gpo, true), kErrSuccess);
+        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Gpio && e.a == 1 && e.value == 4; }));
+        QCOMPARE(client->ctrlAS(nullptr, 2), 0u);
+        QCOMPARE(sim->lamp(), 2);
+        dev->getMarkCtrl()->setRedLightAlwaysOn(true);
+        QVERIFY(sim->redLightOn());
+        gpo.index = -1;
+        QCOMPARE(client->setGpoPulse(nullptr, gpo), kErrIllegalParam);
+
+        // Kept under the data folder for the next start.
+        const QString stateFile = quorix::test::dataDir() + QStringLiteral("/device/5A-51-00-00-00-01/state.json");
+        const QJsonObject state = QJsonDocument::fromJson([&] {
+            QFile f(stateFile);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }()).object();
+        QCOMPARE(state.value("outputs").toInt(), 4);
+        QCOMPARE(state.value("lamp").toInt(), 2);
+        QCOMPARE(state.value("redLight").toBool(), true);
+        QVERIFY(state.value("partCount").toInt() >= 4);
+
+        // A pulse switches the output on and off again.
+        const size_t pulse = rec.mark();
+        gpo.index = 6;
+        gpo.outTime = 100;
+        QCOMPARE(client->setGpoPulse(nullptr, gpo), kErrSuccess);
+        QVERIFY(rec.waitFor(pulse, [](const Event& e) { return e.kind == Event::Gpio && e.a == 1 && e.value == (4 | 64); }));
+        QVERIFY(rec.waitFor(pulse, [](const Event& e) { return e.kind == Event::Gpio && e.a == 1 && e.value == 4; }));
+        client->setGpoState(nullptr, GpoPar{true, 2, false, 0, 0, 0}, false);
+        dev->getMarkCtrl()->setRedLightAlwaysOn(false);
+    }
+
+    void axisMoves()
+    {
+        QVERIFY(idle());
+        ExtAxisPar axis;
+        axis.axset.axisId = 1;
+        axis.axset.pitchPulse = 1000;
+        axis.axset.screwPitch = 10.0f;
+        axis.runS = 100.0f;
+        const int start = sim->axisPosition(1);
+        size_t from = rec.mark();
+        QCOMPARE(client->doMoveAxisPulse(nullptr, axis, 500, true), kErrSuccess);
+        QCOMPARE(sim->axisPosition(1), start + 500); // returned after the move
+        QVERIFY(rec.states(from).empty());
+
+        from = rec.mark();
+        QCOMPARE(client->doMoveAxisPulse(nullptr, axis, -200, false), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>>{{5, 0}, {0, 5}}));
+        QCOMPARE(sim->axisPosition(1), start + 300);
+
+        // Limits: at most 2 mm = 200 pulses from zero.
+        axis.axset.lEnable = true;
+        axis.axset.lLeftP = -2.0f;
+        axis.axset.lRightP = 2.0f;
+        QCOMPARE(client->doMoveAxisPulse(nullptr, axis, 10000, true), kErrSuccess);
+        QCOMPARE(sim->axisPosition(1), 200);
+    }
+
+    void focusRun_data()
+    {
+        QTest::addColumn<bool>("fail");
+        QTest::newRow("found") << false;
+        QTest::newRow("failed") << true;
+    }
+    void focusRun()
+    {
+        QFETCH(bool, fail);
+        QVERIFY(idle());
+        sim->setFocusFail(fail);
+        const size_t from = rec.mark();
+        QCOMPARE(client->doLaserTemp(nullptr, ZurLaserSet(), ZurPenParam()), kErrSuccess);
+        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Focus && e.a == 0; }));
+        std::vector<std::pair<int, int>> seen;
+        for (const Event& e : rec.since(from))
+            if (e.kind == Event::Focus || e.kind == Event::FocusFail)
+                seen.emplace_back(int(e.kind), e.a);
+        QCOMPARE(seen, (std::vector<std::pair<int, int>>{{Event::Focus, 1}, {Event::FocusFail, fail ? 0 : 1}, {Event::Focus, 0}}));
+        QCOMPARE(client->isFcousFailState(), !fail);
+        QCOMPARE(client->isFcousState(), fail);
+        sim->setFocusFail(false);
+    }
+
+    void figureRunReportsMarkingAndReady()
+    {
+        QVERIFY(idle());
+        ZurParam param = ZurParamMgr::instance()->copyZurParam(0);
+        param.pens[0].runSpeed = 100.0f;
+        param.getParam("default").endPosMode = 1;
+        param.getParam("default").endPos = PointF2d(0, 0);
+        MarkData figure;
+        MarkPathGroup g;
+        MarkPath p;
+        p.points = {{0, 0, 0, 0}, {10, 0, 0, 0}};
+        g.paths.push_back(p);
+        figure.groups.push_back(g);
+        const size_t from = rec.mark();
+        QCOMPARE(client->doPathMark(nullptr, param, figure), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>>{{5, 0}, {0, 5}}));
+        const MarkJob job = sim->lastJob();
+        QCOMPARE(job.count(JobKind::Mark), size_t(1));
+        QCOMPARE(int(job.vectors.back().kind), int(JobKind::Jump)); // parked afterwards
+        QCOMPARE(client->doPathMark(nullptr, param, MarkData()), kErrNoShape);
+    }
+
+    // The controller keeps a parameter blob byte for byte; the manager reads the device's set from it.
+    void parameterCopyOnTheController()
+    {
+        Executor* exec = dev->getMarkCtrl()->getExecutor();
+        QVERIFY(exec);
+        QVERIFY(dynamic_cast<Executor7*>(exec));
+        ZurParam p0 = ZurParamMgr::instance()->copyZurParam(0);
+        p0.getParam("default").galvoParam.galvoSize = 175.5;
+        const QByteArray blob = qCompress(QJsonDocument(ParamJson::writeDeviceDocument(p0, ZurParam(), DeviceUiValues()))
+                                              .toJson(QJsonDocument::Compact),
+                                          5);
+        sim->failParamWrites(1);
+        QVERIFY(!exec->writeParamBlob(blob.constData(), uint32_t(blob.size())));
+        QVERIFY(exec->writeParamBlob(blob.constData(), uint32_t(blob.size())));
+        uint32_t length = 0;
+        QVERIFY(exec->getParamBlobLength(length));
+        QCOMPARE(length, uint32_t(blob.size()));
+        QByteArray back(blob.size(), '\0');
+        QVERIFY(exec->readParamBlob(back.data(), length));
+        QCOMPARE(back, blob);
+        QByteArray tooMuch(blob.size() + 1, '\0');
+        QVERIFY(!exec->readParamBlob(tooMuch.data(), length + 1));
+
+        QCOMPARE(ZurParamMgr::instance()->getLaserSet(dev).galvoParam.galvoSize, 175.5);
+        sim->corruptParamBlob();
+        QCOMPARE(ZurParamMgr::instance()->getLaserSet(dev).galvoParam.galvoSize,
+                 ZurParamMgr::instance()->getZurParam(0).getParam("default").galvoParam.galvoSize);
+
+        BoardInfo info;
+        QCOMPARE(dev->getMarkCtrl()->getBoardInfo(info), kErrSuccess);
+        QCOMPARE(info.boardId, std::string("SIM-0001"));
+        QCOMPARE(info.fwVersion.toString(), std::string("1.13.2.0"));
+        QCOMPARE(info.devPar.mac, sim->devPar().mac);
+    }
+
+    void flashStore()
+    {
+        auto* exec = dynamic_cast<Executor7*>(dev->getMarkCtrl()->getExecutor());
+        QVERIFY(exec);
+        uint32_t first = 0, last = 0;
+        QVERIFY(exec->getFlashRange(first, last));
+        QCOMPARE(first, 0x100000u);
+        QCOMPARE(last - first + 1, 2097152u);
+        const QByteArray data("flash entry");
+        QVERIFY(exec->writeFlash(4096, data.constData(), uint32_t(data.size())));
+        QByteArray back(data.size() + 2, '\0');
+        QVERIFY(exec->readFlash(4095, back.data(), uint32_t(back.size())));
+        QCOMPARE(uchar(back.at(0)), uchar(0xFF)); // erased
+        QCOMPARE(back.mid(1, data.size()), data);
+        QCOMPARE(uchar(back.at(back.size() - 1)), uchar(0xFF));
+        QVERIFY(!exec->readFlash(last - first, back.data(), 2)); // beyond the area
+        sim->failFlashIo(true);
+        QVERIFY(!exec->readFlash(4096, back.data(), 4));
+        QVERIFY(!exec->writeFlash(4096, data.constData(), 4));
+        sim->failFlashIo(false);
+    }
+
+    void firmwareFiles()
+    {
+        QVERIFY(idle());
+        const QByteArray payload(300000, 'x');
+        const auto file = [&](uint32_t crc) {
+            QByteArray b("QFPG");
+            const auto u16 = [&](uint16_t v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+            const auto u32 = [&](uint32_t v) { u16(uint16_t(v & 0xFFFF)); u16(uint16_t(v >> 16)); };
+            u16(2);
+            for (uint16_t v : {1, 14, 0, 3})
+                u16(v);
+            u32(uint32_t(payload.size()));
+            u32(crc);
+            return b + payload;
+        };
+        const QString good = quorix::test::tempRoot() + QStringLiteral("/fw.brbf");
+        const QString bad = quorix::test::tempRoot() + QStringLiteral("/bad.brbf");
+        const uint32_t crc = utils::crc32(payload.constData(), size_t(payload.size()));
+        for (const auto& f : {std::make_pair(good, file(crc)), std::make_pair(bad, file(crc ^ 1))}) {
+            QFile out(f.first);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(f.second);
+        }
+        FPGAInfo info;
+        FPGABrbfInfo brbf;
+        QCOMPARE(int(dev->GetFpgaUpgradeFileInfo(good.toStdString(), info, brbf)), int(FPGAUpdateOk));
+        QCOMPARE(info.version.toString(), std::string("1.14.0.3"));
+        QCOMPARE(info.protocol, uint16_t(2));
+        QCOMPARE(int(dev->GetFpgaUpgradeFileInfo(bad.toStdString(), info, brbf)), int(FPGAUpdateCrc));
+        QCOMPARE(int(dev->GetFpgaUpgradeFileInfo("/no/such/file", info, brbf)), int(FPGAUpdateFileMissing));
+
+        const size_t from = rec.mark();
+        FPGAUpdateError error = FPGAUpdateBadHeader;
+        QCOMPARE(dev->UpgradeFpga(FPGAProtocol2, good.toStdString(), false, &error), 0);
+        QCOMPARE(int(error), int(FPGAUpdateOk));
+        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Upgrade && e.a == 100; }));
+        BoardInfo board;
+        dev->getMarkCtrl()->getBoardInfo(board);
+        QCOMPARE(board.fwVersion.toString(), std::string("1.14.0.3"));
+        QCOMPARE(dev->UpgradeFpga(FPGAProtocol2, bad.toStdString(), false, &error), -1);
+        QCOMPARE(int(error), int(FPGAUpdateCrc));
+    }
+
+    // A callback may call the client again, as the program's relay does: the lamp and the door
+    // while the state changes, and a new run once the last one has ended.
+    void callbacksMayCallTheClient()
+    {
+        QVERIFY(idle());
+        const ZurDocPtr doc = squareDoc(100.0f);
+        std::atomic<int> runsStarted{0};
+        std::atomic<bool> doorAsked{false};
+        rec.setHook([&](const Event& e) {
+            if (e.kind != Event::State)
+                return;
+            if (e.a == MarkStateMarking && e.b == MarkStatePrepareMark) {
+                client->ctrlAS(nullptr, 2);
+                doorAsked = !client->isDoorState();
+            } else if (e.a == MarkStateReady && runsStarted == 0) {
+                runsStarted = 1;
+                if (client->doMark(nullptr, ZurMarkCtrlData(), doc) == kErrSuccess)
+                    runsStarted = 2;
+            }
+        });
+        const size_t from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), doc), kErrSuccess);
+        QVERIFY(rec.waitFor(from, [&](const Event&) { return runsStarted != 0; }));
+        QCOMPARE(runsStarted.load(), 2);
+        QVERIFY(rec.waitCount(from, [](const Event& e) { return e.kind == Event::State && e.a == MarkStateReady; }, 2));
+        rec.setHook(nullptr);
+        QVERIFY(doorAsked.load());
+        QCOMPARE(sim->lamp(), 2);
+        client->ctrlAS(nullptr, 1);
+    }
+
+    // Document announcements come synchronously on the editing thread.
+    void documentAnnouncements()
+    {
+        const ZurDocPtr doc = std::make_shared<ZurDoc>();
+        const size_t from = rec.mark();
+        doc->addShape(ShapeList{std::make_shared<RectangleEntity>()});
+        const std::vector<Event> events = rec.since(from);
+        QCOMPARE(events.size(), size_t(1));
+        QCOMPARE(int(events[0].kind), int(Event::DocChanged));
+        QVERIFY(events[0].thread == std::this_thread::get_id());
+    }
+
+    // Unplugging raises detach; the device becomes unusable; plugging in again is found.
+    void detachAndAttachAgain()
+    {
+        QVERIFY(idle());
+        size_t from = rec.mark();
+        sim->unplug();
+        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Detach; }));
+        QVERIFY(!dev->isValid());
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(100.0f)), kErrDeviceInvalid);
+        std::map<std::string, DevPar> found;
+        ZurFindDev::instance()->searchCard(CommUsb, found, false, false, false, 0);
+        QVERIFY(found.empty());
+
+        const size_t removed = rec.mark();
+        ZurDevMgr::instance()->removeDev(dev);
+        QVERIFY(rec.waitFor(removed, [](const Event& e) { return e.kind == Event::Link && e.a == 0; }));
+        QVERIFY(!ZurDevMgr::instance()->getCurrentDev());
+
+        from = rec.mark();
+        sim->plug();
+        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Attach; }));
+        ZurFindDev::instance()->searchCard(CommUsb, found, false, false, false, 0);
+        QCOMPARE(found.size(), size_t(1));
+        QCOMPARE(ZurDevMgr::instance()->init(found.begin()->second, BOARD_TYPE_1000, nullptr), kErrSuccess);
+        dev = ZurDevMgr::instance()->getCurrentDev();
+        QVERIFY(dev && dev->isValid());
+        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Link && e.a == 1; }));
+        const size_t run = rec.mark();
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(100.0f)), kErrSuccess);
+        QVERIFY(rec.waitState(run, MarkStateReady));
+    }
+
+    // The configuration names the controllers: two (one on the network) or none.
+    void controllerConfiguration()
+    {
+        ZurClientProcess::destroyAll();
+        QVERIFY(!dev->isValid());
+        const QString path = quorix::test::tempRoot() + QStringLiteral("/sim.json");
+        const auto configure = [&](const QByteArray& text) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+            f.close();
+            qputenv("QUORIX_SIM_CONFIG", path.toLocal8Bit());
+            QVERIFY(ZurSim::instance()->reloadConfiguration());
+        };
+        configure(R"({"controllers": [{}, {"mac": "5A-51-00-00-00-09", "commType": 2, "board": 2000}]})");
+        std::map<std::string, DevPar> found;
+        ZurFindDev::instance()->searchCard(CommAll, found, false, false, false, 0);
+        QCOMPARE(found.size(), size_t(2));
+        QCOMPARE(found.at("5A-51-00-00-00-09").index, int16_t(1));
+        ZurFindDev::instance()->searchCard(CommUsb, found, false, false, false, 0);
+        QCOMPARE(found.size(), size_t(1));
+        QCOMPARE(ZurDevMgr::instance()->init(found.begin()->second, BOARD_TYPE_2000, nullptr), kErrInvalidBoard);
+
+        configure(R"({"controllers": []})");
+        ZurFindDev::instance()->searchCard(CommAll, found, false, false, false, 0);
+        QVERIFY(found.empty());
+
+        qunsetenv("QUORIX_SIM_CONFIG");
+        QVERIFY(ZurSim::instance()->reloadConfiguration());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceClient)
+#include "tst_device_client.moc"

@@ -1,0 +1,290 @@
+// Geometric value types: points, rectangles, matrices, paths and Bezier segments.
+
+#include "param/Geometry.h"
+
+#include <QPointF>
+#include <QTest>
+#include <QTransform>
+
+#include <cmath>
+
+namespace {
+
+// Distance of p from the polyline.
+double distanceToPolyline(const PointF2d& p, const std::vector<PointF2d>& line)
+{
+    double best = std::numeric_limits<double>::max();
+    for (size_t i = 1; i < line.size(); ++i) {
+        const PointF2d a = line[i - 1], b = line[i];
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        const double len2 = dx * dx + dy * dy;
+        double t = len2 > 0 ? ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        best = std::min(best, pointDistance2d(p, PointF2d(a.x() + t * dx, a.y() + t * dy)));
+    }
+    return best;
+}
+
+BezierSegment cubic(PointF2d a, PointF2d b, PointF2d c, PointF2d d)
+{
+    BezierSegment s;
+    s.degree = 3;
+    s.pts[0] = a;
+    s.pts[1] = b;
+    s.pts[2] = c;
+    s.pts[3] = d;
+    return s;
+}
+
+} // namespace
+
+class TestGeometry : public QObject {
+    Q_OBJECT
+private slots:
+    void pointArithmetic()
+    {
+        const PointF2d a(1.5, -2.0), b(0.5, 4.0);
+        QCOMPARE(a + b, PointF2d(2.0, 2.0));
+        QCOMPARE(a - b, PointF2d(1.0, -6.0));
+        QCOMPARE(a * 2.0, PointF2d(3.0, -4.0));
+        QVERIFY(a != b);
+        PointF2d c = a;
+        c.rx() += 1.0;
+        c.setY(7.0);
+        QCOMPARE(c, PointF2d(2.5, 7.0));
+    }
+
+    void rectangles()
+    {
+        const Rect2dConcept none;
+        QVERIFY(!none.isValid());
+        QCOMPARE(none.width(), -1.0);
+        const Rect2dConcept r(-1.0, 2.0, 4.0, 3.0);
+        QCOMPARE(r.right(), 3.0);
+        QCOMPARE(r.top(), 5.0);
+        QCOMPARE(r.center(), PointF2d(1.0, 3.5));
+        // An invalid operand does not stretch a union towards the origin.
+        QCOMPARE(none.united(r), r);
+        QCOMPARE(r.united(none), r);
+        QCOMPARE(r.united(Rect2dConcept(10, 10, 0, 0)), Rect2dConcept(-1.0, 2.0, 11.0, 8.0));
+        QVERIFY(r.contains(PointF2d(3.0, 5.0)));
+        QVERIFY(!r.contains(PointF2d(3.01, 5.0)));
+        QVERIFY(!none.contains(PointF2d(0, 0)));
+        QCOMPARE(Rect2dConcept::fromCorners({3, 1}, {-1, 4}), Rect2dConcept(-1, 1, 4, 3));
+    }
+
+    void matrixMapMatchesQTransform_data()
+    {
+        QTest::addColumn<Matrix2d>("m");
+        QTest::newRow("identity") << Matrix2d();
+        QTest::newRow("translate") << Matrix2d(1, 0, 0, 1, 3, -4);
+        QTest::newRow("general") << Matrix2d(1.5, 0.25, -0.75, 2.0, 10.0, -3.0);
+        QTest::newRow("mirror") << Matrix2d(-1, 0, 0, 1, 0, 0);
+    }
+    void matrixMapMatchesQTransform()
+    {
+        QFETCH(Matrix2d, m);
+        const QTransform t(m[0], m[1], m[2], m[3], m[4], m[5]);
+        for (const PointF2d p : {PointF2d(0, 0), PointF2d(1, 0), PointF2d(0, 1), PointF2d(-2.5, 7.25)}) {
+            const QPointF q = t.map(QPointF(p.x(), p.y()));
+            const PointF2d r = m.map(p);
+            QVERIFY(qFuzzyCompare(1.0 + r.x(), 1.0 + q.x()));
+            QVERIFY(qFuzzyCompare(1.0 + r.y(), 1.0 + q.y()));
+        }
+    }
+
+    void matrixProductAppliesLeftFirst()
+    {
+        const Matrix2d scale = Matrix2d::fromScale(2.0, 3.0);
+        const Matrix2d move = Matrix2d::fromTranslate(5.0, -1.0);
+        // Scale first, then move: (1, 1) -> (2, 3) -> (7, 2).
+        QCOMPARE((scale * move).map(PointF2d(1, 1)), PointF2d(7, 2));
+        // Move first, then scale: (1, 1) -> (6, 0) -> (12, 0).
+        QCOMPARE((move * scale).map(PointF2d(1, 1)), PointF2d(12, 0));
+        const Matrix2d rot = Matrix2d::fromRotate(90.0);
+        const PointF2d p = rot.map(PointF2d(1, 0));
+        QVERIFY(std::fabs(p.x()) < 1e-15);
+        QCOMPARE(p.y(), 1.0);
+    }
+
+    void matrixInverse()
+    {
+        const Matrix2d m(1.5, 0.25, -0.75, 2.0, 10.0, -3.0);
+        bool ok = false;
+        const Matrix2d inv = m.inverted(&ok);
+        QVERIFY(ok);
+        const Matrix2d id = m * inv;
+        const double expected[6] = {1, 0, 0, 1, 0, 0};
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(std::fabs(id[size_t(i)] - expected[i]) < 1e-12, qPrintable(QString::number(i)));
+        const PointF2d p(3.25, -8.5);
+        const PointF2d back = inv.map(m.map(p));
+        QVERIFY(std::fabs(back.x() - p.x()) < 1e-12 && std::fabs(back.y() - p.y()) < 1e-12);
+
+        const Matrix2d singular(1, 2, 2, 4, 5, 6);
+        QVERIFY(!singular.isInvertible());
+        QVERIFY(singular.inverted(&ok).isIdentity());
+        QVERIFY(!ok);
+        QVERIFY(Matrix2d().isIdentity());
+        QVERIFY(!m.isIdentity());
+    }
+
+    void boundingRectWith_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("withPoints");
+        QTest::addColumn<Rect2dConcept>("expected");
+        const Rect2dConcept mapped(7.0, -2.0, 6.0, 8.0); // the points below through the matrix of the test
+        QTest::newRow("line") << int(kPathLine) << true << mapped;
+        QTest::newRow("dots") << int(kPathDots) << true << mapped;
+        QTest::newRow("frame") << int(kPathFrame) << true << mapped;
+        QTest::newRow("move ignored") << int(kPathMove) << true << Rect2dConcept();
+        QTest::newRow("construction ignored") << int(kPathConstruction) << true << Rect2dConcept();
+        QTest::newRow("empty line") << int(kPathLine) << false << Rect2dConcept();
+    }
+    void boundingRectWith()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, withPoints);
+        QFETCH(Rect2dConcept, expected);
+        PathF2d path;
+        path.kind = uint8_t(kind);
+        if (withPoints)
+            path.points = {{0, 0}, {3, 1}, {-1, 4}};
+        const Matrix2d m(1.5, 0, 0, 2, 8.5, -2); // x in [-1, 3] -> [7, 13]; y in [0, 4] -> [-2, 6]
+        const Rect2dConcept r = path.boundingRectWith(m);
+        QCOMPARE(r, expected);
+        QCOMPARE(r.size, expected.size); // the default is exactly (0, 0, -1, -1)
+    }
+
+    void multiPathBoundsSkipHiddenKinds()
+    {
+        MultiPathsConcept mp;
+        QVERIFY(!mp.bounds().isValid());
+        PathsConcept g;
+        PathF2d a;
+        a.points = {{0, 0}, {2, 1}};
+        PathF2d moveAway;
+        moveAway.kind = kPathMove;
+        moveAway.points = {{100, 100}};
+        g.paths = {a, moveAway};
+        mp.groups.push_back(g);
+        QCOMPARE(mp.bounds(), Rect2dConcept(0, 0, 2, 1));
+        mp.transform(Matrix2d::fromTranslate(1, 1));
+        QCOMPARE(mp.bounds(), Rect2dConcept(1, 1, 2, 1));
+    }
+
+    void bezierFromLine()
+    {
+        const BezierSegment s = BezierSegment::fromLine(PointF2d(0, 0), PointF2d(3, 6));
+        QCOMPARE(s.degree, uint64_t(3));
+        QCOMPARE(s[0], PointF2d(0, 0));
+        QCOMPARE(s[1], PointF2d(1, 2));
+        QCOMPARE(s[2], PointF2d(2, 4));
+        QCOMPARE(s[3], PointF2d(3, 6));
+        // A straight curve flattens to its two ends at any tolerance.
+        std::vector<PointF2d> pts;
+        s.flatten(1e-6, pts);
+        QCOMPARE(pts.size(), size_t(2));
+        QCOMPARE(polylineLength(pts), std::sqrt(45.0));
+    }
+
+    void bezierFlattenStaysWithinTolerance_data()
+    {
+        QTest::addColumn<double>("tolerance");
+        QTest::newRow("0.1") << 0.1;
+        QTest::newRow("0.02") << 0.02;
+        QTest::newRow("0.001") << 0.001;
+    }
+    void bezierFlattenStaysWithinTolerance()
+    {
+        QFETCH(double, tolerance);
+        // An S-curve 40 mm long.
+        const BezierSegment s = cubic({0, 0}, {10, 30}, {30, -30}, {40, 0});
+        std::vector<PointF2d> pts;
+        s.flatten(tolerance, pts);
+        QCOMPARE(pts.front(), s[0]);
+        QCOMPARE(pts.back(), s[3]);
+        for (int i = 0; i <= 2000; ++i) {
+            const PointF2d p = s.pointAt(i / 2000.0);
+            QVERIFY2(distanceToPolyline(p, pts) <= tolerance * 1.0001,
+                     qPrintable(QStringLiteral("t=%1 off by %2").arg(i / 2000.0).arg(distanceToPolyline(p, pts))));
+        }
+        // Finer tolerances need more points, but not absurdly many.
+        std::vector<PointF2d> coarse;
+        s.flatten(tolerance * 10, coarse);
+        QVERIFY(coarse.size() < pts.size());
+        QVERIFY(pts.size() < 2000);
+    }
+
+    void bezierFlattenChainsSegments()
+    {
+        std::vector<PointF2d> pts;
+        BezierSegment line;
+        line.degree = 1;
+        line.pts[0] = {0, 0};
+        line.pts[1] = {1, 0};
+        line.flatten(0.01, pts);
+        BezierSegment next = BezierSegment::fromLine({1, 0}, {1, 1});
+        next.flatten(0.01, pts);
+        // The shared node appears once.
+        QCOMPARE(pts.size(), size_t(3));
+        QCOMPARE(polylineLength(pts), 2.0);
+    }
+
+    void quadraticOfKnownLength()
+    {
+        // y = x^2 on [0, 1]: length (2 sqrt 5 + asinh 2) / 4.
+        BezierSegment q;
+        q.degree = 2;
+        q.pts[0] = {0, 0};
+        q.pts[1] = {0.5, 0};
+        q.pts[2] = {1, 1};
+        QCOMPARE(q.pointAt(0.5), PointF2d(0.5, 0.25));
+        std::vector<PointF2d> pts;
+        q.flatten(1e-5, pts);
+        const double expected = (2.0 * std::sqrt(5.0) + std::asinh(2.0)) / 4.0;
+        QVERIFY2(std::fabs(polylineLength(pts) - expected) < 1e-4, qPrintable(QString::number(polylineLength(pts), 'g', 12)));
+        QVERIFY(polylineLength(pts) <= expected); // chords never exceed the arc
+    }
+
+    void lengthsAndAreas()
+    {
+        const std::vector<PointF2d> square{{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+        QCOMPARE(polylineLength(square), 6.0);
+        QCOMPARE(polylineLength(square, true), 8.0);
+        QCOMPARE(polygonSignedArea(square), 4.0);
+        std::vector<PointF2d> cw(square.rbegin(), square.rend());
+        QCOMPARE(polygonSignedArea(cw), -4.0);
+
+        MultiPathsConcept mp;
+        PathsConcept g;
+        PathF2d line;
+        line.points = square;
+        PathF2d frame = line;
+        frame.kind = kPathFrame;
+        PathF2d construction = line;
+        construction.kind = kPathConstruction;
+        g.paths = {line, frame, construction};
+        mp.groups.push_back(g);
+        QCOMPARE(markedLength(mp), 6.0);
+    }
+
+    void bezierPathCopiesAllFields()
+    {
+        BezierPath p;
+        p.segments.push_back(BezierSegment::fromLine({0, 0}, {1, 1}));
+        p.currentIndex = 0;
+        p.closed = true;
+        const BezierPath copy = p;
+        QCOMPARE(copy.currentIndex, 0);
+        QVERIFY(copy.closed);
+        QVERIFY(copy == p);
+        BezierPath other = p;
+        other.currentIndex = -1;
+        QVERIFY(other != p);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGeometry)
+#include "tst_geometry.moc"

@@ -1,0 +1,341 @@
+// The job builder and its timing model: shapes and pens become jump and mark vectors.
+
+#include "mark/Job.h"
+#include "shape/Entities.h"
+#include "shape/ShapeList.h"
+#include "shape/VirtualEntities.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// A pen with round numbers, so that every expected time can be worked out by hand.
+ZurPenArray testPens(float speed = 100.0f, int passes = 1)
+{
+    ZurPenArray pens;
+    for (ZurPenParam& p : pens) {
+        p.runSpeed = speed;
+        p.markCount = passes;
+        p.openDelay = 10;
+        p.shutDelay = 100;
+        p.endDelay = 50;
+        p.cornerDelay = 80;
+        p.bChangeCornerDelay = true;
+        p.jumpSpeed = 4000.0f;
+        p.jumpMinDelay = 100;
+        p.jumpMaxDelay = 500;
+        p.jumpMaxDist = 20.0f;
+        p.effectWaitTime = 20;
+    }
+    return pens;
+}
+
+std::shared_ptr<RectangleEntity> square(double cx, double cy, double side = 10.0)
+{
+    auto r = std::make_shared<RectangleEntity>();
+    r->changeWidth(side);
+    r->changeHeight(side);
+    r->translate(cx, cy);
+    return r;
+}
+
+std::shared_ptr<PolylineEntity> polyline(std::vector<PointF2d> pts)
+{
+    auto p = std::make_shared<PolylineEntity>();
+    PathsConcept paths;
+    PathConcept<PointF2d> path;
+    path.points = std::move(pts);
+    paths.paths.push_back(path);
+    p->changePaths(paths);
+    return p;
+}
+
+// Jump time of the test pen over a distance: travel plus the delay that grows with distance.
+double jumpUs(double d)
+{
+    return d / 4000.0 * 1e6 + 100.0 + 400.0 * std::min(d / 20.0, 1.0);
+}
+
+struct Step {
+    JobKind kind;
+    float x0, y0, x1, y1;
+    uint32_t durUs;
+};
+
+} // namespace
+
+class TestMarkJob : public QObject {
+    Q_OBJECT
+private slots:
+    // A 10 x 10 mm square, 100 mm/s, one pass: 0.4 s of marking plus the pen's delays, as four
+    // mark vectors after the jump to its first corner.
+    void squareGoldenTrace()
+    {
+        ShapeList shapes{square(0, 0)};
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(shapes, testPens(), JobContext(), job), kErrSuccess);
+
+        const uint32_t jump = static_cast<uint32_t>(std::lround(jumpUs(std::hypot(5.0, 5.0))));
+        // Laser-on delay on the first mark, corner delay where the path turns (three corners
+        // inside the path), laser-off and end delay on the last.
+        const std::vector<Step> expected = {
+            {JobKind::Jump, 0, 0, -5, -5, jump},
+            {JobKind::Mark, -5, -5, 5, -5, 100000 + 10 + 80},
+            {JobKind::Mark, 5, -5, 5, 5, 100000 + 80},
+            {JobKind::Mark, 5, 5, -5, 5, 100000 + 80},
+            {JobKind::Mark, -5, 5, -5, -5, 100000 + 100 + 50},
+        };
+        QCOMPARE(job.vectors.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const JobVector& v = job.vectors[i];
+            const Step& e = expected[i];
+            QCOMPARE(int(v.kind), int(e.kind));
+            QCOMPARE(v.x0, e.x0);
+            QCOMPARE(v.y0, e.y0);
+            QCOMPARE(v.x1, e.x1);
+            QCOMPARE(v.y1, e.y1);
+            QCOMPARE(v.durUs, e.durUs);
+        }
+        QVERIFY(job.vectors[1].flags & JobVector::kFlagPathStart);
+        QVERIFY(job.vectors[4].flags & JobVector::kFlagPathEnd);
+        QCOMPARE(job.totalUs, uint64_t(400000 + 10 + 3 * 80 + 100 + 50) + jump);
+        QCOMPARE(job.count(JobKind::Mark), size_t(4));
+    }
+
+    void passesRepeatTheMarks_data()
+    {
+        QTest::addColumn<int>("penPasses");
+        QTest::addColumn<int>("userTimes");
+        QTest::addColumn<int>("marks");
+        QTest::newRow("one pass") << 1 << 0 << 4;
+        QTest::newRow("two passes of the pen") << 2 << 0 << 8;
+        QTest::newRow("the shape's Times overrides the pen") << 1 << 3 << 12;
+    }
+    void passesRepeatTheMarks()
+    {
+        QFETCH(int, penPasses);
+        QFETCH(int, userTimes);
+        QFETCH(int, marks);
+        auto s = square(0, 0);
+        if (userTimes > 0)
+            s->getUserData().set("Times", userTimes);
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList{s}, testPens(100.0f, penPasses), JobContext(), job), kErrSuccess);
+        QCOMPARE(job.count(JobKind::Mark), size_t(marks));
+        // The closed square ends where it starts: later passes need no jump.
+        QCOMPARE(job.count(JobKind::Jump), size_t(1));
+        const uint64_t onePass = 400000 + 10 + 3 * 80 + 100 + 50;
+        const uint64_t jump = static_cast<uint64_t>(std::lround(jumpUs(std::hypot(5.0, 5.0))));
+        QCOMPARE(job.totalUs, onePass * static_cast<uint64_t>(marks / 4) + jump);
+    }
+
+    // Shapes in document order, a jump between them; the shape's "Speed" overrides the pen.
+    void jumpsBetweenShapesAndSpeedOverride()
+    {
+        auto a = square(0, 0);
+        auto b = square(30, 0);
+        b->getUserData().set("Speed", 200.0);
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList{a, b}, testPens(), JobContext(), job), kErrSuccess);
+        QCOMPARE(job.count(JobKind::Jump), size_t(2));
+        QCOMPARE(job.count(JobKind::Mark), size_t(8));
+        const JobVector& between = job.vectors[5];
+        QCOMPARE(int(between.kind), int(JobKind::Jump));
+        QCOMPARE(between.x0, -5.0f);
+        QCOMPARE(between.x1, 25.0f);
+        QCOMPARE(between.durUs, static_cast<uint32_t>(std::lround(jumpUs(30.0))));
+        QCOMPARE(between.shape, 1u);
+        // 10 mm at 200 mm/s plus the corner delay.
+        QCOMPARE(job.vectors[7].durUs, 50000u + 80u);
+    }
+
+    void nothingToMark_data()
+    {
+        QTest::addColumn<QString>("why");
+        QTest::newRow("empty list") << "empty";
+        QTest::newRow("disabled pen") << "pen";
+        QTest::newRow("hidden shape") << "hidden";
+        QTest::newRow("selection only, nothing selected") << "selection";
+    }
+    void nothingToMark()
+    {
+        QFETCH(QString, why);
+        ShapeList shapes;
+        ZurPenArray pens = testPens();
+        JobContext ctx;
+        if (why != QLatin1String("empty")) {
+            auto s = square(0, 0);
+            shapes.push_back(s);
+            if (why == QLatin1String("pen"))
+                pens[0].bEnable = false;
+            if (why == QLatin1String("hidden"))
+                s->getUserData().set("visible", false);
+            if (why == QLatin1String("selection"))
+                ctx.ctrl.selectionOnly = true;
+        }
+        MarkJob job;
+        job.totalUs = 77;
+        QCOMPARE(JobBuilder::build(shapes, pens, ctx, job), kErrNoShape);
+        QVERIFY(job.vectors.empty());
+        QCOMPARE(job.totalUs, uint64_t(0));
+    }
+
+    void selectionOnlyMarksTheSelected()
+    {
+        auto a = square(0, 0);
+        auto b = square(30, 0);
+        b->setSelected(true);
+        JobContext ctx;
+        ctx.ctrl.selectionOnly = true;
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList{a, b}, testPens(), ctx, job), kErrSuccess);
+        QCOMPARE(job.count(JobKind::Mark), size_t(4));
+        QCOMPARE(job.vectors.back().shape, 1u);
+    }
+
+    void cornerDelay_data()
+    {
+        QTest::addColumn<double>("turnDegrees");
+        QTest::addColumn<bool>("cornerSwitch");
+        QTest::addColumn<bool>("delayed");
+        QTest::newRow("20 degrees") << 20.0 << true << false;
+        QTest::newRow("45 degrees") << 45.0 << true << true;
+        QTest::newRow("90 degrees, switch off") << 90.0 << false << false;
+    }
+    void cornerDelay()
+    {
+        QFETCH(double, turnDegrees);
+        QFETCH(bool, cornerSwitch);
+        QFETCH(bool, delayed);
+        const double r = turnDegrees * M_PI / 180.0;
+        auto p = polyline({PointF2d(0, 0), PointF2d(10, 0), PointF2d(10 + 10 * std::cos(r), 10 * std::sin(r))});
+        ZurPenArray pens = testPens();
+        pens[0].bChangeCornerDelay = cornerSwitch;
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList{p}, pens, JobContext(), job), kErrSuccess);
+        QCOMPARE(job.count(JobKind::Mark), size_t(2));
+        QCOMPARE(job.vectors[0].durUs, 100000u + 10u + (delayed ? 80u : 0u));
+    }
+
+    // The lens maps document millimetres to the field: rotation about its centre, then offset.
+    void lensTransform()
+    {
+        JobContext ctx;
+        GalvoParam& lens = ctx.sources[0].galvoParam;
+        lens.rotateAngle = 90.0f;
+        lens.offsetX = 5.0;
+        lens.offsetY = -2.0;
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList{polyline({PointF2d(0, 0), PointF2d(10, 0)})}, testPens(), ctx, job), kErrSuccess);
+        const JobVector& mark = job.vectors.back();
+        QCOMPARE(int(mark.kind), int(JobKind::Mark));
+        QCOMPARE(mark.x0, 5.0f);
+        QCOMPARE(mark.y0, -2.0f);
+        QVERIFY(std::abs(mark.x1 - 5.0f) < 1e-5f);
+        QVERIFY(std::abs(mark.y1 - 8.0f) < 1e-5f);
+        QCOMPARE(mark.durUs, 100000u + 10u + 150u); // a rigid lens changes no length
+
+        // Lens B is used when the set says so.
+        ctx.sources[0].IsGALVO_B = true;
+        ctx.sources[0].galvo2Param.bXInvert = true;
+        QCOMPARE(JobBuilder::build(ShapeList{polyline({PointF2d(1, 1), PointF2d(4, 1)})}, testPens(), ctx, job), kErrSuccess);
+        QCOMPARE(job.vectors.back().x1, -4.0f);
+    }
+
+    // "LightId" 0 marks on the second light source with its own lens.
+    void lightSourceOfThePen()
+    {
+        JobContext ctx;
+        ctx.sources[1].galvoParam.offsetX = 100.0;
+        ZurPenArray pens = testPens();
+        pens[0].LightId = 0;
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList{polyline({PointF2d(0, 0), PointF2d(10, 0)})}, pens, ctx, job), kErrSuccess);
+        QCOMPARE(int(job.vectors.back().source), 1);
+        QCOMPARE(job.vectors.back().x0, 100.0f);
+    }
+
+    void penChangeWaits()
+    {
+        auto a = polyline({PointF2d(0, 0), PointF2d(10, 0)});
+        auto b = polyline({PointF2d(10, 0), PointF2d(20, 0)});
+        b->changePenNo(3);
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList{a, b}, testPens(), JobContext(), job), kErrSuccess);
+        // b starts where a ended: the only step before its mark is the settling wait.
+        QCOMPARE(job.vectors.size(), size_t(3));
+        QCOMPARE(int(job.vectors[1].kind), int(JobKind::Jump));
+        QCOMPARE(job.vectors[1].durUs, 20000u);
+        QVERIFY(job.vectors[1].flags & JobVector::kFlagPenChange);
+        QCOMPARE(int(job.vectors[2].pen), 3);
+    }
+
+    void redLightOutline_data()
+    {
+        QTest::addColumn<int>("outlineType");
+        QTest::addColumn<int>("traces");
+        QTest::newRow("bounding rectangle") << 0 << 4;
+        QTest::newRow("contour") << 1 << 7; // the square's four sides and the line's three
+    }
+    void redLightOutline()
+    {
+        QFETCH(int, outlineType);
+        QFETCH(int, traces);
+        JobContext ctx;
+        ctx.ctrl.redLight = true;
+        ctx.sources[0].r_Red.outlineType = outlineType;
+        ctx.sources[0].r_Red.speed = 500.0f;
+        MarkJob job;
+        auto line = polyline({PointF2d(20, 0), PointF2d(30, 0), PointF2d(30, 5), PointF2d(20, 5)});
+        QCOMPARE(JobBuilder::build(ShapeList{square(0, 0), line}, testPens(), ctx, job), kErrSuccess);
+        QVERIFY(job.redLight);
+        QCOMPARE(job.count(JobKind::Mark), size_t(0));
+        QCOMPARE(job.count(JobKind::LightTrace), size_t(traces));
+        if (outlineType == 0) {
+            // The box from (-5, -5) to (30, 5) at 500 mm/s.
+            QCOMPARE(job.vectors[1].x0, -5.0f);
+            QCOMPARE(job.vectors[1].x1, 30.0f);
+            QCOMPARE(job.vectors[1].durUs, 70000u);
+        }
+    }
+
+    void timerBecomesADwell()
+    {
+        auto t = std::make_shared<TimerEntity>();
+        t->changeTime(250);
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList{square(0, 0), t}, testPens(), JobContext(), job), kErrSuccess);
+        QCOMPARE(int(job.vectors.back().kind), int(JobKind::Dwell));
+        QCOMPARE(job.vectors.back().durUs, 250000u);
+    }
+
+    void invalidPenSpeedIsRefused()
+    {
+        ZurPenArray pens = testPens();
+        pens[0].runSpeed = 0.0f;
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList{square(0, 0)}, pens, JobContext(), job), kErrIllegalParam);
+        QVERIFY(job.vectors.empty());
+    }
+
+    void runTimeCountsPartsAndDelays()
+    {
+        JobContext ctx;
+        ctx.ctrl.count = 3;
+        ctx.sources[0].startMarkDelay = 100;
+        ctx.sources[0].endMarkDelay = 50;
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList{square(0, 0)}, testPens(), ctx, job), kErrSuccess);
+        QCOMPARE(job.parts, 3);
+        QCOMPARE(job.runUs(), job.totalUs * 3 + 150000u);
+        const auto paths = job.markPaths();
+        QCOMPARE(paths.size(), size_t(1));
+        QCOMPARE(paths[0].size(), size_t(5));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMarkJob)
+#include "tst_mark_job.moc"

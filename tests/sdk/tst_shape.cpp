@@ -1,0 +1,1143 @@
+// Shapes: logic paths and ranges per kind, transforms, copies and identity, revisions, records and
+// the document record of every kind.
+
+#include "param/ShapeRecords.h"
+#include "shape/ArrayLayout.h"
+#include "shape/Canvas2d.h"
+#include "shape/Entities.h"
+#include "shape/GroupEntity.h"
+#include "shape/ShapeMgr.h"
+#include "shape/VirtualEntities.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+
+Q_DECLARE_METATYPE(std::function<ShapePtr()>)
+Q_DECLARE_METATYPE(std::function<SdkError(ShapeEntity&)>)
+
+namespace {
+
+using Factory = std::function<ShapePtr()>;
+
+double outlineLength(const ShapeEntity& s)
+{
+    double len = 0.0;
+    for (const PathsConcept& g : s.getLogicPath().groups)
+        for (const PathF2d& p : g.paths)
+            len += polylineLength(p.points);
+    return len;
+}
+
+size_t pointCount(const ShapeEntity& s)
+{
+    size_t n = 0;
+    for (const PathsConcept& g : s.getLogicPath().groups)
+        for (const PathF2d& p : g.paths)
+            n += p.points.size();
+    return n;
+}
+
+bool near(double a, double b, double eps)
+{
+    return std::fabs(a - b) <= eps;
+}
+
+bool rectNear(const Rect2dConcept& a, const Rect2dConcept& b, double eps)
+{
+    return near(a.left(), b.left(), eps) && near(a.bottom(), b.bottom(), eps) && near(a.width(), b.width(), eps)
+        && near(a.height(), b.height(), eps);
+}
+
+QByteArray describe(const Rect2dConcept& r)
+{
+    return QStringLiteral("(%1, %2, %3, %4)").arg(r.left(), 0, 'g', 12).arg(r.bottom(), 0, 'g', 12)
+        .arg(r.width(), 0, 'g', 12).arg(r.height(), 0, 'g', 12).toUtf8();
+}
+
+// Drops the ids of a record and of its children.
+void stripIds(utils::JsonObject& o)
+{
+    o.remove("id");
+    if (const utils::JsonValue* v = o.value("children")) {
+        utils::JsonArray children = v->toArray();
+        for (size_t i = 0; i < children.size(); ++i)
+            if (utils::JsonObject* child = children.at(i).objectPtr())
+                stripIds(*child);
+        o.set("children", children);
+    }
+}
+
+// The record of a shape; without ids, records of copies with new ids compare.
+utils::JsonObject recordOf(const ShapeEntity& s, bool withId = false)
+{
+    utils::JsonObject o;
+    s.save(o);
+    if (!withId)
+        stripIds(o);
+    return o;
+}
+
+std::shared_ptr<RectangleEntity> rect(double w, double h, double r = 0.0)
+{
+    auto e = std::make_shared<RectangleEntity>("Rectangle");
+    e->changeWidth(w);
+    e->changeHeight(h);
+    e->changeArcRadius({PointF2d(r, r), PointF2d(r, r), PointF2d(r, r), PointF2d(r, r)});
+    return e;
+}
+
+std::shared_ptr<EllipseEntity> ellipse(double a, double b)
+{
+    auto e = std::make_shared<EllipseEntity>("Ellipse");
+    e->changeWidth(a);
+    e->changeHeight(b);
+    return e;
+}
+
+// Every kind populated with non-default values, for record and copy tests.
+std::vector<std::pair<const char*, Factory>> populatedShapes()
+{
+    return {
+        {"rectangle", [] {
+             auto e = rect(20, 10);
+             e->changeArcRadius({PointF2d(1, 2), PointF2d(0, 0), PointF2d(3, 3), PointF2d(0.5, 0.25)});
+             e->changeClockwise(true);
+             return ShapePtr(e);
+         }},
+        {"ellipse", [] {
+             auto e = ellipse(7, 3);
+             e->changeCenter({1, -2});
+             e->changeStartAngle(30);
+             e->changeSweepAngle(200);
+             e->changeClockwise(false);
+             return ShapePtr(e);
+         }},
+        {"polygon", [] {
+             auto e = std::make_shared<PolygonEntity>("Polygon");
+             e->changeSideCount(7);
+             e->changeArcRadius(1.5f);
+             e->changeCircumCircleRadius(12.5f);
+             return ShapePtr(e);
+         }},
+        {"polyline", [] {
+             auto e = std::make_shared<PolylineEntity>("Polyline");
+             PathsConcept paths;
+             PathF2d a, b;
+             a.points = {{0, 0}, {5, 0}, {5, 5}};
+             b.kind = kPathDots;
+             b.points = {{1, 1}, {2, 2}};
+             paths.paths = {a, b};
+             e->changePaths(paths);
+             e->changeClosed(true);
+             return ShapePtr(e);
+         }},
+        {"bezier", [] {
+             auto e = std::make_shared<BezierEntity>("Bezier");
+             BezierPath p;
+             p.segments.push_back(BezierSegment::fromLine({0, 0}, {3, 4}));
+             BezierSegment q;
+             q.degree = 2;
+             q.pts[0] = {3, 4};
+             q.pts[1] = {6, 8};
+             q.pts[2] = {9, 0};
+             p.segments.push_back(q);
+             p.currentIndex = 1;
+             p.closed = true;
+             e->addBezierPath(p);
+             return ShapePtr(e);
+         }},
+        {"spiral", [] {
+             auto e = std::make_shared<SpiralEntity>("Spiral");
+             e->changeDistType(kSpiralDistGrowing);
+             e->changeDirType(kSpiralOutward);
+             e->changeMinRadius(0.5);
+             e->changeMinDistance(0.75);
+             e->changeMaxDistance(2.0);
+             e->changeDistIncreasement(0.25);
+             e->changeOuterRingCount(2);
+             e->changeInnerRingCount(3);
+             e->changeOutlineShape(rect(30, 20));
+             return ShapePtr(e);
+         }},
+        {"point", [] {
+             auto e = std::make_shared<PointEntity>("Point");
+             PathF2d p;
+             p.points = {{3.5, -1.25}};
+             e->changePath(p);
+             return ShapePtr(e);
+         }},
+        {"nurbs", [] {
+             auto e = std::make_shared<NurbsEntity>("Nurbs");
+             e->changeDegree(2);
+             e->changeControlPoints({{0, 0}, {1, 2}, {3, 2}, {4, 0}});
+             e->changeWeights({1, 2, 2, 1});
+             e->changeKnots({0, 0, 0, 0.5, 1, 1, 1});
+             return ShapePtr(e);
+         }},
+        {"group", [] {
+             auto g = std::make_shared<GroupEntity>("Group");
+             auto inner = std::make_shared<GroupEntity>("Inner");
+             inner->changeSubShapeList({ellipse(2, 2)});
+             g->changeSubShapeList({rect(4, 4), inner});
+             return ShapePtr(g);
+         }},
+        {"axis", [] {
+             auto e = std::make_shared<AxisEntity>("Axis");
+             AxisEntityParam p;
+             p.axisIndex = 2;
+             p.relative = false;
+             p.unit = 2;
+             p.distance = 45.5f;
+             e->changeAxisParam(p);
+             return ShapePtr(e);
+         }},
+        {"timer", [] {
+             auto e = std::make_shared<TimerEntity>("Timer");
+             e->changeTime(2500);
+             return ShapePtr(e);
+         }},
+        {"output", [] {
+             auto e = std::make_shared<OutputEntity>("Output");
+             OutputParam p;
+             p.outputIndex = 3;
+             p.pulse = true;
+             p.timeMs = 40;
+             e->changeOutputParam(p);
+             return ShapePtr(e);
+         }},
+    };
+}
+
+// Common members set on a shape so every record key is exercised.
+void decorate(ShapeEntity& s)
+{
+    s.changePenNo(7);
+    s.getUserData().set("Power", 55);
+    s.getUserData().set("Speed", 1200.0);
+    s.changeMatrix(Matrix2d(0, 1, -1, 0, 10, 20));
+    FillParam fill;
+    fill.layers[0].enable = true;
+    fill.layers[0].angle = 45.0;
+    fill.layers[0].setSpace(0.1);
+    fill.outlineEnable = true;
+    s.changeFillParam(fill);
+    ArrayParam array;
+    array.enable = 1;
+    array.horCount = 3;
+    array.setFlag(ArrayParam::kDual, true);
+    s.changeArrayParam(array);
+    s.changeDataSources({"{a}", "{b}"});
+}
+
+} // namespace
+
+class TestShape : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Canvas2d::setSmoothLevel(4); }
+    void cleanup() { Canvas2d::setSmoothLevel(Canvas2d::kDefaultSmoothLevel); }
+
+    // ------------------------------------------------------------ geometry per kind
+
+    void logicPathAndRange_data()
+    {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<double>("length");     // total length of the logic path
+        QTest::addColumn<double>("lengthTol");  // allowed difference
+        QTest::addColumn<Rect2dConcept>("range");
+        QTest::addColumn<double>("rangeTol");
+
+        const double tol = 0.005; // smoothing level 4
+        QTest::newRow("rectangle") << Factory([] { return ShapePtr(rect(20, 10)); }) << 60.0 << 1e-12
+                                   << Rect2dConcept(-10, -5, 20, 10) << 0.0;
+        // Chords of a circle of any radius fall short of the arc by about 2.1 x the tolerance.
+        QTest::newRow("rounded rectangle") << Factory([] { return ShapePtr(rect(20, 10, 2.5)); })
+                                           << 2 * (20 + 10) - 8 * 2.5 + 2 * M_PI * 2.5 << 2.5 * tol
+                                           << Rect2dConcept(-10, -5, 20, 10) << 0.0;
+        // Radii beyond half the side are reduced: a 10 x 10 square with radius 9 is a circle of 5.
+        QTest::newRow("rectangle radius clamped") << Factory([] { return ShapePtr(rect(10, 10, 9)); })
+                                                  << 2 * M_PI * 5 << 2.5 * tol << Rect2dConcept(-5, -5, 10, 10) << 0.0;
+        // Ramanujan's perimeter of the 20 x 10 semi-axis ellipse.
+        const double a = 20, b = 10, h = std::pow(a - b, 2) / std::pow(a + b, 2);
+        const double ellipsePerimeter = M_PI * (a + b) * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h)));
+        QTest::newRow("ellipse") << Factory([] { return ShapePtr(ellipse(20, 10)); }) << ellipsePerimeter << 2.5 * tol
+                                 << Rect2dConcept(-20, -10, 40, 20) << 0.0;
+        QTest::newRow("half circle arc") << Factory([] {
+            auto e = ellipse(10, 10);
+            e->changeStartAngle(0);
+            e->changeSweepAngle(180);
+            e->changeClockwise(false);
+            return ShapePtr(e);
+        }) << M_PI * 10 << 2.5 * tol << Rect2dConcept(-10, 0, 20, 10) << 0.0;
+        QTest::newRow("clockwise quarter arc") << Factory([] {
+            auto e = ellipse(10, 10);
+            e->changeStartAngle(90);
+            e->changeSweepAngle(90);
+            e->changeClockwise(true);
+            return ShapePtr(e);
+        }) << M_PI * 5 << 2.5 * tol << Rect2dConcept(0, 0, 10, 10) << 0.0;
+        // Regular hexagon of circumradius 10: side 10, first vertex on top.
+        QTest::newRow("hexagon") << Factory([] {
+            auto p = std::make_shared<PolygonEntity>();
+            p->changeSideCount(6);
+            p->changeCircumCircleRadius(10);
+            return ShapePtr(p);
+        }) << 60.0 << 1e-9 << Rect2dConcept(-10 * std::sqrt(3.0) / 2, -10, 10 * std::sqrt(3.0), 20) << 1e-9;
+        // A diamond (4 sides, circumradius 5 sqrt 2, side 10) with corners rounded by 1: 4 x (10 - 2) + 2 pi;
+        // each arc centre lies sqrt 2 inside its vertex, so the extent is 5 sqrt 2 - sqrt 2 + 1.
+        const double d = 4 * std::sqrt(2.0) + 1;
+        QTest::newRow("rounded square polygon") << Factory([] {
+            auto p = std::make_shared<PolygonEntity>();
+            p->changeSideCount(4);
+            p->changeCircumCircleRadius(float(5 * std::sqrt(2.0)));
+            p->changeArcRadius(1.0f);
+            return ShapePtr(p);
+        }) << 4 * 8 + 2 * M_PI << 2.5 * tol + 1e-5 << Rect2dConcept(-d, -d, 2 * d, 2 * d) << 1e-5;
+        QTest::newRow("closed polyline") << Factory([] {
+            auto e = std::make_shared<PolylineEntity>();
+            PathsConcept paths;
+            PathF2d p;
+            p.points = {{0, 0}, {4, 0}, {4, 3}};
+            paths.paths = {p};
+            e->changePaths(paths);
+            e->changeClosed(true);
+            return ShapePtr(e);
+        }) << 12.0 << 1e-12 << Rect2dConcept(0, 0, 4, 3) << 0.0;
+        QTest::newRow("bezier line and parabola") << Factory([] {
+            auto e = std::make_shared<BezierEntity>();
+            BezierPath p;
+            p.segments.push_back(BezierSegment::fromLine({-3, -4}, {0, 0}));
+            BezierSegment q;
+            q.degree = 2;
+            q.pts[0] = {0, 0};
+            q.pts[1] = {0.5, 0};
+            q.pts[2] = {1, 1};
+            p.segments.push_back(q);
+            e->addBezierPath(p);
+            return ShapePtr(e);
+        }) << 5.0 + (2 * std::sqrt(5.0) + std::asinh(2.0)) / 4 << 1e-3 << Rect2dConcept(-3, -4, 4, 5) << 0.0;
+        // Degree 1 NURBS is the control polygon.
+        QTest::newRow("linear nurbs") << Factory([] {
+            auto e = std::make_shared<NurbsEntity>();
+            e->changeDegree(1);
+            e->changeControlPoints({{0, 0}, {3, 4}, {3, 0}});
+            return ShapePtr(e);
+        }) << 9.0 << 1e-9 << Rect2dConcept(0, 0, 3, 4) << 1e-12;
+        // Quadratic clamped NURBS with unit weights is the quadratic Bezier.
+        QTest::newRow("quadratic nurbs") << Factory([] {
+            auto e = std::make_shared<NurbsEntity>();
+            e->changeDegree(2);
+            e->changeControlPoints({{0, 0}, {0.5, 0}, {1, 1}});
+            return ShapePtr(e);
+        }) << (2 * std::sqrt(5.0) + std::asinh(2.0)) / 4 << 2.5 * tol << Rect2dConcept(0, 0, 1, 1) << 1e-9;
+        QTest::newRow("point") << Factory([] {
+            auto e = std::make_shared<PointEntity>();
+            PathF2d p;
+            p.points = {{2, 3}};
+            e->changePath(p);
+            return ShapePtr(e);
+        }) << 0.0 << 0.0 << Rect2dConcept(2, 3, 0, 0) << 0.0;
+        QTest::newRow("group") << Factory([] {
+            auto g = std::make_shared<GroupEntity>();
+            auto r = rect(2, 2);
+            r->translate(10, 0);
+            g->changeSubShapeList({rect(4, 4), r});
+            return ShapePtr(g);
+        }) << 16.0 + 8.0 << 1e-12 << Rect2dConcept(-2, -2, 13, 4) << 0.0;
+        // Icons are a 5 mm frame (drawn, never marked).
+        QTest::newRow("timer icon") << Factory([] { return ShapePtr(std::make_shared<TimerEntity>()); }) << 20.0 << 0.0
+                                    << Rect2dConcept(-2.5, -2.5, 5, 5) << 0.0;
+        QTest::newRow("unknown kind") << Factory([] { return ShapePtr(std::make_shared<UnknownEntity>(ShapeType(17))); })
+                                      << 0.0 << 0.0 << Rect2dConcept() << 0.0;
+    }
+    void logicPathAndRange()
+    {
+        QFETCH(Factory, make);
+        QFETCH(double, length);
+        QFETCH(double, lengthTol);
+        QFETCH(Rect2dConcept, range);
+        QFETCH(double, rangeTol);
+        ShapePtr s = make();
+        QCOMPARE(s->generateLogicPath(), kErrSuccess);
+        QVERIFY2(near(outlineLength(*s), length, lengthTol),
+                 qPrintable(QStringLiteral("length %1, expected %2").arg(outlineLength(*s), 0, 'g', 12).arg(length, 0, 'g', 12)));
+        QVERIFY2(rectNear(s->getRange(), range, rangeTol), describe(s->getRange()));
+        if (!range.isValid())
+            QCOMPARE(s->getRange().size, PointF2d(-1, -1));
+    }
+
+    void ellipseRangeIsExact()
+    {
+        auto e = ellipse(20, 10);
+        for (int level = 0; level <= 4; ++level) {
+            Canvas2d::setSmoothLevel(level);
+            QCOMPARE(e->getRange(), Rect2dConcept(-20, -10, 40, 20));
+        }
+    }
+
+    void closedOutlinesAreClosedAndOriented()
+    {
+        auto r = rect(20, 10, 2.5);
+        const std::vector<PointF2d>& pts = r->getLogicPath().groups.at(0).paths.at(0).points;
+        QCOMPARE(pts.front(), pts.back());
+        QVERIFY(polygonSignedArea(pts) > 0); // counter-clockwise by default
+        // The enclosed area of a rounded rectangle: w h - (4 - pi) r^2.
+        QVERIFY(near(polygonSignedArea(pts), 200 - (4 - M_PI) * 2.5 * 2.5, 0.05));
+        r->changeClockwise(true);
+        QVERIFY(polygonSignedArea(r->getLogicPath().groups.at(0).paths.at(0).points) < 0);
+        // Sharp rectangles start at the bottom-left corner.
+        QCOMPARE(rect(4, 2)->getLogicPath().groups.at(0).paths.at(0).points.front(), PointF2d(-2, -1));
+    }
+
+    void polygonFirstVertexOnTop()
+    {
+        auto p = std::make_shared<PolygonEntity>();
+        p->changeSideCount(5);
+        p->changeCircumCircleRadius(10);
+        const std::vector<PointF2d>& pts = p->getLogicPath().groups.at(0).paths.at(0).points;
+        QCOMPARE(pts.size(), size_t(6));
+        QCOMPARE(pts.front(), PointF2d(0, 10));
+        QCOMPARE(p->changeSideCount(2), kErrIllegalParam);
+        QCOMPARE(p->changeSideCount(1001), kErrIllegalParam);
+        QCOMPARE(p->getSideCount(), size_t(5));
+    }
+
+    void spiralConstantPitch()
+    {
+        auto s = std::make_shared<SpiralEntity>();
+        s->changeOutlineShape(rect(40, 40));
+        s->changeOuterRingCount(1);
+        s->changeInnerRingCount(1);
+        s->changeMinRadius(2);
+        s->changeMinDistance(1);
+        s->changeDistType(kSpiralDistConstant);
+        s->changeDirType(kSpiralInward);
+        const std::vector<PathF2d>& paths = s->getLogicPath().groups.at(0).paths;
+        QCOMPARE(paths.size(), size_t(2)); // the outline ring, then the spiral
+        QVERIFY(near(polylineLength(paths[0].points), 160, 1e-9));
+        const std::vector<PointF2d> sp = paths[1].points;
+        // Inward: from radius 20 - 1 (one ring) down to the minimum radius, then one circle there.
+        QVERIFY(near(pointDistance2d(sp.front(), PointF2d(0, 0)), 19, 1e-9));
+        QVERIFY(near(pointDistance2d(sp.back(), PointF2d(0, 0)), 2, 1e-9));
+        // Archimedean length ~ pi (R^2 - r^2) / pitch, plus the inner circle.
+        const double expected = M_PI * (19 * 19 - 2 * 2) / 1.0 + 2 * M_PI * 2;
+        QVERIFY2(near(polylineLength(sp), expected, expected * 0.002), qPrintable(QString::number(polylineLength(sp))));
+        // The radius never grows along an inward spiral.
+        double last = 1e9;
+        for (const PointF2d& p : sp) {
+            const double r = pointDistance2d(p, PointF2d(0, 0));
+            QVERIFY(r <= last + 1e-9);
+            last = r;
+        }
+        QCOMPARE(s->getRange(), Rect2dConcept(-20, -20, 40, 40));
+
+        // Outward reverses the whole path.
+        s->changeDirType(kSpiralOutward);
+        const std::vector<PathF2d>& out = s->getLogicPath().groups.at(0).paths;
+        QCOMPARE(out.size(), size_t(2));
+        QCOMPARE(out[0].points.front(), sp.back());
+        QCOMPARE(out[0].points.back(), sp.front());
+    }
+
+    void spiralGrowingPitch()
+    {
+        auto s = std::make_shared<SpiralEntity>();
+        s->changeOutlineShape(rect(40, 40));
+        s->changeOuterRingCount(0);
+        s->changeInnerRingCount(0);
+        s->changeMinRadius(1);
+        s->changeMinDistance(1);
+        s->changeMaxDistance(3);
+        s->changeDistIncreasement(1);
+        s->changeDistType(kSpiralDistGrowing);
+        s->changeDirType(kSpiralOutward);
+        const std::vector<PointF2d>& sp = s->getLogicPath().groups.at(0).paths.at(0).points;
+        // Each full turn outward from (r, 0) meets the positive x axis again: radii 1, 2, 4, 7, 10, ...
+        std::vector<double> crossings;
+        for (size_t i = 1; i < sp.size(); ++i)
+            if (sp[i - 1].y() < 0 && sp[i].y() >= 0 && sp[i].x() > 0)
+                crossings.push_back(sp[i].x());
+        QVERIFY(crossings.size() >= 4);
+        QVERIFY(near(crossings[0], 2, 0.05));
+        QVERIFY(near(crossings[1], 4, 0.05));
+        QVERIFY(near(crossings[2], 7, 0.05));
+        QVERIFY(near(crossings[3], 10, 0.05));
+        QVERIFY(near(pointDistance2d(sp.back(), PointF2d(0, 0)), 20, 1e-9));
+    }
+
+    void smoothLevelRegeneratesCachedPaths()
+    {
+        auto e = ellipse(20, 10);
+        Canvas2d::setSmoothLevel(0);
+        const size_t coarse = pointCount(*e);
+        QVERIFY(!e->isLogicPathDirty());
+        Canvas2d::setSmoothLevel(4);
+        QVERIFY(e->isLogicPathDirty());
+        const size_t fine = pointCount(*e);
+        QVERIFY2(fine > coarse * 3, qPrintable(QStringLiteral("%1 vs %2").arg(fine).arg(coarse)));
+        QCOMPARE(Canvas2d::smoothTolerance(), 0.005);
+        Canvas2d::setSmoothLevel(9);
+        QCOMPARE(Canvas2d::smoothLevel(), 4);
+    }
+
+    void setterInvalidatesCache()
+    {
+        auto r = rect(10, 10);
+        QCOMPARE(r->getRange().width(), 10.0);
+        r->changeWidth(30);
+        QVERIFY(r->isLogicPathDirty());
+        QCOMPARE(r->getRange().width(), 30.0);
+        QCOMPARE(r->changeWidth(-1), kErrIllegalParam);
+        QCOMPARE(r->changeWidth(std::nan("")), kErrIllegalParam);
+        QCOMPARE(r->getWidth(), 30.0);
+    }
+
+    void innerArrayRepeatsTheOutline()
+    {
+        auto r = rect(10, 10);
+        ArrayParam a;
+        a.enable = 1;
+        a.horCount = 3;
+        a.verCount = 2;
+        a.horSpace = 5;
+        a.verSpace = 2;
+        r->changeArrayParam(a);
+        // Copies grow right and down from the shape: pitch 15 and 12.
+        QCOMPARE(r->getRange(), Rect2dConcept(-5, -17, 40, 22));
+        QCOMPARE(outlineLength(*r), 6 * 40.0);
+        a.setFlag(ArrayParam::kSpaceByCenter, true);
+        a.setFlag(ArrayParam::kStartRight, true);
+        a.setFlag(ArrayParam::kStartBottom, true);
+        r->changeArrayParam(a);
+        QCOMPARE(r->getRange(), Rect2dConcept(-15, -5, 20, 12));
+        a.enable = 0;
+        r->changeArrayParam(a);
+        QCOMPARE(r->getRange(), Rect2dConcept(-5, -5, 10, 10));
+    }
+
+    void arrayLayoutOrder()
+    {
+        ArrayParam a;
+        a.enable = 1;
+        a.horCount = 3;
+        a.verCount = 2;
+        a.horSpace = 10;
+        a.verSpace = 10;
+        a.setFlag(ArrayParam::kSpaceByCenter, true);
+        a.setFlag(ArrayParam::kDual, true);
+        const auto t = arrayTransforms(a, Rect2dConcept(0, 0, 1, 1));
+        QCOMPARE(t.size(), size_t(6));
+        const PointF2d o(0, 0);
+        // Row by row, the second row reversed.
+        const PointF2d expected[6] = {{0, 0}, {10, 0}, {20, 0}, {20, -10}, {10, -10}, {0, -10}};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(t[size_t(i)].map(o), expected[i]);
+
+        ArrayParam c;
+        c.enable = 1;
+        c.type = 1;
+        c.circleCount = 4;
+        c.radius = 10;
+        c.angleSpace = 90;
+        c.startAngle = 0;
+        const auto ct = arrayTransforms(c, Rect2dConcept(9, -1, 2, 2)); // shape centred on (10, 0)
+        QCOMPARE(ct.size(), size_t(4));
+        const PointF2d p = ct[1].map(PointF2d(10, 0));
+        QVERIFY(near(p.x(), 0, 1e-12) && near(p.y(), 10, 1e-12));
+        QVERIFY(arrayTransforms(ArrayParam(), Rect2dConcept(0, 0, 1, 1)).size() == 1);
+    }
+
+    // ------------------------------------------------------------ transforms
+
+    void transforms_data()
+    {
+        QTest::addColumn<std::function<SdkError(ShapeEntity&)>>("op");
+        QTest::addColumn<Rect2dConcept>("range");
+        using Op = std::function<SdkError(ShapeEntity&)>;
+        // The shape is a 20 x 10 rectangle centred on (0, 0).
+        QTest::newRow("translate") << Op([](ShapeEntity& s) { return s.translate(5, -2); }) << Rect2dConcept(-5, -7, 20, 10);
+        QTest::newRow("rotate 90 about origin") << Op([](ShapeEntity& s) { return s.rotate(90, {0, 0}); })
+                                                << Rect2dConcept(-5, -10, 10, 20);
+        QTest::newRow("rotateEx about corner") << Op([](ShapeEntity& s) { return s.rotateEx(1, 0, {10, 5}); })
+                                               << Rect2dConcept(10, -15, 10, 20);
+        QTest::newRow("scale about left edge") << Op([](ShapeEntity& s) { return s.scaleEx(2, 0.5, {-10, 0}); })
+                                               << Rect2dConcept(-10, -2.5, 40, 5);
+        QTest::newRow("mirror x about 20") << Op([](ShapeEntity& s) { return s.mirror(false, true, {20, 0}); })
+                                           << Rect2dConcept(30, -5, 20, 10);
+        QTest::newRow("shear x") << Op([](ShapeEntity& s) { return s.shearEx(1, 0, {0, 0}); })
+                                 << Rect2dConcept(-15, -5, 30, 10);
+    }
+    void transforms()
+    {
+        QFETCH(std::function<SdkError(ShapeEntity&)>, op);
+        QFETCH(Rect2dConcept, range);
+        auto r = rect(20, 10);
+        QCOMPARE(r->getRange(), Rect2dConcept(-10, -5, 20, 10));
+        QCOMPARE(op(*r), kErrSuccess);
+        QVERIFY2(rectNear(r->getRange(), range, 1e-12), describe(r->getRange()));
+        // The local geometry is untouched; only the matrix moved it.
+        QCOMPARE(r->getLocalPath().bounds(), Rect2dConcept(-10, -5, 20, 10));
+    }
+
+    void rotatedAngleAndAnchor()
+    {
+        auto r = rect(20, 10);
+        r->rotate(30, {0, 0});
+        QVERIFY(near(r->getRotatedAngle(), 30, 1e-12));
+        r->translate(3, 4);
+        QVERIFY(near(r->getAnchorPoint().x(), 3, 1e-12) && near(r->getAnchorPoint().y(), 4, 1e-12));
+        auto p = std::make_shared<PointEntity>();
+        PathF2d path;
+        path.points = {{1, 1}};
+        p->changePath(path);
+        p->translate(2, 0);
+        QCOMPARE(p->getAnchorPoint(), PointF2d(3, 1));
+    }
+
+    void badTransformsChangeNothing_data()
+    {
+        QTest::addColumn<std::function<SdkError(ShapeEntity&)>>("op");
+        using Op = std::function<SdkError(ShapeEntity&)>;
+        const double nan = std::nan("");
+        QTest::newRow("translate nan") << Op([=](ShapeEntity& s) { return s.translate(nan, 0); });
+        QTest::newRow("scale zero") << Op([](ShapeEntity& s) { return s.scaleEx(0, 1, {0, 0}); });
+        QTest::newRow("scale inf") << Op([](ShapeEntity& s) { return s.scaleEx(INFINITY, 1, {0, 0}); });
+        QTest::newRow("rotate no angle") << Op([](ShapeEntity& s) { return s.rotateEx(0, 0, {0, 0}); });
+        QTest::newRow("shear beyond 1e6") << Op([](ShapeEntity& s) { return s.shearEx(1e7, 0, {0, 0}); });
+        QTest::newRow("shear singular") << Op([](ShapeEntity& s) { return s.shearEx(1, 1, {0, 0}); });
+        QTest::newRow("matrix nan") << Op([=](ShapeEntity& s) { return s.changeMatrix(Matrix2d(1, 0, 0, nan, 0, 0)); });
+    }
+    void badTransformsChangeNothing()
+    {
+        QFETCH(std::function<SdkError(ShapeEntity&)>, op);
+        auto r = rect(20, 10);
+        r->translate(1, 1);
+        const Matrix2d before = r->getMatrix();
+        const uint64_t revision = r->revision();
+        QCOMPARE(op(*r), kErrIllegalParam);
+        QCOMPARE(r->getMatrix(), before);
+        QCOMPARE(r->revision(), revision);
+    }
+
+    // ------------------------------------------------------------ copies and identity
+
+    void cloneEveryKind_data()
+    {
+        QTest::addColumn<Factory>("make");
+        for (const auto& entry : populatedShapes())
+            QTest::newRow(entry.first) << entry.second;
+    }
+    void cloneEveryKind()
+    {
+        QFETCH(Factory, make);
+        ShapePtr s = make();
+        decorate(*s);
+        s->setSelected(true);
+        s->setOwner(reinterpret_cast<DocEntity*>(0x1));
+
+        ShapePtr same = s->clone(true);
+        ShapePtr fresh = s->clone(false);
+        QVERIFY(typeid(*same) == typeid(*s));
+        QCOMPARE(same->uuid(), s->uuid());
+        QVERIFY(fresh->uuid() != s->uuid());
+        QVERIFY(same->isSelected());
+        QVERIFY(same->owner() == nullptr);
+        QVERIFY(fresh->owner() == nullptr);
+        QVERIFY(recordOf(*same, true) == recordOf(*s, true));
+        QVERIFY(recordOf(*fresh) == recordOf(*s));
+        QCOMPARE(same->getLogicPath(), s->getLogicPath());
+        QCOMPARE(same->getRange(), s->getRange());
+
+        // The copy is independent.
+        fresh->translate(100, 0);
+        fresh->getUserData().set("Power", 1);
+        QVERIFY(s->getRange().left() < 50);
+        int power = 0;
+        QCOMPARE(s->getUserData().get("Power", power), kErrSuccess);
+        QCOMPARE(power, 55);
+        s->setOwner(nullptr);
+    }
+
+    void cloneRenewsIdsOfGroupMembers()
+    {
+        auto inner = std::make_shared<GroupEntity>();
+        auto leaf = rect(1, 1);
+        inner->changeSubShapeList({leaf});
+        auto g = std::make_shared<GroupEntity>();
+        g->changeSubShapeList({inner});
+
+        ShapePtr same = g->clone(true);
+        ShapePtr innerSame = same->getSubShapeList().at(0);
+        QCOMPARE(innerSame->uuid(), inner->uuid());
+        QVERIFY(innerSame.get() != inner.get()); // deep copy
+        QCOMPARE(innerSame->getSubShapeList().at(0)->uuid(), leaf->uuid());
+
+        ShapePtr fresh = g->clone(false);
+        ShapePtr innerFresh = fresh->getSubShapeList().at(0);
+        QVERIFY(innerFresh->uuid() != inner->uuid());
+        QVERIFY(innerFresh->getSubShapeList().at(0)->uuid() != leaf->uuid());
+    }
+
+    void assignmentKeepsIdentity()
+    {
+        auto live = rect(10, 10, 1);
+        live->setSelected(true);
+        live->setOwner(reinterpret_cast<DocEntity*>(0x2));
+        const std::string id = live->uuid();
+        ShapeEntity* const address = live.get();
+
+        ShapePtr edited = live->clone(false);
+        std::static_pointer_cast<RectangleEntity>(edited)->changeWidth(40);
+        edited->changeName("Edited");
+        edited->setSelected(false);
+        edited->translate(5, 5);
+
+        // Through base references, as a document holding ShapePtr does it.
+        ShapeEntity& target = *live;
+        const uint64_t before = live->revision();
+        target = *edited;
+        QCOMPARE(static_cast<ShapeEntity*>(live.get()), address);
+        QCOMPARE(live->uuid(), id);
+        QVERIFY(live->owner() == reinterpret_cast<DocEntity*>(0x2));
+        QVERIFY(live->isSelected());
+        QCOMPARE(live->getWidth(), 40.0);
+        QCOMPARE(live->getName(), std::string("Edited"));
+        QCOMPARE(live->getRange(), Rect2dConcept(-15, 0, 40, 10));
+        QVERIFY(recordOf(*live) == recordOf(*edited));
+        QVERIFY(live->revision() != before);
+        live->setOwner(nullptr);
+
+        // Typed assignment works as well.
+        RectangleEntity plain;
+        plain = *live;
+        QCOMPARE(plain.getWidth(), 40.0);
+    }
+
+    void assignmentAcrossClassesIsRefused()
+    {
+        auto r = rect(10, 10);
+        auto e = ellipse(3, 3);
+        const utils::JsonObject before = recordOf(*r, true);
+        QCOMPARE(r->assign(*e), kErrTypeMismatch);
+        ShapeEntity& base = *r;
+        base = *e;
+        QVERIFY(recordOf(*r, true) == before);
+        QCOMPARE(r->type(), kShapeRectangle);
+    }
+
+    void groupAssignmentKeepsMemberAddresses()
+    {
+        auto a = rect(2, 2);
+        auto b = ellipse(1, 1);
+        auto g = std::make_shared<GroupEntity>();
+        g->changeSubShapeList({a, b});
+        ShapePtr snapshot = g->clone(true);
+
+        a->changeWidth(8);
+        b->translate(3, 0);
+        QCOMPARE(g->getRange().width(), 8.0);
+
+        ShapeEntity& target = *g;
+        target = *snapshot; // an undo into the same objects
+        QVERIFY(g->getSubShapeList().at(0) == a);
+        QVERIFY(g->getSubShapeList().at(1) == b);
+        QCOMPARE(a->getWidth(), 2.0);
+        QCOMPARE(g->getRange(), Rect2dConcept(-1, -1, 2, 2));
+
+        // Another layout: members are replaced by copies.
+        auto other = std::make_shared<GroupEntity>();
+        other->changeSubShapeList({rect(1, 1)});
+        target = *other;
+        QCOMPARE(g->getSubShapeList().size(), size_t(1));
+        QVERIFY(g->getSubShapeList().at(0) != other->getSubShapeList().at(0));
+    }
+
+    void groupFollowsMemberChanges()
+    {
+        auto a = rect(2, 2);
+        auto g = std::make_shared<GroupEntity>();
+        g->changeSubShapeList({a});
+        g->translate(10, 0);
+        QCOMPARE(g->getRange(), Rect2dConcept(9, -1, 2, 2));
+        const uint64_t revision = g->revision();
+        a->changeHeight(6); // edited in place, as the group page does
+        QCOMPARE(g->getRange(), Rect2dConcept(9, -3, 2, 6));
+        QVERIFY(g->revision() != revision);
+        QCOMPARE(g->changeSubShapeList({a, g}), kErrIllegalParam);
+        auto outer = std::make_shared<GroupEntity>();
+        outer->changeSubShapeList({g});
+        QCOMPARE(g->changeSubShapeList({outer}), kErrIllegalParam);
+        QCOMPARE(g->getSubShapeList().size(), size_t(1));
+    }
+
+    void revisionCountsEffectiveChanges()
+    {
+        auto r = rect(10, 10);
+        uint64_t rev = r->revision();
+        r->setSelected(true);
+        QCOMPARE(r->revision(), rev);
+        r->changeWidth(10); // same value
+        QCOMPARE(r->revision(), rev);
+        r->getUserData().set("Power", 30);
+        QVERIFY(r->revision() != rev);
+        rev = r->revision();
+        r->getUserData().set("Power", 30); // rewrite of an equal value
+        QCOMPARE(r->revision(), rev);
+        r->changePenNo(3);
+        QVERIFY(r->revision() != rev);
+        rev = r->revision();
+        r->translate(1, 0);
+        QVERIFY(r->revision() != rev);
+    }
+
+    // ------------------------------------------------------------ records
+
+    void recordRoundTripEveryKind_data() { cloneEveryKind_data(); }
+    void recordRoundTripEveryKind()
+    {
+        QFETCH(Factory, make);
+        ShapePtr s = make();
+        decorate(*s);
+        utils::JsonObject record;
+        s->save(record);
+        // The common keys come first, in the documented order.
+        const std::vector<std::string> keys = record.keys();
+        const std::vector<std::string> head{"type", "id", "name", "pen", "matrix", "user", "fill", "array", "dataSources"};
+        QVERIFY(keys.size() > head.size());
+        QVERIFY(std::equal(head.begin(), head.end(), keys.begin()));
+
+        // Through text, as a file would carry it.
+        utils::JsonObject parsed;
+        QCOMPARE(utils::JsonObject::fromJson(record.toJson(false), parsed), kErrSuccess);
+        SdkError err = kErrFailed;
+        ShapePtr back = ShapeMgr::createFromJson(parsed, err);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(back);
+        QVERIFY(typeid(*back) == typeid(*s));
+        QCOMPARE(back->uuid(), s->uuid());
+        QCOMPARE(back->getName(), s->getName());
+        QCOMPARE(back->getPenNo(), uint8_t(7));
+        QCOMPARE(back->getMatrix(), s->getMatrix());
+        QVERIFY(back->getUserData() == s->getUserData());
+        QVERIFY(back->getFillParam() == s->getFillParam());
+        QVERIFY(back->getArrayParam() == s->getArrayParam());
+        QCOMPARE(back->getDataSources(), s->getDataSources());
+        QVERIFY(recordOf(*back, true) == record);
+        QCOMPARE(back->getLogicPath(), s->getLogicPath());
+
+        // keepId false gives a new id and the same content.
+        ShapePtr fresh = ShapeMgr::createFromJson(parsed, err, false);
+        QVERIFY(fresh && fresh->uuid() != s->uuid());
+        QVERIFY(recordOf(*fresh) == recordOf(*s));
+    }
+
+    void typeSpecificValuesSurvive()
+    {
+        auto e = std::make_shared<EllipseEntity>();
+        e->changeCenter({1.25, -3});
+        e->changeWidth(12.3456789);
+        e->changeSweepAngle(123);
+        utils::JsonObject o;
+        e->save(o);
+        SdkError err = kErrFailed;
+        auto back = std::dynamic_pointer_cast<EllipseEntity>(ShapeMgr::createFromJson(o, err));
+        QVERIFY(back);
+        QCOMPARE(back->getCenter(), PointF2d(1.25, -3));
+        QCOMPARE(back->getWidth(), 12.3456789);
+        QCOMPARE(back->getSweepAngle(), 123.0);
+        QVERIFY(back->getClockwise());
+    }
+
+    void unknownKeysAreKept()
+    {
+        auto g = std::make_shared<GroupEntity>("G");
+        g->changeSubShapeList({rect(1, 1)});
+        utils::JsonObject record;
+        g->save(record);
+        utils::JsonObject future;
+        future.set("x", 1);
+        record.set("futureKey", future);
+        // A nested unknown key inside a child and inside a record of a child.
+        utils::JsonArray children;
+        QCOMPARE(record.get("children", children), kErrSuccess);
+        utils::JsonObject child = children.at(0).toObject();
+        child.set("childExtra", std::string("keep me"));
+        utils::JsonObject array;
+        ArrayParam().save(array);
+        array.set("arrayExtra", true);
+        child.set("array", array);
+        children.at(0) = utils::JsonValue(child);
+        record.set("children", children);
+
+        SdkError err = kErrFailed;
+        ShapePtr back = ShapeMgr::createFromJson(record, err);
+        QCOMPARE(err, kErrSuccess);
+        utils::JsonObject written;
+        back->save(written);
+        QVERIFY(written.contains("futureKey"));
+        QVERIFY(*written.value("futureKey") == *record.value("futureKey"));
+        const utils::JsonObject writtenChild = written.value("children")->toArray().at(0).toObject();
+        QCOMPARE(writtenChild.value("childExtra")->toString(), std::string("keep me"));
+        QVERIFY(writtenChild.value("array")->toObject().value("arrayExtra")->toBool());
+        // Unknown keys survive a copy too.
+        utils::JsonObject copied;
+        back->clone(true)->save(copied);
+        QVERIFY(copied == written);
+    }
+
+    void unknownKindIsKeptVerbatim()
+    {
+        utils::JsonObject record;
+        record.set("type", 17);
+        record.set("id", std::string("{00000000-0000-0000-0000-000000000017}"));
+        record.set("name", std::string("Helix3"));
+        record.set("pen", 2);
+        utils::JsonArray m;
+        for (double v : {1.0, 0.0, 0.0, 1.0, 5.0, 6.0})
+            m.append(utils::JsonValue(v));
+        record.set("matrix", m);
+        record.set("user", utils::JsonObject());
+        record.set("secret", std::string("geometry we cannot read"));
+        utils::JsonObject nested;
+        nested.set("a", 1.5);
+        record.set("Params", nested);
+
+        SdkError err = kErrFailed;
+        ShapePtr s = ShapeMgr::createFromJson(record, err);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(std::dynamic_pointer_cast<UnknownEntity>(s));
+        QCOMPARE(int(s->type()), 17);
+        QCOMPARE(s->getName(), std::string("Helix3"));
+        QVERIFY(recordOf(*s, true) == record);
+        QVERIFY(!ShapeMgr::create(ShapeType(17)));
+        QVERIFY(!ShapeMgr::create(kShapeCircle));
+        QVERIFY(ShapeMgr::create(kShapeRectangle));
+    }
+
+    void malformedRecordsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        const QByteArray head = R"("id":"{x}","name":"n","pen":0,"matrix":[1.0,0.0,0.0,1.0,0.0,0.0],"user":{})";
+        auto rec = [&](const char* type, const char* rest) { return "{\"type\":" + QByteArray(type) + "," + head + rest + "}"; };
+        QTest::newRow("no type") << QByteArray(R"({"name":"n"})");
+        QTest::newRow("type text") << rec("\"5\"", "");
+        QTest::newRow("type too big") << rec("300", "");
+        QTest::newRow("type negative") << rec("-1", "");
+        QTest::newRow("type float") << rec("5.0", "");
+        QTest::newRow("matrix short") << QByteArray(R"({"type":5,"matrix":[1.0,0.0,0.0,1.0,0.0]})");
+        QTest::newRow("matrix text") << QByteArray(R"({"type":5,"matrix":[1.0,0.0,0.0,1.0,0.0,"x"]})");
+        QTest::newRow("matrix singular") << QByteArray(R"({"type":5,"matrix":[1.0,2.0,2.0,4.0,0.0,0.0]})");
+        QTest::newRow("name number") << QByteArray(R"({"type":5,"name":3})");
+        QTest::newRow("pen 300") << QByteArray(R"({"type":5,"pen":300})");
+        QTest::newRow("pen float") << QByteArray(R"({"type":5,"pen":1.5})");
+        QTest::newRow("user array") << QByteArray(R"({"type":5,"user":[]})");
+        QTest::newRow("id number") << QByteArray(R"({"type":5,"id":7})");
+        QTest::newRow("fill text") << rec("5", R"(,"fill":"x")");
+        QTest::newRow("fill layer space text") << rec("5", R"(,"fill":{"layers":[{"space":"wide"}]})");
+        QTest::newRow("fill four layers") << rec("5", R"(,"fill":{"layers":[{},{},{},{}]})");
+        QTest::newRow("array count negative") << rec("5", R"(,"array":{"horCount":-2})");
+        QTest::newRow("data source number") << rec("5", R"(,"dataSources":[1])");
+        QTest::newRow("rectangle width negative") << rec("5", R"(,"Width":-1.0)");
+        QTest::newRow("rectangle width text") << rec("5", R"(,"Width":"10")");
+        QTest::newRow("rectangle three radii") << rec("5", R"(,"ArcRadius":[[0.0,0.0],[0.0,0.0],[0.0,0.0]])");
+        QTest::newRow("ellipse sweep 400") << rec("3", R"(,"SweepAngle":400.0)");
+        QTest::newRow("polygon two sides") << rec("6", R"(,"SideCount":2)");
+        QTest::newRow("polyline path not object") << rec("4", R"(,"Paths":[[0.0,0.0]])");
+        QTest::newRow("polyline point of three") << rec("4", R"(,"Paths":[{"kind":1,"points":[[0.0,0.0,0.0]]}])");
+        QTest::newRow("bezier degree 4") << rec("2", R"(,"BezierPaths":[{"segments":[{"degree":4,"points":[[0.0,0.0],[1.0,1.0],[2.0,2.0],[3.0,3.0],[4.0,4.0]]}]}])");
+        QTest::newRow("bezier too few points") << rec("2", R"(,"BezierPaths":[{"segments":[{"degree":3,"points":[[0.0,0.0],[1.0,1.0]]}]}])");
+        QTest::newRow("spiral no distance") << rec("16", R"(,"MinDistance":0.0)");
+        QTest::newRow("spiral outline not rectangle") << rec("16", R"(,"OutlineShape":{"type":3})");
+        QTest::newRow("nurbs weight zero") << rec("19", R"(,"Weights":[1.0,0.0])");
+        QTest::newRow("group children object") << rec("22", R"(,"children":{})");
+        QTest::newRow("group child malformed") << rec("22", R"(,"children":[{"type":5,"Width":"x"}])");
+        QTest::newRow("group child without type") << rec("22", R"(,"children":[{"name":"x"}])");
+        QTest::newRow("timer negative") << rec("14", R"(,"Time":-5)");
+        QTest::newRow("axis param text") << rec("15", R"(,"AxisParam":"x")");
+        QTest::newRow("output index text") << rec("13", R"(,"OutputParam":{"outputIndex":"1"})");
+    }
+    void malformedRecordsAreRefused()
+    {
+        QFETCH(QByteArray, json);
+        utils::JsonObject record;
+        QCOMPARE(utils::JsonObject::fromJson(json.toStdString(), record), kErrSuccess);
+        SdkError err = kErrSuccess;
+        QVERIFY(!ShapeMgr::createFromJson(record, err));
+        QCOMPARE(err, kErrIllegalShape);
+    }
+
+    void failedLoadChangesNothing()
+    {
+        auto r = rect(10, 10);
+        decorate(*r);
+        const utils::JsonObject before = recordOf(*r, true);
+        utils::JsonObject bad = before;
+        bad.set("name", std::string("changed"));
+        bad.set("Height", std::string("tall"));
+        QCOMPARE(r->load(bad), kErrIllegalShape);
+        QVERIFY(recordOf(*r, true) == before);
+        utils::JsonObject other = before;
+        other.set("type", int(kShapeEllipse));
+        QCOMPARE(r->load(other), kErrIllegalShapeType);
+        QVERIFY(recordOf(*r, true) == before);
+        // A good record loads into the same object and keeps missing keys.
+        utils::JsonObject good;
+        good.set("type", int(kShapeRectangle));
+        good.set("Width", 3.0);
+        QCOMPARE(r->load(good), kErrSuccess);
+        QCOMPARE(r->getWidth(), 3.0);
+        QCOMPARE(r->getPenNo(), uint8_t(7));
+    }
+
+    void fillAndArrayRecords()
+    {
+        FillParam f;
+        QVERIFY(!f.isFillEnabled());
+        f.layers[1].enable = true;
+        f.layers[1].type = 3;
+        f.layers[1].penId = 4;
+        f.layers[1].crossFill = true;
+        f.layers[1].setSpace(0.25);
+        f.layers[2].margin = 0.5;
+        f.outlineFirst = true;
+        QVERIFY(f.isFillEnabled());
+        utils::JsonObject o;
+        f.save(o);
+        o.set("later", 3);
+        FillParam back;
+        QCOMPARE(back.load(o), kErrSuccess);
+        QVERIFY(back.layers[1] == f.layers[1]);
+        QCOMPARE(back.layers[2].margin, 0.5);
+        QVERIFY(back.outlineFirst);
+        utils::JsonObject again;
+        back.save(again);
+        QVERIFY(again == o); // the unknown key is written back
+
+        // A wrong type is refused and nothing changes.
+        utils::JsonObject bad = o;
+        bad.set("outlineFirst", 1);
+        FillParam keep = back;
+        QCOMPARE(keep.load(bad), kErrTypeMismatch);
+        QVERIFY(keep == back);
+
+        // The line distance is kept within its range.
+        FillLayerParam l;
+        l.setSpace(0.0);
+        QCOMPARE(l.space, FillLayerParam::kMinSpace);
+        l.setSpace(1e9);
+        QCOMPARE(l.space, FillLayerParam::kMaxSpace);
+        utils::JsonObject lo;
+        lo.set("space", 0.0);
+        QCOMPARE(l.load(lo), kErrSuccess);
+        QCOMPARE(l.space, FillLayerParam::kMinSpace);
+
+        ArrayParam a;
+        a.enable = 1;
+        a.type = 1;
+        a.circleCount = 12;
+        a.radius = 33.5;
+        a.setFlag(ArrayParam::kVertical, true);
+        utils::JsonObject ao;
+        a.save(ao);
+        ArrayParam ab;
+        QCOMPARE(ab.load(ao), kErrSuccess);
+        QVERIFY(ab == a);
+        QVERIFY(ab.vertical() && !ab.dual());
+        ao.set("horCount", 70000);
+        QCOMPARE(ab.load(ao), kErrOutOfRange);
+        QVERIFY(ab == a);
+    }
+
+    void smallRecords()
+    {
+        PointPowerMap map;
+        QCOMPARE(map[0], 1.0f);
+        QCOMPARE(map[255], 100.0f);
+        map[128] = 42.0f;
+        utils::JsonArray arr;
+        map.save(arr);
+        PointPowerMap back;
+        QCOMPARE(back.load(arr), kErrSuccess);
+        QVERIFY(back == map);
+        arr.append(utils::JsonValue(1.0));
+        QCOMPARE(back.load(arr), kErrOutOfRange);
+
+        DyLoad d;
+        d.autoFit = true;
+        d.size = {20, 10};
+        d.anchor = 9;
+        d.center = {1, 2};
+        utils::JsonObject o;
+        d.save(o);
+        DyLoad db;
+        QCOMPARE(db.load(o), kErrSuccess);
+        QVERIFY(db == d);
+        o.set("anchor", 10);
+        QCOMPARE(db.load(o), kErrOutOfRange);
+
+        DataRecordParam r;
+        r.enable = true;
+        r.timerClear = true;
+        r.clearTime.setTime(23, 5, 9);
+        r.filePath = "/tmp/记录.txt";
+        utils::JsonObject ro;
+        r.save(ro);
+        QCOMPARE(ro.value("clearTime")->toString(), std::string("23:05:09"));
+        DataRecordParam rb;
+        QCOMPARE(rb.load(ro), kErrSuccess);
+        QVERIFY(rb == r);
+        ro.set("clearTime", std::string("24:00:00"));
+        QCOMPARE(rb.load(ro), kErrOutOfRange);
+        ro.set("clearTime", std::string("noon"));
+        QCOMPARE(rb.load(ro), kErrTypeMismatch);
+        QVERIFY(rb == r);
+
+        SegmentParam s;
+        s.method = 7;
+        s.localC = -3;
+        s.reserved[1] = 9;
+        utils::JsonObject so;
+        s.save(so);
+        SegmentParam sb;
+        QCOMPARE(sb.load(so), kErrSuccess);
+        QVERIFY(sb == s);
+        so.set("localC", 200);
+        QCOMPARE(sb.load(so), kErrOutOfRange);
+    }
+
+    void shapeListHelpers()
+    {
+        ShapeList list;
+        QVERIFY(!list.getRange().isValid());
+        auto a = rect(2, 2);
+        auto b = rect(2, 2);
+        b->translate(10, 10);
+        list.push_back(a);
+        list.appendShapes(ShapeList{b});
+        QCOMPARE(list.getRange(), Rect2dConcept(-1, -1, 12, 12));
+        QVERIFY(list.at(5) == nullptr);
+        QVERIFY(list.contains(a.get()));
+        const ShapeList copies = list.clone(false);
+        QCOMPARE(copies.size(), size_t(2));
+        QVERIFY(copies.at(0) != a && copies.at(0)->uuid() != a->uuid());
+        QCOMPARE(copies.getRange(), list.getRange());
+        QVERIFY(s_emptyShapeList.empty());
+    }
+
+    void nonReadableKindsRefuseContent()
+    {
+        auto r = rect(1, 1);
+        QCOMPARE(r->changeContent(L"x"), kErrIllegalShapeType);
+        QVERIFY(r->getContent().empty());
+        QVERIFY(r->getSubShapeList().empty());
+        QVERIFY(r->isRealShape());
+        QVERIFY(!TimerEntity().isRealShape());
+        QVERIFY(r->supportFill());
+        QVERIFY(!std::make_shared<PolylineEntity>()->supportFill());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestShape)
+#include "tst_shape.moc"

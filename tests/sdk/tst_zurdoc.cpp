@@ -1,0 +1,706 @@
+// The marking document and its file: undo restores the file byte for byte, save and open give
+// an equal document, and every kind of bad file is refused without changing anything.
+
+#include "TestEnvironment.h"
+
+#include "doc/ActionGroupGuard.h"
+#include "doc/ColorMgr.h"
+#include "shape/Entities.h"
+#include "shape/GroupEntity.h"
+#include "shape/VirtualEntities.h"
+#include "utils/Json.h"
+#include "zurDI/ZurDoc.h"
+#include "zurDI/ZurDocMgr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+#include <memory>
+
+namespace {
+
+QString tempFile(const QString& name)
+{
+    return QDir(quorix::test::tempRoot()).filePath(name);
+}
+
+std::wstring w(const QString& s)
+{
+    return s.toStdWString();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+std::shared_ptr<RectangleEntity> rect(const std::string& name, double cx, double cy, double w = 10.0, double h = 10.0)
+{
+    auto r = std::make_shared<RectangleEntity>(name);
+    r->changeWidth(w);
+    r->changeHeight(h);
+    r->translate(cx, cy);
+    return r;
+}
+
+// A document with one shape of most kinds, user data of every JSON type, changed pens and axis.
+ZurDocPtr makeRichDoc()
+{
+    auto doc = std::make_shared<ZurDoc>();
+    doc->setTitle("样例 sample");
+
+    auto r = rect("Rectangle1", 0, 0, 20, 10);
+    r->changeArcRadius({PointF2d(2.5, 2.5), PointF2d(2.5, 2.5), PointF2d(1, 2), PointF2d(0, 0)});
+    r->changePenNo(3);
+    r->getUserData().set("Power", 55);
+    r->getUserData().set("Speed", 1000.0);
+    r->getUserData().set("Note", std::string("备注"));
+    r->getUserData().set("Visible", true);
+
+    auto e = std::make_shared<EllipseEntity>("Ellipse1");
+    e->changeWidth(20);
+    e->changeHeight(10);
+    e->changeSweepAngle(270);
+
+    auto poly = std::make_shared<PolygonEntity>("Polygon1");
+    poly->changeSideCount(7);
+    poly->rotate(15, PointF2d(3, 4));
+
+    auto line = std::make_shared<PolylineEntity>("Polyline1");
+    PathsConcept paths;
+    for (int i = 0; i < 2; ++i) {
+        PathF2d p;
+        p.points = {PointF2d(i, 0), PointF2d(i + 10.25, 3), PointF2d(i + 1.0 / 3.0, 7)};
+        paths.paths.push_back(p);
+    }
+    line->changePaths(paths);
+
+    auto bez = std::make_shared<BezierEntity>("Bezier1");
+    BezierPaths bps(2);
+    bps[0].segments.push_back(BezierSegment::fromLine(PointF2d(0, 0), PointF2d(10, 10)));
+    bps[1].segments.push_back(BezierSegment::fromLine(PointF2d(20, 0), PointF2d(30, -5)));
+    bps[1].closed = true;
+    bez->changeBezierPaths(bps);
+
+    auto group = std::make_shared<GroupEntity>("Group1");
+    group->changeSubShapeList({rect("m1", 0, 0), rect("m2", 30, 0, 4, 4)});
+    group->translate(-40, 20);
+
+    auto timer = std::make_shared<TimerEntity>("Timer1");
+    timer->changeTime(250);
+    timer->translate(60, 60);
+
+    doc->addShape({r, e, poly, line, bez, group, timer});
+    doc->translate({timer}, 1, 1); // the newest step is no insertion
+
+    ZurPenArray pens = doc->getZurPenArray();
+    pens[5].setName("钢 steel");
+    pens[5].laserPower = 77;
+    pens[5].runSpeed = 1234.5f;
+    doc->setZurPenArray(pens);
+    doc->setDefaultPenId(2);
+    doc->setAxisType(1, 157.5f);
+    doc->getColorMgr().setColor(4, utils::Color::from_rgb(1, 2, 3));
+    return doc;
+}
+
+ShapePtr byName(const ZurDocPtr& doc, const std::string& name)
+{
+    for (const ShapePtr& s : doc->getShapeList())
+        if (s->getName() == name)
+            return s;
+    return ShapePtr();
+}
+
+// Counts announcements per document.
+class Recorder : public DocEntity::Announcer {
+public:
+    void docShapeChanged(std::shared_ptr<DocEntity> doc, const ShapeList& shapes) override
+    {
+        changes.push_back({doc.get(), shapes});
+    }
+    void selectedShapeChanged(std::shared_ptr<DocEntity> doc) override { selections.push_back(doc.get()); }
+
+    std::vector<std::pair<const DocEntity*, ShapeList>> changes;
+    std::vector<const DocEntity*> selections;
+};
+
+// Installs an announcer for a scope, so that a failing check cannot leave a dangling one behind.
+class Listening {
+public:
+    explicit Listening(DocEntity::Announcer* a) { DocEntity::setAnnouncer(a); }
+    ~Listening() { DocEntity::setAnnouncer(nullptr); }
+};
+
+// The edits of the undo table; each is one undo step. (An in-place change handed to editShape as
+// both old and new cannot be undone to what it was before: the document never saw that state.)
+using Edit = std::function<void(const ZurDocPtr&)>;
+
+const std::map<QString, Edit>& edits()
+{
+    static const std::map<QString, Edit> table = {
+        {"move", [](const ZurDocPtr& d) { d->translate({byName(d, "Rectangle1")}, 1.1, -2.2); }},
+        {"moveTo", [](const ZurDocPtr& d) { d->translateTo(d->getShapeList(), 3.3, 4.4); }},
+        {"scale", [](const ZurDocPtr& d) { d->scale({byName(d, "Ellipse1"), byName(d, "Bezier1")}, 1.7, 0.3); }},
+        {"rotate", [](const ZurDocPtr& d) { d->rotate(d->getShapeList(), 33.3); }},
+        {"shear", [](const ZurDocPtr& d) { d->shear({byName(d, "Polygon1")}, 20, 10, PointF2d(1, 1)); }},
+        {"mirror", [](const ZurDocPtr& d) { d->mirror(d->getShapeList(), false, true); }},
+        {"align", [](const ZurDocPtr& d) { d->alignShape(d->getShapeList(), kDistributeVertical); }},
+        {"add", [](const ZurDocPtr& d) { d->addShape({rect("Added", 7, 7)}); }},
+        {"delete", [](const ZurDocPtr& d) { d->delShape({byName(d, "Ellipse1"), byName(d, "Timer1")}); }},
+        {"deleteByName", [](const ZurDocPtr& d) { d->delShape(std::string("Polyline1")); }},
+        {"edit",
+         [](const ZurDocPtr& d) {
+             const ShapePtr live = byName(d, "Rectangle1");
+             auto c = std::static_pointer_cast<RectangleEntity>(live->clone(false));
+             c->changeWidth(99);
+             c->getUserData().set("Power", 12);
+             d->editShape({live}, c);
+         }},
+        {"editClass", [](const ZurDocPtr& d) { d->editShape({byName(d, "Polygon1")}, std::make_shared<EllipseEntity>("E2")); }},
+        {"order",
+         [](const ZurDocPtr& d) {
+             ShapeList l = d->getShapeList();
+             std::reverse(l.begin(), l.end());
+             d->setShapeList(l);
+         }},
+        {"group",
+         [](const ZurDocPtr& d) {
+             ShapePtr g;
+             d->createShapeGroup({byName(d, "Ellipse1"), byName(d, "Rectangle1")}, g);
+         }},
+        {"breakUp",
+         [](const ZurDocPtr& d) {
+             ShapeList pieces;
+             d->breakUpShape({byName(d, "Group1"), byName(d, "Polyline1"), byName(d, "Bezier1")}, pieces, 200);
+         }},
+        {"pen", [](const ZurDocPtr& d) { d->setPenId(d->getShapeList(), 9); }},
+        {"copy", [](const ZurDocPtr& d) { d->copyShape({byName(d, "Bezier1"), byName(d, "Group1")}, nullptr, PointF2d(-7, 8), 1); }},
+        {"copyInPlace", [](const ZurDocPtr& d) { d->copyShape({byName(d, "Timer1")}, nullptr, 1); }},
+        {"groupOfThree",
+         [](const ZurDocPtr& d) {
+             ActionGroupGuard g(d);
+             d->translate({byName(d, "Timer1")}, 5, 5);
+             d->addShape({rect("InGroup", 1, 1)});
+             d->delShape({byName(d, "Bezier1")});
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+class TestZurDoc : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newDocument()
+    {
+        auto doc = std::make_shared<ZurDoc>();
+        const ZurPenArray pens = doc->getZurPenArray();
+        QCOMPARE(pens.size(), size_t(32));
+        for (size_t i = 0; i < pens.size(); ++i)
+            QCOMPARE(pens[i].penId, int32_t(i));
+        QCOMPARE(doc->getDefaultPenId(), 0);
+        QVERIFY(!doc->isContentChanged());
+        QVERIFY(doc->getFilePath().empty());
+        QCOMPARE(doc->save(), kErrIllegalPath);
+
+        // The file holds the 32 default pens.
+        const QString path = tempFile("new.orzr");
+        QCOMPARE(doc->saveAs(w(path)), kErrSuccess);
+        utils::JsonObject top;
+        QCOMPARE(utils::JsonObject::fromJson(readAll(path).toStdString(), top), kErrSuccess);
+        utils::JsonArray filePens;
+        QCOMPARE(top.get("pens", filePens), kErrSuccess);
+        QCOMPARE(filePens.size(), size_t(32));
+        for (size_t i = 0; i < filePens.size(); ++i) {
+            int id = -1, power = 0;
+            double speed = 0;
+            std::string name;
+            QCOMPARE(filePens.at(i).toObject().get("penId", id), kErrSuccess);
+            QCOMPARE(id, int(i));
+            QCOMPARE(filePens.at(i).toObject().get("laserPower", power), kErrSuccess);
+            QCOMPARE(power, 60);
+            QCOMPARE(filePens.at(i).toObject().get("runSpeed", speed), kErrSuccess);
+            QCOMPARE(speed, 2000.0);
+            QCOMPARE(filePens.at(i).toObject().get("penName", name), kErrSuccess);
+            QCOMPARE(name, std::string("Default"));
+            QCOMPARE(filePens.at(i).toObject().size(), size_t(29));
+        }
+    }
+
+    // ---- undo restores the file byte for byte
+
+    void undoRestoresFile_data()
+    {
+        QTest::addColumn<QStringList>("sequence");
+        for (const auto& kv : edits())
+            QTest::newRow(qPrintable(kv.first)) << QStringList{kv.first};
+        QTest::newRow("move twice") << QStringList{"move", "move"};
+        QTest::newRow("edit then undoable class change") << QStringList{"edit", "editClass", "order"};
+        QTest::newRow("structure mix") << QStringList{"add", "group", "breakUp", "delete", "copy"};
+        QTest::newRow("geometry mix") << QStringList{"rotate", "scale", "shear", "mirror", "align", "moveTo"};
+        QTest::newRow("everything") << QStringList{"pen",   "copyInPlace", "groupOfThree", "order",
+                                                   "edit",  "breakUp",     "group",        "deleteByName", "rotate"};
+    }
+    void undoRestoresFile()
+    {
+        QFETCH(QStringList, sequence);
+        const QString saved = tempFile("undo_saved.orzr"), edited = tempFile("undo_edited.orzr"),
+                      undone = tempFile("undo_undone.orzr"), redone = tempFile("undo_redone.orzr");
+        ZurDocPtr doc = makeRichDoc();
+        QCOMPARE(doc->saveAs(w(saved)), kErrSuccess);
+        const size_t stepsBefore = doc->getUndoList().size();
+
+        for (const QString& name : sequence)
+            edits().at(name)(doc);
+        const int steps = static_cast<int>(doc->getUndoList().size() - stepsBefore);
+        QCOMPARE(steps, sequence.size());
+        QVERIFY(doc->isContentChanged());
+        QCOMPARE(doc->saveAs(w(edited)), kErrSuccess);
+        QVERIFY(readAll(edited) != readAll(saved));
+
+        for (int i = 0; i < steps; ++i)
+            QCOMPARE(doc->undo(), kErrSuccess);
+        QCOMPARE(doc->saveAs(w(undone)), kErrSuccess);
+        QCOMPARE(readAll(undone), readAll(saved));
+
+        QCOMPARE(doc->redo(steps), kErrSuccess);
+        QCOMPARE(doc->saveAs(w(redone)), kErrSuccess);
+        QCOMPARE(readAll(redone), readAll(edited));
+    }
+
+    void identityThroughUndo()
+    {
+        ZurDocPtr doc = makeRichDoc();
+        const ShapeList before = doc->getShapeList();
+        const ShapePtr live = byName(doc, "Rectangle1");
+        edits().at("edit")(doc);
+        edits().at("delete")(doc);
+        edits().at("order")(doc);
+        doc->undo(3);
+        QCOMPARE(doc->getShapeList(), before); // the same objects, in the same order
+        doc->redo(3);
+        doc->undo(3);
+        QCOMPARE(doc->getShapeList(), before);
+        QCOMPARE(byName(doc, "Rectangle1").get(), live.get());
+    }
+
+    // ---- modified flag
+
+    void modifiedFlag()
+    {
+        const QString path = tempFile("modified.orzr");
+        ZurDocPtr doc = makeRichDoc();
+        QVERIFY(doc->isContentChanged());
+        QCOMPARE(doc->saveAs(w(path)), kErrSuccess);
+        QVERIFY(!doc->isContentChanged());
+
+        edits().at("move")(doc);
+        QVERIFY(doc->isContentChanged());
+        doc->undo();
+        QVERIFY(!doc->isContentChanged()); // back where it was saved
+        doc->redo();
+        QCOMPARE(doc->save(), kErrSuccess);
+        QVERIFY(!doc->isContentChanged());
+        doc->undo();
+        QVERIFY(doc->isContentChanged());
+        doc->redo();
+        QVERIFY(!doc->isContentChanged());
+
+        // Selection is no change; user data written in place, pens and the default pen are.
+        doc->selectShape(doc->getShapeList());
+        QVERIFY(!doc->isContentChanged());
+        byName(doc, "Timer1")->getUserData().set("LightId", 1);
+        QVERIFY(doc->isContentChanged());
+        QCOMPARE(doc->save(), kErrSuccess);
+        doc->setDefaultPenId(7);
+        QVERIFY(doc->isContentChanged());
+        QCOMPARE(doc->save(), kErrSuccess);
+        doc->setAxisType(0, 10.0f);
+        QVERIFY(doc->isContentChanged());
+
+        // A failed write keeps the flag and the file.
+        const QByteArray onDisk = readAll(path);
+        QCOMPARE(doc->saveAs(w(tempFile("no/such/folder/x.orzr"))), kErrWrite);
+        QVERIFY(doc->isContentChanged());
+        QCOMPARE(doc->getFilePath().toQString(), path);
+        QCOMPARE(readAll(path), onDisk);
+    }
+
+    // ---- save and open
+
+    void saveOpenRoundTrip()
+    {
+        const QString first = tempFile("round_1.orzr"), second = tempFile("round_2.orzr");
+        ZurDocPtr doc = makeRichDoc();
+        QCOMPARE(doc->saveAs(w(first)), kErrSuccess);
+        QCOMPARE(doc->getFilePath().toQString(), first);
+
+        SdkError err = kErrFailed;
+        Recorder rec;
+        Listening listening(&rec);
+        ZurDocPtr back = ZurDocMgr::instance()->openDoc(w(first), err);
+        DocEntity::setAnnouncer(nullptr);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(rec.changes.empty()); // nobody could have seen the new document change
+        QVERIFY(back);
+        QVERIFY(!back->isContentChanged());
+        QVERIFY(back->getUndoList().empty());
+        QCOMPARE(back->getTitle(), doc->getTitle());
+        QCOMPARE(back->getDefaultPenId(), 2);
+        int axis = 0;
+        float circumference = 0;
+        back->getAxisType(axis, circumference);
+        QCOMPARE(axis, 1);
+        QCOMPARE(circumference, 157.5f);
+        QCOMPARE(back->getZurPenArray()[5].name(), std::string("钢 steel"));
+        QCOMPARE(back->getZurPenArray()[5].runSpeed, 1234.5f);
+        QVERIFY(back->getColorMgr() == doc->getColorMgr());
+
+        const ShapeList a = doc->getShapeList(), b = back->getShapeList();
+        QCOMPARE(b.size(), a.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            QCOMPARE(b[i]->type(), a[i]->type());
+            QCOMPARE(b[i]->getName(), a[i]->getName());
+            QCOMPARE(b[i]->uuid(), a[i]->uuid());
+            QVERIFY(b[i]->getUserData() == a[i]->getUserData());
+            QVERIFY(ZurDoc::getShapeLogicPath(b[i]) == ZurDoc::getShapeLogicPath(a[i]));
+        }
+        int64_t power = 0;
+        QCOMPARE(byName(back, "Rectangle1")->getUserData().get("Power", power), kErrSuccess);
+        double speed = 0;
+        QCOMPARE(byName(back, "Rectangle1")->getUserData().get("Speed", speed), kErrSuccess);
+        QCOMPARE(byName(back, "Rectangle1")->getUserData().get("Power", speed), kErrTypeMismatch);
+
+        QCOMPARE(back->saveAs(w(second)), kErrSuccess);
+        QCOMPARE(readAll(second), readAll(first));
+    }
+
+    void chinesePathAndCompactText()
+    {
+        QDir(quorix::test::tempRoot()).mkpath("文档");
+        const QString path = tempFile("文档/图形.orzr");
+        ZurDocPtr doc = makeRichDoc();
+        SeriOption compact;
+        compact.compact = true;
+        QCOMPARE(doc->saveAs(w(path), compact), kErrSuccess);
+        QVERIFY(!readAll(path).trimmed().contains('\n'));
+        auto back = std::make_shared<ZurDoc>();
+        QCOMPARE(back->open(w(path)), kErrSuccess);
+        QCOMPARE(back->getFilePath().toQString(), path);
+        QCOMPARE(back->getShapeList().size(), doc->getShapeList().size());
+    }
+
+    void unknownKeysKept()
+    {
+        const QString path = tempFile("unknown.orzr"), again = tempFile("unknown_again.orzr");
+        ZurDocPtr doc = makeRichDoc();
+        QCOMPARE(doc->saveAs(w(path)), kErrSuccess);
+
+        // Add keys a later program might write: at the top, in a shape, in a pen.
+        utils::JsonObject top;
+        QCOMPARE(utils::JsonObject::fromJson(readAll(path).toStdString(), top), kErrSuccess);
+        top.set("futureTop", std::string("kept"));
+        utils::JsonArray shapes;
+        top.get("shapes", shapes);
+        shapes.at(0).objectPtr()->set("futureShapeKey", 42);
+        top.set("shapes", shapes);
+        utils::JsonArray pens;
+        top.get("pens", pens);
+        pens.at(1).objectPtr()->set("futurePenKey", 1.5);
+        top.set("pens", pens);
+        writeAll(path, QByteArray::fromStdString(top.toJson()));
+
+        auto back = std::make_shared<ZurDoc>();
+        QCOMPARE(back->open(w(path)), kErrSuccess);
+        QCOMPARE(back->saveAs(w(again)), kErrSuccess);
+        utils::JsonObject written;
+        QCOMPARE(utils::JsonObject::fromJson(readAll(again).toStdString(), written), kErrSuccess);
+        std::string text;
+        QCOMPARE(written.get("futureTop", text), kErrSuccess);
+        QCOMPARE(text, std::string("kept"));
+        written.get("shapes", shapes);
+        int64_t v = 0;
+        QCOMPARE(shapes.at(0).toObject().get("futureShapeKey", v), kErrSuccess);
+        QCOMPARE(v, int64_t(42));
+        written.get("pens", pens);
+        double d = 0;
+        QCOMPARE(pens.at(1).toObject().get("futurePenKey", d), kErrSuccess);
+        QCOMPARE(d, 1.5);
+    }
+
+    // ---- bad files
+
+    void truncatedFile_data()
+    {
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<int>("stride");
+        // Every byte of a small file (no pens or colours: they take their defaults), and a
+        // complete file cut at every 97th byte.
+        QTest::newRow("small file, every byte") << false << 1;
+        QTest::newRow("whole file, every 97th byte") << true << 97;
+    }
+    void truncatedFile()
+    {
+        QFETCH(bool, whole);
+        QFETCH(int, stride);
+        const QString good = tempFile("cut_good.orzr"), own = tempFile("cut_own.orzr");
+        auto source = std::make_shared<ZurDoc>();
+        auto r = rect("R", 1, 2);
+        r->getUserData().set("Speed", 100.0);
+        source->addShape({r});
+        SeriOption compact;
+        compact.compact = true;
+        QCOMPARE(source->saveAs(w(good), compact), kErrSuccess);
+        if (!whole) {
+            utils::JsonObject top;
+            QCOMPARE(utils::JsonObject::fromJson(readAll(good).toStdString(), top), kErrSuccess);
+            top.remove("pens");
+            top.remove("colors");
+            writeAll(good, QByteArray::fromStdString(top.toJson(true)));
+        }
+        const QByteArray bytes = readAll(good).trimmed();
+
+        // The document that tries to open the cut files, with content and a file of its own.
+        ZurDocPtr doc = makeRichDoc();
+        QCOMPARE(doc->saveAs(w(own)), kErrSuccess);
+        const QByteArray ownBytes = readAll(own);
+        const ShapeList shapes = doc->getShapeList();
+
+        for (int n = 0; n < bytes.size(); n += stride) {
+            // A new file each time: rewriting one file makes the file system flush it on close.
+            const QString cut = tempFile(QString("cut_%1.orzr").arg(n));
+            const QByteArray prefix = bytes.left(n);
+            writeAll(cut, prefix);
+            const SdkError err = doc->open(w(cut));
+            if (err != kErrParser)
+                QFAIL(qPrintable(QString("cut at %1 gave 0x%2").arg(n).arg(err, 0, 16)));
+            if (doc->getShapeList() != shapes || doc->isContentChanged() || doc->getFilePath().toQString() != own)
+                QFAIL(qPrintable(QString("cut at %1 changed the document").arg(n)));
+            if (readAll(cut) != prefix)
+                QFAIL(qPrintable(QString("cut at %1 changed the file").arg(n)));
+            QFile::remove(cut);
+        }
+        QCOMPARE(doc->save(), kErrSuccess);
+        QCOMPARE(readAll(own), ownBytes);
+        // The whole file opens, announced as a change of structure.
+        Recorder rec;
+        Listening listening(&rec);
+        QCOMPARE(doc->open(w(good)), kErrSuccess);
+        DocEntity::setAnnouncer(nullptr);
+        QCOMPARE(rec.changes.size(), size_t(1));
+        QCOMPARE(rec.changes[0].first, static_cast<const DocEntity*>(doc.get()));
+        QVERIFY(rec.changes[0].second.empty());
+        QCOMPARE(doc->getShapeList().size(), size_t(1));
+        QCOMPARE(doc->getShapeList().front()->uuid(), r->uuid());
+        QCOMPARE(doc->getZurPenArray().size(), size_t(32));
+    }
+
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<uint>("code");
+        QTest::newRow("empty") << QByteArray() << uint(kErrParser);
+        QTest::newRow("not json") << QByteArray("hello") << uint(kErrParser);
+        QTest::newRow("trailing garbage") << QByteArray(R"({"format":"quorix-document","version":1} x)") << uint(kErrParser);
+        QTest::newRow("array of another program") << QByteArray("[1,2,3]") << uint(kErrTypeMismatch);
+        QTest::newRow("object of another program")
+            << QByteArray(R"({"name":"drawing","items":[{"kind":"line"}]})") << uint(kErrTypeMismatch);
+        QTest::newRow("other format") << QByteArray(R"({"format":"other-document","version":1})") << uint(kErrTypeMismatch);
+        QTest::newRow("newer version") << QByteArray(R"({"format":"quorix-document","version":2,"shapes":[]})")
+                                       << uint(kErrIllegalVersion);
+        QTest::newRow("version as text") << QByteArray(R"({"format":"quorix-document","version":"1"})")
+                                         << uint(kErrIllegalVersion);
+        QTest::newRow("shape without type")
+            << QByteArray(R"({"format":"quorix-document","version":1,"shapes":[{"name":"x"}]})") << uint(kErrIllegalShape);
+        QTest::newRow("shape not an object")
+            << QByteArray(R"({"format":"quorix-document","version":1,"shapes":[5]})") << uint(kErrIllegalShape);
+        QTest::newRow("malformed matrix")
+            << QByteArray(R"({"format":"quorix-document","version":1,"shapes":[{"type":5,"matrix":"none"}]})")
+            << uint(kErrIllegalShape);
+        QTest::newRow("shapes not a list") << QByteArray(R"({"format":"quorix-document","version":1,"shapes":{}})")
+                                           << uint(kErrParser);
+        QTest::newRow("pens not a list") << QByteArray(R"({"format":"quorix-document","version":1,"pens":7})")
+                                         << uint(kErrParser);
+        QTest::newRow("pen not an object") << QByteArray(R"({"format":"quorix-document","version":1,"pens":[7]})")
+                                           << uint(kErrParser);
+        QTest::newRow("pen of the wrong type")
+            << QByteArray(R"({"format":"quorix-document","version":1,"pens":[{"laserPower":"high"}]})") << uint(kErrParser);
+        QTest::newRow("bad colour") << QByteArray(R"({"format":"quorix-document","version":1,"colors":["red"]})")
+                                    << uint(kErrParser);
+    }
+    void refusedFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(uint, code);
+        const QString bad = tempFile("bad.orzr"), own = tempFile("bad_own.orzr");
+        writeAll(bad, content);
+        ZurDocPtr doc = makeRichDoc();
+        QCOMPARE(doc->saveAs(w(own)), kErrSuccess);
+        const QByteArray ownBytes = readAll(own);
+        const ShapeList shapes = doc->getShapeList();
+        const ZurPenArray pens = doc->getZurPenArray();
+
+        Recorder rec;
+        Listening listening(&rec);
+        QCOMPARE(uint(doc->open(w(bad))), code);
+        DocEntity::setAnnouncer(nullptr);
+        QVERIFY(rec.changes.empty() && rec.selections.empty());
+        QCOMPARE(doc->getShapeList(), shapes);
+        QVERIFY(static_cast<const std::vector<ZurPenParam>&>(doc->getZurPenArray()) == pens);
+        QVERIFY(!doc->isContentChanged());
+        QCOMPARE(doc->getFilePath().toQString(), own);
+        QCOMPARE(readAll(bad), content);
+        QCOMPARE(doc->save(), kErrSuccess);
+        QCOMPARE(readAll(own), ownBytes);
+
+        SdkError err = kErrSuccess;
+        QVERIFY(!ZurDocMgr::instance()->openDoc(w(bad), err));
+        QCOMPARE(uint(err), code);
+    }
+
+    void refusedLargeAndMissingFiles()
+    {
+        const QString big = tempFile("big.orzr");
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize((qint64(1) << 30) + 1)); // sparse: no disk space taken
+        }
+        auto doc = std::make_shared<ZurDoc>();
+        QCOMPARE(doc->open(w(big)), kErrOutOfRange);
+        QFile::remove(big);
+        QCOMPARE(doc->open(w(tempFile("missing.orzr"))), kErrFileNotExist);
+        QVERIFY(doc->getFilePath().empty());
+    }
+
+    // ---- selection, groups, copies, pens
+
+    void selection()
+    {
+        ZurDocPtr doc = makeRichDoc();
+        const ShapeList all = doc->getShapeList();
+        const size_t steps = doc->getUndoList().size();
+        Recorder rec;
+        Listening listening(&rec);
+        QCOMPARE(doc->selectShape({all[1], all[3]}), kErrSuccess);
+        QCOMPARE(doc->getSelectedShapes(), (ShapeList{all[1], all[3]}));
+        QCOMPARE(doc->setShapeSelected({all[0]}, true), kErrSuccess);
+        QCOMPARE(doc->setShapeSelected({all[3]}, false), kErrSuccess);
+        QCOMPARE(doc->getSelectedShapes(), (ShapeList{all[0], all[1]}));
+        QCOMPARE(doc->setShapeSelected({all[3]}, false), kErrSuccess); // no change: no notice
+        QCOMPARE(doc->selectShape({}), kErrSuccess);
+        QVERIFY(doc->getSelectedShapes().empty());
+        QCOMPARE(doc->selectShape({rect("stranger", 0, 0)}), kErrNotFound);
+        DocEntity::setAnnouncer(nullptr);
+
+        QCOMPARE(rec.selections, (std::vector<const DocEntity*>(4, doc.get())));
+        QVERIFY(rec.changes.empty());
+        QCOMPARE(doc->getUndoList().size(), steps);
+    }
+
+    void groupTakesTopmostPlace()
+    {
+        auto doc = std::make_shared<ZurDoc>();
+        auto a = rect("a", 0, 0), b = rect("b", 20, 0), c = rect("c", 40, 0), d = rect("d", 60, 0);
+        doc->addShape({a, b, c, d});
+        ShapePtr group;
+        QCOMPARE(doc->createShapeGroup({c, a}, group), kErrSuccess);
+        QVERIFY(group);
+        QCOMPARE(doc->getShapeList(), (ShapeList{b, group, d}));
+        QCOMPARE(group->getSubShapeList(), (ShapeList{a, c})); // the very objects, in document order
+        QCOMPARE(doc->getUndoList().size(), size_t(2));
+        doc->undo();
+        QCOMPARE(doc->getShapeList(), (ShapeList{a, b, c, d}));
+        QCOMPARE(a->owner(), static_cast<DocEntity*>(doc.get()));
+        QCOMPARE(doc->createShapeGroup({a}, group), kErrTooLessItems);
+    }
+
+    void copyBetweenDocuments()
+    {
+        auto source = std::make_shared<ZurDoc>();
+        auto target = std::make_shared<ZurDoc>();
+        auto a = rect("a", 0, 0), b = rect("b", 20, 10);
+        source->addShape({a, b});
+        Recorder rec;
+        Listening listening(&rec);
+        const ShapeList copies = source->copyShape({a, b}, target, PointF2d(100, 100), 3);
+        DocEntity::setAnnouncer(nullptr);
+        QCOMPARE(rec.changes.size(), size_t(1)); // the target's structure changed, nothing else
+        QCOMPARE(rec.changes[0].first, static_cast<const DocEntity*>(target.get()));
+        QVERIFY(rec.changes[0].second.empty());
+        QCOMPARE(copies.size(), size_t(2));
+        QCOMPARE(source->getShapeList().size(), size_t(2));
+        QCOMPARE(source->getUndoList().size(), size_t(1));
+        QCOMPARE(target->getShapeList(), copies);
+        QCOMPARE(copies[0]->getName(), std::string("a"));
+        QVERIFY(copies[0]->uuid() != a->uuid());
+        const PointF2d centre = copies.getRange().center();
+        QCOMPARE(centre, PointF2d(100, 100));
+        QCOMPARE(a->getRange().center(), PointF2d(0, 0));
+        target->undo();
+        QVERIFY(target->getShapeList().empty());
+
+        const ShapeList inPlace = source->copyShape({b}, nullptr, 1);
+        QCOMPARE(inPlace.size(), size_t(1));
+        QCOMPARE(source->getShapeList().size(), size_t(3));
+        QCOMPARE(inPlace[0]->getRange(), b->getRange());
+    }
+
+    void pens()
+    {
+        auto doc = std::make_shared<ZurDoc>();
+        auto a = rect("a", 0, 0), b = rect("b", 20, 0);
+        doc->addShape({a, b});
+        QCOMPARE(doc->setPenId({a, b}, 4), kErrSuccess);
+        QCOMPARE(int(a->getPenNo()), 4);
+        QCOMPARE(doc->setPenId({a}, 256), kErrIllegalParam);
+        doc->undo();
+        QCOMPARE(int(b->getPenNo()), 0);
+        QCOMPARE(doc->setDefaultPenId(-1), kErrIllegalParam);
+        QCOMPARE(doc->setDefaultPenId(31), kErrSuccess);
+        QCOMPARE(doc->getDefaultPenId(), 31);
+        QCOMPARE(doc->getUndoList().size(), size_t(1)); // pens are not steps
+    }
+
+    // ---- the document manager
+
+    void managerHoldsWeakReferences()
+    {
+        ZurDocMgr* mgr = ZurDocMgr::instance();
+        const size_t before = mgr->docs().size();
+        ZurDocPtr doc = mgr->createDoc(L"标题");
+        QCOMPARE(doc->getTitle(), std::string("标题"));
+        QCOMPARE(mgr->docs().size(), before + 1);
+        std::weak_ptr<ZurDoc> weak = doc;
+        doc.reset();
+        QVERIFY(weak.expired()); // the manager did not keep it alive
+        QCOMPARE(mgr->docs().size(), before);
+
+        ZurDocPtr kept = mgr->createDoc();
+        QCOMPARE(mgr->closeDoc(kept), kErrSuccess);
+        QCOMPARE(mgr->docs().size(), before);
+        QCOMPARE(mgr->closeDoc(kept), kErrNotFound);
+        QVERIFY(kept->getShapeList().empty()); // the holder's document lives on
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZurDoc)
+#include "tst_zurdoc.moc"
