@@ -198,6 +198,20 @@ std::vector<std::pair<const char*, Factory>> populatedShapes()
              e->changeTime(2500);
              return ShapePtr(e);
          }},
+        {"input", [] {
+             auto e = std::make_shared<InputEntity>("Input");
+             InputParam p;
+             GpiPar a;
+             a.bEnable = true;
+             a.index = 4;
+             a.bLevel = true;
+             a.fliterTime = 20;
+             p.conditions = {a, GpiPar()};
+             p.msgEnable = true;
+             p.message = "等待输入";
+             e->changeInputParam(p);
+             return ShapePtr(e);
+         }},
         {"output", [] {
              auto e = std::make_shared<OutputEntity>("Output");
              OutputParam p;
@@ -608,6 +622,9 @@ private slots:
         QTest::newRow("shear beyond 1e6") << Op([](ShapeEntity& s) { return s.shearEx(1e7, 0, {0, 0}); });
         QTest::newRow("shear singular") << Op([](ShapeEntity& s) { return s.shearEx(1, 1, {0, 0}); });
         QTest::newRow("matrix nan") << Op([=](ShapeEntity& s) { return s.changeMatrix(Matrix2d(1, 0, 0, nan, 0, 0)); });
+        // A collapsed matrix could not be read back from a file.
+        QTest::newRow("matrix singular") << Op([](ShapeEntity& s) { return s.changeMatrix(Matrix2d(1, 2, 2, 4, 0, 0)); });
+        QTest::newRow("scale to overflow") << Op([](ShapeEntity& s) { return s.scaleEx(1e308, 1e308, {0, 0}); });
     }
     void badTransformsChangeNothing()
     {
@@ -956,6 +973,8 @@ private slots:
         QTest::newRow("group child without type") << rec("22", R"(,"children":[{"name":"x"}])");
         QTest::newRow("timer negative") << rec("14", R"(,"Time":-5)");
         QTest::newRow("axis param text") << rec("15", R"(,"AxisParam":"x")");
+        QTest::newRow("input condition text") << rec("12", R"(,"InputParam":{"conditions":["IN1"]})");
+        QTest::newRow("input index float") << rec("12", R"(,"InputParam":{"conditions":[{"index":1.5}]})");
         QTest::newRow("output index text") << rec("13", R"(,"OutputParam":{"outputIndex":"1"})");
     }
     void malformedRecordsAreRefused()

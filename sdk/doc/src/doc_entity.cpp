@@ -78,9 +78,11 @@ DocEntity::DocEntity() : d(std::make_unique<Impl>()) {}
 
 DocEntity::~DocEntity()
 {
-    for (const ShapePtr& s : d->shapes)
+    for (const ShapePtr& s : d->shapes) {
         if (s && s->owner() == this)
             s->setOwner(nullptr);
+        attachReaders(s, false);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -157,6 +159,7 @@ void DocEntity::applyInsert(const PlacedShapes& placed)
     }
     for (const auto& p : placed) {
         p.second->setOwner(this);
+        attachReaders(p.second, true);
         d->entries[p.second.get()].revision = p.second->revision();
         if (p.second->isSelected())
             d->pending.selection = true;
@@ -180,6 +183,7 @@ void DocEntity::applyRemove(const PlacedShapes& placed)
         d->entries.erase(it);
         if (p.second->owner() == this)
             p.second->setOwner(nullptr);
+        attachReaders(p.second, false);
         if (p.second->isSelected())
             d->pending.selection = true;
     }
@@ -203,7 +207,9 @@ void DocEntity::applyOrder(const std::vector<ShapePtr>& order)
 
 void DocEntity::applyContent(const ShapePtr& entity, const ShapePtr& snapshot)
 {
+    attachReaders(entity, false); // members a group drops must not keep the link
     entity->assign(*snapshot); // keeps the entity's address, uuid, owner and selection
+    attachReaders(entity, true);
     auto it = d->entries.find(entity.get());
     if (it != d->entries.end())
         it->second.revision = entity->revision();
@@ -262,6 +268,7 @@ void DocEntity::recordContentChange(const ShapePtr& shape, ShapePtr before)
     r.entity = shape;
     r.before = std::move(before);
     r.after = snapshotOf(*shape);
+    attachReaders(shape, true); // a group may have taken new members
     auto it = d->entries.find(shape.get());
     if (it != d->entries.end())
         it->second.revision = shape->revision();
@@ -358,6 +365,9 @@ void DocEntity::applyStep(const DocStep& step, bool forward)
             break;
         case DocRecord::Order:
             applyOrder(forward ? r.orderAfter : r.orderBefore);
+            break;
+        case DocRecord::DataSource:
+            applyDataSource(r, forward);
             break;
         }
     }
@@ -470,6 +480,8 @@ void DocEntity::clearHistory()
 
 SdkError DocEntity::addShape(const ShapeList& shapes)
 {
+    // Copies of shapes of another document bring the sources they use along.
+    const DataSourceEntityList foreign = sourcesOfForeignShapes(shapes);
     EditScope scope(*this, "Add");
     PlacedShapes placed;
     std::unordered_set<const ShapeEntity*> seen;
@@ -487,6 +499,7 @@ SdkError DocEntity::addShape(const ShapeList& shapes)
     }
     if (placed.empty())
         return skipped ? kErrAlreadyExist : kErrIllegalParam;
+    importDataSources(foreign);
     insertShapesAt(placed);
     announceStructure();
     return kErrSuccess;
@@ -528,7 +541,7 @@ SdkError DocEntity::setShapeList(const ShapeList& order)
     return kErrSuccess;
 }
 
-SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape)
+SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape, const DataSourceEntityList& sources)
 {
     EditScope scope(*this, "Edit");
     if (!newShape)
@@ -537,6 +550,23 @@ SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape)
     if (mine.empty())
         return kErrNotFound;
     const ShapePtr old = mine.front();
+
+    // The sources first: the shape's new keys name them.
+    std::vector<DocRecord> sourceRecords = mergeDataSources(sources);
+    std::vector<std::string> changedKeys;
+    for (const DocRecord& r : sourceRecords)
+        changedKeys.push_back(r.dsKey);
+    auto recordSources = [&](bool joinCommitted) {
+        for (DocRecord& r : sourceRecords) {
+            if (joinCommitted) {
+                d->redo.clear();
+                d->undo.back().records.push_back(std::move(r));
+            } else {
+                addRecord(std::move(r));
+            }
+        }
+        touchSourceUsers(changedKeys);
+    };
 
     if (old == newShape) {
         // The caller changed the entity in place. Right after the step that inserted it (an
@@ -551,9 +581,12 @@ SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape)
             return false;
         };
         if (!d->open.records.empty() ? inserts(d->open) : (!d->undo.empty() && inserts(d->undo.back()))) {
-            if (d->open.records.empty())
+            const bool committed = d->open.records.empty();
+            if (committed)
                 markModified(); // the committed step's position may be the saved one
             d->entries[old.get()].revision = old->revision();
+            recordSources(committed);
+            attachReaders(old, true);
         } else {
             ShapePtr now = snapshotOf(*old);
             DocRecord r;
@@ -562,7 +595,9 @@ SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape)
             r.before = now;
             r.after = now;
             d->entries[old.get()].revision = old->revision();
+            recordSources(false);
             addRecord(std::move(r));
+            attachReaders(old, true);
         }
         announceShapes({old});
         return kErrSuccess;
@@ -570,19 +605,30 @@ SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape)
 
     if (old->isSameClass(*newShape)) {
         ShapePtr before = snapshotOf(*old);
+        attachReaders(old, false);
         const SdkError err = old->assign(*newShape);
-        if (err != kErrSuccess)
+        if (err != kErrSuccess) {
+            attachReaders(old, true);
+            // The shape stays as it was; so do the sources.
+            for (auto it = sourceRecords.rbegin(); it != sourceRecords.rend(); ++it)
+                applyDataSource(*it, false);
             return err;
+        }
+        recordSources(false);
         recordContentChange(old, std::move(before));
         announceShapes({old});
         return kErrSuccess;
     }
 
     // Another class cannot live in the old object: the new entity takes its place in the list.
-    if (newShape->owner() == this || d->entries.count(newShape.get()))
+    if (newShape->owner() == this || d->entries.count(newShape.get())) {
+        for (auto it = sourceRecords.rbegin(); it != sourceRecords.rend(); ++it)
+            applyDataSource(*it, false);
         return kErrAlreadyExist;
+    }
     ShapePtr entity = newShape->owner() ? newShape->clone(false) : newShape;
     const size_t index = d->entries[old.get()].index;
+    recordSources(false);
     removeDocumentShapes({old});
     insertShapesAt({{index, entity}});
     announceStructure();
@@ -671,16 +717,21 @@ void DocEntity::adoptContentFrom(DocEntity& other)
         if (s->isSelected())
             announceSelection();
     }
+    for (const ShapePtr& s : d->shapes)
+        attachReaders(s, false);
     d->shapes = std::move(other.d->shapes);
     other.d->shapes.clear();
     other.d->entries.clear();
     d->entries.clear();
-    for (const ShapePtr& s : d->shapes)
+    for (const ShapePtr& s : d->shapes) {
         s->setOwner(this);
+        attachReaders(s, true);
+    }
     reindexFrom(0);
     d->title = other.d->title;
     d->colors = other.d->colors;
-    d->dataSources = std::move(other.d->dataSources);
+    d->pool = std::move(other.d->pool);
+    other.d->pool = sdk::detail::DataSourcePool();
     d->extra = std::move(other.d->extra);
     clearHistory();
     d->savedPos = d->position();

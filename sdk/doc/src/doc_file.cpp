@@ -57,7 +57,7 @@ SdkError DocEntity::writeToFile(const utils::path& path, const SeriOption& optio
         for (int i = 0; i < ColorMgr::kCount; ++i)
             colors.append(ColorMgr::toName(d->colors.getColor(i)));
         top.set("colors", colors);
-        top.set("dataSources", d->dataSources);
+        top.setValue("dataSources", sdk::detail::writeDataSourcePool(d->shapes, d->pool));
 
         utils::JsonArray shapes;
         shapes.reserve(d->shapes.size());
@@ -136,9 +136,15 @@ SdkError DocEntity::readFromFile(const utils::path& path)
         }
     }
 
-    utils::JsonArray dataSources;
-    if (top.contains("dataSources") && top.get("dataSources", dataSources) != kErrSuccess)
-        return kErrParser;
+    sdk::detail::DataSourcePool pool;
+    if (top.contains("dataSources")) {
+        utils::JsonArray records;
+        if (top.get("dataSources", records) != kErrSuccess)
+            return kErrParser;
+        err = sdk::detail::readDataSourcePool(records, pool);
+        if (err != kErrSuccess)
+            return err;
+    }
 
     std::vector<ShapePtr> shapes;
     if (top.contains("shapes")) {
@@ -184,7 +190,7 @@ SdkError DocEntity::readFromFile(const utils::path& path)
     applyInsert(placed);
     d->title = std::move(title);
     d->colors = colors;
-    d->dataSources = std::move(dataSources);
+    d->pool = std::move(pool);
     d->extra = std::move(extra);
     d->filePath = path;
     clearHistory();

@@ -2,6 +2,7 @@
 
 // The private state of a document and its history records.
 
+#include "dataSource/DataSourceEntity.h"
 #include "doc/ColorMgr.h"
 #include "doc/DocEntity.h"
 #include "shape/ShapeEntity.h"
@@ -24,7 +25,7 @@ using PlacedShapes = std::vector<std::pair<size_t, ShapePtr>>;
 // One primitive change. Undo applies a step's records backwards, redo forwards; each record
 // holds only the shapes it touched, so a step costs what it changed, not the document's size.
 struct DocRecord {
-    enum Kind : uint8_t { Content, Insert, Remove, Order };
+    enum Kind : uint8_t { Content, Insert, Remove, Order, DataSource };
 
     Kind kind = Content;
     // Content: the live entity and copies of its content before and after (clone(true): same
@@ -37,7 +38,28 @@ struct DocRecord {
     // Order: the whole list before and after (only a reorder needs it).
     std::vector<ShapePtr> orderBefore;
     std::vector<ShapePtr> orderAfter;
+    // DataSource: the pool entry of a key before and after: the entity that stood there (null:
+    // none) and a copy of its state then.
+    std::string dsKey;
+    std::shared_ptr<DataSourceEntity> dsBefore;
+    std::shared_ptr<DataSourceEntity> dsBeforeState;
+    std::shared_ptr<DataSourceEntity> dsAfter;
+    std::shared_ptr<DataSourceEntity> dsAfterState;
 };
+
+// The document's variable-data sources by key, and the records of sources of kinds this build
+// cannot make (kept as read and written back).
+struct DataSourcePool {
+    std::unordered_map<std::string, std::shared_ptr<DataSourceEntity>> sources;
+    std::unordered_map<std::string, utils::JsonObject> foreign;
+};
+
+// The keys used by the shapes and their members, each once, in shape order.
+std::vector<std::string> dataSourceKeys(const std::vector<ShapePtr>& shapes);
+// The "dataSources" array of the file: the sources the shapes use.
+utils::JsonArray writeDataSourcePool(const std::vector<ShapePtr>& shapes, const DataSourcePool& pool);
+// Reads the array; kErrParser (logged with the index) for a malformed record.
+SdkError readDataSourcePool(const utils::JsonArray& records, DataSourcePool& pool);
 
 struct DocStep {
     uint64_t id = 0;
@@ -89,8 +111,8 @@ struct DocEntity::Impl {
     utils::path filePath;
     std::string title;
     ColorMgr colors;
-    // Kept as read and written back: the variable-data pool and unknown top-level keys.
-    utils::JsonArray dataSources;
+    sdk::detail::DataSourcePool pool;
+    // Unknown top-level keys of the file, written back as read.
     utils::JsonObject extra;
 
     uint64_t position() const { return undo.empty() ? basePos : undo.back().id; }

@@ -540,6 +540,64 @@ bool AxisEntityParam::operator==(const AxisEntityParam& o) const
     return sameRecord(*this, o);
 }
 
+template <class R, class V>
+void gpiFields(R& r, V& v)
+{
+    v("bEnable", r.bEnable);
+    v("index", r.index);
+    v("bLevel", r.bLevel);
+    v("fliterTime", r.fliterTime);
+}
+
+SdkError InputParam::load(const JsonObject& obj)
+{
+    InputParam tmp = *this;
+    if (const JsonValue* v = obj.value("conditions")) {
+        if (v->type() != JsonValue::Array)
+            return kErrTypeMismatch;
+        tmp.conditions.clear();
+        for (const JsonValue& e : v->toArray().items()) {
+            if (e.type() != JsonValue::Object)
+                return kErrTypeMismatch;
+            GpiPar gpi;
+            FieldReader reader(e.toObject());
+            gpiFields(gpi, reader);
+            if (reader.error())
+                return reader.error();
+            tmp.conditions.push_back(gpi);
+        }
+    }
+    FieldReader reader(obj);
+    reader("msgEnable", tmp.msgEnable);
+    reader("message", tmp.message);
+    if (reader.error())
+        return reader.error();
+    tmp.extra = unknownKeys(obj, {"conditions", "msgEnable", "message"});
+    *this = std::move(tmp);
+    return kErrSuccess;
+}
+
+SdkError InputParam::save(JsonObject& obj) const
+{
+    JsonArray conds;
+    for (const GpiPar& gpi : conditions) {
+        JsonObject o;
+        FieldWriter writer(o);
+        gpiFields(gpi, writer);
+        conds.append(JsonValue(std::move(o)));
+    }
+    obj.set("conditions", conds);
+    obj.set("msgEnable", msgEnable);
+    obj.set("message", message);
+    appendExtra(obj, extra);
+    return kErrSuccess;
+}
+
+bool InputParam::operator==(const InputParam& o) const
+{
+    return sameRecord(*this, o);
+}
+
 SdkError OutputParam::load(const JsonObject& obj)
 {
     return loadRecord(*this, obj, [](auto& r, auto& v) { outputFields(r, v); });

@@ -1,4 +1,4 @@
-// Process steps: axis moves, timers, outputs.
+// Process steps: axis moves, timers, inputs, outputs.
 
 #include "shape/VirtualEntities.h"
 
@@ -122,6 +122,47 @@ void TimerEntity::collectKeys(std::vector<std::string>& keys) const
 {
     VirtualEntity::collectKeys(keys);
     keys.emplace_back("Time");
+}
+
+// ---------------------------------------------------------------- InputEntity
+
+InputEntity::InputEntity(const std::string& name) : VirtualEntity(kShapeInput, name) {}
+
+ShapePtr InputEntity::clone(bool keepId) const
+{
+    auto copy = std::make_shared<InputEntity>(*this);
+    copy->finishClone(keepId);
+    return copy;
+}
+
+void InputEntity::changeInputParam(const InputParam& param)
+{
+    if (param == m_param)
+        return;
+    m_param = param;
+    geometryChanged();
+}
+
+void InputEntity::copyContent(const ShapeEntity& other)
+{
+    VirtualEntity::copyContent(other);
+    m_param = static_cast<const InputEntity&>(other).m_param;
+}
+
+void InputEntity::saveFields(JsonObject& obj) const
+{
+    writeRecord(obj, "InputParam", m_param);
+}
+
+SdkError InputEntity::loadFields(const JsonObject& obj)
+{
+    return readRecord(obj, "InputParam", m_param);
+}
+
+void InputEntity::collectKeys(std::vector<std::string>& keys) const
+{
+    VirtualEntity::collectKeys(keys);
+    keys.emplace_back("InputParam");
 }
 
 // ---------------------------------------------------------------- OutputEntity

@@ -166,7 +166,8 @@ void ShapeEntity::changeUserData(const Variant& data)
 
 SdkError ShapeEntity::changeMatrix(const Matrix2dConcept<double>& matrix)
 {
-    if (!isFinite(matrix))
+    const double det = matrix.determinant();
+    if (!isFinite(matrix) || det == 0.0 || !std::isfinite(det))
         return kErrIllegalParam;
     if (matrix != m_matrix) {
         m_matrix = matrix;
@@ -343,10 +344,7 @@ SdkError ShapeEntity::transform(const Matrix2dConcept<double>& t)
 {
     if (!isFinite(t) || t.determinant() == 0.0)
         return kErrIllegalParam;
-    const Matrix2d m = m_matrix * t;
-    if (!isFinite(m) || m.determinant() == 0.0)
-        return kErrIllegalParam;
-    return changeMatrix(m);
+    return changeMatrix(m_matrix * t);
 }
 
 SdkError ShapeEntity::translate(double dx, double dy)
@@ -507,7 +505,7 @@ SdkError ShapeEntity::readCommon(const JsonObject& obj)
         if (!doublesFromJson(*v, m) || m.size() != 6)
             return kErrIllegalShape;
         const Matrix2d matrix(m[0], m[1], m[2], m[3], m[4], m[5]);
-        if (matrix.determinant() == 0.0)
+        if (matrix.determinant() == 0.0 || !std::isfinite(matrix.determinant()))
             return kErrIllegalShape;
         m_matrix = matrix;
     }

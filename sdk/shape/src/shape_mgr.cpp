@@ -20,6 +20,7 @@ struct Registry {
         factories[kShapePolyline] = [] { return std::make_shared<PolylineEntity>(); };
         factories[kShapeRectangle] = [] { return std::make_shared<RectangleEntity>(); };
         factories[kShapePolygon] = [] { return std::make_shared<PolygonEntity>(); };
+        factories[kShapeInput] = [] { return std::make_shared<InputEntity>(); };
         factories[kShapeOutput] = [] { return std::make_shared<OutputEntity>(); };
         factories[kShapeTimer] = [] { return std::make_shared<TimerEntity>(); };
         factories[kShapeAxis] = [] { return std::make_shared<AxisEntity>(); };

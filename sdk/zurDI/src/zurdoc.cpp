@@ -366,10 +366,15 @@ ShapePtr ZurDoc::createShape(const ShapePtr& shape)
 {
     if (!shape)
         return ShapePtr();
+    // A shape of another document brings the sources it uses (asked before this one is locked).
+    const DataSourceEntityList sources = sourcesOfForeignShapes({shape});
     EditScope scope(*this, "Add");
     ShapePtr copy = shape->clone(false);
     copy->setSelected(false);
-    return addShape({copy}) == kErrSuccess ? copy : ShapePtr();
+    if (addShape({copy}) != kErrSuccess)
+        return ShapePtr();
+    importDataSources(sources);
+    return copy;
 }
 
 SdkError ZurDoc::createShapeGroup(const ShapeList& shapes, ShapePtr& group)
@@ -421,10 +426,7 @@ ShapeList ZurDoc::copyShape(const ShapeList& shapes, ZurDocPtr target, const Poi
     }
     // The copies are made without holding this document, so that copying between two documents
     // never holds both locks.
-    DocEntity& into = target ? static_cast<DocEntity&>(*target) : *this;
-    if (into.addShape(copies) != kErrSuccess)
-        return ShapeList();
-    return copies;
+    return addCopies(shapes, copies, target);
 }
 
 ShapeList ZurDoc::copyShape(const ShapeList& shapes, ZurDocPtr target, int count)
@@ -440,9 +442,26 @@ ShapeList ZurDoc::copyShape(const ShapeList& shapes, ZurDocPtr target, int count
     }
     if (copies.empty())
         return ShapeList();
-    DocEntity& into = target ? static_cast<DocEntity&>(*target) : *this;
+    return addCopies(shapes, copies, target);
+}
+
+ShapeList ZurDoc::addCopies(const ShapeList& sources, const ShapeList& copies, const ZurDocPtr& target)
+{
+    ZurDoc& into = target ? *target : *this;
+    // Copies into another document take the sources they use along, in the same step.
+    DataSourceEntityList used;
+    if (&into != this) {
+        for (const ShapePtr& s : sources) {
+            if (!s || !s->owner())
+                continue;
+            for (const auto& item : s->owner()->sourcesUsedBy({s}))
+                used.append(item.first, item.second);
+        }
+    }
+    EditScope scope(into, "Add");
     if (into.addShape(copies) != kErrSuccess)
         return ShapeList();
+    into.importDataSources(used);
     return copies;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "dataSource/DataSourceEntityList.h"
 #include "doc/UndoInfo.h"
 #include "param/Enums.h"
 #include "param/Geometry.h"
+#include "shape/DataSourceResolver.h"
 #include "shape/ShapeList.h"
 #include "utils/Image.h"
 #include "utils/Path.h"
@@ -34,7 +36,11 @@ class JsonObject;
 //
 // Threads: every call locks the document's recursive mutex; announcements are delivered after
 // it is released, on the calling thread, once per public call.
-class DocEntity : public std::enable_shared_from_this<DocEntity> {
+//
+// Variable data: the document keeps a pool of data sources under their keys (uuids). Shapes
+// name the sources of their content by key; the document resolves them for the readable shapes
+// it holds, and saves the sources its shapes use with the file.
+class DocEntity : public std::enable_shared_from_this<DocEntity>, public DataSourceResolver {
 public:
     // Receives the document's announcements; the device interface installs one for the
     // program. An empty list announces a change of structure (shapes added, removed, reordered,
@@ -67,8 +73,11 @@ public:
     SdkError addShape(const ShapeList& shapes);
     SdkError delShape(const ShapeList& shapes);
     // `oldShape` holds the one entity to change; `newShape` is a changed clone of it (or the
-    // entity itself, when the caller changed it in place).
-    SdkError editShape(const ShapeList& oldShape, ShapePtr newShape);
+    // entity itself, when the caller changed it in place). The shape's data-source keys come from
+    // `newShape`; every source of `sources` enters the pool under its key, a key already there
+    // taking the new name and parameters, in the same undo step.
+    SdkError editShape(const ShapeList& oldShape, ShapePtr newShape,
+                       const DataSourceEntityList& sources = DataSourceEntityList());
 
     // Geometry, about the given centre or the centre of the list's range.
     SdkError translate(const ShapeList& shapes, double dx, double dy);
@@ -102,6 +111,23 @@ public:
     // Announces shapes the caller changed directly (empty list: the structure) and marks the
     // document modified.
     SdkError notifyShapeChanged(const ShapeList& shapes);
+
+    // Variable data. The pool sources of the shape's keys, in its order (unknown keys skipped).
+    DataSourceEntityList getDsEntityList(const ShapePtr& shape) const;
+    // The pool source of a key, or null.
+    std::shared_ptr<DataSourceEntity> getDataSource(const std::string& key) const;
+    // The pool sources used by the shapes and their members, each once, in shape order (what a
+    // marking run steps).
+    DataSourceEntityList sourcesUsedBy(const ShapeList& shapes) const;
+    // The serial numbers used by the listed shapes (groups included; empty list: all shapes) move n
+    // values forward or back, or back to their start. Not undo steps; the document counts as
+    // modified and announces the shapes that use them. kErrIllegalParam for n < 0, kErrNotFound
+    // for a list without document shapes.
+    SdkError sequenceStepNext(const ShapeList& shapes, int n = 1);
+    SdkError sequenceStepPrevious(const ShapeList& shapes, int n = 1);
+    SdkError sequenceReset(const ShapeList& shapes);
+    // DataSourceResolver: the joined current values of the pool sources with these keys.
+    std::wstring resolve(const std::vector<std::string>& ids) const override;
 
     utils::path getFilePath() const;
     // True when the history stands elsewhere than at the last open or save, or when something
@@ -149,6 +175,11 @@ protected:
     // shape in place, then recordContentChange.
     static ShapePtr snapshotOf(const ShapeEntity& shape);
     void recordContentChange(const ShapePtr& shape, ShapePtr before);
+    // The sources of shapes held by other documents, which copies of them entering this one
+    // need: call before opening an EditScope (it locks those documents, never this one).
+    DataSourceEntityList sourcesOfForeignShapes(const ShapeList& shapes) const;
+    // Copies of the sources whose keys the pool lacks join it (same keys), one undo record each.
+    void importDataSources(const DataSourceEntityList& sources);
     // Announcements of the current call.
     void announceShapes(const ShapeList& shapes);
     void announceStructure();
@@ -181,6 +212,15 @@ private:
     void applyRemove(const Placed& placed);
     void applyOrder(const std::vector<ShapePtr>& order);
     void applyContent(const ShapePtr& entity, const ShapePtr& snapshot);
+    void applyDataSource(const sdk::detail::DocRecord& record, bool forward);
+    // Puts the sources into the pool (see editShape) and gives the undo records of the changes.
+    std::vector<sdk::detail::DocRecord> mergeDataSources(const DataSourceEntityList& sources);
+    // Rebuilds and announces the document shapes whose content comes from these keys.
+    void touchSourceUsers(const std::vector<std::string>& keys);
+    // Installs this document as the resolver of the readable shapes in `shape` (or removes it).
+    void attachReaders(const ShapePtr& shape, bool attach);
+    template <typename Step>
+    SdkError stepSequences(const ShapeList& shapes, const Step& step);
     void applyStep(const sdk::detail::DocStep& step, bool forward);
     void addRecord(sdk::detail::DocRecord&& record);
     void commitOpenStep();

@@ -6,6 +6,7 @@
 // outside the field's range with kErrOutOfRange, leaving the record unchanged; keys the record does
 // not know are kept in `extra` and written back after the known ones.
 
+#include "param/DeviceRecords.h"
 #include "param/Enums.h"
 #include "param/Geometry.h"
 #include "utils/Json.h"
@@ -176,6 +177,22 @@ struct AxisEntityParam {
 
     bool operator==(const AxisEntityParam& o) const;
     bool operator!=(const AxisEntityParam& o) const { return !(*this == o); }
+};
+
+// A wait for input signals placed in the shape list: every condition must hold; the message is
+// shown while waiting when enabled.
+struct InputParam {
+    std::vector<GpiPar> conditions;
+    bool msgEnable = false;
+    std::string message;
+    utils::JsonObject extra;
+
+    // "conditions" is an array of objects with the keys of GpiPar.
+    SdkError load(const utils::JsonObject& obj);
+    SdkError save(utils::JsonObject& obj) const;
+
+    bool operator==(const InputParam& o) const;
+    bool operator!=(const InputParam& o) const { return !(*this == o); }
 };
 
 // An output signal placed in the shape list.

@@ -78,7 +78,8 @@ public:
     void changeUserData(const Variant& data);
 
     const Matrix2dConcept<double>& getMatrix() const { return m_matrix; }
-    // kErrIllegalParam for a matrix with a non-finite number (the shape stays as it was).
+    // kErrIllegalParam for a matrix with a non-finite number, no inverse or an overflowing
+    // determinant (the shape stays as it was): a collapsed placement would lose the geometry.
     SdkError changeMatrix(const Matrix2dConcept<double>& matrix);
 
     const FillParam& getFillParam() const { return m_fill; }
@@ -181,7 +182,7 @@ protected:
     // Marks the local geometry as changed (setters of the kinds call it).
     void geometryChanged();
 
-    // The keys of the kind: written after the common keys, read before them.
+    // Writes the keys of the kind (after the common keys).
     virtual void saveFields(utils::JsonObject& obj) const;
     // Reads the kind's keys into this (fresh) shape; a malformed value gives kErrIllegalShape.
     virtual SdkError loadFields(const utils::JsonObject& obj);

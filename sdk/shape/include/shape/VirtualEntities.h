@@ -52,6 +52,27 @@ private:
     uint32_t m_timeMs = 1000;
 };
 
+// Waits for input signals.
+class InputEntity : public VirtualEntity {
+public:
+    explicit InputEntity(const std::string& name = std::string());
+    InputEntity(const InputEntity& other) = default;
+    InputEntity& operator=(const InputEntity& other) { assign(other); return *this; }
+    ShapePtr clone(bool keepId) const override;
+
+    const InputParam& getInputParam() const { return m_param; }
+    void changeInputParam(const InputParam& param);
+
+protected:
+    void copyContent(const ShapeEntity& other) override;
+    void saveFields(utils::JsonObject& obj) const override;
+    SdkError loadFields(const utils::JsonObject& obj) override;
+    void collectKeys(std::vector<std::string>& keys) const override;
+
+private:
+    InputParam m_param;
+};
+
 // Sets an output signal.
 class OutputEntity : public VirtualEntity {
 public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataSource/DataSourceEntity.h"
 #include "doc/DocEntity.h"
 #include "param/Geometry.h"
 #include "param/Seri.h"
@@ -63,6 +64,10 @@ public:
     ZurPenArray getZurPenArray() const;
     SdkError setZurPenArray(const ZurPenArray& pens); // not a step; marks the document modified
 
+    // A new variable-data source of the type (a KeyboardDataEntity for 11); null and
+    // kErrIllegalParam for 9, 10 and unknown types.
+    static std::shared_ptr<DataSourceEntity> createDataSource(DataSourceType type, SdkError& err);
+
     // The rotary axis the document is made for: its type and circumference (mm).
     SdkError setAxisType(int type, float circumference);
     SdkError getAxisType(int& type, float& circumference) const;
@@ -73,6 +78,9 @@ protected:
     bool isPropertyKey(const std::string& key) const override;
 
 private:
+    // Adds copies of `sources` to `target` (null: this document) with the data sources they use.
+    ShapeList addCopies(const ShapeList& sources, const ShapeList& copies, const ZurDocPtr& target);
+
     friend class ZurDocMgr; // reads new documents before anyone sees them
 
     struct Props;

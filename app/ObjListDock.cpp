@@ -1,0 +1,38 @@
+#include "ObjListDock.h"
+
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace {
+ObjListDock* g_instance = nullptr;
+} // namespace
+
+ObjListDock::ObjListDock(QWidget* parent) : QWidget(parent), m_list(new QListWidget(this))
+{
+    m_list->setObjectName(QStringLiteral("list_objList"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list);
+    g_instance = this;
+}
+
+ObjListDock::~ObjListDock()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+ObjListDock* ObjListDock::instance()
+{
+    return g_instance;
+}
+
+int ObjListDock::itemCount() const
+{
+    return m_list->count();
+}
+
+void ObjListDock::reorderItems(int)
+{
+    // Rows exist only for the current document's scene; without it there is nothing to move.
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// The base of every canvas drawing tool and the pointer state that all tools share: press, current
+// and previous points with their view positions, and the drag state. A tool registers itself with
+// the registry when it is made.
+
+#include <QCursor>
+#include <QPoint>
+#include <QPointF>
+#include <QRectF>
+
+class QGraphicsItem;
+class QGraphicsScene;
+class QGraphicsSceneMouseEvent;
+class Scene;
+
+class DrawTool {
+public:
+    explicit DrawTool(int type);
+    virtual ~DrawTool();
+    DrawTool(const DrawTool&) = delete;
+    DrawTool& operator=(const DrawTool&) = delete;
+
+    // The registry made the tool current.
+    virtual void activate(Scene* scene);
+    // The tool stops; must be safe to run twice in a row.
+    virtual void quit();
+    // Each returns true when the tool took the event.
+    virtual bool mousePressEvent(QGraphicsSceneMouseEvent* event, Scene* scene);
+    virtual bool mouseMoveEvent(QGraphicsSceneMouseEvent* event, Scene* scene);
+    virtual bool mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene);
+    virtual bool mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event, Scene* scene);
+    virtual bool sceneClosing(Scene* scene);
+    // Applied to a mouse position before grid snapping.
+    virtual QPointF adjustPoint(const QPointF& point);
+
+    int toolType() const { return m_toolType; }
+    // Quits and returns to the pick tool.
+    void finish();
+    void callQuit();
+
+    // The shared pointer state.
+    enum DragState { Pressed = 0, Clicked = 1, Dragging = 2 };
+    static QPointF pressPoint();
+    static QPointF currentPoint();
+    static QPointF previousPoint();
+    static void pressPoint(QPointF& out);
+    static void currentPoint(QPointF& out);
+    static void previousPoint(QPointF& out);
+    static int dragState();
+    static bool isLeftPressed();
+    static void setCurrentPoint(const QPointF& point);
+    // Sets the press point and the previous point.
+    static void setPressPoint(const QPointF& point);
+    static void setPreviousPoint(const QPointF& point);
+
+    static void recordPress(QGraphicsSceneMouseEvent* event, Scene* scene);
+    static void recordMove(QGraphicsSceneMouseEvent* event, Scene* scene);
+    static void recordRelease(QGraphicsSceneMouseEvent* event, Scene* scene);
+    static void recordDoubleClick(QGraphicsSceneMouseEvent* event, Scene* scene);
+
+    // The event's scene position as the tools see it.
+    static QPointF scenePosition(QGraphicsSceneMouseEvent* event, Scene* scene);
+    // The normalised rectangle of the press and current points.
+    static QRectF dragRect();
+    static float dragDistance();
+    static void addItemShown(QGraphicsScene* scene, QGraphicsItem* item);
+    static void removeItemHidden(QGraphicsItem* item);
+
+private:
+    int m_toolType;
+};
+
+bool isSnapGridEnabled();
+void setSnapGridEnabled(bool on);
+bool shouldSnap();
+// The square centred on the press point whose half side is the drag distance.
+QRectF circleRectFromDrag();
+// The cursor of a tool: an arrow for the pick tool, pictures of the theme for the others.
+QCursor cursorForTool(int type);
+// A cursor from a picture of the theme's image folder, hot spot at its centre; an arrow when the
+// picture cannot be read.
+QCursor themeCursor(const QString& file);

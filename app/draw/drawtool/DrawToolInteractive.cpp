@@ -1,0 +1,133 @@
+#include "draw/drawtool/DrawToolInteractive.h"
+
+#include "draw/doc/Scene.h"
+#include "draw/drawtool/DrawTool.h"
+
+#include <QGraphicsSceneMouseEvent>
+
+DrawToolInteractive* DrawToolInteractive::instance()
+{
+    static DrawToolInteractive* registry = new DrawToolInteractive;
+    return registry;
+}
+
+DrawToolInteractive::DrawToolInteractive()
+{
+    // Views and windows may follow tool changes through queued connections.
+    qRegisterMetaType<ToolType>("ToolType");
+}
+
+DrawToolInteractive::~DrawToolInteractive()
+{
+    qDeleteAll(m_tools);
+    m_tools.clear();
+}
+
+void DrawToolInteractive::registerTool(DrawTool* tool)
+{
+    if (!tool || this->tool(tool->toolType()))
+        return;
+    m_tools.append(tool);
+}
+
+DrawTool* DrawToolInteractive::tool(int type) const
+{
+    for (DrawTool* t : m_tools)
+        if (t->toolType() == type)
+            return t;
+    return nullptr;
+}
+
+DrawTool* DrawToolInteractive::currentTool() const
+{
+    return tool(m_current);
+}
+
+void DrawToolInteractive::setTool(int type)
+{
+    if (type == m_current)
+        return;
+    DrawTool* old = currentTool();
+    // Entering the material tool leaves the old tool's state and items in place.
+    if (old && type != 22)
+        old->quit();
+    m_current = type;
+    if (type == 2) {
+        m_nodeEditing = true;
+        emit signal_nodeEdit_changed(true);
+    } else if (m_nodeEditing) {
+        m_nodeEditing = false;
+        emit signal_nodeEdit_changed(false);
+    }
+    // The new tool is activated on the current document's scene, which the main window's
+    // document dock provides; without a current document nothing is activated and the tool starts
+    // with the next event in a scene.
+    emit signal_tool_changed(type);
+}
+
+bool DrawToolInteractive::canDispatch(Scene* scene) const
+{
+    return currentTool() && scene && scene->view();
+}
+
+void DrawToolInteractive::mousePress(QGraphicsSceneMouseEvent* event, Scene* scene)
+{
+    if (!canDispatch(scene))
+        return;
+    DrawTool::recordPress(event, scene);
+    currentTool()->mousePressEvent(event, scene);
+}
+
+void DrawToolInteractive::mouseMove(QGraphicsSceneMouseEvent* event, Scene* scene)
+{
+    const QPointF raw = event->scenePos();
+    if (!canDispatch(scene))
+        return;
+    DrawTool::recordMove(event, scene);
+    currentTool()->mouseMoveEvent(event, scene);
+    storeMousePosition(DrawTool::currentPoint());
+    emit signal_mousePositionChanged(raw);
+}
+
+void DrawToolInteractive::mouseRelease(QGraphicsSceneMouseEvent* event, Scene* scene)
+{
+    if (!canDispatch(scene))
+        return;
+    DrawTool::recordRelease(event, scene);
+    currentTool()->mouseReleaseEvent(event, scene);
+}
+
+void DrawToolInteractive::mouseDoubleClick(QGraphicsSceneMouseEvent* event, Scene* scene)
+{
+    if (!canDispatch(scene))
+        return;
+    DrawTool::recordDoubleClick(event, scene);
+    currentTool()->mouseDoubleClickEvent(event, scene);
+}
+
+void DrawToolInteractive::sceneClosing(Scene* scene)
+{
+    DrawTool* current = currentTool();
+    if (current && scene && scene->view())
+        current->sceneClosing(scene);
+}
+
+void DrawToolInteractive::setNodeEditMask(int mask)
+{
+    emit signal_nodeEditMask_changed(mask);
+}
+
+void DrawToolInteractive::storeMousePosition(const QPointF& point)
+{
+    DrawTool::setPreviousPoint(point);
+}
+
+bool DrawToolInteractive::snapGrid() const
+{
+    return isSnapGridEnabled();
+}
+
+void DrawToolInteractive::setSnapGrid(bool on)
+{
+    setSnapGridEnabled(on);
+}
