@@ -1,9 +1,11 @@
 // Canvas adornments and the object-list row on real widgets: the axis direction marker's
-// painting; the row's pictures, name, selection look and toggles.
+// painting; the zoom label's steps and menu; the row's pictures, name, selection look and toggles.
 
 #include "TestEnvironment.h"
 
 #include "customUi/AxisDirection.h"
+#include "customUi/CAction.h"
+#include "customUi/ImageZoomComponent.h"
 #include "customUi/IObjListRowHandler.h"
 #include "customUi/ShapeItemWidget.h"
 #include "Utils/ostrivaneapi.h"
@@ -12,6 +14,9 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +78,9 @@ class TestAdornments : public QObject {
 private slots:
     void axisDirection_data();
     void axisDirection();
+    void zoomSteps_data();
+    void zoomSteps();
+    void zoomMenuOpensOnLeftPressOnly();
     void rowSelectionSwitchesPictures();
     void rowStatesCallNothing();
     void rowTogglesCallTheObjectList();
@@ -127,6 +135,94 @@ void TestAdornments::axisDirection()
     }
     QVERIFY(opaque > 10);
     QCOMPARE(matching, opaque);
+}
+
+void TestAdornments::zoomSteps_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("emits");
+    QTest::addColumn<float>("factor");
+    QTest::newRow("0: the fit scale") << QVariant(0) << true << 0.37f;
+    QTest::newRow("1: actual size") << QVariant(1) << true << 1.0f;
+    QTest::newRow("2: 25 %") << QVariant(2) << true << 0.25f;
+    QTest::newRow("7: 175 %") << QVariant(7) << true << 1.75f;
+    QTest::newRow("9: 300 %") << QVariant(9) << true << 3.0f;
+    QTest::newRow("16: 1000 %") << QVariant(16) << true << 10.0f;
+    QTest::newRow("17: 1") << QVariant(17) << true << 1.0f;
+    QTest::newRow("negative: 1") << QVariant(-4) << true << 1.0f;
+    QTest::newRow("no value: nothing") << QVariant() << false << 0.0f;
+}
+
+void TestAdornments::zoomSteps()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, emits);
+    QFETCH(float, factor);
+    ImageZoomComponent zoom;
+    QCOMPARE(zoom.objectName(), QStringLiteral("ImageZoomComponent"));
+    zoom.setFitScale(0.37f);
+    QSignalSpy zoomed(&zoom, &ImageZoomComponent::signal_zoomAct);
+    CAction* action = ImageZoomComponent::addZoomAction(
+        zoom.zoomMenu(), {QString(), QStringLiteral("Step"), QStringLiteral("Tip"), 0}, &zoom, SLOT(slot_drawTool()));
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("Step"));
+    QCOMPARE(action->toolTip(), QStringLiteral("Tip"));
+    QVERIFY(zoom.zoomMenu()->actions().contains(action));
+    action->setValue(value);
+    action->trigger();
+    QCOMPARE(zoomed.count(), emits ? 1 : 0);
+    if (emits)
+        QCOMPARE(zoomed.at(0).at(0).toFloat(), factor);
+    // A call that no action sent does nothing.
+    zoom.slot_drawTool();
+    QCOMPARE(zoomed.count(), emits ? 1 : 0);
+}
+
+void TestAdornments::zoomMenuOpensOnLeftPressOnly()
+{
+    QWidget window;
+    window.setGeometry(100, 100, 400, 200);
+    auto* zoom = new ImageZoomComponent(&window);
+    zoom->setGeometry(150, 120, 80, 24);
+    zoom->setText(QStringLiteral("100%"));
+    const QStringList texts{"Fit Size", "Actual Size(100%)", "25%", "50%"};
+    for (int i = 0; i < texts.size(); ++i)
+        ImageZoomComponent::addZoomAction(zoom->zoomMenu(), {QString(), texts[i], QString(), i}, zoom, SLOT(slot_drawTool()));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // A right press opens nothing.
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            opened = true;
+            popup->close();
+        }
+    });
+    QTest::mousePress(zoom, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::qWait(20);
+    QVERIFY(!opened);
+
+    // A left press opens the menu centred on the text, its bottom edge on the text's centre; the
+    // chosen step is reported.
+    const QRect textRect = QFontMetrics(zoom->font()).boundingRect(zoom->text());
+    const QPoint anchor = zoom->mapToGlobal(textRect.center());
+    QRect shownAt;
+    QSignalSpy zoomed(zoom, &ImageZoomComponent::signal_zoomAct);
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        shownAt = menu->geometry();
+        menu->setActiveAction(menu->actions().at(3));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mousePress(zoom, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QVERIFY(shownAt.isValid());
+    const QSize hint = zoom->zoomMenu()->sizeHint();
+    QCOMPARE(shownAt.topLeft(), anchor - QPoint(hint.width() / 2, hint.height()));
+    QCOMPARE(zoomed.count(), 1);
+    QCOMPARE(zoomed.at(0).at(0).toFloat(), 0.5f);
 }
 
 void TestAdornments::rowSelectionSwitchesPictures()
