@@ -2,6 +2,165 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>CFileDialog</name>
+    <message>
+        <source>文件管理系统</source>
+        <translation>Document management system</translation>
+    </message>
+    <message>
+        <source>存储设备</source>
+        <translation>Storage devices</translation>
+    </message>
+    <message>
+        <source>文件列表</source>
+        <translation>File list</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>文件类型</source>
+        <translation>File type</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Cannot copy parent folder to child folder</source>
+        <translation>Cannot copy parent folder to child folder</translation>
+    </message>
+    <message>
+        <source>User data</source>
+        <translation>User data</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Plugin</source>
+        <translation>Plugin</translation>
+    </message>
+    <message>
+        <source>Documents</source>
+        <translation>Documents</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>File manage</source>
+        <translation>File management</translation>
+    </message>
+    <message>
+        <source>File dialog</source>
+        <translation>File dialog</translation>
+    </message>
+    <message>
+        <source>File is not existed</source>
+        <translation>File is not existed</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>New folder</source>
+        <translation>New folder</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>Please wait for the copy file to complete</source>
+        <translation>Please wait for the copy file to complete</translation>
+    </message>
+    <message>
+        <source>Copy file</source>
+        <translation>Copy file</translation>
+    </message>
+    <message>
+        <source>Sure to remove selected files?</source>
+        <translation>Sure to remove selected files?</translation>
+    </message>
+    <message>
+        <source>Remove file faild, continue?</source>
+        <translation>Remove file faild, continue?</translation>
+    </message>
+    <message>
+        <source>Invalid file name</source>
+        <translation>Invalid file name</translation>
+    </message>
+    <message>
+        <source>Rename failed</source>
+        <translation>Rename failed</translation>
+    </message>
+    <message>
+        <source>Failed to create folder</source>
+        <translation>Failed to create folder</translation>
+    </message>
+    <message>
+        <source>The file already exists, do you want to overwrite it?</source>
+        <translation>The file already exists, do you want to overwrite it?</translation>
+    </message>
+    <message>
+        <source>Copy file failed,continue?</source>
+        <translation>Copy file failed, continue?</translation>
+    </message>
+    <message>
+        <source>Failed to delete the original file,continue?</source>
+        <translation>Failed to delete the original file, continue?</translation>
+    </message>
+    <message>
+        <source>Failed to copy folder</source>
+        <translation>Failed to copy folder</translation>
+    </message>
+    <message>
+        <source>Failed to copy file</source>
+        <translation>Failed to copy file</translation>
+    </message>
+</context>
+<context>
     <name>CGpoRadioButton</name>
     <message>
         <source>Open</source>
@@ -52,6 +211,29 @@
     <message>
         <source>确认</source>
         <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>FilePreviewDialog</name>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Look in</source>
+        <translation>Look in</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>File type</source>
+        <translation>File type</translation>
     </message>
 </context>
 <context>
