@@ -799,7 +799,8 @@ void CFileDialog::on_btn_yes_clicked()
         return;
     }
     // Opening needs existing files; the folder itself (an empty name) is no file to open.
-    for (const QString& r : qAsConst(m_results)) {
+    const QStringList results = m_results;
+    for (const QString& r : results) {
         if (!QFileInfo(r).isFile()) {
             m_results.clear();
             CMessageBox::show(this, QStringLiteral("%1:%2").arg(tr("File is not existed"), r),
