@@ -5,7 +5,8 @@
 // 2. The job of that filled text: job preparation (the shape's marking geometry and the job
 //    builder) in marked segments per second.
 // 3. A 50 x 50 array of a filled text, first as the shape's own array, then as 2,500 separate
-//    shapes: job preparation in marked segments per second, the hatch made once per shape.
+//    shapes: job preparation in marked segments per second, the hatch made again for every shape
+//    (and once more with the texts laid out again as well).
 // Without an installed font a field of stars stands in for the text.
 
 #include "mark/Job.h"
@@ -213,11 +214,21 @@ int main(int argc, char** argv)
         c->translate((i % side) * 8.0, (i / side) * 5.0);
         copies.push_back(c);
     }
+    FillParam smallOther = small;
+    smallOther.layers[0].setSpace(small.layers[0].space * (1.0 + 1e-12));
+    bool flipped = false;
     const double copyMs = timeJobs(copies, runs, [&] {
+        flipped = !flipped;
+        for (const ShapePtr& c : copies)
+            c->changeFillParam(flipped ? smallOther : small);
+    }, marks);
+    std::printf("array %d x %d (separate shapes, each hatched again): %zu marked segments, median %.1f ms -> %.2f M segments/s\n",
+                side, side, marks, copyMs, marks / copyMs / 1000.0);
+    const double coldMs = timeJobs(copies, runs, [&] {
         for (const ShapePtr& c : copies)
             c->setFillPathDirty(true);
     }, marks);
-    std::printf("array %d x %d (separate shapes, each hatched): %zu marked segments, median %.1f ms -> %.2f M segments/s\n",
-                side, side, marks, copyMs, marks / copyMs / 1000.0);
+    std::printf("array %d x %d (separate shapes, texts laid out again too): median %.1f ms -> %.2f M segments/s\n", side,
+                side, coldMs, marks / coldMs / 1000.0);
     return 0;
 }
