@@ -11,6 +11,7 @@
 #include "zurDI/ZurDirMgr.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
@@ -648,4 +649,21 @@ void setScaledMinimumSize(QWidget* w, const QSize& s)
 void setScaledFixedSize(QWidget* w, const QSize& s)
 {
     w->setFixedSize(scaleSizeByScreen(s));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window style sheets
+
+QString readStyleFile(const QString& name)
+{
+    QFile file(QStringLiteral("%1/%2.qss").arg(UserPermission::qssPath(), name));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+void CUiPropertyObj::applyStyleSheet(QWidget* w) const
+{
+    static const QString common = readStyleFile(QStringLiteral("main"));
+    w->setStyleSheet(common + readStyleFile(m_styleName));
 }

@@ -23,9 +23,17 @@ public:
     void setStyleName(const QString& name) { m_styleName = name; }
     QString styleName() const { return m_styleName; }
 
+    // Sets w's style sheet to the common sheet "main" followed directly by the sheet named
+    // styleName(). The common text is read once per process, at the first call.
+    void applyStyleSheet(QWidget* w) const;
+
 private:
     QString m_styleName;
 };
+
+// The text of "<style-sheet folder>/<name>.qss" (the folder given to UserPermission::init),
+// decoded as UTF-8; empty when the file is missing or unreadable.
+QString readStyleFile(const QString& name);
 
 // One right of a user: the permission key (1 to 12) and whether it is granted.
 struct PermissionItem {

@@ -1,0 +1,6 @@
+#include "customUi/CCheckBox.h"
+
+CCheckBox::CCheckBox(QWidget* parent)
+    : QCheckBox(parent)
+{
+}

@@ -1,0 +1,11 @@
+#include "customUi/CGroupBox.h"
+
+CGroupBox::CGroupBox(QWidget* parent)
+    : QGroupBox(parent)
+{
+}
+
+void CGroupBox::initStyle(QWidget* box)
+{
+    Q_UNUSED(box);
+}

@@ -1,0 +1,6 @@
+#include "customUi/CPushButton.h"
+
+CPushButton::CPushButton(QWidget* parent)
+    : QPushButton(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "customUi/CRadioButton.h"
+
+CRadioButton::CRadioButton(QWidget* parent)
+    : QRadioButton(parent)
+{
+}

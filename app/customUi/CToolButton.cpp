@@ -1,0 +1,6 @@
+#include "customUi/CToolButton.h"
+
+CToolButton::CToolButton(QWidget* parent)
+    : QToolButton(parent)
+{
+}

@@ -1,0 +1,262 @@
+// Background work behind the wait dialog: results, the dialog's lifetime and the worker's.
+#include "CApp.h"
+#include "customUi/CMessageBox.h"
+#include "customUi/WaitingDialog.h"
+#include "customUi/Worker.h"
+
+#include "TestEnvironment.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Installs an answer hook for the life of the fixture.
+struct ScriptedAnswers {
+    explicit ScriptedAnswers(std::function<int(const BoxRequest&)> answer)
+    {
+        CMessageBox::setAnswerHookForTests(std::move(answer));
+    }
+    ~ScriptedAnswers() { CMessageBox::setAnswerHookForTests({}); }
+};
+
+// Every message the program writes while the test runs, chained to the test log's handler.
+QStringList& messages()
+{
+    static QStringList list;
+    return list;
+}
+QtMessageHandler s_testLog = nullptr;
+void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.startsWith(QLatin1String("This plugin does not support")))
+        return; // the offscreen platform says this for every dialog it shows
+    messages() << text;
+    s_testLog(type, context, text);
+}
+
+int answerAfter(QSemaphore* gate, int value)
+{
+    gate->acquire();
+    QThread::msleep(200);
+    return value;
+}
+
+int fortyTwo()
+{
+    return 42;
+}
+
+QString joined(QString a, int b, QList<int> list)
+{
+    a += QString::number(b);
+    for (int v : list)
+        a += QLatin1Char(',') + QString::number(v);
+    list.clear(); // changes the function's own copy only
+    return a;
+}
+
+int askTheUser(QString question)
+{
+    return CMessageBox::show(nullptr, question, CMessageBox::titleAsk(), CMessageBox::Yes | CMessageBox::Cancel);
+}
+
+} // namespace
+
+#if defined(__SANITIZE_THREAD__)
+// Qt is not built with ThreadSanitizer: its locks are futexes it cannot see, so Qt's own traffic
+// (posted-event queues, thread bookkeeping) would read as races. Calls made from inside Qt are
+// therefore not checked; our code orders its cross-thread data with locks the sanitizer sees.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libQt5Core.so.5\n"
+           "called_from_lib:libQt5Gui.so.5\n"
+           "called_from_lib:libQt5Widgets.so.5\n"
+           "called_from_lib:libQt5Test.so.5\n";
+}
+#endif
+
+class TstWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { s_testLog = qInstallMessageHandler(recordMessage); }
+    void cleanupTestCase() { qInstallMessageHandler(s_testLog); }
+    void init() { messages().clear(); }
+
+    // Escape and close are swallowed while the worker runs; the dialog ends with the worker, and
+    // execWorker returns only after the thread has left run().
+    void escapeDoesNotEndRunningWork()
+    {
+        QSemaphore gate;
+        bool visibleAfterEscape = false;
+        bool visibleAfterClose = false;
+        bool workerRunning = false;
+        int hookCalls = 0;
+        ScriptedAnswers hook([&](const BoxRequest& r) {
+            ++hookCalls;
+            QTest::keyClick(r.box, Qt::Key_Escape);
+            visibleAfterEscape = r.box->isVisible();
+            r.box->close();
+            visibleAfterClose = r.box->isVisible();
+            workerRunning = !gate.available();
+            gate.release(); // the work goes on for 200 ms from here
+            return 0;       // Escape once more
+        });
+
+        bool finishedOnReturn = false;
+        {
+            Worker<int, QSemaphore*, int> worker;
+            worker.setFunction(&answerAfter, &gate, 42);
+            QCOMPARE(WaitingDialog::execWorker(&worker, QString(), WaitingDialog::trWaiting(), nullptr), 1);
+            finishedOnReturn = worker.isFinished();
+            QCOMPARE(worker.result(), 42);
+        } // the worker is destroyed here, right after execWorker
+        QCOMPARE(hookCalls, 1);
+        QVERIFY(workerRunning);
+        QVERIFY(visibleAfterEscape);
+        QVERIFY(visibleAfterClose);
+        QVERIFY(finishedOnReturn);
+        for (const QString& m : messages())
+            QVERIFY2(!m.contains(QLatin1String("Destroyed while thread")), qPrintable(m));
+    }
+
+    void immediateWork()
+    {
+        Worker<int> worker;
+        worker.setFunction(&fortyTwo);
+        QCOMPARE(WaitingDialog::execWorker(&worker, QString(), QString(), nullptr), 1);
+        QVERIFY(worker.isFinished());
+        QCOMPARE(worker.result(), 42);
+    }
+
+    void workerWithoutFunctionGivesDefaultResult()
+    {
+        Worker<int, int> worker;
+        QCOMPARE(worker.result(), 0);
+        QCOMPARE(WaitingDialog::execWorker(&worker, QString(), QString(), nullptr), 1);
+        QCOMPARE(worker.result(), 0);
+    }
+
+    void argumentsAreCopies()
+    {
+        QString text = QStringLiteral("n");
+        QList<int> list{1, 2};
+        Worker<QString, QString, int, QList<int>> worker;
+        worker.setFunction(&joined, text, 7, list);
+        text = QStringLiteral("changed after setFunction");
+        list.clear();
+        WaitingDialog::execWorker(&worker, QString(), QString(), nullptr);
+        QCOMPARE(worker.result(), QStringLiteral("n7,1,2"));
+        // A lambda works as well as a plain function.
+        Worker<int, int> square;
+        square.setFunction([](int v) { return v * v; }, 9);
+        WaitingDialog::execWorker(&square, QString(), QString(), nullptr);
+        QCOMPARE(square.result(), 81);
+    }
+
+    void messageTitleAndForm_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty message keeps the form text") << QString() << QStringLiteral("正在执行中");
+        QTest::newRow("message") << QStringLiteral("Copying files") << QStringLiteral("Copying files");
+    }
+
+    void messageTitleAndForm()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+
+        QSemaphore gate;
+        BoxRequest seen;
+        bool busyBar = false;
+        bool noCloseButton = false;
+        ScriptedAnswers hook([&](const BoxRequest& r) {
+            seen = r;
+            const auto* bar = r.box->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+            busyBar = bar && bar->maximum() == 0 && !bar->isTextVisible();
+            noCloseButton = !(r.box->windowFlags() & Qt::WindowCloseButtonHint)
+                            && (r.box->windowFlags() & Qt::Tool) == Qt::Tool;
+            gate.release();
+            return 1; // no button to press: nothing happens
+        });
+        Worker<int, QSemaphore*, int> worker;
+        worker.setFunction(&answerAfter, &gate, 5);
+        QCOMPARE(WaitingDialog::execWorker(&worker, message, QStringLiteral("Busy"), nullptr), 1);
+        QCOMPARE(seen.kind, BoxRequest::Wait);
+        QCOMPARE(seen.text, shown);
+        QCOMPARE(seen.title, QStringLiteral("Busy"));
+        QVERIFY(busyBar);
+        QVERIFY(noCloseButton);
+        QCOMPARE(worker.result(), 5);
+    }
+
+    void twoRunsInSequence()
+    {
+        std::vector<QDialog*> dialogs;
+        QSemaphore gate;
+        ScriptedAnswers hook([&](const BoxRequest& r) {
+            dialogs.push_back(r.box);
+            gate.release();
+            return 1;
+        });
+        Worker<int, QSemaphore*, int> first;
+        first.setFunction(&answerAfter, &gate, 1);
+        Worker<int, QSemaphore*, int> second;
+        second.setFunction(&answerAfter, &gate, 2);
+        QCOMPARE(WaitingDialog::execWorker(&first, QStringLiteral("one"), QString(), nullptr), 1);
+        QVERIFY(first.isFinished());
+        QVERIFY(!second.isRunning() && !second.isFinished());
+        QCOMPARE(WaitingDialog::execWorker(&second, QStringLiteral("two"), QString(), nullptr), 1);
+        QCOMPARE(first.result(), 1);
+        QCOMPARE(second.result(), 2);
+        QCOMPARE(dialogs.size(), size_t(2));
+    }
+
+    // The work may ask the user: the box comes up over the wait dialog and the work goes on with
+    // the pressed button's code.
+    void workAsksTheUser()
+    {
+        bool waitDialogUnderneath = false;
+        QThread* askedFrom = nullptr;
+        ScriptedAnswers hook([&](const BoxRequest& r) {
+            if (r.kind == BoxRequest::Wait)
+                return 1;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                waitDialogUnderneath |= qobject_cast<WaitingDialog*>(w) && w->isVisible();
+            askedFrom = QThread::currentThread();
+            return int(CMessageBox::Cancel);
+        });
+        Worker<int, QString> worker;
+        worker.setFunction(&askTheUser, QStringLiteral("Overwrite?"));
+        QCOMPARE(WaitingDialog::execWorker(&worker, QString(), WaitingDialog::trWaiting(), nullptr), 1);
+        QCOMPARE(worker.result(), int(CMessageBox::Cancel));
+        QVERIFY(waitDialogUnderneath);
+        QCOMPARE(askedFrom, qApp->thread());
+    }
+
+    void titles()
+    {
+        QCOMPARE(WaitingDialog::trWaiting(), QStringLiteral("Waiting"));
+        QCOMPARE(WaitingDialog::trPleaseWait(), QStringLiteral("Please wait for completion"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    CApp app(argc, argv);
+    TstWorker test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_worker.moc"
