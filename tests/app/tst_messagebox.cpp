@@ -84,7 +84,7 @@ void runOffGuiThreads(int n, const std::function<void(int)>& f)
         threads.emplace_back([&, i] {
             f(i);
             if (--running == 0)
-                QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
         });
     }
     QTimer::singleShot(120000, &loop, [&loop] { loop.quit(); });

@@ -5,6 +5,7 @@
 #include "utils/ErrorHandle.h"
 #include "zurDI/ZurDirMgr.h"
 
+#include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -21,21 +22,7 @@ namespace {
 
 using KeyData = ShortKeyMgr::KeyData;
 
-class ScriptedHandler {
-public:
-    explicit ScriptedHandler(int answer = utils::ErrorHandle::RespContinue)
-    {
-        utils::ErrorHandle::instance()->setPolicy([this, answer](SdkError code, int flags) {
-            codes.push_back(code);
-            flagList.push_back(flags);
-            return answer;
-        });
-    }
-    ~ScriptedHandler() { utils::ErrorHandle::instance()->setPolicy({}); }
-
-    std::vector<SdkError> codes;
-    std::vector<int> flagList;
-};
+using ScriptedHandler = quorix::test::ScriptedErrorHandler;
 
 QString shortkeyFile()
 {

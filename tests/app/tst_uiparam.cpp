@@ -4,6 +4,7 @@
 #include "utils/Json.h"
 #include "zurDI/ZurDirMgr.h"
 
+#include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -19,22 +20,7 @@
 
 namespace {
 
-// Records what the error handler is asked and answers as told.
-class ScriptedHandler {
-public:
-    explicit ScriptedHandler(int answer = utils::ErrorHandle::RespContinue)
-    {
-        utils::ErrorHandle::instance()->setPolicy([this, answer](SdkError code, int flags) {
-            codes.push_back(code);
-            flagList.push_back(flags);
-            return answer;
-        });
-    }
-    ~ScriptedHandler() { utils::ErrorHandle::instance()->setPolicy({}); }
-
-    std::vector<SdkError> codes;
-    std::vector<int> flagList;
-};
+using ScriptedHandler = quorix::test::ScriptedErrorHandler;
 
 QString configFile(const char* name)
 {

@@ -7,6 +7,7 @@
 #include "utils/ErrorHandle.h"
 #include "zurDI/ZurDirMgr.h"
 
+#include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
 
 #include <QDialogButtonBox>
@@ -22,21 +23,7 @@
 
 namespace {
 
-class ScriptedHandler {
-public:
-    explicit ScriptedHandler(int answer = utils::ErrorHandle::RespContinue)
-    {
-        utils::ErrorHandle::instance()->setPolicy([this, answer](SdkError code, int flags) {
-            codes.push_back(code);
-            flagList.push_back(flags);
-            return answer;
-        });
-    }
-    ~ScriptedHandler() { utils::ErrorHandle::instance()->setPolicy({}); }
-
-    std::vector<SdkError> codes;
-    std::vector<int> flagList;
-};
+using ScriptedHandler = quorix::test::ScriptedErrorHandler;
 
 QString userFile()
 {

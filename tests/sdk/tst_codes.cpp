@@ -187,6 +187,7 @@ void TstCodes::matrixCodesDecode_data()
                                     << int(F::DataMatrix) << true;
     QTest::newRow("Aztec") << 92 << "Aztec quorix" << "Aztec quorix" << int(F::Aztec) << false;
     QTest::newRow("PDF417") << 55 << "PDF417 quorix" << "PDF417 quorix" << int(F::PDF417) << false;
+    QTest::newRow("MaxiCode") << 57 << "MAXICODE 2026" << "MAXICODE 2026" << int(F::MaxiCode) << false;
     QTest::newRow("HIBC QR") << 104 << "A123BJC5D6E71" << "+A123BJC5D6E71G" << int(F::QRCode) << false;
 }
 
@@ -204,7 +205,10 @@ void TstCodes::matrixCodesDecode()
     code.setGSBrackets(true);
     QCOMPARE(code.changeModuleWidth(0.5), kErrSuccess);
     QCOMPARE(code.generateLogicPath(), kErrSuccess);
-    const ZXing::Result r = decode(render(code.getLogicPath(), 6.0 / 0.5, false, 0.5));
+    const QImage img = render(code.getLogicPath(), 6.0 / 0.5, false, 0.5);
+    // MaxiCode is read from a pure picture only (no finder search in this decoder): the white
+    // margin of the render (72 px here) is cut down to two pixels.
+    const ZXing::Result r = decode(type == 57 ? img.copy(70, 70, img.width() - 140, img.height() - 140) : img, type == 57);
     QCOMPARE(decodedText(r), expected);
     QCOMPARE(int(r.format()), format);
 }

@@ -1,6 +1,7 @@
 // Device parameter records, their JSON (controller copy and parameter files) and the parameter
 // manager with its files.
 
+#include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
 #include "executor/CalibFunc.h"
 #include "param/DeviceRecords.h"
@@ -250,19 +251,7 @@ QJsonObject withValue(QJsonObject doc, const QStringList& path, const QJsonValue
     return doc;
 }
 
-// Installs an error policy for one test and records what it was asked.
-class PolicyGuard {
-public:
-    explicit PolicyGuard(int answer)
-    {
-        utils::ErrorHandle::instance()->setPolicy([this, answer](SdkError code, int) {
-            codes.push_back(code);
-            return answer;
-        });
-    }
-    ~PolicyGuard() { utils::ErrorHandle::instance()->setPolicy(nullptr); }
-    std::vector<SdkError> codes;
-};
+using PolicyGuard = quorix::test::ScriptedErrorHandler;
 
 // A parameter set whose values all differ from the defaults.
 ZurParam customParam()

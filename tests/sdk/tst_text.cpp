@@ -1,9 +1,12 @@
 // Fonts and texts: the installed font list, single-line fonts, text outlines against Qt's own text
 // path, layout settings, empty and missing fonts, variable content and document records.
 
+#include "dataSource/DataSourceEntityList.h"
+#include "dataSource/Sources.h"
 #include "shape/Fonts.h"
 #include "shape/ShapeMgr.h"
 #include "shape/TextEntity.h"
+#include "zurDI/ZurDoc.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +81,7 @@ private slots:
     void emptyTextAndMissingFont();
     void unreadableFontGivesClearError();
     void variableContentThroughResolver();
+    void variableContentInADocument();
     void recordsRoundTrip();
     void copiesAndAssignment();
 
@@ -431,13 +435,20 @@ void TstText::variableContentThroughResolver()
     const double fixedWidth = t.getRange().width();
     QCOMPARE(t.getShowContent(), std::wstring(L"FIXED"));
 
-    std::wstring value = L"1";
-    t.setContentResolver([&value](const std::vector<std::string>& ids) {
-        std::wstring out;
-        for (size_t i = 0; i < ids.size(); ++i)
-            out += value;
-        return out;
-    });
+    // A holder whose every source gives the same value.
+    struct Holder : DataSourceResolver {
+        std::wstring value = L"1";
+        std::wstring resolve(const std::vector<std::string>& ids) const override
+        {
+            std::wstring out;
+            for (size_t i = 0; i < ids.size(); ++i)
+                out += value;
+            return out;
+        }
+    };
+    auto holder = std::make_shared<Holder>();
+    std::wstring& value = holder->value;
+    t.setDataSourceResolver(holder);
     // Sources off, or no ids: the stored content.
     QCOMPARE(t.getShowContent(), std::wstring(L"FIXED"));
     t.changeEnableDataSource(true);
@@ -452,10 +463,56 @@ void TstText::variableContentThroughResolver()
     value = L"1234";
     QVERIFY(t.getRange().width() > 3.0 * w11);
 
-    // Copies do not take the holder's resolver.
+    // Copies do not take the holder's resolver; a holder that is gone leaves the stored content.
     auto copy = std::static_pointer_cast<TextEntity>(t.clone(false));
-    QVERIFY(!copy->hasContentResolver());
+    QVERIFY(!copy->dataSourceResolver());
     QCOMPARE(copy->getShowContent(), std::wstring(L"FIXED"));
+    TextEntity assigned("a", L"OTHER");
+    assigned = *copy;
+    QVERIFY(!assigned.dataSourceResolver());
+    *copy = t;
+    QVERIFY(!copy->dataSourceResolver());
+    holder.reset();
+    QCOMPARE(t.getShowContent(), std::wstring(L"FIXED"));
+}
+
+void TstText::variableContentInADocument()
+{
+    auto doc = std::make_shared<ZurDoc>();
+    auto text = std::make_shared<TextEntity>("t", L"typed");
+    text->changeTextParam(styled(dejaVu(), 5.0f));
+    QCOMPARE(doc->addShape({text}), kErrSuccess);
+
+    auto prefix = std::make_shared<FixedDataEntity>();
+    FixedDataParam fp;
+    fp.text = L"SN-";
+    prefix->changeParam(fp);
+    auto serial = std::make_shared<SequenceDataEntity>();
+    SequenceDataParam sp = serial->getParam();
+    sp.startIndex = sp.currentIndex = 7;
+    sp.endIndex = 100;
+    sp.leadZero = false;
+    serial->changeParam(sp);
+    DataSourceEntityList list;
+    list.append(prefix->uuid(), prefix);
+    list.append(serial->uuid(), serial);
+
+    // As the property page commits it: a clone with the ids and the sources, one edit.
+    auto edited = std::static_pointer_cast<TextEntity>(text->clone(true));
+    edited->changeDataSources(list.getDsIdList());
+    edited->changeEnableDataSource(true);
+    QCOMPARE(doc->editShape({text}, edited, list), kErrSuccess);
+    QCOMPARE(text->getShowContent(), std::wstring(L"SN-7"));
+    QCOMPARE(text->getContent(), std::wstring(L"typed"));
+    const double before = text->getRange().width();
+
+    QCOMPARE(doc->sequenceStepNext({text}, 5), kErrSuccess);
+    QCOMPARE(text->getShowContent(), std::wstring(L"SN-12"));
+    QVERIFY(text->getRange().width() > before); // one digit more
+
+    // Removed from the document: the stored content again.
+    QCOMPARE(doc->delShape({text}), kErrSuccess);
+    QCOMPARE(text->getShowContent(), std::wstring(L"typed"));
 }
 
 void TstText::recordsRoundTrip()

@@ -7,7 +7,6 @@
 #include "dataSource/SourceParams.h"
 
 #include <QByteArray>
-#include <QString>
 
 #include <atomic>
 #include <functional>
@@ -16,7 +15,6 @@
 #include <string>
 #include <vector>
 
-class QIODevice;
 class QSerialPort;
 class QTcpSocket;
 

@@ -3,20 +3,17 @@
 // Shapes with readable content: the common bases of texts and codes, and the text shape.
 
 #include "param/ShapeRecords.h"
+#include "shape/DataSourceResolver.h"
 #include "shape/ShapeEntity.h"
 #include "shape/TextRecords.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
-// A shape whose content is a text that may come from variable-data sources.
-class VeriableEntity : public RealEntity {
+// A shape whose content is a text that may come from variable-data sources. The document that
+// holds it installs itself as the resolver of the source ids (DataSourceReader).
+class VeriableEntity : public RealEntity, public DataSourceReader {
 public:
-    // Turns data-source ids into the text they give now (the document that holds the shape
-    // installs it; see setContentResolver).
-    using ContentResolver = std::function<std::wstring(const std::vector<std::string>& ids)>;
-
     // The stored (typed) content; every index addresses the one content of the shape.
     std::wstring getContent(int index = 0) const override;
     SdkError changeContent(const std::wstring& content, int index = 0) override;
@@ -30,11 +27,6 @@ public:
     // The content shown and marked: with variable content and a resolver, the concatenated values
     // of the sources; otherwise the stored content.
     std::wstring getShowContent() const;
-
-    // Installed by the document that holds the shape, cleared (empty function) when it leaves.
-    // Not copied by clone() or assignment: it belongs to the holder, like the owner.
-    void setContentResolver(ContentResolver resolver);
-    bool hasContentResolver() const { return bool(m_resolver); }
 
 protected:
     using RealEntity::RealEntity;
@@ -50,7 +42,6 @@ protected:
 private:
     std::wstring m_content;
     bool m_enableDataSource = false;
-    ContentResolver m_resolver;
 };
 
 // A readable shape with line layout, path layout and output-to-file settings.

@@ -61,7 +61,7 @@ VeriableEntity::VeriableEntity(ShapeType type, const std::string& name, const st
 }
 
 VeriableEntity::VeriableEntity(const VeriableEntity& other)
-    : RealEntity(other), m_content(other.m_content), m_enableDataSource(other.m_enableDataSource)
+    : RealEntity(other), DataSourceReader(other), m_content(other.m_content), m_enableDataSource(other.m_enableDataSource)
 {
 }
 
@@ -89,15 +89,10 @@ void VeriableEntity::changeEnableDataSource(bool enable)
 
 std::wstring VeriableEntity::getShowContent() const
 {
-    if (hasVariableContent() && m_resolver)
-        return m_resolver(getDataSources());
+    std::wstring resolved;
+    if (hasVariableContent() && resolveDataSources(getDataSources(), resolved))
+        return resolved;
     return m_content;
-}
-
-void VeriableEntity::setContentResolver(ContentResolver resolver)
-{
-    m_resolver = std::move(resolver);
-    setLogicPathDirty();
 }
 
 uint64_t VeriableEntity::localStamp() const
@@ -105,9 +100,10 @@ uint64_t VeriableEntity::localStamp() const
     // The sources' values change between marks without any edit of the shape: the geometry is
     // rebuilt whenever the text they give changes.
     const uint64_t base = RealEntity::localStamp();
-    if (!hasVariableContent() || !m_resolver)
+    std::wstring resolved;
+    if (!hasVariableContent() || !resolveDataSources(getDataSources(), resolved))
         return base;
-    return mixStamp(base, hashWide(getShowContent()));
+    return mixStamp(base, hashWide(resolved));
 }
 
 void VeriableEntity::copyContent(const ShapeEntity& other)
