@@ -1,15 +1,60 @@
 #include "CApp.h"
 
+#include "MesObject.h"
+#include "OEMObject/COEMObject.h"
 #include "OEMObject/IOEMObject.h"
+#include "UiParam.h"
+#include "Utils/ResourceInit.h"
+#include "Utils/ostrivaneapi.h"
+#include "customUi/UiPropertyObj.h"
+#include "draw/drawtool/CreateDrawTools.h"
+#include "platform.h"
+#include "zurDI/ZurClientProcess.h"
+#include "zurDI/ZurDirMgr.h"
+#include "zurDI/ZurFindDev.h"
+#include "zurDI/ZurMetaTypes.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QLoggingCategory>
+#include <QScreen>
+
+#include <atomic>
+#include <cstdio>
+
+Q_LOGGING_CATEGORY(lcApp, "quorix.app")
+
+namespace {
+
+// Written once by initApplication on the GUI thread, read by windows and canvas objects.
+QString s_documentExtension;
+QString s_unnamedDocumentName;
+std::atomic<bool> s_antialiasingOff{false};
+
+constexpr int kProbeTimeoutMs = 500;
+
+} // namespace
 
 CApp::CApp(int& argc, char** argv)
-    : QApplication(argc, argv)
+    : QApplication(argc, argv, QT_VERSION_CHECK(5, 15, 2))
 {
 }
 
 CApp::~CApp()
 {
+    ZurFindDev::instance()->unInit();
     setOemObject(nullptr);
+    // No callback may reach the relay once it is gone: shut the client down first (this waits for
+    // callbacks in flight).
+    if (m_client) {
+        m_client.reset();
+        ZurClientProcess::destroyAll();
+    }
+    delete m_mesObject;
+    m_mesObject = nullptr;
 }
 
 CApp* CApp::instance()
@@ -24,4 +69,168 @@ void CApp::setOemObject(IOEMObject* edition)
     if (m_oemObject)
         m_oemObject->release();
     m_oemObject = edition;
+}
+
+QString CApp::localSocketPath(const QString& name)
+{
+    return platform::runtimeDir() + QLatin1Char('/') + name;
+}
+
+QString CApp::localLockPath(const QString& name)
+{
+    return localSocketPath(name) + QStringLiteral(".lock");
+}
+
+void CApp::initLocalConnection(const QString& name)
+{
+    qCDebug(lcApp) << "CApp::initLocalConnection";
+    m_serverName = name;
+    m_alreadyRunning = false;
+
+    // The lock decides who the instance is; the socket only carries the knock. A lock held by a
+    // live process (even one that is frozen or busy) is never taken away.
+    m_instanceLock = std::make_unique<QLockFile>(localLockPath(name));
+    m_instanceLock->setStaleLockTime(0); // stale only when its owner is gone, never by age
+    bool owner = m_instanceLock->tryLock(0);
+    const QLockFile::LockError lockError = m_instanceLock->error();
+    const bool heldByOther = !owner && lockError == QLockFile::LockFailedError;
+    if (!owner && !heldByOther)
+        qCWarning(lcApp) << "single-instance lock unusable (" << int(lockError) << "); the socket decides alone";
+
+    QLocalSocket socket;
+    bool answered = false;
+    if (!owner) {
+        socket.connectToServer(localSocketPath(name), QIODevice::ReadWrite);
+        answered = socket.waitForConnected(kProbeTimeoutMs);
+    }
+    if (heldByOther || answered) {
+        if (!answered)
+            qCWarning(lcApp) << "the running instance did not answer within" << kProbeTimeoutMs << "ms";
+        std::fprintf(stderr, "%s already running.\n", name.toLocal8Bit().constData());
+        std::fflush(stderr);
+        m_alreadyRunning = true;
+        m_instanceLock.reset();
+        return;
+    }
+    if (!owner)
+        m_instanceLock.reset();
+    newLocalServer();
+    qCDebug(lcApp) << "CApp::initLocalConnection" << " new ";
+}
+
+void CApp::newLocalServer()
+{
+    m_localServer = new QLocalServer(this);
+    qCDebug(lcApp) << "CApp::newLocalServer";
+    connect(m_localServer, &QLocalServer::newConnection, this, &CApp::newLocalConnection);
+    // Only this user may connect; the socket lives in the user's private runtime folder.
+    m_localServer->setSocketOptions(QLocalServer::UserAccessOption);
+    const QString path = localSocketPath(m_serverName);
+    if (!m_localServer->listen(path) && m_localServer->serverError() == QAbstractSocket::AddressInUseError) {
+        // Left by an instance that died; we hold the lock, so the name is ours to clear.
+        QLocalServer::removeServer(path);
+        m_localServer->listen(path);
+    }
+    if (!m_localServer->isListening())
+        qCWarning(lcApp) << "cannot listen on" << path << ":" << m_localServer->errorString();
+}
+
+void CApp::newLocalConnection()
+{
+    qCDebug(lcApp) << "CApp::newLocalConnection";
+    QLocalSocket* socket = m_localServer ? m_localServer->nextPendingConnection() : nullptr;
+    if (!socket)
+        return;
+    // A later start sends nothing; the knock is the message. Closing at once keeps the window
+    // responsive and lets the caller go.
+    socket->abort();
+    socket->deleteLater();
+    std::fprintf(stdout, "emit signalRunAgain\n");
+    std::fflush(stdout);
+    emit signalRunAgain();
+}
+
+CApp* createApplication(int& argc, char** argv)
+{
+    // Chromium inside Qt WebEngine: the second value is the one that stays.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-gpu-blacklist");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--enable-gpu-rasterization --enable-hardware-acceleration");
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+    // Qt::AA_UseOpenGLES selects the ANGLE path of Windows builds; here it would only take desktop
+    // OpenGL away, so it is not set.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+
+    auto* app = new CApp(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quorix"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorix"));
+    quorixInitResources();
+    ZurDirMgr::init();
+
+    const QByteArray code = ostrivane::App_EditionCode().toUtf8();
+    IOEMObject* edition = createOEMObject(code.constData());
+    if (!edition) {
+        // Every window reads the edition without testing for it: an empty code runs as the
+        // generic edition under that (empty) code.
+        qCWarning(lcApp) << "app.ini names no edition; running the generic edition";
+        edition = new COEMObject(code.constData());
+    }
+    app->setOemObject(edition);
+
+    // One argument names a document; arguments() has it decoded from the local encoding.
+    const QStringList args = QCoreApplication::arguments();
+    if (argc == 2 && args.size() >= 2)
+        app->setFileToOpen(args.at(1));
+    return app;
+}
+
+void initApplication()
+{
+    CApp* app = CApp::instance();
+    Q_ASSERT(app);
+
+    app->m_mesObject = new MesObject();
+    app->m_client = ZurClientProcess::createClient(app->m_mesObject, ExtInfo());
+
+    // "DevPar", "MarkState", "int32_t", "uint32_t", "MarkDataType", "CommType",
+    // "DatabaseCBDataParam", "ZurDocPtr", "ShapeList", "uint64_t", "fpga_comm_temp" and the
+    // finder's map, before any device can report.
+    registerZurMetaTypes();
+    MesObject::registerMetaTypes();
+
+    QApplication::setWindowIcon(QIcon(ostrivane::OEMRes_FilePath(QStringLiteral("app.ico"))));
+
+    createDrawTools();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setScreenSize(screen->geometry().size());
+
+    UserPermission::init(QStringLiteral(":/qss/Resources/qss"), QStringLiteral(":/Resources/lang"));
+    const UiParam params = UiParam::get();
+    UserPermission::setCurrentLanguage(QString::fromStdString(params.currentLang));
+    setAntialiasingOff(params.painterRenderHint == 0);
+
+    s_documentExtension =
+        ostrivane::OEMCfg_GetString(QStringLiteral("UI"), QStringLiteral("DocExtensionName"), QStringLiteral("orzr"));
+    s_unnamedDocumentName =
+        ostrivane::OEMCfg_GetString(QStringLiteral("LANG"), QStringLiteral("UnnamedDocName"), QStringLiteral("Untitle"));
+}
+
+QString documentExtension()
+{
+    return s_documentExtension;
+}
+
+QString unnamedDocumentName()
+{
+    return s_unnamedDocumentName;
+}
+
+void setAntialiasingOff(bool off)
+{
+    s_antialiasingOff.store(off);
+}
+
+bool antialiasingOff()
+{
+    return s_antialiasingOff.load();
 }

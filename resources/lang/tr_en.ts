@@ -55,6 +55,40 @@
     </message>
 </context>
 <context>
+    <name>DisclaimerDialog</name>
+    <message>
+        <source>Disclaimer</source>
+        <translation>Disclaimer</translation>
+    </message>
+    <message>
+        <source>我知悉上述事项，已阅读并同意《免责声明》</source>
+        <translation>I am aware of the above matters, have read and agreed to the Disclaimer</translation>
+    </message>
+    <message>
+        <source>同意</source>
+        <translation>Agree</translation>
+    </message>
+    <message>
+        <source>拒绝</source>
+        <translation>Reject</translation>
+    </message>
+    <message>
+        <source>Please read and agree to our disclaimer first</source>
+        <translation>Please read and agree to our disclaimer first</translation>
+    </message>
+    <message>
+        <source>Did not pass</source>
+        <translation>Did not pass</translation>
+    </message>
+</context>
+<context>
+    <name>MesObject</name>
+    <message>
+        <source>Keyboard input</source>
+        <translation>Keyboard input</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>System Setting-General</source>
@@ -144,6 +178,26 @@
         <source>Left</source>
         <translation>Left</translation>
     </message>
+    <message>
+        <source>调试模式写入文件成功</source>
+        <translation>The debug mode has been written to the file</translation>
+    </message>
+    <message>
+        <source>The length of the input character must be equal to</source>
+        <translation>The length of the input character must be equal to</translation>
+    </message>
+    <message>
+        <source>The input character must be an integer</source>
+        <translation>The input character must be an integer</translation>
+    </message>
+    <message>
+        <source>Integer must be greater than or equal to</source>
+        <translation>Integer must be greater than or equal to</translation>
+    </message>
+    <message>
+        <source>Integer must be less than or equal to</source>
+        <translation>Integer must be less than or equal to</translation>
+    </message>
 </context>
 <context>
     <name>RUX_ToolbarParts</name>
@@ -166,6 +220,13 @@
     <message>
         <source>商城</source>
         <translation>Mall</translation>
+    </message>
+</context>
+<context>
+    <name>SingleDeviceFinderManage</name>
+    <message>
+        <source>Devices detected, initializing... </source>
+        <translation>Devices detected, initializing... </translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,96 @@
+#include "draw/dialog/DisclaimerDialog.h"
+#include "ui_DisclaimerDialog.h"
+
+#include "CApp.h"
+#include "MainWindowKEV.h"
+#include "Utils/ostrivaneapi.h"
+#include "customUi/BoxRequest.h"
+#include "customUi/CMessageBox.h"
+#include "customUi/UiPropertyObj.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+
+DisclaimerDialog* DisclaimerDialog::instance()
+{
+    static DisclaimerDialog* dialog = new DisclaimerDialog(MainWindow::instance());
+    return dialog;
+}
+
+DisclaimerDialog::DisclaimerDialog(QWidget* parent)
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(new Ui::DisclaimerDialog)
+{
+    ui->setupUi(this);
+    if (CApp* app = CApp::instance())
+        connect(app, &CApp::signalLanguageChanage, this, &DisclaimerDialog::onNotifyLanguage);
+    retranslate();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+}
+
+DisclaimerDialog::~DisclaimerDialog() = default;
+
+void DisclaimerDialog::retranslate()
+{
+    ui->retranslateUi(this);
+    loadText();
+}
+
+void DisclaimerDialog::onNotifyLanguage()
+{
+    retranslate();
+}
+
+void DisclaimerDialog::loadText()
+{
+    const QString file = UserPermission::currentLanguage() == QLatin1String("tr_chs")
+        ? QStringLiteral("disclaimers_chs.txt")
+        : QStringLiteral("disclaimers_en.txt");
+    QString text;
+    // Without the file the text area stays empty; the dialog can still be accepted.
+    if (ostrivane::File_ReadAllText(ostrivane::OEMRes_FilePath(file), text))
+        ui->plainTextEdit->setPlainText(text);
+    else
+        ui->plainTextEdit->clear();
+}
+
+int DisclaimerDialog::exec()
+{
+    CMessageBox::answerByHookForTests(
+        this,
+        [this] {
+            BoxRequest r;
+            r.kind = BoxRequest::Message;
+            r.box = this;
+            r.title = windowTitle();
+            r.text = ui->plainTextEdit->toPlainText();
+            r.buttons = CMessageBox::Ok | CMessageBox::Cancel;
+            return r;
+        },
+        [this](int code) {
+            if (code == CMessageBox::Ok)
+                ui->btn_ok->click();
+            else if (code == CMessageBox::Cancel)
+                ui->btn_cancel->click();
+            else
+                return false;
+            return true;
+        });
+    return CDialog::exec();
+}
+
+void DisclaimerDialog::on_btn_ok_clicked()
+{
+    if (ui->checkBox->isChecked()) {
+        accept();
+        return;
+    }
+    CMessageBox::show(this, tr("Please read and agree to our disclaimer first"), tr("Did not pass"), CMessageBox::Ok);
+}
+
+void DisclaimerDialog::on_btn_cancel_clicked()
+{
+    reject();
+}

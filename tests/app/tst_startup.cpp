@@ -1,0 +1,433 @@
+// Start-up of the program. The single instance, the command line, the disclaimer gate and the
+// fall-backs are checked on the real binary (bin/Quorix, started with QProcess in folders of its
+// own); the application object's post-splash state is checked in this process, which starts up
+// through the same createApplication and initApplication.
+
+#include "CApp.h"
+#include "MesObject.h"
+#include "OEMObject/IOEMObject.h"
+#include "TestEnvironment.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "zurDI/ZurClientProcess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QMetaType>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/types.h>
+
+namespace {
+
+constexpr int kStartMs = 20000; // generous: only a failing test waits this long
+const QByteArray kReady = "start-up done";
+const QByteArray kAlreadyRunning = "daradudurivev already running.\n";
+
+QString binary()
+{
+    return qEnvironmentVariable("QUORIX_BIN_DIR") + QStringLiteral("/Quorix");
+}
+
+// The folders of one user of the program: runtime (sockets, locks), data, configuration, home.
+class Home {
+public:
+    Home()
+    {
+        for (const char* sub : {"run", "data/config", "home", "tmp"})
+            QDir().mkpath(path(sub));
+        QFile::setPermissions(path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString path(const char* sub) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(sub); }
+
+    // Boxes are answered with `answer` (8 agrees to the disclaimer and confirms, 4 declines).
+    QProcessEnvironment environment(int answer = 8) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
+        env.insert(QStringLiteral("QUORIX_DATA_DIR"), path("data"));
+        env.insert(QStringLiteral("QUORIX_CONFIG_DIR"), path("data/config"));
+        env.insert(QStringLiteral("HOME"), path("home"));
+        env.insert(QStringLiteral("TMPDIR"), path("tmp"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QUORIX_TEST_ANSWER"), QString::number(answer));
+        env.insert(QStringLiteral("QUORIX_SIM_TIME_SCALE"), QStringLiteral("0.01"));
+        return env;
+    }
+
+    QJsonObject uiParams() const
+    {
+        QFile f(path("data/config") + QStringLiteral("/uiparam.cfg"));
+        if (!f.open(QIODevice::ReadOnly))
+            return QJsonObject();
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }
+
+private:
+    QTemporaryDir m_dir{quorix::test::tempRoot() + QStringLiteral("/home-XXXXXX")};
+};
+
+// One run of the program; ended (also when frozen) when the test is over.
+class Run {
+public:
+    Run(const QProcessEnvironment& env, const QStringList& args = QStringList())
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.start(binary(), args);
+    }
+    ~Run()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_process.processId()), SIGCONT);
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    QProcess& process() { return m_process; }
+    qint64 pid() const { return m_process.processId(); }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+
+    QByteArray err()
+    {
+        m_err += m_process.readAllStandardError();
+        return m_err;
+    }
+    QByteArray out()
+    {
+        m_out += m_process.readAllStandardOutput();
+        return m_out;
+    }
+
+    // Waits until the standard error stream holds `text`; false when the process ended without.
+    bool waitErr(const QByteArray& text, int ms = kStartMs)
+    {
+        return waitUntil([&] { return err().contains(text); }, ms);
+    }
+    bool waitOut(const QByteArray& text, int ms = kStartMs)
+    {
+        return waitUntil([&] { return out().contains(text); }, ms);
+    }
+    bool waitFinished(int ms = kStartMs)
+    {
+        const bool done = m_process.waitForFinished(ms);
+        err();
+        out();
+        return done;
+    }
+    int exitCode() const { return m_process.exitCode(); }
+
+private:
+    template <typename F>
+    bool waitUntil(F done, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (m_process.state() == QProcess::NotRunning) {
+                m_process.waitForFinished(0);
+                return done();
+            }
+            if (t.elapsed() > ms)
+                return false;
+            m_process.waitForReadyRead(20);
+            QCoreApplication::processEvents();
+        }
+        return true;
+    }
+
+    QProcess m_process;
+    QByteArray m_err;
+    QByteArray m_out;
+};
+
+bool alive(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0;
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(binary()).isExecutable(), qPrintable(binary() + " is missing (QUORIX_BIN_DIR)"));
+    }
+
+    // ---- The application object after initApplication (this process) ----
+
+    void applicationObject()
+    {
+        const CApp* app = CApp::instance();
+        QVERIFY(app);
+        QVERIFY(app->client());
+        QVERIFY(app->mesObject());
+        QVERIFY(app->oemObject());
+        QCOMPARE(QString::fromLatin1(app->oemObject()->name()), QString("QORV"));
+        QCOMPARE(documentExtension(), QString("orzr"));
+        QCOMPARE(unnamedDocumentName(), QString("Untitle"));
+        QVERIFY(antialiasingOff()); // painterRenderHint 0
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QVERIFY(DrawToolInteractive::instance());
+        // Everything a queued device signal carries can cross threads.
+        for (const char* name : {"DevPar", "MarkState", "int32_t", "uint32_t", "MarkDataType", "CommType",
+                                 "DatabaseCBDataParam", "ZurDocPtr", "ShapeList", "uint64_t", "fpga_comm_temp",
+                                 "std::map<std::string,DevPar>"})
+            QVERIFY2(QMetaType::type(name) != QMetaType::UnknownType, name);
+    }
+
+    // ---- The real program ----
+
+    // A second start prints the line and ends with 0; the first one stays and is knocked once.
+    void secondStartKnocksAndEnds()
+    {
+        Home home;
+        Run first(home.environment());
+        QVERIFY2(first.waitErr(kReady), first.err().constData());
+        // The simulated controller was found and opened by the finder, on the first board type.
+        QVERIFY2(first.err().contains("openDevice: board 1000 -> 0x0"), first.err().constData());
+        // No real-time class was taken.
+        QCOMPARE(::sched_getscheduler(pid_t(first.pid())), SCHED_OTHER);
+
+        Run second(home.environment());
+        QVERIFY(second.waitFinished());
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(second.err().contains(kAlreadyRunning), second.err().constData());
+        QVERIFY(!second.err().contains("CApp::newLocalServer"));
+        QVERIFY(!second.err().contains(kReady));
+
+        QVERIFY(first.waitOut("emit signalRunAgain\n"));
+        QTest::qWait(200);
+        QCOMPARE(first.out().count("emit signalRunAgain"), 1);
+        QVERIFY(first.running());
+    }
+
+    // A frozen instance holds its lock: a later start neither kills it nor takes its place.
+    void frozenInstanceIsNotKilled()
+    {
+        Home home;
+        Run first(home.environment());
+        QVERIFY(first.waitErr(kReady));
+        QCOMPARE(::kill(pid_t(first.pid()), SIGSTOP), 0);
+
+        Run second(home.environment());
+        QVERIFY(second.waitFinished());
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(second.err().contains(kAlreadyRunning), second.err().constData());
+        QVERIFY(alive(first.pid()));
+        QVERIFY(first.running());
+
+        // Not even answering (its socket gone): the lock still says it is there.
+        QVERIFY(QFile::remove(home.path("run") + QStringLiteral("/daradudurivev")));
+        Run third(home.environment());
+        QVERIFY(third.waitFinished());
+        QCOMPARE(third.exitCode(), 0);
+        QVERIFY2(third.err().contains(kAlreadyRunning), third.err().constData());
+        QVERIFY(third.err().contains("did not answer"));
+        QVERIFY(!third.err().contains("CApp::newLocalServer"));
+        QVERIFY(alive(first.pid()));
+
+        // Thawed, it takes the knock that waited for it.
+        QCOMPARE(::kill(pid_t(first.pid()), SIGCONT), 0);
+        QVERIFY(first.waitOut("emit signalRunAgain\n"));
+    }
+
+    // The lock and socket of a killed instance are taken over by the next start.
+    void staleLockIsTakenOver()
+    {
+        Home home;
+        {
+            Run crashed(home.environment());
+            QVERIFY(crashed.waitErr(kReady));
+            crashed.process().kill();
+            QVERIFY(crashed.waitFinished());
+        }
+        QVERIFY(QFileInfo::exists(home.path("run") + QStringLiteral("/daradudurivev.lock")));
+        QVERIFY(QFileInfo::exists(home.path("run") + QStringLiteral("/daradudurivev")));
+
+        Run next(home.environment());
+        QVERIFY2(next.waitErr(kReady), next.err().constData());
+        QVERIFY(!next.err().contains("already running"));
+
+        Run third(home.environment());
+        QVERIFY(third.waitFinished());
+        QCOMPARE(third.exitCode(), 0);
+        QVERIFY(third.err().contains(kAlreadyRunning));
+        QVERIFY(next.waitOut("emit signalRunAgain\n"));
+    }
+
+    // The channel lives in the private runtime folder: a server of the same name in the shared
+    // temporary folder (anyone's) neither stops a start nor hears from it.
+    void foreignSocketInTempIsIgnored()
+    {
+        Home home;
+        QLocalServer foreign;
+        QVERIFY(foreign.listen(home.path("tmp") + QStringLiteral("/daradudurivev")));
+        Run run(home.environment());
+        QVERIFY2(run.waitErr(kReady), run.err().constData());
+        QVERIFY(!foreign.hasPendingConnections());
+        const QFile::Permissions perms = QFileInfo(home.path("run") + QStringLiteral("/daradudurivev")).permissions();
+        QVERIFY(!(perms & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup)));
+    }
+
+    void unknownOptionEndsWithOne_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("long") << QStringList{"--zz"} << QByteArray("Unknown option 'zz'");
+        QTest::newRow("short") << QStringList{"-z"} << QByteArray("Unknown option 'z'");
+        QTest::newRow("with -d") << QStringList{"-dz"} << QByteArray("Unknown option 'z'");
+        QTest::newRow("with a document") << QStringList{"job.orzr", "-q"} << QByteArray("Unknown option 'q'");
+    }
+
+    // Refused before the single-instance channel, the device client or any window exists.
+    void unknownOptionEndsWithOne()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, message);
+        Home home;
+        Run run(home.environment(), args);
+        QVERIFY(run.waitFinished());
+        QCOMPARE(run.exitCode(), 1);
+        QVERIFY2(run.err().contains(message), run.err().constData());
+        QVERIFY(!run.err().contains("CApp::initLocalConnection"));
+        QVERIFY(!run.err().contains("test-answer"));
+        QVERIFY(!QFileInfo::exists(home.path("run") + QStringLiteral("/daradudurivev")));
+    }
+
+    void documentFromTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("opened"); // empty: none
+        QTest::newRow("a document") << QStringList{"/tmp/x/job.orzr"} << "/tmp/x/job.orzr";
+        QTest::newRow("upper-case suffix") << QStringList{"JOB.ORZR"} << "JOB.ORZR";
+        QTest::newRow("a Chinese name") << QStringList{"/tmp/作业/标牌.orzr"} << "/tmp/作业/标牌.orzr";
+        QTest::newRow("another suffix") << QStringList{"job.txt"} << "";
+        QTest::newRow("two arguments") << QStringList{"a.orzr", "b.orzr"} << "";
+        QTest::newRow("the debug option alone") << QStringList{"-d"} << "";
+    }
+
+    // Exactly one argument names the document; the window takes it when it is one of ours.
+    void documentFromTheCommandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, opened);
+        Home home;
+        QProcessEnvironment env = home.environment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        Run run(env, args);
+        QVERIFY2(run.waitErr(kReady), run.err().constData());
+        const QString err = QString::fromUtf8(run.err());
+        if (opened.isEmpty())
+            QVERIFY(!err.contains("document from the command line"));
+        else
+            QVERIFY2(err.contains("document from the command line: " + opened + "\n"), qPrintable(err));
+    }
+
+    // "-d" stores the debug flag and says so once the window is up.
+    void debugOptionStoresTheFlag()
+    {
+        Home home;
+        Run run(home.environment(), {QStringLiteral("-d")});
+        QVERIFY2(run.waitErr(kReady), run.err().constData());
+        const QByteArray err = run.err();
+        QVERIFY2(err.contains("test-answer: Warning | The debug mode has been written to the file -> 8"), err.constData());
+        QVERIFY(err.indexOf("test-answer: Warning") > err.indexOf("test-answer: Disclaimer"));
+        QCOMPARE(home.uiParams().value("debugStatus").toBool(), true);
+    }
+
+    // Declining ends the program before the window and stores nothing; agreeing is remembered.
+    void disclaimerGate()
+    {
+        Home home;
+        {
+            Run declined(home.environment(4));
+            QVERIFY(declined.waitFinished());
+            QCOMPARE(declined.exitCode(), 0);
+            QVERIFY2(declined.err().contains("test-answer: Disclaimer |"), declined.err().constData());
+            QVERIFY(!declined.err().contains(kReady));
+            QVERIFY(!declined.err().contains(">> openDevices"));
+            QCOMPARE(home.uiParams().value("IsDisclaimerStatus").toBool(false), false);
+        }
+        {
+            Run agreed(home.environment(8));
+            QVERIFY(agreed.waitErr(kReady));
+            QVERIFY(agreed.err().contains("test-answer: Disclaimer |"));
+            QCOMPARE(home.uiParams().value("IsDisclaimerStatus").toBool(false), true);
+        }
+        {
+            // Accepted once: not shown again, whatever the answer would be.
+            Run later(home.environment(4));
+            QVERIFY2(later.waitErr(kReady), later.err().constData());
+            QVERIFY(!later.err().contains("test-answer: Disclaimer"));
+        }
+    }
+
+    // An empty edition code runs the generic edition; a missing main.qss keeps Qt's style.
+    void emptyEditionAndMissingStyleSheet()
+    {
+        Home home;
+        const QString installed = home.path("installed");
+        const QString shipped = qEnvironmentVariable("QUORIX_BIN_DIR") + QStringLiteral("/data");
+        QVERIFY(copyTree(shipped, installed));
+        QFile appIni(installed + QStringLiteral("/res/ui/app.ini"));
+        QVERIFY(appIni.open(QIODevice::ReadOnly));
+        QByteArray ini = appIni.readAll();
+        appIni.close();
+        QVERIFY(ini.contains("\nOEM=QORV"));
+        ini.replace("\nOEM=QORV", "\nOEM=");
+        QVERIFY(appIni.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        appIni.write(ini);
+        appIni.close();
+        QVERIFY(QFile::remove(installed + QStringLiteral("/res/ui/theme/default/qss/main.qss")));
+
+        QProcessEnvironment env = home.environment();
+        env.insert(QStringLiteral("QUORIX_DEFAULT_DATA_DIR"), installed);
+        Run run(env);
+        QVERIFY2(run.waitErr(kReady), run.err().constData());
+        QVERIFY(run.err().contains("running the generic edition"));
+        QVERIFY(run.err().contains("error: failed to load main.qss!"));
+    }
+
+private:
+    static bool copyTree(const QString& from, const QString& to)
+    {
+        QDir().mkpath(to);
+        const QDir source(from);
+        for (const QFileInfo& e : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            const QString target = to + QLatin1Char('/') + e.fileName();
+            if (e.isDir() ? !copyTree(e.filePath(), target) : !QFile::copy(e.filePath(), target))
+                return false;
+        }
+        return true;
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // This process starts up the way the program does, up to the post-splash initialisation.
+    createApplication(argc, argv);
+    initApplication();
+    TestStartup test;
+    const int result = QTest::qExec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+
+#include "tst_startup.moc"
