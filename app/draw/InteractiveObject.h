@@ -172,6 +172,8 @@ public:
     void setBoolUserData(const char* key, bool value, bool markDirty);
     void setIntUserData(const char* key, int value, bool markDirty);
     void setFloatUserData(const char* key, float value, bool markDirty);
+    // "Visible", "Lock" and "WHLock" as the object last read them: at its latest rebuild or its
+    // own latest user-data write (the scene asks for them on every change notice).
     bool isVisibleFlag() const;
     bool isLocked() const;
     bool isSizeLocked() const;
@@ -211,6 +213,17 @@ private:
     PreviewRecord m_preview;
     bool m_altHandles = false;
     QPainterPath m_shapePath;
+    // The flags of the entity's user data, read again after a rebuild or a write.
+    struct FlagCache {
+        bool valid = false;
+        bool visible = true;
+        bool locked = false;
+        bool sizeLocked = false;
+    };
+    const FlagCache& flagCache() const;
+    mutable FlagCache m_flags;
+
+    friend void invalidateFlagCache(InteractiveObject* object);
 };
 
 // The position of the object in the list: the first entry holding the same object or, when both

@@ -13,7 +13,8 @@
 
 #include <QKeyEvent>
 
-#include <unordered_set>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -112,7 +113,9 @@ QSharedPointer<InteractiveObject> DocScene::objectOf(const ShapeEntity* entity) 
 void DocScene::attach(const QSharedPointer<InteractiveObject>& object, const ShapePtr& entity)
 {
     object->sdk_setShape(entity);
-    m_stamps[entity.get()] = Stamp{entity->revision(), entity->geometryStamp()};
+    Stamp& stamp = m_stamps[entity.get()];
+    stamp.geometry = entity->geometryStamp();
+    stamp.userData = entity->getUserData();
 }
 
 bool DocScene::syncFromDoc(ObjectList edited)
@@ -122,39 +125,35 @@ bool DocScene::syncFromDoc(ObjectList edited)
     const bool wasBlocked = blockSignals(true);
     const ShapeList shapes = m_doc->getShapeList();
 
-    std::unordered_set<const ShapeEntity*> editedEntities;
+    // Sorted entity addresses: membership by binary search, no node per entry.
+    std::vector<const ShapeEntity*> editedEntities;
+    editedEntities.reserve(edited.size());
     for (const QSharedPointer<InteractiveObject>& object : edited)
         if (object)
             if (const ShapePtr e = object->sdk_shape())
-                editedEntities.insert(e.get());
-
-    // The current objects by entity: one look-up per shape instead of a scan of the list.
-    std::unordered_map<const ShapeEntity*, QSharedPointer<InteractiveObject>> current;
-    current.reserve(objectList().size());
-    for (const QSharedPointer<InteractiveObject>& object : objectList())
-        if (object)
-            if (const ShapePtr e = object->sdk_shape())
-                current.emplace(e.get(), object);
+                editedEntities.push_back(e.get());
+    std::sort(editedEntities.begin(), editedEntities.end());
+    const auto isEdited = [&editedEntities](const ShapeEntity* e) {
+        return std::binary_search(editedEntities.begin(), editedEntities.end(), e);
+    };
 
     ObjectList next;
     next.reserve(shapes.size());
-    std::unordered_map<const ShapeEntity*, QSharedPointer<InteractiveObject>> byEntity;
-    byEntity.reserve(shapes.size());
-    std::unordered_map<const ShapeEntity*, Stamp> stamps;
-    stamps.reserve(shapes.size());
+    std::vector<const ShapeEntity*> present;
+    present.reserve(shapes.size());
     for (const ShapePtr& shape : shapes) {
         if (!shape)
             continue;
-        QSharedPointer<InteractiveObject> object;
-        const auto found = current.find(shape.get());
-        if (found != current.end()) {
-            object = found->second;
-            if (editedEntities.count(shape.get())) {
-                // An entity that has not changed since its object last read it needs no rebuild:
-                // after undo, redo and structural edits only the shapes that changed rebuild.
+        // One look-up per shape in the entity map, not a scan of the object list.
+        QSharedPointer<InteractiveObject> object = objectOf(shape.get());
+        if (object) {
+            if (isEdited(shape.get())) {
+                // An entity whose drawing and user data are as its object last read them needs
+                // no rebuild: after an undo, a redo or a structural edit only changed shapes
+                // rebuild.
                 const auto st = m_stamps.find(shape.get());
-                if (st == m_stamps.end() || st->second.revision != shape->revision()
-                    || st->second.geometry != shape->geometryStamp())
+                if (st == m_stamps.end() || st->second.geometry != shape->geometryStamp()
+                    || !(st->second.userData == shape->getUserData()))
                     attach(object, shape);
             }
         } else {
@@ -165,33 +164,46 @@ bool DocScene::syncFromDoc(ObjectList edited)
             attach(object, shape);
             if (shape->isSelected())
                 object->setSelected(true);
+            m_byEntity.emplace(shape.get(), object);
         }
-        const auto st = m_stamps.find(shape.get());
-        if (st != m_stamps.end())
-            stamps.emplace(shape.get(), st->second);
-        byEntity.emplace(shape.get(), object);
+        present.push_back(shape.get());
         next.push_back(object);
     }
+    std::sort(present.begin(), present.end());
+    const auto isPresent = [&present](const ShapeEntity* e) {
+        return std::binary_search(present.begin(), present.end(), e);
+    };
 
     // Objects whose entities left the document leave the scene.
     for (const QSharedPointer<InteractiveObject>& object : objectList()) {
-        if (!object || object->scene() != this)
+        if (!object)
             continue;
         const ShapePtr e = object->sdk_shape();
-        const auto it = e ? byEntity.find(e.get()) : byEntity.end();
-        if (it == byEntity.end() || it->second != object)
+        if (e && isPresent(e.get()))
+            continue;
+        if (object->scene() == this)
             detachObject(object);
+    }
+    if (m_byEntity.size() != present.size()) {
+        for (auto it = m_byEntity.begin(); it != m_byEntity.end();) {
+            if (isPresent(it->first)) {
+                ++it;
+            } else {
+                m_stamps.erase(it->first);
+                it = m_byEntity.erase(it);
+            }
+        }
     }
 
     setObjectList(std::move(next));
-    m_byEntity = std::move(byEntity);
-    m_stamps = std::move(stamps);
 
     blockSignals(wasBlocked);
     notifyDocChanged();
-    invalidate(sceneRect(), QGraphicsScene::AllLayers);
-    if (view())
+    if (view()) {
+        // The view's canvas rectangle: the scene's own would be computed from every item.
+        invalidate(view()->sceneRect(), QGraphicsScene::AllLayers);
         view()->viewport()->update();
+    }
     return true;
 }
 
@@ -216,8 +228,13 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, ShapeList shapes)
     }
     if (!doc || doc != m_doc)
         return;
-    if (shapes.empty())
+    if (shapes.empty()) {
         syncFromDoc(objectList());
+        showRanges(true);
+        // The re-read has just refreshed the selection display and nothing changed since.
+        emit signal_doc_changed(QString::fromStdString(uuid()));
+        return;
+    }
     for (const ShapePtr& shape : shapes) {
         if (!shape)
             continue;

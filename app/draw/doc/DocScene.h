@@ -8,6 +8,7 @@
 // its handles, preview and edit state, for as long as the entity stays in the document.
 
 #include "draw/doc/Scene.h"
+#include "shape/ShapeEntity.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QPointF>
@@ -88,10 +89,11 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    // The revision and geometry stamp of an entity when its object last read it.
+    // What an object showed of its entity when it last read it: the geometry stamp and the user
+    // data (colour, visibility and locks).
     struct Stamp {
-        uint64_t revision = 0;
         uint64_t geometry = 0;
+        Variant userData;
     };
     // Binds the entity to the object (the object rebuilds) and records the entity's stamps.
     void attach(const QSharedPointer<InteractiveObject>& object, const ShapePtr& entity);
@@ -99,7 +101,7 @@ private:
     void showRanges(bool withPreview);
 
     ZurDocPtr m_doc;
-    // Entity -> shown object, rebuilt by every re-read.
+    // Entity -> shown object, kept in step with the object list by every re-read.
     std::unordered_map<const ShapeEntity*, QSharedPointer<InteractiveObject>> m_byEntity;
     std::unordered_map<const ShapeEntity*, Stamp> m_stamps;
 };
