@@ -78,6 +78,13 @@ void InteractiveObject::rebuild(bool update)
 {
     m_flags.valid = false;
     if (m_dirty != 0) {
+        const std::shared_ptr<ShapeEntity> entity = sdk_shape();
+        m_builtEntity = entity.get();
+        m_builtGeometry = entity ? entity->geometryStamp() : 0;
+        if (entity)
+            m_builtUserData = std::make_unique<utils::JsonObject>(entity->getUserData());
+        else
+            m_builtUserData.reset();
         clearPathCache();
         deleteHandleItems();
         prepareGeometryChange();
@@ -96,6 +103,13 @@ void InteractiveObject::rebuild(bool update)
     if (update)
         QGraphicsItem::update(boundingRect());
     m_dirty = 0;
+}
+
+bool InteractiveObject::isUpToDate() const
+{
+    const std::shared_ptr<ShapeEntity> entity = sdk_shape();
+    return entity && entity.get() == m_builtEntity && m_dirty == 0 && entity->geometryStamp() == m_builtGeometry
+        && m_builtUserData && *m_builtUserData == entity->getUserData();
 }
 
 void InteractiveObject::markDirtyAndRebuild(bool update)

@@ -9,6 +9,7 @@
 
 #include "draw/PathGeometry.h"
 #include "draw/TransformFrame.h"
+#include "utils/Json.h"
 
 #include <QAbstractGraphicsShapeItem>
 #include <QColor>
@@ -17,6 +18,7 @@
 #include <QRectF>
 #include <QSharedPointer>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -122,6 +124,10 @@ public:
     virtual int previewTranslate(const QPointF& from, const QPointF& to);
     virtual int previewShear(const QPointF& centre, float ax, float ay);
 
+    // True when the object's latest rebuild read its entity as the entity is now: the same
+    // entity, geometry and user data. A re-read of the document skips the others' rebuilds.
+    bool isUpToDate() const;
+
     // ---- Dirty state ---------------------------------------------------------------------------
     int dirtyFlags() const { return m_dirty; }
     void addDirtyFlags(int bits) { m_dirty |= bits; }
@@ -222,6 +228,10 @@ private:
     };
     const FlagCache& flagCache() const;
     mutable FlagCache m_flags;
+    // What the latest rebuild read.
+    const ShapeEntity* m_builtEntity = nullptr;
+    uint64_t m_builtGeometry = 0;
+    std::unique_ptr<utils::JsonObject> m_builtUserData;
 
     friend void invalidateFlagCache(InteractiveObject* object);
 };

@@ -113,9 +113,6 @@ QSharedPointer<InteractiveObject> DocScene::objectOf(const ShapeEntity* entity) 
 void DocScene::attach(const QSharedPointer<InteractiveObject>& object, const ShapePtr& entity)
 {
     object->sdk_setShape(entity);
-    Stamp& stamp = m_stamps[entity.get()];
-    stamp.geometry = entity->geometryStamp();
-    stamp.userData = entity->getUserData();
 }
 
 bool DocScene::syncFromDoc(ObjectList edited)
@@ -151,9 +148,7 @@ bool DocScene::syncFromDoc(ObjectList edited)
                 // An entity whose drawing and user data are as its object last read them needs
                 // no rebuild: after an undo, a redo or a structural edit only changed shapes
                 // rebuild.
-                const auto st = m_stamps.find(shape.get());
-                if (st == m_stamps.end() || st->second.geometry != shape->geometryStamp()
-                    || !(st->second.userData == shape->getUserData()))
+                if (!object->isUpToDate())
                     attach(object, shape);
             }
         } else {
@@ -189,7 +184,6 @@ bool DocScene::syncFromDoc(ObjectList edited)
             if (isPresent(it->first)) {
                 ++it;
             } else {
-                m_stamps.erase(it->first);
                 it = m_byEntity.erase(it);
             }
         }

@@ -89,13 +89,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    // What an object showed of its entity when it last read it: the geometry stamp and the user
-    // data (colour, visibility and locks).
-    struct Stamp {
-        uint64_t geometry = 0;
-        Variant userData;
-    };
-    // Binds the entity to the object (the object rebuilds) and records the entity's stamps.
+    // Binds the entity to the object, which rebuilds.
     void attach(const QSharedPointer<InteractiveObject>& object, const ShapePtr& entity);
     // The rulers and the rotary preview follow the selection and the design.
     void showRanges(bool withPreview);
@@ -103,7 +97,6 @@ private:
     ZurDocPtr m_doc;
     // Entity -> shown object, kept in step with the object list by every re-read.
     std::unordered_map<const ShapeEntity*, QSharedPointer<InteractiveObject>> m_byEntity;
-    std::unordered_map<const ShapeEntity*, Stamp> m_stamps;
 };
 
 using DocSceneHandle = QSharedPointer<DocScene>;
