@@ -239,8 +239,11 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, ShapeList shapes)
     notifyDocChanged();
 }
 
-void DocScene::on_selected_chagned(ZurDocPtr)
+void DocScene::on_selected_chagned(ZurDocPtr doc)
 {
+    // Previews and thumbnails keep documents of their own: their selections are not this one's.
+    if (!doc || doc != m_doc)
+        return;
     showRanges(false);
     notifyDocChanged();
 }
