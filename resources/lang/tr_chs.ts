@@ -2,6 +2,172 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>AxisDirection</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CFileDialog</name>
+    <message>
+        <source>文件管理系统</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存储设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot copy parent folder to child folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Plugin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File manage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File is not existed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please wait for the copy file to complete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sure to remove selected files?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove file faild, continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid file name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to create folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file already exists, do you want to overwrite it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy file failed,continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to delete the original file,continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to copy folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to copy file</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CGpoRadioButton</name>
     <message>
         <source>Open</source>
@@ -36,6 +202,32 @@
     </message>
 </context>
 <context>
+    <name>CLineChart</name>
+    <message>
+        <source>Remove all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sure to delete all nodes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CMenuToolButton</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>T</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CMessageBox</name>
     <message>
         <source>是</source>
@@ -51,6 +243,108 @@
     </message>
     <message>
         <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CTitleBarDialog</name>
+    <message>
+        <source>标题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DisclaimerDialog</name>
+    <message>
+        <source>Disclaimer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>我知悉上述事项，已阅读并同意《免责声明》</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同意</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拒绝</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please read and agree to our disclaimer first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Did not pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DownloadProgressDialog</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在下载中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FilePreviewDialog</name>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Look in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File type</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ImageZoomComponent</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MesObject</name>
+    <message>
+        <source>Keyboard input</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -144,6 +438,26 @@
         <source>Left</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>调试模式写入文件成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The length of the input character must be equal to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The input character must be an integer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Integer must be greater than or equal to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Integer must be less than or equal to</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RUX_ToolbarParts</name>
@@ -165,6 +479,24 @@
     </message>
     <message>
         <source>商城</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShapeItemWidget</name>
+    <message>
+        <source>图元名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图元类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SingleDeviceFinderManage</name>
+    <message>
+        <source>Devices detected, initializing... </source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1615,6 +1947,17 @@
     </message>
     <message>
         <source>Please wait for completion</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>XWidget</name>
+    <message>
+        <source>XWidget</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>border</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,6 +2,172 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>AxisDirection</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>CFileDialog</name>
+    <message>
+        <source>文件管理系统</source>
+        <translation>Document management system</translation>
+    </message>
+    <message>
+        <source>存储设备</source>
+        <translation>Storage devices</translation>
+    </message>
+    <message>
+        <source>文件列表</source>
+        <translation>File list</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>文件类型</source>
+        <translation>File type</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Failed to create folder</source>
+        <translation>Failed to create folder</translation>
+    </message>
+    <message>
+        <source>The file already exists, do you want to overwrite it?</source>
+        <translation>The file already exists, do you want to overwrite it?</translation>
+    </message>
+    <message>
+        <source>Copy file failed,continue?</source>
+        <translation>Copy file failed, continue?</translation>
+    </message>
+    <message>
+        <source>Failed to delete the original file,continue?</source>
+        <translation>Failed to delete the original file, continue?</translation>
+    </message>
+    <message>
+        <source>Cannot copy parent folder to child folder</source>
+        <translation>Cannot copy parent folder to child folder</translation>
+    </message>
+    <message>
+        <source>Failed to copy folder</source>
+        <translation>Failed to copy folder</translation>
+    </message>
+    <message>
+        <source>Failed to copy file</source>
+        <translation>Failed to copy file</translation>
+    </message>
+    <message>
+        <source>User data</source>
+        <translation>User data</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Plugin</source>
+        <translation>Plugin</translation>
+    </message>
+    <message>
+        <source>Documents</source>
+        <translation>Documents</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>File manage</source>
+        <translation>File manage</translation>
+    </message>
+    <message>
+        <source>File dialog</source>
+        <translation>File dialog</translation>
+    </message>
+    <message>
+        <source>File is not existed</source>
+        <translation>File is not existed</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>New folder</source>
+        <translation>New folder</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>Please wait for the copy file to complete</source>
+        <translation>Please wait for the copy file to complete</translation>
+    </message>
+    <message>
+        <source>Copy file</source>
+        <translation>Copy file</translation>
+    </message>
+    <message>
+        <source>Sure to remove selected files?</source>
+        <translation>Sure to remove selected files?</translation>
+    </message>
+    <message>
+        <source>Remove file faild, continue?</source>
+        <translation>Remove file faild, continue?</translation>
+    </message>
+    <message>
+        <source>Invalid file name</source>
+        <translation>Invalid file name</translation>
+    </message>
+    <message>
+        <source>Rename failed</source>
+        <translation>Rename failed</translation>
+    </message>
+</context>
+<context>
     <name>CGpoRadioButton</name>
     <message>
         <source>Open</source>
@@ -36,6 +202,32 @@
     </message>
 </context>
 <context>
+    <name>CLineChart</name>
+    <message>
+        <source>Remove all</source>
+        <translation>Remove all</translation>
+    </message>
+    <message>
+        <source>Sure to delete all nodes?</source>
+        <translation>Sure to delete all nodes?</translation>
+    </message>
+</context>
+<context>
+    <name>CMenuToolButton</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
     <name>CMessageBox</name>
     <message>
         <source>是</source>
@@ -52,6 +244,17 @@
     <message>
         <source>确认</source>
         <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>CTitleBarDialog</name>
+    <message>
+        <source>标题</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -79,6 +282,63 @@
     <message>
         <source>Did not pass</source>
         <translation>Did not pass</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadProgressDialog</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>正在下载中</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Resume</translation>
+    </message>
+</context>
+<context>
+    <name>FilePreviewDialog</name>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Look in</source>
+        <translation>Look in</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>File type</source>
+        <translation>File type</translation>
+    </message>
+</context>
+<context>
+    <name>ImageZoomComponent</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
     </message>
 </context>
 <context>
@@ -220,6 +480,17 @@
     <message>
         <source>商城</source>
         <translation>Mall</translation>
+    </message>
+</context>
+<context>
+    <name>ShapeItemWidget</name>
+    <message>
+        <source>图元名称</source>
+        <translation>Shape name</translation>
+    </message>
+    <message>
+        <source>图元类型</source>
+        <translation>Shape type</translation>
     </message>
 </context>
 <context>
@@ -1677,6 +1948,17 @@
     <message>
         <source>Please wait for completion</source>
         <translation>Please wait for completion</translation>
+    </message>
+</context>
+<context>
+    <name>XWidget</name>
+    <message>
+        <source>XWidget</source>
+        <translation>XWidget</translation>
+    </message>
+    <message>
+        <source>border</source>
+        <translation>border</translation>
     </message>
 </context>
 </TS>

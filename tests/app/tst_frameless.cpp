@@ -1,15 +1,19 @@
-// Frameless windows and tool buttons on real widgets: the translucent XWidget's close request and
-// edge resizing, and the mouse-tracking tool button.
+// Frameless windows, tips and tool buttons on real widgets: the title-bar dialog's drag and hit
+// test, the self-hiding tip, the translucent XWidget's close request and edge resizing, and the
+// mouse-tracking tool button.
 
 #include "TestEnvironment.h"
 
 #include "customUi/CMouseTrackingToolButton.h"
+#include "customUi/CTipMessageBox.h"
+#include "customUi/CTitleBarDialog.h"
 #include "customUi/XWidget.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHoverEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,9 +34,17 @@ void hover(QWidget* w, QPoint pos)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Qt::MouseButton)
+
 class TestFrameless : public QObject {
     Q_OBJECT
 private slots:
+    void titleBarHitTest_data();
+    void titleBarHitTest();
+    void titleBarDrag_data();
+    void titleBarDrag();
+    void titleBarForm();
+    void tipRestartsItsCount();
     void xwidgetCloseRequest();
     void xwidgetForm();
     void xwidgetEdgeResize_data();
@@ -40,6 +52,114 @@ private slots:
     void xwidgetInnerPressDoesNothing();
     void mouseTrackingToolButton();
 };
+
+void TestFrameless::titleBarHitTest_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<int>("area");
+    // A 200 x 100 dialog with 5-pixel bands (strict bounds: x = 0 and y = 0 are caption).
+    QTest::newRow("3 inside the right edge") << QPoint(197, 50) << int(CWindow::HitRight);
+    QTest::newRow("6 inside the right edge") << QPoint(194, 50) << int(CWindow::HitCaption);
+    QTest::newRow("left band") << QPoint(2, 50) << int(CWindow::HitLeft);
+    QTest::newRow("x = 0") << QPoint(0, 50) << int(CWindow::HitCaption);
+    QTest::newRow("top band") << QPoint(100, 4) << int(CWindow::HitTop);
+    QTest::newRow("bottom band") << QPoint(100, 96) << int(CWindow::HitBottom);
+    QTest::newRow("top left") << QPoint(1, 1) << int(CWindow::HitTopLeft);
+    QTest::newRow("top right") << QPoint(198, 3) << int(CWindow::HitTopRight);
+    QTest::newRow("bottom left") << QPoint(4, 99) << int(CWindow::HitBottomLeft);
+    QTest::newRow("bottom right") << QPoint(199, 99) << int(CWindow::HitBottomRight);
+    QTest::newRow("middle") << QPoint(100, 50) << int(CWindow::HitCaption);
+}
+
+void TestFrameless::titleBarHitTest()
+{
+    QFETCH(QPoint, point);
+    QFETCH(int, area);
+    QCOMPARE(int(CTitleBarDialog::hitTest(point, QSize(200, 100))), area);
+}
+
+void TestFrameless::titleBarDrag_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("travel");
+    QTest::newRow("left button moves by the travel") << Qt::LeftButton << QPoint(37, -12);
+    QTest::newRow("right button moves nothing") << Qt::RightButton << QPoint();
+}
+
+void TestFrameless::titleBarDrag()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, travel);
+    CTitleBarDialog dialog;
+    dialog.setGeometry(300, 200, 300, 150);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QWidget* title = dialog.findChild<QWidget*>(QStringLiteral("widget_dialog_title"));
+    QVERIFY(title);
+    const QPoint start = dialog.pos();
+    const QPoint grip(20, 10);
+    send(title, QEvent::MouseButtonPress, grip, button, button);
+    send(title, QEvent::MouseMove, grip + QPoint(20, -5), Qt::NoButton, button);
+    send(title, QEvent::MouseMove, grip + QPoint(37, -12) - (dialog.pos() - start), Qt::NoButton, button);
+    send(title, QEvent::MouseButtonRelease, grip + QPoint(37, -12) - (dialog.pos() - start), button, Qt::NoButton);
+    QCOMPARE(dialog.pos(), start + travel);
+    // After the release moves do not drag.
+    send(title, QEvent::MouseMove, grip, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(dialog.pos(), start + travel);
+}
+
+void TestFrameless::titleBarForm()
+{
+    CTitleBarDialog dialog;
+    QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
+    auto* close = dialog.findChild<QPushButton*>(QStringLiteral("btn_dialog_close"));
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("label_dialog_title"));
+    QVERIFY(close && label);
+    QCOMPARE(dialog.centerWidget(), dialog.findChild<QWidget*>(QStringLiteral("widget_center")));
+    dialog.setTitle(QStringLiteral("Settings"));
+    QCOMPARE(label->text(), QStringLiteral("Settings"));
+    dialog.show();
+    QVERIFY(!close->isVisible());
+    dialog.setCloseButtonVisible(true);
+    QVERIFY(close->isVisible());
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QCOMPARE(rejected.count(), 1);
+    QVERIFY(!dialog.isVisible());
+    // A point over a child widget is no hit of the dialog's own.
+    CWindow::HitArea area = CWindow::HitLeft;
+    QVERIFY(!dialog.hitArea(dialog.centerWidget()->geometry().center() + dialog.centerWidget()->parentWidget()->pos(), &area));
+    QVERIFY(dialog.hitArea(QPoint(1, 20), &area));
+    QCOMPARE(area, CWindow::HitLeft);
+}
+
+void TestFrameless::tipRestartsItsCount()
+{
+    QCOMPARE(CTipMessageBox::sharedTip(), nullptr);
+    QCOMPARE(CTipMessageBox::showTip(QStringLiteral("Saved"), 1), 0);
+    CTipMessageBox* tip = CTipMessageBox::sharedTip();
+    QVERIFY(tip);
+    QVERIFY(tip->isVisible());
+    QVERIFY(tip->isShowing());
+    QVERIFY(tip->windowFlags() & Qt::WindowStaysOnTopHint);
+    QLabel* text = tip->findChild<QLabel*>(QStringLiteral("label_tip"));
+    QVERIFY(text);
+    QCOMPARE(text->text(), QStringLiteral("Saved"));
+
+    QTest::qWait(600);
+    QVERIFY(tip->isVisible());
+    QVERIFY(tip->remainingMs() < 600);
+    // A second call while it shows: new text, the count starts again, the same box.
+    CTipMessageBox::showTip(QStringLiteral("Exported"), 1);
+    QCOMPARE(CTipMessageBox::sharedTip(), tip);
+    QCOMPARE(text->text(), QStringLiteral("Exported"));
+    QVERIFY(tip->remainingMs() > 900);
+    QTest::qWait(550);   // past the first call's second
+    QVERIFY(tip->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!tip->isVisible(), 3000);
+    QVERIFY(!tip->isShowing());
+    QCOMPARE(tip->remainingMs(), -1);
+}
 
 void TestFrameless::xwidgetCloseRequest()
 {

@@ -7,10 +7,21 @@
 #include "MesObject.h"
 #include "OEMObject/IOEMObject.h"
 #include "TestEnvironment.h"
+#include "Utils/ostrivaneapi.h"
+#include "customUi/BoxRequest.h"
+#include "customUi/CMessageBox.h"
+#include "customUi/UiPropertyObj.h"
+#include "draw/dialog/DisclaimerDialog.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "zurDI/ZurClientProcess.h"
 
+#include <QCheckBox>
+#include <QDBusConnection>
+#include <QDBusUnixFileDescriptor>
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,16 +30,22 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QMetaType>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <memory>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -159,6 +176,61 @@ bool alive(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0;
 }
 
+// Stands in for logind on a private bus: hands out the write end of a pipe per Inhibit and keeps
+// the read end, which sees end-of-file once the inhibitor is given back.
+class FakeLogin1 : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+public:
+    ~FakeLogin1() override
+    {
+        for (int fd : m_readEnds)
+            ::close(fd);
+    }
+    QList<QStringList> calls() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_calls;
+    }
+    int readEnd(int i) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return i < m_readEnds.size() ? m_readEnds.at(i) : -1;
+    }
+
+public slots:
+    QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why, const QString& mode)
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return QDBusUnixFileDescriptor();
+        QDBusUnixFileDescriptor writeEnd(fds[1]);
+        ::close(fds[1]);
+        QMutexLocker lock(&m_mutex);
+        m_calls.append({what, who, why, mode});
+        m_readEnds.append(fds[0]);
+        return writeEnd;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<QStringList> m_calls;
+    QList<int> m_readEnds;
+};
+
+// 1 once every write end is closed, 0 while one is still open after `waitMs`.
+int pipeClosed(int readEnd, int waitMs = 0)
+{
+    pollfd p{readEnd, POLLIN, 0};
+    if (::poll(&p, 1, waitMs) < 0)
+        return -1;
+    if (p.revents & (POLLHUP | POLLIN)) {
+        char c;
+        return ::read(readEnd, &c, 1) == 0 ? 1 : -1;
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestStartup : public QObject {
@@ -190,6 +262,80 @@ private slots:
                                  "DatabaseCBDataParam", "ZurDocPtr", "ShapeList", "uint64_t", "fpga_comm_temp",
                                  "std::map<std::string,DevPar>"})
             QVERIFY2(QMetaType::type(name) != QMetaType::UnknownType, name);
+    }
+
+    // The gate itself: only a ticked box and "同意" accept; a missing tick warns and keeps it open.
+    void disclaimerDialog_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("result");
+        QTest::newRow("agree after the warning") << "agree" << 1;
+        QTest::newRow("reject") << "reject" << 0;
+        QTest::newRow("escape") << "escape" << 0;
+        QTest::newRow("close button") << "close" << 0;
+    }
+
+    void disclaimerDialog()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, result);
+        DisclaimerDialog* dialog = DisclaimerDialog::instance();
+        QCOMPARE(DisclaimerDialog::instance(), dialog);
+        auto* agree = dialog->findChild<QCheckBox*>("checkBox");
+        QVERIFY(agree);
+        agree->setChecked(false);
+
+        QStringList warnings;
+        CMessageBox::setAnswerHookForTests([&](const BoxRequest& r) {
+            if (r.box != dialog) {
+                warnings << r.title + QLatin1Char('|') + r.text;
+                // Back in the disclaimer: tick the box and agree.
+                QTimer::singleShot(0, dialog, [dialog, agree] {
+                    agree->setChecked(true);
+                    dialog->findChild<QPushButton*>("btn_ok")->click();
+                });
+                return int(CMessageBox::Ok);
+            }
+            if (how == "agree")
+                return int(CMessageBox::Ok); // without the tick first
+            if (how == "reject")
+                return int(CMessageBox::Cancel);
+            if (how == "close")
+                r.box->close();
+            return 0;
+        });
+        const int answer = dialog->exec();
+        CMessageBox::setAnswerHookForTests(nullptr);
+
+        QCOMPARE(answer, result);
+        QVERIFY(!dialog->isVisible());
+        if (how == "agree")
+            QCOMPARE(warnings, QStringList{"Did not pass|Please read and agree to our disclaimer first"});
+        else
+            QVERIFY(warnings.isEmpty());
+    }
+
+    // The edition's text in the current language, reloaded when the language changes.
+    void disclaimerText()
+    {
+        const auto fileText = [](const char* name) {
+            QString text;
+            ostrivane::File_ReadAllText(ostrivane::OEMRes_FilePath(QLatin1String(name)), text);
+            return text;
+        };
+        const QString english = fileText("disclaimers_en.txt");
+        const QString chinese = fileText("disclaimers_chs.txt");
+        QVERIFY(!english.isEmpty() && !chinese.isEmpty() && english != chinese);
+        auto* browser = DisclaimerDialog::instance()->findChild<QTextBrowser*>("plainTextEdit");
+        QVERIFY(browser);
+        QCOMPARE(UserPermission::currentLanguage(), QString("tr_en"));
+        QCOMPARE(browser->toPlainText(), english);
+        UserPermission::setCurrentLanguage("tr_chs");
+        QCOMPARE(browser->toPlainText(), chinese);
+        QCOMPARE(DisclaimerDialog::instance()->windowTitle(), QString("Disclaimer"));
+        UserPermission::setCurrentLanguage("tr_german"); // every other language reads the English file
+        QCOMPARE(browser->toPlainText(), english);
+        UserPermission::setCurrentLanguage("tr_en");
     }
 
     // ---- The real program ----
@@ -403,6 +549,81 @@ private slots:
         QVERIFY2(run.waitErr(kReady), run.err().constData());
         QVERIFY(run.err().contains("running the generic edition"));
         QVERIFY(run.err().contains("error: failed to load main.qss!"));
+    }
+
+    // The program keeps the machine awake while it runs; a start that finds the program running
+    // gives its inhibitor back as it ends.
+    void keepAwakeWhileRunning()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        Home home;
+        const QString busDir = home.path("tmp");
+        QFile conf(busDir + QStringLiteral("/bus.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:dir=" + QFile::encodeName(busDir)
+                   + "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                     "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+                     "</policy></busconfig>\n");
+        conf.close();
+        QProcess bus;
+        bus.start(daemon, {QStringLiteral("--config-file=") + conf.fileName(), QStringLiteral("--nofork"),
+                           QStringLiteral("--print-address=1")});
+        QVERIFY(bus.waitForStarted(5000));
+        struct StopBus {
+            QProcess& p;
+            ~StopBus()
+            {
+                p.terminate();
+                if (!p.waitForFinished(5000))
+                    p.kill();
+            }
+        } stopBus{bus};
+        while (!bus.canReadLine() && bus.waitForReadyRead(5000)) {
+        }
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        QVERIFY(!address.isEmpty());
+
+        // The service answers on a thread of its own while this one waits for the program.
+        QThread serviceThread;
+        serviceThread.start();
+        auto* fake = new FakeLogin1;
+        fake->moveToThread(&serviceThread);
+        struct StopService {
+            QThread& t;
+            FakeLogin1* f;
+            ~StopService()
+            {
+                QDBusConnection::disconnectFromBus(QStringLiteral("fake-login1"));
+                QMetaObject::invokeMethod(f, [f = f] { delete f; }, Qt::BlockingQueuedConnection);
+                t.quit();
+                t.wait();
+            }
+        } stopService{serviceThread, fake};
+        QDBusConnection service = QDBusConnection::connectToBus(address, QStringLiteral("fake-login1"));
+        QVERIFY(service.isConnected());
+        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/login1"), fake, QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.login1")));
+
+        QProcessEnvironment env = home.environment();
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address);
+        Run first(env);
+        QVERIFY2(first.waitErr(kReady), first.err().constData());
+        QCOMPARE(fake->calls().size(), 1);
+        QCOMPARE(fake->calls().at(0).at(0), QString("sleep:idle"));
+        QCOMPARE(fake->calls().at(0).at(1), QString("Quorix"));
+        QCOMPARE(fake->calls().at(0).at(3), QString("block"));
+        QCOMPARE(pipeClosed(fake->readEnd(0)), 0);
+
+        Run second(env);
+        QVERIFY(second.waitFinished());
+        QVERIFY(second.err().contains(kAlreadyRunning));
+        QCOMPARE(fake->calls().size(), 2);
+        QCOMPARE(pipeClosed(fake->readEnd(1), 10000), 1);
+        QCOMPARE(pipeClosed(fake->readEnd(0)), 0); // the running program still holds its own
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "shape/ShapeEntity.h"
 #include "sim/SimController.h"
 #include "sim/SimHub.h"
+#include "sim/VariableData.h"
 #include "utils/Logger.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -264,6 +265,8 @@ SdkError ZurClientProcess::doMark(std::shared_ptr<ZurDev> dev, const ZurMarkCtrl
         return built;
     r.kind = r.job.redLight ? RunKind::Preview : RunKind::Job;
     r.continuous = ctrl.continuous;
+    if (r.kind == RunKind::Job)
+        r.variable = sdk::detail::RunVariableData::capture(doc->getShapeList(), doc, doc->getZurPenArray(), makeContext(ctrl));
     return c->startRun(std::move(r));
 }
 

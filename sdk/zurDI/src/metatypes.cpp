@@ -14,6 +14,7 @@ void registerZurMetaTypes()
         qRegisterMetaType<uint32_t>("uint32_t");
         qRegisterMetaType<MarkDataType>("MarkDataType");
         qRegisterMetaType<CommType>("CommType");
+        qRegisterMetaType<KeyboardDataParam>("KeyboardDataParam");
         qRegisterMetaType<DatabaseCBDataParam>("DatabaseCBDataParam");
         qRegisterMetaType<ZurDocPtr>("ZurDocPtr");
         qRegisterMetaType<ShapeList>("ShapeList");

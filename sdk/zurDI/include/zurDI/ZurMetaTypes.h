@@ -14,6 +14,6 @@
 
 
 // Registers "DevPar", "MarkState", "int32_t", "uint32_t", "MarkDataType", "CommType",
-// "DatabaseCBDataParam", "ZurDocPtr", "ShapeList", "uint64_t", "fpga_comm_temp", "PointF2d"
+// "KeyboardDataParam", "DatabaseCBDataParam", "ZurDocPtr", "ShapeList", "uint64_t", "fpga_comm_temp", "PointF2d"
 // (idempotent; createClient calls it).
 void registerZurMetaTypes();

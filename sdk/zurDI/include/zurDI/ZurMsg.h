@@ -5,6 +5,7 @@
 // arrive on the thread that edits the document. No call is made while the client holds a lock,
 // so a callback may call the client again.
 
+#include "dataSource/SourceParams.h"
 #include "mark/MarkState.h"
 #include "shape/ShapeList.h"
 #include "zurDI/DevPar.h"
@@ -16,7 +17,6 @@
 
 class ZurDoc;
 using ZurDocPtr = std::shared_ptr<ZurDoc>;
-struct KeyboardDataParam;
 
 class ZurMsg {
 public:
@@ -48,7 +48,8 @@ public:
     virtual void devFlameStatus(const DevPar& dev, int state);
     virtual void devFcousFailStatus(const DevPar& dev, int state);
     virtual void penSwitchEvent(const DevPar& dev, int index);
-    // Asks for the value of a keyboard data source; false cancels (the run stops).
+    // Asks for the value of a keyboard data source, on the marking controller's thread, which waits
+    // for the answer; false cancels (the run stops). With several clients the first that answers wins.
     virtual bool keyboardInput(const KeyboardDataParam& request, std::wstring& value);
     virtual bool refusedRequest(const DevPar& dev, int requestId);
     virtual void docShapeChanged(ZurDocPtr doc, ShapeList changed);

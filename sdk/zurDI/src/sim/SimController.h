@@ -30,6 +30,8 @@ class MarkControl;
 
 namespace sdk::detail {
 
+class RunVariableData;
+
 enum class RunKind {
     Job,     // a document run: 0 -> 2 -> 5 -> 0, counters per part
     Preview, // red light until stopped: 0 -> 2 -> 6 -> 0
@@ -40,6 +42,9 @@ struct RunRequest {
     MarkJob job;
     RunKind kind = RunKind::Job;
     bool continuous = false; // parts until stopped
+    // The sources a document run steps and the per-part job built from them (null: none; only
+    // Job runs use it).
+    std::shared_ptr<RunVariableData> variable;
 };
 
 class SimController : public std::enable_shared_from_this<SimController> {
@@ -213,6 +218,7 @@ private:
     MarkJob m_lastJob;
     uint64_t m_executed = 0;
     uint64_t m_lastRunSimUs = 0;
+    std::shared_ptr<RunVariableData> m_runData; // the running job's sources, for a stop
 
     // Machine state.
     int m_state = 0;

@@ -1,5 +1,7 @@
 #include "sim/SimController.h"
 
+#include "sim/VariableData.h"
+
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
 #include "utils/Crc.h"
@@ -505,26 +507,79 @@ bool SimController::lastRunStopped() const
 void SimController::executeRun(RunRequest& r, uint64_t id)
 {
     beginActivity(Activity::Run);
+    // Only marking runs step sources: a preview traces the shapes as they stand.
+    const std::shared_ptr<RunVariableData> data = r.kind == RunKind::Job ? r.variable : nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_lastJob = r.job;
         m_executed = 0;
         m_runningState = r.kind == RunKind::Preview ? static_cast<int>(MarkStatePreview) : static_cast<int>(MarkStateMarking);
+        m_runData = data;
     }
     const DevPar d = devPar();
     if (r.kind != RunKind::Figure)
         report(MarkStatePrepareMark);
-    report(m_runningState);
 
-    bool stopped = !waitSim(r.job.runDelayUs);
+    // A source that fails ends the run like a stop, but is reported through devMarkError.
+    SdkError sourceError = kErrSuccess;
+    std::string failedSource;
+    // Time spent waiting for sources (a peer, the operator) is not marking time: it counts as a
+    // pause, so the vectors after it keep their real-time pace.
+    const auto excludeWait = [this](Clock::time_point since) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pausedTotal += Clock::now() - since;
+    };
+    if (data) {
+        const Clock::time_point t0 = Clock::now();
+        sourceError = data->markStart(failedSource);
+        if (sourceError == kErrSuccess)
+            sourceError = data->markLoopBegin(failedSource);
+        excludeWait(t0);
+    }
+    bool stopped = false;
+    if (sourceError == kErrSuccess) {
+        report(m_runningState);
+        stopped = !waitSim(r.job.runDelayUs);
+    }
     const bool endless = r.continuous || r.kind == RunKind::Preview;
-    for (int part = 0; !stopped && (endless || part < std::max(r.job.parts, 1)); ++part) {
+    const int partsPerLoop = std::max(r.job.parts, 1);
+    MarkJob partJob;
+    for (int part = 0; !stopped && sourceError == kErrSuccess && (endless || part < partsPerLoop); ++part) {
+        const MarkJob* job = &r.job;
+        if (data) {
+            const Clock::time_point t0 = Clock::now();
+            if (part > 0 && part % partsPerLoop == 0) {
+                // A continuous run starts its next repeat of the count.
+                sourceError = data->markLoopEnd(failedSource);
+                if (sourceError == kErrSuccess)
+                    sourceError = data->markLoopBegin(failedSource);
+            }
+            if (sourceError == kErrSuccess)
+                sourceError = data->markOnceBegin(failedSource);
+            excludeWait(t0);
+            // A stop that came while a source waited (a peer, the operator) wins over the
+            // failure it caused.
+            if (!waitSim(0)) {
+                stopped = true;
+                break;
+            }
+            if (sourceError != kErrSuccess)
+                break;
+            sourceError = data->buildPart(partJob);
+            if (sourceError != kErrSuccess) {
+                failedSource.clear();
+                break;
+            }
+            job = &partJob;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lastJob = partJob;
+        }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_executed = 0;
         }
         uint64_t done = 0;
-        for (const JobVector& v : r.job.vectors) {
+        for (const JobVector& v : job->vectors) {
             if (!waitSim(v.durUs)) {
                 stopped = true;
                 break;
@@ -535,26 +590,49 @@ void SimController::executeRun(RunRequest& r, uint64_t id)
         }
         if (stopped)
             break;
+        // The sources advance before the program hears of the part, so that what it shows
+        // then is the value of the next part.
+        if (data)
+            sourceError = data->markOnceEnd(failedSource);
         if (r.kind == RunKind::Job) {
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 ++m_partCount;
-                m_lastPartUs = r.job.totalUs;
-                m_totalTimeUs += r.job.totalUs;
+                m_lastPartUs = job->totalUs;
+                m_totalTimeUs += job->totalUs;
             }
             broadcast([&](ZurMsg& m) { m.devMarkDataChanged(d, MarkDataCountTime); });
             saveStateThrottled();
         }
-        if (r.job.vectors.empty() && r.job.totalUs == 0)
+        if (job->vectors.empty() && job->totalUs == 0)
             break; // nothing would ever take time
+    }
+    if (data) {
+        if (stopped) {
+            data->emergencyStop();
+        } else {
+            if (sourceError == kErrSuccess)
+                sourceError = data->markLoopEnd(failedSource);
+            std::string finishing;
+            const SdkError finished = data->markFinished(finishing); // always: releases peers and files
+            if (sourceError == kErrSuccess && finished != kErrSuccess) {
+                sourceError = finished;
+                failedSource = finishing;
+            }
+        }
+    }
+    if (sourceError != kErrSuccess && !stopped) {
+        const std::string text = failedSource;
+        broadcast([&](ZurMsg& m) { m.devMarkError(d, static_cast<int32_t>(sourceError), text.c_str()); });
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_lastRunSimUs = m_simClock;
-        m_lastRunStopped = stopped;
+        m_lastRunStopped = stopped || sourceError != kErrSuccess;
         m_runActive = false;
         m_activity = Activity::None;
         m_abort = false;
+        m_runData.reset();
         m_finishedRunId = std::max(m_finishedRunId, id);
     }
     m_doneCv.notify_all();
@@ -591,7 +669,14 @@ SdkError SimController::stopRun()
     if (!m_runActive && m_activity != Activity::Focus)
         return kErrSuccess;
     m_abort = true;
+    const std::shared_ptr<RunVariableData> data = m_runData;
     m_cv.notify_all();
+    if (data) {
+        // Ends a source's wait for a peer or a port; the run then sees the stop.
+        lock.unlock();
+        data->emergencyStop();
+        lock.lock();
+    }
     if (onThread())
         return kErrSuccess; // a callback stops its own controller: the run sees it on return
     m_doneCv.wait_for(lock, std::chrono::milliseconds(kStopAckMs), [&] { return m_abortAck || !m_runActive; });

@@ -1,6 +1,7 @@
 #include "sim/SimHub.h"
 
 #include "sim/SimController.h"
+#include "sim/VariableData.h"
 #include "utils/Logger.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurMsg.h"
@@ -115,6 +116,7 @@ std::shared_ptr<SimController> SimHub::find(const DevPar& dev)
 
 std::shared_ptr<ClientEntry> SimHub::addClient(ZurMsg* msg)
 {
+    RunVariableData::installKeyboardRoute();
     auto entry = std::make_shared<ClientEntry>(msg);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_clients.push_back(entry);

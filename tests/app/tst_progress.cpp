@@ -1,0 +1,262 @@
+// The download progress dialog (texts, speed, pause and resume, cancel, updates from another
+// thread) and the splash screen run with workers of different lengths.
+
+#include "TestEnvironment.h"
+
+#include "customUi/DownloadProgressDialog.h"
+#include "customUi/SplashScreenDlg.h"
+#include "customUi/Worker.h"
+#include "Utils/ostrivaneapi.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+struct ProgressForm {
+    explicit ProgressForm(DownloadProgressDialog& d)
+        : bar(d.findChild<QProgressBar*>(QStringLiteral("DownloadProgress")))
+        , speed(d.findChild<QLabel*>(QStringLiteral("updateDownloadSpeed")))
+        , label(d.findChild<QLabel*>(QStringLiteral("label")))
+        , pause(d.findChild<QPushButton*>(QStringLiteral("PauseButton")))
+        , cancel(d.findChild<QPushButton*>(QStringLiteral("CancelButton")))
+    {
+    }
+    bool complete() const { return bar && speed && label && pause && cancel; }
+    QProgressBar* bar;
+    QLabel* speed;
+    QLabel* label;
+    QPushButton* pause;
+    QPushButton* cancel;
+};
+
+} // namespace
+
+class TestProgress : public QObject {
+    Q_OBJECT
+private slots:
+    void freshDialog();
+    void progressAndSpeed_data();
+    void progressAndSpeed();
+    void updatesFromAnotherThread();
+    void pauseThenResume();
+    void cancelAndReset();
+    void busyIndicatorAndHiddenControls();
+
+    void splashClosing_data();
+    void splashClosing();
+    void splashDropsLateTexts();
+    void splashImageSize();
+};
+
+void TestProgress::freshDialog()
+{
+    DownloadProgressDialog d;
+    ProgressForm f(d);
+    QVERIFY(f.complete());
+    QCOMPARE(d.windowTitle(), QStringLiteral("Downloading"));
+    QCOMPARE(f.label->text(), QStringLiteral("Downloading"));
+    QCOMPARE(f.pause->text(), QStringLiteral("Pause"));
+    QCOMPARE(f.cancel->text(), QStringLiteral("Cancel"));
+    QCOMPARE(f.speed->text(), QStringLiteral("0 MB/s"));
+    QCOMPARE(f.bar->maximum(), 100);
+    QCOMPARE(f.bar->value(), f.bar->minimum() - 1);   // reset: no value shown
+}
+
+void TestProgress::progressAndSpeed_data()
+{
+    QTest::addColumn<float>("percent");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<float>("speed");
+    QTest::addColumn<QString>("speedText");
+    QTest::newRow("37.9 %, 80000") << 37.9f << 37 << 80000.0f << "100.00 MB/s";
+    QTest::newRow("0 %, 0") << 0.0f << 0 << 0.0f << "0.00 MB/s";
+    QTest::newRow("100 %, 1234") << 100.0f << 100 << 1234.0f << "1.54 MB/s";
+    QTest::newRow("beyond 100 stays 100") << 150.0f << 100 << 8.0f << "0.01 MB/s";
+}
+
+void TestProgress::progressAndSpeed()
+{
+    QFETCH(float, percent);
+    QFETCH(int, shown);
+    QFETCH(float, speed);
+    QFETCH(QString, speedText);
+    DownloadProgressDialog d;
+    ProgressForm f(d);
+    d.setProgressValue(percent);
+    d.setSpeed(speed);
+    QCOMPARE(f.bar->value(), shown);
+    QCOMPARE(f.speed->text(), speedText);
+    d.setSpeedValue(0.0f);
+    QCOMPARE(f.speed->text(), QStringLiteral("0.00 MB/s"));
+}
+
+void TestProgress::updatesFromAnotherThread()
+{
+    DownloadProgressDialog d;
+    ProgressForm f(d);
+    QThread* transfer = QThread::create([&d] {
+        d.setProgressValue(42.5f);
+        d.setSpeed(1600.0f);
+    });
+    transfer->start();
+    QVERIFY(transfer->wait(5000));
+    delete transfer;
+    QTRY_COMPARE(f.bar->value(), 42);   // delivered on the dialog's thread
+    QTRY_COMPARE(f.speed->text(), QStringLiteral("2.00 MB/s"));
+}
+
+void TestProgress::pauseThenResume()
+{
+    DownloadProgressDialog d;
+    ProgressForm f(d);
+    d.show();
+    QList<QString> order;
+    connect(&d, &DownloadProgressDialog::signal_PauseButton_clicked, &d, [&] { order << QStringLiteral("pause"); });
+    connect(&d, &DownloadProgressDialog::signal_ResumeButton_clicked, &d, [&] { order << QStringLiteral("resume"); });
+
+    d.setSpeed(8000.0f);
+    QTest::mouseClick(f.pause, Qt::LeftButton);
+    QCOMPARE(f.pause->text(), QStringLiteral("Resume"));
+    QCOMPARE(f.speed->text(), QStringLiteral("0 MB/s"));
+    d.setSpeed(8000.0f);
+    QTest::mouseClick(f.pause, Qt::LeftButton);
+    QCOMPARE(f.pause->text(), QStringLiteral("Pause"));
+    QCOMPARE(f.speed->text(), QStringLiteral("0 MB/s"));
+    QCOMPARE(order, (QList<QString>{"pause", "resume"}));
+}
+
+void TestProgress::cancelAndReset()
+{
+    DownloadProgressDialog d;
+    ProgressForm f(d);
+    d.show();
+    QTest::mouseClick(f.pause, Qt::LeftButton);   // paused
+    QSignalSpy closing(&d, &DownloadProgressDialog::singal_CloseDownloadProgressDialog);
+    QSignalSpy rejected(&d, &QDialog::rejected);
+    QTest::mouseClick(f.cancel, Qt::LeftButton);
+    QCOMPARE(closing.count(), 2);   // from the button and from the close
+    QCOMPARE(rejected.count(), 1);
+    QVERIFY(!d.isVisible());
+
+    d.reset();
+    d.show();
+    QVERIFY(d.isVisible());
+    QCOMPARE(f.pause->text(), QStringLiteral("Pause"));
+    QCOMPARE(f.cancel->text(), QStringLiteral("Cancel"));
+    // After the reset a click pauses again (the paused state was cleared).
+    QSignalSpy paused(&d, &DownloadProgressDialog::signal_PauseButton_clicked);
+    QTest::mouseClick(f.pause, Qt::LeftButton);
+    QCOMPARE(paused.count(), 1);
+
+    // Closing by the title bar emits it once.
+    d.close();
+    QCOMPARE(closing.count(), 3);
+}
+
+void TestProgress::busyIndicatorAndHiddenControls()
+{
+    DownloadProgressDialog d;
+    ProgressForm f(d);
+    d.on_watingStatus();
+    QCOMPARE(f.bar->maximum(), 0);
+    d.reset();
+    QCOMPARE(f.bar->maximum(), 0);   // reset leaves the busy indicator
+    d.show();
+    d.hideControls();
+    QVERIFY(!f.pause->isVisible());
+    QVERIFY(!f.cancel->isVisible());
+    QVERIFY(!f.speed->isVisible());
+    QVERIFY(f.bar->isVisible());
+}
+
+// ---- Splash screen ---------------------------------------------------------------------------
+
+void TestProgress::splashClosing_data()
+{
+    QTest::addColumn<int>("workMs");        // -1: no worker
+    QTest::addColumn<int>("minimumSeconds");   // -1: left as it is
+    QTest::addColumn<int>("earliestMs");
+    QTest::addColumn<int>("latestMs");
+
+    QTest::newRow("no worker: one second") << -1 << -1 << 950 << 1800;
+    QTest::newRow("short worker: one second") << 200 << -1 << 950 << 1800;
+    QTest::newRow("long worker: when it ends") << 1500 << -1 << 1450 << 2400;
+    QTest::newRow("no minimum: when the worker ends") << 200 << 0 << 150 << 900;
+}
+
+void TestProgress::splashClosing()
+{
+    QFETCH(int, workMs);
+    QFETCH(int, minimumSeconds);
+    QFETCH(int, earliestMs);
+    QFETCH(int, latestMs);
+
+    QElapsedTimer clock;
+    clock.start();
+    SplashScreenDlg splash;
+    QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY((splash.windowFlags() & Qt::WindowType_Mask) == Qt::SplashScreen);
+    Worker<bool> worker;
+    worker.setFunction([workMs] {
+        QThread::msleep(ulong(workMs));
+        return true;
+    });
+    if (workMs >= 0)
+        splash.setWorker(&worker);
+    if (minimumSeconds >= 0)
+        QCOMPARE(splash.setMinimumSeconds(minimumSeconds), minimumSeconds * 1000);
+    QCOMPARE(splash.exec(), int(QDialog::Accepted));
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= earliestMs && elapsed <= latestMs, qPrintable(QString::number(elapsed)));
+    QVERIFY(!worker.isRunning());
+    if (workMs >= 0)
+        QVERIFY(worker.result());
+}
+
+void TestProgress::splashDropsLateTexts()
+{
+    SplashScreenDlg splash;
+    QLabel* text = splash.findChild<QLabel*>(QStringLiteral("label_text"));
+    QVERIFY(text);
+    QCOMPARE(text->text(), QString());
+    Worker<bool> worker;
+    worker.setFunction([&splash] {
+        splash.setText(QStringLiteral("Loading fonts"));   // from the worker's thread
+        QThread::msleep(100);
+        return true;
+    });
+    splash.setWorker(&worker);
+    splash.setMinimumSeconds(0);
+    splash.exec();
+    QCOMPARE(text->text(), QStringLiteral("Loading fonts"));
+    splash.setText(QStringLiteral("Too late"));
+    QTest::qWait(50);
+    QCOMPARE(text->text(), QStringLiteral("Loading fonts"));
+}
+
+void TestProgress::splashImageSize()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("splash.png"));
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    QVERIFY(picture.save(path));
+    SplashScreenDlg splash;
+    splash.setImage(path);
+    QCOMPARE(splash.size(), QSize(ostrivane::Display_PointsToPixels(800), ostrivane::Display_PointsToPixels(600)));
+    QLabel* image = splash.findChild<QLabel*>(QStringLiteral("label_image"));
+    QVERIFY(image);
+    QCOMPARE(image->pixmap(Qt::ReturnByValue).size(), QSize(64, 32));
+}
+
+QTEST_MAIN(TestProgress)
+#include "tst_progress.moc"
