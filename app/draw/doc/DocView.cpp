@@ -4,6 +4,8 @@
 #include "UiParam.h"
 #include "Utils/ostrivaneapi.h"
 #include "customUi/AxisDirection.h"
+#include "customUi/CAction.h"
+#include "customUi/ImageZoomComponent.h"
 #include "draw/AxisOriginalCollisionItem.h"
 #include "draw/doc/AxisPerview.h"
 #include "draw/doc/DocScene.h"
@@ -12,7 +14,6 @@
 #include "shape/ShapeEntity.h"
 #include "zurDI/ZurParamMgr.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDebug>
 #include <QDragEnterEvent>
@@ -20,6 +21,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -110,12 +112,16 @@ DocView::DocView(QWidget* parent, bool anchorUnderMouse) : QGraphicsView(parent)
     QGraphicsView::scale(1, -1);
     fitRect(m_workArea, 20);
 
-    // The zoom bar. The percent label between its buttons comes with the zoom label widget.
+    // The zoom bar: out, the percent label, in, back to the page.
     m_zoomToolBar = new QToolBar(this);
     m_zoomToolBar->setIconSize(QSize(static_cast<int>(1.5 * u), static_cast<int>(1.5 * u)));
     m_zoomToolBar->setObjectName(QStringLiteral("ScaleToolBar"));
     addBarAction(m_zoomToolBar, QStringLiteral("zoom_out.png"), tr("zoom out"), 101, SLOT(slot_drawTool()),
                  QStringLiteral("zoom_out_button"));
+    m_zoomLabel = new ImageZoomComponent(this);
+    m_zoomLabel->setAlignment(Qt::AlignCenter);
+    m_zoomLabel->setMinimumWidth(ostrivane::Style_TextWidth(QStringLiteral("1000%")) + 4);
+    m_zoomToolBar->addWidget(m_zoomLabel);
     addBarAction(m_zoomToolBar, QStringLiteral("zoom_in.png"), tr("zoom in"), 100, SLOT(slot_drawTool()),
                  QStringLiteral("zoom_in_button"));
     addBarAction(m_zoomToolBar, QStringLiteral("backtocenter_r.png"), tr("back to center"), 102,
@@ -126,6 +132,12 @@ DocView::DocView(QWidget* parent, bool anchorUnderMouse) : QGraphicsView(parent)
     auto* floatLayout = new QVBoxLayout(m_floatPanel);
     floatLayout->setContentsMargins(0, 0, 0, 0);
     floatLayout->addWidget(m_zoomToolBar);
+
+    // A factor chosen in the label's menu becomes the zoom factor as it is (25 % included).
+    connect(m_zoomLabel, &ImageZoomComponent::signal_zoomAct, this, [this](float factor) {
+        m_zoomFactor = factor;
+        setZoom(factor);
+    });
 
     // The pencil line bar.
     m_lineToolBar = new QToolBar(this);
@@ -208,12 +220,12 @@ DocView::~DocView()
     removeEditBars();
 }
 
-QAction* DocView::addBarAction(QToolBar* bar, const QString& picture, const QString& text, int value,
+CAction* DocView::addBarAction(QToolBar* bar, const QString& picture, const QString& text, int value,
                                const char* slot, const QString& objectName)
 {
-    auto* action = new QAction(QIcon(ostrivane::Pixmap_Cached(ostrivane::Theme_ImagePath(picture))), text, bar);
+    auto* action = new CAction(QIcon(ostrivane::Pixmap_Cached(ostrivane::Theme_ImagePath(picture))), text, bar);
     action->setToolTip(QString());
-    action->setData(value);
+    action->setValue(value);
     action->setVisible(true);
     action->setCheckable(false);
     action->setObjectName(objectName);
@@ -278,6 +290,9 @@ void DocView::zoomArea(int)
     qDebug() << "zoomArea size:" << width() << " - " << height();
     const float factor = static_cast<float>(height() / (m_workArea.height() * 5));
     m_zoomFactor = factor;
+    if (!m_zoomLabel)
+        return;
+    m_zoomLabel->setFitScale(factor);
     // Centring comes before scaling, so callers that want the page centred run this twice.
     centerOn(m_workArea.center());
     setZoom(factor);
@@ -312,14 +327,14 @@ void DocView::setAnchorMode(bool anchorUnderMouse)
 
 void DocView::slot_drawTool()
 {
-    auto* action = qobject_cast<QAction*>(sender());
-    if (!action || !action->data().isValid())
+    auto* action = qobject_cast<CAction*>(sender());
+    if (!action || !action->hasValue())
         return;
     DrawTool* tool = DrawToolInteractive::instance()->currentTool();
     if (tool && tool->toolType() != kPickTool)
         tool->finish();
     const QPoint centre = viewport()->geometry().center();
-    switch (action->data().toInt()) {
+    switch (action->value().toInt()) {
     case 100:
         zoomAt(centre, true);
         break;
@@ -341,9 +356,13 @@ void DocView::slot_BackToCenter()
     zoomArea();
 }
 
-void DocView::on_view_scale(float)
+void DocView::on_view_scale(float scale)
 {
-    // The percent label joins the zoom bar with the zoom label widget.
+    if (!m_zoomLabel)
+        return;
+    const bool blocked = m_zoomLabel->blockSignals(true);
+    m_zoomLabel->setText(QString::number(scale, 'f', 0) + QStringLiteral("%"));
+    m_zoomLabel->blockSignals(blocked);
 }
 
 // ---- Page, rulers and grid -----------------------------------------------------------------------
@@ -536,14 +555,46 @@ void DocView::removeEditBars()
     m_undoButton = m_redoButton = m_okButton = m_cancelButton = nullptr;
     delete m_linePanel;
     m_linePanel = nullptr;
-    if (m_zoomToolBar)
+    if (m_zoomLabel) {
         m_zoomToolBar->hide();
-    if (m_floatPanel)
         m_floatPanel->hide();
+    }
 }
 
 void DocView::retranslate()
 {
+    if (m_zoomLabel) {
+        // Value, text, tooltip; the label turns a value into its factor.
+        struct Step {
+            int value;
+            QString text;
+            QString toolTip;
+        };
+        const QList<Step> steps = {
+            {0, tr("Fit Size"), tr("Fit Image to Window")},
+            {1, tr("Actual Size(100%)"), tr("Show Image at Actual Size")},
+            {2, QStringLiteral("25%"), tr("Scale Image to 25%")},
+            {3, QStringLiteral("50%"), tr("Scale Image to 50%")},
+            {4, QStringLiteral("75%"), tr("Scale Image to 75%")},
+            {5, QStringLiteral("125%"), tr("Scale Image to 125%")},
+            {6, QStringLiteral("150%"), tr("Scale Image to 150%")},
+            {7, QStringLiteral("175%"), tr("Scale Image to 175%")},
+            {8, QStringLiteral("200%"), tr("Scale Image to 200%")},
+            {9, QStringLiteral("300%"), tr("Scale Image to 300%")},
+            {10, QStringLiteral("400%"), tr("Scale Image to 400%")},
+            {11, QStringLiteral("500%"), tr("Scale Image to 500%")},
+            {12, QStringLiteral("600%"), tr("Scale Image to 600%")},
+            {13, QStringLiteral("700%"), tr("Scale Image to 700%")},
+            {14, QStringLiteral("800%"), tr("Scale Image to 800%")},
+            {15, QStringLiteral("900%"), tr("Scale Image to 900%")},
+            {16, QStringLiteral("1000%"), tr("Scale Image to 1000%")},
+        };
+        QMenu* menu = m_zoomLabel->zoomMenu();
+        menu->clear();
+        for (const Step& step : steps)
+            ImageZoomComponent::addZoomAction(menu, {QString(), step.text, step.toolTip, step.value}, m_zoomLabel,
+                                              SLOT(slot_drawTool()));
+    }
     if (m_linePanel) {
         m_widthLabel->setText(tr("width") + QStringLiteral(":"));
         m_okButton->setText(tr("Ok"));

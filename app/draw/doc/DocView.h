@@ -20,8 +20,9 @@
 
 class AxisDirection;
 class AxisPerview;
+class CAction;
 class GeneralAxisRuler;
-class QAction;
+class ImageZoomComponent;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -92,6 +93,7 @@ public:
     GeneralAxisRuler* ruler() const { return m_ruler; }
     AxisPerview* rotaryPreview() const { return m_preview; }
     AxisDirection* axisDirectionMarker() const { return m_axisDirection; }
+    ImageZoomComponent* zoomLabel() const { return m_zoomLabel; }
     QColor backgroundColor() const { return m_bgColor; }
     QColor pageColor() const { return m_pageColor; }
     QColor pageBorderColor() const { return m_pageBorderColor; }
@@ -130,7 +132,7 @@ protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
 
 private:
-    QAction* addBarAction(QToolBar* bar, const QString& picture, const QString& text, int value,
+    CAction* addBarAction(QToolBar* bar, const QString& picture, const QString& text, int value,
                           const char* slot, const QString& objectName);
     void updateSceneHandles();
     void onLineWidthChanged(int index);
@@ -159,6 +161,7 @@ private:
     float m_zoomFactor = 1.0f;
     ToolType m_toolType = 1;
     bool m_pencilActive = false;
+    ImageZoomComponent* m_zoomLabel = nullptr;
     AxisPerview* m_preview = nullptr;
     AxisDirection* m_axisDirection = nullptr;
 };
