@@ -36,3 +36,15 @@ void ObjListDock::reorderItems(int)
 {
     // Rows exist only for the current document's scene; without it there is nothing to move.
 }
+
+void ObjListDock::syncItems(int) {}
+
+void ObjListDock::refresh() {}
+
+void ObjListDock::updateItems(int, int) {}
+
+void ObjListDock::removeDeletedItems() {}
+
+void ObjListDock::syncSelection() {}
+
+void ObjListDock::onObjectChanged(InteractiveObject*, QObject*) {}

@@ -3,10 +3,13 @@
 // The object list of the current document: one row per canvas object in the scene's order. The
 // canvas calls it through the one instance after it has changed the objects or their order.
 //
-// So far it holds what the canvas calls: the instance, the rows' count and the reorder entry.
+// So far it holds what the canvas calls: the instance, the rows' count and the entries through
+// which the canvas reports its changes. The rows themselves follow the current document's scene,
+// which the main window's document dock names; until that exists there are no rows to update.
 
 #include <QWidget>
 
+class InteractiveObject;
 class QListWidget;
 
 class ObjListDock : public QWidget {
@@ -25,6 +28,18 @@ public:
     // 14 to the top, 15 to the bottom. Rows follow a document scene; without one there is nothing
     // to reorder.
     virtual void reorderItems(int code);
+    // Aligns the rows with the current scene's objects (1 after additions, 0 after arrays and
+    // contours).
+    virtual void syncItems(int reason);
+    // Drops the rows of deleted objects, then syncItems(0).
+    virtual void refresh();
+    // Re-reads names, icons and states of the rows (what: 4 lock, 2 visibility).
+    virtual void updateItems(int what, int flag);
+    virtual void removeDeletedItems();
+    // Selects the rows whose objects are selected.
+    virtual void syncSelection();
+    // An object changed; both arguments are informative only.
+    virtual void onObjectChanged(InteractiveObject* object, QObject* other);
 
 private:
     QListWidget* m_list;

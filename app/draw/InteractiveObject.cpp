@@ -76,7 +76,15 @@ void InteractiveObject::setColorRecord(const ColorRecord& record)
 
 void InteractiveObject::rebuild(bool update)
 {
+    m_flags.valid = false;
     if (m_dirty != 0) {
+        const std::shared_ptr<ShapeEntity> entity = sdk_shape();
+        m_builtEntity = entity.get();
+        m_builtGeometry = entity ? entity->geometryStamp() : 0;
+        if (entity)
+            m_builtUserData = std::make_unique<utils::JsonObject>(entity->getUserData());
+        else
+            m_builtUserData.reset();
         clearPathCache();
         deleteHandleItems();
         prepareGeometryChange();
@@ -95,6 +103,13 @@ void InteractiveObject::rebuild(bool update)
     if (update)
         QGraphicsItem::update(boundingRect());
     m_dirty = 0;
+}
+
+bool InteractiveObject::isUpToDate() const
+{
+    const std::shared_ptr<ShapeEntity> entity = sdk_shape();
+    return entity && entity.get() == m_builtEntity && m_dirty == 0 && entity->geometryStamp() == m_builtGeometry
+        && m_builtUserData && *m_builtUserData == entity->getUserData();
 }
 
 void InteractiveObject::markDirtyAndRebuild(bool update)
@@ -548,6 +563,7 @@ static void writeUserData(InteractiveObject* object, const std::shared_ptr<Shape
     Variant data = entity->getUserData();
     data.set(key, value);
     entity->changeUserData(data);
+    invalidateFlagCache(object);
     if (markDirty)
         object->setDirtyFlags(InteractiveObject::kDirtyEntity);
 }
@@ -567,25 +583,35 @@ void InteractiveObject::setFloatUserData(const char* key, float value, bool mark
     writeUserData(this, sdk_shape(), key, value, markDirty);
 }
 
+void invalidateFlagCache(InteractiveObject* object)
+{
+    object->m_flags.valid = false;
+}
+
+const InteractiveObject::FlagCache& InteractiveObject::flagCache() const
+{
+    if (!m_flags.valid) {
+        boolUserData("Visible", &m_flags.visible, true);
+        boolUserData("Lock", &m_flags.locked, false);
+        boolUserData("WHLock", &m_flags.sizeLocked, false);
+        m_flags.valid = true;
+    }
+    return m_flags;
+}
+
 bool InteractiveObject::isVisibleFlag() const
 {
-    bool v = true;
-    boolUserData("Visible", &v, true);
-    return v;
+    return flagCache().visible;
 }
 
 bool InteractiveObject::isLocked() const
 {
-    bool v = false;
-    boolUserData("Lock", &v, false);
-    return v;
+    return flagCache().locked;
 }
 
 bool InteractiveObject::isSizeLocked() const
 {
-    bool v = false;
-    boolUserData("WHLock", &v, false);
-    return v;
+    return flagCache().sizeLocked;
 }
 
 void InteractiveObject::setSizeLocked(bool locked)

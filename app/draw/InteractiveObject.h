@@ -9,6 +9,7 @@
 
 #include "draw/PathGeometry.h"
 #include "draw/TransformFrame.h"
+#include "utils/Json.h"
 
 #include <QAbstractGraphicsShapeItem>
 #include <QColor>
@@ -17,6 +18,7 @@
 #include <QRectF>
 #include <QSharedPointer>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -122,6 +124,10 @@ public:
     virtual int previewTranslate(const QPointF& from, const QPointF& to);
     virtual int previewShear(const QPointF& centre, float ax, float ay);
 
+    // True when the object's latest rebuild read its entity as the entity is now: the same
+    // entity, geometry and user data. A re-read of the document skips the others' rebuilds.
+    bool isUpToDate() const;
+
     // ---- Dirty state ---------------------------------------------------------------------------
     int dirtyFlags() const { return m_dirty; }
     void addDirtyFlags(int bits) { m_dirty |= bits; }
@@ -172,6 +178,8 @@ public:
     void setBoolUserData(const char* key, bool value, bool markDirty);
     void setIntUserData(const char* key, int value, bool markDirty);
     void setFloatUserData(const char* key, float value, bool markDirty);
+    // "Visible", "Lock" and "WHLock" as the object last read them: at its latest rebuild or its
+    // own latest user-data write (the scene asks for them on every change notice).
     bool isVisibleFlag() const;
     bool isLocked() const;
     bool isSizeLocked() const;
@@ -211,6 +219,21 @@ private:
     PreviewRecord m_preview;
     bool m_altHandles = false;
     QPainterPath m_shapePath;
+    // The flags of the entity's user data, read again after a rebuild or a write.
+    struct FlagCache {
+        bool valid = false;
+        bool visible = true;
+        bool locked = false;
+        bool sizeLocked = false;
+    };
+    const FlagCache& flagCache() const;
+    mutable FlagCache m_flags;
+    // What the latest rebuild read.
+    const ShapeEntity* m_builtEntity = nullptr;
+    uint64_t m_builtGeometry = 0;
+    std::unique_ptr<utils::JsonObject> m_builtUserData;
+
+    friend void invalidateFlagCache(InteractiveObject* object);
 };
 
 // The position of the object in the list: the first entry holding the same object or, when both

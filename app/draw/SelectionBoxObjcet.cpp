@@ -82,7 +82,9 @@ int SelectionBoxObjcet::commitGroupPreview()
     for (const QSharedPointer<InteractiveObject>& m : members)
         if (m)
             m->sdk_setShape(m->sdk_shape());
-    canvas->updateSelectionBox();
+    // The box frames the changed members again, and the docks that follow the scene learn of
+    // the change (their announcements were held back while the signals were blocked).
+    canvas->notifyDocChanged();
     return 0;
 }
 

@@ -385,6 +385,13 @@ void Scene::detachObject(const QSharedPointer<InteractiveObject>& object)
     }
 }
 
+void Scene::setObjectList(ObjectList list)
+{
+    m_objects = std::move(list);
+    m_index.clear();
+    renumber();
+}
+
 void Scene::renumber()
 {
     for (size_t i = 0; i < m_objects.size(); ++i)

@@ -109,6 +109,11 @@ public slots:
     void on_tool_changed(ToolType tool);
 
 protected:
+    // The object list without a copy.
+    const ObjectList& objectList() const { return m_objects; }
+    // Replaces the object list as a whole and renumbers the z values after it.
+    void setObjectList(ObjectList list);
+
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;

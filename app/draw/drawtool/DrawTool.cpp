@@ -1,6 +1,7 @@
 #include "draw/drawtool/DrawTool.h"
 
 #include "Utils/ostrivaneapi.h"
+#include "draw/doc/DocView.h"
 #include "draw/doc/Scene.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 
@@ -196,7 +197,11 @@ QPointF DrawTool::scenePosition(QGraphicsSceneMouseEvent* event, Scene* scene)
         return p;
     if (DrawTool* tool = DrawToolInteractive::instance()->currentTool())
         p = tool->adjustPoint(p);
-    // Grid snapping to the view's ruler joins here when the document view provides it.
+    if (const auto* view = qobject_cast<const DocView*>(scene->view())) {
+        QPointF snapped;
+        if (view->snapPoint(p, &snapped))
+            p = snapped;
+    }
     return p;
 }
 

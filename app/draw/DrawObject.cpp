@@ -1,0 +1,202 @@
+#include "draw/DrawObject.h"
+
+#include "ObjListDock.h"
+#include "draw/ArrowCollisionItem.h"
+#include "draw/CollisionPathItem.h"
+#include "draw/ControlPointCollisionItem.h"
+#include "draw/DrawSettings.h"
+#include "shape/ShapeEntity.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QGraphicsPathItem>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QPen>
+#include <QTransform>
+
+#include <cmath>
+
+DrawObject::DrawObject(QGraphicsItem* parent) : InteractiveObject(parent)
+{
+    setFlag(QGraphicsItem::ItemIsSelectable, true);
+    setZValue(1);
+}
+
+DrawObject::~DrawObject()
+{
+    removeGhost();
+    clearPathArrows();
+}
+
+// ---- Painting ------------------------------------------------------------------------------------
+
+void DrawObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, !isAntialiasOff());
+    for (const ObjectPathEntry& entry : pathCache()) {
+        QPen pen = painter->pen();
+        pen.setStyle(Qt::SolidLine);
+        pen.setWidth(0); // one device pixel at every zoom
+        pen.setColor(entry.lightId == 0 ? QColor(0, 0, 255, 255) : QColor(255, 0, 0, 255));
+        painter->setPen(pen);
+        if (entry.pathKind == kPathDots)
+            painter->fillPath(entry.painterPath, QBrush(pen.color(), Qt::SolidPattern));
+        else if (entry.pathKind != kPathMove && entry.pathKind != kPathConstruction)
+            painter->drawPath(entry.painterPath);
+    }
+    painter->restore();
+}
+
+// ---- Path arrows ---------------------------------------------------------------------------------
+
+void DrawObject::clearPathArrows()
+{
+    for (CollisionItem* item : m_pathArrows) {
+        item->setParent(nullptr);
+        delete item;
+    }
+    m_pathArrows.clear();
+}
+
+void DrawObject::updatePathArrows()
+{
+    clearPathArrows();
+    const std::shared_ptr<ShapeEntity> entity = sdk_shape();
+    if (!entity || !isShowPathArrows())
+        return;
+    const MultiPathsConcept logic = ZurDoc::getShapeLogicPath(entity);
+    bool havePrev = false;
+    QPointF prev;
+    for (const PathsConcept& group : logic.groups) {
+        for (const PathConcept<PointF2d>& path : group.paths) {
+            if (path.points.empty())
+                continue;
+            const QPointF start = fromPoint2d(path.points.front());
+            const QPointF end = fromPoint2d(path.points.back());
+            if (havePrev && start != prev) {
+                // The jump from the end of one path to the start of the next.
+                auto* link = new CollisionPathItem(this, -1);
+                link->setPenStyle(Qt::DotLine);
+                QPainterPath line;
+                line.moveTo(prev);
+                line.lineTo(start);
+                link->setPath(line);
+                m_pathArrows.push_back(link);
+                auto* head = new ArrowCollisionItem(this);
+                head->setArrow(QLineF(prev, start), start);
+                m_pathArrows.push_back(head);
+            }
+            if (path.points.size() > 1) {
+                // The direction of travel at the path's end.
+                auto* head = new ArrowCollisionItem(this);
+                head->setArrow(QLineF(fromPoint2d(path.points[path.points.size() - 2]), end), end);
+                m_pathArrows.push_back(head);
+            }
+            if (start != end) {
+                // Where an open path begins.
+                auto* mark = new ControlPointCollisionItem(this, -1);
+                mark->setRect(-2, -2, 4, 4);
+                mark->setPos(start.x(), start.y(), true);
+                mark->setColor(QColor(0, 0, 0, 255));
+                mark->setActiveColor(QColor(0, 0, 0, 255));
+                m_pathArrows.push_back(mark);
+            }
+            prev = end;
+            havePrev = true;
+        }
+    }
+    for (CollisionItem* item : m_pathArrows)
+        item->graphicsItem()->show();
+}
+
+// ---- Drag preview --------------------------------------------------------------------------------
+
+void DrawObject::removeGhost()
+{
+    if (!m_ghost)
+        return;
+    if (m_ghost->scene())
+        m_ghost->scene()->removeItem(m_ghost);
+    delete m_ghost;
+    m_ghost = nullptr;
+}
+
+int DrawObject::beginPreview()
+{
+    removeGhost();
+    if (scene() && previewRecord().armed) {
+        m_ghost = new QGraphicsPathItem(shape());
+        m_ghost->setZValue(9999);
+        QPen pen = m_ghost->pen();
+        pen.setWidth(0);
+        pen.setColor(QColor(155, 155, 255, 255));
+        m_ghost->setPen(pen);
+        scene()->addItem(m_ghost);
+    }
+    return 1;
+}
+
+int DrawObject::endPreview()
+{
+    removeGhost();
+    return 1;
+}
+
+int DrawObject::reshapeGhost(const QTransform& t)
+{
+    m_ghost->setPath(t.map(shape()));
+    return 0;
+}
+
+namespace {
+
+// Moves c to the origin, applies `step`, moves back.
+QTransform aboutCentre(const QPointF& c, const QTransform& step)
+{
+    return QTransform::fromTranslate(-c.x(), -c.y()) * step * QTransform::fromTranslate(c.x(), c.y());
+}
+
+} // namespace
+
+int DrawObject::previewScale(const QPointF& centre, float sx, float sy)
+{
+    if (!m_ghost)
+        return 1;
+    return reshapeGhost(aboutCentre(centre, QTransform::fromScale(sx, sy)));
+}
+
+int DrawObject::previewRotate(const QPointF& centre, float degrees)
+{
+    if (!m_ghost)
+        return 1;
+    QTransform r;
+    r.rotate(degrees);
+    return reshapeGhost(aboutCentre(centre, r));
+}
+
+int DrawObject::previewShear(const QPointF& centre, float ax, float ay)
+{
+    if (!m_ghost)
+        return 1;
+    // A right angle has no shear factor: the ghost keeps its last shape.
+    if (ax >= 90 || ax <= -90 || ay >= 90 || ay <= -90)
+        return 0;
+    QTransform s;
+    s.shear(static_cast<float>(std::tan(ax * 0.017453292f)), static_cast<float>(std::tan(ay * 0.017453292f)));
+    return reshapeGhost(aboutCentre(centre, s));
+}
+
+int DrawObject::previewTranslate(const QPointF& from, const QPointF& to)
+{
+    if (!m_ghost)
+        return 1;
+    const QPointF d = to - from;
+    return reshapeGhost(QTransform::fromTranslate(d.x(), d.y()));
+}
+
+void DrawObject::notifyObjectList(QObject* other)
+{
+    if (ObjListDock* dock = ObjListDock::instance())
+        dock->onObjectChanged(this, other);
+}

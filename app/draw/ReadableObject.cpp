@@ -1,0 +1,5 @@
+#include "draw/ReadableObject.h"
+
+ReadableObject::ReadableObject(QGraphicsItem* parent) : DrawObject(parent) {}
+
+ReadableObject::~ReadableObject() = default;

@@ -1,0 +1,583 @@
+#include "draw/doc/DocScene.h"
+
+#include "CApp.h"
+#include "MesObject.h"
+#include "ObjListDock.h"
+#include "Utils/ostrivaneapi.h"
+#include "draw/DrawSettings.h"
+#include "draw/ObjectFactory.h"
+#include "draw/doc/DocView.h"
+#include "shape/ImageEntity.h"
+#include "shape/ShapeEntity.h"
+#include "shape/TextEntity.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The user-data key of a marking value kind; null for kinds that are not user data.
+const char* markKey(int kind)
+{
+    switch (kind) {
+    case 1: return "Speed";
+    case 2: return "Power";
+    case 3: return "Times";
+    case 4: return "LightId";
+    case 5: return "SpeedPer";
+    case 7: return "Frequency";
+    default: return nullptr;
+    }
+}
+
+bool isIntKind(int kind)
+{
+    return kind >= 2 && kind <= 5;
+}
+
+bool isFloatKind(int kind)
+{
+    return kind == 1 || kind == 7;
+}
+
+// The marking values a new shape of the document receives: those of the default pen, or fixed
+// values when the document has no such pen.
+void writeDefaultMarkValues(ZurDoc& doc, ShapeEntity& entity)
+{
+    const int pen = doc.getDefaultPenId();
+    const ZurPenArray pens = doc.getZurPenArray();
+    Variant data = entity.getUserData();
+    if (pen >= 0 && static_cast<size_t>(pen) < pens.size()) {
+        const ZurPenParam& p = pens[static_cast<size_t>(pen)];
+        data.set("Power", static_cast<int>(p.laserPower));
+        data.set("Times", static_cast<int>(p.markCount));
+        data.set("LightId", static_cast<int>(p.LightId));
+        data.set("Speed", static_cast<double>(p.runSpeed));
+        data.set("SpeedPer", static_cast<int>(p.SpeedPer));
+        data.set("Frequency", static_cast<double>(p.laserFreq));
+    } else {
+        data.set("LightId", 1);
+        data.set("Power", 10);
+        data.set("Times", 1);
+        data.set("Speed", 1000.0);
+        data.set("SpeedPer", 30);
+        data.set("Frequency", 30.0);
+    }
+    entity.changeUserData(data);
+}
+
+} // namespace
+
+DocScene::DocScene(ZurDocPtr doc, DocView* view, QObject* parent) : Scene(view, parent), m_doc(std::move(doc))
+{
+    if (CApp* app = CApp::instance()) {
+        if (MesObject* relay = app->mesObject()) {
+            connect(relay, &MesObject::signal_docShapeChanged, this, &DocScene::on_doc_chagned);
+            connect(relay, &MesObject::signal_selectedShapeChanged, this, &DocScene::on_selected_chagned);
+        }
+    }
+    connect(DrawToolInteractive::instance(), &DrawToolInteractive::signal_nodeEdit_changed, this,
+            &DocScene::on_nodeEdit_changed);
+}
+
+DocScene::~DocScene()
+{
+    m_doc.reset();
+}
+
+DocView* DocScene::docView() const
+{
+    return qobject_cast<DocView*>(view());
+}
+
+// ---- Re-reading the document ---------------------------------------------------------------------
+
+QSharedPointer<InteractiveObject> DocScene::objectForShape(const ObjectList& objects, const ShapePtr& entity)
+{
+    if (!entity)
+        return nullptr;
+    for (const QSharedPointer<InteractiveObject>& object : objects)
+        if (object && object->sdk_shape() == entity)
+            return object;
+    return nullptr;
+}
+
+QSharedPointer<InteractiveObject> DocScene::objectOf(const ShapeEntity* entity) const
+{
+    const auto it = m_byEntity.find(entity);
+    return it == m_byEntity.end() ? nullptr : it->second;
+}
+
+void DocScene::attach(const QSharedPointer<InteractiveObject>& object, const ShapePtr& entity)
+{
+    object->sdk_setShape(entity);
+}
+
+bool DocScene::syncFromDoc(ObjectList edited)
+{
+    if (!m_doc)
+        return false;
+    const bool wasBlocked = blockSignals(true);
+    const ShapeList shapes = m_doc->getShapeList();
+
+    // Sorted entity addresses: membership by binary search, no node per entry.
+    std::vector<const ShapeEntity*> editedEntities;
+    editedEntities.reserve(edited.size());
+    for (const QSharedPointer<InteractiveObject>& object : edited)
+        if (object)
+            if (const ShapePtr e = object->sdk_shape())
+                editedEntities.push_back(e.get());
+    std::sort(editedEntities.begin(), editedEntities.end());
+    const auto isEdited = [&editedEntities](const ShapeEntity* e) {
+        return std::binary_search(editedEntities.begin(), editedEntities.end(), e);
+    };
+
+    ObjectList next;
+    next.reserve(shapes.size());
+    std::vector<const ShapeEntity*> present;
+    present.reserve(shapes.size());
+    for (const ShapePtr& shape : shapes) {
+        if (!shape)
+            continue;
+        // One look-up per shape in the entity map, not a scan of the object list.
+        QSharedPointer<InteractiveObject> object = objectOf(shape.get());
+        if (object) {
+            if (isEdited(shape.get())) {
+                // An entity whose drawing and user data are as its object last read them needs
+                // no rebuild: after an undo, a redo or a structural edit only changed shapes
+                // rebuild.
+                if (!object->isUpToDate())
+                    attach(object, shape);
+            }
+        } else {
+            object = createObjectForShapeType(shape->type());
+            if (!object)
+                continue; // a kind without object class stays in the document unseen
+            addItem(object.data());
+            attach(object, shape);
+            if (shape->isSelected())
+                object->setSelected(true);
+            m_byEntity.emplace(shape.get(), object);
+        }
+        present.push_back(shape.get());
+        next.push_back(object);
+    }
+    std::sort(present.begin(), present.end());
+    const auto isPresent = [&present](const ShapeEntity* e) {
+        return std::binary_search(present.begin(), present.end(), e);
+    };
+
+    // Objects whose entities left the document leave the scene.
+    for (const QSharedPointer<InteractiveObject>& object : objectList()) {
+        if (!object)
+            continue;
+        const ShapePtr e = object->sdk_shape();
+        if (e && isPresent(e.get()))
+            continue;
+        if (object->scene() == this)
+            detachObject(object);
+    }
+    if (m_byEntity.size() != present.size()) {
+        for (auto it = m_byEntity.begin(); it != m_byEntity.end();) {
+            if (isPresent(it->first)) {
+                ++it;
+            } else {
+                it = m_byEntity.erase(it);
+            }
+        }
+    }
+
+    setObjectList(std::move(next));
+
+    blockSignals(wasBlocked);
+    notifyDocChanged();
+    if (view()) {
+        // The view's canvas rectangle: the scene's own would be computed from every item.
+        invalidate(view()->sceneRect(), QGraphicsScene::AllLayers);
+        view()->viewport()->update();
+    }
+    return true;
+}
+
+void DocScene::showRanges(bool withPreview)
+{
+    DocView* v = docView();
+    if (!v)
+        return;
+    bool ok = false;
+    v->showSelectionOnRuler(selectionBoundingRect(&ok));
+    if (withPreview && v->rotaryPreview())
+        v->showSelectionOnPreview(boundingRectOf(objectList(), &ok));
+}
+
+void DocScene::on_doc_chagned(ZurDocPtr doc, ShapeList shapes)
+{
+    if (signalsBlocked()) {
+        // A guard or batch runs: its end re-reads the document.
+        showRanges(false);
+        notifyDocChanged();
+        return;
+    }
+    if (!doc || doc != m_doc)
+        return;
+    if (shapes.empty()) {
+        syncFromDoc(objectList());
+        showRanges(true);
+        // The re-read has just refreshed the selection display and nothing changed since.
+        emit signal_doc_changed(QString::fromStdString(uuid()));
+        return;
+    }
+    for (const ShapePtr& shape : shapes) {
+        if (!shape)
+            continue;
+        if (const QSharedPointer<InteractiveObject> object = objectOf(shape.get()))
+            attach(object, shape);
+    }
+    showRanges(true);
+    notifyDocChanged();
+}
+
+void DocScene::on_selected_chagned(ZurDocPtr doc)
+{
+    // Previews and thumbnails keep documents of their own: their selections are not this one's.
+    if (!doc || doc != m_doc)
+        return;
+    showRanges(false);
+    notifyDocChanged();
+}
+
+void DocScene::on_nodeEdit_changed(bool)
+{
+    updateSelectionBox();
+}
+
+void DocScene::keyReleaseEvent(QKeyEvent* event)
+{
+    Scene::keyReleaseEvent(event);
+}
+
+// ---- Edits ---------------------------------------------------------------------------------------
+
+void DocScene::setSelection(ObjectList list, bool deselectAll)
+{
+    if (!m_doc)
+        return;
+    ShapeList entities;
+    entities.reserve(list.size());
+    for (const QSharedPointer<InteractiveObject>& object : list)
+        if (object)
+            if (ShapePtr e = object->sdk_shape())
+                entities.push_back(std::move(e));
+    WaitCursorGuard busy(10, list.size() > 500);
+    // The objects follow when the document announces the new selection.
+    if (deselectAll)
+        m_doc->selectShape(entities);
+    else
+        m_doc->setShapeSelected(entities, true);
+    if (ObjListDock* dock = ObjListDock::instance())
+        dock->syncSelection();
+}
+
+void DocScene::addObject(QSharedPointer<InteractiveObject> object, bool select)
+{
+    if (!object || !m_doc)
+        return;
+    const ShapePtr entity = object->sdk_shape();
+    if (!entity)
+        return;
+    blockSignals(true);
+    if (select) {
+        m_doc->selectShape(ShapeList());
+        entity->setSelected(true);
+    }
+    entity->changeName(makeObjectName(QString::fromStdString(entity->getName()), entity->type()).toStdString());
+    entity->changePenNo(static_cast<uint8_t>(m_doc->getDefaultPenId()));
+    writeDefaultMarkValues(*m_doc, *entity);
+    // Whatever the state before: the announcement of the addition must re-read the document.
+    blockSignals(false);
+    m_doc->addShape(ShapeList{entity});
+    if (ObjListDock* dock = ObjListDock::instance())
+        dock->syncItems(1);
+}
+
+void DocScene::removeObjects(ObjectList list)
+{
+    if (list.empty() || !m_doc)
+        return;
+    WaitCursorGuard busy(10, list.size() > 10);
+    ShapeList entities;
+    for (const QSharedPointer<InteractiveObject>& object : list)
+        if (object)
+            if (ShapePtr e = object->sdk_shape())
+                entities.push_back(std::move(e));
+    m_doc->delShape(entities);
+    if (ObjListDock* dock = ObjListDock::instance())
+        dock->removeDeletedItems();
+}
+
+void DocScene::moveSelectionTo(const QPointF& point)
+{
+    if (!m_doc)
+        return;
+    const ShapeList shapes = selectedShapes();
+    if (!shapes.empty())
+        m_doc->translateTo(shapes, static_cast<float>(point.x()), static_cast<float>(point.y()));
+}
+
+void DocScene::resizeSelectionTo(const QSizeF& size)
+{
+    if (!m_doc)
+        return;
+    const ShapeList shapes = selectedShapes();
+    bool ok = false;
+    const QRectF r = selectionBoundingRect(&ok);
+    if (shapes.empty() || !ok)
+        return;
+    const float fx = r.width() == 0 ? 1.0f : static_cast<float>(size.width() / r.width());
+    const float fy = r.height() == 0 ? 1.0f : static_cast<float>(size.height() / r.height());
+    m_doc->scale(shapes, fx, fy, PointF2d(r.center().x(), r.center().y()));
+}
+
+bool DocScene::commitOrder()
+{
+    if (!m_doc)
+        return false;
+    m_doc->setShapeList(allShapes());
+    syncFromDoc(ObjectList());
+    return true;
+}
+
+void DocScene::rotateSelectionTo(float angle, std::optional<QPointF> centre)
+{
+    if (!m_doc)
+        return;
+    const ShapeList shapes = selectedShapes();
+    if (shapes.empty())
+        return;
+    QPointF pivot;
+    if (centre) {
+        pivot = *centre;
+    } else {
+        bool ok = false;
+        const QRectF r = selectionBoundingRect(&ok);
+        if (!ok)
+            return;
+        pivot = r.center();
+    }
+    const float delta = static_cast<float>(angle - shapes.front()->getRotatedAngle());
+    m_doc->rotate(shapes, delta, PointF2d(pivot.x(), pivot.y()));
+}
+
+void DocScene::undo()
+{
+    if (!m_doc)
+        return;
+    WaitCursorGuard busy(10, true);
+    m_doc->undo(1);
+    if (view())
+        view()->viewport()->update();
+    if (ObjListDock* dock = ObjListDock::instance())
+        dock->refresh();
+}
+
+void DocScene::redo()
+{
+    if (!m_doc)
+        return;
+    WaitCursorGuard busy(10, true);
+    m_doc->redo(1);
+    if (view())
+        view()->viewport()->update();
+    if (ObjListDock* dock = ObjListDock::instance())
+        dock->refresh();
+}
+
+// ---- Queries -------------------------------------------------------------------------------------
+
+ObjectList DocScene::variableObjects() const
+{
+    ObjectList out;
+    for (const QSharedPointer<InteractiveObject>& object : objectList()) {
+        if (!object)
+            continue;
+        const auto readable = std::dynamic_pointer_cast<ReadableEntity>(object->sdk_shape());
+        if (readable && readable->hasVariableContent())
+            out.push_back(object);
+    }
+    return out;
+}
+
+bool DocScene::hasSelectedReadable() const
+{
+    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
+        if (std::dynamic_pointer_cast<ReadableEntity>(object->sdk_shape()))
+            return true;
+    return false;
+}
+
+bool DocScene::hasSelectedRealShape() const
+{
+    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
+        if (const ShapePtr e = object->sdk_shape(); e && e->isRealShape())
+            return true;
+    return false;
+}
+
+bool DocScene::hasSelectedText() const
+{
+    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
+        if (const ShapePtr e = object->sdk_shape(); e && e->type() == kShapeText)
+            return true;
+    return false;
+}
+
+// ---- Marking values ------------------------------------------------------------------------------
+
+int DocScene::selectedMarkParam(int kind, int def) const
+{
+    if (!m_doc)
+        return 0;
+    const ObjectList sel = selectedObjects(false);
+    if (sel.empty())
+        return 0;
+    const QSharedPointer<InteractiveObject>& first = sel.front();
+    if (isIntKind(kind)) {
+        int value = def;
+        first->getUserDataInt(markKey(kind), &value, def);
+        return value;
+    }
+    if (kind == 6) {
+        if (const auto image = std::dynamic_pointer_cast<ImageEntity>(first->sdk_shape()))
+            return image->getMarkPointTime();
+    }
+    return 0;
+}
+
+float DocScene::selectedMarkParamF(int kind, float def) const
+{
+    if (!m_doc)
+        return 0;
+    const ObjectList sel = selectedObjects(false);
+    if (sel.empty() || !isFloatKind(kind))
+        return 0;
+    float value = def;
+    sel.front()->floatUserData(markKey(kind), &value, def);
+    return value;
+}
+
+void DocScene::setSelectedMarkParam(int kind, int value)
+{
+    if (!isIntKind(kind))
+        return; // the mark point time of pictures is written by the picture object
+    const ObjectList sel = selectedObjects(false);
+    for (const QSharedPointer<InteractiveObject>& object : sel)
+        object->setIntUserData(markKey(kind), value, true);
+    if (kind == 4) {
+        // Another light source draws in another colour.
+        for (const QSharedPointer<InteractiveObject>& object : sel)
+            object->markDirtyAndRebuild(true);
+    }
+}
+
+void DocScene::setSelectedMarkParamF(int kind, float value)
+{
+    if (!isFloatKind(kind))
+        return;
+    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
+        object->setFloatUserData(markKey(kind), value, true);
+}
+
+int DocScene::selectedPen() const
+{
+    if (!m_doc)
+        return -1;
+    const ShapeList sel = m_doc->getSelectedShapes();
+    return sel.empty() || !sel.front() ? -1 : sel.front()->getPenNo();
+}
+
+void DocScene::setSelectedPen(int pen)
+{
+    if (!m_doc)
+        return;
+    const ObjectList sel = selectedObjects(false);
+    if (sel.empty())
+        return;
+    m_doc->setPenId(m_doc->getSelectedShapes(), pen);
+    for (const QSharedPointer<InteractiveObject>& object : sel)
+        object->markDirtyAndRebuild(true);
+}
+
+void DocScene::selectByPen(int pen)
+{
+    for (const QSharedPointer<InteractiveObject>& object : objectList()) {
+        if (!object)
+            continue;
+        if (const ShapePtr e = object->sdk_shape())
+            object->setSelected(e->getPenNo() == pen);
+    }
+    updateSelectionBox();
+}
+
+int DocScene::objectMarkParam(const QSharedPointer<InteractiveObject>& object, int kind) const
+{
+    if (!object || !isIntKind(kind))
+        return 0;
+    int value = 0;
+    object->getUserDataInt(markKey(kind), &value, 0);
+    return value;
+}
+
+void DocScene::setObjectMarkParamF(const QSharedPointer<InteractiveObject>& object, int kind, float value)
+{
+    if (!m_doc || !object || !isFloatKind(kind))
+        return;
+    object->setFloatUserData(markKey(kind), value, true);
+}
+
+// ---- Guards --------------------------------------------------------------------------------------
+
+DocSceneUpdateGuard::DocSceneUpdateGuard(DocScene* scene, ObjectList edited) : m_scene(scene), m_edited(std::move(edited))
+{
+    if (m_scene)
+        m_wasBlocked = m_scene->blockSignals(true);
+}
+
+DocSceneUpdateGuard::~DocSceneUpdateGuard()
+{
+    if (!m_scene)
+        return;
+    m_scene->blockSignals(m_wasBlocked);
+    m_scene->syncFromDoc(m_edited);
+}
+
+DocSceneActionGroup::DocSceneActionGroup(DocScene* scene, ObjectList edited) : m_scene(scene), m_edited(std::move(edited))
+{
+    begin();
+}
+
+DocSceneActionGroup::DocSceneActionGroup(DocSceneHandle scene, ObjectList edited)
+    : m_handle(std::move(scene)), m_scene(m_handle.data()), m_edited(std::move(edited))
+{
+    begin();
+}
+
+void DocSceneActionGroup::begin()
+{
+    if (!m_scene)
+        return;
+    m_wasBlocked = m_scene->blockSignals(true);
+    if (const ZurDocPtr doc = m_scene->doc())
+        doc->startActionGroup();
+}
+
+DocSceneActionGroup::~DocSceneActionGroup()
+{
+    if (!m_scene)
+        return;
+    if (const ZurDocPtr doc = m_scene->doc())
+        doc->finishActionGroup();
+    m_scene->blockSignals(m_wasBlocked);
+    m_scene->syncFromDoc(m_edited);
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+// The canvas scene bound to one open document. The document is the only source of truth: the
+// scene shows each of its shapes as a canvas object, turns selection and edits into calls on the
+// document, and re-reads the document whenever the document announces a change. It never puts
+// an object into its list or takes one out by itself; a re-read rebuilds the list from the
+// document's shape list and keeps every existing object bound to its entity (by address), with
+// its handles, preview and edit state, for as long as the entity stays in the document.
+
+#include "draw/doc/Scene.h"
+#include "shape/ShapeEntity.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QPointF>
+#include <QSharedPointer>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class DocView;
+
+class DocScene : public Scene {
+    Q_OBJECT
+
+public:
+    DocScene(ZurDocPtr doc, DocView* view, QObject* parent = nullptr);
+    ~DocScene() override;
+
+    std::shared_ptr<ZurDoc> doc() const override { return m_doc; }
+    // The view when it is a document view, else null.
+    DocView* docView() const;
+
+    // Re-reads the document; the objects of `edited` (matched by entity) re-read their entities.
+    // False only without a document.
+    bool syncFromDoc(ObjectList edited);
+    // The first object of the list shown for the entity; null for a null entity or none.
+    static QSharedPointer<InteractiveObject> objectForShape(const ObjectList& objects, const ShapePtr& entity);
+    // The object shown for the entity, found through the scene's entity map.
+    QSharedPointer<InteractiveObject> objectOf(const ShapeEntity* entity) const;
+
+    // One step back or forward in the document's history.
+    void undo();
+    void redo();
+    // Turns the selection so that its first shape stands at the angle; the others turn with it.
+    void rotateSelectionTo(float angle, std::optional<QPointF> centre = std::nullopt);
+
+    // Every object whose content comes from variable data (texts and codes).
+    ObjectList variableObjects() const;
+    bool hasSelectedReadable() const;
+    bool hasSelectedRealShape() const;
+    bool hasSelectedText() const;
+
+    // ---- Marking values of the selection (kinds: 1 Speed, 2 Power, 3 Times, 4 LightId,
+    // 5 SpeedPer, 6 mark point time of a picture, 7 Frequency) ------------------------------------
+    // The value of the first selected object; 0 without document or selection, and for kinds of
+    // the other type.
+    int selectedMarkParam(int kind, int def) const;
+    float selectedMarkParamF(int kind, float def) const;
+    void setSelectedMarkParam(int kind, int value);
+    void setSelectedMarkParamF(int kind, float value);
+    // The pen of the first selected shape, -1 when nothing is selected.
+    int selectedPen() const;
+    void setSelectedPen(int pen);
+    // Selects exactly the shapes that use the pen.
+    void selectByPen(int pen);
+    // An integer marking value (kinds 2 to 5) of one object; 0 for other kinds.
+    int objectMarkParam(const QSharedPointer<InteractiveObject>& object, int kind) const;
+    // Writes "Speed" (kind 1) or "Frequency" (kind 7) of one object.
+    void setObjectMarkParamF(const QSharedPointer<InteractiveObject>& object, int kind, float value);
+
+    // ---- Document edits --------------------------------------------------------------------------
+    void setSelection(ObjectList list, bool deselectAll) override;
+    // Names the entity, gives it the default pen and its marking values and adds it to the
+    // document; the re-read makes the object that is shown (sharing the entity).
+    void addObject(QSharedPointer<InteractiveObject> object, bool select) override;
+    void removeObjects(ObjectList list) override;
+    void moveSelectionTo(const QPointF& point) override;
+    void resizeSelectionTo(const QSizeF& size) override;
+    bool commitOrder() override;
+
+public slots:
+    void on_doc_chagned(ZurDocPtr doc, ShapeList shapes);
+    void on_selected_chagned(ZurDocPtr doc);
+    void on_nodeEdit_changed(bool edit);
+
+protected:
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    // Binds the entity to the object, which rebuilds.
+    void attach(const QSharedPointer<InteractiveObject>& object, const ShapePtr& entity);
+    // The rulers and the rotary preview follow the selection and the design.
+    void showRanges(bool withPreview);
+
+    ZurDocPtr m_doc;
+    // Entity -> shown object, kept in step with the object list by every re-read.
+    std::unordered_map<const ShapeEntity*, QSharedPointer<InteractiveObject>> m_byEntity;
+};
+
+using DocSceneHandle = QSharedPointer<DocScene>;
+
+// Defers the re-read of the scene to its end: the scene's signals stay blocked while it lives, so
+// the document's announcements only refresh the rulers; at its end the scene re-reads the document
+// once and the edited objects re-read their entities.
+class DocSceneUpdateGuard {
+public:
+    DocSceneUpdateGuard(DocScene* scene, ObjectList edited);
+    ~DocSceneUpdateGuard();
+    DocSceneUpdateGuard(const DocSceneUpdateGuard&) = delete;
+    DocSceneUpdateGuard& operator=(const DocSceneUpdateGuard&) = delete;
+
+protected:
+    DocScene* m_scene;
+    ObjectList m_edited;
+    bool m_wasBlocked = false;
+};
+
+// A batch of document edits as one undo step: the document's action group is open while it
+// lives, and the scene re-reads the document once at its end.
+class DocSceneActionGroup {
+public:
+    DocSceneActionGroup(DocScene* scene, ObjectList edited);
+    // Keeps the handle, so that the scene outlives the guard.
+    DocSceneActionGroup(DocSceneHandle scene, ObjectList edited);
+    ~DocSceneActionGroup();
+    DocSceneActionGroup(const DocSceneActionGroup&) = delete;
+    DocSceneActionGroup& operator=(const DocSceneActionGroup&) = delete;
+
+private:
+    void begin();
+
+    DocSceneHandle m_handle;
+    DocScene* m_scene;
+    ObjectList m_edited;
+    bool m_wasBlocked = false;
+};

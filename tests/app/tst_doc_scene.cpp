@@ -1,0 +1,736 @@
+// The document scene on a document view, bound to a real document whose announcements reach it
+// through the application's relay: new shapes (selection, names, marking values), object identity
+// across edits, undo and redo, batches, announcements of other documents, shapes without object
+// class, the marking values of the selection, and the selection edits.
+#include "CApp.h"
+#include "ObjListDock.h"
+#include "TestEnvironment.h"
+#include "draw/DrawObject.h"
+#include "draw/PathObject.h"
+#include "draw/RectObject.h"
+#include "draw/doc/AxisBar.h"
+#include "draw/doc/DocScene.h"
+#include "draw/doc/DocView.h"
+#include "draw/doc/GeneralAxisRuler.h"
+#include "draw/drawtool/DrawTool.h"
+#include "shape/Entities.h"
+#include "shape/TextEntity.h"
+#include "shape/VirtualEntities.h"
+#include "zurDI/ZurClientProcess.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGraphicsSceneMouseEvent>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+ShapePtr rectEntity(double cx, double cy, double w, double h)
+{
+    auto r = std::make_shared<RectangleEntity>("r");
+    r->changeWidth(w);
+    r->changeHeight(h);
+    r->translate(cx, cy);
+    return r;
+}
+
+QRectF rangeOf(const ShapePtr& e)
+{
+    const Rect2dConcept r = e->getRange();
+    return QRectF(r.left(), r.bottom(), r.width(), r.height());
+}
+
+bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
+{
+    return std::abs(a.left() - b.left()) <= tol && std::abs(a.top() - b.top()) <= tol
+        && std::abs(a.width() - b.width()) <= tol && std::abs(a.height() - b.height()) <= tol;
+}
+
+// The object list as the scene reports to it.
+class RecordingDock : public ObjListDock {
+public:
+    void syncItems(int reason) override { calls << QStringLiteral("sync%1").arg(reason); }
+    void refresh() override { calls << QStringLiteral("refresh"); }
+    void removeDeletedItems() override { calls << QStringLiteral("removeDeleted"); }
+    void syncSelection() override { calls << QStringLiteral("syncSelection"); }
+    QStringList calls;
+};
+
+// Selects like the pick tool on a click.
+class ClickTool : public DrawTool {
+public:
+    ClickTool() : DrawTool(1) {}
+    bool mouseReleaseEvent(QGraphicsSceneMouseEvent* e, Scene* scene) override
+    {
+        if (dragState() == Clicked)
+            scene->selectAtPoint(currentPoint(), e->modifiers() & Qt::ShiftModifier);
+        return true;
+    }
+};
+
+struct DocCanvas {
+    ZurDocPtr doc = std::make_shared<ZurDoc>();
+    DocView view;
+    std::unique_ptr<DocScene> scene;
+
+    DocCanvas()
+    {
+        view.resize(640, 640);
+        scene = std::make_unique<DocScene>(doc, &view);
+        view.setScene(scene.get());
+        view.show();
+        view.setTransform(QTransform::fromScale(4, -4));
+        view.centerOn(0, 0);
+    }
+    ~DocCanvas()
+    {
+        view.setScene(nullptr);
+        scene.reset();
+    }
+    QSharedPointer<InteractiveObject> add(const ShapePtr& e)
+    {
+        doc->addShape(ShapeList{e});
+        return scene->objectOf(e.get());
+    }
+    void click(const QPointF& p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const QPoint pos = view.mapFromScene(p);
+        QMouseEvent press(QEvent::MouseButtonPress, pos, view.viewport()->mapToGlobal(pos), Qt::LeftButton,
+                          Qt::LeftButton, mods);
+        QApplication::sendEvent(view.viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, pos, view.viewport()->mapToGlobal(pos), Qt::LeftButton,
+                            Qt::NoButton, mods);
+        QApplication::sendEvent(view.viewport(), &release);
+    }
+    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
+    ShapeList selected() const { return doc->getSelectedShapes(); }
+};
+
+template <typename T>
+bool userDataIs(const ShapePtr& e, const char* key, T expected)
+{
+    T value{};
+    return e->getUserData().get(key, value) == 0 && value == expected;
+}
+
+QString tempFile(const QString& name)
+{
+    return QDir(quorix::test::tempRoot()).filePath(name);
+}
+
+} // namespace
+
+class TestDocScene : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void readsTheDocument();
+    void addObjectSelectsNamesAndMarks();
+    void addObjectFallbackValuesAreTyped();
+    void identityAcrossMoveUndoRedo();
+    void contentOnlyUndoRebuilds();
+    void structuralChangesKeepObjects();
+    void commitOrderWritesTheOrder();
+    void clickSelectsInTheDocument();
+    void batchIsOneStepAndOneReread();
+    void updateGuardDefersTheReread();
+    void otherDocumentsChangeNothing();
+    void shapeWithoutObjectStaysInTheDocument();
+    void emptiedDocumentLeavesNoObject();
+    void noDocumentIgnoresEverything();
+
+    void markValuesWithoutSelection();
+    void markValuesOfTheSelection();
+    void lightIdRebuildsPowerMarksDirty();
+    void pens();
+    void markValuesMarkTheDocumentModified();
+
+    void moveResizeRotate();
+    void resizeOfZeroWidthScalesVertically();
+    void removeObjects();
+    void selectionQueries();
+
+private:
+    RecordingDock* m_dock = nullptr;
+};
+
+void TestDocScene::initTestCase()
+{
+    new ClickTool; // owned by the registry
+    DrawToolInteractive::instance()->setTool(1);
+}
+
+void TestDocScene::init()
+{
+    m_dock = new RecordingDock;
+}
+
+void TestDocScene::cleanup()
+{
+    delete m_dock;
+    m_dock = nullptr;
+}
+
+// ---- Reading the document ------------------------------------------------------------------------
+
+void TestDocScene::readsTheDocument()
+{
+    ZurDocPtr doc = std::make_shared<ZurDoc>();
+    const ShapePtr a = rectEntity(0, 0, 4, 4);
+    const ShapePtr b = rectEntity(10, 0, 4, 4);
+    b->setSelected(true);
+    doc->addShape(ShapeList{a, b});
+    DocView view;
+    DocScene scene(doc, &view);
+    view.setScene(&scene);
+    QCOMPARE(scene.doc(), doc);
+    QCOMPARE(scene.docView(), &view);
+    QVERIFY(scene.objects().empty());
+    QSignalSpy changed(&scene, &Scene::signal_doc_changed);
+    QVERIFY(scene.syncFromDoc(ObjectList()));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toString(), QString::fromStdString(scene.uuid()));
+    const ObjectList objects = scene.objects();
+    QCOMPARE(objects.size(), size_t(2));
+    QCOMPARE(objects[0]->sdk_shape(), a);
+    QCOMPARE(objects[1]->sdk_shape(), b);
+    QCOMPARE(objects[0]->zValue(), 0.0);
+    QCOMPARE(objects[1]->zValue(), 1.0);
+    QCOMPARE(objects[0]->scene(), &scene);
+    QCOMPARE(scene.selectedObjects(false), ObjectList{objects[1]});
+    QCOMPARE(DocScene::objectForShape(objects, b), objects[1]);
+    QVERIFY(!DocScene::objectForShape(objects, nullptr));
+    QVERIFY(!DocScene::objectForShape(objects, rectEntity(0, 0, 1, 1)));
+    view.setScene(nullptr);
+}
+
+void TestDocScene::addObjectSelectsNamesAndMarks()
+{
+    DocCanvas canvas;
+    const ShapePtr old = rectEntity(20, 0, 4, 4);
+    canvas.add(old);
+    canvas.doc->selectShape(ShapeList{old});
+    QVERIFY(old->isSelected());
+
+    auto first = QSharedPointer<RectObject>::create(nullptr);
+    const ShapePtr e1 = first->sdk_shape();
+    canvas.scene->addObject(first, true);
+    // Only the new shape is selected; the object shown is a new one sharing the entity.
+    QCOMPARE(canvas.selected(), ShapeList{e1});
+    QVERIFY(!old->isSelected());
+    const QSharedPointer<InteractiveObject> shown = canvas.scene->objectOf(e1.get());
+    QVERIFY(shown);
+    QVERIFY(shown != first);
+    QCOMPARE(shown->sdk_shape(), e1);
+    QCOMPARE(canvas.scene->objects().size(), size_t(2));
+    QVERIFY(m_dock->calls.contains(QStringLiteral("sync1")));
+
+    // Running numbers per shape type, one more with every new shape.
+    const QString name1 = QString::fromStdString(e1->getName());
+    QVERIFY2(name1.startsWith(QStringLiteral("Rectangle")), qPrintable(name1));
+    const int n1 = name1.mid(9).toInt();
+    QVERIFY(n1 >= 1);
+    auto second = QSharedPointer<RectObject>::create(nullptr);
+    canvas.scene->addObject(second, false);
+    QCOMPARE(QString::fromStdString(second->sdk_shape()->getName()), QStringLiteral("Rectangle%1").arg(n1 + 1));
+    QCOMPARE(canvas.selected(), ShapeList{e1}); // without select the selection stays
+    // No spiral was added before in this process: its sequence starts at 1.
+    auto spiral = QSharedPointer<PathObject>::create(nullptr);
+    spiral->sdk_setShape(std::make_shared<SpiralEntity>("Spiral"));
+    canvas.scene->addObject(spiral, false);
+    QCOMPARE(spiral->sdk_shape()->getName(), std::string("Spiral1"));
+
+    // The default pen and its marking values.
+    const ZurPenArray pens = canvas.doc->getZurPenArray();
+    const ZurPenParam& pen = pens[size_t(canvas.doc->getDefaultPenId())];
+    QCOMPARE(int(e1->getPenNo()), canvas.doc->getDefaultPenId());
+    QVERIFY(userDataIs(e1, "Power", int(pen.laserPower)));
+    QVERIFY(userDataIs(e1, "Times", int(pen.markCount)));
+    QVERIFY(userDataIs(e1, "LightId", int(pen.LightId)));
+    QVERIFY(userDataIs(e1, "SpeedPer", int(pen.SpeedPer)));
+    QVERIFY(userDataIs(e1, "Speed", double(pen.runSpeed)));
+    QVERIFY(userDataIs(e1, "Frequency", double(pen.laserFreq)));
+
+    // What the caller still writes through its object reaches the shown one.
+    first->setIntUserData("Power", 77, true);
+    QCOMPARE(canvas.scene->selectedMarkParam(2, 0), 77);
+}
+
+void TestDocScene::addObjectFallbackValuesAreTyped()
+{
+    DocCanvas canvas;
+    ZurPenArray two(2);
+    canvas.doc->setZurPenArray(two);
+    canvas.doc->setDefaultPenId(3); // no such pen
+    auto object = QSharedPointer<RectObject>::create(nullptr);
+    const ShapePtr e = object->sdk_shape();
+    canvas.scene->addObject(object, true);
+    QVERIFY(userDataIs(e, "LightId", 1));
+    QVERIFY(userDataIs(e, "Power", 10));
+    QVERIFY(userDataIs(e, "Times", 1));
+    QVERIFY(userDataIs(e, "SpeedPer", 30));
+    QVERIFY(userDataIs(e, "Speed", 1000.0));
+    QVERIFY(userDataIs(e, "Frequency", 30.0));
+    int asInt = 0;
+    QVERIFY(e->getUserData().get("Speed", asInt) != 0); // a floating number, not an integer
+    double asDouble = 0;
+    QVERIFY(e->getUserData().get("Power", asDouble) != 0);
+
+    // The types survive the document file.
+    const QString path = tempFile(QStringLiteral("fallback.orzr"));
+    QCOMPARE(canvas.doc->saveAs(path.toStdWString()), SdkError(0));
+    ZurDoc reread;
+    QCOMPARE(reread.open(path.toStdWString()), SdkError(0));
+    QCOMPARE(reread.getShapeList().size(), size_t(1));
+    const ShapePtr back = reread.getShapeList().front();
+    QVERIFY(userDataIs(back, "Speed", 1000.0));
+    QVERIFY(userDataIs(back, "Power", 10));
+    QVERIFY(back->getUserData().get("Speed", asInt) != 0);
+}
+
+void TestDocScene::identityAcrossMoveUndoRedo()
+{
+    DocCanvas canvas;
+    const ShapePtr e = rectEntity(0, 0, 10, 10);
+    const QSharedPointer<InteractiveObject> object = canvas.add(e);
+    QVERIFY(object);
+    canvas.scene->selectObject(object, true);
+    canvas.scene->moveSelectionTo(QPointF(20, 10));
+    QCOMPARE(canvas.scene->objectOf(e.get()), object);
+    QVERIFY(sameRect(object->shape().boundingRect(), QRectF(15, 5, 10, 10)));
+    canvas.scene->undo();
+    QCOMPARE(canvas.scene->objectOf(e.get()), object);
+    QCOMPARE(canvas.scene->objects().front(), object);
+    QVERIFY(sameRect(object->shape().boundingRect(), QRectF(-5, -5, 10, 10)));
+    QVERIFY(m_dock->calls.contains(QStringLiteral("refresh")));
+    canvas.scene->redo();
+    QCOMPARE(canvas.scene->objectOf(e.get()), object);
+    QVERIFY(sameRect(object->shape().boundingRect(), QRectF(15, 5, 10, 10)));
+    // Delete and undo: the same entity comes back and is shown again.
+    canvas.scene->removeSelectedObjects();
+    QVERIFY(canvas.scene->objects().empty());
+    QVERIFY(!object->scene());
+    canvas.scene->undo();
+    QCOMPARE(canvas.scene->objects().size(), size_t(1));
+    QCOMPARE(canvas.scene->objects().front()->sdk_shape(), e);
+}
+
+void TestDocScene::contentOnlyUndoRebuilds()
+{
+    // An edit that changes only the user data: undo must show the old flag again.
+    DocCanvas canvas;
+    auto rect = std::make_shared<RectangleEntity>("r");
+    const auto object = qSharedPointerDynamicCast<RectObject>(canvas.add(rect));
+    QVERIFY(object);
+    DS_Rect d = object->rectParam();
+    d.sizeLock = true;
+    object->setRectParam(d);
+    QVERIFY(object->isSizeLocked());
+    canvas.scene->undo();
+    QVERIFY(!object->isSizeLocked());
+    QVERIFY(object->isUpToDate());
+    canvas.scene->redo();
+    QVERIFY(object->isSizeLocked());
+}
+
+void TestDocScene::structuralChangesKeepObjects()
+{
+    DocCanvas canvas;
+    const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4), c = rectEntity(20, 0, 4, 4);
+    canvas.doc->addShape(ShapeList{a, b, c});
+    const ObjectList before = canvas.scene->objects();
+    QCOMPARE(before.size(), size_t(3));
+    // A structural change rebuilds nobody whose shape did not change.
+    auto* drawnA = dynamic_cast<DrawObject*>(before[0].data());
+    const QPainterPath shapeA = drawnA->shape();
+    canvas.doc->delShape(ShapeList{b});
+    const ObjectList after = canvas.scene->objects();
+    QCOMPARE(after.size(), size_t(2));
+    QCOMPARE(after[0], before[0]);
+    QCOMPARE(after[1], before[2]);
+    QCOMPARE(after[1]->zValue(), 1.0);
+    QVERIFY(!before[1]->scene());
+    QCOMPARE(drawnA->shape(), shapeA);
+    canvas.scene->undo();
+    QCOMPARE(canvas.scene->objects().size(), size_t(3));
+    QCOMPARE(canvas.scene->objects()[0], before[0]);
+    QCOMPARE(canvas.scene->objects()[2], before[2]);
+    QCOMPARE(canvas.scene->objects()[1]->sdk_shape(), b);
+    QCOMPARE(canvas.scene->objects()[2]->zValue(), 2.0);
+}
+
+void TestDocScene::commitOrderWritesTheOrder()
+{
+    DocCanvas canvas;
+    const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4), c = rectEntity(20, 0, 4, 4);
+    canvas.doc->addShape(ShapeList{a, b, c});
+    const ObjectList before = canvas.scene->objects();
+    canvas.scene->selectObject(before[0], true);
+    const int steps = canvas.undoSteps();
+    canvas.scene->moveSelectionToEnd();
+    QCOMPARE(canvas.doc->getShapeList(), (ShapeList{b, c, a}));
+    QCOMPARE(canvas.scene->objects(), (ObjectList{before[1], before[2], before[0]}));
+    QCOMPARE(canvas.scene->objects()[2]->zValue(), 2.0);
+    QCOMPARE(canvas.undoSteps(), steps + 1);
+    canvas.scene->undo();
+    QCOMPARE(canvas.scene->objects(), before);
+    QCOMPARE(before[0]->zValue(), 0.0);
+}
+
+void TestDocScene::clickSelectsInTheDocument()
+{
+    DocCanvas canvas;
+    const ShapePtr a = rectEntity(0, 0, 10, 10), b = rectEntity(20, 0, 10, 10);
+    canvas.doc->addShape(ShapeList{a, b});
+    QSignalSpy changed(canvas.scene.get(), &Scene::signal_doc_changed);
+    canvas.click(QPointF(1, 1));
+    QCOMPARE(canvas.selected(), ShapeList{a});
+    QVERIFY(changed.count() >= 1);
+    QVERIFY(m_dock->calls.contains(QStringLiteral("syncSelection")));
+    QVERIFY(!canvas.scene->objectOf(a.get())->handleItems().empty());
+    canvas.click(QPointF(21, 1), Qt::ShiftModifier);
+    QCOMPARE(canvas.selected(), (ShapeList{a, b}));
+    QVERIFY(canvas.scene->selectionBox());
+    // The rulers shade the selection.
+    QVERIFY(sameRect(canvas.view.ruler()->horizontalBar()->selectionRange(), QRectF(-5, -5, 30, 10)));
+    canvas.click(QPointF(50, 50));
+    QVERIFY(canvas.selected().empty());
+}
+
+void TestDocScene::batchIsOneStepAndOneReread()
+{
+    DocCanvas canvas;
+    const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4);
+    canvas.doc->addShape(ShapeList{a, b});
+    const ObjectList objects = canvas.scene->objects();
+    canvas.doc->selectShape(ShapeList{a});
+    const int steps = canvas.undoSteps();
+    QSignalSpy changed(canvas.scene.get(), &Scene::signal_doc_changed);
+    {
+        DocSceneActionGroup batch(canvas.scene.get(), objects);
+        canvas.doc->translate(ShapeList{a}, 5, 0);
+        canvas.doc->translate(ShapeList{b}, 0, 5);
+        // The objects still show the old state; the rulers already follow the selection.
+        QVERIFY(sameRect(objects[0]->shape().boundingRect(), QRectF(-2, -2, 4, 4)));
+        QVERIFY(sameRect(objects[1]->shape().boundingRect(), QRectF(8, -2, 4, 4)));
+        QVERIFY(sameRect(canvas.view.ruler()->horizontalBar()->selectionRange(), QRectF(3, -2, 4, 4)));
+        QCOMPARE(changed.count(), 0);
+    }
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(sameRect(objects[0]->shape().boundingRect(), QRectF(3, -2, 4, 4)));
+    QVERIFY(sameRect(objects[1]->shape().boundingRect(), QRectF(8, 3, 4, 4)));
+    QCOMPARE(canvas.undoSteps(), steps + 1);
+    QCOMPARE(canvas.scene->objects(), objects);
+    canvas.scene->undo();
+    QVERIFY(sameRect(rangeOf(a), QRectF(-2, -2, 4, 4)));
+    QVERIFY(sameRect(rangeOf(b), QRectF(8, -2, 4, 4)));
+    QVERIFY(sameRect(objects[1]->shape().boundingRect(), QRectF(8, -2, 4, 4)));
+
+    // The guard can hold the scene's handle.
+    DocSceneHandle handle(new DocScene(canvas.doc, &canvas.view));
+    handle->syncFromDoc(ObjectList());
+    {
+        DocSceneActionGroup batch(handle, handle->objects());
+        canvas.doc->translate(ShapeList{a}, 1, 0);
+        canvas.doc->translate(ShapeList{a}, 1, 0);
+    }
+    QCOMPARE(canvas.undoSteps(), steps + 1); // the undo above, then one more step
+    QVERIFY(sameRect(handle->objectOf(a.get())->shape().boundingRect(), QRectF(0, -2, 4, 4)));
+}
+
+void TestDocScene::updateGuardDefersTheReread()
+{
+    DocCanvas canvas;
+    const ShapePtr a = rectEntity(0, 0, 4, 4);
+    const QSharedPointer<InteractiveObject> object = canvas.add(a);
+    const int steps = canvas.undoSteps();
+    QSignalSpy changed(canvas.scene.get(), &Scene::signal_doc_changed);
+    {
+        DocSceneUpdateGuard guard(canvas.scene.get(), ObjectList{object});
+        canvas.doc->translate(ShapeList{a}, 5, 0);
+        canvas.doc->translate(ShapeList{a}, 5, 0);
+        QVERIFY(sameRect(object->shape().boundingRect(), QRectF(-2, -2, 4, 4)));
+    }
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(canvas.undoSteps(), steps + 2); // no grouping
+    QVERIFY(sameRect(object->shape().boundingRect(), QRectF(8, -2, 4, 4)));
+}
+
+void TestDocScene::otherDocumentsChangeNothing()
+{
+    DocCanvas canvas;
+    const ShapePtr a = rectEntity(0, 0, 4, 4);
+    canvas.add(a);
+    const ObjectList before = canvas.scene->objects();
+    QSignalSpy changed(canvas.scene.get(), &Scene::signal_doc_changed);
+    auto other = std::make_shared<ZurDoc>();
+    const ShapePtr foreign = rectEntity(50, 50, 4, 4);
+    other->addShape(ShapeList{foreign});
+    other->selectShape(ShapeList{foreign});
+    other->translate(ShapeList{foreign}, 1, 1);
+    other->undo(1);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(canvas.scene->objects(), before);
+    QVERIFY(!canvas.scene->objectOf(foreign.get()));
+}
+
+void TestDocScene::shapeWithoutObjectStaysInTheDocument()
+{
+    DocCanvas canvas;
+    const ShapePtr circle = std::make_shared<UnknownEntity>(kShapeCircle, "c");
+    const ShapePtr rect = rectEntity(0, 0, 4, 4);
+    canvas.doc->addShape(ShapeList{circle, rect});
+    QCOMPARE(canvas.doc->getShapeList().size(), size_t(2));
+    QCOMPARE(canvas.scene->objects().size(), size_t(1));
+    QVERIFY(!canvas.scene->objectOf(circle.get()));
+    QCOMPARE(canvas.scene->objects().front()->zValue(), 0.0);
+    const QString path = tempFile(QStringLiteral("unknown.orzr"));
+    QCOMPARE(canvas.doc->saveAs(path.toStdWString()), SdkError(0));
+    ZurDoc reread;
+    QCOMPARE(reread.open(path.toStdWString()), SdkError(0));
+    QCOMPARE(reread.getShapeList().size(), size_t(2));
+    QCOMPARE(int(reread.getShapeList().front()->type()), int(kShapeCircle));
+}
+
+void TestDocScene::emptiedDocumentLeavesNoObject()
+{
+    DocCanvas canvas;
+    const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4);
+    canvas.doc->addShape(ShapeList{a, b});
+    const ObjectList objects = canvas.scene->objects();
+    canvas.doc->delShape(ShapeList{a, b});
+    QVERIFY(canvas.scene->objects().empty());
+    for (const auto& o : objects)
+        QVERIFY(!o->scene());
+    QVERIFY(!canvas.scene->selectionBox());
+}
+
+void TestDocScene::noDocumentIgnoresEverything()
+{
+    DocView view;
+    DocScene scene(nullptr, &view);
+    QVERIFY(!scene.syncFromDoc(ObjectList()));
+    auto object = QSharedPointer<RectObject>::create(nullptr);
+    scene.addObject(object, true);
+    QVERIFY(scene.objects().empty());
+    scene.undo();
+    scene.redo();
+    scene.moveSelectionTo(QPointF(1, 1));
+    QCOMPARE(scene.selectedPen(), -1);
+    QCOMPARE(scene.selectedMarkParam(2, 5), 0);
+    QVERIFY(!scene.commitOrder());
+}
+
+// ---- Marking values ------------------------------------------------------------------------------
+
+void TestDocScene::markValuesWithoutSelection()
+{
+    DocCanvas canvas;
+    canvas.add(rectEntity(0, 0, 4, 4));
+    QCOMPARE(canvas.scene->selectedPen(), -1);
+    QCOMPARE(canvas.scene->selectedMarkParam(2, 50), 0);
+    QCOMPARE(canvas.scene->selectedMarkParamF(1, 50.0f), 0.0f);
+}
+
+void TestDocScene::markValuesOfTheSelection()
+{
+    DocCanvas canvas;
+    const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4), c = rectEntity(20, 0, 4, 4);
+    canvas.doc->addShape(ShapeList{a, b, c});
+    canvas.doc->selectShape(ShapeList{a, b});
+    // Missing keys read as the default.
+    QCOMPARE(canvas.scene->selectedMarkParam(2, 42), 42);
+    QCOMPARE(canvas.scene->selectedMarkParamF(7, 20.5f), 20.5f);
+
+    canvas.scene->setSelectedMarkParam(2, 80);
+    canvas.scene->setSelectedMarkParam(3, 4);
+    canvas.scene->setSelectedMarkParam(5, 55);
+    canvas.scene->setSelectedMarkParamF(1, 1500.5f);
+    canvas.scene->setSelectedMarkParamF(7, 40.0f);
+    for (const ShapePtr& e : {a, b}) {
+        QVERIFY(userDataIs(e, "Power", 80));
+        QVERIFY(userDataIs(e, "Times", 4));
+        QVERIFY(userDataIs(e, "SpeedPer", 55));
+        QVERIFY(userDataIs(e, "Speed", 1500.5));
+        QVERIFY(userDataIs(e, "Frequency", 40.0));
+    }
+    QVERIFY(c->getUserData().empty());
+    QCOMPARE(canvas.scene->selectedMarkParam(2, 0), 80);
+    QCOMPARE(canvas.scene->selectedMarkParamF(1, 0), 1500.5f);
+    // Kinds of the other type and unknown kinds read 0 and write nothing.
+    QCOMPARE(canvas.scene->selectedMarkParam(1, 9), 0);
+    QCOMPARE(canvas.scene->selectedMarkParamF(2, 9), 0.0f);
+    QCOMPARE(canvas.scene->selectedMarkParam(9, 9), 0);
+    canvas.scene->setSelectedMarkParam(9, 1);
+    canvas.scene->setSelectedMarkParamF(3, 1);
+    QVERIFY(userDataIs(a, "Times", 4));
+
+    // One object at a time.
+    const QSharedPointer<InteractiveObject> objectC = canvas.scene->objectOf(c.get());
+    canvas.scene->setObjectMarkParamF(objectC, 7, 25.0f);
+    QVERIFY(userDataIs(c, "Frequency", 25.0));
+    QCOMPARE(canvas.scene->objectMarkParam(canvas.scene->objectOf(a.get()), 2), 80);
+    QCOMPARE(canvas.scene->objectMarkParam(canvas.scene->objectOf(a.get()), 1), 0);
+
+    // A locked object is left out.
+    canvas.scene->objectOf(b.get())->setLocked(true);
+    canvas.scene->setSelectedMarkParam(2, 5);
+    QVERIFY(userDataIs(a, "Power", 5));
+    QVERIFY(userDataIs(b, "Power", 80));
+}
+
+void TestDocScene::lightIdRebuildsPowerMarksDirty()
+{
+    DocCanvas canvas;
+    const ShapePtr a = rectEntity(0, 0, 4, 4);
+    const QSharedPointer<InteractiveObject> object = canvas.add(a);
+    canvas.doc->selectShape(ShapeList{a});
+    QCOMPARE(object->pathCache().front().lightId, 1);
+
+    canvas.scene->setSelectedMarkParam(2, 30);
+    QCOMPARE(object->dirtyFlags(), InteractiveObject::kDirtyEntity);
+
+    canvas.scene->setSelectedMarkParam(4, 0);
+    QCOMPARE(object->dirtyFlags(), 0);
+    QCOMPARE(object->pathCache().front().lightId, 0); // drawn blue at once
+    QVERIFY(object->isUpToDate());
+}
+
+void TestDocScene::pens()
+{
+    DocCanvas canvas;
+    const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4), c = rectEntity(20, 0, 4, 4);
+    canvas.doc->addShape(ShapeList{a, b, c});
+    canvas.doc->selectShape(ShapeList{b, c});
+    const int steps = canvas.undoSteps();
+    canvas.scene->setSelectedPen(5);
+    QCOMPARE(int(b->getPenNo()), 5);
+    QCOMPARE(int(c->getPenNo()), 5);
+    QCOMPARE(int(a->getPenNo()), 0);
+    QCOMPARE(canvas.undoSteps(), steps + 1);
+    QCOMPARE(canvas.scene->selectedPen(), 5);
+
+    canvas.scene->selectByPen(0);
+    QVERIFY(a->isSelected() && !b->isSelected() && !c->isSelected());
+    QCOMPARE(canvas.scene->selectedObjects(false).size(), size_t(1));
+    QVERIFY(!canvas.scene->objectOf(a.get())->handleItems().empty());
+    canvas.scene->selectByPen(5);
+    QCOMPARE(canvas.scene->selectedObjects(false).size(), size_t(2));
+    QVERIFY(canvas.scene->selectionBox());
+    canvas.scene->selectByPen(17); // no shape uses it
+    QVERIFY(canvas.scene->selectedObjects(true).empty());
+    QVERIFY(!canvas.scene->selectionBox());
+}
+
+void TestDocScene::markValuesMarkTheDocumentModified()
+{
+    DocCanvas canvas;
+    const ShapePtr a = rectEntity(0, 0, 4, 4);
+    canvas.add(a);
+    canvas.doc->selectShape(ShapeList{a});
+    const QString path = tempFile(QStringLiteral("modified.orzr"));
+    QCOMPARE(canvas.doc->saveAs(path.toStdWString()), SdkError(0));
+    QVERIFY(!canvas.doc->isContentChanged());
+    canvas.scene->setSelectedMarkParam(2, 33);
+    QVERIFY(canvas.doc->isContentChanged());
+}
+
+// ---- Selection edits -----------------------------------------------------------------------------
+
+void TestDocScene::moveResizeRotate()
+{
+    DocCanvas canvas;
+    const ShapePtr a = rectEntity(0, 0, 10, 10), b = rectEntity(20, 0, 10, 10);
+    canvas.doc->addShape(ShapeList{a, b});
+    canvas.doc->selectShape(ShapeList{a, b});
+    const int steps = canvas.undoSteps();
+    canvas.scene->moveSelectionTo(QPointF(0, 0));
+    QVERIFY(sameRect(rangeOf(a), QRectF(-15, -5, 10, 10)));
+    QVERIFY(sameRect(rangeOf(b), QRectF(5, -5, 10, 10)));
+    canvas.scene->resizeSelectionTo(QSizeF(60, 20));
+    QVERIFY(sameRect(rangeOf(a), QRectF(-30, -10, 20, 20)));
+    QVERIFY(sameRect(rangeOf(b), QRectF(10, -10, 20, 20)));
+    QCOMPARE(canvas.undoSteps(), steps + 2); // one step each, for the whole selection
+
+    // The first selected shape ends at the angle, the others turn by the same amount.
+    canvas.doc->rotate(ShapeList{a}, 10, PointF2d(-20, 0));
+    canvas.scene->rotateSelectionTo(30);
+    QVERIFY(std::abs(a->getRotatedAngle() - 30) < 1e-4);
+    QVERIFY(std::abs(b->getRotatedAngle() - 20) < 1e-4);
+    canvas.scene->rotateSelectionTo(0, QPointF(0, 0));
+    QVERIFY(std::abs(a->getRotatedAngle()) < 1e-4);
+    QVERIFY(std::abs(b->getRotatedAngle() + 10) < 1e-4);
+}
+
+void TestDocScene::resizeOfZeroWidthScalesVertically()
+{
+    DocCanvas canvas;
+    auto line = std::make_shared<PolylineEntity>("line");
+    PathsConcept paths;
+    PathConcept<PointF2d> path;
+    path.points = {PointF2d(0, 0), PointF2d(0, 10)};
+    paths.paths.push_back(path);
+    line->changePaths(paths);
+    canvas.add(line);
+    canvas.doc->selectShape(ShapeList{line});
+    canvas.scene->resizeSelectionTo(QSizeF(50, 20));
+    QVERIFY(sameRect(rangeOf(line), QRectF(0, -5, 0, 20)));
+}
+
+void TestDocScene::removeObjects()
+{
+    DocCanvas canvas;
+    const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4);
+    canvas.doc->addShape(ShapeList{a, b});
+    const int steps = canvas.undoSteps();
+    canvas.scene->removeObjects(ObjectList());
+    QCOMPARE(canvas.undoSteps(), steps);
+    canvas.scene->removeObjects(canvas.scene->objects());
+    QVERIFY(canvas.doc->getShapeList().empty());
+    QVERIFY(canvas.scene->objects().empty());
+    QCOMPARE(canvas.undoSteps(), steps + 1);
+    QVERIFY(m_dock->calls.contains(QStringLiteral("removeDeleted")));
+}
+
+void TestDocScene::selectionQueries()
+{
+    DocCanvas canvas;
+    const ShapePtr input = std::make_shared<InputEntity>("in");
+    auto text = std::make_shared<TextEntity>("t", L"");
+    canvas.doc->addShape(ShapeList{input, text});
+    QVERIFY(canvas.scene->objectOf(text.get()));
+    canvas.doc->selectShape(ShapeList{input});
+    QVERIFY(!canvas.scene->hasSelectedRealShape());
+    QVERIFY(!canvas.scene->hasSelectedText());
+    QVERIFY(!canvas.scene->hasSelectedReadable());
+    canvas.doc->selectShape(ShapeList{input, text});
+    QVERIFY(canvas.scene->hasSelectedRealShape());
+    QVERIFY(canvas.scene->hasSelectedText());
+    QVERIFY(canvas.scene->hasSelectedReadable());
+    QVERIFY(canvas.scene->variableObjects().empty());
+    text->changeEnableDataSource(true);
+    text->changeDataSources({"source-1"});
+    QCOMPARE(canvas.scene->variableObjects(), ObjectList{canvas.scene->objectOf(text.get())});
+}
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestDocScene test;
+    const int result = QTest::qExec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+
+#include "tst_doc_scene.moc"

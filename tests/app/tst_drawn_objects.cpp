@@ -1,0 +1,826 @@
+// Drawn objects on a document view: colours by light source, dots and hidden path kinds, path
+// arrows, running object names; the drag preview (a ghost while the mouse moves, one document
+// operation at the release) driven by mouse events; the handle drag table; and the rectangle
+// object's record.
+#include "CApp.h"
+#include "TestEnvironment.h"
+#include "draw/ArrowCollisionItem.h"
+#include "draw/CollisionPathItem.h"
+#include "draw/ControlPointCollisionItem.h"
+#include "draw/DrawSettings.h"
+#include "draw/PathObject.h"
+#include "draw/RectObject.h"
+#include "draw/SelectionBoxObjcet.h"
+#include "draw/doc/DocScene.h"
+#include "draw/doc/DocView.h"
+#include "draw/drawtool/DrawTool.h"
+#include "shape/Entities.h"
+#include "zurDI/ZurClientProcess.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QApplication>
+#include <QGraphicsPathItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+ShapePtr rectEntity(double cx, double cy, double w, double h)
+{
+    auto r = std::make_shared<RectangleEntity>("r");
+    r->changeWidth(w);
+    r->changeHeight(h);
+    r->translate(cx, cy);
+    return r;
+}
+
+ShapePtr polylineEntity(std::vector<std::vector<PointF2d>> paths, uint8_t kind = kPathLine)
+{
+    auto p = std::make_shared<PolylineEntity>("p");
+    PathsConcept group;
+    for (auto& points : paths) {
+        PathConcept<PointF2d> path;
+        path.points = std::move(points);
+        path.kind = kind;
+        group.paths.push_back(std::move(path));
+    }
+    p->changePaths(group);
+    return p;
+}
+
+void setLight(const ShapePtr& e, int light)
+{
+    Variant data = e->getUserData();
+    data.set("LightId", light);
+    e->changeUserData(data);
+}
+
+bool near(double a, double b, double tol = 1e-3)
+{
+    return std::abs(a - b) <= tol;
+}
+
+bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
+{
+    return near(a.left(), b.left(), tol) && near(a.top(), b.top(), tol) && near(a.width(), b.width(), tol)
+        && near(a.height(), b.height(), tol);
+}
+
+QRectF rangeOf(const ShapePtr& e)
+{
+    const Rect2dConcept r = e->getRange();
+    return QRectF(r.left(), r.bottom(), r.width(), r.height());
+}
+
+// The pick tool's calling order: a press on a handle or the body arms the preview, every move is
+// one dragHandle step from the press point, the release commits.
+class DragTool : public DrawTool {
+public:
+    DragTool() : DrawTool(1) {}
+
+    bool mousePressEvent(QGraphicsSceneMouseEvent* e, Scene* scene) override
+    {
+        if (e->button() != Qt::LeftButton)
+            return false;
+        const QPointF p = pressPoint();
+        target.reset();
+        id = -1;
+        if (const auto box = scene->selectionBox()) {
+            const int h = box->handleAt(p);
+            if (h >= 0) {
+                target = box;
+                id = h;
+            }
+        }
+        if (!target) {
+            for (const auto& o : scene->selectedObjects(false)) {
+                const int h = o->handleAt(p);
+                if (h >= 0) {
+                    target = o;
+                    id = h;
+                    break;
+                }
+            }
+        }
+        if (!target) {
+            const QSharedPointer<InteractiveObject> hit = scene->objectAt(p);
+            if (!hit) {
+                scene->setSelection(ObjectList(), true);
+                return true;
+            }
+            if (!hit->sdk_shape()->isSelected())
+                scene->selectObject(hit, true);
+            const auto box = scene->selectionBox();
+            target = box ? QSharedPointer<InteractiveObject>(box) : hit;
+            id = InteractiveObject::kBodyId;
+        }
+        pivot = target->frame().center();
+        target->resetPreview();
+        return true;
+    }
+    bool mouseMoveEvent(QGraphicsSceneMouseEvent*, Scene*) override
+    {
+        if (target && isLeftPressed())
+            target->dragHandle(id, pressPoint(), currentPoint(), &pivot);
+        return true;
+    }
+    bool mouseReleaseEvent(QGraphicsSceneMouseEvent*, Scene*) override
+    {
+        if (target) {
+            const QSharedPointer<InteractiveObject> t = target;
+            target.reset();
+            t->commitPreview();
+        }
+        return true;
+    }
+
+    QSharedPointer<InteractiveObject> target;
+    int id = -1;
+    QPointF pivot;
+};
+
+// A document shown on a document view at a fixed zoom, y up.
+struct DocCanvas {
+    ZurDocPtr doc = std::make_shared<ZurDoc>();
+    DocView view;
+    std::unique_ptr<DocScene> scene;
+
+    explicit DocCanvas(double pixelsPerMm = 4.0)
+    {
+        view.resize(640, 640);
+        scene = std::make_unique<DocScene>(doc, &view);
+        view.setScene(scene.get());
+        view.show();
+        view.setTransform(QTransform::fromScale(pixelsPerMm, -pixelsPerMm));
+        view.centerOn(0, 0);
+    }
+    ~DocCanvas()
+    {
+        view.setScene(nullptr);
+        scene.reset();
+    }
+
+    QSharedPointer<InteractiveObject> add(const ShapePtr& e)
+    {
+        doc->addShape(ShapeList{e});
+        return scene->objectOf(e.get());
+    }
+    QPoint px(const QPointF& p) const { return view.mapFromScene(p); }
+    void send(QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &e);
+    }
+    void hover(const QPoint& pos) { send(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton); }
+    void press(const QPoint& pos) { send(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton); }
+    void moveHeld(const QPoint& pos) { send(QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton); }
+    void release(const QPoint& pos) { send(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton); }
+    void click(const QPointF& p)
+    {
+        press(px(p));
+        release(px(p));
+    }
+    // The view pixel of a shown handle of the object.
+    QPoint handlePixel(InteractiveObject& object, int id) const
+    {
+        CollisionItem* item = object.handleItem(id);
+        return item ? view.mapFromScene(item->graphicsItem()->scenePos()) : QPoint(-1, -1);
+    }
+    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
+};
+
+// Counts the pixels of a grabbed view that are clearly of one primary colour.
+struct ColourCount {
+    int red = 0;
+    int blue = 0;
+};
+
+ColourCount countColours(const QImage& image)
+{
+    ColourCount c;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (p.red() > 200 && p.green() < 80 && p.blue() < 80)
+                ++c.red;
+            else if (p.blue() > 200 && p.red() < 80 && p.green() < 80)
+                ++c.blue;
+        }
+    }
+    return c;
+}
+
+template <typename T>
+int countItems(const DrawObject& object)
+{
+    int n = 0;
+    for (CollisionItem* item : object.pathArrows())
+        if (dynamic_cast<T*>(item))
+            ++n;
+    return n;
+}
+
+// Records the transforms a handle drag asks for instead of applying them.
+class RecordingObject : public PathObject {
+public:
+    struct Call {
+        QString what;
+        QPointF centre;
+        double a = 0;
+        double b = 0;
+    };
+    void scale(const QPointF& c, float sx, float sy) override { calls.push_back({"scale", c, sx, sy}); }
+    void rotate(const QPointF& c, float degrees) override { calls.push_back({"rotate", c, degrees, 0}); }
+    void translate(const QPointF& from, const QPointF& to) override
+    {
+        calls.push_back({"translate", from, to.x(), to.y()});
+    }
+    void shear(const QPointF& c, float ax, float ay) override { calls.push_back({"shear", c, ax, ay}); }
+    std::vector<Call> calls;
+};
+
+} // namespace
+
+class TestDrawnObjects : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void paintsInLightColour_data();
+    void paintsInLightColour();
+    void dotsAndHiddenKinds();
+    void pathArrows();
+    void objectNames();
+    void pathObjectKeepsItsKind();
+
+    void dragByMouseIsOneOperation();
+    void previewRecordsTheLastStep_data();
+    void previewRecordsTheLastStep();
+    void ghostFollowsSteps();
+    void rightAngleShearIsNotPreviewed();
+    void dragHandleTable_data();
+    void dragHandleTable();
+
+    void rectangleReadsPercent_data();
+    void rectangleReadsPercent();
+    void rectangleWritesPercent_data();
+    void rectangleWritesPercent();
+    void rectangleTarget();
+    void rectangleTargetDropsRotation();
+    void rectangleIgnoresOtherEntities();
+    void rectangleEditIsOneUndoStepKeepingTheObject();
+
+private:
+    DragTool* m_tool = nullptr;
+};
+
+void TestDrawnObjects::initTestCase()
+{
+    m_tool = new DragTool; // owned by the registry
+    DrawToolInteractive::instance()->setTool(1);
+    setAntialiasOff(true); // exact colours in grabbed pictures
+}
+
+void TestDrawnObjects::init()
+{
+    setShowPathArrows(false);
+    setSnapGridEnabled(false);
+}
+
+// ---- Painting ------------------------------------------------------------------------------------
+
+void TestDrawnObjects::paintsInLightColour_data()
+{
+    QTest::addColumn<int>("light"); // -1: no "LightId"
+    QTest::addColumn<bool>("red");
+    QTest::newRow("light 0 is blue") << 0 << false;
+    QTest::newRow("light 1 is red") << 1 << true;
+    QTest::newRow("light 7 is red") << 7 << true;
+    QTest::newRow("no light id is red") << -1 << true;
+}
+
+void TestDrawnObjects::paintsInLightColour()
+{
+    QFETCH(int, light);
+    QFETCH(bool, red);
+    DocCanvas canvas;
+    canvas.scene->setOriginVisible(false); // the origin marker is red
+    const ShapePtr e = rectEntity(0, 0, 30, 20);
+    if (light >= 0)
+        setLight(e, light);
+    QVERIFY(canvas.add(e));
+    const ColourCount c = countColours(canvas.view.grab().toImage());
+    // The outline is 2 x (30 + 20) mm at 4 px/mm: several hundred pixels, all of one colour.
+    QVERIFY2((red ? c.red : c.blue) > 300, qPrintable(QStringLiteral("red %1 blue %2").arg(c.red).arg(c.blue)));
+    QCOMPARE(red ? c.blue : c.red, 0);
+}
+
+void TestDrawnObjects::dotsAndHiddenKinds()
+{
+    // Dots of a point path are filled discs of 0.28 mm.
+    {
+        DocCanvas canvas(100.0);
+        canvas.scene->setOriginVisible(false);
+        const QSharedPointer<InteractiveObject> object = canvas.add(polylineEntity({{{0, 0}, {1, 0}}}, kPathDots));
+        QVERIFY(object);
+        QCOMPARE(object->pathCache().size(), size_t(1));
+        const QRectF dots = object->pathCache().front().painterPath.boundingRect();
+        QVERIFY(near(dots.height(), 0.28) && near(dots.width(), 1.28));
+        const QImage image = canvas.view.grab().toImage();
+        const QColor centre = image.pixelColor(canvas.px(QPointF(1, 0)));
+        QVERIFY2(centre.red() > 200 && centre.green() < 80, qPrintable(centre.name()));
+        // Between the dots nothing is drawn.
+        const QColor between = image.pixelColor(canvas.px(QPointF(0.5, 0)));
+        QVERIFY(!(between.red() > 200 && between.green() < 80));
+    }
+    // Positioning moves and construction geometry are not painted.
+    for (uint8_t kind : {uint8_t(kPathMove), uint8_t(kPathConstruction)}) {
+        DocCanvas canvas;
+        canvas.scene->setOriginVisible(false);
+        QVERIFY(canvas.add(polylineEntity({{{-20, -20}, {20, 20}}}, kind)));
+        const ColourCount c = countColours(canvas.view.grab().toImage());
+        QCOMPARE(c.red + c.blue, 0);
+    }
+}
+
+void TestDrawnObjects::pathArrows()
+{
+    setShowPathArrows(true);
+    DocCanvas canvas;
+    // A closed rectangle: one direction arrow, no start mark.
+    auto rect = qSharedPointerDynamicCast<DrawObject>(canvas.add(rectEntity(0, 0, 10, 10)));
+    QVERIFY(rect);
+    QCOMPARE(countItems<ArrowCollisionItem>(*rect), 1);
+    QCOMPARE(countItems<ControlPointCollisionItem>(*rect), 0);
+
+    // An open polyline: a direction arrow at its end and a start mark at its first point.
+    auto open = qSharedPointerDynamicCast<DrawObject>(canvas.add(polylineEntity({{{0, 0}, {10, 0}, {10, 5}}})));
+    QVERIFY(open);
+    QCOMPARE(countItems<ArrowCollisionItem>(*open), 1);
+    QCOMPARE(countItems<ControlPointCollisionItem>(*open), 1);
+    for (CollisionItem* item : open->pathArrows()) {
+        if (auto* head = dynamic_cast<ArrowCollisionItem*>(item))
+            QCOMPARE(head->headPoint(), QPointF(10, 5));
+        if (auto* mark = dynamic_cast<ControlPointCollisionItem*>(item)) {
+            QCOMPARE(mark->point(), QPointF(0, 0));
+            QCOMPARE(mark->rect(), QRectF(-2, -2, 4, 4));
+        }
+    }
+
+    // Two separate paths: a dotted link from the end of the first to the start of the second,
+    // with its head at that start.
+    auto two = qSharedPointerDynamicCast<DrawObject>(
+        canvas.add(polylineEntity({{{0, 0}, {5, 0}}, {{8, 3}, {12, 3}}})));
+    QVERIFY(two);
+    int links = 0;
+    for (CollisionItem* item : two->pathArrows()) {
+        if (auto* link = dynamic_cast<CollisionPathItem*>(item)) {
+            ++links;
+            QCOMPARE(link->penStyle(), int(Qt::DotLine));
+            const QPainterPath path = link->path();
+            QCOMPARE(path.elementAt(0).x, 5.0);
+            QCOMPARE(path.elementAt(1).x, 8.0);
+            QCOMPARE(path.elementAt(1).y, 3.0);
+        }
+    }
+    QCOMPARE(links, 1);
+    QCOMPARE(countItems<ArrowCollisionItem>(*two), 3); // the link's head and one per path
+    QCOMPARE(countItems<ControlPointCollisionItem>(*two), 2);
+
+    // The display switched off: a rebuild leaves no arrows.
+    setShowPathArrows(false);
+    two->markDirtyAndRebuild(true);
+    QVERIFY(two->pathArrows().empty());
+}
+
+void TestDrawnObjects::objectNames()
+{
+    // Types of their own: the counters live as long as the process.
+    QCOMPARE(makeObjectName(QStringLiteral("Shape"), 201), QStringLiteral("Shape1"));
+    QCOMPARE(makeObjectName(QStringLiteral("Shape"), 201), QStringLiteral("Shape2"));
+    QCOMPARE(makeObjectName(QStringLiteral("Other"), 202), QStringLiteral("Other1"));
+    QCOMPARE(makeObjectName(QStringLiteral("Shape"), 201), QStringLiteral("Shape3"));
+    QCOMPARE(nextObjectNumber(202), 2);
+    QVERIFY(near(degToRad(180), 3.14159, 1e-4));
+    QVERIFY(isDragPreviewEnabled());
+}
+
+void TestDrawnObjects::pathObjectKeepsItsKind()
+{
+    PathObject object;
+    QCOMPARE(object.type(), int(QGraphicsItem::UserType));
+    const ShapePtr rect = rectEntity(0, 0, 4, 4);
+    object.sdk_setShape(rect);
+    object.sdk_setShape(polylineEntity({{{0, 0}, {1, 1}}}));
+    QCOMPARE(object.sdk_shape(), rect);
+    const ShapePtr other = rectEntity(5, 5, 2, 2);
+    object.sdk_setShape(other);
+    QCOMPARE(object.sdk_shape(), other);
+    QVERIFY(sameRect(object.boundingRect(), QRectF(4, 4, 2, 2)));
+}
+
+// ---- Drag preview --------------------------------------------------------------------------------
+
+void TestDrawnObjects::dragByMouseIsOneOperation()
+{
+    DocCanvas canvas;
+    const ShapePtr e = rectEntity(0, 0, 10, 10);
+    const QSharedPointer<InteractiveObject> object = canvas.add(e);
+    QVERIFY(object);
+    canvas.click(QPointF(1, 1));
+    QVERIFY(e->isSelected());
+    QVERIFY(object->handleItem(4));
+    const int steps = canvas.undoSteps();
+
+    // Corner 4 is at (5, 5); its drag keeps corner 0 at (-5, -5).
+    const QPoint start = canvas.handlePixel(*object, 4);
+    canvas.hover(start);
+    QCOMPARE(object->handleAt(QPointF()), 4);
+    canvas.press(start);
+    auto* drawn = dynamic_cast<DrawObject*>(object.data());
+    QVERIFY(drawn && drawn->ghost());
+    canvas.moveHeld(start + QPoint(8, -8));
+    const QPoint end = start + QPoint(20, -20); // 5 mm further on both axes, y up
+    canvas.moveHeld(end);
+    // The corner follows the mouse along the diagonal; corner 0 stays.
+    const QPointF to = canvas.view.mapToScene(end);
+    const QRectF scaled(-5, -5, to.x() + 5, to.y() + 5);
+    QVERIFY(drawn->ghost());
+    QVERIFY2(sameRect(drawn->ghost()->path().boundingRect(), scaled, 0.01),
+             qPrintable(QStringLiteral("%1").arg(drawn->ghost()->path().boundingRect().width())));
+    // Nothing reached the document yet.
+    QCOMPARE(canvas.undoSteps(), steps);
+    QVERIFY(sameRect(rangeOf(e), QRectF(-5, -5, 10, 10)));
+
+    canvas.release(end);
+    QVERIFY(!drawn->ghost());
+    QCOMPARE(canvas.undoSteps(), steps + 1);
+    QVERIFY(sameRect(rangeOf(e), scaled, 0.01));
+    QCOMPARE(canvas.scene->objectOf(e.get()), object);
+    QVERIFY(sameRect(object->sceneRect(), scaled, 0.01));
+
+    // The body moves the same way: one step.
+    const QPoint grab = canvas.px(QPointF(0, 0));
+    const QPoint drop = canvas.px(QPointF(10, -5));
+    canvas.hover(grab);
+    canvas.press(grab);
+    canvas.moveHeld(canvas.px(QPointF(4, 0)));
+    canvas.moveHeld(drop);
+    QCOMPARE(canvas.undoSteps(), steps + 1);
+    canvas.release(drop);
+    QCOMPARE(canvas.undoSteps(), steps + 2);
+    const QPointF moved = canvas.view.mapToScene(drop) - canvas.view.mapToScene(grab);
+    QVERIFY(sameRect(rangeOf(e), scaled.translated(moved), 0.01));
+
+    canvas.scene->undo();
+    canvas.scene->undo();
+    QVERIFY(sameRect(rangeOf(e), QRectF(-5, -5, 10, 10)));
+    QCOMPARE(canvas.scene->objectOf(e.get()), object);
+}
+
+void TestDrawnObjects::previewRecordsTheLastStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("armed");
+    QTest::addColumn<QRectF>("expected"); // the range after the commit
+    QTest::newRow("scale") << "scale" << true << QRectF(-5, -5, 20, 20);
+    QTest::newRow("scale then rotate") << "scale,rotate" << true << QRectF(-15, -5, 10, 10);
+    QTest::newRow("translate") << "translate" << true << QRectF(-2, -1, 10, 10);
+    QTest::newRow("commit without reset") << "scale" << false << QRectF(-5, -5, 10, 10);
+}
+
+void TestDrawnObjects::previewRecordsTheLastStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(bool, armed);
+    QFETCH(QRectF, expected);
+    DocCanvas canvas;
+    const ShapePtr e = rectEntity(0, 0, 10, 10);
+    const QSharedPointer<InteractiveObject> object = canvas.add(e);
+    const int before = canvas.undoSteps();
+    if (armed)
+        object->resetPreview();
+    const QPointF corner(-5, -5);
+    for (const QString& step : steps.split(QLatin1Char(','))) {
+        if (step == QLatin1String("scale"))
+            object->scale(corner, 2, 2);
+        else if (step == QLatin1String("rotate"))
+            object->rotate(corner, 90);
+        else
+            object->translate(QPointF(0, 0), QPointF(3, 4));
+        if (armed) {
+            // Recorded and shown, not applied.
+            QCOMPARE(canvas.undoSteps(), before);
+            QVERIFY(sameRect(rangeOf(e), QRectF(-5, -5, 10, 10)));
+        }
+    }
+    if (!armed) {
+        // Without a preview every step is applied at once; the commit adds nothing.
+        const int applied = canvas.undoSteps();
+        QCOMPARE(applied, before + 1);
+        object->commitPreview();
+        QCOMPARE(canvas.undoSteps(), applied);
+        return;
+    }
+    object->commitPreview();
+    QCOMPARE(canvas.undoSteps(), before + 1);
+    QVERIFY2(sameRect(rangeOf(e), expected), qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                                            .arg(rangeOf(e).left())
+                                                            .arg(rangeOf(e).top())
+                                                            .arg(rangeOf(e).width())
+                                                            .arg(rangeOf(e).height())));
+    QCOMPARE(object->previewRecord().kind, 0);
+    QVERIFY(!object->previewRecord().armed);
+    // A second commit has nothing left to apply.
+    object->commitPreview();
+    QCOMPARE(canvas.undoSteps(), before + 1);
+}
+
+void TestDrawnObjects::ghostFollowsSteps()
+{
+    DocCanvas canvas;
+    const QSharedPointer<InteractiveObject> object = canvas.add(rectEntity(0, 0, 10, 10));
+    auto* drawn = dynamic_cast<DrawObject*>(object.data());
+    QVERIFY(drawn);
+    // No ghost without an armed record.
+    QCOMPARE(drawn->beginPreview(), 1);
+    QVERIFY(!drawn->ghost());
+    QCOMPARE(drawn->previewScale(QPointF(), 2, 2), 1);
+
+    object->resetPreview();
+    QGraphicsPathItem* ghost = drawn->ghost();
+    QVERIFY(ghost);
+    QCOMPARE(ghost->scene(), canvas.scene.get());
+    QVERIFY(!ghost->parentItem());
+    QCOMPARE(ghost->zValue(), 9999.0);
+    QCOMPARE(ghost->pen().color(), QColor(155, 155, 255, 255));
+
+    QCOMPARE(drawn->previewScale(QPointF(-5, -5), 2, 3), 0);
+    QVERIFY(sameRect(ghost->path().boundingRect(), QRectF(-5, -5, 20, 30)));
+    QCOMPARE(drawn->previewRotate(QPointF(0, 0), 90), 0);
+    QVERIFY(sameRect(ghost->path().boundingRect(), QRectF(-5, -5, 10, 10)));
+    QCOMPARE(drawn->previewTranslate(QPointF(1, 1), QPointF(4, -1)), 0);
+    QVERIFY(sameRect(ghost->path().boundingRect(), QRectF(-2, -7, 10, 10)));
+    QCOMPARE(drawn->previewShear(QPointF(0, 0), 45, 0), 0);
+    QVERIFY(sameRect(ghost->path().boundingRect(), QRectF(-10, -5, 20, 10)));
+
+    object->commitPreview();
+    QVERIFY(!drawn->ghost());
+    QCOMPARE(canvas.scene->items().contains(ghost), false);
+}
+
+void TestDrawnObjects::rightAngleShearIsNotPreviewed()
+{
+    DocCanvas canvas;
+    const ShapePtr e = rectEntity(0, 0, 10, 10);
+    const QSharedPointer<InteractiveObject> object = canvas.add(e);
+    auto* drawn = dynamic_cast<DrawObject*>(object.data());
+    object->resetPreview();
+    QCOMPARE(drawn->previewShear(QPointF(0, 0), 30, 0), 0);
+    const QPainterPath shown = drawn->ghost()->path();
+    for (const QPointF angles : {QPointF(90, 0), QPointF(-90, 0), QPointF(0, 95), QPointF(0, -120)}) {
+        QCOMPARE(drawn->previewShear(QPointF(0, 0), float(angles.x()), float(angles.y())), 0);
+        QCOMPARE(drawn->ghost()->path(), shown);
+    }
+    // Through the object: recorded, nothing applied until the release.
+    const int before = static_cast<int>(canvas.doc->getUndoList().size());
+    object->shear(QPointF(0, 0), 90, 0);
+    QCOMPARE(object->previewRecord().kind, 3);
+    QCOMPARE(static_cast<int>(canvas.doc->getUndoList().size()), before);
+    object->finishPreview();
+}
+
+void TestDrawnObjects::dragHandleTable_data()
+{
+    QTest::addColumn<QRectF>("rect"); // the entity's range
+    QTest::addColumn<bool>("alt");    // rotate and skew handles shown
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<bool>("withPivot");
+    QTest::addColumn<QString>("what"); // empty: no transform
+    QTest::addColumn<QPointF>("centre");
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+
+    const QRectF frame(0, 0, 10, 20);
+    QTest::newRow("corner 4 to (20, 40)") << frame << false << 4 << QPointF(10, 20) << QPointF(20, 40) << true
+                                          << "scale" << QPointF(0, 0) << 2.0 << 2.0;
+    QTest::newRow("edge 3 to width 15") << frame << false << 3 << QPointF(10, 10) << QPointF(15, 10) << true
+                                        << "scale" << QPointF(0, 10) << 1.5 << 1.0;
+    QTest::newRow("zero width, corner") << QRectF(0, 0, 0, 20) << false << 4 << QPointF(0, 20) << QPointF(5, 40)
+                                        << true << "scale" << QPointF(0, 0) << 1.0 << 2.0;
+    QTest::newRow("rotate 90") << frame << true << 8 << QPointF(10, 0) << QPointF(0, 10) << true << "rotate"
+                               << QPointF(0, 0) << 90.0 << 0.0;
+    QTest::newRow("rotate without pivot") << frame << true << 10 << QPointF(10, 0) << QPointF(0, 10) << false << ""
+                                          << QPointF() << 0.0 << 0.0;
+    QTest::newRow("skew 13") << frame << true << 13 << QPointF(10, 0) << QPointF(10, 1) << true << "shear"
+                             << QPointF(0, 0) << -5.7106 << 0.0;
+    QTest::newRow("skew 15") << frame << true << 15 << QPointF(10, 0) << QPointF(10, 1) << true << "shear"
+                             << QPointF(0, 0) << -5.7106 << 0.0;
+    QTest::newRow("skew 12") << frame << true << 12 << QPointF(10, 0) << QPointF(10, 1) << true << "shear"
+                             << QPointF(0, 0) << 0.0 << 5.7106;
+    QTest::newRow("skew without pivot") << frame << true << 14 << QPointF(10, 0) << QPointF(10, 1) << false << ""
+                                        << QPointF() << 0.0 << 0.0;
+    QTest::newRow("body") << frame << false << 100 << QPointF(1, 2) << QPointF(4, 6) << false << "translate"
+                          << QPointF(1, 2) << 4.0 << 6.0;
+    QTest::newRow("id 50") << frame << false << 50 << QPointF(1, 2) << QPointF(4, 6) << true << "" << QPointF()
+                           << 0.0 << 0.0;
+    QTest::newRow("masked corner") << frame << false << 6 << QPointF(0, 20) << QPointF(5, 40) << true << ""
+                                   << QPointF() << 0.0 << 0.0;
+}
+
+void TestDrawnObjects::dragHandleTable()
+{
+    QFETCH(QRectF, rect);
+    QFETCH(bool, alt);
+    QFETCH(int, id);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(bool, withPivot);
+    QFETCH(QString, what);
+    QFETCH(QPointF, centre);
+    QFETCH(double, a);
+    QFETCH(double, b);
+
+    RecordingObject object;
+    object.sdk_setShape(rectEntity(rect.center().x(), rect.center().y(), rect.width(), rect.height()));
+    QCOMPARE(object.frame().point(0), rect.topLeft());
+    object.setHandleEnabled(6, false); // a masked handle is never made
+    object.setAltHandles(alt);
+    object.setHandleState(1);
+    const QPointF pivot(0, 0);
+    object.dragHandle(id, from, to, withPivot ? &pivot : nullptr);
+    if (what.isEmpty()) {
+        QVERIFY(object.calls.empty());
+        return;
+    }
+    QCOMPARE(object.calls.size(), size_t(1));
+    const RecordingObject::Call& call = object.calls.front();
+    QCOMPARE(call.what, what);
+    QVERIFY(near(call.centre.x(), centre.x()) && near(call.centre.y(), centre.y()));
+    QVERIFY2(near(call.a, a) && near(call.b, b), qPrintable(QStringLiteral("%1 %2").arg(call.a).arg(call.b)));
+}
+
+// ---- Rectangle record ----------------------------------------------------------------------------
+
+void TestDrawnObjects::rectangleReadsPercent_data()
+{
+    QTest::addColumn<double>("w");
+    QTest::addColumn<double>("h");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<double>("percent");
+    QTest::newRow("20 x 10, 2.5") << 20.0 << 10.0 << 2.5 << 50.0;
+    QTest::newRow("10 x 40, 1") << 10.0 << 40.0 << 1.0 << 20.0;
+    QTest::newRow("zero side") << 0.0 << 10.0 << 2.0 << 0.0;
+}
+
+void TestDrawnObjects::rectangleReadsPercent()
+{
+    QFETCH(double, w);
+    QFETCH(double, h);
+    QFETCH(double, radius);
+    QFETCH(double, percent);
+    auto e = std::make_shared<RectangleEntity>();
+    e->changeWidth(w);
+    e->changeHeight(h);
+    e->changeArcRadius({PointF2d(radius, radius), PointF2d(radius, radius), PointF2d(radius, radius),
+                        PointF2d(radius, radius)});
+    e->changeClockwise(false);
+    RectObject object;
+    object.sdk_setShape(e);
+    const DS_Rect d = object.rectParam();
+    for (const auto& r : d.radii) {
+        QVERIFY(std::isfinite(r.x()) && std::isfinite(r.y()));
+        QVERIFY2(near(r.x(), percent) && near(r.y(), percent), qPrintable(QString::number(r.x())));
+    }
+    QCOMPARE(d.clockwise, false);
+    QCOMPARE(d.sizeLock, false);
+}
+
+void TestDrawnObjects::rectangleWritesPercent_data()
+{
+    QTest::addColumn<double>("w");
+    QTest::addColumn<double>("h");
+    QTest::addColumn<double>("radius");
+    QTest::newRow("40 x 10") << 40.0 << 10.0 << 2.5;
+    QTest::newRow("40 x 40") << 40.0 << 40.0 << 10.0;
+    QTest::newRow("0 x 10") << 0.0 << 10.0 << 0.0;
+}
+
+void TestDrawnObjects::rectangleWritesPercent()
+{
+    QFETCH(double, w);
+    QFETCH(double, h);
+    QFETCH(double, radius);
+    auto e = std::make_shared<RectangleEntity>();
+    e->changeWidth(w);
+    e->changeHeight(h);
+    DS_Rect d;
+    d.radii = {Point2dConcept<double>(50, 50), Point2dConcept<double>(50, 50), Point2dConcept<double>(50, 50),
+               Point2dConcept<double>(50, 50)};
+    d.clockwise = false;
+    applyRectParam(e, d);
+    for (const auto& r : e->getArcRadius())
+        QVERIFY(near(r.x(), radius) && near(r.y(), radius));
+    QCOMPARE(e->getClockwise(), false);
+    bool locked = true;
+    QCOMPARE(e->getUserData().get("WHLock", locked), SdkError(0));
+    QCOMPARE(locked, false);
+    QCOMPARE(e->getWidth(), w); // no target: size and place stay
+}
+
+void TestDrawnObjects::rectangleTarget()
+{
+    auto e = std::make_shared<RectangleEntity>();
+    DS_Rect d;
+    d.sizeLock = true;
+    applyRectParam(e, d, QRectF(10, 20, 30, 10));
+    QCOMPARE(e->getWidth(), 30.0);
+    QCOMPARE(e->getHeight(), 30.0);
+    QVERIFY(sameRect(rangeOf(e), QRectF(10, 10, 30, 30)));
+    bool locked = false;
+    QCOMPARE(e->getUserData().get("WHLock", locked), SdkError(0));
+    QVERIFY(locked);
+    RectObject object;
+    object.sdk_setShape(e);
+    QVERIFY(object.isSizeLocked());
+    QVERIFY(object.rectParam().sizeLock);
+}
+
+void TestDrawnObjects::rectangleTargetDropsRotation()
+{
+    auto e = std::make_shared<RectangleEntity>();
+    e->changeWidth(20);
+    e->changeHeight(10);
+    e->rotate(30, PointF2d(0, 0));
+    DS_Rect d;
+    applyRectParam(e, d);
+    QVERIFY(near(e->getRotatedAngle(), 30));
+    applyRectParam(e, d, QRectF(0, 0, 20, 10));
+    QVERIFY(near(e->getRotatedAngle(), 0));
+    QVERIFY(sameRect(rangeOf(e), QRectF(0, 0, 20, 10)));
+}
+
+void TestDrawnObjects::rectangleIgnoresOtherEntities()
+{
+    RectObject object;
+    QCOMPARE(object.type(), QGraphicsItem::UserType + 5);
+    const ShapePtr own = object.sdk_shape();
+    QVERIFY(own);
+    QCOMPARE(QString::fromStdString(own->getName()), QStringLiteral("Rectangle"));
+    QCOMPARE(object.objectName(), QStringLiteral("Rectangle"));
+    object.sdk_setShape(std::make_shared<EllipseEntity>());
+    QCOMPARE(object.sdk_shape(), own);
+    // Outside a document scene a record changes nothing.
+    DS_Rect d;
+    d.clockwise = false;
+    object.setRectParam(d, QRectF(0, 0, 5, 5));
+    QCOMPARE(std::static_pointer_cast<RectangleEntity>(own)->getWidth(), 10.0);
+}
+
+void TestDrawnObjects::rectangleEditIsOneUndoStepKeepingTheObject()
+{
+    DocCanvas canvas;
+    auto e = std::make_shared<RectangleEntity>();
+    e->changeWidth(20);
+    e->changeHeight(10);
+    const QSharedPointer<InteractiveObject> shown = canvas.add(e);
+    auto rect = qSharedPointerDynamicCast<RectObject>(shown);
+    QVERIFY(rect);
+    const int before = canvas.undoSteps();
+    DS_Rect d = rect->rectParam();
+    rect->setRectParam(d); // nothing changed: still one step
+    QCOMPARE(canvas.undoSteps(), before + 1);
+    d.radii[0] = Point2dConcept<double>(100, 100);
+    rect->setRectParam(d);
+    QCOMPARE(canvas.undoSteps(), before + 2);
+    // The same entity and object show the new record.
+    QCOMPARE(canvas.scene->objectOf(e.get()), shown);
+    QCOMPARE(rect->sdk_shape(), ShapePtr(e));
+    QVERIFY(near(e->getArcRadius()[0].x(), 5));
+    QVERIFY(near(rect->rectParam().radii[0].x(), 100));
+    canvas.scene->undo();
+    QVERIFY(near(e->getArcRadius()[0].x(), 0));
+    QVERIFY(near(rect->rectParam().radii[0].x(), 0));
+    QCOMPARE(canvas.scene->objectOf(e.get()), shown);
+}
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestDrawnObjects test;
+    const int result = QTest::qExec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+
+#include "tst_drawn_objects.moc"

@@ -1,0 +1,208 @@
+// The object factory's table by shape type, and the two conversions to Bezier entities.
+#include "TestEnvironment.h"
+#include "draw/ObjectFactory.h"
+#include "draw/PathGeometry.h"
+#include "draw/PathObject.h"
+#include "draw/RectObject.h"
+#include "shape/Entities.h"
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+bool samePoint(const PointF2d& a, const PointF2d& b)
+{
+    return std::abs(a.x() - b.x()) < 1e-9 && std::abs(a.y() - b.y()) < 1e-9;
+}
+
+PointF2d role(const BezierSegment& seg, int r)
+{
+    PointF2d p;
+    getBezierPoint(seg, r, p);
+    return p;
+}
+
+} // namespace
+
+class TestObjectFactory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void factoryTable_data();
+    void factoryTable();
+    void entityToBezier();
+    void entityToBezierDropsSinglePoints();
+    void polylineToBezier_data();
+    void polylineToBezier();
+    void polylineToBezierEdges();
+};
+
+void TestObjectFactory::factoryTable_data()
+{
+    QTest::addColumn<int>("shapeType");
+    QTest::addColumn<QString>("className"); // empty: no object
+    QTest::addColumn<int>("itemType");
+
+    QTest::newRow("1 circle: none") << 1 << QString() << 0;
+    QTest::newRow("10 lemniscate: none") << 10 << QString() << 0;
+    QTest::newRow("68 3-D section: none") << 68 << QString() << 0;
+    QTest::newRow("0: none") << 0 << QString() << 0;
+    QTest::newRow("17: none") << 17 << QString() << 0;
+    QTest::newRow("255: none") << 255 << QString() << 0;
+    QTest::newRow("5 rectangle") << 5 << "RectObject" << 65541;
+    // The kinds whose object classes come with their own drawing tools are shown by the generic
+    // drawn object meanwhile.
+    for (int t : {2, 3, 4, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 19, 20, 22})
+        QTest::newRow(qPrintable(QStringLiteral("%1 generic").arg(t))) << t << "PathObject" << 65536;
+}
+
+void TestObjectFactory::factoryTable()
+{
+    QFETCH(int, shapeType);
+    QFETCH(QString, className);
+    QFETCH(int, itemType);
+    const QSharedPointer<InteractiveObject> object = createObjectForShapeType(static_cast<uint8_t>(shapeType));
+    if (className.isEmpty()) {
+        QVERIFY(!object);
+        return;
+    }
+    QVERIFY(object);
+    QCOMPARE(QString::fromLatin1(object->metaObject()->className()), className);
+    QCOMPARE(object->type(), itemType);
+    QVERIFY(!object->parentItem());
+    QVERIFY(!object->scene());
+    QVERIFY(object->flags() & QGraphicsItem::ItemIsSelectable);
+
+    // The caller binds the document's entity; the object then shows it.
+    ShapePtr entity;
+    if (shapeType == kShapeRectangle) {
+        auto r = std::make_shared<RectangleEntity>("r");
+        r->changeWidth(6);
+        r->changeHeight(4);
+        entity = r;
+    } else {
+        auto p = std::make_shared<PolylineEntity>("p");
+        PathsConcept paths;
+        PathConcept<PointF2d> path;
+        path.points = {PointF2d(-3, -2), PointF2d(3, 2)};
+        paths.paths.push_back(path);
+        p->changePaths(paths);
+        entity = p;
+    }
+    if (className == QLatin1String("PathObject"))
+        QVERIFY(!object->sdk_shape());
+    object->sdk_setShape(entity);
+    QCOMPARE(object->sdk_shape(), entity);
+    QCOMPARE(object->boundingRect(), QRectF(-3, -2, 6, 4));
+
+    // Each call makes a new object.
+    QVERIFY(createObjectForShapeType(static_cast<uint8_t>(shapeType)) != object);
+}
+
+void TestObjectFactory::entityToBezier()
+{
+    QVERIFY(!convertEntityToBezier(nullptr));
+    auto rect = std::make_shared<RectangleEntity>("frame");
+    rect->changeWidth(30);
+    rect->changeHeight(12);
+    const std::shared_ptr<BezierEntity> bezier = convertEntityToBezier(rect);
+    QVERIFY(bezier);
+    QCOMPARE(bezier->getName(), std::string("frame"));
+    QVERIFY(!bezier->getClosed());
+    const std::vector<PointF2d>& points = rect->getLogicPath().groups.front().paths.front().points;
+    QCOMPARE(bezier->getBezierPaths().size(), size_t(1));
+    const BezierPath& path = bezier->getBezierPaths().front();
+    QCOMPARE(path.segments.size(), points.size() - 1);
+    for (size_t i = 0; i < path.segments.size(); ++i) {
+        const BezierSegment& seg = path.segments[i];
+        const PointF2d a = points[i];
+        const PointF2d b = points[i + 1];
+        QCOMPARE(seg.degree, uint64_t(3));
+        QVERIFY(samePoint(role(seg, kBezierStart), a));
+        QVERIFY(samePoint(role(seg, kBezierEnd), b));
+        // Straight chords: the controls at one and two thirds.
+        QVERIFY(samePoint(role(seg, kBezierControl1), (2.0 * a + b) * (1.0 / 3)));
+        QVERIFY(samePoint(role(seg, kBezierControl2), (a + 2.0 * b) * (1.0 / 3)));
+    }
+    // The outline is the same shape: the same range.
+    QCOMPARE(bezier->getRange().width(), 30.0);
+    QCOMPARE(bezier->getRange().height(), 12.0);
+}
+
+void TestObjectFactory::entityToBezierDropsSinglePoints()
+{
+    auto poly = std::make_shared<PolylineEntity>("two");
+    PathsConcept paths;
+    PathConcept<PointF2d> single;
+    single.points = {PointF2d(1, 1)};
+    PathConcept<PointF2d> line;
+    line.points = {PointF2d(0, 0), PointF2d(4, 0), PointF2d(4, 4)};
+    paths.paths = {single, line};
+    poly->changePaths(paths);
+    const auto bezier = convertEntityToBezier(poly);
+    QVERIFY(bezier);
+    QCOMPARE(bezier->getBezierPaths().size(), size_t(1));
+    QCOMPARE(bezier->getBezierPaths().front().segments.size(), size_t(2));
+}
+
+void TestObjectFactory::polylineToBezier_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("index"); // -1: no index
+    QTest::addColumn<QList<int>>("degrees");
+    QTest::newRow("cubic at segment 1") << 3 << 1 << QList<int>{1, 3};
+    QTest::newRow("quadratic at segment 0") << 2 << 0 << QList<int>{2, 1};
+    QTest::newRow("cubic everywhere") << 3 << -1 << QList<int>{3, 3};
+    QTest::newRow("quadratic everywhere") << 2 << -1 << QList<int>{2, 2};
+}
+
+void TestObjectFactory::polylineToBezier()
+{
+    QFETCH(int, n);
+    QFETCH(int, index);
+    QFETCH(QList<int>, degrees);
+    const std::vector<PointF2d> points{PointF2d(0, 0), PointF2d(6, 0), PointF2d(6, 9)};
+    const auto bezier = ::polylineToBezier(points, true, "curve", n, index >= 0 ? std::optional<int>(index) : std::nullopt);
+    QVERIFY(bezier);
+    QCOMPARE(bezier->getName(), std::string("curve"));
+    QVERIFY(bezier->getClosed());
+    QCOMPARE(bezier->getBezierPaths().size(), size_t(1));
+    const BezierPath& path = bezier->getBezierPaths().front();
+    QCOMPARE(int(path.segments.size()), degrees.size());
+    for (int j = 0; j < degrees.size(); ++j) {
+        const BezierSegment& seg = path.segments[size_t(j)];
+        const PointF2d a = points[size_t(j)];
+        const PointF2d b = points[size_t(j) + 1];
+        QCOMPARE(int(seg.degree), degrees[j]);
+        QVERIFY(samePoint(role(seg, kBezierStart), a));
+        QVERIFY(samePoint(role(seg, kBezierEnd), b));
+        PointF2d c;
+        if (seg.degree == 2) {
+            QVERIFY(samePoint(role(seg, kBezierControl1), (a + b) * 0.5));
+            QVERIFY(!getBezierPoint(seg, kBezierControl2, c));
+        } else if (seg.degree == 3) {
+            // The first control two thirds of the way, the second one third.
+            QVERIFY(samePoint(role(seg, kBezierControl1), a * (1.0 / 3) + b * (2.0 / 3)));
+            QVERIFY(samePoint(role(seg, kBezierControl2), a * (2.0 / 3) + b * (1.0 / 3)));
+        } else {
+            QVERIFY(!getBezierPoint(seg, kBezierControl1, c));
+        }
+    }
+}
+
+void TestObjectFactory::polylineToBezierEdges()
+{
+    QVERIFY(!::polylineToBezier({}, false, "none", 3));
+    const auto one = ::polylineToBezier({PointF2d(2, 2)}, false, "one", 3);
+    QVERIFY(one);
+    QVERIFY(one->getBezierPaths().empty());
+    QVERIFY(!one->getClosed());
+}
+
+QTEST_MAIN(TestObjectFactory)
+#include "tst_object_factory.moc"

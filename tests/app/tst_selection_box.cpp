@@ -1,0 +1,397 @@
+// The selection box on a document view: it frames a selection of two or more objects, its drags
+// (driven by the mouse) show ghosts of every member and reach the document once, as one undo step,
+// at the release; outside a document scene it changes nothing.
+#include "CApp.h"
+#include "TestEnvironment.h"
+#include "draw/CollisionItem.h"
+#include "draw/DrawObject.h"
+#include "draw/SelectionBoxObjcet.h"
+#include "draw/doc/DocScene.h"
+#include "draw/doc/DocView.h"
+#include "draw/drawtool/DrawTool.h"
+#include "shape/Entities.h"
+#include "zurDI/ZurClientProcess.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QApplication>
+#include <QGraphicsPathItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+ShapePtr rectEntity(double cx, double cy, double w, double h)
+{
+    auto r = std::make_shared<RectangleEntity>("r");
+    r->changeWidth(w);
+    r->changeHeight(h);
+    r->translate(cx, cy);
+    return r;
+}
+
+QRectF rangeOf(const ShapePtr& e)
+{
+    const Rect2dConcept r = e->getRange();
+    return QRectF(r.left(), r.bottom(), r.width(), r.height());
+}
+
+bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
+{
+    return std::abs(a.left() - b.left()) <= tol && std::abs(a.top() - b.top()) <= tol
+        && std::abs(a.width() - b.width()) <= tol && std::abs(a.height() - b.height()) <= tol;
+}
+
+// The pick tool's calling order on the box: press on one of its handles or on a selected member's
+// body arms the preview, moves are dragHandle steps from the press point, the release commits.
+class DragTool : public DrawTool {
+public:
+    DragTool() : DrawTool(1) {}
+
+    bool mousePressEvent(QGraphicsSceneMouseEvent* e, Scene* scene) override
+    {
+        if (e->button() != Qt::LeftButton)
+            return false;
+        target.reset();
+        const QSharedPointer<SelectionBoxObjcet> box = scene->selectionBox();
+        if (!box)
+            return true;
+        const int h = box->handleAt(pressPoint());
+        if (h >= 0) {
+            id = h;
+        } else if (const auto hit = scene->objectAt(pressPoint()); hit && hit->sdk_shape()->isSelected()) {
+            id = InteractiveObject::kBodyId;
+        } else {
+            return true;
+        }
+        target = box;
+        pivot = box->frame().center();
+        target->resetPreview();
+        return true;
+    }
+    bool mouseMoveEvent(QGraphicsSceneMouseEvent*, Scene*) override
+    {
+        if (target && isLeftPressed())
+            target->dragHandle(id, pressPoint(), currentPoint(), &pivot);
+        return true;
+    }
+    bool mouseReleaseEvent(QGraphicsSceneMouseEvent*, Scene*) override
+    {
+        if (target) {
+            const QSharedPointer<InteractiveObject> t = target;
+            target.reset();
+            t->commitPreview();
+        }
+        return true;
+    }
+
+    QSharedPointer<InteractiveObject> target;
+    int id = -1;
+    QPointF pivot;
+};
+
+struct DocCanvas {
+    ZurDocPtr doc = std::make_shared<ZurDoc>();
+    DocView view;
+    std::unique_ptr<DocScene> scene;
+    ShapePtr a = rectEntity(-10, 0, 10, 10);
+    ShapePtr b = rectEntity(10, 5, 10, 20);
+    QSharedPointer<InteractiveObject> objectA;
+    QSharedPointer<InteractiveObject> objectB;
+
+    DocCanvas()
+    {
+        view.resize(640, 640);
+        scene = std::make_unique<DocScene>(doc, &view);
+        view.setScene(scene.get());
+        view.show();
+        view.setTransform(QTransform::fromScale(4, -4));
+        view.centerOn(0, 0);
+        doc->addShape(ShapeList{a, b});
+        objectA = scene->objectOf(a.get());
+        objectB = scene->objectOf(b.get());
+    }
+    ~DocCanvas()
+    {
+        view.setScene(nullptr);
+        scene.reset();
+    }
+    void selectBoth() { scene->setSelection(ObjectList{objectA, objectB}, true); }
+    QPoint px(const QPointF& p) const { return view.mapFromScene(p); }
+    void send(QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &e);
+    }
+    void hover(const QPoint& pos) { send(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton); }
+    void press(const QPoint& pos) { send(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton); }
+    void moveHeld(const QPoint& pos) { send(QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton); }
+    void release(const QPoint& pos) { send(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton); }
+    QPoint handlePixel(InteractiveObject& object, int id) const
+    {
+        CollisionItem* item = object.handleItem(id);
+        return item ? view.mapFromScene(item->graphicsItem()->scenePos()) : QPoint(-1, -1);
+    }
+    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
+};
+
+QGraphicsPathItem* ghostOf(const QSharedPointer<InteractiveObject>& object)
+{
+    auto* drawn = dynamic_cast<DrawObject*>(object.data());
+    return drawn ? drawn->ghost() : nullptr;
+}
+
+} // namespace
+
+class TestSelectionBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void typeAndEmptySetup();
+    void framesTwoOrMore();
+    void cornerDragScalesEveryMemberInOneStep();
+    void bodyDragMovesEveryMemberInOneStep();
+    void rotationInOneStep();
+    void skewChangesNothing();
+    void nodeEditingShowsNoFrame();
+    void outsideADocumentSceneNothingChanges();
+
+private:
+    DragTool* m_tool = nullptr;
+};
+
+void TestSelectionBox::initTestCase()
+{
+    m_tool = new DragTool; // owned by the registry
+    DrawToolInteractive::instance()->setTool(1);
+}
+
+void TestSelectionBox::init()
+{
+    DrawToolInteractive::instance()->setTool(1);
+}
+
+void TestSelectionBox::typeAndEmptySetup()
+{
+    SelectionBoxObjcet box;
+    QCOMPARE(box.type(), 65636);
+    QGraphicsScene scene;
+    scene.addItem(&box);
+    box.setup(QRectF(), ObjectList());
+    box.setHandleState(1);
+    QVERIFY(box.handleItems().empty());
+    QVERIFY(box.shape().isEmpty());
+    box.setup(QRectF(0, 0, 10, 10), ObjectList());
+    box.setHandleState(1);
+    QVERIFY(!box.handleItems().empty());
+    QVERIFY(!box.isLocked() && !box.isSizeLocked());
+    scene.removeItem(&box);
+}
+
+void TestSelectionBox::framesTwoOrMore()
+{
+    DocCanvas canvas;
+    QVERIFY(canvas.objectA && canvas.objectB);
+    QVERIFY(!canvas.scene->selectionBox());
+    canvas.scene->selectObject(canvas.objectA, true);
+    QVERIFY(!canvas.scene->selectionBox());
+    QVERIFY(!canvas.objectA->handleItems().empty());
+
+    canvas.selectBoth();
+    const QSharedPointer<SelectionBoxObjcet> box = canvas.scene->selectionBox();
+    QVERIFY(box);
+    QVERIFY(sameRect(box->rect(), QRectF(-15, -5, 30, 20)));
+    QCOMPARE(box->members().size(), size_t(2));
+    QVERIFY(canvas.objectA->handleItems().empty());
+    QVERIFY(canvas.objectB->handleItems().empty());
+    for (int id = 0; id <= 7; ++id)
+        QVERIFY2(box->handleItem(id), qPrintable(QString::number(id)));
+
+    canvas.scene->setSelection(ObjectList(), true);
+    QVERIFY(!canvas.scene->selectionBox());
+}
+
+void TestSelectionBox::cornerDragScalesEveryMemberInOneStep()
+{
+    DocCanvas canvas;
+    canvas.selectBoth();
+    QSharedPointer<SelectionBoxObjcet> box = canvas.scene->selectionBox();
+    QVERIFY(box);
+    const int steps = canvas.undoSteps();
+    const QRectF startA = rangeOf(canvas.a);
+    const QRectF startB = rangeOf(canvas.b);
+
+    // Corner 4 is the box's corner opposite corner 0 at (-15, -5).
+    const QPoint start = canvas.handlePixel(*box, 4);
+    canvas.hover(start);
+    QCOMPARE(box->handleAt(QPointF()), 4);
+    canvas.press(start);
+    QVERIFY(ghostOf(canvas.objectA) && ghostOf(canvas.objectB));
+    const QPoint end = start + QPoint(40, -40);
+    canvas.moveHeld(start + QPoint(10, -10));
+    canvas.moveHeld(end);
+    // Both ghosts show the scaling; the document is unchanged.
+    // The corner follows the mouse along the box's diagonal, keeping the proportions.
+    QPointF to = canvas.view.mapToScene(end);
+    TransformFrame dragged = box->frame();
+    dragged.dragHandle(4, to, 0.01f);
+    const double sx = dragged.width() / 30.0;
+    const double sy = dragged.height() / 20.0;
+    QVERIFY(std::abs(sx - sy) < 1e-5);
+    QVERIFY(sx > 1.3);
+    const auto scaled = [&](const QRectF& r) {
+        return QRectF(-15 + (r.left() + 15) * sx, -5 + (r.top() + 5) * sy, r.width() * sx, r.height() * sy);
+    };
+    QVERIFY(sameRect(ghostOf(canvas.objectA)->path().boundingRect(), scaled(startA), 0.01));
+    QVERIFY(sameRect(ghostOf(canvas.objectB)->path().boundingRect(), scaled(startB), 0.01));
+    QCOMPARE(canvas.undoSteps(), steps);
+    QVERIFY(sameRect(rangeOf(canvas.a), startA));
+    QVERIFY(sameRect(rangeOf(canvas.b), startB));
+
+    QSignalSpy changed(canvas.scene.get(), &Scene::signal_doc_changed);
+    canvas.release(end);
+    QVERIFY(!ghostOf(canvas.objectA) && !ghostOf(canvas.objectB));
+    QCOMPARE(canvas.undoSteps(), steps + 1);
+    QVERIFY(sameRect(rangeOf(canvas.a), scaled(startA), 0.01));
+    QVERIFY(sameRect(rangeOf(canvas.b), scaled(startB), 0.01));
+    // The members show their new shapes and the box frames them again.
+    QVERIFY(sameRect(canvas.objectA->sceneRect(), scaled(startA), 0.01));
+    QVERIFY(sameRect(canvas.objectA->shape().boundingRect(), scaled(startA), 0.01));
+    box = canvas.scene->selectionBox();
+    QVERIFY(box);
+    QVERIFY(sameRect(box->rect(), scaled(QRectF(-15, -5, 30, 20)), 0.01));
+    QVERIFY(changed.count() >= 1);
+
+    // One undo restores both, one redo scales both again; the objects stay.
+    canvas.scene->undo();
+    QVERIFY(sameRect(rangeOf(canvas.a), startA));
+    QVERIFY(sameRect(rangeOf(canvas.b), startB));
+    QVERIFY(sameRect(canvas.objectB->shape().boundingRect(), startB));
+    canvas.scene->redo();
+    QVERIFY(sameRect(rangeOf(canvas.b), scaled(startB), 0.01));
+    QCOMPARE(canvas.scene->objectOf(canvas.a.get()), canvas.objectA);
+    QCOMPARE(canvas.scene->objectOf(canvas.b.get()), canvas.objectB);
+}
+
+void TestSelectionBox::bodyDragMovesEveryMemberInOneStep()
+{
+    DocCanvas canvas;
+    canvas.selectBoth();
+    const int steps = canvas.undoSteps();
+    const QRectF startA = rangeOf(canvas.a);
+    const QRectF startB = rangeOf(canvas.b);
+    const QPoint grab = canvas.px(QPointF(-10, 0)); // inside member a
+    const QPoint drop = canvas.px(QPointF(0, 12));
+    canvas.hover(grab);
+    canvas.press(grab);
+    canvas.moveHeld(canvas.px(QPointF(-5, 5)));
+    canvas.moveHeld(drop);
+    QVERIFY(ghostOf(canvas.objectA) && ghostOf(canvas.objectB));
+    QCOMPARE(canvas.undoSteps(), steps);
+    canvas.release(drop);
+    const QPointF d = canvas.view.mapToScene(drop) - canvas.view.mapToScene(grab);
+    QCOMPARE(canvas.undoSteps(), steps + 1);
+    QVERIFY(sameRect(rangeOf(canvas.a), startA.translated(d)));
+    QVERIFY(sameRect(rangeOf(canvas.b), startB.translated(d)));
+    canvas.scene->undo();
+    QVERIFY(sameRect(rangeOf(canvas.a), startA));
+    QVERIFY(sameRect(rangeOf(canvas.b), startB));
+}
+
+void TestSelectionBox::rotationInOneStep()
+{
+    DocCanvas canvas;
+    canvas.selectBoth();
+    const QSharedPointer<SelectionBoxObjcet> box = canvas.scene->selectionBox();
+    const int steps = canvas.undoSteps();
+    const QPointF pivot = box->frame().center();
+    box->resetPreview();
+    box->dragHandle(8, pivot + QPointF(10, 0), pivot + QPointF(0, 10), &pivot);
+    QCOMPARE(canvas.undoSteps(), steps);
+    box->commitPreview();
+    QCOMPARE(canvas.undoSteps(), steps + 1);
+    // A quarter turn counter-clockwise about the box's centre (0, 5): a's centre (-10, 0) goes to
+    // (5, -5).
+    QVERIFY(sameRect(rangeOf(canvas.a), QRectF(0, -10, 10, 10)));
+    QVERIFY(std::abs(canvas.a->getRotatedAngle() - 90) < 1e-6);
+}
+
+void TestSelectionBox::skewChangesNothing()
+{
+    DocCanvas canvas;
+    canvas.selectBoth();
+    const QSharedPointer<SelectionBoxObjcet> box = canvas.scene->selectionBox();
+    const int steps = canvas.undoSteps();
+    const QPointF pivot = box->frame().center();
+    box->resetPreview();
+    box->dragHandle(13, pivot + QPointF(10, 0), pivot + QPointF(10, 2), &pivot);
+    box->commitPreview();
+    QCOMPARE(canvas.undoSteps(), steps);
+    QVERIFY(sameRect(rangeOf(canvas.a), QRectF(-15, -5, 10, 10)));
+}
+
+void TestSelectionBox::nodeEditingShowsNoFrame()
+{
+    DocCanvas canvas;
+    canvas.selectBoth();
+    QVERIFY(canvas.scene->selectionBox());
+    DrawToolInteractive::instance()->setTool(2);
+    QVERIFY(!canvas.scene->selectionBox());
+    DrawToolInteractive::instance()->setTool(1);
+    QVERIFY(canvas.scene->selectionBox());
+}
+
+void TestSelectionBox::outsideADocumentSceneNothingChanges()
+{
+    // A plain canvas scene knows no document: the box passes nothing on and commits nothing.
+    QGraphicsView view;
+    Scene scene(&view);
+    view.setScene(&scene);
+    class Member : public DrawObject {
+    public:
+        explicit Member(ShapePtr e) : m_e(std::move(e))
+        {
+            addDirtyFlags(kDirtyEntity);
+            rebuild(true);
+        }
+        std::shared_ptr<ShapeEntity> sdk_shape() const override { return m_e; }
+        ShapePtr m_e;
+    };
+    const ShapePtr e1 = rectEntity(0, 0, 4, 4);
+    const ShapePtr e2 = rectEntity(10, 0, 4, 4);
+    auto m1 = QSharedPointer<Member>::create(e1);
+    auto m2 = QSharedPointer<Member>::create(e2);
+    scene.addObject(m1, false);
+    scene.addObject(m2, false);
+    scene.setSelection(ObjectList{m1, m2}, true);
+    const QSharedPointer<SelectionBoxObjcet> box = scene.selectionBox();
+    QVERIFY(box);
+    QCOMPARE(box->commitGroupPreview(), 0);
+    box->resetPreview();
+    box->scale(QPointF(0, 0), 2, 2);
+    box->translate(QPointF(0, 0), QPointF(5, 5));
+    QVERIFY(!m1->previewRecord().kind && !m2->previewRecord().kind);
+    box->commitPreview();
+    QVERIFY(sameRect(rangeOf(e1), QRectF(-2, -2, 4, 4)));
+    QVERIFY(sameRect(rangeOf(e2), QRectF(8, -2, 4, 4)));
+    scene.clearObjects();
+}
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestSelectionBox test;
+    const int result = QTest::qExec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+
+#include "tst_selection_box.moc"
