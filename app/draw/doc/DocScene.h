@@ -8,7 +8,6 @@
 // its handles, preview and edit state, for as long as the entity stays in the document.
 
 #include "draw/doc/Scene.h"
-#include "shape/ShapeEntity.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QPointF>
