@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>AxisPerview</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CFileDialog</name>
     <message>
         <source>文件管理系统</source>
@@ -285,6 +292,151 @@
     </message>
 </context>
 <context>
+    <name>DocTitle</name>
+    <message>
+        <source>重命名</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DocView</name>
+    <message>
+        <source>zoom out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>zoom in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>back to center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit Image to Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Actual Size(100%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Image at Actual Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 25%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 50%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 75%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 125%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 150%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 175%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 200%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 300%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 400%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 500%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 600%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 700%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 800%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 900%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 1000%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DocViewDock</name>
+    <message>
+        <source>Front Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can only open a maximum of %1 documents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Document does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File has changed, would you like to save file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文档重命名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The name must not be empty nor contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file already exists, do you want to replace it</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DownloadProgressDialog</name>
     <message>
         <source>Form</source>
@@ -335,6 +487,17 @@
     </message>
 </context>
 <context>
+    <name>HomePageWidget</name>
+    <message>
+        <source>新建</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ImageZoomComponent</name>
     <message>
         <source>Form</source>
@@ -342,9 +505,99 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>绘制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查看</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>运动轴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高级激光应用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>振镜校正</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>激光打标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要退出吗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统显示设置发生改变,请重新启动软件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到高温或者设备倾斜</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MesObject</name>
     <message>
         <source>Keyboard input</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ModifyPenName</name>
+    <message>
+        <source>材质名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -497,6 +750,37 @@
     <name>SingleDeviceFinderManage</name>
     <message>
         <source>Devices detected, initializing... </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StatusDock</name>
+    <message>
+        <source>当前用户：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>零件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>耗时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备坐标：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备状态：</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
