@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>AxisPerview</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CFileDialog</name>
     <message>
         <source>文件管理系统</source>
@@ -285,6 +292,109 @@
     </message>
 </context>
 <context>
+    <name>DocView</name>
+    <message>
+        <source>zoom out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>zoom in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>back to center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit Image to Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Actual Size(100%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Image at Actual Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 25%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 50%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 75%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 125%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 150%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 175%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 200%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 300%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 400%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 500%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 600%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 700%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 800%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 900%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 1000%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DownloadProgressDialog</name>
     <message>
         <source>Form</source>
@@ -308,6 +418,29 @@
     </message>
     <message>
         <source>Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FcousStatusDlg</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在对焦中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对焦完成，可以开始标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对焦失败，请手动对焦</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -338,6 +471,57 @@
     <name>ImageZoomComponent</name>
     <message>
         <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MarkStatusDlg</name>
+    <message>
+        <source>加工窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop mark error:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览总时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加工总时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前预览计时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前加工时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余预览计时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余加工时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In Focus Indication...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请按下开关执行打标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览窗口</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>AxisPerview</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
     <name>CFileDialog</name>
     <message>
         <source>文件管理系统</source>
@@ -285,6 +292,109 @@
     </message>
 </context>
 <context>
+    <name>DocView</name>
+    <message>
+        <source>zoom out</source>
+        <translation>zoom out</translation>
+    </message>
+    <message>
+        <source>zoom in</source>
+        <translation>zoom in</translation>
+    </message>
+    <message>
+        <source>back to center</source>
+        <translation>back to center</translation>
+    </message>
+    <message>
+        <source>Fit Size</source>
+        <translation>Fit Size</translation>
+    </message>
+    <message>
+        <source>Fit Image to Window</source>
+        <translation>Fit Image to Window</translation>
+    </message>
+    <message>
+        <source>Actual Size(100%)</source>
+        <translation>Actual Size(100%)</translation>
+    </message>
+    <message>
+        <source>Show Image at Actual Size</source>
+        <translation>Show Image at Actual Size</translation>
+    </message>
+    <message>
+        <source>Scale Image to 25%</source>
+        <translation>Scale Image to 25%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 50%</source>
+        <translation>Scale Image to 50%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 75%</source>
+        <translation>Scale Image to 75%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 125%</source>
+        <translation>Scale Image to 125%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 150%</source>
+        <translation>Scale Image to 150%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 175%</source>
+        <translation>Scale Image to 175%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 200%</source>
+        <translation>Scale Image to 200%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 300%</source>
+        <translation>Scale Image to 300%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 400%</source>
+        <translation>Scale Image to 400%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 500%</source>
+        <translation>Scale Image to 500%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 600%</source>
+        <translation>Scale Image to 600%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 700%</source>
+        <translation>Scale Image to 700%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 800%</source>
+        <translation>Scale Image to 800%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 900%</source>
+        <translation>Scale Image to 900%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 1000%</source>
+        <translation>Scale Image to 1000%</translation>
+    </message>
+    <message>
+        <source>width</source>
+        <translation>width</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>DownloadProgressDialog</name>
     <message>
         <source>Form</source>
@@ -309,6 +419,29 @@
     <message>
         <source>Resume</source>
         <translation>Resume</translation>
+    </message>
+</context>
+<context>
+    <name>FcousStatusDlg</name>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>正在对焦中</source>
+        <translation>Focusing</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>对焦完成，可以开始标刻</source>
+        <translation>Focus is complete and you can start marking</translation>
+    </message>
+    <message>
+        <source>对焦失败，请手动对焦</source>
+        <translation>Focus failed, please focus manually</translation>
     </message>
 </context>
 <context>
@@ -339,6 +472,57 @@
     <message>
         <source>Form</source>
         <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>MarkStatusDlg</name>
+    <message>
+        <source>加工窗口</source>
+        <translation>Processing window</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Stop mark error:</source>
+        <translation>Stop mark error:</translation>
+    </message>
+    <message>
+        <source>预览总时间</source>
+        <translation>Total Processing Time</translation>
+    </message>
+    <message>
+        <source>加工总时间</source>
+        <translation>Total Processing Time</translation>
+    </message>
+    <message>
+        <source>当前预览计时</source>
+        <translation>Current preview timing</translation>
+    </message>
+    <message>
+        <source>当前加工时间</source>
+        <translation>Current processing time</translation>
+    </message>
+    <message>
+        <source>剩余预览计时</source>
+        <translation>Remaining preview timing</translation>
+    </message>
+    <message>
+        <source>剩余加工时间</source>
+        <translation>Remaining Processing Time</translation>
+    </message>
+    <message>
+        <source>In Focus Indication...</source>
+        <translation>In Focus Indication...</translation>
+    </message>
+    <message>
+        <source>请按下开关执行打标</source>
+        <translation>Please press the switch to start marking</translation>
+    </message>
+    <message>
+        <source>预览窗口</source>
+        <translation>Preview window</translation>
     </message>
 </context>
 <context>
