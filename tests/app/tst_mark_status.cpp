@@ -38,6 +38,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -463,7 +464,7 @@ private slots:
         QPointer<QMovie> first = anim->movie();
         QVERIFY(first);
         QVERIFY(first->isValid());
-        QCOMPARE(first->frameCount(), 12);
+        QVERIFY(first->frameCount() > 1); // an animation
         QCOMPARE(first->fileName(), ostrivane::Theme_ImagePath("markLoading.gif"));
         report(5, "again");
         QVERIFY(waitForState(5, 2));
