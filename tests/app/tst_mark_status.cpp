@@ -173,14 +173,15 @@ class TestMarkStatus : public QObject {
         onDeviceThread([&] { relay->devMarkState(d, cur, 0, msg); });
     }
 
-    // Waits until the relay has delivered `n` reports of `state` (delivery to the dialogs comes first:
-    // they were connected earlier).
+    // Waits until the relay has delivered `n` reports of `state`, and then the same reports to the
+    // windows, whose connections were made after the test's own.
     bool waitForState(int state, int n = 1)
     {
         QElapsedTimer t;
         t.start();
         while (reportedStates.count(state) < n && t.elapsed() < kWaitMs)
             QTest::qWait(2);
+        QCoreApplication::processEvents();
         return reportedStates.count(state) >= n;
     }
 
