@@ -786,6 +786,29 @@
     </message>
 </context>
 <context>
+    <name>FcousStatusDlg</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在对焦中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对焦完成，可以开始标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对焦失败，请手动对焦</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FilePreviewDialog</name>
     <message>
         <source>Ok</source>
@@ -898,6 +921,57 @@
     </message>
     <message>
         <source>检测到高温或者设备倾斜</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MarkStatusDlg</name>
+    <message>
+        <source>加工窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop mark error:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览总时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加工总时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前预览计时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前加工时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余预览计时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余加工时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In Focus Indication...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请按下开关执行打标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览窗口</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -751,7 +751,7 @@
     </message>
     <message>
         <source>The name must not be empty nor contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;</source>
-        <translation>The name must not be empty nor contain "/", "\" or ".."</translation>
+        <translation>The name must not be empty nor contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;</translation>
     </message>
     <message>
         <source>The file already exists, do you want to replace it</source>
@@ -783,6 +783,29 @@
     <message>
         <source>Resume</source>
         <translation>Resume</translation>
+    </message>
+</context>
+<context>
+    <name>FcousStatusDlg</name>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>正在对焦中</source>
+        <translation>Focusing</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>对焦完成，可以开始标刻</source>
+        <translation>Focus is complete and you can start marking</translation>
+    </message>
+    <message>
+        <source>对焦失败，请手动对焦</source>
+        <translation>Focus failed, please focus manually</translation>
     </message>
 </context>
 <context>
@@ -899,6 +922,57 @@
     <message>
         <source>检测到高温或者设备倾斜</source>
         <translation>High temperature or device tilt detected</translation>
+    </message>
+</context>
+<context>
+    <name>MarkStatusDlg</name>
+    <message>
+        <source>加工窗口</source>
+        <translation>Processing window</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Stop mark error:</source>
+        <translation>Stop mark error:</translation>
+    </message>
+    <message>
+        <source>预览总时间</source>
+        <translation>Total Processing Time</translation>
+    </message>
+    <message>
+        <source>加工总时间</source>
+        <translation>Total Processing Time</translation>
+    </message>
+    <message>
+        <source>当前预览计时</source>
+        <translation>Current preview timing</translation>
+    </message>
+    <message>
+        <source>当前加工时间</source>
+        <translation>Current processing time</translation>
+    </message>
+    <message>
+        <source>剩余预览计时</source>
+        <translation>Remaining preview timing</translation>
+    </message>
+    <message>
+        <source>剩余加工时间</source>
+        <translation>Remaining Processing Time</translation>
+    </message>
+    <message>
+        <source>In Focus Indication...</source>
+        <translation>In Focus Indication...</translation>
+    </message>
+    <message>
+        <source>请按下开关执行打标</source>
+        <translation>Please press the switch to start marking</translation>
+    </message>
+    <message>
+        <source>预览窗口</source>
+        <translation>Preview window</translation>
     </message>
 </context>
 <context>
