@@ -255,6 +255,8 @@ private slots:
     void savedModeIsRestored_data();
     void savedModeIsRestored();
     void axisParamOfTheMode();
+    void focusDistanceRange_data();
+    void focusDistanceRange();
 
     void oneObjectShowsItsValues();
     void severalOrNoObjects();
@@ -472,6 +474,34 @@ void TestMarkSet::axisParamOfTheMode()
     panel.w->getAxisParam(type, diameter);
     QCOMPARE(type, 0);
     QCOMPARE(diameter, 10.0f);
+    // A diameter below 1 is stored as 1; the field keeps what was typed.
+    Panel::type(panel.get<QLineEdit>("lineEdit_Clamp"), QStringLiteral("0.5"));
+    QCOMPARE(panel.get<QLineEdit>("lineEdit_Clamp")->text(), QStringLiteral("0.5"));
+    QCOMPARE(panel.get<QLineEdit>("lineEdit_Roller")->text(), QStringLiteral("3.14"));
+    QCOMPARE(UiParam::get().leClamp, 1.0f);
+}
+
+void TestMarkSet::focusDistanceRange_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("range");
+    QTest::newRow("edition range") << "-50,80" << "[-50.00, 80.00]";
+    QTest::newRow("spaces") << " -200 , 200 " << "[-200.00, 200.00]";
+    QTest::newRow("empty") << "" << "[-300.00, 300.00]";
+    QTest::newRow("one number") << "50" << "[-300.00, 300.00]";
+    QTest::newRow("no numbers") << "a,b" << "[-300.00, 300.00]";
+    QTest::newRow("reversed") << "300,-300" << "[-300.00, 300.00]";
+    QTest::newRow("three parts") << "1,2,3" << "[-300.00, 300.00]";
+}
+
+void TestMarkSet::focusDistanceRange()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, range);
+    writeOem(QStringLiteral("3DInToolbar=1\nFocusDistanceRange=\"%1\"").arg(value));
+    QCOMPARE(ostrivane::OEMCfg_GetString(QStringLiteral("UI"), QStringLiteral("FocusDistanceRange")), value);
+    Panel panel;
+    QCOMPARE(panel.get<QLineEdit>("lineEdit_FocusDistance")->placeholderText(), range);
 }
 
 // ---- The selection -------------------------------------------------------------------------------
