@@ -925,6 +925,168 @@
     </message>
 </context>
 <context>
+    <name>MarkSet</name>
+    <message>
+        <source>平面标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>滚轴标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>夹爪标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扩幅标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批量标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浮雕标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MarkSet_RUX</name>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步参数库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标刻模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批量填充</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>滚轴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周长(mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>夹具</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直径(mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工件直径:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动调整(mm)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>材质</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光源</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>蓝光</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高度(mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调整</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功率(%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>速度(mm/s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>频率(kHz)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打点时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标刻次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高度(mm):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动对焦</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动Z轴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拍照定位:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MarkStatusDlg</name>
     <message>
         <source>加工窗口</source>
@@ -2671,6 +2833,17 @@
     </message>
     <message>
         <source>Reverse</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Vision</name>
+    <message>
+        <source>The vision module is not installed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The vision module %1 has no entry point %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -925,6 +925,168 @@
     </message>
 </context>
 <context>
+    <name>MarkSet</name>
+    <message>
+        <source>平面标刻</source>
+        <translation>Flat engraving</translation>
+    </message>
+    <message>
+        <source>滚轴标刻</source>
+        <translation>Roller engraving</translation>
+    </message>
+    <message>
+        <source>夹爪标刻</source>
+        <translation>Claw engraving</translation>
+    </message>
+    <message>
+        <source>扩幅标刻</source>
+        <translation>Expanded engraving</translation>
+    </message>
+    <message>
+        <source>批量标刻</source>
+        <translation>Batch engraving</translation>
+    </message>
+    <message>
+        <source>浮雕标刻</source>
+        <translation>Embossed engraving</translation>
+    </message>
+</context>
+<context>
+    <name>MarkSet_RUX</name>
+    <message>
+        <source>设置</source>
+        <translation>Set Up</translation>
+    </message>
+    <message>
+        <source>同步参数库</source>
+        <translation>Synchronize Parameter Library</translation>
+    </message>
+    <message>
+        <source>标刻模式</source>
+        <translation>Marking mode</translation>
+    </message>
+    <message>
+        <source>批量填充</source>
+        <translation>Batch filling</translation>
+    </message>
+    <message>
+        <source>滚轴</source>
+        <translation>Roller</translation>
+    </message>
+    <message>
+        <source>周长(mm)</source>
+        <translation>Circumference (mm)</translation>
+    </message>
+    <message>
+        <source>夹具</source>
+        <translation>Jaw</translation>
+    </message>
+    <message>
+        <source>直径(mm)</source>
+        <translation>Diameter (mm)</translation>
+    </message>
+    <message>
+        <source>工件直径:</source>
+        <translation>Workpiece diameter:</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>转动</source>
+        <translation>turn</translation>
+    </message>
+    <message>
+        <source>手动调整(mm)：</source>
+        <translation>Manual adjustment (mm):</translation>
+    </message>
+    <message>
+        <source>材质</source>
+        <translation>Material</translation>
+    </message>
+    <message>
+        <source>光源</source>
+        <translation>Light source</translation>
+    </message>
+    <message>
+        <source>蓝光</source>
+        <translation>Blue light</translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation>Red light</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>高度(mm)</source>
+        <translation>Height (mm)</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>调整</source>
+        <translation>Adjustment</translation>
+    </message>
+    <message>
+        <source>功率(%)</source>
+        <translation>Power (%)</translation>
+    </message>
+    <message>
+        <source>速度(mm/s)</source>
+        <translation>Speed (mm/s)</translation>
+    </message>
+    <message>
+        <source>频率(kHz)</source>
+        <translation>Frequency (kHz)</translation>
+    </message>
+    <message>
+        <source>打点时间</source>
+        <translation>Dotting time</translation>
+    </message>
+    <message>
+        <source>us</source>
+        <translation>us</translation>
+    </message>
+    <message>
+        <source>标刻次数</source>
+        <translation>Marking times</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation>Frequency</translation>
+    </message>
+    <message>
+        <source>高度(mm):</source>
+        <translation>Height (mm):</translation>
+    </message>
+    <message>
+        <source>自动对焦</source>
+        <translation>Autofocus</translation>
+    </message>
+    <message>
+        <source>测高</source>
+        <translation>Height measurement</translation>
+    </message>
+    <message>
+        <source>手动Z轴</source>
+        <translation>Manual Z axis</translation>
+    </message>
+    <message>
+        <source>拍照定位:</source>
+        <translation>Photo positioning:</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+</context>
+<context>
     <name>MarkStatusDlg</name>
     <message>
         <source>加工窗口</source>
@@ -2672,6 +2834,17 @@
     <message>
         <source>Reverse</source>
         <translation>Reverse</translation>
+    </message>
+</context>
+<context>
+    <name>Vision</name>
+    <message>
+        <source>The vision module is not installed: %1</source>
+        <translation>The vision module is not installed: %1</translation>
+    </message>
+    <message>
+        <source>The vision module %1 has no entry point %2</source>
+        <translation>The vision module %1 has no entry point %2</translation>
     </message>
 </context>
 <context>
