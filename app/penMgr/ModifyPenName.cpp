@@ -2,13 +2,27 @@
 #include "ui_ModifyPenName.h"
 
 ModifyPenName::ModifyPenName(QWidget* parent, const QString& text)
-    : CDialog(parent, CDialog::defaultFlags()), ui(std::make_unique<Ui::ModifyPenName>()), m_name(text)
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , m_name(text)
+    , ui(new Ui::ModifyPenName)
 {
     ui->setupUi(this);
+    initStyle();
     ui->lineEdit_penName->setText(text);
 }
 
-ModifyPenName::~ModifyPenName() = default;
+ModifyPenName::~ModifyPenName()
+{
+    // The edits outlive the form object and report a last focus change while they are torn down.
+    const auto children = findChildren<QObject*>();
+    for (QObject* child : children)
+        disconnect(child, nullptr, this, nullptr);
+}
+
+void ModifyPenName::retranslate()
+{
+    ui->retranslateUi(this);
+}
 
 void ModifyPenName::on_lineEdit_penName_editingFinished()
 {
@@ -17,7 +31,7 @@ void ModifyPenName::on_lineEdit_penName_editingFinished()
 
 void ModifyPenName::on_btn_ok_clicked()
 {
-    // A click on OK while the line still has the focus comes before its editingFinished.
+    // Enter on the button itself finishes the edit first; a click by other means may not.
     m_name = ui->lineEdit_penName->text();
     accept();
 }

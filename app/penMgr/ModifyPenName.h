@@ -1,8 +1,8 @@
 #pragma once
 
-// The one-line name dialog: pen names, pen library entries and document tab names.
-
 #include "customUi/CDialog.h"
+
+#include <QString>
 
 #include <memory>
 
@@ -10,21 +10,25 @@ namespace Ui {
 class ModifyPenName;
 }
 
-class ModifyPenName : public CDialog {
+// Asks for one line of text, a name (of a pen, a pen library entry or a document tab). The
+// caller cuts the name to the length its field holds.
+class ModifyPenName : public CDialog
+{
     Q_OBJECT
-
 public:
     ModifyPenName(QWidget* parent, const QString& text);
     ~ModifyPenName() override;
 
     QString penName() const { return m_name; }
 
-public slots:
+    void retranslate() override;
+
+private slots:
     void on_lineEdit_penName_editingFinished();
     void on_btn_ok_clicked();
     void on_btn_close_clicked();
 
 private:
-    std::unique_ptr<Ui::ModifyPenName> ui;
     QString m_name;
+    std::unique_ptr<Ui::ModifyPenName> ui;
 };
