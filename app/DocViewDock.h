@@ -9,7 +9,8 @@
 // A tab is known everywhere by the text of its scene's uuid. The home tab is never closed; while
 // it is on top there is no current document.
 //
-// The command dispatch (on_slot_mainAct, on_slot_othersAct) lives in DocViewDockCommands.cpp.
+// The command dispatch (on_slot_mainAct, on_slot_othersAct) lives in DocViewDockCommands.cpp; the
+// view's zoom slots (on_slot_zoomAct, on_zoom_shape) are defined with the tabs.
 
 #include "customUi/CWidget.h"
 #include "draw/doc/DocScene.h"

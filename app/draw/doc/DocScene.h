@@ -98,9 +98,9 @@ private:
     void showRanges(bool withPreview);
 
     ZurDocPtr m_doc;
-    int m_isDocument = 0;
     // Entity -> shown object, kept in step with the object list by every re-read.
     std::unordered_map<const ShapeEntity*, QSharedPointer<InteractiveObject>> m_byEntity;
+    int m_isDocument = 0;
 };
 
 using DocSceneHandle = QSharedPointer<DocScene>;
