@@ -1203,6 +1203,69 @@
     </message>
 </context>
 <context>
+    <name>PickTool</name>
+    <message>
+        <source>Cancel select</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Return To Center Point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snap grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paster</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Picture Editing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert To Vectorgraph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>System Setting-General</source>

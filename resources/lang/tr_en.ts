@@ -1203,6 +1203,69 @@
     </message>
 </context>
 <context>
+    <name>PickTool</name>
+    <message>
+        <source>Cancel select</source>
+        <translation>Cancel select</translation>
+    </message>
+    <message>
+        <source>Invert Selection</source>
+        <translation>Invert Selection</translation>
+    </message>
+    <message>
+        <source>Return To Center Point</source>
+        <translation>Return To Center Point</translation>
+    </message>
+    <message>
+        <source>Snap grid</source>
+        <translation>Snap grid</translation>
+    </message>
+    <message>
+        <source>Paster</source>
+        <translation>Paster</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>Picture Editing</source>
+        <translation>Picture Editing</translation>
+    </message>
+    <message>
+        <source>Convert To Vectorgraph</source>
+        <translation>Convert To Vectorgraph</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>Move top</source>
+        <translation>Move top</translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>Move bottom</source>
+        <translation>Move bottom</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>System Setting-General</source>

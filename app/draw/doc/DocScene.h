@@ -83,6 +83,19 @@ public:
     void resizeSelectionTo(const QSizeF& size) override;
     bool commitOrder() override;
 
+    // ---- Clipboard, shared by every document scene ------------------------------------------------
+    // The clipboard takes the selected objects (not copies: a paste copies the entities as they
+    // are then) and the centre of their bounds.
+    void copySelection();
+    // The copy, then the selected shapes leave the document.
+    void cutSelection();
+    bool canPaste() const;
+    // Copies of the clipboard's entities join this document as the only selected shapes: at the
+    // target point (raised by 20) or, without one, at the clipboard centre moved on by the paste
+    // offset. The copy number is the main window's paste counter.
+    void paste(std::optional<QPointF> target = std::nullopt, int copyNumber = 1);
+    static void setPasteOffset(float dx, float dy);
+
 public slots:
     void on_doc_chagned(ZurDocPtr doc, ShapeList shapes);
     void on_selected_chagned(ZurDocPtr doc);

@@ -1,6 +1,7 @@
 #include "draw/drawtool/CreateDrawTools.h"
 
 #include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/PickTool.h"
 
 void createDrawTools()
 {
@@ -8,7 +9,10 @@ void createDrawTools()
     if (created)
         return;
     created = true;
-    // The registry exists from here on; each tool is constructed here, in the registry's order,
-    // as the canvas tools are added.
     DrawToolInteractive::instance();
+    // Each tool registers itself, so this is also the order of the registry's list: axis, circle,
+    // delay, file, input port, output port, pick, drag, point, polyline, rectangle, Bezier, node
+    // edit, ellipse, polygon, bar code, 2-D code, text, picture, helix, material, component, seal,
+    // pencil, PDF.
+    new PickTool;
 }
