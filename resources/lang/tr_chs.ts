@@ -2,7 +2,127 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>ArrayCircularDialog</name>
+    <message>
+        <source>圆形阵列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺时针</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逆时针</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>阵列数目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>圆形半径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角度间距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ArrayDialog</name>
+    <message>
+        <source>阵列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使能阵列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止修改序列号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>内部阵列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ArrayRectangleDialog</name>
+    <message>
+        <source>矩形阵列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>横向数目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>纵向数目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>横向距离</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>纵向距离</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间距模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按中心点距离偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按间隔距离偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AxisDirection</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AxisPerview</name>
     <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
@@ -258,6 +378,29 @@
     </message>
 </context>
 <context>
+    <name>ConvertDotlineDialog</name>
+    <message>
+        <source>转为虚线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>线长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DisclaimerDialog</name>
     <message>
         <source>Disclaimer</source>
@@ -281,6 +424,139 @@
     </message>
     <message>
         <source>Did not pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DocScene</name>
+    <message>
+        <source>This operation will take a long time to complete. Do you want to continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DocView</name>
+    <message>
+        <source>zoom out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>zoom in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>back to center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit Image to Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Actual Size(100%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Image at Actual Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 25%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 50%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 75%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 125%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 150%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 175%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 200%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 300%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 400%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 500%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 600%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 700%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 800%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 900%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 1000%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DocViewDock</name>
+    <message>
+        <source>3D文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove intersections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input space</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -335,6 +611,76 @@
     </message>
 </context>
 <context>
+    <name>FillDialog</name>
+    <message>
+        <source>填充</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使能轮廓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>轮廓优先</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保留对象独立</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FillWidget</name>
+    <message>
+        <source>使能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对象整体计算</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>线间距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dual-line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single-line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Round-line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Round-break</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Circular</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ImageZoomComponent</name>
     <message>
         <source>Form</source>
@@ -345,6 +691,68 @@
     <name>MesObject</name>
     <message>
         <source>Keyboard input</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OutlineDialog</name>
+    <message>
+        <source>内外轮廓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>偏移距离(mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>外部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>内部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直角</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>圆角</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>斜角</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PenSelectDialog</name>
+    <message>
+        <source>按笔号选择对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>笔号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -497,6 +905,29 @@
     <name>SingleDeviceFinderManage</name>
     <message>
         <source>Devices detected, initializing... </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TextModifyDialog</name>
+    <message>
+        <source>文本修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化后的文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

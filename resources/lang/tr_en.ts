@@ -2,7 +2,127 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>ArrayCircularDialog</name>
+    <message>
+        <source>圆形阵列</source>
+        <translation>Circular array</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>顺时针</source>
+        <translation>Clockwise</translation>
+    </message>
+    <message>
+        <source>逆时针</source>
+        <translation>Counterclockwise</translation>
+    </message>
+    <message>
+        <source>阵列数目</source>
+        <translation>Number of arrays</translation>
+    </message>
+    <message>
+        <source>圆形半径</source>
+        <translation>Circle radius</translation>
+    </message>
+    <message>
+        <source>开始角度</source>
+        <translation>Start Angle</translation>
+    </message>
+    <message>
+        <source>角度间距</source>
+        <translation>Angular spacing</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ArrayDialog</name>
+    <message>
+        <source>阵列</source>
+        <translation>Array</translation>
+    </message>
+    <message>
+        <source>使能阵列</source>
+        <translation>Enable array</translation>
+    </message>
+    <message>
+        <source>禁止修改序列号</source>
+        <translation>Disable serial number modification</translation>
+    </message>
+    <message>
+        <source>内部阵列</source>
+        <translation>Inner array</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ArrayRectangleDialog</name>
+    <message>
+        <source>矩形阵列</source>
+        <translation>Rectangular array</translation>
+    </message>
+    <message>
+        <source>横向数目</source>
+        <translation>Horizontal number</translation>
+    </message>
+    <message>
+        <source>纵向数目</source>
+        <translation>Vertical number</translation>
+    </message>
+    <message>
+        <source>横向距离</source>
+        <translation>Horizontal distance</translation>
+    </message>
+    <message>
+        <source>纵向距离</source>
+        <translation>Longitudinal distance</translation>
+    </message>
+    <message>
+        <source>间距模式</source>
+        <translation>Spacing mode</translation>
+    </message>
+    <message>
+        <source>按中心点距离偏移</source>
+        <translation>Offset by center distance</translation>
+    </message>
+    <message>
+        <source>按间隔距离偏移</source>
+        <translation>Offset by interval distance</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>AxisDirection</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>AxisPerview</name>
     <message>
         <source>Form</source>
         <translation>Form</translation>
@@ -258,6 +378,29 @@
     </message>
 </context>
 <context>
+    <name>ConvertDotlineDialog</name>
+    <message>
+        <source>转为虚线</source>
+        <translation>Convert to dotted line</translation>
+    </message>
+    <message>
+        <source>线长</source>
+        <translation>Line length</translation>
+    </message>
+    <message>
+        <source>间隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>DisclaimerDialog</name>
     <message>
         <source>Disclaimer</source>
@@ -282,6 +425,139 @@
     <message>
         <source>Did not pass</source>
         <translation>Did not pass</translation>
+    </message>
+</context>
+<context>
+    <name>DocScene</name>
+    <message>
+        <source>This operation will take a long time to complete. Do you want to continue?</source>
+        <translation>This operation will take a long time to complete. Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Prompt</translation>
+    </message>
+</context>
+<context>
+    <name>DocView</name>
+    <message>
+        <source>zoom out</source>
+        <translation>zoom out</translation>
+    </message>
+    <message>
+        <source>zoom in</source>
+        <translation>zoom in</translation>
+    </message>
+    <message>
+        <source>back to center</source>
+        <translation>back to center</translation>
+    </message>
+    <message>
+        <source>Fit Size</source>
+        <translation>Fit Size</translation>
+    </message>
+    <message>
+        <source>Fit Image to Window</source>
+        <translation>Fit Image to Window</translation>
+    </message>
+    <message>
+        <source>Actual Size(100%)</source>
+        <translation>Actual Size(100%)</translation>
+    </message>
+    <message>
+        <source>Show Image at Actual Size</source>
+        <translation>Show Image at Actual Size</translation>
+    </message>
+    <message>
+        <source>Scale Image to 25%</source>
+        <translation>Scale Image to 25%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 50%</source>
+        <translation>Scale Image to 50%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 75%</source>
+        <translation>Scale Image to 75%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 125%</source>
+        <translation>Scale Image to 125%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 150%</source>
+        <translation>Scale Image to 150%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 175%</source>
+        <translation>Scale Image to 175%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 200%</source>
+        <translation>Scale Image to 200%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 300%</source>
+        <translation>Scale Image to 300%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 400%</source>
+        <translation>Scale Image to 400%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 500%</source>
+        <translation>Scale Image to 500%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 600%</source>
+        <translation>Scale Image to 600%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 700%</source>
+        <translation>Scale Image to 700%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 800%</source>
+        <translation>Scale Image to 800%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 900%</source>
+        <translation>Scale Image to 900%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 1000%</source>
+        <translation>Scale Image to 1000%</translation>
+    </message>
+    <message>
+        <source>width</source>
+        <translation>width</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DocViewDock</name>
+    <message>
+        <source>3D文件</source>
+        <translation>3D file</translation>
+    </message>
+    <message>
+        <source>Auto connect</source>
+        <translation>Auto connect</translation>
+    </message>
+    <message>
+        <source>Remove intersections</source>
+        <translation>Remove intersections</translation>
+    </message>
+    <message>
+        <source>Please input space</source>
+        <translation>Please input space</translation>
     </message>
 </context>
 <context>
@@ -335,6 +611,76 @@
     </message>
 </context>
 <context>
+    <name>FillDialog</name>
+    <message>
+        <source>填充</source>
+        <translation>Filling</translation>
+    </message>
+    <message>
+        <source>使能轮廓</source>
+        <translation>Enable contour</translation>
+    </message>
+    <message>
+        <source>轮廓优先</source>
+        <translation>Contour priority</translation>
+    </message>
+    <message>
+        <source>保留对象独立</source>
+        <translation>Keep objects independent</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FillWidget</name>
+    <message>
+        <source>使能</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>对象整体计算</source>
+        <translation>Calculation of the whole object</translation>
+    </message>
+    <message>
+        <source>方式</source>
+        <translation>Pattern</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>线间距</source>
+        <translation>Line spacing</translation>
+    </message>
+    <message>
+        <source>Dual-line</source>
+        <translation>Dual-line</translation>
+    </message>
+    <message>
+        <source>Single-line</source>
+        <translation>Single-line</translation>
+    </message>
+    <message>
+        <source>Round-line</source>
+        <translation>Round-line</translation>
+    </message>
+    <message>
+        <source>Round-break</source>
+        <translation>Round-break</translation>
+    </message>
+    <message>
+        <source>Circular</source>
+        <translation>Circular</translation>
+    </message>
+</context>
+<context>
     <name>ImageZoomComponent</name>
     <message>
         <source>Form</source>
@@ -346,6 +692,68 @@
     <message>
         <source>Keyboard input</source>
         <translation>Keyboard input</translation>
+    </message>
+</context>
+<context>
+    <name>OutlineDialog</name>
+    <message>
+        <source>内外轮廓</source>
+        <translation>Internal and external contours</translation>
+    </message>
+    <message>
+        <source>偏移距离(mm)</source>
+        <translation>Offset distance (mm)</translation>
+    </message>
+    <message>
+        <source>外部</source>
+        <translation>external</translation>
+    </message>
+    <message>
+        <source>内部</source>
+        <translation>internal</translation>
+    </message>
+    <message>
+        <source>角类型</source>
+        <translation>Angle type</translation>
+    </message>
+    <message>
+        <source>直角</source>
+        <translation>Straight</translation>
+    </message>
+    <message>
+        <source>圆角</source>
+        <translation>Round</translation>
+    </message>
+    <message>
+        <source>斜角</source>
+        <translation>Oblique</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>PenSelectDialog</name>
+    <message>
+        <source>按笔号选择对象</source>
+        <translation>Select objects by pen number</translation>
+    </message>
+    <message>
+        <source>笔号</source>
+        <translation>Pen number</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -498,6 +906,29 @@
     <message>
         <source>Devices detected, initializing... </source>
         <translation>Devices detected, initializing... </translation>
+    </message>
+</context>
+<context>
+    <name>TextModifyDialog</name>
+    <message>
+        <source>文本修改</source>
+        <translation>Text modification</translation>
+    </message>
+    <message>
+        <source>原文本</source>
+        <translation>Original text</translation>
+    </message>
+    <message>
+        <source>变化后的文本</source>
+        <translation>The changed text</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
