@@ -1,0 +1,10 @@
+#include "CPenMgrDock.h"
+
+CPenMgrDock::CPenMgrDock(QWidget* parent) : CDialog(parent, CDialog::defaultFlags(), QStringLiteral("CPenMgrDock"))
+{
+    setObjectName(QStringLiteral("CPenMgrDock"));
+}
+
+CPenMgrDock::~CPenMgrDock() = default;
+
+void CPenMgrDock::reloadParams() {}
