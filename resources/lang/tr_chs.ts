@@ -439,6 +439,13 @@
     </message>
 </context>
 <context>
+    <name>DocTitle</name>
+    <message>
+        <source>重命名</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DocView</name>
     <message>
         <source>zoom out</source>
@@ -543,6 +550,38 @@
 </context>
 <context>
     <name>DocViewDock</name>
+    <message>
+        <source>Front Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can only open a maximum of %1 documents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Document does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File has changed, would you like to save file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文档重命名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The name must not be empty nor contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file already exists, do you want to replace it</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>3D文件</source>
         <translation type="unfinished"></translation>
@@ -681,6 +720,17 @@
     </message>
 </context>
 <context>
+    <name>HomePageWidget</name>
+    <message>
+        <source>新建</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ImageZoomComponent</name>
     <message>
         <source>Form</source>
@@ -688,9 +738,99 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>绘制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查看</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>运动轴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高级激光应用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>振镜校正</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>激光打标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要退出吗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统显示设置发生改变,请重新启动软件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到高温或者设备倾斜</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MesObject</name>
     <message>
         <source>Keyboard input</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ModifyPenName</name>
+    <message>
+        <source>材质名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -905,6 +1045,37 @@
     <name>SingleDeviceFinderManage</name>
     <message>
         <source>Devices detected, initializing... </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StatusDock</name>
+    <message>
+        <source>当前用户：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>零件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>耗时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备坐标：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备状态：</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

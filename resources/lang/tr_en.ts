@@ -439,6 +439,13 @@
     </message>
 </context>
 <context>
+    <name>DocTitle</name>
+    <message>
+        <source>重命名</source>
+        <translation>Rename</translation>
+    </message>
+</context>
+<context>
     <name>DocView</name>
     <message>
         <source>zoom out</source>
@@ -543,6 +550,38 @@
 </context>
 <context>
     <name>DocViewDock</name>
+    <message>
+        <source>Front Page</source>
+        <translation>Front page</translation>
+    </message>
+    <message>
+        <source>You can only open a maximum of %1 documents</source>
+        <translation>You can only open a maximum of %1 documents</translation>
+    </message>
+    <message>
+        <source>Document does not exist</source>
+        <translation>Document does not exist</translation>
+    </message>
+    <message>
+        <source>File has changed, would you like to save file</source>
+        <translation>File has changed, would you like to save file</translation>
+    </message>
+    <message>
+        <source>File Save</source>
+        <translation>File save</translation>
+    </message>
+    <message>
+        <source>文档重命名</source>
+        <translation>Rename the document</translation>
+    </message>
+    <message>
+        <source>The name must not be empty nor contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;</source>
+        <translation>The name must not be empty nor contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;</translation>
+    </message>
+    <message>
+        <source>The file already exists, do you want to replace it</source>
+        <translation>The file already exists, do you want to replace it</translation>
+    </message>
     <message>
         <source>3D文件</source>
         <translation>3D file</translation>
@@ -681,6 +720,17 @@
     </message>
 </context>
 <context>
+    <name>HomePageWidget</name>
+    <message>
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+</context>
+<context>
     <name>ImageZoomComponent</name>
     <message>
         <source>Form</source>
@@ -688,10 +738,100 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>文件</source>
+        <translation>Document</translation>
+    </message>
+    <message>
+        <source>绘制</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation>Revise</translation>
+    </message>
+    <message>
+        <source>查看</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>状态栏</source>
+        <translation>Status bar</translation>
+    </message>
+    <message>
+        <source>运动轴</source>
+        <translation>Axis of motion</translation>
+    </message>
+    <message>
+        <source>高级激光应用</source>
+        <translation>Advanced laser applications</translation>
+    </message>
+    <message>
+        <source>系统</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>振镜校正</source>
+        <translation>Galvanometer correction</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>System settings</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>激光打标</source>
+        <translation>Laser marking</translation>
+    </message>
+    <message>
+        <source>确定要退出吗</source>
+        <translation>Are you sure you want to quit</translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Ask</translation>
+    </message>
+    <message>
+        <source>系统显示设置发生改变,请重新启动软件</source>
+        <translation>The system display settings have changed, please restart the software</translation>
+    </message>
+    <message>
+        <source>检测到高温或者设备倾斜</source>
+        <translation>High temperature or device tilt detected</translation>
+    </message>
+</context>
+<context>
     <name>MesObject</name>
     <message>
         <source>Keyboard input</source>
         <translation>Keyboard input</translation>
+    </message>
+</context>
+<context>
+    <name>ModifyPenName</name>
+    <message>
+        <source>材质名称</source>
+        <translation>Material name</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -906,6 +1046,37 @@
     <message>
         <source>Devices detected, initializing... </source>
         <translation>Devices detected, initializing... </translation>
+    </message>
+</context>
+<context>
+    <name>StatusDock</name>
+    <message>
+        <source>当前用户：</source>
+        <translation>Current user:</translation>
+    </message>
+    <message>
+        <source>零件：</source>
+        <translation>Component:</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>总数：</source>
+        <translation>Total:</translation>
+    </message>
+    <message>
+        <source>耗时：</source>
+        <translation>Time-consuming:</translation>
+    </message>
+    <message>
+        <source>设备坐标：</source>
+        <translation>Device coordinates:</translation>
+    </message>
+    <message>
+        <source>设备状态：</source>
+        <translation>Device status:</translation>
     </message>
 </context>
 <context>
