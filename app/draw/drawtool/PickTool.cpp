@@ -438,7 +438,7 @@ void PickTool::runMenuAction(int code, Scene* scene)
         docScene->removeObjects(docScene->selectedObjects(false));
         break;
     case Paste:
-        docScene->paste();
+        docScene->paste(nullptr, 1);
         break;
     case InvertSelection: {
         ObjectList others;
