@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>AxisPerview</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CFileDialog</name>
     <message>
         <source>文件管理系统</source>
@@ -285,6 +292,109 @@
     </message>
 </context>
 <context>
+    <name>DocView</name>
+    <message>
+        <source>zoom out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>zoom in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>back to center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit Image to Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Actual Size(100%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Image at Actual Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 25%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 50%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 75%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 125%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 150%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 175%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 200%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 300%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 400%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 500%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 600%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 700%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 800%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 900%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 1000%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DownloadProgressDialog</name>
     <message>
         <source>Form</source>
@@ -345,6 +455,69 @@
     <name>MesObject</name>
     <message>
         <source>Keyboard input</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PickTool</name>
+    <message>
+        <source>Cancel select</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Return To Center Point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snap grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paster</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Picture Editing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert To Vectorgraph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move bottom</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -457,6 +630,18 @@
     <message>
         <source>Integer must be less than or equal to</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation>闭合</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Cancle</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>

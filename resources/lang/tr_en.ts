@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>AxisPerview</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
     <name>CFileDialog</name>
     <message>
         <source>文件管理系统</source>
@@ -285,6 +292,109 @@
     </message>
 </context>
 <context>
+    <name>DocView</name>
+    <message>
+        <source>zoom out</source>
+        <translation>zoom out</translation>
+    </message>
+    <message>
+        <source>zoom in</source>
+        <translation>zoom in</translation>
+    </message>
+    <message>
+        <source>back to center</source>
+        <translation>back to center</translation>
+    </message>
+    <message>
+        <source>Fit Size</source>
+        <translation>Fit Size</translation>
+    </message>
+    <message>
+        <source>Fit Image to Window</source>
+        <translation>Fit Image to Window</translation>
+    </message>
+    <message>
+        <source>Actual Size(100%)</source>
+        <translation>Actual Size(100%)</translation>
+    </message>
+    <message>
+        <source>Show Image at Actual Size</source>
+        <translation>Show Image at Actual Size</translation>
+    </message>
+    <message>
+        <source>Scale Image to 25%</source>
+        <translation>Scale Image to 25%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 50%</source>
+        <translation>Scale Image to 50%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 75%</source>
+        <translation>Scale Image to 75%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 125%</source>
+        <translation>Scale Image to 125%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 150%</source>
+        <translation>Scale Image to 150%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 175%</source>
+        <translation>Scale Image to 175%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 200%</source>
+        <translation>Scale Image to 200%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 300%</source>
+        <translation>Scale Image to 300%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 400%</source>
+        <translation>Scale Image to 400%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 500%</source>
+        <translation>Scale Image to 500%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 600%</source>
+        <translation>Scale Image to 600%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 700%</source>
+        <translation>Scale Image to 700%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 800%</source>
+        <translation>Scale Image to 800%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 900%</source>
+        <translation>Scale Image to 900%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 1000%</source>
+        <translation>Scale Image to 1000%</translation>
+    </message>
+    <message>
+        <source>width</source>
+        <translation>width</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>DownloadProgressDialog</name>
     <message>
         <source>Form</source>
@@ -346,6 +456,69 @@
     <message>
         <source>Keyboard input</source>
         <translation>Keyboard input</translation>
+    </message>
+</context>
+<context>
+    <name>PickTool</name>
+    <message>
+        <source>Cancel select</source>
+        <translation>Cancel select</translation>
+    </message>
+    <message>
+        <source>Invert Selection</source>
+        <translation>Invert Selection</translation>
+    </message>
+    <message>
+        <source>Return To Center Point</source>
+        <translation>Return To Center Point</translation>
+    </message>
+    <message>
+        <source>Snap grid</source>
+        <translation>Snap grid</translation>
+    </message>
+    <message>
+        <source>Paster</source>
+        <translation>Paster</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>Picture Editing</source>
+        <translation>Picture Editing</translation>
+    </message>
+    <message>
+        <source>Convert To Vectorgraph</source>
+        <translation>Convert To Vectorgraph</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>Move top</source>
+        <translation>Move top</translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>Move bottom</source>
+        <translation>Move bottom</translation>
     </message>
 </context>
 <context>
@@ -457,6 +630,18 @@
     <message>
         <source>Integer must be less than or equal to</source>
         <translation>Integer must be less than or equal to</translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>Finished</translation>
+    </message>
+    <message>
+        <source>Cancle</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
