@@ -237,6 +237,7 @@ private slots:
     void polylineEnds_data();
     void polylineEnds();
     void polylineMenuDismissedGoesOn();
+    void polylineDoubleClickAddsOneNode();
     void polylineSingleNodeIsTakenBack();
     void polylineToolSwitchDiscards();
 
@@ -263,8 +264,9 @@ void TestDrawTools::initTestCase()
     PickTool::setMenuHookForTests([](QMenu&) { return nullptr; });
     setEndMenuHookForTests([](QMenu& menu) -> QAction* {
         const QList<QAction*> actions = menu.actions();
-        if (actions.size() != 3 || actions[0]->text() != QLatin1String("Closed")
-            || actions[1]->text() != QLatin1String("Finished") || actions[2]->text() != QLatin1String("Cancle"))
+        // The texts in the current language.
+        if (actions.size() != 3 || actions[0]->text() != QObject::tr("Closed")
+            || actions[1]->text() != QObject::tr("Finished") || actions[2]->text() != QObject::tr("Cancle"))
             return nullptr;
         for (QAction* a : actions)
             if (a->data().toInt() == nextEndChoice())
@@ -619,6 +621,19 @@ void TestDrawTools::polylineMenuDismissedGoesOn()
     const ShapePtr e = checkAdded(canvas, 0, kShapePolyline, QStringLiteral("Polyline"));
     QVERIFY(e);
     QCOMPARE(std::static_pointer_cast<PolylineEntity>(e)->getPaths().paths.front().points.size(), size_t(5));
+}
+
+void TestDrawTools::polylineDoubleClickAddsOneNode()
+{
+    DocCanvas canvas;
+    tools()->setTool(Tool::Polyline);
+    canvas.click(QPointF(0, 0));
+    canvas.click(QPointF(10, 0));
+    canvas.send(QEvent::MouseButtonDblClick, QPointF(10, 0), Qt::LeftButton, Qt::LeftButton);
+    canvas.release(QPointF(10, 0));
+    QCOMPARE(toolOf<PolylineTool>(Tool::Polyline)->record().size(), 2);
+    QCOMPARE(tools()->currentType(), int(Tool::Polyline));
+    QVERIFY(canvas.shapes().empty());
 }
 
 void TestDrawTools::polylineSingleNodeIsTakenBack()
