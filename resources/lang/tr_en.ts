@@ -1682,6 +1682,18 @@
         <source>Open File</source>
         <translation>Open File</translation>
     </message>
+    <message>
+        <source>Closed</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>Finished</translation>
+    </message>
+    <message>
+        <source>Cancle</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>RUX_ToolbarParts</name>
