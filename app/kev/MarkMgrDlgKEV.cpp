@@ -3,7 +3,9 @@
 #include "ui_MarkMgrDlgKEV.h"
 
 #include "CApp.h"
+#include "MarkStatusDlg.h"
 #include "MesObject.h"
+#include "ObjListDock.h"
 #include "ShortKeyMgr.h"
 #include "UiParam.h"
 #include "Utils/FormUtils.h"
@@ -11,12 +13,16 @@
 #include "customUi/CMessageBox.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
+#include "configPara/ConfigParamDlg.h"
+#include "kev/FcousStatusDlg.h"
 #include "kev/MarkRequest.h"
+#include "kev/MarkSet.h"
 #include "mark/MarkControl.h"
 #include "misc/Translate.h"
 #include "peripherals/SerialScreen.h"
 #include "shape/ShapeEntity.h"
 #include "utils/Logger.h"
+#include "Vision/VisionMarkStatusDlg.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -244,7 +250,7 @@ void MarkMgrDlgKEV::slot_key_changed(DevPar devPar, int key, int event)
 {
     if (event == 0 || !isCurrentDevice(devPar))
         return;
-    const bool statusOpen = false; // the marking status dialog's open flag, once it is merged
+    const bool statusOpen = MarkStatusDlg::s_isOpen;
     if (key == 15) {
         if (statusOpen) {
             if (const auto client = deviceClient())
@@ -443,12 +449,351 @@ void MarkMgrDlgKEV::slot_devMarkDataChanged(DevPar devPar, MarkDataType type)
     }
 }
 
-// ---- Requests (the status dialog and the parameter panels are merged next) ---------------------
+// ---- Marking requests ------------------------------------------------------------------------------
 
-void MarkMgrDlgKEV::slot_btnMarkMainclick() {}
-void MarkMgrDlgKEV::on_btn_RedRight_clicked() {}
-void MarkMgrDlgKEV::on_focus_clicked() {}
-void MarkMgrDlgKEV::on_btn_Param_clicked() {}
-void MarkMgrDlgKEV::startPlaneMark(int, bool, bool) {}
-void MarkMgrDlgKEV::startAxisMark(int, bool) {}
-bool MarkMgrDlgKEV::markDirect(int, bool) { return false; }
+namespace {
+
+// The pen window shows the pens of parameter set 0 again.
+void reloadPenDock()
+{
+    // PENDING: the pen window joins with the main window.
+}
+
+void showTip(const QString& text)
+{
+    CMessageBox::show(nullptr, text, CMessageBox::titleTip(), CMessageBox::Ok);
+}
+
+void showDeviceInvalid()
+{
+    showTip(Translate::sdkErrorText(static_cast<int>(kErrDeviceInvalid)));
+}
+
+std::shared_ptr<ZurDev> validCurrentDevice()
+{
+    std::shared_ptr<ZurDev> dev = ZurDevMgr::instance()->getCurrentDev();
+    return dev && dev->isValid() ? dev : nullptr;
+}
+
+} // namespace
+
+void MarkMgrDlgKEV::slot_btnMarkMainclick()
+{
+    const ZurDocPtr doc = currentDocument();
+    if (!doc)
+        return;
+    const ShapeList shapes = doc->getShapeList();
+    if (shapes.empty()) {
+        CMessageBox::show(nullptr, tr("Please Add At Least One Element"), CMessageBox::titleAsk(), CMessageBox::Ok);
+        return;
+    }
+    applyDocAxisType(doc);
+    switch (UiParam::get().markType) {
+    case MarkRequest::MarkTypePlane: {
+        startPlaneMark(MarkRequest::kModePlane, false, false);
+        // Copies that vision marking placed go after every plane request, whatever its outcome.
+        ShapeList clones;
+        for (const ShapePtr& shape : shapes) {
+            if (shape && !shape->getUserData().isNull("Visionclone"))
+                clones.push_back(shape);
+        }
+        // Nothing to remove leaves the document as it was (no change notice, not modified).
+        if (!clones.empty()) {
+            doc->delShape(clones);
+            doc->notifyShapeChanged(ShapeList());
+        }
+        if (ObjListDock* list = ObjListDock::instance())
+            list->refresh();
+        break;
+    }
+    case MarkRequest::MarkTypeRoller:
+    case MarkRequest::MarkTypeClamp:
+        startAxisMark(MarkRequest::kModeAxis, false);
+        break;
+    case MarkRequest::MarkTypeExpansion:
+        startAxisMark(MarkRequest::kModeExpansion, false);
+        break;
+    case MarkRequest::MarkTypeBatchVision: {
+        VisionMarkStatusDlg dialog(nullptr, this, doc);
+        dialog.exec();
+        break;
+    }
+    default: // relief marking runs from its own dialog
+        break;
+    }
+}
+
+void MarkMgrDlgKEV::on_btn_RedRight_clicked()
+{
+    const ZurDocPtr doc = currentDocument();
+    if (!doc) {
+        CMessageBox::show(nullptr, tr("Please Add At Least One doc"), CMessageBox::titleAsk(), CMessageBox::Ok);
+        return;
+    }
+    if (doc->getShapeList().empty()) {
+        CMessageBox::show(nullptr, tr("Please Add At Least One Element"), CMessageBox::titleAsk(), CMessageBox::Ok);
+        return;
+    }
+    ZurParam set = params()->getZurParam(0);
+    ZurLaserSet laser = set.getParam("default");
+    laser.r_Red.outlineType = ui->ckB_RedLightOutLine->isChecked() ? 1 : 0;
+    set.setParam(laser);
+    params()->setZurParam(set, 0);
+
+    applyDocAxisType(doc);
+    switch (UiParam::get().markType) {
+    case MarkRequest::MarkTypePlane:
+        startPlaneMark(MarkRequest::kModePlane, true, false);
+        break;
+    case MarkRequest::MarkTypeRoller:
+    case MarkRequest::MarkTypeClamp:
+        startAxisMark(MarkRequest::kModeAxis, true);
+        break;
+    case MarkRequest::MarkTypeExpansion:
+        startAxisMark(MarkRequest::kModeExpansion, true);
+        break;
+    default: // relief and batch vision marking have no preview
+        break;
+    }
+}
+
+void MarkMgrDlgKEV::applyDocAxisType(const ZurDocPtr& doc) const
+{
+    const int markType = UiParam::get().markType;
+    if (markType <= 0) {
+        doc->setAxisType(0, 0.0f);
+        return;
+    }
+    int type = 0;
+    float diameter = 0.0f;
+    if (MarkSet* markSet = MarkSet::instance())
+        markSet->getAxisParam(type, diameter);
+    doc->setAxisType(type, MarkRequest::circumference(diameter));
+}
+
+void MarkMgrDlgKEV::markingRange(float& width, float& height) const
+{
+    // The page the canvas shows for the current marking mode is the marking range.
+    const DocView* view = m_currentDoc ? m_currentDoc->docView() : nullptr;
+    if (view && view->workArea().isValid()) {
+        width = static_cast<float>(view->workArea().width());
+        height = static_cast<float>(view->workArea().height());
+        return;
+    }
+    const UiParam ui = UiParam::get();
+    width = ui.workAreaWidth;
+    height = ui.workAreaHeight;
+}
+
+bool MarkMgrDlgKEV::prepareRunShapes(int rangeMode)
+{
+    const ZurDocPtr doc = currentDocument();
+    ShapeList shapes = doc->getShapeList();
+    ObjectList objects = m_currentDoc->objects();
+    if (m_ctrlData.selectionOnly) {
+        shapes = doc->getSelectedShapes();
+        objects = m_currentDoc->selectedObjects(false);
+    }
+    // The job builder leaves out shapes hidden on the canvas.
+    for (const QSharedPointer<InteractiveObject>& object : objects) {
+        if (const std::shared_ptr<ShapeEntity> entity = object ? object->sdk_shape() : nullptr)
+            entity->getUserData().set("visible", object->isVisibleFlag());
+    }
+    float width = 0.0f;
+    float height = 0.0f;
+    markingRange(width, height);
+    if (MarkRequest::firstShapeOutOfRange(shapes, width, height, rangeMode) >= 0) {
+        showTip(tr("The Graphic Element Exceeds The Marking Range, Please Check"));
+        return false;
+    }
+    return true;
+}
+
+void MarkMgrDlgKEV::fillRunRecord(int mode, bool preview)
+{
+    m_ctrlData.count = params()->getZurParam(0).markCtrl.count;
+    m_ctrlData.flag = true;
+    m_ctrlData.mode = mode;
+    m_ctrlData.redLight = preview;
+}
+
+void MarkMgrDlgKEV::startPlaneMark(int mode, bool preview, bool focus)
+{
+    if (!m_currentDoc)
+        return;
+    const std::shared_ptr<ZurClientProcess> client = deviceClient();
+    if (client && client->isFlameState()) {
+        showTip(tr("检测到高温或者设备倾斜"));
+        return;
+    }
+    const std::shared_ptr<ZurDev> dev = validCurrentDevice();
+    if (!dev || !client) {
+        showDeviceInvalid();
+        return;
+    }
+    if (focus) {
+        const ZurParam second = params()->getZurParam(1);
+        client->doLaserTemp(dev, second.getParam("default"), second.pens.empty() ? ZurPenParam() : second.pens[0]);
+        MarkStatusDlg dialog(this);
+        dialog.showFocusIndication(1);
+        dialog.exec();
+        return;
+    }
+    m_ctrlData.continuous = preview ? true : ui->ckB_Continuous->isChecked();
+    if (!prepareRunShapes(MarkRequest::kModePlane))
+        return;
+    fillRunRecord(mode, preview);
+    const ZurDocPtr doc = currentDocument();
+
+    if (!preview && doc && m_currentDoc->isParameterTestArray()) {
+        MarkStatusDlg dialog(this);
+        dialog.startMaterialTestMark(dev, m_ctrlData, doc);
+        dialog.exec();
+        return;
+    }
+
+    MarkStatusDlg dialog(this);
+    MarkPathGroup path;
+    MarkStateData state;
+    if (client->doSimulateMark(m_ctrlData, doc, path, state) == kErrSuccess)
+        dialog.setEstimate(state, m_ctrlData.count);
+
+    if (!preview && ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 0) != 0
+        && params()->getZurParam(0).getParam("default").startMarkGpi.index >= 0) {
+        // The controller starts the prepared run when the start switch is pressed.
+        dialog.showPressSwitchHint();
+        dialog.exec();
+        return;
+    }
+    const SdkError result = client->doMark(dev, m_ctrlData, doc);
+    if (result == kErrSuccess)
+        dialog.exec();
+    else
+        CMessageBox::showShared(Translate::sdkErrorText(static_cast<int>(result)));
+}
+
+void MarkMgrDlgKEV::startAxisMark(int mode, bool preview)
+{
+    if (!m_currentDoc)
+        return;
+    const std::shared_ptr<ZurClientProcess> client = deviceClient();
+    const std::shared_ptr<ZurDev> dev = validCurrentDevice();
+    if (!dev || !client) {
+        showDeviceInvalid();
+        return;
+    }
+    if (preview) {
+        m_ctrlData.continuous = false;
+    } else {
+        m_ctrlData.continuous = ui->ckB_Continuous->isChecked();
+        if (!prepareRunShapes(mode))
+            return;
+    }
+    fillRunRecord(mode, preview);
+    const ZurDocPtr doc = currentDocument();
+    MarkStatusDlg dialog(this);
+
+    ZurParam set = params()->getZurParam(0);
+    int axisType = 0;
+    float docCircumference = 0.0f;
+    if (doc)
+        doc->getAxisType(axisType, docCircumference);
+    MarkRequest::AxisRun run;
+    MarkRequest::prepareAxisRun(set, UiParam::get().markType, docCircumference, run);
+    params()->setZurParam(set, 0);
+    m_ctrlData.extParam.setExtParam(run.control);
+    m_ctrlData.extParam.setAxisKind(run.axisKind);
+    const ZurLaserSet laser = set.getParam("default");
+    ZurDevMgr::instance()->setGpoValue(laser.redLightGpo_a.index, false);
+    ZurDevMgr::instance()->setGpoValue(laser.redLightGpo_b.index, false);
+    m_ctrlData.mode = MarkRequest::kModeAxis;
+
+    MarkPathGroup path;
+    MarkStateData state;
+    if (client->doSimulateMark(m_ctrlData, doc, path, state) == kErrSuccess)
+        dialog.setEstimate(state, m_ctrlData.count);
+
+    if (!preview && ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 0) != 0
+        && params()->getZurParam(0).getParam("default").startMarkGpi.index >= 0) {
+        dialog.showPressSwitchHint();
+        dialog.exec();
+        return;
+    }
+    const SdkError result = client->doMark(dev, m_ctrlData, doc);
+    if (result == kErrSuccess)
+        dialog.exec();
+    else
+        showTip(Translate::sdkErrorText(static_cast<int>(result)));
+}
+
+void MarkMgrDlgKEV::on_focus_clicked()
+{
+    const ZurLaserSet laser = params()->getZurParam(0).getParam("default");
+    if (laser.fcousGpi.index == -1) {
+        // Without a focus input the focusing outputs are on for exactly as long as the run's
+        // status dialog is open.
+        ZurDevMgr::instance()->setGpoValue(laser.RGpo.index, true);
+        ZurDevMgr::instance()->setGpoValue(laser.fcous1Gpo.index, true);
+        startPlaneMark(MarkRequest::kModePlane, true, true);
+        ZurDevMgr::instance()->setGpoValue(laser.RGpo.index, false);
+        ZurDevMgr::instance()->setGpoValue(laser.fcous1Gpo.index, false);
+        return;
+    }
+    const std::shared_ptr<ZurClientProcess> client = deviceClient();
+    const std::shared_ptr<ZurDev> dev = validCurrentDevice();
+    if (!dev || !client) {
+        showDeviceInvalid();
+        return;
+    }
+    if (!client->isFcousFailState()) {
+        showTip(tr("对焦失败，请手动对焦"));
+        return;
+    }
+    if (!client->isFcousState()) {
+        showTip(tr("已经对焦成功"));
+        return;
+    }
+    const ZurParam second = params()->getZurParam(1);
+    client->doLaserTemp(dev, second.getParam("default"), second.pens.empty() ? ZurPenParam() : second.pens[0]);
+    FcousStatusDlg dialog(this);
+    dialog.setAxisPar(params()->getZurParam(0).extMarkerPar.axisZParExt);
+    dialog.exec();
+}
+
+void MarkMgrDlgKEV::on_btn_Param_clicked()
+{
+    ZurParam set = params()->getZurParam(0);
+    ConfigParamDlg dialog(this);
+    dialog.setParam(set.getParam("default"), 0);
+    if (dialog.exec() != 1)
+        return;
+    set.setParam(dialog.getParam());
+    params()->setZurParam(set, 0);
+    params()->save(0);
+    reloadPenDock();
+}
+
+bool MarkMgrDlgKEV::markDirect(int mode, bool redLight)
+{
+    const std::shared_ptr<ZurClientProcess> client = deviceClient();
+    if (!client)
+        return false;
+    if (client->isFlameState()) {
+        showTip(tr("检测到高温或者设备倾斜"));
+        return false;
+    }
+    // Without a usable controller nothing is sent: the vision loop sees the refusal.
+    const std::shared_ptr<ZurDev> dev = validCurrentDevice();
+    if (!dev)
+        return false;
+    m_ctrlData.continuous = false;
+    m_ctrlData.count = 1;
+    m_ctrlData.flag = true;
+    m_ctrlData.mode = mode;
+    m_ctrlData.redLight = redLight;
+    const bool selectionOnly = m_ctrlData.selectionOnly;
+    m_ctrlData.selectionOnly = false;
+    const SdkError result = client->doMark(dev, m_ctrlData, currentDocument());
+    m_ctrlData.selectionOnly = selectionOnly;
+    return result == kErrSuccess;
+}

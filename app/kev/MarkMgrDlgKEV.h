@@ -98,6 +98,15 @@ private:
 
     // The document of the current tab; null on the home tab.
     std::shared_ptr<ZurDoc> currentDocument() const;
+    // Gives the document the axis type and circumference of the current marking mode.
+    void applyDocAxisType(const std::shared_ptr<ZurDoc>& doc) const;
+    // Width and height of the marking range of the current mode (mm).
+    void markingRange(float& width, float& height) const;
+    // Writes the objects' "visible" flags and checks the shapes that a run covers (the selection
+    // with "Select marking") against the marking range; false after the refusal was shown.
+    bool prepareRunShapes(int rangeMode);
+    // Count (from parameter set 0), flag, mode and red light of the control record for a run.
+    void fillRunRecord(int mode, bool preview);
     // Messages and keys count only when they come from the current device.
     bool isCurrentDevice(const DevPar& devPar) const;
     // A marking request started by the controller (input port or key), 100 ms later by default.
