@@ -395,7 +395,7 @@ void MarkMgrDlgKEV::slot_signal_devMarkState(DevPar devPar, MarkState curState, 
         return;
     const DocSceneHandle scene = m_currentDoc;
     const ZurDocPtr doc = currentDocument();
-    if (!scene || !doc)
+    if (!scene || !doc || scene->isParameterTestArray())
         return;
     // The run may have switched pens (pen-switch inputs, material tests): every shape gets its
     // own pen back, also in its fill layers.
