@@ -38,15 +38,34 @@ void FilePreviewDialog::setPreviewWidget(QWidget* widget)
     grid->addLayout(m_previewLayout, grid->rowCount(), 0, -1, -1);
 }
 
+namespace {
+
+FilePreviewDialog::FileNameHook& fileNameHook()
+{
+    static FilePreviewDialog::FileNameHook hook;
+    return hook;
+}
+
+} // namespace
+
+void FilePreviewDialog::setFileNameHookForTests(FileNameHook hook)
+{
+    fileNameHook() = std::move(hook);
+}
+
 QString FilePreviewDialog::getOpenFileName(QWidget* parent, const QString& caption, const QString& directory,
                                            const QString& filter)
 {
+    if (fileNameHook())
+        return fileNameHook()({false, caption, directory, filter});
     return QFileDialog::getOpenFileName(parent, caption, directory, filter);
 }
 
 QString FilePreviewDialog::getSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
                                            const QString& filter)
 {
+    if (fileNameHook())
+        return fileNameHook()({true, caption, directory, filter});
     QString selectedFilter;
     return QFileDialog::getSaveFileName(parent, caption, directory, filter, &selectedFilter);
 }

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include <functional>
+
 class QVBoxLayout;
 
 // The open-file dialog with room for a preview: always Qt's own widget dialog, so that a preview
@@ -25,6 +27,18 @@ public:
                                    const QString& filter);
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
                                    const QString& filter);
+
+    // ---- Test seam ----------------------------------------------------------------------------
+    // While a hook is installed, the two shortcuts above show no dialog and return the hook's
+    // answer (an empty text stands for a cancelled dialog). GUI thread only.
+    struct FileRequest {
+        bool save = false;
+        QString caption;
+        QString directory;
+        QString filter;
+    };
+    using FileNameHook = std::function<QString(const FileRequest&)>;
+    static void setFileNameHookForTests(FileNameHook hook);
 
 private:
     QWidget* m_previewWidget = nullptr;

@@ -2,7 +2,165 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>ALLPenPara</name>
+    <message>
+        <source>材质参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>常规参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前笔号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>笔号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加工数目(件)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标刻速度(mm/s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功率(%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电流(A)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>频率(KHZ)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MOPA脉宽(ns)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Q脉宽(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开光延时(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关光延时(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束延时(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拐角延时(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高级参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跳转速度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mm/s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跳转延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大跳转延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大跳转距离</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>矢量打点模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每个点脉冲数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抖动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>圆直径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开光滞后</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打点时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>默认值管理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设为文档默认笔号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AxisDirection</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AxisPerview</name>
     <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
@@ -247,6 +405,177 @@
     </message>
 </context>
 <context>
+    <name>CPenMgrDock</name>
+    <message>
+        <source>block</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pen_black</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pen_blue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pen_red</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pen_green</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pen_yellow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pen_orange</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pen_wathet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pen_purple</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使用默认参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加工数目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>振镜速度(mm/s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>轴速度(mm/s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功率(%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电流(A)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>频率(KHZ)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>脉宽(ns)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Q脉宽(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开光延时(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关光延时(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束延时(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拐角延时(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光源</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>蓝光</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>材质名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高级设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从参数库选取参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置为默认参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PenId</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MCount</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to apply the current pen number parameter as the default pen number parameter?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>材质参数保存失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出材质参数成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出材质参数失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入材质参数失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入材质参数成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CTitleBarDialog</name>
     <message>
         <source>标题</source>
@@ -281,6 +610,109 @@
     </message>
     <message>
         <source>Did not pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DocView</name>
+    <message>
+        <source>zoom out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>zoom in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>back to center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit Image to Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Actual Size(100%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Image at Actual Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 25%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 50%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 75%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 125%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 150%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 175%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 200%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 300%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 400%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 500%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 600%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 700%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 800%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 900%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale Image to 1000%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -345,6 +777,64 @@
     <name>MesObject</name>
     <message>
         <source>Keyboard input</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ModifyPenName</name>
+    <message>
+        <source>材质名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PenJson</name>
+    <message>
+        <source>Pen %1: &quot;%2&quot; is not a whole number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pen %1: &quot;%2&quot; is not a number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pen %1: &quot;%2&quot; is not true or false.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pen %1: &quot;%2&quot; is not a text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pen %1: &quot;%2&quot; is %3, outside the range %4 to %5.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is not valid JSON: %1 at offset %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file does not hold a list of pens (a JSON array).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file holds no pens.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pen %1 is not a JSON object.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file cannot be opened: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -456,6 +946,18 @@
     </message>
     <message>
         <source>Integer must be less than or equal to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Json Files (*.json)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open File</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

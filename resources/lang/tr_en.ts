@@ -2,7 +2,165 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>ALLPenPara</name>
+    <message>
+        <source>材质参数</source>
+        <translation>Material Parameters</translation>
+    </message>
+    <message>
+        <source>常规参数</source>
+        <translation>General parameters</translation>
+    </message>
+    <message>
+        <source>当前笔号</source>
+        <translation>Current pen number</translation>
+    </message>
+    <message>
+        <source>笔号名称</source>
+        <translation>Pen number name</translation>
+    </message>
+    <message>
+        <source>开启</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>加工数目(件)</source>
+        <translation>Processing quantity (pieces)</translation>
+    </message>
+    <message>
+        <source>标刻速度(mm/s)</source>
+        <translation>Marking speed (mm/s)</translation>
+    </message>
+    <message>
+        <source>功率(%)</source>
+        <translation>Power (%)</translation>
+    </message>
+    <message>
+        <source>电流(A)</source>
+        <translation>Current (A)</translation>
+    </message>
+    <message>
+        <source>频率(KHZ)</source>
+        <translation>Frequency (KHZ)</translation>
+    </message>
+    <message>
+        <source>MOPA脉宽(ns)</source>
+        <translation>MOPA pulse width (ns)</translation>
+    </message>
+    <message>
+        <source>Q脉宽(us)</source>
+        <translation>Q pulse width (us)</translation>
+    </message>
+    <message>
+        <source>开光延时(us)</source>
+        <translation>Light-on delay (us)</translation>
+    </message>
+    <message>
+        <source>关光延时(us)</source>
+        <translation>Light off delay (us)</translation>
+    </message>
+    <message>
+        <source>结束延时(us)</source>
+        <translation>End delay (us)</translation>
+    </message>
+    <message>
+        <source>拐角延时(us)</source>
+        <translation>Corner delay (us)</translation>
+    </message>
+    <message>
+        <source>高级参数</source>
+        <translation>Advanced parameters</translation>
+    </message>
+    <message>
+        <source>跳转速度</source>
+        <translation>Jump speed</translation>
+    </message>
+    <message>
+        <source>mm/s</source>
+        <translation>mm/s</translation>
+    </message>
+    <message>
+        <source>跳转延时</source>
+        <translation>Jump delay</translation>
+    </message>
+    <message>
+        <source>us</source>
+        <translation>us</translation>
+    </message>
+    <message>
+        <source>最大跳转延时</source>
+        <translation>Maximum jump delay</translation>
+    </message>
+    <message>
+        <source>最大跳转距离</source>
+        <translation>Maximum jump distance</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>矢量打点模式</source>
+        <translation>Vector dot pattern</translation>
+    </message>
+    <message>
+        <source>每个点脉冲数</source>
+        <translation>Number of pulses per point</translation>
+    </message>
+    <message>
+        <source>抖动</source>
+        <translation>Dither</translation>
+    </message>
+    <message>
+        <source>圆直径</source>
+        <translation>Circle diameter</translation>
+    </message>
+    <message>
+        <source>间距</source>
+        <translation>Spacing</translation>
+    </message>
+    <message>
+        <source>开光滞后</source>
+        <translation>Switching delay</translation>
+    </message>
+    <message>
+        <source>打点时间</source>
+        <translation>Dotting time</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>默认值管理</source>
+        <translation>Default value management</translation>
+    </message>
+    <message>
+        <source>设为文档默认笔号</source>
+        <translation>Set as default document pen number</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>AxisDirection</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>AxisPerview</name>
     <message>
         <source>Form</source>
         <translation>Form</translation>
@@ -247,6 +405,177 @@
     </message>
 </context>
 <context>
+    <name>CPenMgrDock</name>
+    <message>
+        <source>block</source>
+        <translation>block</translation>
+    </message>
+    <message>
+        <source>pen</source>
+        <translation>pen</translation>
+    </message>
+    <message>
+        <source>pen_black</source>
+        <translation>pen_black</translation>
+    </message>
+    <message>
+        <source>pen_blue</source>
+        <translation>pen_blue</translation>
+    </message>
+    <message>
+        <source>pen_red</source>
+        <translation>pen_red</translation>
+    </message>
+    <message>
+        <source>pen_green</source>
+        <translation>pen_green</translation>
+    </message>
+    <message>
+        <source>pen_yellow</source>
+        <translation>pen_yellow</translation>
+    </message>
+    <message>
+        <source>pen_orange</source>
+        <translation>pen_orange</translation>
+    </message>
+    <message>
+        <source>pen_wathet</source>
+        <translation>pen_wathet</translation>
+    </message>
+    <message>
+        <source>pen_purple</source>
+        <translation>pen_purple</translation>
+    </message>
+    <message>
+        <source>使用默认参数</source>
+        <translation>Using default parameters</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>加工数目</source>
+        <translation>Processing quantity</translation>
+    </message>
+    <message>
+        <source>振镜速度(mm/s)</source>
+        <translation>Galvanometer speed (mm/s)</translation>
+    </message>
+    <message>
+        <source>轴速度(mm/s)</source>
+        <translation>Axis speed (mm/s)</translation>
+    </message>
+    <message>
+        <source>功率(%)</source>
+        <translation>Power (%)</translation>
+    </message>
+    <message>
+        <source>电流(A)</source>
+        <translation>Current (A)</translation>
+    </message>
+    <message>
+        <source>频率(KHZ)</source>
+        <translation>Frequency (KHZ)</translation>
+    </message>
+    <message>
+        <source>脉宽(ns)</source>
+        <translation>Pulse width (ns)</translation>
+    </message>
+    <message>
+        <source>Q脉宽(us)</source>
+        <translation>Q pulse width (us)</translation>
+    </message>
+    <message>
+        <source>开光延时(us)</source>
+        <translation>Light-on delay (us)</translation>
+    </message>
+    <message>
+        <source>关光延时(us)</source>
+        <translation>Light off delay (us)</translation>
+    </message>
+    <message>
+        <source>结束延时(us)</source>
+        <translation>End delay (us)</translation>
+    </message>
+    <message>
+        <source>拐角延时(us)</source>
+        <translation>Corner delay (us)</translation>
+    </message>
+    <message>
+        <source>光源</source>
+        <translation>Light source</translation>
+    </message>
+    <message>
+        <source>蓝光</source>
+        <translation>Blue light</translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation>Red light</translation>
+    </message>
+    <message>
+        <source>材质名称</source>
+        <translation>Material name</translation>
+    </message>
+    <message>
+        <source>高级设置</source>
+        <translation>Advanced settings</translation>
+    </message>
+    <message>
+        <source>从参数库选取参数</source>
+        <translation>Select parameters from the library</translation>
+    </message>
+    <message>
+        <source>设置为默认参数</source>
+        <translation>Set as default parameters</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>PenId</source>
+        <translation>PenId</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>MCount</source>
+        <translation>MCount</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>Are you sure to apply the current pen number parameter as the default pen number parameter?</source>
+        <translation>Are you sure to apply the current pen number parameter as the default pen number parameter?</translation>
+    </message>
+    <message>
+        <source>材质参数保存失败</source>
+        <translation>Failed to save material parameters</translation>
+    </message>
+    <message>
+        <source>导出材质参数成功</source>
+        <translation>Export material parameters successfully</translation>
+    </message>
+    <message>
+        <source>导出材质参数失败</source>
+        <translation>Failed to export material parameters</translation>
+    </message>
+    <message>
+        <source>导入材质参数失败</source>
+        <translation>Failed to import material parameters</translation>
+    </message>
+    <message>
+        <source>导入材质参数成功</source>
+        <translation>Importing material parameters successfully</translation>
+    </message>
+</context>
+<context>
     <name>CTitleBarDialog</name>
     <message>
         <source>标题</source>
@@ -282,6 +611,109 @@
     <message>
         <source>Did not pass</source>
         <translation>Did not pass</translation>
+    </message>
+</context>
+<context>
+    <name>DocView</name>
+    <message>
+        <source>zoom out</source>
+        <translation>zoom out</translation>
+    </message>
+    <message>
+        <source>zoom in</source>
+        <translation>zoom in</translation>
+    </message>
+    <message>
+        <source>back to center</source>
+        <translation>back to center</translation>
+    </message>
+    <message>
+        <source>Fit Size</source>
+        <translation>Fit Size</translation>
+    </message>
+    <message>
+        <source>Fit Image to Window</source>
+        <translation>Fit Image to Window</translation>
+    </message>
+    <message>
+        <source>Actual Size(100%)</source>
+        <translation>Actual Size(100%)</translation>
+    </message>
+    <message>
+        <source>Show Image at Actual Size</source>
+        <translation>Show Image at Actual Size</translation>
+    </message>
+    <message>
+        <source>Scale Image to 25%</source>
+        <translation>Scale Image to 25%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 50%</source>
+        <translation>Scale Image to 50%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 75%</source>
+        <translation>Scale Image to 75%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 125%</source>
+        <translation>Scale Image to 125%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 150%</source>
+        <translation>Scale Image to 150%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 175%</source>
+        <translation>Scale Image to 175%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 200%</source>
+        <translation>Scale Image to 200%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 300%</source>
+        <translation>Scale Image to 300%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 400%</source>
+        <translation>Scale Image to 400%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 500%</source>
+        <translation>Scale Image to 500%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 600%</source>
+        <translation>Scale Image to 600%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 700%</source>
+        <translation>Scale Image to 700%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 800%</source>
+        <translation>Scale Image to 800%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 900%</source>
+        <translation>Scale Image to 900%</translation>
+    </message>
+    <message>
+        <source>Scale Image to 1000%</source>
+        <translation>Scale Image to 1000%</translation>
+    </message>
+    <message>
+        <source>width</source>
+        <translation>width</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -346,6 +778,64 @@
     <message>
         <source>Keyboard input</source>
         <translation>Keyboard input</translation>
+    </message>
+</context>
+<context>
+    <name>ModifyPenName</name>
+    <message>
+        <source>材质名称</source>
+        <translation>Material name</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>PenJson</name>
+    <message>
+        <source>Pen %1: &quot;%2&quot; is not a whole number.</source>
+        <translation>Pen %1: "%2" is not a whole number.</translation>
+    </message>
+    <message>
+        <source>Pen %1: &quot;%2&quot; is not a number.</source>
+        <translation>Pen %1: "%2" is not a number.</translation>
+    </message>
+    <message>
+        <source>Pen %1: &quot;%2&quot; is not true or false.</source>
+        <translation>Pen %1: "%2" is not true or false.</translation>
+    </message>
+    <message>
+        <source>Pen %1: &quot;%2&quot; is not a text.</source>
+        <translation>Pen %1: "%2" is not a text.</translation>
+    </message>
+    <message>
+        <source>Pen %1: &quot;%2&quot; is %3, outside the range %4 to %5.</source>
+        <translation>Pen %1: "%2" is %3, outside the range %4 to %5.</translation>
+    </message>
+    <message>
+        <source>The file is not valid JSON: %1 at offset %2.</source>
+        <translation>The file is not valid JSON: %1 at offset %2.</translation>
+    </message>
+    <message>
+        <source>The file does not hold a list of pens (a JSON array).</source>
+        <translation>The file does not hold a list of pens (a JSON array).</translation>
+    </message>
+    <message>
+        <source>The file holds no pens.</source>
+        <translation>The file holds no pens.</translation>
+    </message>
+    <message>
+        <source>Pen %1 is not a JSON object.</source>
+        <translation>Pen %1 is not a JSON object.</translation>
+    </message>
+    <message>
+        <source>The file cannot be opened: %1</source>
+        <translation>The file cannot be opened: %1</translation>
     </message>
 </context>
 <context>
@@ -457,6 +947,18 @@
     <message>
         <source>Integer must be less than or equal to</source>
         <translation>Integer must be less than or equal to</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>Json Files (*.json)</source>
+        <translation>Json Files (*.json)</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Open File</translation>
     </message>
 </context>
 <context>

@@ -4,11 +4,13 @@
 #include "CApp.h"
 #include "TestEnvironment.h"
 #include "UiParam.h"
+#include "Utils/ostrivaneapi.h"
 #include "customUi/AxisDirection.h"
 #include "customUi/CAction.h"
 #include "customUi/ImageZoomComponent.h"
 #include "draw/AxisOriginalCollisionItem.h"
 #include "draw/RectObject.h"
+#include "draw/SelectionBoxObjcet.h"
 #include "draw/doc/AxisPerview.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
@@ -659,6 +661,8 @@ void TestDocView::retranslatesTexts()
 
 void TestDocView::screenshot()
 {
+    // The program's own pictures (the shipped data folder is the installed one here).
+    QVERIFY(QFile::exists(ostrivane::Theme_ImagePath(QStringLiteral("zoom_in.png"))));
     ViewFixture f;
     f.view.resize(900, 640);
     UiParam p = UiParam::get();
@@ -692,12 +696,18 @@ void TestDocView::screenshot()
     PathsConcept paths;
     PathConcept<PointF2d> path;
     for (int i = 0; i <= 40; ++i)
-        path.points.push_back(PointF2d(-40 + 2 * i, -35 + 6 * std::sin(i * 0.4)));
+        path.points.push_back(PointF2d(-40 + 2 * i, -42 + 5 * std::sin(i * 0.4)));
     paths.paths.push_back(path);
     wave->changePaths(paths);
     f.doc->addShape(ShapeList{blue, red, wave});
     f.doc->selectShape(ShapeList{blue, red});
     QVERIFY(f.scene->selectionBox());
+    // The frame spans exactly the two selected shapes, not the unselected wave below them.
+    const QRectF frame = f.scene->selectionBox()->rect().normalized();
+    const Rect2dConcept range = blue->getRange().united(red->getRange());
+    const QRectF both(range.left(), range.bottom(), range.width(), range.height());
+    QVERIFY2(sameRect(frame, both, 1e-2),
+        qPrintable(QString("frame %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
     f.view.ruler()->updateBars(f.view.mapFromScene(QPointF(5, 5)));
 
     const QImage image = f.view.grab().toImage();
@@ -719,6 +729,7 @@ void TestDocView::screenshot()
 
 int main(int argc, char** argv)
 {
+    quorix::test::useShippedData();
     createApplication(argc, argv);
     initApplication();
     TestDocView test;

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -72,6 +73,21 @@ QString configDir()
 QString sourceFixture(const QString& relative)
 {
     return QString::fromLocal8Bit(qgetenv("QUORIX_TEST_SOURCE_DIR")) + QStringLiteral("/fixtures/") + relative;
+}
+
+QString shippedDataDir()
+{
+    const QByteArray dir = qgetenv("QUORIX_BIN_DIR");
+    // Works before the application object exists: the test program's own folder is build/tests.
+    const QString bin = dir.isEmpty()
+        ? QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path() + QStringLiteral("/../bin")
+        : QString::fromLocal8Bit(dir);
+    return bin + QStringLiteral("/data");
+}
+
+void useShippedData()
+{
+    qputenv("QUORIX_DEFAULT_DATA_DIR", QFile::encodeName(shippedDataDir()));
 }
 
 } // namespace quorix::test

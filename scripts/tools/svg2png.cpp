@@ -1,0 +1,41 @@
+// Renders SVG pictures of the theme to PNG files of a given size (the theme loads PNGs by name).
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: svg2png SIZE file.svg...\n");
+        return 2;
+    }
+    const int size = QString::fromLocal8Bit(argv[1]).toInt();
+    int failures = 0;
+    for (int i = 2; i < argc; ++i) {
+        const QString in = QString::fromLocal8Bit(argv[i]);
+        QSvgRenderer renderer(in);
+        if (!renderer.isValid()) {
+            std::fprintf(stderr, "not a valid SVG: %s\n", argv[i]);
+            ++failures;
+            continue;
+        }
+        QSize s = renderer.defaultSize();
+        s.scale(size, size, Qt::KeepAspectRatio);
+        QImage image(s, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+        painter.end();
+        QString out = in;
+        out.replace(QRegExp(QStringLiteral("\\.svg$")), QStringLiteral(".png"));
+        if (!image.save(out)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+            ++failures;
+        }
+    }
+    return failures ? 1 : 0;
+}
