@@ -3,25 +3,25 @@
 #include "ui_MarkMgrDlgKEV.h"
 
 #include "CApp.h"
-#include "MarkStatusDlg.h"
-#include "MesObject.h"
-#include "ObjListDock.h"
-#include "ShortKeyMgr.h"
-#include "UiParam.h"
-#include "Utils/FormUtils.h"
-#include "Utils/ostrivaneapi.h"
+#include "configPara/ConfigParamDlg.h"
 #include "customUi/CMessageBox.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
-#include "configPara/ConfigParamDlg.h"
 #include "kev/FcousStatusDlg.h"
 #include "kev/MarkRequest.h"
 #include "kev/MarkSet.h"
 #include "mark/MarkControl.h"
+#include "MarkStatusDlg.h"
+#include "MesObject.h"
 #include "misc/Translate.h"
+#include "ObjListDock.h"
 #include "peripherals/SerialScreen.h"
 #include "shape/ShapeEntity.h"
+#include "ShortKeyMgr.h"
+#include "UiParam.h"
+#include "Utils/FormUtils.h"
 #include "utils/Logger.h"
+#include "Utils/ostrivaneapi.h"
 #include "Vision/VisionMarkStatusDlg.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
@@ -32,7 +32,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLayout>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>

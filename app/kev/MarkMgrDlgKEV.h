@@ -71,6 +71,9 @@ public:
     // The low 32 bits of the last laser IO report.
     int32_t laserIoState() const { return m_laserIoState; }
 
+    // The Mark button's text and the form's texts in the current language.
+    void retranslate() override;
+
     // ---- Requests and notifications (connected in the constructor) ------------------------------
     // Named as the form's automatic connections would name them, but they are connected
     // explicitly: no widget of the form carries these names.
@@ -94,7 +97,6 @@ public slots:
     void slot_PenSwitchEvent(DevPar devPar, int event);
 
 private:
-    void retranslate() override;
 
     // The document of the current tab; null on the home tab.
     std::shared_ptr<ZurDoc> currentDocument() const;
