@@ -150,7 +150,7 @@ void MarkStatusDlg::setEstimate(const MarkStateData& state, int count)
     QString remaining;
 
     if (state.simTime != 0) {
-        // A count below one marks nothing more than once.
+        // A negative repeat count marks nothing.
         const uint64_t runs = static_cast<uint64_t>(std::max(count, 0));
         const float totalMs = static_cast<float>(runs * state.simTime) / 1000.0f;
         m_estimate = static_cast<qint64>(totalMs);

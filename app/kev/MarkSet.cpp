@@ -383,7 +383,7 @@ void MarkSet::on_currentDoc_changed(DocSceneHandle doc)
 
 void MarkSet::on_docChanged(QString id)
 {
-    if (!scene || id != QString::fromStdString(scene->uuid()) || refreshing)
+    if (!scene || id != QString::fromStdString(scene->uuid()) || refreshing || writing)
         return;
     const QScopedValueRollback<bool> busy(refreshing, true);
     const ObjectList objects = scene->selectedObjects(false);
@@ -661,6 +661,7 @@ void MarkSet::writeSelection(const std::vector<std::pair<int, double>>& values, 
 {
     if (!scene)
         return;
+    const QScopedValueRollback<bool> quiet(writing, true);
     // A drag that ended without its release (the slider was hidden) ends its edit here.
     if (sliderEdit) {
         const bool dragging = ui->sliderPower->isSliderDown() || ui->sliderDeep->isSliderDown()
@@ -683,6 +684,7 @@ void MarkSet::beginSliderEdit()
 
 void MarkSet::endSliderEdit()
 {
+    const QScopedValueRollback<bool> quiet(writing, true);
     sliderEdit.reset();
 }
 

@@ -173,8 +173,11 @@ private:
     int heightAdjust = 0;
     float workpieceDiameter = 0.0f;
 
-    // True while the rows are filled from the selection: a write-back it makes re-reads nothing.
+    // True while the rows are filled from the selection, and while the panel writes to the
+    // objects: the document's announcement of such a write re-reads nothing (the rows show it
+    // already, and a re-read would reset what the user is typing).
     bool refreshing = false;
+    bool writing = false;
     QButtonGroup* lightGroup = nullptr;
     QMetaObject::Connection sceneConnection;
     // The action group of a slider drag in progress; its scene keeps the document open.

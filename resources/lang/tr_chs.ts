@@ -614,6 +614,13 @@
     </message>
 </context>
 <context>
+    <name>DocTitle</name>
+    <message>
+        <source>重命名</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DocView</name>
     <message>
         <source>zoom out</source>
@@ -717,6 +724,41 @@
     </message>
 </context>
 <context>
+    <name>DocViewDock</name>
+    <message>
+        <source>Front Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can only open a maximum of %1 documents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Document does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File has changed, would you like to save file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文档重命名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The name must not be empty nor contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file already exists, do you want to replace it</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DownloadProgressDialog</name>
     <message>
         <source>Form</source>
@@ -744,6 +786,29 @@
     </message>
 </context>
 <context>
+    <name>FcousStatusDlg</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在对焦中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对焦完成，可以开始标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对焦失败，请手动对焦</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FilePreviewDialog</name>
     <message>
         <source>Ok</source>
@@ -767,9 +832,308 @@
     </message>
 </context>
 <context>
+    <name>HomePageWidget</name>
+    <message>
+        <source>新建</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ImageZoomComponent</name>
     <message>
         <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>绘制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查看</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>运动轴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高级激光应用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>振镜校正</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>激光打标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要退出吗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统显示设置发生改变,请重新启动软件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到高温或者设备倾斜</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MarkSet</name>
+    <message>
+        <source>平面标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>滚轴标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>夹爪标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扩幅标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批量标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浮雕标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MarkSet_RUX</name>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步参数库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标刻模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批量填充</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>滚轴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周长(mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>夹具</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直径(mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工件直径:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动调整(mm)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>材质</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光源</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>蓝光</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高度(mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调整</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功率(%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>速度(mm/s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>频率(kHz)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打点时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标刻次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高度(mm):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动对焦</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动Z轴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拍照定位:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MarkStatusDlg</name>
+    <message>
+        <source>加工窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop mark error:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览总时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加工总时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前预览计时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前加工时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余预览计时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余加工时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In Focus Indication...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请按下开关执行打标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览窗口</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -999,6 +1363,37 @@
     <name>SingleDeviceFinderManage</name>
     <message>
         <source>Devices detected, initializing... </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StatusDock</name>
+    <message>
+        <source>当前用户：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>零件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>耗时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备坐标：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备状态：</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2438,6 +2833,17 @@
     </message>
     <message>
         <source>Reverse</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Vision</name>
+    <message>
+        <source>The vision module is not installed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The vision module %1 has no entry point %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -10,6 +10,7 @@
 #include "draw/doc/Scene.h"
 #include "zurDI/ZurDoc.h"
 
+#include <QMetaType>
 #include <QPointF>
 #include <QSharedPointer>
 
@@ -28,6 +29,9 @@ public:
     ~DocScene() override;
 
     std::shared_ptr<ZurDoc> doc() const override { return m_doc; }
+    // 1 for the scene of a document tab, 0 for the home tab's (and scenes outside the tabs).
+    int isDocument() const { return m_isDocument; }
+    void setDocument(int isDocument) { m_isDocument = isDocument; }
     // The view when it is a document view, else null.
     DocView* docView() const;
 
@@ -98,12 +102,14 @@ private:
     void showRanges(bool withPreview);
 
     ZurDocPtr m_doc;
+    int m_isDocument = 0;
     bool m_parameterTestArray = false;
     // Entity -> shown object, kept in step with the object list by every re-read.
     std::unordered_map<const ShapeEntity*, QSharedPointer<InteractiveObject>> m_byEntity;
 };
 
 using DocSceneHandle = QSharedPointer<DocScene>;
+Q_DECLARE_METATYPE(DocSceneHandle)
 
 // Defers the re-read of the scene to its end: the scene's signals stay blocked while it lives, so
 // the document's announcements only refresh the rulers; at its end the scene re-reads the document
