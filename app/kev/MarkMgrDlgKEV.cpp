@@ -4,6 +4,7 @@
 
 #include "CApp.h"
 #include "configPara/ConfigParamDlg.h"
+#include "CPenMgrDock.h"
 #include "customUi/CMessageBox.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
@@ -11,6 +12,7 @@
 #include "kev/MarkRequest.h"
 #include "kev/MarkSet.h"
 #include "mark/MarkControl.h"
+#include "MainWindowKEV.h"
 #include "MarkStatusDlg.h"
 #include "MesObject.h"
 #include "misc/Translate.h"
@@ -51,6 +53,25 @@ std::shared_ptr<ZurClientProcess> deviceClient()
     return app ? app->client() : nullptr;
 }
 
+// The window that holds the panel and its neighbours; null while none exists (the panel alone).
+MainWindow* mainWindow()
+{
+    return MainWindow::existingInstance();
+}
+
+// The part count and the last part's time of the current device; zeros without one.
+MarkCountData currentCountData()
+{
+    MarkCountData data;
+    if (const std::shared_ptr<ZurDev> dev = ZurDevMgr::instance()->getCurrentDev()) {
+        if (const std::shared_ptr<MarkControl> ctrl = dev->getMarkCtrl()) {
+            if (ctrl->getMarkCountData(data) != kErrSuccess)
+                data = MarkCountData();
+        }
+    }
+    return data;
+}
+
 // The console lines of the panel: diagnostics only, they change nothing.
 void consoleLine(const QString& text)
 {
@@ -85,6 +106,8 @@ MarkMgrDlgKEV::MarkMgrDlgKEV(QWidget* parent)
     connect(ShortKeyMgr::instance(), &ShortKeyMgr::signal_shortkeyTriggered, this, &MarkMgrDlgKEV::on_slot_mainAct);
     for (QCheckBox* box : {ui->ckB_AutoRedlight, ui->ckB_RedLightOutLine, ui->ckB_Continuous, ui->ckB_Select})
         connect(box, &QCheckBox::stateChanged, this, &MarkMgrDlgKEV::slot_updateData);
+    if (MainWindow* window = mainWindow())
+        connect(window, &MainWindow::signal_currentDoc_changed, this, &MarkMgrDlgKEV::on_currentDoc_changed);
     if (mes)
         connect(mes, &MesObject::signal_devMarkState, this, &MarkMgrDlgKEV::slot_signal_devMarkState);
     connect(ui->pbtn_Focus, &QPushButton::clicked, this, [this](bool) { on_focus_clicked(); });
@@ -191,12 +214,14 @@ void MarkMgrDlgKEV::applyScaledLayout()
 
 void MarkMgrDlgKEV::on_currentDoc_changed(DocSceneHandle doc)
 {
-    // The home tab comes as a null handle or as its own scene without a document.
-    if (!doc || !doc->doc()) {
+    // The home tab comes as its own scene, or as a null handle.
+    if (!doc || !doc->isDocument()) {
         disconnect(m_docChangedConnection);
         m_currentDoc.clear();
         return;
     }
+    if (!doc->doc())
+        return;
     disconnect(m_docChangedConnection);
     m_currentDoc = doc;
     m_docChangedConnection = connect(doc.data(), &Scene::signal_doc_changed, this, &MarkMgrDlgKEV::on_docChanged);
@@ -415,18 +440,19 @@ void MarkMgrDlgKEV::slot_signal_devMarkState(DevPar devPar, MarkState curState, 
     scene->on_doc_chagned(doc, scene->allShapes());
 }
 
+void MarkMgrDlgKEV::takeCountBaseline()
+{
+    // The device's part count persists over program starts and may be reset between runs: the
+    // parts of a run are counted from the count the device had when the run was requested.
+    m_lastMarkCount = currentCountData().markCount;
+}
+
 void MarkMgrDlgKEV::slot_devMarkDataChanged(DevPar devPar, MarkDataType type)
 {
     Q_UNUSED(devPar)
     if (type != MarkDataCountTime)
         return;
-    MarkCountData data;
-    if (const std::shared_ptr<ZurDev> dev = ZurDevMgr::instance()->getCurrentDev()) {
-        if (const std::shared_ptr<MarkControl> ctrl = dev->getMarkCtrl()) {
-            if (ctrl->getMarkCountData(data) != kErrSuccess)
-                data = MarkCountData();
-        }
-    }
+    const MarkCountData data = currentCountData();
     ZurParam set = params()->getZurParam(0);
     ZurLaserSet laser = set.getParam("default");
     if (data.markTimeMs != 0 && data.markCount > 0) {
@@ -455,7 +481,10 @@ namespace {
 // The pen window shows the pens of parameter set 0 again.
 void reloadPenDock()
 {
-    // PENDING: the pen window joins with the main window.
+    if (MainWindow* window = mainWindow()) {
+        if (CPenMgrDock* pens = window->penMgrDock())
+            pens->reloadParams();
+    }
 }
 
 void showTip(const QString& text)
@@ -501,7 +530,7 @@ void MarkMgrDlgKEV::slot_btnMarkMainclick()
             doc->delShape(clones);
             doc->notifyShapeChanged(ShapeList());
         }
-        if (ObjListDock* list = ObjListDock::instance())
+        if (ObjListDock* list = mainWindow() ? mainWindow()->objListDock() : nullptr)
             list->refresh();
         break;
     }
@@ -565,7 +594,7 @@ void MarkMgrDlgKEV::applyDocAxisType(const ZurDocPtr& doc) const
     }
     int type = 0;
     float diameter = 0.0f;
-    if (MarkSet* markSet = MarkSet::instance())
+    if (MarkSet* markSet = mainWindow() ? mainWindow()->markSet() : nullptr)
         markSet->getAxisParam(type, diameter);
     doc->setAxisType(type, MarkRequest::circumference(diameter));
 }
@@ -646,6 +675,7 @@ void MarkMgrDlgKEV::startPlaneMark(int mode, bool preview, bool focus)
 
     if (!preview && doc && m_currentDoc->isParameterTestArray()) {
         MarkStatusDlg dialog(this);
+        takeCountBaseline();
         dialog.startMaterialTestMark(dev, m_ctrlData, doc);
         dialog.exec();
         return;
@@ -660,10 +690,12 @@ void MarkMgrDlgKEV::startPlaneMark(int mode, bool preview, bool focus)
     if (!preview && ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 0) != 0
         && params()->getZurParam(0).getParam("default").startMarkGpi.index >= 0) {
         // The controller starts the prepared run when the start switch is pressed.
+        takeCountBaseline();
         dialog.showPressSwitchHint();
         dialog.exec();
         return;
     }
+    takeCountBaseline();
     const SdkError result = client->doMark(dev, m_ctrlData, doc);
     if (result == kErrSuccess)
         dialog.exec();
@@ -714,10 +746,12 @@ void MarkMgrDlgKEV::startAxisMark(int mode, bool preview)
 
     if (!preview && ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 0) != 0
         && params()->getZurParam(0).getParam("default").startMarkGpi.index >= 0) {
+        takeCountBaseline();
         dialog.showPressSwitchHint();
         dialog.exec();
         return;
     }
+    takeCountBaseline();
     const SdkError result = client->doMark(dev, m_ctrlData, doc);
     if (result == kErrSuccess)
         dialog.exec();
@@ -792,6 +826,7 @@ bool MarkMgrDlgKEV::markDirect(int mode, bool redLight)
     m_ctrlData.redLight = redLight;
     const bool selectionOnly = m_ctrlData.selectionOnly;
     m_ctrlData.selectionOnly = false;
+    takeCountBaseline();
     const SdkError result = client->doMark(dev, m_ctrlData, currentDocument());
     m_ctrlData.selectionOnly = selectionOnly;
     return result == kErrSuccess;

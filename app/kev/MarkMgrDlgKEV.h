@@ -109,6 +109,9 @@ private:
     bool prepareRunShapes(int rangeMode);
     // Count (from parameter set 0), flag, mode and red light of the control record for a run.
     void fillRunRecord(int mode, bool preview);
+    // The device's part count before a run of this panel starts: the counters add the parts
+    // made since.
+    void takeCountBaseline();
     // Messages and keys count only when they come from the current device.
     bool isCurrentDevice(const DevPar& devPar) const;
     // A marking request started by the controller (input port or key), 100 ms later by default.

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QPointer>
 #include <QStringList>
 #include <QTest>
@@ -43,6 +44,7 @@ struct Canvas {
     explicit Canvas(const QRectF& page = QRectF(-55, -40, 110, 80))
     {
         scene = DocSceneHandle(new DocScene(doc, &view));
+        scene->setDocument(1); // a document tab's scene
         view.setScene(scene.data());
         view.setWorkArea(page);
         // Quick pens: the simulated runs take a few milliseconds.
@@ -89,27 +91,35 @@ struct Boxes {
     static void remove() { CMessageBox::setAnswerHookForTests(nullptr); }
 };
 
-// Runs `f` once a modal dialog of type T is up (inside its loop); true when that happened.
+// Notices every dialog of type T that shows and runs `f` on it from inside its modal loop while
+// it is still open (a dialog that a quick run closes at once is noticed, but not handed to `f`).
 template <typename T>
-class OnModal {
+class OnModal : public QObject {
 public:
-    explicit OnModal(std::function<void(T*)> f) : m_f(std::move(f))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                m_timer.stop();
-                m_seen = true;
-                m_f(d);
-            }
-        });
-        m_timer.start();
-    }
+    explicit OnModal(std::function<void(T*)> f) : m_f(std::move(f)) { qApp->installEventFilter(this); }
+    ~OnModal() override { qApp->removeEventFilter(this); }
     bool seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (T* dialog = qobject_cast<T*>(watched)) {
+                if (!m_seen) {
+                    m_seen = true;
+                    QPointer<T> guard(dialog);
+                    QTimer::singleShot(0, this, [this, guard] {
+                        if (guard && guard->isVisible())
+                            m_f(guard.data());
+                    });
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
 
 private:
     std::function<void(T*)> m_f;
-    QTimer m_timer;
     bool m_seen = false;
 };
 

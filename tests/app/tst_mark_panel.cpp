@@ -5,6 +5,8 @@
 
 #include "MarkTestFixture.h"
 
+#include "DocViewDock.h"
+#include "MainWindowKEV.h"
 #include "MarkStatusDlg.h"
 #include "ShortKeyMgr.h"
 #include "TestEnvironment.h"
@@ -14,16 +16,21 @@
 #include "customUi/MenuButton.h"
 #include "kev/MarkMgrDlgKEV.h"
 #include "kev/MarkRequest.h"
+#include "kev/MarkSet.h"
 #include "mark/MarkControl.h"
 #include "misc/Translate.h"
 #include "peripherals/SerialScreen.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace marktest;
 using MarkRequest::Trigger;
@@ -688,32 +695,50 @@ private slots:
         QCOMPARE(set.totalMarkTime, 50 + seconds);
     }
 
-    // The counters of set 0 follow the device's part count, also across a reset of the device's
-    // counter: they never go back.
+    // The counters of set 0 add the parts of each run, counted from the device's part count when
+    // the run was requested: a reset of the device's counter, or a count the device kept from
+    // before the program started, neither lowers nor inflates them.
     void countersFollowTheDevice()
     {
-        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
-        set.markCtrl.count = 3; // three parts a run, one report each
-        ZurParamMgr::instance()->setZurParam(set, 0);
+        const auto storeCount = [](int count) {
+            ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+            set.markCtrl.count = count; // parts a run, one report each
+            ZurParamMgr::instance()->setZurParam(set, 0);
+        };
+        const auto total = [] { return ZurParamMgr::instance()->getZurParam(0).getParam("default").totalPartCount; };
+        const auto run = [this](MarkMgrDlgKEV* p) {
+            OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+            p->slot_btnMarkMainclick();
+            return status.seen();
+        };
         const std::shared_ptr<MarkControl> ctrl = ZurDevMgr::instance()->getCurrentDev()->getMarkCtrl();
         ctrl->resetMarkCount(0);
-        const int before = ZurParamMgr::instance()->getZurParam(0).getParam("default").totalPartCount;
-        const auto total = [] { return ZurParamMgr::instance()->getZurParam(0).getParam("default").totalPartCount; };
+        const int before = total();
 
-        OnModal<MarkStatusDlg> first([](MarkStatusDlg*) {});
-        panel->slot_btnMarkMainclick();
-        QVERIFY(first.seen());
+        storeCount(3);
+        QVERIFY(run(panel.get()));
         QTRY_COMPARE(total(), before + 3);
 
-        // The device's counter starts again: two parts make a count of 2, below the 3 seen last.
-        set = ZurParamMgr::instance()->getZurParam(0);
-        set.markCtrl.count = 2;
-        ZurParamMgr::instance()->setZurParam(set, 0);
+        // The device's counter starts again and ends where it was.
         ctrl->resetMarkCount(0);
-        OnModal<MarkStatusDlg> second([](MarkStatusDlg*) {});
-        panel->slot_btnMarkMainclick();
-        QVERIFY(second.seen());
-        QTRY_COMPARE(total(), before + 5);
+        QVERIFY(run(panel.get()));
+        QTRY_COMPARE(total(), before + 6);
+
+        // Down to 2: below the 3 seen last.
+        storeCount(2);
+        ctrl->resetMarkCount(0);
+        QVERIFY(run(panel.get()));
+        QTRY_COMPARE(total(), before + 8);
+
+        // A panel of a later program start finds the device at 2 already.
+        panel.reset();
+        panel = std::make_unique<MarkMgrDlgKEV>();
+        panel->on_currentDoc_changed(canvas->scene);
+        storeCount(1);
+        QVERIFY(run(panel.get()));
+        QTRY_COMPARE(total(), before + 9);
+        QTest::qWait(20);
+        QCOMPARE(total(), before + 9);
     }
 
     // ---- Pen switch and laser IO ---------------------------------------------------------------------
@@ -740,6 +765,87 @@ private slots:
         const DevPar d = current();
         onDeviceThread([&] { relay->laserIoChanged(d, 0x1234500000005ull); });
         QTRY_COMPARE(panel->laserIoState(), 5);
+    }
+
+    // ---- The whole road, on the real main window ------------------------------------------------------
+
+    // A 20 x 10 rectangle in a new document, its speed set to 500 mm/s in the marking parameters,
+    // F2: the controller marks exactly its four edges at that speed, the status dialog closes at the
+    // end of the run and the part counter of the "default" set goes up by one.
+    void endToEndOnTheMainWindow()
+    {
+        panel.reset(); // the window brings its own panel
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.markCtrl.count = 1;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+        const int partsBefore = ZurParamMgr::instance()->getZurParam(0).getParam("default").totalPartCount;
+
+        MainWindow* window = MainWindow::instance();
+        window->initUi();
+        window->resize(1400, 900);
+        window->show();
+        window->onFirstShow();
+        MarkMgrDlgKEV* markPanel = window->getMarkMgrDlgKEV();
+        QVERIFY(markPanel);
+        QVERIFY(!markPanel->isEnabled()); // the home tab
+
+        DocViewDock* dock = window->docViewDock();
+        QVERIFY(!dock->openDoc(QString(), false) || dock->currentDoc());
+        const DocSceneHandle scene = dock->currentDoc();
+        QVERIFY(scene && scene->doc());
+        QCOMPARE(markPanel->currentDoc(), scene);
+        QVERIFY(markPanel->isEnabled());
+
+        // The rectangle, through the document (there is no rectangle tool yet).
+        auto rect = std::make_shared<RectangleEntity>("rect");
+        rect->changeWidth(20);
+        rect->changeHeight(10);
+        const Rect2dConcept r0 = rect->getRange();
+        rect->translate(-10 - r0.left(), -5 - r0.bottom());
+        QCOMPARE(scene->doc()->addShape(ShapeList{rect}), kErrSuccess);
+        const QSharedPointer<InteractiveObject> object = scene->objectOf(rect.get());
+        QVERIFY(object);
+        scene->selectObject(object, true);
+        QTRY_VERIFY(!scene->selectedObjects(false).empty());
+
+        // 500 mm/s in the speed field of the marking parameters.
+        auto* speed = window->markSet()->findChild<QLineEdit*>(QStringLiteral("labelDeep"));
+        QVERIFY(speed);
+        speed->setFocus();
+        speed->selectAll();
+        QTest::keyClicks(speed, QStringLiteral("500"));
+        QTest::keyClick(speed, Qt::Key_Return);
+        float written = 0.0f;
+        QVERIFY(object->floatUserData("Speed", &written, 0.0f));
+        QCOMPARE(written, 500.0f);
+
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+        QTest::keyClick(window, Qt::Key_F2);
+
+        // The request returns when its status dialog has closed at the end of the run.
+        QVERIFY(status.seen());
+        QVERIFY(!MarkStatusDlg::s_isOpen);
+        QCOMPARE(sim->markState(), int(MarkStateReady));
+        const MarkJob job = sim->lastJob();
+        QCOMPARE(job.parts, 1);
+        QCOMPARE(job.count(JobKind::Mark), size_t(4));
+        double markUs = 0.0;
+        QList<QPointF> corners;
+        for (const JobVector& v : job.vectors) {
+            if (v.kind != JobKind::Mark)
+                continue;
+            markUs += v.durUs;
+            corners << QPointF(v.x1, v.y1);
+        }
+        for (const QPointF& expected : {QPointF(-10, -5), QPointF(10, -5), QPointF(10, 5), QPointF(-10, 5)}) {
+            const bool found = std::any_of(corners.begin(), corners.end(), [&](const QPointF& c) {
+                return std::abs(c.x() - expected.x()) < 1e-3 && std::abs(c.y() - expected.y()) < 1e-3;
+            });
+            QVERIFY2(found, qPrintable(QStringLiteral("corner %1,%2").arg(expected.x()).arg(expected.y())));
+        }
+        // 60 mm of edges at 500 mm/s.
+        QVERIFY2(std::abs(markUs - 120000.0) < 2000.0, qPrintable(QString::number(markUs)));
+        QTRY_COMPARE(ZurParamMgr::instance()->getZurParam(0).getParam("default").totalPartCount, partsBefore + 1);
     }
 };
 
