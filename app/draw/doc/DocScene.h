@@ -54,6 +54,10 @@ public:
     bool hasSelectedReadable() const;
     bool hasSelectedRealShape() const;
     bool hasSelectedText() const;
+    // The document holds a material test array: a run of it goes cell group by cell group, and
+    // the pens its cells were given stay after the run.
+    bool isParameterTestArray() const { return m_parameterTestArray; }
+    void setParameterTestArray(bool on) { m_parameterTestArray = on; }
 
     // ---- Marking values of the selection (kinds: 1 Speed, 2 Power, 3 Times, 4 LightId,
     // 5 SpeedPer, 6 mark point time of a picture, 7 Frequency) ------------------------------------
@@ -167,6 +171,7 @@ private:
     void repaintAll();
 
     ZurDocPtr m_doc;
+    bool m_parameterTestArray = false;
     // Entity -> shown object, kept in step with the object list by every re-read.
     std::unordered_map<const ShapeEntity*, QSharedPointer<InteractiveObject>> m_byEntity;
     int m_isDocument = 0;

@@ -1,0 +1,155 @@
+#pragma once
+
+// What the marking request and marking panel tests share: a document shown on a canvas, the
+// simulated controller opened as the current device, message boxes answered and recorded, and a
+// hand on the modal dialogs that a request opens.
+
+#include "CApp.h"
+#include "MesObject.h"
+#include "customUi/BoxRequest.h"
+#include "customUi/CMessageBox.h"
+#include "draw/doc/DocScene.h"
+#include "draw/doc/DocView.h"
+#include "shape/Entities.h"
+#include "zurDI/ZurClientProcess.h"
+#include "zurDI/ZurDev.h"
+#include "zurDI/ZurDevMgr.h"
+#include "zurDI/ZurDoc.h"
+#include "zurDI/ZurParamMgr.h"
+#include "zurDI/ZurSim.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace marktest {
+
+constexpr int kWaitMs = 20000; // generous: only a failing test waits this long
+
+// A document on a canvas whose page (the marking range) is width x height about the centre.
+struct Canvas {
+    ZurDocPtr doc = std::make_shared<ZurDoc>();
+    DocView view;
+    DocSceneHandle scene;
+
+    explicit Canvas(const QRectF& page = QRectF(-55, -40, 110, 80))
+    {
+        scene = DocSceneHandle(new DocScene(doc, &view));
+        scene->setDocument(1); // a document tab's scene
+        view.setScene(scene.data());
+        view.setWorkArea(page);
+        // Quick pens: the simulated runs take a few milliseconds.
+        ZurPenArray pens;
+        for (ZurPenParam& p : pens) {
+            p.runSpeed = 1000.0f;
+            p.openDelay = p.shutDelay = p.endDelay = p.cornerDelay = 0;
+        }
+        doc->setZurPenArray(pens);
+    }
+    ~Canvas() { view.setScene(nullptr); }
+
+    // A rectangle whose range starts at (left, bottom).
+    ShapePtr addRect(double left, double bottom, double w, double h)
+    {
+        auto r = std::make_shared<RectangleEntity>("r");
+        r->changeWidth(w);
+        r->changeHeight(h);
+        const Rect2dConcept range = r->getRange();
+        r->translate(left - range.left(), bottom - range.bottom());
+        doc->addShape(ShapeList{r});
+        return r;
+    }
+    QSharedPointer<InteractiveObject> objectOf(const ShapePtr& e) const { return scene->objectOf(e.get()); }
+};
+
+// Message boxes answered with their first button and recorded as "title|text".
+struct Boxes {
+    QStringList seen;
+    std::function<void(const BoxRequest&)> onBox; // runs inside the box's modal loop
+
+    void install()
+    {
+        CMessageBox::setAnswerHookForTests([this](const BoxRequest& r) {
+            seen << r.title + QLatin1Char('|') + r.text;
+            if (onBox)
+                onBox(r);
+            for (int code : {CMessageBox::Ok, CMessageBox::Yes, CMessageBox::No, CMessageBox::Cancel})
+                if (r.buttons & code)
+                    return code;
+            return 0;
+        });
+    }
+    static void remove() { CMessageBox::setAnswerHookForTests(nullptr); }
+};
+
+// Notices every dialog of type T that shows and runs `f` on it from inside its modal loop while
+// it is still open (a dialog that a quick run closes at once is noticed, but not handed to `f`).
+template <typename T>
+class OnModal : public QObject {
+public:
+    explicit OnModal(std::function<void(T*)> f) : m_f(std::move(f)) { qApp->installEventFilter(this); }
+    ~OnModal() override { qApp->removeEventFilter(this); }
+    bool seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (T* dialog = qobject_cast<T*>(watched)) {
+                if (!m_seen) {
+                    m_seen = true;
+                    QPointer<T> guard(dialog);
+                    QTimer::singleShot(0, this, [this, guard] {
+                        if (guard && guard->isVisible())
+                            m_f(guard.data());
+                    });
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(T*)> m_f;
+    bool m_seen = false;
+};
+
+// Emits a device callback from a thread of its own, as the device client does.
+inline void onDeviceThread(const std::function<void()>& f)
+{
+    std::thread t(f);
+    t.join();
+}
+
+inline bool waitFor(const std::function<bool()>& done, int ms = kWaitMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QTest::qWait(2);
+    }
+    return true;
+}
+
+// The "default" laser set of parameter set 0 changed in memory.
+inline void editDefaultSet(const std::function<void(ZurLaserSet&)>& edit)
+{
+    ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+    ZurLaserSet laser = set.getParam("default");
+    edit(laser);
+    set.setParam(laser);
+    ZurParamMgr::instance()->setZurParam(set, 0);
+}
+
+} // namespace marktest

@@ -1,0 +1,862 @@
+// The marking panel on real widgets: its form and options, the current document, shortcuts,
+// hardware keys and device messages (from the current device only, delivered from device
+// threads), the pens put back after a run, the counters of the "default" laser set, stop and
+// door messages.
+
+#include "MarkTestFixture.h"
+
+#include "DocViewDock.h"
+#include "MainWindowKEV.h"
+#include "MarkStatusDlg.h"
+#include "ShortKeyMgr.h"
+#include "TestEnvironment.h"
+#include "UiParam.h"
+#include "Utils/ostrivaneapi.h"
+#include "configPara/ConfigParamDlg.h"
+#include "customUi/MenuButton.h"
+#include "kev/MarkMgrDlgKEV.h"
+#include "kev/MarkRequest.h"
+#include "kev/MarkSet.h"
+#include "mark/MarkControl.h"
+#include "misc/Translate.h"
+#include "peripherals/SerialScreen.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace marktest;
+using MarkRequest::Trigger;
+
+Q_DECLARE_METATYPE(MarkRequest::Trigger)
+
+namespace {
+
+QString panelText(const char* source)
+{
+    return QCoreApplication::translate("MarkMgrDlgKEV", source);
+}
+
+QString tip(const QString& text)
+{
+    return CMessageBox::titleTip() + QLatin1Char('|') + text;
+}
+
+void setMarkType(int type)
+{
+    UiParam::update([type](UiParam& p) { p.markType = type; });
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Frames the touch screen would have received.
+class ScreenRecorder {
+public:
+    void add(const QByteArray& frame)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_frames.append(frame);
+    }
+    QByteArrayList take()
+    {
+        QMutexLocker lock(&m_mutex);
+        QByteArrayList out;
+        out.swap(m_frames);
+        return out;
+    }
+
+private:
+    QMutex m_mutex;
+    QByteArrayList m_frames;
+};
+
+} // namespace
+
+class TestMarkPanel : public QObject {
+    Q_OBJECT
+
+    MesObject* relay = nullptr;
+    std::shared_ptr<ZurClientProcess> client;
+    std::shared_ptr<ZurSimController> sim;
+    std::unique_ptr<Canvas> canvas;
+    std::unique_ptr<MarkMgrDlgKEV> panel;
+    std::unique_ptr<QSignalSpy> states;
+    Boxes boxes;
+    ScreenRecorder screen;
+
+    DevPar current() const { return sim->devPar(); }
+    DevPar other() const
+    {
+        DevPar d = sim->devPar();
+        d.mac = "5A-51-00-00-00-99";
+        return d;
+    }
+    void message(const DevPar& d, int id, const char* text)
+    {
+        onDeviceThread([&] { relay->devMsg(d, id, text, ""); });
+    }
+    void key(const DevPar& d, int k, int event)
+    {
+        onDeviceThread([&] { relay->keyChanged(d, k, event); });
+    }
+    bool markedAtAll() const
+    {
+        for (const QList<QVariant>& s : *states)
+            if (s.at(1).value<MarkState>() == MarkStateMarking || s.at(1).value<MarkState>() == MarkStatePreview)
+                return true;
+        return false;
+    }
+    // A red-light preview started straight on the device client, without the panel.
+    bool startPreviewRun()
+    {
+        ZurMarkCtrlData ctrl;
+        ctrl.redLight = true;
+        ctrl.flag = true;
+        return client->doMark(nullptr, ctrl, canvas->doc) == kErrSuccess
+            && waitFor([this] { return sim->markState() == MarkStatePreview; });
+    }
+    bool startEndlessRun()
+    {
+        ZurMarkCtrlData ctrl;
+        ctrl.continuous = true;
+        ctrl.flag = true;
+        return client->doMark(nullptr, ctrl, canvas->doc) == kErrSuccess
+            && waitFor([this] { return sim->markState() == MarkStateMarking; });
+    }
+    bool stopRun()
+    {
+        client->stopMark(nullptr);
+        return waitFor([this] { return sim->markState() == MarkStateReady; });
+    }
+    // Stops the panel's preview once the red light runs (the preview's status dialog then closes).
+    std::unique_ptr<OnModal<MarkStatusDlg>> previewStopper()
+    {
+        return std::make_unique<OnModal<MarkStatusDlg>>([this](MarkStatusDlg*) {
+            QVERIFY(waitFor([this] { return sim->markState() == MarkStatePreview; }));
+            client->stopMark(nullptr);
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const CApp* app = CApp::instance();
+        QVERIFY(app && app->mesObject() && app->client());
+        relay = app->mesObject();
+        client = app->client();
+        sim = ZurSim::instance()->controllers().front();
+        QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
+        boxes.install();
+        setScreenFrameSinkForTests([this](const QByteArray& f) { screen.add(f); });
+    }
+
+    void cleanupTestCase()
+    {
+        panel.reset();
+        canvas.reset();
+        Boxes::remove();
+        setScreenFrameSinkForTests(nullptr);
+    }
+
+    void init()
+    {
+        QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
+        QCoreApplication::processEvents();
+        setMarkType(MarkRequest::MarkTypePlane);
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.markCtrl = ZurMarkCtrlData();
+        ZurParamMgr::instance()->setZurParam(set, 0);
+        canvas = std::make_unique<Canvas>();
+        canvas->addRect(-10, -5, 20, 10);
+        panel = std::make_unique<MarkMgrDlgKEV>();
+        panel->loadCtrlData();
+        panel->on_currentDoc_changed(canvas->scene);
+        boxes.seen.clear();
+        boxes.onBox = nullptr;
+        screen.take();
+        states = std::make_unique<QSignalSpy>(relay, &MesObject::signal_devMarkState);
+    }
+
+    void cleanup()
+    {
+        if (sim->markState() != MarkStateReady)
+            stopRun();
+        QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
+        QTest::qWait(5);
+        states.reset();
+        panel.reset();
+        canvas.reset();
+    }
+
+    // ---- Form ------------------------------------------------------------------------------------
+
+    void form()
+    {
+        QCOMPARE(panel->objectName(), QStringLiteral("MarkMgrDlgKEV"));
+        for (const char* hidden : {"horizontalWidget", "ckB_AutoRedlight", "ckB_Continuous", "pbtn_Focus",
+                                   "MarkMgrDlg_Content"}) {
+            QWidget* w = panel->findChild<QWidget*>(QLatin1String(hidden));
+            QVERIFY2(w && w->isHidden(), hidden);
+        }
+        for (const char* shown : {"ckB_Select", "ckB_RedLightOutLine", "btn_RedRight", "btnMark", "widget_2"}) {
+            QWidget* w = panel->findChild<QWidget*>(QLatin1String(shown));
+            QVERIFY2(w && !w->isHidden(), shown);
+        }
+        auto* mark = panel->findChild<MenuButton*>(QStringLiteral("btnMark"));
+        QCOMPARE(mark->text(), panelText("Mark") + QStringLiteral("(F2)"));
+        QCOMPARE(panel->findChild<QPushButton*>(QStringLiteral("btn_RedRight"))->text(), panelText("预览(F1)"));
+        QCOMPARE(panel->findChild<QCheckBox*>(QStringLiteral("ckB_Select"))->text(), panelText("选择标刻"));
+        QCOMPARE(panel->findChild<QCheckBox*>(QStringLiteral("ckB_RedLightOutLine"))->text(), panelText("红光轮廓"));
+        QVERIFY(panel->getIsFiledA());
+    }
+
+    // The options block appears with the first change notice of the current document only.
+    void contentFollowsTheCurrentDocument()
+    {
+        QWidget* content = panel->findChild<QWidget*>(QStringLiteral("MarkMgrDlg_Content"));
+        Canvas second;
+        emit second.scene->signal_doc_changed(QString::fromStdString(second.scene->uuid()));
+        QVERIFY(content->isHidden());
+        emit canvas->scene->signal_doc_changed(QStringLiteral("{not-this-scene}"));
+        QVERIFY(content->isHidden());
+        canvas->scene->notifyDocChanged();
+        QVERIFY(!content->isHidden());
+    }
+
+    // A new current document replaces the old one's connection; the home tab (a null handle)
+    // clears the document and drops the connection too.
+    void switchingDocuments()
+    {
+        QWidget* content = panel->findChild<QWidget*>(QStringLiteral("MarkMgrDlg_Content"));
+        Canvas second;
+        panel->on_currentDoc_changed(second.scene);
+        QCOMPARE(panel->currentDoc(), second.scene);
+        canvas->scene->notifyDocChanged();
+        QVERIFY(content->isHidden());
+
+        panel->on_currentDoc_changed(DocSceneHandle());
+        QVERIFY(!panel->currentDoc());
+        second.scene->notifyDocChanged();
+        QVERIFY(content->isHidden());
+
+        // Mark on the home tab does nothing at all.
+        panel->slot_btnMarkMainclick();
+        QCOMPARE(boxes.seen, QStringList());
+        QCOMPARE(states->count(), 0);
+
+        panel->on_currentDoc_changed(canvas->scene);
+        canvas->scene->notifyDocChanged();
+        QVERIFY(!content->isHidden());
+    }
+
+    // ---- Options ---------------------------------------------------------------------------------
+
+    void optionsAreStoredInSetZero()
+    {
+        const QString path = ZurParamMgr::paramFilePath(0);
+        panel->findChild<QCheckBox*>(QStringLiteral("ckB_Select"))->setChecked(true);
+        QVERIFY(ZurParamMgr::instance()->getZurParam(0).markCtrl.selectionOnly);
+        panel->findChild<QCheckBox*>(QStringLiteral("ckB_RedLightOutLine"))->setChecked(true);
+        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).getParam("default").r_Red.outlineType, 1);
+
+        // Both reached the file.
+        ZurParamMgr::instance()->setZurParam(ZurParam(), 0);
+        QCOMPARE(ZurParamMgr::instance()->load(0), kErrSuccess);
+        QVERIFY(ZurParamMgr::instance()->getZurParam(0).markCtrl.selectionOnly);
+        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).getParam("default").r_Red.outlineType, 1);
+
+        // Another panel shows them; showing them stores nothing.
+        const QByteArray saved = fileBytes(path);
+        MarkMgrDlgKEV second;
+        second.loadCtrlData();
+        QVERIFY(second.findChild<QCheckBox*>(QStringLiteral("ckB_Select"))->isChecked());
+        QVERIFY(second.findChild<QCheckBox*>(QStringLiteral("ckB_RedLightOutLine"))->isChecked());
+        second.setOutlineChecked(0);
+        QVERIFY(!second.findChild<QCheckBox*>(QStringLiteral("ckB_RedLightOutLine"))->isChecked());
+        QCOMPARE(fileBytes(path), saved);
+    }
+
+    void destructionStoresTheOptions()
+    {
+        auto* select = panel->findChild<QCheckBox*>(QStringLiteral("ckB_Select"));
+        select->blockSignals(true);
+        select->setChecked(true);
+        select->blockSignals(false);
+        QVERIFY(!ZurParamMgr::instance()->getZurParam(0).markCtrl.selectionOnly);
+        panel.reset();
+        QVERIFY(ZurParamMgr::instance()->getZurParam(0).markCtrl.selectionOnly);
+    }
+
+    // ---- Shortcuts ---------------------------------------------------------------------------------
+
+    void shortcutsWorkWhileDisabled()
+    {
+        panel->setEnabled(false);
+        const auto stopper = previewStopper();
+        emit ShortKeyMgr::instance()->signal_shortkeyTriggered(0x1002);
+        QVERIFY(stopper->seen());
+        QVERIFY(panel->ctrlData().redLight);
+
+        states->clear();
+        OnModal<ConfigParamDlg> parameters([](ConfigParamDlg* d) { d->reject(); });
+        emit ShortKeyMgr::instance()->signal_shortkeyTriggered(0x40001);
+        QVERIFY(parameters.seen());
+
+        OnModal<MarkStatusDlg> anyStatus([](MarkStatusDlg* d) { d->reject(); });
+        emit ShortKeyMgr::instance()->signal_shortkeyTriggered(0x1004);
+        QTest::qWait(20);
+        QVERIFY(!anyStatus.seen());
+        QCOMPARE(states->count(), 0);
+    }
+
+    void markShortcutMarks()
+    {
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+        emit ShortKeyMgr::instance()->signal_shortkeyTriggered(0x1001);
+        QVERIFY(status.seen());
+        QVERIFY(markedAtAll());
+        QCOMPARE(sim->lastJob().count(JobKind::Mark), size_t(4));
+    }
+
+    // ---- Device messages ---------------------------------------------------------------------------
+
+    void triggerKeywords_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<Trigger>("trigger");
+        QTest::newRow("one-key preview") << QByteArray("redSigTripOneKey") << Trigger::PreviewOneKey;
+        QTest::newRow("one-key mark") << QByteArray("markSigTripOneKey") << Trigger::MarkOneKey;
+        QTest::newRow("red to mark") << QByteArray("redToMarkSigTrip") << Trigger::RedToMark;
+        QTest::newRow("stop red, with a tail") << QByteArray("redSigTripStop now") << Trigger::StopRed;
+        QTest::newRow("stop red, start mark") << QByteArray("stopRedStartMarkSigTrip") << Trigger::StopRedStartMark;
+        QTest::newRow("pause") << QByteArray("markSigTripPause") << Trigger::Pause;
+        QTest::newRow("continue") << QByteArray("markSigTripContinue") << Trigger::Resume;
+        QTest::newRow("preview") << QByteArray("redSigTrip") << Trigger::Preview;
+        QTest::newRow("preview, with a tail") << QByteArray("redSigTripX") << Trigger::Preview;
+        QTest::newRow("keyword after a first character") << QByteArray("xredSigTrip") << Trigger::InputPort;
+        QTest::newRow("empty") << QByteArray() << Trigger::InputPort;
+    }
+
+    void triggerKeywords()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(Trigger, trigger);
+        QCOMPARE(MarkRequest::triggerOf(text), trigger);
+    }
+
+    void stopRedStopsTheRun()
+    {
+        QVERIFY(startPreviewRun());
+        message(other(), 1, "redSigTripStop");
+        QTest::qWait(30);
+        QCOMPARE(sim->markState(), int(MarkStatePreview));
+
+        message(current(), 1, "redSigTripStop, please");
+        QVERIFY(waitFor([this] { return sim->markState() == MarkStateReady; }));
+    }
+
+    void pauseAndContinue()
+    {
+        QVERIFY(startEndlessRun());
+        message(current(), 16, "markSigTripPause");
+        QVERIFY(waitFor([this] { return sim->markState() == MarkStatePause; }));
+        message(current(), 16, "markSigTripContinue");
+        QVERIFY(waitFor([this] { return sim->markState() == MarkStateMarking; }));
+        QVERIFY(stopRun());
+    }
+
+    void oneKeyPreviewAndMark_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("redSigTripOneKey") << QByteArray("redSigTripOneKey") << true;
+        QTest::newRow("redSigTrip, 100 ms later") << QByteArray("redSigTrip") << true;
+        QTest::newRow("markSigTripOneKey") << QByteArray("markSigTripOneKey") << false;
+        QTest::newRow("input port, 100 ms later") << QByteArray("portTrig") << false;
+    }
+
+    void oneKeyPreviewAndMark()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, preview);
+        std::unique_ptr<OnModal<MarkStatusDlg>> status = preview
+            ? previewStopper()
+            : std::make_unique<OnModal<MarkStatusDlg>>([](MarkStatusDlg*) {});
+
+        message(current(), 1, text.constData());
+        QVERIFY(waitFor([&] { return status->seen(); }, 2000));
+        QVERIFY(waitFor([this] { return !MarkStatusDlg::s_isOpen; }));
+        QCOMPARE(panel->ctrlData().redLight, preview);
+        QVERIFY(markedAtAll());
+    }
+
+    void messagesThatStartNothing_data()
+    {
+        QTest::addColumn<bool>("fromCurrent");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("id 2") << true << 2 << QByteArray("markSigTripOneKey");
+        QTest::newRow("id 0") << true << 0 << QByteArray("redSigTripOneKey");
+        QTest::newRow("another device, one-key mark") << false << 1 << QByteArray("markSigTripOneKey");
+        QTest::newRow("another device, input port") << false << 1 << QByteArray("portTrig");
+        QTest::newRow("another device, preview") << false << 16 << QByteArray("redSigTrip");
+    }
+
+    void messagesThatStartNothing()
+    {
+        QFETCH(bool, fromCurrent);
+        QFETCH(int, id);
+        QFETCH(QByteArray, text);
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg* d) { d->reject(); });
+
+        message(fromCurrent ? current() : other(), id, text.constData());
+        QTest::qWait(200); // past the delayed requests
+
+        QVERIFY(!status.seen());
+        QCOMPARE(states->count(), 0);
+        QCOMPARE(boxes.seen, QStringList());
+    }
+
+    // While any message box shows, a controller's mark trigger writes its console line only.
+    void triggersWaitForOpenBoxes()
+    {
+        bool dialogDuringBox = false;
+        boxes.onBox = [&](const BoxRequest&) {
+            QTest::ignoreMessage(QtInfoMsg, "markSigTripOneKey CMessageBox::m_isShowing");
+            panel->slot_devMsg(current(), 1, QStringLiteral("markSigTripOneKey"), QString());
+            QTest::ignoreMessage(QtInfoMsg, "redSigTripOneKey CMessageBox::m_isShowing");
+            panel->slot_devMsg(current(), 16, QStringLiteral("redSigTripOneKey"), QString());
+            dialogDuringBox = MarkStatusDlg::s_isOpen;
+        };
+        CMessageBox::show(nullptr, QStringLiteral("busy"), CMessageBox::titleTip(), CMessageBox::Ok);
+        QTest::qWait(150);
+        QVERIFY(!dialogDuringBox);
+        QCOMPARE(states->count(), 0);
+    }
+
+    void redToMark_data()
+    {
+        QTest::addColumn<int>("markType");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("red to mark, roller") << 1 << 1 << QByteArray("redToMarkSigTrip");
+        QTest::newRow("stop red start mark, id 16") << 0 << 16 << QByteArray("stopRedStartMarkSigTrip");
+    }
+
+    // On a moving axis the red light is not turned into a marking run: the preview goes on.
+    void redToMark()
+    {
+        QFETCH(int, markType);
+        QFETCH(int, id);
+        QFETCH(QByteArray, text);
+        setMarkType(markType);
+        QVERIFY(startPreviewRun());
+
+        message(current(), id, text.constData());
+        QVERIFY(waitFor([this] { return !boxes.seen.isEmpty(); }, 2000));
+
+        QCOMPARE(boxes.seen, QStringList{tip(panelText("轴运动中，无法标刻！"))});
+        QCOMPARE(sim->markState(), int(MarkStatePreview));
+        QVERIFY(stopRun());
+    }
+
+    void redToMarkInPlaneMode_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("red to mark") << 1 << QByteArray("redToMarkSigTrip");
+        QTest::newRow("stop red start mark") << 1 << QByteArray("stopRedStartMarkSigTrip");
+    }
+
+    // The preview stops and a marking run of the document follows.
+    void redToMarkInPlaneMode()
+    {
+        QFETCH(int, id);
+        QFETCH(QByteArray, text);
+        QVERIFY(startPreviewRun());
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+
+        message(current(), id, text.constData());
+        QVERIFY(waitFor([&] { return status.seen(); }, 3000));
+        QVERIFY(waitFor([this] { return !MarkStatusDlg::s_isOpen; }));
+
+        QVERIFY(!panel->ctrlData().redLight);
+        QVERIFY(!sim->lastJob().redLight);
+        QCOMPARE(sim->lastJob().count(JobKind::Mark), size_t(4));
+    }
+
+    void fieldFlags()
+    {
+        message(current(), 7, "IsFiledB");
+        QTRY_VERIFY(!panel->getIsFiledA());
+        message(current(), 1, "IsFiledA");
+        QTRY_VERIFY(panel->getIsFiledA());
+        message(other(), 1, "IsFiledB");
+        QTest::qWait(20);
+        QVERIFY(panel->getIsFiledA());
+    }
+
+    void stopSignal_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("input 2") << QByteArray("2") << QStringLiteral("急停 2");
+        QTest::newRow("input 12") << QByteArray("12") << QStringLiteral("Stop 12");
+        QTest::newRow("input 13: none") << QByteArray("13") << QString();
+        QTest::newRow("negative: none") << QByteArray("-1") << QString();
+        QTest::newRow("no number: input 0") << QByteArray("door") << QStringLiteral("Stop 0");
+    }
+
+    void stopSignal()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, input);
+        editDefaultSet([](ZurLaserSet& l) {
+            for (int i = 0; i < kStopMarkInputs; ++i)
+                l.stopMarkNames[i] = QStringLiteral("Stop %1").arg(i).toStdString();
+            l.stopMarkNames[2] = "急停 2";
+        });
+
+        message(current(), static_cast<int>(kErrStopSignal), text.constData());
+        QVERIFY(waitFor([this] { return !boxes.seen.isEmpty(); }, 2000));
+
+        QCOMPARE(boxes.seen, QStringList{tip(Translate::sdkErrorText(static_cast<int>(kErrStopSignal)) + input)});
+    }
+
+    void doorMessage()
+    {
+        ostrivane::OEMCfg_SetString(QStringLiteral("UI"), QStringLiteral("EDoorPortWarn"), QStringLiteral("安全门已打开"));
+        // The shared box takes a second report while it shows instead of opening another box.
+        boxes.onBox = [this](const BoxRequest&) {
+            panel->slot_devMsg(current(), static_cast<int>(kErrDoorOpen), QString(), QString());
+        };
+
+        message(current(), static_cast<int>(kErrDoorOpen), "");
+        QVERIFY(waitFor([this] { return !boxes.seen.isEmpty(); }, 2000));
+        QTest::qWait(20);
+
+        QCOMPARE(boxes.seen.size(), 1);
+        QVERIFY(boxes.seen.front().contains(QStringLiteral("安全门已打开")));
+        QCOMPARE(boxes.seen.front(), tip(Translate::sdkErrorText(static_cast<int>(kErrDoorOpen))));
+    }
+
+    // ---- Hardware keys -----------------------------------------------------------------------------
+
+    // During a run the mark key does nothing and the preview key stops the run.
+    void keysDuringARun()
+    {
+        panel->findChild<QCheckBox*>(QStringLiteral("ckB_Continuous"))->setChecked(true);
+        bool stillSingle = false;
+        bool stoppedByKey = false;
+        OnModal<MarkStatusDlg> status([&](MarkStatusDlg*) {
+            QVERIFY(waitFor([this] { return sim->markState() == MarkStateMarking; }));
+            const int before = states->count();
+            sim->pressKey(16, 1); // the touch screen's mark key
+            key(current(), 16, 1);
+            QTest::qWait(50);
+            stillSingle = sim->markState() == MarkStateMarking && MarkStatusDlg::s_isOpen;
+            Q_UNUSED(before)
+            key(current(), 15, 0); // released: nothing
+            QTest::qWait(20);
+            key(current(), 15, 1);
+            stoppedByKey = waitFor([this] { return sim->markState() == MarkStateReady; });
+        });
+
+        panel->slot_btnMarkMainclick();
+
+        QVERIFY(status.seen());
+        QVERIFY(stillSingle);
+        QVERIFY(stoppedByKey);
+        QVERIFY(panel->ctrlData().continuous);
+    }
+
+    void keysWithoutARun_data()
+    {
+        QTest::addColumn<bool>("screen");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("controller key 16") << false << 16 << false;
+        QTest::newRow("controller key 15") << false << 15 << true;
+        QTest::newRow("screen key 16") << true << 16 << false;
+        QTest::newRow("screen key 15") << true << 15 << true;
+    }
+
+    void keysWithoutARun()
+    {
+        QFETCH(bool, screen);
+        QFETCH(int, key);
+        QFETCH(bool, preview);
+        std::unique_ptr<OnModal<MarkStatusDlg>> status = preview
+            ? previewStopper()
+            : std::make_unique<OnModal<MarkStatusDlg>>([](MarkStatusDlg*) {});
+
+        if (screen)
+            sim->pressKey(key, 1);
+        else
+            this->key(current(), key, 1);
+        QVERIFY(waitFor([&] { return status->seen(); }, 2000));
+        QVERIFY(waitFor([this] { return !MarkStatusDlg::s_isOpen; }));
+        QCOMPARE(panel->ctrlData().redLight, preview);
+    }
+
+    void keysThatStartNothing()
+    {
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg* d) { d->reject(); });
+        key(other(), 16, 1);
+        key(current(), 16, 0);
+        key(current(), 14, 1);
+        QTest::qWait(50);
+        QVERIFY(!status.seen());
+        QCOMPARE(states->count(), 0);
+    }
+
+    // ---- After a run -------------------------------------------------------------------------------
+
+    void pensAfterARun_data()
+    {
+        QTest::addColumn<bool>("testArray");
+        QTest::addColumn<int>("cur");
+        QTest::addColumn<int>("pre");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("run ended") << false << 0 << 5 << true;
+        QTest::newRow("preview ended") << false << 0 << 6 << true;
+        QTest::newRow("not after a run") << false << 0 << 0 << false;
+        QTest::newRow("run started") << false << 5 << 2 << false;
+        QTest::newRow("test array") << true << 0 << 5 << false;
+    }
+
+    void pensAfterARun()
+    {
+        QFETCH(bool, testArray);
+        QFETCH(int, cur);
+        QFETCH(int, pre);
+        QFETCH(bool, restored);
+        const ShapePtr own = canvas->addRect(20, -5, 5, 5);
+        const ShapePtr plain = canvas->addRect(30, -5, 5, 5);
+        canvas->objectOf(own)->setIntUserData("penid", 4, false);
+        FillParam fill;
+        fill.layers[0].enable = true;
+        fill.layers[0].penId = 1;
+        fill.layers[2].penId = 7;
+        own->changeFillParam(fill);
+        own->changePenNo(2);
+        plain->changePenNo(3);
+        canvas->scene->setParameterTestArray(testArray);
+
+        const DevPar d = current();
+        onDeviceThread([&] { relay->devMarkState(d, cur, pre, ""); });
+        QTest::qWait(20);
+
+        QCOMPARE(int(own->getPenNo()), restored ? 4 : 2);
+        QCOMPARE(int(own->getFillParam().layers[0].penId), restored ? 4 : 1);
+        QCOMPARE(int(own->getFillParam().layers[2].penId), 7); // switched off: left alone
+        QCOMPARE(int(plain->getPenNo()), 3);
+    }
+
+    // ---- Counters ----------------------------------------------------------------------------------
+
+    void counterArithmetic_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("timeMs");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("parts");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("5 to 8 in 1999 ms") << 8 << 1999 << 5 << 3 << 1;
+        QTest::newRow("first report") << 3 << 2500 << 0 << 3 << 2;
+        QTest::newRow("counter restarted") << 2 << 1000 << 8 << 2 << 1;
+        QTest::newRow("no time") << 9 << 0 << 5 << 0 << 0;
+        QTest::newRow("no count") << 0 << 3000 << 5 << 0 << 0;
+    }
+
+    void counterArithmetic()
+    {
+        QFETCH(int, count);
+        QFETCH(int, timeMs);
+        QFETCH(int, last);
+        QFETCH(int, parts);
+        QFETCH(int, seconds);
+        ZurLaserSet set;
+        set.totalPartCount = 100;
+        set.totalMarkTime = 50;
+        MarkRequest::addMarkingReport(set, count, static_cast<uint32_t>(timeMs), last);
+        QCOMPARE(set.totalPartCount, 100 + parts);
+        QCOMPARE(set.totalMarkTime, 50 + seconds);
+    }
+
+    // The counters of set 0 add the parts of each run, counted from the device's part count when
+    // the run was requested: a reset of the device's counter, or a count the device kept from
+    // before the program started, neither lowers nor inflates them.
+    void countersFollowTheDevice()
+    {
+        const auto storeCount = [](int count) {
+            ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+            set.markCtrl.count = count; // parts a run, one report each
+            ZurParamMgr::instance()->setZurParam(set, 0);
+        };
+        const auto total = [] { return ZurParamMgr::instance()->getZurParam(0).getParam("default").totalPartCount; };
+        const auto run = [this](MarkMgrDlgKEV* p) {
+            OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+            p->slot_btnMarkMainclick();
+            return status.seen();
+        };
+        const std::shared_ptr<MarkControl> ctrl = ZurDevMgr::instance()->getCurrentDev()->getMarkCtrl();
+        ctrl->resetMarkCount(0);
+        const int before = total();
+
+        storeCount(3);
+        QVERIFY(run(panel.get()));
+        QTRY_COMPARE(total(), before + 3);
+
+        // The device's counter starts again and ends where it was.
+        ctrl->resetMarkCount(0);
+        QVERIFY(run(panel.get()));
+        QTRY_COMPARE(total(), before + 6);
+
+        // Down to 2: below the 3 seen last.
+        storeCount(2);
+        ctrl->resetMarkCount(0);
+        QVERIFY(run(panel.get()));
+        QTRY_COMPARE(total(), before + 8);
+
+        // A panel of a later program start finds the device at 2 already.
+        panel.reset();
+        panel = std::make_unique<MarkMgrDlgKEV>();
+        panel->on_currentDoc_changed(canvas->scene);
+        storeCount(1);
+        QVERIFY(run(panel.get()));
+        QTRY_COMPARE(total(), before + 9);
+        QTest::qWait(20);
+        QCOMPARE(total(), before + 9);
+    }
+
+    // ---- Pen switch and laser IO ---------------------------------------------------------------------
+
+    void penSwitchEvents()
+    {
+        const DevPar d = current();
+        QByteArrayList frames;
+        const auto collect = [&] {
+            frames += screen.take();
+            return !frames.isEmpty();
+        };
+        onDeviceThread([&] { relay->penSwitchEvent(d, 3); });
+        QVERIFY(waitFor(collect, 2000));
+        QCOMPARE(frames, QByteArrayList{screenEventFrame(4, 0.0f)});
+        frames.clear();
+        onDeviceThread([&] { relay->penSwitchEvent(d, 0); });
+        QVERIFY(waitFor(collect, 2000));
+        QCOMPARE(frames, QByteArrayList{screenEventFrame(5, 0.0f)});
+    }
+
+    void laserIo()
+    {
+        const DevPar d = current();
+        onDeviceThread([&] { relay->laserIoChanged(d, 0x1234500000005ull); });
+        QTRY_COMPARE(panel->laserIoState(), 5);
+    }
+
+    // ---- The whole road, on the real main window ------------------------------------------------------
+
+    // A 20 x 10 rectangle in a new document, its speed set to 500 mm/s in the marking parameters,
+    // F2: the controller marks exactly its four edges at that speed, the status dialog closes at the
+    // end of the run and the part counter of the "default" set goes up by one.
+    void endToEndOnTheMainWindow()
+    {
+        panel.reset(); // the window brings its own panel
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.markCtrl.count = 1;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+        const int partsBefore = ZurParamMgr::instance()->getZurParam(0).getParam("default").totalPartCount;
+
+        MainWindow* window = MainWindow::instance();
+        window->initUi();
+        window->resize(1400, 900);
+        window->show();
+        window->onFirstShow();
+        MarkMgrDlgKEV* markPanel = window->getMarkMgrDlgKEV();
+        QVERIFY(markPanel);
+        QVERIFY(!markPanel->isEnabled()); // the home tab
+
+        DocViewDock* dock = window->docViewDock();
+        QVERIFY(!dock->openDoc(QString(), false) || dock->currentDoc());
+        const DocSceneHandle scene = dock->currentDoc();
+        QVERIFY(scene && scene->doc());
+        QCOMPARE(markPanel->currentDoc(), scene);
+        QVERIFY(markPanel->isEnabled());
+
+        // The rectangle, through the document (there is no rectangle tool yet).
+        auto rect = std::make_shared<RectangleEntity>("rect");
+        rect->changeWidth(20);
+        rect->changeHeight(10);
+        const Rect2dConcept r0 = rect->getRange();
+        rect->translate(-10 - r0.left(), -5 - r0.bottom());
+        QCOMPARE(scene->doc()->addShape(ShapeList{rect}), kErrSuccess);
+        const QSharedPointer<InteractiveObject> object = scene->objectOf(rect.get());
+        QVERIFY(object);
+        scene->selectObject(object, true);
+        QTRY_VERIFY(!scene->selectedObjects(false).empty());
+
+        // 500 mm/s in the speed field of the marking parameters.
+        auto* speed = window->markSet()->findChild<QLineEdit*>(QStringLiteral("labelDeep"));
+        QVERIFY(speed);
+        speed->setFocus();
+        speed->selectAll();
+        QTest::keyClicks(speed, QStringLiteral("500"));
+        QTest::keyClick(speed, Qt::Key_Return);
+        float written = 0.0f;
+        QVERIFY(object->floatUserData("Speed", &written, 0.0f));
+        QCOMPARE(written, 500.0f);
+
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+        QTest::keyClick(window, Qt::Key_F2);
+
+        // The request returns when its status dialog has closed at the end of the run.
+        QVERIFY(status.seen());
+        QVERIFY(!MarkStatusDlg::s_isOpen);
+        QCOMPARE(sim->markState(), int(MarkStateReady));
+        const MarkJob job = sim->lastJob();
+        QCOMPARE(job.parts, 1);
+        QCOMPARE(job.count(JobKind::Mark), size_t(4));
+        double markUs = 0.0;
+        QList<QPointF> corners;
+        for (const JobVector& v : job.vectors) {
+            if (v.kind != JobKind::Mark)
+                continue;
+            markUs += v.durUs;
+            corners << QPointF(v.x1, v.y1);
+        }
+        for (const QPointF& expected : {QPointF(-10, -5), QPointF(10, -5), QPointF(10, 5), QPointF(-10, 5)}) {
+            const bool found = std::any_of(corners.begin(), corners.end(), [&](const QPointF& c) {
+                return std::abs(c.x() - expected.x()) < 1e-3 && std::abs(c.y() - expected.y()) < 1e-3;
+            });
+            QVERIFY2(found, qPrintable(QStringLiteral("corner %1,%2").arg(expected.x()).arg(expected.y())));
+        }
+        // 60 mm of edges at 500 mm/s.
+        QVERIFY2(std::abs(markUs - 120000.0) < 2000.0, qPrintable(QString::number(markUs)));
+        QTRY_COMPARE(ZurParamMgr::instance()->getZurParam(0).getParam("default").totalPartCount, partsBefore + 1);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestMarkPanel test;
+    const int result = QTest::qExec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+
+#include "tst_mark_panel.moc"

@@ -1,0 +1,759 @@
+// Marking requests from the marking panel to the simulated controller: the range check and its
+// allowance, the control record sent for each mode, safe marking, refusals that never reach the
+// controller, focus outputs, the device parameter dialog and direct marking.
+
+#include "MarkTestFixture.h"
+
+#include "MarkStatusDlg.h"
+#include "TestEnvironment.h"
+#include "UiParam.h"
+#include "Utils/ostrivaneapi.h"
+#include "Vision/VisionMarkStatusDlg.h"
+#include "configPara/ConfigParamDlg.h"
+#include "kev/FcousStatusDlg.h"
+#include "kev/MarkMgrDlgKEV.h"
+#include "kev/MarkRequest.h"
+#include "misc/Translate.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace marktest;
+
+namespace {
+
+QString panelText(const char* source)
+{
+    return QCoreApplication::translate("MarkMgrDlgKEV", source);
+}
+
+QString tip(const QString& text)
+{
+    return CMessageBox::titleTip() + QLatin1Char('|') + text;
+}
+
+QString ask(const QString& text)
+{
+    return CMessageBox::titleAsk() + QLatin1Char('|') + text;
+}
+
+const char* const kRangeText = "The Graphic Element Exceeds The Marking Range, Please Check";
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void setMarkType(int type)
+{
+    UiParam::update([type](UiParam& p) { p.markType = type; });
+}
+
+} // namespace
+
+class TestMarkRequest : public QObject {
+    Q_OBJECT
+
+    MesObject* relay = nullptr;
+    std::shared_ptr<ZurClientProcess> client;
+    std::shared_ptr<ZurSimController> sim;
+    std::unique_ptr<Canvas> canvas;
+    std::unique_ptr<MarkMgrDlgKEV> panel;
+    std::unique_ptr<QSignalSpy> states;
+    Boxes boxes;
+
+    bool openDevice()
+    {
+        if (ZurDevMgr::instance()->getCurrentDev())
+            return true;
+        return ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr) == kErrSuccess
+            && ZurDevMgr::instance()->getCurrentDev() != nullptr;
+    }
+    // Runs that reached the controller since init: every run reports its states.
+    int reportedStates() const { return states->count(); }
+    bool markedAtAll() const
+    {
+        for (const QList<QVariant>& s : *states)
+            if (s.at(1).value<MarkState>() == MarkStateMarking || s.at(1).value<MarkState>() == MarkStatePreview)
+                return true;
+        return false;
+    }
+    // Closes the status dialog of a preview once the red light runs.
+    std::unique_ptr<OnModal<MarkStatusDlg>> stopPreviewWhenRunning()
+    {
+        return std::make_unique<OnModal<MarkStatusDlg>>([this](MarkStatusDlg*) {
+            QVERIFY(waitFor([this] { return sim->markState() == MarkStatePreview; }));
+            client->stopMark(nullptr);
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const CApp* app = CApp::instance();
+        QVERIFY(app && app->mesObject() && app->client());
+        relay = app->mesObject();
+        client = app->client();
+        const auto controllers = ZurSim::instance()->controllers();
+        QVERIFY(!controllers.empty());
+        sim = controllers.front();
+        QVERIFY(openDevice());
+        boxes.install();
+    }
+
+    void cleanupTestCase()
+    {
+        panel.reset();
+        canvas.reset();
+        Boxes::remove();
+    }
+
+    void init()
+    {
+        QVERIFY(openDevice());
+        QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
+        QCoreApplication::processEvents();
+        setMarkType(MarkRequest::MarkTypePlane);
+        ostrivane::OEMCfg_SetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 0);
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.markCtrl = ZurMarkCtrlData();
+        set.markCtrl.count = 2; // the stored repeat count every request takes
+        ZurParamMgr::instance()->setZurParam(set, 0);
+        editDefaultSet([](ZurLaserSet& l) {
+            l.startMarkGpi = GpiPar();
+            l.fcousGpi = GpiPar();
+            l.RGpo = GpoPar();
+            l.fcous1Gpo = GpoPar();
+        });
+        canvas = std::make_unique<Canvas>();
+        panel = std::make_unique<MarkMgrDlgKEV>();
+        panel->loadCtrlData();
+        panel->on_currentDoc_changed(canvas->scene);
+        boxes.seen.clear();
+        boxes.onBox = nullptr;
+        states = std::make_unique<QSignalSpy>(relay, &MesObject::signal_devMarkState);
+    }
+
+    void cleanup()
+    {
+        states.reset();
+        panel.reset();
+        canvas.reset();
+        sim->setFlame(false);
+        sim->setFocusFail(false);
+        QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
+    }
+
+    // ---- Range ---------------------------------------------------------------------------------
+
+    void rangeTable_data()
+    {
+        QTest::addColumn<int>("markType");
+        QTest::addColumn<QRectF>("page");
+        QTest::addColumn<double>("left");
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<bool>("sent");
+
+        const QRectF plane(-55, -40, 110, 80);
+        const QRectF expansion(0, -40, 110, 80);
+        // The allowance 0.0001 widens the whole width, so each side gains half of it.
+        QTest::newRow("plane, left within the allowance") << 0 << plane << -55.00004 << -5.0 << 10.0 << 10.0 << true;
+        QTest::newRow("plane, left beyond the allowance") << 0 << plane << -55.0001 << -5.0 << 10.0 << 10.0 << false;
+        QTest::newRow("plane, right on the boundary") << 0 << plane << 45.0 << -5.0 << 10.0 << 10.0 << true;
+        QTest::newRow("plane, top beyond") << 0 << plane << -5.0 << 30.0 << 10.0 << 10.001 << false;
+        QTest::newRow("plane, bottom on the boundary") << 0 << plane << -5.0 << -40.0 << 10.0 << 10.0 << true;
+        QTest::newRow("expansion, left at -0.1") << 2 << expansion << -0.1 << -5.0 << 10.0 << 10.0 << true;
+        QTest::newRow("expansion, left at -0.11") << 2 << expansion << -0.11 << -5.0 << 10.0 << 10.0 << false;
+        QTest::newRow("expansion, right at the whole width") << 2 << expansion << 100.00005 << -5.0 << 10.0 << 10.0 << true;
+        QTest::newRow("expansion, right beyond the whole width") << 2 << expansion << 100.0002 << -5.0 << 10.0 << 10.0 << false;
+        QTest::newRow("expansion, top beyond") << 2 << expansion << 10.0 << 35.0 << 10.0 << 5.01 << false;
+    }
+
+    void rangeTable()
+    {
+        QFETCH(int, markType);
+        QFETCH(QRectF, page);
+        QFETCH(double, left);
+        QFETCH(double, bottom);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(bool, sent);
+
+        canvas->view.setWorkArea(page);
+        canvas->addRect(left, bottom, width, height);
+        setMarkType(markType);
+        const MarkJob before = sim->lastJob();
+
+        panel->slot_btnMarkMainclick();
+
+        if (sent) {
+            QCOMPARE(boxes.seen, QStringList());
+            QVERIFY(markedAtAll());
+            const ZurMarkCtrlData& ctrl = panel->ctrlData();
+            QCOMPARE(ctrl.mode, markType == 0 ? MarkRequest::kModePlane : MarkRequest::kModeAxis);
+            QVERIFY(ctrl.flag);
+            QCOMPARE(ctrl.count, 2);
+            QVERIFY(!ctrl.redLight);
+            QVERIFY(!ctrl.continuous);
+            // The controller ran the shape's four edges twice (the stored repeat count).
+            const MarkJob job = sim->lastJob();
+            QCOMPARE(job.parts, 2);
+            QCOMPARE(job.count(JobKind::Mark), size_t(4));
+        } else {
+            QCOMPARE(boxes.seen, QStringList{tip(panelText(kRangeText))});
+            QCOMPARE(reportedStates(), 0);
+            QCOMPARE(sim->lastJob().vectors.size(), before.vectors.size());
+            QCOMPARE(sim->lastJob().totalUs, before.totalUs);
+        }
+    }
+
+    // Hidden objects are left out of the run: the job builder reads their "visible" flag.
+    void hiddenObjectsAreNotMarked()
+    {
+        const ShapePtr shown = canvas->addRect(-20, -5, 10, 10);
+        const ShapePtr hidden = canvas->addRect(10, -5, 10, 10);
+        canvas->objectOf(hidden)->setVisible(false);
+
+        panel->slot_btnMarkMainclick();
+
+        bool visible = true;
+        QCOMPARE(hidden->getUserData().get("visible", visible), kErrSuccess);
+        QVERIFY(!visible);
+        QCOMPARE(shown->getUserData().get("visible", visible), kErrSuccess);
+        QVERIFY(visible);
+        QCOMPARE(sim->lastJob().count(JobKind::Mark), size_t(4));
+        for (const std::vector<PointF2d>& path : sim->lastJob().markPaths())
+            for (const PointF2d& p : path)
+                QVERIFY(p.x() < 0.0);
+    }
+
+    // "Select marking" with nothing selected: the range check has nothing to refuse, and the
+    // request goes to the device client with the flag set, which finds nothing to mark.
+    void selectionOnlyWithNothingSelected()
+    {
+        canvas->addRect(-80, -5, 10, 10); // out of range, but not selected
+        panel->findChild<QCheckBox*>(QStringLiteral("ckB_Select"))->setChecked(true);
+
+        panel->slot_btnMarkMainclick();
+
+        QVERIFY(panel->ctrlData().selectionOnly);
+        QCOMPARE(boxes.seen, QStringList{tip(Translate::sdkErrorText(static_cast<int>(kErrNoShape)))});
+        QVERIFY(!markedAtAll());
+    }
+
+    // ---- Preview -------------------------------------------------------------------------------
+
+    void axisPreviewChecksNoRange()
+    {
+        canvas->addRect(-80, -5, 10, 10); // beyond the page
+        setMarkType(MarkRequest::MarkTypeRoller);
+        const auto stopper = stopPreviewWhenRunning();
+
+        panel->on_btn_RedRight_clicked();
+
+        QVERIFY(stopper->seen());
+        QCOMPARE(boxes.seen, QStringList());
+        const ZurMarkCtrlData& ctrl = panel->ctrlData();
+        QCOMPARE(ctrl.mode, MarkRequest::kModeAxis);
+        QVERIFY(ctrl.redLight);
+        QVERIFY(!ctrl.continuous);
+        QCOMPARE(ctrl.extParam.axisKind(), 1);
+        QVERIFY(ctrl.extParam.get() && ctrl.extParam.get()->extKind() == ExtParam::KindRotMove);
+        QVERIFY(sim->lastJob().redLight);
+    }
+
+    void planePreviewChecksRange()
+    {
+        canvas->addRect(-80, -5, 10, 10);
+
+        panel->on_btn_RedRight_clicked();
+
+        QCOMPARE(boxes.seen, QStringList{tip(panelText(kRangeText))});
+        QCOMPARE(reportedStates(), 0);
+    }
+
+    void planePreviewRunsContinuouslyWithTheOutline()
+    {
+        canvas->addRect(-5, -5, 10, 10);
+        auto* outline = panel->findChild<QCheckBox*>(QStringLiteral("ckB_RedLightOutLine"));
+        outline->setChecked(true); // stores outline type 1 and saves set 0
+        const QByteArray saved = fileBytes(ZurParamMgr::paramFilePath(0));
+        outline->blockSignals(true);
+        outline->setChecked(false); // shown only: the preview takes it
+        outline->blockSignals(false);
+        const auto stopper = stopPreviewWhenRunning();
+
+        panel->on_btn_RedRight_clicked();
+
+        QVERIFY(stopper->seen());
+        QVERIFY(panel->ctrlData().continuous);
+        QVERIFY(panel->ctrlData().redLight);
+        QCOMPARE(panel->ctrlData().mode, MarkRequest::kModePlane);
+        // The preview wrote the shown option into set 0, in memory only.
+        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).getParam("default").r_Red.outlineType, 0);
+        QCOMPARE(fileBytes(ZurParamMgr::paramFilePath(0)), saved);
+    }
+
+    void modesWithoutRequest_data()
+    {
+        QTest::addColumn<int>("markType");
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("relief, mark") << 4 << false;
+        QTest::newRow("relief, preview") << 4 << true;
+        QTest::newRow("batch vision, preview") << 5 << true;
+    }
+
+    void modesWithoutRequest()
+    {
+        QFETCH(int, markType);
+        QFETCH(bool, preview);
+        canvas->addRect(-5, -5, 10, 10);
+        setMarkType(markType);
+        OnModal<QDialog> anyDialog([](QDialog* d) { d->reject(); });
+
+        if (preview)
+            panel->on_btn_RedRight_clicked();
+        else
+            panel->slot_btnMarkMainclick();
+        QTest::qWait(30);
+
+        QVERIFY(!anyDialog.seen());
+        QCOMPARE(boxes.seen, QStringList());
+        QCOMPARE(reportedStates(), 0);
+    }
+
+    void batchVisionMarkOpensTheVisionDialog()
+    {
+        canvas->addRect(-5, -5, 10, 10);
+        setMarkType(MarkRequest::MarkTypeBatchVision);
+        MarkMgrDlgKEV* givenPanel = nullptr;
+        ZurDocPtr givenDoc;
+        OnModal<VisionMarkStatusDlg> vision([&](VisionMarkStatusDlg* d) {
+            givenPanel = d->panel();
+            givenDoc = d->document();
+            d->findChild<QPushButton*>(QStringLiteral("btn_Stop"))->click();
+        });
+
+        panel->slot_btnMarkMainclick();
+
+        QVERIFY(vision.seen());
+        QCOMPARE(givenPanel, panel.get());
+        QCOMPARE(givenDoc, canvas->doc);
+        QCOMPARE(reportedStates(), 0);
+    }
+
+    // ---- Safe marking ----------------------------------------------------------------------------
+
+    void safeMark_data()
+    {
+        QTest::addColumn<int>("startInput");
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<bool>("waitsForSwitch");
+        QTest::newRow("start input wired") << 3 << false << true;
+        QTest::newRow("no start input") << -1 << false << false;
+        QTest::newRow("preview with the start input wired") << 3 << true << false;
+    }
+
+    void safeMark()
+    {
+        QFETCH(int, startInput);
+        QFETCH(bool, preview);
+        QFETCH(bool, waitsForSwitch);
+        ostrivane::OEMCfg_SetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 1);
+        editDefaultSet([startInput](ZurLaserSet& l) {
+            l.startMarkGpi.bEnable = startInput >= 0;
+            l.startMarkGpi.index = startInput;
+            l.startMarkGpi.bLevel = true;
+        });
+        canvas->addRect(-10, -5, 20, 10);
+
+        QString hint;
+        bool ranBeforeSwitch = true;
+        OnModal<MarkStatusDlg> status([&](MarkStatusDlg* d) {
+            hint = d->findChild<QLabel*>(QStringLiteral("label_tip"))->text();
+            if (!waitsForSwitch) {
+                if (preview) {
+                    QVERIFY(waitFor([this] { return sim->markState() == MarkStatePreview; }));
+                    client->stopMark(nullptr);
+                }
+                return;
+            }
+            QTest::qWait(30);
+            ranBeforeSwitch = markedAtAll() || sim->markState() != MarkStateReady;
+            // The machine's start switch runs the prepared job; the dialog follows its states.
+            sim->setInput(3, true);
+        });
+
+        if (preview)
+            panel->on_btn_RedRight_clicked();
+        else
+            panel->slot_btnMarkMainclick();
+
+        QVERIFY(status.seen());
+        QVERIFY(markedAtAll());
+        if (waitsForSwitch) {
+            QCOMPARE(hint, QCoreApplication::translate("MarkStatusDlg", "请按下开关执行打标"));
+            QVERIFY(!ranBeforeSwitch);
+            QCOMPARE(sim->lastJob().count(JobKind::Mark), size_t(4));
+            sim->setInput(3, false);
+        } else {
+            QVERIFY(hint != QCoreApplication::translate("MarkStatusDlg", "请按下开关执行打标"));
+        }
+        QCOMPARE(boxes.seen, QStringList());
+    }
+
+    // ---- Refusals --------------------------------------------------------------------------------
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<QString>("box");
+
+        const QString invalid = tip(Translate::sdkErrorText(static_cast<int>(kErrDeviceInvalid)));
+        const QString flame = tip(panelText("检测到高温或者设备倾斜"));
+        const QString noElement = ask(panelText("Please Add At Least One Element"));
+        QTest::newRow("no device, mark") << "no device" << false << invalid;
+        QTest::newRow("no device, preview") << "no device" << true << invalid;
+        QTest::newRow("flame, mark") << "flame" << false << flame;
+        QTest::newRow("flame, preview") << "flame" << true << flame;
+        QTest::newRow("empty document, mark") << "empty" << false << noElement;
+        QTest::newRow("empty document, preview") << "empty" << true << noElement;
+        QTest::newRow("home tab, mark") << "home" << false << QString();
+        QTest::newRow("home tab, preview") << "home" << true << ask(panelText("Please Add At Least One doc"));
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, cause);
+        QFETCH(bool, preview);
+        QFETCH(QString, box);
+        if (cause != QLatin1String("empty"))
+            canvas->addRect(-5, -5, 10, 10);
+        if (cause == QLatin1String("no device")) {
+            ZurDevMgr::instance()->removeDev(ZurDevMgr::instance()->getCurrentDev());
+            QVERIFY(!ZurDevMgr::instance()->getCurrentDev());
+        } else if (cause == QLatin1String("flame")) {
+            sim->setFlame(true);
+            QVERIFY(waitFor([this] { return client->isFlameState(); }));
+        } else if (cause == QLatin1String("home")) {
+            panel->on_currentDoc_changed(DocSceneHandle());
+        }
+        QTest::qWait(10);
+        states->clear();
+        const MarkJob before = sim->lastJob();
+
+        if (preview)
+            panel->on_btn_RedRight_clicked();
+        else
+            panel->slot_btnMarkMainclick();
+        QTest::qWait(10);
+
+        QCOMPARE(boxes.seen, box.isEmpty() ? QStringList() : QStringList{box});
+        QCOMPARE(reportedStates(), 0);
+        QCOMPARE(sim->lastJob().vectors.size(), before.vectors.size());
+        QCOMPARE(sim->lastJob().totalUs, before.totalUs);
+    }
+
+    // Copies placed by vision marking go after every plane Mark, also a refused one; without any
+    // the document stays unmodified.
+    void visionClonesGoAfterPlaneMark()
+    {
+        const ShapePtr keep = canvas->addRect(-5, -5, 10, 10);
+        const ShapePtr clone = canvas->addRect(10, -5, 10, 10);
+        clone->getUserData().set("Visionclone", true);
+        canvas->doc->notifyShapeChanged(ShapeList{clone});
+        sim->setFlame(true);
+        QVERIFY(waitFor([this] { return client->isFlameState(); }));
+
+        panel->slot_btnMarkMainclick();
+
+        const ShapeList left = canvas->doc->getShapeList();
+        QCOMPARE(left.size(), size_t(1));
+        QCOMPARE(left.front(), keep);
+        QCOMPARE(canvas->scene->objects().size(), size_t(1));
+    }
+
+    void planeMarkWithoutClonesLeavesTheDocumentUnmodified()
+    {
+        canvas->addRect(-5, -5, 10, 10);
+        // The first run gives the shapes their "visible" flags; later runs only rewrite them.
+        panel->slot_btnMarkMainclick();
+        const QString file = QDir(quorix::test::tempRoot()).filePath(QStringLiteral("unmodified.orzr"));
+        QCOMPARE(canvas->doc->saveAs(file.toStdWString()), kErrSuccess);
+        QVERIFY(!canvas->doc->isContentChanged());
+
+        panel->slot_btnMarkMainclick();
+
+        QVERIFY(markedAtAll());
+        QVERIFY(!canvas->doc->isContentChanged());
+    }
+
+    // ---- Focus -----------------------------------------------------------------------------------
+
+    // Without a focus input the two focus outputs are on for exactly as long as the focusing run's
+    // status dialog is open.
+    void focusWithoutInputSwitchesTheOutputs()
+    {
+        canvas->addRect(-5, -5, 10, 10);
+        editDefaultSet([](ZurLaserSet& l) {
+            l.RGpo.index = 3;
+            l.fcous1Gpo.index = 4;
+        });
+        QSignalSpy outputs(relay, &MesObject::signal_gpio_changed);
+        uint32_t whileOpen = 0;
+        QString text;
+        OnModal<MarkStatusDlg> status([&](MarkStatusDlg* d) {
+            // The controller switches its outputs on its own thread.
+            waitFor([&] { return (sim->outputs() & 0x18u) == 0x18u; }, 2000);
+            whileOpen = sim->outputs() & 0x18u;
+            text = d->findChild<QLabel*>(QStringLiteral("label_tip"))->text();
+            d->findChild<QPushButton*>(QStringLiteral("btn_stop"))->click();
+        });
+
+        panel->on_focus_clicked();
+
+        QVERIFY(status.seen());
+        QCOMPARE(whileOpen, 0x18u);
+        QCOMPARE(text, QCoreApplication::translate("MarkStatusDlg", "In Focus Indication..."));
+        QVERIFY(waitFor([&] { return (sim->outputs() & 0x18u) == 0u; }));
+        QVERIFY(waitFor([&] { return outputs.count() >= 4; }));
+        QList<int> masks;
+        for (const QList<QVariant>& o : outputs)
+            if (o.at(1).toInt() == 1)
+                masks << int(o.at(2).value<uint64_t>() & 0x18u);
+        QCOMPARE(masks, (QList<int>{0x08, 0x18, 0x10, 0x00}));
+    }
+
+    void focusWithInputWired()
+    {
+        canvas->addRect(-5, -5, 10, 10);
+        editDefaultSet([](ZurLaserSet& l) { l.fcousGpi.index = 2; });
+        // A failed search leaves the focus still to be found.
+        sim->setFocusFail(true);
+        client->doLaserTemp(nullptr, ZurLaserSet(), ZurPenParam());
+        QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
+        sim->setFocusFail(false);
+        QTest::qWait(20);
+        boxes.seen.clear();
+
+        // A focus still to be found runs the search behind the focus status dialog.
+        QVERIFY(client->isFcousState());
+        OnModal<FcousStatusDlg> focusing([](FcousStatusDlg*) {});
+        panel->on_focus_clicked();
+        QVERIFY(focusing.seen());
+        QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
+        QVERIFY(!client->isFcousState());
+
+        boxes.seen.clear();
+        panel->on_focus_clicked();
+        QCOMPARE(boxes.seen, QStringList{tip(panelText("已经对焦成功"))});
+
+        boxes.seen.clear();
+        sim->setFocusFail(true);
+        panel->on_focus_clicked();
+        QCOMPARE(boxes.seen, QStringList{tip(panelText("对焦失败，请手动对焦"))});
+
+        boxes.seen.clear();
+        ZurDevMgr::instance()->removeDev(ZurDevMgr::instance()->getCurrentDev());
+        panel->on_focus_clicked();
+        QCOMPARE(boxes.seen, QStringList{tip(Translate::sdkErrorText(static_cast<int>(kErrDeviceInvalid)))});
+    }
+
+    // ---- Device parameters -------------------------------------------------------------------------
+
+    void deviceParameterDialog_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("accepted") << true;
+    }
+
+    void deviceParameterDialog()
+    {
+        QFETCH(bool, accept);
+        editDefaultSet([](ZurLaserSet& l) { l.MaxS = 5000; });
+        ZurParamMgr::instance()->save(0);
+        const QString path = ZurParamMgr::paramFilePath(0);
+        const QByteArray before = fileBytes(path);
+        QVERIFY(!before.isEmpty());
+        editDefaultSet([](ZurLaserSet& l) { l.MaxS = 4321; }); // memory only so far
+        int source = -1;
+        OnModal<ConfigParamDlg> dialog([&](ConfigParamDlg* d) {
+            source = d->source();
+            QDialogButtonBox* buttons = d->findChild<QDialogButtonBox*>();
+            buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+
+        panel->on_slot_mainAct(0x40001);
+
+        QVERIFY(dialog.seen());
+        QCOMPARE(source, 0);
+        if (!accept) {
+            QCOMPARE(fileBytes(path), before);
+            return;
+        }
+        QVERIFY(fileBytes(path) != before);
+        ZurParamMgr::instance()->setZurParam(ZurParam(), 0);
+        QCOMPARE(ZurParamMgr::instance()->load(0), kErrSuccess);
+        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).getParam("default").MaxS, 4321);
+    }
+
+    // ---- Direct marking --------------------------------------------------------------------------
+
+    void markDirect()
+    {
+        canvas->addRect(-5, -5, 10, 10);
+        panel->findChild<QCheckBox*>(QStringLiteral("ckB_Select"))->setChecked(true);
+
+        QVERIFY(panel->markDirect(1, false));
+        QVERIFY(waitFor([this] { return markedAtAll() && sim->markState() == MarkStateReady; }));
+        // One part, every shape: the selection option is restored afterwards.
+        QCOMPARE(sim->lastJob().parts, 1);
+        QCOMPARE(sim->lastJob().count(JobKind::Mark), size_t(4));
+        QVERIFY(panel->ctrlData().selectionOnly);
+        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).markCtrl.count, 2);
+        QCOMPARE(boxes.seen, QStringList());
+    }
+
+    void markDirectRefusals_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("no device") << "no device" << QStringList();
+        QTest::newRow("flame") << "flame" << QStringList{tip(panelText("检测到高温或者设备倾斜"))};
+    }
+
+    void markDirectRefusals()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QStringList, boxes);
+        canvas->addRect(-5, -5, 10, 10);
+        if (cause == QLatin1String("no device")) {
+            ZurDevMgr::instance()->removeDev(ZurDevMgr::instance()->getCurrentDev());
+        } else {
+            sim->setFlame(true);
+            QVERIFY(waitFor([this] { return client->isFlameState(); }));
+        }
+        QTest::qWait(10);
+        states->clear();
+
+        QVERIFY(!panel->markDirect(1, false));
+        QTest::qWait(20);
+
+        QCOMPARE(this->boxes.seen, boxes);
+        QCOMPARE(reportedStates(), 0);
+        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).markCtrl.count, 2);
+    }
+
+    // ---- Axis runs -------------------------------------------------------------------------------
+
+    void axisRunPreparation_data()
+    {
+        QTest::addColumn<int>("markType");
+        QTest::addColumn<int>("axisKind");
+        QTest::newRow("roller") << 1 << 1;
+        QTest::newRow("expansion") << 2 << 0;
+        QTest::newRow("clamp") << 3 << 2;
+    }
+
+    void axisRunPreparation()
+    {
+        QFETCH(int, markType);
+        QFETCH(int, axisKind);
+        ZurParam set;
+        ZurExtMarkerParam& ext = set.extMarkerPar;
+        ext.rotMovePar.axisId = 2;
+        ext.rotMovePar.bExtFlag = true;
+        ext.rotMoveParExt.axset.screwPitch = 11.0f;
+        ext.rollerPar.axisId = 3;
+        ext.rollerParExt.axset.screwPitch = 12.0f;
+        ext.clampPar.axisId = 4;
+        ext.clampParExt.axset.screwPitch = 13.0f;
+        const float c = MarkRequest::circumference(20.0f);
+        QCOMPARE(c, static_cast<float>(20.0 * 3.141592653589793));
+
+        MarkRequest::AxisRun run;
+        QVERIFY(MarkRequest::prepareAxisRun(set, markType, c, run));
+
+        QCOMPARE(run.axisKind, axisKind);
+        const std::vector<ExtAxisPar>& axes = set.getParam("default").extAxes;
+        switch (markType) {
+        case 1:
+            QCOMPARE(axes[3].axset.screwPitch, 12.0f);
+            QCOMPARE(run.control, ext.rollerPar);
+            break;
+        case 2:
+            QCOMPARE(axes[2].axset.screwPitch, 11.0f);
+            QCOMPARE(run.control.axisId, 2);
+            QVERIFY(!run.control.bExtFlag);
+            break;
+        case 3:
+            // The clamp turns the workpiece: one turn moves it by its circumference.
+            QCOMPARE(axes[4].axset.screwPitch, c);
+            QCOMPARE(run.control.axisId, 4);
+            break;
+        }
+        MarkRequest::AxisRun none;
+        ZurParam untouched = set;
+        QVERIFY(!MarkRequest::prepareAxisRun(untouched, 0, c, none));
+        QCOMPARE(untouched, set);
+    }
+
+    // An axis id outside the laser set's axis list changes no axis.
+    void axisRunWithUnknownAxisId()
+    {
+        ZurParam set;
+        set.extMarkerPar.rollerPar.axisId = 99;
+        const std::vector<ExtAxisPar> axes = set.getParam("default").extAxes;
+        MarkRequest::AxisRun run;
+        QVERIFY(MarkRequest::prepareAxisRun(set, 1, 0.0f, run));
+        QCOMPARE(set.getParam("default").extAxes, axes);
+    }
+
+    void rollerMarkSendsTheAxisRecord()
+    {
+        canvas->addRect(-5, -5, 10, 10);
+        setMarkType(MarkRequest::MarkTypeRoller);
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.extMarkerPar.rollerPar.axisId = 1;
+        set.extMarkerPar.rollerParExt.axset.screwPitch = 7.5f;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+        editDefaultSet([](ZurLaserSet& l) {
+            l.redLightGpo_a.index = 5;
+            l.redLightGpo_b.index = 6;
+        });
+        ZurDevMgr::instance()->setGpoValue(5, true);
+        ZurDevMgr::instance()->setGpoValue(6, true);
+        QVERIFY(waitFor([this] { return (sim->outputs() & 0x60u) == 0x60u; }));
+
+        panel->slot_btnMarkMainclick();
+
+        QVERIFY(markedAtAll());
+        QCOMPARE(panel->ctrlData().mode, MarkRequest::kModeAxis);
+        QCOMPARE(panel->ctrlData().extParam.axisKind(), 1);
+        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).getParam("default").extAxes[1].axset.screwPitch, 7.5f);
+        // The red light outputs are off for an axis run.
+        QVERIFY(waitFor([this] { return (sim->outputs() & 0x60u) == 0u; }));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestMarkRequest test;
+    const int result = QTest::qExec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+
+#include "tst_mark_request.moc"
