@@ -135,6 +135,24 @@ void CApp::newLocalServer()
         qCWarning(lcApp) << "cannot listen on" << path << ":" << m_localServer->errorString();
 }
 
+void CApp::releaseInstance()
+{
+    if (m_localServer) {
+        m_localServer->close();
+        m_localServer->deleteLater();
+        m_localServer = nullptr;
+    }
+    if (m_instanceLock && m_instanceLock->isLocked())
+        m_instanceLock->unlock();
+    m_instanceLock.reset();
+}
+
+void releaseSingleInstanceLock()
+{
+    if (CApp* app = CApp::instance())
+        app->releaseInstance();
+}
+
 void CApp::newLocalConnection()
 {
     qCDebug(lcApp) << "CApp::newLocalConnection";

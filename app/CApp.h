@@ -50,6 +50,9 @@ public:
     void initLocalConnection(const QString& name);
     // Creates the local server and listens on the socket (the caller holds the lock).
     void newLocalServer();
+    // Gives the single-instance lock and socket up as the program closes, so that a new start
+    // becomes the instance. Harmless when this process holds neither.
+    void releaseInstance();
     bool alreadyRunning() const { return m_alreadyRunning; }
     QString serverName() const { return m_serverName; }
     // Full path of the single-instance socket and lock for a server name.
@@ -90,6 +93,9 @@ CApp* createApplication(int& argc, char** argv);
 // the window icon, the drawing tools, the screen size for scaling, users and language, the
 // antialiasing switch, the document extension and the unnamed-document name.
 void initApplication();
+
+// The application object's releaseInstance; nothing without an application object.
+void releaseSingleInstanceLock();
 
 // The document extension without a dot (oem.ini UI/DocExtensionName, "orzr") and the name of a
 // new document (oem.ini LANG/UnnamedDocName, "Untitle"); empty until initApplication.

@@ -1,35 +1,70 @@
 #pragma once
 
 #include "customUi/UiPropertyObj.h"
+#include "draw/doc/DocScene.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "mark/DevPar.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
+#include <QTimer>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Ui {
+class MainWindow;
+}
+
+class CPenMgrDock;
+class DeviceStatus;
+class DocViewDock;
+class MainWindowClientArea;
+class MarkMgrDlgKEV;
+class MarkSet;
+class ObjListDock;
+class QAction;
 class QCloseEvent;
+class QDockWidget;
+class QHBoxLayout;
+class QLocalServer;
+class QMenu;
+class QResizeEvent;
+class QShowEvent;
+class QToolBar;
+class QVBoxLayout;
+class SplitWidget;
+class StatusDock;
+class TopEditTool;
 
-// The program's one top-level window, a process-wide singleton: the parent of message boxes and
-// the bounds of remembered dialog positions. Start-up constructs it (instance), places it, builds
-// it (initUi), shows it maximised (showMaximizedEx) and tells it once that it is shown
-// (onFirstShow). Closing it shuts the device clients down; the event loop ends afterwards.
+// The program's one top-level window, a process-wide singleton. It frames the document tabs in
+// the middle, the edit strip above them, the tool bar column on the left and the right-hand panel
+// (device status, object list, marking parameters, marking panel); it keeps a hidden status bar
+// with the status strip and creates the pen window as a free window. It follows the current
+// document to switch the document-only panels on and off, keeps the state of the frameless window,
+// answers language and screen changes and runs the quit sequence.
+//
+// Start-up constructs it (instance), places it, builds it (initUi), shows it maximised
+// (showMaximizedEx) and tells it once that it is shown (onFirstShow).
 class MainWindow : public QMainWindow, public CUiPropertyObj {
     Q_OBJECT
 
 public:
-    // Constructed without parent on the first call (any thread may call it once it exists) and
-    // kept for the life of the process.
+    // Constructed without parent on the first call and kept for the life of the process.
     static MainWindow* instance();
     // The window when it has been constructed, else null; for threads that must not construct it.
     static MainWindow* existingInstance();
 
-    // Builds the window's content after construction. Among its last steps it hands the
-    // document named on the command line on (signal_docOpen) when its suffix is the document
-    // extension.
+    // Builds the panels and connections; once, after construction.
     void initUi();
     // showMaximized, remembering that the window is maximised.
     void showMaximizedEx();
-    // Called once after the window has been shown: marks it shown and hands its frame size to
-    // the display metrics.
+    // Called once after the window has been shown: marks it shown, hands its frame size to the
+    // display metrics and lets the panels re-apply their scaled sizes.
     void onFirstShow();
+    void adjustPanels();
 
     bool isMaximizedEx() const { return m_maximized; }
     // True once onFirstShow has run.
@@ -38,24 +73,129 @@ public:
     // touch screen is then left alone.
     static bool isDevEnvRun();
 
+    DocViewDock* docViewDock() const;
+    TopEditTool* topEditTool() const { return m_topEditTool; }
+    CPenMgrDock* penMgrDock() const { return m_penMgrDock; }
+    MarkSet* markSet() const { return m_markSet; }
+    MarkMgrDlgKEV* getMarkMgrDlgKEV() const { return m_markMgrDlg; }
+    ObjListDock* objListDock() const { return m_objListDock; }
+    DeviceStatus* deviceStatus() const { return m_deviceStatus; }
+    StatusDock* statusDock() const { return m_statusDock; }
+    MainWindowClientArea* clientArea() const;
+    QWidget* rightPanel() const { return m_rightPanel; }
+    SplitWidget* splitter() const { return m_splitter; }
+    DocSceneHandle currentDoc() const { return m_currentDoc; }
+
+    // "确定要退出吗" with Yes and No; true for Yes.
+    bool confirmExit();
+    // Offers to save every document, then shuts the device clients down; false when the user
+    // cancelled (nothing is shut down then).
+    bool closeAllAndDisconnect();
+    // Makes documents "*<ext>" open with the program (a desktop entry and a MIME type).
+    bool registerFileAssociation(const QString& progId, const QString& exePath, const QString& ext,
+                                 const QString& description);
+    // The private socket a later start pokes to raise this window.
+    static QString runAgainSocketPath();
+    // Width of the right panel at start: the stored width ("w,h"), else the edition's initial
+    // size in em, held within 16 em and a third of the window.
+    static int initialRightPanelWidth(const QString& stored, const QString& initialEm, int windowWidth, int em);
+    // Whether a command-line argument names one of our documents (suffix compared in lower case).
+    static bool isDocumentArgument(const QString& path);
+
+    // Recent documents (UTF-8 paths, newest first) and the autosave timer.
+    void addRecentFile(const std::string& path);
+    void updateRecentMenu(const std::vector<std::string>& list, bool store);
+    // minutes null keeps the interval.
+    void setAutoSave(bool enable, const int* minutes);
+    QTimer* autoSaveTimer() { return &m_autoSaveTimer; }
+
     void retranslate() override;
 
 signals:
-    // A document to open (the command line, later the recent files and the home page).
+    void signal_currentDoc_changed(DocSceneHandle doc);
+    void signal_laserSet_changed();
+    void signal_mainAct(int act);
+    void signal_othersAct(int act);
+    void signal_newDoc();
     void signal_docOpen(QString filePath);
+    void signal_saveDoc(DocSceneHandle doc);
+    void signal_saveDocAs(DocSceneHandle doc, QString filtPath);
+    void signal_nodeEditTrigger(int type);
+    void signal_setMaterialDlgVisible(bool isShow);
+    void signal_setComponentDlgVisible(bool isShow);
+    void signal_setSealDlgVisible(bool isShow);
+    void signal_setPdfDlgVisible(bool isShow);
+    void signal_setAIDlgVisible(bool isShow);
 
 public slots:
+    void slot_recentFileMenuTrigger(QAction* act);
+    void slot_autoSave();
+    void slot_currentDoc_changed(DocSceneHandle doc);
+    void slot_docChanged(QString id);
+    void onLogicalDotsPerInchChanged(qreal dpi);
+    void slot_devFlameStatus(DevPar devPar, bool status);
+    void slot_setToken_toUI(QString sToken, QString name, QString photo);
+    void slot_exit_app();
+    void slot_signal_pen_changed();
     // A later start of the program knocked: show the window again.
     void onSignalRunAgain();
     void onNotifyLanguage();
+    void onSplitMousePos(int flag, QPoint pt);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     MainWindow();
     ~MainWindow() override;
 
+    void listenRunAgain();
+    void onRunAgainConnection();
+    void buildRightPanel();
+    void applySettings();
+    void clearTempFolder();
+    void setPencilEditing(bool edit);
+
+    std::unique_ptr<Ui::MainWindow> ui;
+    QLocalServer* m_runAgainServer = nullptr;
     bool m_maximized = true;
+    SplitWidget* m_splitter = nullptr;
+    QWidget* m_rightPanel = nullptr;
+    QWidget* m_toolWidget = nullptr;
+    QHBoxLayout* m_toolWidgetLayout = nullptr;
+    QVBoxLayout* m_toolBarColumnLayout = nullptr;
+    // File and edit, select, zoom, align and sort tool bars; draw and node-edit tool bars.
+    QToolBar* m_fileToolBar = nullptr;
+    QToolBar* m_selectToolBar = nullptr;
+    QToolBar* m_zoomToolBar = nullptr;
+    QToolBar* m_alignToolBar = nullptr;
+    QToolBar* m_sortToolBar = nullptr;
+    QToolBar* m_drawToolBar = nullptr;
+    QToolBar* m_nodeToolBar = nullptr;
+    QDockWidget* m_leftDock = nullptr;
+    TopEditTool* m_topEditTool = nullptr;
+    ObjListDock* m_objListDock = nullptr;
+    DeviceStatus* m_deviceStatus = nullptr;
+    StatusDock* m_statusDock = nullptr;
+    MarkSet* m_markSet = nullptr;
+    CPenMgrDock* m_penMgrDock = nullptr;
+    MarkMgrDlgKEV* m_markMgrDlg = nullptr;
+    QAction* m_nodeModeActions[3] = {nullptr, nullptr, nullptr};
+    QAction* m_recentAction = nullptr;
+    QAction* m_pdfToolAction = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    DocSceneHandle m_currentDoc;
+    QMetaObject::Connection m_currentDocConnection;
+    QTimer m_autoSaveTimer;
+    // Gate of the device configuration commands; an administrator login sets it.
+    bool m_adminLoggedIn = false;
+    bool m_hideTopToolsInHome = false;
+    // Recorded window state of the frameless window.
+    Qt::WindowStates m_recordedState;
+    // Right edge of the right panel when a splitter drag started.
+    int m_splitStartRight = 0;
 };

@@ -48,3 +48,13 @@ void ObjListDock::removeDeletedItems() {}
 void ObjListDock::syncSelection() {}
 
 void ObjListDock::onObjectChanged(InteractiveObject*, QObject*) {}
+
+void ObjListDock::rebuild() {}
+
+void ObjListDock::connectSignals() {}
+
+void ObjListDock::applyScaledSizes() {}
+
+void ObjListDock::applyDropShadow(QObject*) {}
+
+void ObjListDock::slot_updateParam() {}

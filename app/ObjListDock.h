@@ -40,6 +40,18 @@ public:
     virtual void syncSelection();
     // An object changed; both arguments are informative only.
     virtual void onObjectChanged(InteractiveObject* object, QObject* other);
+    // Rebuilds every row for the current document.
+    virtual void rebuild();
+    // Follows the main window's current document; called once the window is built.
+    void connectSignals();
+    // Re-applies the display-scaled sizes of the rows.
+    void applyScaledSizes();
+    // The list's drop shadow from the main window's model; none without one.
+    void applyDropShadow(QObject* model);
+
+public slots:
+    // The marking parameters shown for the selection changed.
+    void slot_updateParam();
 
 private:
     QListWidget* m_list;

@@ -4,15 +4,23 @@
 // Command line: one argument names a document to open; "-d" stores the debug flag and says so;
 // any other option ends the program with exit code 1 before anything else starts.
 //
-// Test seam: with QUORIX_TEST_ANSWER=<code> in the environment every box the program raises (the
-// disclaimer, message boxes, input boxes, wait boxes) is answered with that button code as soon as
-// it shows, and logged to the standard error stream as
+// Test seam: with QUORIX_TEST_ANSWER=<code>[,<code>...] in the environment every box the program
+// raises (the disclaimer, message boxes, input boxes, wait boxes) is answered as soon as it shows:
+// the boxes take the codes in order, and the last code answers every later box. Each answer is
+// logged to the standard error stream as
 //     test-answer: <title> | <text> -> <code>
 // The codes are those of CMessageBox (8 confirms and, for the disclaimer, ticks the agreement box
 // and agrees; 4 cancels and declines the disclaimer; 0 presses Escape). Without the variable
 // nothing changes.
+//
+// Test seam: QUORIX_TEST_SCRIPT=<step>;<step>;... runs these steps on the main window once start-up
+// is done, one per event-loop turn: "new" (a new document tab), "saveas:<path>" (the current
+// document saved under the path), "tabs" (prints "test-tabs: <title>|<title>|..." of every tab, the
+// modified mark as "*"), "quit" (closes the window the way its close button does).
 
 #include "CApp.h"
+#include "DocTitle.h"
+#include "DocViewDock.h"
 #include "MainWindowKEV.h"
 #include "SingleDeviceFinderManage.h"
 #include "UiParam.h"
@@ -33,6 +41,7 @@
 #include <QScreen>
 #include <QSplashScreen>
 #include <QStyle>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,11 +55,17 @@ const char* const kServerName = "daradudurivev";
 
 void installTestAnswers()
 {
-    bool ok = false;
-    const int code = qEnvironmentVariableIntValue("QUORIX_TEST_ANSWER", &ok);
-    if (!ok)
-        return;
-    CMessageBox::setAnswerHookForTests([code](const BoxRequest& request) {
+    const QStringList texts = qEnvironmentVariable("QUORIX_TEST_ANSWER").split(QLatin1Char(','));
+    auto codes = std::make_shared<QList<int>>();
+    for (const QString& t : texts) {
+        bool ok = false;
+        const int code = t.trimmed().toInt(&ok);
+        if (!ok)
+            return;
+        codes->append(code);
+    }
+    CMessageBox::setAnswerHookForTests([codes](const BoxRequest& request) {
+        const int code = codes->size() > 1 ? codes->takeFirst() : codes->first();
         std::fprintf(stderr, "test-answer: %s | %s -> %d\n", request.title.toLocal8Bit().constData(),
                      request.text.left(200).simplified().toLocal8Bit().constData(), code);
         std::fflush(stderr);
@@ -60,6 +75,37 @@ void installTestAnswers()
         }
         return code;
     });
+}
+
+void runTestStep(MainWindow* window, QStringList steps)
+{
+    if (steps.isEmpty())
+        return;
+    const QString step = steps.takeFirst();
+    DocViewDock* dock = window->docViewDock();
+    if (step == QLatin1String("new")) {
+        dock->openDoc(QString(), true);
+    } else if (step.startsWith(QLatin1String("saveas:"))) {
+        dock->saveAsPath(dock->currentDoc(), step.mid(7));
+    } else if (step == QLatin1String("tabs")) {
+        QStringList titles;
+        for (const DocTab& tab : dock->tabs())
+            titles << tab.titleText + (tab.title && tab.title->isModified() ? QStringLiteral("*") : QString());
+        std::fprintf(stdout, "test-tabs: %s\n", titles.join(QLatin1Char('|')).toLocal8Bit().constData());
+        std::fflush(stdout);
+    } else if (step == QLatin1String("quit")) {
+        window->close();
+    }
+    QTimer::singleShot(0, window, [window, steps] { runTestStep(window, steps); });
+}
+
+void runTestScript(MainWindow* window)
+{
+    const QString script = qEnvironmentVariable("QUORIX_TEST_SCRIPT");
+    if (script.isEmpty())
+        return;
+    const QStringList steps = script.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QTimer::singleShot(0, window, [window, steps] { runTestStep(window, steps); });
 }
 
 // The file name of argv[0]: the text after the last "/" or "\".
@@ -172,6 +218,7 @@ int run(int argc, char** argv, platform::KeepAwakeGuard& keepAwake)
     window->onFirstShow();
     probeSerialPorts();
     qCDebug(lcStartup) << "start-up done";
+    runTestScript(window);
 
     return QApplication::exec();
 }

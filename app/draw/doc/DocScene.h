@@ -28,6 +28,9 @@ public:
     ~DocScene() override;
 
     std::shared_ptr<ZurDoc> doc() const override { return m_doc; }
+    // 1 for the scene of a document tab, 0 for the home tab's (and scenes outside the tabs).
+    int isDocument() const { return m_isDocument; }
+    void setDocument(int isDocument) { m_isDocument = isDocument; }
     // The view when it is a document view, else null.
     DocView* docView() const;
 
@@ -94,6 +97,7 @@ private:
     void showRanges(bool withPreview);
 
     ZurDocPtr m_doc;
+    int m_isDocument = 0;
     // Entity -> shown object, kept in step with the object list by every re-read.
     std::unordered_map<const ShapeEntity*, QSharedPointer<InteractiveObject>> m_byEntity;
 };

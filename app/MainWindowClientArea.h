@@ -1,0 +1,76 @@
+#pragma once
+
+// The main window's central widget. In frameless mode it carries the program's own title bar,
+// resizes the window from a 5-pixel band along its edges and paints a thin border while the window
+// is in normal state; with the system frame it is a plain container.
+
+#include <QColor>
+#include <QPoint>
+#include <QWidget>
+
+class AppTitleWidget;
+
+// What the title bar asks of the window that holds it.
+class IAppTitleContainer {
+public:
+    virtual ~IAppTitleContainer() = default;
+    // 0 minimize, 1 maximize, 2 restore to normal, 3 close.
+    virtual void titleButton(int code) = 0;
+    // Moves the window so that its frame's top-left corner is at that global point.
+    virtual void moveWindow(const QPoint& topLeft) = 0;
+};
+
+class MainWindowClientArea : public QWidget, public IAppTitleContainer {
+    Q_OBJECT
+
+public:
+    // Resize zones of hitTest.
+    enum Zone { Top = 0, Bottom, Left, Right, TopLeft, BottomLeft, BottomRight, TopRight, NoZone };
+
+    explicit MainWindowClientArea(QWidget* parent = nullptr);
+    ~MainWindowClientArea() override;
+
+    // Frameless with the own title bar when wanted and the theme gives the bar a height;
+    // otherwise the system frame stays. Decided once at start-up.
+    void initTitleBar(bool wanted);
+    bool isFrameless() const { return m_frameless; }
+    AppTitleWidget* titleBar() const { return m_titleBar; }
+    int borderWidth() const { return m_borderWidth; }
+    QColor borderColor() const { return m_borderColor; }
+
+    void titleButton(int code) override;
+    void moveWindow(const QPoint& topLeft) override;
+
+    // The resize zone of a global point.
+    int hitTest(const QPoint& global) const;
+    // The zone of a point given the client area's global top-left and bottom-right pixels.
+    static int hitTest(const QPoint& p, const QPoint& topLeft, const QPoint& bottomRight);
+
+    void setCapture(Qt::CursorShape shape);
+    void releaseCapture();
+    bool isCaptured() const { return m_captured; }
+    bool isResizing() const { return m_resizing; }
+    int zone() const { return m_zone; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Hover: captures with the zone's cursor; true inside a zone.
+    bool updateHoverZone(const QPoint& global);
+    void setBorderWidth(int width);
+
+    QPoint m_dragOffset;
+    bool m_resizing = false;
+    int m_zone = NoZone;
+    bool m_captured = false;
+    int m_cursorShape = Qt::ArrowCursor;
+    QColor m_borderColor;
+    int m_borderWidth = 0;
+    QWidget* m_window = nullptr;
+    AppTitleWidget* m_titleBar = nullptr;
+    bool m_frameless = true;
+};

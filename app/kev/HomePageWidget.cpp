@@ -1,0 +1,82 @@
+#include "kev/HomePageWidget.h"
+
+#include "CApp.h"
+#include "MainWindowKEV.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+HomePageWidget::HomePageWidget(QWidget* parent)
+    : CWidget(parent),
+      m_btnNew(new QPushButton(this)),
+      m_btnOpen(new QPushButton(this)),
+      m_recent(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("HomePageWidget"));
+    setProperty("class", QStringLiteral("tabdlg"));
+    m_btnNew->setObjectName(QStringLiteral("btnNew"));
+    m_btnOpen->setObjectName(QStringLiteral("btnOpen"));
+    m_recent->setObjectName(QStringLiteral("lvwRecentFiles"));
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(m_btnNew);
+    buttons->addWidget(m_btnOpen);
+    buttons->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(m_recent, 1);
+
+    connect(m_btnNew, &QPushButton::clicked, this, &HomePageWidget::slot_new_clicked, Qt::QueuedConnection);
+    connect(m_btnOpen, &QPushButton::clicked, this, &HomePageWidget::slot_open_clicked);
+    connect(m_recent, &QListWidget::itemDoubleClicked, this, &HomePageWidget::openItem);
+    if (CApp* app = CApp::instance())
+        connect(app, &CApp::signalLanguageChanage, this, &HomePageWidget::onNotifyLanguage);
+    retranslate();
+}
+
+HomePageWidget::~HomePageWidget() = default;
+
+void HomePageWidget::updateRecentFiles(const std::vector<std::string>* paths)
+{
+    if (!paths)
+        return;
+    m_recent->clear();
+    for (const std::string& p : *paths) {
+        const QString path = QString::fromStdString(p);
+        auto* item = new QListWidgetItem(QFileInfo(path).fileName(), m_recent);
+        item->setData(Qt::UserRole, path);
+        item->setToolTip(path);
+    }
+}
+
+void HomePageWidget::retranslate()
+{
+    m_btnNew->setText(tr("新建"));
+    m_btnOpen->setText(tr("打开"));
+}
+
+void HomePageWidget::onNotifyLanguage()
+{
+    retranslate();
+}
+
+void HomePageWidget::slot_new_clicked()
+{
+    if (MainWindow* w = MainWindow::existingInstance())
+        emit w->signal_mainAct(1);
+}
+
+void HomePageWidget::slot_open_clicked()
+{
+    if (MainWindow* w = MainWindow::existingInstance())
+        emit w->signal_mainAct(2);
+}
+
+void HomePageWidget::openItem(QListWidgetItem* item)
+{
+    if (MainWindow* w = MainWindow::existingInstance())
+        emit w->signal_docOpen(item->data(Qt::UserRole).toString());
+}

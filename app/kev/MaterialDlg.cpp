@@ -1,0 +1,8 @@
+#include "kev/MaterialDlg.h"
+
+MaterialDlg::MaterialDlg(QWidget* parent) : CWidget(parent, Qt::WindowFlags(), QStringLiteral("MaterialDlg"))
+{
+    setObjectName(QStringLiteral("MaterialDlg"));
+}
+
+MaterialDlg::~MaterialDlg() = default;
