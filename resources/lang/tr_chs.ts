@@ -153,6 +153,119 @@
     </message>
 </context>
 <context>
+    <name>ArrayCircularDialog</name>
+    <message>
+        <source>圆形阵列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺时针</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逆时针</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>阵列数目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>圆形半径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角度间距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ArrayDialog</name>
+    <message>
+        <source>阵列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使能阵列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止修改序列号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>内部阵列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ArrayRectangleDialog</name>
+    <message>
+        <source>矩形阵列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>横向数目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>纵向数目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>横向距离</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>纵向距离</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间距模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按中心点距离偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按间隔距离偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AxisDirection</name>
     <message>
         <source>Form</source>
@@ -587,6 +700,29 @@
     </message>
 </context>
 <context>
+    <name>ConvertDotlineDialog</name>
+    <message>
+        <source>转为虚线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>线长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DisclaimerDialog</name>
     <message>
         <source>Disclaimer</source>
@@ -610,6 +746,36 @@
     </message>
     <message>
         <source>Did not pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DocScene</name>
+    <message>
+        <source>This operation will take a long time to complete. Do you want to continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DocTitle</name>
+    <message>
+        <source>docName</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>docClose</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重命名</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -717,6 +883,61 @@
     </message>
 </context>
 <context>
+    <name>DocViewDock</name>
+    <message>
+        <source>background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3D文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove intersections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Front Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can only open a maximum of %1 documents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Document does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File has changed, would you like to save file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文档重命名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The name must not be empty nor contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file already exists, do you want to replace it</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DownloadProgressDialog</name>
     <message>
         <source>Form</source>
@@ -767,9 +988,165 @@
     </message>
 </context>
 <context>
+    <name>FillDialog</name>
+    <message>
+        <source>填充</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使能轮廓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>轮廓优先</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保留对象独立</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FillWidget</name>
+    <message>
+        <source>使能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对象整体计算</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>线间距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dual-line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single-line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Round-line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Round-break</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Circular</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HomePageWidget</name>
+    <message>
+        <source>新建</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ImageZoomComponent</name>
     <message>
         <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>绘制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查看</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>运动轴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高级激光应用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>振镜校正</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>激光打标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要退出吗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统显示设置发生改变,请重新启动软件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到高温或者设备倾斜</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -784,6 +1161,49 @@
     <name>ModifyPenName</name>
     <message>
         <source>材质名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OutlineDialog</name>
+    <message>
+        <source>内外轮廓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>偏移距离(mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>外部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>内部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直角</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>圆角</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>斜角</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -835,6 +1255,25 @@
     </message>
     <message>
         <source>The file cannot be opened: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PenSelectDialog</name>
+    <message>
+        <source>按笔号选择对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>笔号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -999,6 +1438,60 @@
     <name>SingleDeviceFinderManage</name>
     <message>
         <source>Devices detected, initializing... </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StatusDock</name>
+    <message>
+        <source>当前用户：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>零件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>耗时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备坐标：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备状态：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TextModifyDialog</name>
+    <message>
+        <source>文本修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化后的文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -153,6 +153,119 @@
     </message>
 </context>
 <context>
+    <name>ArrayCircularDialog</name>
+    <message>
+        <source>圆形阵列</source>
+        <translation>Circular array</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>顺时针</source>
+        <translation>Clockwise</translation>
+    </message>
+    <message>
+        <source>逆时针</source>
+        <translation>Counterclockwise</translation>
+    </message>
+    <message>
+        <source>阵列数目</source>
+        <translation>Number of arrays</translation>
+    </message>
+    <message>
+        <source>圆形半径</source>
+        <translation>Circle radius</translation>
+    </message>
+    <message>
+        <source>开始角度</source>
+        <translation>Start Angle</translation>
+    </message>
+    <message>
+        <source>角度间距</source>
+        <translation>Angular spacing</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ArrayDialog</name>
+    <message>
+        <source>阵列</source>
+        <translation>Array</translation>
+    </message>
+    <message>
+        <source>使能阵列</source>
+        <translation>Enable array</translation>
+    </message>
+    <message>
+        <source>禁止修改序列号</source>
+        <translation>Disable serial number modification</translation>
+    </message>
+    <message>
+        <source>内部阵列</source>
+        <translation>Inner array</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ArrayRectangleDialog</name>
+    <message>
+        <source>矩形阵列</source>
+        <translation>Rectangular array</translation>
+    </message>
+    <message>
+        <source>横向数目</source>
+        <translation>Horizontal number</translation>
+    </message>
+    <message>
+        <source>纵向数目</source>
+        <translation>Vertical number</translation>
+    </message>
+    <message>
+        <source>横向距离</source>
+        <translation>Horizontal distance</translation>
+    </message>
+    <message>
+        <source>纵向距离</source>
+        <translation>Longitudinal distance</translation>
+    </message>
+    <message>
+        <source>间距模式</source>
+        <translation>Spacing mode</translation>
+    </message>
+    <message>
+        <source>按中心点距离偏移</source>
+        <translation>Offset by center distance</translation>
+    </message>
+    <message>
+        <source>按间隔距离偏移</source>
+        <translation>Offset by interval distance</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>AxisDirection</name>
     <message>
         <source>Form</source>
@@ -587,6 +700,29 @@
     </message>
 </context>
 <context>
+    <name>ConvertDotlineDialog</name>
+    <message>
+        <source>转为虚线</source>
+        <translation>Convert to dotted line</translation>
+    </message>
+    <message>
+        <source>线长</source>
+        <translation>Line length</translation>
+    </message>
+    <message>
+        <source>间隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>DisclaimerDialog</name>
     <message>
         <source>Disclaimer</source>
@@ -611,6 +747,36 @@
     <message>
         <source>Did not pass</source>
         <translation>Did not pass</translation>
+    </message>
+</context>
+<context>
+    <name>DocScene</name>
+    <message>
+        <source>This operation will take a long time to complete. Do you want to continue?</source>
+        <translation>This operation will take a long time to complete. Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Prompt</translation>
+    </message>
+</context>
+<context>
+    <name>DocTitle</name>
+    <message>
+        <source>docName</source>
+        <translation>docName</translation>
+    </message>
+    <message>
+        <source>*</source>
+        <translation>*</translation>
+    </message>
+    <message>
+        <source>docClose</source>
+        <translation>docClose</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -717,6 +883,61 @@
     </message>
 </context>
 <context>
+    <name>DocViewDock</name>
+    <message>
+        <source>background</source>
+        <translation>background</translation>
+    </message>
+    <message>
+        <source>3D文件</source>
+        <translation>3D file</translation>
+    </message>
+    <message>
+        <source>Auto connect</source>
+        <translation>Auto connect</translation>
+    </message>
+    <message>
+        <source>Remove intersections</source>
+        <translation>Remove intersections</translation>
+    </message>
+    <message>
+        <source>Please input space</source>
+        <translation>Please input space</translation>
+    </message>
+    <message>
+        <source>Front Page</source>
+        <translation>Front Page</translation>
+    </message>
+    <message>
+        <source>You can only open a maximum of %1 documents</source>
+        <translation>You can only open a maximum of %1 documents</translation>
+    </message>
+    <message>
+        <source>Document does not exist</source>
+        <translation>Document does not exist</translation>
+    </message>
+    <message>
+        <source>File has changed, would you like to save file</source>
+        <translation>File has changed, would you like to save file</translation>
+    </message>
+    <message>
+        <source>File Save</source>
+        <translation>File Save</translation>
+    </message>
+    <message>
+        <source>文档重命名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The name must not be empty nor contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;</source>
+        <translation>The name must not be empty nor contain "/", "\" or ".."</translation>
+    </message>
+    <message>
+        <source>The file already exists, do you want to replace it</source>
+        <translation>The file already exists, do you want to replace it</translation>
+    </message>
+</context>
+<context>
     <name>DownloadProgressDialog</name>
     <message>
         <source>Form</source>
@@ -767,10 +988,166 @@
     </message>
 </context>
 <context>
+    <name>FillDialog</name>
+    <message>
+        <source>填充</source>
+        <translation>Filling</translation>
+    </message>
+    <message>
+        <source>使能轮廓</source>
+        <translation>Enable contour</translation>
+    </message>
+    <message>
+        <source>轮廓优先</source>
+        <translation>Contour priority</translation>
+    </message>
+    <message>
+        <source>保留对象独立</source>
+        <translation>Keep objects independent</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FillWidget</name>
+    <message>
+        <source>使能</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>对象整体计算</source>
+        <translation>Calculation of the whole object</translation>
+    </message>
+    <message>
+        <source>方式</source>
+        <translation>Pattern</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>线间距</source>
+        <translation>Line spacing</translation>
+    </message>
+    <message>
+        <source>Dual-line</source>
+        <translation>Dual-line</translation>
+    </message>
+    <message>
+        <source>Single-line</source>
+        <translation>Single-line</translation>
+    </message>
+    <message>
+        <source>Round-line</source>
+        <translation>Round-line</translation>
+    </message>
+    <message>
+        <source>Round-break</source>
+        <translation>Round-break</translation>
+    </message>
+    <message>
+        <source>Circular</source>
+        <translation>Circular</translation>
+    </message>
+</context>
+<context>
+    <name>HomePageWidget</name>
+    <message>
+        <source>新建</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ImageZoomComponent</name>
     <message>
         <source>Form</source>
         <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>绘制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查看</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>运动轴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高级激光应用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>振镜校正</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>激光打标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要退出吗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统显示设置发生改变,请重新启动软件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到高温或者设备倾斜</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -796,26 +1173,69 @@
     </message>
 </context>
 <context>
+    <name>OutlineDialog</name>
+    <message>
+        <source>内外轮廓</source>
+        <translation>Internal and external contours</translation>
+    </message>
+    <message>
+        <source>偏移距离(mm)</source>
+        <translation>Offset distance (mm)</translation>
+    </message>
+    <message>
+        <source>外部</source>
+        <translation>external</translation>
+    </message>
+    <message>
+        <source>内部</source>
+        <translation>internal</translation>
+    </message>
+    <message>
+        <source>角类型</source>
+        <translation>Angle type</translation>
+    </message>
+    <message>
+        <source>直角</source>
+        <translation>Straight</translation>
+    </message>
+    <message>
+        <source>圆角</source>
+        <translation>Round</translation>
+    </message>
+    <message>
+        <source>斜角</source>
+        <translation>Oblique</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>PenJson</name>
     <message>
         <source>Pen %1: &quot;%2&quot; is not a whole number.</source>
-        <translation>Pen %1: "%2" is not a whole number.</translation>
+        <translation>Pen %1: &quot;%2&quot; is not a whole number.</translation>
     </message>
     <message>
         <source>Pen %1: &quot;%2&quot; is not a number.</source>
-        <translation>Pen %1: "%2" is not a number.</translation>
+        <translation>Pen %1: &quot;%2&quot; is not a number.</translation>
     </message>
     <message>
         <source>Pen %1: &quot;%2&quot; is not true or false.</source>
-        <translation>Pen %1: "%2" is not true or false.</translation>
+        <translation>Pen %1: &quot;%2&quot; is not true or false.</translation>
     </message>
     <message>
         <source>Pen %1: &quot;%2&quot; is not a text.</source>
-        <translation>Pen %1: "%2" is not a text.</translation>
+        <translation>Pen %1: &quot;%2&quot; is not a text.</translation>
     </message>
     <message>
         <source>Pen %1: &quot;%2&quot; is %3, outside the range %4 to %5.</source>
-        <translation>Pen %1: "%2" is %3, outside the range %4 to %5.</translation>
+        <translation>Pen %1: &quot;%2&quot; is %3, outside the range %4 to %5.</translation>
     </message>
     <message>
         <source>The file is not valid JSON: %1 at offset %2.</source>
@@ -836,6 +1256,25 @@
     <message>
         <source>The file cannot be opened: %1</source>
         <translation>The file cannot be opened: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PenSelectDialog</name>
+    <message>
+        <source>按笔号选择对象</source>
+        <translation>Select objects by pen number</translation>
+    </message>
+    <message>
+        <source>笔号</source>
+        <translation>Pen number</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1000,6 +1439,60 @@
     <message>
         <source>Devices detected, initializing... </source>
         <translation>Devices detected, initializing... </translation>
+    </message>
+</context>
+<context>
+    <name>StatusDock</name>
+    <message>
+        <source>当前用户：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>零件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>总数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>耗时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备坐标：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备状态：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TextModifyDialog</name>
+    <message>
+        <source>文本修改</source>
+        <translation>Text modification</translation>
+    </message>
+    <message>
+        <source>原文本</source>
+        <translation>Original text</translation>
+    </message>
+    <message>
+        <source>变化后的文本</source>
+        <translation>The changed text</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
