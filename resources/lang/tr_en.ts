@@ -153,6 +153,36 @@
     </message>
 </context>
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>软件日期：</source>
+        <translation>Software date:</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>AiDialog</name>
+    <message>
+        <source>AI绘画</source>
+        <translation>AI painting</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>AI绘画服务暂不可用。</source>
+        <translation>The AI painting service is not available.</translation>
+    </message>
+</context>
+<context>
     <name>ArrayCircularDialog</name>
     <message>
         <source>圆形阵列</source>
@@ -723,6 +753,29 @@
     </message>
 </context>
 <context>
+    <name>DeviceSettings</name>
+    <message>
+        <source>设备信息</source>
+        <translation>Device Information</translation>
+    </message>
+    <message>
+        <source>设备：</source>
+        <translation>Device:</translation>
+    </message>
+    <message>
+        <source>软件版本：</source>
+        <translation>Software version:</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
+    </message>
+</context>
+<context>
     <name>DisclaimerDialog</name>
     <message>
         <source>Disclaimer</source>
@@ -747,6 +800,21 @@
     <message>
         <source>Did not pass</source>
         <translation>Did not pass</translation>
+    </message>
+</context>
+<context>
+    <name>DlgInternalCarve</name>
+    <message>
+        <source>3D内雕</source>
+        <translation>3D internal carving</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>3D内雕模块未安装。</source>
+        <translation>The 3D internal carving module is not installed.</translation>
     </message>
 </context>
 <context>
@@ -776,7 +844,7 @@
     </message>
     <message>
         <source>重命名</source>
-        <translation type="unfinished"></translation>
+        <translation>Rename</translation>
     </message>
 </context>
 <context>
@@ -926,11 +994,11 @@
     </message>
     <message>
         <source>文档重命名</source>
-        <translation type="unfinished"></translation>
+        <translation>Rename document</translation>
     </message>
     <message>
         <source>The name must not be empty nor contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;</source>
-        <translation>The name must not be empty nor contain "/", "\" or ".."</translation>
+        <translation>The name must not be empty nor contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;</translation>
     </message>
     <message>
         <source>The file already exists, do you want to replace it</source>
@@ -1061,11 +1129,11 @@
     <name>HomePageWidget</name>
     <message>
         <source>新建</source>
-        <translation type="unfinished"></translation>
+        <translation>New</translation>
     </message>
     <message>
         <source>打开</source>
-        <translation type="unfinished"></translation>
+        <translation>Open</translation>
     </message>
 </context>
 <context>
@@ -1079,51 +1147,51 @@
     <name>MainWindow</name>
     <message>
         <source>文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Document</translation>
     </message>
     <message>
         <source>绘制</source>
-        <translation type="unfinished"></translation>
+        <translation>Draw</translation>
     </message>
     <message>
         <source>编辑</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>修改</source>
-        <translation type="unfinished"></translation>
+        <translation>Revise</translation>
     </message>
     <message>
         <source>查看</source>
-        <translation type="unfinished"></translation>
+        <translation>Check</translation>
     </message>
     <message>
         <source>状态栏</source>
-        <translation type="unfinished"></translation>
+        <translation>Status bar</translation>
     </message>
     <message>
         <source>运动轴</source>
-        <translation type="unfinished"></translation>
+        <translation>Axis of motion</translation>
     </message>
     <message>
         <source>高级激光应用</source>
-        <translation type="unfinished"></translation>
+        <translation>Advanced laser applications</translation>
     </message>
     <message>
         <source>系统</source>
-        <translation type="unfinished"></translation>
+        <translation>System</translation>
     </message>
     <message>
         <source>振镜校正</source>
-        <translation type="unfinished"></translation>
+        <translation>Galvanometer correction</translation>
     </message>
     <message>
         <source>系统设置</source>
-        <translation type="unfinished"></translation>
+        <translation>System settings</translation>
     </message>
     <message>
         <source>关于</source>
-        <translation type="unfinished"></translation>
+        <translation>About</translation>
     </message>
     <message>
         <source>Clear</source>
@@ -1131,23 +1199,161 @@
     </message>
     <message>
         <source>激光打标</source>
-        <translation type="unfinished"></translation>
+        <translation>Laser marking</translation>
     </message>
     <message>
         <source>确定要退出吗</source>
-        <translation type="unfinished"></translation>
+        <translation>Are you sure you want to quit</translation>
     </message>
     <message>
         <source>询问</source>
-        <translation type="unfinished"></translation>
+        <translation>Ask</translation>
     </message>
     <message>
         <source>系统显示设置发生改变,请重新启动软件</source>
-        <translation type="unfinished"></translation>
+        <translation>The system display settings have changed, please restart the software</translation>
     </message>
     <message>
         <source>检测到高温或者设备倾斜</source>
-        <translation type="unfinished"></translation>
+        <translation>High temperature or device tilt detected</translation>
+    </message>
+    <message>
+        <source>材质参数设置</source>
+        <translation>Material parameter settings</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>Hand</source>
+        <translation>Hand</translation>
+    </message>
+    <message>
+        <source>Paint</source>
+        <translation>Paint</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>Gallery</translation>
+    </message>
+    <message>
+        <source>Vector</source>
+        <translation>Vector</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>AI</translation>
+    </message>
+    <message>
+        <source>3D Relief</source>
+        <translation>3D Relief</translation>
+    </message>
+    <message>
+        <source>3D Glass</source>
+        <translation>3D Glass</translation>
+    </message>
+    <message>
+        <source>pencil</source>
+        <translation>Pencil</translation>
+    </message>
+</context>
+<context>
+    <name>MaterialTestArrayDlg</name>
+    <message>
+        <source>材质测试阵列</source>
+        <translation>Material test array</translation>
+    </message>
+    <message>
+        <source>光源选择:</source>
+        <translation>Light source selection:</translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation>Red light</translation>
+    </message>
+    <message>
+        <source>蓝光</source>
+        <translation>Blue light</translation>
+    </message>
+    <message>
+        <source>列</source>
+        <translation>Column</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>列数</source>
+        <translation>Number of columns</translation>
+    </message>
+    <message>
+        <source>行数</source>
+        <translation>Number of rows</translation>
+    </message>
+    <message>
+        <source>列间距</source>
+        <translation>Column spacing</translation>
+    </message>
+    <message>
+        <source>行间距</source>
+        <translation>Line spacing</translation>
+    </message>
+    <message>
+        <source>坐标文字填充</source>
+        <translation>Coordinate text filling</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>速度mm/s</source>
+        <translation>Speed (mm/s)</translation>
+    </message>
+    <message>
+        <source>功率%</source>
+        <translation>Power (%)</translation>
+    </message>
+    <message>
+        <source>输入数据不正确</source>
+        <translation>Incorrect data entered</translation>
+    </message>
+</context>
+<context>
+    <name>MatrixDialog</name>
+    <message>
+        <source>变换</source>
+        <translation>Transform</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -1170,6 +1376,21 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Occ3DDialog</name>
+    <message>
+        <source>3D浮雕</source>
+        <translation>3D relief</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>3D浮雕模块未安装。</source>
+        <translation>The 3D relief module is not installed.</translation>
     </message>
 </context>
 <context>
@@ -1424,6 +1645,137 @@
     </message>
 </context>
 <context>
+    <name>SettingDialog</name>
+    <message>
+        <source>系统设置</source>
+        <translation>System settings</translation>
+    </message>
+    <message>
+        <source>程序启动时</source>
+        <translation>At program start</translation>
+    </message>
+    <message>
+        <source>打开文档</source>
+        <translation>Open document</translation>
+    </message>
+    <message>
+        <source>固定网格间隔</source>
+        <translation>Fixed grid spacing</translation>
+    </message>
+    <message>
+        <source>间距</source>
+        <translation>Spacing</translation>
+    </message>
+    <message>
+        <source>水平粘贴偏移</source>
+        <translation>Horizontal paste offset</translation>
+    </message>
+    <message>
+        <source>垂直粘贴偏移</source>
+        <translation>Vertical paste offset</translation>
+    </message>
+    <message>
+        <source>平滑系数</source>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>绘制模式</source>
+        <translation>Drawing mode</translation>
+    </message>
+    <message>
+        <source>自动保存</source>
+        <translation>Autosave</translation>
+    </message>
+    <message>
+        <source>保存时间间隔</source>
+        <translation>Save interval</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>minutes</translation>
+    </message>
+    <message>
+        <source>键盘</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message>
+        <source>微调步距</source>
+        <translation>Fine step</translation>
+    </message>
+    <message>
+        <source>粗调步距</source>
+        <translation>Coarse step</translation>
+    </message>
+    <message>
+        <source>旋转角度</source>
+        <translation>Rotation angle</translation>
+    </message>
+    <message>
+        <source>缩放比例</source>
+        <translation>Scale ratio</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Create default file</source>
+        <translation>Create default file</translation>
+    </message>
+    <message>
+        <source>Open the previous files</source>
+        <translation>Open the previous files</translation>
+    </message>
+    <message>
+        <source>Ultra low</source>
+        <translation>Ultra low</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>Ultra high</source>
+        <translation>Ultra high</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Antialiasing</source>
+        <translation>Antialiasing</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>System Setting</source>
+        <translation>System Setting</translation>
+    </message>
+</context>
+<context>
     <name>ShapeItemWidget</name>
     <message>
         <source>图元名称</source>
@@ -1432,6 +1784,21 @@
     <message>
         <source>图元类型</source>
         <translation>Shape type</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutKeysDialog</name>
+    <message>
+        <source>快捷键</source>
+        <translation>Shortcut keys</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Function</translation>
     </message>
 </context>
 <context>
@@ -1445,11 +1812,11 @@
     <name>StatusDock</name>
     <message>
         <source>当前用户：</source>
-        <translation type="unfinished"></translation>
+        <translation>Current user:</translation>
     </message>
     <message>
         <source>零件：</source>
-        <translation type="unfinished"></translation>
+        <translation>Parts:</translation>
     </message>
     <message>
         <source>重置</source>
@@ -1457,19 +1824,19 @@
     </message>
     <message>
         <source>总数：</source>
-        <translation type="unfinished"></translation>
+        <translation>Total:</translation>
     </message>
     <message>
         <source>耗时：</source>
-        <translation type="unfinished"></translation>
+        <translation>Time:</translation>
     </message>
     <message>
         <source>设备坐标：</source>
-        <translation type="unfinished"></translation>
+        <translation>Device coordinates:</translation>
     </message>
     <message>
         <source>设备状态：</source>
-        <translation type="unfinished"></translation>
+        <translation>Device status:</translation>
     </message>
 </context>
 <context>
