@@ -13,12 +13,14 @@
 #include "customUi/BoxRequest.h"
 #include "customUi/CAction.h"
 #include "customUi/CMessageBox.h"
+#include "dialog/AiDialog.h"
 #include "draw/DrawSettings.h"
 #include "draw/dialog/DialogAnswerHook.h"
 #include "draw/dialog/MatrixDialog.h"
 #include "draw/doc/DocScene.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "kev/IUiHomePage.h"
+#include "mark3d/Occ3DDialog.h"
 #include "OEMObject/IOEMObject.h"
 #include "ShortKeyMgr.h"
 #include "shape/Canvas2d.h"
@@ -163,6 +165,7 @@ private slots:
     void pdfToolWaitsForPagedDocument();
 
     void drawToolChoosesTool();
+    void specialDrawEntries();
     void editToolShowsNodeBar();
     void nodeBarMaskAndTransitions();
 
@@ -656,6 +659,61 @@ void TstMainCommands::drawToolChoosesTool()
     circle->trigger();
     QVERIFY(circle->isChecked());
     QVERIFY(!rect->isChecked());
+}
+
+void TstMainCommands::specialDrawEntries()
+{
+    useEdition(false, true);
+    m_window->retranslate();
+    newDocument();
+    DrawToolInteractive::instance()->setTool(1);
+    QToolBar* bar = m_window->drawToolBar();
+
+    // The 3-D dialogs run modally and leave the current tool and its tick alone.
+    QStringList seen;
+    bool carvingFlag = false;
+    int laserType = -1;
+    DialogAnswerHook::setForTests([&](QDialog* d) {
+        seen << d->metaObject()->className();
+        if (seen.last() == QLatin1String("DlgInternalCarve"))
+            carvingFlag = UiParam::get().internalCarve;
+        if (seen.last() == QLatin1String("Occ3DDialog"))
+            laserType = qobject_cast<Occ3DDialog*>(d)->laserType();
+        return 0;
+    });
+    ZurParam param0 = ZurParamMgr::instance()->getZurParam(0);
+    param0.getParam("default").laserPar.Street = 4;
+    ZurParamMgr::instance()->setZurParam(param0, 0);
+
+    QTest::mouseClick(bar->widgetForAction(commandAction(bar->actions(), 28)), Qt::LeftButton);
+    QCOMPARE(seen, QStringList{"Occ3DDialog"});
+    QCOMPARE(laserType, 4);
+    QVERIFY(!commandAction(bar->actions(), 28)->isChecked());
+    QVERIFY(commandAction(bar->actions(), 1)->isChecked());
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), 1);
+
+    // The carving dialog re-applies the language, which rebuilds this very bar while its button
+    // is still being handled.
+    QTest::mouseClick(bar->widgetForAction(commandAction(bar->actions(), 32)), Qt::LeftButton);
+    QCOMPARE(seen, (QStringList{"Occ3DDialog", "DlgInternalCarve"}));
+    QVERIFY(carvingFlag);
+    QVERIFY(!UiParam::get().internalCarve);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bar = m_window->drawToolBar();
+    QVERIFY(commandAction(bar->actions(), 1)->isChecked());
+
+    // AI painting: its window, the button not ticked.
+    CAction* ai = commandAction(bar->actions(), 26);
+    QVERIFY(ai);
+    ai->trigger();
+    QVERIFY(AiDialog::instance()->isVisible());
+    QCOMPARE(AiDialog::instance()->parentWidget(), m_window);
+    QVERIFY(!ai->isChecked());
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), 1);
+    AiDialog::instance()->hide();
+
+    useEdition(false, false);
+    m_window->retranslate();
 }
 
 void TstMainCommands::editToolShowsNodeBar()
