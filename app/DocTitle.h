@@ -55,12 +55,13 @@ public slots:
     void on_btn_docClose_clicked();
     void docReName();
     void on_docNameChanged(QString str);
-    void on_closebtn_mouseTracking(bool enter);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The close button's hover report; the style sheet does the hover look.
+    void on_closebtn_mouseTracking(bool enter);
     void repolishName();
 
     std::unique_ptr<Ui::DocTitle> ui;

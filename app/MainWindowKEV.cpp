@@ -82,6 +82,7 @@ MainWindow* MainWindow::existingInstance()
 MainWindow::MainWindow() : QMainWindow(nullptr), ui(std::make_unique<Ui::MainWindow>())
 {
     s_window = this;
+    qRegisterMetaType<DocSceneHandle>("DocSceneHandle");
     m_runAgainServer = new QLocalServer(this);
     ui->setupUi(this);
     setStyleName(QStringLiteral("MainWindow"));

@@ -831,18 +831,6 @@
 <context>
     <name>DocTitle</name>
     <message>
-        <source>docName</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>*</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>docClose</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>重命名</source>
         <translation type="unfinished"></translation>
     </message>
@@ -953,26 +941,6 @@
 <context>
     <name>DocViewDock</name>
     <message>
-        <source>background</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3D文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Auto connect</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Remove intersections</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Please input space</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Front Page</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1004,6 +972,22 @@
         <source>The file already exists, do you want to replace it</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>3D文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove intersections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input space</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DownloadProgressDialog</name>
@@ -1029,6 +1013,29 @@
     </message>
     <message>
         <source>Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FcousStatusDlg</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在对焦中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对焦完成，可以开始标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对焦失败，请手动对焦</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1263,6 +1270,219 @@
     </message>
     <message>
         <source>pencil</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MarkSet</name>
+    <message>
+        <source>平面标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>滚轴标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>夹爪标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扩幅标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批量标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浮雕标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MarkSet_RUX</name>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步参数库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标刻模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批量填充</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>滚轴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周长(mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>夹具</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直径(mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工件直径:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动调整(mm)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>材质</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光源</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>蓝光</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高度(mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调整</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功率(%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>速度(mm/s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>频率(kHz)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打点时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标刻次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高度(mm):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动对焦</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动Z轴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拍照定位:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MarkStatusDlg</name>
+    <message>
+        <source>加工窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop mark error:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览总时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加工总时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前预览计时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前加工时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余预览计时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余加工时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In Focus Indication...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请按下开关执行打标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览窗口</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3298,6 +3518,17 @@
     </message>
     <message>
         <source>Reverse</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Vision</name>
+    <message>
+        <source>The vision module is not installed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The vision module %1 has no entry point %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

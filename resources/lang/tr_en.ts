@@ -831,18 +831,6 @@
 <context>
     <name>DocTitle</name>
     <message>
-        <source>docName</source>
-        <translation>docName</translation>
-    </message>
-    <message>
-        <source>*</source>
-        <translation>*</translation>
-    </message>
-    <message>
-        <source>docClose</source>
-        <translation>docClose</translation>
-    </message>
-    <message>
         <source>重命名</source>
         <translation>Rename</translation>
     </message>
@@ -953,8 +941,36 @@
 <context>
     <name>DocViewDock</name>
     <message>
-        <source>background</source>
-        <translation>background</translation>
+        <source>Front Page</source>
+        <translation>Front page</translation>
+    </message>
+    <message>
+        <source>You can only open a maximum of %1 documents</source>
+        <translation>You can only open a maximum of %1 documents</translation>
+    </message>
+    <message>
+        <source>Document does not exist</source>
+        <translation>Document does not exist</translation>
+    </message>
+    <message>
+        <source>File has changed, would you like to save file</source>
+        <translation>File has changed, would you like to save file</translation>
+    </message>
+    <message>
+        <source>File Save</source>
+        <translation>File save</translation>
+    </message>
+    <message>
+        <source>文档重命名</source>
+        <translation>Rename the document</translation>
+    </message>
+    <message>
+        <source>The name must not be empty nor contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;</source>
+        <translation>The name must not be empty nor contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;</translation>
+    </message>
+    <message>
+        <source>The file already exists, do you want to replace it</source>
+        <translation>The file already exists, do you want to replace it</translation>
     </message>
     <message>
         <source>3D文件</source>
@@ -971,38 +987,6 @@
     <message>
         <source>Please input space</source>
         <translation>Please input space</translation>
-    </message>
-    <message>
-        <source>Front Page</source>
-        <translation>Front Page</translation>
-    </message>
-    <message>
-        <source>You can only open a maximum of %1 documents</source>
-        <translation>You can only open a maximum of %1 documents</translation>
-    </message>
-    <message>
-        <source>Document does not exist</source>
-        <translation>Document does not exist</translation>
-    </message>
-    <message>
-        <source>File has changed, would you like to save file</source>
-        <translation>File has changed, would you like to save file</translation>
-    </message>
-    <message>
-        <source>File Save</source>
-        <translation>File Save</translation>
-    </message>
-    <message>
-        <source>文档重命名</source>
-        <translation>Rename document</translation>
-    </message>
-    <message>
-        <source>The name must not be empty nor contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;</source>
-        <translation>The name must not be empty nor contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;</translation>
-    </message>
-    <message>
-        <source>The file already exists, do you want to replace it</source>
-        <translation>The file already exists, do you want to replace it</translation>
     </message>
 </context>
 <context>
@@ -1030,6 +1014,29 @@
     <message>
         <source>Resume</source>
         <translation>Resume</translation>
+    </message>
+</context>
+<context>
+    <name>FcousStatusDlg</name>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>正在对焦中</source>
+        <translation>Focusing</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>对焦完成，可以开始标刻</source>
+        <translation>Focus is complete and you can start marking</translation>
+    </message>
+    <message>
+        <source>对焦失败，请手动对焦</source>
+        <translation>Focus failed, please focus manually</translation>
     </message>
 </context>
 <context>
@@ -1264,6 +1271,219 @@
     <message>
         <source>pencil</source>
         <translation>Pencil</translation>
+    </message>
+</context>
+<context>
+    <name>MarkSet</name>
+    <message>
+        <source>平面标刻</source>
+        <translation>Flat engraving</translation>
+    </message>
+    <message>
+        <source>滚轴标刻</source>
+        <translation>Roller engraving</translation>
+    </message>
+    <message>
+        <source>夹爪标刻</source>
+        <translation>Claw engraving</translation>
+    </message>
+    <message>
+        <source>扩幅标刻</source>
+        <translation>Expanded engraving</translation>
+    </message>
+    <message>
+        <source>批量标刻</source>
+        <translation>Batch engraving</translation>
+    </message>
+    <message>
+        <source>浮雕标刻</source>
+        <translation>Embossed engraving</translation>
+    </message>
+</context>
+<context>
+    <name>MarkSet_RUX</name>
+    <message>
+        <source>设置</source>
+        <translation>Set Up</translation>
+    </message>
+    <message>
+        <source>同步参数库</source>
+        <translation>Synchronize Parameter Library</translation>
+    </message>
+    <message>
+        <source>标刻模式</source>
+        <translation>Marking mode</translation>
+    </message>
+    <message>
+        <source>批量填充</source>
+        <translation>Batch filling</translation>
+    </message>
+    <message>
+        <source>滚轴</source>
+        <translation>Roller</translation>
+    </message>
+    <message>
+        <source>周长(mm)</source>
+        <translation>Circumference (mm)</translation>
+    </message>
+    <message>
+        <source>夹具</source>
+        <translation>Jaw</translation>
+    </message>
+    <message>
+        <source>直径(mm)</source>
+        <translation>Diameter (mm)</translation>
+    </message>
+    <message>
+        <source>工件直径:</source>
+        <translation>Workpiece diameter:</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>转动</source>
+        <translation>turn</translation>
+    </message>
+    <message>
+        <source>手动调整(mm)：</source>
+        <translation>Manual adjustment (mm):</translation>
+    </message>
+    <message>
+        <source>材质</source>
+        <translation>Material</translation>
+    </message>
+    <message>
+        <source>光源</source>
+        <translation>Light source</translation>
+    </message>
+    <message>
+        <source>蓝光</source>
+        <translation>Blue light</translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation>Red light</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>高度(mm)</source>
+        <translation>Height (mm)</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>调整</source>
+        <translation>Adjustment</translation>
+    </message>
+    <message>
+        <source>功率(%)</source>
+        <translation>Power (%)</translation>
+    </message>
+    <message>
+        <source>速度(mm/s)</source>
+        <translation>Speed (mm/s)</translation>
+    </message>
+    <message>
+        <source>频率(kHz)</source>
+        <translation>Frequency (kHz)</translation>
+    </message>
+    <message>
+        <source>打点时间</source>
+        <translation>Dotting time</translation>
+    </message>
+    <message>
+        <source>us</source>
+        <translation>us</translation>
+    </message>
+    <message>
+        <source>标刻次数</source>
+        <translation>Marking times</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation>Frequency</translation>
+    </message>
+    <message>
+        <source>高度(mm):</source>
+        <translation>Height (mm):</translation>
+    </message>
+    <message>
+        <source>自动对焦</source>
+        <translation>Autofocus</translation>
+    </message>
+    <message>
+        <source>测高</source>
+        <translation>Height measurement</translation>
+    </message>
+    <message>
+        <source>手动Z轴</source>
+        <translation>Manual Z axis</translation>
+    </message>
+    <message>
+        <source>拍照定位:</source>
+        <translation>Photo positioning:</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+</context>
+<context>
+    <name>MarkStatusDlg</name>
+    <message>
+        <source>加工窗口</source>
+        <translation>Processing window</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Stop mark error:</source>
+        <translation>Stop mark error:</translation>
+    </message>
+    <message>
+        <source>预览总时间</source>
+        <translation>Total Processing Time</translation>
+    </message>
+    <message>
+        <source>加工总时间</source>
+        <translation>Total Processing Time</translation>
+    </message>
+    <message>
+        <source>当前预览计时</source>
+        <translation>Current preview timing</translation>
+    </message>
+    <message>
+        <source>当前加工时间</source>
+        <translation>Current processing time</translation>
+    </message>
+    <message>
+        <source>剩余预览计时</source>
+        <translation>Remaining preview timing</translation>
+    </message>
+    <message>
+        <source>剩余加工时间</source>
+        <translation>Remaining Processing Time</translation>
+    </message>
+    <message>
+        <source>In Focus Indication...</source>
+        <translation>In Focus Indication...</translation>
+    </message>
+    <message>
+        <source>请按下开关执行打标</source>
+        <translation>Please press the switch to start marking</translation>
+    </message>
+    <message>
+        <source>预览窗口</source>
+        <translation>Preview window</translation>
     </message>
 </context>
 <context>
@@ -1816,7 +2036,7 @@
     </message>
     <message>
         <source>零件：</source>
-        <translation>Parts:</translation>
+        <translation>Component:</translation>
     </message>
     <message>
         <source>重置</source>
@@ -1828,7 +2048,7 @@
     </message>
     <message>
         <source>耗时：</source>
-        <translation>Time:</translation>
+        <translation>Time-consuming:</translation>
     </message>
     <message>
         <source>设备坐标：</source>
@@ -3299,6 +3519,17 @@
     <message>
         <source>Reverse</source>
         <translation>Reverse</translation>
+    </message>
+</context>
+<context>
+    <name>Vision</name>
+    <message>
+        <source>The vision module is not installed: %1</source>
+        <translation>The vision module is not installed: %1</translation>
+    </message>
+    <message>
+        <source>The vision module %1 has no entry point %2</source>
+        <translation>The vision module %1 has no entry point %2</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "draw/doc/Scene.h"
 #include "zurDI/ZurDoc.h"
 
+#include <QMetaType>
 #include <QPointF>
 #include <QSharedPointer>
 
@@ -177,6 +178,7 @@ private:
 };
 
 using DocSceneHandle = QSharedPointer<DocScene>;
+Q_DECLARE_METATYPE(DocSceneHandle)
 
 // Defers the re-read of the scene to its end: the scene's signals stay blocked while it lives, so
 // the document's announcements only refresh the rulers; at its end the scene re-reads the document

@@ -1,0 +1,126 @@
+#pragma once
+
+// Shared by the main-window and document-tab tests: the program's installed data copied into the
+// test's own folder (so app.ini may be changed), the scripted answers of message boxes, and the
+// modal dialogs (file, name) answered from a timer.
+
+#include "customUi/BoxRequest.h"
+#include "customUi/CMessageBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+namespace kit {
+
+// Copies $QUORIX_BIN_DIR/data into the test folder and points the installed-data folder there.
+// Call before the application object is made.
+inline void useOwnInstalledData(const QString& root)
+{
+    const QString from = qEnvironmentVariable("QUORIX_BIN_DIR") + QStringLiteral("/data");
+    const QString to = root + QStringLiteral("/installed");
+    std::function<void(const QString&, const QString&)> copy = [&](const QString& a, const QString& b) {
+        QDir().mkpath(b);
+        const QDir dir(a);
+        for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (fi.isDir())
+                copy(fi.filePath(), b + QLatin1Char('/') + fi.fileName());
+            else
+                QFile::copy(fi.filePath(), b + QLatin1Char('/') + fi.fileName());
+        }
+    };
+    copy(from, to);
+    qputenv("QUORIX_DEFAULT_DATA_DIR", to.toLocal8Bit());
+}
+
+// Answers every box with the next queued code (Escape when the queue is empty) and keeps what
+// each box said.
+struct Answers {
+    struct Seen {
+        QString title;
+        QString text;
+        int buttons = 0;
+    };
+    QList<int> codes;
+    QList<Seen> seen;
+
+    void install()
+    {
+        CMessageBox::setAnswerHookForTests([this](const BoxRequest& r) {
+            seen.append({r.title, r.text, r.buttons});
+            return codes.isEmpty() ? 0 : codes.takeFirst();
+        });
+    }
+    void reset()
+    {
+        codes.clear();
+        seen.clear();
+    }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const Seen& s : seen)
+            t << s.text;
+        return t;
+    }
+};
+
+// Runs `act` on the first modal widget that shows up (checked every 10 ms for up to 5 s); act
+// returns true once it has dealt with it.
+inline void whenModal(std::function<bool(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+        QWidget* w = QApplication::activeModalWidget();
+        if ((w && act(w)) || ++*tries > 500) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
+// The next file dialog gets `path` and is accepted; an empty path cancels it.
+inline void answerFileDialog(const QString& path)
+{
+    whenModal([path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog)
+            return false;
+        if (path.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+        return true;
+    });
+}
+
+// The next dialog with a line edit named `editName` gets the text and its button `okName` is
+// clicked; an empty button name closes it instead.
+inline void answerLineDialog(const QString& editName, const QString& text, const QString& okName)
+{
+    whenModal([=](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>(editName);
+        if (!edit)
+            return false;
+        edit->setText(text);
+        if (okName.isEmpty()) {
+            w->close();
+        } else if (auto* ok = w->findChild<QPushButton*>(okName)) {
+            ok->click();
+        }
+        return true;
+    });
+}
+
+} // namespace kit

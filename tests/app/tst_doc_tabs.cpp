@@ -1,0 +1,671 @@
+// Document tabs on the real main window (offscreen): names of new documents, the tab limit, open
+// errors, the close and save prompts with their outcomes on disk, autosave, the save right, rename
+// inside the folder, and the panels that slide over the canvas.
+
+#include "CApp.h"
+#include "DocTitle.h"
+#include "DocViewDock.h"
+#include "MainWindowKEV.h"
+#include "MainWindowTestKit.h"
+#include "TestEnvironment.h"
+#include "UiParam.h"
+#include "Utils/ostrivaneapi.h"
+#include "Vision/VisionProcessingObject.h"
+#include "customUi/UiPropertyObj.h"
+#include "draw/dialog/ObjPropertyWidget.h"
+#include "draw/doc/DocScene.h"
+#include "draw/doc/DocView.h"
+#include "kev/ComponentDlg.h"
+#include "kev/IUiHomePage.h"
+#include "kev/MaterialDlg.h"
+#include "kev/PdfDlg.h"
+#include "kev/SealDlg.h"
+#include "shape/Entities.h"
+#include "zurDI/ZurDirMgr.h"
+#include "zurDI/ZurDoc.h"
+#include "zurDI/ZurDocMgr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPropertyAnimation>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+QString tabTitle(const DocTab& tab)
+{
+    return tab.title ? tab.title->text() : QString();
+}
+
+QString uuidOf(const DocSceneHandle& scene)
+{
+    return QString::fromStdString(scene->uuid());
+}
+
+// One undoable edit: the document counts as changed.
+void editDocument(const DocSceneHandle& scene)
+{
+    auto r = std::make_shared<RectangleEntity>("r");
+    r->changeWidth(10);
+    r->changeHeight(5);
+    scene->doc()->addShape(ShapeList{r});
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList storedLastDocuments()
+{
+    QFile f(QDir(quorix::test::configDir()).filePath(QStringLiteral("uiparam.cfg")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList list;
+    for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("lastDocuments")).toArray())
+        list << v.toString();
+    return list;
+}
+
+QPropertyAnimation* animationOf(DocViewDock* dock, QObject* panel)
+{
+    for (QPropertyAnimation* a : dock->findChildren<QPropertyAnimation*>()) {
+        if (a->targetObject() == panel)
+            return a;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestDocTabs : public QObject {
+    Q_OBJECT
+
+private:
+    MainWindow* window = nullptr;
+    DocViewDock* dock = nullptr;
+    kit::Answers answers;
+    QString folder;
+
+    // A document saved under `name` in the test folder, open in a tab.
+    DocSceneHandle savedDocument(const QString& name)
+    {
+        if (!dock->openDoc(QString(), true))
+            return {};
+        DocSceneHandle scene = dock->currentDoc();
+        if (!dock->saveAsPath(scene, QDir(folder).filePath(name)))
+            return {};
+        return scene;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        answers.install();
+        window = MainWindow::instance();
+        window->initUi();
+        window->resize(1400, 900);
+        window->show();
+        window->onFirstShow();
+        dock = window->docViewDock();
+        QVERIFY(dock);
+        QCOMPARE(dock->tabs().size(), 1);
+        folder = quorix::test::tempRoot() + QStringLiteral("/docs");
+        QDir().mkpath(folder);
+    }
+
+    void cleanup()
+    {
+        // Every document tab goes, unsaved edits dropped.
+        while (dock->tabs().size() > 1) {
+            answers.codes = {CMessageBox::No};
+            QVERIFY(dock->closeDoc(uuidOf(dock->tabs().last().scene)));
+        }
+        answers.reset();
+        ostrivane::AppCfg_SetInt(QStringLiteral("UI"), QStringLiteral("MaxDocNum"), 10);
+    }
+
+    void homeTabFirst()
+    {
+        const DocTab& home = dock->tabs().first();
+        QCOMPARE(home.scene->isDocument(), 0);
+        QVERIFY(dock->homePage()->isName(uuidOf(home.scene)));
+        QVERIFY(!home.title->isCloseVisible());
+        QCOMPARE(tabTitle(home), DocViewDock::tr("Front Page"));
+        QVERIFY(!dock->currentDoc());
+        // The home tab is never closed.
+        QVERIFY(dock->closeDoc(uuidOf(home.scene)));
+        QCOMPARE(dock->tabs().size(), 1);
+    }
+
+    void newDocumentNamesCountOn()
+    {
+        QSignalSpy current(window, &MainWindow::signal_currentDoc_changed);
+        QVERIFY(dock->openDoc(QString(), true));
+        const QString first = tabTitle(dock->tabs()[1]);
+        QVERIFY2(first.startsWith(QStringLiteral("Untitle")) && first.endsWith(QStringLiteral(".orzr")), qPrintable(first));
+        const int n = first.mid(7, first.size() - 12).toInt();
+        QVERIFY(n >= 1);
+        QCOMPARE(current.count(), 1);
+        QCOMPARE(current.last().at(0).value<DocSceneHandle>(), dock->tabs()[1].scene);
+
+        QVERIFY(dock->openDoc(QString(), true));
+        QCOMPARE(tabTitle(dock->tabs()[2]), QStringLiteral("Untitle%1.orzr").arg(n + 1));
+        QCOMPARE(current.count(), 2);
+        QCOMPARE(dock->currentDoc(), dock->tabs()[2].scene);
+        QCOMPARE(dock->currentDoc()->isDocument(), 1);
+
+        // An untouched new document closes without a question; the counter goes on.
+        QVERIFY(dock->closeDoc(uuidOf(dock->tabs()[1].scene)));
+        QVERIFY(answers.seen.isEmpty());
+        QVERIFY(dock->openDoc(QString(), true));
+        QCOMPARE(tabTitle(dock->tabs().last()), QStringLiteral("Untitle%1.orzr").arg(n + 2));
+
+        // Switching by a click on a title announces that tab's scene once.
+        current.clear();
+        QTest::mouseClick(dock->tabs()[1].title.data(), Qt::LeftButton);
+        QCOMPARE(current.count(), 1);
+        QCOMPARE(current.last().at(0).value<DocSceneHandle>(), dock->tabs()[1].scene);
+        QVERIFY(dock->tabs()[1].title->isSelected());
+        QVERIFY(!dock->tabs()[2].title->isSelected());
+        // The home title shows the home page and announces the home scene.
+        QTest::mouseClick(dock->tabs()[0].title.data(), Qt::LeftButton);
+        QVERIFY(!dock->currentDoc());
+        QCOMPARE(current.last().at(0).value<DocSceneHandle>()->isDocument(), 0);
+    }
+
+    void tabLimit()
+    {
+        ostrivane::AppCfg_SetInt(QStringLiteral("UI"), QStringLiteral("MaxDocNum"), 3);
+        const DocSceneHandle saved = savedDocument(QStringLiteral("limit.orzr"));
+        QVERIFY(saved);
+        QVERIFY(dock->openDoc(QString(), true));
+        QVERIFY(dock->openDoc(QString(), true));
+        QCOMPARE(dock->tabs().size(), 4);
+        answers.codes = {CMessageBox::Ok};
+        QVERIFY(!dock->openDoc(QString(), true));
+        QCOMPARE(dock->tabs().size(), 4);
+        QCOMPARE(answers.texts(), QStringList{QStringLiteral("You can only open a maximum of 3 documents")});
+
+        // At the limit an open path gets the limit message too: the limit is tested first.
+        answers.reset();
+        QVERIFY(!dock->openDoc(QDir(folder).filePath(QStringLiteral("limit.orzr")), true));
+        QCOMPARE(answers.seen.size(), 1);
+
+        // Below the limit an open path only switches to its tab.
+        answers.codes = {CMessageBox::No};
+        QVERIFY(dock->closeDoc(uuidOf(dock->tabs().last().scene)));
+        answers.reset();
+        dock->selectDoc(uuidOf(dock->tabs()[0].scene));
+        QVERIFY(!dock->openDoc(QDir(folder).filePath(QStringLiteral("limit.orzr")), true));
+        QCOMPARE(dock->tabs().size(), 3);
+        QCOMPARE(dock->currentDoc(), saved);
+        QVERIFY(answers.seen.isEmpty());
+    }
+
+    void openErrors()
+    {
+        const QStringList before = storedLastDocuments();
+        const std::vector<std::string> history = UiParam::get().historyDocuments;
+        const QString missing = QDir(folder).filePath(QStringLiteral("missing.orzr"));
+        answers.codes = {CMessageBox::Ok};
+        QVERIFY(!dock->openDoc(missing, true));
+        QCOMPARE(answers.texts(), QStringList{DocViewDock::tr("Document does not exist") + QStringLiteral(":") + missing});
+        QCOMPARE(dock->tabs().size(), 1);
+
+        const QString corrupt = QDir(folder).filePath(QStringLiteral("corrupt.orzr"));
+        {
+            QFile f(corrupt);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("this is no document");
+        }
+        answers.reset();
+        answers.codes = {CMessageBox::Ok};
+        QVERIFY(!dock->openDoc(corrupt, true));
+        QCOMPARE(answers.seen.size(), 1);
+        QVERIFY2(answers.seen[0].text.contains(QStringLiteral("[Error 0x")), qPrintable(answers.seen[0].text));
+        QCOMPARE(dock->tabs().size(), 1);
+        QCOMPARE(storedLastDocuments(), before);
+        QVERIFY(UiParam::get().historyDocuments == history);
+    }
+
+    void openSavedDocument()
+    {
+        const DocSceneHandle scene = savedDocument(QStringLiteral("reopen.orzr"));
+        QVERIFY(scene);
+        const QString path = QDir(folder).filePath(QStringLiteral("reopen.orzr"));
+        QCOMPARE(tabTitle(dock->tabs().last()), QStringLiteral("reopen.orzr"));
+        QCOMPARE(storedLastDocuments(), QStringList{path});
+        QVERIFY(dock->closeDoc(uuidOf(scene)));
+        QCOMPARE(storedLastDocuments(), QStringList());
+
+        QVERIFY(dock->openDoc(path, true));
+        QCOMPARE(dock->tabs().last().filePath, path);
+        QCOMPARE(tabTitle(dock->tabs().last()), QStringLiteral("reopen.orzr"));
+        QVERIFY(!dock->tabs().last().title->isModified());
+        QCOMPARE(QString::fromStdString(UiParam::get().historyDocuments.front()), path);
+        QCOMPARE(storedLastDocuments(), QStringList{path});
+        // The same file under another letter case is another file.
+        QVERIFY(!dock->isDocOpen(QDir(folder).filePath(QStringLiteral("REOPEN.orzr"))));
+    }
+
+    void closeChangedDocument_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("yes saves, then closes") << int(CMessageBox::Yes) << true << true;
+        QTest::newRow("no drops the edits") << int(CMessageBox::No) << true << false;
+        QTest::newRow("cancel keeps the tab") << int(CMessageBox::Cancel) << false << false;
+        QTest::newRow("box closed keeps the tab") << 0 << false << false;
+    }
+
+    void closeChangedDocument()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, written);
+        const DocSceneHandle scene = savedDocument(QStringLiteral("changed.orzr"));
+        QVERIFY(scene);
+        const QString path = QDir(folder).filePath(QStringLiteral("changed.orzr"));
+        const QByteArray original = fileBytes(path);
+        editDocument(scene);
+        QTRY_VERIFY(dock->tabs().last().title->isModified());
+
+        answers.codes = {answer};
+        QCOMPARE(dock->closeDoc(uuidOf(scene)), closed);
+        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].text, DocViewDock::tr("File has changed, would you like to save file")
+                                           + QStringLiteral(":changed.orzr"));
+        QCOMPARE(answers.seen[0].buttons, int(CMessageBox::Yes | CMessageBox::No | CMessageBox::Cancel));
+        QCOMPARE(dock->tabs().size(), closed ? 1 : 2);
+        QCOMPARE(fileBytes(path) != original, written);
+        if (!closed)
+            QVERIFY(dock->tabs().last().title->isModified());
+    }
+
+    void failedSaveKeepsTheTab()
+    {
+        const QString sub = QDir(folder).filePath(QStringLiteral("gone"));
+        QDir().mkpath(sub);
+        QVERIFY(dock->openDoc(QString(), true));
+        const DocSceneHandle scene = dock->currentDoc();
+        QVERIFY(dock->saveAsPath(scene, sub + QStringLiteral("/doc.orzr")));
+        editDocument(scene);
+        // The folder disappears: the save cannot be written.
+        QVERIFY(QDir(sub).removeRecursively());
+        answers.codes = {CMessageBox::Yes, CMessageBox::Ok};
+        QVERIFY(!dock->closeDoc(uuidOf(scene)));
+        QCOMPARE(answers.seen.size(), 2);
+        QVERIFY(answers.seen[1].text.contains(QStringLiteral("[Error 0x")));
+        QCOMPARE(dock->tabs().size(), 2);
+        QVERIFY(!scene->doc()->getUndoList().empty());
+    }
+
+    void unnamedDocumentSaveAs()
+    {
+        QVERIFY(dock->openDoc(QString(), true));
+        const DocSceneHandle scene = dock->currentDoc();
+        editDocument(scene);
+        QTRY_VERIFY(dock->tabs().last().title->isModified());
+
+        // The save-as dialog given up: the tab stays with its edits.
+        answers.codes = {CMessageBox::Yes};
+        kit::answerFileDialog(QString());
+        QVERIFY(!dock->closeDoc(uuidOf(scene)));
+        QCOMPARE(dock->tabs().size(), 2);
+        QVERIFY(!scene->doc()->getUndoList().empty());
+
+        // A name chosen: saved there, then closed.
+        const QString path = QDir(folder).filePath(QStringLiteral("chosen.orzr"));
+        answers.codes = {CMessageBox::Yes};
+        kit::answerFileDialog(path);
+        QVERIFY(dock->closeDoc(uuidOf(scene)));
+        QCOMPARE(dock->tabs().size(), 1);
+        QVERIFY(QFileInfo::exists(path));
+        SdkError err = 0;
+        QVERIFY(ZurDocMgr::instance()->openDoc(path.toStdWString(), err));
+        QCOMPARE(err, kErrSuccess);
+    }
+
+    void closeMakesNeighbourCurrent()
+    {
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(dock->openDoc(QString(), true));
+        const DocSceneHandle a = dock->tabs()[1].scene;
+        const DocSceneHandle b = dock->tabs()[2].scene;
+        const DocSceneHandle c = dock->tabs()[3].scene;
+        // A background tab: its right-hand neighbour becomes current.
+        dock->selectDoc(uuidOf(c));
+        QVERIFY(dock->closeDoc(uuidOf(a)));
+        QCOMPARE(dock->currentDoc(), b);
+        // The last tab: the previous one.
+        QVERIFY(dock->closeDoc(uuidOf(c)));
+        QCOMPARE(dock->currentDoc(), b);
+        // The only document: the home tab.
+        QVERIFY(dock->closeDoc(uuidOf(b)));
+        QVERIFY(!dock->currentDoc());
+        QCOMPARE(dock->tabs().size(), 1);
+        QVERIFY(dock->tabs()[0].title->isSelected());
+    }
+
+    void closeAllDocsAtQuit()
+    {
+        const DocSceneHandle saved = savedDocument(QStringLiteral("quit.orzr"));
+        QVERIFY(saved);
+        QVERIFY(dock->openDoc(QString(), true)); // untouched: never asked about
+        QVERIFY(dock->openDoc(QString(), true));
+        const DocSceneHandle unnamed = dock->currentDoc();
+        editDocument(saved);
+        editDocument(unnamed);
+
+        // Cancel at the first prompt: nothing more is asked.
+        answers.codes = {CMessageBox::Cancel};
+        QVERIFY(!dock->closeAllDocs());
+        QCOMPARE(answers.seen.size(), 1);
+        // Yes for the saved one, then the save-as dialog given up: the quit stops.
+        answers.reset();
+        answers.codes = {CMessageBox::Yes, CMessageBox::Yes};
+        kit::answerFileDialog(QString());
+        QVERIFY(!dock->closeAllDocs());
+        QCOMPARE(answers.seen.size(), 2);
+        QVERIFY(!saved->doc()->isContentChanged());
+        QVERIFY(unnamed->doc()->isContentChanged());
+        // No for the rest: the quit goes on, the tabs stay.
+        answers.reset();
+        answers.codes = {CMessageBox::No};
+        QVERIFY(dock->closeAllDocs());
+        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(dock->tabs().size(), 4);
+    }
+
+    void autoSaveWritesOnlyFiles()
+    {
+        const DocSceneHandle saved = savedDocument(QStringLiteral("auto.orzr"));
+        QVERIFY(saved);
+        QVERIFY(dock->openDoc(QString(), true));
+        const DocSceneHandle unnamed = dock->currentDoc();
+        const QString path = QDir(folder).filePath(QStringLiteral("auto.orzr"));
+        const QByteArray before = fileBytes(path);
+        editDocument(saved);
+        editDocument(unnamed);
+        const QStringList filesBefore = QDir(folder).entryList(QDir::Files);
+
+        window->autoSaveTimer()->setInterval(1);
+        window->autoSaveTimer()->start();
+        QTRY_VERIFY(fileBytes(path) != before);
+        window->autoSaveTimer()->stop();
+        QVERIFY(!saved->doc()->isContentChanged());
+        QVERIFY(unnamed->doc()->isContentChanged());
+        QVERIFY(unnamed->doc()->getFilePath().empty());
+        QCOMPARE(QDir(folder).entryList(QDir::Files), filesBefore);
+    }
+
+    void saveWithoutTheRight()
+    {
+        const DocSceneHandle scene = savedDocument(QStringLiteral("right.orzr"));
+        QVERIFY(scene);
+        editDocument(scene);
+        const QString path = QDir(folder).filePath(QStringLiteral("right.orzr"));
+        const QByteArray before = fileBytes(path);
+
+        UserPermission::PermissionList keep;
+        QCOMPARE(UserPermission::permissions(QStringLiteral("Default"), keep), 0);
+        UserPermission::PermissionList denied;
+        for (PermissionItem item : keep) {
+            if (item.type == 11)
+                item.hasPermision = false;
+            denied << item;
+        }
+        QCOMPARE(UserPermission::setPermissions(QStringLiteral("Default"), denied), 0);
+        QVERIFY(UserPermission::noPermission(11));
+
+        answers.codes = {CMessageBox::Yes, CMessageBox::Ok};
+        QVERIFY(!dock->closeDoc(uuidOf(scene)));
+        QCOMPARE(answers.seen.size(), 2);
+        QCOMPARE(answers.seen[1].text, UserPermission::noPermissionText(11));
+        QCOMPARE(dock->tabs().size(), 2);
+        QCOMPARE(fileBytes(path), before);
+        answers.reset();
+        answers.codes = {CMessageBox::Ok};
+        QVERIFY(!dock->save());
+
+        QCOMPARE(UserPermission::setPermissions(QStringLiteral("Default"), keep), 0);
+        QVERIFY(dock->save());
+        QVERIFY(fileBytes(path) != before);
+    }
+
+    void renameInTheSameFolder()
+    {
+        const DocSceneHandle scene = savedDocument(QStringLiteral("Drawing.orzr"));
+        QVERIFY(scene);
+        const QString drawing = QDir(folder).filePath(QStringLiteral("Drawing.orzr"));
+        const QString part = QDir(folder).filePath(QStringLiteral("Part.orzr"));
+
+        kit::answerLineDialog(QStringLiteral("lineEdit_penName"), QStringLiteral("Part"), QStringLiteral("btn_ok"));
+        dock->on_rename_view(uuidOf(scene));
+        QVERIFY(QFileInfo::exists(part));
+        QVERIFY(QFileInfo::exists(drawing));
+        QCOMPARE(dock->tabs().last().filePath, part);
+        QCOMPARE(tabTitle(dock->tabs().last()), QStringLiteral("Part.orzr"));
+
+        // A name that already carries the extension gets no second one.
+        kit::answerLineDialog(QStringLiteral("lineEdit_penName"), QStringLiteral("Third.orzr"), QStringLiteral("btn_ok"));
+        dock->on_rename_view(uuidOf(scene));
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Third.orzr"))));
+        QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Third.orzr.orzr"))));
+    }
+
+    void renameRefusals_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("into a sub-folder") << QStringLiteral("sub/x");
+        QTest::newRow("out of the folder") << QStringLiteral("../x");
+        QTest::newRow("backslash") << QStringLiteral("a\\b");
+        QTest::newRow("blank") << QStringLiteral("   ");
+    }
+
+    void renameRefusals()
+    {
+        QFETCH(QString, name);
+        const DocSceneHandle scene = savedDocument(QStringLiteral("Keep.orzr"));
+        QVERIFY(scene);
+        const QStringList before = QDir(folder).entryList(QDir::Files);
+        const QStringList parentBefore = QDir(folder + QStringLiteral("/..")).entryList(QDir::Files);
+        answers.codes = {CMessageBox::Ok};
+        kit::answerLineDialog(QStringLiteral("lineEdit_penName"), name, QStringLiteral("btn_ok"));
+        dock->on_rename_view(uuidOf(scene));
+        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), before);
+        QCOMPARE(QDir(folder + QStringLiteral("/..")).entryList(QDir::Files), parentBefore);
+        QCOMPARE(dock->tabs().last().filePath, QDir(folder).filePath(QStringLiteral("Keep.orzr")));
+    }
+
+    void renameOntoAnExistingFile()
+    {
+        const DocSceneHandle scene = savedDocument(QStringLiteral("Source.orzr"));
+        QVERIFY(scene);
+        const QString target = QDir(folder).filePath(QStringLiteral("Target.orzr"));
+        {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("someone else's file");
+        }
+        // No keeps both files as they were.
+        answers.codes = {CMessageBox::No};
+        kit::answerLineDialog(QStringLiteral("lineEdit_penName"), QStringLiteral("Target"), QStringLiteral("btn_ok"));
+        dock->on_rename_view(uuidOf(scene));
+        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].buttons, int(CMessageBox::Yes | CMessageBox::No));
+        QCOMPARE(fileBytes(target), QByteArray("someone else's file"));
+        QCOMPARE(dock->tabs().last().filePath, QDir(folder).filePath(QStringLiteral("Source.orzr")));
+        // Yes replaces it.
+        answers.reset();
+        answers.codes = {CMessageBox::Yes};
+        kit::answerLineDialog(QStringLiteral("lineEdit_penName"), QStringLiteral("Target"), QStringLiteral("btn_ok"));
+        dock->on_rename_view(uuidOf(scene));
+        QVERIFY(fileBytes(target) != QByteArray("someone else's file"));
+        QCOMPARE(dock->tabs().last().filePath, target);
+    }
+
+    void renameNewDocumentGoesToDocuments()
+    {
+        QVERIFY(dock->openDoc(QString(), true));
+        const DocSceneHandle scene = dock->currentDoc();
+        kit::answerLineDialog(QStringLiteral("lineEdit_penName"), QStringLiteral("Fresh"), QStringLiteral("btn_ok"));
+        dock->on_rename_view(uuidOf(scene));
+        const QString expected = ZurDirMgr::docPath().toQString() + QStringLiteral("/Fresh.orzr");
+        QVERIFY(QFileInfo::exists(expected));
+        QCOMPARE(dock->tabs().last().filePath, expected);
+        // A cancelled dialog changes nothing.
+        kit::answerLineDialog(QStringLiteral("lineEdit_penName"), QStringLiteral("Other"), QStringLiteral("btn_close"));
+        dock->on_rename_view(uuidOf(scene));
+        QCOMPARE(dock->tabs().last().filePath, expected);
+    }
+
+    void assetPanelWidths_data()
+    {
+        QTest::addColumn<int>("startWidth");
+        QTest::addColumn<QString>("expect");
+        QTest::newRow("wider than half the canvas") << 5000 << QStringLiteral("half");
+        QTest::newRow("narrower than 6 em") << 10 << QStringLiteral("6em");
+    }
+
+    void assetPanelWidths()
+    {
+        QFETCH(int, startWidth);
+        QFETCH(QString, expect);
+        QVERIFY(dock->openDoc(QString(), true));
+        // The right panel came back with the document: let the layouts settle first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QWidget* area = dock->findChild<QWidget*>(QStringLiteral("widget_view_background"));
+        QVERIFY(area);
+        SealDlg* panel = dock->sealDlg();
+        panel->setMinimumWidth(0);
+        panel->setMaximumWidth(QWIDGETSIZE_MAX);
+        panel->resize(startWidth, panel->height());
+        QPropertyAnimation* slide = animationOf(dock, panel);
+        QVERIFY(slide);
+        dock->setSealDlgVisible(true);
+        const int em = ostrivane::Style_OneEmSize();
+        const int width = expect == QLatin1String("half") ? area->geometry().width() / 2 : 6 * em;
+        QCOMPARE(slide->endValue().toRect(), QRect(area->geometry().left(), area->geometry().top(), width,
+                                                   area->geometry().height()));
+        QCOMPARE(slide->startValue().toRect().left(), -width);
+        QVERIFY(panel->isVisible());
+        dock->setSealDlgVisible(false);
+        QCOMPARE(slide->endValue().toRect().left(), -width);
+        // Hidden means out of sight, not hidden.
+        QTRY_COMPARE(slide->state(), QAbstractAnimation::Stopped);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->geometry().right(), -1);
+    }
+
+    void repeatedShowStartsNoAnimation()
+    {
+        QVERIFY(dock->openDoc(QString(), true));
+        QPropertyAnimation* slide = animationOf(dock, dock->componentDlg());
+        dock->setComponentDlgVisible(true);
+        QCOMPARE(slide->state(), QAbstractAnimation::Running);
+        slide->setCurrentTime(200);
+        dock->setComponentDlgVisible(true);
+        QCOMPARE(slide->currentTime(), 200);
+        dock->setComponentDlgVisible(false);
+        QCOMPARE(slide->currentTime(), 0);
+        slide->setCurrentTime(150);
+        dock->setComponentDlgVisible(false);
+        QCOMPARE(slide->currentTime(), 150);
+        slide->stop();
+    }
+
+    void pdfPagesOpenThePdfPanel()
+    {
+        QVERIFY(dock->openDoc(QString(), true));
+        QPropertyAnimation* material = animationOf(dock, dock->materialDlg());
+        QPropertyAnimation* pdf = animationOf(dock, dock->pdfDlg());
+        dock->setMaterialDlgVisible(true);
+        dock->on_signal_pdf_open(1, QStringLiteral("/tmp/pages"));
+        QCOMPARE(dock->pdfDlg()->pageCount(), 0);
+        QVERIFY(material->endValue().toRect().left() >= 0);
+        QVERIFY(!dock->pdfDlg()->isVisible());
+
+        dock->on_signal_pdf_open(2, QStringLiteral("/tmp/pages"));
+        QCOMPARE(dock->pdfDlg()->pageCount(), 2);
+        QCOMPARE(dock->pdfDlg()->pageFolder(), QStringLiteral("/tmp/pages"));
+        QVERIFY(dock->pdfDlg()->isVisible());
+        QVERIFY(pdf->endValue().toRect().left() >= 0);
+        QVERIFY(material->endValue().toRect().right() < 0);
+        dock->setPdfDlgVisible(false);
+    }
+
+    void pencilDisablesSomePanels()
+    {
+        QVERIFY(dock->openDoc(QString(), true));
+        dock->setVisionPanelVisible(true, 1);
+        QSignalSpy pencil(dock, &DocViewDock::signal_view_edit_pencil);
+        emit dock->currentDoc()->docView()->signal_PencilEditing(true);
+        QTRY_COMPARE(pencil.count(), 1);
+        QVERIFY(!dock->propertyWidget()->isEnabled());
+        QVERIFY(!dock->materialDlg()->isEnabled());
+        QVERIFY(!dock->pdfDlg()->isEnabled());
+        QVERIFY(!dock->visionPanel()->isEnabled());
+        QVERIFY(dock->componentDlg()->isEnabled());
+        QVERIFY(dock->sealDlg()->isEnabled());
+        // The main window's edit areas follow.
+        QVERIFY(!window->rightPanel()->isEnabled());
+        emit dock->currentDoc()->docView()->signal_PencilEditing(false);
+        QTRY_COMPARE(pencil.count(), 2);
+        QVERIFY(dock->propertyWidget()->isEnabled());
+        QVERIFY(window->rightPanel()->isEnabled());
+        dock->setVisionPanelVisible(false, 0);
+    }
+
+    void closingHidesThePanels()
+    {
+        QVERIFY(dock->openDoc(QString(), true));
+        dock->setMaterialDlgVisible(true);
+        dock->setPdfDlgVisible(true);
+        QPropertyAnimation* material = animationOf(dock, dock->materialDlg());
+        QPropertyAnimation* pdf = animationOf(dock, dock->pdfDlg());
+        QSignalSpy closed(dock->tabs().last().title.data(), &DocTitle::signal_close);
+        QTest::mouseClick(dock->tabs().last().title->findChild<QWidget*>(QStringLiteral("btn_docClose")), Qt::LeftButton);
+        QCOMPARE(closed.count(), 1);
+        QTRY_COMPARE(dock->tabs().size(), 1);
+        QVERIFY(material->endValue().toRect().right() < 0);
+        QVERIFY(pdf->endValue().toRect().right() < 0);
+    }
+
+    void visionPanelMadeOnFirstShow()
+    {
+        // Run last among the panel tests: the vision panel may exist from an earlier test.
+        VisionProcessingObject* existing = dock->visionPanel();
+        if (!existing) {
+            dock->setVisionPanelVisible(false, 0);
+            QVERIFY(!dock->visionPanel());
+        }
+        dock->setVisionPanelVisible(true, 1);
+        QVERIFY(dock->visionPanel());
+        QVERIFY(dock->visionPanel()->isVisible());
+        QVERIFY(dock->visionPanel()->isOptionVisible());
+        dock->setVisionPanelVisible(false, 0);
+        QVERIFY(!dock->visionPanel()->isVisible());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    kit::useOwnInstalledData(quorix::test::tempRoot());
+    createApplication(argc, argv);
+    initApplication();
+    TestDocTabs test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_doc_tabs.moc"

@@ -1,0 +1,658 @@
+// The main window on real widgets (offscreen): the right panel's width and splitter, home-tab
+// switching, the frameless frame's hit test, resizing and title bar, the status strip's texts, the
+// private run-again socket, the file association, the quit sequence with "lastDocuments", and the
+// built program run twice: a document saved under a name is in its tab after a restart.
+
+#include "AppTitleWidget.h"
+#include "CApp.h"
+#include "DocTitle.h"
+#include "DocViewDock.h"
+#include "MainWindowClientArea.h"
+#include "MainWindowKEV.h"
+#include "MainWindowTestKit.h"
+#include "ObjListDock.h"
+#include "StatusDock.h"
+#include "TestEnvironment.h"
+#include "UiParam.h"
+#include "Utils/ostrivaneapi.h"
+#include "customUi/SplitWidget.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "CPenMgrDock.h"
+#include "kev/DeviceStatus.h"
+#include "kev/MarkMgrDlgKEV.h"
+#include "kev/MarkSet.h"
+#include "kev/TopEditTool.h"
+#include "platform.h"
+#include "shape/Entities.h"
+#include "zurDI/ZurDoc.h"
+#include "zurDI/ZurParamMgr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString uuidOf(const DocSceneHandle& scene)
+{
+    return QString::fromStdString(scene->uuid());
+}
+
+void editDocument(const DocSceneHandle& scene)
+{
+    auto r = std::make_shared<RectangleEntity>("r");
+    r->changeWidth(10);
+    r->changeHeight(5);
+    scene->doc()->addShape(ShapeList{r});
+}
+
+QString uiParamFile()
+{
+    return QDir(quorix::test::configDir()).filePath(QStringLiteral("uiparam.cfg"));
+}
+
+QStringList lastDocumentsIn(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList list;
+    for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("lastDocuments")).toArray())
+        list << v.toString();
+    return list;
+}
+
+void mouse(QWidget* w, QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, w->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    MainWindow* window = nullptr;
+    DocViewDock* dock = nullptr;
+    kit::Answers answers;
+
+    void closeDocuments()
+    {
+        while (dock->tabs().size() > 1) {
+            answers.codes = {CMessageBox::No};
+            dock->closeDoc(uuidOf(dock->tabs().last().scene));
+        }
+        answers.reset();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        answers.install();
+        window = MainWindow::instance();
+        window->initUi();
+        dock = window->docViewDock();
+
+        // A knock before the window was ever shown changes nothing; the server still ends the
+        // connection.
+        QLocalSocket early;
+        early.connectToServer(MainWindow::runAgainSocketPath());
+        QVERIFY(early.waitForConnected(2000));
+        QTRY_COMPARE(early.state(), QLocalSocket::UnconnectedState);
+        QVERIFY(!window->isVisible());
+
+        window->resize(1400, 900);
+        window->show();
+        window->onFirstShow();
+        QVERIFY(MainWindow::hasBeenShown());
+    }
+
+    void cleanup()
+    {
+        closeDocuments();
+    }
+
+    void formAndPanels()
+    {
+        QVERIFY(window->clientArea());
+        QCOMPARE(window->centralWidget(), static_cast<QWidget*>(window->clientArea()));
+        QVERIFY(!window->menuBar()->isVisible());
+        QVERIFY(!window->statusBar()->isVisible());
+        QVERIFY(window->statusDock());
+        QCOMPARE(window->rightPanel()->objectName(), QStringLiteral("rightPanel"));
+        QWidget* content = window->rightPanel()->findChild<QWidget*>(QStringLiteral("ContentPanel"));
+        QVERIFY(content);
+        auto* column = qobject_cast<QVBoxLayout*>(content->layout());
+        QVERIFY(column);
+        QCOMPARE(column->itemAt(0)->widget(), static_cast<QWidget*>(window->deviceStatus()));
+        QCOMPARE(column->itemAt(1)->widget(), static_cast<QWidget*>(window->objListDock()));
+        QCOMPARE(column->itemAt(2)->widget(), static_cast<QWidget*>(window->markSet()));
+        QCOMPARE(column->itemAt(3)->widget(), static_cast<QWidget*>(window->getMarkMgrDlgKEV()));
+        QCOMPARE(window->objListDock()->minimumHeight(), 180);
+        QCOMPARE(window->splitter()->property("class").toString(), QStringLiteral("vsplitbar"));
+        // The pen window is a window of its own, not docked.
+        QVERIFY(window->penMgrDock()->isWindow());
+        QVERIFY(!window->penMgrDock()->isVisible());
+        QCOMPARE(ObjListDock::instance(), window->objListDock());
+        QCOMPARE(DocViewDock::instance(), dock);
+    }
+
+    void rightPanelInitialWidth_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("initialEm");
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("expected");
+        // em = 10 pixels.
+        QTest::newRow("stored width") << "300,700" << "20" << 1200 << 300;
+        QTest::newRow("stored 0 falls back to em") << "0,700" << "25" << 1200 << 250;
+        QTest::newRow("nothing stored") << "" << "20" << 1200 << 200;
+        QTest::newRow("fraction of em truncated") << "" << "20.55" << 1200 << 205;
+        QTest::newRow("cut to a third") << "900,700" << "20" << 1200 << 400;
+        QTest::newRow("raised to 16 em") << "100,700" << "20" << 1200 << 160;
+        QTest::newRow("16 em wins over a third") << "" << "20" << 300 << 160;
+    }
+
+    void rightPanelInitialWidth()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, initialEm);
+        QFETCH(int, windowWidth);
+        QFETCH(int, expected);
+        QCOMPARE(MainWindow::initialRightPanelWidth(stored, initialEm, windowWidth, 10), expected);
+    }
+
+    void rightPanelAtStart()
+    {
+        const int expected = MainWindow::initialRightPanelWidth(QString(), QStringLiteral("20"), 1000,
+                                                                ostrivane::Style_OneEmSize());
+        // Built before the first document: the home tab has it collapsed, its width kept.
+        QCOMPARE(window->rightPanel()->property("orgsize").toInt(), expected);
+        QCOMPARE(window->rightPanel()->width(), 0);
+    }
+
+    void homeTabSwitching()
+    {
+        QVERIFY(dock->openDoc(QString(), true));
+        const int width = window->rightPanel()->property("orgsize").toInt();
+        QCOMPARE(window->rightPanel()->width(), width);
+        QVERIFY(window->rightPanel()->isEnabled());
+        QVERIFY(window->objListDock()->isEnabled());
+        QVERIFY(window->markSet()->isEnabled());
+        QVERIFY(window->getMarkMgrDlgKEV()->isEnabled());
+        QVERIFY(window->topEditTool()->isEditAreaEnabled());
+        QCOMPARE(window->currentDoc(), dock->currentDoc());
+
+        // A new width while a document is current is kept through the home tab.
+        window->rightPanel()->setFixedWidth(width + 37);
+        QTest::mouseClick(dock->tabs()[0].title.data(), Qt::LeftButton);
+        QCOMPARE(window->rightPanel()->width(), 0);
+        QCOMPARE(window->rightPanel()->property("orgsize").toInt(), width + 37);
+        QVERIFY(!window->rightPanel()->isEnabled());
+        QVERIFY(!window->objListDock()->isEnabled());
+        QVERIFY(!window->markSet()->isEnabled());
+        QVERIFY(!window->getMarkMgrDlgKEV()->isEnabled());
+        QVERIFY(!window->topEditTool()->isEditAreaEnabled());
+        QCOMPARE(window->currentDoc()->isDocument(), 0);
+
+        QTest::mouseClick(dock->tabs()[1].title.data(), Qt::LeftButton);
+        QCOMPARE(window->rightPanel()->width(), width + 37);
+        QVERIFY(window->objListDock()->isEnabled());
+        window->rightPanel()->setFixedWidth(width);
+        window->rightPanel()->setProperty("orgsize", width);
+    }
+
+    void splitterDrag()
+    {
+        QVERIFY(dock->openDoc(QString(), true));
+        QWidget* panel = window->rightPanel();
+        QWidget* parent = panel->parentWidget();
+        SplitWidget* split = window->splitter();
+        QTRY_VERIFY(panel->width() > 0);
+        const int start = panel->width();
+        const int hint = panel->sizeHint().width();
+        const int right = panel->frameGeometry().right();
+        const int y = panel->height() / 2;
+        const auto global = [&](int x) { return parent->mapToGlobal(QPoint(x + split->width() / 2, y)); };
+
+        // Widths the handle may give: at least the size hint plus 2, at most half the parent.
+        const int wide = std::max(start, hint + 2) + 40;
+        const int narrower = wide - 15;
+        QVERIFY2(wide <= parent->width() / 2, "the window is too small for this test");
+
+        emit split->signal_mousemove(1, global(panel->x()));
+        emit split->signal_mousemove(2, global(right - wide));
+        QCOMPARE(panel->width(), wide);
+        // Wider than half the parent: refused.
+        emit split->signal_mousemove(2, global(right - parent->width() / 2 - 20));
+        QCOMPARE(panel->width(), wide);
+        // Towards the right edge: held at the size hint plus 2.
+        emit split->signal_mousemove(2, global(right - 1));
+        QCOMPARE(panel->width(), hint + 2);
+        emit split->signal_mousemove(2, global(right - narrower));
+        QCOMPARE(panel->width(), narrower);
+        emit split->signal_mousemove(0, global(right - narrower));
+        QCOMPARE(ostrivane::UiCache_GetString(QStringLiteral("MainWindow"), QStringLiteral("RightPanel_size")),
+                 QStringLiteral("%1,%2").arg(narrower).arg(panel->frameGeometry().height()));
+        QCOMPARE(panel->property("orgsize").toInt(), narrower);
+    }
+
+    void hitTest_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<int>("zone");
+        // Client area from (100, 100) to (899, 699), both pixels included.
+        QTest::newRow("5 inside left, 3 below top") << QPoint(105, 103) << 4;
+        QTest::newRow("6 inside left, 3 below top") << QPoint(106, 103) << 0;
+        QTest::newRow("top-left pixel") << QPoint(100, 100) << 4;
+        QTest::newRow("bottom-right pixel") << QPoint(899, 699) << 6;
+        QTest::newRow("bottom-left") << QPoint(102, 697) << 5;
+        QTest::newRow("top-right") << QPoint(897, 102) << 7;
+        QTest::newRow("left edge") << QPoint(103, 400) << 2;
+        QTest::newRow("right edge") << QPoint(894, 400) << 3;
+        QTest::newRow("6 inside right") << QPoint(893, 400) << 8;
+        QTest::newRow("bottom edge") << QPoint(400, 694) << 1;
+        QTest::newRow("6 above bottom") << QPoint(400, 693) << 8;
+        QTest::newRow("below the area") << QPoint(400, 700) << 8;
+        QTest::newRow("left test ignores y") << QPoint(102, 2000) << 2;
+        QTest::newRow("top test ignores x") << QPoint(2000, 104) << 0;
+        QTest::newRow("inside") << QPoint(400, 400) << 8;
+    }
+
+    void hitTest()
+    {
+        QFETCH(QPoint, point);
+        QFETCH(int, zone);
+        QCOMPARE(MainWindowClientArea::hitTest(point, QPoint(100, 100), QPoint(899, 699)), zone);
+    }
+
+    void framelessFrame()
+    {
+        MainWindowClientArea* area = window->clientArea();
+        QVERIFY(area->isFrameless());
+        QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+        AppTitleWidget* bar = area->titleBar();
+        QVERIFY(bar);
+        QCOMPARE(bar->objectName(), QStringLiteral("app_title_widget"));
+        QCOMPARE(area->layout()->itemAt(0)->widget(), static_cast<QWidget*>(bar));
+        QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), ostrivane::App_Title());
+
+        // Without the wish, or without a title-bar height in the theme, the system frame stays.
+        MainWindowClientArea plain;
+        new QVBoxLayout(&plain);
+        plain.initTitleBar(false);
+        QVERIFY(!plain.isFrameless());
+        QVERIFY(!plain.titleBar());
+        QVERIFY(!plain.findChild<AppTitleWidget*>());
+    }
+
+    void resizeFromTheLeftEdge()
+    {
+        MainWindowClientArea* area = window->clientArea();
+        window->showNormal();
+        window->setGeometry(200, 100, 1000, 700);
+        QTRY_COMPARE(window->geometry(), QRect(200, 100, 1000, 700));
+        area->setMinimumWidth(600);
+        const QPoint t = area->mapToGlobal(QPoint(0, 0));
+        const QPoint b = area->mapToGlobal(QPoint(area->width() - 1, area->height() - 1));
+        const int y = (t.y() + b.y()) / 2;
+
+        // Hovering in the band takes the resize cursor.
+        mouse(area, QEvent::MouseMove, QPoint(t.x() + 2, y), Qt::NoButton, Qt::NoButton);
+        QVERIFY(area->isCaptured());
+        QCOMPARE(area->cursor().shape(), Qt::SizeHorCursor);
+        mouse(area, QEvent::MouseButtonPress, QPoint(t.x() + 2, y), Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(area->isResizing());
+        // 100 to the right: the left edge follows, the right edge stays.
+        mouse(area, QEvent::MouseMove, QPoint(t.x() + 100, y), Qt::NoButton, Qt::LeftButton);
+        QTRY_COMPARE(window->geometry().left(), t.x() + 100);
+        QCOMPARE(window->geometry().right(), b.x());
+        // So far right that less than the minimum width would remain: the edge stays put.
+        const int left = window->geometry().left();
+        mouse(area, QEvent::MouseMove, QPoint(b.x() - 600, y), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(window->geometry().left(), left);
+        QCOMPARE(window->geometry().right(), b.x());
+        mouse(area, QEvent::MouseButtonRelease, QPoint(b.x() - 600, y), Qt::LeftButton, Qt::NoButton);
+        QVERIFY(!area->isResizing());
+        QVERIFY(!area->isCaptured());
+        QCOMPARE(area->cursor().shape(), Qt::ArrowCursor);
+        area->setMinimumWidth(0);
+    }
+
+    void titleBarButtons()
+    {
+        MainWindowClientArea* area = window->clientArea();
+        AppTitleWidget* bar = area->titleBar();
+        auto* max = bar->findChild<QPushButton*>(QStringLiteral("btnWinMax"));
+        window->showNormal();
+        window->setGeometry(200, 100, 1000, 700);
+        QTRY_VERIFY(!window->isMaximized());
+        QTest::qWait(150); // the title bar takes the window 100 ms after it was made
+
+        // Dragging the title moves the normal window.
+        const QPoint grab = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
+        const QPoint before = window->frameGeometry().topLeft();
+        mouse(bar, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+        mouse(bar, QEvent::MouseMove, grab + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+        mouse(bar, QEvent::MouseButtonRelease, grab + QPoint(30, 20), Qt::LeftButton, Qt::NoButton);
+        QTRY_COMPARE(window->frameGeometry().topLeft(), before + QPoint(30, 20));
+        QCOMPARE(area->borderWidth(), 2);
+
+        max->click();
+        QTRY_VERIFY(window->isMaximized());
+        QCOMPARE(max->property("class").toString(), QStringLiteral("wbtn_max"));
+        QCOMPARE(area->borderWidth(), 0);
+        // Maximized: no resize cursor at the edge, and the title does not drag.
+        const QPoint edge = area->mapToGlobal(QPoint(1, area->height() / 2));
+        mouse(area, QEvent::MouseMove, edge, Qt::NoButton, Qt::NoButton);
+        QVERIFY(!area->isCaptured());
+        const QPoint maxPos = window->frameGeometry().topLeft();
+        mouse(bar, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+        mouse(bar, QEvent::MouseMove, grab + QPoint(40, 40), Qt::NoButton, Qt::LeftButton);
+        mouse(bar, QEvent::MouseButtonRelease, grab + QPoint(40, 40), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(window->frameGeometry().topLeft(), maxPos);
+
+        // A double click restores it.
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPoint(5, 5), bar->mapToGlobal(QPoint(5, 5)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &dbl);
+        QTRY_VERIFY(!window->isMaximized());
+        QCOMPARE(max->property("class").toString(), QStringLiteral("wbtn_normal"));
+        QVERIFY(!titleActionInProgress);
+    }
+
+    void statusStripTexts()
+    {
+        StatusDock* status = window->statusDock();
+        auto* position = status->findChild<QLabel*>(QStringLiteral("label_position"));
+        emit DrawToolInteractive::instance()->signal_mousePositionChanged(QPointF(1.23456, -7));
+        QCOMPARE(position->text(), QStringLiteral("(1.235,-7.000)"));
+
+        QCOMPARE(StatusDock::formatMarkTime(3723004), QStringLiteral("1:2:3:004"));
+        QCOMPARE(StatusDock::formatMarkTime(75042), QStringLiteral("0:1:15:042"));
+
+        auto* part = status->findChild<QLineEdit*>(QStringLiteral("edit_Part"));
+        auto* time = status->findChild<QLineEdit*>(QStringLiteral("edit_Time"));
+        part->setText(QStringLiteral("12"));
+        QTest::mouseClick(status->findChild<QPushButton*>(QStringLiteral("btn_Reset")), Qt::LeftButton);
+        QCOMPARE(part->text(), QStringLiteral("0"));
+        QCOMPARE(time->text(), QStringLiteral("0:0:0:000"));
+        // No device: a mark-data event reads zeros.
+        part->setText(QStringLiteral("5"));
+        status->slot_devMarkDataChanged(DevPar(), MarkDataCountTime);
+        QCOMPARE(part->text(), QStringLiteral("0"));
+        QCOMPARE(time->text(), QStringLiteral("0:0:0:000"));
+    }
+
+    void partTotal_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("empty") << "" << 1;
+        QTest::newRow("text") << "abc" << 1;
+        QTest::newRow("zero") << "0" << 1;
+        QTest::newRow("negative") << "-4" << 1;
+        QTest::newRow("valid") << "25" << 25;
+    }
+
+    void partTotal()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        auto* count = window->statusDock()->findChild<QLineEdit*>(QStringLiteral("edit_Count"));
+        count->setText(typed);
+        emit count->editingFinished();
+        QCOMPARE(count->text(), stored == 1 ? QStringLiteral("1") : typed);
+        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).partTotal, stored);
+    }
+
+    void commandLineDocument_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("our extension") << "/tmp/a.orzr" << true;
+        QTest::newRow("in capitals") << "/tmp/a.ORZR" << true;
+        QTest::newRow("another suffix") << "/tmp/a.dxf" << false;
+        QTest::newRow("no suffix") << "/tmp/orzr" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void commandLineDocument()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, opens);
+        QCOMPARE(MainWindow::isDocumentArgument(path), opens);
+    }
+
+    void runAgainSocket()
+    {
+        const QString path = MainWindow::runAgainSocketPath();
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(platform::runtimeDir()).absoluteFilePath());
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QVERIFY(S_ISSOCK(st.st_mode));
+        QCOMPARE(int(st.st_mode & 077), 0);
+
+        window->showNormal();
+        QTRY_VERIFY(!window->isMaximized());
+        QLocalSocket knock;
+        knock.connectToServer(path);
+        QVERIFY(knock.waitForConnected(2000));
+        QTRY_VERIFY(window->isMaximized());
+        QVERIFY(window->isMaximizedEx());
+        // The server ends every connection itself.
+        QTRY_COMPARE(knock.state(), QLocalSocket::UnconnectedState);
+    }
+
+    void fileAssociation()
+    {
+        const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+        const QString desktop = data + QStringLiteral("/applications/ostrivane.desktop");
+        const QString mime = data + QStringLiteral("/mime/packages/ostrivane.xml");
+        QFile d(desktop);
+        QVERIFY(d.open(QIODevice::ReadOnly));
+        const QByteArray entry = d.readAll();
+        d.close();
+        QVERIFY(entry.contains("MimeType=application/x-ostrivane"));
+        QVERIFY(entry.contains(QFile::encodeName(QCoreApplication::applicationFilePath())));
+        QFile m(mime);
+        QVERIFY(m.open(QIODevice::ReadOnly));
+        QVERIFY(m.readAll().contains("*.orzr"));
+        m.close();
+
+        // Registering again writes nothing when nothing changed.
+        const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+        for (const QString& f : {desktop, mime}) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        QVERIFY(window->registerFileAssociation(QStringLiteral("ostrivane"), QCoreApplication::applicationFilePath(),
+                                                QStringLiteral(".orzr"), MainWindow::tr("激光打标")));
+        QCOMPARE(QFileInfo(desktop).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+        QCOMPARE(QFileInfo(mime).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+    }
+
+    void flameWarning()
+    {
+        answers.codes = {CMessageBox::Ok, CMessageBox::Ok};
+        window->slot_devFlameStatus(DevPar(), false);
+        QVERIFY(answers.seen.isEmpty());
+        window->slot_devFlameStatus(DevPar(), true);
+        QTRY_COMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].text, MainWindow::tr("检测到高温或者设备倾斜"));
+        answers.reset();
+    }
+
+    void autoSaveInterval()
+    {
+        int minutes = 10;
+        window->setAutoSave(true, &minutes);
+        QCOMPARE(window->autoSaveTimer()->interval(), 600000);
+        QVERIFY(window->autoSaveTimer()->isActive());
+        minutes = 40000; // more milliseconds than an int holds
+        window->setAutoSave(true, &minutes);
+        QCOMPARE(window->autoSaveTimer()->interval(), INT_MAX);
+        QVERIFY(window->autoSaveTimer()->isActive());
+        window->setAutoSave(false, nullptr);
+        QVERIFY(!window->autoSaveTimer()->isActive());
+        QCOMPARE(window->autoSaveTimer()->interval(), INT_MAX);
+    }
+
+    void recentFiles()
+    {
+        UiParam::update([](UiParam& p) { p.historyDocuments = {"/a.orzr", "/b.orzr", "/c.orzr"}; });
+        window->addRecentFile("/c.orzr");
+        QVERIFY((UiParam::get().historyDocuments == std::vector<std::string>{"/c.orzr", "/a.orzr", "/b.orzr"}));
+        window->addRecentFile("/c.orzr");
+        QVERIFY((UiParam::get().historyDocuments == std::vector<std::string>{"/c.orzr", "/a.orzr", "/b.orzr"}));
+        window->addRecentFile("/d.orzr");
+        QCOMPARE(UiParam::get().historyDocuments.front(), std::string("/d.orzr"));
+        window->updateRecentMenu({}, true);
+        QVERIFY(UiParam::get().historyDocuments.empty());
+    }
+
+    // ---- Quit: these close the window, so they run last ------------------------------------
+
+    void quitCancelledKeepsEverything()
+    {
+        window->show();
+        const QString folder = quorix::test::tempRoot() + QStringLiteral("/quit");
+        QDir().mkpath(folder);
+        QVERIFY(dock->openDoc(QString(), true));
+        QVERIFY(dock->saveAsPath(dock->currentDoc(), folder + QStringLiteral("/one.orzr")));
+        editDocument(dock->currentDoc());
+        QTRY_VERIFY(dock->tabs().last().title->isModified());
+        const QStringList stored = lastDocumentsIn(uiParamFile());
+        QCOMPARE(stored, QStringList{folder + QStringLiteral("/one.orzr")});
+
+        // No to the question: nothing else is asked.
+        answers.codes = {CMessageBox::No};
+        QVERIFY(!window->close());
+        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].text, MainWindow::tr("确定要退出吗"));
+        QCOMPARE(answers.seen[0].buttons, int(CMessageBox::Yes | CMessageBox::No));
+        // Yes, then Cancel at the save prompt: the program keeps running with everything open.
+        answers.reset();
+        answers.codes = {CMessageBox::Yes, CMessageBox::Cancel};
+        QVERIFY(!window->close());
+        QCOMPARE(answers.seen.size(), 2);
+        QVERIFY(window->isVisible());
+        QCOMPARE(dock->tabs().size(), 2);
+        QVERIFY(dock->tabs().last().title->isModified());
+        QCOMPARE(lastDocumentsIn(uiParamFile()), stored);
+    }
+
+    void quitStoresOpenDocuments()
+    {
+        window->show();
+        const QString folder = quorix::test::tempRoot() + QStringLiteral("/quit2");
+        QDir().mkpath(folder);
+        QVERIFY(dock->openDoc(QString(), true));
+        QVERIFY(dock->saveAsPath(dock->currentDoc(), folder + QStringLiteral("/b.orzr")));
+        QVERIFY(dock->openDoc(QString(), true)); // never saved
+        editDocument(dock->currentDoc());
+        QVERIFY(dock->openDoc(QString(), true));
+        QVERIFY(dock->saveAsPath(dock->currentDoc(), folder + QStringLiteral("/a.orzr")));
+        UiParam::update([](UiParam& p) { p.lastDocuments.clear(); });
+
+        answers.codes = {CMessageBox::Yes, CMessageBox::No};
+        QVERIFY(window->close());
+        QVERIFY(!window->isVisible());
+        QCOMPARE(answers.seen.size(), 2);
+        QCOMPARE(lastDocumentsIn(uiParamFile()),
+                 (QStringList{folder + QStringLiteral("/b.orzr"), folder + QStringLiteral("/a.orzr")}));
+    }
+
+    void quitWithOnlyTheHomeTabAsksNothing()
+    {
+        window->show();
+        // The documents of the earlier quit are still open: close them first.
+        closeDocuments();
+        answers.reset();
+        QVERIFY(window->close());
+        QVERIFY(answers.seen.isEmpty());
+        QCOMPARE(lastDocumentsIn(uiParamFile()), QStringList());
+    }
+
+    // ---- The built program -----------------------------------------------------------------
+
+    void programReopensItsDocument()
+    {
+        const QString bin = qEnvironmentVariable("QUORIX_BIN_DIR") + QStringLiteral("/Quorix");
+        QVERIFY2(QFileInfo(bin).isExecutable(), qPrintable(bin));
+        const QString root = quorix::test::tempRoot() + QStringLiteral("/program");
+        const QString config = root + QStringLiteral("/data/config");
+        const QString runtime = root + QStringLiteral("/runtime");
+        QDir().mkpath(config);
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORIX_DATA_DIR"), root + QStringLiteral("/data"));
+        env.insert(QStringLiteral("QUORIX_CONFIG_DIR"), config);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QString doc = root + QStringLiteral("/Drawing.orzr");
+
+        // The first run agrees to the disclaimer (8); every run confirms the quit (1).
+        const auto run = [&](const QStringList& args, const QString& answers, const QString& script, QByteArray& out) {
+            QProcess p;
+            env.insert(QStringLiteral("QUORIX_TEST_ANSWER"), answers);
+            env.insert(QStringLiteral("QUORIX_TEST_SCRIPT"), script);
+            p.setProcessEnvironment(env);
+            p.start(bin, args);
+            if (!p.waitForFinished(60000)) {
+                p.kill();
+                p.waitForFinished();
+                return false;
+            }
+            out = p.readAllStandardOutput();
+            return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        };
+
+        QByteArray out;
+        QVERIFY(run({}, QStringLiteral("8,1"), QStringLiteral("new;saveas:%1;tabs;quit").arg(doc), out));
+        QVERIFY(QFileInfo::exists(doc));
+        QVERIFY2(out.contains("|Drawing.orzr\n"), out.constData());
+        QCOMPARE(lastDocumentsIn(config + QStringLiteral("/uiparam.cfg")), QStringList{doc});
+
+        QVERIFY(run({doc}, QStringLiteral("1"), QStringLiteral("tabs;quit"), out));
+        QVERIFY2(out.contains("test-tabs: "), out.constData());
+        const QByteArray tabs = out.mid(out.indexOf("test-tabs: "));
+        QVERIFY2(tabs.startsWith("test-tabs: ") && tabs.contains("|Drawing.orzr\n"), out.constData());
+        QCOMPARE(tabs.count('|'), 1);
+        QCOMPARE(lastDocumentsIn(config + QStringLiteral("/uiparam.cfg")), QStringList{doc});
+    }
+};
+
+int main(int argc, char** argv)
+{
+    kit::useOwnInstalledData(quorix::test::tempRoot());
+    createApplication(argc, argv);
+    initApplication();
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_main_window.moc"
