@@ -25,7 +25,6 @@
 #include <QDebug>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {

@@ -133,6 +133,8 @@ signals:
     void signal_view_scale(float scale);
     // True while the pencil edits a picture on the current view.
     void signal_view_edit_pencil(bool edit);
+    // The others road's Open chose a 3-D model (STL): the main window's 3-D dialog takes it.
+    void signal_open3DDialog(QString file);
 
 public slots:
     void on_btn_addNewDoc_clicked();

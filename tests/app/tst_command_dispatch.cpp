@@ -4,6 +4,7 @@
 // step, and the keyboard moves, turns and scaling. Dialogs are answered through their test seams.
 #include "CApp.h"
 #include "DocCommandTable.h"
+#include "DocViewDock.h"
 #include "TestEnvironment.h"
 #include "UiParam.h"
 #include "customUi/CMessageBox.h"
@@ -12,6 +13,7 @@
 #include "draw/dialog/DialogAnswerHook.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
+#include "kev/IUiHomePage.h"
 #include "param/DefaultParamMgr.h"
 #include "shape/Entities.h"
 #include "shape/Fonts.h"
@@ -33,6 +35,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -245,6 +248,10 @@ private slots:
     void splitTextKeepsEveryCharacterInPlace();
     void lockAndUnlock();
     void serialNumbers();
+    void dockSlotsGoThroughTheTable();
+    void dockHomeTab();
+    void dockPasteCounter();
+    void dockSendsModelsTo3D();
 
 private:
     // Answers the editing dialogs with `answer` (null: accept unchanged) and records their classes.
@@ -1302,6 +1309,115 @@ void TestCommandDispatch::serialNumbers()
     QCOMPARE(current(), int64_t(6));
     QVERIFY(m_host->run(38, O));
     QCOMPARE(current(), int64_t(5));
+}
+
+// ---- The document tabs' two slots --------------------------------------------------------------------
+
+void TestCommandDispatch::dockSlotsGoThroughTheTable()
+{
+    DocViewDock dock;
+    dock.createHomeTab();
+    QVERIFY(dock.openDoc(QString(), false));
+    const DocSceneHandle scene = dock.currentDoc();
+    QVERIFY(scene);
+    Squares s;
+    scene->doc()->addShape(ShapeList{s.a, s.b, s.c});
+    scene->doc()->selectShape(ShapeList{s.a});
+
+    dock.on_slot_mainAct(41);
+    QCOMPARE(scene->doc()->getSelectedShapes().size(), size_t(3));
+    dock.on_slot_othersAct(0x3015); // reverse: nothing left
+    QVERIFY(scene->doc()->getSelectedShapes().empty());
+    scene->doc()->selectShape(ShapeList{s.a});
+    const int steps = int(scene->doc()->getUndoList().size());
+    // A main-road-only id on the others road and the reverse do nothing.
+    dock.on_slot_othersAct(110);
+    dock.on_slot_mainAct(106);
+    QCOMPARE(int(scene->doc()->getUndoList().size()), steps);
+    dock.on_slot_mainAct(110);
+    QVERIFY(near(rangeOf(s.a).width(), 11));
+    dock.on_slot_mainAct(0x3002);
+    QCOMPARE(centreOf(s.a), QPointF(0, 0.5));
+    QCOMPARE(int(scene->doc()->getUndoList().size()), steps + 2);
+
+    // New file through both roads adds a tab each.
+    const int tabs = dock.tabs().size();
+    dock.on_slot_mainAct(1);
+    dock.on_slot_othersAct(0x2001);
+    QCOMPARE(dock.tabs().size(), tabs + 2);
+    QVERIFY(dock.currentDoc() != scene);
+    // Closing through the command closes the current (untouched, so unasked) tab.
+    const QString closing = QString::fromStdString(dock.currentDoc()->uuid());
+    dock.on_slot_mainAct(6);
+    QCOMPARE(dock.tabs().size(), tabs + 1);
+    for (const DocTab& tab : dock.tabs())
+        QVERIFY(QString::fromStdString(tab.scene->uuid()) != closing);
+}
+
+void TestCommandDispatch::dockHomeTab()
+{
+    DocViewDock dock;
+    dock.createHomeTab();
+    QVERIFY(dock.openDoc(QString(), false));
+    const DocSceneHandle scene = dock.currentDoc();
+    Squares s;
+    scene->doc()->addShape(ShapeList{s.a, s.b, s.c});
+    scene->doc()->selectShape(ShapeList{s.a});
+    QVERIFY(dock.selectDoc(dock.homePage()->name()));
+    QVERIFY(!dock.currentDoc());
+    const int steps = int(scene->doc()->getUndoList().size());
+    for (int act : {41, 43, 48, 0x3002, 0x300B, 14, 17, 25, 57, 66, 110})
+        dock.on_slot_mainAct(act);
+    for (int act : {28, 106, 119, 21, 40, 47})
+        dock.on_slot_othersAct(act);
+    QVERIFY(m_dialogs.isEmpty());
+    QCOMPARE(int(scene->doc()->getUndoList().size()), steps);
+    QCOMPARE(scene->doc()->getSelectedShapes(), ShapeList{s.a});
+    // New file still acts.
+    const int tabs = dock.tabs().size();
+    dock.on_slot_mainAct(0x2001);
+    QCOMPARE(dock.tabs().size(), tabs + 1);
+}
+
+void TestCommandDispatch::dockPasteCounter()
+{
+    DocViewDock dock;
+    dock.createHomeTab();
+    QVERIFY(dock.openDoc(QString(), false));
+    const DocSceneHandle scene = dock.currentDoc();
+    Squares s;
+    scene->doc()->addShape(ShapeList{s.a});
+    scene->doc()->selectShape(ShapeList{s.a});
+    dock.on_slot_mainAct(13);
+    std::vector<QPointF> centres;
+    for (int i = 0; i < 3; ++i) {
+        dock.on_slot_mainAct(i == 1 ? 0x3018 : 14);
+        centres.push_back(centreOf(scene->doc()->getSelectedShapes().front()));
+    }
+    QCOMPARE(centres, (std::vector<QPointF>{QPointF(5, 5), QPointF(10, 10), QPointF(15, 15)}));
+    QCOMPARE(scene->doc()->getShapeList().size(), size_t(4));
+}
+
+void TestCommandDispatch::dockSendsModelsTo3D()
+{
+    const QString file = quorix::test::tempRoot() + QStringLiteral("/model.Stl");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("solid x");
+    }
+    answerDialogs([&](QDialog* d) {
+        qobject_cast<QFileDialog*>(d)->selectFile(file);
+        return 1;
+    });
+    DocViewDock dock;
+    dock.createHomeTab();
+    QSignalSpy models(&dock, &DocViewDock::signal_open3DDialog);
+    const int tabs = dock.tabs().size();
+    dock.on_slot_othersAct(2);
+    QCOMPARE(models.count(), 1);
+    QCOMPARE(models.first().first().toString(), file);
+    QCOMPARE(dock.tabs().size(), tabs);
 }
 
 int main(int argc, char** argv)
