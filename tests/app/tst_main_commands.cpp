@@ -5,6 +5,7 @@
 // Dialogs are answered through their test seams. Ends with a picture of the whole window.
 
 #include "CApp.h"
+#include "CPenMgrDock.h"
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
 #include "TestEnvironment.h"
@@ -183,6 +184,7 @@ private slots:
     void settingsOkStores();
     void settingsCancelStoresNothing();
     void cancelledDialogsEmitNothing();
+    void penWindowCommand();
 
     void screenshot();
 
@@ -209,6 +211,9 @@ void TstMainCommands::initTestCase()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     m_window->onFirstShow();
+    // The marking panel restores its marking mode half a second after it was made, and that
+    // empties the current document's selection: let it happen before any test selects.
+    QTest::qWait(700);
 
     // Other parts place edit commands in these menus; the enable rules treat whatever is there.
     for (int id : kMenuIds) {
@@ -1086,6 +1091,22 @@ void TstMainCommands::cancelledDialogsEmitNothing()
     QCOMPARE(others.count(), 3);
 }
 
+void TstMainCommands::penWindowCommand()
+{
+    QSignalSpy others(m_window, &MainWindow::signal_othersAct);
+    CPenMgrDock* pens = m_window->penMgrDock();
+    QVERIFY(pens && !pens->isVisible());
+    othersAction(95)->trigger();
+    QVERIFY(pens->isVisible());
+    QVERIFY(pens->isWindow());
+    QCOMPARE(pens->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(pens->windowTitle(), QStringLiteral("Material parameter settings"));
+    QCOMPARE(others.count(), 1);
+    // Escape closes it.
+    QTest::keyClick(pens, Qt::Key_Escape);
+    QVERIFY(!pens->isVisible());
+}
+
 // ---- Picture ----------------------------------------------------------------------------------------
 
 void TstMainCommands::screenshot()
@@ -1117,7 +1138,7 @@ void TstMainCommands::screenshot()
 
     QVERIFY(!picture.isNull());
     QVERIFY(picture.width() >= 1000);
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../tests"));
+    const QString dir = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(QStringLiteral("tests"));
     QDir().mkpath(dir);
     QVERIFY(picture.save(QDir(dir).filePath(QStringLiteral("mainwindow_screenshot.png"))));
 
