@@ -1,15 +1,196 @@
-// The main window's own commands: the recent-document menu and the autosave timer.
+// The main window's own commands. Every command id first reaches the window, which handles the
+// few that are its own (view switches, languages, settings, the pen window and the small program
+// dialogs) and then passes every id on to the document tabs; the recent-document menu and the
+// autosave timer live here too.
 
 #include "MainWindowKEV.h"
+#include "ui_MainWindow.h"
 
+#include "CPenMgrDock.h"
 #include "DocViewDock.h"
 #include "UiParam.h"
+#include "customUi/CAction.h"
+#include "customUi/UiPropertyObj.h"
+#include "draw/DrawSettings.h"
+#include "draw/dialog/MaterialTestArrayDlg.h"
+#include "draw/dialog/MatrixDialog.h"
+#include "setting/AboutDialog.h"
+#include "setting/DeviceSettings.h"
+#include "setting/SettingDialog.h"
+#include "setting/ShortcutKeysDialog.h"
+#include "shape/Canvas2d.h"
+#include "zurDI/ZurParamMgr.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QToolBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
+
+namespace {
+
+enum : int {
+    kSort = 22,
+    kTransform = 31,
+    kPaths = 51,
+    kShowGrid = 81,
+    kShowRuler = 82,
+    kGridSnap = 83,
+    kPenWindow = 95,
+    kMaterialTest = 121,
+    kShortcutKeys = 123,
+    kDeviceInfo = 124,
+    kAbout = 125,
+    kTransformShortcut = 0x3012,
+};
+
+// Commands 85 to 92 choose the language.
+const char* const kLanguages[] = {"tr_chs",    "tr_en",      "tr_german", "tr_french",
+                                  "tr_italian", "tr_spanish", "tr_polish", "tr_japanese"};
+
+// The command id of the action that sent the signal; false for anything else.
+bool senderCommand(QObject* sender, int& id, bool& ticked)
+{
+    auto* action = qobject_cast<CAction*>(sender);
+    if (!action || !action->hasValue())
+        return false;
+    id = action->value().toInt();
+    ticked = action->isChecked();
+    return true;
+}
+
+} // namespace
+
+// ---- The two command roads ------------------------------------------------------------------------
+
+void MainWindow::slot_mainAct()
+{
+    int id = 0;
+    bool ticked = false;
+    if (!senderCommand(sender(), id, ticked))
+        return;
+    switch (id) {
+    case kSort:
+        if (m_sortToolBar)
+            m_sortToolBar->setVisible(ticked);
+        setShowPathArrows(ticked);
+        setActionEnabled(kPaths, ticked, true);
+        break;
+    case kPaths:
+        setShowPathArrows(ticked);
+        break;
+    case kShowGrid:
+    case kShowRuler: {
+        UiParam record = UiParam::get();
+        (id == kShowGrid ? record.showGrid : record.showRuler) = ticked;
+        UiParam::instance()->set(record);
+        docViewDock()->applyUiParam(record);
+        break;
+    }
+    case kGridSnap:
+        setSnapGrid(ticked, true);
+        break;
+    default:
+        break;
+    }
+    emit signal_mainAct(id);
+}
+
+void MainWindow::slot_othersAct()
+{
+    int id = 0;
+    bool ticked = false;
+    if (!senderCommand(sender(), id, ticked))
+        return;
+    switch (id) {
+    case kShowGrid:
+    case kShowRuler: {
+        UiParam record = UiParam::get();
+        (id == kShowGrid ? record.showGrid : record.showRuler) = ticked;
+        UiParam::instance()->set(record);
+        docViewDock()->applyUiParam(record);
+        break;
+    }
+    case 85: case 86: case 87: case 88: case 89: case 90: case 91: case 92:
+        setLanguage(QString::fromLatin1(kLanguages[id - 85]));
+        break;
+    case kPenWindow:
+        if (m_penMgrDock) {
+            m_penMgrDock->reloadParams();
+            m_penMgrDock->setWindowTitle(tr("材质参数设置"));
+            m_penMgrDock->setWindowModality(Qt::ApplicationModal);
+            m_penMgrDock->setEscapeEnabled(true);
+            m_penMgrDock->show();
+            m_penMgrDock->raise();
+        }
+        break;
+    case kMaterialTest: {
+        MaterialTestArrayDlg dialog(this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        // The grid itself is the document scene's to build; that operation is not part of the
+        // scene yet, so an accepted dialog changes no document.
+        break;
+    }
+    case kShortcutKeys: {
+        ShortcutKeysDialog dialog(this);
+        dialog.exec();
+        break;
+    }
+    case kDeviceInfo: {
+        DeviceSettings dialog(this);
+        dialog.exec();
+        break;
+    }
+    case kAbout: {
+        AboutDialog dialog(nullptr);
+        dialog.exec();
+        break;
+    }
+    default:
+        break;
+    }
+    emit signal_othersAct(id);
+}
+
+void MainWindow::slot_signale_mainAct(int act)
+{
+    if (act != kTransform && act != kTransformShortcut)
+        return;
+    // One transform window for the whole run, shown without blocking.
+    static MatrixDialog* dialog = new MatrixDialog(nullptr);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void MainWindow::slot_viewChanged()
+{
+    int id = 0;
+    bool ticked = false;
+    if (!senderCommand(sender(), id, ticked))
+        return;
+    UiParam record = UiParam::get();
+    if (ticked)
+        record.mainViewValue |= id;
+    else
+        record.mainViewValue &= ~id;
+    updateViewMenuChecks(record.mainViewValue);
+    UiParam::instance()->set(record);
+}
+
+// ---- View settings at start ----------------------------------------------------------------------
+
+void MainWindow::applyCommandSettings(const UiParam& record)
+{
+    DocScene::setPasteOffset(record.pasteOffsetX, record.pasteOffsetY);
+    updateViewMenuChecks(record.mainViewValue);
+    updateViewChecks(record);
+}
+
+// ---- Recent documents ------------------------------------------------------------------------------
 
 void MainWindow::addRecentFile(const std::string& path)
 {
@@ -50,12 +231,15 @@ void MainWindow::slot_recentFileMenuTrigger(QAction* act)
     emit signal_docOpen(act->text());
 }
 
+// ---- Autosave -------------------------------------------------------------------------------------
+
 void MainWindow::setAutoSave(bool enable, const int* minutes)
 {
     if (minutes) {
-        // Computed wide: the settings allow intervals whose milliseconds overflow an int.
-        const long long ms = static_cast<long long>(*minutes) * 60000LL;
-        m_autoSaveTimer.setInterval(int(std::clamp<long long>(ms, 0, INT_MAX)));
+        // At least a minute, or the timer would save without pause; computed wide, since the
+        // settings allow intervals whose milliseconds overflow an int.
+        const long long ms = static_cast<long long>(std::max(*minutes, 1)) * 60000LL;
+        m_autoSaveTimer.setInterval(int(std::min<long long>(ms, INT_MAX)));
     }
     if (enable)
         m_autoSaveTimer.start();
@@ -66,4 +250,46 @@ void MainWindow::setAutoSave(bool enable, const int* minutes)
 void MainWindow::slot_autoSave()
 {
     docViewDock()->autoSave();
+}
+
+// ---- Language, settings, about ---------------------------------------------------------------------
+
+void MainWindow::setLanguage(const QString& code)
+{
+    UiParam::update([&](UiParam& p) { p.currentLang = code.toStdString(); });
+    UserPermission::setCurrentLanguage(code);
+    QTimer::singleShot(500, this, [this] { activateWindow(); });
+}
+
+void MainWindow::slot_systemSetting()
+{
+    SettingDialog dialog(nullptr);
+    const ZurParam current = ZurParamMgr::instance()->getZurParam(0);
+    SettingParam param;
+    param.uiParam = UiParam::get();
+    param.sysParam = current.sysParam;
+    param.sysExtraInt = current.sysExtraInt;
+    dialog.setParam(param);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    const SettingParam edited = dialog.getParam();
+    UiParam::instance()->set(edited.uiParam);
+    UiParam::instance()->save();
+    docViewDock()->applyUiParam(edited.uiParam);
+    DocScene::setPasteOffset(edited.uiParam.pasteOffsetX, edited.uiParam.pasteOffsetY);
+    const int minutes = edited.uiParam.autoSaveInterval;
+    setAutoSave(edited.uiParam.autoSaveEnable, &minutes);
+
+    ZurParam param0 = ZurParamMgr::instance()->getZurParam(0);
+    param0.sysParam = edited.sysParam;
+    param0.sysExtraInt = edited.sysExtraInt;
+    ZurParamMgr::instance()->setZurParam(param0, 0);
+    Canvas2d::setSmoothLevel(edited.sysParam.smoothLevel);
+}
+
+void MainWindow::slot_about()
+{
+    AboutDialog dialog(nullptr);
+    dialog.exec();
 }

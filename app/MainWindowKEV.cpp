@@ -158,6 +158,7 @@ void MainWindow::onRunAgainConnection()
 
 void MainWindow::initUi()
 {
+    initMaterialList();
     const QString redConfig = QDir(ZurDirMgr::configPath().toQString()).filePath(QStringLiteral("lcsparam_red.cfg"));
     if (!QFileInfo::exists(redConfig))
         ZurParamMgr::instance()->save(1, redConfig);
@@ -210,6 +211,7 @@ void MainWindow::initUi()
     m_toolBarColumnLayout->setContentsMargins(0, ostrivane::Display_Margin(false), 0, 0);
     m_toolBarColumnLayout->addWidget(m_toolWidget);
     m_toolBarColumnLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    initCommandActions();
 
     connect(this, &MainWindow::signal_currentDoc_changed, this, &MainWindow::slot_currentDoc_changed);
     connect(&m_autoSaveTimer, &QTimer::timeout, this, &MainWindow::slot_autoSave);
@@ -239,6 +241,7 @@ void MainWindow::initUi()
     }
 
     clearTempFolder();
+    initSnapGrid();
 }
 
 void MainWindow::buildRightPanel()
@@ -319,6 +322,8 @@ void MainWindow::applySettings()
     updateRecentMenu(record.historyDocuments, false);
     const int minutes = record.autoSaveInterval;
     setAutoSave(record.autoSaveEnable, &minutes);
+
+    applyCommandSettings(record);
 
     ZurParamMgr::instance()->setZurParam(param, 0);
     UiParam::instance()->set(record);
@@ -431,6 +436,8 @@ void MainWindow::slot_currentDoc_changed(DocSceneHandle doc)
     m_currentDoc = doc;
     if (m_currentDoc)
         m_currentDocConnection = connect(m_currentDoc.data(), &Scene::signal_doc_changed, this, &MainWindow::slot_docChanged);
+    showPdfToolIfPaged();
+    updateActionStates();
 }
 
 void MainWindow::slot_docChanged(QString id)
@@ -438,6 +445,8 @@ void MainWindow::slot_docChanged(QString id)
     // Changes of other documents than the current one are not ours to follow.
     if (!m_currentDoc || id != QString::fromStdString(m_currentDoc->uuid()))
         return;
+    updateActionStates();
+    showPdfToolIfPaged();
 }
 
 void MainWindow::setPencilEditing(bool edit)
@@ -607,6 +616,7 @@ void MainWindow::onNotifyLanguage()
 
 void MainWindow::retranslate()
 {
+    rebuildDrawToolBar();
     if (CApp* app = CApp::instance()) {
         if (IOEMObject* edition = app->oemObject())
             edition->retranslateToolbarParts();

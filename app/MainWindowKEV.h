@@ -5,6 +5,7 @@
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "mark/DevPar.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
@@ -18,6 +19,7 @@ namespace Ui {
 class MainWindow;
 }
 
+class CAction;
 class CPenMgrDock;
 class DeviceStatus;
 class DocViewDock;
@@ -31,6 +33,7 @@ class QDockWidget;
 class QHBoxLayout;
 class QLocalServer;
 class QMenu;
+class QPropertyAnimation;
 class QResizeEvent;
 class QShowEvent;
 class QToolBar;
@@ -38,6 +41,8 @@ class QVBoxLayout;
 class SplitWidget;
 class StatusDock;
 class TopEditTool;
+class UiParam;
+struct ZurPenArray;
 
 // The program's one top-level window, a process-wide singleton. It frames the document tabs in
 // the middle, the edit strip above them, the tool bar column on the left and the right-hand panel
@@ -141,6 +146,83 @@ public slots:
     void onSignalRunAgain();
     void onNotifyLanguage();
     void onSplitMousePos(int flag, QPoint pt);
+
+    // ---- Command actions, tool bars and the window's own commands ----------------------------
+    // (MainWindowActions.cpp, MainWindowDrawBar.cpp, MainWindowCommands.cpp)
+public:
+    // One action's description: icon path (or empty), text (menus), tooltip (tool bars), command
+    // id (0 makes a tool-bar separator) and icon edge in pixels (0 loads the picture unscaled).
+    struct ActionSet {
+        QString icon;
+        QString text;
+        QString tip;
+        int id = 0;
+        int size = 0;
+    };
+    // Action factories: the action carries the id as its value; `slot` is a SLOT() signature.
+    CAction* addActionWithSlot(QWidget* widget, const ActionSet& set, const QObject* receiver, const char* slot);
+    CAction* addMenuAction(QWidget* widget, const ActionSet& set);
+    CAction* addToolActionWithSlot(QToolBar* bar, const ActionSet& set, const QObject* receiver, const char* slot,
+                                   bool visible);
+    CAction* addToolAction(QToolBar* bar, const ActionSet& set);
+    // The first action with that command id: in the command and draw tool bars, or in the menus
+    // "menu_edit", "menu_modify" and "menu_check".
+    CAction* findAction(int id, bool inToolBars) const;
+    void setActionEnabled(int id, bool on, bool inToolBars);
+    // Enables the edit commands by the current document's selection, clipboard and history.
+    void updateActionStates();
+    void setSnapGrid(bool on, bool store);
+    void initSnapGrid();
+    void updateViewChecks(const UiParam& record);
+    void updateViewMenuChecks(int mask);
+
+    // A new vertical draw tool bar (not yet placed), and its tick marks.
+    QToolBar* createDrawToolBar();
+    void updateDrawToolChecks(int type);
+    void showNodeToolBar(bool show);
+    void openOcc3DDialog();
+    void openInternalCarveDialog();
+    // The first sixteen pens of parameter set 0 named after the built-in materials.
+    void initMaterialList();
+    // One pen list's share of it: a pen among the first sixteen named "Default" or after its
+    // material (in Chinese or English) takes the material's English name.
+    static void applyMaterialNames(ZurPenArray& pens);
+    // Stores the language code and re-translates every window.
+    void setLanguage(const QString& code);
+
+    QToolBar* drawToolBar() const { return m_drawToolBar; }
+    QToolBar* nodeToolBar() const { return m_nodeToolBar; }
+    QToolBar* sortToolBar() const { return m_sortToolBar; }
+    QMenu* recentMenu() const { return m_recentMenu; }
+    QAction* pdfToolAction() const { return m_pdfToolAction; }
+
+public slots:
+    void slot_mainAct();
+    void slot_othersAct();
+    void slot_signale_mainAct(int act);
+    void slot_viewChanged();
+    void slot_systemSetting();
+    void slot_about();
+    void slot_drawTool();
+    void slot_drawToolChanged(ToolType type);
+    void slot_nodeEditTool();
+    void slot_nodeEditChanged(int mask);
+
+private:
+    // initUi's share: the file menu, the draw tool bar, the command and node-edit tool bars, the
+    // view toggles, and the connections of the commands.
+    void initCommandActions();
+    // applySettings' share: view marks, recent menu, grid, ruler and snap marks, paste offset.
+    void applyCommandSettings(const UiParam& record);
+    // A new draw tool bar in place of the old one (language change), visibility kept.
+    void rebuildDrawToolBar();
+    // Shows the PDF tool while the current document holds a PDF of more than one page.
+    void showPdfToolIfPaged();
+
+    QPropertyAnimation* m_nodeBarAnimation = nullptr;
+    // What a draw tool bar owns outside itself (its pop-up menus, its "menu_draw" mirror).
+    QList<QObject*> m_drawToolBarParts;
+    // ---- end of the command block ------------------------------------------------------------
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

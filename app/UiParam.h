@@ -101,6 +101,9 @@ public:
     std::string fpgaAppVer;
     std::string fpgaAppVerUrl;
     bool redSignal_checkbox = false;
+
+    // In memory only (never in uiparam.cfg): set while the internal-carving dialog runs.
+    bool internalCarve = false;
 };
 
 // Exact, case-sensitive comparison with every entry.

@@ -153,6 +153,36 @@
     </message>
 </context>
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>关于</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>软件日期：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AiDialog</name>
+    <message>
+        <source>AI绘画</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI绘画服务暂不可用。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ArrayCircularDialog</name>
     <message>
         <source>圆形阵列</source>
@@ -700,6 +730,21 @@
     </message>
 </context>
 <context>
+    <name>ConfigParamDlg</name>
+    <message>
+        <source>标刻参数配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConvertDotlineDialog</name>
     <message>
         <source>转为虚线</source>
@@ -719,6 +764,29 @@
     </message>
     <message>
         <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSettings</name>
+    <message>
+        <source>设备信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>软件版本：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未连接</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -746,6 +814,21 @@
     </message>
     <message>
         <source>Did not pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DlgInternalCarve</name>
+    <message>
+        <source>3D内雕</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3D内雕模块未安装。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1156,6 +1239,117 @@
         <source>检测到高温或者设备倾斜</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>材质参数设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hand</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vector</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3D Relief</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3D Glass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pencil</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MarkMgrDlgKEV</name>
+    <message>
+        <source>标刻状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动红光</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连续加工</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>红光轮廓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览(F1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对焦(F3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>轴运动中，无法标刻！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please Add At Least One Element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please Add At Least One doc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Graphic Element Exceeds The Marking Range, Please Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到高温或者设备倾斜</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对焦失败，请手动对焦</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已经对焦成功</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MarkSet</name>
@@ -1371,6 +1565,96 @@
     </message>
 </context>
 <context>
+    <name>MaterialTestArrayDlg</name>
+    <message>
+        <source>材质测试阵列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光源选择:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>蓝光</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>行数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列间距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>行间距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>坐标文字填充</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>速度mm/s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功率%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入数据不正确</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MatrixDialog</name>
+    <message>
+        <source>变换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MesObject</name>
     <message>
         <source>Keyboard input</source>
@@ -1389,6 +1673,21 @@
     </message>
     <message>
         <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Occ3DDialog</name>
+    <message>
+        <source>3D浮雕</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3D浮雕模块未安装。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1719,6 +2018,137 @@
     </message>
 </context>
 <context>
+    <name>SettingDialog</name>
+    <message>
+        <source>系统设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序启动时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文档</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固定网格间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>水平粘贴偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>垂直粘贴偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平滑系数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>绘制模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存时间间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>键盘</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>微调步距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>粗调步距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>旋转角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缩放比例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create default file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the previous files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ultra low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ultra high</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Antialiasing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System Setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ShapeItemWidget</name>
     <message>
         <source>图元名称</source>
@@ -1726,6 +2156,21 @@
     </message>
     <message>
         <source>图元类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutKeysDialog</name>
+    <message>
+        <source>快捷键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2798,7 +3243,7 @@
     </message>
     <message>
         <source>Closed</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">闭合</translation>
     </message>
     <message>
         <source>Align</source>
@@ -3237,6 +3682,17 @@
     </message>
     <message>
         <source>The vision module %1 has no entry point %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VisionMarkStatusDlg</name>
+    <message>
+        <source>准备中，请稍后...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

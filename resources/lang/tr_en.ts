@@ -153,6 +153,36 @@
     </message>
 </context>
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>软件日期：</source>
+        <translation>Software date:</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>AiDialog</name>
+    <message>
+        <source>AI绘画</source>
+        <translation>AI painting</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>AI绘画服务暂不可用。</source>
+        <translation>The AI painting service is not available.</translation>
+    </message>
+</context>
+<context>
     <name>ArrayCircularDialog</name>
     <message>
         <source>圆形阵列</source>
@@ -700,6 +730,21 @@
     </message>
 </context>
 <context>
+    <name>ConfigParamDlg</name>
+    <message>
+        <source>标刻参数配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>ConvertDotlineDialog</name>
     <message>
         <source>转为虚线</source>
@@ -720,6 +765,29 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSettings</name>
+    <message>
+        <source>设备信息</source>
+        <translation>Device Information</translation>
+    </message>
+    <message>
+        <source>设备：</source>
+        <translation>Device:</translation>
+    </message>
+    <message>
+        <source>软件版本：</source>
+        <translation>Software version:</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
     </message>
 </context>
 <context>
@@ -747,6 +815,21 @@
     <message>
         <source>Did not pass</source>
         <translation>Did not pass</translation>
+    </message>
+</context>
+<context>
+    <name>DlgInternalCarve</name>
+    <message>
+        <source>3D内雕</source>
+        <translation>3D internal carving</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>3D内雕模块未安装。</source>
+        <translation>The 3D internal carving module is not installed.</translation>
     </message>
 </context>
 <context>
@@ -1156,6 +1239,117 @@
         <source>检测到高温或者设备倾斜</source>
         <translation>High temperature or device tilt detected</translation>
     </message>
+    <message>
+        <source>材质参数设置</source>
+        <translation>Material parameter settings</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>Hand</source>
+        <translation>Hand</translation>
+    </message>
+    <message>
+        <source>Paint</source>
+        <translation>Paint</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>Gallery</translation>
+    </message>
+    <message>
+        <source>Vector</source>
+        <translation>Vector</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>AI</source>
+        <translation>AI</translation>
+    </message>
+    <message>
+        <source>3D Relief</source>
+        <translation>3D Relief</translation>
+    </message>
+    <message>
+        <source>3D Glass</source>
+        <translation>3D Glass</translation>
+    </message>
+    <message>
+        <source>pencil</source>
+        <translation>Pencil</translation>
+    </message>
+</context>
+<context>
+    <name>MarkMgrDlgKEV</name>
+    <message>
+        <source>标刻状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动红光</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连续加工</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>红光轮廓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览(F1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对焦(F3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>轴运动中，无法标刻！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please Add At Least One Element</source>
+        <translation>Please Add At Least One Element</translation>
+    </message>
+    <message>
+        <source>Please Add At Least One doc</source>
+        <translation>Please Add At Least One doc</translation>
+    </message>
+    <message>
+        <source>The Graphic Element Exceeds The Marking Range, Please Check</source>
+        <translation>The Graphic Element Exceeds The Marking Range, Please Check</translation>
+    </message>
+    <message>
+        <source>检测到高温或者设备倾斜</source>
+        <translation>High temperature or device tilt detected</translation>
+    </message>
+    <message>
+        <source>对焦失败，请手动对焦</source>
+        <translation>Focus failed, please focus manually</translation>
+    </message>
+    <message>
+        <source>已经对焦成功</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MarkSet</name>
@@ -1371,6 +1565,96 @@
     </message>
 </context>
 <context>
+    <name>MaterialTestArrayDlg</name>
+    <message>
+        <source>材质测试阵列</source>
+        <translation>Material test array</translation>
+    </message>
+    <message>
+        <source>光源选择:</source>
+        <translation>Light source selection:</translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation>Red light</translation>
+    </message>
+    <message>
+        <source>蓝光</source>
+        <translation>Blue light</translation>
+    </message>
+    <message>
+        <source>列</source>
+        <translation>Column</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>列数</source>
+        <translation>Number of columns</translation>
+    </message>
+    <message>
+        <source>行数</source>
+        <translation>Number of rows</translation>
+    </message>
+    <message>
+        <source>列间距</source>
+        <translation>Column spacing</translation>
+    </message>
+    <message>
+        <source>行间距</source>
+        <translation>Line spacing</translation>
+    </message>
+    <message>
+        <source>坐标文字填充</source>
+        <translation>Coordinate text filling</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>速度mm/s</source>
+        <translation>Speed (mm/s)</translation>
+    </message>
+    <message>
+        <source>功率%</source>
+        <translation>Power (%)</translation>
+    </message>
+    <message>
+        <source>输入数据不正确</source>
+        <translation>Incorrect data entered</translation>
+    </message>
+</context>
+<context>
+    <name>MatrixDialog</name>
+    <message>
+        <source>变换</source>
+        <translation>Transform</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>MesObject</name>
     <message>
         <source>Keyboard input</source>
@@ -1390,6 +1674,21 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Occ3DDialog</name>
+    <message>
+        <source>3D浮雕</source>
+        <translation>3D relief</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>3D浮雕模块未安装。</source>
+        <translation>The 3D relief module is not installed.</translation>
     </message>
 </context>
 <context>
@@ -1719,6 +2018,137 @@
     </message>
 </context>
 <context>
+    <name>SettingDialog</name>
+    <message>
+        <source>系统设置</source>
+        <translation>System settings</translation>
+    </message>
+    <message>
+        <source>程序启动时</source>
+        <translation>At program start</translation>
+    </message>
+    <message>
+        <source>打开文档</source>
+        <translation>Open document</translation>
+    </message>
+    <message>
+        <source>固定网格间隔</source>
+        <translation>Fixed grid spacing</translation>
+    </message>
+    <message>
+        <source>间距</source>
+        <translation>Spacing</translation>
+    </message>
+    <message>
+        <source>水平粘贴偏移</source>
+        <translation>Horizontal paste offset</translation>
+    </message>
+    <message>
+        <source>垂直粘贴偏移</source>
+        <translation>Vertical paste offset</translation>
+    </message>
+    <message>
+        <source>平滑系数</source>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>绘制模式</source>
+        <translation>Drawing mode</translation>
+    </message>
+    <message>
+        <source>自动保存</source>
+        <translation>Autosave</translation>
+    </message>
+    <message>
+        <source>保存时间间隔</source>
+        <translation>Save interval</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>minutes</translation>
+    </message>
+    <message>
+        <source>键盘</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message>
+        <source>微调步距</source>
+        <translation>Fine step</translation>
+    </message>
+    <message>
+        <source>粗调步距</source>
+        <translation>Coarse step</translation>
+    </message>
+    <message>
+        <source>旋转角度</source>
+        <translation>Rotation angle</translation>
+    </message>
+    <message>
+        <source>缩放比例</source>
+        <translation>Scale ratio</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Create default file</source>
+        <translation>Create default file</translation>
+    </message>
+    <message>
+        <source>Open the previous files</source>
+        <translation>Open the previous files</translation>
+    </message>
+    <message>
+        <source>Ultra low</source>
+        <translation>Ultra low</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>Ultra high</source>
+        <translation>Ultra high</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Antialiasing</source>
+        <translation>Antialiasing</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>System Setting</source>
+        <translation>System Setting</translation>
+    </message>
+</context>
+<context>
     <name>ShapeItemWidget</name>
     <message>
         <source>图元名称</source>
@@ -1727,6 +2157,21 @@
     <message>
         <source>图元类型</source>
         <translation>Shape type</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutKeysDialog</name>
+    <message>
+        <source>快捷键</source>
+        <translation>Shortcut keys</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Function</translation>
     </message>
 </context>
 <context>
@@ -3238,6 +3683,17 @@
     <message>
         <source>The vision module %1 has no entry point %2</source>
         <translation>The vision module %1 has no entry point %2</translation>
+    </message>
+</context>
+<context>
+    <name>VisionMarkStatusDlg</name>
+    <message>
+        <source>准备中，请稍后...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
     </message>
 </context>
 <context>

@@ -34,6 +34,10 @@ public:
     void setDocument(int isDocument) { m_isDocument = isDocument; }
     // The view when it is a document view, else null.
     DocView* docView() const;
+    // Pages of the PDF this scene imported last when it had more than one, else 0; the main
+    // window offers its PDF tool while it is above 1.
+    int pdfPageCount() const { return m_pdfPageCount; }
+    void setPdfPageCount(int pages) { m_pdfPageCount = pages > 1 ? pages : 0; }
 
     // Re-reads the document; the objects of `edited` (matched by entity) re-read their entities.
     // False only without a document.
@@ -172,6 +176,7 @@ private:
 
     ZurDocPtr m_doc;
     bool m_parameterTestArray = false;
+    int m_pdfPageCount = 0;
     // Entity -> shown object, kept in step with the object list by every re-read.
     std::unordered_map<const ShapeEntity*, QSharedPointer<InteractiveObject>> m_byEntity;
     int m_isDocument = 0;

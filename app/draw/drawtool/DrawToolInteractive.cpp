@@ -145,6 +145,14 @@ void DrawToolInteractive::setNodeEditMask(int mask)
     emit signal_nodeEditMask_changed(mask);
 }
 
+void DrawToolInteractive::nodeOperation(int bit, quint64 argument)
+{
+    // Only the node-edit tool (type 2) works on nodes, and no tool of that type is registered
+    // yet: until one is, a request has no receiver.
+    Q_UNUSED(bit)
+    Q_UNUSED(argument)
+}
+
 void DrawToolInteractive::storeMousePosition(const QPointF& point)
 {
     DrawTool::setPreviousPoint(point);

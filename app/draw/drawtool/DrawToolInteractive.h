@@ -88,6 +88,8 @@ public:
     // A scene is going away: the current tool lets go of it.
     void sceneClosing(Scene* scene);
     void setNodeEditMask(int mask);
+    // A node operation (an operation bit of the node-edit tool bar) for the node-edit tool.
+    void nodeOperation(int bit, quint64 argument);
     // Sets the previous point of the pointer state.
     static void storeMousePosition(const QPointF& point);
     bool snapGrid() const;

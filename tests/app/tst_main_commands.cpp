@@ -1,0 +1,1161 @@
+// The main window's commands on the real window: the enabled state of the edit commands by the
+// selection of the current document, the recent-document menu, the language switch rebuilding the
+// draw tool bar, the edition's tool switches, the draw tools and the node-edit tool bar, the
+// material names of the pens, the view toggles and the settings dialog storing only on OK.
+// Dialogs are answered through their test seams. Ends with a picture of the whole window.
+
+#include "CApp.h"
+#include "CPenMgrDock.h"
+#include "DocViewDock.h"
+#include "MainWindowKEV.h"
+#include "TestEnvironment.h"
+#include "UiParam.h"
+#include "Utils/ostrivaneapi.h"
+#include "customUi/BoxRequest.h"
+#include "customUi/CAction.h"
+#include "customUi/CMessageBox.h"
+#include "dialog/AiDialog.h"
+#include "draw/DrawSettings.h"
+#include "draw/dialog/DialogAnswerHook.h"
+#include "draw/dialog/MatrixDialog.h"
+#include "draw/doc/DocScene.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "kev/IUiHomePage.h"
+#include "mark3d/Occ3DDialog.h"
+#include "OEMObject/IOEMObject.h"
+#include "ShortKeyMgr.h"
+#include "shape/Canvas2d.h"
+#include "shape/Entities.h"
+#include "shape/Fonts.h"
+#include "shape/TextEntity.h"
+#include "zurDI/ZurDirMgr.h"
+#include "zurDI/ZurDoc.h"
+#include "zurDI/ZurParamMgr.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+// An edition whose feature switches the test sets.
+class TestEdition final : public IOEMObject {
+public:
+    explicit TestEdition(QMap<QString, QVariant> features) : m_features(std::move(features)) {}
+    const char* name() const override { return "TEST"; }
+    bool adminPassword(QString&) const override { return false; }
+    QVariant value(const QString& key) const override { return m_features.value(key, QVariant(QString())); }
+    QWidget* createToolbarParts(QWidget*) override { return nullptr; }
+    void retranslateToolbarParts() override {}
+    void release() override { delete this; }
+
+private:
+    ~TestEdition() = default;
+    QMap<QString, QVariant> m_features;
+};
+
+void useEdition(bool pdf, bool ai)
+{
+    CApp::instance()->setOemObject(new TestEdition({{QStringLiteral("ToolSupportPdf"), pdf ? 1 : 0},
+                                                    {QStringLiteral("ToolSupportAI"), ai ? 1 : 0}}));
+}
+
+ShapePtr square(const char* name, double cx, double cy = 0)
+{
+    auto r = std::make_shared<RectangleEntity>(name);
+    r->changeWidth(10);
+    r->changeHeight(10);
+    r->translate(cx, cy);
+    return r;
+}
+
+std::shared_ptr<TextEntity> text(const char* name, const std::wstring& content)
+{
+    auto t = std::make_shared<TextEntity>(name, content);
+    TextParam param = t->getTextParam();
+    param.changeFont(FontMgr::instance()->findFont("DejaVu Sans[Book]", kFontTrueType));
+    param.changeFontSize(5);
+    t->changeTextParam(param);
+    return t;
+}
+
+CAction* commandAction(const QList<QAction*>& actions, int id)
+{
+    for (QAction* a : actions) {
+        auto* c = qobject_cast<CAction*>(a);
+        if (c && c->hasValue() && c->value().toInt() == id)
+            return c;
+    }
+    return nullptr;
+}
+
+QJsonObject readUiParamFile()
+{
+    QFile file(QDir(ZurDirMgr::configPath().toQString()).filePath(QStringLiteral("uiparam.cfg")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QByteArray uiParamFileBytes()
+{
+    QFile file(QDir(ZurDirMgr::configPath().toQString()).filePath(QStringLiteral("uiparam.cfg")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList menuTexts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    return texts;
+}
+
+// Selections the state table is checked on.
+enum Selection { HomeTab, Nothing, OnlyLocked, OneGroup, GroupAndOne, OneSquare, TwoSquares, ThreeSquares, OneHidden, OneText, Edited, Undone, Copied };
+
+// Every id the state rules manage, in the tool bars and in the menus.
+const QList<int> kToolBarIds = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 43, 44, 45, 46, 48, 49, 50,
+                                57, 58, 59, 60, 61, 62, 63, 64, 65};
+const QList<int> kMenuIds = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 25, 26, 27, 29, 34, 35, 36, 37, 38, 40, 113};
+
+} // namespace
+
+class TstMainCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void actionStates_data();
+    void actionStates();
+    void actionStatesFollowTheDocument();
+
+    void recentFiles();
+    void recentClearReachesTheFile();
+    void recentEntryOpens();
+
+    void languageRebuildsDrawToolBar();
+    void editionSwitches_data();
+    void editionSwitches();
+    void pdfToolWaitsForPagedDocument();
+
+    void drawToolChoosesTool();
+    void specialDrawEntries();
+    void editToolShowsNodeBar();
+    void nodeBarMaskAndTransitions();
+
+    void materialNames_data();
+    void materialNames();
+    void materialNamesOfParameterSet();
+
+    void sortShowsSortBarAndPaths();
+    void viewToggles();
+    void viewMenuMask();
+    void transformDialogIsOne();
+    void autoSaveInterval_data();
+    void autoSaveInterval();
+
+    void settingsOkStores();
+    void settingsCancelStoresNothing();
+    void cancelledDialogsEmitNothing();
+    void penWindowCommand();
+
+    void screenshot();
+
+private:
+    DocSceneHandle newDocument();
+    void closeDocuments();
+    void prepare(Selection selection);
+    QMenu* menu(const char* name) const { return m_window->findChild<QMenu*>(QString::fromLatin1(name)); }
+    CAction* othersAction(int id);
+
+    MainWindow* m_window = nullptr;
+    DocSceneHandle m_scene;
+    std::map<int, CAction*> m_menuActions;
+};
+
+void TstMainCommands::initTestCase()
+{
+    initApplication();
+    CMessageBox::setAnswerHookForTests([](const BoxRequest&) { return int(CMessageBox::No); });
+    useEdition(false, false);
+    m_window = MainWindow::instance();
+    m_window->resize(1400, 900);
+    m_window->initUi();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->onFirstShow();
+    // The marking panel restores its marking mode half a second after it was made, and that
+    // empties the current document's selection: let it happen before any test selects.
+    QTest::qWait(700);
+
+    // Other parts place edit commands in these menus; the enable rules treat whatever is there.
+    for (int id : kMenuIds) {
+        auto* action = new CAction(QStringLiteral("menu %1").arg(id), m_window);
+        action->setValue(id);
+        menu(id <= 21 ? "menu_edit" : "menu_modify")->addAction(action);
+        m_menuActions[id] = action;
+    }
+}
+
+void TstMainCommands::cleanup()
+{
+    DialogAnswerHook::setForTests({});
+    closeDocuments();
+    DocScene::clearClipboard();
+    DrawToolInteractive::instance()->setTool(1);
+}
+
+DocSceneHandle TstMainCommands::newDocument()
+{
+    m_window->docViewDock()->openDoc(QString(), false);
+    m_scene = m_window->docViewDock()->currentDoc();
+    return m_scene;
+}
+
+void TstMainCommands::closeDocuments()
+{
+    // The hook answers No to "save changes?".
+    QStringList ids;
+    for (const DocTab& tab : m_window->docViewDock()->tabs()) {
+        if (tab.scene && tab.scene->isDocument() == 1)
+            ids << QString::fromStdString(tab.scene->uuid());
+    }
+    for (const QString& id : ids)
+        m_window->docViewDock()->closeDoc(id);
+    QCoreApplication::processEvents();
+    m_scene.reset();
+}
+
+void TstMainCommands::prepare(Selection selection)
+{
+    if (selection == HomeTab) {
+        // A clipboard and a document with history stay behind the home tab.
+        const DocSceneHandle scene = newDocument();
+        const ShapePtr a = square("A", 0);
+        scene->doc()->addShape(ShapeList{a});
+        scene->doc()->selectShape(ShapeList{a});
+        scene->copySelection();
+        QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(m_window->docViewDock()->tabs().first().scene->uuid())));
+        return;
+    }
+    const DocSceneHandle scene = newDocument();
+    const ZurDocPtr doc = scene->doc();
+    const ShapePtr a = square("A", 0), b = square("B", 20), c = square("C", 40);
+    doc->addShape(ShapeList{a, b, c});
+    scene->syncFromDoc(ObjectList());
+
+    // The document as the row needs it, then a history that holds only the row's own edits.
+    ShapeList selected;
+    switch (selection) {
+    case HomeTab:
+    case Nothing:
+        break;
+    case OnlyLocked:
+        scene->lockObjects(ObjectList{scene->objectOf(a.get()), scene->objectOf(b.get())});
+        selected = {a, b};
+        break;
+    case OneGroup:
+    case GroupAndOne: {
+        ShapePtr group;
+        QCOMPARE(doc->createShapeGroup(ShapeList{a, b}, group), kErrSuccess);
+        selected = selection == OneGroup ? ShapeList{group} : ShapeList{group, c};
+        break;
+    }
+    case OneSquare:
+    case Edited:
+    case Undone:
+        selected = {a};
+        break;
+    case TwoSquares:
+        selected = {a, b};
+        break;
+    case ThreeSquares:
+        selected = {a, b, c};
+        break;
+    case OneHidden:
+        doc->selectShape(ShapeList{b});
+        scene->setSelectedVisible(false);
+        selected = {b};
+        break;
+    case OneText: {
+        const auto t = text("T", L"AB");
+        doc->addShape(ShapeList{t});
+        selected = {t};
+        break;
+    }
+    case Copied:
+        doc->selectShape(ShapeList{a});
+        scene->copySelection();
+        break;
+    }
+    const int limit = doc->undoLimit();
+    doc->setUndoLimit(0);
+    doc->setUndoLimit(limit);
+    doc->notifyShapeChanged(ShapeList{});
+    doc->selectShape(ShapeList{});
+    doc->selectShape(selected);
+    if (selection == Edited || selection == Undone)
+        doc->translate(ShapeList{a}, 1, 0);
+    if (selection == Undone)
+        scene->undo();
+    QCoreApplication::processEvents();
+}
+
+CAction* TstMainCommands::othersAction(int id)
+{
+    // Actions of the others road, as the top edit tool bar's menu makes them.
+    auto* action = new CAction(m_window);
+    action->setValue(id);
+    connect(action, SIGNAL(triggered(bool)), m_window, SLOT(slot_othersAct()));
+    return action;
+}
+
+// ---- Action states ---------------------------------------------------------------------------------
+
+void TstMainCommands::actionStates_data()
+{
+    QTest::addColumn<int>("selection");
+    QTest::addColumn<QList<int>>("toolBarOn");
+    QTest::addColumn<QList<int>>("menuOn");
+
+    QTest::newRow("home tab: nothing, not even paste or select by pen") << int(HomeTab) << QList<int>{} << QList<int>{};
+    QTest::newRow("nothing selected") << int(Nothing) << QList<int>{44} << QList<int>{};
+    QTest::newRow("only locked objects") << int(OnlyLocked) << QList<int>{44, 46} << QList<int>{};
+    QTest::newRow("one group") << int(OneGroup) << QList<int>{12, 13, 18, 20, 21, 43, 44, 45, 48, 49, 50, 24}
+                               << QList<int>{12, 13, 18, 20, 21, 29, 113, 25, 26, 34, 35};
+    QTest::newRow("a group and one more")
+        << int(GroupAndOne) << QList<int>{12, 13, 17, 19, 43, 44, 45, 48, 49, 50, 24, 57, 58, 59, 60, 61, 64, 65}
+        << QList<int>{12, 13, 17, 19, 21, 29, 113, 25, 26, 34, 35};
+    QTest::newRow("one square") << int(OneSquare) << QList<int>{12, 13, 21, 43, 44, 45, 48, 49, 50, 24}
+                                << QList<int>{12, 13, 21, 29, 113, 25, 26, 34, 35};
+    QTest::newRow("two squares: align, no distribution")
+        << int(TwoSquares) << QList<int>{12, 13, 17, 19, 43, 44, 45, 48, 49, 50, 24, 57, 58, 59, 60, 61, 64, 65}
+        << QList<int>{12, 13, 17, 19, 21, 29, 113, 25, 26, 34, 35};
+    QTest::newRow("three squares: distribution")
+        << int(ThreeSquares)
+        << QList<int>{12, 13, 17, 19, 43, 44, 45, 48, 49, 50, 24, 57, 58, 59, 60, 61, 62, 63, 64, 65}
+        << QList<int>{12, 13, 17, 19, 21, 29, 113, 25, 26, 34, 35};
+    QTest::newRow("one hidden") << int(OneHidden) << QList<int>{12, 13, 21, 43, 44, 45, 48, 49, 50, 23}
+                                << QList<int>{12, 13, 21, 29, 113, 25, 26, 34, 35};
+    QTest::newRow("one text") << int(OneText) << QList<int>{12, 13, 21, 43, 44, 45, 48, 49, 50, 24}
+                              << QList<int>{12, 13, 21, 29, 113, 25, 26, 34, 35, 27, 36, 37, 38, 40};
+    QTest::newRow("after an edit: undo") << int(Edited) << QList<int>{12, 13, 16, 21, 43, 44, 45, 48, 49, 50, 24}
+                                         << QList<int>{12, 13, 16, 21, 29, 113, 25, 26, 34, 35};
+    QTest::newRow("after undo: redo") << int(Undone) << QList<int>{12, 13, 15, 21, 43, 44, 45, 48, 49, 50, 24}
+                                      << QList<int>{12, 13, 15, 21, 29, 113, 25, 26, 34, 35};
+    QTest::newRow("after a copy: paste") << int(Copied) << QList<int>{14, 44} << QList<int>{14};
+}
+
+void TstMainCommands::actionStates()
+{
+    QFETCH(int, selection);
+    QFETCH(QList<int>, toolBarOn);
+    QFETCH(QList<int>, menuOn);
+
+    // Every action starts enabled, so that a rule that leaves one alone shows.
+    for (int id : kToolBarIds)
+        m_window->setActionEnabled(id, true, true);
+    for (auto& [id, action] : m_menuActions)
+        action->setEnabled(true);
+
+    prepare(Selection(selection));
+    if (QTest::currentTestFailed())
+        return;
+    // The window follows the document on its own (selection announcements, tab switches).
+    for (int id : kToolBarIds) {
+        CAction* action = m_window->findAction(id, true);
+        QVERIFY2(action, qPrintable(QStringLiteral("no tool bar action %1").arg(id)));
+        QVERIFY2(action->isEnabled() == toolBarOn.contains(id),
+                 qPrintable(QStringLiteral("tool bar %1 should be %2").arg(id).arg(toolBarOn.contains(id) ? "on" : "off")));
+    }
+    for (int id : kMenuIds) {
+        QVERIFY2(m_window->findAction(id, false) == m_menuActions[id], qPrintable(QString::number(id)));
+        QVERIFY2(m_menuActions[id]->isEnabled() == menuOn.contains(id),
+                 qPrintable(QStringLiteral("menu %1 should be %2").arg(id).arg(menuOn.contains(id) ? "on" : "off")));
+    }
+}
+
+void TstMainCommands::actionStatesFollowTheDocument()
+{
+    // Selecting on the document is all it takes: no explicit update call.
+    const DocSceneHandle scene = newDocument();
+    const ShapePtr a = square("A", 0), b = square("B", 20);
+    scene->doc()->addShape(ShapeList{a, b});
+    scene->doc()->selectShape(ShapeList{a});
+    QCoreApplication::processEvents();
+    QVERIFY(m_window->findAction(12, true)->isEnabled());
+    QVERIFY(!m_window->findAction(57, true)->isEnabled());
+    scene->doc()->selectShape(ShapeList{a, b});
+    QCoreApplication::processEvents();
+    QVERIFY(m_window->findAction(57, true)->isEnabled());
+
+    // A change of another document is not followed.
+    const DocSceneHandle other = newDocument();
+    QVERIFY(!m_window->findAction(12, true)->isEnabled());
+    scene->doc()->selectShape(ShapeList{a});
+    QCoreApplication::processEvents();
+    QVERIFY(!m_window->findAction(12, true)->isEnabled());
+    QCOMPARE(m_window->currentDoc(), other);
+}
+
+// ---- Recent documents ------------------------------------------------------------------------------
+
+void TstMainCommands::recentFiles()
+{
+    m_window->updateRecentMenu({}, true);
+    QVERIFY2(m_window->recentMenu()->actions().isEmpty(), "an empty list shows neither Clear nor a separator");
+
+    m_window->updateRecentMenu({"/docs/a.orzr", "/docs/b.orzr", "/docs/c.orzr"}, true);
+    m_window->addRecentFile("/docs/c.orzr");
+    QCOMPARE(UiParam::get().historyDocuments, (std::vector<std::string>{"/docs/c.orzr", "/docs/a.orzr", "/docs/b.orzr"}));
+    QCOMPARE(menuTexts(m_window->recentMenu()),
+             (QStringList{m_window->tr("Clear"), QStringLiteral("|"), "/docs/c.orzr", "/docs/a.orzr", "/docs/b.orzr"}));
+
+    // Already first: nothing moves. A new one goes in front.
+    m_window->addRecentFile("/docs/c.orzr");
+    QCOMPARE(UiParam::get().historyDocuments.front(), std::string("/docs/c.orzr"));
+    QCOMPARE(UiParam::get().historyDocuments.size(), size_t(3));
+    m_window->addRecentFile("/docs/文档.orzr");
+    QCOMPARE(UiParam::get().historyDocuments,
+             (std::vector<std::string>{"/docs/文档.orzr", "/docs/c.orzr", "/docs/a.orzr", "/docs/b.orzr"}));
+    QCOMPARE(m_window->recentMenu()->actions().at(2)->text(), QStringLiteral("/docs/文档.orzr"));
+
+    // The home page shows the same list.
+    auto* list = m_window->docViewDock()->homePage()->widget()->findChild<QListWidget*>(QStringLiteral("lvwRecentFiles"));
+    QVERIFY(list);
+    QCOMPARE(list->count(), 4);
+
+    // The menu hangs on the file menu's "Recently used".
+    CAction* recent = commandAction(menu("menu_file")->actions(), 7);
+    QVERIFY(recent);
+    QCOMPARE(recent->menu(), m_window->recentMenu());
+}
+
+void TstMainCommands::recentClearReachesTheFile()
+{
+    m_window->updateRecentMenu({"/docs/a.orzr", "/docs/b.orzr"}, true);
+    QVERIFY(UiParam::instance()->save() == 0);
+    QCOMPARE(readUiParamFile().value(QStringLiteral("historyDocuments")).toArray().size(), 2);
+
+    m_window->recentMenu()->actions().first()->trigger(); // "Clear"
+    QVERIFY(m_window->recentMenu()->actions().isEmpty());
+    QVERIFY(UiParam::get().historyDocuments.empty());
+    auto* list = m_window->docViewDock()->homePage()->widget()->findChild<QListWidget*>(QStringLiteral("lvwRecentFiles"));
+    QCOMPARE(list->count(), 0);
+    // Written by the next save of the UI parameters, not before.
+    QCOMPARE(readUiParamFile().value(QStringLiteral("historyDocuments")).toArray().size(), 2);
+    QVERIFY(UiParam::instance()->save() == 0);
+    QCOMPARE(readUiParamFile().value(QStringLiteral("historyDocuments")).toArray().size(), 0);
+}
+
+void TstMainCommands::recentEntryOpens()
+{
+    m_window->updateRecentMenu({"/nowhere/x.orzr", "/nowhere/y.orzr"}, true);
+    QSignalSpy opened(m_window, &MainWindow::signal_docOpen);
+    // The file is gone: the document tabs say so (the hook answers) and open nothing.
+    const int tabs = m_window->docViewDock()->tabs().size();
+    m_window->recentMenu()->actions().at(3)->trigger();
+    QCOMPARE(m_window->docViewDock()->tabs().size(), tabs);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.first().first().toString(), QStringLiteral("/nowhere/y.orzr"));
+    // The entry stays.
+    QCOMPARE(UiParam::get().historyDocuments.size(), size_t(2));
+}
+
+// ---- Language and editions ---------------------------------------------------------------------------
+
+void TstMainCommands::languageRebuildsDrawToolBar()
+{
+    newDocument(); // the draw tool bar is shown for a document tab
+    QToolBar* before = m_window->drawToolBar();
+    QVERIFY(before->isVisibleTo(m_window));
+    QSignalSpy others(m_window, &MainWindow::signal_othersAct);
+
+    othersAction(85)->trigger();
+    QCOMPARE(UiParam::get().currentLang, std::string("tr_chs"));
+    QCOMPARE(menu("menu_file")->title(), QStringLiteral("文件"));
+
+    othersAction(86)->trigger();
+    QCOMPARE(UiParam::get().currentLang, std::string("tr_en"));
+    QCOMPARE(UserPermission::currentLanguage(), QStringLiteral("tr_en"));
+    // Every window re-translates; the main window's form is one of them.
+    QCOMPARE(menu("menu_file")->title(), QStringLiteral("Document"));
+    QCOMPARE(others.count(), 2);
+    QCOMPARE(others.last().first().toInt(), 86);
+
+    QToolBar* after = m_window->drawToolBar();
+    QVERIFY(after != before);
+    QVERIFY(after->isVisibleTo(m_window));
+    QVERIFY(after->isEnabled());
+    // The old bars go once control is back in the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_window->findChildren<QToolBar*>(QStringLiteral("DrawToolBar")).size(), 1);
+    // The mirror in "menu_draw" is replaced, not doubled: one item per tool.
+    QCOMPARE(commandAction(menu("menu_draw")->actions(), 1) != nullptr, true);
+    int picks = 0;
+    for (QAction* a : menu("menu_draw")->actions())
+        picks += commandAction({a}, 1) ? 1 : 0;
+    QCOMPARE(picks, 1);
+
+    // Hidden stays hidden (the home tab hides the bar).
+    QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(m_window->docViewDock()->tabs().first().scene->uuid())));
+    QVERIFY(!m_window->drawToolBar()->isVisibleTo(m_window));
+    othersAction(86)->trigger();
+    QVERIFY(!m_window->drawToolBar()->isVisibleTo(m_window));
+}
+
+void TstMainCommands::editionSwitches_data()
+{
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<bool>("ai");
+    QTest::addColumn<int>("entries");
+    QTest::newRow("neither") << false << false << 11;
+    QTest::newRow("pdf") << true << false << 12;
+    QTest::newRow("ai") << false << true << 12;
+    QTest::newRow("both") << true << true << 13;
+}
+
+void TstMainCommands::editionSwitches()
+{
+    QFETCH(bool, pdf);
+    QFETCH(bool, ai);
+    QFETCH(int, entries);
+    useEdition(pdf, ai);
+    m_window->retranslate();
+    QToolBar* bar = m_window->drawToolBar();
+
+    const QList<QAction*> actions = bar->actions();
+    QCOMPARE(actions.size(), entries);
+    int tools = 0, separators = 0, popups = 0;
+    for (QAction* a : actions) {
+        if (a->isSeparator())
+            ++separators;
+        else if (qobject_cast<CAction*>(a))
+            ++tools;
+        else if (qobject_cast<QToolButton*>(bar->widgetForAction(a)))
+            ++popups;
+    }
+    QCOMPARE(separators, 1);
+    QCOMPARE(popups, 2);
+    QCOMPARE(tools, 8 + int(pdf) + int(ai));
+    QCOMPARE(commandAction(actions, 23) != nullptr, pdf);
+    QCOMPARE(commandAction(actions, 26) != nullptr, ai);
+    QCOMPARE(commandAction(menu("menu_draw")->actions(), 23) != nullptr, pdf);
+    QCOMPARE(commandAction(menu("menu_draw")->actions(), 26) != nullptr, ai);
+    // The mirror has one item per tool action of the bar.
+    QCOMPARE(menu("menu_draw")->actions().size(), tools);
+
+    // The painting and code pop-ups hold their tools.
+    auto* painting = bar->findChild<QToolButton*>(QStringLiteral("btn_drawPainting"));
+    auto* code = bar->findChild<QToolButton*>(QStringLiteral("btn_drawCode"));
+    QVERIFY(painting && code);
+    QList<int> paintingIds, codeIds;
+    for (QAction* a : painting->menu()->actions())
+        paintingIds << qobject_cast<CAction*>(a)->value().toInt();
+    for (QAction* a : code->menu()->actions())
+        codeIds << qobject_cast<CAction*>(a)->value().toInt();
+    QCOMPARE(paintingIds, (QList<int>{4, 7, 10, 3, 5, 6, 14, 8}));
+    QCOMPARE(codeIds, (QList<int>{12, 13}));
+
+    // Buttons of one width.
+    int width = -1;
+    for (QAction* a : actions) {
+        if (QWidget* w = bar->widgetForAction(a); w && !a->isSeparator() && a->isVisible()) {
+            if (width < 0)
+                width = w->minimumWidth();
+            QCOMPARE(w->minimumWidth(), width);
+            QCOMPARE(w->maximumWidth(), width);
+        }
+    }
+    useEdition(false, false);
+    m_window->retranslate();
+}
+
+void TstMainCommands::pdfToolWaitsForPagedDocument()
+{
+    useEdition(true, false);
+    m_window->retranslate();
+    const DocSceneHandle plain = newDocument();
+    QAction* pdfTool = m_window->pdfToolAction();
+    QVERIFY(pdfTool);
+    QVERIFY(!pdfTool->isVisible());
+
+    const DocSceneHandle paged = newDocument();
+    QVERIFY(!pdfTool->isVisible());
+    paged->setPdfPageCount(1);
+    QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(plain->uuid())));
+    QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(paged->uuid())));
+    QVERIFY2(!pdfTool->isVisible(), "one page is no reason for the PDF tool");
+    paged->setPdfPageCount(3);
+    QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(plain->uuid())));
+    QVERIFY(!pdfTool->isVisible());
+    QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(paged->uuid())));
+    QVERIFY(pdfTool->isVisible());
+
+    useEdition(false, false);
+    m_window->retranslate();
+}
+
+// ---- Draw tools and node editing ---------------------------------------------------------------------
+
+void TstMainCommands::drawToolChoosesTool()
+{
+    newDocument();
+    QToolBar* bar = m_window->drawToolBar();
+    QSignalSpy material(m_window, &MainWindow::signal_setMaterialDlgVisible);
+    QSignalSpy pdfPanel(m_window, &MainWindow::signal_setPdfDlgVisible);
+    QSignalSpy seal(m_window, &MainWindow::signal_setSealDlgVisible);
+
+    CAction* gallery = commandAction(bar->actions(), 22);
+    CAction* pick = commandAction(bar->actions(), 1);
+    QVERIFY(gallery && pick);
+    QTest::mouseClick(bar->widgetForAction(gallery), Qt::LeftButton);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), 22);
+    QCOMPARE(material.count(), 1);
+    QCOMPARE(material.last().first().toBool(), true);
+    QCOMPARE(pdfPanel.last().first().toBool(), false);
+    QCOMPARE(seal.last().first().toBool(), false);
+    QVERIFY(gallery->isChecked());
+    QVERIFY(!pick->isChecked());
+    QVERIFY(commandAction(menu("menu_draw")->actions(), 22)->isChecked());
+    QVERIFY(!commandAction(menu("menu_draw")->actions(), 1)->isChecked());
+
+    // A second click keeps it ticked.
+    QTest::mouseClick(bar->widgetForAction(gallery), Qt::LeftButton);
+    QVERIFY(gallery->isChecked());
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), 22);
+
+    // A tool of the painting pop-up: the gallery's panel goes, only that item is ticked.
+    auto* painting = bar->findChild<QToolButton*>(QStringLiteral("btn_drawPainting"));
+    CAction* rect = commandAction(painting->menu()->actions(), 3);
+    CAction* circle = commandAction(painting->menu()->actions(), 5);
+    rect->trigger();
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), 3);
+    QCOMPARE(material.last().first().toBool(), false);
+    QVERIFY(rect->isChecked());
+    QVERIFY(!gallery->isChecked());
+    circle->trigger();
+    QVERIFY(circle->isChecked());
+    QVERIFY(!rect->isChecked());
+}
+
+void TstMainCommands::specialDrawEntries()
+{
+    useEdition(false, true);
+    m_window->retranslate();
+    newDocument();
+    DrawToolInteractive::instance()->setTool(1);
+    QToolBar* bar = m_window->drawToolBar();
+
+    // The 3-D dialogs run modally and leave the current tool and its tick alone.
+    QStringList seen;
+    bool carvingFlag = false;
+    int laserType = -1;
+    DialogAnswerHook::setForTests([&](QDialog* d) {
+        seen << d->metaObject()->className();
+        if (seen.last() == QLatin1String("DlgInternalCarve"))
+            carvingFlag = UiParam::get().internalCarve;
+        if (seen.last() == QLatin1String("Occ3DDialog"))
+            laserType = qobject_cast<Occ3DDialog*>(d)->laserType();
+        return 0;
+    });
+    ZurParam param0 = ZurParamMgr::instance()->getZurParam(0);
+    param0.getParam("default").laserPar.Street = 4;
+    ZurParamMgr::instance()->setZurParam(param0, 0);
+
+    QTest::mouseClick(bar->widgetForAction(commandAction(bar->actions(), 28)), Qt::LeftButton);
+    QCOMPARE(seen, QStringList{"Occ3DDialog"});
+    QCOMPARE(laserType, 4);
+    QVERIFY(!commandAction(bar->actions(), 28)->isChecked());
+    QVERIFY(commandAction(bar->actions(), 1)->isChecked());
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), 1);
+
+    // The carving dialog re-applies the language, which rebuilds this very bar while its button
+    // is still being handled.
+    QTest::mouseClick(bar->widgetForAction(commandAction(bar->actions(), 32)), Qt::LeftButton);
+    QCOMPARE(seen, (QStringList{"Occ3DDialog", "DlgInternalCarve"}));
+    QVERIFY(carvingFlag);
+    QVERIFY(!UiParam::get().internalCarve);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bar = m_window->drawToolBar();
+    QVERIFY(commandAction(bar->actions(), 1)->isChecked());
+
+    // AI painting: its window, the button not ticked.
+    CAction* ai = commandAction(bar->actions(), 26);
+    QVERIFY(ai);
+    ai->trigger();
+    QVERIFY(AiDialog::instance()->isVisible());
+    QCOMPARE(AiDialog::instance()->parentWidget(), m_window);
+    QVERIFY(!ai->isChecked());
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), 1);
+    AiDialog::instance()->hide();
+
+    useEdition(false, false);
+    m_window->retranslate();
+}
+
+void TstMainCommands::editToolShowsNodeBar()
+{
+    newDocument();
+    QToolBar* nodeBar = m_window->nodeToolBar();
+    QVERIFY(!nodeBar->isVisibleTo(m_window));
+    DrawToolInteractive::instance()->setTool(2);
+    QVERIFY(nodeBar->isVisibleTo(m_window));
+    auto* slide = nodeBar->findChild<QPropertyAnimation*>();
+    QVERIFY(slide);
+    QCOMPARE(slide->state(), QAbstractAnimation::Running);
+    QCOMPARE(slide->endValue().toRect().width(), 36);
+    QCOMPARE(slide->startValue().toRect().width(), 0);
+    DrawToolInteractive::instance()->setTool(3);
+    QVERIFY(!nodeBar->isVisibleTo(m_window));
+    DrawToolInteractive::instance()->setTool(1);
+    QVERIFY(!nodeBar->isVisibleTo(m_window));
+}
+
+void TstMainCommands::nodeBarMaskAndTransitions()
+{
+    QToolBar* nodeBar = m_window->nodeToolBar();
+    const QList<QAction*> actions = nodeBar->actions();
+    QCOMPARE(actions.size(), 13);
+
+    emit DrawToolInteractive::instance()->signal_nodeEditMask_changed(0);
+    for (QAction* a : actions)
+        QVERIFY(!a->isEnabled());
+    emit DrawToolInteractive::instance()->signal_nodeEditMask_changed(0x1FFF);
+    for (QAction* a : actions)
+        QVERIFY(a->isEnabled());
+    emit DrawToolInteractive::instance()->signal_nodeEditMask_changed(128 | 2048);
+    for (QAction* a : actions) {
+        const int bit = qobject_cast<CAction*>(a)->value().toInt();
+        QCOMPARE(a->isEnabled(), bit == 128 || bit == 2048);
+    }
+
+    emit DrawToolInteractive::instance()->signal_nodeEditMask_changed(0x1FFF);
+    CAction* sharp = commandAction(actions, 128);
+    CAction* smooth = commandAction(actions, 256);
+    CAction* symmetry = commandAction(actions, 512);
+    CAction* add = commandAction(actions, 1);
+    QCOMPARE(smooth->toolTip(), QStringLiteral("Smooth transition"));
+    sharp->trigger();
+    smooth->trigger();
+    QVERIFY(smooth->isChecked());
+    QVERIFY(!sharp->isChecked());
+    QVERIFY(!symmetry->isChecked());
+    add->trigger();
+    QVERIFY(smooth->isChecked());
+    QVERIFY(!add->isCheckable());
+    // A second click on the ticked mode keeps it ticked.
+    smooth->trigger();
+    QVERIFY(smooth->isChecked());
+    symmetry->trigger();
+    QVERIFY(symmetry->isChecked());
+    QVERIFY(!smooth->isChecked());
+}
+
+// ---- Material names ---------------------------------------------------------------------------------
+
+void TstMainCommands::materialNames_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("defaults, Chinese, English, other")
+        << 20
+        << QStringList{"Default", "皮草", "皮草", "Wooden", "my pen", "软木", "", "Default", "光敏印章", "Peel", "可乐罐",
+                       "石头", "氧化金属", "陶制品", "漆涂层", "不锈钢", "Default", "皮草", "Stone", "x"}
+        << QStringList{"Eco-Friendly Paper", "Fur", "皮草", "Wooden", "my pen", "软木", "", "Opaque Acrylic",
+                       "Photosensitive Seal", "Peel", "Coke Can", "Stone", "Oxidized Metal", "Pottery", "Paint Coating",
+                       "Stainless Steel", "Default", "皮草", "Stone", "x"};
+    QTest::newRow("fewer than sixteen pens") << 3 << QStringList{"环保纸", "Fur", "Default"}
+                                              << QStringList{"Eco-Friendly Paper", "Fur", "Bamboo"};
+    QTest::newRow("no pens") << 0 << QStringList{} << QStringList{};
+    QTest::newRow("case and padding count") << 3 << QStringList{"default", "fur ", "BAMBOO"}
+                                            << QStringList{"default", "fur ", "BAMBOO"};
+}
+
+void TstMainCommands::materialNames()
+{
+    QFETCH(int, count);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, expected);
+    ZurPenArray pens(count);
+    for (int i = 0; i < count; ++i)
+        qstrncpy(pens[size_t(i)].penName, names[i].toUtf8().constData(), kPenNameBytes);
+    MainWindow::applyMaterialNames(pens);
+    QCOMPARE(int(pens.size()), count);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(QString::fromUtf8(pens[size_t(i)].penName), expected[i]);
+}
+
+void TstMainCommands::materialNamesOfParameterSet()
+{
+    ZurParam param = ZurParamMgr::instance()->getZurParam(0);
+    qstrncpy(param.pens[1].penName, "皮草", kPenNameBytes);
+    qstrncpy(param.pens[2].penName, "皮草", kPenNameBytes);
+    qstrncpy(param.pens[20].penName, "Default", kPenNameBytes);
+    qstrncpy(param.defaultPens[0].penName, "环保纸", kPenNameBytes);
+    qstrncpy(param.defaultPens[15].penName, "Default", kPenNameBytes);
+    ZurParamMgr::instance()->setZurParam(param, 0);
+    const QByteArray fileBefore = [] {
+        QFile f(QDir(ZurDirMgr::configPath().toQString()).filePath(QStringLiteral("lcsparam.cfg")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    m_window->initMaterialList();
+    const ZurParam& after = ZurParamMgr::instance()->getZurParam(0);
+    QCOMPARE(QString::fromUtf8(after.pens[1].penName), QStringLiteral("Fur"));
+    QCOMPARE(QString::fromUtf8(after.pens[2].penName), QStringLiteral("皮草"));
+    QCOMPARE(QString::fromUtf8(after.pens[20].penName), QStringLiteral("Default"));
+    QCOMPARE(QString::fromUtf8(after.defaultPens[0].penName), QStringLiteral("Eco-Friendly Paper"));
+    QCOMPARE(QString::fromUtf8(after.defaultPens[15].penName), QStringLiteral("Stainless Steel"));
+    // Memory only: the parameter file is the save commands' to write.
+    QFile f(QDir(ZurDirMgr::configPath().toQString()).filePath(QStringLiteral("lcsparam.cfg")));
+    QCOMPARE(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), fileBefore);
+}
+
+// ---- Commands of the main road, view marks ------------------------------------------------------------
+
+void TstMainCommands::sortShowsSortBarAndPaths()
+{
+    newDocument();
+    QSignalSpy main(m_window, &MainWindow::signal_mainAct);
+    CAction* sort = m_window->findAction(22, true);
+    CAction* paths = m_window->findAction(51, true);
+    QVERIFY(sort && paths && sort->isCheckable());
+    paths->setEnabled(false);
+
+    sort->trigger();
+    QVERIFY(sort->isChecked());
+    QVERIFY(m_window->sortToolBar()->isVisibleTo(m_window));
+    QVERIFY(paths->isEnabled());
+    QVERIFY(isShowPathArrows());
+    QCOMPARE(main.count(), 1);
+    QCOMPARE(main.last().first().toInt(), 22);
+
+    sort->trigger();
+    QVERIFY(!m_window->sortToolBar()->isVisibleTo(m_window));
+    QVERIFY(!paths->isEnabled());
+    QVERIFY(!isShowPathArrows());
+    QCOMPARE(main.count(), 2);
+}
+
+void TstMainCommands::viewToggles()
+{
+    QMenu* state = menu("menu_state");
+    CAction* grid = commandAction(state->actions(), 81);
+    CAction* ruler = commandAction(state->actions(), 82);
+    CAction* snap = commandAction(state->actions(), 83);
+    QVERIFY(grid && ruler && snap);
+    QVERIFY(grid->isCheckable() && ruler->isCheckable() && snap->isCheckable());
+    QCOMPARE(grid->text(), QStringLiteral("Show grid"));
+
+    const bool gridWas = UiParam::get().showGrid;
+    QCOMPARE(grid->isChecked(), gridWas);
+    grid->trigger();
+    QCOMPARE(UiParam::get().showGrid, !gridWas);
+    grid->trigger();
+    QCOMPARE(UiParam::get().showGrid, gridWas);
+
+    snap->setChecked(false);
+    snap->trigger(); // on, and remembered
+    QVERIFY(UiParam::get().isSnapGrid);
+    QCOMPARE(ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("SnapGrid"), -1), 1);
+    // The remembered value comes back without being stored again.
+    ostrivane::UiCache_SetInt(QStringLiteral("UI"), QStringLiteral("SnapGrid"), 0);
+    m_window->initSnapGrid();
+    QVERIFY(!UiParam::get().isSnapGrid);
+    QVERIFY(!snap->isChecked());
+    QCOMPARE(ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("SnapGrid"), -1), 0);
+
+    // The others road reads the tick of its own sender.
+    auto* rulerOff = othersAction(82);
+    rulerOff->setCheckable(true);
+    rulerOff->setChecked(true);
+    rulerOff->trigger(); // unticks
+    QVERIFY(!UiParam::get().showRuler);
+    rulerOff->trigger();
+    QVERIFY(UiParam::get().showRuler);
+}
+
+void TstMainCommands::viewMenuMask()
+{
+    QMenu* check = menu("menu_check");
+    QList<CAction*> actions;
+    for (int bit : {1, 2, 4}) {
+        auto* a = new CAction(QStringLiteral("view %1").arg(bit), check);
+        a->setValue(bit);
+        a->setCheckable(true);
+        check->addAction(a);
+        connect(a, SIGNAL(triggered(bool)), m_window, SLOT(slot_viewChanged()));
+        actions << a;
+    }
+    UiParam record = UiParam::get();
+    record.mainViewValue = 0;
+    UiParam::instance()->set(record);
+    m_window->updateViewMenuChecks(0);
+
+    actions[1]->trigger();
+    QCOMPARE(UiParam::get().mainViewValue, 2);
+    actions[2]->trigger();
+    QCOMPARE(UiParam::get().mainViewValue, 6);
+    actions[1]->trigger();
+    QCOMPARE(UiParam::get().mainViewValue, 4);
+    QVERIFY(!actions[0]->isChecked() && !actions[1]->isChecked() && actions[2]->isChecked());
+    m_window->updateViewMenuChecks(3);
+    QVERIFY(actions[0]->isChecked() && actions[1]->isChecked() && !actions[2]->isChecked());
+    qDeleteAll(actions);
+}
+
+void TstMainCommands::transformDialogIsOne()
+{
+    auto dialogs = [] {
+        QList<MatrixDialog*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<MatrixDialog*>(w))
+                found << d;
+        return found;
+    };
+    QVERIFY(dialogs().isEmpty());
+    emit m_window->signal_mainAct(31);
+    QCOMPARE(dialogs().size(), 1);
+    QVERIFY(dialogs().first()->isVisible());
+    dialogs().first()->hide();
+    emit ShortKeyMgr::instance()->signal_shortkeyTriggered(0x3012);
+    QCOMPARE(dialogs().size(), 1);
+    QVERIFY(dialogs().first()->isVisible());
+    // Other ids show nothing.
+    dialogs().first()->hide();
+    m_window->slot_signale_mainAct(30);
+    QVERIFY(!dialogs().first()->isVisible());
+}
+
+void TstMainCommands::autoSaveInterval_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("10 minutes") << 10 << 600000;
+    QTest::newRow("0 minutes saves once a minute") << 0 << 60000;
+    QTest::newRow("negative") << -5 << 60000;
+    QTest::newRow("beyond an int of ms") << 40000 << INT_MAX;
+}
+
+void TstMainCommands::autoSaveInterval()
+{
+    QFETCH(int, minutes);
+    QFETCH(int, interval);
+    m_window->setAutoSave(true, &minutes);
+    QCOMPARE(m_window->autoSaveTimer()->interval(), interval);
+    QVERIFY(m_window->autoSaveTimer()->isActive());
+    m_window->setAutoSave(false, nullptr);
+    QVERIFY(!m_window->autoSaveTimer()->isActive());
+    QCOMPARE(m_window->autoSaveTimer()->interval(), interval);
+}
+
+// ---- Settings dialog --------------------------------------------------------------------------------
+
+void TstMainCommands::settingsOkStores()
+{
+    UiParam record = UiParam::get();
+    record.autoSaveEnable = false;
+    record.autoSaveInterval = 0; // hand-edited file: the dialog holds it at a minute
+    record.pasteOffsetX = 5;
+    UiParam::instance()->set(record);
+    m_window->setAutoSave(false, nullptr);
+    ZurParam param0 = ZurParamMgr::instance()->getZurParam(0);
+    param0.sysParam.smoothLevel = 2;
+    param0.sysExtraInt = 77;
+    ZurParamMgr::instance()->setZurParam(param0, 0);
+
+    QString shownInterval;
+    DialogAnswerHook::setForTests([&](QDialog* d) {
+        shownInterval = d->findChild<QLineEdit*>(QStringLiteral("edit_saveInterval"))->text();
+        d->findChild<QGroupBox*>(QStringLiteral("group_autoSave"))->setChecked(true);
+        d->findChild<QLineEdit*>(QStringLiteral("edit_paste_offsetx"))->setText(QStringLiteral("7.5"));
+        d->findChild<QLineEdit*>(QStringLiteral("edit_paste_offsety"))->setText(QStringLiteral("2.25"));
+        auto* smooth = d->findChild<QComboBox*>(QStringLiteral("combo_smooth"));
+        smooth->setCurrentIndex(smooth->findData(4));
+        return 1;
+    });
+    m_window->findChild<QAction*>(QStringLiteral("action_systemSetting"))->trigger();
+
+    QCOMPARE(shownInterval, QStringLiteral("1"));
+    const QJsonObject file = readUiParamFile();
+    QCOMPARE(file.value(QStringLiteral("autoSaveInterval")).toInt(), 1);
+    QCOMPARE(file.value(QStringLiteral("autoSaveEnable")).toBool(), true);
+    QCOMPARE(file.value(QStringLiteral("pasteOffsetX")).toDouble(), 7.5);
+    QCOMPARE(UiParam::get().pasteOffsetY, 2.25f);
+    QCOMPARE(DocScene::pasteOffset(), QPointF(7.5, 2.25));
+    QVERIFY(m_window->autoSaveTimer()->isActive());
+    QCOMPARE(m_window->autoSaveTimer()->interval(), 60000);
+    QCOMPARE(int(ZurParamMgr::instance()->getZurParam(0).sysParam.smoothLevel), 4);
+    QCOMPARE(ZurParamMgr::instance()->getZurParam(0).sysExtraInt, 77);
+    QCOMPARE(Canvas2d::smoothLevel(), 4);
+
+    m_window->setAutoSave(false, nullptr);
+    Canvas2d::setSmoothLevel(2);
+}
+
+void TstMainCommands::settingsCancelStoresNothing()
+{
+    UiParam::instance()->save();
+    const QByteArray fileBefore = uiParamFileBytes();
+    const UiParam before = UiParam::get();
+    const QPointF offsetBefore = DocScene::pasteOffset();
+    const int smoothBefore = ZurParamMgr::instance()->getZurParam(0).sysParam.smoothLevel;
+    m_window->setAutoSave(false, nullptr);
+
+    bool shown = false;
+    DialogAnswerHook::setForTests([&](QDialog* d) {
+        shown = true;
+        d->findChild<QGroupBox*>(QStringLiteral("group_autoSave"))->setChecked(true);
+        d->findChild<QLineEdit*>(QStringLiteral("edit_paste_offsetx"))->setText(QStringLiteral("99"));
+        d->findChild<QComboBox*>(QStringLiteral("combo_smooth"))->setCurrentIndex(0);
+        return 0;
+    });
+    m_window->slot_systemSetting();
+    QVERIFY(shown);
+    QCOMPARE(uiParamFileBytes(), fileBefore);
+    QCOMPARE(UiParam::get().pasteOffsetX, before.pasteOffsetX);
+    QCOMPARE(UiParam::get().autoSaveEnable, before.autoSaveEnable);
+    QCOMPARE(DocScene::pasteOffset(), offsetBefore);
+    QVERIFY(!m_window->autoSaveTimer()->isActive());
+    QCOMPARE(int(ZurParamMgr::instance()->getZurParam(0).sysParam.smoothLevel), smoothBefore);
+}
+
+void TstMainCommands::cancelledDialogsEmitNothing()
+{
+    newDocument();
+    QSignalSpy others(m_window, &MainWindow::signal_othersAct);
+    QStringList seen;
+    DialogAnswerHook::setForTests([&](QDialog* d) {
+        seen << d->metaObject()->className();
+        return 0;
+    });
+    othersAction(121)->trigger();
+    QCOMPARE(seen, QStringList{"MaterialTestArrayDlg"});
+    QCOMPARE(others.count(), 0);
+
+    // The program's small dialogs run and the id goes on to the document tabs.
+    for (int id : {123, 124, 125})
+        othersAction(id)->trigger();
+    QCOMPARE(seen, (QStringList{"MaterialTestArrayDlg", "ShortcutKeysDialog", "DeviceSettings", "AboutDialog"}));
+    QCOMPARE(others.count(), 3);
+
+    // A material test with a maximum below its minimum is refused with a message and stays open.
+    seen.clear();
+    QString message;
+    CMessageBox::setAnswerHookForTests([&](const BoxRequest& request) {
+        message = request.text;
+        return int(CMessageBox::Ok);
+    });
+    DialogAnswerHook::setForTests([&](QDialog* d) {
+        d->findChild<QSpinBox*>(QStringLiteral("spinBox_Col_Min"))->setValue(500);
+        d->findChild<QSpinBox*>(QStringLiteral("spinBox_Col_Max"))->setValue(400);
+        QTimer::singleShot(0, d, [d, &seen] {
+            seen << (d->isVisible() ? "still open" : "closed");
+            d->reject();
+        });
+        return 1;
+    });
+    othersAction(121)->trigger();
+    CMessageBox::setAnswerHookForTests([](const BoxRequest&) { return int(CMessageBox::No); });
+    QCOMPARE(message, QStringLiteral("Incorrect data entered"));
+    QCOMPARE(seen, QStringList{"still open"});
+    QCOMPARE(others.count(), 3);
+}
+
+void TstMainCommands::penWindowCommand()
+{
+    QSignalSpy others(m_window, &MainWindow::signal_othersAct);
+    CPenMgrDock* pens = m_window->penMgrDock();
+    QVERIFY(pens && !pens->isVisible());
+    othersAction(95)->trigger();
+    QVERIFY(pens->isVisible());
+    QVERIFY(pens->isWindow());
+    QCOMPARE(pens->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(pens->windowTitle(), QStringLiteral("Material parameter settings"));
+    QCOMPARE(others.count(), 1);
+    // Escape closes it.
+    QTest::keyClick(pens, Qt::Key_Escape);
+    QVERIFY(!pens->isVisible());
+}
+
+// ---- Picture ----------------------------------------------------------------------------------------
+
+void TstMainCommands::screenshot()
+{
+    const DocSceneHandle scene = newDocument();
+    const ZurDocPtr doc = scene->doc();
+    const ShapePtr a = square("A", -30, 10), b = square("B", -10, 10), c = square("C", 10, 10);
+    auto t = text("T", L"Quorix");
+    t->translate(0, -15);
+    doc->addShape(ShapeList{a, b, c, t});
+    doc->selectShape(ShapeList{a, b});
+    QCoreApplication::processEvents();
+    DrawToolInteractive::instance()->setTool(1);
+    QTest::qWait(50);
+
+    QImage picture = m_window->grab().toImage();
+    // The painting pop-up, opened, over its button.
+    QToolBar* bar = m_window->drawToolBar();
+    auto* painting = bar->findChild<QToolButton*>(QStringLiteral("btn_drawPainting"));
+    QMenu* popup = painting->menu();
+    const QPoint at = painting->mapTo(m_window, QPoint(painting->width(), 0));
+    popup->popup(m_window->mapToGlobal(at));
+    QTest::qWait(50);
+    {
+        QPainter painter(&picture);
+        painter.drawImage(at, popup->grab().toImage());
+    }
+    popup->hide();
+
+    QVERIFY(!picture.isNull());
+    QVERIFY(picture.width() >= 1000);
+    const QString dir = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(QStringLiteral("tests"));
+    QDir().mkpath(dir);
+    QVERIFY(picture.save(QDir(dir).filePath(QStringLiteral("mainwindow_screenshot.png"))));
+
+    // The draw tool bar shows its pictures: every tool button paints more than its background.
+    for (QAction* action : bar->actions()) {
+        if (auto* c = qobject_cast<CAction*>(action); c && c->isVisible())
+            QVERIFY2(!c->icon().isNull(), qPrintable(QStringLiteral("no picture for tool %1").arg(c->value().toInt())));
+    }
+}
+
+int main(int argc, char** argv)
+{
+    quorix::test::useShippedData();
+    CApp app(argc, argv);
+    TstMainCommands test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_main_commands.moc"
