@@ -733,7 +733,7 @@
     <name>ConfigParamDlg</name>
     <message>
         <source>标刻参数配置</source>
-        <translation type="unfinished"></translation>
+        <translation>Marking parameter configuration</translation>
     </message>
     <message>
         <source>确定</source>
@@ -1292,31 +1292,31 @@
     <name>MarkMgrDlgKEV</name>
     <message>
         <source>标刻状态</source>
-        <translation type="unfinished"></translation>
+        <translation>Marking status</translation>
     </message>
     <message>
         <source>自动红光</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatic red light</translation>
     </message>
     <message>
         <source>连续加工</source>
-        <translation type="unfinished"></translation>
+        <translation>Continuous processing</translation>
     </message>
     <message>
         <source>选择标刻</source>
-        <translation type="unfinished"></translation>
+        <translation>Select marking</translation>
     </message>
     <message>
         <source>红光轮廓</source>
-        <translation type="unfinished"></translation>
+        <translation>Red light outline</translation>
     </message>
     <message>
         <source>预览(F1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Preview (F1)</translation>
     </message>
     <message>
         <source>对焦(F3)</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus(F3)</translation>
     </message>
     <message>
         <source>Mark</source>
@@ -1324,7 +1324,7 @@
     </message>
     <message>
         <source>轴运动中，无法标刻！</source>
-        <translation type="unfinished"></translation>
+        <translation>Unable to mark during axis movement!</translation>
     </message>
     <message>
         <source>Please Add At Least One Element</source>
@@ -1348,7 +1348,7 @@
     </message>
     <message>
         <source>已经对焦成功</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus has been successful</translation>
     </message>
 </context>
 <context>
@@ -3689,7 +3689,7 @@
     <name>VisionMarkStatusDlg</name>
     <message>
         <source>准备中，请稍后...</source>
-        <translation type="unfinished"></translation>
+        <translation>Preparing, please wait...</translation>
     </message>
     <message>
         <source>停止</source>
