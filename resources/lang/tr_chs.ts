@@ -587,6 +587,21 @@
     </message>
 </context>
 <context>
+    <name>ConfigParamDlg</name>
+    <message>
+        <source>标刻参数配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DisclaimerDialog</name>
     <message>
         <source>Disclaimer</source>
@@ -921,6 +936,69 @@
     </message>
     <message>
         <source>检测到高温或者设备倾斜</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MarkMgrDlgKEV</name>
+    <message>
+        <source>标刻状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动红光</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连续加工</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>红光轮廓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览(F1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对焦(F3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>轴运动中，无法标刻！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please Add At Least One Element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please Add At Least One doc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Graphic Element Exceeds The Marking Range, Please Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到高温或者设备倾斜</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对焦失败，请手动对焦</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已经对焦成功</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2844,6 +2922,17 @@
     </message>
     <message>
         <source>The vision module %1 has no entry point %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VisionMarkStatusDlg</name>
+    <message>
+        <source>准备中，请稍后...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -587,6 +587,21 @@
     </message>
 </context>
 <context>
+    <name>ConfigParamDlg</name>
+    <message>
+        <source>标刻参数配置</source>
+        <translation>Marking parameter configuration</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>DisclaimerDialog</name>
     <message>
         <source>Disclaimer</source>
@@ -922,6 +937,69 @@
     <message>
         <source>检测到高温或者设备倾斜</source>
         <translation>High temperature or device tilt detected</translation>
+    </message>
+</context>
+<context>
+    <name>MarkMgrDlgKEV</name>
+    <message>
+        <source>标刻状态</source>
+        <translation>Marking status</translation>
+    </message>
+    <message>
+        <source>自动红光</source>
+        <translation>Automatic red light</translation>
+    </message>
+    <message>
+        <source>连续加工</source>
+        <translation>Continuous processing</translation>
+    </message>
+    <message>
+        <source>选择标刻</source>
+        <translation>Select marking</translation>
+    </message>
+    <message>
+        <source>红光轮廓</source>
+        <translation>Red light outline</translation>
+    </message>
+    <message>
+        <source>预览(F1)</source>
+        <translation>Preview (F1)</translation>
+    </message>
+    <message>
+        <source>对焦(F3)</source>
+        <translation>Focus(F3)</translation>
+    </message>
+    <message>
+        <source>Mark</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>轴运动中，无法标刻！</source>
+        <translation>Unable to mark during axis movement!</translation>
+    </message>
+    <message>
+        <source>Please Add At Least One Element</source>
+        <translation>Please add at least one element</translation>
+    </message>
+    <message>
+        <source>Please Add At Least One doc</source>
+        <translation>Please Add At Least One doc</translation>
+    </message>
+    <message>
+        <source>The Graphic Element Exceeds The Marking Range, Please Check</source>
+        <translation>The graphic element exceeds the marking range, please check</translation>
+    </message>
+    <message>
+        <source>检测到高温或者设备倾斜</source>
+        <translation>High temperature or device tilt detected</translation>
+    </message>
+    <message>
+        <source>对焦失败，请手动对焦</source>
+        <translation>Focus failed, please focus manually</translation>
+    </message>
+    <message>
+        <source>已经对焦成功</source>
+        <translation>Focus has been successful</translation>
     </message>
 </context>
 <context>
@@ -2845,6 +2923,17 @@
     <message>
         <source>The vision module %1 has no entry point %2</source>
         <translation>The vision module %1 has no entry point %2</translation>
+    </message>
+</context>
+<context>
+    <name>VisionMarkStatusDlg</name>
+    <message>
+        <source>准备中，请稍后...</source>
+        <translation>Preparing, please wait...</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
     </message>
 </context>
 <context>
