@@ -586,6 +586,15 @@ void DocViewDock::connectSignals()
     m_propWidget->hide();
     createHomeTab();
 
+    // The tools work on the scene of the tab on top (none while the home page is on top), and
+    // pastes step by the user's paste offset.
+    QPointer<DocViewDock> self(this);
+    DrawToolInteractive::setCurrentSceneSource([self]() -> Scene* {
+        return self ? self->currentDoc().data() : nullptr;
+    });
+    const UiParam param = UiParam::get();
+    DocScene::setPasteOffset(param.pasteOffsetX, param.pasteOffsetY);
+
     MainWindow* window = MainWindow::instance();
     connect(window, &MainWindow::signal_docOpen, this, &DocViewDock::on_docOpen);
     connect(window, &MainWindow::signal_saveDoc, this, &DocViewDock::on_saveDoc);

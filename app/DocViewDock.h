@@ -9,7 +9,8 @@
 // A tab is known everywhere by the text of its scene's uuid. The home tab is never closed; while
 // it is on top there is no current document.
 //
-// The command dispatch (on_slot_mainAct, on_slot_othersAct) lives in DocViewDockCommands.cpp.
+// The command dispatch (on_slot_mainAct, on_slot_othersAct) lives in DocViewDockCommands.cpp; the
+// view's zoom slots (on_slot_zoomAct, on_zoom_shape) are defined with the tabs.
 
 #include "customUi/CWidget.h"
 #include "draw/doc/DocScene.h"
@@ -133,6 +134,8 @@ signals:
     void signal_view_scale(float scale);
     // True while the pencil edits a picture on the current view.
     void signal_view_edit_pencil(bool edit);
+    // The others road's Open chose a 3-D model (STL): the main window's 3-D dialog takes it.
+    void signal_open3DDialog(QString file);
 
 public slots:
     void on_btn_addNewDoc_clicked();

@@ -196,6 +196,9 @@ public:
 protected:
     // The frame the handles are placed on.
     TransformFrame& frameRef() { return m_frame; }
+    // Keeps a handle item under the key (an earlier one there is deleted); objects with their own
+    // handles store them here so that hit tests, hiding and deletion treat them like the others.
+    void storeHandle(int key, CollisionItem* item, const QPointF& anchor);
 
 private:
     struct HandleSlot {
@@ -203,7 +206,6 @@ private:
         CollisionItem* item = nullptr;
     };
 
-    void storeHandle(int key, CollisionItem* item, const QPointF& anchor);
     void clearPreview();
     // The document operation of a transform on this object's entity.
     void applyToDocument(int kind, const QPointF& point, float a, float b);

@@ -1,7 +1,16 @@
 #include "draw/ObjectFactory.h"
 
+#include "draw/AxisObject.h"
+#include "draw/CircleObject.h"
+#include "draw/DelayObject.h"
+#include "draw/HelixObject.h"
+#include "draw/InportObject.h"
+#include "draw/NurbsObject.h"
+#include "draw/OutportObject.h"
 #include "draw/PathGeometry.h"
 #include "draw/PathObject.h"
+#include "draw/PointObject.h"
+#include "draw/PolygonObject.h"
 #include "draw/RectObject.h"
 #include "shape/Entities.h"
 
@@ -25,12 +34,12 @@ QSharedPointer<InteractiveObject> make()
 const std::map<int, Creator>& factoryTable()
 {
     static const std::map<int, Creator> table = {
-        {kShapeBezier, &make<PathObject>},   {kShapeEllipse, &make<PathObject>}, {kShapePolyline, &make<PathObject>},
-        {kShapeRectangle, &make<RectObject>}, {kShapePolygon, &make<PathObject>}, {kShapeText, &make<PathObject>},
-        {kShapeBarcode, &make<PathObject>},  {kShapeQRcode, &make<PathObject>},  {kShapeImage, &make<PathObject>},
-        {kShapeInput, &make<PathObject>},    {kShapeOutput, &make<PathObject>},  {kShapeTimer, &make<PathObject>},
-        {kShapeAxis, &make<PathObject>},     {kShapeSpiral, &make<PathObject>},  {kShapeNurbs, &make<PathObject>},
-        {kShapePoint, &make<PathObject>},    {kShapeGroup, &make<PathObject>},
+        {kShapeBezier, &make<PathObject>},      {kShapeEllipse, &make<CircleObject>},  {kShapePolyline, &make<PathObject>},
+        {kShapeRectangle, &make<RectObject>},   {kShapePolygon, &make<PolygonObject>}, {kShapeText, &make<PathObject>},
+        {kShapeBarcode, &make<PathObject>},     {kShapeQRcode, &make<PathObject>},     {kShapeImage, &make<PathObject>},
+        {kShapeInput, &make<InportObject>},     {kShapeOutput, &make<OutportObject>},  {kShapeTimer, &make<DelayObject>},
+        {kShapeAxis, &make<AxisObject>},        {kShapeSpiral, &make<HelixObject>},    {kShapeNurbs, &make<NurbsObject>},
+        {kShapePoint, &make<PointObject>},      {kShapeGroup, &make<PathObject>},
     };
     return table;
 }

@@ -3,6 +3,7 @@
 #include "ui_MarkSet.h"
 
 #include "CApp.h"
+#include "DocViewDock.h"
 #include "MainWindowKEV.h"
 #include "MesObject.h"
 #include "OEMObject/IOEMObject.h"
@@ -353,7 +354,8 @@ void MarkSet::on_currentDoc_changed(DocSceneHandle doc)
     if (sceneConnection)
         disconnect(sceneConnection);
     sceneConnection = QMetaObject::Connection();
-    scene = doc;
+    // The home tab's scene holds a document of its own that nobody edits: it binds nothing.
+    scene = doc && doc->isDocument() ? doc : DocSceneHandle();
     if (!scene || !scene->doc())
         return;
     sceneConnection = connect(scene.data(), &Scene::signal_doc_changed, this, &MarkSet::on_docChanged);
@@ -928,12 +930,12 @@ void MarkSet::switchFieldLens(bool lensB)
 
 void MarkSet::bindMainWindow()
 {
-    QObject* window = MainWindow::existingInstance();
-    if (window && window->metaObject()->indexOfSignal("signal_currentDoc_changed(DocSceneHandle)") >= 0)
-        connect(window, SIGNAL(signal_currentDoc_changed(DocSceneHandle)), this,
-                SLOT(on_currentDoc_changed(DocSceneHandle)));
+    if (MainWindow* window = MainWindow::existingInstance())
+        connect(window, &MainWindow::signal_currentDoc_changed, this, &MarkSet::on_currentDoc_changed);
 }
 
+// The work area from the galvo field, and the relief dialog, are main-window commands; the panel
+// asks for them by name so that it runs with any main window that offers them.
 void MarkSet::syncWorkAreaSize()
 {
     if (QObject* window = MainWindow::existingInstance())
@@ -950,6 +952,7 @@ void MarkSet::openReliefDialog()
 
 void MarkSet::setVisionPanelVisible(bool show, bool notBatch)
 {
-    Q_UNUSED(show)
-    Q_UNUSED(notBatch)
+    if (MainWindow* window = MainWindow::existingInstance())
+        if (DocViewDock* dock = window->docViewDock())
+            dock->setVisionPanelVisible(show, notBatch ? 1 : 0);
 }

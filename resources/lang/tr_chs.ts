@@ -153,6 +153,119 @@
     </message>
 </context>
 <context>
+    <name>ArrayCircularDialog</name>
+    <message>
+        <source>圆形阵列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺时针</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逆时针</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>阵列数目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>圆形半径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角度间距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ArrayDialog</name>
+    <message>
+        <source>阵列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使能阵列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止修改序列号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>内部阵列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ArrayRectangleDialog</name>
+    <message>
+        <source>矩形阵列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>横向数目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>纵向数目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>横向距离</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>纵向距离</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间距模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按中心点距离偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按间隔距离偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AxisDirection</name>
     <message>
         <source>Form</source>
@@ -602,6 +715,29 @@
     </message>
 </context>
 <context>
+    <name>ConvertDotlineDialog</name>
+    <message>
+        <source>转为虚线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>线长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DisclaimerDialog</name>
     <message>
         <source>Disclaimer</source>
@@ -625,6 +761,17 @@
     </message>
     <message>
         <source>Did not pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DocScene</name>
+    <message>
+        <source>This operation will take a long time to complete. Do you want to continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prompt</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -772,6 +919,22 @@
         <source>The file already exists, do you want to replace it</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>3D文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove intersections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input space</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DownloadProgressDialog</name>
@@ -843,6 +1006,76 @@
     </message>
     <message>
         <source>File type</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FillDialog</name>
+    <message>
+        <source>填充</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使能轮廓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>轮廓优先</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保留对象独立</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FillWidget</name>
+    <message>
+        <source>使能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对象整体计算</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>线间距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dual-line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single-line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Round-line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Round-break</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Circular</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1238,6 +1471,49 @@
     </message>
 </context>
 <context>
+    <name>OutlineDialog</name>
+    <message>
+        <source>内外轮廓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>偏移距离(mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>外部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>内部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直角</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>圆角</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>斜角</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PenJson</name>
     <message>
         <source>Pen %1: &quot;%2&quot; is not a whole number.</source>
@@ -1277,6 +1553,88 @@
     </message>
     <message>
         <source>The file cannot be opened: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PenSelectDialog</name>
+    <message>
+        <source>按笔号选择对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>笔号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PickTool</name>
+    <message>
+        <source>Cancel select</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Return To Center Point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snap grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paster</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Picture Editing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert To Vectorgraph</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move bottom</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1402,6 +1760,18 @@
         <source>Open File</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Closed</source>
+        <translation>闭合</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Cancle</source>
+        <translation>取消</translation>
+    </message>
 </context>
 <context>
     <name>RUX_ToolbarParts</name>
@@ -1472,6 +1842,29 @@
     </message>
     <message>
         <source>设备状态：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TextModifyDialog</name>
+    <message>
+        <source>文本修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化后的文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2483,7 +2876,7 @@
     </message>
     <message>
         <source>Closed</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">闭合</translation>
     </message>
     <message>
         <source>Align</source>

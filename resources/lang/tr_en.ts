@@ -153,6 +153,119 @@
     </message>
 </context>
 <context>
+    <name>ArrayCircularDialog</name>
+    <message>
+        <source>圆形阵列</source>
+        <translation>Circular array</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>顺时针</source>
+        <translation>Clockwise</translation>
+    </message>
+    <message>
+        <source>逆时针</source>
+        <translation>Counterclockwise</translation>
+    </message>
+    <message>
+        <source>阵列数目</source>
+        <translation>Number of arrays</translation>
+    </message>
+    <message>
+        <source>圆形半径</source>
+        <translation>Circle radius</translation>
+    </message>
+    <message>
+        <source>开始角度</source>
+        <translation>Start Angle</translation>
+    </message>
+    <message>
+        <source>角度间距</source>
+        <translation>Angular spacing</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ArrayDialog</name>
+    <message>
+        <source>阵列</source>
+        <translation>Array</translation>
+    </message>
+    <message>
+        <source>使能阵列</source>
+        <translation>Enable array</translation>
+    </message>
+    <message>
+        <source>禁止修改序列号</source>
+        <translation>Disable serial number modification</translation>
+    </message>
+    <message>
+        <source>内部阵列</source>
+        <translation>Inner array</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ArrayRectangleDialog</name>
+    <message>
+        <source>矩形阵列</source>
+        <translation>Rectangular array</translation>
+    </message>
+    <message>
+        <source>横向数目</source>
+        <translation>Horizontal number</translation>
+    </message>
+    <message>
+        <source>纵向数目</source>
+        <translation>Vertical number</translation>
+    </message>
+    <message>
+        <source>横向距离</source>
+        <translation>Horizontal distance</translation>
+    </message>
+    <message>
+        <source>纵向距离</source>
+        <translation>Longitudinal distance</translation>
+    </message>
+    <message>
+        <source>间距模式</source>
+        <translation>Spacing mode</translation>
+    </message>
+    <message>
+        <source>按中心点距离偏移</source>
+        <translation>Offset by center distance</translation>
+    </message>
+    <message>
+        <source>按间隔距离偏移</source>
+        <translation>Offset by interval distance</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>AxisDirection</name>
     <message>
         <source>Form</source>
@@ -602,6 +715,29 @@
     </message>
 </context>
 <context>
+    <name>ConvertDotlineDialog</name>
+    <message>
+        <source>转为虚线</source>
+        <translation>Convert to dotted line</translation>
+    </message>
+    <message>
+        <source>线长</source>
+        <translation>Line length</translation>
+    </message>
+    <message>
+        <source>间隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>DisclaimerDialog</name>
     <message>
         <source>Disclaimer</source>
@@ -626,6 +762,17 @@
     <message>
         <source>Did not pass</source>
         <translation>Did not pass</translation>
+    </message>
+</context>
+<context>
+    <name>DocScene</name>
+    <message>
+        <source>This operation will take a long time to complete. Do you want to continue?</source>
+        <translation>This operation will take a long time to complete. Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Prompt</translation>
     </message>
 </context>
 <context>
@@ -772,6 +919,22 @@
         <source>The file already exists, do you want to replace it</source>
         <translation>The file already exists, do you want to replace it</translation>
     </message>
+    <message>
+        <source>3D文件</source>
+        <translation>3D file</translation>
+    </message>
+    <message>
+        <source>Auto connect</source>
+        <translation>Auto connect</translation>
+    </message>
+    <message>
+        <source>Remove intersections</source>
+        <translation>Remove intersections</translation>
+    </message>
+    <message>
+        <source>Please input space</source>
+        <translation>Please input space</translation>
+    </message>
 </context>
 <context>
     <name>DownloadProgressDialog</name>
@@ -844,6 +1007,76 @@
     <message>
         <source>File type</source>
         <translation>File type</translation>
+    </message>
+</context>
+<context>
+    <name>FillDialog</name>
+    <message>
+        <source>填充</source>
+        <translation>Filling</translation>
+    </message>
+    <message>
+        <source>使能轮廓</source>
+        <translation>Enable contour</translation>
+    </message>
+    <message>
+        <source>轮廓优先</source>
+        <translation>Contour priority</translation>
+    </message>
+    <message>
+        <source>保留对象独立</source>
+        <translation>Keep objects independent</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FillWidget</name>
+    <message>
+        <source>使能</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>对象整体计算</source>
+        <translation>Calculation of the whole object</translation>
+    </message>
+    <message>
+        <source>方式</source>
+        <translation>Pattern</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>线间距</source>
+        <translation>Line spacing</translation>
+    </message>
+    <message>
+        <source>Dual-line</source>
+        <translation>Dual-line</translation>
+    </message>
+    <message>
+        <source>Single-line</source>
+        <translation>Single-line</translation>
+    </message>
+    <message>
+        <source>Round-line</source>
+        <translation>Round-line</translation>
+    </message>
+    <message>
+        <source>Round-break</source>
+        <translation>Round-break</translation>
+    </message>
+    <message>
+        <source>Circular</source>
+        <translation>Circular</translation>
     </message>
 </context>
 <context>
@@ -1238,6 +1471,49 @@
     </message>
 </context>
 <context>
+    <name>OutlineDialog</name>
+    <message>
+        <source>内外轮廓</source>
+        <translation>Internal and external contours</translation>
+    </message>
+    <message>
+        <source>偏移距离(mm)</source>
+        <translation>Offset distance (mm)</translation>
+    </message>
+    <message>
+        <source>外部</source>
+        <translation>external</translation>
+    </message>
+    <message>
+        <source>内部</source>
+        <translation>internal</translation>
+    </message>
+    <message>
+        <source>角类型</source>
+        <translation>Angle type</translation>
+    </message>
+    <message>
+        <source>直角</source>
+        <translation>Straight</translation>
+    </message>
+    <message>
+        <source>圆角</source>
+        <translation>Round</translation>
+    </message>
+    <message>
+        <source>斜角</source>
+        <translation>Oblique</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>PenJson</name>
     <message>
         <source>Pen %1: &quot;%2&quot; is not a whole number.</source>
@@ -1278,6 +1554,88 @@
     <message>
         <source>The file cannot be opened: %1</source>
         <translation>The file cannot be opened: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PenSelectDialog</name>
+    <message>
+        <source>按笔号选择对象</source>
+        <translation>Select objects by pen number</translation>
+    </message>
+    <message>
+        <source>笔号</source>
+        <translation>Pen number</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>PickTool</name>
+    <message>
+        <source>Cancel select</source>
+        <translation>Cancel select</translation>
+    </message>
+    <message>
+        <source>Invert Selection</source>
+        <translation>Invert Selection</translation>
+    </message>
+    <message>
+        <source>Return To Center Point</source>
+        <translation>Return To Center Point</translation>
+    </message>
+    <message>
+        <source>Snap grid</source>
+        <translation>Snap grid</translation>
+    </message>
+    <message>
+        <source>Paster</source>
+        <translation>Paster</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>Picture Editing</source>
+        <translation>Picture Editing</translation>
+    </message>
+    <message>
+        <source>Convert To Vectorgraph</source>
+        <translation>Convert To Vectorgraph</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>Move top</source>
+        <translation>Move top</translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>Move bottom</source>
+        <translation>Move bottom</translation>
     </message>
 </context>
 <context>
@@ -1402,6 +1760,18 @@
         <source>Open File</source>
         <translation>Open File</translation>
     </message>
+    <message>
+        <source>Closed</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>Finished</translation>
+    </message>
+    <message>
+        <source>Cancle</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>RUX_ToolbarParts</name>
@@ -1473,6 +1843,29 @@
     <message>
         <source>设备状态：</source>
         <translation>Device status:</translation>
+    </message>
+</context>
+<context>
+    <name>TextModifyDialog</name>
+    <message>
+        <source>文本修改</source>
+        <translation>Text modification</translation>
+    </message>
+    <message>
+        <source>原文本</source>
+        <translation>Original text</translation>
+    </message>
+    <message>
+        <source>变化后的文本</source>
+        <translation>The changed text</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

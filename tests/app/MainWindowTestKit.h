@@ -6,10 +6,10 @@
 
 #include "customUi/BoxRequest.h"
 #include "customUi/CMessageBox.h"
+#include "customUi/FilePreviewDialog.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -40,8 +40,8 @@ inline void useOwnInstalledData(const QString& root)
     qputenv("QUORIX_DEFAULT_DATA_DIR", to.toLocal8Bit());
 }
 
-// Answers every box with the next queued code (Escape when the queue is empty) and keeps what
-// each box said.
+// Answers every box with the next queued code (Escape when the queue is empty) and every file
+// dialog with the next queued path (cancelled when none is queued), and keeps what each asked.
 struct Answers {
     struct Seen {
         QString title;
@@ -50,6 +50,8 @@ struct Answers {
     };
     QList<int> codes;
     QList<Seen> seen;
+    QStringList files;
+    QList<FilePreviewDialog::FileRequest> fileRequests;
 
     void install()
     {
@@ -57,11 +59,17 @@ struct Answers {
             seen.append({r.title, r.text, r.buttons});
             return codes.isEmpty() ? 0 : codes.takeFirst();
         });
+        FilePreviewDialog::setFileNameHookForTests([this](const FilePreviewDialog::FileRequest& r) {
+            fileRequests.append(r);
+            return files.isEmpty() ? QString() : files.takeFirst();
+        });
     }
     void reset()
     {
         codes.clear();
         seen.clear();
+        files.clear();
+        fileRequests.clear();
     }
     QStringList texts() const
     {
@@ -86,23 +94,6 @@ inline void whenModal(std::function<bool(QWidget*)> act)
         }
     });
     timer->start(10);
-}
-
-// The next file dialog gets `path` and is accepted; an empty path cancels it.
-inline void answerFileDialog(const QString& path)
-{
-    whenModal([path](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        if (!dialog)
-            return false;
-        if (path.isEmpty()) {
-            dialog->reject();
-        } else {
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();
-        }
-        return true;
-    });
 }
 
 // The next dialog with a line edit named `editName` gets the text and its button `okName` is

@@ -65,7 +65,8 @@ public:
 // Selects like the pick tool on a click.
 class ClickTool : public DrawTool {
 public:
-    ClickTool() : DrawTool(1) {}
+    // Type 9 has no tool of the program, so this one is registered next to the real tools.
+    ClickTool() : DrawTool(9) {}
     bool mouseReleaseEvent(QGraphicsSceneMouseEvent* e, Scene* scene) override
     {
         if (dragState() == Clicked)
@@ -167,7 +168,7 @@ private:
 void TestDocScene::initTestCase()
 {
     new ClickTool; // owned by the registry
-    DrawToolInteractive::instance()->setTool(1);
+    DrawToolInteractive::instance()->setTool(9);
 }
 
 void TestDocScene::init()

@@ -20,6 +20,7 @@
 #include "kev/MaterialDlg.h"
 #include "kev/PdfDlg.h"
 #include "kev/SealDlg.h"
+#include "misc/Translate.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurDoc.h"
@@ -34,6 +35,7 @@
 #include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -318,15 +320,22 @@ private slots:
 
         // The save-as dialog given up: the tab stays with its edits.
         answers.codes = {CMessageBox::Yes};
-        kit::answerFileDialog(QString());
         QVERIFY(!dock->closeDoc(uuidOf(scene)));
         QCOMPARE(dock->tabs().size(), 2);
         QVERIFY(!scene->doc()->getUndoList().empty());
+        // The dialog proposed the document's name on the desktop.
+        QCOMPARE(answers.fileRequests.size(), 1);
+        QVERIFY(answers.fileRequests[0].save);
+        QCOMPARE(answers.fileRequests[0].caption, DocViewDock::tr("File Save"));
+        QCOMPARE(answers.fileRequests[0].directory,
+                 QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/')
+                     + tabTitle(dock->tabs().last()));
+        QCOMPARE(answers.fileRequests[0].filter, Translate::documentFileFilter());
 
         // A name chosen: saved there, then closed.
         const QString path = QDir(folder).filePath(QStringLiteral("chosen.orzr"));
         answers.codes = {CMessageBox::Yes};
-        kit::answerFileDialog(path);
+        answers.files = QStringList{path};
         QVERIFY(dock->closeDoc(uuidOf(scene)));
         QCOMPARE(dock->tabs().size(), 1);
         QVERIFY(QFileInfo::exists(path));
@@ -373,7 +382,6 @@ private slots:
         // Yes for the saved one, then the save-as dialog given up: the quit stops.
         answers.reset();
         answers.codes = {CMessageBox::Yes, CMessageBox::Yes};
-        kit::answerFileDialog(QString());
         QVERIFY(!dock->closeAllDocs());
         QCOMPARE(answers.seen.size(), 2);
         QVERIFY(!saved->doc()->isContentChanged());

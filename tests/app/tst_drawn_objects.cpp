@@ -81,7 +81,8 @@ QRectF rangeOf(const ShapePtr& e)
 // one dragHandle step from the press point, the release commits.
 class DragTool : public DrawTool {
 public:
-    DragTool() : DrawTool(1) {}
+    // Type 9 has no tool of the program, so this one is registered next to the real tools.
+    DragTool() : DrawTool(9) {}
 
     bool mousePressEvent(QGraphicsSceneMouseEvent* e, Scene* scene) override
     {
@@ -284,7 +285,7 @@ private:
 void TestDrawnObjects::initTestCase()
 {
     m_tool = new DragTool; // owned by the registry
-    DrawToolInteractive::instance()->setTool(1);
+    DrawToolInteractive::instance()->setTool(9);
     setAntialiasOff(true); // exact colours in grabbed pictures
 }
 

@@ -600,9 +600,15 @@ private slots:
 
     void programReopensItsDocument()
     {
-        const QString bin = qEnvironmentVariable("QUORIX_BIN_DIR") + QStringLiteral("/Quorix");
-        QVERIFY2(QFileInfo(bin).isExecutable(), qPrintable(bin));
+        const QString built = qEnvironmentVariable("QUORIX_BIN_DIR") + QStringLiteral("/Quorix");
+        QVERIFY2(QFileInfo(built).isExecutable(), qPrintable(built));
         const QString root = quorix::test::tempRoot() + QStringLiteral("/program");
+        QDir().mkpath(root);
+        // A start ends other running copies of the same program; a copy under a name of its own
+        // keeps other test programs' runs and this one apart.
+        const QString bin = root + QStringLiteral("/QuorixReopen");
+        QVERIFY(QFile::copy(built, bin));
+        QVERIFY(QFile::setPermissions(bin, QFile::permissions(built)));
         const QString config = root + QStringLiteral("/data/config");
         const QString runtime = root + QStringLiteral("/runtime");
         QDir().mkpath(config);
@@ -628,6 +634,8 @@ private slots:
                 return false;
             }
             out = p.readAllStandardOutput();
+            if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+                qWarning().noquote() << "program run failed:" << p.exitCode() << p.readAllStandardError();
             return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         };
 

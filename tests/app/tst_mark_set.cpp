@@ -4,11 +4,14 @@
 // written back to the shapes as one undo step, materials, the parameter library, the range table
 // and the lens keys of the current device.
 #include "CApp.h"
+#include "DocViewDock.h"
+#include "MainWindowKEV.h"
 #include "MesObject.h"
 #include "OEMObject/IOEMObject.h"
 #include "TestEnvironment.h"
 #include "UiParam.h"
 #include "Vision/Vision.h"
+#include "Vision/VisionProcessingObject.h"
 #include "customUi/CMessageBox.h"
 #include "Utils/ostrivaneapi.h"
 #include "customUi/CComboBox.h"
@@ -160,6 +163,7 @@ struct Canvas {
     Canvas()
     {
         scene = DocSceneHandle(new DocScene(doc, &view));
+        scene->setDocument(1);
         view.setScene(scene.data());
     }
     ~Canvas() { view.setScene(nullptr); }
@@ -274,6 +278,7 @@ private slots:
     void documentPens();
     void synchroniseWithTheLibrary();
     void switchingDocuments();
+    void homeTabBindsNothing();
 
     void rangeTable_data();
     void rangeTable();
@@ -282,6 +287,7 @@ private slots:
     void selectionGuard();
     void visionModuleMissing();
     void lensKeysOfTheCurrentDevice();
+    void panelOfTheMainWindow();
 
 private:
     ZurParam m_set0;
@@ -929,6 +935,25 @@ void TestMarkSet::switchingDocuments()
     QCOMPARE(intValue(b, "Power"), 70);
 }
 
+void TestMarkSet::homeTabBindsNothing()
+{
+    Canvas home;
+    home.scene->setDocument(0);
+    const ShapePtr a = rectangle(0, 0);
+    setValues(a, 40, 3, 1, 1000, 30);
+    home.doc->addShape(ShapeList{a});
+    home.select({a});
+    Panel panel(&home);
+    // The home tab's selection is left as it is and shows nothing; edits reach no shape.
+    QCOMPARE(home.doc->getSelectedShapes().size(), size_t(1));
+    home.select({});
+    home.select({a});
+    QVERIFY(!panel.rowsVisible());
+    panel.slider("sliderPower")->setValue(90);
+    QCOMPARE(intValue(a, "Power"), 40);
+    QCOMPARE(home.steps(), 1);
+}
+
 // ---- Ranges --------------------------------------------------------------------------------------
 
 void TestMarkSet::rangeTable_data()
@@ -1073,6 +1098,37 @@ void TestMarkSet::lensKeysOfTheCurrentDevice()
     QVERIFY(frames->contains(screenEventFrame(20, 0)));
     QVERIFY(!Vision::getInstance().galvoB());
     ZurDevMgr::instance()->removeDev(ZurDevMgr::instance()->getCurrentDev());
+}
+
+void TestMarkSet::panelOfTheMainWindow()
+{
+    MainWindow* window = MainWindow::instance();
+    window->initUi();
+    MarkSet* panel = window->markSet();
+    QVERIFY(panel);
+    DocViewDock* dock = window->docViewDock();
+    QVERIFY(dock->openDoc(QString(), true));
+    const DocSceneHandle current = dock->currentDoc();
+    QVERIFY(current && current->doc());
+
+    // The panel follows the tab the main window makes current.
+    const ShapePtr a = rectangle(0, 0);
+    setValues(a, 45, 2, 1, 900, 30);
+    current->doc()->addShape(ShapeList{a});
+    current->doc()->selectShape(ShapeList{a});
+    auto* power = panel->findChild<CNumberIntEdit*>(QStringLiteral("labelPower"));
+    QVERIFY(!power->isHidden());
+    QCOMPARE(power->text(), QStringLiteral("45"));
+    panel->findChild<QSlider*>(QStringLiteral("sliderPower"))->setValue(50);
+    QCOMPARE(intValue(a, "Power"), 50);
+
+    // The batch-fill switch shows the document area's vision panel.
+    panel->findChild<QCheckBox*>(QStringLiteral("checkBox_BatchFill"))->click();
+    auto* vision = dock->findChild<VisionProcessingObject*>();
+    QVERIFY(vision && !vision->isHidden());
+    QVERIFY(vision->isOptionVisible()); // plane marking is not batch marking
+    panel->findChild<QCheckBox*>(QStringLiteral("checkBox_BatchFill"))->click();
+    QVERIFY(vision->isHidden());
 }
 
 int main(int argc, char** argv)

@@ -5,6 +5,7 @@
 #include "draw/PathObject.h"
 #include "draw/RectObject.h"
 #include "shape/Entities.h"
+#include "shape/ShapeMgr.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
@@ -55,9 +56,19 @@ void TestObjectFactory::factoryTable_data()
     QTest::newRow("17: none") << 17 << QString() << 0;
     QTest::newRow("255: none") << 255 << QString() << 0;
     QTest::newRow("5 rectangle") << 5 << "RectObject" << 65541;
-    // The kinds whose object classes come with their own drawing tools are shown by the generic
-    // drawn object meanwhile.
-    for (int t : {2, 3, 4, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 19, 20, 22})
+    // Ellipses are circle objects, of the circle's item type.
+    QTest::newRow("3 ellipse") << 3 << "CircleObject" << 65537;
+    QTest::newRow("6 polygon") << 6 << "PolygonObject" << 65542;
+    QTest::newRow("12 input") << 12 << "InportObject" << 65548;
+    QTest::newRow("13 output") << 13 << "OutportObject" << 65549;
+    QTest::newRow("14 timer") << 14 << "DelayObject" << 65550;
+    QTest::newRow("15 axis") << 15 << "AxisObject" << 65551;
+    QTest::newRow("16 spiral") << 16 << "HelixObject" << 65552;
+    QTest::newRow("19 NURBS") << 19 << "NurbsObject" << 65555;
+    QTest::newRow("20 point") << 20 << "PointObject" << 65556;
+    // The kinds whose object classes come with their own tools are shown by the generic drawn
+    // object meanwhile.
+    for (int t : {2, 4, 7, 8, 9, 11, 22})
         QTest::newRow(qPrintable(QStringLiteral("%1 generic").arg(t))) << t << "PathObject" << 65536;
 }
 
@@ -79,26 +90,48 @@ void TestObjectFactory::factoryTable()
     QVERIFY(object->flags() & QGraphicsItem::ItemIsSelectable);
 
     // The caller binds the document's entity; the object then shows it.
-    ShapePtr entity;
-    if (shapeType == kShapeRectangle) {
-        auto r = std::make_shared<RectangleEntity>("r");
-        r->changeWidth(6);
-        r->changeHeight(4);
-        entity = r;
-    } else {
-        auto p = std::make_shared<PolylineEntity>("p");
-        PathsConcept paths;
-        PathConcept<PointF2d> path;
-        path.points = {PointF2d(-3, -2), PointF2d(3, 2)};
-        paths.paths.push_back(path);
-        p->changePaths(paths);
-        entity = p;
-    }
-    if (className == QLatin1String("PathObject"))
+    auto polyline = std::make_shared<PolylineEntity>("p");
+    PathsConcept paths;
+    PathConcept<PointF2d> path;
+    path.points = {PointF2d(-3, -2), PointF2d(3, 2)};
+    paths.paths.push_back(path);
+    polyline->changePaths(paths);
+    if (className == QLatin1String("PathObject")) {
         QVERIFY(!object->sdk_shape());
-    object->sdk_setShape(entity);
-    QCOMPARE(object->sdk_shape(), entity);
-    QCOMPARE(object->boundingRect(), QRectF(-3, -2, 6, 4));
+        object->sdk_setShape(polyline);
+        QCOMPARE(object->sdk_shape(), ShapePtr(polyline));
+        QCOMPARE(object->boundingRect(), QRectF(-3, -2, 6, 4));
+    } else {
+        // A typed object starts with an entity of its kind and refuses entities of other kinds.
+        QVERIFY(object->sdk_shape());
+        QCOMPARE(int(object->sdk_shape()->type()), shapeType);
+        const ShapePtr own = object->sdk_shape();
+        if (shapeType != kShapePolyline) {
+            object->sdk_setShape(polyline);
+            QCOMPARE(object->sdk_shape(), own);
+        }
+        ShapePtr entity = ShapeMgr::create(static_cast<ShapeType>(shapeType));
+        if (shapeType == kShapeRectangle) {
+            auto r = std::static_pointer_cast<RectangleEntity>(entity);
+            r->changeWidth(6);
+            r->changeHeight(4);
+        } else if (shapeType == kShapeNurbs) {
+            std::static_pointer_cast<NurbsEntity>(entity)->changeControlPoints(
+                {PointF2d(0, 0), PointF2d(5, 5), PointF2d(10, 0), PointF2d(15, 5)});
+        }
+        entity->translate(1, 1);
+        object->sdk_setShape(entity);
+        QCOMPARE(object->sdk_shape(), entity);
+        const Rect2dConcept r = entity->getRange();
+        const QRectF range(r.left(), r.bottom(), r.width(), r.height());
+        QVERIFY(!range.isEmpty() || shapeType == kShapePoint);
+        // Outside a scene every object reports its entity's range; the icons draw no path.
+        QCOMPARE(object->sceneRect(), object->type() == 65556 ? object->boundingRect() : range);
+        if (entity->isRealShape())
+            QVERIFY(object->boundingRect().contains(range.center()));
+        else
+            QVERIFY(object->boundingRect().isEmpty());
+    }
 
     // Each call makes a new object.
     QVERIFY(createObjectForShapeType(static_cast<uint8_t>(shapeType)) != object);

@@ -69,7 +69,8 @@ bool contains(const std::vector<double>& v, double x)
 // Records the press points a tool sees.
 class PointTool : public DrawTool {
 public:
-    PointTool() : DrawTool(1) {}
+    // Type 9 has no tool of the program, so this one is registered next to the real tools.
+    PointTool() : DrawTool(9) {}
     bool mousePressEvent(QGraphicsSceneMouseEvent*, Scene*) override
     {
         pressed << pressPoint();
@@ -198,7 +199,7 @@ private:
 void TestRulers::initTestCase()
 {
     m_tool = new PointTool; // owned by the registry
-    DrawToolInteractive::instance()->setTool(1);
+    DrawToolInteractive::instance()->setTool(9);
 }
 
 void TestRulers::init()

@@ -50,7 +50,8 @@ bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
 // body arms the preview, moves are dragHandle steps from the press point, the release commits.
 class DragTool : public DrawTool {
 public:
-    DragTool() : DrawTool(1) {}
+    // Type 9 has no tool of the program, so this one is registered next to the real tools.
+    DragTool() : DrawTool(9) {}
 
     bool mousePressEvent(QGraphicsSceneMouseEvent* e, Scene* scene) override
     {
@@ -170,12 +171,12 @@ private:
 void TestSelectionBox::initTestCase()
 {
     m_tool = new DragTool; // owned by the registry
-    DrawToolInteractive::instance()->setTool(1);
+    DrawToolInteractive::instance()->setTool(9);
 }
 
 void TestSelectionBox::init()
 {
-    DrawToolInteractive::instance()->setTool(1);
+    DrawToolInteractive::instance()->setTool(9);
 }
 
 void TestSelectionBox::typeAndEmptySetup()
@@ -344,7 +345,7 @@ void TestSelectionBox::nodeEditingShowsNoFrame()
     QVERIFY(canvas.scene->selectionBox());
     DrawToolInteractive::instance()->setTool(2);
     QVERIFY(!canvas.scene->selectionBox());
-    DrawToolInteractive::instance()->setTool(1);
+    DrawToolInteractive::instance()->setTool(9);
     QVERIFY(canvas.scene->selectionBox());
 }
 

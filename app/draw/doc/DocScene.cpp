@@ -4,9 +4,13 @@
 #include "MesObject.h"
 #include "ObjListDock.h"
 #include "Utils/ostrivaneapi.h"
+#include "customUi/CMessageBox.h"
 #include "draw/DrawSettings.h"
 #include "draw/ObjectFactory.h"
 #include "draw/doc/DocView.h"
+#include "misc/Translate.h"
+#include "shape/Entities.h"
+#include "shape/Fonts.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeEntity.h"
 #include "shape/TextEntity.h"
@@ -66,6 +70,49 @@ void writeDefaultMarkValues(ZurDoc& doc, ShapeEntity& entity)
         data.set("Frequency", 30.0);
     }
     entity.changeUserData(data);
+}
+
+// Copies the marking values the source has into the target (a break-up's pieces, contours).
+void copyMarkValues(const ShapeEntity& from, ShapeEntity& to, bool frequencyDefault)
+{
+    const Variant& source = from.getUserData();
+    Variant data = to.getUserData();
+    for (const char* key : {"Power", "Times", "LightId", "SpeedPer"}) {
+        int value = 0;
+        if (source.get(key, value) == 0)
+            data.set(key, value);
+    }
+    for (const char* key : {"Speed", "Frequency"}) {
+        double value = 0;
+        if (source.get(key, value) == 0)
+            data.set(key, value);
+        else if (frequencyDefault && std::string(key) == "Frequency")
+            data.set(key, 30.0);
+    }
+    to.changeUserData(data);
+}
+
+// Fill and contour work on outline fonts only: stroke, bitmap and custom fonts have no areas.
+bool isOutlineText(const ShapeEntity& entity)
+{
+    const auto* text = dynamic_cast<const TextEntity*>(&entity);
+    if (!text)
+        return true;
+    const FontPtr font = text->getFont(0);
+    return font && font->type() == kFontTrueType;
+}
+
+// The program's clipboard: shapes copied last, shared by all documents.
+struct Clipboard {
+    ShapeList shapes;
+    QPointF centre;
+    QPointF offset{5.0, 5.0};
+};
+
+Clipboard& clipboard()
+{
+    static Clipboard board;
+    return board;
 }
 
 } // namespace
@@ -340,6 +387,28 @@ void DocScene::resizeSelectionTo(const QSizeF& size)
     m_doc->scale(shapes, fx, fy, PointF2d(r.center().x(), r.center().y()));
 }
 
+void DocScene::enlargeSelection()
+{
+    scaleSelection(1.1f);
+}
+
+void DocScene::shrinkSelection()
+{
+    scaleSelection(0.9f);
+}
+
+void DocScene::scaleSelection(float factor)
+{
+    if (!m_doc)
+        return;
+    const ShapeList shapes = selectedShapes();
+    bool ok = false;
+    const QRectF r = selectionBoundingRect(&ok);
+    if (shapes.empty() || !ok)
+        return;
+    m_doc->scale(shapes, factor, factor, PointF2d(r.center().x(), r.center().y()));
+}
+
 bool DocScene::commitOrder()
 {
     if (!m_doc)
@@ -392,6 +461,406 @@ void DocScene::redo()
         view()->viewport()->update();
     if (ObjListDock* dock = ObjListDock::instance())
         dock->refresh();
+}
+
+void DocScene::repaintAll()
+{
+    invalidate(sceneRect(), QGraphicsScene::AllLayers);
+    if (view())
+        view()->viewport()->update();
+}
+
+// ---- Edits of the selection ----------------------------------------------------------------------
+
+void DocScene::alignSelected(int type)
+{
+    if (!m_doc || type < kAlignTop || type > kAlignCenter)
+        return;
+    const ShapeList shapes = selectedShapes();
+    if (!shapes.empty())
+        m_doc->alignShape(shapes, static_cast<ShapeAlignType>(type));
+}
+
+void DocScene::mirrorSelected(bool flipY, bool flipX)
+{
+    if (!m_doc)
+        return;
+    const ShapeList shapes = selectedShapes();
+    if (!shapes.empty())
+        m_doc->mirror(shapes, flipY, flipX);
+}
+
+void DocScene::moveSelectedBy(float dx, float dy)
+{
+    if (!m_doc)
+        return;
+    // Locked objects stay: selectedShapes leaves them out. One document call is one step.
+    const ShapeList shapes = selectedShapes();
+    if (!shapes.empty())
+        m_doc->translate(shapes, dx, dy);
+}
+
+void DocScene::arraySelected(const ArrayParam& param, bool inner)
+{
+    if (!m_doc)
+        return;
+    arrayShapes(selectedShapes(), param, inner);
+}
+
+void DocScene::arrayShapes(ShapeList shapes, const ArrayParam& param, bool inner)
+{
+    if (!m_doc || shapes.empty())
+        return;
+    const ObjectList sel = selectedObjects(false);
+    qint64 count = 0;
+    if (param.type == 0)
+        count = qint64(sel.size()) * param.horCount * param.verCount;
+    else if (param.type == 1)
+        count = qint64(sel.size()) * param.circleCount;
+    const int limit = ostrivane::AppCfg_GetInt(QStringLiteral("UI"), QStringLiteral("WarnArrayShapeNum"), 2000);
+    if (count > limit
+        && CMessageBox::show(nullptr, tr("This operation will take a long time to complete. Do you want to continue?"),
+                             tr("Prompt"), CMessageBox::Yes | CMessageBox::Cancel)
+            != CMessageBox::Yes)
+        return;
+
+    WaitCursorGuard busy(10, true);
+    {
+        DocSceneActionGroup group(this, sel);
+        const ShapeList before = shapes;
+        m_doc->arrayShape(shapes, param, inner);
+        for (const QSharedPointer<InteractiveObject>& object : sel)
+            object->QGraphicsItem::setSelected(false);
+        // The copies get names of their own; the user's names of the originals stay.
+        for (const ShapePtr& shape : shapes) {
+            if (!shape || std::find(before.begin(), before.end(), shape) != before.end())
+                continue;
+            shape->changeName(
+                makeObjectName(Translate::shapeTypeName(static_cast<quint8>(shape->type())), shape->type()).toStdString());
+        }
+        m_doc->selectShape(shapes);
+        notifyDocChanged();
+        repaintAll();
+    }
+    if (ObjListDock* dock = ObjListDock::instance())
+        dock->syncItems(0);
+}
+
+void DocScene::combineSelected()
+{
+    if (!m_doc)
+        return;
+    const ObjectList sel = selectedObjects(false);
+    if (sel.size() < 2)
+        return;
+    ShapeList sources;
+    ShapeList copies;
+    for (const QSharedPointer<InteractiveObject>& object : sel) {
+        const ShapePtr entity = object->sdk_shape();
+        if (!entity || !entity->isRealShape())
+            continue;
+        const std::shared_ptr<BezierEntity> copy = convertEntityToBezier(entity);
+        if (!copy)
+            continue;
+        // The copy marks like its source.
+        copy->changePenNo(static_cast<uint8_t>(entity->getPenNo()));
+        copy->changeUserData(entity->getUserData());
+        copies.push_back(copy);
+        sources.push_back(entity);
+    }
+    if (copies.size() < 2)
+        return;
+    DocSceneActionGroup group(this, sel);
+    m_doc->addShape(copies);
+    ShapePtr made;
+    m_doc->createShapeGroup(copies, made);
+    m_doc->delShape(sources);
+}
+
+void DocScene::groupSelected()
+{
+    if (!m_doc)
+        return;
+    const ObjectList sel = selectedObjects(false);
+    if (sel.size() < 2)
+        return;
+    ShapeList members;
+    for (const QSharedPointer<InteractiveObject>& object : sel) {
+        const ShapePtr entity = object->sdk_shape();
+        if (entity && entity->isRealShape() && entity->type() != kShapeImage)
+            members.push_back(entity);
+    }
+    ShapePtr made;
+    if (m_doc->createShapeGroup(members, made) != kErrSuccess || !made)
+        return;
+    writeDefaultMarkValues(*m_doc, *made);
+    m_doc->notifyShapeChanged(ShapeList{made});
+    notifyDocChanged();
+    repaintAll();
+    if (ObjListDock* dock = ObjListDock::instance())
+        dock->refresh();
+}
+
+void DocScene::breakUpSelected()
+{
+    breakUpShapes();
+}
+
+void DocScene::breakUpShapes()
+{
+    if (!m_doc)
+        return;
+    ShapeList entities;
+    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
+        if (ShapePtr e = object->sdk_shape())
+            entities.push_back(std::move(e));
+    if (entities.empty())
+        return;
+    ShapeList pieces;
+    m_doc->breakUpShape(entities, pieces, 200);
+    for (const ShapePtr& piece : pieces) {
+        if (!piece)
+            continue;
+        copyMarkValues(*entities.front(), *piece, false);
+        if (const QSharedPointer<InteractiveObject> object = objectOf(piece.get()))
+            object->markDirtyAndRebuild(true);
+    }
+    if (ObjListDock* dock = ObjListDock::instance())
+        dock->refresh();
+}
+
+void DocScene::stylingSelected(int clipType)
+{
+    if (!m_doc || clipType < kClipIntersect || clipType > kClipExcludeIntersection)
+        return;
+    const ObjectList sel = selectedObjects(false);
+    if (sel.size() < 2)
+        return;
+    ShapePtr operand = sel.front()->sdk_shape();
+    m_doc->startActionGroup();
+    for (size_t i = 1; i < sel.size(); ++i) {
+        ShapeList results;
+        if (!operand || m_doc->styling(operand, sel[i]->sdk_shape(), static_cast<ClipType>(clipType), false, false, results)
+                != kErrSuccess)
+            continue;
+        for (const ShapePtr& result : results) {
+            if (!result)
+                continue;
+            writeDefaultMarkValues(*m_doc, *result);
+            if (auto polyline = std::dynamic_pointer_cast<PolylineEntity>(result))
+                polyline->changeClosed(true);
+            m_doc->notifyShapeChanged(ShapeList{result});
+            operand = result;
+        }
+    }
+    m_doc->finishActionGroup();
+    if (ObjListDock* dock = ObjListDock::instance())
+        dock->refresh();
+}
+
+ShapeList DocScene::fillableSelection() const
+{
+    ShapeList list;
+    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false)) {
+        const ShapePtr entity = object->sdk_shape();
+        if (!entity || !isOutlineText(*entity) || !entity->supportFill())
+            continue;
+        entity->setFillPathDirty(true);
+        list.push_back(entity);
+    }
+    return list;
+}
+
+void DocScene::contourSelected(float distance, bool, int, int joint, int sides)
+{
+    if (!m_doc)
+        return;
+    const ShapeList sources = fillableSelection();
+    if (sources.empty())
+        return;
+    const OffsetJointType type = joint == kJointRound || joint == kJointOblique ? static_cast<OffsetJointType>(joint)
+                                                                               : kJointStraight;
+    ShapeList results;
+    {
+        // Both sides are one command, so one undo step.
+        DocSceneActionGroup group(this, ObjectList());
+        if (sides & 1) {
+            ShapeList out;
+            m_doc->contourShape(sources, distance, true, type, out);
+            results.insert(results.end(), out.begin(), out.end());
+        }
+        if (sides & 2) {
+            ShapeList out;
+            m_doc->contourShape(sources, -distance, true, type, out);
+            results.insert(results.end(), out.begin(), out.end());
+        }
+        for (size_t i = 0; i < results.size() && i < sources.size(); ++i)
+            if (results[i] && sources[i])
+                copyMarkValues(*sources[i], *results[i], true);
+        if (!results.empty())
+            m_doc->notifyShapeChanged(results);
+    }
+    if (ObjListDock* dock = ObjListDock::instance())
+        dock->syncItems(0);
+}
+
+bool DocScene::selectedFillParam(FillParam& out) const
+{
+    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false)) {
+        const ShapePtr entity = object->sdk_shape();
+        if (entity && entity->supportFill()) {
+            out = entity->getFillParam();
+            return true;
+        }
+    }
+    return false;
+}
+
+void DocScene::fillSelected(FillParam fill, bool keepIndependent)
+{
+    if (!m_doc)
+        return;
+    const ShapeList list = fillableSelection();
+    if (!list.empty())
+        m_doc->fillShape(list, fill, !keepIndependent);
+}
+
+// ---- Clipboard -----------------------------------------------------------------------------------
+
+void DocScene::setPasteOffset(float dx, float dy)
+{
+    clipboard().offset = QPointF(dx, dy);
+}
+
+QPointF DocScene::pasteOffset()
+{
+    return clipboard().offset;
+}
+
+bool DocScene::canPaste()
+{
+    return !clipboard().shapes.empty();
+}
+
+void DocScene::clearClipboard()
+{
+    clipboard().shapes.clear();
+}
+
+void DocScene::copySelection()
+{
+    WaitCursorGuard busy(10, true);
+    const ObjectList sel = selectedObjects(false);
+    Clipboard& board = clipboard();
+    board.shapes.clear();
+    for (const QSharedPointer<InteractiveObject>& object : sel)
+        if (ShapePtr e = object->sdk_shape())
+            board.shapes.push_back(std::move(e));
+    bool ok = false;
+    const QRectF r = boundingRectOf(sel, &ok);
+    if (ok)
+        board.centre = r.center();
+}
+
+void DocScene::cutSelection()
+{
+    if (!m_doc)
+        return;
+    copySelection();
+    const ShapeList shapes = selectedShapes();
+    if (shapes.empty())
+        return;
+    m_doc->delShape(shapes);
+    if (ObjListDock* dock = ObjListDock::instance())
+        dock->removeDeletedItems();
+}
+
+void DocScene::paste(const QPointF* target, int count)
+{
+    Clipboard& board = clipboard();
+    if (!m_doc || board.shapes.empty())
+        return;
+    WaitCursorGuard busy(10, true);
+    QPointF at;
+    if (target) {
+        at = QPointF(target->x(), target->y() + 20.0);
+    } else {
+        board.centre += board.offset;
+        at = board.centre;
+    }
+    const ShapeList copies = m_doc->copyShape(board.shapes, nullptr, PointF2d(at.x(), at.y()), count);
+    if (copies.empty())
+        return;
+    m_doc->selectShape(copies);
+    if (ObjListDock* dock = ObjListDock::instance())
+        dock->syncItems(1);
+}
+
+// ---- Flags ---------------------------------------------------------------------------------------
+
+void DocScene::setObjectFlag(const ObjectList& list, const char* key, bool value, int listUpdate)
+{
+    if (!m_doc || list.empty())
+        return;
+    WaitCursorGuard busy(10, listUpdate != 0 && list.size() > 100);
+    ShapeList entities;
+    {
+        DocSceneActionGroup group(this, list);
+        for (const QSharedPointer<InteractiveObject>& object : list) {
+            if (!object)
+                continue;
+            object->setBoolUserData(key, value, true);
+            if (ShapePtr e = object->sdk_shape())
+                entities.push_back(std::move(e));
+        }
+        // The flags are saved with the document: it must know it changed.
+        if (!entities.empty())
+            m_doc->notifyShapeChanged(entities);
+    }
+    if (listUpdate != 0)
+        if (ObjListDock* dock = ObjListDock::instance())
+            dock->updateItems(listUpdate, 1);
+}
+
+void DocScene::lockObjects(ObjectList list)
+{
+    setObjectFlag(list, "Lock", true, 4);
+}
+
+void DocScene::unlockObjects(ObjectList list)
+{
+    setObjectFlag(list, "Lock", false, 4);
+}
+
+void DocScene::unlockAll()
+{
+    unlockObjects(objects());
+}
+
+void DocScene::setSelectedVisible(bool visible)
+{
+    setObjectFlag(selectedObjects(false), "Visible", visible, 2);
+}
+
+void DocScene::lockSizeObjects(ObjectList list)
+{
+    setObjectFlag(list, "WHLock", true, 0);
+}
+
+void DocScene::unlockSizeObjects(ObjectList list)
+{
+    setObjectFlag(list, "WHLock", false, 0);
+}
+
+void DocScene::setSelectedSizeLocked(bool locked)
+{
+    const ObjectList sel = selectedObjects(false);
+    if (sel.empty())
+        return;
+    if (locked)
+        lockSizeObjects(sel);
+    else
+        unlockSizeObjects(sel);
 }
 
 // ---- Queries -------------------------------------------------------------------------------------

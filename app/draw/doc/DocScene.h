@@ -85,7 +85,69 @@ public:
     void removeObjects(ObjectList list) override;
     void moveSelectionTo(const QPointF& point) override;
     void resizeSelectionTo(const QSizeF& size) override;
+    // By 1.1 or 0.9 about the selection's centre, one undo step.
+    void enlargeSelection() override;
+    void shrinkSelection() override;
     bool commitOrder() override;
+
+    // ---- Edits of the selection ------------------------------------------------------------------
+    // The selected objects are those without a lock; every edit does nothing without a document
+    // or a selection. The type is a ShapeAlignType (0 top ... 8 centre).
+    void alignSelected(int type);
+    // (false, true) mirrors left to right, (true, false) top to bottom.
+    void mirrorSelected(bool flipY, bool flipX);
+    // Every unlocked selected object moves by (dx, dy), one undo step.
+    void moveSelectedBy(float dx, float dy);
+    // Arrays the selected shapes; above "WarnArrayShapeNum" shapes (app.ini, 2000) it asks first.
+    // The array and its new names are one undo step.
+    void arraySelected(const ArrayParam& param, bool inner);
+    void arrayShapes(ShapeList shapes, const ArrayParam& param, bool inner);
+    // With two or more selected: Bezier copies of the real shapes replace them as one group.
+    void combineSelected();
+    // With two or more selected: the real shapes but pictures become one group carrying the
+    // document's default marking values.
+    void groupSelected();
+    // Groups give up their members and shapes of several paths split; the pieces take the marking
+    // values of the first selected shape.
+    void breakUpSelected();
+    void breakUpShapes();
+    // The boolean of the selected outlines in selection order (a ClipType: 1 intersect, 2 union,
+    // 3 exclude top, 4 exclude intersection); one undo step.
+    void stylingSelected(int clipType);
+    // Contours at `distance` (> 0) outside (sides bit 0) and inside (bit 1) of the selected shapes
+    // that can be filled; joint 1 round, 2 oblique, anything else straight. The second and third
+    // arguments are the caller's and unused.
+    void contourSelected(float distance, bool notText, int, int joint, int sides);
+    // The fill of the first selected object that can be filled; false when none can.
+    bool selectedFillParam(FillParam& out) const;
+    // Fills the selected objects that can be filled (texts only in outline fonts); with
+    // keepIndependent false, two or more are filled as one.
+    void fillSelected(FillParam fill, bool keepIndependent);
+
+    // ---- Clipboard, one for the whole program --------------------------------------------------
+    // The distance between successive pastes without a target point (the settings' paste offset).
+    static void setPasteOffset(float dx, float dy);
+    static QPointF pasteOffset();
+    static bool canPaste();
+    // Forgets what was copied (the clipboard keeps the shapes alive otherwise).
+    static void clearClipboard();
+    // The selected shapes become the clipboard (a selection of none empties it).
+    void copySelection();
+    // The copy, then the selected shapes leave the document.
+    void cutSelection();
+    // Copies of the clipboard shapes join this document and become its selection: centred on
+    // the target point moved 20 up, or without one on the clipboard's centre moved on by the
+    // paste offset at every paste. `count` is the caller's paste counter.
+    void paste(const QPointF* target, int count);
+
+    // ---- Flags of objects ("Lock", "Visible", "WHLock") -------------------------------------------
+    void lockObjects(ObjectList list);
+    void unlockObjects(ObjectList list);
+    void unlockAll();
+    void setSelectedVisible(bool visible);
+    void lockSizeObjects(ObjectList list);
+    void unlockSizeObjects(ObjectList list);
+    void setSelectedSizeLocked(bool locked);
 
 public slots:
     void on_doc_chagned(ZurDocPtr doc, ShapeList shapes);
@@ -100,12 +162,19 @@ private:
     void attach(const QSharedPointer<InteractiveObject>& object, const ShapePtr& entity);
     // The rulers and the rotary preview follow the selection and the design.
     void showRanges(bool withPreview);
+    // One flag written on every listed object in one batch (lock and visibility, size lock).
+    void setObjectFlag(const ObjectList& list, const char* key, bool value, int listUpdate);
+    // Selected entities that take a fill or a contour: texts only in outline fonts.
+    ShapeList fillableSelection() const;
+    void scaleSelection(float factor);
+    // Invalidates the whole canvas and repaints the view.
+    void repaintAll();
 
     ZurDocPtr m_doc;
-    int m_isDocument = 0;
     bool m_parameterTestArray = false;
     // Entity -> shown object, kept in step with the object list by every re-read.
     std::unordered_map<const ShapeEntity*, QSharedPointer<InteractiveObject>> m_byEntity;
+    int m_isDocument = 0;
 };
 
 using DocSceneHandle = QSharedPointer<DocScene>;

@@ -1,6 +1,16 @@
 #include "draw/drawtool/CreateDrawTools.h"
 
+#include "draw/drawtool/BezierTool.h"
 #include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/EllipseTool.h"
+#include "draw/drawtool/HelixTool.h"
+#include "draw/drawtool/InportTool.h"
+#include "draw/drawtool/OutportTool.h"
+#include "draw/drawtool/PickTool.h"
+#include "draw/drawtool/PointTool.h"
+#include "draw/drawtool/PolygonTool.h"
+#include "draw/drawtool/PolylineTool.h"
+#include "draw/drawtool/RectTool.h"
 
 void createDrawTools()
 {
@@ -8,7 +18,19 @@ void createDrawTools()
     if (created)
         return;
     created = true;
-    // The registry exists from here on; each tool is constructed here, in the registry's order,
-    // as the canvas tools are added.
     DrawToolInteractive::instance();
+    // Each tool registers itself, so this is also the order of the registry's list: axis, circle,
+    // delay, file, input port, output port, pick, drag, point, polyline, rectangle, Bezier, node
+    // edit, ellipse, polygon, bar code, 2-D code, text, picture, helix, material, component, seal,
+    // pencil, PDF.
+    new InportTool;
+    new OutportTool;
+    new PickTool;
+    new PointTool;
+    new PolylineTool;
+    new RectTool;
+    new BezierTool;
+    new EllipseTool;
+    new PolygonTool;
+    new HelixTool;
 }

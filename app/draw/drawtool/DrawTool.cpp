@@ -4,6 +4,7 @@
 #include "draw/doc/DocView.h"
 #include "draw/doc/Scene.h"
 #include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/PickTool.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -243,7 +244,17 @@ void setSnapGridEnabled(bool on)
 
 bool shouldSnap()
 {
-    return state().snap;
+    if (!state().snap)
+        return false;
+    const DrawTool* tool = DrawToolInteractive::instance()->currentTool();
+    if (!tool)
+        return true;
+    // Selecting with a rubber band follows the raw mouse; moving, transforming and drawing snap.
+    if (tool->toolType() == Tool::Pick)
+        return PickTool::state() != PickTool::Idle && PickTool::state() != PickTool::RubberBand;
+    if (tool->toolType() == Tool::Edit)
+        return !(PickTool::hoveredHandle() == -1 && state().dragState == DrawTool::Dragging);
+    return true;
 }
 
 QRectF circleRectFromDrag()

@@ -35,7 +35,8 @@ public:
     virtual QPointF adjustPoint(const QPointF& point);
 
     int toolType() const { return m_toolType; }
-    // Quits and returns to the pick tool.
+    // Quits and returns to the pick tool (whose switch quits this tool a second time). Every
+    // creating tool ends its gesture with it.
     void finish();
     void callQuit();
 
@@ -71,8 +72,11 @@ private:
     int m_toolType;
 };
 
+// The grid snap switch of every tool.
 bool isSnapGridEnabled();
 void setSnapGridEnabled(bool on);
+// Whether the current tool's points snap now: with the switch on, always except while the pick
+// tool is idle or selecting with its rubber band and while the node-edit tool drags a rubber band.
 bool shouldSnap();
 // The square centred on the press point whose half side is the drag distance.
 QRectF circleRectFromDrag();

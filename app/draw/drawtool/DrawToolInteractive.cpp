@@ -1,5 +1,6 @@
 #include "draw/drawtool/DrawToolInteractive.h"
 
+#include "draw/doc/DocView.h"
 #include "draw/doc/Scene.h"
 #include "draw/drawtool/DrawTool.h"
 
@@ -43,25 +44,52 @@ DrawTool* DrawToolInteractive::currentTool() const
     return tool(m_current);
 }
 
+namespace {
+
+DrawToolInteractive::SceneSource& sceneSource()
+{
+    static DrawToolInteractive::SceneSource source;
+    return source;
+}
+
+} // namespace
+
+void DrawToolInteractive::setCurrentSceneSource(SceneSource source)
+{
+    sceneSource() = std::move(source);
+}
+
+Scene* DrawToolInteractive::currentScene()
+{
+    const SceneSource& source = sceneSource();
+    return source ? source() : nullptr;
+}
+
 void DrawToolInteractive::setTool(int type)
 {
     if (type == m_current)
         return;
     DrawTool* old = currentTool();
     // Entering the material tool leaves the old tool's state and items in place.
-    if (old && type != 22)
+    if (old && type != Tool::Material)
         old->quit();
     m_current = type;
-    if (type == 2) {
+    if (type == Tool::Edit) {
         m_nodeEditing = true;
         emit signal_nodeEdit_changed(true);
     } else if (m_nodeEditing) {
         m_nodeEditing = false;
         emit signal_nodeEdit_changed(false);
     }
-    // The new tool is activated on the current document's scene, which the main window's
-    // document dock provides; without a current document nothing is activated and the tool starts
-    // with the next event in a scene.
+    // Without a current document nothing is activated; the tool starts with the next event in a
+    // scene.
+    if (DrawTool* tool = currentTool()) {
+        if (Scene* scene = currentScene()) {
+            if (auto* view = qobject_cast<DocView*>(scene->view()))
+                view->setToolCursor(type);
+            tool->activate(scene);
+        }
+    }
     emit signal_tool_changed(type);
 }
 

@@ -8,12 +8,47 @@
 #include <QObject>
 #include <QPointF>
 
+#include <functional>
+
 class DrawTool;
 class QGraphicsSceneMouseEvent;
 class Scene;
 
-// The integer id of a drawing tool (1 pick, 2 node edit, 3 rectangle, ...; 0 no tool).
+// The integer id of a drawing tool (1 pick, 2 node edit, 3 rectangle, ...; 0 no tool). It stays a
+// plain int: the main window's draw tool bar and the picture editor pass values of their own too.
 using ToolType = int;
+
+// The ToolType of each tool. 9 and 24 to 28 have no tool.
+namespace Tool {
+enum : ToolType {
+    None = 0,
+    Pick = 1,
+    Edit = 2,
+    Rect = 3,
+    Point = 4,
+    Circle = 5,
+    Ellipse = 6,
+    Polyline = 7,
+    Pencil = 8,
+    Bezier = 10,
+    Text = 11,
+    Bar = 12,
+    QRBar = 13,
+    Polygon = 14,
+    Helix = 15,
+    Inport = 16,
+    Outport = 17,
+    Delay = 18,
+    File = 19,
+    Picture = 20,
+    Axis = 21,
+    Material = 22,
+    Pdf = 23,
+    Component = 29,
+    Seal = 30,
+    Drag = 31,
+};
+} // namespace Tool
 
 class DrawToolInteractive : public QObject {
     Q_OBJECT
@@ -31,7 +66,17 @@ public:
     int currentType() const { return m_current; }
     bool isNodeEditing() const { return m_nodeEditing; }
 
+    // Quits the old tool (not when entering the material tool), makes the type current, activates
+    // its tool on the current document's scene and announces the change. Setting the current type
+    // again does nothing.
     void setTool(int type);
+
+    // Where setTool finds the current document's scene: the main window's document dock installs
+    // the source. Without one, or while it yields null (the home page), no tool is activated and no
+    // cursor is set.
+    using SceneSource = std::function<Scene*()>;
+    static void setCurrentSceneSource(SceneSource source);
+    static Scene* currentScene();
 
     // Event dispatch: the pointer state is updated first, then the current tool sees the event.
     // Nothing happens without a current tool, a scene or a view.

@@ -1,5 +1,6 @@
 #include "zurDI/ZurDirMgr.h"
 
+#include "param/DefaultParamMgr.h"
 #include "utils/Logger.h"
 
 #include <QByteArray>
@@ -114,6 +115,7 @@ void ZurDirMgr::init()
         return;
     QStringList failures;
     QString logFolder;
+    utils::path configFolder;
     {
         std::lock_guard<std::mutex> lock(s_mutex);
         if (s_ready.load(std::memory_order_relaxed))
@@ -157,10 +159,12 @@ void ZurDirMgr::init()
 
         s_folders = f;
         logFolder = f.log.toQString();
+        configFolder = f.config;
         s_ready.store(true, std::memory_order_release);
     }
     // Outside the lock: the log may ask for folders itself.
     Logger::setLogFolder(logFolder.toUtf8().constData());
+    DefaultParamMgr::instance()->setStoreFolder(configFolder);
     for (const QString& failure : failures)
         Logger::write(Logger::Error, "ZurDirMgr", "%s", failure.toUtf8().constData());
 }

@@ -63,3 +63,8 @@ std::vector<ZurDocPtr> ZurDocMgr::docs() const
     prune();
     return out;
 }
+
+std::vector<std::string> ZurDocMgr::supportDocFileTypes()
+{
+    return {"*.dxf", "*.plt *.hpgl", "*.svg", "*.ai", "*.png *.jpg *.jpeg *.bmp *.tif *.tiff"};
+}

@@ -448,15 +448,14 @@ ShapeList ZurDoc::copyShape(const ShapeList& shapes, ZurDocPtr target, int count
 ShapeList ZurDoc::addCopies(const ShapeList& sources, const ShapeList& copies, const ZurDocPtr& target)
 {
     ZurDoc& into = target ? *target : *this;
-    // Copies into another document take the sources they use along, in the same step.
+    // Copies of another document's shapes take the sources they use along, in the same step:
+    // also when the receiving document makes the copies (a paste of shapes copied elsewhere).
     DataSourceEntityList used;
-    if (&into != this) {
-        for (const ShapePtr& s : sources) {
-            if (!s || !s->owner())
-                continue;
-            for (const auto& item : s->owner()->sourcesUsedBy({s}))
-                used.append(item.first, item.second);
-        }
+    for (const ShapePtr& s : sources) {
+        if (!s || !s->owner() || s->owner() == &into)
+            continue;
+        for (const auto& item : s->owner()->sourcesUsedBy({s}))
+            used.append(item.first, item.second);
     }
     EditScope scope(into, "Add");
     if (into.addShape(copies) != kErrSuccess)

@@ -8,6 +8,7 @@
 #include "shape/GroupEntity.h"
 #include "shape/PathOps.h"
 #include "shape/ShapeConvert.h"
+#include "shape/TextEntity.h"
 
 #include <algorithm>
 #include <cmath>
@@ -305,6 +306,44 @@ SdkError ZurDoc::toBezier(const ShapeList& shapes)
             changes[i] = std::move(b);
     if (!changes.empty())
         Ops::replaceLeaves(*this, tops, leaves, changes);
+    return kErrSuccess;
+}
+
+SdkError ZurDoc::splitText(const ShapeList& shapes)
+{
+    EditScope scope(*this, "Split text");
+    const ShapeList tops = Ops::inDocumentOrder(*this, shapes);
+    if (tops.empty())
+        return kErrNotFound;
+    std::unordered_map<const ShapeEntity*, ShapeList> split;
+    ShapeList texts;
+    for (const ShapePtr& s : tops) {
+        const auto* text = dynamic_cast<const TextEntity*>(s.get());
+        if (!text)
+            continue;
+        ShapeList pieces = text->splitCharacters();
+        if (pieces.empty())
+            continue;
+        split.emplace(s.get(), std::move(pieces));
+        texts.push_back(s);
+    }
+    if (texts.empty())
+        return kErrIllegalShapeType;
+    // Each text's characters take its place in the order, first character lowest.
+    std::vector<std::pair<size_t, ShapePtr>> placed;
+    size_t index = 0;
+    for (const ShapePtr& s : getShapeList()) {
+        const auto it = split.find(s.get());
+        if (it == split.end()) {
+            ++index;
+            continue;
+        }
+        for (const ShapePtr& piece : it->second)
+            placed.emplace_back(index++, piece);
+    }
+    removeDocumentShapes(texts);
+    insertShapesAt(placed);
+    announceStructure();
     return kErrSuccess;
 }
 

@@ -5,6 +5,7 @@
 #include "param/ShapeRecords.h"
 #include "shape/DataSourceResolver.h"
 #include "shape/ShapeEntity.h"
+#include "shape/ShapeList.h"
 #include "shape/TextRecords.h"
 
 #include <string>
@@ -104,6 +105,11 @@ public:
     SdkError changeFixedSizeX(double width);
     double getFixedSizeY() const { return m_fixedSizeY; }
     SdkError changeFixedSizeY(double height);
+
+    // One text per character that has an outline (spaces give none), each standing exactly where
+    // the character stands in this text: same font and style, its own content, left-aligned at
+    // the character's place through its matrix. Empty when the text cannot be laid out.
+    ShapeList splitCharacters() const;
 
 protected:
     void copyContent(const ShapeEntity& other) override;

@@ -348,6 +348,60 @@ SdkError TextEntity::buildLocalPath(MultiPathsConcept& out) const
     return kErrSuccess;
 }
 
+ShapeList TextEntity::splitCharacters() const
+{
+    std::vector<PathF2d> paths;
+    std::vector<GlyphPlacement> placements;
+    if (layoutText(getShowContent(), m_text, getTextContentParam(), getPathTextParam(), paths, &placements) != kErrSuccess)
+        return ShapeList();
+    // The fixed size scales the laid-out block about its lower-left corner (see buildLocalPath).
+    Matrix2dConcept<double> fixed;
+    if (getFixedSize() && (m_fixedSizeX > 0.0 || m_fixedSizeY > 0.0) && !paths.empty()) {
+        MultiPathsConcept tmp;
+        tmp.groups.emplace_back();
+        tmp.groups.back().paths = paths;
+        const Rect2dConcept b = tmp.bounds();
+        double fx = b.width() > 0.0 && m_fixedSizeX > 0.0 ? m_fixedSizeX / b.width() : 0.0;
+        double fy = b.height() > 0.0 && m_fixedSizeY > 0.0 ? m_fixedSizeY / b.height() : 0.0;
+        if (fx == 0.0)
+            fx = fy;
+        if (fy == 0.0)
+            fy = fx;
+        if (fx > 0.0 && fy > 0.0)
+            fixed = Matrix2dConcept<double>::fromTranslate(-b.left(), -b.bottom())
+                * Matrix2dConcept<double>::fromScale(fx, fy)
+                * Matrix2dConcept<double>::fromTranslate(b.left(), b.bottom());
+    }
+
+    TextContentParam content = getTextContentParam();
+    content.changeCharAlignType(kCharAlignLeft);
+    content.changeVerticalText(false);
+    content.changeLeftToRight(true);
+    content.changeTopToBottom(true);
+    content.changeFixedSize(false);
+    PathTextParam path = getPathTextParam();
+    path.changeEnabled(false);
+    TextParam text = m_text;
+    text.changeMonoSpaced(false);
+
+    ShapeList pieces;
+    for (const GlyphPlacement& g : placements) {
+        auto piece = std::static_pointer_cast<TextEntity>(clone(false));
+        // The character it shows now is its own content, not a source's value.
+        piece->changeEnableDataSource(false);
+        piece->changeDataSources({});
+        if (piece->changeContent(std::wstring(1, static_cast<wchar_t>(g.ch))) != kErrSuccess)
+            continue;
+        piece->changeTextContentParam(content);
+        piece->changePathTextParam(path);
+        piece->changeTextParam(text);
+        if (piece->changeMatrix(g.toText * fixed * getMatrix()) != kErrSuccess)
+            continue;
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
 void TextEntity::saveFields(JsonObject& obj) const
 {
     ReadableEntity::saveFields(obj);

@@ -98,8 +98,10 @@ FontMgr::FontMgr() : m_fontFolder(defaultFontFolder().toStdString()) {}
 
 std::shared_ptr<FontMgr> FontMgr::instance()
 {
-    static const std::shared_ptr<FontMgr> s_instance = std::make_shared<FontMgr>();
-    return s_instance;
+    // Never destroyed: its faces hold raw fonts of the platform's font machinery, which is gone by
+    // the time static objects are destroyed at exit (destroying them then crashes).
+    static const auto* s_instance = new std::shared_ptr<FontMgr>(std::make_shared<FontMgr>());
+    return *s_instance;
 }
 
 void FontMgr::setFontFolder(const std::string& folder)

@@ -15,6 +15,7 @@ constexpr double kClipperScale = 10000.0; // units per millimetre
 
 struct Placed {
     const Glyph* glyph = nullptr;
+    char32_t ch = 0;
     double x = 0.0;       // pen position of the glyph on its line (mm)
     double advance = 0.0; // advance cell width (mm)
 };
@@ -89,7 +90,7 @@ FontPtr effectiveFont(const TextParam& param)
 }
 
 SdkError layoutText(const std::wstring& text, const TextParam& param, const TextContentParam& content,
-                    const PathTextParam& path, std::vector<PathF2d>& out)
+                    const PathTextParam& path, std::vector<PathF2d>& out, std::vector<GlyphPlacement>* placements)
 {
     // Lines, without carriage returns.
     std::vector<std::u32string> lines(1);
@@ -155,6 +156,7 @@ SdkError layoutText(const std::wstring& text, const TextParam& param, const Text
                 return kErrNotLoaded;
             Placed p;
             p.glyph = g;
+            p.ch = chars[i];
             p.advance = (param.getMonoSpaced() ? monoCell : g->advance) * sx;
             const double inkL = (g->hasInk ? g->inkLeft : 0.0) * sx;
             const double inkR = (g->hasInk ? g->inkRight : g->advance) * sx;
@@ -195,6 +197,13 @@ SdkError layoutText(const std::wstring& text, const TextParam& param, const Text
         std::vector<std::vector<PointF2d>> local;
         local.reserve(g->contours.size());
         const double shiftX = param.getMonoSpaced() ? (p.advance - g->advance * sx) / 2.0 : 0.0;
+        if (placements) {
+            // Every placement is affine: three points give it.
+            const PointF2d o = place(PointF2d(shiftX, 0.0));
+            const PointF2d ex = place(PointF2d(shiftX + 1.0, 0.0)) - o;
+            const PointF2d ey = place(PointF2d(shiftX, 1.0)) - o;
+            placements->push_back({p.ch, Matrix2dConcept<double>(ex.x(), ex.y(), ey.x(), ey.y(), o.x(), o.y())});
+        }
         for (const auto& c : g->contours) {
             std::vector<PointF2d> pts;
             pts.reserve(c.size() + 1);

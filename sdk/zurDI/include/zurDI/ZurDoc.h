@@ -78,6 +78,10 @@ public:
     SdkError arrayShape(ShapeList& shapes, const ArrayParam& param, bool inner);
     // Shapes replaced by Bézier equivalents (see ShapeConvert::toBezier).
     SdkError toBezier(const ShapeList& shapes);
+    // Each listed text replaced, at its place in the order, by one text per character standing
+    // where the character stood (TextEntity::splitCharacters). kErrIllegalShapeType when no listed
+    // shape is a text that has characters.
+    SdkError splitText(const ShapeList& shapes);
     // Outlines replaced by open dashes: `line` drawn, `gap` left, from each path's start.
     // kErrIllegalParam unless line > 0 and gap >= 0.
     SdkError toDotted(const ShapeList& shapes, float line, float gap);

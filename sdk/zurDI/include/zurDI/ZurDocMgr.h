@@ -25,6 +25,10 @@ public:
     // The listed documents that are still alive, oldest first.
     std::vector<ZurDocPtr> docs() const;
 
+    // The file types other than documents that can be opened (imported), one file-dialog pattern
+    // list each.
+    static std::vector<std::string> supportDocFileTypes();
+
 private:
     ZurDocMgr() = default;
     void prune() const;

@@ -1,0 +1,17 @@
+#include "draw/dialog/DocPreviewDialog.h"
+
+#include "draw/dialog/DialogAnswerHook.h"
+
+DocPreviewDialog::DocPreviewDialog(QWidget* parent, const QString& caption, const QString& filter, const QString& dir)
+    : FilePreviewDialog(parent, caption, dir, filter)
+{
+}
+
+DocPreviewDialog::~DocPreviewDialog() = default;
+
+int DocPreviewDialog::exec()
+{
+    // A hook chooses with selectFile and answers 1 to open it.
+    DialogAnswerHook::arm(this, [this](int answer) { answer ? accept() : reject(); });
+    return FilePreviewDialog::exec();
+}

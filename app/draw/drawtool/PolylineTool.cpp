@@ -1,0 +1,118 @@
+#include "draw/drawtool/PolylineTool.h"
+
+#include "draw/InteractiveObject.h"
+#include "draw/ObjectFactory.h"
+#include "draw/doc/Scene.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "misc/Translate.h"
+#include "shape/Entities.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+
+namespace {
+
+// An object of the polyline class with a new entity named after the kind.
+QSharedPointer<InteractiveObject> makePolylineObject()
+{
+    QSharedPointer<InteractiveObject> object = createObjectForShapeType(kShapePolyline);
+    object->sdk_setShape(std::make_shared<PolylineEntity>(Translate::shapeTypeName(kShapePolyline).toStdString()));
+    return object;
+}
+
+// The record into the entity: no rotation or skew, the record's one path, its closed flag.
+void writeNodes(InteractiveObject* object, const DS_Polyline& record)
+{
+    const auto entity = std::dynamic_pointer_cast<PolylineEntity>(object->sdk_shape());
+    if (!entity)
+        return;
+    entity->changeMatrix(Matrix2dConcept<double>(1, 0, 0, 1, 0, 0));
+    entity->changePaths(record.toPaths());
+    entity->changeClosed(record.closed);
+    object->markDirtyAndRebuild(true);
+}
+
+} // namespace
+
+PolylineTool::PolylineTool() : DrawTool(Tool::Polyline), m_preview(makePolylineObject()) {}
+
+PolylineTool::~PolylineTool()
+{
+    quit();
+}
+
+void PolylineTool::quit()
+{
+    removeItemHidden(m_preview.data());
+    m_markers.remove();
+    m_record = DS_Polyline();
+}
+
+bool PolylineTool::sceneClosing(Scene* scene)
+{
+    if (m_preview->scene() == scene)
+        quit();
+    return false;
+}
+
+void PolylineTool::update(bool closed, InteractiveObject* object)
+{
+    m_markers.follow();
+    DS_Polyline copy = m_record;
+    copy.closed = closed;
+    writeNodes(object, copy);
+}
+
+bool PolylineTool::mousePressEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
+{
+    if (event->button() != Qt::LeftButton)
+        return true;
+    if (m_record.size() == 0) {
+        addItemShown(scene, m_preview.data());
+        // Node handles only: frame handles around a line being drawn would offer a transform.
+        if (m_preview->usesNodeHandles())
+            m_preview->setHandleState(1);
+        m_markers.addTo(scene);
+    }
+    m_record.append(pressPoint());
+    update(false, m_preview.data());
+    return true;
+}
+
+bool PolylineTool::mouseMoveEvent(QGraphicsSceneMouseEvent*, Scene*)
+{
+    m_markers.followCurrent();
+    if (m_record.size() > 0) {
+        // The last segment follows the mouse.
+        DS_Polyline copy = m_record;
+        copy.append(currentPoint());
+        copy.closed = false;
+        writeNodes(m_preview.data(), copy);
+    }
+    return true;
+}
+
+bool PolylineTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
+{
+    if (event->button() != Qt::RightButton)
+        return true;
+    if (m_record.size() == 0) {
+        finish();
+        return true;
+    }
+    if (m_record.size() == 1) {
+        quit();
+        return true;
+    }
+    const int choice = runEndMenu(scene->view(), event->screenPos());
+    if (choice == EndNone)
+        return true;
+    if (choice == EndClosed || choice == EndFinished) {
+        const QSharedPointer<InteractiveObject> object = makePolylineObject();
+        update(choice == EndClosed, object.data());
+        addCreatedObject(scene, object);
+    }
+    quit();
+    finish();
+    return true;
+}

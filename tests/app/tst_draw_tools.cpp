@@ -1,0 +1,894 @@
+// The shape drawing tools on a document view, driven by mouse events: each gesture (click, drag,
+// polyline clicks ended by a right click, Bezier drags) adds exactly the expected shape, named, with
+// the default pen and marking values, selected, in one undo step, and returns to the pick tool;
+// clicks that draw nothing, cancelled and dismissed end menus, tool switches in the middle, the
+// markers of grid snapping, a document closed mid-drawing, and the right to edit.
+#include "CApp.h"
+#include "TestEnvironment.h"
+#include "customUi/BoxRequest.h"
+#include "customUi/CMessageBox.h"
+#include "customUi/UiPropertyObj.h"
+#include "draw/CircleObject.h"
+#include "draw/CollisionPathItem.h"
+#include "draw/HelixObject.h"
+#include "draw/PolygonObject.h"
+#include "draw/RectObject.h"
+#include "draw/VertexCollisionItem.h"
+#include "draw/doc/DocScene.h"
+#include "draw/doc/DocView.h"
+#include "draw/drawtool/BezierTool.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/EllipseTool.h"
+#include "draw/drawtool/HelixTool.h"
+#include "draw/drawtool/PickTool.h"
+#include "draw/drawtool/PolygonTool.h"
+#include "draw/drawtool/PolylineTool.h"
+#include "draw/drawtool/RectTool.h"
+#include "draw/drawtool/ShapeToolSupport.h"
+#include "shape/Entities.h"
+#include "shape/VirtualEntities.h"
+#include "zurDI/ZurClientProcess.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+bool near(double a, double b, double tol = 1e-6)
+{
+    return std::abs(a - b) <= tol;
+}
+
+bool samePoint(const PointF2d& a, const QPointF& b, double tol = 1e-6)
+{
+    return near(a.x(), b.x(), tol) && near(a.y(), b.y(), tol);
+}
+
+QRectF rangeOf(const ShapePtr& e)
+{
+    const Rect2dConcept r = e->getRange();
+    return QRectF(r.left(), r.bottom(), r.width(), r.height());
+}
+
+bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-6)
+{
+    return near(a.left(), b.left(), tol) && near(a.top(), b.top(), tol) && near(a.width(), b.width(), tol)
+        && near(a.height(), b.height(), tol);
+}
+
+DrawToolInteractive* tools()
+{
+    return DrawToolInteractive::instance();
+}
+
+// The end menu's choice for the next right release: an action by its data, or none.
+int& nextEndChoice()
+{
+    static int choice = EndNone;
+    return choice;
+}
+
+// A document in a view at zoom 4; the registry activates tools on its scene. Points are given in
+// scene units; `at` is the scene point the tools see for a mouse position (the pixel's point).
+struct DocCanvas {
+    ZurDocPtr doc = std::make_shared<ZurDoc>();
+    DocView view;
+    std::unique_ptr<DocScene> scene;
+
+    DocCanvas()
+    {
+        view.resize(640, 640);
+        scene = std::make_unique<DocScene>(doc, &view);
+        view.setScene(scene.get());
+        view.show();
+        view.setTransform(QTransform::fromScale(4, -4));
+        view.centerOn(0, 0);
+        Scene* s = scene.get();
+        DrawToolInteractive::setCurrentSceneSource([s] { return s; });
+    }
+    ~DocCanvas()
+    {
+        DrawToolInteractive::setCurrentSceneSource({});
+        view.setScene(nullptr);
+        scene.reset();
+    }
+    QPoint px(const QPointF& p) const { return view.mapFromScene(p); }
+    QPointF at(const QPointF& p) const { return view.mapToScene(px(p)); }
+    void send(QEvent::Type type, const QPointF& p, Qt::MouseButton button, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPoint pos = px(p);
+        QMouseEvent e(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, modifiers);
+        QApplication::sendEvent(view.viewport(), &e);
+    }
+    void press(const QPointF& p, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, m);
+    }
+    void moveHeld(const QPointF& p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
+    void hover(const QPointF& p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
+    void release(const QPointF& p) { send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
+    void click(const QPointF& p)
+    {
+        press(p);
+        release(p);
+    }
+    void drag(const QPointF& from, const QPointF& to, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        press(from, m);
+        moveHeld((from + to) / 2);
+        moveHeld(to);
+        release(to);
+    }
+    // A right click ends a path; the menu, when one opens, takes the given choice.
+    void rightClick(const QPointF& p, int choice = EndNone)
+    {
+        nextEndChoice() = choice;
+        send(QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
+        send(QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
+    }
+    ShapeList shapes() const { return doc->getShapeList(); }
+    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
+};
+
+// The hand-over every creating gesture ends with: exactly one new shape of the kind, named after
+// the kind with a running number, carrying the default pen and marking values, the only selected
+// shape, added in one undo step; and the pick tool current again.
+ShapePtr checkAdded(const DocCanvas& canvas, int undoBefore, ShapeType type, const QString& prefix)
+{
+    const ShapeList list = canvas.shapes();
+    if (list.size() != 1) {
+        qWarning() << "shapes:" << list.size();
+        return nullptr;
+    }
+    const ShapePtr e = list.front();
+    const QString name = QString::fromStdString(e->getName());
+    int power = -1;
+    const bool ok = e->type() == type && name.startsWith(prefix) && name.mid(prefix.size()).toInt() > 0
+        && canvas.undoSteps() == undoBefore + 1 && e->isSelected() && canvas.doc->getSelectedShapes().size() == 1
+        && e->getPenNo() == canvas.doc->getDefaultPenId() && e->getUserData().get("Power", power) == 0
+        && power >= 0 && tools()->currentType() == Tool::Pick && canvas.scene->objectOf(e.get());
+    if (!ok) {
+        qWarning() << "type" << e->type() << "name" << name << "undo" << canvas.undoSteps() << undoBefore
+                   << "tool" << tools()->currentType();
+        return nullptr;
+    }
+    return e;
+}
+
+template <typename T>
+T* toolOf(int type)
+{
+    return dynamic_cast<T*>(tools()->tool(type));
+}
+
+std::vector<BezierSegment> segmentsOf(const ShapePtr& e)
+{
+    const auto bezier = std::dynamic_pointer_cast<BezierEntity>(e);
+    if (!bezier || bezier->getBezierPaths().size() != 1)
+        return {};
+    return bezier->getBezierPaths().front().segments;
+}
+
+bool sameSegment(const BezierSegment& s, const QList<QPointF>& points)
+{
+    if (s.degree != 3 || points.size() != 4)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (!samePoint(s[static_cast<size_t>(i)], points[i]))
+            return false;
+    return true;
+}
+
+int debugLines(const QList<QString>& messages, const QString& text)
+{
+    int n = 0;
+    for (const QString& m : messages)
+        n += m == text;
+    return n;
+}
+
+QList<QString>& capturedMessages()
+{
+    static QList<QString> messages;
+    return messages;
+}
+
+void captureMessages(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    capturedMessages().append(message);
+}
+
+} // namespace
+
+class TestDrawTools : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void pointTool();
+    void rectangleDrag_data();
+    void rectangleDrag();
+    void rectangleClickDrawsNothing();
+    void polygonDrag();
+    void polygonClickAddsDefault();
+    void polygonPreviewBeforeDragThreshold();
+    void ellipseDrag();
+    void ellipseWithoutArea_data();
+    void ellipseWithoutArea();
+    void helix_data();
+    void helix();
+    void ports_data();
+    void ports();
+    void rightPressEndsClickTools_data();
+    void rightPressEndsClickTools();
+
+    void polylineEnds_data();
+    void polylineEnds();
+    void polylineMenuDismissedGoesOn();
+    void polylineDoubleClickAddsOneNode();
+    void polylineSingleNodeIsTakenBack();
+    void polylineToolSwitchDiscards();
+
+    void bezierStraight();
+    void bezierDragPullsHandle();
+    void bezierButtonMovesBeforeEndChangeNothing();
+    void bezierCancelAndEarlyRightClick();
+    void bezierToolSwitchDiscards();
+
+    void markersOnlyWithSnapping();
+    void documentClosedWhileDrawing();
+    void editRightRequired();
+};
+
+void TestDrawTools::initTestCase()
+{
+    QVERIFY(toolOf<PickTool>(Tool::Pick));
+    QVERIFY(toolOf<RectTool>(Tool::Rect));
+    QVERIFY(toolOf<BezierTool>(Tool::Bezier));
+    for (int type : {Tool::Point, Tool::Polyline, Tool::Polygon, Tool::Ellipse, Tool::Helix, Tool::Inport,
+                     Tool::Outport})
+        QVERIFY2(tools()->tool(type), qPrintable(QString::number(type)));
+    // The pick tool's context menu (after a right click ends a gesture) never opens.
+    PickTool::setMenuHookForTests([](QMenu&) { return nullptr; });
+    setEndMenuHookForTests([](QMenu& menu) -> QAction* {
+        const QList<QAction*> actions = menu.actions();
+        // The texts in the current language.
+        if (actions.size() != 3 || actions[0]->text() != QObject::tr("Closed")
+            || actions[1]->text() != QObject::tr("Finished") || actions[2]->text() != QObject::tr("Cancle"))
+            return nullptr;
+        for (QAction* a : actions)
+            if (a->data().toInt() == nextEndChoice())
+                return a;
+        return nullptr;
+    });
+}
+
+void TestDrawTools::init()
+{
+    setSnapGridEnabled(false);
+    tools()->setTool(Tool::Pick);
+}
+
+void TestDrawTools::cleanup()
+{
+    tools()->setTool(Tool::Pick);
+    CMessageBox::setAnswerHookForTests({});
+}
+
+void TestDrawTools::cleanupTestCase()
+{
+    setEndMenuHookForTests({});
+    PickTool::setMenuHookForTests({});
+}
+
+// ---- Click and drag tools ------------------------------------------------------------------------
+
+void TestDrawTools::pointTool()
+{
+    DocCanvas canvas;
+    tools()->setTool(Tool::Point);
+    canvas.click(QPointF(5, 6));
+    const ShapePtr e = checkAdded(canvas, 0, kShapePoint, QStringLiteral("Point"));
+    QVERIFY(e);
+    QVERIFY(samePoint(e->getAnchorPoint(), canvas.at(QPointF(5, 6))));
+
+    // After a drag the point lies where the mouse was released.
+    canvas.doc->delShape(canvas.shapes());
+    const int steps = canvas.undoSteps();
+    tools()->setTool(Tool::Point);
+    canvas.drag(QPointF(-10, 3), QPointF(7, -8));
+    const ShapePtr dragged = checkAdded(canvas, steps, kShapePoint, QStringLiteral("Point"));
+    QVERIFY(dragged);
+    QVERIFY(samePoint(dragged->getAnchorPoint(), canvas.at(QPointF(7, -8))));
+}
+
+void TestDrawTools::rectangleDrag_data()
+{
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::newRow("plain") << false << QPointF(0, 0) << QPointF(40, 20);
+    QTest::newRow("backwards") << false << QPointF(40, 20) << QPointF(0, 0);
+    QTest::newRow("ctrl: square of the width") << true << QPointF(0, 0) << QPointF(40, 20);
+}
+
+void TestDrawTools::rectangleDrag()
+{
+    QFETCH(bool, ctrl);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    DocCanvas canvas;
+    tools()->setTool(Tool::Rect);
+    canvas.drag(from, to, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    const ShapePtr e = checkAdded(canvas, 0, kShapeRectangle, QStringLiteral("Rectangle"));
+    QVERIFY(e);
+    const QRectF r = QRectF(canvas.at(from), canvas.at(to)).normalized();
+    const QRectF expected = ctrl ? QRectF(r.center().x() - r.width() / 2, r.center().y() - r.width() / 2, r.width(),
+                                          r.width())
+                                 : r;
+    QVERIFY(sameRect(rangeOf(e), expected, 1e-9));
+    bool locked = !ctrl;
+    QCOMPARE(e->getUserData().get("WHLock", locked), 0);
+    QCOMPARE(locked, ctrl);
+    QVERIFY(std::static_pointer_cast<RectangleEntity>(e)->getClockwise());
+    QVERIFY(!toolOf<RectTool>(Tool::Rect)->preview()->scene());
+}
+
+void TestDrawTools::rectangleClickDrawsNothing()
+{
+    DocCanvas canvas;
+    tools()->setTool(Tool::Rect);
+    canvas.click(QPointF(3, 3));
+    QVERIFY(canvas.shapes().empty());
+    QCOMPARE(canvas.undoSteps(), 0);
+    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    // Nor does a right click.
+    tools()->setTool(Tool::Rect);
+    canvas.rightClick(QPointF(3, 3));
+    QVERIFY(canvas.shapes().empty());
+    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+}
+
+void TestDrawTools::polygonDrag()
+{
+    DocCanvas canvas;
+    tools()->setTool(Tool::Polygon);
+    canvas.drag(QPointF(10, 10), QPointF(10, 22));
+    const ShapePtr e = checkAdded(canvas, 0, kShapePolygon, QStringLiteral("Polygon"));
+    QVERIFY(e);
+    const auto polygon = std::static_pointer_cast<PolygonEntity>(e);
+    const QPointF press = canvas.at(QPointF(10, 10));
+    const double a = QLineF(press, canvas.at(QPointF(10, 22))).length();
+    QVERIFY(near(polygon->getCircumCircleRadius(), a, 1e-5));
+    QCOMPARE(int(polygon->getSideCount()), 6);
+    QVERIFY(samePoint(polygon->getAnchorPoint(), press, 1e-5));
+    QVERIFY(!toolOf<PolygonTool>(Tool::Polygon)->preview()->scene());
+}
+
+void TestDrawTools::polygonClickAddsDefault()
+{
+    DocCanvas canvas;
+    tools()->setTool(Tool::Polygon);
+    canvas.click(QPointF(30, 30));
+    const ShapePtr e = checkAdded(canvas, 0, kShapePolygon, QStringLiteral("Polygon"));
+    QVERIFY(e);
+    // The shape library's polygon as it comes: radius 10 about the origin.
+    PolygonEntity fresh;
+    QCOMPARE(std::static_pointer_cast<PolygonEntity>(e)->getCircumCircleRadius(), fresh.getCircumCircleRadius());
+    QVERIFY(sameRect(rangeOf(e), rangeOf(ShapePtr(fresh.clone(false)))));
+}
+
+void TestDrawTools::polygonPreviewBeforeDragThreshold()
+{
+    DocCanvas canvas;
+    tools()->setTool(Tool::Polygon);
+    PolygonTool* tool = toolOf<PolygonTool>(Tool::Polygon);
+    const QPoint p = canvas.px(QPointF(0, 0));
+    canvas.press(QPointF(0, 0));
+    QVERIFY(!tool->preview()->scene());
+    // One pixel: not a drag yet, but the preview shows.
+    QMouseEvent e(QEvent::MouseMove, p + QPoint(1, 0), canvas.view.viewport()->mapToGlobal(p + QPoint(1, 0)),
+                  Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas.view.viewport(), &e);
+    QCOMPARE(DrawTool::dragState(), int(DrawTool::Pressed));
+    QCOMPARE(tool->preview()->scene(), canvas.scene.get());
+    QVERIFY(canvas.shapes().empty());
+    canvas.release(QPointF(0, 0));
+    QVERIFY(!tool->preview()->scene());
+    QCOMPARE(canvas.shapes().size(), size_t(1));
+}
+
+void TestDrawTools::ellipseDrag()
+{
+    DocCanvas canvas;
+    capturedMessages().clear();
+    const QtMessageHandler old = qInstallMessageHandler(captureMessages);
+    tools()->setTool(Tool::Ellipse);
+    canvas.drag(QPointF(0, 0), QPointF(40, 20));
+    qInstallMessageHandler(old);
+    QCOMPARE(debugLines(capturedMessages(), QStringLiteral("EllipseTool::mouseMoveEvent")), 1);
+
+    const ShapePtr e = checkAdded(canvas, 0, kShapeEllipse, QStringLiteral("Ellispe"));
+    QVERIFY(e);
+    const auto ellipse = std::static_pointer_cast<EllipseEntity>(e);
+    const QRectF r = QRectF(canvas.at(QPointF(0, 0)), canvas.at(QPointF(40, 20))).normalized();
+    // A circle of radius 10 about the rectangle's centre, stretched onto it.
+    QVERIFY(samePoint(ellipse->getCenter(), r.center()));
+    QCOMPARE(ellipse->getWidth(), 10.0);
+    QCOMPARE(ellipse->getHeight(), 10.0);
+    const Matrix2dConcept<double>& m = ellipse->getMatrix();
+    QVERIFY(near(m[0], r.width() / 20) && near(m[3], r.height() / 20) && m[1] == 0 && m[2] == 0);
+    QVERIFY(near(m[4], r.center().x() * (1 - m[0])) && near(m[5], r.center().y() * (1 - m[3])));
+    // Exactly the dragged ellipse.
+    QVERIFY(sameRect(rangeOf(e), r, 1e-3));
+    QCOMPARE(ellipse->getStartAngle(), 0.0);
+    QCOMPARE(ellipse->getSweepAngle(), 360.0);
+    QVERIFY(ellipse->getClockwise());
+    QVERIFY(!toolOf<EllipseTool>(Tool::Ellipse)->preview()->scene());
+}
+
+void TestDrawTools::ellipseWithoutArea_data()
+{
+    QTest::addColumn<QPointF>("to");
+    QTest::newRow("click") << QPointF(8, 8);
+    QTest::newRow("along x only") << QPointF(30, 8);
+}
+
+void TestDrawTools::ellipseWithoutArea()
+{
+    QFETCH(QPointF, to);
+    DocCanvas canvas;
+    tools()->setTool(Tool::Ellipse);
+    canvas.drag(QPointF(8, 8), to);
+    const ShapePtr e = checkAdded(canvas, 0, kShapeEllipse, QStringLiteral("Ellispe"));
+    QVERIFY(e);
+    // The ellipse as the shape library makes it.
+    EllipseEntity fresh;
+    QVERIFY(sameRect(rangeOf(e), rangeOf(ShapePtr(fresh.clone(false)))));
+}
+
+void TestDrawTools::helix_data()
+{
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<bool>("click");
+    QTest::newRow("drag of 15") << QPointF(15, 0) << false;
+    QTest::newRow("drag of 5 at an angle") << QPointF(3, 4) << false;
+    QTest::newRow("click") << QPointF(0, 0) << true;
+}
+
+void TestDrawTools::helix()
+{
+    QFETCH(QPointF, to);
+    QFETCH(bool, click);
+    DocCanvas canvas;
+    tools()->setTool(Tool::Helix);
+    const QPointF press = canvas.at(QPointF(0, 0));
+    canvas.drag(QPointF(0, 0), to);
+    const ShapePtr e = checkAdded(canvas, 0, kShapeSpiral, QStringLiteral("Spiral"));
+    QVERIFY(e);
+    const auto spiral = std::static_pointer_cast<SpiralEntity>(e);
+    const QRectF outline = rangeOf(spiral->getOutlineShape());
+    if (click) {
+        // 10 x 10 from the click point.
+        QVERIFY(sameRect(outline, QRectF(press, QSizeF(10, 10)), 1e-5));
+    } else {
+        const double a = QLineF(press, canvas.at(to)).length();
+        QVERIFY(sameRect(outline, QRectF(press.x() - a, press.y() - a, 2 * a, 2 * a), 1e-5));
+    }
+    QCOMPARE(spiral->getMinRadius(), 1.0);
+    QCOMPARE(spiral->getMaxDistance(), 3.0);
+    QCOMPARE(int(spiral->getOuterRingCount()), 1);
+    QVERIFY(!toolOf<HelixTool>(Tool::Helix)->preview()->scene());
+}
+
+void TestDrawTools::ports_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<int>("shapeType");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<bool>("sizeLocked");
+    QTest::newRow("input") << int(Tool::Inport) << int(kShapeInput) << "Input" << true;
+    QTest::newRow("output") << int(Tool::Outport) << int(kShapeOutput) << "Output" << false;
+}
+
+void TestDrawTools::ports()
+{
+    QFETCH(int, tool);
+    QFETCH(int, shapeType);
+    QFETCH(QString, prefix);
+    QFETCH(bool, sizeLocked);
+    DocCanvas canvas;
+    tools()->setTool(tool);
+    canvas.click(QPointF(-12, 9));
+    const ShapePtr e = checkAdded(canvas, 0, static_cast<ShapeType>(shapeType), prefix);
+    QVERIFY(e);
+    QVERIFY(samePoint(e->getAnchorPoint(), canvas.at(QPointF(-12, 9)), 1e-9));
+    bool locked = false;
+    e->getUserData().get("WHLock", locked);
+    QCOMPARE(locked, sizeLocked);
+    if (auto in = std::dynamic_pointer_cast<InputEntity>(e))
+        QCOMPARE(in->getInputParam(), InputParam());
+    if (auto out = std::dynamic_pointer_cast<OutputEntity>(e))
+        QCOMPARE(out->getOutputParam(), OutputParam());
+    // The scene shows it as its icon on that point.
+    QCOMPARE(canvas.scene->objectOf(e.get())->sceneRect().center(), canvas.at(QPointF(-12, 9)));
+}
+
+void TestDrawTools::rightPressEndsClickTools_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<int>("shapeType");
+    QTest::newRow("point") << int(Tool::Point) << int(kShapePoint);
+    QTest::newRow("polygon") << int(Tool::Polygon) << int(kShapePolygon);
+    QTest::newRow("ellipse") << int(Tool::Ellipse) << int(kShapeEllipse);
+    QTest::newRow("helix") << int(Tool::Helix) << int(kShapeSpiral);
+    QTest::newRow("output") << int(Tool::Outport) << int(kShapeOutput);
+}
+
+void TestDrawTools::rightPressEndsClickTools()
+{
+    QFETCH(int, tool);
+    QFETCH(int, shapeType);
+    DocCanvas canvas;
+    tools()->setTool(tool);
+    // The right press reaches the tool as a left release: it adds its shape from the pointer state
+    // and hands over to the pick tool, which gets the rest of the click.
+    canvas.hover(QPointF(4, 4));
+    canvas.rightClick(QPointF(4, 4));
+    const ShapeList list = canvas.shapes();
+    QCOMPARE(list.size(), size_t(1));
+    QCOMPARE(int(list.front()->type()), shapeType);
+    QCOMPARE(canvas.undoSteps(), 1);
+    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+}
+
+// ---- Polyline ------------------------------------------------------------------------------------
+
+void TestDrawTools::polylineEnds_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::newRow("finished") << int(EndFinished);
+    QTest::newRow("closed") << int(EndClosed);
+    QTest::newRow("cancel") << int(EndCancel);
+}
+
+void TestDrawTools::polylineEnds()
+{
+    QFETCH(int, choice);
+    DocCanvas canvas;
+    tools()->setTool(Tool::Polyline);
+    PolylineTool* tool = toolOf<PolylineTool>(Tool::Polyline);
+    const QList<QPointF> clicks{QPointF(0, 0), QPointF(20, 0), QPointF(20, 15)};
+    for (const QPointF& p : clicks) {
+        canvas.click(p);
+        canvas.hover(p + QPointF(3, 3));
+    }
+    // The last segment follows the mouse, the record holds only the clicks.
+    QCOMPARE(tool->record().size(), 3);
+    QCOMPARE(tool->preview()->scene(), canvas.scene.get());
+    const auto live = std::static_pointer_cast<PolylineEntity>(tool->preview()->sdk_shape());
+    QCOMPARE(live->getPaths().paths.front().points.size(), size_t(4));
+    QVERIFY(samePoint(live->getPaths().paths.front().points.back(), canvas.at(QPointF(23, 18))));
+    QVERIFY(canvas.shapes().empty());
+
+    // The right click places the last node, its release offers the menu.
+    canvas.rightClick(QPointF(-5, 10), choice);
+    QVERIFY(!tool->preview()->scene());
+    QCOMPARE(tool->record().size(), 0);
+    if (choice == EndCancel) {
+        QVERIFY(canvas.shapes().empty());
+        QCOMPARE(canvas.undoSteps(), 0);
+        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        return;
+    }
+    const ShapePtr e = checkAdded(canvas, 0, kShapePolyline, QStringLiteral("Polyline"));
+    QVERIFY(e);
+    const auto polyline = std::static_pointer_cast<PolylineEntity>(e);
+    QCOMPARE(polyline->getClosed(), choice == EndClosed);
+    const PathsConcept& paths = polyline->getPaths();
+    QCOMPARE(paths.paths.size(), size_t(1));
+    const std::vector<PointF2d>& points = paths.paths.front().points;
+    QCOMPARE(points.size(), size_t(4));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(samePoint(points[size_t(i)], canvas.at(clicks[i])));
+    QVERIFY(samePoint(points[3], canvas.at(QPointF(-5, 10))));
+}
+
+void TestDrawTools::polylineMenuDismissedGoesOn()
+{
+    DocCanvas canvas;
+    tools()->setTool(Tool::Polyline);
+    canvas.click(QPointF(0, 0));
+    canvas.click(QPointF(10, 0));
+    canvas.rightClick(QPointF(10, 10), EndNone);
+    QCOMPARE(tools()->currentType(), int(Tool::Polyline));
+    QCOMPARE(toolOf<PolylineTool>(Tool::Polyline)->record().size(), 3);
+    QVERIFY(canvas.shapes().empty());
+    canvas.click(QPointF(0, 10));
+    canvas.rightClick(QPointF(-10, 10), EndFinished);
+    const ShapePtr e = checkAdded(canvas, 0, kShapePolyline, QStringLiteral("Polyline"));
+    QVERIFY(e);
+    QCOMPARE(std::static_pointer_cast<PolylineEntity>(e)->getPaths().paths.front().points.size(), size_t(5));
+}
+
+void TestDrawTools::polylineDoubleClickAddsOneNode()
+{
+    DocCanvas canvas;
+    tools()->setTool(Tool::Polyline);
+    canvas.click(QPointF(0, 0));
+    canvas.click(QPointF(10, 0));
+    canvas.send(QEvent::MouseButtonDblClick, QPointF(10, 0), Qt::LeftButton, Qt::LeftButton);
+    canvas.release(QPointF(10, 0));
+    QCOMPARE(toolOf<PolylineTool>(Tool::Polyline)->record().size(), 2);
+    QCOMPARE(tools()->currentType(), int(Tool::Polyline));
+    QVERIFY(canvas.shapes().empty());
+}
+
+void TestDrawTools::polylineSingleNodeIsTakenBack()
+{
+    DocCanvas canvas;
+    tools()->setTool(Tool::Polyline);
+    PolylineTool* tool = toolOf<PolylineTool>(Tool::Polyline);
+    // A right click with no node places one and takes it back: the tool stays.
+    canvas.rightClick(QPointF(5, 5), EndFinished);
+    QCOMPARE(tools()->currentType(), int(Tool::Polyline));
+    QCOMPARE(tool->record().size(), 0);
+    QVERIFY(!tool->preview()->scene());
+    QVERIFY(canvas.shapes().empty());
+    // A right release with no node at all returns to the pick tool.
+    canvas.send(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::RightButton, Qt::NoButton);
+    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QVERIFY(canvas.shapes().empty());
+}
+
+void TestDrawTools::polylineToolSwitchDiscards()
+{
+    DocCanvas canvas;
+    tools()->setTool(Tool::Polyline);
+    canvas.click(QPointF(0, 0));
+    canvas.click(QPointF(10, 0));
+    tools()->setTool(Tool::Rect);
+    PolylineTool* tool = toolOf<PolylineTool>(Tool::Polyline);
+    QCOMPARE(tool->record().size(), 0);
+    QVERIFY(!tool->preview()->scene());
+    QVERIFY(canvas.shapes().empty());
+    // The next line starts afresh.
+    tools()->setTool(Tool::Polyline);
+    canvas.click(QPointF(1, 1));
+    canvas.rightClick(QPointF(2, 1), EndFinished);
+    const ShapePtr e = checkAdded(canvas, 0, kShapePolyline, QStringLiteral("Polyline"));
+    QVERIFY(e);
+    QCOMPARE(std::static_pointer_cast<PolylineEntity>(e)->getPaths().paths.front().points.size(), size_t(2));
+}
+
+// ---- Bezier --------------------------------------------------------------------------------------
+
+void TestDrawTools::bezierStraight()
+{
+    DocCanvas canvas;
+    tools()->setTool(Tool::Bezier);
+    canvas.click(QPointF(0, 0));
+    canvas.click(QPointF(10, 0));
+    canvas.rightClick(QPointF(30, 30), EndFinished);
+    const ShapePtr e = checkAdded(canvas, 0, kShapeBezier, QStringLiteral("Bezier"));
+    QVERIFY(e);
+    const auto segments = segmentsOf(e);
+    QCOMPARE(segments.size(), size_t(1));
+    const QPointF a = canvas.at(QPointF(0, 0));
+    const QPointF b = canvas.at(QPointF(10, 0));
+    QVERIFY(sameSegment(segments[0], {a, a, a, b}));
+    QVERIFY(!std::static_pointer_cast<BezierEntity>(e)->getClosed());
+}
+
+void TestDrawTools::bezierDragPullsHandle()
+{
+    for (const int choice : {int(EndFinished), int(EndClosed)}) {
+        DocCanvas canvas;
+        tools()->setTool(Tool::Bezier);
+        BezierTool* tool = toolOf<BezierTool>(Tool::Bezier);
+        canvas.click(QPointF(0, 0));
+        QVERIFY(!tool->tangentLine()->scene());
+        canvas.press(QPointF(10, 0));
+        canvas.moveHeld(QPointF(12, 2));
+        canvas.moveHeld(QPointF(15, 5));
+        canvas.release(QPointF(15, 5));
+        QVERIFY(!tool->tangentLine()->scene()); // the handle line shows from the third press on
+        canvas.hover(QPointF(18, 1));
+        canvas.click(QPointF(20, 0));
+        QCOMPARE(tool->tangentLine()->scene(), canvas.scene.get());
+        QCOMPARE(tool->tangentLine()->penStyle(), int(Qt::DashLine));
+        QVERIFY(canvas.shapes().empty());
+        canvas.rightClick(QPointF(40, 40), choice);
+        QVERIFY(!tool->tangentLine()->scene() && !tool->preview()->scene());
+
+        const ShapePtr e = checkAdded(canvas, 0, kShapeBezier, QStringLiteral("Bezier"));
+        QVERIFY(e);
+        const auto segments = segmentsOf(e);
+        QCOMPARE(segments.size(), size_t(2));
+        const QPointF p0 = canvas.at(QPointF(0, 0));
+        const QPointF p1 = canvas.at(QPointF(10, 0));
+        const QPointF m = canvas.at(QPointF(15, 5));
+        const QPointF p2 = canvas.at(QPointF(20, 0));
+        const QPointF mirrored(2 * p1.x() - m.x(), 2 * p1.y() - m.y());
+        // Smooth at the node: the incoming handle mirrors the outgoing one, which is where the
+        // mouse was released.
+        QVERIFY(sameSegment(segments[0], {p0, p0, mirrored, p1}));
+        QVERIFY(sameSegment(segments[1], {p1, m, p2, p2}));
+        QCOMPARE(std::static_pointer_cast<BezierEntity>(e)->getClosed(), choice == EndClosed);
+    }
+}
+
+void TestDrawTools::bezierButtonMovesBeforeEndChangeNothing()
+{
+    DocCanvas canvas;
+    tools()->setTool(Tool::Bezier);
+    BezierTool* tool = toolOf<BezierTool>(Tool::Bezier);
+    canvas.press(QPointF(0, 0));
+    QVERIFY(tool->isAwaitingEnd());
+    const BezierPath before = tool->path();
+    canvas.moveHeld(QPointF(5, 5));
+    canvas.release(QPointF(5, 5));
+    QCOMPARE(tool->path(), before);
+    QCOMPARE(tool->path().segments.size(), size_t(1));
+    QCOMPARE(tool->path().currentIndex, 0);
+    QVERIFY(canvas.shapes().empty());
+}
+
+void TestDrawTools::bezierCancelAndEarlyRightClick()
+{
+    DocCanvas canvas;
+    tools()->setTool(Tool::Bezier);
+    canvas.click(QPointF(0, 0));
+    canvas.click(QPointF(10, 0));
+    canvas.rightClick(QPointF(10, 10), EndCancel);
+    QVERIFY(canvas.shapes().empty());
+    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+
+    // A right click before the first point only returns to the pick tool.
+    tools()->setTool(Tool::Bezier);
+    canvas.rightClick(QPointF(10, 10), EndFinished);
+    QVERIFY(canvas.shapes().empty());
+    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+
+    // Dismissing the menu keeps the drawing.
+    tools()->setTool(Tool::Bezier);
+    canvas.click(QPointF(0, 0));
+    canvas.click(QPointF(10, 0));
+    canvas.rightClick(QPointF(10, 10), EndNone);
+    QCOMPARE(tools()->currentType(), int(Tool::Bezier));
+    QCOMPARE(toolOf<BezierTool>(Tool::Bezier)->path().segments.size(), size_t(1));
+    QCOMPARE(canvas.undoSteps(), 0);
+}
+
+void TestDrawTools::bezierToolSwitchDiscards()
+{
+    DocCanvas canvas;
+    tools()->setTool(Tool::Bezier);
+    BezierTool* tool = toolOf<BezierTool>(Tool::Bezier);
+    canvas.click(QPointF(0, 0));
+    canvas.click(QPointF(10, 0));
+    canvas.click(QPointF(20, 0));
+    tools()->setTool(Tool::Polygon);
+    QVERIFY(tool->path().segments.empty());
+    QVERIFY(!tool->isAwaitingEnd());
+    QVERIFY(!tool->preview()->scene() && !tool->tangentLine()->scene());
+    tools()->setTool(Tool::Bezier);
+    canvas.click(QPointF(5, 5));
+    QCOMPARE(tool->path().segments.size(), size_t(1));
+    QVERIFY(tool->isAwaitingEnd());
+    QVERIFY(canvas.shapes().empty());
+}
+
+// ---- Shared behaviour ----------------------------------------------------------------------------
+
+void TestDrawTools::markersOnlyWithSnapping()
+{
+    for (const bool snap : {false, true}) {
+        setSnapGridEnabled(snap);
+        DocCanvas canvas;
+        tools()->setTool(Tool::Rect);
+        RectTool* tool = toolOf<RectTool>(Tool::Rect);
+        canvas.press(QPointF(0, 0));
+        canvas.moveHeld(QPointF(10, 10));
+        canvas.moveHeld(QPointF(20, 10));
+        VertexCollisionItem* pressMarker = tool->markers().pressMarker();
+        VertexCollisionItem* currentMarker = tool->markers().currentMarker();
+        QCOMPARE(pressMarker->scene() != nullptr, snap);
+        QCOMPARE(currentMarker->scene() != nullptr, snap);
+        if (snap) {
+            QCOMPARE(pressMarker->pos(), DrawTool::pressPoint());
+            QCOMPARE(currentMarker->pos(), DrawTool::currentPoint());
+            QCOMPARE(pressMarker->itemWidth(), 6);
+        }
+        canvas.release(QPointF(20, 10));
+        QVERIFY(!pressMarker->scene() && !currentMarker->scene());
+        QCOMPARE(canvas.shapes().size(), size_t(1));
+
+        // The polyline's too.
+        tools()->setTool(Tool::Polyline);
+        canvas.click(QPointF(0, 0));
+        QCOMPARE(toolOf<PolylineTool>(Tool::Polyline)->markers().currentMarker()->scene() != nullptr, snap);
+        tools()->setTool(Tool::Pick);
+        QVERIFY(!toolOf<PolylineTool>(Tool::Polyline)->markers().currentMarker()->scene());
+    }
+    setSnapGridEnabled(false);
+}
+
+void TestDrawTools::documentClosedWhileDrawing()
+{
+    auto canvas = std::make_unique<DocCanvas>();
+    tools()->setTool(Tool::Bezier);
+    canvas->click(QPointF(0, 0));
+    canvas->click(QPointF(10, 0));
+    canvas->click(QPointF(20, 0));
+    BezierTool* tool = toolOf<BezierTool>(Tool::Bezier);
+    QVERIFY(tool->preview()->scene());
+    // The scene goes away with the tool's items in it; they stay the tool's.
+    canvas.reset();
+    QVERIFY(!tool->preview()->scene() && !tool->tangentLine()->scene());
+    QVERIFY(tool->path().segments.empty());
+
+    DocCanvas next;
+    tools()->setTool(Tool::Bezier);
+    next.click(QPointF(0, 0));
+    next.click(QPointF(10, 0));
+    next.rightClick(QPointF(10, 10), EndFinished);
+    QVERIFY(checkAdded(next, 0, kShapeBezier, QStringLiteral("Bezier")));
+}
+
+void TestDrawTools::editRightRequired()
+{
+    UserPermission::PermissionList rights;
+    QCOMPARE(UserPermission::permissions(UserPermission::currentUser(), rights), 0);
+    UserPermission::PermissionList withoutEdit = rights;
+    for (PermissionItem& item : withoutEdit)
+        if (item.type == PickTool::kEditPermission)
+            item.hasPermision = false;
+    QCOMPARE(UserPermission::setPermissions(UserPermission::currentUser(), withoutEdit), 0);
+    QStringList shown;
+    CMessageBox::setAnswerHookForTests([&shown](const BoxRequest& r) {
+        shown << r.text;
+        return int(CMessageBox::Ok);
+    });
+
+    DocCanvas canvas;
+    tools()->setTool(Tool::Rect);
+    canvas.drag(QPointF(0, 0), QPointF(10, 10));
+    tools()->setTool(Tool::Outport);
+    canvas.click(QPointF(5, 5));
+    tools()->setTool(Tool::Polyline);
+    canvas.click(QPointF(0, 0));
+    canvas.rightClick(QPointF(10, 0), EndFinished);
+    UserPermission::setPermissions(UserPermission::currentUser(), rights);
+
+    QVERIFY(canvas.shapes().empty());
+    QCOMPARE(canvas.undoSteps(), 0);
+    QCOMPARE(shown.size(), 3);
+    for (const QString& text : shown)
+        QCOMPARE(text, UserPermission::noPermissionText(PickTool::kEditPermission));
+    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+}
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestDrawTools test;
+    const int result = QTest::qExec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+
+#include "tst_draw_tools.moc"

@@ -1,0 +1,769 @@
+// The pick tool on a real document view driven by the mouse: which object's handles it uses,
+// selection by click, modifiers and rubber band, moving, scaling, rotating and skewing as one undo
+// step each, grid snapping of moves, the "File edit" right for every editing gesture, and the
+// context menu by selection with its actions.
+#include "CApp.h"
+#include "TestEnvironment.h"
+#include "UiParam.h"
+#include "customUi/CMessageBox.h"
+#include "customUi/UiPropertyObj.h"
+#include "draw/CollisionItem.h"
+#include "draw/RubberCollisionItem.h"
+#include "draw/SelectionBoxObjcet.h"
+#include "draw/VertexCollisionItem.h"
+#include "draw/doc/DocScene.h"
+#include "draw/doc/DocView.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/PickTool.h"
+#include "shape/Entities.h"
+#include "shape/ImageEntity.h"
+#include "utils/Image.h"
+#include "zurDI/ZurClientProcess.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+ShapePtr rectEntity(double cx, double cy, double w, double h, const char* name)
+{
+    auto r = std::make_shared<RectangleEntity>(name);
+    r->changeWidth(w);
+    r->changeHeight(h);
+    r->translate(cx, cy);
+    return r;
+}
+
+ShapePtr pictureEntity(double cx, double cy)
+{
+    auto p = std::make_shared<ImageEntity>("picture");
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    p->changeOriginalImage(utils::Image::fromQImage(image));
+    p->translate(cx, cy);
+    return p;
+}
+
+QRectF rangeOf(const ShapePtr& e)
+{
+    const Rect2dConcept r = e->getRange();
+    return QRectF(r.left(), r.bottom(), r.width(), r.height());
+}
+
+bool near(const QPointF& a, const QPointF& b, double tol = 1e-3)
+{
+    return std::abs(a.x() - b.x()) <= tol && std::abs(a.y() - b.y()) <= tol;
+}
+
+bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
+{
+    return near(a.topLeft(), b.topLeft(), tol) && std::abs(a.width() - b.width()) <= tol
+        && std::abs(a.height() - b.height()) <= tol;
+}
+
+PickTool* pickTool()
+{
+    return static_cast<PickTool*>(DrawToolInteractive::instance()->tool(Tool::Pick));
+}
+
+// a (centre (-10, 0), 10 x 10) and b (centre (10, 5), 10 x 20) on a view of 4 pixels a millimetre.
+struct DocCanvas {
+    ZurDocPtr doc = std::make_shared<ZurDoc>();
+    DocView view;
+    std::unique_ptr<DocScene> scene;
+    ShapePtr a = rectEntity(-10, 0, 10, 10, "a");
+    ShapePtr b = rectEntity(10, 5, 10, 20, "b");
+
+    DocCanvas()
+    {
+        view.resize(640, 640);
+        scene = std::make_unique<DocScene>(doc, &view);
+        view.setScene(scene.get());
+        view.show();
+        view.setTransform(QTransform::fromScale(4, -4));
+        view.centerOn(0, 0);
+        doc->addShape(ShapeList{a, b});
+    }
+    ~DocCanvas()
+    {
+        view.setScene(nullptr);
+        scene.reset();
+    }
+    QSharedPointer<InteractiveObject> object(const ShapePtr& e) const { return scene->objectOf(e.get()); }
+    void select(const ShapeList& shapes)
+    {
+        ObjectList list;
+        for (const ShapePtr& e : shapes)
+            list.push_back(object(e));
+        scene->setSelection(list, true);
+    }
+    ShapeList selected() const { return doc->getSelectedShapes(); }
+    QPoint px(const QPointF& p) const { return view.mapFromScene(p); }
+    QPointF at(const QPoint& pixel) const { return view.mapToScene(pixel); }
+    void send(QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QMouseEvent e(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, mods);
+        QApplication::sendEvent(view.viewport(), &e);
+    }
+    void hover(const QPoint& pos) { send(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton); }
+    void press(const QPoint& pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        send(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, mods);
+    }
+    void moveHeld(const QPoint& pos) { send(QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton); }
+    void release(const QPoint& pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        send(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, mods);
+    }
+    // A click as the user makes it: the pointer arrives first.
+    void click(const QPoint& pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        hover(pos);
+        press(pos, mods);
+        release(pos, mods);
+    }
+    void drag(const QPoint& from, const QPoint& to)
+    {
+        hover(from);
+        press(from);
+        moveHeld(from + (to - from) / 2);
+        moveHeld(to);
+        release(to);
+    }
+    void rightClick(const QPoint& pos)
+    {
+        // A right click leaves the tool in its rubber-band state until the next left press; start
+        // each menu from the idle tool, as after any left click.
+        pickTool()->quit();
+        hover(pos);
+        send(QEvent::MouseButtonPress, pos, Qt::RightButton, Qt::RightButton);
+        send(QEvent::MouseButtonRelease, pos, Qt::RightButton, Qt::NoButton);
+    }
+    QPoint handlePixel(const QSharedPointer<InteractiveObject>& object, int id) const
+    {
+        CollisionItem* item = object ? object->handleItem(id) : nullptr;
+        return item ? view.mapFromScene(item->graphicsItem()->scenePos()) : QPoint(-1, -1);
+    }
+    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
+    QByteArray saved(const QString& name) const
+    {
+        const QString path = QDir(quorix::test::tempRoot()).filePath(name);
+        if (doc->saveAs(path.toStdWString()) != 0)
+            return QByteArray();
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+// The context menu as the tool built it: the codes of its actions, and the one to choose.
+struct MenuSpy {
+    QList<int> codes;
+    QStringList texts;
+    QList<bool> checked;
+    int opened = 0;
+    int choose = -1;
+
+    MenuSpy()
+    {
+        PickTool::setMenuHookForTests([this](QMenu& menu) -> QAction* {
+            ++opened;
+            codes.clear();
+            texts.clear();
+            checked.clear();
+            QAction* chosen = nullptr;
+            for (QAction* action : menu.actions()) {
+                if (action->isSeparator())
+                    continue;
+                const int code = action->property("type").toInt();
+                codes << code;
+                texts << action->text();
+                checked << (action->isCheckable() && action->isChecked());
+                if (code == choose)
+                    chosen = action;
+            }
+            return chosen;
+        });
+    }
+    ~MenuSpy() { PickTool::setMenuHookForTests({}); }
+};
+
+// Message boxes answered at once, their texts kept.
+struct BoxSpy {
+    QStringList texts;
+    BoxSpy()
+    {
+        CMessageBox::setAnswerHookForTests([this](const BoxRequest& r) {
+            texts << r.text;
+            return CMessageBox::Ok;
+        });
+    }
+    ~BoxSpy() { CMessageBox::setAnswerHookForTests({}); }
+};
+
+} // namespace
+
+class TestPickTool : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void targetAndBodyDrag_data();
+    void targetAndBodyDrag();
+    void withinOneViewPixelOfTheFrameMoves();
+    void clickInsideFrameKeepsSelection();
+    void handleDrags_data();
+    void handleDrags();
+    void clickOnHandleSwitchesHandleSet();
+    void clickSelection_data();
+    void clickSelection();
+    void rubberBandSelects();
+    void snappedMovePutsCentreOnGrid();
+    void permissionRefusals_data();
+    void permissionRefusals();
+    void contextMenuBySelection_data();
+    void contextMenuBySelection();
+    void contextMenuOnlyOnDocumentScenes();
+    void invertNeverSelectsLocked();
+    void arrangeActions();
+    void removeCutCopyPaste();
+    void cancelCenterAndSnapActions();
+    void pictureEditingOnLockedPictureDoesNothing();
+};
+
+void TestPickTool::init()
+{
+    setSnapGridEnabled(false);
+    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    pickTool()->quit();
+}
+
+void TestPickTool::cleanup()
+{
+    setSnapGridEnabled(false);
+    // Back to the built-in users, who hold every right.
+    QFile::remove(QDir(quorix::test::configDir()).filePath(QStringLiteral("user.cfg")));
+    UserPermission::init(QStringLiteral(":/qss/Resources/qss"), QStringLiteral(":/Resources/lang"));
+    UserPermission::logout();
+}
+
+void TestPickTool::targetAndBodyDrag_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("target"); // "", "a" or "box"
+    QTest::addColumn<bool>("moves");
+
+    QTest::newRow("nothing selected") << "" << "" << false;
+    QTest::newRow("one object") << "a" << "a" << true;
+    QTest::newRow("two objects: the selection box") << "ab" << "box" << true;
+    QTest::newRow("one locked object") << "a locked" << "" << false;
+    QTest::newRow("one hidden object") << "a hidden" << "" << false;
+}
+
+void TestPickTool::targetAndBodyDrag()
+{
+    QFETCH(QString, selection);
+    QFETCH(QString, target);
+    QFETCH(bool, moves);
+    DocCanvas c;
+    if (selection.startsWith(QLatin1String("ab")))
+        c.select({c.a, c.b});
+    else if (selection.startsWith(QLatin1Char('a')))
+        c.select({c.a});
+    if (selection.endsWith(QLatin1String("locked")))
+        c.object(c.a)->setLocked(true);
+    if (selection.endsWith(QLatin1String("hidden")))
+        c.object(c.a)->setVisible(false);
+    c.scene->notifyDocChanged();
+
+    const QPoint grab = c.px(QPointF(-12, 2));
+    c.hover(grab);
+    PickTool* pick = pickTool();
+    if (target.isEmpty()) {
+        QVERIFY(!pick->target());
+        QCOMPARE(PickTool::hoveredHandle(), -1);
+    } else {
+        const QSharedPointer<InteractiveObject> expected =
+            target == QLatin1String("box") ? c.scene->selectionBox() : c.object(c.a);
+        QVERIFY(expected);
+        QCOMPARE(pick->target(), expected);
+        QCOMPARE(PickTool::hoveredHandle(), int(InteractiveObject::kBodyId));
+    }
+
+    const QRectF startA = rangeOf(c.a);
+    const QRectF startB = rangeOf(c.b);
+    const int steps = c.undoSteps();
+    const QPoint drop = c.px(QPointF(3, 12));
+    c.drag(grab, drop);
+    const QPointF d = c.at(drop) - c.at(grab);
+    if (moves) {
+        QCOMPARE(c.undoSteps(), steps + 1);
+        QVERIFY(sameRect(rangeOf(c.a), startA.translated(d)));
+        QVERIFY(sameRect(rangeOf(c.b), selection == QLatin1String("ab") ? startB.translated(d) : startB));
+        c.scene->undo();
+        QVERIFY(sameRect(rangeOf(c.a), startA));
+        QVERIFY(sameRect(rangeOf(c.b), startB));
+    } else {
+        QCOMPARE(c.undoSteps(), steps);
+        QVERIFY(sameRect(rangeOf(c.a), startA));
+    }
+    QCOMPARE(PickTool::state(), int(PickTool::Idle));
+}
+
+void TestPickTool::withinOneViewPixelOfTheFrameMoves()
+{
+    DocCanvas c;
+    c.select({c.a});
+    const double pixel = c.view.sceneLength(1);
+    QCOMPARE(pixel, 0.25);
+    // a's left edge is x = -15; the pixels of this view fall on multiples of a quarter millimetre.
+    const QPoint edge = c.px(QPointF(-15, 2));
+    QCOMPARE(c.at(edge).x(), -15.0);
+    c.hover(edge + QPoint(-2, 0));
+    QCOMPARE(PickTool::hoveredHandle(), -1);
+    c.hover(edge + QPoint(-1, 0));
+    QCOMPARE(PickTool::hoveredHandle(), int(InteractiveObject::kBodyId));
+
+    const QRectF start = rangeOf(c.a);
+    const QPoint grab = edge + QPoint(-1, 0);
+    c.drag(grab, grab + QPoint(40, 0));
+    QVERIFY(sameRect(rangeOf(c.a), start.translated(10, 0)));
+}
+
+void TestPickTool::clickInsideFrameKeepsSelection()
+{
+    DocCanvas c;
+    // c lies on top of a, inside a's frame.
+    const ShapePtr top = rectEntity(-10, 0, 4, 4, "top");
+    c.doc->addShape(ShapeList{top});
+    c.select({c.a});
+    const int steps = c.undoSteps();
+    const QRectF start = rangeOf(c.a);
+    c.click(c.px(QPointF(-10, 0)));
+    QCOMPARE(c.selected(), ShapeList{c.a});
+    QCOMPARE(c.undoSteps(), steps); // the empty move commits nothing
+    QVERIFY(sameRect(rangeOf(c.a), start));
+    QVERIFY(!c.object(c.a)->altHandles());
+}
+
+void TestPickTool::handleDrags_data()
+{
+    QTest::addColumn<int>("handle");
+    QTest::addColumn<bool>("alt");
+
+    QTest::newRow("scale corner 4") << 4 << false;
+    QTest::newRow("scale side 1") << 1 << false;
+    QTest::newRow("rotate 8") << 8 << true;
+    QTest::newRow("rotate 10") << 10 << true;
+    QTest::newRow("skew 13") << 13 << true;
+    QTest::newRow("skew 12") << 12 << true;
+}
+
+void TestPickTool::handleDrags()
+{
+    QFETCH(int, handle);
+    QFETCH(bool, alt);
+    DocCanvas c;
+    c.select({c.b});
+    const QSharedPointer<InteractiveObject> object = c.object(c.b);
+    object->setAltHandles(alt);
+    const QPoint start = c.handlePixel(object, handle);
+    QVERIFY(start != QPoint(-1, -1));
+    c.hover(start);
+    QCOMPARE(PickTool::hoveredHandle(), handle);
+
+    const QRectF before = rangeOf(c.b);
+    const double angleBefore = c.b->getRotatedAngle();
+    const int steps = c.undoSteps();
+    c.hover(start);
+    c.press(start);
+    const int expectedState = handle <= 7 ? PickTool::Scale : handle >= 12 ? PickTool::Skew : PickTool::Rotate;
+    QCOMPARE(PickTool::state(), expectedState);
+    c.moveHeld(start + QPoint(10, -6));
+    c.moveHeld(start + QPoint(24, -16));
+    QCOMPARE(c.undoSteps(), steps); // only a preview while dragging
+    QVERIFY(sameRect(rangeOf(c.b), before));
+    c.release(start + QPoint(24, -16));
+    QCOMPARE(c.undoSteps(), steps + 1);
+    if (handle >= 8 && handle <= 11)
+        QVERIFY(std::abs(c.b->getRotatedAngle() - angleBefore) > 1);
+    else
+        QVERIFY(!sameRect(rangeOf(c.b), before, 0.1));
+    QCOMPARE(object->altHandles(), alt); // a drag does not switch the handle set
+    c.scene->undo();
+    QVERIFY(sameRect(rangeOf(c.b), before));
+}
+
+void TestPickTool::clickOnHandleSwitchesHandleSet()
+{
+    DocCanvas c;
+    c.select({c.a});
+    const QSharedPointer<InteractiveObject> object = c.object(c.a);
+    const int steps = c.undoSteps();
+    c.click(c.handlePixel(object, 4));
+    QVERIFY(object->altHandles());
+    QVERIFY(object->handleItem(8));
+    c.click(c.handlePixel(object, 13));
+    QVERIFY(!object->altHandles());
+    // The move area does not switch it.
+    c.click(c.px(QPointF(-10, 0)));
+    QVERIFY(!object->altHandles());
+    QCOMPARE(c.undoSteps(), steps);
+    QVERIFY(sameRect(rangeOf(c.a), QRectF(-15, -5, 10, 10)));
+}
+
+void TestPickTool::clickSelection_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plain click replaces") << int(Qt::NoModifier) << "b";
+    QTest::newRow("Ctrl adds") << int(Qt::ControlModifier) << "ab";
+    QTest::newRow("Ctrl+Shift replaces") << int(Qt::ControlModifier | Qt::ShiftModifier) << "b";
+    QTest::newRow("Shift replaces") << int(Qt::ShiftModifier) << "b";
+}
+
+void TestPickTool::clickSelection()
+{
+    QFETCH(int, modifiers);
+    QFETCH(QString, expected);
+    DocCanvas c;
+    c.click(c.px(QPointF(-10, 0)));
+    QCOMPARE(c.selected(), ShapeList{c.a});
+    // Away from a, so the press is not inside a's frame.
+    c.click(c.px(QPointF(10, 5)), Qt::KeyboardModifiers(modifiers));
+    const ShapeList want = expected == QLatin1String("ab") ? ShapeList{c.a, c.b} : ShapeList{c.b};
+    QCOMPARE(c.selected(), want);
+    // A click on empty canvas clears it.
+    c.click(c.px(QPointF(40, -40)));
+    QVERIFY(c.selected().empty());
+}
+
+void TestPickTool::rubberBandSelects()
+{
+    DocCanvas c;
+    PickTool* pick = pickTool();
+    const QPoint from = c.px(QPointF(-20, -10));
+    const QPoint to = c.px(QPointF(-4, 8));
+    c.hover(from);
+    c.press(from);
+    QCOMPARE(PickTool::state(), int(PickTool::RubberBand));
+    QVERIFY(pick->rubberBand()->scene() == c.scene.get());
+    QVERIFY(!pick->rubberBand()->isVisible()); // shown from the first drag on
+    c.moveHeld(to);
+    QVERIFY(pick->rubberBand()->isVisible());
+    QCOMPARE(pick->rubberBand()->rect(), QRectF(c.at(from), c.at(to)).normalized());
+    c.release(to);
+    QCOMPARE(c.selected(), ShapeList{c.a});
+    QVERIFY(!pick->rubberBand()->scene());
+    QCOMPARE(PickTool::state(), int(PickTool::Idle));
+    // A band over both.
+    c.drag(c.px(QPointF(-30, -20)), c.px(QPointF(30, 20)));
+    QCOMPARE(c.selected(), (ShapeList{c.a, c.b}));
+}
+
+void TestPickTool::snappedMovePutsCentreOnGrid()
+{
+    DocCanvas c;
+    c.view.refresh();
+    c.select({c.a});
+    setSnapGridEnabled(true);
+    PickTool* pick = pickTool();
+    const QPoint grab = c.px(QPointF(-13, 3)); // far from a's centre
+    const QPoint drop = c.px(QPointF(13.4, 26.3));
+    QPointF grid;
+    QVERIFY(c.view.snapPoint(c.at(drop), &grid));
+    QVERIFY(!near(grid, c.at(drop)));
+    const int steps = c.undoSteps();
+    c.hover(grab);
+    c.press(grab);
+    QCOMPARE(PickTool::state(), int(PickTool::Move));
+    QVERIFY(pick->snapMarker()->scene() == c.scene.get());
+    c.moveHeld(drop);
+    QVERIFY(pick->snapMarker()->isVisible());
+    QVERIFY(near(pick->snapMarker()->pos(), grid));
+    c.release(drop);
+    QCOMPARE(c.undoSteps(), steps + 1);
+    QVERIFY(near(rangeOf(c.a).center(), grid));
+    QVERIFY(!pick->snapMarker()->scene());
+}
+
+void TestPickTool::permissionRefusals_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("userMissing");
+
+    for (const bool missing : {false, true}) {
+        const char* who = missing ? "missing user" : "user without the right";
+        for (const char* gesture : {"body drag", "scale handle", "rotate handle", "Cut", "Remove", "Paste",
+                                    "Move down", "Center"})
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(who), QLatin1String(gesture))))
+                << QString::fromLatin1(gesture) << missing;
+    }
+}
+
+void TestPickTool::permissionRefusals()
+{
+    QFETCH(QString, gesture);
+    QFETCH(bool, userMissing);
+    DocCanvas c;
+    c.select({c.a});
+    // Something to paste.
+    c.scene->copySelection();
+    const QByteArray before = c.saved(QStringLiteral("before.orzr"));
+    QVERIFY(!before.isEmpty());
+    const int steps = c.undoSteps();
+
+    if (userMissing) {
+        QCOMPARE(UserPermission::removeUser(QStringLiteral("Default")), 0);
+    } else {
+        UserPermission::PermissionList rights = UserPermission::defaultPermissions();
+        for (PermissionItem& item : rights)
+            if (item.type == PickTool::kEditPermission)
+                item.hasPermision = false;
+        QCOMPARE(UserPermission::setPermissions(QStringLiteral("Default"), rights), 0);
+    }
+    QVERIFY(UserPermission::noPermission(PickTool::kEditPermission));
+
+    BoxSpy boxes;
+    MenuSpy menu;
+    const QSharedPointer<InteractiveObject> object = c.object(c.a);
+    const QPoint inside = c.px(QPointF(-12, 2));
+    if (gesture == QLatin1String("body drag")) {
+        c.drag(inside, inside + QPoint(30, 30));
+    } else if (gesture == QLatin1String("scale handle")) {
+        c.hover(inside);
+        c.drag(c.handlePixel(object, 4), c.handlePixel(object, 4) + QPoint(30, -30));
+    } else if (gesture == QLatin1String("rotate handle")) {
+        object->setAltHandles(true);
+        c.hover(inside);
+        c.drag(c.handlePixel(object, 9), c.handlePixel(object, 9) + QPoint(30, 30));
+    } else {
+        const QMap<QString, int> codes{{QStringLiteral("Cut"), PickTool::Cut},
+                                       {QStringLiteral("Remove"), PickTool::Remove},
+                                       {QStringLiteral("Paste"), PickTool::Paste},
+                                       {QStringLiteral("Move down"), PickTool::MoveDown},
+                                       {QStringLiteral("Center"), PickTool::CenterSelection}};
+        menu.choose = codes.value(gesture);
+        if (menu.choose == PickTool::Paste)
+            c.select({}); // Paste is offered with nothing selected
+        c.rightClick(c.px(QPointF(30, -30)));
+        QCOMPARE(menu.opened, 1);
+        QVERIFY(menu.codes.contains(menu.choose));
+    }
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("The current user does not have permission: File edit")});
+    QCOMPARE(c.undoSteps(), steps);
+    QCOMPARE(c.doc->getShapeList(), (ShapeList{c.a, c.b}));
+    QCOMPARE(c.saved(QStringLiteral("after.orzr")), before);
+    QVERIFY(sameRect(rangeOf(c.a), QRectF(-15, -5, 10, 10)));
+}
+
+void TestPickTool::contextMenuBySelection_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QList<int>>("codes");
+
+    const QList<int> base{PickTool::CancelSelect, PickTool::InvertSelection};
+    const QList<int> edits{PickTool::Cut,    PickTool::Copy,    PickTool::Remove,  PickTool::MoveUp,
+                           PickTool::MoveTop, PickTool::MoveDown, PickTool::MoveBottom};
+    QTest::newRow("nothing") << "" << base + QList<int>{PickTool::ReturnToCenter, PickTool::SnapGrid, PickTool::Paste};
+    QTest::newRow("one rectangle") << "a" << base + QList<int>{PickTool::CenterSelection} + edits;
+    QTest::newRow("one picture") << "p"
+                                 << base
+                                        + QList<int>{PickTool::CenterSelection, PickTool::PictureEditing,
+                                                     PickTool::ConvertToVectors}
+                                        + edits;
+    QTest::newRow("one locked picture") << "p locked"
+                                        << base
+                                               + QList<int>{PickTool::CenterSelection, PickTool::PictureEditing,
+                                                            PickTool::ConvertToVectors}
+                                               + edits;
+    QTest::newRow("picture and rectangle") << "pa" << base + QList<int>{PickTool::CenterSelection} + edits;
+}
+
+void TestPickTool::contextMenuBySelection()
+{
+    QFETCH(QString, selection);
+    QFETCH(QList<int>, codes);
+    DocCanvas c;
+    const ShapePtr picture = pictureEntity(0, -30);
+    c.doc->addShape(ShapeList{picture});
+    ShapeList chosen;
+    if (selection.contains(QLatin1Char('p')))
+        chosen.push_back(picture);
+    if (selection.contains(QLatin1Char('a')))
+        chosen.push_back(c.a);
+    c.select(chosen);
+    if (selection.endsWith(QLatin1String("locked")))
+        c.object(picture)->setLocked(true);
+    setSnapGridEnabled(true);
+
+    MenuSpy menu;
+    c.rightClick(c.px(QPointF(30, -30)));
+    QCOMPARE(menu.opened, 1);
+    QCOMPARE(menu.codes, codes);
+    QCOMPARE(menu.texts.at(1), QStringLiteral("Invert Selection(Ctrl+I)"));
+    if (selection.isEmpty()) {
+        QCOMPARE(menu.texts.at(4), QStringLiteral("Paster(Ctrl+V)"));
+        QCOMPARE(menu.checked.at(3), true); // "Snap grid" shows the switch
+    } else {
+        QCOMPARE(menu.texts.at(2), QStringLiteral("Center(C)"));
+        QVERIFY(menu.texts.contains(QStringLiteral("Remove(Delete)")));
+    }
+    // Choosing nothing changes nothing; the right click leaves the selection as it was.
+    QCOMPARE(c.selected().size(), chosen.size());
+}
+
+void TestPickTool::contextMenuOnlyOnDocumentScenes()
+{
+    QGraphicsView view;
+    Scene scene(&view);
+    view.setScene(&scene);
+    MenuSpy menu;
+    pickTool()->showContextMenu(QPoint(10, 10), &scene);
+    QCOMPARE(menu.opened, 0);
+    view.setScene(nullptr);
+}
+
+void TestPickTool::invertNeverSelectsLocked()
+{
+    DocCanvas c;
+    const ShapePtr locked = rectEntity(30, 30, 4, 4, "locked");
+    const ShapePtr free = rectEntity(-30, 30, 4, 4, "free");
+    c.doc->addShape(ShapeList{locked, free});
+    c.object(locked)->setLocked(true);
+    c.select({c.a});
+    MenuSpy menu;
+    menu.choose = PickTool::InvertSelection;
+    c.rightClick(c.px(QPointF(30, -30)));
+    QCOMPARE(c.selected(), (ShapeList{c.b, free}));
+}
+
+void TestPickTool::arrangeActions()
+{
+    DocCanvas c;
+    const ShapePtr third = rectEntity(30, 30, 4, 4, "third");
+    c.doc->addShape(ShapeList{third});
+    MenuSpy menu;
+    const auto run = [&](int code) {
+        menu.choose = code;
+        c.rightClick(c.px(QPointF(30, -30)));
+    };
+    c.select({c.a});
+    run(PickTool::MoveDown); // later in the order: drawn above
+    QCOMPARE(c.doc->getShapeList(), (ShapeList{c.b, c.a, third}));
+    run(PickTool::MoveBottom);
+    QCOMPARE(c.doc->getShapeList(), (ShapeList{c.b, third, c.a}));
+    run(PickTool::MoveUp);
+    QCOMPARE(c.doc->getShapeList(), (ShapeList{c.b, c.a, third}));
+    run(PickTool::MoveTop);
+    QCOMPARE(c.doc->getShapeList(), (ShapeList{c.a, c.b, third}));
+    QCOMPARE(c.selected(), ShapeList{c.a});
+}
+
+void TestPickTool::removeCutCopyPaste()
+{
+    DocCanvas c;
+    MenuSpy menu;
+    const auto run = [&](int code) {
+        menu.choose = code;
+        c.rightClick(c.px(QPointF(30, -30)));
+    };
+    const int steps = c.undoSteps();
+    c.select({c.b});
+    run(PickTool::Remove);
+    QCOMPARE(c.doc->getShapeList(), ShapeList{c.a});
+    QCOMPARE(c.undoSteps(), steps + 1);
+    c.scene->undo();
+    QCOMPARE(c.doc->getShapeList(), (ShapeList{c.a, c.b}));
+
+    // Copy, then paste with nothing selected: a copy of a, moved by the paste offset.
+    c.select({c.a});
+    run(PickTool::Copy);
+    QCOMPARE(c.doc->getShapeList().size(), size_t(2));
+    c.select({});
+    run(PickTool::Paste);
+    ShapeList shapes = c.doc->getShapeList();
+    QCOMPARE(shapes.size(), size_t(3));
+    const ShapePtr copy = shapes.back();
+    QVERIFY(copy != c.a);
+    QCOMPARE(c.selected(), ShapeList{copy});
+    QVERIFY(sameRect(rangeOf(copy), QRectF(-15, -5, 10, 10).translated(5, 5)));
+
+    // Cut takes b out; a paste brings a copy of it back.
+    c.select({c.b});
+    run(PickTool::Cut);
+    shapes = c.doc->getShapeList();
+    QCOMPARE(shapes, (ShapeList{c.a, copy}));
+    c.select({});
+    run(PickTool::Paste);
+    shapes = c.doc->getShapeList();
+    QCOMPARE(shapes.size(), size_t(3));
+    QCOMPARE(QString::fromStdString(shapes.back()->getName()), QStringLiteral("b"));
+    QVERIFY(sameRect(rangeOf(shapes.back()), QRectF(5, -5, 10, 20).translated(5, 5)));
+}
+
+void TestPickTool::cancelCenterAndSnapActions()
+{
+    DocCanvas c;
+    MenuSpy menu;
+    const auto run = [&](int code) {
+        menu.choose = code;
+        c.rightClick(c.px(QPointF(30, -30)));
+    };
+    c.select({c.b});
+    run(PickTool::CenterSelection);
+    QVERIFY(near(rangeOf(c.b).center(), QPointF(0, 0)));
+    run(PickTool::CancelSelect);
+    QVERIFY(c.selected().empty());
+
+    QVERIFY(!isSnapGridEnabled());
+    run(PickTool::SnapGrid);
+    QVERIFY(isSnapGridEnabled());
+    QVERIFY(UiParam::get().isSnapGrid);
+    run(PickTool::SnapGrid);
+    QVERIFY(!isSnapGridEnabled());
+    QVERIFY(!UiParam::get().isSnapGrid);
+}
+
+void TestPickTool::pictureEditingOnLockedPictureDoesNothing()
+{
+    DocCanvas c;
+    const ShapePtr picture = pictureEntity(0, -30);
+    c.doc->addShape(ShapeList{picture});
+    c.select({picture});
+    c.object(picture)->setLocked(true);
+    const QByteArray before = c.saved(QStringLiteral("picture-before.orzr"));
+    const int steps = c.undoSteps();
+    MenuSpy menu;
+    for (int code : {int(PickTool::PictureEditing), int(PickTool::ConvertToVectors)}) {
+        menu.choose = code;
+        c.rightClick(c.px(QPointF(30, 30)));
+        QVERIFY(menu.codes.contains(code));
+    }
+    QCOMPARE(c.undoSteps(), steps);
+    QCOMPARE(c.saved(QStringLiteral("picture-after.orzr")), before);
+}
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestPickTool test;
+    const int result = QTest::qExec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+
+#include "tst_pick_tool.moc"
