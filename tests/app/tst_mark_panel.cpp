@@ -5,6 +5,7 @@
 
 #include "MarkTestFixture.h"
 
+#include "CPenMgrDock.h"
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
 #include "MarkStatusDlg.h"
@@ -846,6 +847,39 @@ private slots:
         // 60 mm of edges at 500 mm/s.
         QVERIFY2(std::abs(markUs - 120000.0) < 2000.0, qPrintable(QString::number(markUs)));
         QTRY_COMPARE(ZurParamMgr::instance()->getZurParam(0).getParam("default").totalPartCount, partsBefore + 1);
+    }
+
+    // Accepted device parameters are shown by the pen window at once.
+    void deviceParametersReloadThePenWindow()
+    {
+        MainWindow* window = MainWindow::instance();
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.pens[5].runSpeed = 777.0f;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+        QVERIFY(window->penMgrDock()->penArray()[5].runSpeed != 777.0f);
+        OnModal<ConfigParamDlg> dialog([](ConfigParamDlg* d) { d->accept(); });
+
+        window->getMarkMgrDlgKEV()->on_btn_Param_clicked();
+
+        QVERIFY(dialog.seen());
+        QCOMPARE(window->penMgrDock()->penArray()[5].runSpeed, 777.0f);
+    }
+
+    // The home tab's scene clears the panel's document; requests then do nothing.
+    void homeTabClearsThePanel()
+    {
+        MainWindow* window = MainWindow::instance();
+        DocViewDock* dock = window->docViewDock();
+        MarkMgrDlgKEV* markPanel = window->getMarkMgrDlgKEV();
+        QVERIFY(markPanel->currentDoc());
+        QVERIFY(dock->selectDoc(QString::fromStdString(dock->tabs().first().scene->uuid())));
+        QVERIFY(!dock->currentDoc());
+        QVERIFY(!markPanel->currentDoc());
+        QVERIFY(!markPanel->isEnabled());
+        states->clear();
+        QTest::keyClick(window, Qt::Key_F2);
+        QCOMPARE(states->count(), 0);
+        QCOMPARE(boxes.seen, QStringList());
     }
 };
 
