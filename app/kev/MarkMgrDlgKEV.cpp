@@ -682,6 +682,14 @@ void MarkMgrDlgKEV::startPlaneMark(int mode, bool preview, bool focus)
     }
 
     MarkStatusDlg dialog(this);
+    const SdkError result = runWithStatus(dialog, client, dev, doc, preview);
+    if (result != kErrSuccess)
+        CMessageBox::showShared(Translate::sdkErrorText(static_cast<int>(result)));
+}
+
+SdkError MarkMgrDlgKEV::runWithStatus(MarkStatusDlg& dialog, const std::shared_ptr<ZurClientProcess>& client,
+                                      const std::shared_ptr<ZurDev>& dev, const ZurDocPtr& doc, bool preview)
+{
     MarkPathGroup path;
     MarkStateData state;
     if (client->doSimulateMark(m_ctrlData, doc, path, state) == kErrSuccess)
@@ -693,14 +701,13 @@ void MarkMgrDlgKEV::startPlaneMark(int mode, bool preview, bool focus)
         takeCountBaseline();
         dialog.showPressSwitchHint();
         dialog.exec();
-        return;
+        return kErrSuccess;
     }
     takeCountBaseline();
     const SdkError result = client->doMark(dev, m_ctrlData, doc);
     if (result == kErrSuccess)
         dialog.exec();
-    else
-        CMessageBox::showShared(Translate::sdkErrorText(static_cast<int>(result)));
+    return result;
 }
 
 void MarkMgrDlgKEV::startAxisMark(int mode, bool preview)
@@ -739,23 +746,8 @@ void MarkMgrDlgKEV::startAxisMark(int mode, bool preview)
     ZurDevMgr::instance()->setGpoValue(laser.redLightGpo_b.index, false);
     m_ctrlData.mode = MarkRequest::kModeAxis;
 
-    MarkPathGroup path;
-    MarkStateData state;
-    if (client->doSimulateMark(m_ctrlData, doc, path, state) == kErrSuccess)
-        dialog.setEstimate(state, m_ctrlData.count);
-
-    if (!preview && ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 0) != 0
-        && params()->getZurParam(0).getParam("default").startMarkGpi.index >= 0) {
-        takeCountBaseline();
-        dialog.showPressSwitchHint();
-        dialog.exec();
-        return;
-    }
-    takeCountBaseline();
-    const SdkError result = client->doMark(dev, m_ctrlData, doc);
-    if (result == kErrSuccess)
-        dialog.exec();
-    else
+    const SdkError result = runWithStatus(dialog, client, dev, doc, preview);
+    if (result != kErrSuccess)
         showTip(Translate::sdkErrorText(static_cast<int>(result)));
 }
 

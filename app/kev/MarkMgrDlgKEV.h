@@ -14,7 +14,11 @@
 
 class DocScene;
 class QGraphicsDropShadowEffect;
+class MarkStatusDlg;
+class ZurClientProcess;
+class ZurDev;
 class ZurDoc;
+using ZurDocPtr = std::shared_ptr<ZurDoc>;
 
 using DocSceneHandle = QSharedPointer<DocScene>;
 
@@ -112,6 +116,10 @@ private:
     // The device's part count before a run of this panel starts: the counters add the parts
     // made since.
     void takeCountBaseline();
+    // Estimate, then the run (or, with SafeMark and a start input, the wait for the start switch)
+    // behind the status dialog; the controller's refusal is returned for the caller to show.
+    SdkError runWithStatus(MarkStatusDlg& dialog, const std::shared_ptr<ZurClientProcess>& client,
+                           const std::shared_ptr<ZurDev>& dev, const ZurDocPtr& doc, bool preview);
     // Messages and keys count only when they come from the current device.
     bool isCurrentDevice(const DevPar& devPar) const;
     // A marking request started by the controller (input port or key), 100 ms later by default.
