@@ -18,12 +18,14 @@
 #include "kev/MarkMgrDlgKEV.h"
 #include "kev/MarkRequest.h"
 #include "kev/MarkSet.h"
+#include "draw/drawtool/DrawToolInteractive.h"
 #include "mark/MarkControl.h"
 #include "misc/Translate.h"
 #include "peripherals/SerialScreen.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -797,13 +799,29 @@ private slots:
         QCOMPARE(markPanel->currentDoc(), scene);
         QVERIFY(markPanel->isEnabled());
 
-        // The rectangle, through the document (there is no rectangle tool yet).
-        auto rect = std::make_shared<RectangleEntity>("rect");
-        rect->changeWidth(20);
-        rect->changeHeight(10);
-        const Rect2dConcept r0 = rect->getRange();
-        rect->translate(-10 - r0.left(), -5 - r0.bottom());
-        QCOMPARE(scene->doc()->addShape(ShapeList{rect}), kErrSuccess);
+        // The rectangle, drawn with the rectangle tool: a drag of 80 x 40 pixels at 4 pixels a
+        // millimetre.
+        DocView* view = dock->tabs().last().view.data();
+        QVERIFY(view && view->scene() == scene.data());
+        view->setTransform(QTransform::fromScale(4, -4));
+        view->centerOn(0, 0);
+        const QPoint from = view->mapFromScene(QPointF(-10, 5));
+        const QPoint to = from + QPoint(80, 40);
+        const auto mouse = [view](QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent e(type, pos, view->viewport()->mapToGlobal(pos), button, held, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &e);
+        };
+        DrawToolInteractive::instance()->setTool(Tool::Rect);
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(scene->doc()->getShapeList().size(), size_t(1));
+        const ShapePtr rect = scene->doc()->getShapeList().front();
+        QCOMPARE(rect->type(), ShapeType(kShapeRectangle));
+        const Rect2dConcept range = rect->getRange();
+        QCOMPARE(range.width(), 20.0);
+        QCOMPARE(range.height(), 10.0);
         const QSharedPointer<InteractiveObject> object = scene->objectOf(rect.get());
         QVERIFY(object);
         scene->selectObject(object, true);
@@ -838,7 +856,9 @@ private slots:
             markUs += v.durUs;
             corners << QPointF(v.x1, v.y1);
         }
-        for (const QPointF& expected : {QPointF(-10, -5), QPointF(10, -5), QPointF(10, 5), QPointF(-10, 5)}) {
+        const double l = range.left();
+        const double b = range.bottom();
+        for (const QPointF& expected : {QPointF(l, b), QPointF(l + 20, b), QPointF(l + 20, b + 10), QPointF(l, b + 10)}) {
             const bool found = std::any_of(corners.begin(), corners.end(), [&](const QPointF& c) {
                 return std::abs(c.x() - expected.x()) < 1e-3 && std::abs(c.y() - expected.y()) < 1e-3;
             });
