@@ -61,6 +61,15 @@ bool senderCommand(QObject* sender, int& id, bool& ticked)
     return true;
 }
 
+// The grid and ruler switches reach the view on either road.
+void setGridOrRuler(DocViewDock* dock, int id, bool ticked)
+{
+    UiParam record = UiParam::get();
+    (id == kShowGrid ? record.showGrid : record.showRuler) = ticked;
+    UiParam::instance()->set(record);
+    dock->applyUiParam(record);
+}
+
 } // namespace
 
 // ---- The two command roads ------------------------------------------------------------------------
@@ -82,13 +91,9 @@ void MainWindow::slot_mainAct()
         setShowPathArrows(ticked);
         break;
     case kShowGrid:
-    case kShowRuler: {
-        UiParam record = UiParam::get();
-        (id == kShowGrid ? record.showGrid : record.showRuler) = ticked;
-        UiParam::instance()->set(record);
-        docViewDock()->applyUiParam(record);
+    case kShowRuler:
+        setGridOrRuler(docViewDock(), id, ticked);
         break;
-    }
     case kGridSnap:
         setSnapGrid(ticked, true);
         break;
@@ -106,13 +111,9 @@ void MainWindow::slot_othersAct()
         return;
     switch (id) {
     case kShowGrid:
-    case kShowRuler: {
-        UiParam record = UiParam::get();
-        (id == kShowGrid ? record.showGrid : record.showRuler) = ticked;
-        UiParam::instance()->set(record);
-        docViewDock()->applyUiParam(record);
+    case kShowRuler:
+        setGridOrRuler(docViewDock(), id, ticked);
         break;
-    }
     case 85: case 86: case 87: case 88: case 89: case 90: case 91: case 92:
         setLanguage(QString::fromLatin1(kLanguages[id - 85]));
         break;

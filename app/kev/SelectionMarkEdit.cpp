@@ -11,19 +11,6 @@
 
 namespace {
 
-const char* userDataKey(int kind)
-{
-    switch (kind) {
-    case 1: return "Speed";
-    case 2: return "Power";
-    case 3: return "Times";
-    case 4: return "LightId";
-    case 5: return "SpeedPer";
-    case 7: return "Frequency";
-    default: return nullptr;
-    }
-}
-
 // The entity with the values applied, or null when they all hold already.
 ShapePtr changedCopy(const ShapePtr& entity, const std::vector<MarkValue>& values)
 {
@@ -42,7 +29,7 @@ ShapePtr changedCopy(const ShapePtr& entity, const std::vector<MarkValue>& value
             }
             continue;
         }
-        const char* key = userDataKey(v.kind);
+        const char* key = DocScene::markValueKey(v.kind);
         if (!key)
             continue;
         if (v.kind == 1 || v.kind == 7) {

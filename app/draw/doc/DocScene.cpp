@@ -22,20 +22,6 @@
 
 namespace {
 
-// The user-data key of a marking value kind; null for kinds that are not user data.
-const char* markKey(int kind)
-{
-    switch (kind) {
-    case 1: return "Speed";
-    case 2: return "Power";
-    case 3: return "Times";
-    case 4: return "LightId";
-    case 5: return "SpeedPer";
-    case 7: return "Frequency";
-    default: return nullptr;
-    }
-}
-
 bool isIntKind(int kind)
 {
     return kind >= 2 && kind <= 5;
@@ -914,7 +900,7 @@ int DocScene::selectedMarkParam(int kind, int def) const
     const QSharedPointer<InteractiveObject>& first = sel.front();
     if (isIntKind(kind)) {
         int value = def;
-        first->getUserDataInt(markKey(kind), &value, def);
+        first->getUserDataInt(DocScene::markValueKey(kind), &value, def);
         return value;
     }
     if (kind == 6) {
@@ -932,7 +918,7 @@ float DocScene::selectedMarkParamF(int kind, float def) const
     if (sel.empty() || !isFloatKind(kind))
         return 0;
     float value = def;
-    sel.front()->floatUserData(markKey(kind), &value, def);
+    sel.front()->floatUserData(DocScene::markValueKey(kind), &value, def);
     return value;
 }
 
@@ -942,7 +928,7 @@ void DocScene::setSelectedMarkParam(int kind, int value)
         return; // the mark point time of pictures is written by the picture object
     const ObjectList sel = selectedObjects(false);
     for (const QSharedPointer<InteractiveObject>& object : sel)
-        object->setIntUserData(markKey(kind), value, true);
+        object->setIntUserData(DocScene::markValueKey(kind), value, true);
     if (kind == 4) {
         // Another light source draws in another colour.
         for (const QSharedPointer<InteractiveObject>& object : sel)
@@ -955,7 +941,7 @@ void DocScene::setSelectedMarkParamF(int kind, float value)
     if (!isFloatKind(kind))
         return;
     for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
-        object->setFloatUserData(markKey(kind), value, true);
+        object->setFloatUserData(DocScene::markValueKey(kind), value, true);
 }
 
 int DocScene::selectedPen() const
@@ -994,7 +980,7 @@ int DocScene::objectMarkParam(const QSharedPointer<InteractiveObject>& object, i
     if (!object || !isIntKind(kind))
         return 0;
     int value = 0;
-    object->getUserDataInt(markKey(kind), &value, 0);
+    object->getUserDataInt(DocScene::markValueKey(kind), &value, 0);
     return value;
 }
 
@@ -1002,7 +988,7 @@ void DocScene::setObjectMarkParamF(const QSharedPointer<InteractiveObject>& obje
 {
     if (!m_doc || !object || !isFloatKind(kind))
         return;
-    object->setFloatUserData(markKey(kind), value, true);
+    object->setFloatUserData(DocScene::markValueKey(kind), value, true);
 }
 
 // ---- Guards --------------------------------------------------------------------------------------
@@ -1049,4 +1035,17 @@ DocSceneActionGroup::~DocSceneActionGroup()
         doc->finishActionGroup();
     m_scene->blockSignals(m_wasBlocked);
     m_scene->syncFromDoc(m_edited);
+}
+
+const char* DocScene::markValueKey(int kind)
+{
+    switch (kind) {
+    case 1: return "Speed";
+    case 2: return "Power";
+    case 3: return "Times";
+    case 4: return "LightId";
+    case 5: return "SpeedPer";
+    case 7: return "Frequency";
+    default: return nullptr;
+    }
 }

@@ -69,6 +69,8 @@ public:
     // the other type.
     int selectedMarkParam(int kind, int def) const;
     float selectedMarkParamF(int kind, float def) const;
+    // The user-data key of a marking value kind; null for kinds that are not user data.
+    static const char* markValueKey(int kind);
     void setSelectedMarkParam(int kind, int value);
     void setSelectedMarkParamF(int kind, float value);
     // The pen of the first selected shape, -1 when nothing is selected.
