@@ -1,7 +1,7 @@
 # Small helpers so that adding a source file or a test needs no CMake edit.
 
 # quorix_sdk_library(<name> [DEPS <targets...>])
-# One static library per sdk area: sdk/<name>/include/<name>/*.h public, sdk/<name>/src/** private.
+# One library per sdk area (shared or static as QUORIX_LIB_TYPE says): sdk/<name>/include/<name>/*.h public, sdk/<name>/src/** private.
 function(quorix_sdk_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
@@ -14,13 +14,20 @@ function(quorix_sdk_library name)
       list(APPEND _deps ${_d})
     endif()
   endforeach()
-  add_library(sdk_${name} STATIC ${_src})
-  set_target_properties(sdk_${name} PROPERTIES LINKER_LANGUAGE CXX)
+  add_library(sdk_${name} ${QUORIX_LIB_TYPE} ${_src})
+  quorix_library_properties(sdk_${name})
   target_include_directories(sdk_${name}
     PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(sdk_${name} PUBLIC ${_deps})
   set_property(GLOBAL APPEND PROPERTY QUORIX_SDK_LIBS sdk_${name})
+endfunction()
+
+# quorix_library_properties(<target>): what every library of ours shares, shared or static.
+function(quorix_library_properties target)
+  # No per-library export define: the same object compiles the same way in every build kind
+  # (ccache hits), and nothing of ours switches on it.
+  set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX DEFINE_SYMBOL "")
 endfunction()
 
 # quorix_add_test(<name> SOURCES <files...> LIBS <targets...>)

@@ -23,6 +23,10 @@ quorix_build() {
     # Precompiled headers and ccache agree only with these allowances.
     export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
     export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+    # Paths inside the checkout are hashed relative to the build folder, so another clone or work
+    # tree of the same sources (a CI clone, a second branch) reuses the compiled objects.
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QUORIX_ROOT}"
+    export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
     if [ ! -f "$QUORIX_BUILD/build.ninja" ]; then
         cmake -S "$QUORIX_ROOT" -B "$QUORIX_BUILD" -G Ninja "$@"
     fi
