@@ -15,6 +15,8 @@
 #include "Utils/ostrivaneapi.h"
 #include "misc/PasswordHash.h"
 
+#include "AdminPasswords.h"
+#include "ShippedProgram.h"
 #include "TestEnvironment.h"
 
 #include <QDesktopServices>
@@ -32,6 +34,7 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <QUrl>
+#include <QVector>
 
 #include <memory>
 
@@ -89,17 +92,8 @@ const FeatureRow kFeatureTable[] = {
 
 // The administrator passwords each edition has always had; none of them may be readable in the
 // program or its installed files.
-struct AdminRow {
-    const char* code;
-    const char* password;
-    bool result;
-};
-
-const AdminRow kAdminPasswords[] = {
-    {"QORV", "Kelbrind907531", false}, {"PIM", "tov846", true},     {"TAV", "zunbar608271", true},
-    {"RUX", "Kelbrind907531", false},  {"OSKA", "804279", true},    {"WEN", "Kelbrind907531", true},
-    {"DOV", "QRVX580917", true},       {"YAT", "marbelik774", true},
-};
+using quorix::test::AdminPassword;
+using quorix::test::adminPasswords;
 
 QString editionKind(IOEMObject* edition)
 {
@@ -372,8 +366,9 @@ void TestOem::adminPassword_data()
     QTest::addColumn<QByteArray>("code");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("result");
-    for (const AdminRow& row : kAdminPasswords)
-        QTest::newRow(row.code) << QByteArray(row.code) << QString::fromLatin1(row.password) << row.result;
+    QVERIFY(adminPasswords().size() >= 8);
+    for (const AdminPassword& row : adminPasswords())
+        QTest::newRow(row.code.constData()) << row.code << row.password << row.asked;
 }
 
 void TestOem::adminPassword()
@@ -398,10 +393,10 @@ void TestOem::adminPassword_shippedInCode()
     const QString oem = m_dataRoot + QStringLiteral("/res/ui/OEM");
     QVERIFY(QDir().rename(oem, oem + ".hidden"));
     QStringList failures;
-    for (const AdminRow& row : kAdminPasswords) {
-        Edition edition = create(row.code);
+    for (const AdminPassword& row : adminPasswords()) {
+        Edition edition = create(row.code.constData());
         QString stored;
-        if (edition->adminPassword(stored) != row.result || !PasswordHash::verify(QString::fromLatin1(row.password), stored))
+        if (edition->adminPassword(stored) != row.asked || !PasswordHash::verify(row.password, stored))
             failures << QString::fromLatin1(row.code);
     }
     QVERIFY(QDir().rename(oem + ".hidden", oem));
@@ -422,7 +417,7 @@ void TestOem::adminPassword_fromEditionFile()
     QString stored;
     QVERIFY(!edition->adminPassword(stored));
     QVERIFY(PasswordHash::verify(QStringLiteral("n3w-Secret"), stored));
-    QVERIFY(!PasswordHash::verify(QStringLiteral("Kelbrind907531"), stored));
+    QVERIFY(!PasswordHash::verify(adminPasswords().first().password, stored));
     QVERIFY(QFile::remove(file));
 }
 
@@ -431,7 +426,7 @@ void TestOem::noPasswordInProgram()
     // What `strings` would show: no administrator password, in 8-bit or 16-bit text, in the program,
     // in the library every part of the program is linked from, or in any installed file.
     const QString bin = qEnvironmentVariable("QUORIX_BIN_DIR");
-    QStringList files = {bin + QStringLiteral("/Quorix"), bin + QStringLiteral("/../lib/libquorix_app.a")};
+    QStringList files = quorix::test::shippedProgramFiles();
     QDirIterator it(m_installed, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
@@ -442,10 +437,10 @@ void TestOem::noPasswordInProgram()
         QFile file(path);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
         const QByteArray content = file.readAll();
-        if (path.endsWith(QLatin1String("libquorix_app.a")))
+        if (QFileInfo(path).fileName().startsWith(QLatin1String("libquorix_app.")))
             library = content;
-        for (const AdminRow& row : kAdminPasswords) {
-            const QString password = QString::fromLatin1(row.password);
+        for (const AdminPassword& row : adminPasswords()) {
+            const QString& password = row.password;
             QVERIFY2(!content.contains(password.toUtf8()), qPrintable(path + ": " + password));
             const QByteArray wide(reinterpret_cast<const char*>(password.utf16()), password.size() * 2);
             QVERIFY2(!content.contains(wide), qPrintable(path + ": " + password));

@@ -7,6 +7,7 @@
 #include "utils/ErrorHandle.h"
 #include "zurDI/ZurDirMgr.h"
 
+#include "AdminPasswords.h"
 #include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
 
@@ -480,10 +481,12 @@ void TstUserPermission::adminPasswordComesFromEdition_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("result");
 
-    QTest::newRow("generic edition") << QByteArray("QORV") << "Kelbrind907531" << 0;
-    QTest::newRow("generic edition, wrong case") << QByteArray("QORV") << "kelbrind907531" << 1;
-    QTest::newRow("PIM edition") << QByteArray("PIM") << "tov846" << 0;
-    QTest::newRow("PIM edition, generic password") << QByteArray("PIM") << "Kelbrind907531" << 1;
+    using quorix::test::adminPasswordOf;
+    const QString generic = adminPasswordOf("QORV");
+    QTest::newRow("generic edition") << QByteArray("QORV") << generic << 0;
+    QTest::newRow("generic edition, wrong case") << QByteArray("QORV") << generic.toLower() << 1;
+    QTest::newRow("PIM edition") << QByteArray("PIM") << adminPasswordOf("PIM") << 0;
+    QTest::newRow("PIM edition, generic password") << QByteArray("PIM") << generic << 1;
     QTest::newRow("no edition, empty password") << QByteArray() << "" << 1;
 }
 
