@@ -45,7 +45,7 @@ function(quorix_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORIX_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests;QUORIX_BIN_DIR=${QUORIX_OUTPUT_DIR};QUORIX_SIM_TIME_SCALE=0.01")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORIX_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests;QUORIX_BIN_DIR=${QUORIX_OUTPUT_DIR};QUORIX_TEST_LAUNCHER=${CMAKE_BINARY_DIR}/tests/QuorixScripted;QUORIX_SIM_TIME_SCALE=0.01")
 endfunction()
 
 # quorix_add_tests_in(<dir> LIBS <targets...>): every tst_*.cpp in <dir> is one test program.

@@ -1,4 +1,5 @@
 #include "customUi/CInputDialog.h"
+#include "customUi/DialogAnswerHook.h"
 #include "ui_CInputDialog.h"
 
 #include "customUi/CMessageBox.h"
@@ -79,7 +80,7 @@ int CInputDialog::getInput(const InputSet& set, QString* textOut, QWidget* paren
 
 int CInputDialog::exec()
 {
-    CMessageBox::answerByHookForTests(this, [this] { return request(); }, [this](int code) { return press(code); });
+    DialogAnswerHook::armBox(this, [this] { return request(); }, [this](int code) { return press(code); });
     return CDialog::exec();
 }
 

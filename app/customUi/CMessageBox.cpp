@@ -1,6 +1,7 @@
 #include "customUi/CMessageBox.h"
 #include "ui_CMessageBox.h"
 
+#include "customUi/DialogAnswerHook.h"
 #include "customUi/UILauncher.h"
 #include "customUi/UIMesLauncher.h"
 #include "Utils/ostrivaneapi.h"
@@ -28,18 +29,6 @@ const ButtonOfCode kButtons[] = {
     {CMessageBox::Cancel, &Ui::CMessageBox::btn_cancle},
     {CMessageBox::Ok, &Ui::CMessageBox::btn_ok},
 };
-
-CMessageBox::AnswerHook& answerHook()
-{
-    static CMessageBox::AnswerHook hook;
-    return hook;
-}
-
-void pressEscape(QDialog* box)
-{
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(box, &escape);
-}
 
 } // namespace
 
@@ -219,7 +208,7 @@ QString CMessageBox::titleWarning()
 
 int CMessageBox::exec()
 {
-    answerByHookForTests(this, [this] { return request(); }, [this](int code) { return press(code); });
+    DialogAnswerHook::armBox(this, [this] { return request(); }, [this](int code) { return press(code); });
     return CDialog::exec();
 }
 
@@ -249,33 +238,3 @@ bool CMessageBox::press(int code)
     return false;
 }
 
-void CMessageBox::setAnswerHookForTests(AnswerHook hook)
-{
-    answerHook() = std::move(hook);
-}
-
-void CMessageBox::answerByHookForTests(QDialog* box, std::function<BoxRequest()> describe,
-                                       std::function<bool(int)> press)
-{
-    const AnswerHook hook = answerHook();
-    if (!hook)
-        return;
-    // Runs inside the box's modal loop; a box that has closed meanwhile cancels it (the timer's
-    // context) or is left alone.
-    QTimer::singleShot(0, box, [box, hook, describe = std::move(describe), press = std::move(press)] {
-        if (!box->isVisible())
-            return;
-        const int code = hook(describe());
-        if (!box->isVisible())
-            return;
-        if (code == 0) {
-            pressEscape(box);
-            return;
-        }
-        if (press(code))
-            return;
-        qWarning("%s: the answer hook pressed %d, which the box does not show",
-                 box->metaObject()->className(), code);
-        pressEscape(box);
-    });
-}

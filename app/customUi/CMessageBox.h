@@ -55,26 +55,6 @@ public:
     static QString titleTip();
     static QString titleWarning();
 
-    // ---- Test seam ----------------------------------------------------------------------------
-    // While a hook is installed, every CMessageBox, CInputDialog and WaitingDialog, raised from any
-    // thread, opens as usual and is then answered by the hook from inside its own modal loop on the
-    // GUI thread. The hook gets what the box shows and returns the code of the button to press:
-    // message box 1, 2, 4 or 8; input dialog 2 (confirm) or 1 (cancel); 0 presses Escape. The press
-    // goes through the real button, so the box ends exactly as under a user's click. A code whose
-    // button the box does not show is reported with a warning and pressed as Escape. A hook may also
-    // type into or click request.box itself; when the box has closed by the time the hook returns,
-    // the code is ignored. The wait dialog ends only with its worker: 0 presses Escape (swallowed
-    // while the worker runs), any other code does nothing.
-    // Install and remove the hook (an empty function) on the GUI thread while no box is open.
-    // Without a hook nothing changes.
-    using AnswerHook = std::function<int(const BoxRequest&)>;
-    static void setAnswerHookForTests(AnswerHook hook);
-    // For the boxes of this library, called as their modal loop starts: when a hook is installed,
-    // it answers `box` once the loop runs; describe() tells what the box shows at that moment and
-    // press(code) clicks the button of a non-zero answer, false when the box shows no such button.
-    static void answerByHookForTests(QDialog* box, std::function<BoxRequest()> describe,
-                                     std::function<bool(int)> press);
-
 signals:
     void signal_contentChanged(const QString& text);
     void signal_titelChanged(const QString& title);

@@ -1,8 +1,12 @@
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -10,6 +14,32 @@ DialogAnswerHook::Hook& installedHook()
 {
     static DialogAnswerHook::Hook hook;
     return hook;
+}
+
+void pressEscape(QDialog* box)
+{
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &escape);
+}
+
+// Hands `window` to the hook once its modal loop runs and passes the answer on, unless the window
+// has closed meanwhile.
+void answerInLoop(QDialog* window, std::function<BoxRequest()> describe, std::function<void(int)> answer)
+{
+    if (!window || !installedHook())
+        return;
+    QPointer<QDialog> guard(window);
+    // A zero timer fires inside the window's own modal loop, when it shows as for a user.
+    QTimer::singleShot(0, window, [guard, describe = std::move(describe), answer = std::move(answer)] {
+        if (!guard || !guard->isVisible())
+            return;
+        const DialogAnswerHook::Hook hook = installedHook();
+        if (!hook)
+            return;
+        const int code = hook(describe());
+        if (guard && guard->isVisible())
+            answer(code);
+    });
 }
 
 } // namespace
@@ -26,18 +56,28 @@ bool DialogAnswerHook::isSet()
 
 void DialogAnswerHook::arm(QDialog* dialog, std::function<void(int)> press)
 {
-    if (!dialog || !installedHook())
-        return;
-    QPointer<QDialog> guard(dialog);
-    // A zero timer fires inside the dialog's own modal loop, when it shows as for a user.
-    QTimer::singleShot(0, dialog, [guard, press = std::move(press)]() {
-        if (!guard || !guard->isVisible())
+    answerInLoop(
+        dialog,
+        [dialog] {
+            BoxRequest r;
+            r.kind = BoxRequest::Dialog;
+            r.box = dialog;
+            r.title = dialog->windowTitle();
+            return r;
+        },
+        std::move(press));
+}
+
+void DialogAnswerHook::armBox(QDialog* box, std::function<BoxRequest()> describe, std::function<bool(int)> press)
+{
+    answerInLoop(box, std::move(describe), [box, press = std::move(press)](int code) {
+        if (code == 0) {
+            pressEscape(box);
             return;
-        const Hook hook = installedHook();
-        if (!hook)
+        }
+        if (press(code))
             return;
-        const int answer = hook(guard.data());
-        if (guard && guard->isVisible())
-            press(answer);
+        qWarning("%s: the answer hook pressed %d, which the box does not show", box->metaObject()->className(), code);
+        pressEscape(box);
     });
 }

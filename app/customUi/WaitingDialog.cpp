@@ -1,4 +1,5 @@
 #include "customUi/WaitingDialog.h"
+#include "customUi/DialogAnswerHook.h"
 #include "ui_WaitingDialog.h"
 
 #include "customUi/CMessageBox.h"
@@ -40,7 +41,7 @@ int WaitingDialog::execWorker(WorkerBase* worker, const QString& message, const 
 
 int WaitingDialog::exec()
 {
-    CMessageBox::answerByHookForTests(
+    DialogAnswerHook::armBox(
         this,
         [this] {
             BoxRequest r;

@@ -1,7 +1,7 @@
 #include "mark3d/DlgInternalCarve.h"
 #include "ui_DlgInternalCarve.h"
 
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 
 DlgInternalCarve::DlgInternalCarve(std::shared_ptr<ZurClientProcess> client, QWidget* parent)
     : CDialog(parent, CDialog::defaultFlags(), QString()), ui(std::make_unique<Ui::DlgInternalCarve>()), m_client(std::move(client))

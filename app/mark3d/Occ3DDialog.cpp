@@ -1,7 +1,7 @@
 #include "mark3d/Occ3DDialog.h"
 #include "ui_Occ3DDialog.h"
 
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 
 Occ3DDialog::Occ3DDialog(std::shared_ptr<ZurClientProcess> client, QWidget* parent)
     : CDialog(parent, CDialog::defaultFlags(), QString()), ui(std::make_unique<Ui::Occ3DDialog>()), m_client(std::move(client))

@@ -2,7 +2,7 @@
 #include "ui_AboutDialog.h"
 
 #include "Utils/ostrivaneapi.h"
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "setting/DeviceSettings.h"
 #include "ui_DeviceSettings.h"
 
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
 

@@ -2,7 +2,7 @@
 #include "ui_SettingDialog.h"
 
 #include "customUi/UiPropertyObj.h"
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 #include "misc/Translate.h"
 
 #include <QTreeWidgetItem>

@@ -2,7 +2,7 @@
 #include "ui_ShortcutKeysDialog.h"
 
 #include "ShortKeyMgr.h"
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 #include "misc/Translate.h"
 
 #include <QKeySequence>

@@ -5,6 +5,7 @@
 // modal dialogs (file, name) answered from a timer.
 
 #include "customUi/BoxRequest.h"
+#include "customUi/DialogAnswerHook.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/FilePreviewDialog.h"
 
@@ -55,7 +56,7 @@ struct Answers {
 
     void install()
     {
-        CMessageBox::setAnswerHookForTests([this](const BoxRequest& r) {
+        DialogAnswerHook::setForTests([this](const BoxRequest& r) {
             seen.append({r.title, r.text, r.buttons});
             return codes.isEmpty() ? 0 : codes.takeFirst();
         });

@@ -5,6 +5,7 @@
 // hand on the modal dialogs that a request opens.
 
 #include "CApp.h"
+#include "customUi/DialogAnswerHook.h"
 #include "MesObject.h"
 #include "customUi/BoxRequest.h"
 #include "customUi/CMessageBox.h"
@@ -78,7 +79,7 @@ struct Boxes {
 
     void install()
     {
-        CMessageBox::setAnswerHookForTests([this](const BoxRequest& r) {
+        DialogAnswerHook::setForTests([this](const BoxRequest& r) {
             seen << r.title + QLatin1Char('|') + r.text;
             if (onBox)
                 onBox(r);
@@ -88,7 +89,7 @@ struct Boxes {
             return 0;
         });
     }
-    static void remove() { CMessageBox::setAnswerHookForTests(nullptr); }
+    static void remove() { DialogAnswerHook::setForTests(nullptr); }
 };
 
 // Notices every dialog of type T that shows and runs `f` on it from inside its modal loop while

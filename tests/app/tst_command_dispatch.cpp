@@ -10,7 +10,7 @@
 #include "customUi/CMessageBox.h"
 #include "dataSource/Sources.h"
 #include "draw/DrawSettings.h"
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
 #include "kev/IUiHomePage.h"
@@ -259,8 +259,10 @@ private:
     // Answers message and input boxes: input boxes get `typed` confirmed, message boxes their
     // first button among OK, Yes.
     void answerBoxes(const QString& typed = QString());
+    void installAnswers();
 
     std::unique_ptr<Host> m_host;
+    std::function<int(QDialog*)> m_dialogAnswer;
     QStringList m_dialogs;
     QList<BoxRequest> m_boxes;
     QString m_typed;
@@ -290,22 +292,18 @@ void TestCommandDispatch::init()
 void TestCommandDispatch::cleanup()
 {
     DialogAnswerHook::setForTests(nullptr);
-    CMessageBox::setAnswerHookForTests(nullptr);
     m_host.reset();
 }
 
-void TestCommandDispatch::answerDialogs(std::function<int(QDialog*)> answer)
+// One hook answers both: dialogs by the test's dialog answer, boxes by confirming (typing the
+// test's text into input boxes).
+void TestCommandDispatch::installAnswers()
 {
-    DialogAnswerHook::setForTests([this, answer](QDialog* d) {
-        m_dialogs << QString::fromLatin1(d->metaObject()->className());
-        return answer ? answer(d) : 1;
-    });
-}
-
-void TestCommandDispatch::answerBoxes(const QString& typed)
-{
-    m_typed = typed;
-    CMessageBox::setAnswerHookForTests([this](const BoxRequest& r) {
+    DialogAnswerHook::setForTests([this](const BoxRequest& r) {
+        if (r.kind == BoxRequest::Dialog) {
+            m_dialogs << QString::fromLatin1(r.box->metaObject()->className());
+            return m_dialogAnswer ? m_dialogAnswer(r.box) : 1;
+        }
         m_boxes << r;
         if (r.kind == BoxRequest::Input) {
             if (QLineEdit* edit = r.box->findChild<QLineEdit*>(QStringLiteral("edit_text")))
@@ -314,6 +312,18 @@ void TestCommandDispatch::answerBoxes(const QString& typed)
         }
         return (r.buttons & CMessageBox::Ok) ? int(CMessageBox::Ok) : int(CMessageBox::Yes);
     });
+}
+
+void TestCommandDispatch::answerDialogs(std::function<int(QDialog*)> answer)
+{
+    m_dialogAnswer = std::move(answer);
+    installAnswers();
+}
+
+void TestCommandDispatch::answerBoxes(const QString& typed)
+{
+    m_typed = typed;
+    installAnswers();
 }
 
 // ---- The table -------------------------------------------------------------------------------------

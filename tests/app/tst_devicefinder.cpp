@@ -3,6 +3,7 @@
 // attach and detach reports (also one that arrives while an opening runs) and the search result.
 
 #include "CApp.h"
+#include "customUi/DialogAnswerHook.h"
 #include "MesObject.h"
 #include "SingleDeviceFinderManage.h"
 #include "TestEnvironment.h"
@@ -130,7 +131,7 @@ private slots:
         s_previousHandler = qInstallMessageHandler(recordFinderLog);
         finder = SingleDeviceFinderManage::instance();
         QVERIFY(finder);
-        CMessageBox::setAnswerHookForTests([this](const BoxRequest& r) {
+        DialogAnswerHook::setForTests([this](const BoxRequest& r) {
             if (r.kind == BoxRequest::Message)
                 messages << r.text;
             return r.kind == BoxRequest::Message ? int(CMessageBox::Ok) : 1;
@@ -139,7 +140,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        CMessageBox::setAnswerHookForTests(nullptr);
+        DialogAnswerHook::setForTests(nullptr);
         ZurFindDev::instance()->unInit();
         qInstallMessageHandler(s_previousHandler);
     }
@@ -257,7 +258,7 @@ private slots:
         setLastBoard(2000); // the 2000 attempts fail first: the opening takes a while
         std::shared_ptr<ZurDev> duringOpening;
         bool detachDelivered = false;
-        CMessageBox::setAnswerHookForTests([&](const BoxRequest& r) {
+        DialogAnswerHook::setForTests([&](const BoxRequest& r) {
             if (r.kind == BoxRequest::Wait && !detachDelivered) {
                 detachDelivered = true;
                 finder->on_attachDetach(simDevice(), false);
@@ -266,7 +267,7 @@ private slots:
             return 1;
         });
         finder->on_attachDetach(simDevice(), true);
-        CMessageBox::setAnswerHookForTests([this](const BoxRequest& r) {
+        DialogAnswerHook::setForTests([this](const BoxRequest& r) {
             if (r.kind == BoxRequest::Message)
                 messages << r.text;
             return r.kind == BoxRequest::Message ? int(CMessageBox::Ok) : 1;

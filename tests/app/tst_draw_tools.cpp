@@ -4,6 +4,7 @@
 // clicks that draw nothing, cancelled and dismissed end menus, tool switches in the middle, the
 // markers of grid snapping, a document closed mid-drawing, and the right to edit.
 #include "CApp.h"
+#include "customUi/DialogAnswerHook.h"
 #include "TestEnvironment.h"
 #include "customUi/BoxRequest.h"
 #include "customUi/CMessageBox.h"
@@ -284,7 +285,7 @@ void TestDrawTools::init()
 void TestDrawTools::cleanup()
 {
     tools()->setTool(Tool::Pick);
-    CMessageBox::setAnswerHookForTests({});
+    DialogAnswerHook::setForTests({});
 }
 
 void TestDrawTools::cleanupTestCase()
@@ -858,7 +859,7 @@ void TestDrawTools::editRightRequired()
             item.hasPermision = false;
     QCOMPARE(UserPermission::setPermissions(UserPermission::currentUser(), withoutEdit), 0);
     QStringList shown;
-    CMessageBox::setAnswerHookForTests([&shown](const BoxRequest& r) {
+    DialogAnswerHook::setForTests([&shown](const BoxRequest& r) {
         shown << r.text;
         return int(CMessageBox::Ok);
     });

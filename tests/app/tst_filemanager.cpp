@@ -1,6 +1,7 @@
 // The file manager's copy engine on folder trees made inside the test's temporary folder, with
 // scripted answers to its questions.
 #include "CApp.h"
+#include "customUi/DialogAnswerHook.h"
 #include "customUi/CFileDialog.h"
 #include "customUi/CMessageBox.h"
 
@@ -23,12 +24,12 @@ struct ScriptedAnswers {
     explicit ScriptedAnswers(std::vector<int> script)
         : answers(std::move(script))
     {
-        CMessageBox::setAnswerHookForTests([this](const BoxRequest& r) {
+        DialogAnswerHook::setForTests([this](const BoxRequest& r) {
             texts << r.text;
             return next < answers.size() ? answers[next++] : 0;
         });
     }
-    ~ScriptedAnswers() { CMessageBox::setAnswerHookForTests({}); }
+    ~ScriptedAnswers() { DialogAnswerHook::setForTests({}); }
 
     std::vector<int> answers;
     size_t next = 0;
@@ -93,7 +94,7 @@ private slots:
     }
     void cleanup()
     {
-        CMessageBox::setAnswerHookForTests({});
+        DialogAnswerHook::setForTests({});
         delete m_dir;
         m_dir = nullptr;
     }

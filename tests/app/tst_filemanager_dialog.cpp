@@ -1,6 +1,7 @@
 // The file manager dialog on real widgets (offscreen): locations from an injected volume table,
 // navigation, selection, typed names, and the operations started from the list.
 #include "CApp.h"
+#include "customUi/DialogAnswerHook.h"
 #include "customUi/CFileDialog.h"
 #include "customUi/CInputDialog.h"
 #include "customUi/CMessageBox.h"
@@ -28,12 +29,12 @@ namespace {
 struct Answers {
     explicit Answers(std::function<int(const BoxRequest&)> f)
     {
-        CMessageBox::setAnswerHookForTests([this, f](const BoxRequest& r) {
+        DialogAnswerHook::setForTests([this, f](const BoxRequest& r) {
             texts << r.text;
             return f(r);
         });
     }
-    ~Answers() { CMessageBox::setAnswerHookForTests({}); }
+    ~Answers() { DialogAnswerHook::setForTests({}); }
     QStringList texts;
 };
 
@@ -124,7 +125,7 @@ private slots:
     }
     void cleanup()
     {
-        CMessageBox::setAnswerHookForTests({});
+        DialogAnswerHook::setForTests({});
         platform::setVolumeSourceForTests({});
         delete m_dir;
     }

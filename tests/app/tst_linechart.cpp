@@ -3,6 +3,7 @@
 // that never report an edit.
 
 #include "TestEnvironment.h"
+#include "customUi/DialogAnswerHook.h"
 
 #include "customUi/CLineChart.h"
 #include "customUi/CMessageBox.h"
@@ -309,7 +310,7 @@ void TestLineChart::deleteKeyAsks()
     QVERIFY(f.exposed);
     QList<BoxRequest> asked;
     int answer = CMessageBox::No;
-    CMessageBox::setAnswerHookForTests([&](const BoxRequest& r) {
+    DialogAnswerHook::setForTests([&](const BoxRequest& r) {
         asked << r;
         return answer;
     });
@@ -343,7 +344,7 @@ void TestLineChart::deleteKeyAsks()
     f.setNodes({{10, 10}});
     QTest::keyClick(f.chart.view(), Qt::Key_Backspace);
     QCOMPARE(asked.size(), 2);
-    CMessageBox::setAnswerHookForTests({});
+    DialogAnswerHook::setForTests({});
 }
 
 void TestLineChart::editingOff()

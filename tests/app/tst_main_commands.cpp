@@ -16,7 +16,7 @@
 #include "customUi/CMessageBox.h"
 #include "dialog/AiDialog.h"
 #include "draw/DrawSettings.h"
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 #include "draw/dialog/MatrixDialog.h"
 #include "draw/doc/DocScene.h"
 #include "draw/drawtool/DrawToolInteractive.h"
@@ -143,6 +143,18 @@ const QList<int> kToolBarIds = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 
                                 57, 58, 59, 60, 61, 62, 63, 64, 65};
 const QList<int> kMenuIds = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 25, 26, 27, 29, 34, 35, 36, 37, 38, 40, 113};
 
+// Answers the dialogs a command opens with `dialogs` (none: cancel) and every box with `boxes`
+// (by default "No", so that no question stops a test).
+void answerDialogs(std::function<int(QDialog*)> dialogs,
+                   std::function<int(const BoxRequest&)> boxes = [](const BoxRequest&) { return int(CMessageBox::No); })
+{
+    DialogAnswerHook::setForTests([dialogs = std::move(dialogs), boxes = std::move(boxes)](const BoxRequest& r) {
+        if (r.kind == BoxRequest::Dialog)
+            return dialogs ? dialogs(r.box) : 0;
+        return boxes(r);
+    });
+}
+
 } // namespace
 
 class TstMainCommands : public QObject {
@@ -203,7 +215,7 @@ private:
 void TstMainCommands::initTestCase()
 {
     initApplication();
-    CMessageBox::setAnswerHookForTests([](const BoxRequest&) { return int(CMessageBox::No); });
+    answerDialogs(nullptr);
     useEdition(false, false);
     m_window = MainWindow::instance();
     m_window->resize(1400, 900);
@@ -226,7 +238,7 @@ void TstMainCommands::initTestCase()
 
 void TstMainCommands::cleanup()
 {
-    DialogAnswerHook::setForTests({});
+    answerDialogs(nullptr);
     closeDocuments();
     DocScene::clearClipboard();
     DrawToolInteractive::instance()->setTool(1);
@@ -678,7 +690,7 @@ void TstMainCommands::specialDrawEntries()
     QStringList seen;
     bool carvingFlag = false;
     int laserType = -1;
-    DialogAnswerHook::setForTests([&](QDialog* d) {
+    answerDialogs([&](QDialog* d) {
         seen << d->metaObject()->className();
         if (seen.last() == QLatin1String("DlgInternalCarve"))
             carvingFlag = UiParam::get().internalCarve;
@@ -994,7 +1006,7 @@ void TstMainCommands::settingsOkStores()
     ZurParamMgr::instance()->setZurParam(param0, 0);
 
     QString shownInterval;
-    DialogAnswerHook::setForTests([&](QDialog* d) {
+    answerDialogs([&](QDialog* d) {
         shownInterval = d->findChild<QLineEdit*>(QStringLiteral("edit_saveInterval"))->text();
         d->findChild<QGroupBox*>(QStringLiteral("group_autoSave"))->setChecked(true);
         d->findChild<QLineEdit*>(QStringLiteral("edit_paste_offsetx"))->setText(QStringLiteral("7.5"));
@@ -1032,7 +1044,7 @@ void TstMainCommands::settingsCancelStoresNothing()
     m_window->setAutoSave(false, nullptr);
 
     bool shown = false;
-    DialogAnswerHook::setForTests([&](QDialog* d) {
+    answerDialogs([&](QDialog* d) {
         shown = true;
         d->findChild<QGroupBox*>(QStringLiteral("group_autoSave"))->setChecked(true);
         d->findChild<QLineEdit*>(QStringLiteral("edit_paste_offsetx"))->setText(QStringLiteral("99"));
@@ -1054,7 +1066,7 @@ void TstMainCommands::cancelledDialogsEmitNothing()
     newDocument();
     QSignalSpy others(m_window, &MainWindow::signal_othersAct);
     QStringList seen;
-    DialogAnswerHook::setForTests([&](QDialog* d) {
+    answerDialogs([&](QDialog* d) {
         seen << d->metaObject()->className();
         return 0;
     });
@@ -1071,21 +1083,22 @@ void TstMainCommands::cancelledDialogsEmitNothing()
     // A material test with a maximum below its minimum is refused with a message and stays open.
     seen.clear();
     QString message;
-    CMessageBox::setAnswerHookForTests([&](const BoxRequest& request) {
-        message = request.text;
-        return int(CMessageBox::Ok);
-    });
-    DialogAnswerHook::setForTests([&](QDialog* d) {
-        d->findChild<QSpinBox*>(QStringLiteral("spinBox_Col_Min"))->setValue(500);
-        d->findChild<QSpinBox*>(QStringLiteral("spinBox_Col_Max"))->setValue(400);
-        QTimer::singleShot(0, d, [d, &seen] {
-            seen << (d->isVisible() ? "still open" : "closed");
-            d->reject();
+    answerDialogs(
+        [&](QDialog* d) {
+            d->findChild<QSpinBox*>(QStringLiteral("spinBox_Col_Min"))->setValue(500);
+            d->findChild<QSpinBox*>(QStringLiteral("spinBox_Col_Max"))->setValue(400);
+            QTimer::singleShot(0, d, [d, &seen] {
+                seen << (d->isVisible() ? "still open" : "closed");
+                d->reject();
+            });
+            return 1;
+        },
+        [&](const BoxRequest& request) {
+            message = request.text;
+            return int(CMessageBox::Ok);
         });
-        return 1;
-    });
     othersAction(121)->trigger();
-    CMessageBox::setAnswerHookForTests([](const BoxRequest&) { return int(CMessageBox::No); });
+    answerDialogs(nullptr);
     QCOMPARE(message, QStringLiteral("Incorrect data entered"));
     QCOMPARE(seen, QStringList{"still open"});
     QCOMPARE(others.count(), 3);

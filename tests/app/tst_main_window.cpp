@@ -600,7 +600,8 @@ private slots:
 
     void programReopensItsDocument()
     {
-        const QString built = qEnvironmentVariable("QUORIX_BIN_DIR") + QStringLiteral("/Quorix");
+        // The program with the test answers and step script; the shipped one has neither.
+        const QString built = qEnvironmentVariable("QUORIX_TEST_LAUNCHER");
         QVERIFY2(QFileInfo(built).isExecutable(), qPrintable(built));
         const QString root = quorix::test::tempRoot() + QStringLiteral("/program");
         QDir().mkpath(root);

@@ -4,6 +4,7 @@
 // written back to the shapes as one undo step, materials, the parameter library, the range table
 // and the lens keys of the current device.
 #include "CApp.h"
+#include "customUi/DialogAnswerHook.h"
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
 #include "MesObject.h"
@@ -297,7 +298,7 @@ private:
 void TestMarkSet::initTestCase()
 {
     QVERIFY(CApp::instance() && CApp::instance()->mesObject());
-    CMessageBox::setAnswerHookForTests([](const BoxRequest& r) {
+    DialogAnswerHook::setForTests([](const BoxRequest& r) {
         s_boxes << r.text;
         return 8;
     });

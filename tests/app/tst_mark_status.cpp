@@ -3,6 +3,7 @@
 // the focus status dialog (focus output, completion notice, failure with the buzzer).
 
 #include "CApp.h"
+#include "customUi/DialogAnswerHook.h"
 #include "MarkStatusDlg.h"
 #include "MesObject.h"
 #include "TestEnvironment.h"
@@ -201,7 +202,7 @@ class TestMarkStatus : public QObject {
 
     void answerBoxes(int code, std::function<void(const BoxRequest&)> inspect = nullptr)
     {
-        CMessageBox::setAnswerHookForTests([this, code, inspect](const BoxRequest& r) {
+        DialogAnswerHook::setForTests([this, code, inspect](const BoxRequest& r) {
             boxes.append(r);
             if (inspect)
                 inspect(r);
@@ -236,7 +237,7 @@ private slots:
     void cleanupTestCase()
     {
         setScreenFrameSinkForTests(nullptr);
-        CMessageBox::setAnswerHookForTests(nullptr);
+        DialogAnswerHook::setForTests(nullptr);
     }
 
     void init()
@@ -246,7 +247,7 @@ private slots:
         QCoreApplication::processEvents();
         setOem("SafeMark", 0);
         setOem("FocusingCompletedCloseDelayed", 0);
-        CMessageBox::setAnswerHookForTests(nullptr);
+        DialogAnswerHook::setForTests(nullptr);
         client->setOutPortBuzzer(dev, kBuzzerPort, false);
         ZurDevMgr::instance()->setGpoValue(kFocusPort, false);
         QVERIFY(waitOutput(kBuzzerPort, false) && waitOutput(kFocusPort, false));
@@ -264,7 +265,7 @@ private slots:
         QTest::qWait(1);
         for (QMessageBox* box : visibleNotices())
             box->close();
-        CMessageBox::setAnswerHookForTests(nullptr);
+        DialogAnswerHook::setForTests(nullptr);
         QVERIFY(!MarkStatusDlg::s_isOpen);
     }
 

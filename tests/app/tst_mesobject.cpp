@@ -3,6 +3,7 @@
 // arguments copied, the screen records and their parser, and the keyboard prompt.
 
 #include "CApp.h"
+#include "customUi/DialogAnswerHook.h"
 #include "MesObject.h"
 #include "TestEnvironment.h"
 #include "UiParam.h"
@@ -142,7 +143,7 @@ private slots:
     void cleanupTestCase()
     {
         setScreenFrameSinkForTests(nullptr);
-        CMessageBox::setAnswerHookForTests(nullptr);
+        DialogAnswerHook::setForTests(nullptr);
     }
 
     void init()
@@ -516,7 +517,7 @@ private slots:
         QStringList typed{"70", "abc", "40"};
         QStringList shown;
         QStringList prompts;
-        CMessageBox::setAnswerHookForTests([&](const BoxRequest& r) {
+        DialogAnswerHook::setForTests([&](const BoxRequest& r) {
             if (r.kind == BoxRequest::Message) {
                 shown << r.text;
                 return int(CMessageBox::Ok);
@@ -557,7 +558,7 @@ private slots:
         cancelled.join();
         QVERIFY(!accepted);
         QVERIFY(value == L"40");
-        CMessageBox::setAnswerHookForTests(nullptr);
+        DialogAnswerHook::setForTests(nullptr);
     }
 
 private:

@@ -1,6 +1,7 @@
 // Message boxes and input dialogs raised from the GUI thread and from other threads, answered
 // through the test answer hook on real widgets.
 #include "CApp.h"
+#include "customUi/DialogAnswerHook.h"
 #include "customUi/CInputDialog.h"
 #include "customUi/CLineEdit.h"
 #include "customUi/CMessageBox.h"
@@ -26,14 +27,14 @@ namespace {
 struct ScriptedAnswers {
     explicit ScriptedAnswers(std::function<int(const BoxRequest&)> answer)
     {
-        CMessageBox::setAnswerHookForTests([this, answer](const BoxRequest& r) {
+        DialogAnswerHook::setForTests([this, answer](const BoxRequest& r) {
             requests.push_back(r);
             onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread()
                           && r.box->thread() == qApp->thread() && r.box->isVisible() && r.box->isModal();
             return answer(r);
         });
     }
-    ~ScriptedAnswers() { CMessageBox::setAnswerHookForTests({}); }
+    ~ScriptedAnswers() { DialogAnswerHook::setForTests({}); }
 
     std::vector<BoxRequest> requests; // GUI thread only
     bool onGuiThread = true;

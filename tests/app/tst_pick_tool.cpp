@@ -3,6 +3,7 @@
 // step each, grid snapping of moves, the "File edit" right for every editing gesture, and the
 // context menu by selection with its actions.
 #include "CApp.h"
+#include "customUi/DialogAnswerHook.h"
 #include "TestEnvironment.h"
 #include "UiParam.h"
 #include "customUi/CMessageBox.h"
@@ -202,12 +203,12 @@ struct BoxSpy {
     QStringList texts;
     BoxSpy()
     {
-        CMessageBox::setAnswerHookForTests([this](const BoxRequest& r) {
+        DialogAnswerHook::setForTests([this](const BoxRequest& r) {
             texts << r.text;
             return CMessageBox::Ok;
         });
     }
-    ~BoxSpy() { CMessageBox::setAnswerHookForTests({}); }
+    ~BoxSpy() { DialogAnswerHook::setForTests({}); }
 };
 
 } // namespace

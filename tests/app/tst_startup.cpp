@@ -4,8 +4,10 @@
 // through the same createApplication and initApplication.
 
 #include "CApp.h"
+#include "customUi/DialogAnswerHook.h"
 #include "MesObject.h"
 #include "OEMObject/IOEMObject.h"
+#include "ShippedProgram.h"
 #include "TestEnvironment.h"
 #include "Utils/ostrivaneapi.h"
 #include "customUi/BoxRequest.h"
@@ -53,9 +55,10 @@ constexpr int kStartMs = 20000; // generous: only a failing test waits this long
 const QByteArray kReady = "start-up done";
 const QByteArray kAlreadyRunning = "daradudurivev already running.\n";
 
+// The program with the test answers to its boxes (the shipped one has none).
 QString binary()
 {
-    return qEnvironmentVariable("QUORIX_BIN_DIR") + QStringLiteral("/Quorix");
+    return qEnvironmentVariable("QUORIX_TEST_LAUNCHER");
 }
 
 // The folders of one user of the program: runtime (sockets, locks), data, configuration, home.
@@ -239,7 +242,29 @@ class TestStartup : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo(binary()).isExecutable(), qPrintable(binary() + " is missing (QUORIX_BIN_DIR)"));
+        QVERIFY2(QFileInfo(binary()).isExecutable(), qPrintable(binary() + " is missing (QUORIX_TEST_LAUNCHER)"));
+    }
+
+    void shippedProgramHasNoTestSeams()
+    {
+        // What `strings` would show: the test answers and step script live in the test launcher
+        // only, never in the program or the libraries it loads.
+        const QList<QByteArray> seams = {"QUORIX_TEST_ANSWER", "QUORIX_TEST_SCRIPT", "test-answer:", "test-tabs:"};
+        const QStringList files = quorix::test::shippedProgramFiles();
+        QVERIFY(files.size() > 1);
+        for (const QString& path : files) {
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            const QByteArray content = file.readAll();
+            for (const QByteArray& seam : seams)
+                QVERIFY2(!content.contains(seam), qPrintable(path + QStringLiteral(": ") + QString::fromLatin1(seam)));
+        }
+        // The scan reads what it should: the launcher does hold them.
+        QFile launcher(binary());
+        QVERIFY(launcher.open(QIODevice::ReadOnly));
+        const QByteArray content = launcher.readAll();
+        for (const QByteArray& seam : seams)
+            QVERIFY2(content.contains(seam), seam.constData());
     }
 
     // ---- The application object after initApplication (this process) ----
@@ -286,7 +311,7 @@ private slots:
         agree->setChecked(false);
 
         QStringList warnings;
-        CMessageBox::setAnswerHookForTests([&](const BoxRequest& r) {
+        DialogAnswerHook::setForTests([&](const BoxRequest& r) {
             if (r.box != dialog) {
                 warnings << r.title + QLatin1Char('|') + r.text;
                 // Back in the disclaimer: tick the box and agree.
@@ -305,7 +330,7 @@ private slots:
             return 0;
         });
         const int answer = dialog->exec();
-        CMessageBox::setAnswerHookForTests(nullptr);
+        DialogAnswerHook::setForTests(nullptr);
 
         QCOMPARE(answer, result);
         QVERIFY(!dialog->isVisible());

@@ -1,5 +1,6 @@
 // Background work behind the wait dialog: results, the dialog's lifetime and the worker's.
 #include "CApp.h"
+#include "customUi/DialogAnswerHook.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/WaitingDialog.h"
 #include "customUi/Worker.h"
@@ -22,9 +23,9 @@ namespace {
 struct ScriptedAnswers {
     explicit ScriptedAnswers(std::function<int(const BoxRequest&)> answer)
     {
-        CMessageBox::setAnswerHookForTests(std::move(answer));
+        DialogAnswerHook::setForTests(std::move(answer));
     }
-    ~ScriptedAnswers() { CMessageBox::setAnswerHookForTests({}); }
+    ~ScriptedAnswers() { DialogAnswerHook::setForTests({}); }
 };
 
 // Every message the program writes while the test runs, chained to the test log's handler.

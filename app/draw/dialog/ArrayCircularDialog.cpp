@@ -1,7 +1,7 @@
 #include "draw/dialog/ArrayCircularDialog.h"
 #include "ui_ArrayCircularDialog.h"
 
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 
 ArrayCircularDialog::ArrayCircularDialog(QWidget* parent)
     : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::ArrayCircularDialog)

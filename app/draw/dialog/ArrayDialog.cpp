@@ -1,7 +1,7 @@
 #include "draw/dialog/ArrayDialog.h"
 #include "ui_ArrayDialog.h"
 
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 
 ArrayDialog::ArrayDialog(QWidget* parent) : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::ArrayDialog)
 {

@@ -1,7 +1,7 @@
 #include "draw/dialog/ArrayRectangleDialog.h"
 #include "ui_ArrayRectangleDialog.h"
 
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 
 ArrayRectangleDialog::ArrayRectangleDialog(QWidget* parent)
     : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::ArrayRectangleDialog)

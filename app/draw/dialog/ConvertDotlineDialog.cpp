@@ -1,7 +1,7 @@
 #include "draw/dialog/ConvertDotlineDialog.h"
 #include "ui_ConvertDotlineDialog.h"
 
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 
 ConvertDotlineDialog::ConvertDotlineDialog(QWidget* parent)
     : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::ConvertDotlineDialog)

@@ -1,4 +1,5 @@
 #include "draw/dialog/DisclaimerDialog.h"
+#include "customUi/DialogAnswerHook.h"
 #include "ui_DisclaimerDialog.h"
 
 #include "CApp.h"
@@ -58,7 +59,7 @@ void DisclaimerDialog::loadText()
 
 int DisclaimerDialog::exec()
 {
-    CMessageBox::answerByHookForTests(
+    DialogAnswerHook::armBox(
         this,
         [this] {
             BoxRequest r;

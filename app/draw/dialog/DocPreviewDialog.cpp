@@ -1,6 +1,6 @@
 #include "draw/dialog/DocPreviewDialog.h"
 
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 
 DocPreviewDialog::DocPreviewDialog(QWidget* parent, const QString& caption, const QString& filter, const QString& dir)
     : FilePreviewDialog(parent, caption, dir, filter)

@@ -1,7 +1,7 @@
 #include "draw/dialog/FillDialog.h"
 #include "ui_FillDialog.h"
 
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 #include "draw/dialog/FillWidget.h"
 
 #include <QButtonGroup>

@@ -4,7 +4,7 @@
 #include "CApp.h"
 #include "Utils/ostrivaneapi.h"
 #include "customUi/CMessageBox.h"
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 
 MaterialTestArrayDlg::MaterialTestArrayDlg(QWidget* parent)
     : CDialog(parent, CDialog::defaultFlags(), QString()), ui(std::make_unique<Ui::MaterialTestArrayDlg>())

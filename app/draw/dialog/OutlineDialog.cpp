@@ -2,7 +2,7 @@
 #include "ui_OutlineDialog.h"
 
 #include "Utils/ostrivaneapi.h"
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "draw/dialog/PenSelectDialog.h"
 #include "ui_PenSelectDialog.h"
 
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 #include "shape/ShapeEntity.h"
 
 #include <QTableWidgetItem>

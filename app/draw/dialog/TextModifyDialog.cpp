@@ -1,7 +1,7 @@
 #include "draw/dialog/TextModifyDialog.h"
 #include "ui_TextModifyDialog.h"
 
-#include "draw/dialog/DialogAnswerHook.h"
+#include "customUi/DialogAnswerHook.h"
 
 TextModifyDialog::TextModifyDialog(QWidget* parent)
     : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::TextModifyDialog)
