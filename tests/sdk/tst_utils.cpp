@@ -3,6 +3,7 @@
 #include "utils/ErrorHandle.h"
 #include "utils/Image.h"
 #include "utils/Json.h"
+#include "utils/JsonFields.h"
 #include "utils/Logger.h"
 #include "utils/Lzma.h"
 #include "utils/Path.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -120,6 +122,88 @@ Probe readAs(const JsonObject& o, const QString& kind, const char* key)
     }
     qFatal("unknown kind");
     return Probe();
+}
+
+// A record of every value form a field list knows.
+struct FieldInner {
+    int32_t n = 0;
+    std::string tag;
+};
+
+template <class V>
+void fields(FieldInner& r, V& v)
+{
+    v("n", r.n);
+    v("tag", r.tag);
+}
+
+struct FieldRecord {
+    bool flag = false;
+    int8_t small = 0;
+    uint16_t count = 0;
+    int64_t big = 0;
+    float ratio = 0.0f;
+    double length = 0.0;
+    std::string name;
+    std::wstring label;
+    std::vector<int32_t> list;
+    uint8_t bytes[3] = {0, 0, 0};
+    std::array<std::string, 4> signs;
+    FieldInner inner;
+    std::vector<FieldInner> inners;
+    JsonObject extra;
+};
+
+template <class V>
+void fields(FieldRecord& r, V& v)
+{
+    v("flag", r.flag);
+    v("small", r.small);
+    v("count", r.count);
+    v("big", r.big);
+    v("ratio", r.ratio);
+    v("length", r.length);
+    v("name", r.name);
+    v("label", r.label);
+    v("list", r.list);
+    v("bytes", r.bytes);
+    v("signs", r.signs);
+    v("inner", r.inner);
+    v("inners", r.inners);
+}
+
+FieldRecord customRecord()
+{
+    FieldRecord r;
+    r.flag = true;
+    r.small = -7;
+    r.count = 65535;
+    r.big = -5000000000;
+    r.ratio = 0.1f;
+    r.length = 2.5;
+    r.name = "name";
+    r.label = L"標籤";
+    r.list = {3, -4};
+    r.bytes[0] = 1;
+    r.bytes[2] = 255;
+    r.signs[1] = "b"; // the empty signs after it are not written
+    r.inner = {9, "in"};
+    r.inners = {{1, "a"}, {2, ""}};
+    r.extra = objectFrom(R"({"later":[1]})");
+    return r;
+}
+
+// Every key of a record with all its values, in the list's order, then the unknown keys.
+const char* const kCustomRecordJson =
+    R"({"flag":true,"small":-7,"count":65535,"big":-5000000000,"ratio":0.1,"length":2.5,"name":"name",)"
+    R"("label":"標籤","list":[3,-4],"bytes":[1,0,255],"signs":["","b"],"inner":{"n":9,"tag":"in"},)"
+    R"("inners":[{"n":1,"tag":"a"},{"n":2,"tag":""}],"later":[1]})";
+
+std::string recordJson(const FieldRecord& r)
+{
+    JsonObject o;
+    utils::writeJsonFields(r, o, r.extra);
+    return o.toJson(true);
 }
 
 // Keeps the log folder pointed at a fresh temporary folder for one test and detaches it after.
@@ -971,6 +1055,84 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(text).hasMatch());
         QCOMPARE(text, QStringLiteral("%1.%2.%3").arg(v.majorNumber()).arg(v.minorNumber()).arg(v.patchNumber()));
         QCOMPARE(utils::Version(2, 10, 3).toString(), std::string("2.10.3"));
+    }
+
+    // ---- Field lists
+
+    void fieldListWritesInItsOrder()
+    {
+        QCOMPARE(QString::fromStdString(recordJson(customRecord())), QString::fromUtf8(kCustomRecordJson));
+    }
+
+    void fieldListReadsEveryForm()
+    {
+        FieldRecord r;
+        QCOMPARE(utils::readJsonFields(r, objectFrom(kCustomRecordJson), &r.extra), kErrSuccess);
+        QCOMPARE(r.ratio, 0.1f);
+        QVERIFY(r.label == L"標籤");
+        QCOMPARE(r.signs[1], std::string("b"));
+        QCOMPARE(r.extra.keys(), std::vector<std::string>{"later"});
+        QCOMPARE(QString::fromStdString(recordJson(r)), QString::fromUtf8(kCustomRecordJson));
+    }
+
+    // A missing key keeps the value the record had; integers are taken for floating fields.
+    void fieldListMissingKeysKeepValues()
+    {
+        FieldRecord r = customRecord();
+        QCOMPARE(utils::readJsonFields(r, objectFrom(R"({"count":4,"length":3})")), kErrSuccess);
+        QCOMPARE(r.count, uint16_t(4));
+        QCOMPARE(r.length, 3.0);
+        FieldRecord expected = customRecord();
+        expected.count = 4;
+        expected.length = 3.0;
+        QCOMPARE(recordJson(r), recordJson(expected));
+    }
+
+    void fieldListRefuses_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<uint>("expected");
+        const uint type = kErrTypeMismatch, range = kErrOutOfRange;
+        QTest::newRow("bool as number") << R"({"flag":1})" << type;
+        QTest::newRow("int8 above") << R"({"small":128})" << range;
+        QTest::newRow("int8 below") << R"({"small":-129})" << range;
+        QTest::newRow("uint16 negative") << R"({"count":-1})" << range;
+        QTest::newRow("uint16 above") << R"({"count":65536})" << range;
+        QTest::newRow("integer as real") << R"({"count":1.0})" << type;
+        QTest::newRow("float beyond its range") << R"({"ratio":1e39})" << range;
+        QTest::newRow("real as text") << R"({"length":"2"})" << type;
+        QTest::newRow("text as number") << R"({"name":5})" << type;
+        QTest::newRow("wide text as bool") << R"({"label":false})" << type;
+        QTest::newRow("list item of another type") << R"({"list":[1,"2"]})" << type;
+        QTest::newRow("list as object") << R"({"list":{}})" << type;
+        QTest::newRow("fixed array too short") << R"({"bytes":[1,2]})" << range;
+        QTest::newRow("fixed array item out of range") << R"({"bytes":[1,2,256]})" << range;
+        QTest::newRow("too many signs") << R"({"signs":["a","b","c","d","e"]})" << range;
+        QTest::newRow("nested record as number") << R"({"inner":3})" << type;
+        QTest::newRow("nested field of another type") << R"({"inner":{"n":true}})" << type;
+        QTest::newRow("bad item of a record list") << R"({"inners":[{"n":1},{"tag":0}]})" << type;
+        // The first failure in list order counts; the keys read before it are not applied either.
+        QTest::newRow("first of two failures") << R"({"name":2,"flag":false,"small":300})" << range;
+    }
+    void fieldListRefuses()
+    {
+        QFETCH(QString, json);
+        QFETCH(uint, expected);
+        FieldRecord r = customRecord();
+        QCOMPARE(utils::readJsonFields(r, objectFrom(json.toUtf8().constData()), &r.extra), SdkError(expected));
+        QCOMPARE(recordJson(r), recordJson(customRecord()));
+    }
+
+    void fieldListNamesItsKeys()
+    {
+        std::vector<std::string> keys;
+        utils::JsonFieldKeys names(keys);
+        FieldRecord r;
+        fields(r, names);
+        const JsonObject written = objectFrom(kCustomRecordJson);
+        std::vector<std::string> expected = written.keys();
+        expected.pop_back(); // "later" is an unknown key
+        QCOMPARE(keys, expected);
     }
 };
 

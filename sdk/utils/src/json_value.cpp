@@ -241,21 +241,6 @@ SdkError getInteger(const JsonObject& obj, const char* key, T& out)
     return kErrSuccess;
 }
 
-// The double nearest to the shortest decimal text of `f`, so that 0.1f is stored and written as
-// 0.1 rather than 0.100000001490116 and still reads back as the same float.
-double floatToDouble(float f)
-{
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, f);
-    if (res.ec == std::errc()) {
-        double d = 0.0;
-        const auto back = std::from_chars(buf, res.ptr, d);
-        if (back.ec == std::errc() && static_cast<float>(d) == f)
-            return d;
-    }
-    return static_cast<double>(f);
-}
-
 } // namespace
 
 SdkError JsonObject::get(const char* key, bool& out) const
@@ -324,7 +309,7 @@ SdkError JsonObject::get(const char* key, std::wstring& out) const
     const JsonValue* v = nullptr;
     if (SdkError err = lookup(*this, key, JsonValue::String, v))
         return err;
-    out = QString::fromStdString(v->toString()).toStdWString();
+    out = utf8ToWide(v->toString());
     return kErrSuccess;
 }
 
@@ -403,7 +388,7 @@ SdkError JsonObject::set(const char* key, const std::string& value)
 
 SdkError JsonObject::set(const char* key, const std::wstring& value)
 {
-    return setValue(key, JsonValue(QString::fromStdWString(value).toStdString()));
+    return setValue(key, JsonValue(wideToUtf8(value)));
 }
 
 SdkError JsonObject::set(const char* key, const JsonObject& value)
@@ -489,6 +474,29 @@ SdkError JsonObject::fromJson(const std::string& text, JsonObject& out)
         return kErrTypeMismatch;
     static_cast<JsonObject&>(out) = std::move(*obj);
     return kErrSuccess;
+}
+
+double floatToDouble(float f)
+{
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, f);
+    if (res.ec == std::errc()) {
+        double d = 0.0;
+        const auto back = std::from_chars(buf, res.ptr, d);
+        if (back.ec == std::errc() && static_cast<float>(d) == f)
+            return d;
+    }
+    return static_cast<double>(f);
+}
+
+std::string wideToUtf8(const std::wstring& s)
+{
+    return QString::fromStdWString(s).toStdString();
+}
+
+std::wstring utf8ToWide(const std::string& s)
+{
+    return QString::fromStdString(s).toStdWString();
 }
 
 } // namespace utils

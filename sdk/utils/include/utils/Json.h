@@ -150,6 +150,13 @@ private:
     std::vector<std::pair<std::string, JsonValue>> m_items;
 };
 
+// The double nearest to the shortest decimal text of `f`, so that 0.1f is stored and written as
+// 0.1 rather than 0.100000001490116 and still reads back as the same float.
+double floatToDouble(float f);
+// JSON text is UTF-8; the wide strings of the API convert on the way in and out.
+std::string wideToUtf8(const std::wstring& s);
+std::wstring utf8ToWide(const std::string& s);
+
 // Parses any JSON text; kErrParser on malformed input, `out` untouched then.
 SdkError parseJson(const std::string& text, JsonValue& out);
 std::string writeJson(const JsonValue& value, bool compact = false, int indent = 2);
