@@ -1,5 +1,7 @@
 #include "param/ShapeRecords.h"
 
+#include "utils/JsonFields.h"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -40,73 +42,22 @@ SdkError pointFromJson(const JsonValue& v, PointF2d& out)
 
 } // namespace sdk::detail
 
+// A point field is its [x, y] array.
+JsonValue toJsonValue(const PointF2d& p)
+{
+    return JsonValue(sdk::detail::pointToJson(p));
+}
+
+SdkError readJsonValue(const JsonValue& v, PointF2d& out)
+{
+    return sdk::detail::pointFromJson(v, out);
+}
+
 namespace {
 
-// Reads fields by key into a record; the first failure sticks, later reads are skipped.
-class FieldReader {
-public:
-    explicit FieldReader(const JsonObject& obj) : m_obj(obj) {}
-
-    SdkError error() const { return m_err; }
-    const std::vector<std::string>& keys() const { return m_keys; }
-
-    template <class T>
-    void operator()(const char* key, T& field)
-    {
-        m_keys.emplace_back(key);
-        if (m_err)
-            return;
-        const JsonValue* v = m_obj.value(key);
-        if (!v)
-            return; // missing: keep the current value
-        m_err = read(*v, field);
-    }
-
-private:
-    static SdkError readInteger(const JsonValue& v, int64_t lo, int64_t hi, int64_t& out)
-    {
-        if (v.type() != JsonValue::Int)
-            return kErrTypeMismatch;
-        if (v.toInt() < lo || v.toInt() > hi)
-            return kErrOutOfRange;
-        out = v.toInt();
-        return kErrSuccess;
-    }
-
-    static SdkError read(const JsonValue& v, bool& out)
-    {
-        if (v.type() != JsonValue::Bool)
-            return kErrTypeMismatch;
-        out = v.toBool();
-        return kErrSuccess;
-    }
-
-    template <class T>
-    static std::enable_if_t<std::is_integral<T>::value, SdkError> read(const JsonValue& v, T& out)
-    {
-        int64_t i = 0;
-        const SdkError e = readInteger(v, int64_t(std::numeric_limits<T>::min()), int64_t(std::numeric_limits<T>::max()), i);
-        if (!e)
-            out = static_cast<T>(i);
-        return e;
-    }
-
-    template <class T>
-    static std::enable_if_t<std::is_floating_point<T>::value, SdkError> read(const JsonValue& v, T& out)
-    {
-        // Integers are accepted for floating fields (hand-written files); the reverse is refused.
-        if (v.type() != JsonValue::Double && v.type() != JsonValue::Int)
-            return kErrTypeMismatch;
-        const double d = v.toDouble();
-        if (!std::isfinite(d))
-            return kErrOutOfRange;
-        out = static_cast<T>(d);
-        return kErrSuccess;
-    }
-
-    static SdkError read(const JsonValue& v, PointF2d& out) { return sdk::detail::pointFromJson(v, out); }
-
-    static SdkError read(const JsonValue& v, utils::TimeDate& out)
+// A time of day as "HH:MM:SS".
+struct ClockText {
+    SdkError read(const JsonValue& v, utils::TimeDate& out) const
     {
         if (v.type() != JsonValue::String)
             return kErrTypeMismatch;
@@ -120,119 +71,60 @@ private:
         out = t;
         return kErrSuccess;
     }
-
-    static SdkError read(const JsonValue& v, std::string& out)
+    JsonValue write(const utils::TimeDate& v) const
     {
-        if (v.type() != JsonValue::String)
-            return kErrTypeMismatch;
-        out = v.toString();
-        return kErrSuccess;
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", int(v.hour()), int(v.minute()), int(v.second()));
+        return JsonValue(text);
     }
+};
 
-    template <size_t N>
-    static SdkError read(const JsonValue& v, uint8_t (&out)[N])
+// The hatch layers: up to three objects, each read over the layer it replaces.
+struct FillLayers {
+    SdkError read(const JsonValue& v, FillLayerParam (&layers)[3]) const
     {
         if (v.type() != JsonValue::Array)
             return kErrTypeMismatch;
         const JsonArray& a = v.toArray();
-        if (a.size() != N)
+        if (a.size() > 3)
             return kErrOutOfRange;
-        uint8_t tmp[N];
-        for (size_t i = 0; i < N; ++i)
-            if (const SdkError e = read(a.at(i), tmp[i]))
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a.at(i).type() != JsonValue::Object)
+                return kErrTypeMismatch;
+            if (const SdkError e = layers[i].load(a.at(i).toObject()))
                 return e;
-        std::copy(tmp, tmp + N, out);
+        }
         return kErrSuccess;
     }
-
-    const JsonObject& m_obj;
-    std::vector<std::string> m_keys;
-    SdkError m_err = kErrSuccess;
-};
-
-// Writes fields by key.
-class FieldWriter {
-public:
-    explicit FieldWriter(JsonObject& obj) : m_obj(obj) {}
-
-    void operator()(const char* key, const bool& v) { m_obj.set(key, v); }
-    void operator()(const char* key, const uint8_t& v) { m_obj.set(key, static_cast<unsigned char>(v)); }
-    void operator()(const char* key, const int8_t& v) { m_obj.set(key, static_cast<int>(v)); }
-    void operator()(const char* key, const uint16_t& v) { m_obj.set(key, static_cast<int>(v)); }
-    void operator()(const char* key, const int32_t& v) { m_obj.set(key, static_cast<int>(v)); }
-    void operator()(const char* key, const uint32_t& v) { m_obj.set(key, v); }
-    void operator()(const char* key, const float& v) { m_obj.set(key, v); }
-    void operator()(const char* key, const double& v) { m_obj.set(key, v); }
-    void operator()(const char* key, const std::string& v) { m_obj.set(key, v); }
-    void operator()(const char* key, const PointF2d& v) { m_obj.set(key, sdk::detail::pointToJson(v)); }
-    void operator()(const char* key, const utils::TimeDate& v)
-    {
-        char text[16];
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d", int(v.hour()), int(v.minute()), int(v.second()));
-        m_obj.set(key, text);
-    }
-    template <size_t N>
-    void operator()(const char* key, const uint8_t (&v)[N])
+    JsonValue write(const FillLayerParam (&layers)[3]) const
     {
         JsonArray a;
-        for (size_t i = 0; i < N; ++i)
-            a.append(JsonValue(int(v[i])));
-        m_obj.set(key, a);
+        for (const FillLayerParam& l : layers) {
+            JsonObject o;
+            l.save(o);
+            a.append(JsonValue(std::move(o)));
+        }
+        return JsonValue(std::move(a));
     }
-
-private:
-    JsonObject& m_obj;
 };
 
-// The keys of `obj` that are not in `known`, in their order.
-JsonObject unknownKeys(const JsonObject& obj, const std::vector<std::string>& known)
+// Two records are equal when they write the same JSON (every field and the unknown keys).
+template <class R>
+bool sameRecord(const R& a, const R& b)
 {
-    JsonObject extra;
-    for (const auto& item : obj.items()) {
-        bool isKnown = false;
-        for (const std::string& k : known)
-            if (k == item.first) {
-                isKnown = true;
-                break;
-            }
-        if (!isKnown)
-            extra.setValue(item.first.c_str(), item.second);
-    }
-    return extra;
+    JsonObject x, y;
+    a.save(x);
+    b.save(y);
+    return x == y;
 }
 
-void appendExtra(JsonObject& obj, const JsonObject& extra)
-{
-    for (const auto& item : extra.items())
-        if (!obj.contains(item.first.c_str()))
-            obj.setValue(item.first.c_str(), item.second);
-}
+} // namespace
 
-// Generic load of a record whose fields are listed by `fields(record, visitor)`: all or nothing.
-template <class R, class Fields>
-SdkError loadRecord(R& record, const JsonObject& obj, Fields fields)
-{
-    R tmp = record;
-    FieldReader reader(obj);
-    fields(tmp, reader);
-    if (reader.error())
-        return reader.error();
-    tmp.extra = unknownKeys(obj, reader.keys());
-    record = std::move(tmp);
-    return kErrSuccess;
-}
+// ---- The field lists, in the records' (global) namespace where the generic reader and writer
+// look for them; static keeps them to this file.
 
-template <class R, class Fields>
-SdkError saveRecord(const R& record, JsonObject& obj, Fields fields)
-{
-    FieldWriter writer(obj);
-    fields(record, writer);
-    appendExtra(obj, record.extra);
-    return kErrSuccess;
-}
-
-template <class R, class V>
-void fillLayerFields(R& r, V& v)
+template <class V>
+static void fields(FillLayerParam& r, V& v)
 {
     v("enable", r.enable);
     v("type", r.type);
@@ -254,8 +146,8 @@ void fillLayerFields(R& r, V& v)
     v("rotateAngle", r.rotateAngle);
 }
 
-template <class R, class V>
-void arrayFields(R& r, V& v)
+template <class V>
+static void fields(ArrayParam& r, V& v)
 {
     v("enable", r.enable);
     v("type", r.type);
@@ -272,8 +164,8 @@ void arrayFields(R& r, V& v)
     v("angleSpace", r.angleSpace);
 }
 
-template <class R, class V>
-void segmentFields(R& r, V& v)
+template <class V>
+static void fields(SegmentParam& r, V& v)
 {
     v("method", r.method);
     v("simpleThreshold", r.simpleThreshold);
@@ -286,8 +178,8 @@ void segmentFields(R& r, V& v)
     v("errorDiffusionThreshold", r.errorDiffusionThreshold);
 }
 
-template <class R, class V>
-void dataRecordFields(R& r, V& v)
+template <class V>
+static void fields(DataRecordParam& r, V& v)
 {
     v("enable", r.enable);
     v("checkRepeat", r.checkRepeat);
@@ -295,12 +187,12 @@ void dataRecordFields(R& r, V& v)
     v("outputText", r.outputText);
     v("overwrite", r.overwrite);
     v("timerClear", r.timerClear);
-    v("clearTime", r.clearTime);
+    v("clearTime", r.clearTime, ClockText());
     v("filePath", r.filePath);
 }
 
-template <class R, class V>
-void axisFields(R& r, V& v)
+template <class V>
+static void fields(AxisEntityParam& r, V& v)
 {
     v("axisIndex", r.axisIndex);
     v("relative", r.relative);
@@ -309,8 +201,8 @@ void axisFields(R& r, V& v)
     v("distance", r.distance);
 }
 
-template <class R, class V>
-void outputFields(R& r, V& v)
+template <class V>
+static void fields(OutputParam& r, V& v)
 {
     v("outputIndex", r.outputIndex);
     v("edge", r.edge);
@@ -318,8 +210,8 @@ void outputFields(R& r, V& v)
     v("timeMs", r.timeMs);
 }
 
-template <class R, class V>
-void dyLoadFields(R& r, V& v)
+template <class V>
+static void fields(DyLoad& r, V& v)
 {
     v("autoFit", r.autoFit);
     v("dynamicLoad", r.dynamicLoad);
@@ -331,17 +223,30 @@ void dyLoadFields(R& r, V& v)
     v("center", r.center);
 }
 
-// Two records are equal when they write the same JSON (every field and the unknown keys).
-template <class R>
-bool sameRecord(const R& a, const R& b)
+template <class V>
+static void fields(FillParam& r, V& v)
 {
-    JsonObject x, y;
-    a.save(x);
-    b.save(y);
-    return x == y;
+    v("layers", r.layers, FillLayers());
+    v("outlineEnable", r.outlineEnable);
+    v("outlineFirst", r.outlineFirst);
 }
 
-} // namespace
+template <class V>
+static void fields(GpiPar& r, V& v)
+{
+    v("bEnable", r.bEnable);
+    v("index", r.index);
+    v("bLevel", r.bLevel);
+    v("fliterTime", r.fliterTime);
+}
+
+template <class V>
+static void fields(InputParam& r, V& v)
+{
+    v("conditions", r.conditions); // objects with the keys of GpiPar
+    v("msgEnable", r.msgEnable);
+    v("message", r.message);
+}
 
 // ---- FillLayerParam
 
@@ -355,8 +260,7 @@ void FillLayerParam::setSpace(double value)
 SdkError FillLayerParam::load(const JsonObject& obj)
 {
     FillLayerParam tmp = *this;
-    const SdkError e = loadRecord(tmp, obj, [](auto& r, auto& v) { fillLayerFields(r, v); });
-    if (e)
+    if (const SdkError e = utils::readJsonFields(tmp, obj, &tmp.extra))
         return e;
     tmp.setSpace(tmp.space);
     *this = std::move(tmp);
@@ -365,7 +269,8 @@ SdkError FillLayerParam::load(const JsonObject& obj)
 
 SdkError FillLayerParam::save(JsonObject& obj) const
 {
-    return saveRecord(*this, obj, [](auto& r, auto& v) { fillLayerFields(r, v); });
+    utils::writeJsonFields(*this, obj, extra);
+    return kErrSuccess;
 }
 
 bool FillLayerParam::operator==(const FillLayerParam& o) const
@@ -385,43 +290,12 @@ bool FillParam::isFillEnabled() const
 
 SdkError FillParam::load(const JsonObject& obj)
 {
-    FillParam tmp = *this;
-    std::vector<std::string> known{"layers", "outlineEnable", "outlineFirst"};
-    if (const JsonValue* v = obj.value("layers")) {
-        if (v->type() != JsonValue::Array)
-            return kErrTypeMismatch;
-        const JsonArray& a = v->toArray();
-        if (a.size() > 3)
-            return kErrOutOfRange;
-        for (size_t i = 0; i < a.size(); ++i) {
-            if (a.at(i).type() != JsonValue::Object)
-                return kErrTypeMismatch;
-            if (const SdkError e = tmp.layers[i].load(a.at(i).toObject()))
-                return e;
-        }
-    }
-    FieldReader reader(obj);
-    reader("outlineEnable", tmp.outlineEnable);
-    reader("outlineFirst", tmp.outlineFirst);
-    if (reader.error())
-        return reader.error();
-    tmp.extra = unknownKeys(obj, known);
-    *this = std::move(tmp);
-    return kErrSuccess;
+    return utils::readJsonFields(*this, obj, &extra);
 }
 
 SdkError FillParam::save(JsonObject& obj) const
 {
-    JsonArray a;
-    for (const FillLayerParam& l : layers) {
-        JsonObject o;
-        l.save(o);
-        a.append(JsonValue(std::move(o)));
-    }
-    obj.set("layers", a);
-    obj.set("outlineEnable", outlineEnable);
-    obj.set("outlineFirst", outlineFirst);
-    appendExtra(obj, extra);
+    utils::writeJsonFields(*this, obj, extra);
     return kErrSuccess;
 }
 
@@ -437,12 +311,13 @@ bool FillParam::operator==(const FillParam& o) const
 
 SdkError ArrayParam::load(const JsonObject& obj)
 {
-    return loadRecord(*this, obj, [](auto& r, auto& v) { arrayFields(r, v); });
+    return utils::readJsonFields(*this, obj, &extra);
 }
 
 SdkError ArrayParam::save(JsonObject& obj) const
 {
-    return saveRecord(*this, obj, [](auto& r, auto& v) { arrayFields(r, v); });
+    utils::writeJsonFields(*this, obj, extra);
+    return kErrSuccess;
 }
 
 bool ArrayParam::operator==(const ArrayParam& o) const
@@ -454,12 +329,13 @@ bool ArrayParam::operator==(const ArrayParam& o) const
 
 SdkError SegmentParam::load(const JsonObject& obj)
 {
-    return loadRecord(*this, obj, [](auto& r, auto& v) { segmentFields(r, v); });
+    return utils::readJsonFields(*this, obj, &extra);
 }
 
 SdkError SegmentParam::save(JsonObject& obj) const
 {
-    return saveRecord(*this, obj, [](auto& r, auto& v) { segmentFields(r, v); });
+    utils::writeJsonFields(*this, obj, extra);
+    return kErrSuccess;
 }
 
 bool SegmentParam::operator==(const SegmentParam& o) const
@@ -510,12 +386,13 @@ bool PointPowerMap::operator==(const PointPowerMap& o) const
 
 SdkError DataRecordParam::load(const JsonObject& obj)
 {
-    return loadRecord(*this, obj, [](auto& r, auto& v) { dataRecordFields(r, v); });
+    return utils::readJsonFields(*this, obj, &extra);
 }
 
 SdkError DataRecordParam::save(JsonObject& obj) const
 {
-    return saveRecord(*this, obj, [](auto& r, auto& v) { dataRecordFields(r, v); });
+    utils::writeJsonFields(*this, obj, extra);
+    return kErrSuccess;
 }
 
 bool DataRecordParam::operator==(const DataRecordParam& o) const
@@ -527,12 +404,13 @@ bool DataRecordParam::operator==(const DataRecordParam& o) const
 
 SdkError AxisEntityParam::load(const JsonObject& obj)
 {
-    return loadRecord(*this, obj, [](auto& r, auto& v) { axisFields(r, v); });
+    return utils::readJsonFields(*this, obj, &extra);
 }
 
 SdkError AxisEntityParam::save(JsonObject& obj) const
 {
-    return saveRecord(*this, obj, [](auto& r, auto& v) { axisFields(r, v); });
+    utils::writeJsonFields(*this, obj, extra);
+    return kErrSuccess;
 }
 
 bool AxisEntityParam::operator==(const AxisEntityParam& o) const
@@ -540,56 +418,14 @@ bool AxisEntityParam::operator==(const AxisEntityParam& o) const
     return sameRecord(*this, o);
 }
 
-template <class R, class V>
-void gpiFields(R& r, V& v)
-{
-    v("bEnable", r.bEnable);
-    v("index", r.index);
-    v("bLevel", r.bLevel);
-    v("fliterTime", r.fliterTime);
-}
-
 SdkError InputParam::load(const JsonObject& obj)
 {
-    InputParam tmp = *this;
-    if (const JsonValue* v = obj.value("conditions")) {
-        if (v->type() != JsonValue::Array)
-            return kErrTypeMismatch;
-        tmp.conditions.clear();
-        for (const JsonValue& e : v->toArray().items()) {
-            if (e.type() != JsonValue::Object)
-                return kErrTypeMismatch;
-            GpiPar gpi;
-            FieldReader reader(e.toObject());
-            gpiFields(gpi, reader);
-            if (reader.error())
-                return reader.error();
-            tmp.conditions.push_back(gpi);
-        }
-    }
-    FieldReader reader(obj);
-    reader("msgEnable", tmp.msgEnable);
-    reader("message", tmp.message);
-    if (reader.error())
-        return reader.error();
-    tmp.extra = unknownKeys(obj, {"conditions", "msgEnable", "message"});
-    *this = std::move(tmp);
-    return kErrSuccess;
+    return utils::readJsonFields(*this, obj, &extra);
 }
 
 SdkError InputParam::save(JsonObject& obj) const
 {
-    JsonArray conds;
-    for (const GpiPar& gpi : conditions) {
-        JsonObject o;
-        FieldWriter writer(o);
-        gpiFields(gpi, writer);
-        conds.append(JsonValue(std::move(o)));
-    }
-    obj.set("conditions", conds);
-    obj.set("msgEnable", msgEnable);
-    obj.set("message", message);
-    appendExtra(obj, extra);
+    utils::writeJsonFields(*this, obj, extra);
     return kErrSuccess;
 }
 
@@ -600,12 +436,13 @@ bool InputParam::operator==(const InputParam& o) const
 
 SdkError OutputParam::load(const JsonObject& obj)
 {
-    return loadRecord(*this, obj, [](auto& r, auto& v) { outputFields(r, v); });
+    return utils::readJsonFields(*this, obj, &extra);
 }
 
 SdkError OutputParam::save(JsonObject& obj) const
 {
-    return saveRecord(*this, obj, [](auto& r, auto& v) { outputFields(r, v); });
+    utils::writeJsonFields(*this, obj, extra);
+    return kErrSuccess;
 }
 
 bool OutputParam::operator==(const OutputParam& o) const
@@ -616,7 +453,7 @@ bool OutputParam::operator==(const OutputParam& o) const
 SdkError DyLoad::load(const JsonObject& obj)
 {
     DyLoad tmp = *this;
-    SdkError e = loadRecord(tmp, obj, [](auto& r, auto& v) { dyLoadFields(r, v); });
+    SdkError e = utils::readJsonFields(tmp, obj, &tmp.extra);
     if (!e && tmp.anchor > 9)
         e = kErrOutOfRange;
     if (!e)
@@ -626,7 +463,8 @@ SdkError DyLoad::load(const JsonObject& obj)
 
 SdkError DyLoad::save(JsonObject& obj) const
 {
-    return saveRecord(*this, obj, [](auto& r, auto& v) { dyLoadFields(r, v); });
+    utils::writeJsonFields(*this, obj, extra);
+    return kErrSuccess;
 }
 
 bool DyLoad::operator==(const DyLoad& o) const

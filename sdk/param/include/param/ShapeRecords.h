@@ -235,3 +235,8 @@ utils::JsonArray pointToJson(const PointF2d& p);
 // kErrTypeMismatch unless `v` is an array of two numbers.
 SdkError pointFromJson(const utils::JsonValue& v, PointF2d& out);
 } // namespace sdk::detail
+
+// The same [x, y] form for point fields of record field lists (utils/JsonFields.h finds these by
+// the point type).
+utils::JsonValue toJsonValue(const PointF2d& p);
+SdkError readJsonValue(const utils::JsonValue& v, PointF2d& out);
