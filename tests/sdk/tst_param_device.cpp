@@ -90,6 +90,43 @@ const std::vector<Key> kDriverKeys = {
     {"fVoltateCycle", 'f'}, {"fValtateStartPulse", 'f'}, {"fValtateRunPulse", 'f'}, {"fValtateStandbyPulse", 'f'},
 };
 
+// Sections only a parameter file carries: their plain keys.
+const std::vector<Key> kOtherKeys = {
+    {"calMarkSize", 'd'}, {"IsGALVO_B", 'b'}, {"co2Feedback", 'b'}, {"yagPulseSet", 'b'}, {"yagFeedback", 'b'},
+    {"fiberPulseSet", 'b'}, {"fiberFeedback", 'b'}, {"mopaFeedback", 'b'}, {"uvPulseSet", 'b'}, {"uvFeedback", 'b'},
+    {"useDefaultParam", 'b'}, {"oneKeyOperation", 'b'}, {"startPulseMode", 'b'}, {"hardwareTrigger", 'b'},
+    {"ioMonitor", 'b'}, {"bAppInit", 'b'}, {"stopAtTotalCount", 'b'}, {"powerOffProtect", 'b'}, {"bSafetyDoor", 'b'},
+    {"bWhirlHit", 'b'}, {"bRoller", 'b'}, {"bClamp", 'b'}, {"bAxisZ", 'b'}, {"bVision", 'b'}, {"bUseGalvoB", 'b'},
+    {"endPosMode", 'i'}, {"fiberSourceType", 'i'}, {"startMarkDelay", 'i'}, {"endMarkDelay", 'i'},
+    {"totalMarkTime", 'i'}, {"totalPartCount", 'i'}, {"maxLineLength", 'f'}, {"lightOffDistance", 'f'},
+    {"fiberMaxPwm", 'f'}, {"fiberMinPwm", 'f'}, {"mopaMaxPwm", 'f'}, {"mopaMinPwm", 'f'},
+};
+const std::vector<Key> kAxisTestKeys = {
+    {"enabled", 'b'}, {"unit", 'u'}, {"distance", 'd'}, {"reverse", 'b'}, {"reserved1", 'i'}, {"reserved2", 'i'},
+    {"reserved3", 'b'},
+};
+const std::vector<Key> kPenKeys = {
+    {"penId", 'i'}, {"penName", 's'}, {"bEnable", 'b'}, {"markCount", 'i'}, {"runSpeed", 'f'}, {"laserPower", 'i'},
+    {"effectWaitTime", 'i'}, {"current", 'f'}, {"laserFreq", 'f'}, {"pulseWidth", 'f'}, {"mopaPulse", 'i'},
+    {"openDelay", 'i'}, {"shutDelay", 'i'}, {"endDelay", 'i'}, {"cornerDelay", 'i'}, {"bChangeCornerDelay", 'b'},
+    {"pointTime", 'i'}, {"openBehind", 'i'}, {"jumpSpeed", 'f'}, {"jumpMinDelay", 'i'}, {"jumpMaxDelay", 'i'},
+    {"jumpMaxDist", 'f'}, {"LightId", 'i'}, {"SpeedPer", 'i'}, {"bVectorDot", 'b'}, {"pointPulses", 'i'},
+    {"bJitter", 'b'}, {"jitterDiameter", 'f'}, {"jitterSpace", 'f'},
+};
+const std::vector<Key> kMarkCtrlKeys = {
+    {"mode", 'i'}, {"flag", 'b'}, {"count", 'i'}, {"continuous", 'b'}, {"selectionOnly", 'b'}, {"redLight", 'b'},
+    {"axisKind", 'i'},
+};
+const std::vector<Key> kVisionKeys = {
+    {"visionRotate", 's'}, {"cameraIndex", 's'}, {"cameraResolution", 's'}, {"cameraLightOn", 'b'}, {"fanOn", 'b'},
+    {"cameraLightLevel", 'i'},
+};
+const std::vector<Key> kRotDivKeys = {
+    {"splitDirection", 'i'}, {"splitStep", 'f'}, {"workDiameter", 'f'}, {"markByLines", 'b'},
+    {"returnAfterMark", 'b'}, {"returnAfterRedLight", 'b'}, {"markCount", 'i'}, {"continuousMark", 'b'},
+    {"selectionOnly", 'b'}, {"startInputEnabled", 'b'}, {"moveStep", 'f'}, {"axisIndex", 'i'},
+};
+
 // Fills objects with distinct values: every number different, booleans alternating (`flip`
 // inverts them, so that each boolean key is read as true in one of two documents).
 class Filler {
@@ -108,6 +145,10 @@ public:
             return n + 0.1; // needs double precision
         case 'b':
             return ((n % 2) == 1) != m_flip;
+        case 'u':
+            return 1 + n % 200; // a byte
+        case 's':
+            return QStringLiteral("text %1").arg(n);
         case 'm': {
             QJsonArray a;
             for (int k = 0; k < 11; ++k)
@@ -249,6 +290,79 @@ QJsonObject withValue(QJsonObject doc, const QStringList& path, const QJsonValue
     }
     doc.insert(path.front(), withValue(doc.value(path.front()).toObject(), path.mid(1), v));
     return doc;
+}
+
+// The value at `path` inside `root`; a number in the path indexes an array.
+QJsonValue valueAt(const QJsonValue& root, const QStringList& path)
+{
+    QJsonValue v = root;
+    for (const QString& step : path) {
+        bool isIndex = false;
+        const int i = step.toInt(&isIndex);
+        v = isIndex ? v.toArray().at(i) : v.toObject().value(step);
+    }
+    return v;
+}
+
+QJsonValue withValueAt(const QJsonValue& root, const QStringList& path, const QJsonValue& value)
+{
+    if (path.isEmpty())
+        return value;
+    bool isIndex = false;
+    const int i = path.front().toInt(&isIndex);
+    if (isIndex) {
+        QJsonArray a = root.toArray();
+        a.replace(i, withValueAt(a.at(i), path.mid(1), value));
+        return a;
+    }
+    QJsonObject o = root.toObject();
+    o.insert(path.front(), withValueAt(o.value(path.front()), path.mid(1), value));
+    return o;
+}
+
+// A plain section of a parameter file: where it is, its keys, and the keys beside them that hold
+// lists or objects.
+struct FileSection {
+    QStringList path;
+    const std::vector<Key>* keys;
+    QStringList rest;
+};
+
+const std::vector<FileSection>& fileSections()
+{
+    static const std::vector<FileSection> sections = {
+        {{"laserSets", "0", "other"}, &kOtherKeys,
+         {"endPos", "penLibrary", "stopMarkNames", "gpiFilter", "extAxes", "axisTest", "galvoParam", "galvo2Param"}},
+        {{"laserSets", "0", "other", "axisTest"}, &kAxisTestKeys, {}},
+        {{"laserSets", "0", "markCtrlPara"}, nullptr, {}},
+        {{"laserSets", "0", "Io", "EndGpo"}, nullptr, {}},
+        {{"pens", "3"}, &kPenKeys, {}},
+        {{"defaultPens", "0"}, &kPenKeys, {}},
+        {{"markCtrl"}, &kMarkCtrlKeys, {}},
+        {{"vision"}, &kVisionKeys, {}},
+        {{"ExtMark", "rollerPar"}, nullptr, {}},
+        {{"ExtMark", "rotDivPar"}, &kRotDivKeys, {"segmentWidths", "startInput"}},
+    };
+    return sections;
+}
+
+// The keys of a section whose table is made of the controller copy's tables.
+std::vector<Key> sectionKeys(const FileSection& section)
+{
+    if (section.keys)
+        return *section.keys;
+    const QString last = section.path.back();
+    std::vector<Key> keys;
+    if (last == QLatin1String("markCtrlPara")) {
+        keys = {{"MaxS", 'i'}, {"MinS", 'i'}};
+    } else if (last == QLatin1String("EndGpo")) {
+        keys = kGpoKeys;
+        keys.push_back({"bLevel", 'b'}); // only a file keeps an output's level
+    } else {
+        keys = kMotionKeys;
+        keys.push_back({"bExtFlag", 'b'});
+    }
+    return keys;
 }
 
 using PolicyGuard = quorix::test::ScriptedErrorHandler;
@@ -692,6 +806,48 @@ private slots:
         QCOMPARE(q.extMarkerPar.rollerPar.bExtFlag, true);
         QCOMPARE(q.extMarkerPar.rotDivPar.markCount, 9);
         QVERIFY(q == p);
+    }
+
+    // Every plain key of the sections only a file carries is read and written again: a value that
+    // differs from the default at each key comes back, and the section holds no key beyond these.
+    void paramFileSectionRoundTrip_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<bool>("flip");
+        for (size_t i = 0; i < fileSections().size(); ++i)
+            for (bool flip : {false, true})
+                QTest::newRow(qPrintable(fileSections()[i].path.join(QLatin1Char('/')) + (flip ? " flipped" : "")))
+                    << int(i) << flip;
+    }
+    void paramFileSectionRoundTrip()
+    {
+        QFETCH(int, section);
+        QFETCH(bool, flip);
+        const FileSection& where = fileSections()[size_t(section)];
+        const std::vector<Key> keys = sectionKeys(where);
+        Filler f(flip);
+        QJsonObject values;
+        f.fill(values, keys);
+
+        const QJsonObject defaults = ParamJson::writeParamFile(ZurParam());
+        QJsonObject target = valueAt(defaults, where.path).toObject();
+        QVERIFY(!target.isEmpty());
+        for (auto it = values.begin(); it != values.end(); ++it)
+            target.insert(it.key(), it.value());
+        const QJsonObject file = withValueAt(defaults, where.path, target).toObject();
+
+        ZurParam p;
+        int keyErrors = -1;
+        QCOMPARE(ParamJson::readParamFile(file, p, &keyErrors), kErrSuccess);
+        QCOMPARE(keyErrors, 0);
+        const QJsonObject back = valueAt(ParamJson::writeParamFile(p), where.path).toObject();
+        QStringList expectedKeys = where.rest;
+        for (const Key& k : keys) {
+            expectedKeys << QLatin1String(k.name);
+            QCOMPARE(back.value(QLatin1String(k.name)), values.value(QLatin1String(k.name)));
+        }
+        expectedKeys.sort();
+        QCOMPARE(back.keys(), expectedKeys);
     }
 
     // Keys a file does not have take the record's defaults (not the controller copy's zeros); keys

@@ -5,8 +5,11 @@
 
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace ParamJson {
 
@@ -38,6 +41,8 @@ public:
 
     bool stopped() const { return m_ctx.stopped(); }
     ReadContext& context() { return m_ctx; }
+    const QString& suffix() const { return m_suffix; }
+    bool recordDefaults() const { return m_recordDefaults; }
 
     void integer(const char* key, int32_t& field, int32_t recordDefault)
     {
@@ -164,6 +169,26 @@ public:
         }
     }
 
+    // A list of any length: missing reads as empty; an item that is not a number is left out.
+    void floats(const char* key, std::vector<float>& field)
+    {
+        if (stopped())
+            return;
+        QJsonArray a;
+        std::vector<float> list;
+        if (array(key, a)) {
+            for (const QJsonValue& v : a) {
+                if (!v.isDouble()) {
+                    bad(key);
+                    continue;
+                }
+                list.push_back(static_cast<float>(v.toDouble()));
+            }
+        }
+        if (!stopped())
+            field = std::move(list);
+    }
+
     // A nested object; missing or not an object reads as empty.
     QJsonObject object(const char* key)
     {
@@ -245,7 +270,28 @@ public:
     void set(const char* key, double v) { set(key, QJsonValue(v)); }
     void set(const char* key, int32_t v) { set(key, QJsonValue(v)); }
     void set(const char* key, bool v) { set(key, QJsonValue(v)); }
+    void set(const char* key, uint8_t v) { set(key, QJsonValue(static_cast<int>(v))); }
+    void set(const char* key, const std::vector<float>& list)
+    {
+        QJsonArray a;
+        for (float f : list)
+            a.append(static_cast<double>(f));
+        set(key, a);
+    }
     void set(const char* key, const std::string& v) { set(key, QJsonValue(QString::fromStdString(v))); }
+    template <size_t N>
+    void set(const char* key, const float (&points)[N])
+    {
+        map(key, points, static_cast<int>(N));
+    }
+    template <size_t N>
+    void set(const char* key, const uint8_t (&pins)[N])
+    {
+        QJsonArray a;
+        for (uint8_t p : pins)
+            a.append(static_cast<int>(p));
+        set(key, a);
+    }
     void map(const char* key, const float* points, int n)
     {
         QJsonArray a;
@@ -254,10 +300,157 @@ public:
         set(key, a);
     }
 
+    const QString& suffix() const { return m_suffix; }
+
 private:
     QJsonObject& m_o;
     QString m_suffix;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Field lists. Each record names its keys once, as member pointers, in a list that both visitors
+// below walk: FieldsIn reads the keys into a record, FieldsOut writes them. Besides plain fields a
+// list may name
+//   port(key, m)        an index whose default (-1) holds in every form,
+//   driver(key, m)      a driver value whose record default also fills a missing key of a document,
+//   text(key, get, set) a text kept through accessors,
+//   object(key, m, f)   a nested object with its own list f,
+//   value(key, ref)     a value the caller keeps beside the record.
+// The list order is the read order, which decides where a stopped read ends.
+
+template <class R>
+class FieldsIn {
+public:
+    FieldsIn(Reader& r, R& record) : m_r(r), m_rec(record) {}
+
+    Form form() const { return m_r.context().form(); }
+
+    void operator()(const char* key, int32_t R::*m) { m_r.integer(key, m_rec.*m, defaults().*m); }
+    void operator()(const char* key, uint8_t R::*m) { m_r.uint8(key, m_rec.*m, defaults().*m); }
+    void operator()(const char* key, bool R::*m) { m_r.boolean(key, m_rec.*m, defaults().*m); }
+    void operator()(const char* key, float R::*m) { m_r.real(key, m_rec.*m, defaults().*m); }
+    void operator()(const char* key, double R::*m) { m_r.real(key, m_rec.*m, defaults().*m); }
+    void operator()(const char* key, std::string R::*m) { m_r.text(key, m_rec.*m, defaults().*m); }
+    template <size_t N>
+    void operator()(const char* key, float (R::*m)[N])
+    {
+        m_r.map(key, m_rec.*m, static_cast<int>(N));
+    }
+    template <size_t N>
+    void operator()(const char* key, uint8_t (R::*m)[N])
+    {
+        m_r.pins(key, m_rec.*m, static_cast<int>(N));
+    }
+
+    void port(const char* key, int32_t R::*m) { m_r.integerFixed(key, m_rec.*m, defaults().*m); }
+    void driver(const char* key, float R::*m) { m_r.driverValue(key, m_rec.*m, defaults().*m); }
+
+    template <class Get, class Set>
+    void text(const char* key, Get get, Set set)
+    {
+        std::string v = (m_rec.*get)();
+        m_r.text(key, v, (defaults().*get)());
+        if (!m_r.stopped())
+            (m_rec.*set)(v);
+    }
+
+    void operator()(const char* key, std::vector<float> R::*m) { m_r.floats(key, m_rec.*m); }
+
+    // Keys of this record inside the nested object `key`.
+    template <class List>
+    void section(const char* key, List list)
+    {
+        const QJsonObject o = m_r.object(key);
+        Reader sub(o, m_r.context(), m_r.suffix(), m_r.recordDefaults());
+        FieldsIn<R> in(sub, m_rec);
+        list(in);
+    }
+
+    // Keys of the member record `m` in this object.
+    template <class S, class List>
+    void inner(S R::*m, List list)
+    {
+        FieldsIn<S> in(m_r, m_rec.*m);
+        list(in);
+    }
+
+    // A value outside the record; its default is false in every form.
+    void value(const char* key, bool& v) { m_r.boolean(key, v, false); }
+
+private:
+    static const R& defaults()
+    {
+        static const R d;
+        return d;
+    }
+
+    Reader& m_r;
+    R& m_rec;
+};
+
+template <class R>
+class FieldsOut {
+public:
+    FieldsOut(Writer& w, const R& record, Form form) : m_w(w), m_rec(record), m_form(form) {}
+
+    Form form() const { return m_form; }
+
+    template <class T>
+    void operator()(const char* key, T R::*m)
+    {
+        m_w.set(key, m_rec.*m);
+    }
+    void port(const char* key, int32_t R::*m) { m_w.set(key, m_rec.*m); }
+    void driver(const char* key, float R::*m) { m_w.set(key, m_rec.*m); }
+
+    template <class Get, class Set>
+    void text(const char* key, Get get, Set)
+    {
+        m_w.set(key, (m_rec.*get)());
+    }
+
+    template <class List>
+    void section(const char* key, List list)
+    {
+        QJsonObject o;
+        Writer sub(o, m_w.suffix());
+        FieldsOut<R> out(sub, m_rec, m_form);
+        list(out);
+        m_w.set(key, o);
+    }
+
+    template <class S, class List>
+    void inner(S R::*m, List list)
+    {
+        FieldsOut<S> out(m_w, m_rec.*m, m_form);
+        list(out);
+    }
+
+    void value(const char* key, bool v) { m_w.set(key, v); }
+
+private:
+    Writer& m_w;
+    const R& m_rec;
+    Form m_form;
+};
+
+// Reads the keys of `list` from `o` into `record`.
+template <class R, class List>
+void readFields(const QJsonObject& o, R& record, ReadContext& ctx, List list, const char* suffix = "")
+{
+    Reader r(o, ctx, QLatin1String(suffix));
+    FieldsIn<R> in(r, record);
+    list(in);
+}
+
+// Writes the keys of `list` from `record` into `o`.
+template <class R, class List>
+void writeFields(QJsonObject& o, const R& record, Form form, List list, const char* suffix = "")
+{
+    Writer w(o, QLatin1String(suffix));
+    FieldsOut<R> out(w, record, form);
+    list(out);
+}
 
 QJsonArray calDataArray(const CalData& c)
 {
@@ -283,75 +476,520 @@ bool readCalData(const QJsonValue& v, CalData& c)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// The record lists
+
+namespace {
+
+// The member record `m` as the nested object `key`, with the list `list`, or with its own list.
+template <class V, class M, class List>
+void object(V& v, const char* key, M m, List list)
+{
+    v.section(key, [&](auto& s) { s.inner(m, list); });
+}
+
+template <class V, class S, class R>
+void object(V& v, const char* key, S R::*m)
+{
+    object(v, key, m, [](auto& f) { fieldList(f, static_cast<S*>(nullptr)); });
+}
+
+template <class V>
+void fieldList(V& v, GalvoBox*)
+{
+    v("bucketX", &GalvoBox::bucketX);
+    v("bucketY", &GalvoBox::bucketY);
+    v("prrlX", &GalvoBox::prrlX);
+    v("prrlY", &GalvoBox::prrlY);
+    v("trapeX", &GalvoBox::trapeX);
+    v("trapeY", &GalvoBox::trapeY);
+    v("scaleX", &GalvoBox::scaleX);
+    v("scaleY", &GalvoBox::scaleY);
+}
+
+template <class V>
+void fieldList(V& v, GalvoParam*)
+{
+    v("galvoSize", &GalvoParam::galvoSize);
+    v("workSizeW", &GalvoParam::workSizeW);
+    v("workSizeH", &GalvoParam::workSizeH);
+    v("nResolution", &GalvoParam::nResolution);
+    v("nMdR", &GalvoParam::nMdR);
+    v("fRR", &GalvoParam::fRR);
+    v("offsetX", &GalvoParam::offsetX);
+    v("offsetY", &GalvoParam::offsetY);
+    v("rotateAngle", &GalvoParam::rotateAngle);
+    v("rotateCenterX", &GalvoParam::rotateCenterX);
+    v("rotateCenterY", &GalvoParam::rotateCenterY);
+    v("bXYFlip", &GalvoParam::bXYFlip);
+    v("bXInvert", &GalvoParam::bXInvert);
+    v("bYInvert", &GalvoParam::bYInvert);
+    // The correction box object also carries the lens's correction-file switch.
+    v.section("GalvoBox", [](auto& b) {
+        b.inner(&GalvoParam::boxCorPar, [](auto& f) { fieldList(f, static_cast<GalvoBox*>(nullptr)); });
+        b("bUseCorFile", &GalvoParam::bUseCorFile);
+    });
+}
+
+template <class V>
+void fieldList(V& v, LaserCheckPar*)
+{
+    v("bEnable", &LaserCheckPar::bEnable);
+    v("pinState", &LaserCheckPar::pinState);
+}
+
+template <class V>
+void fieldList(V& v, Co2LaserPar*)
+{
+    v("pwmEnable", &Co2LaserPar::pwmEnable);
+    v("preionEnable", &Co2LaserPar::preionEnable);
+    v("preionPw", &Co2LaserPar::preionPw);
+    v("preionFreq", &Co2LaserPar::preionFreq);
+    v("fpsEnable", &Co2LaserPar::fpsEnable);
+    v("fpsStartPower", &Co2LaserPar::fpsStartPower);
+    v("fpsPowerStep", &Co2LaserPar::fpsPowerStep);
+    v("powerMap", &Co2LaserPar::powerMap);
+    v("daEnable", &Co2LaserPar::daEnable);
+    v("daPowerMap", &Co2LaserPar::daPowerMap);
+    v("leakType", &Co2LaserPar::leakType);
+    v("moOnTime", &Co2LaserPar::moOnTime);
+    v("moOffTime", &Co2LaserPar::moOffTime);
+}
+
+template <class V>
+void fieldList(V& v, YagLaserPar*)
+{
+    v("pwmEnable", &YagLaserPar::pwmEnable);
+    v("pwmPulseInverse", &YagLaserPar::pwmPulseInverse);
+    v("fpsEnable", &YagLaserPar::fpsEnable);
+    v("fpsEndOpenPwm", &YagLaserPar::fpsEndOpenPwm);
+    v("fpsTime", &YagLaserPar::fpsTime);
+    v("daEnable", &YagLaserPar::daEnable);
+    v("daCurrentMap", &YagLaserPar::daCurrentMap);
+    v("leakType", &YagLaserPar::leakType);
+    v("moOnTime", &YagLaserPar::moOnTime);
+    v("moOffTime", &YagLaserPar::moOffTime);
+}
+
+template <class V>
+void fieldList(V& v, UvLaserPar*)
+{
+    v("pwmEnable", &UvLaserPar::pwmEnable);
+    v("pwmPulseInverse", &UvLaserPar::pwmPulseInverse);
+    v("powerEnable", &UvLaserPar::powerEnable);
+    v("fpsEnable", &UvLaserPar::fpsEnable);
+    v("fpsEndOpenPwm", &UvLaserPar::fpsEndOpenPwm);
+    v("fpsTime", &UvLaserPar::fpsTime);
+    v("daEnable", &UvLaserPar::daEnable);
+    v("daCurrentMap", &UvLaserPar::daCurrentMap);
+    v("leakType", &UvLaserPar::leakType);
+    v("moOnTime", &UvLaserPar::moOnTime);
+    v("moOffTime", &UvLaserPar::moOffTime);
+}
+
+template <class V>
+void fieldList(V& v, FiberLaserPar*)
+{
+    v("leakType", &FiberLaserPar::leakType);
+    v("moOnTime", &FiberLaserPar::moOnTime);
+    v("moOffTime", &FiberLaserPar::moOffTime);
+    v("powerMap", &FiberLaserPar::powerMap);
+}
+
+// The MOPA switch is kept beside the laser record but travels in its MOPA object.
+template <class V, class Pwe>
+void mopaFields(V& v, Pwe& pwe)
+{
+    v("leakType", &MopaLaserPar::leakType);
+    v("moOnTime", &MopaLaserPar::moOnTime);
+    v("moOffTime", &MopaLaserPar::moOffTime);
+    v.value("pwe", pwe);
+    v("powerMap", &MopaLaserPar::powerMap);
+}
+
+template <class V>
+void fieldList(V& v, QcwLaserPar*)
+{
+    v("pwmEnable", &QcwLaserPar::pwmEnable);
+    v("daEnable", &QcwLaserPar::daEnable);
+    v("daPowerMap", &QcwLaserPar::daPowerMap);
+    v("daDelay", &QcwLaserPar::daDelay);
+    v("daLeakType", &QcwLaserPar::daLeakType);
+    v("leakType", &QcwLaserPar::leakType);
+    v("moOnTime", &QcwLaserPar::moOnTime);
+    v("moOffTime", &QcwLaserPar::moOffTime);
+}
+
+template <class V, class Pwe>
+void laserFields(V& v, Pwe& pwe)
+{
+    v("Street", &LaserParam::Street);
+    object(v, "checkPar", &LaserParam::checkPar);
+    object(v, "co2Par", &LaserParam::co2Par);
+    object(v, "yagPar", &LaserParam::yagPar);
+    object(v, "uvPar", &LaserParam::uvPar);
+    object(v, "fiberPar", &LaserParam::fiberPar);
+    object(v, "mopaPar", &LaserParam::mopaPar, [&](auto& m) { mopaFields(m, pwe); });
+    object(v, "qcwPar", &LaserParam::qcwPar);
+}
+
+template <class V>
+void fieldList(V& v, RedLightPar*)
+{
+    v("outlineType", &RedLightPar::outlineType);
+    v("speed", &RedLightPar::speed);
+    v("bInnerSrc", &RedLightPar::bInnerSrc);
+    v("focusOffsetX", &RedLightPar::focusOffsetX);
+    v("focusOffsetY", &RedLightPar::focusOffsetY);
+    v("offsetX", &RedLightPar::offsetX);
+    v("offsetY", &RedLightPar::offsetY);
+    v("scaleX", &RedLightPar::scaleX);
+    v("scaleY", &RedLightPar::scaleY);
+}
+
+template <class V>
+void fieldList(V& v, GpiPar*)
+{
+    v("bEnable", &GpiPar::bEnable);
+    v.port("index", &GpiPar::index);
+    v("bLevel", &GpiPar::bLevel);
+    v("fliterTime", &GpiPar::fliterTime);
+}
+
+template <class V>
+void fieldList(V& v, GpoPar*)
+{
+    v("bEnable", &GpoPar::bEnable);
+    v.port("index", &GpoPar::index);
+    v("outTime", &GpoPar::outTime);
+    v("delayMode", &GpoPar::delayMode);
+    v("delayValue", &GpoPar::delayValue);
+    if (v.form() == ParameterFile)
+        v("bLevel", &GpoPar::bLevel);
+}
+
+template <class V>
+void ioFields(V& v)
+{
+    object(v, "EndGpo", &ZurLaserSet::EndGpo);
+    object(v, "ingGpo", &ZurLaserSet::ingGpo);
+    object(v, "LightGpo", &ZurLaserSet::LightGpo);
+    object(v, "RGpo", &ZurLaserSet::RGpo);
+    object(v, "Gpi", &ZurLaserSet::Gpi);
+}
+
+// The extended ports but the numbered stop inputs, which follow them.
+template <class V>
+void exIoFields(V& v)
+{
+    object(v, "doorGpi", &ZurLaserSet::doorGpi);
+    object(v, "pauseMarkGpi", &ZurLaserSet::pauseMarkGpi);
+    object(v, "startMarkGpi", &ZurLaserSet::startMarkGpi);
+    object(v, "startRedlightGpi", &ZurLaserSet::startRedlightGpi);
+    object(v, "laserReadyGpi", &ZurLaserSet::laserReadyGpi);
+    object(v, "fcousGpi", &ZurLaserSet::fcousGpi);
+    object(v, "flameGpi", &ZurLaserSet::flameGpi);
+    object(v, "fcousFailGpi", &ZurLaserSet::fcousFailGpi);
+    object(v, "autoFocusGpi", &ZurLaserSet::autoFocusGpi);
+    object(v, "zUpGpi", &ZurLaserSet::zUpGpi);
+    object(v, "zDownGpi", &ZurLaserSet::zDownGpi);
+    object(v, "stopMarkGpo", &ZurLaserSet::stopMarkGpo);
+    object(v, "laserPowerGpo", &ZurLaserSet::laserPowerGpo);
+    object(v, "laserReadyGpo", &ZurLaserSet::laserReadyGpo);
+    object(v, "laserAlarmGpo", &ZurLaserSet::laserAlarmGpo);
+    object(v, "fcous1Gpo", &ZurLaserSet::fcous1Gpo);
+    object(v, "buzzerGpo", &ZurLaserSet::buzzerGpo);
+    object(v, "laserSourceGpo", &ZurLaserSet::laserSourceGpo);
+    object(v, "redLightGpo_a", &ZurLaserSet::redLightGpo_a);
+    object(v, "redLightGpo_b", &ZurLaserSet::redLightGpo_b);
+}
+
+QString stopInputKey(int i)
+{
+    return QStringLiteral("stopMarkGpi_%1").arg(i);
+}
+
+// "workAreaWidth_WhirlHit" belongs to the rotary move group only.
+template <class V>
+void motionFields(V& v, bool withWidth)
+{
+    v("axisId", &ZurRotMoveCtrlData::axisId);
+    v("nProjectType", &ZurRotMoveCtrlData::nProjectType);
+    v("fAccSpeed", &ZurRotMoveCtrlData::fAccSpeed);
+    v("fSpeedMotor", &ZurRotMoveCtrlData::fSpeedMotor);
+    v("fAccSpeedMotor", &ZurRotMoveCtrlData::fAccSpeedMotor);
+    v("fSpeedScan", &ZurRotMoveCtrlData::fSpeedScan);
+    v("fAccSpeedScan", &ZurRotMoveCtrlData::fAccSpeedScan);
+    v("fSamePosFilter", &ZurRotMoveCtrlData::fSamePosFilter);
+    v("fSharpArcFilter", &ZurRotMoveCtrlData::fSharpArcFilter);
+    v("fSpeedStep", &ZurRotMoveCtrlData::fSpeedStep);
+    v("bChangePower", &ZurRotMoveCtrlData::bChangePower);
+    v("bMarkToZero", &ZurRotMoveCtrlData::bMarkToZero);
+    v("bRedMarkToZero", &ZurRotMoveCtrlData::bRedMarkToZero);
+    v("bToZero", &ZurRotMoveCtrlData::bToZero);
+    if (withWidth)
+        v("workAreaWidth_WhirlHit", &ZurRotMoveCtrlData::workAreaWidth_WhirlHit);
+    if (v.form() == ParameterFile)
+        v("bExtFlag", &ZurRotMoveCtrlData::bExtFlag);
+}
+
+template <class V>
+void fieldList(V& v, ExtAxisSet*)
+{
+    v("axisId", &ExtAxisSet::axisId);
+    v("axisEnable", &ExtAxisSet::axisEnable);
+    v("bRevRot", &ExtAxisSet::bRevRot);
+    v("bRotAxis", &ExtAxisSet::bRotAxis);
+    v("pitchPulse", &ExtAxisSet::pitchPulse);
+    v("screwPitch", &ExtAxisSet::screwPitch);
+    v("maxRunS", &ExtAxisSet::maxRunS);
+    v("maxStartS", &ExtAxisSet::maxStartS);
+    v("maxAccS", &ExtAxisSet::maxAccS);
+    v("zEnable", &ExtAxisSet::zEnable);
+    v("zRevert", &ExtAxisSet::zRevert);
+    v("zSignal", &ExtAxisSet::zSignal);
+    v("zStartS", &ExtAxisSet::zStartS);
+    v("zRunS", &ExtAxisSet::zRunS);
+    v("zAcc", &ExtAxisSet::zAcc);
+    v("zOffset", &ExtAxisSet::zOffset);
+    v("zPreciseRunS", &ExtAxisSet::zPreciseRunS);
+    v("zOrder", &ExtAxisSet::zOrder);
+    v("zTimeout", &ExtAxisSet::zTimeout);
+    v("lEnable", &ExtAxisSet::lEnable);
+    v("lLeftP", &ExtAxisSet::lLeftP);
+    v("lRightP", &ExtAxisSet::lRightP);
+    v("signalVT", &ExtAxisSet::signalVT);
+    v("leftLVT", &ExtAxisSet::leftLVT);
+    v("rightLVT", &ExtAxisSet::rightLVT);
+    v("gearRatio", &ExtAxisSet::gearRatio);
+    v("gapCompensate", &ExtAxisSet::gapCompensate);
+}
+
+template <class V>
+void fieldList(V& v, ExtAxisPar*)
+{
+    v("mvMode", &ExtAxisPar::mvMode);
+    object(v, "axset", &ExtAxisPar::axset);
+    v("startS", &ExtAxisPar::startS);
+    v("runS", &ExtAxisPar::runS);
+    v("accS", &ExtAxisPar::accS);
+    v("bPreciseZ", &ExtAxisPar::bPreciseZ);
+}
+
+template <class V>
+void fieldList(V& v, ExtAxisDriverPar*)
+{
+    v.driver("fVoltateCycle", &ExtAxisDriverPar::fVoltateCycle);
+    v.driver("fValtateStartPulse", &ExtAxisDriverPar::fValtateStartPulse);
+    v.driver("fValtateRunPulse", &ExtAxisDriverPar::fValtateRunPulse);
+    v.driver("fValtateStandbyPulse", &ExtAxisDriverPar::fValtateStandbyPulse);
+}
+
+template <class V>
+void fieldList(V& v, ZurRotDivCtrlData*)
+{
+    v("splitDirection", &ZurRotDivCtrlData::splitDirection);
+    v("splitStep", &ZurRotDivCtrlData::splitStep);
+    v("workDiameter", &ZurRotDivCtrlData::workDiameter);
+    v("markByLines", &ZurRotDivCtrlData::markByLines);
+    v("segmentWidths", &ZurRotDivCtrlData::segmentWidths);
+    v("returnAfterMark", &ZurRotDivCtrlData::returnAfterMark);
+    v("returnAfterRedLight", &ZurRotDivCtrlData::returnAfterRedLight);
+    v("markCount", &ZurRotDivCtrlData::markCount);
+    v("continuousMark", &ZurRotDivCtrlData::continuousMark);
+    v("selectionOnly", &ZurRotDivCtrlData::selectionOnly);
+    v("startInputEnabled", &ZurRotDivCtrlData::startInputEnabled);
+    v("moveStep", &ZurRotDivCtrlData::moveStep);
+    object(v, "startInput", &ZurRotDivCtrlData::startInput);
+    v("axisIndex", &ZurRotDivCtrlData::axisIndex);
+}
+
+template <class V>
+void fieldList(V& v, ZurExtMarkerParam*)
+{
+    const auto motion = [](bool withWidth) { return [withWidth](auto& m) { motionFields(m, withWidth); }; };
+    object(v, "rotMovePar", &ZurExtMarkerParam::rotMovePar, motion(true));
+    object(v, "rollerPar", &ZurExtMarkerParam::rollerPar, motion(false));
+    object(v, "clampPar", &ZurExtMarkerParam::clampPar, motion(false));
+    object(v, "rotMoveParExt", &ZurExtMarkerParam::rotMoveParExt);
+    object(v, "rollerParExt", &ZurExtMarkerParam::rollerParExt);
+    object(v, "clampParExt", &ZurExtMarkerParam::clampParExt);
+    object(v, "axisZParExt", &ZurExtMarkerParam::axisZParExt);
+    object(v, "rotMoveDriverPar", &ZurExtMarkerParam::rotMoveDriverPar);
+    object(v, "rollerDriverPar", &ZurExtMarkerParam::rollerDriverPar);
+    object(v, "clampDriverPar", &ZurExtMarkerParam::clampDriverPar);
+    object(v, "axisZDriverPar", &ZurExtMarkerParam::axisZDriverPar);
+    if (v.form() == ParameterFile)
+        object(v, "rotDivPar", &ZurExtMarkerParam::rotDivPar);
+}
+
+// The 24 keys of the pen table exchange, then the dot and jitter values.
+template <class V>
+void fieldList(V& v, ZurPenParam*)
+{
+    v("penId", &ZurPenParam::penId);
+    v.text("penName", &ZurPenParam::name, &ZurPenParam::setName);
+    v("bEnable", &ZurPenParam::bEnable);
+    v("markCount", &ZurPenParam::markCount);
+    v("runSpeed", &ZurPenParam::runSpeed);
+    v("laserPower", &ZurPenParam::laserPower);
+    v("effectWaitTime", &ZurPenParam::effectWaitTime);
+    v("current", &ZurPenParam::current);
+    v("laserFreq", &ZurPenParam::laserFreq);
+    v("pulseWidth", &ZurPenParam::pulseWidth);
+    v("mopaPulse", &ZurPenParam::mopaPulse);
+    v("openDelay", &ZurPenParam::openDelay);
+    v("shutDelay", &ZurPenParam::shutDelay);
+    v("endDelay", &ZurPenParam::endDelay);
+    v("cornerDelay", &ZurPenParam::cornerDelay);
+    v("bChangeCornerDelay", &ZurPenParam::bChangeCornerDelay);
+    v("pointTime", &ZurPenParam::pointTime);
+    v("openBehind", &ZurPenParam::openBehind);
+    v("jumpSpeed", &ZurPenParam::jumpSpeed);
+    v("jumpMinDelay", &ZurPenParam::jumpMinDelay);
+    v("jumpMaxDelay", &ZurPenParam::jumpMaxDelay);
+    v("jumpMaxDist", &ZurPenParam::jumpMaxDist);
+    v("LightId", &ZurPenParam::LightId);
+    v("SpeedPer", &ZurPenParam::SpeedPer);
+    v("bVectorDot", &ZurPenParam::bVectorDot);
+    v("pointPulses", &ZurPenParam::pointPulses);
+    v("bJitter", &ZurPenParam::bJitter);
+    v("jitterDiameter", &ZurPenParam::jitterDiameter);
+    v("jitterSpace", &ZurPenParam::jitterSpace);
+}
+
+template <class V>
+void fieldList(V& v, AxisTestPar*)
+{
+    v("enabled", &AxisTestPar::enabled);
+    v("unit", &AxisTestPar::unit);
+    v("distance", &AxisTestPar::distance);
+    v("reverse", &AxisTestPar::reverse);
+    v("reserved1", &AxisTestPar::reserved1);
+    v("reserved2", &AxisTestPar::reserved2);
+    v("reserved3", &AxisTestPar::reserved3);
+}
+
+// The galvo speed limits and the counter of a set.
+template <class V>
+void speedFields(V& v)
+{
+    v.section("markCtrlPara", [](auto& s) {
+        s("MaxS", &ZurLaserSet::MaxS);
+        s("MinS", &ZurLaserSet::MinS);
+    });
+    v("tempcount", &ZurLaserSet::tempcount);
+}
+
+// The plain values of a set's "other" object; its lists follow them.
+template <class V>
+void otherFields(V& v)
+{
+    v("calMarkSize", &ZurLaserSet::calMarkSize);
+    v("IsGALVO_B", &ZurLaserSet::IsGALVO_B);
+    v("co2Feedback", &ZurLaserSet::co2Feedback);
+    v("yagPulseSet", &ZurLaserSet::yagPulseSet);
+    v("yagFeedback", &ZurLaserSet::yagFeedback);
+    v("fiberPulseSet", &ZurLaserSet::fiberPulseSet);
+    v("fiberFeedback", &ZurLaserSet::fiberFeedback);
+    v("mopaFeedback", &ZurLaserSet::mopaFeedback);
+    v("uvPulseSet", &ZurLaserSet::uvPulseSet);
+    v("uvFeedback", &ZurLaserSet::uvFeedback);
+    v("useDefaultParam", &ZurLaserSet::useDefaultParam);
+    v("oneKeyOperation", &ZurLaserSet::oneKeyOperation);
+    v("startPulseMode", &ZurLaserSet::startPulseMode);
+    v("hardwareTrigger", &ZurLaserSet::hardwareTrigger);
+    v("ioMonitor", &ZurLaserSet::ioMonitor);
+    v("bAppInit", &ZurLaserSet::bAppInit);
+    v("stopAtTotalCount", &ZurLaserSet::stopAtTotalCount);
+    v("powerOffProtect", &ZurLaserSet::powerOffProtect);
+    v("bSafetyDoor", &ZurLaserSet::bSafetyDoor);
+    v("bWhirlHit", &ZurLaserSet::bWhirlHit);
+    v("bRoller", &ZurLaserSet::bRoller);
+    v("bClamp", &ZurLaserSet::bClamp);
+    v("bAxisZ", &ZurLaserSet::bAxisZ);
+    v("bVision", &ZurLaserSet::bVision);
+    v("bUseGalvoB", &ZurLaserSet::bUseGalvoB);
+    v("endPosMode", &ZurLaserSet::endPosMode);
+    v("fiberSourceType", &ZurLaserSet::fiberSourceType);
+    v("startMarkDelay", &ZurLaserSet::startMarkDelay);
+    v("endMarkDelay", &ZurLaserSet::endMarkDelay);
+    v("totalMarkTime", &ZurLaserSet::totalMarkTime);
+    v("totalPartCount", &ZurLaserSet::totalPartCount);
+    v("maxLineLength", &ZurLaserSet::maxLineLength);
+    v("lightOffDistance", &ZurLaserSet::lightOffDistance);
+    v("fiberMaxPwm", &ZurLaserSet::fiberMaxPwm);
+    v("fiberMinPwm", &ZurLaserSet::fiberMinPwm);
+    v("mopaMaxPwm", &ZurLaserSet::mopaMaxPwm);
+    v("mopaMinPwm", &ZurLaserSet::mopaMinPwm);
+}
+
+// The plain values of the marking control; the extension record follows them.
+template <class V>
+void fieldList(V& v, ZurMarkCtrlData*)
+{
+    v("mode", &ZurMarkCtrlData::mode);
+    v("flag", &ZurMarkCtrlData::flag);
+    v("count", &ZurMarkCtrlData::count);
+    v("continuous", &ZurMarkCtrlData::continuous);
+    v("selectionOnly", &ZurMarkCtrlData::selectionOnly);
+    v("redLight", &ZurMarkCtrlData::redLight);
+}
+
+// The vision accessory and the part counter, the last keys of a parameter file.
+template <class V>
+void visionFields(V& v)
+{
+    v.section("vision", [](auto& s) {
+        s("visionRotate", &ZurParam::visionRotate);
+        s("cameraIndex", &ZurParam::cameraIndex);
+        s("cameraResolution", &ZurParam::cameraResolution);
+        s("cameraLightOn", &ZurParam::cameraLightOn);
+        s("fanOn", &ZurParam::fanOn);
+        s("cameraLightLevel", &ZurParam::cameraLightLevel);
+    });
+    v("partTotal", &ZurParam::partTotal);
+}
+
+template <class V>
+void fieldList(V& v, DeviceUiValues*)
+{
+    v("bfd", &DeviceUiValues::bfd);
+    v("bfd_b", &DeviceUiValues::bfdB);
+}
+
+// A record with its own list, read from and written to a whole object.
+template <class R>
+void readRecord(const QJsonObject& o, R& record, ReadContext& ctx, const char* suffix = "")
+{
+    readFields(o, record, ctx, [](auto& f) { fieldList(f, static_cast<R*>(nullptr)); }, suffix);
+}
+
+template <class R>
+QJsonObject writeRecord(const R& record, Form form = DeviceDocument)
+{
+    QJsonObject o;
+    writeFields(o, record, form, [](auto& f) { fieldList(f, static_cast<R*>(nullptr)); });
+    return o;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
 // Lens
 
 void writeLens(const GalvoParam& lens, const char* suffix, QJsonObject& section)
 {
-    Writer w(section, QLatin1String(suffix));
-    w.set("galvoSize", lens.galvoSize);
-    w.set("workSizeW", lens.workSizeW);
-    w.set("workSizeH", lens.workSizeH);
-    w.set("nResolution", static_cast<int32_t>(lens.nResolution));
-    w.set("nMdR", static_cast<int32_t>(lens.nMdR));
-    w.set("fRR", lens.fRR);
-    w.set("offsetX", lens.offsetX);
-    w.set("offsetY", lens.offsetY);
-    w.set("rotateAngle", lens.rotateAngle);
-    w.set("rotateCenterX", lens.rotateCenterX);
-    w.set("rotateCenterY", lens.rotateCenterY);
-    w.set("bXYFlip", lens.bXYFlip);
-    w.set("bXInvert", lens.bXInvert);
-    w.set("bYInvert", lens.bYInvert);
-
-    QJsonObject box;
-    Writer b(box, QLatin1String(suffix));
-    b.set("bucketX", lens.boxCorPar.bucketX);
-    b.set("bucketY", lens.boxCorPar.bucketY);
-    b.set("prrlX", lens.boxCorPar.prrlX);
-    b.set("prrlY", lens.boxCorPar.prrlY);
-    b.set("trapeX", lens.boxCorPar.trapeX);
-    b.set("trapeY", lens.boxCorPar.trapeY);
-    b.set("scaleX", lens.boxCorPar.scaleX);
-    b.set("scaleY", lens.boxCorPar.scaleY);
-    b.set("bUseCorFile", lens.bUseCorFile);
-    w.set("GalvoBox", box);
+    writeFields(section, lens, DeviceDocument, [](auto& f) { fieldList(f, static_cast<GalvoParam*>(nullptr)); }, suffix);
 }
 
 void readLens(const QJsonObject& section, const char* suffix, GalvoParam& lens, ReadContext& ctx)
 {
-    static const GalvoParam d;
-    Reader r(section, ctx, QLatin1String(suffix));
-    r.real("galvoSize", lens.galvoSize, d.galvoSize);
-    r.real("workSizeW", lens.workSizeW, d.workSizeW);
-    r.real("workSizeH", lens.workSizeH, d.workSizeH);
-    r.integer("nResolution", lens.nResolution, d.nResolution);
-    r.integer("nMdR", lens.nMdR, d.nMdR);
-    r.real("fRR", lens.fRR, d.fRR);
-    r.real("offsetX", lens.offsetX, d.offsetX);
-    r.real("offsetY", lens.offsetY, d.offsetY);
-    r.real("rotateAngle", lens.rotateAngle, d.rotateAngle);
-    r.real("rotateCenterX", lens.rotateCenterX, d.rotateCenterX);
-    r.real("rotateCenterY", lens.rotateCenterY, d.rotateCenterY);
-    r.boolean("bXYFlip", lens.bXYFlip, d.bXYFlip);
-    r.boolean("bXInvert", lens.bXInvert, d.bXInvert);
-    r.boolean("bYInvert", lens.bYInvert, d.bYInvert);
+    readRecord(section, lens, ctx, suffix);
     if (ctx.stopped())
         return;
     lens.nXYFlip = lens.bXYFlip ? 1 : 0;
     lens.nXInvert = lens.bXInvert ? 1 : 0;
     lens.nYInvert = lens.bYInvert ? 1 : 0;
-
-    const QJsonObject box = r.object("GalvoBox");
-    Reader b(box, ctx, QLatin1String(suffix));
-    b.real("bucketX", lens.boxCorPar.bucketX, d.boxCorPar.bucketX);
-    b.real("bucketY", lens.boxCorPar.bucketY, d.boxCorPar.bucketY);
-    b.real("prrlX", lens.boxCorPar.prrlX, d.boxCorPar.prrlX);
-    b.real("prrlY", lens.boxCorPar.prrlY, d.boxCorPar.prrlY);
-    b.real("trapeX", lens.boxCorPar.trapeX, d.boxCorPar.trapeX);
-    b.real("trapeY", lens.boxCorPar.trapeY, d.boxCorPar.trapeY);
-    b.real("scaleX", lens.boxCorPar.scaleX, d.boxCorPar.scaleX);
-    b.real("scaleY", lens.boxCorPar.scaleY, d.boxCorPar.scaleY);
-    b.boolean("bUseCorFile", lens.bUseCorFile, d.bUseCorFile);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -359,181 +997,12 @@ void readLens(const QJsonObject& section, const char* suffix, GalvoParam& lens, 
 
 void writeLaser(const LaserParam& laser, bool pwe, QJsonObject& section)
 {
-    Writer w(section);
-    w.set("Street", laser.Street);
-
-    QJsonObject check;
-    Writer c(check);
-    c.set("bEnable", laser.checkPar.bEnable);
-    QJsonArray pins;
-    for (uint8_t p : laser.checkPar.pinState)
-        pins.append(static_cast<int>(p));
-    c.set("pinState", pins);
-    w.set("checkPar", check);
-
-    QJsonObject co2;
-    Writer o(co2);
-    const Co2LaserPar& c2 = laser.co2Par;
-    o.set("pwmEnable", c2.pwmEnable);
-    o.set("preionEnable", c2.preionEnable);
-    o.set("preionPw", c2.preionPw);
-    o.set("preionFreq", c2.preionFreq);
-    o.set("fpsEnable", c2.fpsEnable);
-    o.set("fpsStartPower", c2.fpsStartPower);
-    o.set("fpsPowerStep", c2.fpsPowerStep);
-    o.map("powerMap", c2.powerMap, kLaserMapPoints);
-    o.set("daEnable", c2.daEnable);
-    o.map("daPowerMap", c2.daPowerMap, kLaserMapPoints);
-    o.set("leakType", c2.leakType);
-    o.set("moOnTime", c2.moOnTime);
-    o.set("moOffTime", c2.moOffTime);
-    w.set("co2Par", co2);
-
-    QJsonObject yag;
-    Writer y(yag);
-    const YagLaserPar& yp = laser.yagPar;
-    y.set("pwmEnable", yp.pwmEnable);
-    y.set("pwmPulseInverse", yp.pwmPulseInverse);
-    y.set("fpsEnable", yp.fpsEnable);
-    y.set("fpsEndOpenPwm", yp.fpsEndOpenPwm);
-    y.set("fpsTime", yp.fpsTime);
-    y.set("daEnable", yp.daEnable);
-    y.map("daCurrentMap", yp.daCurrentMap, kLaserMapPoints);
-    y.set("leakType", yp.leakType);
-    y.set("moOnTime", yp.moOnTime);
-    y.set("moOffTime", yp.moOffTime);
-    w.set("yagPar", yag);
-
-    QJsonObject uv;
-    Writer u(uv);
-    const UvLaserPar& up = laser.uvPar;
-    u.set("pwmEnable", up.pwmEnable);
-    u.set("pwmPulseInverse", up.pwmPulseInverse);
-    u.set("powerEnable", up.powerEnable);
-    u.set("fpsEnable", up.fpsEnable);
-    u.set("fpsEndOpenPwm", up.fpsEndOpenPwm);
-    u.set("fpsTime", up.fpsTime);
-    u.set("daEnable", up.daEnable);
-    u.map("daCurrentMap", up.daCurrentMap, kLaserMapPoints);
-    u.set("leakType", up.leakType);
-    u.set("moOnTime", up.moOnTime);
-    u.set("moOffTime", up.moOffTime);
-    w.set("uvPar", uv);
-
-    QJsonObject fiber;
-    Writer f(fiber);
-    f.set("leakType", laser.fiberPar.leakType);
-    f.set("moOnTime", laser.fiberPar.moOnTime);
-    f.set("moOffTime", laser.fiberPar.moOffTime);
-    f.map("powerMap", laser.fiberPar.powerMap, kLaserMapPoints);
-    w.set("fiberPar", fiber);
-
-    QJsonObject mopa;
-    Writer m(mopa);
-    m.set("leakType", laser.mopaPar.leakType);
-    m.set("moOnTime", laser.mopaPar.moOnTime);
-    m.set("moOffTime", laser.mopaPar.moOffTime);
-    m.set("pwe", pwe);
-    m.map("powerMap", laser.mopaPar.powerMap, kLaserMapPoints);
-    w.set("mopaPar", mopa);
-
-    QJsonObject qcw;
-    Writer q(qcw);
-    const QcwLaserPar& qp = laser.qcwPar;
-    q.set("pwmEnable", qp.pwmEnable);
-    q.set("daEnable", qp.daEnable);
-    q.map("daPowerMap", qp.daPowerMap, kLaserMapPoints);
-    q.set("daDelay", qp.daDelay);
-    q.set("daLeakType", qp.daLeakType);
-    q.set("leakType", qp.leakType);
-    q.set("moOnTime", qp.moOnTime);
-    q.set("moOffTime", qp.moOffTime);
-    w.set("qcwPar", qcw);
+    writeFields(section, laser, DeviceDocument, [&](auto& f) { laserFields(f, pwe); });
 }
 
 void readLaser(const QJsonObject& section, LaserParam& laser, bool& pwe, ReadContext& ctx)
 {
-    static const LaserParam d;
-    Reader r(section, ctx);
-    r.integer("Street", laser.Street, d.Street);
-
-    const QJsonObject check = r.object("checkPar");
-    Reader c(check, ctx);
-    c.boolean("bEnable", laser.checkPar.bEnable, d.checkPar.bEnable);
-    c.pins("pinState", laser.checkPar.pinState, 6);
-
-    const QJsonObject co2 = r.object("co2Par");
-    Reader o(co2, ctx);
-    Co2LaserPar& c2 = laser.co2Par;
-    o.boolean("pwmEnable", c2.pwmEnable, d.co2Par.pwmEnable);
-    o.boolean("preionEnable", c2.preionEnable, d.co2Par.preionEnable);
-    o.integer("preionPw", c2.preionPw, d.co2Par.preionPw);
-    o.real("preionFreq", c2.preionFreq, d.co2Par.preionFreq);
-    o.boolean("fpsEnable", c2.fpsEnable, d.co2Par.fpsEnable);
-    o.real("fpsStartPower", c2.fpsStartPower, d.co2Par.fpsStartPower);
-    o.real("fpsPowerStep", c2.fpsPowerStep, d.co2Par.fpsPowerStep);
-    o.map("powerMap", c2.powerMap, kLaserMapPoints);
-    o.boolean("daEnable", c2.daEnable, d.co2Par.daEnable);
-    o.map("daPowerMap", c2.daPowerMap, kLaserMapPoints);
-    o.integer("leakType", c2.leakType, d.co2Par.leakType);
-    o.integer("moOnTime", c2.moOnTime, d.co2Par.moOnTime);
-    o.integer("moOffTime", c2.moOffTime, d.co2Par.moOffTime);
-
-    const QJsonObject yag = r.object("yagPar");
-    Reader y(yag, ctx);
-    YagLaserPar& yp = laser.yagPar;
-    y.boolean("pwmEnable", yp.pwmEnable, d.yagPar.pwmEnable);
-    y.boolean("pwmPulseInverse", yp.pwmPulseInverse, d.yagPar.pwmPulseInverse);
-    y.boolean("fpsEnable", yp.fpsEnable, d.yagPar.fpsEnable);
-    y.boolean("fpsEndOpenPwm", yp.fpsEndOpenPwm, d.yagPar.fpsEndOpenPwm);
-    y.integer("fpsTime", yp.fpsTime, d.yagPar.fpsTime);
-    y.boolean("daEnable", yp.daEnable, d.yagPar.daEnable);
-    y.map("daCurrentMap", yp.daCurrentMap, kLaserMapPoints);
-    y.integer("leakType", yp.leakType, d.yagPar.leakType);
-    y.integer("moOnTime", yp.moOnTime, d.yagPar.moOnTime);
-    y.integer("moOffTime", yp.moOffTime, d.yagPar.moOffTime);
-
-    const QJsonObject uv = r.object("uvPar");
-    Reader u(uv, ctx);
-    UvLaserPar& up = laser.uvPar;
-    u.boolean("pwmEnable", up.pwmEnable, d.uvPar.pwmEnable);
-    u.boolean("pwmPulseInverse", up.pwmPulseInverse, d.uvPar.pwmPulseInverse);
-    u.boolean("powerEnable", up.powerEnable, d.uvPar.powerEnable);
-    u.boolean("fpsEnable", up.fpsEnable, d.uvPar.fpsEnable);
-    u.boolean("fpsEndOpenPwm", up.fpsEndOpenPwm, d.uvPar.fpsEndOpenPwm);
-    u.integer("fpsTime", up.fpsTime, d.uvPar.fpsTime);
-    u.boolean("daEnable", up.daEnable, d.uvPar.daEnable);
-    u.map("daCurrentMap", up.daCurrentMap, kLaserMapPoints);
-    u.integer("leakType", up.leakType, d.uvPar.leakType);
-    u.integer("moOnTime", up.moOnTime, d.uvPar.moOnTime);
-    u.integer("moOffTime", up.moOffTime, d.uvPar.moOffTime);
-
-    const QJsonObject fiber = r.object("fiberPar");
-    Reader f(fiber, ctx);
-    f.integer("leakType", laser.fiberPar.leakType, d.fiberPar.leakType);
-    f.integer("moOnTime", laser.fiberPar.moOnTime, d.fiberPar.moOnTime);
-    f.integer("moOffTime", laser.fiberPar.moOffTime, d.fiberPar.moOffTime);
-    f.map("powerMap", laser.fiberPar.powerMap, kLaserMapPoints);
-
-    const QJsonObject mopa = r.object("mopaPar");
-    Reader m(mopa, ctx);
-    m.integer("leakType", laser.mopaPar.leakType, d.mopaPar.leakType);
-    m.integer("moOnTime", laser.mopaPar.moOnTime, d.mopaPar.moOnTime);
-    m.integer("moOffTime", laser.mopaPar.moOffTime, d.mopaPar.moOffTime);
-    m.boolean("pwe", pwe, false);
-    m.map("powerMap", laser.mopaPar.powerMap, kLaserMapPoints);
-
-    const QJsonObject qcw = r.object("qcwPar");
-    Reader q(qcw, ctx);
-    QcwLaserPar& qp = laser.qcwPar;
-    q.boolean("pwmEnable", qp.pwmEnable, d.qcwPar.pwmEnable);
-    q.boolean("daEnable", qp.daEnable, d.qcwPar.daEnable);
-    q.map("daPowerMap", qp.daPowerMap, kLaserMapPoints);
-    q.real("daDelay", qp.daDelay, d.qcwPar.daDelay);
-    q.integer("daLeakType", qp.daLeakType, d.qcwPar.daLeakType);
-    q.integer("leakType", qp.leakType, d.qcwPar.leakType);
-    q.integer("moOnTime", qp.moOnTime, d.qcwPar.moOnTime);
-    q.integer("moOffTime", qp.moOffTime, d.qcwPar.moOffTime);
+    readFields(section, laser, ctx, [&](auto& f) { laserFields(f, pwe); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -541,31 +1010,12 @@ void readLaser(const QJsonObject& section, LaserParam& laser, bool& pwe, ReadCon
 
 void writeRed(const RedLightPar& red, QJsonObject& section)
 {
-    Writer w(section);
-    w.set("outlineType", red.outlineType);
-    w.set("speed", red.speed);
-    w.set("bInnerSrc", red.bInnerSrc);
-    w.set("focusOffsetX", red.focusOffsetX);
-    w.set("focusOffsetY", red.focusOffsetY);
-    w.set("offsetX", red.offsetX);
-    w.set("offsetY", red.offsetY);
-    w.set("scaleX", red.scaleX);
-    w.set("scaleY", red.scaleY);
+    writeFields(section, red, DeviceDocument, [](auto& f) { fieldList(f, static_cast<RedLightPar*>(nullptr)); });
 }
 
 void readRed(const QJsonObject& section, RedLightPar& red, ReadContext& ctx)
 {
-    static const RedLightPar d;
-    Reader r(section, ctx);
-    r.integer("outlineType", red.outlineType, d.outlineType);
-    r.real("speed", red.speed, d.speed);
-    r.boolean("bInnerSrc", red.bInnerSrc, d.bInnerSrc);
-    r.real("focusOffsetX", red.focusOffsetX, d.focusOffsetX);
-    r.real("focusOffsetY", red.focusOffsetY, d.focusOffsetY);
-    r.real("offsetX", red.offsetX, d.offsetX);
-    r.real("offsetY", red.offsetY, d.offsetY);
-    r.real("scaleX", red.scaleX, d.scaleX);
-    r.real("scaleY", red.scaleY, d.scaleY);
+    readRecord(section, red, ctx);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -573,135 +1023,45 @@ void readRed(const QJsonObject& section, RedLightPar& red, ReadContext& ctx)
 
 QJsonObject writeGpi(const GpiPar& gpi)
 {
-    QJsonObject o;
-    Writer w(o);
-    w.set("bEnable", gpi.bEnable);
-    w.set("index", gpi.index);
-    w.set("bLevel", gpi.bLevel);
-    w.set("fliterTime", gpi.fliterTime);
-    return o;
+    return writeRecord(gpi);
 }
 
 void readGpi(const QJsonObject& o, GpiPar& gpi, ReadContext& ctx)
 {
-    static const GpiPar d;
-    Reader r(o, ctx);
-    r.boolean("bEnable", gpi.bEnable, d.bEnable);
-    r.integerFixed("index", gpi.index, -1);
-    r.boolean("bLevel", gpi.bLevel, d.bLevel);
-    r.integer("fliterTime", gpi.fliterTime, d.fliterTime);
+    readRecord(o, gpi, ctx);
 }
 
 QJsonObject writeGpo(const GpoPar& gpo, Form form)
 {
-    QJsonObject o;
-    Writer w(o);
-    w.set("bEnable", gpo.bEnable);
-    w.set("index", gpo.index);
-    w.set("outTime", gpo.outTime);
-    w.set("delayMode", gpo.delayMode);
-    w.set("delayValue", gpo.delayValue);
-    if (form == ParameterFile)
-        w.set("bLevel", gpo.bLevel);
-    return o;
+    return writeRecord(gpo, form);
 }
 
 void readGpo(const QJsonObject& o, GpoPar& gpo, ReadContext& ctx)
 {
-    static const GpoPar d;
-    Reader r(o, ctx);
-    r.boolean("bEnable", gpo.bEnable, d.bEnable);
-    r.integerFixed("index", gpo.index, -1);
-    r.integer("outTime", gpo.outTime, d.outTime);
-    r.integer("delayMode", gpo.delayMode, d.delayMode);
-    r.integer("delayValue", gpo.delayValue, d.delayValue);
-    if (ctx.form() == ParameterFile)
-        r.boolean("bLevel", gpo.bLevel, d.bLevel);
+    readRecord(o, gpo, ctx);
 }
-
-namespace {
-
-struct GpiEntry {
-    const char* key;
-    GpiPar ZurLaserSet::*field;
-};
-struct GpoEntry {
-    const char* key;
-    GpoPar ZurLaserSet::*field;
-};
-
-const GpoEntry kIoOutputs[] = {
-    {"EndGpo", &ZurLaserSet::EndGpo},
-    {"ingGpo", &ZurLaserSet::ingGpo},
-    {"LightGpo", &ZurLaserSet::LightGpo},
-    {"RGpo", &ZurLaserSet::RGpo},
-};
-
-const GpiEntry kExIoInputs[] = {
-    {"doorGpi", &ZurLaserSet::doorGpi},
-    {"pauseMarkGpi", &ZurLaserSet::pauseMarkGpi},
-    {"startMarkGpi", &ZurLaserSet::startMarkGpi},
-    {"startRedlightGpi", &ZurLaserSet::startRedlightGpi},
-    {"laserReadyGpi", &ZurLaserSet::laserReadyGpi},
-    {"fcousGpi", &ZurLaserSet::fcousGpi},
-    {"flameGpi", &ZurLaserSet::flameGpi},
-    {"fcousFailGpi", &ZurLaserSet::fcousFailGpi},
-    {"autoFocusGpi", &ZurLaserSet::autoFocusGpi},
-    {"zUpGpi", &ZurLaserSet::zUpGpi},
-    {"zDownGpi", &ZurLaserSet::zDownGpi},
-};
-
-const GpoEntry kExIoOutputs[] = {
-    {"stopMarkGpo", &ZurLaserSet::stopMarkGpo},
-    {"laserPowerGpo", &ZurLaserSet::laserPowerGpo},
-    {"laserReadyGpo", &ZurLaserSet::laserReadyGpo},
-    {"laserAlarmGpo", &ZurLaserSet::laserAlarmGpo},
-    {"fcous1Gpo", &ZurLaserSet::fcous1Gpo},
-    {"buzzerGpo", &ZurLaserSet::buzzerGpo},
-    {"laserSourceGpo", &ZurLaserSet::laserSourceGpo},
-    {"redLightGpo_a", &ZurLaserSet::redLightGpo_a},
-    {"redLightGpo_b", &ZurLaserSet::redLightGpo_b},
-};
-
-QString stopInputKey(int i)
-{
-    return QStringLiteral("stopMarkGpi_%1").arg(i);
-}
-
-} // namespace
 
 void writeIo(const ZurLaserSet& set, QJsonObject& section, Form form)
 {
-    for (const GpoEntry& e : kIoOutputs)
-        section.insert(QLatin1String(e.key), writeGpo(set.*(e.field), form));
-    section.insert(QStringLiteral("Gpi"), writeGpi(set.Gpi));
+    writeFields(section, set, form, [](auto& f) { ioFields(f); });
 }
 
 void readIo(const QJsonObject& section, ZurLaserSet& set, ReadContext& ctx)
 {
-    Reader r(section, ctx);
-    for (const GpoEntry& e : kIoOutputs)
-        readGpo(r.object(e.key), set.*(e.field), ctx);
-    readGpi(r.object("Gpi"), set.Gpi, ctx);
+    readFields(section, set, ctx, [](auto& f) { ioFields(f); });
 }
 
 void writeExIo(const ZurLaserSet& set, QJsonObject& section, Form form)
 {
-    for (const GpiEntry& e : kExIoInputs)
-        section.insert(QLatin1String(e.key), writeGpi(set.*(e.field)));
-    for (const GpoEntry& e : kExIoOutputs)
-        section.insert(QLatin1String(e.key), writeGpo(set.*(e.field), form));
+    writeFields(section, set, form, [](auto& f) { exIoFields(f); });
     for (int i = 0; i < kStopMarkInputs; ++i)
         section.insert(stopInputKey(i), writeGpi(set.stopMarkGpi[i]));
 }
 
 void readExIo(const QJsonObject& section, ZurLaserSet& set, ReadContext& ctx)
 {
+    readFields(section, set, ctx, [](auto& f) { exIoFields(f); });
     Reader r(section, ctx);
-    for (const GpiEntry& e : kExIoInputs)
-        readGpi(r.object(e.key), set.*(e.field), ctx);
-    for (const GpoEntry& e : kExIoOutputs)
-        readGpo(r.object(e.key), set.*(e.field), ctx);
     for (int i = 0; i < kStopMarkInputs; ++i) {
         const QByteArray key = stopInputKey(i).toLatin1();
         readGpi(r.object(key.constData()), set.stopMarkGpi[i], ctx);
@@ -717,251 +1077,53 @@ void readExIo(const QJsonObject& section, ZurLaserSet& set, ReadContext& ctx)
 QJsonObject writeMotion(const ZurRotMoveCtrlData& m, bool withWidth, Form form)
 {
     QJsonObject o;
-    Writer w(o);
-    w.set("axisId", m.axisId);
-    w.set("nProjectType", m.nProjectType);
-    w.set("fAccSpeed", m.fAccSpeed);
-    w.set("fSpeedMotor", m.fSpeedMotor);
-    w.set("fAccSpeedMotor", m.fAccSpeedMotor);
-    w.set("fSpeedScan", m.fSpeedScan);
-    w.set("fAccSpeedScan", m.fAccSpeedScan);
-    w.set("fSamePosFilter", m.fSamePosFilter);
-    w.set("fSharpArcFilter", m.fSharpArcFilter);
-    w.set("fSpeedStep", m.fSpeedStep);
-    w.set("bChangePower", m.bChangePower);
-    w.set("bMarkToZero", m.bMarkToZero);
-    w.set("bRedMarkToZero", m.bRedMarkToZero);
-    w.set("bToZero", m.bToZero);
-    w.set("bRedMarkToZero", m.bRedMarkToZero); // the second write of the same value; one key remains
-    if (withWidth)
-        w.set("workAreaWidth_WhirlHit", m.workAreaWidth_WhirlHit);
-    if (form == ParameterFile)
-        w.set("bExtFlag", m.bExtFlag);
+    writeFields(o, m, form, [&](auto& f) { motionFields(f, withWidth); });
     return o;
 }
 
 void readMotion(const QJsonObject& o, ZurRotMoveCtrlData& m, bool withWidth, ReadContext& ctx)
 {
-    static const ZurRotMoveCtrlData d;
-    Reader r(o, ctx);
-    r.integer("axisId", m.axisId, d.axisId);
-    r.integer("nProjectType", m.nProjectType, d.nProjectType);
-    r.real("fAccSpeed", m.fAccSpeed, d.fAccSpeed);
-    r.real("fSpeedMotor", m.fSpeedMotor, d.fSpeedMotor);
-    r.real("fAccSpeedMotor", m.fAccSpeedMotor, d.fAccSpeedMotor);
-    r.real("fSpeedScan", m.fSpeedScan, d.fSpeedScan);
-    r.real("fAccSpeedScan", m.fAccSpeedScan, d.fAccSpeedScan);
-    r.real("fSamePosFilter", m.fSamePosFilter, d.fSamePosFilter);
-    r.real("fSharpArcFilter", m.fSharpArcFilter, d.fSharpArcFilter);
-    r.real("fSpeedStep", m.fSpeedStep, d.fSpeedStep);
-    r.boolean("bChangePower", m.bChangePower, d.bChangePower);
-    r.boolean("bMarkToZero", m.bMarkToZero, d.bMarkToZero);
-    r.boolean("bRedMarkToZero", m.bRedMarkToZero, d.bRedMarkToZero);
-    r.boolean("bToZero", m.bToZero, d.bToZero);
-    if (withWidth)
-        r.real("workAreaWidth_WhirlHit", m.workAreaWidth_WhirlHit, d.workAreaWidth_WhirlHit);
-    if (ctx.form() == ParameterFile)
-        r.boolean("bExtFlag", m.bExtFlag, d.bExtFlag);
+    readFields(o, m, ctx, [&](auto& f) { motionFields(f, withWidth); });
 }
 
 QJsonObject writeAxis(const ExtAxisPar& axis)
 {
-    QJsonObject o;
-    Writer w(o);
-    w.set("mvMode", axis.mvMode);
-
-    QJsonObject set;
-    Writer s(set);
-    const ExtAxisSet& a = axis.axset;
-    s.set("axisId", a.axisId);
-    s.set("axisEnable", a.axisEnable);
-    s.set("bRevRot", a.bRevRot);
-    s.set("bRotAxis", a.bRotAxis);
-    s.set("pitchPulse", a.pitchPulse);
-    s.set("screwPitch", a.screwPitch);
-    s.set("maxRunS", a.maxRunS);
-    s.set("maxStartS", a.maxStartS);
-    s.set("maxAccS", a.maxAccS);
-    s.set("zEnable", a.zEnable);
-    s.set("zRevert", a.zRevert);
-    s.set("zSignal", a.zSignal);
-    s.set("zStartS", a.zStartS);
-    s.set("zRunS", a.zRunS);
-    s.set("zAcc", a.zAcc);
-    s.set("zOffset", a.zOffset);
-    s.set("zPreciseRunS", a.zPreciseRunS);
-    s.set("zOrder", a.zOrder);
-    s.set("zTimeout", a.zTimeout);
-    s.set("lEnable", a.lEnable);
-    s.set("lLeftP", a.lLeftP);
-    s.set("lRightP", a.lRightP);
-    s.set("signalVT", a.signalVT);
-    s.set("leftLVT", a.leftLVT);
-    s.set("rightLVT", a.rightLVT);
-    s.set("gearRatio", a.gearRatio);
-    s.set("gapCompensate", a.gapCompensate);
-    w.set("axset", set);
-
-    w.set("startS", axis.startS);
-    w.set("runS", axis.runS);
-    w.set("accS", axis.accS);
-    w.set("bPreciseZ", axis.bPreciseZ);
-    return o;
+    return writeRecord(axis);
 }
 
 void readAxis(const QJsonObject& o, ExtAxisPar& axis, ReadContext& ctx)
 {
-    static const ExtAxisPar d;
-    Reader r(o, ctx);
-    r.integer("mvMode", axis.mvMode, d.mvMode);
-
-    const QJsonObject set = r.object("axset");
-    Reader s(set, ctx);
-    ExtAxisSet& a = axis.axset;
-    const ExtAxisSet& da = d.axset;
-    s.integer("axisId", a.axisId, da.axisId);
-    s.boolean("axisEnable", a.axisEnable, da.axisEnable);
-    s.boolean("bRevRot", a.bRevRot, da.bRevRot);
-    s.boolean("bRotAxis", a.bRotAxis, da.bRotAxis);
-    s.integer("pitchPulse", a.pitchPulse, da.pitchPulse);
-    s.real("screwPitch", a.screwPitch, da.screwPitch);
-    s.real("maxRunS", a.maxRunS, da.maxRunS);
-    s.real("maxStartS", a.maxStartS, da.maxStartS);
-    s.real("maxAccS", a.maxAccS, da.maxAccS);
-    s.boolean("zEnable", a.zEnable, da.zEnable);
-    s.boolean("zRevert", a.zRevert, da.zRevert);
-    s.integer("zSignal", a.zSignal, da.zSignal);
-    s.real("zStartS", a.zStartS, da.zStartS);
-    s.real("zRunS", a.zRunS, da.zRunS);
-    s.real("zAcc", a.zAcc, da.zAcc);
-    s.real("zOffset", a.zOffset, da.zOffset);
-    s.real("zPreciseRunS", a.zPreciseRunS, da.zPreciseRunS);
-    s.integer("zOrder", a.zOrder, da.zOrder);
-    s.integer("zTimeout", a.zTimeout, da.zTimeout);
-    s.boolean("lEnable", a.lEnable, da.lEnable);
-    s.real("lLeftP", a.lLeftP, da.lLeftP);
-    s.real("lRightP", a.lRightP, da.lRightP);
-    s.integer("signalVT", a.signalVT, da.signalVT);
-    s.integer("leftLVT", a.leftLVT, da.leftLVT);
-    s.integer("rightLVT", a.rightLVT, da.rightLVT);
-    s.real("gearRatio", a.gearRatio, da.gearRatio);
-    s.real("gapCompensate", a.gapCompensate, da.gapCompensate);
-
-    r.real("startS", axis.startS, d.startS);
-    r.real("runS", axis.runS, d.runS);
-    r.real("accS", axis.accS, d.accS);
-    r.boolean("bPreciseZ", axis.bPreciseZ, d.bPreciseZ);
+    readRecord(o, axis, ctx);
 }
 
 QJsonObject writeDriver(const ExtAxisDriverPar& dr)
 {
-    QJsonObject o;
-    Writer w(o);
-    w.set("fVoltateCycle", dr.fVoltateCycle);
-    w.set("fValtateStartPulse", dr.fValtateStartPulse);
-    w.set("fValtateRunPulse", dr.fValtateRunPulse);
-    w.set("fValtateStandbyPulse", dr.fValtateStandbyPulse);
-    return o;
+    return writeRecord(dr);
 }
 
 void readDriver(const QJsonObject& o, ExtAxisDriverPar& dr, ReadContext& ctx)
 {
-    Reader r(o, ctx);
-    r.driverValue("fVoltateCycle", dr.fVoltateCycle, 500.0f);
-    r.driverValue("fValtateStartPulse", dr.fValtateStartPulse, 300.0f);
-    r.driverValue("fValtateRunPulse", dr.fValtateRunPulse, 300.0f);
-    r.driverValue("fValtateStandbyPulse", dr.fValtateStandbyPulse, 300.0f);
+    readRecord(o, dr, ctx);
 }
 
 QJsonObject writeRotDiv(const ZurRotDivCtrlData& dv)
 {
-    QJsonObject o;
-    Writer w(o);
-    w.set("splitDirection", dv.splitDirection);
-    w.set("splitStep", dv.splitStep);
-    w.set("workDiameter", dv.workDiameter);
-    w.set("markByLines", dv.markByLines);
-    QJsonArray widths;
-    for (float f : dv.segmentWidths)
-        widths.append(static_cast<double>(f));
-    w.set("segmentWidths", widths);
-    w.set("returnAfterMark", dv.returnAfterMark);
-    w.set("returnAfterRedLight", dv.returnAfterRedLight);
-    w.set("markCount", dv.markCount);
-    w.set("continuousMark", dv.continuousMark);
-    w.set("selectionOnly", dv.selectionOnly);
-    w.set("startInputEnabled", dv.startInputEnabled);
-    w.set("moveStep", dv.moveStep);
-    w.set("startInput", writeGpi(dv.startInput));
-    w.set("axisIndex", dv.axisIndex);
-    return o;
+    return writeRecord(dv);
 }
 
 void readRotDiv(const QJsonObject& o, ZurRotDivCtrlData& dv, ReadContext& ctx)
 {
-    static const ZurRotDivCtrlData d;
-    Reader r(o, ctx);
-    r.integer("splitDirection", dv.splitDirection, d.splitDirection);
-    r.real("splitStep", dv.splitStep, d.splitStep);
-    r.real("workDiameter", dv.workDiameter, d.workDiameter);
-    r.boolean("markByLines", dv.markByLines, d.markByLines);
-    QJsonArray widths;
-    std::vector<float> list;
-    if (r.array("segmentWidths", widths)) {
-        for (const QJsonValue& v : widths) {
-            if (!v.isDouble()) {
-                r.bad("segmentWidths");
-                continue;
-            }
-            list.push_back(static_cast<float>(v.toDouble()));
-        }
-    }
-    if (!ctx.stopped())
-        dv.segmentWidths = list;
-    r.boolean("returnAfterMark", dv.returnAfterMark, d.returnAfterMark);
-    r.boolean("returnAfterRedLight", dv.returnAfterRedLight, d.returnAfterRedLight);
-    r.integer("markCount", dv.markCount, d.markCount);
-    r.boolean("continuousMark", dv.continuousMark, d.continuousMark);
-    r.boolean("selectionOnly", dv.selectionOnly, d.selectionOnly);
-    r.boolean("startInputEnabled", dv.startInputEnabled, d.startInputEnabled);
-    r.real("moveStep", dv.moveStep, d.moveStep);
-    readGpi(r.object("startInput"), dv.startInput, ctx);
-    r.integer("axisIndex", dv.axisIndex, d.axisIndex);
+    readRecord(o, dv, ctx);
 }
 
 void writeExtMark(const ZurExtMarkerParam& ext, QJsonObject& section, Form form)
 {
-    section.insert(QStringLiteral("rotMovePar"), writeMotion(ext.rotMovePar, true, form));
-    section.insert(QStringLiteral("rollerPar"), writeMotion(ext.rollerPar, false, form));
-    section.insert(QStringLiteral("clampPar"), writeMotion(ext.clampPar, false, form));
-    section.insert(QStringLiteral("rotMoveParExt"), writeAxis(ext.rotMoveParExt));
-    section.insert(QStringLiteral("rollerParExt"), writeAxis(ext.rollerParExt));
-    section.insert(QStringLiteral("clampParExt"), writeAxis(ext.clampParExt));
-    section.insert(QStringLiteral("axisZParExt"), writeAxis(ext.axisZParExt));
-    section.insert(QStringLiteral("rotMoveDriverPar"), writeDriver(ext.rotMoveDriverPar));
-    section.insert(QStringLiteral("rollerDriverPar"), writeDriver(ext.rollerDriverPar));
-    section.insert(QStringLiteral("clampDriverPar"), writeDriver(ext.clampDriverPar));
-    section.insert(QStringLiteral("axisZDriverPar"), writeDriver(ext.axisZDriverPar));
-    if (form == ParameterFile)
-        section.insert(QStringLiteral("rotDivPar"), writeRotDiv(ext.rotDivPar));
+    writeFields(section, ext, form, [](auto& f) { fieldList(f, static_cast<ZurExtMarkerParam*>(nullptr)); });
 }
 
 void readExtMark(const QJsonObject& section, ZurExtMarkerParam& ext, ReadContext& ctx)
 {
-    Reader r(section, ctx);
-    readMotion(r.object("rotMovePar"), ext.rotMovePar, true, ctx);
-    readMotion(r.object("rollerPar"), ext.rollerPar, false, ctx);
-    readMotion(r.object("clampPar"), ext.clampPar, false, ctx);
-    readAxis(r.object("rotMoveParExt"), ext.rotMoveParExt, ctx);
-    readAxis(r.object("rollerParExt"), ext.rollerParExt, ctx);
-    readAxis(r.object("clampParExt"), ext.clampParExt, ctx);
-    readAxis(r.object("axisZParExt"), ext.axisZParExt, ctx);
-    readDriver(r.object("rotMoveDriverPar"), ext.rotMoveDriverPar, ctx);
-    readDriver(r.object("rollerDriverPar"), ext.rollerDriverPar, ctx);
-    readDriver(r.object("clampDriverPar"), ext.clampDriverPar, ctx);
-    readDriver(r.object("axisZDriverPar"), ext.axisZDriverPar, ctx);
-    if (ctx.form() == ParameterFile)
-        readRotDiv(r.object("rotDivPar"), ext.rotDivPar, ctx);
+    readRecord(section, ext, ctx);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -969,77 +1131,15 @@ void readExtMark(const QJsonObject& section, ZurExtMarkerParam& ext, ReadContext
 
 QJsonObject writePen(const ZurPenParam& p)
 {
-    QJsonObject o;
-    Writer w(o);
-    w.set("penId", p.penId);
-    w.set("penName", QJsonValue(QString::fromUtf8(p.penName, static_cast<int>(qstrnlen(p.penName, kPenNameBytes)))));
-    w.set("bEnable", p.bEnable);
-    w.set("markCount", p.markCount);
-    w.set("runSpeed", p.runSpeed);
-    w.set("laserPower", p.laserPower);
-    w.set("effectWaitTime", p.effectWaitTime);
-    w.set("current", p.current);
-    w.set("laserFreq", p.laserFreq);
-    w.set("pulseWidth", p.pulseWidth);
-    w.set("mopaPulse", p.mopaPulse);
-    w.set("openDelay", p.openDelay);
-    w.set("shutDelay", p.shutDelay);
-    w.set("endDelay", p.endDelay);
-    w.set("cornerDelay", p.cornerDelay);
-    w.set("bChangeCornerDelay", p.bChangeCornerDelay);
-    w.set("pointTime", p.pointTime);
-    w.set("openBehind", p.openBehind);
-    w.set("jumpSpeed", p.jumpSpeed);
-    w.set("jumpMinDelay", p.jumpMinDelay);
-    w.set("jumpMaxDelay", p.jumpMaxDelay);
-    w.set("jumpMaxDist", p.jumpMaxDist);
-    w.set("LightId", p.LightId);
-    w.set("SpeedPer", p.SpeedPer);
-    w.set("bVectorDot", p.bVectorDot);
-    w.set("pointPulses", p.pointPulses);
-    w.set("bJitter", p.bJitter);
-    w.set("jitterDiameter", p.jitterDiameter);
-    w.set("jitterSpace", p.jitterSpace);
-    return o;
+    return writeRecord(p);
 }
 
 void readPen(const QJsonObject& o, ZurPenParam& p, ReadContext& ctx)
 {
-    static const ZurPenParam d;
     // A pen's missing keys take the pen defaults in every form.
     Reader r(o, ctx, QString(), true);
-    r.integer("penId", p.penId, d.penId);
-    std::string name = p.name();
-    r.text("penName", name, d.name());
-    if (!ctx.stopped())
-        p.setName(name);
-    r.boolean("bEnable", p.bEnable, d.bEnable);
-    r.integer("markCount", p.markCount, d.markCount);
-    r.real("runSpeed", p.runSpeed, d.runSpeed);
-    r.integer("laserPower", p.laserPower, d.laserPower);
-    r.integer("effectWaitTime", p.effectWaitTime, d.effectWaitTime);
-    r.real("current", p.current, d.current);
-    r.real("laserFreq", p.laserFreq, d.laserFreq);
-    r.real("pulseWidth", p.pulseWidth, d.pulseWidth);
-    r.integer("mopaPulse", p.mopaPulse, d.mopaPulse);
-    r.integer("openDelay", p.openDelay, d.openDelay);
-    r.integer("shutDelay", p.shutDelay, d.shutDelay);
-    r.integer("endDelay", p.endDelay, d.endDelay);
-    r.integer("cornerDelay", p.cornerDelay, d.cornerDelay);
-    r.boolean("bChangeCornerDelay", p.bChangeCornerDelay, d.bChangeCornerDelay);
-    r.integer("pointTime", p.pointTime, d.pointTime);
-    r.integer("openBehind", p.openBehind, d.openBehind);
-    r.real("jumpSpeed", p.jumpSpeed, d.jumpSpeed);
-    r.integer("jumpMinDelay", p.jumpMinDelay, d.jumpMinDelay);
-    r.integer("jumpMaxDelay", p.jumpMaxDelay, d.jumpMaxDelay);
-    r.real("jumpMaxDist", p.jumpMaxDist, d.jumpMaxDist);
-    r.integer("LightId", p.LightId, d.LightId);
-    r.integer("SpeedPer", p.SpeedPer, d.SpeedPer);
-    r.boolean("bVectorDot", p.bVectorDot, d.bVectorDot);
-    r.integer("pointPulses", p.pointPulses, d.pointPulses);
-    r.boolean("bJitter", p.bJitter, d.bJitter);
-    r.real("jitterDiameter", p.jitterDiameter, d.jitterDiameter);
-    r.real("jitterSpace", p.jitterSpace, d.jitterSpace);
+    FieldsIn<ZurPenParam> in(r, p);
+    fieldList(in, static_cast<ZurPenParam*>(nullptr));
 }
 
 namespace {
@@ -1141,92 +1241,6 @@ void readLensExtra(const QJsonObject& o, GalvoParam& lens, ReadContext& ctx)
     }
 }
 
-QJsonObject writeAxisTest(const AxisTestPar& t)
-{
-    QJsonObject o;
-    Writer w(o);
-    w.set("enabled", t.enabled);
-    w.set("unit", static_cast<int32_t>(t.unit));
-    w.set("distance", t.distance);
-    w.set("reverse", t.reverse);
-    w.set("reserved1", t.reserved1);
-    w.set("reserved2", t.reserved2);
-    w.set("reserved3", t.reserved3);
-    return o;
-}
-
-void readAxisTest(const QJsonObject& o, AxisTestPar& t, ReadContext& ctx)
-{
-    static const AxisTestPar d;
-    Reader r(o, ctx);
-    r.boolean("enabled", t.enabled, d.enabled);
-    r.uint8("unit", t.unit, d.unit);
-    r.real("distance", t.distance, d.distance);
-    r.boolean("reverse", t.reverse, d.reverse);
-    r.integer("reserved1", t.reserved1, d.reserved1);
-    r.integer("reserved2", t.reserved2, d.reserved2);
-    r.boolean("reserved3", t.reserved3, d.reserved3);
-}
-
-// Boolean and number members of a laser set that the controller copy does not carry.
-struct SetBool {
-    const char* key;
-    bool ZurLaserSet::*field;
-};
-struct SetInt {
-    const char* key;
-    int32_t ZurLaserSet::*field;
-};
-struct SetFloat {
-    const char* key;
-    float ZurLaserSet::*field;
-};
-
-const SetBool kOtherBools[] = {
-    {"IsGALVO_B", &ZurLaserSet::IsGALVO_B},
-    {"co2Feedback", &ZurLaserSet::co2Feedback},
-    {"yagPulseSet", &ZurLaserSet::yagPulseSet},
-    {"yagFeedback", &ZurLaserSet::yagFeedback},
-    {"fiberPulseSet", &ZurLaserSet::fiberPulseSet},
-    {"fiberFeedback", &ZurLaserSet::fiberFeedback},
-    {"mopaFeedback", &ZurLaserSet::mopaFeedback},
-    {"uvPulseSet", &ZurLaserSet::uvPulseSet},
-    {"uvFeedback", &ZurLaserSet::uvFeedback},
-    {"useDefaultParam", &ZurLaserSet::useDefaultParam},
-    {"oneKeyOperation", &ZurLaserSet::oneKeyOperation},
-    {"startPulseMode", &ZurLaserSet::startPulseMode},
-    {"hardwareTrigger", &ZurLaserSet::hardwareTrigger},
-    {"ioMonitor", &ZurLaserSet::ioMonitor},
-    {"bAppInit", &ZurLaserSet::bAppInit},
-    {"stopAtTotalCount", &ZurLaserSet::stopAtTotalCount},
-    {"powerOffProtect", &ZurLaserSet::powerOffProtect},
-    {"bSafetyDoor", &ZurLaserSet::bSafetyDoor},
-    {"bWhirlHit", &ZurLaserSet::bWhirlHit},
-    {"bRoller", &ZurLaserSet::bRoller},
-    {"bClamp", &ZurLaserSet::bClamp},
-    {"bAxisZ", &ZurLaserSet::bAxisZ},
-    {"bVision", &ZurLaserSet::bVision},
-    {"bUseGalvoB", &ZurLaserSet::bUseGalvoB},
-};
-
-const SetInt kOtherInts[] = {
-    {"endPosMode", &ZurLaserSet::endPosMode},
-    {"fiberSourceType", &ZurLaserSet::fiberSourceType},
-    {"startMarkDelay", &ZurLaserSet::startMarkDelay},
-    {"endMarkDelay", &ZurLaserSet::endMarkDelay},
-    {"totalMarkTime", &ZurLaserSet::totalMarkTime},
-    {"totalPartCount", &ZurLaserSet::totalPartCount},
-};
-
-const SetFloat kOtherFloats[] = {
-    {"maxLineLength", &ZurLaserSet::maxLineLength},
-    {"lightOffDistance", &ZurLaserSet::lightOffDistance},
-    {"fiberMaxPwm", &ZurLaserSet::fiberMaxPwm},
-    {"fiberMinPwm", &ZurLaserSet::fiberMinPwm},
-    {"mopaMaxPwm", &ZurLaserSet::mopaMaxPwm},
-    {"mopaMinPwm", &ZurLaserSet::mopaMinPwm},
-};
-
 const char* const kLaserSetKeys[] = {"name", "Galvo", "Laser", "Red", "Io", "ExIo", "markCtrlPara", "tempcount", "other"};
 const char* const kParamFileKeys[] = {"format", "version", "laserSets", "pens", "defaultPens", "markCtrl",
                                       "sys", "ExtMark", "vision", "partTotal"};
@@ -1257,12 +1271,7 @@ QJsonObject writeDeviceDocument(const ZurParam& source0, const ZurParam& source1
     const ZurLaserSet& s0 = source0.getParam("default");
     const ZurLaserSet& s1 = source1.getParam("default");
     QJsonObject doc;
-
-    QJsonObject speeds;
-    speeds.insert(QStringLiteral("MaxS"), s0.MaxS);
-    speeds.insert(QStringLiteral("MinS"), s0.MinS);
-    doc.insert(QStringLiteral("markCtrlPara"), speeds);
-    doc.insert(QStringLiteral("tempcount"), s0.tempcount);
+    writeFields(doc, s0, DeviceDocument, [](auto& f) { speedFields(f); });
 
     const auto lensSection = [](const ZurLaserSet& s) {
         QJsonObject o;
@@ -1293,10 +1302,7 @@ QJsonObject writeDeviceDocument(const ZurParam& source0, const ZurParam& source1
     doc.insert(QStringLiteral("ExIo"), exIo);
     doc.insert(QStringLiteral("ExtMark"), ext);
 
-    QJsonObject uiObj;
-    uiObj.insert(QStringLiteral("bfd"), static_cast<double>(ui.bfd));
-    uiObj.insert(QStringLiteral("bfd_b"), static_cast<double>(ui.bfdB));
-    doc.insert(QStringLiteral("UI"), uiObj);
+    doc.insert(QStringLiteral("UI"), writeRecord(ui));
     return doc;
 }
 
@@ -1306,12 +1312,7 @@ void readDeviceDocument(const QJsonObject& doc, ZurParam& source0, ZurParam& sou
     ZurLaserSet& s0 = source0.getParam("default");
     ZurLaserSet& s1 = source1.getParam("default");
     Reader top(doc, ctx);
-
-    const QJsonObject speeds = top.object("markCtrlPara");
-    Reader sp(speeds, ctx);
-    sp.integer("MaxS", s0.MaxS, 0);
-    sp.integer("MinS", s0.MinS, 0);
-    top.integer("tempcount", s0.tempcount, 0);
+    readFields(doc, s0, ctx, [](auto& f) { speedFields(f); });
 
     const QJsonObject galvo1 = top.object("b_Galvo");
     readLens(galvo1, "", s1.galvoParam, ctx);
@@ -1329,10 +1330,7 @@ void readDeviceDocument(const QJsonObject& doc, ZurParam& source0, ZurParam& sou
     readExIo(top.object("ExIo"), s0, ctx);
     readExtMark(top.object("ExtMark"), source0.extMarkerPar, ctx);
 
-    const QJsonObject uiObj = top.object("UI");
-    Reader u(uiObj, ctx);
-    u.real("bfd", ui.bfd, 0.0f);
-    u.real("bfd_b", ui.bfdB, 0.0f);
+    readRecord(top.object("UI"), ui, ctx);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1362,21 +1360,11 @@ QJsonObject writeLaserSetFile(const ZurLaserSet& s)
     o.insert(QStringLiteral("Io"), io);
     o.insert(QStringLiteral("ExIo"), exIo);
 
-    QJsonObject speeds;
-    speeds.insert(QStringLiteral("MaxS"), s.MaxS);
-    speeds.insert(QStringLiteral("MinS"), s.MinS);
-    o.insert(QStringLiteral("markCtrlPara"), speeds);
-    o.insert(QStringLiteral("tempcount"), s.tempcount);
+    writeFields(o, s, ParameterFile, [](auto& f) { speedFields(f); });
 
     QJsonObject other;
+    writeFields(other, s, ParameterFile, [](auto& f) { otherFields(f); });
     Writer w(other);
-    w.set("calMarkSize", s.calMarkSize);
-    for (const SetBool& e : kOtherBools)
-        w.set(e.key, s.*(e.field));
-    for (const SetInt& e : kOtherInts)
-        w.set(e.key, s.*(e.field));
-    for (const SetFloat& e : kOtherFloats)
-        w.set(e.key, s.*(e.field));
     w.set("endPos", QJsonArray{s.endPos.x(), s.endPos.y()});
     w.set("penLibrary", writePens(s.penLibrary));
     QJsonArray names;
@@ -1391,7 +1379,7 @@ QJsonObject writeLaserSetFile(const ZurLaserSet& s)
     for (const ExtAxisPar& a : s.extAxes)
         axes.append(writeAxis(a));
     w.set("extAxes", axes);
-    w.set("axisTest", writeAxisTest(s.axisTest));
+    w.set("axisTest", writeRecord(s.axisTest));
     w.set("galvoParam", writeLensExtra(s.galvoParam));
     w.set("galvo2Param", writeLensExtra(s.galvo2Param));
     o.insert(QStringLiteral("other"), other);
@@ -1414,21 +1402,11 @@ void readLaserSetFile(const QJsonObject& o, ZurLaserSet& s, ReadContext& ctx)
     readIo(r.object("Io"), s, ctx);
     readExIo(r.object("ExIo"), s, ctx);
 
-    const QJsonObject speeds = r.object("markCtrlPara");
-    Reader sp(speeds, ctx);
-    sp.integer("MaxS", s.MaxS, d.MaxS);
-    sp.integer("MinS", s.MinS, d.MinS);
-    r.integer("tempcount", s.tempcount, d.tempcount);
+    readFields(o, s, ctx, [](auto& f) { speedFields(f); });
 
     const QJsonObject other = r.object("other");
+    readFields(other, s, ctx, [](auto& f) { otherFields(f); });
     Reader ot(other, ctx);
-    ot.real("calMarkSize", s.calMarkSize, d.calMarkSize);
-    for (const SetBool& e : kOtherBools)
-        ot.boolean(e.key, s.*(e.field), d.*(e.field));
-    for (const SetInt& e : kOtherInts)
-        ot.integer(e.key, s.*(e.field), d.*(e.field));
-    for (const SetFloat& e : kOtherFloats)
-        ot.real(e.key, s.*(e.field), d.*(e.field));
 
     QJsonArray pos;
     if (ot.array("endPos", pos)) {
@@ -1475,7 +1453,7 @@ void readLaserSetFile(const QJsonObject& o, ZurLaserSet& s, ReadContext& ctx)
             s.extAxes = std::move(list);
     }
 
-    readAxisTest(ot.object("axisTest"), s.axisTest, ctx);
+    readRecord(ot.object("axisTest"), s.axisTest, ctx);
     readLensExtra(ot.object("galvoParam"), s.galvoParam, ctx);
     readLensExtra(ot.object("galvo2Param"), s.galvo2Param, ctx);
 
@@ -1495,14 +1473,8 @@ QJsonObject writeParamFile(const ZurParam& p)
     o.insert(QStringLiteral("pens"), writePens(p.pens));
     o.insert(QStringLiteral("defaultPens"), writePens(p.defaultPens));
 
-    QJsonObject ctrl;
+    QJsonObject ctrl = writeRecord(p.markCtrl, ParameterFile);
     Writer c(ctrl);
-    c.set("mode", p.markCtrl.mode);
-    c.set("flag", p.markCtrl.flag);
-    c.set("count", p.markCtrl.count);
-    c.set("continuous", p.markCtrl.continuous);
-    c.set("selectionOnly", p.markCtrl.selectionOnly);
-    c.set("redLight", p.markCtrl.redLight);
     c.set("axisKind", static_cast<int32_t>(p.markCtrl.extParam.axisKind()));
     if (const ExtParam* ext = p.markCtrl.extParam.get()) {
         if (ext->extKind() == ExtParam::KindRotMove)
@@ -1525,16 +1497,7 @@ QJsonObject writeParamFile(const ZurParam& p)
     writeExtMark(p.extMarkerPar, ext, ParameterFile);
     o.insert(QStringLiteral("ExtMark"), ext);
 
-    QJsonObject vision;
-    Writer v(vision);
-    v.set("visionRotate", p.visionRotate);
-    v.set("cameraIndex", p.cameraIndex);
-    v.set("cameraResolution", p.cameraResolution);
-    v.set("cameraLightOn", p.cameraLightOn);
-    v.set("fanOn", p.fanOn);
-    v.set("cameraLightLevel", static_cast<int32_t>(p.cameraLightLevel));
-    o.insert(QStringLiteral("vision"), vision);
-    o.insert(QStringLiteral("partTotal"), p.partTotal);
+    writeFields(o, p, ParameterFile, [](auto& f) { visionFields(f); });
 
     mergeExtra(o, p.extra);
     return o;
@@ -1575,13 +1538,8 @@ SdkError readParamFile(const QJsonObject& file, ZurParam& param, int* keyErrors)
     readPens(r, "defaultPens", p.defaultPens, kPenCount);
 
     const QJsonObject ctrl = r.object("markCtrl");
+    readRecord(ctrl, p.markCtrl, ctx);
     Reader c(ctrl, ctx);
-    c.integer("mode", p.markCtrl.mode, d.markCtrl.mode);
-    c.boolean("flag", p.markCtrl.flag, d.markCtrl.flag);
-    c.integer("count", p.markCtrl.count, d.markCtrl.count);
-    c.boolean("continuous", p.markCtrl.continuous, d.markCtrl.continuous);
-    c.boolean("selectionOnly", p.markCtrl.selectionOnly, d.markCtrl.selectionOnly);
-    c.boolean("redLight", p.markCtrl.redLight, d.markCtrl.redLight);
     int32_t axisKind = 0;
     c.integer("axisKind", axisKind, 0);
     p.markCtrl.extParam.setAxisKind(axisKind);
@@ -1612,17 +1570,7 @@ SdkError readParamFile(const QJsonObject& file, ZurParam& param, int* keyErrors)
 
     readExtMark(r.object("ExtMark"), p.extMarkerPar, ctx);
 
-    const QJsonObject vision = r.object("vision");
-    Reader v(vision, ctx);
-    v.text("visionRotate", p.visionRotate, d.visionRotate);
-    v.text("cameraIndex", p.cameraIndex, d.cameraIndex);
-    v.text("cameraResolution", p.cameraResolution, d.cameraResolution);
-    v.boolean("cameraLightOn", p.cameraLightOn, d.cameraLightOn);
-    v.boolean("fanOn", p.fanOn, d.fanOn);
-    int32_t level = d.cameraLightLevel;
-    v.integer("cameraLightLevel", level, d.cameraLightLevel);
-    p.cameraLightLevel = level;
-    r.integer("partTotal", p.partTotal, d.partTotal);
+    readFields(file, p, ctx, [](auto& f) { visionFields(f); });
 
     if (keyErrors)
         *keyErrors = ctx.errorCount();
