@@ -128,31 +128,26 @@ SdkError RectangleEntity::buildLocalPath(MultiPathsConcept& out) const
     return kErrSuccess;
 }
 
+namespace {
+
+const auto kRectangleFields = [](auto& d, auto& v) {
+    v("Width", d.width);
+    v("Height", d.height);
+    v("ArcRadius", d.radii, AllItems());
+    v("Clockwise", d.clockwise);
+};
+
+} // namespace
+
 void RectangleEntity::saveFields(JsonObject& obj) const
 {
-    obj.set("Width", m_d.width);
-    obj.set("Height", m_d.height);
-    JsonArray radii;
-    for (const PointF2d& r : m_d.radii)
-        radii.append(JsonValue(pointToJson(r)));
-    obj.set("ArcRadius", radii);
-    obj.set("Clockwise", m_d.clockwise);
+    writeShapeFields(obj, m_d, kRectangleFields);
 }
 
 SdkError RectangleEntity::loadFields(const JsonObject& obj)
 {
     Data d = m_d;
-    ShapeFieldReader r(obj);
-    r.read("Width", d.width);
-    r.read("Height", d.height);
-    r.read("Clockwise", d.clockwise);
-    if (const JsonValue* v = r.value("ArcRadius")) {
-        std::vector<PointF2d> radii;
-        if (!pointsFromJson(*v, radii) || radii.size() != 4)
-            return kErrIllegalShape;
-        std::copy(radii.begin(), radii.end(), d.radii.begin());
-    }
-    if (!r.ok() || !validLength(d.width) || !validLength(d.height))
+    if (!readShapeFields(obj, d, kRectangleFields) || !validLength(d.width) || !validLength(d.height))
         return kErrIllegalShape;
     for (const PointF2d& p : d.radii)
         if (!validLength(p.x()) || !validLength(p.y()))
@@ -164,7 +159,7 @@ SdkError RectangleEntity::loadFields(const JsonObject& obj)
 void RectangleEntity::collectKeys(std::vector<std::string>& keys) const
 {
     RealEntity::collectKeys(keys);
-    keys.insert(keys.end(), {"Width", "Height", "ArcRadius", "Clockwise"});
+    shapeFieldKeys<Data>(keys, kRectangleFields);
 }
 
 // ---------------------------------------------------------------- EllipseEntity
@@ -263,27 +258,28 @@ SdkError EllipseEntity::buildLocalPath(MultiPathsConcept& out) const
     return kErrSuccess;
 }
 
+namespace {
+
+const auto kEllipseFields = [](auto& d, auto& v) {
+    v("Center", d.center);
+    v("Width", d.width);
+    v("Height", d.height);
+    v("StartAngle", d.startAngle);
+    v("SweepAngle", d.sweepAngle);
+    v("Clockwise", d.clockwise);
+};
+
+} // namespace
+
 void EllipseEntity::saveFields(JsonObject& obj) const
 {
-    obj.set("Center", pointToJson(m_d.center));
-    obj.set("Width", m_d.width);
-    obj.set("Height", m_d.height);
-    obj.set("StartAngle", m_d.startAngle);
-    obj.set("SweepAngle", m_d.sweepAngle);
-    obj.set("Clockwise", m_d.clockwise);
+    writeShapeFields(obj, m_d, kEllipseFields);
 }
 
 SdkError EllipseEntity::loadFields(const JsonObject& obj)
 {
     Data d = m_d;
-    ShapeFieldReader r(obj);
-    r.read("Center", d.center);
-    r.read("Width", d.width);
-    r.read("Height", d.height);
-    r.read("StartAngle", d.startAngle);
-    r.read("SweepAngle", d.sweepAngle);
-    r.read("Clockwise", d.clockwise);
-    if (!r.ok() || !validLength(d.width) || !validLength(d.height) || d.sweepAngle < 0.0 || d.sweepAngle > 360.0)
+    if (!readShapeFields(obj, d, kEllipseFields) || !validLength(d.width) || !validLength(d.height) || d.sweepAngle < 0.0 || d.sweepAngle > 360.0)
         return kErrIllegalShape;
     m_d = d;
     return kErrSuccess;
@@ -292,7 +288,7 @@ SdkError EllipseEntity::loadFields(const JsonObject& obj)
 void EllipseEntity::collectKeys(std::vector<std::string>& keys) const
 {
     RealEntity::collectKeys(keys);
-    keys.insert(keys.end(), {"Center", "Width", "Height", "StartAngle", "SweepAngle", "Clockwise"});
+    shapeFieldKeys<Data>(keys, kEllipseFields);
 }
 
 // ---------------------------------------------------------------- PolygonEntity
@@ -383,21 +379,25 @@ SdkError PolygonEntity::buildLocalPath(MultiPathsConcept& out) const
     return kErrSuccess;
 }
 
+namespace {
+
+const auto kPolygonFields = [](auto& d, auto& v) {
+    v("SideCount", d.sideCount);
+    v("ArcRadius", d.arcRadius);
+    v("CircumCircleRadius", d.circumRadius);
+};
+
+} // namespace
+
 void PolygonEntity::saveFields(JsonObject& obj) const
 {
-    obj.set("SideCount", static_cast<int64_t>(m_d.sideCount));
-    obj.set("ArcRadius", m_d.arcRadius);
-    obj.set("CircumCircleRadius", m_d.circumRadius);
+    writeShapeFields(obj, m_d, kPolygonFields);
 }
 
 SdkError PolygonEntity::loadFields(const JsonObject& obj)
 {
     Data d = m_d;
-    ShapeFieldReader r(obj);
-    r.read("SideCount", d.sideCount);
-    r.read("ArcRadius", d.arcRadius);
-    r.read("CircumCircleRadius", d.circumRadius);
-    if (!r.ok() || d.sideCount < kMinSides || d.sideCount > kMaxSides || !validLength(d.arcRadius) || !validLength(d.circumRadius))
+    if (!readShapeFields(obj, d, kPolygonFields) || d.sideCount < kMinSides || d.sideCount > kMaxSides || !validLength(d.arcRadius) || !validLength(d.circumRadius))
         return kErrIllegalShape;
     m_d = d;
     return kErrSuccess;
@@ -406,5 +406,5 @@ SdkError PolygonEntity::loadFields(const JsonObject& obj)
 void PolygonEntity::collectKeys(std::vector<std::string>& keys) const
 {
     RealEntity::collectKeys(keys);
-    keys.insert(keys.end(), {"SideCount", "ArcRadius", "CircumCircleRadius"});
+    shapeFieldKeys<Data>(keys, kPolygonFields);
 }

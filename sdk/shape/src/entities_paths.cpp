@@ -314,17 +314,21 @@ SdkError PointEntity::buildLocalPath(MultiPathsConcept& out) const
     return kErrSuccess;
 }
 
+namespace {
+
+const auto kPointFields = [](auto& d, auto& v) { v("Point", d.point); };
+
+} // namespace
+
 void PointEntity::saveFields(JsonObject& obj) const
 {
-    obj.set("Point", pointToJson(m_d.point));
+    writeShapeFields(obj, m_d, kPointFields);
 }
 
 SdkError PointEntity::loadFields(const JsonObject& obj)
 {
     Data d = m_d;
-    ShapeFieldReader r(obj);
-    r.read("Point", d.point);
-    if (!r.ok())
+    if (!readShapeFields(obj, d, kPointFields))
         return kErrIllegalShape;
     m_d = d;
     return kErrSuccess;
@@ -333,7 +337,7 @@ SdkError PointEntity::loadFields(const JsonObject& obj)
 void PointEntity::collectKeys(std::vector<std::string>& keys) const
 {
     RealEntity::collectKeys(keys);
-    keys.emplace_back("Point");
+    shapeFieldKeys<Data>(keys, kPointFields);
 }
 
 // ---------------------------------------------------------------- NurbsEntity

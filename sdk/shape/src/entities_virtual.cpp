@@ -102,17 +102,21 @@ void TimerEntity::copyContent(const ShapeEntity& other)
     m_timeMs = static_cast<const TimerEntity&>(other).m_timeMs;
 }
 
+namespace {
+
+const auto kTimerFields = [](auto& ms, auto& v) { v("Time", ms); };
+
+} // namespace
+
 void TimerEntity::saveFields(JsonObject& obj) const
 {
-    obj.set("Time", m_timeMs);
+    writeShapeFields(obj, m_timeMs, kTimerFields);
 }
 
 SdkError TimerEntity::loadFields(const JsonObject& obj)
 {
-    ShapeFieldReader r(obj);
     uint32_t t = m_timeMs;
-    r.read("Time", t);
-    if (!r.ok())
+    if (!readShapeFields(obj, t, kTimerFields))
         return kErrIllegalShape;
     m_timeMs = t;
     return kErrSuccess;
@@ -121,7 +125,7 @@ SdkError TimerEntity::loadFields(const JsonObject& obj)
 void TimerEntity::collectKeys(std::vector<std::string>& keys) const
 {
     VirtualEntity::collectKeys(keys);
-    keys.emplace_back("Time");
+    shapeFieldKeys<uint32_t>(keys, kTimerFields);
 }
 
 // ---------------------------------------------------------------- InputEntity

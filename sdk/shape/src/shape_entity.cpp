@@ -5,6 +5,7 @@
 #include "shape/PathOps.h"
 #include "shape_json.h"
 #include "shape_private.h"
+#include "utils/JsonFields.h"
 
 #include <atomic>
 #include <iterator>
@@ -71,22 +72,6 @@ void cosSinDeg(double degrees, double& c, double& s)
     const double r = degrees * kGeomPi / 180.0;
     c = std::cos(r);
     s = std::sin(r);
-}
-
-JsonObject unknownKeysOf(const JsonObject& obj, const std::vector<std::string>& known)
-{
-    JsonObject extra;
-    for (const auto& item : obj.items()) {
-        bool isKnown = false;
-        for (const std::string& k : known)
-            if (k == item.first) {
-                isKnown = true;
-                break;
-            }
-        if (!isKnown)
-            extra.setValue(item.first.c_str(), item.second);
-    }
-    return extra;
 }
 
 } // namespace sdk::detail
@@ -681,7 +666,7 @@ SdkError ShapeEntity::load(const JsonObject& obj)
         return e;
     std::vector<std::string> known;
     tmp->collectKeys(known);
-    tmp->m_extra = unknownKeysOf(obj, known);
+    tmp->m_extra = utils::unknownKeys(obj, known);
     tmp->geometryChanged();
     tmp->placementChanged();
     copyContent(*tmp);

@@ -3,9 +3,12 @@
 // Reading and writing the type-specific keys of shape records.
 
 #include "param/Geometry.h"
+#include "param/ShapeRecords.h"
 #include "utils/Json.h"
+#include "utils/JsonFields.h"
 #include "utils/SdkError.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +52,56 @@ private:
 
     const utils::JsonObject& m_obj;
     bool m_ok = true;
+};
+
+// The keys of a kind are listed once over its data record, as a generic lambda
+//     const auto kFields = [](auto& d, auto& v) { v("Width", d.width); ... };
+// and that list writes, reads and names them (utils/JsonFields.h gives the value forms).
+template <class D, class List>
+void writeShapeFields(utils::JsonObject& obj, const D& d, List list)
+{
+    utils::JsonFieldWriter w(obj);
+    list(const_cast<D&>(d), w); // the writer only reads
+}
+
+// Reads into `d`, the caller's copy; false when a value is malformed.
+template <class D, class List>
+bool readShapeFields(const utils::JsonObject& obj, D& d, List list)
+{
+    utils::JsonFieldReader r(obj);
+    list(d, r);
+    return r.ok();
+}
+
+template <class D, class List>
+void shapeFieldKeys(std::vector<std::string>& keys, List list)
+{
+    utils::JsonFieldKeys names(keys);
+    D d{};
+    list(d, names);
+}
+
+// A fixed list that is written whole and read only at its full length.
+struct AllItems {
+    template <class T, size_t N>
+    SdkError read(const utils::JsonValue& v, std::array<T, N>& out) const
+    {
+        if (v.type() != utils::JsonValue::Array || v.toArray().size() != N)
+            return kErrTypeMismatch;
+        std::vector<T> items;
+        if (const SdkError e = utils::readJsonValue(v, items))
+            return e;
+        std::copy(items.begin(), items.end(), out.begin());
+        return kErrSuccess;
+    }
+    template <class T, size_t N>
+    utils::JsonValue write(const std::array<T, N>& items) const
+    {
+        utils::JsonArray a;
+        for (const T& item : items)
+            a.append(toJsonValue(item));
+        return utils::JsonValue(std::move(a));
+    }
 };
 
 } // namespace sdk::detail

@@ -26,9 +26,6 @@ inline bool isFinite(const PointF2d& p)
 // cos and sin of an angle in degrees, exact for multiples of 90.
 void cosSinDeg(double degrees, double& c, double& s);
 
-// The keys of `obj` not listed in `known`, in their order.
-utils::JsonObject unknownKeysOf(const utils::JsonObject& obj, const std::vector<std::string>& known);
-
 // Gives a shape the id read from its record.
 void setShapeUuid(utils::Uuid& shape, const std::string& id);
 
