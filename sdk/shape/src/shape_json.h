@@ -24,7 +24,8 @@ bool doublesFromJson(const utils::JsonValue& v, std::vector<double>& out);
 bool pathFromJson(const utils::JsonValue& v, PathF2d& out);
 
 // Reads keys of a shape record; a missing key keeps the field, a malformed one makes the whole
-// read fail (ok() false). Numbers must be finite; integers must fit the field.
+// read fail (ok() false). The value rules are those of the field lists: numbers must be finite,
+// integers must fit the field.
 class ShapeFieldReader {
 public:
     explicit ShapeFieldReader(const utils::JsonObject& obj) : m_obj(obj) {}
@@ -35,21 +36,16 @@ public:
     // The value of a key, or null when missing (or after a failure).
     const utils::JsonValue* value(const char* key) const { return m_ok ? m_obj.value(key) : nullptr; }
 
-    void read(const char* key, bool& out);
-    void read(const char* key, double& out);
-    void read(const char* key, float& out);
-    void read(const char* key, uint8_t& out);
-    void read(const char* key, uint32_t& out);
-    void read(const char* key, int& out);
-    void read(const char* key, size_t& out);
-    void read(const char* key, std::string& out);
-    void read(const char* key, PointF2d& out);
-    void read(const char* key, std::vector<PointF2d>& out);
-    void read(const char* key, std::vector<double>& out);
+    // bool, numbers, std::string, points and lists of points or numbers.
+    template <class T>
+    void read(const char* key, T& out)
+    {
+        if (const utils::JsonValue* v = value(key))
+            if (readJsonValue(*v, out))
+                m_ok = false;
+    }
 
 private:
-    bool readInt(const char* key, int64_t lo, int64_t hi, int64_t& out);
-
     const utils::JsonObject& m_obj;
     bool m_ok = true;
 };
