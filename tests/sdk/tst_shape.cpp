@@ -11,6 +11,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -636,6 +637,42 @@ private slots:
         QCOMPARE(op(*r), kErrIllegalParam);
         QCOMPARE(r->getMatrix(), before);
         QCOMPARE(r->revision(), revision);
+    }
+
+    // The keys of a kind, in their written order and form, for kinds whose keys are plain values.
+    void kindKeysAsWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("rectangle") << "rectangle"
+                                   << R"({"Width":20.0,"Height":10.0,"ArcRadius":[[1.0,2.0],[0.0,0.0],[3.0,3.0],[0.5,0.25]],"Clockwise":true})";
+        QTest::newRow("ellipse") << "ellipse"
+                                 << R"({"Center":[1.0,-2.0],"Width":7.0,"Height":3.0,"StartAngle":30.0,"SweepAngle":200.0,"Clockwise":false})";
+        QTest::newRow("polygon") << "polygon" << R"({"SideCount":7,"ArcRadius":1.5,"CircumCircleRadius":12.5})";
+        QTest::newRow("polyline") << "polyline"
+                                  << R"({"Paths":[{"kind":1,"points":[[0.0,0.0],[5.0,0.0],[5.0,5.0]]},{"kind":2,"points":[[1.0,1.0],[2.0,2.0]]}],"Closed":true})";
+        QTest::newRow("point") << "point" << R"({"Point":[3.5,-1.25]})";
+        QTest::newRow("nurbs") << "nurbs"
+                               << R"({"Degree":2,"ControlPoints":[[0.0,0.0],[1.0,2.0],[3.0,2.0],[4.0,0.0]],"Weights":[1.0,2.0,2.0,1.0],"Knots":[0.0,0.0,0.0,0.5,1.0,1.0,1.0]})";
+        QTest::newRow("timer") << "timer" << R"({"Time":2500})";
+    }
+    void kindKeysAsWritten()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        ShapePtr s;
+        for (const auto& entry : populatedShapes())
+            if (kind == QLatin1String(entry.first))
+                s = entry.second();
+        QVERIFY(s);
+        utils::JsonObject record;
+        s->save(record);
+        const std::vector<std::string> common = {"type", "id", "name", "pen", "matrix", "user", "fill", "array", "dataSources"};
+        utils::JsonObject own;
+        for (const auto& item : record.items())
+            if (std::find(common.begin(), common.end(), item.first) == common.end())
+                own.setValue(item.first.c_str(), item.second);
+        QCOMPARE(QString::fromStdString(own.toJson(true)), expected);
     }
 
     // ------------------------------------------------------------ copies and identity
