@@ -86,32 +86,24 @@ SdkError PolylineEntity::buildLocalPath(MultiPathsConcept& out) const
     return kErrSuccess;
 }
 
+namespace {
+
+const auto kPolylineFields = [](auto& d, auto& v) {
+    v("Paths", d.paths.paths);
+    v("Closed", d.closed);
+};
+
+} // namespace
+
 void PolylineEntity::saveFields(JsonObject& obj) const
 {
-    JsonArray paths;
-    for (const PathF2d& p : m_d.paths.paths)
-        paths.append(JsonValue(pathToJson(p)));
-    obj.set("Paths", paths);
-    obj.set("Closed", m_d.closed);
+    writeShapeFields(obj, m_d, kPolylineFields);
 }
 
 SdkError PolylineEntity::loadFields(const JsonObject& obj)
 {
     Data d = m_d;
-    ShapeFieldReader r(obj);
-    r.read("Closed", d.closed);
-    if (const JsonValue* v = r.value("Paths")) {
-        if (v->type() != JsonValue::Array)
-            return kErrIllegalShape;
-        d.paths.paths.clear();
-        for (const JsonValue& e : v->toArray().items()) {
-            PathF2d p;
-            if (!pathFromJson(e, p))
-                return kErrIllegalShape;
-            d.paths.paths.push_back(std::move(p));
-        }
-    }
-    if (!r.ok())
+    if (!readShapeFields(obj, d, kPolylineFields))
         return kErrIllegalShape;
     m_d = std::move(d);
     return kErrSuccess;
@@ -120,7 +112,7 @@ SdkError PolylineEntity::loadFields(const JsonObject& obj)
 void PolylineEntity::collectKeys(std::vector<std::string>& keys) const
 {
     RealEntity::collectKeys(keys);
-    keys.insert(keys.end(), {"Paths", "Closed"});
+    shapeFieldKeys<Data>(keys, kPolylineFields);
 }
 
 // ---------------------------------------------------------------- BezierEntity
@@ -410,23 +402,26 @@ SdkError NurbsEntity::buildLocalPath(MultiPathsConcept& out) const
     return kErrSuccess;
 }
 
+namespace {
+
+const auto kNurbsFields = [](auto& d, auto& v) {
+    v("Degree", d.degree);
+    v("ControlPoints", d.controlPoints);
+    v("Weights", d.weights);
+    v("Knots", d.knots);
+};
+
+} // namespace
+
 void NurbsEntity::saveFields(JsonObject& obj) const
 {
-    obj.set("Degree", m_d.degree);
-    obj.set("ControlPoints", pointsToJson(m_d.controlPoints));
-    obj.set("Weights", doublesToJson(m_d.weights));
-    obj.set("Knots", doublesToJson(m_d.knots));
+    writeShapeFields(obj, m_d, kNurbsFields);
 }
 
 SdkError NurbsEntity::loadFields(const JsonObject& obj)
 {
     Data d = m_d;
-    ShapeFieldReader r(obj);
-    r.read("Degree", d.degree);
-    r.read("ControlPoints", d.controlPoints);
-    r.read("Weights", d.weights);
-    r.read("Knots", d.knots);
-    if (!r.ok() || d.degree < 1 || d.degree > 10 || !std::is_sorted(d.knots.begin(), d.knots.end()))
+    if (!readShapeFields(obj, d, kNurbsFields) || d.degree < 1 || d.degree > 10 || !std::is_sorted(d.knots.begin(), d.knots.end()))
         return kErrIllegalShape;
     for (double w : d.weights)
         if (w <= 0.0)
@@ -438,7 +433,7 @@ SdkError NurbsEntity::loadFields(const JsonObject& obj)
 void NurbsEntity::collectKeys(std::vector<std::string>& keys) const
 {
     RealEntity::collectKeys(keys);
-    keys.insert(keys.end(), {"Degree", "ControlPoints", "Weights", "Knots"});
+    shapeFieldKeys<Data>(keys, kNurbsFields);
 }
 
 // ---------------------------------------------------------------- UnknownEntity

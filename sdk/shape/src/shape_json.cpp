@@ -55,3 +55,13 @@ bool pathFromJson(const JsonValue& v, PathF2d& out)
 }
 
 } // namespace sdk::detail
+
+JsonValue toJsonValue(const PathF2d& path)
+{
+    return JsonValue(sdk::detail::pathToJson(path));
+}
+
+SdkError readJsonValue(const JsonValue& v, PathF2d& out)
+{
+    return sdk::detail::pathFromJson(v, out) ? kErrSuccess : kErrTypeMismatch;
+}

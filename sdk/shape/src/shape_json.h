@@ -101,3 +101,7 @@ struct AllItems {
 };
 
 } // namespace sdk::detail
+
+// A path field is the object of pathToJson (found by the field lists by the path type).
+utils::JsonValue toJsonValue(const PathF2d& path);
+SdkError readJsonValue(const utils::JsonValue& v, PathF2d& out);
