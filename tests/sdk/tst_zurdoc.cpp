@@ -543,6 +543,17 @@ private slots:
                                            << uint(kErrParser);
         QTest::newRow("pen of the wrong type")
             << QByteArray(R"({"format":"quorix-document","version":1,"pens":[{"laserPower":"high"}]})") << uint(kErrParser);
+        // A float cannot hold these: they would open as infinity and vanish at the next save.
+        QTest::newRow("pen speed beyond a float")
+            << QByteArray(R"({"format":"quorix-document","version":1,"pens":[{"runSpeed":1e39}]})") << uint(kErrOutOfRange);
+        QTest::newRow("pen frequency below a float")
+            << QByteArray(R"({"format":"quorix-document","version":1,"pens":[{},{"laserFreq":-3.5e38}]})")
+            << uint(kErrOutOfRange);
+        QTest::newRow("pen count beyond an int")
+            << QByteArray(R"({"format":"quorix-document","version":1,"pens":[{"markCount":4294967296}]})")
+            << uint(kErrOutOfRange);
+        QTest::newRow("axis circumference beyond a float")
+            << QByteArray(R"({"format":"quorix-document","version":1,"axisCircumference":1e300})") << uint(kErrOutOfRange);
         QTest::newRow("bad colour") << QByteArray(R"({"format":"quorix-document","version":1,"colors":["red"]})")
                                     << uint(kErrParser);
     }

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 namespace {
@@ -33,20 +34,33 @@ double floatValue(float f)
 
 // ---------------------------------------------------------------------------------------------
 // Pens in the document file: the keys of the pen table exchange plus the dot and jitter values.
-// A missing key keeps the default; a key of the wrong JSON type makes the file malformed.
+// A missing key keeps the default; a key of the wrong JSON type makes the file malformed, a
+// number a float cannot hold (it would open as infinity) makes it out of range.
+
+// The number as a float, or false when a float cannot hold it.
+bool toFloat(const utils::JsonValue& v, float& out)
+{
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+        return false;
+    out = static_cast<float>(d);
+    return true;
+}
 
 class PenReader {
 public:
     explicit PenReader(const utils::JsonObject& o) : m_o(o) {}
-    bool ok() const { return m_ok; }
+    SdkError result() const { return m_result; }
 
     void integer(const char* key, int32_t& out)
     {
         const utils::JsonValue* v = m_o.value(key);
         if (!v)
             return;
-        if (v->type() != utils::JsonValue::Int || v->toInt() < INT32_MIN || v->toInt() > INT32_MAX)
-            m_ok = false;
+        if (v->type() != utils::JsonValue::Int)
+            fail(kErrParser);
+        else if (v->toInt() < INT32_MIN || v->toInt() > INT32_MAX)
+            fail(kErrOutOfRange);
         else
             out = static_cast<int32_t>(v->toInt());
     }
@@ -56,9 +70,9 @@ public:
         if (!v)
             return;
         if (v->type() != utils::JsonValue::Int && v->type() != utils::JsonValue::Double)
-            m_ok = false;
-        else
-            out = static_cast<float>(v->toDouble());
+            fail(kErrParser);
+        else if (!toFloat(*v, out))
+            fail(kErrOutOfRange);
     }
     void flag(const char* key, bool& out)
     {
@@ -66,7 +80,7 @@ public:
         if (!v)
             return;
         if (v->type() != utils::JsonValue::Bool)
-            m_ok = false;
+            fail(kErrParser);
         else
             out = v->toBool();
     }
@@ -76,14 +90,21 @@ public:
         if (!v)
             return;
         if (v->type() != utils::JsonValue::String)
-            m_ok = false;
+            fail(kErrParser);
         else
             out = v->toString();
     }
 
 private:
+    // The first failure names the record's error.
+    void fail(SdkError err)
+    {
+        if (m_result == kErrSuccess)
+            m_result = err;
+    }
+
     const utils::JsonObject& m_o;
-    bool m_ok = true;
+    SdkError m_result = kErrSuccess;
 };
 
 utils::JsonObject penToJson(const ZurPenParam& p)
@@ -130,7 +151,7 @@ const char* const kPenKeys[] = {
 };
 
 // Reads a pen; keys it does not know go to `extra`, to be written back.
-bool penFromJson(const utils::JsonObject& o, ZurPenParam& p, utils::JsonObject& extra)
+SdkError penFromJson(const utils::JsonObject& o, ZurPenParam& p, utils::JsonObject& extra)
 {
     for (const auto& kv : o.items()) {
         bool known = false;
@@ -171,7 +192,7 @@ bool penFromJson(const utils::JsonObject& o, ZurPenParam& p, utils::JsonObject& 
     r.real("jitterDiameter", p.jitterDiameter);
     r.real("jitterSpace", p.jitterSpace);
     p.setName(name);
-    return r.ok();
+    return r.result();
 }
 
 
@@ -191,19 +212,21 @@ struct PenTable {
             out.append(std::move(pen));
         }
     }
-    // False for a malformed pen; the table is unchanged then.
-    bool read(const utils::JsonArray& in)
+    // The error of the first malformed pen; the table is unchanged then.
+    SdkError read(const utils::JsonArray& in)
     {
         ZurPenArray list(static_cast<int>(std::max<size_t>(kPenCount, in.size())));
         std::vector<utils::JsonObject> unknown(in.size());
         for (size_t i = 0; i < in.size(); ++i) {
             const utils::JsonValue& v = in.at(i);
-            if (v.type() != utils::JsonValue::Object || !penFromJson(v.toObject(), list[i], unknown[i]))
-                return false;
+            if (v.type() != utils::JsonValue::Object)
+                return kErrParser;
+            if (const SdkError err = penFromJson(v.toObject(), list[i], unknown[i]))
+                return err;
         }
         pens = std::move(list);
         extra = std::move(unknown);
-        return true;
+        return kErrSuccess;
     }
 };
 
@@ -247,14 +270,15 @@ SdkError ZurDoc::readProperties(const utils::JsonObject& file)
         const utils::JsonValue* v = file.value("axisCircumference");
         if (v->type() != utils::JsonValue::Int && v->type() != utils::JsonValue::Double)
             return kErrParser;
-        read.axisCircumference = static_cast<float>(v->toDouble());
+        if (!toFloat(*v, read.axisCircumference))
+            return kErrOutOfRange;
     }
     if (file.contains("pens")) {
         utils::JsonArray list;
         if (file.get("pens", list) != kErrSuccess)
             return kErrParser;
-        if (!read.pens.read(list))
-            return kErrParser;
+        if (const SdkError err = read.pens.read(list))
+            return err;
     }
     if (read.defaultPenId < 0 || read.defaultPenId > 255)
         return kErrParser;
