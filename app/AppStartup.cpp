@@ -36,14 +36,6 @@ namespace {
 
 const char* const kServerName = "daradudurivev";
 
-// The file name of argv[0]: the text after the last "/" or "\".
-QString executableName(const char* argv0)
-{
-    const QString path = QString::fromLocal8Bit(argv0);
-    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
-}
-
 std::unique_ptr<QSplashScreen> showSplash()
 {
     const QString file = ostrivane::OEMRes_FilePath(QStringLiteral("splash.png"));
@@ -103,8 +95,6 @@ int run(int argc, char** argv, platform::KeepAwakeGuard& keepAwake, const Startu
     if (hooks.beforeFirstBox)
         hooks.beforeFirstBox();
     ostrivane::Display_Init();
-    if (argc > 0)
-        platform::terminateOtherInstances(executableName(argv[0]));
     qCDebug(lcStartup).noquote() << "ApplicationDirPath : " + QCoreApplication::applicationDirPath();
 
     std::unique_ptr<QSplashScreen> splash = showSplash();

@@ -81,6 +81,9 @@ QString CApp::localLockPath(const QString& name)
     return localSocketPath(name) + QStringLiteral(".lock");
 }
 
+// The lock and socket live in platform::runtimeDir(), the user's private folder shared by all of
+// the user's sessions. When no lock can be had there, a live copy of our own executable run by the
+// user counts as the instance: in doubt the start gives way, since that copy may hold unsaved work.
 void CApp::initLocalConnection(const QString& name)
 {
     qCDebug(lcApp) << "CApp::initLocalConnection";
@@ -89,21 +92,30 @@ void CApp::initLocalConnection(const QString& name)
 
     // The lock decides who the instance is; the socket only carries the knock. A lock held by a
     // live process (even one that is frozen or busy) is never taken away.
-    m_instanceLock = std::make_unique<QLockFile>(localLockPath(name));
-    m_instanceLock->setStaleLockTime(0); // stale only when its owner is gone, never by age
-    bool owner = m_instanceLock->tryLock(0);
-    const QLockFile::LockError lockError = m_instanceLock->error();
-    const bool heldByOther = !owner && lockError == QLockFile::LockFailedError;
-    if (!owner && !heldByOther)
-        qCWarning(lcApp) << "single-instance lock unusable (" << int(lockError) << "); the socket decides alone";
+    const bool haveDir = !platform::runtimeDir().isEmpty();
+    bool owner = false;
+    bool heldByOther = false;
+    if (haveDir) {
+        m_instanceLock = std::make_unique<QLockFile>(localLockPath(name));
+        m_instanceLock->setStaleLockTime(0); // stale only when its owner is gone, never by age
+        owner = m_instanceLock->tryLock(0);
+        const QLockFile::LockError lockError = m_instanceLock->error();
+        heldByOther = !owner && lockError == QLockFile::LockFailedError;
+        if (!owner && !heldByOther)
+            qCWarning(lcApp) << "single-instance lock unusable (" << int(lockError) << ")";
+    } else {
+        qCWarning(lcApp) << "no private folder for the single-instance lock";
+    }
+    // Without a lock of our own, a live copy of this program may hold unsaved work: give way to it.
+    const bool copyRuns = !owner && !heldByOther && !platform::otherInstances().isEmpty();
 
     QLocalSocket socket;
     bool answered = false;
-    if (!owner) {
+    if (!owner && haveDir) {
         socket.connectToServer(localSocketPath(name), QIODevice::ReadWrite);
         answered = socket.waitForConnected(kProbeTimeoutMs);
     }
-    if (heldByOther || answered) {
+    if (heldByOther || answered || copyRuns) {
         if (!answered)
             qCWarning(lcApp) << "the running instance did not answer within" << kProbeTimeoutMs << "ms";
         std::fprintf(stderr, "%s already running.\n", name.toLocal8Bit().constData());
@@ -114,7 +126,8 @@ void CApp::initLocalConnection(const QString& name)
     }
     if (!owner)
         m_instanceLock.reset();
-    newLocalServer();
+    if (haveDir)
+        newLocalServer();
     qCDebug(lcApp) << "CApp::initLocalConnection" << " new ";
 }
 

@@ -127,13 +127,18 @@ MainWindowClientArea* MainWindow::clientArea() const
 
 QString MainWindow::runAgainSocketPath()
 {
-    return platform::runtimeDir() + QLatin1Char('/') + QLatin1String(kRunAgainName);
+    const QString dir = platform::runtimeDir();
+    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + QLatin1String(kRunAgainName);
 }
 
 void MainWindow::listenRunAgain()
 {
     // The socket sits in the user's private runtime folder and only the user may connect.
     const QString path = runAgainSocketPath();
+    if (path.isEmpty()) {
+        qCWarning(lcMainWindow) << "no private folder for the run-again socket";
+        return;
+    }
     QLocalServer::removeServer(path);
     m_runAgainServer->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_runAgainServer, &QLocalServer::newConnection, this, &MainWindow::onRunAgainConnection);

@@ -51,11 +51,9 @@ struct ProcessInfo {
 
 QList<ProcessInfo> listProcesses();
 
-// Ends other running copies of this very program: a process is ended only when its executable file
-// name equals `exeName` (case ignored), it runs under our user id and its executable is the same
-// file as ours; never this process. A process we may not signal is skipped. Returns how many were
-// ended.
-int terminateOtherInstances(const QString& exeName);
+// Other running processes of our user whose executable is the same file as ours (started under
+// any name or link); never this process. Nothing is done to them.
+QList<qint64> otherInstances();
 
 // ---- File association -------------------------------------------------------------------------
 
@@ -115,7 +113,14 @@ bool openWithShell(const QString& pathOrUrl);
 // Starts `program` detached with `args` passed as they are (no shell ever parses them).
 bool runDetached(const QString& program, const QStringList& args);
 
-// The per-user runtime folder (XDG_RUNTIME_DIR, mode 0700) for single-instance sockets and locks.
+// Creates `path` (with its parents) when missing and makes sure it is a real folder (no link) owned
+// by us with mode 0700; a folder of ours with a looser mode is narrowed. False when it is not ours or
+// cannot be made private.
+bool makePrivateDir(const QString& path);
+
+// The user's private folder for single-instance locks and sockets: <cache>/Quorix/run, made by
+// makePrivateDir, the same for every session of the user whatever XDG_RUNTIME_DIR says. Empty when
+// no such folder can be had.
 QString runtimeDir();
 
 } // namespace platform

@@ -22,12 +22,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -174,30 +172,6 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A descriptor that pins the process itself, so that a signal cannot reach a newcomer that took
-// over the pid after the checks. -1 when the kernel has no pidfd (the plain pid is used then).
-int openPidFd(qint64 pid)
-{
-#ifdef SYS_pidfd_open
-    return int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
-#else
-    Q_UNUSED(pid);
-    errno = ENOSYS;
-    return -1;
-#endif
-}
-
-bool sendKill(qint64 pid, int pidFd)
-{
-#ifdef SYS_pidfd_send_signal
-    if (pidFd >= 0)
-        return ::syscall(SYS_pidfd_send_signal, pidFd, SIGKILL, nullptr, 0) == 0;
-#else
-    Q_UNUSED(pidFd);
-#endif
-    return ::kill(pid_t(pid), SIGKILL) == 0;
-}
-
 } // namespace
 
 QList<ProcessInfo> listProcesses()
@@ -223,40 +197,23 @@ QList<ProcessInfo> listProcesses()
     return result;
 }
 
-int terminateOtherInstances(const QString& exeName)
+QList<qint64> otherInstances()
 {
-    if (exeName.isEmpty())
-        return 0;
     struct stat self {};
     if (::stat("/proc/self/exe", &self) != 0)
-        return 0;
+        return {};
     const qint64 me = ::getpid();
     const uint myUid = ::getuid();
-
-    int ended = 0;
+    QList<qint64> found;
     for (const ProcessInfo& p : listProcesses()) {
-        if (p.pid == me || p.uid != myUid || p.name.compare(exeName, Qt::CaseInsensitive) != 0)
+        if (p.pid == me || p.uid != myUid)
             continue;
-        const int pidFd = openPidFd(p.pid);
-        if (pidFd < 0 && errno != ENOSYS)
-            continue; // gone, or not ours to touch
-        // Checked after pinning the process: the same user, and our very executable file.
+        // Our very executable file, whatever name or link it was started under.
         struct stat exe {};
-        uint uid = 0;
-        const bool isCopyOfUs = ::stat(procPath(p.pid, "exe").toLocal8Bit().constData(), &exe) == 0
-            && sameFile(exe, self) && realUid(p.pid, &uid) && uid == myUid;
-        if (isCopyOfUs) {
-            if (sendKill(p.pid, pidFd)) {
-                ++ended;
-                qCInfo(lcPlatform, "Ended an earlier instance, pid %lld", p.pid);
-            } else {
-                qCInfo(lcPlatform, "Could not end pid %lld: %s", p.pid, std::strerror(errno));
-            }
-        }
-        if (pidFd >= 0)
-            ::close(pidFd);
+        if (::stat(procPath(p.pid, "exe").toLocal8Bit().constData(), &exe) == 0 && sameFile(exe, self))
+            found.append(p.pid);
     }
-    return ended;
+    return found;
 }
 
 // ---- File association -------------------------------------------------------------------------
@@ -551,9 +508,34 @@ bool runDetached(const QString& program, const QStringList& args)
     return QProcess::startDetached(program, args);
 }
 
+bool makePrivateDir(const QString& path)
+{
+    if (path.isEmpty() || !QDir().mkpath(path))
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    // Not followed: a link planted in our place could point anywhere.
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        qCWarning(lcPlatform, "Refusing folder %s: not a folder of our own", native.constData());
+        return false;
+    }
+    if ((st.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0) {
+        qCWarning(lcPlatform, "Cannot make %s private: %s", native.constData(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 QString runtimeDir()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Not XDG_RUNTIME_DIR: it differs between two sessions of one user (a desktop login and a
+    // "su -"), and Qt's fallback for it in the shared temporary folder can be taken by another user.
+    // The cache folder is the same for every session of the user.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        return QString();
+    const QString dir = cache + QStringLiteral("/Quorix/run");
+    return makePrivateDir(dir) ? dir : QString();
 }
 
 } // namespace platform

@@ -44,6 +44,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -71,6 +72,8 @@ public:
         QFile::setPermissions(path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString path(const char* sub) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(sub); }
+    // The private folder of the single-instance lock and socket, shared by all sessions.
+    QString lockDir() const { return path("home/.cache") + QStringLiteral("/Quorix/run"); }
 
     // Boxes are answered with `answer` (8 agrees to the disclaimer and confirms, 4 declines).
     QProcessEnvironment environment(int answer = 8) const
@@ -80,6 +83,7 @@ public:
         env.insert(QStringLiteral("QUORIX_DATA_DIR"), path("data"));
         env.insert(QStringLiteral("QUORIX_CONFIG_DIR"), path("data/config"));
         env.insert(QStringLiteral("HOME"), path("home"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), path("home/.cache"));
         env.insert(QStringLiteral("TMPDIR"), path("tmp"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
@@ -405,7 +409,7 @@ private slots:
         QVERIFY(first.running());
 
         // Not even answering (its socket gone): the lock still says it is there.
-        QVERIFY(QFile::remove(home.path("run") + QStringLiteral("/daradudurivev")));
+        QVERIFY(QFile::remove(home.lockDir() + QStringLiteral("/daradudurivev")));
         Run third(home.environment());
         QVERIFY(third.waitFinished());
         QCOMPARE(third.exitCode(), 0);
@@ -419,6 +423,54 @@ private slots:
         QVERIFY(first.waitOut("emit signalRunAgain\n"));
     }
 
+    void secondStartInAnotherSession_data()
+    {
+        QTest::addColumn<bool>("planted");
+        QTest::newRow("another runtime folder") << false;
+        QTest::newRow("no runtime folder, its fallback taken by another user") << true;
+    }
+
+    // The same user in two sessions (a desktop login, then "su -"): the second start finds the
+    // first through the lock in the user's own folder and ends; the first keeps running.
+    void secondStartInAnotherSession()
+    {
+        QFETCH(bool, planted);
+        Home home;
+        Run first(home.environment());
+        QVERIFY2(first.waitErr(kReady), first.err().constData());
+
+        QProcessEnvironment env = home.environment();
+        if (planted) {
+            // Qt's fallback runtime folder for us in the temporary folder, made first by someone else.
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            const passwd* pw = ::getpwuid(::geteuid());
+            QVERIFY(pw);
+            const QString fallback = home.path("tmp") + QStringLiteral("/runtime-") + QString::fromLocal8Bit(pw->pw_name);
+            if (::geteuid() == 0) {
+                QVERIFY(QDir().mkpath(fallback));
+                QCOMPARE(::chown(QFile::encodeName(fallback).constData(), 65534, 65534), 0);
+            } else {
+                QVERIFY(QFile::link(QStringLiteral("/"), fallback));
+            }
+        } else {
+            QVERIFY(QDir().mkpath(home.path("run2")));
+            QFile::setPermissions(home.path("run2"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path("run2"));
+        }
+        Run second(env);
+        QVERIFY(second.waitFinished());
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(second.err().contains(kAlreadyRunning), second.err().constData());
+        QVERIFY(!second.err().contains(kReady));
+
+        // Knocked, not ended: the same process, with whatever it holds.
+        QVERIFY(first.waitOut("emit signalRunAgain\n"));
+        QTest::qWait(300);
+        QVERIFY(alive(first.pid()));
+        QVERIFY(first.running());
+        QVERIFY(QFileInfo::exists(home.lockDir() + QStringLiteral("/daradudurivev.lock")));
+    }
+
     // The lock and socket of a killed instance are taken over by the next start.
     void staleLockIsTakenOver()
     {
@@ -429,8 +481,8 @@ private slots:
             crashed.process().kill();
             QVERIFY(crashed.waitFinished());
         }
-        QVERIFY(QFileInfo::exists(home.path("run") + QStringLiteral("/daradudurivev.lock")));
-        QVERIFY(QFileInfo::exists(home.path("run") + QStringLiteral("/daradudurivev")));
+        QVERIFY(QFileInfo::exists(home.lockDir() + QStringLiteral("/daradudurivev.lock")));
+        QVERIFY(QFileInfo::exists(home.lockDir() + QStringLiteral("/daradudurivev")));
 
         Run next(home.environment());
         QVERIFY2(next.waitErr(kReady), next.err().constData());
@@ -453,7 +505,7 @@ private slots:
         Run run(home.environment());
         QVERIFY2(run.waitErr(kReady), run.err().constData());
         QVERIFY(!foreign.hasPendingConnections());
-        const QFile::Permissions perms = QFileInfo(home.path("run") + QStringLiteral("/daradudurivev")).permissions();
+        const QFile::Permissions perms = QFileInfo(home.lockDir() + QStringLiteral("/daradudurivev")).permissions();
         QVERIFY(!(perms & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup)));
     }
 
@@ -479,7 +531,7 @@ private slots:
         QVERIFY2(run.err().contains(message), run.err().constData());
         QVERIFY(!run.err().contains("CApp::initLocalConnection"));
         QVERIFY(!run.err().contains("test-answer"));
-        QVERIFY(!QFileInfo::exists(home.path("run") + QStringLiteral("/daradudurivev")));
+        QVERIFY(!QFileInfo::exists(home.lockDir() + QStringLiteral("/daradudurivev")));
     }
 
     void documentFromTheCommandLine_data()

@@ -127,7 +127,7 @@ private slots:
     void elevateProcess_changesNothing();
 
     void listProcesses_findsThisProcess();
-    void terminateOtherInstances_endsOnlyCopiesOfUs();
+    void otherInstances_findsOnlyCopiesOfUs();
 
     void registerFileAssociation_writesBothFilesOnce();
     void registerFileAssociation_refusesUnusableArguments_data();
@@ -147,7 +147,8 @@ private slots:
     void runDetached_passesArgumentsIntact();
     void runDetached_failsForAMissingProgram();
 
-    void runtimeDir_isThePrivateRuntimeFolder();
+    void runtimeDir_isOnePrivateFolderForEverySession();
+    void makePrivateDir_refusesWhatIsNotOurs();
 
 public slots:
     void recordUrl(const QUrl& url) { m_openedUrls.append(url); }
@@ -308,7 +309,7 @@ void TestPlatform::listProcesses_findsThisProcess()
     QVERIFY(parent != all.end());
 }
 
-void TestPlatform::terminateOtherInstances_endsOnlyCopiesOfUs()
+void TestPlatform::otherInstances_findsOnlyCopiesOfUs()
 {
     const QFileInfo self(QCoreApplication::applicationFilePath());
     const QString ourName = self.fileName();
@@ -338,15 +339,13 @@ void TestPlatform::terminateOtherInstances_endsOnlyCopiesOfUs()
     QVERIFY(copyOfUs.waitForStarted(5000));
     QVERIFY(other.waitForStarted(5000));
 
-    QCOMPARE(platform::terminateOtherInstances(ourName.toUpper()), 1);
-    QVERIFY(copyOfUs.waitForFinished(5000));
-    QCOMPARE(copyOfUs.exitStatus(), QProcess::CrashExit);
-    QVERIFY(!other.waitForFinished(200));
-    QCOMPARE(other.state(), QProcess::Running);
-
-    // A different name ends nothing, and we are never among the ended.
-    QCOMPARE(platform::terminateOtherInstances(QStringLiteral("not-") + ourName), 0);
-    QCOMPARE(platform::terminateOtherInstances(QString()), 0);
+    // Found, not touched; the impostor and we are not among them.
+    const QList<qint64> found = platform::otherInstances();
+    QVERIFY(found.contains(copyOfUs.processId()));
+    QVERIFY(!found.contains(other.processId()));
+    QVERIFY(!found.contains(qint64(::getpid())));
+    QVERIFY(!copyOfUs.waitForFinished(200));
+    QCOMPARE(copyOfUs.state(), QProcess::Running);
 }
 
 // ---- File association -------------------------------------------------------------------------
@@ -629,14 +628,55 @@ void TestPlatform::runDetached_failsForAMissingProgram()
     QVERIFY(!platform::runDetached(QString(), {QStringLiteral("x")}));
 }
 
-void TestPlatform::runtimeDir_isThePrivateRuntimeFolder()
+void TestPlatform::runtimeDir_isOnePrivateFolderForEverySession()
 {
-    const QString dir = platform::runtimeDir();
-    QCOMPARE(dir, QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")));
+    const QString expected = qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/Quorix/run");
+    QCOMPARE(platform::runtimeDir(), expected);
     struct stat st {};
-    QCOMPARE(::stat(QFile::encodeName(dir).constData(), &st), 0);
+    QCOMPARE(::lstat(QFile::encodeName(expected).constData(), &st), 0);
     QVERIFY(S_ISDIR(st.st_mode));
     QCOMPARE(st.st_mode & 0777, mode_t(0700));
+
+    // Another session's runtime folder, or none at all, changes nothing.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(quorix::test::tempRoot() + QStringLiteral("/other-session")));
+    QCOMPARE(platform::runtimeDir(), expected);
+    qunsetenv("XDG_RUNTIME_DIR");
+    QCOMPARE(platform::runtimeDir(), expected);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+}
+
+void TestPlatform::makePrivateDir_refusesWhatIsNotOurs()
+{
+    const QString root = quorix::test::tempRoot() + QStringLiteral("/private");
+    // A folder of ours with a loose mode is narrowed; a missing one is made private.
+    const QString loose = root + QStringLiteral("/loose");
+    QVERIFY(QDir().mkpath(loose));
+    QCOMPARE(::chmod(QFile::encodeName(loose).constData(), 0755), 0);
+    QVERIFY(platform::makePrivateDir(loose));
+    QVERIFY(platform::makePrivateDir(root + QStringLiteral("/new/deep")));
+    for (const QString& dir : {loose, root + QStringLiteral("/new/deep")}) {
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(dir).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    }
+    // A link planted in its place, even to a folder of ours, and a file are refused.
+    const QString link = root + QStringLiteral("/link");
+    QVERIFY(QFile::link(loose, link));
+    QVERIFY(!platform::makePrivateDir(link));
+    const QString file = root + QStringLiteral("/file");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QVERIFY(!platform::makePrivateDir(file));
+    QVERIFY(!platform::makePrivateDir(QString()));
+    // Another user's folder (only root can make one to check with).
+    if (::geteuid() == 0) {
+        const QString foreign = root + QStringLiteral("/foreign");
+        QVERIFY(QDir().mkpath(foreign));
+        QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        QVERIFY(!platform::makePrivateDir(foreign));
+    }
 }
 
 int main(int argc, char** argv)
