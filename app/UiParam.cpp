@@ -3,6 +3,7 @@
 #include "param/Seri.h"
 #include "utils/ErrorHandle.h"
 #include "utils/Json.h"
+#include "utils/SafeFile.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QFile>
@@ -199,6 +200,27 @@ const KeyRow kKeys[] = {
 };
 static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == 45, "uiparam.cfg holds 45 keys");
 
+// Every key in file order into `p`, as fromJson says; `failedKeys` counts the keys present but
+// unreadable (a missing key loses nothing, one that holds something unreadable would).
+SdkError readKeys(const utils::JsonObject& json, UiParam& p, int& failedKeys)
+{
+    std::lock_guard<std::recursive_mutex> lock(dataLock());
+    for (const KeyRow& row : kKeys) {
+        if (SdkError err = row.read(json, row.key, p)) {
+            if (err != kErrNotFound)
+                ++failedKeys;
+            if (raiseStops(err))
+                return err;
+        }
+    }
+    // Recent documents whose files are gone disappear.
+    for (size_t i = p.historyDocuments.size(); i-- > 0;) {
+        if (!QFileInfo::exists(QString::fromStdString(p.historyDocuments[i])))
+            p.historyDocuments.erase(p.historyDocuments.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return kErrSuccess;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The token file: {"token": "..."}, readable by the user only.
 
@@ -323,19 +345,8 @@ SdkError UiParam::toJson(utils::JsonObject& json) const
 
 SdkError UiParam::fromJson(const utils::JsonObject& json)
 {
-    std::lock_guard<std::recursive_mutex> lock(dataLock());
-    for (const KeyRow& row : kKeys) {
-        if (SdkError err = row.read(json, row.key, *this)) {
-            if (raiseStops(err))
-                return err;
-        }
-    }
-    // Recent documents whose files are gone disappear.
-    for (size_t i = historyDocuments.size(); i-- > 0;) {
-        if (!QFileInfo::exists(QString::fromStdString(historyDocuments[i])))
-            historyDocuments.erase(historyDocuments.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    return kErrSuccess;
+    int failedKeys = 0;
+    return readKeys(json, *this, failedKeys);
 }
 
 SdkError UiParam::save()
@@ -354,27 +365,43 @@ SdkError UiParam::save()
     return doc.writeToFile(storePath(kFileName));
 }
 
+// A file that cannot be read, or holds a key that cannot, is kept aside as uiparam.cfg.bad-<time>
+// before a save can replace it (whole-file failures are raised through the error handler); the
+// token file is never touched by a failed load.
 SdkError UiParam::load()
 {
+    // Taken first and kept whatever becomes of uiparam.cfg: the token lives in a file of its own.
     const std::string storedToken = readTokenFile();
-    const utils::path path = storePath(kFileName);
-    if (!path.isExist()) {
+    {
         std::lock_guard<std::recursive_mutex> lock(dataLock());
         token = storedToken;
-        return kErrSuccess;
     }
+    const utils::path path = storePath(kFileName);
+    if (!path.isExist())
+        return kErrSuccess;
     SeriDocument doc(utils::JsonLoad, ".cfg");
-    if (SdkError err = doc.readFromFile(path))
+    if (SdkError err = doc.readFromFile(path)) {
+        // The next save would put defaults in its place: keep what it held, and say so.
+        qCWarning(lcUiParam, "uiparam.cfg cannot be read: error 0x%x", err);
+        utils::keepFileAside(path.toQString(), "UiParam");
+        utils::ErrorHandle::instance()->raiseError(err, utils::ErrorHandle::RespStop);
         return err;
+    }
 
     // A token still in the file (written before it moved out) is taken over once.
     std::string fileToken;
     const bool moveToken = doc.get("token", fileToken) == kErrSuccess && !fileToken.empty();
     SdkError result = kErrSuccess;
+    int failedKeys = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(dataLock());
-        result = fromJson(doc);
+        result = readKeys(doc, *this, failedKeys);
         token = moveToken ? fileToken : storedToken;
+    }
+    if (failedKeys > 0) {
+        // The handler has heard of each key; a later save would write defaults for them.
+        utils::keepFileAside(path.toQString(), "UiParam");
+        return result;
     }
     if (moveToken) {
         if (SdkError err = save())

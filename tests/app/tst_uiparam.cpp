@@ -148,6 +148,8 @@ private slots:
     void handlerAnswerStopsOrSkipsOnSave_data();
     void handlerAnswerStopsOrSkipsOnSave();
     void unreadableFileChangesNothing();
+    void damagedFileIsKeptAside_data();
+    void damagedFileIsKeptAside();
     void missingHistoryFilesArePruned();
     void tokenLivesInPrivateFile();
     void tokenOfOldFileMovesOnce();
@@ -479,11 +481,56 @@ void TstUiParam::unreadableFileChangesNothing()
     QCOMPARE(loaded.currentLang, std::string("tr_en"));
 
     // No file at all: success, nothing changes.
-    QVERIFY(QFile::remove(configFile("uiparam.cfg")));
+    QFile::remove(configFile("uiparam.cfg"));
     UiParam fresh;
     fresh.markType = 4;
     QCOMPARE(fresh.load(), kErrSuccess);
     QCOMPARE(fresh.markType, 4);
+}
+
+void TstUiParam::damagedFileIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("wholeFile"); // refused whole, through the error handler
+
+    QTest::newRow("truncated") << QByteArray("{\"lastDocuments\": [\"/jobs/a.orzr\"") << true;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\x00\xff") << true;
+    QTest::newRow("wrong shape") << QByteArray("[1, 2, 3]") << true;
+    QTest::newRow("wrong types") << QByteArray("{\"lastDocuments\": {\"a\": 1}, \"mainViewValue\": \"x\"}") << false;
+}
+
+// What cannot be read is kept aside before a save can replace it, and the token file stays.
+void TstUiParam::damagedFileIsKeptAside()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, wholeFile);
+
+    UiParam before;
+    before.token = "kept-token";
+    QCOMPARE(before.save(), kErrSuccess);
+    const QString cfg = configFile("uiparam.cfg");
+    writeBytes(cfg, bytes);
+    QDir dir = QFileInfo(cfg).dir();
+    for (const QString& old : dir.entryList({QStringLiteral("uiparam.cfg.bad-*")}))
+        QVERIFY(dir.remove(old));
+
+    ScriptedHandler handler;
+    UiParam loaded;
+    const SdkError err = loaded.load();
+    QCOMPARE(err != kErrSuccess, wholeFile);
+    QVERIFY(!handler.codes.empty());
+    QCOMPARE(loaded.token, std::string("kept-token"));
+
+    const QStringList aside = dir.entryList({QStringLiteral("uiparam.cfg.bad-*")});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readBytes(dir.filePath(aside.first())), bytes);
+    QVERIFY(!QFileInfo::exists(cfg));
+
+    // The save that follows writes defaults and keeps the token.
+    QCOMPARE(loaded.save(), kErrSuccess);
+    QVERIFY(readBytes(configFile("token.secret")).contains("kept-token"));
+    QCOMPARE(readBytes(dir.filePath(aside.first())), bytes);
 }
 
 void TstUiParam::missingHistoryFilesArePruned()

@@ -5,11 +5,11 @@
 #include "param/ParamJson.h"
 #include "utils/ErrorHandle.h"
 #include "utils/Logger.h"
+#include "utils/SafeFile.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,19 +90,6 @@ SdkError writeFile(const QString& path, const ZurParam& p)
     return f.commit() ? kErrSuccess : kErrWrite;
 }
 
-// Renames an unusable file out of the way so that nothing overwrites it.
-void keepAside(const QString& path)
-{
-    const QString base = path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    QString target = base;
-    for (int n = 1; QFileInfo::exists(target); ++n)
-        target = base + QLatin1Char('-') + QString::number(n);
-    if (QFile::rename(path, target))
-        Logger::write(Logger::Warning, "Param", "unusable parameter file kept as %s", qPrintable(target));
-    else
-        Logger::write(Logger::Error, "Param", "could not keep the unusable parameter file %s aside", qPrintable(path));
-}
-
 // A whole-file failure goes to the error handler too (the policy was already asked about keys).
 void reportFileError(const QString& path, SdkError code, int keyErrors)
 {
@@ -135,7 +122,7 @@ struct ZurParamMgr::Impl {
             }
             if (e != kErrFileNotExist) {
                 reportFileError(path, e, keyErrors);
-                keepAside(path);
+                utils::keepFileAside(path, "Param");
             }
             sets[i] = ZurParam();
             complete(sets[i]);
@@ -255,7 +242,7 @@ SdkError ZurParamMgr::load(int index, const QString& path)
             reportFileError(source, e, keyErrors);
             // Only the set's own file is ever overwritten by a save, so only it needs keeping.
             if (ownFile)
-                keepAside(source);
+                utils::keepFileAside(source, "Param");
         }
         return e;
     }
