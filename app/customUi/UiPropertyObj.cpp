@@ -8,6 +8,7 @@
 #include "misc/PasswordHash.h"
 #include "param/Seri.h"
 #include "utils/ErrorHandle.h"
+#include "utils/SafeFile.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,8 @@ Q_LOGGING_CATEGORY(lcUser, "quorix.user")
 namespace {
 
 constexpr const char* kFileName = "user.cfg";
+// Left beside user.cfg once a table has been stored: its absence then is a loss, not a first start.
+constexpr const char* kStoredMarker = "user.cfg.stored";
 constexpr const char* kListKey = "s_userPermissionList";
 constexpr int kRespStopOrContinue = utils::ErrorHandle::RespStop | utils::ErrorHandle::RespContinue;
 constexpr int kKeyCount = 12;
@@ -61,6 +64,22 @@ utils::path storePath()
 {
     return ZurDirMgr::configPath().join(std::string(kFileName));
 }
+
+QString storedMarkerPath()
+{
+    return ZurDirMgr::configPath().join(std::string(kStoredMarker)).toQString();
+}
+
+void markTableStored()
+{
+    const QString marker = storedMarkerPath();
+    if (QFileInfo::exists(marker))
+        return;
+    QFile f(marker);
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        qCWarning(lcUser) << "cannot write" << marker;
+}
+
 
 struct Binding {
     QPointer<QWidget> widget; // a widget deleted without unbinding is skipped, not touched
@@ -169,6 +188,14 @@ bool passwordMatches(const QString& stored, const QString& password)
 QString storedForm(const QString& password)
 {
     return PasswordHash::isHash(password) ? password : PasswordHash::make(password);
+}
+
+// No right the file did not give: every user keeps its name and password and loses every right.
+void failClosed()
+{
+    for (UserInfo& u : state().users)
+        u.permission.clear();
+    applyAllBindings();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -297,32 +324,46 @@ void UserPermission::init(const QString& qssPath, const QString& langPath)
     s.languageFiles.sort(Qt::CaseInsensitive);
 }
 
+// Rights fail closed: a file that cannot be read is kept aside as user.cfg.bad-<time> and every user
+// loses every right, as when user.cfg is gone after a table was once stored here (recorded by
+// user.cfg.stored). Only with neither do the built-in rights stand.
 SdkError UserPermission::load()
 {
     const utils::path path = storePath();
-    if (!path.isExist())
-        return kErrSuccess;
+    if (!path.isExist()) {
+        if (!QFileInfo::exists(storedMarkerPath()))
+            return kErrSuccess; // never stored here: the built-in table stands
+        qCWarning(lcUser) << "user.cfg is gone; every right is refused";
+        failClosed();
+        raise(kErrFileNotExist);
+        return kErrFileNotExist;
+    }
     SeriDocument doc(utils::JsonLoad, ".cfg");
     // A damaged file reports why it cannot be read, not merely that the list is missing.
     SdkError err = doc.readFromFile(path);
     SeriArray array(utils::JsonLoad);
     if (!err)
         err = doc.getSeriArray(kListKey, array);
-    if (err) {
+    if (err)
         raise(err);
-        return err;
-    }
     QList<UserInfo> list;
-    for (size_t i = 0; i < array.size(); ++i) {
+    for (size_t i = 0; !err && i < array.size(); ++i) {
         SeriObject item(utils::JsonLoad);
         if ((err = array.getSeriObject(i, item))) {
             raise(err);
-            return err;
+            break;
         }
         UserInfo user;
         if ((err = readUser(item, user)))
-            return err;
+            break;
         list.append(user);
+    }
+    markTableStored();
+    if (err) {
+        qCWarning(lcUser, "user.cfg cannot be read (0x%x); every right is refused", err);
+        utils::keepFileAside(path.toQString(), "User");
+        failClosed();
+        return err;
     }
     state().users = list;
     applyAllBindings();
@@ -346,7 +387,10 @@ SdkError UserPermission::save()
         raise(err);
         return err;
     }
-    return writePrivateDocument(doc, storePath());
+    const SdkError err = writePrivateDocument(doc, storePath());
+    if (!err)
+        markTableStored();
+    return err;
 }
 
 QString UserPermission::currentUser(bool* loggedIn)

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QProcess>
@@ -111,8 +112,9 @@ private slots:
     void login();
     void plainPasswordHashedAtSave();
     void userTableAccess();
-    void damagedUserFileKeepsBuiltIns_data();
-    void damagedUserFileKeepsBuiltIns();
+    void damagedUserFileFailsClosed_data();
+    void damagedUserFileFailsClosed();
+    void deletedUserFileFailsClosed();
     void noPlainBuiltInPassword();
     void adminPasswordComesFromEdition_data();
     void adminPasswordComesFromEdition();
@@ -128,6 +130,10 @@ private:
 void TstUserPermission::init()
 {
     QFile::remove(userFile());
+    QFile::remove(userFile() + QStringLiteral(".stored"));
+    QDir config = QFileInfo(userFile()).dir();
+    for (const QString& aside : config.entryList({QStringLiteral("user.cfg.bad-*")}))
+        config.remove(aside);
     UserPermission::logout();
 }
 
@@ -418,7 +424,7 @@ void TstUserPermission::userTableAccess()
     QVERIFY(!QFile::exists(userFile()));
 }
 
-void TstUserPermission::damagedUserFileKeepsBuiltIns_data()
+void TstUserPermission::damagedUserFileFailsClosed_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("answer");
@@ -436,11 +442,14 @@ void TstUserPermission::damagedUserFileKeepsBuiltIns_data()
     QTest::newRow("right type is a text")
         << QByteArray(R"({"s_userPermissionList":[{"user.name":"Op","user.password":"p","permission":[{"hasPermision":true,"type":"1"}]}]})")
         << go << uint(kErrTypeMismatch);
+    QTest::newRow("one byte appended") << userCfg({{"Default", "x", allRights()}}) + "}" << go << uint(kErrParser);
     QTest::newRow("name missing, stop")
         << QByteArray(R"({"s_userPermissionList":[{"user.password":"p","permission":[]}]})") << stop << uint(kErrNotFound);
 }
 
-void TstUserPermission::damagedUserFileKeepsBuiltIns()
+// A file that cannot be read gives no right to anyone, is kept aside, and stays refused at the
+// next start too.
+void TstUserPermission::damagedUserFileFailsClosed()
 {
     QFETCH(QByteArray, file);
     QFETCH(int, answer);
@@ -452,8 +461,31 @@ void TstUserPermission::damagedUserFileKeepsBuiltIns()
     QCOMPARE(handler.codes, std::vector<SdkError>{SdkError(code)});
     QCOMPARE(handler.flagList, std::vector<int>{3});
     QCOMPARE(UserPermission::userNames(), (QStringList{"Default", "Admin"}));
-    QVERIFY(!UserPermission::noPermission(11));
-    QCOMPARE(UserPermission::load(), SdkError(code));
+    for (int key = 1; key <= 12; ++key)
+        QVERIFY2(UserPermission::noPermission(key), qPrintable(QString::number(key)));
+
+    const QDir config = QFileInfo(userFile()).dir();
+    const QStringList aside = config.entryList({QStringLiteral("user.cfg.bad-*")});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readBytes(config.filePath(aside.first())), file);
+
+    initModule();
+    QVERIFY(UserPermission::noPermission(3));
+    QVERIFY(UserPermission::noPermission(11));
+}
+
+// A table once stored and then deleted is a loss, not a first start.
+void TstUserPermission::deletedUserFileFailsClosed()
+{
+    initModule();
+    QCOMPARE(UserPermission::save(), kErrSuccess);
+    QVERIFY(QFile::remove(userFile()));
+
+    ScriptedHandler handler;
+    initModule();
+    QCOMPARE(handler.codes, std::vector<SdkError>{kErrFileNotExist});
+    for (int key = 1; key <= 12; ++key)
+        QVERIFY2(UserPermission::noPermission(key), qPrintable(QString::number(key)));
 }
 
 void TstUserPermission::noPlainBuiltInPassword()
