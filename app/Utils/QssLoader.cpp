@@ -25,8 +25,6 @@ const QRegularExpression s_importPattern(
     QStringLiteral(R"(^(\s*)@import\s*%1\s*(;?)\s*)").arg(QStringLiteral(R"((["'])((?:(?!\%1).)*)\2)")));
 const QRegularExpression s_functionCallPattern(QStringLiteral(R"(\s*(\w+)\s*\((.*)\))"));
 
-// A reference whose value spells a new reference could go on for ever; no real sheet needs more.
-constexpr int kMaxSubstitutions = 100000;
 
 bool isBlank(const QString& text)
 {
@@ -57,12 +55,15 @@ QString QssLoader::load(const QString& name)
 {
     m_processed.clear();
     m_messages.clear();
+    m_expanded = 0;
+    m_overLimit = false;
     if (name.isEmpty()) {
         fileError(QString(), QStringLiteral("will be ignored - empty style sheet file name."));
         return QString();
     }
     notice(QStringLiteral("loading style sheet file "), name);
-    return processFile(name);
+    const QString text = processFile(name);
+    return m_overLimit ? QString() : text;
 }
 
 QString QssLoader::processFile(const QString& name)
@@ -146,6 +147,8 @@ QString QssLoader::processContent(const QString& content)
     QString out;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString& line : lines) {
+        if (m_overLimit)
+            break;
         if (processLine(line, out))
             out += QLatin1Char('\n');
     }
@@ -223,24 +226,38 @@ void QssLoader::processDefinition(QString& line, const QRegularExpressionMatch& 
 
 QString QssLoader::substitute(const QString& text)
 {
-    QString result = text;
-    result.remove(s_trailingSpacePattern);
-    if (result.isEmpty())
-        return result;
-    for (int n = 0; n < kMaxSubstitutions && substituteNext(result); ++n) {
-        if (isBlank(result))
+    QString source = text;
+    source.remove(s_trailingSpacePattern);
+    if (source.isEmpty())
+        return source;
+    // One pass: values were expanded when they were defined, so nothing inserted is scanned again.
+    QString result;
+    int done = 0;
+    auto it = s_variableNamePattern.globalMatch(source);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const QString value = lookup(match.captured(0));
+        // Definitions built from definitions grow geometrically; the sum of every insertion is capped.
+        m_expanded += value.size();
+        if (m_expanded > kMaxExpandedSize) {
+            if (!m_overLimit) {
+                m_overLimit = true;
+                fileError(m_fileStack.value(0),
+                          QStringLiteral("expands beyond the limit of %L1 characters - refused.").arg(kMaxExpandedSize));
+            }
             return QString();
+        }
+        result += source.midRef(done, match.capturedStart() - done);
+        result += value;
+        done = match.capturedEnd();
     }
+    if (done == 0)
+        result = source;
+    else
+        result += source.midRef(done);
+    if (isBlank(result))
+        return QString();
     return applyFunctions(result);
-}
-
-bool QssLoader::substituteNext(QString& text)
-{
-    const QRegularExpressionMatch match = s_variableNamePattern.match(text);
-    if (!match.hasMatch())
-        return false;
-    text.replace(match.capturedStart(), match.capturedLength(), lookup(match.captured(0)));
-    return true;
 }
 
 QString QssLoader::lookup(const QString& name)

@@ -3,7 +3,8 @@
 // Turns a tree of style-sheet files into one flat sheet: strips comments, inlines "@import"s
 // where they stand (each file once, never recursively), records "$name: value;" definitions and
 // replaces "$name" references, and rewrites "rgba(#rrggbb, alpha)" into a form Qt accepts.
-// Problems are reported as messages and skipped; a load always returns text.
+// Problems are reported as messages and skipped; a load returns text unless its references
+// expand to more than kMaxExpandedSize characters in all, when the whole sheet is refused.
 
 #include <QMap>
 #include <QSet>
@@ -25,6 +26,7 @@ public:
     QString baseFolder() const { return m_baseFolder; }
 
     static constexpr qint64 kMaxFileSize = 1000000;
+    static constexpr qint64 kMaxExpandedSize = 8000000;
 
     static const QString& defaultBaseFolder();
     static const QRegularExpression& commentPattern();
@@ -44,7 +46,6 @@ private:
     QString processImport(QString& line, const QRegularExpressionMatch& match);
     void processDefinition(QString& line, const QRegularExpressionMatch& match);
     QString substitute(const QString& text);
-    bool substituteNext(QString& text);
     QString lookup(const QString& name);
     void define(const QString& name, const QString& value);
     QString applyFunctions(const QString& text) const;
@@ -62,4 +63,6 @@ private:
     QMap<QString, QString> m_variables;
     QString m_statement;
     QStringList m_messages;
+    qint64 m_expanded = 0;    // characters inserted for references in this load
+    bool m_overLimit = false;
 };

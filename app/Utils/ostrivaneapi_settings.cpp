@@ -197,9 +197,23 @@ QString OEMRes_FilePath(const QString& file)
 QString Theme_GetName()
 {
     const QString name = cached(s_themeName, [] {
-        const QString oemTheme =
+        // The name becomes a folder below <ui res>/theme: one plain folder name, nothing that
+        // leaves it ("..", separators), else the next source's name.
+        const auto plainName = [](const QString& n) {
+            return !n.isEmpty() && n != QLatin1String(".") && n != QLatin1String("..")
+                && !n.contains(QLatin1Char('/')) && !n.contains(QLatin1Char('\\'));
+        };
+        QString oemTheme =
             OEMCfg_GetString(QStringLiteral("UI"), QStringLiteral("CurrentTheme"), QStringLiteral("default"));
-        return UiCache_GetString(QStringLiteral("UI"), QStringLiteral("CurrentTheme"), oemTheme);
+        if (!plainName(oemTheme)) {
+            qCWarning(lcOstrivane).noquote() << "theme name refused:" << oemTheme;
+            oemTheme = QStringLiteral("default");
+        }
+        const QString chosen = UiCache_GetString(QStringLiteral("UI"), QStringLiteral("CurrentTheme"), oemTheme);
+        if (plainName(chosen))
+            return chosen;
+        qCWarning(lcOstrivane).noquote() << "theme name refused:" << chosen;
+        return oemTheme;
     });
     qCDebug(lcOstrivane).noquote() << QStringLiteral("ostrivane::Theme_GetName, line:%1 strName:%2")
                                           .arg(__LINE__)

@@ -400,6 +400,14 @@ private slots:
         QTest::newRow("edition's theme") << QByteArray("[UI]\nFontSize=2\n") << QByteArray("[UI]\nCurrentTheme=blue\n")
                                          << "blue";
         QTest::newRow("default") << QByteArray() << QByteArray() << "default";
+        // The name must stay a folder of the themes folder.
+        QTest::newRow("user's choice leaves the folder") << QByteArray("[UI]\nCurrentTheme=../../../etc\n")
+                                                         << QByteArray("[UI]\nCurrentTheme=blue\n") << "blue";
+        QTest::newRow("user's choice is a path") << QByteArray("[UI]\nCurrentTheme=/tmp/x\n") << QByteArray() << "default";
+        QTest::newRow("backslash path") << QByteArray("[UI]\nCurrentTheme=..\\\\x\n") << QByteArray() << "default";
+        QTest::newRow("dot-dot alone") << QByteArray("[UI]\nCurrentTheme=..\n") << QByteArray() << "default";
+        QTest::newRow("edition's theme leaves the folder") << QByteArray()
+                                                           << QByteArray("[UI]\nCurrentTheme=../x\n") << "default";
     }
     void themeName()
     {

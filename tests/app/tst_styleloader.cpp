@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
@@ -307,6 +308,52 @@ private slots:
         QCOMPARE(messages, QStringList{QString("style sheet variable $nope in \"Q { c: $nope; }\" in file \"%1\" is not "
                                                "defined.")
                                            .arg(m_dir + "/one.qss")});
+    }
+
+    // Definitions built from definitions grow geometrically: the sheet is refused, at once.
+    void expansionBeyondTheLimitIsRefused()
+    {
+        QByteArray content = "$a0: xxxxxxxxxxxxxxxx;\n";
+        for (int i = 1; i < 16; ++i)
+            content += QString("$a%1: $a%2$a%2$a%2$a%2;\n").arg(i).arg(i - 1).toLatin1();
+        content += "Q{x:$a15;}\nR{y:1;}\n";
+        QStringList messages;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(loadOne(content, &messages), QString());
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.last(), QString("style sheet file \"%1\" expands beyond the limit of %2 characters - refused.")
+                                      .arg(m_dir + "/one.qss", QString("%L1").arg(QssLoader::kMaxExpandedSize)));
+
+        // Up to the limit it loads; one reference more is refused.
+        const int size = int(QssLoader::kMaxExpandedSize / 32);
+        const QByteArray define = "$b: " + QByteArray(size, 'y') + ";\n";
+        QCOMPARE(loadOne(define + "Q{x:" + QByteArray("$b").repeated(32) + ";}\n", &messages).size(), 32 * size + 8);
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(loadOne(define + "Q{x:" + QByteArray("$b").repeated(33) + ";}\n", &messages), QString());
+        QCOMPARE(messages.size(), 1);
+    }
+
+    // Each reference is replaced once, in one pass over the line: a value is never scanned again,
+    // and many references cost no more than their length.
+    void referencesAreReplacedInOnePass()
+    {
+        QStringList messages;
+        // The value spells a reference once put beside "$"; it stays as written.
+        QCOMPARE(loadOne("$x: a;\n$a: no;\nQ{v:$$x;}", &messages), QString("Q{v:$a;}\n"));
+        QVERIFY(messages.isEmpty());
+
+        QByteArray many = "$r: 1;\nQ{";
+        for (int i = 0; i < 100000; ++i)
+            many += "$r ";
+        many += "}\n";
+        QElapsedTimer clock;
+        clock.start();
+        const QString text = loadOne(many, &messages);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(text.count(QLatin1String("1 ")), 100000);
+        QVERIFY(messages.isEmpty());
     }
 
     void variablesFollowFileOrderAcrossImports()
