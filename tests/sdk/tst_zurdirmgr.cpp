@@ -1,5 +1,6 @@
 #include "zurDI/ZurDirMgr.h"
 
+#include "param/Seri.h"
 #include "utils/Logger.h"
 
 #include "TestEnvironment.h"
@@ -15,6 +16,8 @@
 
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,6 +71,7 @@ private slots:
     void getters_initOnFirstUse();
     void init_isThreadSafe();
     void init_setsTheLogFolder();
+    void settingsAndLogsAreTheUsersAlone();
     void filePath_joinsFolderAndName();
 
 private:
@@ -289,6 +293,51 @@ void TestZurDirMgr::init_setsTheLogFolder()
     Logger::write(Logger::Error, "test", "folder marker %d", 4711);
     const QString logFile = t.path() + QStringLiteral("/data/logs/quorix.log");
     QTRY_VERIFY_WITH_TIMEOUT(readFile(logFile).contains("folder marker 4711"), 5000);
+}
+
+// Settings hold document paths and tokens: folders 0700, files 0600, also those from before.
+void TestZurDirMgr::settingsAndLogsAreTheUsersAlone()
+{
+    QTemporaryDir t(quorix::test::tempRoot() + QStringLiteral("/private-XXXXXX"));
+    QVERIFY(t.isValid());
+    const QString data = t.path() + QStringLiteral("/data");
+    const QString config = data + QStringLiteral("/config");
+    const QString open = QStringLiteral("%1/uiparam.cfg").arg(config);
+    const QString deep = QStringLiteral("%1/sub/zurparam0.cfg").arg(config);
+    const QString oldLog = data + QStringLiteral("/logs/ui.log");
+    const QFile::Permissions wide = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    for (const QString& f : {open, deep, oldLog}) {
+        QVERIFY(writeFile(f, "{}"));
+        QVERIFY(QFile::setPermissions(f, wide));
+    }
+    const QFile::Permissions wideDir = wide | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    for (const QString& d : {data, config, config + QStringLiteral("/sub")})
+        QVERIFY(QFile::setPermissions(d, wideDir));
+
+    setOverrides(data, QString(), QString());
+    ZurDirMgr::resetForTests();
+    ZurDirMgr::init();
+    Logger::write(Logger::Error, "test", "private marker");
+    const QString log = data + QStringLiteral("/logs/quorix.log");
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(log).contains("private marker"), 5000);
+
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    for (const QString& d : {data, config, config + QStringLiteral("/sub"), data + QStringLiteral("/logs")})
+        QCOMPARE(mode(d), 0700);
+    for (const QString& f : {open, deep, oldLog, log})
+        QCOMPARE(mode(f), 0600);
+
+    // A settings file written anew is the user's alone from its first byte; one in place keeps its mode.
+    SeriDocument doc(utils::JsonSave, ".cfg");
+    QCOMPARE(doc.set("k", 1), kErrSuccess);
+    QCOMPARE(doc.writeToFile(utils::path(config + QStringLiteral("/shortkey.cfg"))), kErrSuccess);
+    QCOMPARE(mode(config + QStringLiteral("/shortkey.cfg")), 0600);
+    QVERIFY(QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QCOMPARE(doc.writeToFile(utils::path(open)), kErrSuccess);
+    QCOMPARE(mode(open), 0640);
 }
 
 void TestZurDirMgr::filePath_joinsFolderAndName()

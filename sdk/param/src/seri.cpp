@@ -1,5 +1,7 @@
 #include "param/Seri.h"
 
+#include "utils/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -207,7 +209,7 @@ SdkError SeriDocument::writeToFile(const utils::path& path, SeriOption option) c
     std::string text = toJson(option.compact, option.indent);
     text += '\n';
     QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!utils::openPrivateSave(file))
         return kErrWrite;
     const qint64 size = static_cast<qint64>(text.size());
     if (file.write(text.data(), size) != size) {

@@ -57,6 +57,8 @@ void openLocked(LogState& s)
                   qPrintable(s.file.errorString()));
         return;
     }
+    // What the program did is the user's alone to read.
+    s.file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     s.size = s.file.size();
 }
 

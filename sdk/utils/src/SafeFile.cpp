@@ -3,8 +3,11 @@
 #include "utils/Logger.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace utils {
 
@@ -20,6 +23,41 @@ QString keepFileAside(const QString& file, const char* category)
     }
     Logger::write(Logger::Warning, category, "unusable file kept as %s", qPrintable(target));
     return target;
+}
+
+bool openPrivateSave(QSaveFile& file)
+{
+    const bool existed = QFileInfo::exists(file.fileName());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Set on the temporary file, so the content is never readable by others, not even briefly.
+    if (!existed && !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool makeTreePrivate(const QString& folder)
+{
+    const QFile::Permissions dirMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions fileMode = QFile::ReadOwner | QFile::WriteOwner;
+    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, dirMode))
+        return false;
+    bool ok = true;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (entry.isSymLink())
+            continue; // a link's mode is its target's: nothing of ours to narrow
+        const QFile::Permissions mode = entry.isDir() ? dirMode : fileMode;
+        // Only narrowed: an owner-only file stays as it is (a read-only one stays read-only).
+        const QFile::Permissions narrowed = entry.permissions() & mode;
+        if (narrowed != entry.permissions() && !QFile::setPermissions(entry.filePath(), narrowed))
+            ok = false;
+    }
+    return ok;
 }
 
 } // namespace utils

@@ -2,6 +2,7 @@
 
 #include "param/DefaultParamMgr.h"
 #include "utils/Logger.h"
+#include "utils/SafeFile.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -155,6 +156,15 @@ void ZurDirMgr::init()
         for (const utils::path* p : {&f.data, &f.config, &f.user, &f.system, &f.log, &f.font, &f.temp, &f.doc}) {
             if (!QDir().mkpath(p->toQString()))
                 failures << QStringLiteral("cannot create %1").arg(p->toQString());
+        }
+        // Settings hold document paths and tokens, logs what was done: the user's alone. The data
+        // folder itself closes everything below it; settings and logs are narrowed file by file too,
+        // for files made before this rule or copied in.
+        if (!QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            failures << QStringLiteral("cannot make %1 private").arg(data);
+        for (const utils::path* p : {&f.config, &f.log}) {
+            if (!utils::makeTreePrivate(p->toQString()))
+                failures << QStringLiteral("cannot make %1 private").arg(p->toQString());
         }
 
         s_folders = f;

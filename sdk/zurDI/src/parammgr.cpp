@@ -80,7 +80,7 @@ SdkError writeFile(const QString& path, const ZurParam& p)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!utils::openPrivateSave(f))
         return kErrWrite;
     const QByteArray text = QJsonDocument(ParamJson::writeParamFile(p)).toJson(QJsonDocument::Indented);
     if (f.write(text) != text.size()) {
