@@ -1,15 +1,23 @@
 // The blocking HTTP GET against a small HTTP peer on 127.0.0.1 that this test runs: bodies,
-// error statuses, a peer that never answers, a closed port, redirects, and error texts that never
-// carry a URL's query.
+// error statuses, a peer that never answers, a closed port, redirects (also between plain and TLS
+// peers, with a certificate authority made for the run), and error texts that never carry a URL's
+// query.
 
 #include "TestEnvironment.h"
 
 #include "Utils/HttpGet.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QPointer>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -19,10 +27,17 @@
 
 namespace {
 
-// Answers by path: /ok "hello", /empty no body, /missing 404, /moved a 302 to /ok, /silent nothing.
+// The server certificate and key a TLS peer presents, signed by a certificate authority the test
+// trusts; empty until made.
+QSslCertificate s_serverCert;
+QSslKey s_serverKey;
+
+// Answers by path: /ok "hello", /empty no body, /missing 404, /moved a 302 to /ok, /away a 302 to
+// `awayTo`, /silent nothing. With `tls` it speaks HTTPS.
 class LocalPeer : public QTcpServer {
 public:
-    LocalPeer()
+    explicit LocalPeer(bool tls = false)
+        : m_tls(tls)
     {
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = nextPendingConnection()) {
@@ -35,10 +50,32 @@ public:
 
     QString url(const QString& pathAndQuery) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(pathAndQuery);
+        return QStringLiteral("%1://127.0.0.1:%2%3")
+            .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+            .arg(serverPort())
+            .arg(pathAndQuery);
     }
 
     std::atomic<int> requests{0};
+    QByteArray awayTo;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (!m_tls) {
+            QTcpServer::incomingConnection(descriptor);
+            return;
+        }
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(s_serverCert);
+        socket->setPrivateKey(s_serverKey);
+        addPendingConnection(socket);
+        socket->startServerEncryption();
+    }
 
 private:
     void serve(QTcpSocket* socket)
@@ -62,6 +99,9 @@ private:
         } else if (path == "/moved") {
             status = "302 Found";
             extra = "Location: /ok\r\n";
+        } else if (path == "/away") {
+            status = "302 Found";
+            extra = "Location: " + awayTo + "\r\n";
         } else {
             status = "404 Not Found";
             body = "no such page";
@@ -70,14 +110,34 @@ private:
                       + "\r\nContent-Type: text/plain\r\n" + extra + "\r\n" + body);
     }
 
+    bool m_tls = false;
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };
+
+// Runs openssl in `dir`; false (with its output shown) when it fails.
+bool openssl(const QString& dir, const QStringList& args)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral("openssl"), args);
+    if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return true;
+    qWarning().noquote() << "openssl" << args.join(' ') << "failed:" << p.readAllStandardError();
+    return false;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 } // namespace
 
 class TestHttpGet : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void cleanup() { ostrivane::Http_SetTransferTimeout(30000); }
     void defaultTimeLimit();
     void answers_data();
@@ -88,7 +148,35 @@ private slots:
     void errorTextHidesQueryAndUserInfo();
     void stringVariant();
     void runsOnAWorkerThread();
+    void redirectsBetweenSchemes_data();
+    void redirectsBetweenSchemes();
 };
+
+// A certificate authority of our own, trusted by this process only, signs the TLS peer's
+// certificate for 127.0.0.1.
+void TestHttpGet::initTestCase()
+{
+    const QString dir = quorix::test::tempRoot() + QStringLiteral("/tls");
+    QVERIFY(QDir().mkpath(dir));
+    QFile ext(dir + QStringLiteral("/server.ext"));
+    QVERIFY(ext.open(QIODevice::WriteOnly));
+    ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+    ext.close();
+    QVERIFY(openssl(dir, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
+                          "-days", "2", "-subj", "/CN=Quorix test CA", "-addext", "basicConstraints=critical,CA:TRUE",
+                          "-addext", "keyUsage=critical,keyCertSign,cRLSign"}));
+    QVERIFY(openssl(dir, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
+                          "-subj", "/CN=127.0.0.1"}));
+    QVERIFY(openssl(dir, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                          "-out", "server.pem", "-days", "2", "-extfile", "server.ext"}));
+    s_serverCert = QSslCertificate(readFile(dir + QStringLiteral("/server.pem")));
+    s_serverKey = QSslKey(readFile(dir + QStringLiteral("/server.key")), QSsl::Rsa);
+    QVERIFY(!s_serverCert.isNull());
+    QVERIFY(!s_serverKey.isNull());
+    QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+    trusted.addCaCertificates(QSslCertificate::fromPath(dir + QStringLiteral("/ca.pem")));
+    QSslConfiguration::setDefaultConfiguration(trusted);
+}
 
 void TestHttpGet::defaultTimeLimit()
 {
@@ -206,6 +294,37 @@ void TestHttpGet::runsOnAWorkerThread()
     delete worker;
     QVERIFY(ok);
     QCOMPARE(body, QByteArray("hello"));
+}
+
+void TestHttpGet::redirectsBetweenSchemes_data()
+{
+    QTest::addColumn<bool>("fromTls");
+    QTest::addColumn<bool>("toTls");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("https to https on another port") << true << true << true;
+    QTest::newRow("http to https") << false << true << true;
+    QTest::newRow("https to http is refused") << true << false << false;
+}
+
+// Upgrades and moves between TLS peers are followed; a step down to plain text never is.
+void TestHttpGet::redirectsBetweenSchemes()
+{
+    QFETCH(bool, fromTls);
+    QFETCH(bool, toTls);
+    QFETCH(bool, followed);
+
+    LocalPeer first(fromTls);
+    LocalPeer target(toTls);
+    QVERIFY(first.isListening() && target.isListening());
+    first.awayTo = target.url(QStringLiteral("/ok")).toLatin1();
+    QByteArray body;
+    QString error;
+    QCOMPARE(ostrivane::Http_GetBlocking(first.url(QStringLiteral("/away")), &body, &error), followed);
+    // A TLS client may send a request again on a fresh connection: counted as reached or not.
+    QVERIFY(first.requests.load() >= 1);
+    QCOMPARE(target.requests.load() > 0, followed);
+    QCOMPARE(body, followed ? QByteArray("hello") : QByteArray());
+    QVERIFY2(followed == error.isEmpty(), qPrintable(error));
 }
 
 QTEST_MAIN(TestHttpGet)
