@@ -1,0 +1,19 @@
+// The parameter file reader: any JSON object is read or refused, and never crashes.
+#include "FuzzSupport.h"
+
+#include "param/ParamJson.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char*>(data), int(size)));
+    if (!doc.isObject())
+        return 0;
+    ZurParam param;
+    int keyErrors = 0;
+    ParamJson::readParamFile(doc.object(), param, &keyErrors);
+    return 0;
+}
