@@ -605,8 +605,8 @@ private slots:
         QVERIFY2(QFileInfo(built).isExecutable(), qPrintable(built));
         const QString root = quorix::test::tempRoot() + QStringLiteral("/program");
         QDir().mkpath(root);
-        // A start ends other running copies of the same program; a copy under a name of its own
-        // keeps other test programs' runs and this one apart.
+        // A copy under a name of its own, so that this run is told apart from other test programs'
+        // runs by its process name.
         const QString bin = root + QStringLiteral("/QuorixReopen");
         QVERIFY(QFile::copy(built, bin));
         QVERIFY(QFile::setPermissions(bin, QFile::permissions(built)));
