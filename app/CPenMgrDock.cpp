@@ -17,9 +17,11 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
@@ -254,10 +256,10 @@ void CPenMgrDock::refreshEditors()
     ui->lineEdit_penID->setText(QString::number(m_curPen.penId));
 
     ui->spinBox_markNum->setValue(m_curPen.markCount);
-    ui->spinBox_speed->setValue(int(m_curPen.runSpeed));
+    ui->spinBox_speed->setValue(m_curPen.runSpeed);
     ui->spinBox_Axispeed->setValue(m_curPen.SpeedPer);
     ui->spinBox_power->setValue(m_curPen.laserPower);
-    ui->spinBox_current->setValue(int(m_curPen.current));
+    ui->spinBox_current->setValue(m_curPen.current);
     ui->doubleSpinBox_frequency->setValue(m_curPen.laserFreq);
     ui->spinBox_pulseWidth->setValue(m_curPen.mopaPulse);
     ui->doubleSpinBox_QPulseWidth->setValue(working.pulseWidth);
@@ -573,10 +575,10 @@ int CPenMgrDock::importPenJson(const QString& path, QString* problem)
         limits.insert(QLatin1String(key), {box->minimum(), box->maximum()});
     };
     spin("markCount", ui->spinBox_markNum);
-    spin("runSpeed", ui->spinBox_speed);
+    dspin("runSpeed", ui->spinBox_speed);
     spin("SpeedPer", ui->spinBox_Axispeed);
     spin("laserPower", ui->spinBox_power);
-    spin("current", ui->spinBox_current);
+    dspin("current", ui->spinBox_current);
     dspin("laserFreq", ui->doubleSpinBox_frequency);
     spin("mopaPulse", ui->spinBox_pulseWidth);
     dspin("pulseWidth", ui->doubleSpinBox_QPulseWidth);

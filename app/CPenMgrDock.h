@@ -75,11 +75,11 @@ protected:
 
 private:
     // What the editors showed at the last refresh: an edit writes back only the values the user
-    // changed, so a value the editors cannot show exactly (a current of 1.5 A in a whole-number
-    // editor) survives the edit of another field.
+    // changed, so a value the editors cannot show exactly (a frequency finer than the editor's
+    // three decimals) survives the edit of another field.
     struct Shown {
-        int markCount = 0, speed = 0, axisSpeed = 0, power = 0, current = 0, mopaPulse = 0;
-        double frequency = 0.0, qPulseWidth = 0.0;
+        int markCount = 0, axisSpeed = 0, power = 0, mopaPulse = 0;
+        double speed = 0.0, current = 0.0, frequency = 0.0, qPulseWidth = 0.0;
         int openDelay = 0, offDelay = 0, endDelay = 0, cornerDelay = 0;
         bool red = false;
     };

@@ -202,6 +202,7 @@ struct PenWindow {
     }
     QTableWidget* table() { return child<QTableWidget>("tabWgt_penTable"); }
     QSpinBox* spin(const char* name) { return child<QSpinBox>(name); }
+    QDoubleSpinBox* dspin(const char* name) { return child<QDoubleSpinBox>(name); }
     QString cell(int row, int column)
     {
         const QTableWidgetItem* item = table()->item(row, column);
@@ -263,7 +264,7 @@ private slots:
         QCOMPARE(w.child<QLineEdit>("lineEdit_penID")->text(), QStringLiteral("17"));
         QCOMPARE(w.child<QLineEdit>("lineEdit_penName")->text(), QStringLiteral("Pen 17"));
         QCOMPARE(w.spin("spinBox_markNum")->value(), 18);
-        QCOMPARE(w.spin("spinBox_speed")->value(), 270);
+        QCOMPARE(w.dspin("spinBox_speed")->value(), 270.0);
         QCOMPARE(w.spin("spinBox_Axispeed")->value(), 27);
         QCOMPARE(w.spin("spinBox_power")->value(), 51);
         QCOMPARE(w.child<QDoubleSpinBox>("doubleSpinBox_frequency")->value(), 37.0);
@@ -272,8 +273,10 @@ private slots:
         QCOMPARE(w.spin("spinBox_cornerDelay")->value(), 417);
         QVERIFY(w.child<QRadioButton>("rb_red")->isChecked());
         // The speed editor follows the source's speed limits.
-        QCOMPARE(w.spin("spinBox_speed")->minimum(), 1);
-        QCOMPARE(w.spin("spinBox_speed")->maximum(), 5000);
+        QCOMPARE(w.dspin("spinBox_speed")->minimum(), 1.0);
+        QCOMPARE(w.dspin("spinBox_speed")->maximum(), 5000.0);
+        QCOMPARE(w.dspin("spinBox_current")->minimum(), 0.0);
+        QCOMPARE(w.dspin("spinBox_current")->maximum(), 100.0);
         // Controls of features the window does not offer stay hidden.
         for (const char* hidden : {"chk_usrDefaultPara", "btn_selectpara", "btn_setParaToDefault", "widget_2"})
             QVERIFY2(w.child<QWidget>(hidden)->isHidden(), hidden);
@@ -431,8 +434,13 @@ private slots:
         storeSet0(pens, 1);           // YAG: current and Q pulse width are shown
         PenWindow w;
         w.clickRow(1);
-        QCOMPARE(w.spin("spinBox_current")->value(), 1);
-        QCOMPARE(w.spin("spinBox_speed")->value(), 1234);
+        // Current and speed are fractional: the stored fractions show.
+        QCOMPARE(w.dspin("spinBox_current")->value(), 1.5);
+        QCOMPARE(w.dspin("spinBox_speed")->value(), 1234.5);
+        QVERIFY2(w.dspin("spinBox_current")->text().startsWith(QLatin1String("1.5")),
+                 qPrintable(w.dspin("spinBox_current")->text()));
+        QVERIFY2(w.dspin("spinBox_speed")->text().startsWith(QLatin1String("1234.5")),
+                 qPrintable(w.dspin("spinBox_speed")->text()));
 
         typeInto(w.spin("spinBox_markNum"), QStringLiteral("5"));
         typeInto(w.spin("spinBox_offDelay"), QStringLiteral("350"));
@@ -445,13 +453,16 @@ private slots:
         QCOMPARE(pen.pulseWidth, 0.0004f);
 
         // A value the user does change is taken as the editor holds it.
-        typeInto(w.spin("spinBox_current"), QStringLiteral("3"));
-        QCOMPARE(w.dock.penArray()[1].current, 3.0f);
+        typeInto(w.dspin("spinBox_current"), QStringLiteral("2.25"));
+        QCOMPARE(w.dock.penArray()[1].current, 2.25f);
         QCOMPARE(w.dock.penArray()[1].runSpeed, 1234.5f);
+        typeInto(w.dspin("spinBox_speed"), QStringLiteral("1500.75"));
+        QCOMPARE(w.dock.penArray()[1].runSpeed, 1500.75f);
+        QCOMPARE(w.dock.penArray()[1].current, 2.25f);
         w.clickSave();
         ZurParamMgr::resetForTests();
-        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).pens[1].runSpeed, 1234.5f);
-        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).pens[1].current, 3.0f);
+        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).pens[1].runSpeed, 1500.75f);
+        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).pens[1].current, 2.25f);
     }
 
     void names()
