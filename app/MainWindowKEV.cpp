@@ -64,6 +64,12 @@ std::atomic<MainWindow*> s_window{nullptr};
 const char* const kRunAgainName = "my_local_socket";
 const char* const kOrgSize = "orgsize";
 
+// The edge of the square galvo field of a laser set, through the lens the set selects.
+float galvoFieldSize(const ZurLaserSet& set)
+{
+    return float((set.IsGALVO_B ? set.galvo2Param : set.galvoParam).galvoSize);
+}
+
 } // namespace
 
 MainWindow* MainWindow::instance()
@@ -306,15 +312,26 @@ bool MainWindow::isDocumentArgument(const QString& path)
     return !path.isEmpty() && QFileInfo(path).suffix().toLower() == documentExtension();
 }
 
+void MainWindow::syncWorkAreaSize()
+{
+    const float field = galvoFieldSize(ZurParamMgr::instance()->getZurParam(0).getParam("default"));
+    UiParam record;
+    UiParam::update([&](UiParam& p) {
+        p.workAreaWidth = p.workAreaHeight = field;
+        p.fieldWidth = p.fieldHeight = field;
+        record = p;
+    });
+    if (DocViewDock* dock = docViewDock())
+        dock->applyUiParam(record);
+}
+
 void MainWindow::applySettings()
 {
     ZurParam param = ZurParamMgr::instance()->getZurParam(0);
     ZurLaserSet set = param.getParam("default");
     UiParam record = UiParam::get();
 
-    const GalvoParam& lens = set.IsGALVO_B ? set.galvo2Param : set.galvoParam;
-    record.workAreaWidth = float(lens.galvoSize);
-    record.workAreaHeight = float(lens.galvoSize);
+    record.workAreaWidth = record.workAreaHeight = galvoFieldSize(set);
     // The working set has been through the program's start-up.
     set.bAppInit = true;
     param.setParam(set);

@@ -182,6 +182,9 @@ public:
     void showNodeToolBar(bool show);
     void openOcc3DDialog();
     void openInternalCarveDialog();
+    // The work area as the galvo field of the working laser set (lens A or B): a square, in all four
+    // work sizes of the UI parameters (memory only), handed to every open document view.
+    void syncWorkAreaSize();
     // The first sixteen pens of parameter set 0 named after the built-in materials.
     void initMaterialList();
     // One pen list's share of it: a pen among the first sixteen named "Default" or after its

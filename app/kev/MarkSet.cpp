@@ -934,20 +934,18 @@ void MarkSet::bindMainWindow()
         connect(window, &MainWindow::signal_currentDoc_changed, this, &MarkSet::on_currentDoc_changed);
 }
 
-// The work area from the galvo field, and the relief dialog, are main-window commands; the panel
-// asks for them by name so that it runs with any main window that offers them.
+// The work area from the galvo field, and the relief dialog, are main-window commands. They are
+// called, not looked up by name: a lookup that finds nothing fails without a word.
 void MarkSet::syncWorkAreaSize()
 {
-    if (QObject* window = MainWindow::existingInstance())
-        if (window->metaObject()->indexOfMethod("syncWorkAreaSize()") >= 0)
-            QMetaObject::invokeMethod(window, "syncWorkAreaSize");
+    if (MainWindow* window = MainWindow::existingInstance())
+        window->syncWorkAreaSize();
 }
 
 void MarkSet::openReliefDialog()
 {
-    if (QObject* window = MainWindow::existingInstance())
-        if (window->metaObject()->indexOfMethod("openOcc3DDialog()") >= 0)
-            QMetaObject::invokeMethod(window, "openOcc3DDialog");
+    if (MainWindow* window = MainWindow::existingInstance())
+        window->openOcc3DDialog();
 }
 
 void MarkSet::setVisionPanelVisible(bool show, bool notBatch)

@@ -17,6 +17,7 @@
 #include "Utils/ostrivaneapi.h"
 #include "customUi/CComboBox.h"
 #include "customUi/CNumberIntEdit.h"
+#include "draw/dialog/DialogAnswerHook.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
 #include "kev/MarkSet.h"
@@ -227,6 +228,17 @@ struct Panel {
     bool materialVisible() const { return widget("comboMaterial")->isVisible() && widget("label_2")->isVisible(); }
 };
 
+// The main window, its user interface built once for the whole program.
+MainWindow* builtMainWindow()
+{
+    static MainWindow* window = [] {
+        MainWindow* made = MainWindow::instance();
+        made->initUi();
+        return made;
+    }();
+    return window;
+}
+
 // Frames the panel sends to the touch screen.
 struct ScreenFrames {
     QMutex mutex;
@@ -289,6 +301,7 @@ private slots:
     void visionModuleMissing();
     void lensKeysOfTheCurrentDevice();
     void panelOfTheMainWindow();
+    void modesReachTheMainWindow();
 
 private:
     ZurParam m_set0;
@@ -1103,8 +1116,7 @@ void TestMarkSet::lensKeysOfTheCurrentDevice()
 
 void TestMarkSet::panelOfTheMainWindow()
 {
-    MainWindow* window = MainWindow::instance();
-    window->initUi();
+    MainWindow* window = builtMainWindow();
     MarkSet* panel = window->markSet();
     QVERIFY(panel);
     DocViewDock* dock = window->docViewDock();
@@ -1130,6 +1142,51 @@ void TestMarkSet::panelOfTheMainWindow()
     QVERIFY(vision->isOptionVisible()); // plane marking is not batch marking
     panel->findChild<QCheckBox*>(QStringLiteral("checkBox_BatchFill"))->click();
     QVERIFY(vision->isHidden());
+}
+
+// The panel's mode combo reaches two commands of the main window: the relief dialog, and the work
+// area taken from the galvo field when a mode is applied to a document.
+void TestMarkSet::modesReachTheMainWindow()
+{
+    setAccessories({true, true, true, false, false});
+    writeOem(QStringLiteral("3DInToolbar=0"));
+    editSet0([](ZurParam&, ZurLaserSet& set) {
+        set.IsGALVO_B = false;
+        set.galvoParam.galvoSize = 150.0;
+        set.galvo2Param.galvoSize = 70.0;
+    });
+    MainWindow* window = builtMainWindow();
+    MarkSet* panel = window->markSet();
+    QVERIFY(window->docViewDock()->openDoc(QString(), true));
+    panel->refreshMarkModes();
+    auto* combo = panel->findChild<CComboBox*>(QStringLiteral("comboMark"));
+    QVERIFY(combo->findData(4) >= 0);
+
+    QStringList seen;
+    DialogAnswerHook::setForTests([&](QDialog* d) {
+        seen << QString::fromLatin1(d->metaObject()->className());
+        return 0;
+    });
+    combo->setCurrentIndex(combo->findData(1));
+    QCOMPARE(UiParam::get().markType, 1);
+    QCOMPARE(UiParam::get().workAreaWidth, 150.0f);
+    QCOMPARE(UiParam::get().workAreaHeight, 150.0f);
+    QCOMPARE(UiParam::get().fieldWidth, 150.0f);
+    QCOMPARE(UiParam::get().fieldHeight, 150.0f);
+    QVERIFY(seen.isEmpty());
+
+    combo->setCurrentIndex(combo->findData(4));
+    DialogAnswerHook::setForTests({});
+    QCOMPARE(seen, QStringList{QStringLiteral("Occ3DDialog")});
+    // Relief is a dialog, not a mode the document is marked in.
+    QCOMPARE(UiParam::get().markType, 1);
+
+    // Lens B's field once the set selects it.
+    editSet0([](ZurParam&, ZurLaserSet& set) { set.IsGALVO_B = true; });
+    combo->setCurrentIndex(combo->findData(0));
+    QCOMPARE(UiParam::get().workAreaWidth, 70.0f);
+    QCOMPARE(UiParam::get().fieldHeight, 70.0f);
+    panel->selectMarkMode(0);
 }
 
 int main(int argc, char** argv)
