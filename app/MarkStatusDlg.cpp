@@ -46,6 +46,20 @@ std::shared_ptr<ZurClientProcess> deviceClient()
 bool MarkStatusDlg::s_isOpen = false;
 QElapsedTimer MarkStatusDlg::s_clock;
 
+namespace {
+std::function<qint64()> s_testClock;
+} // namespace
+
+void MarkStatusDlg::setClockForTests(std::function<qint64()> clock)
+{
+    s_testClock = std::move(clock);
+}
+
+qint64 MarkStatusDlg::now()
+{
+    return s_testClock ? s_testClock() : s_clock.elapsed();
+}
+
 MarkStatusDlg::MarkStatusDlg(QWidget* parent)
     : CDialog(parent, CDialog::defaultFlagsNoClose(), QString())
     , ui(new Ui::MarkStatusDlg)
@@ -145,6 +159,7 @@ void MarkStatusDlg::setTimeTexts(const QString& need, const QString& elapsed, co
 void MarkStatusDlg::setEstimate(const MarkStateData& state, int count)
 {
     m_estimate = 0;
+    m_partMs = static_cast<float>(state.simTime) / 1000.0f;
     QString need;
     QString elapsed;
     QString remaining;
@@ -172,14 +187,17 @@ void MarkStatusDlg::setEstimate(const MarkStateData& state, int count)
         m_tickTimer = new QTimer(this);
         m_tickTimer->setObjectName(QStringLiteral("tickTimer"));
         connect(m_tickTimer, &QTimer::timeout, this, &MarkStatusDlg::onTimeout);
-        m_startTime = s_clock.elapsed();
+        m_startTime = now();
         m_tickTimer->start(kTickMs);
     }
 }
 
 void MarkStatusDlg::onTimeout()
 {
-    const qint64 elapsed = s_clock.elapsed() - m_startTime;
+    qint64 elapsed = now() - m_startTime;
+    // A preview goes round its part until it is stopped: the clock goes round with it.
+    if (m_preview && m_estimate > 0)
+        elapsed %= m_estimate;
     ui->label_elapsed->setText(timeText(elapsedCaption(), elapsed));
     const qint64 remaining = m_estimate - std::min(m_estimate, elapsed);
     ui->label_remaining->setText(timeText(remainingCaption(), std::max<qint64>(remaining, 1000)));
@@ -287,6 +305,13 @@ void MarkStatusDlg::slot_signal_devMarkState(DevPar devPar, MarkState curState, 
         const QString line = m_focusMode ? tr("In Focus Indication...") : Translate::markStateText(curState);
         m_preview = true;
         setWindowTitle(tr("预览窗口"));
+        // The preview repeats one part, whatever the repeat count of a marking run: its times are
+        // those of one part, counted from now, when the device starts it.
+        if (m_estimate > 0) {
+            m_estimate = std::max<qint64>(static_cast<qint64>(m_partMs), 1);
+            m_shownTotal = std::max(kMinShownTotalMs, static_cast<double>(m_partMs));
+            m_startTime = now();
+        }
         const qint64 shown = static_cast<qint64>(m_shownTotal);
         setTimeTexts(timeText(needCaption(), shown), timeText(elapsedCaption(), 0),
                      timeText(remainingCaption(), shown));

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QKeyEvent;
@@ -42,7 +43,8 @@ public:
     ~MarkStatusDlg() override;
 
     // Shows the time of the simulated run repeated `count` times and starts the clock. A run time
-    // of 0 hides the three time lines.
+    // of 0 hides the three time lines. A red-light preview repeats one part until it is stopped:
+    // once the device reports it, the times are those of the part running at the moment.
     void setEstimate(const MarkStateData& state, int count);
     // Keeps the device, a copy of the record and the document, shows the simulated time of the
     // test and runs the test on a worker thread; the dialog closes when the worker returns.
@@ -61,6 +63,8 @@ public:
     static QString timeText(const QString& caption, qint64 ms);
     // The text shown when the device refuses a stop request.
     static QString stopErrorText(SdkError result);
+    // Test seam: the clock of every dialog (milliseconds); an empty function restores the real one.
+    static void setClockForTests(std::function<qint64()> clock);
 
 signals:
     // Emitted with 0 when the material test's worker has returned.
@@ -83,10 +87,12 @@ private:
     QString elapsedCaption() const;
     QString remainingCaption() const;
     bool testRunning() const;
+    static qint64 now();
 
     std::unique_ptr<Ui::MarkStatusDlg> ui;
     qint64 m_startTime = 0;
     qint64 m_estimate = 0;
+    float m_partMs = 0.0f; // one part of the simulated run
     QTimer* m_tickTimer = nullptr; // the 1000 ms clock, a child of the dialog
     std::unique_ptr<QMovie> m_movie;
     bool m_focusMode = false;

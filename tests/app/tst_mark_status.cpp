@@ -34,6 +34,7 @@
 #include <QMutexLocker>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -583,6 +584,64 @@ private slots:
         QTest::mouseClick(dlg.findChild<QPushButton*>("btn_stop"), Qt::LeftButton);
         QVERIFY(waitForState(0));
         QVERIFY(!dlg.isVisible());
+    }
+
+    // A preview repeats one part until it is stopped: from the device's preview report on, the three
+    // times are those of the part running, whatever the repeat count. The dialog's clock is the
+    // test's, so the times are read at known moments.
+    void previewTimesFollowThePart_data()
+    {
+        QTest::addColumn<int>("parts"); // whole parts run before the moment read
+        QTest::addColumn<int>("intoPartMs");
+        QTest::newRow("first part") << 0 << 500;
+        QTest::newRow("third part") << 2 << 1500;
+        QTest::newRow("long after") << 20 << 800;
+    }
+    void previewTimesFollowThePart()
+    {
+        QFETCH(int, parts);
+        QFETCH(int, intoPartMs);
+        qint64 clock = 100000;
+        MarkStatusDlg::setClockForTests([&clock] { return clock; });
+        const auto restoreClock = qScopeGuard([] { MarkStatusDlg::setClockForTests({}); });
+        // The red light traces at 40 mm/s: a part of some seconds.
+        const ZurParam before = ZurParamMgr::instance()->getZurParam(0);
+        ZurParam slow = before;
+        slow.getParam("default").r_Red.speed = 40.0f;
+        QCOMPARE(ZurParamMgr::instance()->setZurParam(slow, 0), kErrSuccess);
+        const auto restoreSpeed = qScopeGuard([before] { ZurParamMgr::instance()->setZurParam(before, 0); });
+        {
+            MarkStatusDlg dlg;
+            ZurMarkCtrlData ctrl;
+            ctrl.redLight = true;
+            ctrl.count = 3;
+            const ZurDocPtr doc = squaresDoc(1, 20.0, 40.0f, false);
+            MarkStateData simulated;
+            MarkPathGroup paths;
+            QCOMPARE(client->doSimulateMark(ctrl, doc, paths, simulated), kErrSuccess);
+            const qint64 part = qint64(simulated.simTime / 1000);
+            QVERIFY2(part > 2000 && part < 6000, qPrintable(QString::number(part)));
+            dlg.setEstimate(simulated, ctrl.count);
+            QCOMPARE(label(&dlg, "label_need")->text(), MarkStatusDlg::timeText(dlgTr("加工总时间"), 3 * part));
+
+            clock += 700; // the device starts the preview a moment later
+            QCOMPARE(client->doMark(nullptr, ctrl, doc), kErrSuccess);
+            dlg.open();
+            QVERIFY(waitForState(6));
+            const qint64 started = clock;
+            QCOMPARE(label(&dlg, "label_need")->text(), MarkStatusDlg::timeText(dlgTr("预览总时间"), part));
+            QCOMPARE(label(&dlg, "label_elapsed")->text(), MarkStatusDlg::timeText(dlgTr("当前预览计时"), 0));
+
+            clock = started + parts * part + intoPartMs;
+            dlg.onTimeout();
+            QCOMPARE(label(&dlg, "label_need")->text(), MarkStatusDlg::timeText(dlgTr("预览总时间"), part));
+            QCOMPARE(label(&dlg, "label_elapsed")->text(), MarkStatusDlg::timeText(dlgTr("当前预览计时"), intoPartMs));
+            QCOMPARE(label(&dlg, "label_remaining")->text(),
+                     MarkStatusDlg::timeText(dlgTr("剩余预览计时"), std::max<qint64>(1000, part - intoPartMs)));
+
+            QTest::mouseClick(dlg.findChild<QPushButton*>("btn_stop"), Qt::LeftButton);
+            QVERIFY(waitForState(0));
+        }
     }
 
     // Stop stops the device's run; with "SafeMark" 0 the window waits for the device's end report,
