@@ -1486,7 +1486,7 @@
     </message>
     <message>
         <source>次</source>
-        <translation>Frequency</translation>
+        <translation>times</translation>
     </message>
     <message>
         <source>高度(mm):</source>
@@ -1816,7 +1816,7 @@
     </message>
     <message>
         <source>Paster</source>
-        <translation>Paster</translation>
+        <translation>Paste</translation>
     </message>
     <message>
         <source>Center</source>
@@ -3027,7 +3027,7 @@
     </message>
     <message>
         <source>Ellispe</source>
-        <translation>Ellispe</translation>
+        <translation>Ellipse</translation>
     </message>
     <message>
         <source>Polyline</source>

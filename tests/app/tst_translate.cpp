@@ -398,6 +398,8 @@ private slots:
     void english_data();
     void english();
     void english_noChineseLeft();
+    void englishOfOtherTexts_data();
+    void englishOfOtherTexts();
 };
 
 void TestTranslate::initTestCase()
@@ -775,6 +777,7 @@ void TestTranslate::english_data()
     row("outputConflict", 9, "与其他输出端口冲突");
     row("fpga", 0, "Operation succeeded");
     row("markState", 4, "Marking pause status");
+    row("shapeType", 3, "Ellipse"); // the source text's typo is not the English name
 }
 
 void TestTranslate::english()
@@ -818,6 +821,26 @@ void TestTranslate::english_noChineseLeft()
     QCoreApplication::removeTranslator(&english);
     QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join('\n')));
     QCOMPARE(Translate::outputPortConflictText(9), QStringLiteral("与其他输出端口冲突"));
+}
+
+// Texts of forms and menus whose English was wrong: a unit shown as a word, a source typo kept.
+void TestTranslate::englishOfOtherTexts_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("marking times unit") << "MarkSet_RUX" << "次" << "times";
+    QTest::newRow("canvas menu paste") << "PickTool" << "Paster" << "Paste";
+}
+
+void TestTranslate::englishOfOtherTexts()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, expected);
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/Resources/lang/tr_en.qm")));
+    QCOMPARE(english.translate(context.toLatin1().constData(), source.toUtf8().constData()), expected);
 }
 
 QTEST_MAIN(TestTranslate)
