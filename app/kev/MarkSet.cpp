@@ -26,6 +26,7 @@
 #include <QListView>
 #include <QScopedValueRollback>
 #include <QSlider>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -558,8 +559,15 @@ void MarkSet::fillMaterials(const ZurPenArray& pens)
     ScopedSignalBlock block(combo);
     combo->clear();
     const int count = std::min(kPenCount, static_cast<int>(pens.size()));
+    QStringList names;
     for (int i = 0; i < count; ++i)
-        combo->addUtf8Item(QVariant(i), pens[static_cast<size_t>(i)].penName);
+        names << QString::fromStdString(pens[static_cast<size_t>(i)].name());
+    for (int i = 0; i < count; ++i) {
+        // Pens that share a name (those never named are all "Default") are told apart by their
+        // number, as the pen window lists them.
+        const QString& name = names.at(i);
+        combo->addValueItem(QVariant(i), names.count(name) > 1 ? QStringLiteral("%1 (%2)").arg(name).arg(i) : name);
+    }
 }
 
 void MarkSet::setLightSource(int lightId)

@@ -289,6 +289,7 @@ private slots:
 
     void materialChoice();
     void documentPens();
+    void materialEntriesAreDistinct();
     void synchroniseWithTheLibrary();
     void switchingDocuments();
     void homeTabBindsNothing();
@@ -896,6 +897,34 @@ void TestMarkSet::documentPens()
     QCOMPARE(other.doc->getDefaultPenId(), 0);
 }
 
+void TestMarkSet::materialEntriesAreDistinct()
+{
+    // Pens never named all carry the same name; the list still tells each pen apart.
+    // The list is the library's (device parameter set 0).
+    editSet0([](ZurParam& p, ZurLaserSet&) {
+        p.pens.resize(32);
+        for (size_t i = 0; i < p.pens.size(); ++i)
+            p.pens[i].setName(i < 16 ? "Material " + std::to_string(i) : "Default");
+        p.pens[20].setName("Wood");
+    });
+    Canvas canvas;
+    canvas.doc->setZurPenArray(ZurParamMgr::instance()->getZurParam(0).pens);
+    Panel panel(&canvas);
+    CComboBox* combo = panel.combo("comboMaterial");
+    QCOMPARE(combo->count(), 32);
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    QCOMPARE(texts.removeDuplicates(), 0);
+    QCOMPARE(combo->itemText(3), QStringLiteral("Material 3"));
+    QCOMPARE(combo->itemText(20), QStringLiteral("Wood"));
+    QCOMPARE(combo->itemText(16), QStringLiteral("Default (16)"));
+    QCOMPARE(combo->itemText(31), QStringLiteral("Default (31)"));
+    // The entry is still the pen of that number.
+    combo->setCurrentIndex(17);
+    QCOMPARE(canvas.doc->getDefaultPenId(), 17);
+}
+
 void TestMarkSet::synchroniseWithTheLibrary()
 {
     Canvas canvas;
@@ -911,7 +940,9 @@ void TestMarkSet::synchroniseWithTheLibrary()
         p.pens[1].laserPower = 12;
     });
     QVERIFY(canvas.doc->getZurPenArray() != ZurParamMgr::instance()->getZurParam(0).pens);
-    QCOMPARE(panel.combo("comboMaterial")->itemText(1), QString::fromUtf8(m_set0.pens[1].penName));
+    // The library's pens are all unnamed: each entry carries its number.
+    QCOMPARE(QString::fromUtf8(m_set0.pens[1].penName), QStringLiteral("Default"));
+    QCOMPARE(panel.combo("comboMaterial")->itemText(1), QStringLiteral("Default (1)"));
 
     QTest::mouseClick(panel.get<QPushButton>("restButton"), Qt::LeftButton);
     QCOMPARE(panel.combo("comboMaterial")->itemText(0), QStringLiteral("Steel"));
