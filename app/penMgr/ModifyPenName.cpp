@@ -1,6 +1,12 @@
 #include "penMgr/ModifyPenName.h"
 #include "ui_ModifyPenName.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QStyle>
+
 ModifyPenName::ModifyPenName(QWidget* parent, const QString& text)
     : CDialog(parent, CDialog::defaultFlags(), QString())
     , m_name(text)
@@ -22,6 +28,20 @@ ModifyPenName::~ModifyPenName()
 void ModifyPenName::retranslate()
 {
     ui->retranslateUi(this);
+}
+
+void ModifyPenName::changeEvent(QEvent* event)
+{
+    CDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowTitleChange)
+        return;
+    // The form is narrow; a caller's longer title ("Rename the document") would be cut by the
+    // window frame. Room for the title in a bold face, and for the frame's icon and buttons.
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int needed = QFontMetrics(bold).horizontalAdvance(windowTitle()) + 6 * titleBar;
+    setMinimumWidth(needed);
 }
 
 void ModifyPenName::on_lineEdit_penName_editingFinished()

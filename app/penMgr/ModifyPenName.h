@@ -23,6 +23,9 @@ public:
 
     void retranslate() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private slots:
     void on_lineEdit_penName_editingFinished();
     void on_btn_ok_clicked();

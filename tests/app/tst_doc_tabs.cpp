@@ -26,17 +26,22 @@
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurDocMgr.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -469,6 +474,36 @@ private slots:
         dock->on_rename_view(uuidOf(scene));
         QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Third.orzr"))));
         QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Third.orzr.orzr"))));
+    }
+
+    void renameDialogShowsItsWholeTitle()
+    {
+        // The name dialog's form is narrow; the English title must not be cut by the window frame,
+        // which needs the title's width and room for its icon and buttons.
+        const DocSceneHandle scene = savedDocument(QStringLiteral("Titled.orzr"));
+        QVERIFY(scene);
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":/Resources/lang/tr_en.qm")));
+        QVERIFY(QCoreApplication::installTranslator(&english));
+        QString title;
+        int width = 0;
+        int needed = 0;
+        kit::whenModal([&](QWidget* w) {
+            if (!w->findChild<QLineEdit*>(QStringLiteral("lineEdit_penName")))
+                return false;
+            title = w->windowTitle();
+            QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+            bold.setBold(true);
+            const int bar = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
+            needed = QFontMetrics(bold).horizontalAdvance(title) + 5 * bar;
+            width = w->width();
+            w->close();
+            return true;
+        });
+        dock->on_rename_view(uuidOf(scene));
+        QCoreApplication::removeTranslator(&english);
+        QCOMPARE(title, QStringLiteral("Rename the document"));
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
     void renameRefusals_data()
