@@ -97,6 +97,9 @@ DocViewDock::DocViewDock(QWidget* parent)
     m_titleLayout = new QHBoxLayout(ui->widget_title_container);
     m_titleLayout->setSpacing(0);
     m_titleLayout->setContentsMargins(0, 0, 0, 0);
+    // The new-document button carries no text: a plain button would read as an empty text field.
+    ui->btn_addNewDoc->setFlat(true);
+    ui->btn_addNewDoc->setIcon(ostrivane::Icon_Cached(ostrivane::Theme_ImagePath(QStringLiteral("doc_add.svg"))));
     g_dock = this;
 }
 

@@ -16,6 +16,8 @@
 #include "UiParam.h"
 #include "Utils/ostrivaneapi.h"
 #include "customUi/SplitWidget.h"
+#include "draw/doc/DocScene.h"
+#include "draw/doc/DocView.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "CPenMgrDock.h"
 #include "kev/DeviceStatus.h"
@@ -42,6 +44,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QImage>
+#include <QToolBar>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -531,6 +536,52 @@ private slots:
         QCOMPARE(UiParam::get().historyDocuments.front(), std::string("/d.orzr"));
         window->updateRecentMenu({}, true);
         QVERIFY(UiParam::get().historyDocuments.empty());
+    }
+
+    // With the theme's style sheet, as the program runs: the tab names stand apart, the new-document
+    // button is a picture and not an empty field, and the texts on the dark chrome can be read.
+    void themedChrome()
+    {
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        qApp->setStyleSheet(ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss"))));
+        QVERIFY(dock->openDoc(QString(), true));
+        QCoreApplication::processEvents();
+
+        // Tab names: the home tab's text ends well before the document's begins.
+        QStringList names;
+        QList<QRect> texts;
+        for (const DocTab& tab : dock->tabs()) {
+            auto* label = tab.title->findChild<QLabel*>(QStringLiteral("label_docName"));
+            const QRect box = label->contentsRect();
+            const int advance = label->fontMetrics().horizontalAdvance(label->text());
+            names << label->text();
+            texts << QRect(label->mapTo(window, box.topLeft()), QSize(advance, box.height()));
+        }
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts[1].left() - texts[0].right() >= 8,
+                 qPrintable(QStringLiteral("%1 | %2: %3 px apart").arg(names[0], names[1])
+                                .arg(texts[1].left() - texts[0].right())));
+
+        auto* add = dock->findChild<QPushButton*>(QStringLiteral("btn_addNewDoc"));
+        QVERIFY(!add->icon().isNull());
+        QVERIFY(add->isFlat());
+
+        // The program's name in the own title bar and the zoom percentage stand out of their
+        // backgrounds.
+        auto* title = window->clientArea()->titleBar()->findChild<QLabel*>(QStringLiteral("lblTitle"));
+        QCOMPARE(title->text(), ostrivane::App_Title());
+        QVERIFY(!title->text().isEmpty());
+        auto* zoom = dock->currentDoc()->docView()->findChild<QToolBar*>(QStringLiteral("ScaleToolBar"))->findChild<QLabel*>();
+        QVERIFY(zoom && zoom->text().endsWith(QLatin1Char('%')));
+        for (QLabel* label : {title, zoom}) {
+            const QImage image = label->grab().toImage();
+            const int ground = qGray(image.pixel(0, 0));
+            int contrast = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    contrast = std::max(contrast, std::abs(qGray(image.pixel(x, y)) - ground));
+            QVERIFY2(contrast >= 100, qPrintable(QStringLiteral("%1: contrast %2").arg(label->text()).arg(contrast)));
+        }
     }
 
     // ---- Quit: these close the window, so they run last ------------------------------------
