@@ -188,6 +188,7 @@ private slots:
     void gridOnThePage();
     void colours();
     void barPainting();
+    void verticalLabelsInsideTheBar();
 
     void previewTexts();
     void previewArcs();
@@ -569,6 +570,45 @@ void TestRulers::barPainting()
     const int minorX = bar->valueToPixel(55);
     QVERIFY(image.pixelColor(minorX, h - 2) != QColor(Qt::white));
     QCOMPARE(image.pixelColor(minorX, 1), QColor(Qt::white));
+}
+
+// The vertical bar's labels read downwards; their whole height stays inside the bar, with a margin
+// from its outer edge.
+void TestRulers::verticalLabelsInsideTheBar()
+{
+    RulerView v(5);
+    GeneralAxisRuler* r = v.ruler();
+    for (int kind : {4, 5, 7, 8})
+        r->setColor(kind, Qt::white);
+    r->setColor(6, Qt::black); // the labels and the labelled marks
+    AxisBar* bar = r->verticalBar();
+    const QImage image = bar->grab().toImage();
+    const QFontMetrics fm(bar->font());
+    int labelled = 0;
+    for (const AxisTick& mark : r->verticalMarks().marks) {
+        const int p = bar->valueToPixel(mark.value);
+        const int end = p + 2 + fm.horizontalAdvance(mark.label);
+        if (p < 0 || end >= image.height())
+            continue; // runs past an end of the bar
+        int ink = 0;
+        int left = image.width();
+        int right = -1;
+        for (int y = p + 3; y < end; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) == QColor(Qt::white))
+                    continue;
+                ++ink;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        QVERIFY2(ink > 0, qPrintable(mark.label));
+        // Clear of both edges: not flush against the outer one, not over the inner line.
+        QVERIFY2(left >= 4 && right <= image.width() - 2,
+                 qPrintable(QStringLiteral("%1 from %2 to %3 of %4").arg(mark.label).arg(left).arg(right).arg(image.width())));
+        ++labelled;
+    }
+    QVERIFY(labelled >= 2);
 }
 
 // ---- Rotary preview ------------------------------------------------------------------------------

@@ -112,6 +112,18 @@ int AxisBar::cursorPixel(const QPoint& viewPos) const
     return height() - qRound(height() / (e - s) * (p.y() - s));
 }
 
+QRect AxisBar::labelRect(const AxisTick& mark) const
+{
+    const QFontMetrics fm(font());
+    const int p = valueToPixel(mark.value);
+    const int tw = fm.horizontalAdvance(mark.label);
+    if (m_orientation == Horizontal)
+        return QRect(p + 2, 0, tw, m_ruler->barThickness());
+    // Read downwards from just below the tick, the glyphs' tops towards the canvas, the whole
+    // text height inside the bar.
+    return QRect(2, p + 2, fm.height(), tw);
+}
+
 void AxisBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -140,21 +152,19 @@ void AxisBar::paintEvent(QPaintEvent*)
     }
 
     const AxisTickList& ticks = horizontal ? m_ruler->horizontalMarks() : m_ruler->verticalMarks();
-    const int t = m_ruler->barThickness();
-    const QFontMetrics fm(font());
     painter.setPen(m_text);
     for (const AxisTick& mark : ticks.marks) {
         const int p = valueToPixel(mark.value);
-        const int tw = fm.horizontalAdvance(mark.label);
+        const QRect r = labelRect(mark);
         if (horizontal) {
             painter.drawLine(p, h, p, 0);
-            painter.drawText(QRect(p + 2, 0, tw, t), Qt::AlignLeft | Qt::AlignTop, mark.label);
+            painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, mark.label);
         } else {
             painter.drawLine(w, p, 0, p);
             painter.save();
-            painter.translate(4, p + 2 + tw / 2);
+            painter.translate(r.topLeft());
             painter.rotate(90);
-            painter.drawText(QRect(-tw / 2, -t / 2, tw, t), Qt::AlignRight, mark.label);
+            painter.drawText(QRect(0, -r.width(), r.height(), r.width()), Qt::AlignLeft | Qt::AlignVCenter, mark.label);
             painter.restore();
         }
     }

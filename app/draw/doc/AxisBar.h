@@ -6,10 +6,12 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QRect>
 #include <QRectF>
 #include <QWidget>
 
 class GeneralAxisRuler;
+struct AxisTick;
 struct AxisTickList;
 
 class AxisBar : public QWidget {
@@ -47,6 +49,8 @@ public:
     // The bar pixel of a scene value, and of the scene point under a view position.
     int valueToPixel(double value) const;
     int cursorPixel(const QPoint& viewPos) const;
+    // Where the label of a mark is painted, in bar pixels (a vertical bar's labels read downwards).
+    QRect labelRect(const AxisTick& mark) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
