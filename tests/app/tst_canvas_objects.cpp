@@ -215,7 +215,7 @@ void TestCanvasObjects::typesAndNames_data()
     QTest::addColumn<QString>("name");
 
     using Ptr = QSharedPointer<InteractiveObject>;
-    QTest::newRow("circle") << Ptr(new CircleObject) << 65537 << 3 << "Ellispe";
+    QTest::newRow("circle") << Ptr(new CircleObject) << 65537 << 3 << "Ellipse"; // English of the source "Ellispe"
     QTest::newRow("helix") << Ptr(new HelixObject) << 65552 << 16 << "Spiral";
     QTest::newRow("nurbs") << Ptr(new NurbsObject) << 65555 << 19 << "[ShapeType] 19";
     QTest::newRow("point") << Ptr(new PointObject) << 65556 << 20 << "Point";

@@ -421,7 +421,7 @@ void TestDrawTools::ellipseDrag()
     qInstallMessageHandler(old);
     QCOMPARE(debugLines(capturedMessages(), QStringLiteral("EllipseTool::mouseMoveEvent")), 1);
 
-    const ShapePtr e = checkAdded(canvas, 0, kShapeEllipse, QStringLiteral("Ellispe"));
+    const ShapePtr e = checkAdded(canvas, 0, kShapeEllipse, QStringLiteral("Ellipse"));
     QVERIFY(e);
     const auto ellipse = std::static_pointer_cast<EllipseEntity>(e);
     const QRectF r = QRectF(canvas.at(QPointF(0, 0)), canvas.at(QPointF(40, 20))).normalized();
@@ -453,7 +453,7 @@ void TestDrawTools::ellipseWithoutArea()
     DocCanvas canvas;
     tools()->setTool(Tool::Ellipse);
     canvas.drag(QPointF(8, 8), to);
-    const ShapePtr e = checkAdded(canvas, 0, kShapeEllipse, QStringLiteral("Ellispe"));
+    const ShapePtr e = checkAdded(canvas, 0, kShapeEllipse, QStringLiteral("Ellipse"));
     QVERIFY(e);
     // The ellipse as the shape library makes it.
     EllipseEntity fresh;

@@ -616,7 +616,7 @@ void TestPickTool::contextMenuBySelection()
     QCOMPARE(menu.codes, codes);
     QCOMPARE(menu.texts.at(1), QStringLiteral("Invert Selection(Ctrl+I)"));
     if (selection.isEmpty()) {
-        QCOMPARE(menu.texts.at(4), QStringLiteral("Paster(Ctrl+V)"));
+        QCOMPARE(menu.texts.at(4), QStringLiteral("Paste(Ctrl+V)")); // the source text keeps its typo
         QCOMPARE(menu.checked.at(3), true); // "Snap grid" shows the switch
     } else {
         QCOMPARE(menu.texts.at(2), QStringLiteral("Center(C)"));
