@@ -17,7 +17,6 @@
 #include "Utils/ostrivaneapi.h"
 #include "customUi/CComboBox.h"
 #include "customUi/CNumberIntEdit.h"
-#include "draw/dialog/DialogAnswerHook.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
 #include "kev/MarkSet.h"
@@ -309,13 +308,17 @@ private:
     ZurParam m_set1;
 };
 
+// The standing answer: every box is recorded and confirmed.
+int confirmBoxes(const BoxRequest& r)
+{
+    s_boxes << r.text;
+    return 8;
+}
+
 void TestMarkSet::initTestCase()
 {
     QVERIFY(CApp::instance() && CApp::instance()->mesObject());
-    DialogAnswerHook::setForTests([](const BoxRequest& r) {
-        s_boxes << r.text;
-        return 8;
-    });
+    DialogAnswerHook::setForTests(&confirmBoxes);
     writeOem(QStringLiteral("3DInToolbar=1"));
     m_set0 = ZurParamMgr::instance()->getZurParam(0);
     m_set1 = ZurParamMgr::instance()->getZurParam(1);
@@ -1194,8 +1197,10 @@ void TestMarkSet::modesReachTheMainWindow()
     QVERIFY(combo->findData(4) >= 0);
 
     QStringList seen;
-    DialogAnswerHook::setForTests([&](QDialog* d) {
-        seen << QString::fromLatin1(d->metaObject()->className());
+    DialogAnswerHook::setForTests([&](const BoxRequest& r) {
+        if (r.kind != BoxRequest::Dialog)
+            return confirmBoxes(r);
+        seen << QString::fromLatin1(r.box->metaObject()->className());
         return 0;
     });
     combo->setCurrentIndex(combo->findData(1));
@@ -1207,7 +1212,7 @@ void TestMarkSet::modesReachTheMainWindow()
     QVERIFY(seen.isEmpty());
 
     combo->setCurrentIndex(combo->findData(4));
-    DialogAnswerHook::setForTests({});
+    DialogAnswerHook::setForTests(&confirmBoxes);
     QCOMPARE(seen, QStringList{QStringLiteral("Occ3DDialog")});
     // Relief is a dialog, not a mode the document is marked in.
     QCOMPARE(UiParam::get().markType, 1);
