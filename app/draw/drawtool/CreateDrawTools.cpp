@@ -1,6 +1,7 @@
 #include "draw/drawtool/CreateDrawTools.h"
 
 #include "draw/drawtool/BezierTool.h"
+#include "draw/drawtool/DragTool.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "draw/drawtool/EllipseTool.h"
 #include "draw/drawtool/HelixTool.h"
@@ -26,6 +27,7 @@ void createDrawTools()
     new InportTool;
     new OutportTool;
     new PickTool;
+    new DragTool;
     new PointTool;
     new PolylineTool;
     new RectTool;
