@@ -58,7 +58,10 @@ bool isPencilCurrent()
 
 // ---- Theme ---------------------------------------------------------------------------------------
 
-const CanvasThemeColors& loadCanvasThemeColors()
+namespace {
+
+// The theme's canvas colours, read once per process.
+const CanvasThemeColors& canvasThemeColors()
 {
     static CanvasThemeColors colors;
     if (colors.pageRadius == -1) {
@@ -71,6 +74,14 @@ const CanvasThemeColors& loadCanvasThemeColors()
         colors.pageFill = themeColor("$MainViewPageColor", "rgba(255,255,255, 200)");
         colors.axisLineFlags = ostrivane::Theme_GetVarInt(QStringLiteral("$AxisLineFlags"), 3);
     }
+    return colors;
+}
+
+} // namespace
+
+const CanvasThemeColors& loadCanvasThemeColors()
+{
+    const CanvasThemeColors& colors = canvasThemeColors();
     ostrivane::UiLog_Append(QString::asprintf("MainViewPageRadius: %d", colors.pageRadius), true);
     return colors;
 }
@@ -99,6 +110,7 @@ DocView::DocView(QWidget* parent, bool anchorUnderMouse) : QGraphicsView(parent)
     m_bgColor = theme.viewBackground;
     m_pageColor = theme.pageFill;
     m_pageBorderColor = theme.axisLine;
+    applyAreaColors(UiParam::get());
 
     setAnchorMode(anchorUnderMouse);
     setDragMode(QGraphicsView::NoDrag);
@@ -607,7 +619,23 @@ void DocView::onNotifyLanguage()
     retranslate();
 }
 
-void DocView::onAppParamChanage() {}
+void DocView::onAppParamChanage()
+{
+    applyAreaColors(UiParam::get());
+}
+
+void DocView::applyAreaColors(const UiParam& param)
+{
+    // The untouched default leaves the theme's colours; any colour the user chose replaces them
+    // (the settings page stores it with an opaque alpha byte, which the RGB part drops).
+    const CanvasThemeColors& theme = canvasThemeColors();
+    const auto chosen = [](int value, const QColor& themed) {
+        return value == UiParam().workAreaColor ? themed : QColor(QRgb(value) | 0xFF000000u);
+    };
+    m_pageColor = chosen(param.workAreaColor, theme.pageFill);
+    m_bgColor = chosen(param.freeAreaColor, theme.viewBackground);
+    viewport()->update();
+}
 
 // ---- Input ---------------------------------------------------------------------------------------
 

@@ -135,6 +135,8 @@ private:
     CAction* addBarAction(QToolBar* bar, const QString& picture, const QString& text, int value,
                           const char* slot, const QString& objectName);
     void updateSceneHandles();
+    // The work-area and surrounding colours of the UI parameters over the theme's.
+    void applyAreaColors(const UiParam& param);
     void onLineWidthChanged(int index);
     void onPencilOk();
     void onPencilCancel();
