@@ -9,6 +9,8 @@
 #include "customUi/CAction.h"
 #include "customUi/ImageZoomComponent.h"
 #include "draw/AxisOriginalCollisionItem.h"
+#include "draw/CollisionItem.h"
+#include "draw/InteractiveObject.h"
 #include "draw/RectObject.h"
 #include "draw/SelectionBoxObjcet.h"
 #include "draw/doc/AxisPerview.h"
@@ -16,6 +18,7 @@
 #include "draw/doc/DocView.h"
 #include "draw/doc/GeneralAxisRuler.h"
 #include "draw/drawtool/DrawTool.h"
+#include "draw/drawtool/DrawToolInteractive.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
@@ -127,12 +130,17 @@ private slots:
     void wheel();
     void arrowKeysNeverScroll();
     void middleButtonPans();
+    void handToolPans();
     void sceneLength();
 
     void pageByMarkType_data();
     void pageByMarkType();
     void reliefModeChangesNothing();
     void backgroundAndPage();
+    void areaColorsOfTheUiParameters_data();
+    void areaColorsOfTheUiParameters();
+    void rotateAndSkewHandlesAreDrawn_data();
+    void rotateAndSkewHandlesAreDrawn();
 
     void dropsLocalFiles();
     void dropsText();
@@ -384,6 +392,49 @@ void TestDocView::middleButtonPans()
     QCOMPARE(f.view.horizontalScrollBar()->value(), h - 20);
 }
 
+// The hand of the draw tool bar, chosen through the tool registry as the tool bar does.
+void TestDocView::handToolPans()
+{
+    ViewFixture f;
+    DrawToolInteractive* tools = DrawToolInteractive::instance();
+    DrawToolInteractive::setCurrentSceneSource([&] { return f.scene.get(); });
+    struct Restore {
+        ~Restore()
+        {
+            DrawToolInteractive::instance()->setTool(Tool::Pick);
+            DrawToolInteractive::setCurrentSceneSource({});
+        }
+    } restore;
+    tools->setTool(Tool::Drag);
+    QCOMPARE(f.view.toolType(), int(Tool::Drag));
+    QCOMPARE(f.view.cursor().shape(), Qt::OpenHandCursor);
+
+    QWidget* vp = f.view.viewport();
+    const auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButton b, Qt::MouseButtons bs) {
+        QMouseEvent e(type, pos, vp->mapToGlobal(pos), b, bs, Qt::NoModifier);
+        QApplication::sendEvent(vp, &e);
+    };
+    const QPointF under = f.view.mapToScene(QPoint(400, 300));
+    send(QEvent::MouseButtonPress, QPoint(400, 300), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(f.view.cursor().shape(), Qt::ClosedHandCursor);
+    send(QEvent::MouseMove, QPoint(415, 310), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(370, 280), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(370, 280), Qt::LeftButton, Qt::NoButton);
+    // The page went with the pointer: the point that was under the press is under the release.
+    const QPointF now = f.view.mapToScene(QPoint(370, 280));
+    QVERIFY2(near(now.x(), under.x(), 0.5) && near(now.y(), under.y(), 0.5),
+             qPrintable(QString("%1,%2 vs %3,%4").arg(now.x()).arg(now.y()).arg(under.x()).arg(under.y())));
+    QCOMPARE(f.view.cursor().shape(), Qt::OpenHandCursor);
+    QCOMPARE(tools->currentType(), int(Tool::Drag));
+
+    // A right click hands back to the pick tool.
+    send(QEvent::MouseButtonPress, QPoint(370, 280), Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, QPoint(370, 280), Qt::RightButton, Qt::NoButton);
+    QCOMPARE(tools->currentType(), int(Tool::Pick));
+    QCOMPARE(f.view.toolType(), int(Tool::Pick));
+    QCOMPARE(f.view.cursor().shape(), Qt::ArrowCursor);
+}
+
 void TestDocView::sceneLength()
 {
     DocView view;
@@ -495,6 +546,93 @@ void TestDocView::backgroundAndPage()
     // The page border lies on the page's edge.
     const QColor edge = image.pixelColor(f.view.mapFromScene(QPointF(-50, 10)));
     QVERIFY(edge != inside);
+}
+
+void TestDocView::areaColorsOfTheUiParameters_data()
+{
+    QTest::addColumn<int>("workArea");
+    QTest::addColumn<int>("freeArea");
+    QTest::addColumn<bool>("later"); // chosen while the view is open
+
+    // The settings page writes an opaque alpha byte; a hand-edited file may not.
+    QTest::newRow("both chosen") << int(0xFF336699u) << int(0xFFAA5500u) << false;
+    QTest::newRow("plain RGB values") << 0x336699 << 0xAA5500 << false;
+    QTest::newRow("work area only") << 0x336699 << 0xFFFFFF << false;
+    QTest::newRow("changed while open") << int(0xFF336699u) << int(0xFFAA5500u) << true;
+}
+
+void TestDocView::areaColorsOfTheUiParameters()
+{
+    QFETCH(int, workArea);
+    QFETCH(int, freeArea);
+    QFETCH(bool, later);
+    const UiParam saved = UiParam::get();
+    const auto choose = [&] {
+        UiParam p = UiParam::get();
+        p.workAreaColor = workArea;
+        p.freeAreaColor = freeArea;
+        UiParam::instance()->set(p);
+    };
+    const QColor themeBackground = ViewFixture().view.backgroundColor();
+    if (!later)
+        choose();
+    ViewFixture f;
+    if (later) {
+        choose();
+        emit CApp::instance()->signalAppParamChanage();
+    }
+    f.view.setRulerOption(1, false);
+    f.scene->setOriginVisible(false);
+    UiParam p = UiParam::get();
+    p.markType = 0;
+    p.workAreaWidth = 100;
+    p.workAreaHeight = 100;
+    f.view.applyWorkArea(p);
+    f.view.zoomArea();
+    const QImage image = f.view.grab().toImage();
+    UiParam::instance()->set(saved);
+
+    const QColor inside = image.pixelColor(f.view.mapFromScene(QPointF(10, 10)));
+    const QColor outside = image.pixelColor(f.view.mapFromScene(QPointF(-70, 10)));
+    QCOMPARE(inside, QColor(QRgb(workArea) | 0xFF000000u));
+    QCOMPARE(outside, freeArea == 0xFFFFFF ? themeBackground : QColor(QRgb(freeArea) | 0xFF000000u));
+}
+
+void TestDocView::rotateAndSkewHandlesAreDrawn_data()
+{
+    QTest::addColumn<int>("handle");
+    for (int id = 8; id <= 15; ++id)
+        QTest::newRow(qPrintable(QString::number(id))) << id;
+}
+
+// The rotate and skew handles are pictures of the installed theme: they must show.
+void TestDocView::rotateAndSkewHandlesAreDrawn()
+{
+    QFETCH(int, handle);
+    ViewFixture f;
+    f.view.setRulerOption(1, false);
+    f.scene->setOriginVisible(false);
+    auto box = std::make_shared<RectangleEntity>("box");
+    box->changeWidth(40);
+    box->changeHeight(30);
+    f.doc->addShape(ShapeList{box});
+    f.doc->selectShape(ShapeList{box});
+    const QSharedPointer<InteractiveObject> object = f.scene->objectOf(box.get());
+    QVERIFY(object);
+    object->setAltHandles(true);
+    CollisionItem* item = object->handleItem(handle);
+    QVERIFY(item);
+    const QRect area = f.view.mapFromScene(item->graphicsItem()->sceneBoundingRect()).boundingRect();
+    QVERIFY(area.width() >= 8 && area.height() >= 8);
+    const QImage shown = f.view.grab().toImage();
+    f.doc->selectShape(ShapeList{});
+    QVERIFY(!object->handleItem(handle));
+    const QImage bare = f.view.grab().toImage();
+    int drawn = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            drawn += shown.pixel(x, y) != bare.pixel(x, y);
+    QVERIFY2(drawn >= 12, qPrintable(QString("%1 pixels drawn").arg(drawn)));
 }
 
 // ---- Drops ---------------------------------------------------------------------------------------
