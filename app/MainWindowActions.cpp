@@ -354,13 +354,8 @@ void MainWindow::updateViewMenuChecks(int mask)
 
 void MainWindow::setSnapGrid(bool on, bool store)
 {
-    UiParam record = UiParam::get();
-    record.isSnapGrid = on;
-    UiParam::instance()->set(record);
-    setSnapGridEnabled(on);
-    updateViewChecks(record);
-    if (store)
-        ostrivane::UiCache_SetInt(QStringLiteral("UI"), QStringLiteral("SnapGrid"), on ? 1 : 0);
+    applySnapGridSetting(on, store);
+    updateViewChecks(UiParam::get());
 }
 
 void MainWindow::initSnapGrid()

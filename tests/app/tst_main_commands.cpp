@@ -19,7 +19,9 @@
 #include "customUi/DialogAnswerHook.h"
 #include "draw/dialog/MatrixDialog.h"
 #include "draw/doc/DocScene.h"
+#include "draw/doc/DocView.h"
 #include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/PickTool.h"
 #include "kev/IUiHomePage.h"
 #include "mark3d/Occ3DDialog.h"
 #include "OEMObject/IOEMObject.h"
@@ -43,6 +45,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -188,6 +191,7 @@ private slots:
 
     void sortShowsSortBarAndPaths();
     void viewToggles();
+    void canvasMenuSnapGrid();
     void viewMenuMask();
     void transformDialogIsOne();
     void autoSaveInterval_data();
@@ -914,6 +918,52 @@ void TstMainCommands::viewToggles()
     QVERIFY(!UiParam::get().showRuler);
     rulerOff->trigger();
     QVERIFY(UiParam::get().showRuler);
+}
+
+// The canvas menu's "Snap grid" is the view command's switch: the same tick, and the choice is
+// remembered for the next start.
+void TstMainCommands::canvasMenuSnapGrid()
+{
+    CAction* snap = commandAction(menu("menu_state")->actions(), 83);
+    QVERIFY(snap);
+    m_window->setSnapGrid(false, true);
+    const DocSceneHandle scene = newDocument();
+    DocView* view = scene->docView();
+    QVERIFY(view);
+    PickTool::setMenuHookForTests([](QMenu& menu) -> QAction* {
+        for (QAction* action : menu.actions()) {
+            if (action->property("type").toInt() == PickTool::SnapGrid)
+                return action;
+        }
+        return nullptr;
+    });
+    const auto rightClickOnEmptyCanvas = [view] {
+        DrawToolInteractive::instance()->tool(Tool::Pick)->quit();
+        QWidget* vp = view->viewport();
+        const QPoint pos(vp->width() - 30, 30);
+        for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::RightButton;
+            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton;
+            QMouseEvent e(type, pos, vp->mapToGlobal(pos), button, held, Qt::NoModifier);
+            QApplication::sendEvent(vp, &e);
+        }
+    };
+
+    rightClickOnEmptyCanvas();
+    QVERIFY(isSnapGridEnabled());
+    QVERIFY(snap->isChecked());
+    QCOMPARE(ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("SnapGrid"), -1), 1);
+    // The next start takes it from there.
+    m_window->setSnapGrid(false, false);
+    m_window->initSnapGrid();
+    QVERIFY(isSnapGridEnabled());
+    QVERIFY(snap->isChecked());
+
+    rightClickOnEmptyCanvas();
+    QVERIFY(!isSnapGridEnabled());
+    QVERIFY(!snap->isChecked());
+    QCOMPARE(ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("SnapGrid"), -1), 0);
+    PickTool::setMenuHookForTests({});
 }
 
 void TstMainCommands::viewMenuMask()

@@ -1,5 +1,6 @@
 #include "draw/drawtool/DrawTool.h"
 
+#include "UiParam.h"
 #include "Utils/ostrivaneapi.h"
 #include "draw/doc/DocView.h"
 #include "draw/doc/Scene.h"
@@ -240,6 +241,14 @@ bool isSnapGridEnabled()
 void setSnapGridEnabled(bool on)
 {
     state().snap = on;
+}
+
+void applySnapGridSetting(bool on, bool store)
+{
+    UiParam::update([on](UiParam& p) { p.isSnapGrid = on; });
+    setSnapGridEnabled(on);
+    if (store)
+        ostrivane::UiCache_SetInt(QStringLiteral("UI"), QStringLiteral("SnapGrid"), on ? 1 : 0);
 }
 
 bool shouldSnap()

@@ -75,6 +75,9 @@ private:
 // The grid snap switch of every tool.
 bool isSnapGridEnabled();
 void setSnapGridEnabled(bool on);
+// The grid snap setting as the user switches it: the UI parameter, the tools' switch and, with
+// store, the UI cache ([UI] SnapGrid) from which the next start takes it.
+void applySnapGridSetting(bool on, bool store);
 // Whether the current tool's points snap now: with the switch on, always except while the pick
 // tool is idle or selecting with its rubber band and while the node-edit tool drags a rubber band.
 bool shouldSnap();

@@ -67,16 +67,6 @@ bool isPicture(const QSharedPointer<InteractiveObject>& object)
     return entity && entity->type() == kShapeImage;
 }
 
-// Grid snapping as the main window's snap command switches it: the UI parameter, the tools'
-// switch, the scenes' display, and the setting on disk.
-void applySnapGrid(bool on)
-{
-    UiParam::update([on](UiParam& p) { p.isSnapGrid = on; });
-    setSnapGridEnabled(on);
-    if (UiParam* store = UiParam::instance())
-        store->save();
-}
-
 } // namespace
 
 PickTool::PickTool() : DrawTool(Tool::Pick)
@@ -426,7 +416,11 @@ void PickTool::runMenuAction(int code, Scene* scene)
         docScene->setObjectsSelected(docScene->selectedObjects(false), false);
         break;
     case SnapGrid:
-        applySnapGrid(!isSnapGridEnabled());
+        // The main window keeps its view action's tick with the switch.
+        if (MainWindow* window = MainWindow::existingInstance())
+            window->setSnapGrid(!isSnapGridEnabled(), true);
+        else
+            applySnapGridSetting(!isSnapGridEnabled(), true);
         break;
     case Cut:
         docScene->cutSelection();
