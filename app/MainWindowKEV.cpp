@@ -624,8 +624,13 @@ void MainWindow::slot_signal_pen_changed() {}
 
 void MainWindow::onSignalRunAgain()
 {
-    showNormal();
-    m_maximized = false;
+    // Back as the user left it: a maximised window, minimised or not, comes back maximised.
+    if (windowState() & Qt::WindowMaximized) {
+        showMaximizedEx();
+    } else {
+        showNormal();
+        m_maximized = false;
+    }
     raise();
     activateWindow();
 }

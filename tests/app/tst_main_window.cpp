@@ -470,6 +470,38 @@ private slots:
         QTRY_COMPARE(knock.state(), QLocalSocket::UnconnectedState);
     }
 
+    void secondStartKeepsWindowState_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("maximised");
+
+        QTest::newRow("maximised") << "maximised" << true;
+        QTest::newRow("minimised from maximised") << "minimised" << true;
+        QTest::newRow("normal") << "normal" << false;
+    }
+
+    // A later start of the program brings the running window back as the user left it.
+    void secondStartKeepsWindowState()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, maximised);
+        window->showNormal();
+        QTRY_VERIFY(!window->isMaximized());
+        if (before != QLatin1String("normal")) {
+            window->showMaximizedEx();
+            QTRY_VERIFY(window->isMaximized());
+        }
+        if (before == QLatin1String("minimised")) {
+            window->showMinimized();
+            QTRY_VERIFY(window->isMinimized());
+        }
+        emit CApp::instance()->signalRunAgain();
+        QTRY_VERIFY(!window->isMinimized());
+        QCOMPARE(window->isMaximized(), maximised);
+        QCOMPARE(window->isMaximizedEx(), maximised);
+        QVERIFY(window->isVisible());
+    }
+
     void fileAssociation()
     {
         const QString data = qEnvironmentVariable("XDG_DATA_HOME");
