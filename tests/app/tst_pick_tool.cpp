@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 
 #include <cmath>
 #include <memory>
@@ -150,6 +151,22 @@ struct DocCanvas {
         send(QEvent::MouseButtonPress, pos, Qt::RightButton, Qt::RightButton);
         send(QEvent::MouseButtonRelease, pos, Qt::RightButton, Qt::NoButton);
     }
+    // The pointer as the window system reports it: moves without a button reach the view only
+    // when it tracks the mouse, and the press comes through the window like a real one.
+    QPoint inWindow(const QPoint& viewportPos) const
+    {
+        return view.viewport()->mapTo(view.window(), viewportPos);
+    }
+    void systemDrag(const QPoint& from, const QPoint& to)
+    {
+        QWindow* window = view.window()->windowHandle();
+        QTest::mouseMove(window, inWindow(from - QPoint(30, 0)));
+        QTest::mouseMove(window, inWindow(from));
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inWindow(from));
+        QTest::mouseMove(window, inWindow(from + (to - from) / 2));
+        QTest::mouseMove(window, inWindow(to));
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow(to));
+    }
     QPoint handlePixel(const QSharedPointer<InteractiveObject>& object, int id) const
     {
         CollisionItem* item = object ? object->handleItem(id) : nullptr;
@@ -223,6 +240,11 @@ private slots:
     void targetAndBodyDrag_data();
     void targetAndBodyDrag();
     void withinOneViewPixelOfTheFrameMoves();
+    void bodyDragWithTheSystemPointer_data();
+    void bodyDragWithTheSystemPointer();
+    void bodyDragAfterSelectingByClick();
+    void pressWithoutHoverFindsTheBody_data();
+    void pressWithoutHoverFindsTheBody();
     void clickInsideFrameKeepsSelection();
     void handleDrags_data();
     void handleDrags();
@@ -320,6 +342,87 @@ void TestPickTool::targetAndBodyDrag()
         QVERIFY(sameRect(rangeOf(c.a), startA));
     }
     QCOMPARE(PickTool::state(), int(PickTool::Idle));
+}
+
+void TestPickTool::bodyDragWithTheSystemPointer_data()
+{
+    QTest::addColumn<QPointF>("grab"); // scene point pressed inside a's frame
+
+    QTest::newRow("inside the outline") << QPointF(-12, 2);
+    QTest::newRow("near the centre") << QPointF(-10, 0);
+    QTest::newRow("just inside the left edge") << QPointF(-14.5, -3);
+}
+
+// Pressing inside the frame of the selected object moves it, with the pointer of the window
+// system (no hover step sent by hand).
+void TestPickTool::bodyDragWithTheSystemPointer()
+{
+    QFETCH(QPointF, grab);
+    DocCanvas c;
+    QVERIFY(QTest::qWaitForWindowExposed(&c.view));
+    c.select({c.a});
+    const QRectF start = rangeOf(c.a);
+    const int steps = c.undoSteps();
+    const QPoint from = c.px(grab);
+    const QPoint to = from + QPoint(48, -20);
+    c.systemDrag(from, to);
+    QCOMPARE(c.undoSteps(), steps + 1);
+    QVERIFY(sameRect(rangeOf(c.a), start.translated(c.at(to) - c.at(from))));
+    QCOMPARE(c.selected(), ShapeList{c.a});
+    QVERIFY(!pickTool()->rubberBand()->isVisible());
+}
+
+// Selected by a click on its outline, the object moves by its body at the next drag.
+void TestPickTool::bodyDragAfterSelectingByClick()
+{
+    DocCanvas c;
+    QVERIFY(QTest::qWaitForWindowExposed(&c.view));
+    QWindow* window = c.view.window()->windowHandle();
+    const QPoint outline = c.inWindow(c.px(QPointF(-15, 2)));
+    QTest::mouseMove(window, outline);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, outline);
+    QCOMPARE(c.selected(), ShapeList{c.a});
+    const QRectF start = rangeOf(c.a);
+    const QPoint from = c.px(QPointF(-11, -1));
+    const QPoint to = from + QPoint(40, 20);
+    c.systemDrag(from, to);
+    QVERIFY(sameRect(rangeOf(c.a), start.translated(c.at(to) - c.at(from))));
+    QCOMPARE(c.selected(), ShapeList{c.a});
+}
+
+void TestPickTool::pressWithoutHoverFindsTheBody_data()
+{
+    QTest::addColumn<QString>("selectedBy");
+
+    QTest::newRow("a click on the outline") << "click";
+    QTest::newRow("the document") << "document";
+}
+
+// A press inside the selected object's frame that no pointer move preceded since the selection
+// changed moves the object rather than starting a rubber band.
+void TestPickTool::pressWithoutHoverFindsTheBody()
+{
+    QFETCH(QString, selectedBy);
+    DocCanvas c;
+    const QPoint body = c.px(QPointF(-11, -1));
+    if (selectedBy == QLatin1String("click")) {
+        c.hover(body);
+        c.click(c.px(QPointF(-15, 2)));
+    } else {
+        c.hover(body);
+        c.select({c.a});
+    }
+    QCOMPARE(c.selected(), ShapeList{c.a});
+    const QRectF start = rangeOf(c.a);
+    const int steps = c.undoSteps();
+    c.press(body);
+    QCOMPARE(PickTool::state(), int(PickTool::Move));
+    c.moveHeld(body + QPoint(20, 8));
+    c.moveHeld(body + QPoint(40, 16));
+    c.release(body + QPoint(40, 16));
+    QCOMPARE(c.undoSteps(), steps + 1);
+    QVERIFY(sameRect(rangeOf(c.a), start.translated(c.at(body + QPoint(40, 16)) - c.at(body))));
+    QCOMPARE(c.selected(), ShapeList{c.a});
 }
 
 void TestPickTool::withinOneViewPixelOfTheFrameMoves()

@@ -168,34 +168,38 @@ bool PickTool::sceneClosing(Scene*)
     return true;
 }
 
+void PickTool::updateHover(Scene* scene)
+{
+    m_target = scene->selectionBox();
+    if (!m_target) {
+        const ObjectList selected = scene->selectedObjects(false);
+        if (selected.size() == 1 && selected.front()->isVisibleFlag() && !selected.front()->isLocked())
+            m_target = selected.front();
+    }
+    int id = -1;
+    if (m_target) {
+        id = m_target->handleAt(currentPoint());
+        m_target->selectControlPoint(id, true);
+        // One view pixel of slack around the frame, so that a thin object can still be grabbed.
+        const double pixel = viewSceneLength(scene->view(), 1);
+        const QRectF r = m_target->sceneRect().normalized().adjusted(-pixel, -pixel, pixel, pixel);
+        if (id == -1 && r.contains(currentPoint()))
+            id = InteractiveObject::kBodyId;
+    }
+    if (id != hoveredHandle()) {
+        setHoveredHandle(id);
+        QCursor cursor;
+        if (m_target && m_target->cursorForHandle(id, &cursor))
+            setViewCursor(scene, cursor);
+        else
+            setViewCursor(scene, cursorForTool(Tool::Pick));
+    }
+}
+
 bool PickTool::mouseMoveEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 {
     if (state() == Idle && event->buttons() == Qt::NoButton) {
-        // Hover: find the object whose handles count and the handle under the pointer.
-        m_target = scene->selectionBox();
-        if (!m_target) {
-            const ObjectList selected = scene->selectedObjects(false);
-            if (selected.size() == 1 && selected.front()->isVisibleFlag() && !selected.front()->isLocked())
-                m_target = selected.front();
-        }
-        int id = -1;
-        if (m_target) {
-            id = m_target->handleAt(currentPoint());
-            m_target->selectControlPoint(id, true);
-            // One view pixel of slack around the frame, so that a thin object can still be grabbed.
-            const double pixel = viewSceneLength(scene->view(), 1);
-            const QRectF r = m_target->sceneRect().normalized().adjusted(-pixel, -pixel, pixel, pixel);
-            if (id == -1 && r.contains(currentPoint()))
-                id = InteractiveObject::kBodyId;
-        }
-        if (id != hoveredHandle()) {
-            setHoveredHandle(id);
-            QCursor cursor;
-            if (m_target && m_target->cursorForHandle(id, &cursor))
-                setViewCursor(scene, cursor);
-            else
-                setViewCursor(scene, cursorForTool(Tool::Pick));
-        }
+        updateHover(scene);
         return false;
     }
 
@@ -252,6 +256,12 @@ bool PickTool::mousePressEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
     if (event->button() != Qt::LeftButton)
         return false;
 
+    // The press point is a pointer position too: a press that no move preceded since the
+    // selection changed (a click that selected, a pointer coming back from a menu or another
+    // window) must still find the body or the handle under it. A right press arrives here as a
+    // left one with the right button held and keeps its own sequence.
+    if (state() == Idle && event->buttons() == Qt::LeftButton)
+        updateHover(scene);
     if (state() == Idle && hoveredHandle() == -1) {
         setState(RubberBand);
         m_target.reset();

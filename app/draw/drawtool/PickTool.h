@@ -85,6 +85,9 @@ public:
     static void setMenuHookForTests(MenuHook hook);
 
 private:
+    // Finds the object whose handles count and the handle (or the body) under the current point.
+    void updateHover(Scene* scene);
+
     void runMenuAction(int code, Scene* scene);
     // The items live as long as the tool, except when a scene that held them deleted them.
     RubberCollisionItem* ensureRubberBand();
