@@ -1,0 +1,581 @@
+#!/usr/bin/env python3
+"""End-to-end scenarios: the real program on Xvfb with a window manager, driven by xdotool.
+
+Each scenario runs in its own temporary home and data folders on its own display. It acts through
+the real pointer and keyboard only and asserts on the files the program writes and on pixels of
+the screen, read from the framebuffer file Xvfb keeps (-fbdir). Pictures go to the pictures folder.
+
+usage: e2e.py --bin BIN_DIR --pictures DIR SCENARIO
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+SCREEN_W, SCREEN_H = 1280, 800
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, test, timeout=15.0, step=0.05):
+    """Polls test() until it returns something true; fails with `what` after timeout seconds."""
+    end = time.monotonic() + timeout
+    while True:
+        value = test()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(step)
+
+
+# ---- Pictures --------------------------------------------------------------------------------------
+
+class Image:
+    """An RGB picture: rows of bytes, three a pixel."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def save_png(self, path):
+        raw = bytearray()
+        stride = self.width * 3
+        for y in range(self.height):
+            raw.append(0)
+            raw += self.data[y * stride:(y + 1) * stride]
+
+        def chunk(kind, body):
+            c = struct.pack(">I", len(body)) + kind + body
+            return c + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n")
+            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
+            f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 6)))
+            f.write(chunk(b"IEND", b""))
+
+
+def diff_box(a, b, region, threshold=40):
+    """Bounding box (x0, y0, x1, y1) and count of the pixels of region (x, y, w, h) that differ."""
+    x, y, w, h = region
+    box, n = None, 0
+    for yy in range(y, y + h):
+        ia = (yy * a.width + x) * 3
+        ra, rb = a.data[ia:ia + w * 3], b.data[ia:ia + w * 3]
+        if ra == rb:
+            continue
+        for xx in range(w):
+            j = xx * 3
+            d = abs(ra[j] - rb[j]) + abs(ra[j + 1] - rb[j + 1]) + abs(ra[j + 2] - rb[j + 2])
+            if d > threshold:
+                n += 1
+                px = x + xx
+                box = (px, yy, px, yy) if box is None else (
+                    min(box[0], px), min(box[1], yy), max(box[2], px), max(box[3], yy))
+    return box, n
+
+
+def box_centre(box):
+    return ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
+
+
+def box_size(box):
+    return (box[2] - box[0], box[3] - box[1])
+
+
+def read_xwd(path):
+    """The screen as Xvfb keeps it in its framebuffer file: an XWD dump, 32 bits a pixel."""
+    with open(path, "rb") as f:
+        blob = f.read()
+    header = struct.unpack(">25I", blob[:100])
+    header_size, width, height = header[0], header[4], header[5]
+    byte_order, bpp, stride, ncolors = header[7], header[11], header[12], header[19]
+    if bpp != 32:
+        raise Failure("unexpected framebuffer depth %d" % bpp)
+    offset = header_size + ncolors * 12
+    pixels = blob[offset:offset + stride * height]
+    out = bytearray(width * height * 3)
+    o = 0
+    for y in range(height):
+        row = pixels[y * stride:y * stride + width * 4]
+        if byte_order == 0:  # LSB first: B G R X
+            out[o:o + width * 3:3] = row[2::4]
+            out[o + 1:o + width * 3:3] = row[1::4]
+            out[o + 2:o + width * 3:3] = row[0::4]
+        else:  # X R G B
+            out[o:o + width * 3:3] = row[1::4]
+            out[o + 1:o + width * 3:3] = row[2::4]
+            out[o + 2:o + width * 3:3] = row[3::4]
+        o += width * 3
+    return Image(width, height, bytes(out))
+
+
+def accent_button(image):
+    """The box of the default button of a dialog, the one filled with the accent colour (a text
+    box has only a frame of it): rows with a button-wide run of it."""
+    groups = []
+    for yy in range(image.height):
+        xs = [xx for xx in range(image.width)
+              if all(abs(c - a) < 12 for c, a in zip(image.pixel(xx, yy), (47, 138, 229)))]
+        if 20 <= len(xs) <= 200:
+            if groups and yy == groups[-1][3] + 1:
+                g = groups[-1]
+                groups[-1] = (min(g[0], xs[0]), g[1], max(g[2], xs[-1]), yy)
+            else:
+                groups.append((xs[0], yy, xs[-1], yy))
+    # A button is a filled block of rows; a highlight line is not.
+    found = next((g for g in groups if g[3] - g[1] >= 10), None)
+    return found
+
+
+# ---- The session: display, window manager, program ---------------------------------------------------
+
+class Session:
+    def __init__(self, bin_dir, pictures, name):
+        self.bin_dir = os.path.abspath(bin_dir)
+        self.pictures = pictures
+        self.name = name
+        self.root = tempfile.mkdtemp(prefix="quorix-e2e-")
+        self.fbdir = os.path.join(self.root, "fb")
+        os.makedirs(self.fbdir)
+        self.procs = []
+        self.program = None
+        self.shots = 0
+        self.env = self._environment()
+        self._start_display()
+
+    # Folders and variables as every test program gets them, and the real X platform.
+    def _environment(self):
+        env = dict(os.environ)
+        for sub in ("home/.config", "home/.local/share", "home/.cache", "data/config", "docs"):
+            os.makedirs(os.path.join(self.root, sub), exist_ok=True)
+        runtime = os.path.join(self.root, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        os.makedirs(os.path.join(self.root, "tmp"))
+        env.update({
+            "TMPDIR": os.path.join(self.root, "tmp"),
+            "HOME": os.path.join(self.root, "home"),
+            "XDG_CONFIG_HOME": os.path.join(self.root, "home/.config"),
+            "XDG_DATA_HOME": os.path.join(self.root, "home/.local/share"),
+            "XDG_CACHE_HOME": os.path.join(self.root, "home/.cache"),
+            "XDG_RUNTIME_DIR": runtime,
+            "QUORIX_DATA_DIR": os.path.join(self.root, "data"),
+            "QUORIX_CONFIG_DIR": os.path.join(self.root, "data/config"),
+            "QUORIX_DEFAULT_DATA_DIR": os.path.join(self.bin_dir, "data"),
+            "QUORIX_SIM_TIME_SCALE": "0.01",
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_AUTO_SCREEN_SCALE_FACTOR": "0",
+            "QT_SCALE_FACTOR": "1",
+        })
+        for k in ("QUORIX_TEST_ANSWER", "QUORIX_TEST_SCRIPT", "WAYLAND_DISPLAY", "SESSION_MANAGER"):
+            env.pop(k, None)
+        return env
+
+    def path(self, *parts):
+        return os.path.join(self.root, *parts)
+
+    def _start_display(self):
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+             "-fbdir", self.fbdir, "-nolisten", "tcp", "-noreset"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        self.procs.append(xvfb)
+        number = b""
+        end = time.monotonic() + 15
+        while not number.endswith(b"\n"):
+            if time.monotonic() > end or xvfb.poll() is not None:
+                raise Failure("Xvfb did not start")
+            chunk = os.read(r, 16)
+            if not chunk:
+                raise Failure("Xvfb did not report its display")
+            number += chunk
+        os.close(r)
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+        ready = self.path("wm-ready")
+        wm = subprocess.Popen(["openbox", "--sm-disable", "--startup", "touch " + ready], env=self.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(wm)
+        wait_for("the window manager", lambda: os.path.exists(ready))
+
+    def pass_disclaimer(self, proc):
+        """Ticks "I am aware ..." and clicks Agree on the disclaimer of a first start."""
+        def find():
+            if proc.poll() is not None:
+                raise Failure("the program ended with %s" % proc.returncode)
+            out = self.xdo("search", "--onlyvisible", "--name", "^Disclaimer$", check=False)
+            return out.split()[0] if out else None
+        dialog = wait_for("the disclaimer", find, timeout=30)
+        self.settle()
+        image = self.grab("disclaimer")
+        agree = accent_button(image)
+        if agree is None:
+            raise Failure("no Agree button on the disclaimer")
+        x = wait_for("the disclaimer's geometry", lambda: self.geometry(dialog))[0]
+        cy = (agree[1] + agree[3]) // 2
+        self.click(x + 18, cy)
+        time.sleep(0.2)
+        self.click((agree[0] + agree[2]) // 2, cy)
+
+    def start(self, *args):
+        log = open(self.path("program-%d.log" % len(self.procs)), "w")
+        proc = subprocess.Popen([os.path.join(self.bin_dir, "Quorix")] + list(args), env=self.env,
+                                cwd=self.root, stdout=log, stderr=subprocess.STDOUT)
+        self.procs.append(proc)
+        return proc
+
+    def xdo(self, *args, check=True):
+        res = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, capture_output=True,
+                             text=True, timeout=10)
+        if check and res.returncode != 0:
+            raise Failure("xdotool %s: %s" % (" ".join(map(str, args)), res.stderr.strip()))
+        return res.stdout.strip()
+
+    def windows(self, proc):
+        out = self.xdo("search", "--onlyvisible", "--pid", proc.pid, check=False)
+        return [int(w) for w in out.split()] if out else []
+
+    def geometry(self, window):
+        out = self.xdo("getwindowgeometry", "--shell", window, check=False)
+        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        if not {"X", "Y", "WIDTH", "HEIGHT"} <= values.keys():
+            return None
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def main_window(self, proc, timeout=30):
+        """The biggest visible window of the program once it is shown."""
+        def find():
+            if proc.poll() is not None:
+                raise Failure("the program ended with %s" % proc.returncode)
+            best = None
+            for w in self.windows(proc):
+                g = self.geometry(w)
+                if g and g[2] > 600 and g[3] > 400 and (not best or g[2] * g[3] > best[1][2] * best[1][3]):
+                    best = (w, g)
+            return best
+        return wait_for("the main window", find, timeout=timeout)
+
+    def grab(self, label=None):
+        image = read_xwd(os.path.join(self.fbdir, "Xvfb_screen0"))
+        if label:
+            self.shots += 1
+            os.makedirs(self.pictures, exist_ok=True)
+            image.save_png(os.path.join(self.pictures, "%s-%02d-%s.png" % (self.name, self.shots, label)))
+        return image
+
+    def settle(self, seconds=0.3):
+        """Waits until two grabs a little apart are the same (the program has repainted)."""
+        last = self.grab().data
+        end = time.monotonic() + 5
+        while time.monotonic() < end:
+            time.sleep(seconds)
+            now = self.grab().data
+            if now == last:
+                return
+            last = now
+
+    def move(self, x, y):
+        self.xdo("mousemove", x, y)
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        time.sleep(0.1)
+        self.xdo("click", button)
+
+    def drag(self, start, end, steps=8):
+        """A left drag as a hand makes it: arrive, press, several moves, release."""
+        self.move(*start)
+        time.sleep(0.15)
+        self.xdo("mousedown", 1)
+        time.sleep(0.1)
+        for i in range(1, steps + 1):
+            self.move(start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
+            time.sleep(0.04)
+        time.sleep(0.1)
+        self.xdo("mouseup", 1)
+        time.sleep(0.2)
+
+    def key(self, *keys):
+        self.xdo("key", "--clearmodifiers", *keys)
+        time.sleep(0.2)
+
+    def close(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait(5)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+# ---- Scenarios ------------------------------------------------------------------------------------
+
+SCENARIOS = {}
+
+
+def scenario(fn):
+    SCENARIOS[fn.__name__] = fn
+    return fn
+
+
+# Places on the maximised 1280 x 800 window: the front page's New button, the draw tool bar's
+# buttons, and an empty spot of the canvas beside the page.
+NEW_BUTTON = (37, 79)
+SELECT_BUTTON = (40, 60)
+HAND_BUTTON = (40, 110)
+PAINT_BUTTON = (40, 220)
+EMPTY_CANVAS = (300, 680)
+CANVAS = (100, 75, 870, 700)
+PAGE_CENTRE = (530, 428)
+BACK_TO_CENTRE = (246, 751)
+
+
+def is_red(p):
+    return p[0] > 180 and p[1] < 130 and p[2] < 130
+
+
+def red_box(image):
+    """The box of the red outline of the shapes (red light) on the canvas."""
+    x, y, w, h = CANVAS
+    box = None
+    for yy in range(y, y + h):
+        for xx in range(x, x + w):
+            if is_red(image.pixel(xx, yy)):
+                box = (xx, yy, xx, yy) if box is None else (
+                    min(box[0], xx), min(box[1], yy), max(box[2], xx), max(box[3], yy))
+    if box is None:
+        raise Failure("no shape on the canvas")
+    return box
+
+
+def near_box(a, b, dx=0, dy=0, tol=2):
+    return all(abs(p - q) <= tol for p, q in zip(a, (b[0] + dx, b[1] + dy, b[2] + dx, b[3] + dy)))
+
+
+def expect_box(what, got, want, dx=0, dy=0, tol=2):
+    if not near_box(got, want, dx, dy, tol):
+        raise Failure("%s: the shape is at %s, expected %s moved by (%d, %d)" % (what, got, want, dx, dy))
+
+
+@scenario
+def canvas(s):
+    """Draw, move by the body, rotate by a drawn handle, pan, undo, save, quit, reopen."""
+    proc = s.start()
+    s.pass_disclaimer(proc)
+    s.main_window(proc)
+    s.settle()
+    s.click(*NEW_BUTTON)
+    time.sleep(1.0)
+    s.settle()
+    empty = s.grab("new-document")
+
+    # A rectangle with the Paint menu's fourth entry.
+    s.click(*PAINT_BUTTON)
+    time.sleep(0.5)
+    for _ in range(4):
+        s.key("Down")
+    s.key("Return")
+    s.drag((400, 330), (560, 450))
+    s.settle()
+    drawn = red_box(s.grab("drawn"))
+    if not (150 <= drawn[2] - drawn[0] <= 170 and 110 <= drawn[3] - drawn[1] <= 130):
+        raise Failure("the drawn rectangle is %s" % (drawn,))
+
+    # Deselect, select with a rubber band, then move it by its body.
+    s.click(*EMPTY_CANVAS)
+    time.sleep(0.7)
+    s.drag((drawn[0] - 30, drawn[1] - 30), (drawn[2] + 30, drawn[3] + 30))
+    time.sleep(0.7)
+    s.drag((drawn[0] + 40, drawn[1] + 30), (drawn[0] + 120, drawn[1] + 70))
+    s.settle()
+    moved = red_box(s.grab("moved-by-body"))
+    expect_box("moved by the body", moved, drawn, 80, 40)
+
+    # A click on the top-right scale handle switches to the rotate handles, which must show.
+    selected = s.grab()
+    handles, _ = diff_box(empty, selected, CANVAS)
+    corner = (handles[2] - 3, handles[1] + 3)
+    time.sleep(0.7)
+    s.click(*corner)
+    time.sleep(0.7)
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    rotating = s.grab("rotate-handles")
+    for name, (hx, hy) in (("top left", (handles[0] + 3, handles[1] + 3)), ("top right", corner),
+                           ("bottom left", (handles[0] + 3, handles[3] - 3)),
+                           ("bottom right", (handles[2] - 3, handles[3] - 3))):
+        _, ink = diff_box(empty, rotating, (hx - 7, hy - 7, 14, 14))
+        if ink < 12:
+            raise Failure("no rotate handle drawn at the %s corner (%d pixels)" % (name, ink))
+
+    # Rotate by the top-right handle.
+    s.drag(corner, (corner[0] + 10, corner[1] + 70))
+    s.settle()
+    rotated = red_box(s.grab("rotated"))
+    if near_box(rotated, moved, tol=8):
+        raise Failure("the rotate handle did not rotate: %s" % (rotated,))
+
+    # The hand pans the view, and back.
+    s.click(*HAND_BUTTON)
+    time.sleep(0.5)
+    s.drag((700, 620), (600, 560))
+    s.settle()
+    panned = red_box(s.grab("panned"))
+    expect_box("panned", panned, rotated, -100, -60, tol=4)
+    s.drag((600, 560), (700, 620))
+    s.click(*SELECT_BUTTON)
+    time.sleep(0.5)
+    s.settle()
+    expect_box("panned back", red_box(s.grab()), rotated, tol=4)
+
+    # Undo takes the rotation back.
+    s.key("ctrl+z")
+    s.settle()
+    expect_box("undone", red_box(s.grab("undone")), moved)
+
+    # Save under a name typed into the file dialog.
+    saved = s.path("docs", "box.orzr")
+    s.key("ctrl+s")
+    time.sleep(1.5)
+    s.grab("save-dialog")
+    s.key("ctrl+a")
+    s.xdo("type", "--delay", "20", saved)
+    s.key("Return")
+    wait_for("the saved file", lambda: os.path.exists(saved) and os.path.getsize(saved) > 0)
+    first_save = open(saved, "rb").read()
+
+    # One more move, then quit: the program asks whether to save it.
+    s.click(*EMPTY_CANVAS)
+    time.sleep(0.7)
+    s.drag((moved[0] - 30, moved[1] - 30), (moved[2] + 30, moved[3] + 30))
+    time.sleep(0.7)
+    s.drag((moved[0] + 40, moved[1] + 30), (moved[0] + 80, moved[1] + 30))
+    s.settle()
+    last = red_box(s.grab("moved-again"))
+    expect_box("moved again", last, moved, 40, 0)
+    s.key("alt+F4")
+    time.sleep(1.0)
+    s.settle()
+    # "Save the changed file?" and "Quit?": Yes to both.
+    for prompt in ("save-prompt", "quit-prompt"):
+        yes = accent_button(s.grab(prompt))
+        if yes is None:
+            raise Failure("no %s on quitting with a change" % prompt)
+        s.click(*box_centre(yes))
+        time.sleep(1.0)
+        s.settle()
+    try:
+        code = proc.wait(20)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end after the prompts")
+    if code != 0:
+        raise Failure("the program ended with %d" % code)
+    if open(saved, "rb").read() == first_save:
+        raise Failure("the change was not saved on quitting")
+
+    # Reopened, the rectangle is where it was left.
+    again = s.start(saved)
+    s.main_window(again)
+    time.sleep(1.0)
+    s.settle()
+    # The reopened view has its own zoom around the same page centre: compare the shape's
+    # proportions and its place relative to its width.
+    s.click(*BACK_TO_CENTRE)
+    time.sleep(0.5)
+    s.settle()
+    reopened = red_box(s.grab("reopened"))
+
+    def shape_of(box):
+        w, h = box_size(box)
+        cx, cy = box_centre(box)
+        return (w / h, (cx - PAGE_CENTRE[0]) / w, (cy - PAGE_CENTRE[1]) / w)
+
+    if any(abs(a - b) > 0.04 for a, b in zip(shape_of(reopened), shape_of(last))):
+        raise Failure("reopened, the shape is at %s, left at %s" % (reopened, last))
+
+
+@scenario
+def second_start(s):
+    """A second start while the first window is maximised leaves it maximised and in front."""
+    first = s.start()
+    s.pass_disclaimer(first)
+    window, _ = s.main_window(first)
+    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
+    s.settle()
+    before = s.grab("first-maximised")
+    second = s.start()
+    try:
+        code = second.wait(30)
+    except subprocess.TimeoutExpired:
+        raise Failure("the second start did not end")
+    if code != 0:
+        raise Failure("the second start ended with %d" % code)
+    log = open(s.path("program-%d.log" % s.procs.index(second))).read()
+    if "already running" not in log:
+        raise Failure("the second start did not find the first: " + log[-500:])
+    # The first one hears of it, raises its window, and keeps it maximised.
+    wait_for("the first instance to hear the second",
+             lambda: "emit signalRunAgain" in open(s.path("program-%d.log" % s.procs.index(first))).read())
+    time.sleep(1.0)
+    s.settle()
+    after = s.grab("after-second-start")
+    geometry = s.geometry(window)
+    if geometry != (0, 0, SCREEN_W, SCREEN_H):
+        raise Failure("the window is no longer maximised: %s" % (geometry,))
+    if s.xdo("getactivewindow", check=False) != str(window):
+        raise Failure("the first window is not the active one")
+    box, changed = diff_box(before, after, (0, 0, SCREEN_W, SCREEN_H))
+    if changed > SCREEN_W * SCREEN_H // 20:
+        raise Failure("the screen changed over %d pixels (%s)" % (changed, box))
+    if first.poll() is not None:
+        raise Failure("the first instance ended")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bin", required=True, help="the folder of the built program")
+    parser.add_argument("--pictures", required=True, help="where grabbed pictures go")
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    args = parser.parse_args()
+    for tool in ("Xvfb", "openbox", "xdotool"):
+        if not shutil.which(tool):
+            print("missing %s (scripts/packages.txt)" % tool, file=sys.stderr)
+            return 1
+    session = Session(args.bin, args.pictures, args.scenario)
+    started = time.monotonic()
+    try:
+        SCENARIOS[args.scenario](session)
+    except Failure as e:
+        session.grab("failure")
+        print("FAIL: %s" % e, file=sys.stderr)
+        for name in sorted(os.listdir(session.root)):
+            if name.startswith("program-"):
+                with open(session.path(name), errors="replace") as f:
+                    tail = f.read()[-3000:]
+                print("---- %s ----\n%s" % (name, tail), file=sys.stderr)
+        return 1
+    finally:
+        session.close()
+    print("%s passed in %.1f s" % (args.scenario, time.monotonic() - started))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
