@@ -374,6 +374,19 @@ def expect_box(what, got, want, dx=0, dy=0, tol=2):
         raise Failure("%s: the shape is at %s, expected %s moved by (%d, %d)" % (what, got, want, dx, dy))
 
 
+def move_by_body(s, box, dx, dy, label):
+    """Deselects, selects the shape in box with a rubber band, then drags it by its body."""
+    s.click(*EMPTY_CANVAS)
+    time.sleep(0.7)
+    s.drag((box[0] - 30, box[1] - 30), (box[2] + 30, box[3] + 30))
+    time.sleep(0.7)
+    s.drag((box[0] + 40, box[1] + 30), (box[0] + 40 + dx, box[1] + 30 + dy))
+    s.settle()
+    moved = red_box(s.grab(label))
+    expect_box(label, moved, box, dx, dy)
+    return moved
+
+
 @scenario
 def canvas(s):
     """Draw, move by the body, rotate by a drawn handle, pan, undo, save, quit, reopen."""
@@ -398,15 +411,7 @@ def canvas(s):
     if not (150 <= drawn[2] - drawn[0] <= 170 and 110 <= drawn[3] - drawn[1] <= 130):
         raise Failure("the drawn rectangle is %s" % (drawn,))
 
-    # Deselect, select with a rubber band, then move it by its body.
-    s.click(*EMPTY_CANVAS)
-    time.sleep(0.7)
-    s.drag((drawn[0] - 30, drawn[1] - 30), (drawn[2] + 30, drawn[3] + 30))
-    time.sleep(0.7)
-    s.drag((drawn[0] + 40, drawn[1] + 30), (drawn[0] + 120, drawn[1] + 70))
-    s.settle()
-    moved = red_box(s.grab("moved-by-body"))
-    expect_box("moved by the body", moved, drawn, 80, 40)
+    moved = move_by_body(s, drawn, 80, 40, "moved-by-body")
 
     # A click on the top-right scale handle switches to the rotate handles, which must show.
     selected = s.grab()
@@ -462,14 +467,7 @@ def canvas(s):
     first_save = open(saved, "rb").read()
 
     # One more move, then quit: the program asks whether to save it.
-    s.click(*EMPTY_CANVAS)
-    time.sleep(0.7)
-    s.drag((moved[0] - 30, moved[1] - 30), (moved[2] + 30, moved[3] + 30))
-    time.sleep(0.7)
-    s.drag((moved[0] + 40, moved[1] + 30), (moved[0] + 80, moved[1] + 30))
-    s.settle()
-    last = red_box(s.grab("moved-again"))
-    expect_box("moved again", last, moved, 40, 0)
+    last = move_by_body(s, moved, 40, 0, "moved-again")
     s.key("alt+F4")
     time.sleep(1.0)
     s.settle()
