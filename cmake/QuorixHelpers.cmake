@@ -32,7 +32,8 @@ endfunction()
 
 # quorix_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # A Qt Test program run by CTest on the offscreen platform. The support objects give it a
-# fresh temporary data, configuration and home folder before main() runs.
+# fresh temporary data, configuration and home folder and its own copy of the installed data
+# before main() runs. Pictures the tests grab for people to look at go to build/tests/pictures.
 function(quorix_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:quorix_test_support>)
@@ -45,7 +46,7 @@ function(quorix_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORIX_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests;QUORIX_BIN_DIR=${QUORIX_OUTPUT_DIR};QUORIX_TEST_LAUNCHER=${CMAKE_BINARY_DIR}/tests/QuorixScripted;QUORIX_SIM_TIME_SCALE=0.01")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORIX_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests;QUORIX_BIN_DIR=${QUORIX_OUTPUT_DIR};QUORIX_TEST_LAUNCHER=${CMAKE_BINARY_DIR}/tests/QuorixScripted;QUORIX_SIM_TIME_SCALE=0.01;QUORIX_TEST_PICTURES_DIR=${CMAKE_BINARY_DIR}/tests/pictures")
 endfunction()
 
 # quorix_add_tests_in(<dir> LIBS <targets...>): every tst_*.cpp in <dir> is one test program.

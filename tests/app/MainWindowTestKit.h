@@ -1,7 +1,6 @@
 #pragma once
 
-// Shared by the main-window and document-tab tests: the program's installed data copied into the
-// test's own folder (so app.ini may be changed), the scripted answers of message boxes, and the
+// Shared by the main-window and document-tab tests: the scripted answers of message boxes, and the
 // modal dialogs (file, name) answered from a timer.
 
 #include "customUi/BoxRequest.h"
@@ -20,26 +19,6 @@
 #include <functional>
 
 namespace kit {
-
-// Copies $QUORIX_BIN_DIR/data into the test folder and points the installed-data folder there.
-// Call before the application object is made.
-inline void useOwnInstalledData(const QString& root)
-{
-    const QString from = qEnvironmentVariable("QUORIX_BIN_DIR") + QStringLiteral("/data");
-    const QString to = root + QStringLiteral("/installed");
-    std::function<void(const QString&, const QString&)> copy = [&](const QString& a, const QString& b) {
-        QDir().mkpath(b);
-        const QDir dir(a);
-        for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-            if (fi.isDir())
-                copy(fi.filePath(), b + QLatin1Char('/') + fi.fileName());
-            else
-                QFile::copy(fi.filePath(), b + QLatin1Char('/') + fi.fileName());
-        }
-    };
-    copy(from, to);
-    qputenv("QUORIX_DEFAULT_DATA_DIR", to.toLocal8Bit());
-}
 
 // Answers every box with the next queued code (Escape when the queue is empty) and every file
 // dialog with the next queued path (cancelled when none is queued), and keeps what each asked.

@@ -704,7 +704,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    kit::useOwnInstalledData(quorix::test::tempRoot());
     createApplication(argc, argv);
     initApplication();
     TestDocTabs test;

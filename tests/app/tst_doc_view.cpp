@@ -849,7 +849,7 @@ void TestDocView::screenshot()
     f.view.ruler()->updateBars(f.view.mapFromScene(QPointF(5, 5)));
 
     const QImage image = f.view.grab().toImage();
-    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("docview_screenshot.png"));
+    const QString file = quorix::test::picturePath(QStringLiteral("docview_screenshot.png"));
     QVERIFY(image.save(file));
     qInfo("screenshot: %s", qPrintable(file));
     // Both light colours are on it, and the rulers' marks.
@@ -867,7 +867,6 @@ void TestDocView::screenshot()
 
 int main(int argc, char** argv)
 {
-    quorix::test::useShippedData();
     createApplication(argc, argv);
     initApplication();
     TestDocView test;

@@ -1201,9 +1201,7 @@ void TstMainCommands::screenshot()
 
     QVERIFY(!picture.isNull());
     QVERIFY(picture.width() >= 1000);
-    const QString dir = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(QStringLiteral("tests"));
-    QDir().mkpath(dir);
-    QVERIFY(picture.save(QDir(dir).filePath(QStringLiteral("mainwindow_screenshot.png"))));
+    QVERIFY(picture.save(quorix::test::picturePath(QStringLiteral("mainwindow_screenshot.png"))));
 
     // The draw tool bar shows its pictures: every tool button paints more than its background.
     for (QAction* action : bar->actions()) {
@@ -1214,7 +1212,6 @@ void TstMainCommands::screenshot()
 
 int main(int argc, char** argv)
 {
-    quorix::test::useShippedData();
     CApp app(argc, argv);
     TstMainCommands test;
     QTEST_SET_MAIN_SOURCE_PATH

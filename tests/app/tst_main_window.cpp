@@ -740,7 +740,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    kit::useOwnInstalledData(quorix::test::tempRoot());
     createApplication(argc, argv);
     initApplication();
     TestMainWindow test;

@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -123,20 +122,6 @@ ZurDocPtr squaresDoc(int count, double side, float speed, bool powers)
     }
     doc->setZurPenArray(pens);
     return doc;
-}
-
-// Copies a folder tree (the installed data folder, so that the test may write its oem.ini).
-bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + src.mid(from.size());
-        QDir().mkpath(QFileInfo(dst).path());
-        if (!QFile::copy(src, dst))
-            return false;
-    }
-    return true;
 }
 
 QList<QMessageBox*> visibleNotices()
@@ -759,8 +744,12 @@ private slots:
         const ZurDocPtr doc = squaresDoc(3, 10.0, 40.0f, true); // 1 s simulated per group
         MarkStatusDlg dlg;
         QList<bool> openAtEnds; // was the window still open when a run reported its end?
+        // Counted from this test's first run on: the end of the previous test's run may still be on
+        // its way (reports arrive in order).
+        bool started = false;
         connect(relay, &MesObject::signal_devMarkState, &dlg, [&](DevPar, MarkState cur, MarkState, QString) {
-            if (cur == MarkStateReady)
+            started = started || cur == MarkStateMarking;
+            if (started && cur == MarkStateReady)
                 openAtEnds.append(dlg.isVisible());
         });
         ZurMarkCtrlData ctrl;
@@ -772,7 +761,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.isVisible(), kWaitMs);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(reportedStates.count(MarkStateMarking), 3);
+        QTRY_COMPARE(reportedStates.count(MarkStateMarking), 3);
         QCOMPARE(reportedStates.count(MarkStatePreview), 0);
         // The ends of the first two runs left the window open (the last one may arrive after the
         // worker's return has closed it).
@@ -968,13 +957,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    // A writable copy of the installed data folder: the tests set edition keys in its oem.ini.
-    const QString installed = quorix::test::tempRoot() + "/installed";
-    const QByteArray bin = qgetenv("QUORIX_BIN_DIR");
-    if (bin.isEmpty() || !copyTree(QString::fromLocal8Bit(bin) + "/data", installed))
-        qFatal("cannot copy the installed data folder");
-    qputenv("QUORIX_DEFAULT_DATA_DIR", installed.toLocal8Bit());
-
     createApplication(argc, argv);
     initApplication();
     TestMarkStatus test;

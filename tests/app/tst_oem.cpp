@@ -118,18 +118,6 @@ QString editionKind(IOEMObject* edition)
     return QStringLiteral("unknown");
 }
 
-bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
-
 // Records the addresses the program asks the desktop to open.
 class UrlRecorder : public QObject {
     Q_OBJECT
@@ -181,14 +169,11 @@ private slots:
 
 void TestOem::initTestCase()
 {
-    // Our own copy of the installed edition folders, so that tests may add or hide edition files.
-    m_installed = qEnvironmentVariable("QUORIX_BIN_DIR") + QStringLiteral("/data");
+    // The installed data as built, and this program's own copy, where tests add or hide edition files.
+    m_installed = quorix::test::shippedDataDir();
     QVERIFY2(QFileInfo(m_installed + "/res/ui/OEM").isDir(), qPrintable(m_installed));
-    m_dataRoot = quorix::test::tempRoot() + QStringLiteral("/defaultdata");
-    QVERIFY(copyTree(m_installed + "/res/ui/OEM", m_dataRoot + "/res/ui/OEM"));
-    if (QFileInfo(m_installed + "/res/ui/theme").isDir())
-        QVERIFY(QFile::link(m_installed + "/res/ui/theme", m_dataRoot + "/res/ui/theme"));
-    qputenv("QUORIX_DEFAULT_DATA_DIR", m_dataRoot.toLocal8Bit());
+    m_dataRoot = quorix::test::installedDataDir();
+    QVERIFY(QFileInfo(m_dataRoot + "/res/ui/OEM").isDir());
     quorixInitResources();
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");

@@ -664,8 +664,7 @@ private slots:
                            static_cast<QWidget*>(s.language)})
             painter.drawPixmap(w->geometry().topLeft() - area.topLeft(), w->grab());
         painter.end();
-        const QString dir = QString::fromLocal8Bit(qgetenv("QUORIX_BIN_DIR"));
-        const QString path = (dir.isEmpty() ? QDir::tempPath() : dir + "/..") + "/popupmenu.png";
+        const QString path = quorix::test::picturePath(QStringLiteral("popupmenu.png"));
         QVERIFY(shot.save(path));
         qInfo("screenshot: %s", qPrintable(QFileInfo(path).absoluteFilePath()));
 

@@ -58,13 +58,6 @@ ino_t inodeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
-// The program's build folder, where the installed data folder is copied.
-QString binDir()
-{
-    const QByteArray dir = qgetenv("QUORIX_BIN_DIR");
-    return dir.isEmpty() ? QCoreApplication::applicationDirPath() + "/../bin" : QString::fromLocal8Bit(dir);
-}
-
 QStringList folderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
@@ -589,7 +582,7 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        const QString path = binDir() + "/data/" + file;
+        const QString path = quorix::test::shippedDataDir() + "/" + file;
         QVERIFY2(QFile::exists(path), qPrintable(path));
         const QString missing = "<missing>";
         const QString value = Ini_GetString(path, group, key, missing);
@@ -603,7 +596,7 @@ private slots:
 
     void shippedDisplayTableIsConsistent()
     {
-        const QString path = binDir() + "/data/res/ui/app.ini";
+        const QString path = quorix::test::shippedDataDir() + "/res/ui/app.ini";
         const int n = Display_ParseList(Ini_GetString(path, "DISPLAY_WIN", "DPI")).values.size();
         QVERIFY(n > 0);
         for (const char* k : {"FSIZE", "SPACING_H", "MARGIN_H", "SPACING_V", "MARGIN_V"})
@@ -612,7 +605,7 @@ private slots:
 
     void shippedEditionResourcesExist()
     {
-        const QString folder = binDir() + "/data/res/ui/OEM/QORV/";
+        const QString folder = quorix::test::shippedDataDir() + "/res/ui/OEM/QORV/";
         for (const char* name : {"app.ico", "splash.png", "logomark_gray.png"}) {
             QImage image(folder + name);
             QVERIFY2(!image.isNull(), name);

@@ -375,8 +375,9 @@ private slots:
         Home home;
         Run first(home.environment());
         QVERIFY2(first.waitErr(kReady), first.err().constData());
-        // The simulated controller was found and opened by the finder, on the first board type.
-        QVERIFY2(first.err().contains("openDevice: board 1000 -> 0x0"), first.err().constData());
+        // The simulated controller was found and opened by the finder, on the first board type (the
+        // finder runs on its own, so the line may come after the window is up).
+        QVERIFY2(first.waitErr("openDevice: board 1000 -> 0x0"), first.err().constData());
         // No real-time class was taken.
         QCOMPARE(::sched_getscheduler(pid_t(first.pid())), SCHED_OTHER);
 
@@ -607,8 +608,7 @@ private slots:
     {
         Home home;
         const QString installed = home.path("installed");
-        const QString shipped = qEnvironmentVariable("QUORIX_BIN_DIR") + QStringLiteral("/data");
-        QVERIFY(copyTree(shipped, installed));
+        QVERIFY(quorix::test::copyTree(quorix::test::shippedDataDir(), installed));
         QFile appIni(installed + QStringLiteral("/res/ui/app.ini"));
         QVERIFY(appIni.open(QIODevice::ReadOnly));
         QByteArray ini = appIni.readAll();
@@ -701,19 +701,6 @@ private slots:
         QCOMPARE(fake->calls().size(), 2);
         QCOMPARE(pipeClosed(fake->readEnd(1), 10000), 1);
         QCOMPARE(pipeClosed(fake->readEnd(0)), 0); // the running program still holds its own
-    }
-
-private:
-    static bool copyTree(const QString& from, const QString& to)
-    {
-        QDir().mkpath(to);
-        const QDir source(from);
-        for (const QFileInfo& e : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-            const QString target = to + QLatin1Char('/') + e.fileName();
-            if (e.isDir() ? !copyTree(e.filePath(), target) : !QFile::copy(e.filePath(), target))
-                return false;
-        }
-        return true;
     }
 };
 

@@ -61,15 +61,9 @@ void watchStyleWarnings(QtMsgType type, const QMessageLogContext& context, const
         s_previousHandler(type, context, message);
 }
 
-QString binDir()
-{
-    const QByteArray dir = qgetenv("QUORIX_BIN_DIR");
-    return dir.isEmpty() ? QCoreApplication::applicationDirPath() + "/../bin" : QString::fromLocal8Bit(dir);
-}
-
 QString realThemeFolder()
 {
-    return binDir() + "/data/res/ui/theme/default/qss";
+    return quorix::test::shippedDataDir() + "/res/ui/theme/default/qss";
 }
 
 void useInstalledData(const QString& folder)
@@ -446,7 +440,7 @@ private slots:
         QString text = loader.load(realThemeFolder() + "/main.qss");
         QVERIFY2(loader.messages().isEmpty(), qPrintable(loader.messages().join('\n')));
         QVERIFY(text.size() > 2000);
-        useInstalledData(binDir() + "/data");
+        useInstalledData(quorix::test::installedDataDir());
         Display_Init();
         Style_ApplyVariables(text, false);
         for (const char* leftover : {"$", ".SCREEN", "calc(", "@import", "/*"})
@@ -464,7 +458,7 @@ private slots:
 
     void realThemeDefinesEveryVariableTheProgramReads()
     {
-        useInstalledData(binDir() + "/data");
+        useInstalledData(quorix::test::installedDataDir());
         for (const char* name : kThemeVariables) {
             const QString value = Theme_GetVar(name, "<none>");
             QVERIFY2(value != "<none>" && !value.isEmpty(), name);
@@ -479,7 +473,7 @@ private slots:
 
     void realThemeStylesASampleWindow()
     {
-        useInstalledData(binDir() + "/data");
+        useInstalledData(quorix::test::installedDataDir());
         Display_Init();
         s_parseWarnings.clear();
         const QString sheetText = Style_LoadQss(Theme_QssPath("main.qss"));
@@ -607,10 +601,8 @@ private slots:
         combo->hidePopup();
         fileMenu->close();
 
-        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-        QDir().mkpath(folder);
-        shot.save(folder + "/default_theme.png");
-        menuShot.save(folder + "/default_theme_menu.png");
+        QVERIFY(shot.save(quorix::test::picturePath("default_theme.png")));
+        QVERIFY(menuShot.save(quorix::test::picturePath("default_theme_menu.png")));
 
         QVERIFY2(s_parseWarnings.isEmpty(), qPrintable(s_parseWarnings.join('\n')));
 

@@ -406,7 +406,7 @@ void TestTranslate::initTestCase()
 {
     // A default data folder of our own, so that tests may change the edition's oem.ini, sharing the
     // theme (with the bar-code pictures) that the build installs.
-    const QString installed = qEnvironmentVariable("QUORIX_BIN_DIR") + QStringLiteral("/data");
+    const QString installed = quorix::test::installedDataDir();
     QVERIFY2(QFileInfo(installed + "/res/ui/theme").isDir(), qPrintable(installed));
     m_dataRoot = quorix::test::tempRoot() + QStringLiteral("/defaultdata");
     QVERIFY(QDir().mkpath(m_dataRoot + "/res/ui/OEM/" + kEdition));

@@ -3,17 +3,30 @@
 #include "TestEnvironment.h"
 
 #include <QByteArray>
-#include <QFileInfo>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
+QString shippedData()
+{
+    const QByteArray dir = qgetenv("QUORIX_BIN_DIR");
+    // Works before the application object exists: the test program's own folder is build/tests.
+    const QString bin = dir.isEmpty()
+        ? QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path() + QStringLiteral("/../bin")
+        : QFile::decodeName(dir);
+    return bin + QStringLiteral("/data");
+}
+
 struct TestFolders {
     QTemporaryDir root{QDir::tempPath() + QStringLiteral("/quorix-test-XXXXXX")};
+    QString installed;
 
     TestFolders()
     {
@@ -34,9 +47,16 @@ struct TestFolders {
         setenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit().constData(), 1);
         setenv("QUORIX_DATA_DIR", make("data").toLocal8Bit().constData(), 1);
         setenv("QUORIX_CONFIG_DIR", make("data/config").toLocal8Bit().constData(), 1);
-        // The installed data folder is the one built beside the program unless a test says otherwise.
-        if (const char* bin = std::getenv("QUORIX_BIN_DIR"))
-            setenv("QUORIX_DEFAULT_DATA_DIR", (QByteArray(bin) + "/data").constData(), 1);
+        // The installed defaults are a private copy of the built ones (under 1 MB): the program
+        // writes some settings there, and test programs run side by side.
+        installed = base + QStringLiteral("/installed-data");
+        const QString shipped = shippedData();
+        if (QFileInfo(shipped).isDir() && !quorix::test::copyTree(shipped, installed)) {
+            std::fprintf(stderr, "cannot copy %s to %s\n", qPrintable(shipped), qPrintable(installed));
+            std::abort();
+        }
+        QDir().mkpath(installed);
+        setenv("QUORIX_DEFAULT_DATA_DIR", QFile::encodeName(installed).constData(), 1);
         if (!std::getenv("QT_QPA_PLATFORM"))
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
@@ -77,17 +97,37 @@ QString sourceFixture(const QString& relative)
 
 QString shippedDataDir()
 {
-    const QByteArray dir = qgetenv("QUORIX_BIN_DIR");
-    // Works before the application object exists: the test program's own folder is build/tests.
-    const QString bin = dir.isEmpty()
-        ? QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path() + QStringLiteral("/../bin")
-        : QString::fromLocal8Bit(dir);
-    return bin + QStringLiteral("/data");
+    return shippedData();
 }
 
-void useShippedData()
+QString installedDataDir()
 {
-    qputenv("QUORIX_DEFAULT_DATA_DIR", QFile::encodeName(shippedDataDir()));
+    return folders().installed;
+}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target))
+            return false;
+        // Installed files may be read-only; the copy is there to be changed.
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
+    }
+    return true;
+}
+
+QString picturePath(const QString& fileName)
+{
+    QString dir = qEnvironmentVariable("QUORIX_TEST_PICTURES_DIR");
+    if (dir.isEmpty())
+        dir = tempRoot() + QStringLiteral("/pictures");
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(fileName);
 }
 
 } // namespace quorix::test

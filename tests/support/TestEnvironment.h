@@ -9,11 +9,17 @@ QString tempRoot();
 QString dataDir();      // $QUORIX_DATA_DIR inside tempRoot()
 QString configDir();    // $QUORIX_CONFIG_DIR inside tempRoot()
 QString sourceFixture(const QString& relative); // tests/fixtures/<relative> in the source tree
-// The build's installed data folder (bin/data), as the program ships it.
+// The build's installed data folder (bin/data), as the program ships it. Read it, never write it:
+// other test programs run at the same time.
 QString shippedDataDir();
-// Makes the shipped data folder the installed defaults the program reads (settings, theme pictures,
-// style sheets), for test programs that must look as the program does. Call first in main(),
-// before the application object reads the folders.
-void useShippedData();
+// This program's own copy of the shipped data folder, made before main() and pointed at by
+// $QUORIX_DEFAULT_DATA_DIR: what the program reads as its installed defaults, and what a test may
+// change (oem.ini, app.ini, theme files) without touching the build or another test program.
+QString installedDataDir();
+// Copies the tree below `from` into `to` (created as needed); false on the first file it cannot copy.
+bool copyTree(const QString& from, const QString& to);
+// Where a test saves a picture it grabs for people to look at: $QUORIX_TEST_PICTURES_DIR (the
+// build's tests/pictures under CTest), created on first use.
+QString picturePath(const QString& fileName);
 
 } // namespace quorix::test
