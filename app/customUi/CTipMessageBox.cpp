@@ -24,7 +24,8 @@ CTipMessageBox::CTipMessageBox(QWidget* parent)
     initStyle();
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setText(QString());
-    connect(&m_timer, &QTimer::timeout, this, &CTipMessageBox::on_timer_out);
+    m_timer.setObjectName(QStringLiteral("tipCount"));
+    connect(&m_timer, &QTimer::timeout, this, &CTipMessageBox::onCountEnded);
 }
 
 CTipMessageBox::~CTipMessageBox()
@@ -50,7 +51,7 @@ void CTipMessageBox::popup()
     m_timer.start(m_seconds * 1000);
 }
 
-void CTipMessageBox::on_timer_out()
+void CTipMessageBox::onCountEnded()
 {
     m_timer.stop();
     m_showing = false;

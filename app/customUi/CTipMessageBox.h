@@ -21,7 +21,7 @@ public:
     // Shows the tip and (re)starts its count.
     void popup();
     bool isShowing() const { return m_showing; }
-    // Seconds still to go, for the owner's and tests' eyes; -1 when not counting.
+    // Milliseconds still to go, for the owner's and tests' eyes; -1 when not counting.
     int remainingMs() const { return m_timer.isActive() ? m_timer.remainingTime() : -1; }
 
     // Shows `text` in the one process-wide tip (a child of the main window) for `seconds`; a call
@@ -31,11 +31,12 @@ public:
     static CTipMessageBox* sharedTip();
 
 private slots:
-    void on_timer_out();
+    void onCountEnded();
 
 private:
     Ui::CTipMessageBox* ui;
     int m_seconds = 2;
-    QTimer m_timer;
+    QTimer m_timer{this}; // a child named "tipCount", so that a test can see the count
+
     bool m_showing = false;
 };

@@ -20,7 +20,12 @@ SplashScreenDlg::SplashScreenDlg(QWidget* parent)
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     connect(this, &SplashScreenDlg::setSplashScreenText, this, &SplashScreenDlg::onSlot_setText, Qt::QueuedConnection);
     connect(this, &SplashScreenDlg::finishWork, this, &SplashScreenDlg::onSlot_signal_exit, Qt::QueuedConnection);
-    QTimer::singleShot(m_minimumMs, this, &SplashScreenDlg::onSlot_timer_timeout);
+    // A named child, so that a test can tell the closing by the first second from the worker's.
+    m_minimumTimer = new QTimer(this);
+    m_minimumTimer->setObjectName(QStringLiteral("minimumTimer"));
+    m_minimumTimer->setSingleShot(true);
+    connect(m_minimumTimer, &QTimer::timeout, this, &SplashScreenDlg::onSlot_timer_timeout);
+    m_minimumTimer->start(m_minimumMs);
 }
 
 SplashScreenDlg::~SplashScreenDlg()

@@ -5,6 +5,8 @@
 
 #include "customUi/DelegateDlg.h"
 
+class QTimer;
+
 namespace Ui {
 class SplashScreenDlg;
 }
@@ -47,6 +49,7 @@ protected:
 
 private:
     Ui::SplashScreenDlg* ui;
+    QTimer* m_minimumTimer = nullptr; // the first second, started on construction ("minimumTimer")
     int m_minimumMs = 1000;
     bool m_ready = true;
 };

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -146,17 +147,26 @@ void TestFrameless::tipRestartsItsCount()
     QVERIFY(text);
     QCOMPARE(text->text(), QStringLiteral("Saved"));
 
-    QTest::qWait(600);
-    QVERIFY(tip->isVisible());
-    QVERIFY(tip->remainingMs() < 600);
-    // A second call while it shows: new text, the count starts again, the same box.
-    CTipMessageBox::showTip(QStringLiteral("Exported"), 1);
+    auto* count = tip->findChild<QTimer*>(QStringLiteral("tipCount"));
+    QVERIFY(count);
+    QVERIFY(count->isActive());
+    QCOMPARE(count->interval(), 1000);
+    QVERIFY(tip->remainingMs() > 0 && tip->remainingMs() <= 1000);
+
+    // A second call while it shows: new text, the count starts again for its own seconds, the same
+    // box. More than the first call's second is left, so the first count no longer hides it.
+    CTipMessageBox::showTip(QStringLiteral("Exported"), 5);
     QCOMPARE(CTipMessageBox::sharedTip(), tip);
     QCOMPARE(text->text(), QStringLiteral("Exported"));
-    QVERIFY(tip->remainingMs() > 900);
-    QTest::qWait(550);   // past the first call's second
     QVERIFY(tip->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!tip->isVisible(), 3000);
+    QCOMPARE(count->interval(), 5000);
+    QVERIFY2(tip->remainingMs() > 1000, qPrintable(QString::number(tip->remainingMs())));
+
+    // The end of the count (brought forward) hides it.
+    QSignalSpy ended(count, &QTimer::timeout);
+    count->start(0);
+    QVERIFY(ended.wait());
+    QVERIFY(!tip->isVisible());
     QVERIFY(!tip->isShowing());
     QCOMPARE(tip->remainingMs(), -1);
 }

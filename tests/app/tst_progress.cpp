@@ -17,7 +17,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSemaphore>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -182,44 +184,65 @@ void TestProgress::busyIndicatorAndHiddenControls()
 
 void TestProgress::splashClosing_data()
 {
-    QTest::addColumn<int>("workMs");        // -1: no worker
+    QTest::addColumn<QString>("worker");       // none; quick: ends at once; slow: ends after the first second
     QTest::addColumn<int>("minimumSeconds");   // -1: left as it is
-    QTest::addColumn<int>("earliestMs");
-    QTest::addColumn<int>("latestMs");
+    QTest::addColumn<QStringList>("events");   // what the dialog's thread saw, in order
 
-    QTest::newRow("no worker: one second") << -1 << -1 << 950 << 1800;
-    QTest::newRow("short worker: one second") << 200 << -1 << 950 << 1800;
-    QTest::newRow("long worker: when it ends") << 1500 << -1 << 1450 << 2400;
-    QTest::newRow("no minimum: when the worker ends") << 200 << 0 << 150 << 900;
+    QTest::newRow("no worker: one second") << "none" << -1 << QStringList{"second", "closed"};
+    QTest::newRow("short worker: one second") << "quick" << -1 << QStringList{"worker", "second", "closed"};
+    QTest::newRow("long worker: when it ends") << "slow" << -1 << QStringList{"second", "worker", "closed"};
+    // The first second never passes here: the worker's end alone must close the splash.
+    QTest::newRow("no minimum: when the worker ends") << "quick" << 0 << QStringList{"worker", "closed"};
 }
 
 void TestProgress::splashClosing()
 {
-    QFETCH(int, workMs);
+    QFETCH(QString, worker);
     QFETCH(int, minimumSeconds);
-    QFETCH(int, earliestMs);
-    QFETCH(int, latestMs);
+    QFETCH(QStringList, events);
 
     QElapsedTimer clock;
     clock.start();
     SplashScreenDlg splash;
     QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY((splash.windowFlags() & Qt::WindowType_Mask) == Qt::SplashScreen);
-    Worker<bool> worker;
-    worker.setFunction([workMs] {
-        QThread::msleep(ulong(workMs));
+    auto* second = splash.findChild<QTimer*>(QStringLiteral("minimumTimer"));
+    QVERIFY(second && second->isActive());
+    QCOMPARE(second->interval(), 1000);
+
+    QStringList seen;
+    QSemaphore secondPassed; // the slow worker ends only once the first second is over
+    connect(second, &QTimer::timeout, &splash, [&] {
+        seen << "second";
+        secondPassed.release();
+    });
+    // A quick worker's first second starts only once the worker is done, however slowly its thread runs.
+    const bool holdSecond = worker == "quick";
+    if (holdSecond)
+        second->stop();
+    connect(&splash, &DelegateDlg::worker_finished, &splash, [&] {
+        seen << "worker";
+        if (holdSecond && minimumSeconds != 0)
+            second->start();
+    }, Qt::QueuedConnection);
+    connect(&splash, &QDialog::accepted, &splash, [&] { seen << "closed"; });
+    Worker<bool> work;
+    work.setFunction([&secondPassed, worker] {
+        if (worker == "slow")
+            secondPassed.acquire();
         return true;
     });
-    if (workMs >= 0)
-        splash.setWorker(&worker);
+    if (worker != "none")
+        splash.setWorker(&work);
     if (minimumSeconds >= 0)
         QCOMPARE(splash.setMinimumSeconds(minimumSeconds), minimumSeconds * 1000);
     QCOMPARE(splash.exec(), int(QDialog::Accepted));
-    const qint64 elapsed = clock.elapsed();
-    QVERIFY2(elapsed >= earliestMs && elapsed <= latestMs, qPrintable(QString::number(elapsed)));
-    QVERIFY(!worker.isRunning());
-    if (workMs >= 0)
-        QVERIFY(worker.result());
+    QCOMPARE(seen, events);
+    if (events.contains("second"))
+        QVERIFY2(clock.elapsed() >= 950, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!work.isRunning());
+    if (worker != "none")
+        QVERIFY(work.result());
 }
 
 void TestProgress::splashDropsLateTexts()

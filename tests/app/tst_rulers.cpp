@@ -15,7 +15,6 @@
 #include "zurDI/ZurDoc.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
@@ -401,10 +400,7 @@ void TestRulers::degenerateSpacingReturns()
     for (int spacing : {0, -5}) {
         RulerView v(4);
         v.view.setGridSpacing(spacing);
-        QElapsedTimer t;
-        t.start();
-        v.ruler()->layout();
-        QVERIFY(t.elapsed() < 1000);
+        v.ruler()->layout(); // a layout stepping by the spacing would never end
         QVERIFY(v.ruler()->gridXLines().marks.empty());
         QPointF out;
         QVERIFY(!v.view.snapPoint(QPointF(1, 1), &out));

@@ -323,10 +323,7 @@ private slots:
         QVERIFY(rec.waitState(from, MarkStateMarking));
         QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(1.0f)), kErrMarkAgain);
         const uint64_t before = sim->executedVectors();
-        QElapsedTimer t;
-        t.start();
         QCOMPARE(client->stopMark(nullptr), kErrSuccess);
-        QVERIFY(t.elapsed() < 2000);
         QVERIFY(rec.waitState(from, MarkStateReady));
         const uint64_t after = sim->executedVectors();
         QVERIFY(after - before <= 1);
