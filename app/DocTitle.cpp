@@ -95,7 +95,7 @@ void DocTitle::docReName()
     emit signal_ReName(m_id);
 }
 
-void DocTitle::on_docNameChanged(QString str)
+void DocTitle::onDocNameChanged(QString str)
 {
     setTitle(str);
 }

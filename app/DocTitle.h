@@ -54,7 +54,7 @@ signals:
 public slots:
     void on_btn_docClose_clicked();
     void docReName();
-    void on_docNameChanged(QString str);
+    void onDocNameChanged(QString str);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -199,15 +199,15 @@ bool DocViewDock::openDoc(const QString& path, bool addToRecent)
     ui->stacked_docView->addWidget(tab.view.data());
     m_titleLayout->addWidget(tab.title.data());
 
-    connect(tab.title.data(), &DocTitle::signal_clicked, this, &DocViewDock::on_changed_current_view);
-    connect(tab.title.data(), &DocTitle::signal_close, this, &DocViewDock::on_close_view, Qt::QueuedConnection);
-    connect(tab.title.data(), &DocTitle::signal_ReName, this, &DocViewDock::on_rename_view, Qt::QueuedConnection);
-    connect(tab.view.data(), &DocView::signal_scale, this, &DocViewDock::on_scale_view, Qt::QueuedConnection);
-    connect(tab.view.data(), &DocView::signal_zoom, this, &DocViewDock::on_zoom_shape, Qt::QueuedConnection);
-    connect(tab.view.data(), &DocView::signal_PencilEditing, this, &DocViewDock::on_PencilEditing,
+    connect(tab.title.data(), &DocTitle::signal_clicked, this, &DocViewDock::onCurrentViewChanged);
+    connect(tab.title.data(), &DocTitle::signal_close, this, &DocViewDock::onCloseView, Qt::QueuedConnection);
+    connect(tab.title.data(), &DocTitle::signal_ReName, this, &DocViewDock::onRenameView, Qt::QueuedConnection);
+    connect(tab.view.data(), &DocView::signal_scale, this, &DocViewDock::onScaleView, Qt::QueuedConnection);
+    connect(tab.view.data(), &DocView::signal_zoom, this, &DocViewDock::onZoomShape, Qt::QueuedConnection);
+    connect(tab.view.data(), &DocView::signal_PencilEditing, this, &DocViewDock::onPencilEditing,
             Qt::QueuedConnection);
     selectDoc(uuid);
-    connect(tab.scene.data(), &Scene::signal_doc_changed, this, &DocViewDock::on_docChanged);
+    connect(tab.scene.data(), &Scene::signal_doc_changed, this, &DocViewDock::onDocChanged);
 
     tab.view->zoomArea();
     // A document view ends, like the home view, anchored under the mouse once it has been fitted.
@@ -288,8 +288,8 @@ void DocViewDock::createHomeTab()
     retranslate();
     ui->stacked_docView->addWidget(m_homePage->widget());
     m_titleLayout->addWidget(tab.title.data());
-    connect(tab.title.data(), &DocTitle::signal_clicked, this, &DocViewDock::on_changed_current_view);
-    connect(tab.title.data(), &DocTitle::signal_close, this, &DocViewDock::on_close_view, Qt::QueuedConnection);
+    connect(tab.title.data(), &DocTitle::signal_clicked, this, &DocViewDock::onCurrentViewChanged);
+    connect(tab.title.data(), &DocTitle::signal_close, this, &DocViewDock::onCloseView, Qt::QueuedConnection);
     selectDoc(m_homePage->name());
     m_homePage->widget()->show();
 }
@@ -599,21 +599,21 @@ void DocViewDock::connectSignals()
     DocScene::setPasteOffset(param.pasteOffsetX, param.pasteOffsetY);
 
     MainWindow* window = MainWindow::instance();
-    connect(window, &MainWindow::signal_docOpen, this, &DocViewDock::on_docOpen);
-    connect(window, &MainWindow::signal_saveDoc, this, &DocViewDock::on_saveDoc);
-    connect(window, &MainWindow::signal_saveDocAs, this, &DocViewDock::on_saveDocAs);
-    connect(window, &MainWindow::signal_mainAct, this, &DocViewDock::on_slot_mainAct);
-    connect(window, &MainWindow::signal_othersAct, this, &DocViewDock::on_slot_othersAct);
+    connect(window, &MainWindow::signal_docOpen, this, &DocViewDock::onDocOpen);
+    connect(window, &MainWindow::signal_saveDoc, this, &DocViewDock::onSaveDoc);
+    connect(window, &MainWindow::signal_saveDocAs, this, &DocViewDock::onSaveDocAs);
+    connect(window, &MainWindow::signal_mainAct, this, &DocViewDock::onMainAct);
+    connect(window, &MainWindow::signal_othersAct, this, &DocViewDock::onOthersAct);
     if (TopEditTool* top = window->topEditTool()) {
-        connect(top, &TopEditTool::signal_mainAct, this, &DocViewDock::on_slot_mainAct);
-        connect(top, &TopEditTool::signal_zoomAct, this, &DocViewDock::on_slot_zoomAct);
+        connect(top, &TopEditTool::signal_mainAct, this, &DocViewDock::onMainAct);
+        connect(top, &TopEditTool::signal_zoomAct, this, &DocViewDock::onZoomAct);
     }
-    connect(ShortKeyMgr::instance(), &ShortKeyMgr::signal_shortkeyTriggered, this, &DocViewDock::on_slot_mainAct);
-    connect(m_propWidget, &ObjPropertyWidget::signal_visible, this, &DocViewDock::on_propWidget_visible);
-    connect(window, &MainWindow::signal_setMaterialDlgVisible, this, &DocViewDock::on_MaterialDlg_visible);
-    connect(window, &MainWindow::signal_setComponentDlgVisible, this, &DocViewDock::on_ComponentDlg_visible);
-    connect(window, &MainWindow::signal_setSealDlgVisible, this, &DocViewDock::on_SealDlg_visible);
-    connect(window, &MainWindow::signal_setPdfDlgVisible, this, &DocViewDock::on_PdflDlg_visible);
+    connect(ShortKeyMgr::instance(), &ShortKeyMgr::signal_shortkeyTriggered, this, &DocViewDock::onMainAct);
+    connect(m_propWidget, &ObjPropertyWidget::signal_visible, this, &DocViewDock::onPropWidgetVisible);
+    connect(window, &MainWindow::signal_setMaterialDlgVisible, this, &DocViewDock::onMaterialDlgVisible);
+    connect(window, &MainWindow::signal_setComponentDlgVisible, this, &DocViewDock::onComponentDlgVisible);
+    connect(window, &MainWindow::signal_setSealDlgVisible, this, &DocViewDock::onSealDlgVisible);
+    connect(window, &MainWindow::signal_setPdfDlgVisible, this, &DocViewDock::onPdfDlgVisible);
 
     m_propShown = m_materialShown = m_componentShown = m_sealShown = m_pdfShown = false;
     m_propAnimation = makeSlide(m_propWidget, this);
@@ -659,17 +659,17 @@ void DocViewDock::on_btn_addNewDoc_clicked()
     openDoc(QString(), true);
 }
 
-void DocViewDock::on_docOpen(QString filePath)
+void DocViewDock::onDocOpen(QString filePath)
 {
     openDoc(filePath, true);
 }
 
-void DocViewDock::on_changed_current_view(QString id)
+void DocViewDock::onCurrentViewChanged(QString id)
 {
     selectDoc(id);
 }
 
-void DocViewDock::on_close_view(QString id)
+void DocViewDock::onCloseView(QString id)
 {
     setPropWidgetVisible(false);
     setMaterialDlgVisible(false);
@@ -677,7 +677,7 @@ void DocViewDock::on_close_view(QString id)
     closeDoc(id);
 }
 
-void DocViewDock::on_rename_view(QString id)
+void DocViewDock::onRenameView(QString id)
 {
     const int index = indexOfUuid(id);
     if (index < 0)
@@ -722,22 +722,22 @@ void DocViewDock::on_rename_view(QString id)
     QDir().mkpath(folder);
     const QString oldPath = tab.filePath;
     if (saveAsPath(tab.scene, newPath)) {
-        std::printf("on_rename_view:%s to %s\n", oldPath.toLocal8Bit().constData(), newPath.toLocal8Bit().constData());
+        std::printf("onRenameView:%s to %s\n", oldPath.toLocal8Bit().constData(), newPath.toLocal8Bit().constData());
         std::fflush(stdout);
     }
 }
 
-void DocViewDock::on_saveDoc(DocSceneHandle doc)
+void DocViewDock::onSaveDoc(DocSceneHandle doc)
 {
     saveDocument(doc ? doc : currentDoc());
 }
 
-void DocViewDock::on_saveDocAs(DocSceneHandle doc, QString filtPath)
+void DocViewDock::onSaveDocAs(DocSceneHandle doc, QString filtPath)
 {
     saveAsPath(doc ? doc : currentDoc(), filtPath);
 }
 
-void DocViewDock::on_docChanged(QString id)
+void DocViewDock::onDocChanged(QString id)
 {
     const int index = indexOfUuid(id);
     if (index < 0)
@@ -750,23 +750,23 @@ void DocViewDock::on_docChanged(QString id)
     tab.title->setModified(modified);
 }
 
-void DocViewDock::on_docNameChange(QString str)
+void DocViewDock::onDocNameChange(QString str)
 {
     if (DocSceneHandle scene = currentDoc(); scene && scene->doc())
         scene->doc()->setTitle(str.toStdString());
 }
 
-void DocViewDock::on_currentDoc_changed(DocSceneHandle)
+void DocViewDock::onCurrentDocChanged(DocSceneHandle)
 {
-    qDebug("DocViewDock::on_currentDoc_changed");
+    qDebug("DocViewDock::onCurrentDocChanged");
 }
 
-void DocViewDock::on_scale_view(float scale)
+void DocViewDock::onScaleView(float scale)
 {
     emit signal_view_scale(scale);
 }
 
-void DocViewDock::on_slot_zoomAct(float fScale)
+void DocViewDock::onZoomAct(float fScale)
 {
     DocSceneHandle scene = currentDoc();
     DocView* view = scene ? scene->docView() : nullptr;
@@ -776,7 +776,7 @@ void DocViewDock::on_slot_zoomAct(float fScale)
     view->setZoom(fScale);
 }
 
-void DocViewDock::on_zoom_shape(bool zoom)
+void DocViewDock::onZoomShape(bool zoom)
 {
     DocSceneHandle scene = currentDoc();
     if (!scene)
@@ -884,7 +884,7 @@ void DocViewDock::applyScaledSizes()
         m_propWidget->applyScaledMargins();
 }
 
-void DocViewDock::on_PencilEditing(bool editing)
+void DocViewDock::onPencilEditing(bool editing)
 {
     for (QWidget* w : {static_cast<QWidget*>(m_propWidget), static_cast<QWidget*>(m_materialDlg),
                        static_cast<QWidget*>(m_pdfDlg), static_cast<QWidget*>(m_visionPanel)}) {
@@ -894,32 +894,32 @@ void DocViewDock::on_PencilEditing(bool editing)
     emit signal_view_edit_pencil(editing);
 }
 
-void DocViewDock::on_propWidget_visible(bool visible)
+void DocViewDock::onPropWidgetVisible(bool visible)
 {
     setPropWidgetVisible(visible);
 }
 
-void DocViewDock::on_MaterialDlg_visible(bool visible)
+void DocViewDock::onMaterialDlgVisible(bool visible)
 {
     setMaterialDlgVisible(visible);
 }
 
-void DocViewDock::on_ComponentDlg_visible(bool visible)
+void DocViewDock::onComponentDlgVisible(bool visible)
 {
     setComponentDlgVisible(visible);
 }
 
-void DocViewDock::on_SealDlg_visible(bool visible)
+void DocViewDock::onSealDlgVisible(bool visible)
 {
     setSealDlgVisible(visible);
 }
 
-void DocViewDock::on_PdflDlg_visible(bool visible)
+void DocViewDock::onPdfDlgVisible(bool visible)
 {
     setPdfDlgVisible(visible);
 }
 
-void DocViewDock::on_signal_pdf_open(int count, QString sPdf)
+void DocViewDock::onPdfOpen(int count, QString sPdf)
 {
     if (count <= 1)
         return;

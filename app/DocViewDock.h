@@ -9,8 +9,8 @@
 // A tab is known everywhere by the text of its scene's uuid. The home tab is never closed; while
 // it is on top there is no current document.
 //
-// The command dispatch (on_slot_mainAct, on_slot_othersAct) lives in DocViewDockCommands.cpp; the
-// view's zoom slots (on_slot_zoomAct, on_zoom_shape) are defined with the tabs.
+// The command dispatch (onMainAct, onOthersAct) lives in DocViewDockCommands.cpp; the
+// view's zoom slots (onZoomAct, onZoomShape) are defined with the tabs.
 
 #include "customUi/CWidget.h"
 #include "draw/doc/DocScene.h"
@@ -139,35 +139,41 @@ signals:
 
 public slots:
     void on_btn_addNewDoc_clicked();
-    void on_docOpen(QString filePath);
-    void on_changed_current_view(QString id);
-    void on_close_view(QString id);
-    void on_rename_view(QString id);
+    void onDocOpen(QString filePath);
+    void onCurrentViewChanged(QString id);
+    void onCloseView(QString id);
+    void onRenameView(QString id);
     // A null handle means the current document.
-    void on_saveDoc(DocSceneHandle doc);
-    void on_saveDocAs(DocSceneHandle doc, QString filtPath);
-    void on_docChanged(QString id);
-    void on_docNameChange(QString str);
-    void on_currentDoc_changed(DocSceneHandle doc);
-    void on_scale_view(float scale);
+    void onSaveDoc(DocSceneHandle doc);
+    void onSaveDocAs(DocSceneHandle doc, QString filtPath);
+    void onDocChanged(QString id);
+    void onDocNameChange(QString str);
+    void onCurrentDocChanged(DocSceneHandle doc);
+    void onScaleView(float scale);
 
     // Command dispatch of menu, tool-bar and shortcut ids (DocViewDockCommands.cpp).
-    void on_slot_mainAct(int act);
-    void on_slot_othersAct(int act);
+    void onMainAct(int act);
+    void onOthersAct(int act);
     // Zoom of the current view to the factor; enlarging or shrinking the selection.
-    void on_slot_zoomAct(float fScale);
-    void on_zoom_shape(bool zoom);
+    void onZoomAct(float fScale);
+    void onZoomShape(bool zoom);
 
     // Side panels.
-    void on_PencilEditing(bool editing);
-    void on_propWidget_visible(bool visible);
-    void on_MaterialDlg_visible(bool visible);
-    void on_ComponentDlg_visible(bool visible);
-    void on_SealDlg_visible(bool visible);
-    void on_PdflDlg_visible(bool visible);
-    void on_signal_pdf_open(int count, QString sPdf);
+    void onPencilEditing(bool editing);
+    void onPropWidgetVisible(bool visible);
+    void onMaterialDlgVisible(bool visible);
+    void onComponentDlgVisible(bool visible);
+    void onSealDlgVisible(bool visible);
+    void onPdfDlgVisible(bool visible);
+    void onPdfOpen(int count, QString sPdf);
 
     void onNotifyLanguage();
+
+public:
+    // The command roads under the names other windows call them by; plain functions, so that the
+    // form's connect-by-name does not look for objects of those names.
+    void on_slot_mainAct(int act) { onMainAct(act); }
+    void on_slot_othersAct(int act) { onOthersAct(act); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -29,13 +29,13 @@ private:
 
 } // namespace
 
-void DocViewDock::on_slot_mainAct(int act)
+void DocViewDock::onMainAct(int act)
 {
     DockHost host(*this, pasteCount);
     DocCommandTable::dispatch(host, act, CommandRoad::Main);
 }
 
-void DocViewDock::on_slot_othersAct(int act)
+void DocViewDock::onOthersAct(int act)
 {
     DockHost host(*this, pasteCount);
     DocCommandTable::dispatch(host, act, CommandRoad::Others);

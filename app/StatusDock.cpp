@@ -44,8 +44,8 @@ StatusDock::StatusDock(QWidget* parent) : CWidget(parent), ui(std::make_unique<U
             connect(mes, &MesObject::signal_devMarkDataChanged, this, &StatusDock::slot_devMarkDataChanged);
     }
     connect(DrawToolInteractive::instance(), &DrawToolInteractive::signal_mousePositionChanged, this,
-            &StatusDock::on_mousePositionChanged);
-    connect(&m_msgTimer, &QTimer::timeout, this, &StatusDock::on_msg_timeout);
+            &StatusDock::onMousePositionChanged);
+    connect(&m_msgTimer, &QTimer::timeout, this, &StatusDock::onMessageTimeout);
     ui->edit_Count->setText(QString::number(ZurParamMgr::instance()->getZurParam(0).partTotal));
     ui->btn_login->setIcon(ostrivane::Icon_Cached(ostrivane::Theme_ImagePath(QStringLiteral("login.png"))));
 }
@@ -62,7 +62,7 @@ QString StatusDock::formatMarkTime(quint64 milliseconds)
     return QTime::fromMSecsSinceStartOfDay(int(milliseconds % kDayMs)).toString(QStringLiteral("H:m:s:zzz"));
 }
 
-void StatusDock::on_mousePositionChanged(QPointF pos)
+void StatusDock::onMousePositionChanged(QPointF pos)
 {
     ui->label_position->setText(
         QStringLiteral("(%1,%2)").arg(QString::number(pos.x(), 'f', 3), QString::number(pos.y(), 'f', 3)));
@@ -128,7 +128,7 @@ void StatusDock::postMessage(const QString& text, int key, int kind, int keep)
     if (!replaced)
         m_messages.append(message);
     m_msgTimer.start(kMessageIntervalMs);
-    on_msg_timeout();
+    onMessageTimeout();
 }
 
 void StatusDock::removeMessage(int key)
@@ -139,10 +139,10 @@ void StatusDock::removeMessage(int key)
             break;
         }
     }
-    on_msg_timeout();
+    onMessageTimeout();
 }
 
-void StatusDock::on_msg_timeout()
+void StatusDock::onMessageTimeout()
 {
     if (m_messages.isEmpty()) {
         m_msgTimer.stop();

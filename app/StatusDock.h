@@ -37,12 +37,12 @@ public:
     void retranslate() override;
 
 public slots:
-    void on_mousePositionChanged(QPointF pos);
+    void onMousePositionChanged(QPointF pos);
     void slot_devMarkDataChanged(DevPar devPar, MarkDataType type);
     void on_btn_Reset_clicked();
     void on_edit_Count_editingFinished();
     void on_btn_login_clicked();
-    void on_msg_timeout();
+    void onMessageTimeout();
 
 private:
     struct Message {

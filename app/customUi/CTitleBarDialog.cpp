@@ -27,7 +27,7 @@ CTitleBarDialog::CTitleBarDialog(QWidget* parent)
     ui->widget_dialog_title->setGraphicsEffect(shadow);
     ui->btn_dialog_close->hide();
     ui->widget_dialog_title->installEventFilter(this);
-    connect(ui->btn_dialog_close, &QPushButton::clicked, this, &CTitleBarDialog::on_closed);
+    connect(ui->btn_dialog_close, &QPushButton::clicked, this, &CTitleBarDialog::onCloseClicked);
 }
 
 CTitleBarDialog::~CTitleBarDialog()
@@ -50,7 +50,7 @@ QWidget* CTitleBarDialog::centerWidget() const
     return ui->widget_center;
 }
 
-void CTitleBarDialog::on_closed()
+void CTitleBarDialog::onCloseClicked()
 {
     reject();
 }

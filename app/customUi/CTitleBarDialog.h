@@ -33,7 +33,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private slots:
-    void on_closed();
+    void onCloseClicked();
 
 private:
     Ui::CTitleBarDialog* ui;

@@ -20,9 +20,9 @@ DownloadProgressDialog::DownloadProgressDialog(QWidget* parent)
     reset();
     // Automatic connections: the update calls may come from the transfer's thread.
     connect(this, &DownloadProgressDialog::signal_DownloadProgress_valueChanged, this,
-            &DownloadProgressDialog::on_DownloadProgress_valueChanged);
+            &DownloadProgressDialog::onProgressChanged);
     connect(this, &DownloadProgressDialog::signal_updateDownloadSpeed_valueChanged, this,
-            &DownloadProgressDialog::on_updateDownloadSpeed_valueChanged);
+            &DownloadProgressDialog::onSpeedChanged);
 }
 
 DownloadProgressDialog::~DownloadProgressDialog()
@@ -61,17 +61,17 @@ void DownloadProgressDialog::hideControls()
     ui->updateDownloadSpeed->hide();
 }
 
-void DownloadProgressDialog::on_DownloadProgress_valueChanged(float value)
+void DownloadProgressDialog::onProgressChanged(float value)
 {
     ui->DownloadProgress->setValue(std::clamp(int(value), 0, 100));
 }
 
-void DownloadProgressDialog::on_updateDownloadSpeed_valueChanged(float value)
+void DownloadProgressDialog::onSpeedChanged(float value)
 {
     ui->updateDownloadSpeed->setText(QString::number(value / 100 * 0.125, 'f', 2) + QStringLiteral(" MB/s"));
 }
 
-void DownloadProgressDialog::on_watingStatus()
+void DownloadProgressDialog::onWaitingStatus()
 {
     ui->DownloadProgress->setMaximum(0);
 }

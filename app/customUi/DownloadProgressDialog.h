@@ -32,12 +32,12 @@ signals:
     void singal_CloseDownloadProgressDialog();
 
 public slots:
-    void on_DownloadProgress_valueChanged(float value);
-    void on_updateDownloadSpeed_valueChanged(float value);
+    void onProgressChanged(float value);
+    void onSpeedChanged(float value);
     void on_PauseButton_clicked();
     void on_CancelButton_clicked();
     // Turns the bar into a busy indicator.
-    void on_watingStatus();
+    void onWaitingStatus();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

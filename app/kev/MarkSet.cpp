@@ -272,7 +272,7 @@ void MarkSet::on_comboMark_currentIndexChanged(int)
 
     if (!hasBoundDocument())
         return;
-    on_docChanged(QString::fromStdString(scene->uuid()));
+    onDocChanged(QString::fromStdString(scene->uuid()));
     scene->setSelection(ObjectList(), true);
     UiParam::update([mode](UiParam& p) { p.markType = mode; });
     Vision::getInstance().clearImage();
@@ -348,9 +348,9 @@ void MarkSet::updateSpeedRanges()
 
 // ---- Binding a document and following its selection ---------------------------------------------
 
-void MarkSet::on_currentDoc_changed(DocSceneHandle doc)
+void MarkSet::onCurrentDocChanged(DocSceneHandle doc)
 {
-    qDebug() << "MarkSet::on_currentDoc_changed";
+    qDebug() << "MarkSet::onCurrentDocChanged";
     sliderEdit.reset();
     if (sceneConnection)
         disconnect(sceneConnection);
@@ -359,7 +359,7 @@ void MarkSet::on_currentDoc_changed(DocSceneHandle doc)
     scene = doc && doc->isDocument() ? doc : DocSceneHandle();
     if (!scene || !scene->doc())
         return;
-    sceneConnection = connect(scene.data(), &Scene::signal_doc_changed, this, &MarkSet::on_docChanged);
+    sceneConnection = connect(scene.data(), &Scene::signal_doc_changed, this, &MarkSet::onDocChanged);
 
     const ZurDocPtr document = scene->doc();
     penTable = document->getZurPenArray();
@@ -384,7 +384,7 @@ void MarkSet::on_currentDoc_changed(DocSceneHandle doc)
     setParamWidgetsVisible(false);
 }
 
-void MarkSet::on_docChanged(QString id)
+void MarkSet::onDocChanged(QString id)
 {
     if (!scene || id != QString::fromStdString(scene->uuid()) || refreshing || writing)
         return;
@@ -939,7 +939,7 @@ void MarkSet::switchFieldLens(bool lensB)
 void MarkSet::bindMainWindow()
 {
     if (MainWindow* window = MainWindow::existingInstance())
-        connect(window, &MainWindow::signal_currentDoc_changed, this, &MarkSet::on_currentDoc_changed);
+        connect(window, &MainWindow::signal_currentDoc_changed, this, &MarkSet::onCurrentDocChanged);
 }
 
 // The work area from the galvo field, and the relief dialog, are main-window commands. They are

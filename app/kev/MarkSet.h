@@ -80,13 +80,18 @@ signals:
     // The marking parameters of the objects changed in a way the object list shows.
     void signal_updateParam();
 
+public:
+    // Under the name the other marking windows use; a plain function, so that the form's
+    // connect-by-name does not look for an object of that name.
+    void on_currentDoc_changed(DocSceneHandle doc) { onCurrentDocChanged(doc); }
+
 public slots:
     void onNotifyLanguage();
     void resizeEvent(QResizeEvent* event) override;
     void on_pushButton_AutoFocus_clicked();
     void slotMoveZAxis(float fHeight);
-    void on_currentDoc_changed(DocSceneHandle doc);
-    void on_docChanged(QString id);
+    void onCurrentDocChanged(DocSceneHandle doc);
+    void onDocChanged(QString id);
     void on_comboMaterial_currentIndexChanged(int index);
     void on_sliderTimes_valueChanged(int value);
     void on_sliderPower_valueChanged(int value);

@@ -8,6 +8,7 @@
 #include "MainWindowKEV.h"
 #include "MainWindowTestKit.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "UiParam.h"
 #include "Utils/ostrivaneapi.h"
 #include "Vision/VisionProcessingObject.h"
@@ -463,7 +464,7 @@ private slots:
         const QString part = QDir(folder).filePath(QStringLiteral("Part.orzr"));
 
         kit::answerLineDialog(QStringLiteral("lineEdit_penName"), QStringLiteral("Part"), QStringLiteral("btn_ok"));
-        dock->on_rename_view(uuidOf(scene));
+        dock->onRenameView(uuidOf(scene));
         QVERIFY(QFileInfo::exists(part));
         QVERIFY(QFileInfo::exists(drawing));
         QCOMPARE(dock->tabs().last().filePath, part);
@@ -471,7 +472,7 @@ private slots:
 
         // A name that already carries the extension gets no second one.
         kit::answerLineDialog(QStringLiteral("lineEdit_penName"), QStringLiteral("Third.orzr"), QStringLiteral("btn_ok"));
-        dock->on_rename_view(uuidOf(scene));
+        dock->onRenameView(uuidOf(scene));
         QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Third.orzr"))));
         QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Third.orzr.orzr"))));
     }
@@ -524,7 +525,7 @@ private slots:
         const QStringList parentBefore = QDir(folder + QStringLiteral("/..")).entryList(QDir::Files);
         answers.codes = {CMessageBox::Ok};
         kit::answerLineDialog(QStringLiteral("lineEdit_penName"), name, QStringLiteral("btn_ok"));
-        dock->on_rename_view(uuidOf(scene));
+        dock->onRenameView(uuidOf(scene));
         QCOMPARE(answers.seen.size(), 1);
         QCOMPARE(QDir(folder).entryList(QDir::Files), before);
         QCOMPARE(QDir(folder + QStringLiteral("/..")).entryList(QDir::Files), parentBefore);
@@ -544,7 +545,7 @@ private slots:
         // No keeps both files as they were.
         answers.codes = {CMessageBox::No};
         kit::answerLineDialog(QStringLiteral("lineEdit_penName"), QStringLiteral("Target"), QStringLiteral("btn_ok"));
-        dock->on_rename_view(uuidOf(scene));
+        dock->onRenameView(uuidOf(scene));
         QCOMPARE(answers.seen.size(), 1);
         QCOMPARE(answers.seen[0].buttons, int(CMessageBox::Yes | CMessageBox::No));
         QCOMPARE(fileBytes(target), QByteArray("someone else's file"));
@@ -553,7 +554,7 @@ private slots:
         answers.reset();
         answers.codes = {CMessageBox::Yes};
         kit::answerLineDialog(QStringLiteral("lineEdit_penName"), QStringLiteral("Target"), QStringLiteral("btn_ok"));
-        dock->on_rename_view(uuidOf(scene));
+        dock->onRenameView(uuidOf(scene));
         QVERIFY(fileBytes(target) != QByteArray("someone else's file"));
         QCOMPARE(dock->tabs().last().filePath, target);
     }
@@ -563,13 +564,13 @@ private slots:
         QVERIFY(dock->openDoc(QString(), true));
         const DocSceneHandle scene = dock->currentDoc();
         kit::answerLineDialog(QStringLiteral("lineEdit_penName"), QStringLiteral("Fresh"), QStringLiteral("btn_ok"));
-        dock->on_rename_view(uuidOf(scene));
+        dock->onRenameView(uuidOf(scene));
         const QString expected = ZurDirMgr::docPath().toQString() + QStringLiteral("/Fresh.orzr");
         QVERIFY(QFileInfo::exists(expected));
         QCOMPARE(dock->tabs().last().filePath, expected);
         // A cancelled dialog changes nothing.
         kit::answerLineDialog(QStringLiteral("lineEdit_penName"), QStringLiteral("Other"), QStringLiteral("btn_close"));
-        dock->on_rename_view(uuidOf(scene));
+        dock->onRenameView(uuidOf(scene));
         QCOMPARE(dock->tabs().last().filePath, expected);
     }
 
@@ -634,12 +635,12 @@ private slots:
         QPropertyAnimation* material = animationOf(dock, dock->materialDlg());
         QPropertyAnimation* pdf = animationOf(dock, dock->pdfDlg());
         dock->setMaterialDlgVisible(true);
-        dock->on_signal_pdf_open(1, QStringLiteral("/tmp/pages"));
+        dock->onPdfOpen(1, QStringLiteral("/tmp/pages"));
         QCOMPARE(dock->pdfDlg()->pageCount(), 0);
         QVERIFY(material->endValue().toRect().left() >= 0);
         QVERIFY(!dock->pdfDlg()->isVisible());
 
-        dock->on_signal_pdf_open(2, QStringLiteral("/tmp/pages"));
+        dock->onPdfOpen(2, QStringLiteral("/tmp/pages"));
         QCOMPARE(dock->pdfDlg()->pageCount(), 2);
         QCOMPARE(dock->pdfDlg()->pageFolder(), QStringLiteral("/tmp/pages"));
         QVERIFY(dock->pdfDlg()->isVisible());
@@ -707,7 +708,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestDocTabs test;
-    return QTest::qExec(&test, argc, argv);
+    return quorix::test::exec(&test, argc, argv);
 }
 
 #include "tst_doc_tabs.moc"

@@ -2,6 +2,7 @@
 // thread) and the splash screen run with workers of different lengths.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "customUi/DownloadProgressDialog.h"
 #include "customUi/SplashScreenDlg.h"
@@ -168,7 +169,7 @@ void TestProgress::busyIndicatorAndHiddenControls()
 {
     DownloadProgressDialog d;
     ProgressForm f(d);
-    d.on_watingStatus();
+    d.onWaitingStatus();
     QCOMPARE(f.bar->maximum(), 0);
     d.reset();
     QCOMPARE(f.bar->maximum(), 0);   // reset leaves the busy indicator
@@ -281,5 +282,5 @@ void TestProgress::splashImageSize()
     QCOMPARE(image->pixmap(Qt::ReturnByValue).size(), QSize(64, 32));
 }
 
-QTEST_MAIN(TestProgress)
+QUORIX_TEST_MAIN(TestProgress)
 #include "tst_progress.moc"
