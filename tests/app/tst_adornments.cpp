@@ -2,6 +2,7 @@
 // painting; the zoom label's steps and menu; the row's pictures, name, selection look and toggles.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "customUi/AxisDirection.h"
 #include "customUi/CAction.h"
@@ -347,5 +348,5 @@ void TestAdornments::rowNameStyle()
     QCOMPARE(r.name->styleSheet(), QStringLiteral("QLabel {}"));
 }
 
-QTEST_MAIN(TestAdornments)
+QUORIX_TEST_MAIN(TestAdornments)
 #include "tst_adornments.moc"

@@ -1,6 +1,7 @@
 // The configure.json reader and the extension listings.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "Utils/AppJson.h"
 #include "Utils/ostrivaneapi.h"
@@ -208,5 +209,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppJson)
+QUORIX_TEST_MAIN(TestAppJson)
 #include "tst_appjson.moc"

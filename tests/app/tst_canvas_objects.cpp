@@ -4,6 +4,7 @@
 // and refused transforms driven by the mouse.
 #include "CApp.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "draw/AxisObject.h"
 #include "draw/BoundrayCollisionItem.h"
 #include "draw/CircleObject.h"
@@ -784,7 +785,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestCanvasObjects test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

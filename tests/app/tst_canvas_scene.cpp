@@ -4,6 +4,7 @@
 // current tool.
 #include "ObjListDock.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "Utils/ostrivaneapi.h"
 #include "draw/ArrowCollisionItem.h"
 #include "draw/AxisOriginalCollisionItem.h"
@@ -1438,5 +1439,5 @@ void TestCanvasScene::toolChangeSetsCursor()
     delete second;
 }
 
-QTEST_MAIN(TestCanvasScene)
+QUORIX_TEST_MAIN(TestCanvasScene)
 #include "tst_canvas_scene.moc"

@@ -6,6 +6,7 @@
 #include "DocCommandTable.h"
 #include "DocViewDock.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "UiParam.h"
 #include "customUi/CMessageBox.h"
 #include "dataSource/Sources.h"
@@ -1435,7 +1436,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestCommandDispatch test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

@@ -7,6 +7,7 @@
 #include "MesObject.h"
 #include "SingleDeviceFinderManage.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "UiParam.h"
 #include "customUi/BoxRequest.h"
 #include "customUi/CMessageBox.h"
@@ -366,7 +367,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestDeviceFinder test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

@@ -2,6 +2,7 @@
 // and the small UI guards.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "Utils/ostrivaneapi.h"
 #include "zurDI/ZurDirMgr.h"
@@ -445,5 +446,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDisplay)
+QUORIX_TEST_MAIN(TestDisplay)
 #include "tst_display.moc"

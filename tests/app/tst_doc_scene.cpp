@@ -5,6 +5,7 @@
 #include "CApp.h"
 #include "ObjListDock.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "draw/DrawObject.h"
 #include "draw/PathObject.h"
 #include "draw/RectObject.h"
@@ -729,7 +730,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestDocScene test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

@@ -3,6 +3,7 @@
 // screenshot of a document with rulers and a selection.
 #include "CApp.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "UiParam.h"
 #include "Utils/ostrivaneapi.h"
 #include "customUi/AxisDirection.h"
@@ -870,7 +871,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestDocView test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

@@ -6,6 +6,7 @@
 #include "CApp.h"
 #include "customUi/DialogAnswerHook.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "customUi/BoxRequest.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/UiPropertyObj.h"
@@ -887,7 +888,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestDrawTools test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

@@ -4,6 +4,7 @@
 // object's record.
 #include "CApp.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "draw/ArrowCollisionItem.h"
 #include "draw/CollisionPathItem.h"
 #include "draw/ControlPointCollisionItem.h"
@@ -819,7 +820,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestDrawnObjects test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

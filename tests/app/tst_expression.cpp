@@ -1,6 +1,7 @@
 // The expression evaluator of the style engine: results, types, casts, errors and the defined
 // results of out-of-range integers (run under -fsanitize=undefined to see no report).
 
+#include "TestRun.h"
 #include "Utils/ExprEval.h"
 
 #include <QTest>
@@ -237,5 +238,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestExpression)
+QUORIX_TEST_APPLESS_MAIN(TestExpression)
 #include "tst_expression.moc"

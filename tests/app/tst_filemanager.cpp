@@ -6,6 +6,7 @@
 #include "customUi/CMessageBox.h"
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -336,7 +337,7 @@ int main(int argc, char** argv)
     CApp app(argc, argv);
     TstFileManager test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return quorix::test::exec(&test, argc, argv);
 }
 
 #include "tst_filemanager.moc"

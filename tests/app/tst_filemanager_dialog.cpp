@@ -9,6 +9,7 @@
 #include "zurDI/ZurDirMgr.h"
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -408,7 +409,7 @@ int main(int argc, char** argv)
     CApp app(argc, argv);
     TstFileManagerDialog test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return quorix::test::exec(&test, argc, argv);
 }
 
 #include "tst_filemanager_dialog.moc"

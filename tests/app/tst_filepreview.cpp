@@ -3,6 +3,7 @@
 #include "customUi/FilePreviewDialog.h"
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -81,7 +82,7 @@ int main(int argc, char** argv)
     CApp app(argc, argv);
     TstFilePreview test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return quorix::test::exec(&test, argc, argv);
 }
 
 #include "tst_filepreview.moc"

@@ -1,6 +1,7 @@
 // File, path and version helpers, the pencil-sketch effect and the small text tools.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "Utils/ImageMat.h"
 #include "Utils/ostrivaneapi.h"
@@ -395,5 +396,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFileUtils)
+QUORIX_TEST_MAIN(TestFileUtils)
 #include "tst_fileutils.moc"

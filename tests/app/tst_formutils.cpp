@@ -2,6 +2,7 @@
 // the bit-mask builder.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "Utils/FormUtils.h"
 #include "customUi/CComboBox.h"
@@ -241,5 +242,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFormUtils)
+QUORIX_TEST_MAIN(TestFormUtils)
 #include "tst_formutils.moc"

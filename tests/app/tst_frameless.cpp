@@ -3,6 +3,7 @@
 // mouse-tracking tool button.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "customUi/CMouseTrackingToolButton.h"
 #include "customUi/CTipMessageBox.h"
@@ -276,5 +277,5 @@ void TestFrameless::mouseTrackingToolButton()
     QCOMPARE(tracking.at(1).at(0).toBool(), false);
 }
 
-QTEST_MAIN(TestFrameless)
+QUORIX_TEST_MAIN(TestFrameless)
 #include "tst_frameless.moc"

@@ -1,5 +1,6 @@
 // The canvas geometry kernel: Bezier segment roles and segment lists, polyline records, logic paths
 // to painter paths, plane geometry, the smoothed spline path and the image/matrix conversions.
+#include "TestRun.h"
 #include "draw/ImageConvert.h"
 #include "draw/PathGeometry.h"
 #include "draw/SmoothPath.h"
@@ -750,5 +751,5 @@ void TestGeometryKernel::roundTripRgb32()
             QCOMPARE(back.pixel(x, y), image.pixel(x, y));
 }
 
-QTEST_MAIN(TestGeometryKernel)
+QUORIX_TEST_MAIN(TestGeometryKernel)
 #include "tst_geometry_kernel.moc"

@@ -1,5 +1,6 @@
 // Values the process-wide statics of the application core hold when main() starts.
 
+#include "TestRun.h"
 #include "Utils/QssLoader.h"
 #include "Utils/ostrivaneapi.h"
 #include "misc/EncodingNames.h"
@@ -68,5 +69,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGlobals)
+QUORIX_TEST_MAIN(TestGlobals)
 #include "tst_globals.moc"

@@ -4,6 +4,7 @@
 // query.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "Utils/HttpGet.h"
 
@@ -327,5 +328,5 @@ void TestHttpGet::redirectsBetweenSchemes()
     QVERIFY2(followed == error.isEmpty(), qPrintable(error));
 }
 
-QTEST_MAIN(TestHttpGet)
+QUORIX_TEST_MAIN(TestHttpGet)
 #include "tst_httpget.moc"

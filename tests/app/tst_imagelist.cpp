@@ -2,6 +2,7 @@
 // removing rows, the dragged files, the caption editor and the mouse signals.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "customUi/ImageListModel.h"
 #include "customUi/ImageListView.h"
@@ -426,5 +427,5 @@ void TestImageList::gridFollowsFlagsAtSetImageSize()
     QVERIFY(view.dragEnabled());
 }
 
-QTEST_MAIN(TestImageList)
+QUORIX_TEST_MAIN(TestImageList)
 #include "tst_imagelist.moc"

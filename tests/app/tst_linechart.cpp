@@ -3,6 +3,7 @@
 // that never report an edit.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "customUi/DialogAnswerHook.h"
 
 #include "customUi/CLineChart.h"
@@ -434,5 +435,5 @@ void TestLineChart::currentIndexAndMarker()
     QVERIFY(chart.lineColor().isValid());
 }
 
-QTEST_MAIN(TestLineChart)
+QUORIX_TEST_MAIN(TestLineChart)
 #include "tst_linechart.moc"

@@ -9,6 +9,7 @@
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "UiParam.h"
 #include "Utils/ostrivaneapi.h"
 #include "customUi/BoxRequest.h"
@@ -1215,7 +1216,7 @@ int main(int argc, char** argv)
     CApp app(argc, argv);
     TstMainCommands test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return quorix::test::exec(&test, argc, argv);
 }
 
 #include "tst_main_commands.moc"

@@ -13,6 +13,7 @@
 #include "ObjListDock.h"
 #include "StatusDock.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "UiParam.h"
 #include "Utils/ostrivaneapi.h"
 #include "customUi/SplitWidget.h"
@@ -743,7 +744,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestMainWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return quorix::test::exec(&test, argc, argv);
 }
 
 #include "tst_main_window.moc"

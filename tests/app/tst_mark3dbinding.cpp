@@ -3,6 +3,7 @@
 // plug-in).
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "Utils/Mark3DBinding.h"
 
@@ -106,5 +107,5 @@ void TestMark3DBinding::programFolderWithoutPlugin()
     QCOMPARE(widget, nullptr);
 }
 
-QTEST_MAIN(TestMark3DBinding)
+QUORIX_TEST_MAIN(TestMark3DBinding)
 #include "tst_mark3dbinding.moc"

@@ -11,6 +11,7 @@
 #include "MarkStatusDlg.h"
 #include "ShortKeyMgr.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "UiParam.h"
 #include "Utils/ostrivaneapi.h"
 #include "configPara/ConfigParamDlg.h"
@@ -908,7 +909,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestMarkPanel test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

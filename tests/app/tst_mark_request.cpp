@@ -6,6 +6,7 @@
 
 #include "MarkStatusDlg.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "UiParam.h"
 #include "Utils/ostrivaneapi.h"
 #include "Vision/VisionMarkStatusDlg.h"
@@ -751,7 +752,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestMarkRequest test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

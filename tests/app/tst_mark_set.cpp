@@ -10,6 +10,7 @@
 #include "MesObject.h"
 #include "OEMObject/IOEMObject.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "UiParam.h"
 #include "Vision/Vision.h"
 #include "Vision/VisionProcessingObject.h"
@@ -1232,7 +1233,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestMarkSet test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

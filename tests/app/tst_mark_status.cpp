@@ -7,6 +7,7 @@
 #include "MarkStatusDlg.h"
 #include "MesObject.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "Utils/ostrivaneapi.h"
 #include "customUi/BoxRequest.h"
 #include "customUi/CMessageBox.h"
@@ -960,7 +961,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestMarkStatus test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

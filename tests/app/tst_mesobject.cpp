@@ -6,6 +6,7 @@
 #include "customUi/DialogAnswerHook.h"
 #include "MesObject.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "UiParam.h"
 #include "customUi/BoxRequest.h"
 #include "customUi/CMessageBox.h"
@@ -620,7 +621,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestMesObject test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

@@ -7,6 +7,7 @@
 #include "customUi/CMessageBox.h"
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -465,7 +466,7 @@ int main(int argc, char** argv)
     CApp app(argc, argv);
     TstMessageBox test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return quorix::test::exec(&test, argc, argv);
 }
 
 #include "tst_messagebox.moc"

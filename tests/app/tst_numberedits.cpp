@@ -6,6 +6,7 @@
 #include "customUi/CPlainTextEdit.h"
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -295,5 +296,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstNumberEdits)
+QUORIX_TEST_MAIN(TstNumberEdits)
 #include "tst_numberedits.moc"

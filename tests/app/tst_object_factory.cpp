@@ -1,5 +1,6 @@
 // The object factory's table by shape type, and the two conversions to Bezier entities.
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "draw/ObjectFactory.h"
 #include "draw/PathGeometry.h"
 #include "draw/PathObject.h"
@@ -237,5 +238,5 @@ void TestObjectFactory::polylineToBezierEdges()
     QVERIFY(!one->getClosed());
 }
 
-QTEST_MAIN(TestObjectFactory)
+QUORIX_TEST_MAIN(TestObjectFactory)
 #include "tst_object_factory.moc"

@@ -18,6 +18,7 @@
 #include "AdminPasswords.h"
 #include "ShippedProgram.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -636,5 +637,5 @@ void TestOem::badgeButton_paint()
     QCOMPARE(plain.grab().toImage().pixelColor(QPoint(90, 2)), QColor(0xF9, 0xF9, 0xF9));
 }
 
-QTEST_MAIN(TestOem)
+QUORIX_TEST_MAIN(TestOem)
 #include "tst_oem.moc"

@@ -5,6 +5,7 @@
 #include "CApp.h"
 #include "customUi/DialogAnswerHook.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "UiParam.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/UiPropertyObj.h"
@@ -865,7 +866,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestPickTool test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

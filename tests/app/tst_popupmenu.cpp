@@ -3,6 +3,7 @@
 // switching, split buttons, hover, deleted buttons), on real widgets under the default theme.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "Utils/ostrivaneapi.h"
 #include "customUi/CMenuToolButton.h"
@@ -1058,11 +1059,11 @@ int main(int argc, char** argv)
     int status = 0;
     {
         TestPopupMenu t;
-        status |= QTest::qExec(&t, argc, argv);
+        status |= quorix::test::exec(&t, argc, argv);
     }
     {
         TestMenuToolButton t;
-        status |= QTest::qExec(&t, argc, argv);
+        status |= quorix::test::exec(&t, argc, argv);
     }
     return status;
 }

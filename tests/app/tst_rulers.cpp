@@ -4,6 +4,7 @@
 // painting, and the preview's texts and arcs.
 #include "CApp.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "draw/doc/AxisBar.h"
 #include "draw/doc/AxisGridPainter.h"
 #include "draw/doc/AxisPerview.h"
@@ -681,7 +682,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestRulers test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

@@ -3,6 +3,7 @@
 // at the release; outside a document scene it changes nothing.
 #include "CApp.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "draw/CollisionItem.h"
 #include "draw/DrawObject.h"
 #include "draw/SelectionBoxObjcet.h"
@@ -390,7 +391,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestSelectionBox test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

@@ -2,6 +2,7 @@
 // installed-data and data folders; and the shipped app.ini and oem.ini against the key table.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "Utils/ostrivaneapi.h"
 #include "zurDI/ZurDirMgr.h"
@@ -618,5 +619,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettings)
+QUORIX_TEST_MAIN(TestSettings)
 #include "tst_settings.moc"

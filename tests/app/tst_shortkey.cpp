@@ -7,6 +7,7 @@
 
 #include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include <QApplication>
 #include <QFile>
@@ -369,6 +370,6 @@ int main(int argc, char** argv)
     CApp app(argc, argv);
     TstShortKey test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return quorix::test::exec(&test, argc, argv);
 }
 #include "tst_shortkey.moc"

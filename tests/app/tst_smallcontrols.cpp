@@ -2,6 +2,7 @@
 // edit, menu button, spin box with unit, top button and the pen-width pieces.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "Utils/ostrivaneapi.h"
 #include "customUi/CIpEdit.h"
@@ -654,5 +655,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSmallControls)
+QUORIX_TEST_MAIN(TestSmallControls)
 #include "tst_smallcontrols.moc"

@@ -9,6 +9,7 @@
 #include "OEMObject/IOEMObject.h"
 #include "ShippedProgram.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "Utils/ostrivaneapi.h"
 #include "customUi/BoxRequest.h"
 #include "customUi/CMessageBox.h"
@@ -710,7 +711,7 @@ int main(int argc, char** argv)
     createApplication(argc, argv);
     initApplication();
     TestStartup test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

@@ -3,6 +3,7 @@
 // without a single "Could not parse stylesheet" warning.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "Utils/QssLoader.h"
 #include "Utils/ostrivaneapi.h"
@@ -625,5 +626,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStyleLoader)
+QUORIX_TEST_MAIN(TestStyleLoader)
 #include "tst_styleloader.moc"

@@ -2,6 +2,7 @@
 // colour parsing, style classes and logs/ui.log.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "Utils/ostrivaneapi.h"
 #include "zurDI/ZurDirMgr.h"
@@ -415,5 +416,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStyleSheet)
+QUORIX_TEST_MAIN(TestStyleSheet)
 #include "tst_stylesheet.moc"

@@ -3,6 +3,7 @@
 // press), the drag threshold, grid snapping and the raw mouse position, finish and scene closing.
 #include "CApp.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "draw/RubberCollisionItem.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
@@ -445,7 +446,7 @@ int main(int argc, char** argv)
     s_fakeB = new RecordingTool(kFakeB);
     initApplication();
     TestToolRegistry test;
-    const int result = QTest::qExec(&test, argc, argv);
+    const int result = quorix::test::exec(&test, argc, argv);
     ZurClientProcess::destroyAll();
     return result;
 }

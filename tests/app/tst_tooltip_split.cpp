@@ -2,6 +2,7 @@
 // handle (drag and click signals, geometry, hover tracking, painting), on real widgets.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "customUi/CLabelTooltip.h"
 #include "customUi/SplitWidget.h"
@@ -470,5 +471,5 @@ void TestTooltipSplit::collapsedIconIsTurned()
     QVERIFY(redOverBlue());
 }
 
-QTEST_MAIN(TestTooltipSplit)
+QUORIX_TEST_MAIN(TestTooltipSplit)
 #include "tst_tooltip_split.moc"

@@ -1,5 +1,6 @@
 // The transform frame: handle points and anchors, inflating, scaling, and the handle drag that
 // keeps the anchor fixed, the proportions on a corner and a minimum size.
+#include "TestRun.h"
 #include "draw/TransformFrame.h"
 
 #include <QLineF>
@@ -258,5 +259,5 @@ void TestTransformFrame::lineHelpers()
     QVERIFY(std::abs(TransformFrame::pointLineDistance(line, q) - distance) < 1e-5);
 }
 
-QTEST_MAIN(TestTransformFrame)
+QUORIX_TEST_MAIN(TestTransformFrame)
 #include "tst_transform_frame.moc"

@@ -3,6 +3,7 @@
 #include "misc/Translate.h"
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "Utils/ResourceInit.h"
 #include "utils/SdkError.h"
 
@@ -843,5 +844,5 @@ void TestTranslate::englishOfOtherTexts()
     QCOMPARE(english.translate(context.toLatin1().constData(), source.toUtf8().constData()), expected);
 }
 
-QTEST_MAIN(TestTranslate)
+QUORIX_TEST_MAIN(TestTranslate)
 #include "tst_translate.moc"

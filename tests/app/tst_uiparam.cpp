@@ -6,6 +6,7 @@
 
 #include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -652,5 +653,5 @@ void TstUiParam::concurrentUpdatesLoseNothing()
     QCOMPARE(result.fpgaAppVer, std::to_string(kRounds - 1));
 }
 
-QTEST_GUILESS_MAIN(TstUiParam)
+QUORIX_TEST_GUILESS_MAIN(TstUiParam)
 #include "tst_uiparam.moc"

@@ -10,6 +10,7 @@
 #include "AdminPasswords.h"
 #include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -641,7 +642,7 @@ int main(int argc, char** argv)
     quorixInitResources();
     TstUserPermission test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return quorix::test::exec(&test, argc, argv);
 }
 
 #include "tst_userpermission.moc"

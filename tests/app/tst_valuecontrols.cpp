@@ -2,6 +2,7 @@
 // only a user's choice reports a change.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "Utils/ostrivaneapi.h"
 #include "customUi/CAction.h"
@@ -435,5 +436,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestValueControls)
+QUORIX_TEST_MAIN(TestValueControls)
 #include "tst_valuecontrols.moc"

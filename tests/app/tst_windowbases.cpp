@@ -14,6 +14,7 @@
 #include "customUi/UiPropertyObj.h"
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -576,7 +577,7 @@ int main(int argc, char** argv)
     CApp app(argc, argv);
     TstWindowBases test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return quorix::test::exec(&test, argc, argv);
 }
 
 #include "tst_windowbases.moc"

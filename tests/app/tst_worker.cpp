@@ -6,6 +6,7 @@
 #include "customUi/Worker.h"
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -257,7 +258,7 @@ int main(int argc, char** argv)
     CApp app(argc, argv);
     TstWorker test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return quorix::test::exec(&test, argc, argv);
 }
 
 #include "tst_worker.moc"

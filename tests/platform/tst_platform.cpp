@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -688,7 +689,7 @@ int main(int argc, char** argv)
     }
     QGuiApplication app(argc, argv);
     TestPlatform test;
-    return QTest::qExec(&test, argc, argv);
+    return quorix::test::exec(&test, argc, argv);
 }
 
 #include "tst_platform.moc"

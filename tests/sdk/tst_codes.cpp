@@ -2,6 +2,7 @@
 // from a raster of its marking geometry; contents a symbology cannot hold give clear errors.
 
 #define ZX_USE_UTF8 1
+#include "TestRun.h"
 #include <ZXing/ReadBarcode.h>
 
 #include "shape/BarcodeProperty.h"
@@ -534,5 +535,5 @@ void TstCodes::recordsRoundTrip()
     QCOMPARE(err, kErrIllegalShape);
 }
 
-QTEST_MAIN(TstCodes)
+QUORIX_TEST_MAIN(TstCodes)
 #include "tst_codes.moc"

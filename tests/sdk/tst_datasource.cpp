@@ -3,6 +3,7 @@
 // operator's input, and every source's record through the document file.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "dataSource/DataSourceEntity.h"
 #include "dataSource/DataSourceEntityList.h"
@@ -1289,5 +1290,5 @@ void TestDataSource::entityList()
     QVERIFY(copy[0].second == list[1].second); // copies share the sources
 }
 
-QTEST_GUILESS_MAIN(TestDataSource)
+QUORIX_TEST_GUILESS_MAIN(TestDataSource)
 #include "tst_datasource.moc"

@@ -2,6 +2,7 @@
 // callbacks, stop, pause, inputs, outputs, axes, focus, the parameter copy and detaching.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
 #include "param/ParamJson.h"
@@ -791,5 +792,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDeviceClient)
+QUORIX_TEST_GUILESS_MAIN(TestDeviceClient)
 #include "tst_device_client.moc"

@@ -4,6 +4,7 @@
 // client.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "dataSource/DataSourceEntityList.h"
 #include "dataSource/Sources.h"
 #include "shape/DataSourceResolver.h"
@@ -454,5 +455,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDeviceDataSource)
+QUORIX_TEST_GUILESS_MAIN(TestDeviceDataSource)
 #include "tst_device_datasource.moc"

@@ -1,6 +1,7 @@
 // The undoable document: structure, identity through edit/undo/redo, action groups, the
 // geometric edits, and the announcements.
 
+#include "TestRun.h"
 #include "doc/ActionGroupGuard.h"
 #include "doc/ColorMgr.h"
 #include "doc/DocEntity.h"
@@ -664,5 +665,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDoc)
+QUORIX_TEST_GUILESS_MAIN(TestDoc)
 #include "tst_doc.moc"

@@ -3,6 +3,7 @@
 // copies between documents take their sources along, and the file keeps every source.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "dataSource/DataSourceEntityList.h"
 #include "dataSource/Sources.h"
@@ -519,5 +520,5 @@ void TestDocDataSource::createDataSource()
     QVERIFY(ZurDoc::createDataSource(DataSourceType(type), err)->uuid() != s->uuid());
 }
 
-QTEST_GUILESS_MAIN(TestDocDataSource)
+QUORIX_TEST_GUILESS_MAIN(TestDocDataSource)
 #include "tst_doc_datasource.moc"

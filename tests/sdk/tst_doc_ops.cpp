@@ -4,6 +4,7 @@
 // out by hand.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "doc/ActionGroupGuard.h"
 #include "shape/Entities.h"
@@ -810,5 +811,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDocOps)
+QUORIX_TEST_MAIN(TestDocOps)
 #include "tst_doc_ops.moc"

@@ -1,5 +1,6 @@
 // Geometric value types: points, rectangles, matrices, paths and Bezier segments.
 
+#include "TestRun.h"
 #include "param/Geometry.h"
 
 #include <QPointF>
@@ -286,5 +287,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGeometry)
+QUORIX_TEST_GUILESS_MAIN(TestGeometry)
 #include "tst_geometry.moc"

@@ -2,6 +2,7 @@
 // lengths and areas worked out by hand, holes left empty, awkward input, the cache, marking with
 // each layer's pen; offsets, booleans, dashes, cuts at crossings and joined ends.
 
+#include "TestRun.h"
 #include "mark/Job.h"
 #include "shape/Entities.h"
 #include "shape/Fonts.h"
@@ -740,5 +741,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHatch)
+QUORIX_TEST_MAIN(TestHatch)
 #include "tst_hatch.moc"

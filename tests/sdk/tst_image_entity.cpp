@@ -1,5 +1,6 @@
 // Bitmaps: size from pixels and resolution, the processing for marking, parameters and records.
 
+#include "TestRun.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
 
@@ -311,5 +312,5 @@ void TstImageEntity::copiesShareNothingChangeable()
     QVERIFY(a.getReverse());
 }
 
-QTEST_MAIN(TstImageEntity)
+QUORIX_TEST_MAIN(TstImageEntity)
 #include "tst_image_entity.moc"

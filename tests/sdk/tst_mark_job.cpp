@@ -1,5 +1,6 @@
 // The job builder and its timing model: shapes and pens become jump and mark vectors.
 
+#include "TestRun.h"
 #include "mark/Job.h"
 #include "shape/Entities.h"
 #include "shape/ShapeList.h"
@@ -337,5 +338,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMarkJob)
+QUORIX_TEST_GUILESS_MAIN(TestMarkJob)
 #include "tst_mark_job.moc"

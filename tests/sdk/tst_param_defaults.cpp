@@ -5,6 +5,7 @@
 #include "zurDI/ZurDirMgr.h"
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -250,5 +251,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestParamDefaults)
+QUORIX_TEST_GUILESS_MAIN(TestParamDefaults)
 #include "tst_param_defaults.moc"

@@ -3,6 +3,7 @@
 
 #include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
+#include "TestRun.h"
 #include "executor/CalibFunc.h"
 #include "param/DeviceRecords.h"
 #include "param/ParamJson.h"
@@ -1200,5 +1201,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestParamDevice)
+QUORIX_TEST_GUILESS_MAIN(TestParamDevice)
 #include "tst_param_device.moc"

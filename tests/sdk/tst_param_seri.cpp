@@ -3,6 +3,7 @@
 #include "utils/Path.h"
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -572,5 +573,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestParamSeri)
+QUORIX_TEST_GUILESS_MAIN(TestParamSeri)
 #include "tst_param_seri.moc"

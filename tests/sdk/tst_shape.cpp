@@ -1,6 +1,7 @@
 // Shapes: logic paths and ranges per kind, transforms, copies and identity, revisions, records and
 // the document record of every kind.
 
+#include "TestRun.h"
 #include "param/ShapeRecords.h"
 #include "shape/ArrayLayout.h"
 #include "shape/Canvas2d.h"
@@ -1195,5 +1196,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestShape)
+QUORIX_TEST_GUILESS_MAIN(TestShape)
 #include "tst_shape.moc"

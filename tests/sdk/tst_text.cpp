@@ -1,6 +1,7 @@
 // Fonts and texts: the installed font list, single-line fonts, text outlines against Qt's own text
 // path, layout settings, empty and missing fonts, variable content and document records.
 
+#include "TestRun.h"
 #include "dataSource/DataSourceEntityList.h"
 #include "dataSource/Sources.h"
 #include "shape/Fonts.h"
@@ -595,5 +596,5 @@ void TstText::copiesAndAssignment()
     QCOMPARE(a.getFontSize(), 5.0f);
 }
 
-QTEST_MAIN(TstText)
+QUORIX_TEST_MAIN(TstText)
 #include "tst_text.moc"

@@ -14,6 +14,7 @@
 #include "utils/Version.h"
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -1136,5 +1137,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUtils)
+QUORIX_TEST_GUILESS_MAIN(TestUtils)
 #include "tst_utils.moc"

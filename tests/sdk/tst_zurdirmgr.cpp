@@ -4,6 +4,7 @@
 #include "utils/Logger.h"
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -346,5 +347,5 @@ void TestZurDirMgr::filePath_joinsFolderAndName()
     QCOMPARE(q(ZurDirMgr::filePath(utils::path("/a/b/"), "sub/x.cfg")), QStringLiteral("/a/b/sub/x.cfg"));
 }
 
-QTEST_GUILESS_MAIN(TestZurDirMgr)
+QUORIX_TEST_GUILESS_MAIN(TestZurDirMgr)
 #include "tst_zurdirmgr.moc"

@@ -2,6 +2,7 @@
 // an equal document, and every kind of bad file is refused without changing anything.
 
 #include "TestEnvironment.h"
+#include "TestRun.h"
 
 #include "doc/ActionGroupGuard.h"
 #include "doc/ColorMgr.h"
@@ -713,5 +714,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZurDoc)
+QUORIX_TEST_GUILESS_MAIN(TestZurDoc)
 #include "tst_zurdoc.moc"

@@ -1,0 +1,72 @@
+#include "TestRun.h"
+
+#include <QByteArray>
+#include <QMessageLogContext>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QThread>
+
+#include <cstdio>
+
+// Qt Test keeps the messages a test declared with QTest::ignoreMessage in a list and drops an entry
+// when a message matches it. Its count is the only way to learn whether Qt Test's own handler took
+// a message as declared; Qt 5.15 exports it without a public header.
+class QTestLog {
+public:
+    static int unhandledIgnoreMessages();
+};
+
+namespace {
+
+QtMessageHandler s_testLog = nullptr;
+QMutex s_mutex;
+QThread* s_testThread = nullptr;
+QStringList s_otherThreads; // unexpected warnings printed on other threads
+
+void checkWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtWarningMsg && type != QtCriticalMsg) {
+        s_testLog(type, context, message);
+        return;
+    }
+    QMutexLocker lock(&s_mutex);
+    const int declaredBefore = QTestLog::unhandledIgnoreMessages();
+    s_testLog(type, context, message);
+    if (QTestLog::unhandledIgnoreMessages() < declaredBefore)
+        return;
+    if (QThread::currentThread() != s_testThread || !QTest::currentTestFunction()) {
+        s_otherThreads << message;
+        return;
+    }
+    lock.unlock();
+    if (!QTest::currentTestFailed()) {
+        const QByteArray text = "Unexpected warning (declare it with QTest::ignoreMessage): " + message.toLocal8Bit();
+        QTest::qFail(text.constData(), context.file ? context.file : __FILE__, context.file ? context.line : __LINE__);
+    }
+}
+
+} // namespace
+
+namespace quorix::test {
+
+int exec(QObject* testObject, int argc, char** argv)
+{
+    QTest::qInit(testObject, argc, argv);
+    // Qt Test has installed its handler now; ours runs in front of it.
+    s_testThread = QThread::currentThread();
+    s_testLog = qInstallMessageHandler(checkWarnings);
+    int result = QTest::qRun();
+    qInstallMessageHandler(s_testLog);
+    QTest::qCleanup();
+    QMutexLocker lock(&s_mutex);
+    if (!s_otherThreads.isEmpty()) {
+        std::fprintf(stderr, "FAIL: %d unexpected warning(s) on other threads:\n", int(s_otherThreads.size()));
+        for (const QString& m : qAsConst(s_otherThreads))
+            std::fprintf(stderr, "  %s\n", qPrintable(m));
+        result = result ? result : 1;
+    }
+    return result;
+}
+
+} // namespace quorix::test

@@ -1,0 +1,46 @@
+#pragma once
+
+// How every test program runs its test object: as QTest::qExec does, and a test function during
+// which a warning was printed that the test did not declare with QTest::ignoreMessage fails.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QObject>
+#include <QTest>
+
+namespace quorix::test {
+
+// QTest::qExec with the warning check. A warning on another thread, which cannot fail the function
+// that runs at that moment, makes the program's result a failure and is listed at the end.
+int exec(QObject* testObject, int argc, char** argv);
+
+} // namespace quorix::test
+
+// QTEST_MAIN, QTEST_GUILESS_MAIN and QTEST_APPLESS_MAIN with the warning check.
+#define QUORIX_TEST_MAIN(TestObject)                                                                    \
+    int main(int argc, char** argv)                                                                     \
+    {                                                                                                   \
+        QApplication app(argc, argv);                                                                   \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                        \
+        TestObject tc;                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                      \
+        return quorix::test::exec(&tc, argc, argv);                                                     \
+    }
+
+#define QUORIX_TEST_GUILESS_MAIN(TestObject)                                                            \
+    int main(int argc, char** argv)                                                                     \
+    {                                                                                                   \
+        QCoreApplication app(argc, argv);                                                               \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                        \
+        TestObject tc;                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                      \
+        return quorix::test::exec(&tc, argc, argv);                                                     \
+    }
+
+#define QUORIX_TEST_APPLESS_MAIN(TestObject)                                                            \
+    int main(int argc, char** argv)                                                                     \
+    {                                                                                                   \
+        TestObject tc;                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                      \
+        return quorix::test::exec(&tc, argc, argv);                                                     \
+    }
