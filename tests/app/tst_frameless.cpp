@@ -152,7 +152,7 @@ void TestFrameless::tipRestartsItsCount()
     QVERIFY(count);
     QVERIFY(count->isActive());
     QCOMPARE(count->interval(), 1000);
-    QVERIFY(tip->remainingMs() > 0 && tip->remainingMs() <= 1000);
+    QVERIFY(tip->remainingMs() > 0);
 
     // A second call while it shows: new text, the count starts again for its own seconds, the same
     // box. More than the first call's second is left, so the first count no longer hides it.

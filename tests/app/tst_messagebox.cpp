@@ -67,13 +67,6 @@ int openMessageBoxes()
     return n;
 }
 
-QtMessageHandler s_testLog = nullptr;
-void dropPlatformNoise(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (!text.startsWith(QLatin1String("This plugin does not support"))) // said for every dialog shown offscreen
-        s_testLog(type, context, text);
-}
-
 // Runs f(0) ... f(n - 1) on threads of their own while the GUI thread keeps its event loop going,
 // and returns once all have returned. (std::thread: joining orders the threads' results before our
 // reads, visibly to ThreadSanitizer too.)
@@ -123,9 +116,6 @@ class TstMessageBox : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { s_testLog = qInstallMessageHandler(dropPlatformNoise); }
-    void cleanupTestCase() { qInstallMessageHandler(s_testLog); }
-
     void buttonsAndAnswers_data()
     {
         QTest::addColumn<int>("mask");

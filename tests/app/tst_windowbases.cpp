@@ -97,7 +97,6 @@ class TstWindowBases : public QObject
 private slots:
     void initTestCase()
     {
-        s_testLog = qInstallMessageHandler(&TstWindowBases::filter);
 
         const QString qss = quorix::test::tempRoot() + QStringLiteral("/qss");
         QVERIFY(QDir().mkpath(qss));
@@ -114,8 +113,6 @@ private slots:
         m_mainWindow = std::make_unique<QMainWindow>();
         m_mainWindow->resize(1600, 900);
     }
-
-    void cleanupTestCase() { qInstallMessageHandler(s_testLog); }
 
     // ---- geometry memory -----------------------------------------------------------------------
 
@@ -560,17 +557,8 @@ private slots:
         delegate.setRowHeight(28);
         QCOMPARE(delegate.sizeHint(option, index), QSize(plain.sizeHint(option, index).width(), 28));
     }
-
-private:
-    static QtMessageHandler s_testLog;
-    static void filter(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (!text.startsWith(QLatin1String("This plugin does not support"))) // offscreen, for every dialog
-            s_testLog(type, context, text);
-    }
 };
 
-QtMessageHandler TstWindowBases::s_testLog = nullptr;
 
 int main(int argc, char** argv)
 {

@@ -17,6 +17,7 @@
 #include "zurDI/ZurParamMgr.h"
 #include "zurDI/ZurSim.h"
 
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -252,6 +253,7 @@ private slots:
     void openingRefusals()
     {
         DevPar d = sim->devPar();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(" W \\[Device\\] opening \\S+ as board 2000 failed \\(0x300000\\)$"));
         QCOMPARE(ZurDevMgr::instance()->init(d, BOARD_TYPE_2000, nullptr), kErrInvalidBoard);
         d.mac = "00-11-22-33-44-55";
         QCOMPARE(ZurDevMgr::instance()->init(d, BOARD_TYPE_1000, nullptr), kErrDeviceNotFound);
@@ -610,6 +612,7 @@ private slots:
 
         QCOMPARE(ZurParamMgr::instance()->getLaserSet(dev).galvoParam.galvoSize, 175.5);
         sim->corruptParamBlob();
+        QTest::ignoreMessage(QtWarningMsg, "qUncompress: Z_DATA_ERROR: Input data is corrupted");
         QCOMPARE(ZurParamMgr::instance()->getLaserSet(dev).galvoParam.galvoSize,
                  ZurParamMgr::instance()->getZurParam(0).getParam("default").galvoParam.galvoSize);
 
@@ -781,6 +784,7 @@ private slots:
         QCOMPARE(found.at("5A-51-00-00-00-09").index, int16_t(1));
         ZurFindDev::instance()->searchCard(CommUsb, found, false, false, false, 0);
         QCOMPARE(found.size(), size_t(1));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(" W \\[Device\\] opening \\S+ as board 2000 failed \\(0x300000\\)$"));
         QCOMPARE(ZurDevMgr::instance()->init(found.begin()->second, BOARD_TYPE_2000, nullptr), kErrInvalidBoard);
 
         configure(R"({"controllers": []})");

@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -291,6 +292,7 @@ void TestZurDirMgr::init_setsTheLogFolder()
     setOverrides(t.path() + QStringLiteral("/data"), QString(), QString());
     ZurDirMgr::resetForTests();
     ZurDirMgr::init();
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(" E \\[test\\] folder marker 4711$"));
     Logger::write(Logger::Error, "test", "folder marker %d", 4711);
     const QString logFile = t.path() + QStringLiteral("/data/logs/quorix.log");
     QTRY_VERIFY_WITH_TIMEOUT(readFile(logFile).contains("folder marker 4711"), 5000);

@@ -26,6 +26,9 @@ QStringList s_otherThreads; // unexpected warnings printed on other threads
 
 void checkWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    // The offscreen platform says this for every window whose size limits change; it tells nothing.
+    if (message.startsWith(QLatin1String("This plugin does not support")))
+        return;
     if (type != QtWarningMsg && type != QtCriticalMsg) {
         s_testLog(type, context, message);
         return;
