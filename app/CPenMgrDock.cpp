@@ -114,17 +114,25 @@ CPenMgrDock::~CPenMgrDock()
 
 void CPenMgrDock::connectEditors()
 {
-    // The on_<object>_<signal> slots are connected by the form itself; connecting them here too
-    // ran each of them twice.
+    auto* table = ui->tabWgt_penTable;
+    connect(table, &QTableWidget::itemSelectionChanged, this, &CPenMgrDock::on_tabWgt_penTable_itemSelectionChanged);
     for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{
              ui->spinBox_markNum, ui->spinBox_speed, ui->spinBox_Axispeed, ui->spinBox_power, ui->spinBox_current,
              ui->doubleSpinBox_frequency, ui->spinBox_pulseWidth, ui->doubleSpinBox_QPulseWidth,
              ui->spinBox_openDelay, ui->spinBox_offDelay, ui->spinBox_endDelay, ui->spinBox_cornerDelay})
         connect(box, &QAbstractSpinBox::editingFinished, this, &CPenMgrDock::slot_eidtData);
     connect(ui->lineEdit_penName, &QLineEdit::editingFinished, this, &CPenMgrDock::slot_eidtData);
+    connect(ui->rb_blue, &QRadioButton::clicked, this, &CPenMgrDock::on_rb_blue_clicked);
+    connect(ui->rb_red, &QRadioButton::clicked, this, &CPenMgrDock::on_rb_red_clicked);
+    connect(ui->comboBoxColor, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CPenMgrDock::on_comboBoxColor_currentIndexChanged);
+    connect(ui->btn_modifyPenName, &QPushButton::clicked, this, &CPenMgrDock::on_btn_modifyPenName_clicked);
+    connect(ui->btn_advancedSetting, &QPushButton::clicked, this, &CPenMgrDock::on_btn_advancedSetting_clicked);
+    connect(ui->btn_setParaToDefault, &QPushButton::clicked, this, &CPenMgrDock::on_btn_setParaToDefault_clicked);
     connect(ui->chk_usrDefaultPara, &QCheckBox::stateChanged, this, &CPenMgrDock::slot_chk_usrDefaultPara);
     connect(m_colorGroup, &QButtonGroup::idClicked, this,
             &CPenMgrDock::slot_click_buttonGroup);
+    connect(ui->pushButton, &QPushButton::clicked, this, &CPenMgrDock::on_pushButton_clicked);
 }
 
 void CPenMgrDock::takeParamSet()
@@ -586,7 +594,7 @@ int CPenMgrDock::importPenJson(const QString& path, QString* problem)
     return count;
 }
 
-void CPenMgrDock::exportPens()
+void CPenMgrDock::on_pushButton_export_clicked()
 {
     const QString path = FilePreviewDialog::getSaveFileName(nullptr, QObject::tr("Save File"), QDir::homePath(),
                                                             QObject::tr("Json Files (*.json)"));
@@ -596,7 +604,7 @@ void CPenMgrDock::exportPens()
     CMessageBox::show(this, text, CMessageBox::titleTip(), CMessageBox::Ok);
 }
 
-void CPenMgrDock::importPens()
+void CPenMgrDock::on_pushButton_import_clicked()
 {
     const QString path = FilePreviewDialog::getOpenFileName(nullptr, QObject::tr("Open File"), QDir::homePath(),
                                                             QObject::tr("Json Files (*.json)"));

@@ -66,8 +66,8 @@ public slots:
     void slot_click_buttonGroup(int id);
     void on_pushButton_clicked();
     // File exchange of the working pen list (no button of the form reaches them).
-    void exportPens();
-    void importPens();
+    void on_pushButton_export_clicked();
+    void on_pushButton_import_clicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -614,7 +614,7 @@ private slots:
         {
             Messages messages;
             FileAnswer file(path);
-            QVERIFY(QMetaObject::invokeMethod(&w.dock, "exportPens"));
+            QVERIFY(QMetaObject::invokeMethod(&w.dock, "on_pushButton_export_clicked"));
             QCOMPARE(messages.texts, QStringList{QStringLiteral("导出材质参数成功")});
             QCOMPARE(int(file.requests.size()), 1);
             QVERIFY(file.requests[0].save);
@@ -649,7 +649,7 @@ private slots:
         {
             Messages messages;
             FileAnswer file(path);
-            QVERIFY(QMetaObject::invokeMethod(&w.dock, "importPens"));
+            QVERIFY(QMetaObject::invokeMethod(&w.dock, "on_pushButton_import_clicked"));
             QCOMPARE(messages.texts, QStringList{QStringLiteral("导入材质参数成功")});
             QVERIFY(!file.requests.at(0).save);
         }
@@ -668,14 +668,14 @@ private slots:
         {
             Messages messages;
             FileAnswer file(QDir(quorix::test::tempRoot()).filePath(QStringLiteral("no/such/folder/p.json")));
-            QVERIFY(QMetaObject::invokeMethod(&w.dock, "exportPens"));
+            QVERIFY(QMetaObject::invokeMethod(&w.dock, "on_pushButton_export_clicked"));
             QCOMPARE(messages.texts, QStringList{QStringLiteral("导出材质参数失败")});
         }
         {
             Messages messages;
             FileAnswer cancelled{QString()};
-            QVERIFY(QMetaObject::invokeMethod(&w.dock, "exportPens"));
-            QVERIFY(QMetaObject::invokeMethod(&w.dock, "importPens"));
+            QVERIFY(QMetaObject::invokeMethod(&w.dock, "on_pushButton_export_clicked"));
+            QVERIFY(QMetaObject::invokeMethod(&w.dock, "on_pushButton_import_clicked"));
             QVERIFY(messages.texts.isEmpty());
         }
     }
@@ -714,7 +714,7 @@ private slots:
         const ZurPenArray before = w.dock.penArray();
         Messages messages;
         FileAnswer file(path);
-        QVERIFY(QMetaObject::invokeMethod(&w.dock, "importPens"));
+        QVERIFY(QMetaObject::invokeMethod(&w.dock, "on_pushButton_import_clicked"));
         QCOMPARE(messages.texts.size(), 1);
         QVERIFY2(messages.texts[0].startsWith(QStringLiteral("导入材质参数失败\n")), qPrintable(messages.texts[0]));
         QVERIFY2(messages.texts[0].contains(problem), qPrintable(messages.texts[0]));
@@ -776,7 +776,7 @@ private slots:
         // The window shows them once the import slot has run.
         Messages messages;
         FileAnswer file(path);
-        QVERIFY(QMetaObject::invokeMethod(&w.dock, "importPens"));
+        QVERIFY(QMetaObject::invokeMethod(&w.dock, "on_pushButton_import_clicked"));
         QCOMPARE(w.cell(overwritten - 1, 1), QStringLiteral("imported %1").arg(overwritten - 1));
         QCOMPARE(w.cell(overwritten - 1, 3), QStringLiteral("33"));
     }

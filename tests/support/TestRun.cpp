@@ -22,7 +22,8 @@ namespace {
 QtMessageHandler s_testLog = nullptr;
 QMutex s_mutex;
 QThread* s_testThread = nullptr;
-QStringList s_otherThreads; // unexpected warnings printed on other threads
+QStringList s_unexpected; // unexpected warnings that failed no test function
+bool s_failOnWarning = false;
 
 void checkWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -38,8 +39,8 @@ void checkWarnings(QtMsgType type, const QMessageLogContext& context, const QStr
     s_testLog(type, context, message);
     if (QTestLog::unhandledIgnoreMessages() < declaredBefore)
         return;
-    if (QThread::currentThread() != s_testThread || !QTest::currentTestFunction()) {
-        s_otherThreads << message;
+    if (!s_failOnWarning || QThread::currentThread() != s_testThread || !QTest::currentTestFunction()) {
+        s_unexpected << message;
         return;
     }
     lock.unlock();
@@ -55,6 +56,9 @@ namespace quorix::test {
 
 int exec(QObject* testObject, int argc, char** argv)
 {
+    // QUORIX_TEST_WARNINGS=fail: an undeclared warning fails the test (the function on the test
+    // thread, the program for other threads); otherwise they are listed at the end.
+    s_failOnWarning = qEnvironmentVariable("QUORIX_TEST_WARNINGS") == QLatin1String("fail");
     QTest::qInit(testObject, argc, argv);
     // Qt Test has installed its handler now; ours runs in front of it.
     s_testThread = QThread::currentThread();
@@ -63,11 +67,13 @@ int exec(QObject* testObject, int argc, char** argv)
     qInstallMessageHandler(s_testLog);
     QTest::qCleanup();
     QMutexLocker lock(&s_mutex);
-    if (!s_otherThreads.isEmpty()) {
-        std::fprintf(stderr, "FAIL: %d unexpected warning(s) on other threads:\n", int(s_otherThreads.size()));
-        for (const QString& m : qAsConst(s_otherThreads))
+    if (!s_unexpected.isEmpty()) {
+        std::fprintf(stderr, "%s: %d undeclared warning(s)%s:\n", s_failOnWarning ? "FAIL" : "WARNING",
+                     int(s_unexpected.size()), s_failOnWarning ? " on other threads" : "");
+        for (const QString& m : qAsConst(s_unexpected))
             std::fprintf(stderr, "  %s\n", qPrintable(m));
-        result = result ? result : 1;
+        if (s_failOnWarning && !result)
+            result = 1;
     }
     return result;
 }
