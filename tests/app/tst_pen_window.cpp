@@ -1,7 +1,6 @@
 // The pen parameter window and its pen list exchange, on real widgets: rows clicked, values typed,
 // buttons pressed; read back from the table, the parameter manager and the files on disk.
 #include "CApp.h"
-#include "customUi/DialogAnswerHook.h"
 #include "CPenMgrDock.h"
 #include "UiParam.h"
 #include "Utils/ostrivaneapi.h"
@@ -100,12 +99,12 @@ void storeSet0(const ZurPenArray& pens, int laserType = 2, bool pwe = false, boo
 struct Messages {
     Messages()
     {
-        DialogAnswerHook::setForTests([this](const BoxRequest& r) {
+        CMessageBox::setAnswerHookForTests([this](const BoxRequest& r) {
             texts << r.text;
             return answer;
         });
     }
-    ~Messages() { DialogAnswerHook::setForTests({}); }
+    ~Messages() { CMessageBox::setAnswerHookForTests({}); }
     QStringList texts;
     int answer = CMessageBox::Ok;
 };
