@@ -1,6 +1,7 @@
 // The pen parameter window and its pen list exchange, on real widgets: rows clicked, values typed,
 // buttons pressed; read back from the table, the parameter manager and the files on disk.
 #include "CApp.h"
+#include "customUi/DialogAnswerHook.h"
 #include "CPenMgrDock.h"
 #include "UiParam.h"
 #include "Utils/ostrivaneapi.h"
@@ -99,12 +100,12 @@ void storeSet0(const ZurPenArray& pens, int laserType = 2, bool pwe = false, boo
 struct Messages {
     Messages()
     {
-        CMessageBox::setAnswerHookForTests([this](const BoxRequest& r) {
+        DialogAnswerHook::setForTests([this](const BoxRequest& r) {
             texts << r.text;
             return answer;
         });
     }
-    ~Messages() { CMessageBox::setAnswerHookForTests({}); }
+    ~Messages() { DialogAnswerHook::setForTests({}); }
     QStringList texts;
     int answer = CMessageBox::Ok;
 };
