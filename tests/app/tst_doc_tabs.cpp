@@ -501,7 +501,7 @@ private slots:
             w->close();
             return true;
         });
-        dock->on_rename_view(uuidOf(scene));
+        dock->onRenameView(uuidOf(scene));
         QCoreApplication::removeTranslator(&english);
         QCOMPARE(title, QStringLiteral("Rename the document"));
         QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
