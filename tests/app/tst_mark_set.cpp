@@ -525,6 +525,10 @@ void TestMarkSet::focusDistanceRange()
     QFETCH(QString, range);
     writeOem(QStringLiteral("3DInToolbar=1\nFocusDistanceRange=\"%1\"").arg(value));
     QCOMPARE(ostrivane::OEMCfg_GetString(QStringLiteral("UI"), QStringLiteral("FocusDistanceRange")), value);
+    // An unusable range falls back to the default one and says so.
+    if (range == QLatin1String("[-300.00, 300.00]"))
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("MarkSet: unusable FocusDistanceRange \"%1\" - using -300,300").arg(value)));
     Panel panel;
     QCOMPARE(panel.get<QLineEdit>("lineEdit_FocusDistance")->placeholderText(), range);
 }

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -205,6 +206,7 @@ private slots:
     {
         const QByteArray content("[UI\nFontSize=4\n");
         writeFile(uiCache(), content);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ini file .*/uicache.ini is not readable; value UI / FontSize not written$"));
         UiCache_SetInt("UI", "FontSize", 1);
         QCOMPARE(readFile(uiCache()), content);
     }
@@ -412,6 +414,17 @@ private slots:
             writeFile(uiCache(), uicache);
         if (!oem.isNull())
             writeFile(commonOem(), oem);
+        // A refused name is said once: the first name that is not a plain folder name.
+        for (const QByteArray& ini : {uicache, oem}) {
+            const int at = ini.indexOf("CurrentTheme=");
+            if (at < 0)
+                continue;
+            const QString name = QString::fromUtf8(ini.mid(at + 13, ini.indexOf('\n', at) - at - 13)).replace("\\\\", "\\");
+            if (name.contains('/') || name.contains('\\') || name == QLatin1String("..")) {
+                QTest::ignoreMessage(QtWarningMsg, qPrintable("theme name refused: " + name));
+                break;
+            }
+        }
         QCOMPARE(Theme_GetName(), expected);
     }
 
