@@ -23,7 +23,7 @@ QtMessageHandler s_testLog = nullptr;
 QMutex s_mutex;
 QThread* s_testThread = nullptr;
 QStringList s_unexpected; // unexpected warnings that failed no test function
-bool s_failOnWarning = false;
+bool s_failOnWarning = true;
 
 void checkWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -56,9 +56,9 @@ namespace quorix::test {
 
 int exec(QObject* testObject, int argc, char** argv)
 {
-    // QUORIX_TEST_WARNINGS=fail: an undeclared warning fails the test (the function on the test
-    // thread, the program for other threads); otherwise they are listed at the end.
-    s_failOnWarning = qEnvironmentVariable("QUORIX_TEST_WARNINGS") == QLatin1String("fail");
+    // An undeclared warning fails the test (the function on the test thread, the program for other
+    // threads). QUORIX_TEST_WARNINGS=list only lists them at the end, to see them all at once.
+    s_failOnWarning = qEnvironmentVariable("QUORIX_TEST_WARNINGS") != QLatin1String("list");
     QTest::qInit(testObject, argc, argv);
     // Qt Test has installed its handler now; ours runs in front of it.
     s_testThread = QThread::currentThread();

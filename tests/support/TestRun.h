@@ -1,8 +1,8 @@
 #pragma once
 
-// How every test program runs its test object: as QTest::qExec does, and with
-// QUORIX_TEST_WARNINGS=fail a test function during which a warning was printed that the test did
-// not declare with QTest::ignoreMessage fails; without it such warnings are listed at the end.
+// How every test program runs its test object: as QTest::qExec does, and a test function during
+// which a warning was printed that the test did not declare with QTest::ignoreMessage fails. With
+// QUORIX_TEST_WARNINGS=list such warnings are only listed at the end.
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -11,7 +11,7 @@
 
 namespace quorix::test {
 
-// QTest::qExec with the warning check. With the check on, a warning on another thread, which cannot
+// QTest::qExec with the warning check. A warning on another thread, which cannot
 // fail the function that runs at that moment, makes the program's result a failure.
 int exec(QObject* testObject, int argc, char** argv);
 

@@ -1,0 +1,115 @@
+// The test support fails a test function during which an undeclared warning was printed, and only
+// that one: each case runs one function of warning_check_helper and reads its result.
+
+#include "TestRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+namespace {
+
+struct HelperRun {
+    int exitCode = -1;
+    QString output;
+};
+
+HelperRun runHelper(const QString& function, const QString& warningsMode = QString())
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QUORIX_TEST_WARNINGS"));
+    if (!warningsMode.isEmpty())
+        env.insert(QStringLiteral("QUORIX_TEST_WARNINGS"), warningsMode);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("warning_check_helper")),
+                  {function});
+    HelperRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        run.output = QStringLiteral("helper did not finish: ") + process.errorString();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.output = QString::fromLocal8Bit(process.readAll());
+    return run;
+}
+
+QString line(const char* verdict, const QString& function)
+{
+    return QString::fromLatin1(verdict) + QStringLiteral("WarningCheckHelper::") + function + QStringLiteral("()");
+}
+
+} // namespace
+
+class TestWarningCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void passes_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::newRow("no warning") << "quiet";
+        QTest::newRow("declared warning") << "declaredWarning";
+    }
+
+    void passes()
+    {
+        QFETCH(QString, function);
+        const HelperRun run = runHelper(function);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QVERIFY2(run.output.contains(line("PASS   : ", function)), qPrintable(run.output));
+        QVERIFY2(!run.output.contains(QLatin1String("undeclared warning(s)")), qPrintable(run.output));
+    }
+
+    void undeclaredFails_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("warning") << "undeclaredWarning" << "helper: undeclared warning";
+        QTest::newRow("critical") << "undeclaredCritical" << "helper: undeclared critical";
+    }
+
+    void undeclaredFails()
+    {
+        QFETCH(QString, function);
+        QFETCH(QString, message);
+        const HelperRun run = runHelper(function);
+        QVERIFY2(run.exitCode != 0, qPrintable(run.output));
+        QVERIFY2(run.output.contains(line("FAIL!  : ", function)), qPrintable(run.output));
+        QVERIFY2(run.output.contains(QStringLiteral("Unexpected warning (declare it with QTest::ignoreMessage): ")
+                                     + message),
+                 qPrintable(run.output));
+    }
+
+    // A warning on another thread cannot fail the function running then: it fails the program.
+    void otherThreadFailsProgram()
+    {
+        const HelperRun run = runHelper(QStringLiteral("otherThreadWarning"));
+        QVERIFY2(run.exitCode != 0, qPrintable(run.output));
+        QVERIFY2(run.output.contains(QLatin1String("FAIL: 1 undeclared warning(s) on other threads")),
+                 qPrintable(run.output));
+        QVERIFY2(run.output.contains(QLatin1String("helper: warning on another thread")), qPrintable(run.output));
+    }
+
+    // QUORIX_TEST_WARNINGS=list lists an undeclared warning and lets the test pass.
+    void listModeOnlyLists()
+    {
+        const HelperRun run = runHelper(QStringLiteral("undeclaredWarning"), QStringLiteral("list"));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QVERIFY2(run.output.contains(line("PASS   : ", QStringLiteral("undeclaredWarning"))), qPrintable(run.output));
+        QVERIFY2(run.output.contains(QLatin1String("WARNING: 1 undeclared warning(s):")), qPrintable(run.output));
+        QVERIFY2(run.output.contains(QLatin1String("  helper: undeclared warning")), qPrintable(run.output));
+    }
+};
+
+QUORIX_TEST_GUILESS_MAIN(TestWarningCheck)
+
+#include "tst_warning_check.moc"
