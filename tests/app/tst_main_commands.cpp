@@ -515,6 +515,8 @@ void TstMainCommands::languageRebuildsDrawToolBar()
     QVERIFY(before->isVisibleTo(m_window));
     QSignalSpy others(m_window, &MainWindow::signal_othersAct);
 
+    // The resources hold no translation of Qt's own texts: switching to Chinese says so.
+    QTest::ignoreMessage(QtWarningMsg, "no translation loaded from \":/Resources/lang/qt_zh_CN.qm\"");
     othersAction(85)->trigger();
     QCOMPARE(UiParam::get().currentLang, std::string("tr_chs"));
     QCOMPARE(menu("menu_file")->title(), QStringLiteral("文件"));

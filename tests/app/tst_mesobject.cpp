@@ -329,6 +329,7 @@ private slots:
         record.length = 0;
         relay->fpgaComm(sim->devPar(), record);
         record.length = -4;
+        QTest::ignoreMessage(QtWarningMsg, "screen record with an impossible length -4 dropped");
         relay->fpgaComm(sim->devPar(), record);
         record.length = 100000;
         relay->fpgaComm(sim->devPar(), record);

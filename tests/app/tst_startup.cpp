@@ -360,6 +360,8 @@ private slots:
         QVERIFY(browser);
         QCOMPARE(UserPermission::currentLanguage(), QString("tr_en"));
         QCOMPARE(browser->toPlainText(), english);
+        // The resources hold no translation of Qt's own texts: switching to Chinese says so.
+        QTest::ignoreMessage(QtWarningMsg, "no translation loaded from \":/Resources/lang/qt_zh_CN.qm\"");
         UserPermission::setCurrentLanguage("tr_chs");
         QCOMPARE(browser->toPlainText(), chinese);
         QCOMPARE(DisclaimerDialog::instance()->windowTitle(), QString("Disclaimer"));

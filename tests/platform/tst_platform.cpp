@@ -421,6 +421,7 @@ void TestPlatform::registerFileAssociation_refusesUnusableArguments()
     QFETCH(QString, ext);
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QStringList before = QDir(dataHome + QStringLiteral("/applications")).entryList(QDir::Files);
+    QTest::ignoreMessage(QtWarningMsg, "File association refused: unusable program id, extension or program path");
     QVERIFY(!platform::registerFileAssociation(progId, exe, ext, QStringLiteral("d")));
     QCOMPARE(QDir(dataHome + QStringLiteral("/applications")).entryList(QDir::Files), before);
     QVERIFY(!QFileInfo::exists(dataHome + QStringLiteral("/evil.desktop")));
@@ -664,6 +665,7 @@ void TestPlatform::makePrivateDir_refusesWhatIsNotOurs()
     // A link planted in its place, even to a folder of ours, and a file are refused.
     const QString link = root + QStringLiteral("/link");
     QVERIFY(QFile::link(loose, link));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("Refusing folder " + link + ": not a folder of our own"));
     QVERIFY(!platform::makePrivateDir(link));
     const QString file = root + QStringLiteral("/file");
     QFile f(file);
@@ -676,6 +678,7 @@ void TestPlatform::makePrivateDir_refusesWhatIsNotOurs()
         const QString foreign = root + QStringLiteral("/foreign");
         QVERIFY(QDir().mkpath(foreign));
         QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("Refusing folder " + foreign + ": not a folder of our own"));
         QVERIFY(!platform::makePrivateDir(foreign));
     }
 }
