@@ -148,9 +148,11 @@ const QList<int> kToolBarIds = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 
 const QList<int> kMenuIds = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 25, 26, 27, 29, 34, 35, 36, 37, 38, 40, 113};
 
 // Answers the dialogs a command opens with `dialogs` (none: cancel) and every box with `boxes`
-// (by default "No", so that no question stops a test).
+// (by default "No", so that no question stops a test; a box without "No" is confirmed).
 void answerDialogs(std::function<int(QDialog*)> dialogs,
-                   std::function<int(const BoxRequest&)> boxes = [](const BoxRequest&) { return int(CMessageBox::No); })
+                   std::function<int(const BoxRequest&)> boxes = [](const BoxRequest& r) {
+                       return int((r.buttons & CMessageBox::No) ? CMessageBox::No : CMessageBox::Ok);
+                   })
 {
     DialogAnswerHook::setForTests([dialogs = std::move(dialogs), boxes = std::move(boxes)](const BoxRequest& r) {
         if (r.kind == BoxRequest::Dialog)

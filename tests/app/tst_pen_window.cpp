@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -336,6 +337,9 @@ private slots:
         typeInto(w.spin("spinBox_power"), QStringLiteral("44"));
         {
             Messages messages;
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression("\\[Param\\] could not write " + QRegularExpression::escape(file)
+                                                    + " \\(0x220003\\)$"));
             w.clickSave();
             QCOMPARE(messages.texts.size(), 1);
             QVERIFY2(messages.texts.first().startsWith(QStringLiteral("材质参数保存失败")),
