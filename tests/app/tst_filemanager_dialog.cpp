@@ -341,7 +341,8 @@ private slots:
                 line->setText(nextName);
                 return 2;
             }
-            return int(CMessageBox::Yes);
+            // Questions are confirmed; a box that only informs is closed with its OK.
+            return int((r.buttons & CMessageBox::Yes) ? CMessageBox::Yes : CMessageBox::Ok);
         });
         runDialog(dialog, [&] {
             auto* view = child<QAbstractItemView>(dialog, "list_file");
