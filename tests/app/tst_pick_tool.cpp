@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPair>
+#include <QStringList>
 #include <QTest>
 #include <QWindow>
 
@@ -252,6 +254,8 @@ private slots:
     void clickOnHandleSwitchesHandleSet();
     void clickSelection_data();
     void clickSelection();
+    void clickOnTheEdgeOfADrawnRectangleSelects_data();
+    void clickOnTheEdgeOfADrawnRectangleSelects();
     void rubberBandSelects();
     void snappedMovePutsCentreOnGrid();
     void permissionRefusals_data();
@@ -553,6 +557,54 @@ void TestPickTool::clickSelection()
     // A click on empty canvas clears it.
     c.click(c.px(QPointF(40, -40)));
     QVERIFY(c.selected().empty());
+}
+
+void TestPickTool::clickOnTheEdgeOfADrawnRectangleSelects_data()
+{
+    QTest::addColumn<double>("pixelsPerMm");
+
+    QTest::newRow("4 pixels a millimetre") << 4.0;
+    // The scale of a new document's view on a 1280 x 800 screen.
+    QTest::newRow("a new document's view") << 1 / 0.19722569155420135;
+    QTest::newRow("3.3 pixels a millimetre") << 3.3;
+    QTest::newRow("7.3 pixels a millimetre") << 7.3;
+}
+
+// A rectangle drawn from pixel to pixel has its edges on those pixels' scene points; a click on any
+// pixel of an edge lands on the edge, which counts, however the two computations round.
+void TestPickTool::clickOnTheEdgeOfADrawnRectangleSelects()
+{
+    QFETCH(double, pixelsPerMm);
+    DocCanvas c;
+    c.view.setTransform(QTransform::fromScale(pixelsPerMm, -pixelsPerMm));
+    c.view.centerOn(0, 0);
+    const QPoint empty = c.px(QPointF(35, 35));
+    QStringList missed;
+    for (int shift = 0; shift < 12; ++shift) {
+        // Below a and b, a little further on each time.
+        const QPoint from = c.px(QPointF(-30, -15)) + QPoint(shift, shift);
+        const QPoint to = c.px(QPointF(20, -35)) + QPoint(3 * shift, shift);
+        DrawToolInteractive::instance()->setTool(Tool::Rect);
+        c.drag(from, to);
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
+        const ShapeList drawn = c.selected();
+        QCOMPARE(drawn.size(), size_t(1));
+        QVERIFY(drawn.front() != c.a && drawn.front() != c.b);
+        const QPoint mid = (from + to) / 2;
+        const QList<QPair<QString, QPoint>> edges = {{QStringLiteral("left"), QPoint(from.x(), mid.y())},
+                                                     {QStringLiteral("right"), QPoint(to.x(), mid.y())},
+                                                     {QStringLiteral("top"), QPoint(mid.x(), from.y())},
+                                                     {QStringLiteral("bottom"), QPoint(mid.x(), to.y())}};
+        for (const auto& edge : edges) {
+            c.click(empty);
+            QVERIFY(c.selected().empty());
+            c.click(edge.second);
+            if (c.selected() != drawn)
+                missed << QStringLiteral("%1 edge of rectangle %2").arg(edge.first).arg(shift);
+        }
+        c.scene->removeObjects(ObjectList{c.object(drawn.front())});
+    }
+    QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QStringLiteral(", "))));
 }
 
 void TestPickTool::rubberBandSelects()

@@ -25,10 +25,17 @@ namespace {
 constexpr int kPencilTool = 8;
 constexpr int kHitPixels = 3;
 
-// Edges included, as the click rule wants: a line of height 0 can be clicked.
+// A view pixel's scene point and a shape's edge computed from the same pixel differ by rounding
+// alone; a nanometre covers that and is far below any view pixel.
+constexpr double kEdgeRounding = 1e-6;
+
+// Edges included, as the click rule wants: a line of height 0 can be clicked, and so can the pixel
+// a rectangle was drawn to.
 bool rectHolds(const QRectF& r, const QPointF& p)
 {
-    return r.left() <= p.x() && p.x() <= r.left() + r.width() && r.top() <= p.y() && p.y() <= r.top() + r.height();
+    const double e = kEdgeRounding;
+    return r.left() - e <= p.x() && p.x() <= r.left() + r.width() + e && r.top() - e <= p.y()
+        && p.y() <= r.top() + r.height() + e;
 }
 
 bool isDegenerate(const QRectF& r)
@@ -156,7 +163,7 @@ const SceneObjectIndex& Scene::objectIndex() const
 
 QSharedPointer<InteractiveObject> Scene::objectAt(const QPointF& p) const
 {
-    const std::vector<int> candidates = objectIndex().candidatesAt(p);
+    const std::vector<int> candidates = objectIndex().candidatesAt(p, kEdgeRounding);
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
         const QSharedPointer<InteractiveObject>& object = m_objects[static_cast<size_t>(*it)];
         if (object && object->isVisibleFlag() && !object->isLocked() && rectHolds(object->sceneRect(), p))
@@ -196,7 +203,7 @@ void Scene::selectAtPoint(const QPointF& point, bool additive)
 {
     // Topmost first.
     ObjectList hits;
-    const std::vector<int> candidates = objectIndex().candidatesAt(point);
+    const std::vector<int> candidates = objectIndex().candidatesAt(point, kEdgeRounding);
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
         const QSharedPointer<InteractiveObject>& object = m_objects[static_cast<size_t>(*it)];
         if (!object || !object->isVisibleFlag() || object->isLocked())
