@@ -374,11 +374,31 @@ def expect_box(what, got, want, dx=0, dy=0, tol=2):
         raise Failure("%s: the shape is at %s, expected %s moved by (%d, %d)" % (what, got, want, dx, dy))
 
 
-def move_by_body(s, box, dx, dy, label):
-    """Deselects, selects the shape in box with a rubber band, then drags it by its body."""
+def expect_handles(what, before, after, box):
+    """The selection shows: handles drawn around the shape in box, on every side of it."""
+    region = (box[0] - 20, box[1] - 20, box[2] - box[0] + 41, box[3] - box[1] + 41)
+    drawn, n = diff_box(before, after, region)
+    if drawn is None or n < 100 or not (drawn[0] < box[0] - 3 and drawn[1] < box[1] - 3
+                                        and drawn[2] > box[2] + 3 and drawn[3] > box[3] + 3):
+        raise Failure("%s: no handles drawn around the shape at %s (%d pixels in %s)" % (what, box, n, drawn))
+
+
+def move_by_body(s, box, dx, dy, label, select="outline"):
+    """Deselects, selects the shape in box by a click on its outline or with a rubber band, checks
+    that the handles show, then drags it by its body."""
     s.click(*EMPTY_CANVAS)
     time.sleep(0.7)
-    s.drag((box[0] - 30, box[1] - 30), (box[2] + 30, box[3] + 30))
+    s.settle()
+    deselected = s.grab()
+    if select == "outline":
+        # The outermost red column of the right side: the pixel the edge lies on.
+        s.click(box[2], (box[1] + box[3]) // 2)
+    else:
+        s.drag((box[0] - 30, box[1] - 30), (box[2] + 30, box[3] + 30))
+    time.sleep(0.7)
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    expect_handles("selected by " + select, deselected, s.grab(label + "-selected"), box)
     time.sleep(0.7)
     s.drag((box[0] + 40, box[1] + 30), (box[0] + 40 + dx, box[1] + 30 + dy))
     s.settle()
@@ -467,7 +487,7 @@ def canvas(s):
     first_save = open(saved, "rb").read()
 
     # One more move, then quit: the program asks whether to save it.
-    last = move_by_body(s, moved, 40, 0, "moved-again")
+    last = move_by_body(s, moved, 40, 0, "moved-again", select="band")
     s.key("alt+F4")
     time.sleep(1.0)
     s.settle()
