@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -75,6 +76,20 @@ struct ViewFixture {
         scene.reset();
     }
 };
+
+// The view grabbed with a 100 x 100 mm flat page zoomed to fit, no grid or origin in the way.
+QImage grabPlainPage(ViewFixture& f)
+{
+    f.view.setRulerOption(1, false);
+    f.scene->setOriginVisible(false);
+    UiParam p = UiParam::get();
+    p.markType = 0;
+    p.workAreaWidth = 100;
+    p.workAreaHeight = 100;
+    f.view.applyWorkArea(p);
+    f.view.zoomArea();
+    return f.view.grab().toImage();
+}
 
 // Records the keys that the view passes on.
 class Parent : public QWidget {
@@ -525,15 +540,7 @@ void TestDocView::reliefModeChangesNothing()
 void TestDocView::backgroundAndPage()
 {
     ViewFixture f;
-    f.view.setRulerOption(1, false); // no grid lines in the way
-    f.scene->setOriginVisible(false);
-    UiParam p = UiParam::get();
-    p.markType = 0;
-    p.workAreaWidth = 100;
-    p.workAreaHeight = 100;
-    f.view.applyWorkArea(p);
-    f.view.zoomArea();
-    const QImage image = f.view.grab().toImage();
+    const QImage image = grabPlainPage(f);
     const QColor outside = image.pixelColor(f.view.mapFromScene(QPointF(-70, 10)));
     const QColor inside = image.pixelColor(f.view.mapFromScene(QPointF(10, 10)));
     QCOMPARE(outside, f.view.backgroundColor());
@@ -582,15 +589,7 @@ void TestDocView::areaColorsOfTheUiParameters()
         choose();
         emit CApp::instance()->signalAppParamChanage();
     }
-    f.view.setRulerOption(1, false);
-    f.scene->setOriginVisible(false);
-    UiParam p = UiParam::get();
-    p.markType = 0;
-    p.workAreaWidth = 100;
-    p.workAreaHeight = 100;
-    f.view.applyWorkArea(p);
-    f.view.zoomArea();
-    const QImage image = f.view.grab().toImage();
+    const QImage image = grabPlainPage(f);
     UiParam::instance()->set(saved);
 
     const QColor inside = image.pixelColor(f.view.mapFromScene(QPointF(10, 10)));
