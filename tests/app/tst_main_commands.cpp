@@ -15,6 +15,7 @@
 #include "customUi/BoxRequest.h"
 #include "customUi/CAction.h"
 #include "customUi/CMessageBox.h"
+#include "dataSource/Sources.h"
 #include "dialog/AiDialog.h"
 #include "draw/DrawSettings.h"
 #include "customUi/DialogAnswerHook.h"
@@ -204,6 +205,7 @@ private slots:
     void settingsCancelStoresNothing();
     void cancelledDialogsEmitNothing();
     void penWindowCommand();
+    void cutVariableTextKeepsItsSource();
 
     void screenshot();
 
@@ -1176,6 +1178,58 @@ void TstMainCommands::penWindowCommand()
 }
 
 // ---- Picture ----------------------------------------------------------------------------------------
+
+void TstMainCommands::cutVariableTextKeepsItsSource()
+{
+    // A text whose content comes from a serial number, cut from one document.
+    const DocSceneHandle first = newDocument();
+    auto source = std::make_shared<SequenceDataEntity>();
+    SequenceDataParam param = source->getParam();
+    param.startIndex = 41;
+    param.currentIndex = 41;
+    QCOMPARE(source->changeParam(param), kErrSuccess);
+    const auto t = text("T", L"AB");
+    t->changeEnableDataSource(true);
+    t->changeDataSources({source->uuid()});
+    DataSourceEntityList sources;
+    sources.append(source->uuid(), source);
+    QCOMPARE(first->doc()->addShape(ShapeList{t}), kErrSuccess);
+    QCOMPARE(first->doc()->editShape(ShapeList{t}, t, sources), kErrSuccess);
+    first->doc()->selectShape(ShapeList{t});
+    first->cutSelection();
+    QVERIFY(first->doc()->getShapeList().empty());
+    // Changes after the cut do not reach what was cut.
+    param.currentIndex = 77;
+    source->changeParam(param);
+
+    // Pasted into a second document, the text still reads its source.
+    const DocSceneHandle second = newDocument();
+    QVERIFY(second->doc() != first->doc());
+    second->paste(nullptr, 1);
+    const ShapeList pasted = second->doc()->getShapeList();
+    QCOMPARE(int(pasted.size()), 1);
+    const DataSourceEntityList found = second->doc()->getDsEntityList(pasted.front());
+    QCOMPARE(int(found.size()), 1);
+    QCOMPARE(found[0].first, source->uuid());
+    QVERIFY(found[0].second != source);
+    QCOMPARE(found[0].second->getData(), std::wstring(L"41"));
+
+    // The source is saved with the second document.
+    const QString path = QDir(quorix::test::tempRoot()).filePath(QStringLiteral("pasted-source.orzr"));
+    QCOMPARE(second->doc()->saveAs(path.toStdWString()), kErrSuccess);
+    const auto reopened = std::make_shared<ZurDoc>();
+    QCOMPARE(reopened->open(path.toStdWString()), kErrSuccess);
+    QCOMPARE(int(reopened->getShapeList().size()), 1);
+    const DataSourceEntityList saved = reopened->getDsEntityList(reopened->getShapeList().front());
+    QCOMPARE(int(saved.size()), 1);
+    QCOMPARE(saved[0].second->getData(), std::wstring(L"41"));
+
+    // A second paste, back into the first document, brings it there as well.
+    first->paste(nullptr, 2);
+    const ShapeList back = first->doc()->getShapeList();
+    QCOMPARE(int(back.size()), 1);
+    QCOMPARE(int(first->doc()->getDsEntityList(back.front()).size()), 1);
+}
 
 void TstMainCommands::screenshot()
 {

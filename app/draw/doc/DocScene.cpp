@@ -88,8 +88,11 @@ bool isOutlineText(const ShapeEntity& entity)
     return font && font->type() == kFontTrueType;
 }
 
-// The program's clipboard: shapes copied last, shared by all documents.
+// The program's clipboard: shapes copied last, shared by all documents. The shapes are copies
+// held in a document of the clipboard's own, which also keeps the variable-data sources they use:
+// a cut shape has left its document, and a paste into another document must still find them.
 struct Clipboard {
+    ZurDocPtr holder;
     ShapeList shapes;
     QPointF centre;
     QPointF offset{5.0, 5.0};
@@ -731,6 +734,7 @@ bool DocScene::canPaste()
 void DocScene::clearClipboard()
 {
     clipboard().shapes.clear();
+    clipboard().holder.reset();
 }
 
 void DocScene::copySelection()
@@ -739,9 +743,19 @@ void DocScene::copySelection()
     const ObjectList sel = selectedObjects(false);
     Clipboard& board = clipboard();
     board.shapes.clear();
+    board.holder.reset();
+    ShapeList shapes;
     for (const QSharedPointer<InteractiveObject>& object : sel)
         if (ShapePtr e = object->sdk_shape())
-            board.shapes.push_back(std::move(e));
+            shapes.push_back(std::move(e));
+    if (m_doc && !shapes.empty()) {
+        // Copies taken now, with their sources, into the clipboard's own document.
+        board.holder = std::make_shared<ZurDoc>();
+        board.holder->setUndoLimit(0);
+        board.shapes = m_doc->copyShape(shapes, board.holder, 0);
+        if (board.shapes.empty())
+            board.holder.reset();
+    }
     bool ok = false;
     const QRectF r = boundingRectOf(sel, &ok);
     if (ok)
