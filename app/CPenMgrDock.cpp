@@ -9,9 +9,9 @@
 #include "misc/Translate.h"
 #include "penMgr/ALLPenPara.h"
 #include "penMgr/ModifyPenName.h"
+#include "penMgr/PenDisplay.h"
 #include "penMgr/PenJson.h"
 
-#include "doc/ColorMgr.h"
 #include "zurDI/ZurParamMgr.h"
 
 #include <QButtonGroup>
@@ -27,6 +27,9 @@
 
 #include <array>
 
+using pendisplay::colourIndexOf;
+using pendisplay::penColour;
+
 namespace {
 
 const char* const kGroup = "CPenMgrDock";
@@ -34,32 +37,11 @@ const char* const kColumnWidthKey = "PenTableColumnWidth";
 constexpr int kShownColumns = 5; // the columns whose widths are remembered; the sixth stretches
 constexpr int kColourItems = 16;
 
-// The pen colour table; an index outside 0 to 31 shows colour 0.
-QColor penColour(int index)
-{
-    static const ColorMgr palette;
-    return palette.getColor(index < 0 || index > 31 ? 0 : index).toQColor();
-}
-
-// The colour index stored for a pen position.
-int colourIndexOf(const UiParam& param, int pen)
-{
-    if (pen < 0 || size_t(pen) >= param.penColor.size())
-        return 0;
-    const int index = param.penColor[size_t(pen)];
-    return index < 0 || index > 31 ? 0 : index;
-}
-
 QPixmap swatch(int colourIndex)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(penColour(colourIndex));
     return pixmap;
-}
-
-QString nameOf(const ZurPenParam& pen)
-{
-    return QString::fromUtf8(pen.penName, int(qstrnlen(pen.penName, kPenNameBytes)));
 }
 
 QTableWidgetItem* centredItem(const QString& text)
@@ -203,7 +185,7 @@ void CPenMgrDock::refreshPenTable()
         QTableWidgetItem* number = centredItem(QString::number(pen.penId));
         number->setBackground(penColour(colourIndexOf(param, i)));
         table->setItem(i, 0, number);
-        table->setItem(i, 1, centredItem(nameOf(pen)));
+        table->setItem(i, 1, centredItem(pendisplay::penName(pen)));
         table->setItem(i, 2, centredItem(QString::number(pen.markCount)));
         table->setItem(i, 3, centredItem(QString::number(pen.laserPower)));
         table->setItem(i, 4, centredItem(pen.LightId == 1 ? tr("红光") : tr("蓝光")));
@@ -222,7 +204,7 @@ void CPenMgrDock::refreshRow(int row)
     QTableWidgetItem* number = centredItem(QString::number(pen.penId));
     number->setBackground(penColour(colourIndexOf(param, row)));
     table->setItem(row, 0, number);
-    table->setItem(row, 1, centredItem(nameOf(pen)));
+    table->setItem(row, 1, centredItem(pendisplay::penName(pen)));
     table->setItem(row, 2, centredItem(QString::number(pen.markCount)));
     table->setItem(row, 3, centredItem(QString::number(pen.laserPower)));
     ui->comboBoxColor->setCurrentIndexSilently(colourIndexOf(param, row));
@@ -252,7 +234,7 @@ void CPenMgrDock::refreshEditors()
     if (m_penArray.empty())
         return;
     const ZurPenParam& working = m_penArray[size_t(m_curIndex)];
-    ui->lineEdit_penName->setText(nameOf(working));
+    ui->lineEdit_penName->setText(pendisplay::penName(working));
     ui->lineEdit_penID->setText(QString::number(m_curPen.penId));
 
     ui->spinBox_markNum->setValue(m_curPen.markCount);
@@ -463,13 +445,13 @@ void CPenMgrDock::on_btn_modifyPenName_clicked()
 {
     if (m_penArray.empty())
         return;
-    ModifyPenName dialog(this, nameOf(m_penArray[size_t(m_curIndex)]));
+    ModifyPenName dialog(this, pendisplay::penName(m_penArray[size_t(m_curIndex)]));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const std::string name = dialog.penName().toUtf8().toStdString();
     m_penArray[size_t(m_curIndex)].setName(name);
     m_curPen.setName(name);
-    ui->lineEdit_penName->setText(nameOf(m_curPen));
+    ui->lineEdit_penName->setText(pendisplay::penName(m_curPen));
     storeCurrentPen();
     refreshAll();
 }

@@ -2,23 +2,17 @@
 #include "ui_ALLPenPara.h"
 
 #include "UiParam.h"
+#include "customUi/CMessageBox.h"
+#include "draw/doc/DocScene.h"
+#include "penMgr/PenDisplay.h"
 
-#include "doc/ColorMgr.h"
+#include "zurDI/ZurDoc.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QSignalBlocker>
 
-namespace {
-
-// The pen colour table; an index outside 0 to 31 shows colour 0.
-QColor penColour(int index)
-{
-    static const ColorMgr palette;
-    return palette.getColor(index < 0 || index > 31 ? 0 : index).toQColor();
-}
-
-} // namespace
+#include <algorithm>
 
 ALLPenPara::ALLPenPara(QWidget* parent, ZurPenParam* pen, QSharedPointer<DocScene> scene)
     : CDialog(parent, CDialog::defaultFlags(), QString())
@@ -100,12 +94,13 @@ void ALLPenPara::updatePenData(bool toRecord)
     // Showing the record must not write it back through the check box's signal.
     const QSignalBlocker blockSwitch(ui->chk_penSwitch);
     ui->lineEdit_penID->setValue(p.penId);
-    ui->lineEdit_penName->setText(QString::fromUtf8(p.penName, int(qstrnlen(p.penName, kPenNameBytes))));
+    ui->lineEdit_penName->setText(pendisplay::penName(p));
     ui->chk_penSwitch->setChecked(p.bEnable);
 
-    const auto colours = UiParam::get().penColor;
-    const int colourIndex = p.penId >= 0 && size_t(p.penId) < colours.size() ? colours[size_t(p.penId)] : 0;
-    ui->label_penColorValue->setStyleSheet(QStringLiteral("background-color:") + penColour(colourIndex).name());
+    // A pen number or colour index outside the tables shows colour 0.
+    const int colourIndex = pendisplay::colourIndexOf(UiParam::get(), p.penId);
+    ui->label_penColorValue->setStyleSheet(QStringLiteral("background-color:")
+                                           + pendisplay::penColour(colourIndex).name());
 
     ui->lineEdit_markNum->setValue(p.markCount);
     ui->lineEdit_speed->setValue(int(p.runSpeed));
@@ -145,12 +140,17 @@ void ALLPenPara::on_lineEdit_markNum_textEdited(const QString&)
         n = 0;
     const QSignalBlocker block(ui->lineEdit_markNum);
     ui->lineEdit_markNum->setText(QString::number(n <= 0 ? 1 : (n >= 1000 ? 999 : n)));
+    // setText clears the typed-by-the-user flag that OK reads; the text is still the user's.
+    ui->lineEdit_markNum->setModified(true);
 }
 
 void ALLPenPara::on_btn_OK_clicked()
 {
-    // An edit still being typed when OK is pressed counts as finished.
-    if (const auto* edit = qobject_cast<QLineEdit*>(focusWidget()); edit && edit->isModified())
+    // A value still being typed counts as entered, also when OK is reached without the focus
+    // leaving its edit (Enter on the default button, a shortcut). The check box and the checkable
+    // groups write at once; only the edits can hold something unwritten.
+    const auto edits = findChildren<QLineEdit*>();
+    if (std::any_of(edits.begin(), edits.end(), [](const QLineEdit* e) { return e->isModified(); }))
         updatePenData(true);
     accept();
 }
@@ -158,4 +158,63 @@ void ALLPenPara::on_btn_OK_clicked()
 void ALLPenPara::on_btn_Close_clicked()
 {
     reject();
+}
+
+void ALLPenPara::on_btn_reset_clicked()
+{
+    ZurPenParam& p = *m_pen;
+    p.setName("Default");
+    p.markCount = 1;
+    p.runSpeed = 1000.0f;
+    p.laserPower = 50;
+    p.current = 1.0f;
+    p.laserFreq = 200.0f;
+    p.mopaPulse = 5;
+    p.pulseWidth = 1.0f;
+    p.openDelay = 100;
+    p.shutDelay = 100;
+    p.endDelay = 300;
+    p.cornerDelay = 100;
+    p.jumpSpeed = 400.0f;
+    p.jumpMaxDelay = 500;
+    p.jumpMinDelay = 100;
+    p.jumpMaxDist = 20.0f;
+    p.bVectorDot = false;
+    p.pointPulses = 1;
+    p.bJitter = false;
+    p.jitterDiameter = 1.0f;
+    p.jitterSpace = 0.5f;
+    p.openBehind = 0;
+    p.pointTime = 100;
+    updatePenData(false);
+}
+
+void ALLPenPara::on_btn_defaultMgr_clicked()
+{
+}
+
+void ALLPenPara::on_btn_setAsDefaultPen_clicked()
+{
+    updatePenData(true);
+    const std::shared_ptr<ZurDoc> doc = m_scene ? m_scene->doc() : nullptr;
+    if (!doc)
+        return;
+    doc->setDefaultPenId(penIndex());
+    storeDefaultPen();
+    CMessageBox::show(this, tr("save successful!"), CMessageBox::titleTip(), CMessageBox::Ok);
+}
+
+int ALLPenPara::penIndex() const
+{
+    const int id = m_pen->penId;
+    return id >= 0 && id < kPenCount && size_t(id) < m_penArray.size() ? id : 0;
+}
+
+void ALLPenPara::storeDefaultPen()
+{
+    const std::shared_ptr<ZurDoc> doc = m_scene ? m_scene->doc() : nullptr;
+    if (!doc || m_penArray.empty())
+        return;
+    m_penArray[size_t(penIndex())] = *m_pen;
+    doc->setZurPenArray(m_penArray);
 }
