@@ -11,6 +11,7 @@
 #include "penMgr/ModifyPenName.h"
 #include "penMgr/PenDisplay.h"
 #include "penMgr/PenJson.h"
+#include "penMgr/PenParamLibrary.h"
 
 #include "zurDI/ZurParamMgr.h"
 
@@ -110,6 +111,7 @@ void CPenMgrDock::connectEditors()
             &CPenMgrDock::on_comboBoxColor_currentIndexChanged);
     connect(ui->btn_modifyPenName, &QPushButton::clicked, this, &CPenMgrDock::on_btn_modifyPenName_clicked);
     connect(ui->btn_advancedSetting, &QPushButton::clicked, this, &CPenMgrDock::on_btn_advancedSetting_clicked);
+    connect(ui->btn_selectpara, &QPushButton::clicked, this, &CPenMgrDock::on_btn_selectpara_clicked);
     connect(ui->btn_setParaToDefault, &QPushButton::clicked, this, &CPenMgrDock::on_btn_setParaToDefault_clicked);
     connect(ui->chk_usrDefaultPara, &QCheckBox::stateChanged, this, &CPenMgrDock::slot_chk_usrDefaultPara);
     connect(m_colorGroup, &QButtonGroup::idClicked, this,
@@ -467,6 +469,25 @@ void CPenMgrDock::on_btn_advancedSetting_clicked()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_curPen = dialog.penParam();
+    storeCurrentPen();
+    refreshAll();
+}
+
+void CPenMgrDock::on_btn_selectpara_clicked()
+{
+    if (m_penArray.empty())
+        return;
+    PenParamLibrary library(this);
+    library.setPenParam(m_curPen);
+    library.initList();
+    const bool accepted = library.exec() == QDialog::Accepted;
+    // Either closing button may have changed the default pen (library entry 0).
+    m_defaultPenArray = ZurParamMgr::instance()->getZurParam(0).defaultPens;
+    if (!accepted)
+        return;
+    ZurPenParam chosen = library.penParam();
+    chosen.penId = m_curPen.penId; // the pen keeps its own number
+    m_curPen = chosen;
     storeCurrentPen();
     refreshAll();
 }

@@ -61,6 +61,8 @@ public slots:
     void on_comboBoxColor_currentIndexChanged(int index);
     void on_btn_modifyPenName_clicked();
     void on_btn_advancedSetting_clicked();
+    // The pen parameter library (its button is not shown): the current pen takes the chosen entry.
+    void on_btn_selectpara_clicked();
     void on_btn_setParaToDefault_clicked();
     void slot_chk_usrDefaultPara(int bChkState);
     void slot_click_buttonGroup(int id);
