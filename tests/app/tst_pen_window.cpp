@@ -8,15 +8,21 @@
 #include "customUi/CComboBox.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/FilePreviewDialog.h"
+#include "draw/doc/DocScene.h"
+#include "draw/doc/DocView.h"
 #include "penMgr/ALLPenPara.h"
 #include "penMgr/ModifyPenName.h"
+#include "penMgr/PenJson.h"
+#include "penMgr/PenParamLibrary.h"
 
+#include "zurDI/ZurDoc.h"
 #include "zurDI/ZurParamMgr.h"
 
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -26,6 +32,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -85,6 +92,7 @@ void storeSet0(const ZurPenArray& pens, int laserType = 2, bool pwe = false, boo
     ZurParamMgr* mgr = ZurParamMgr::instance();
     ZurParam p = mgr->getZurParam(0);
     p.pens = pens;
+    p.defaultPens = ZurPenArray(kPenCount);
     ZurLaserSet& set = p.laserSets().getParam("default");
     set.laserPar.Street = laserType;
     set.pwe = pwe;
@@ -103,11 +111,13 @@ struct Messages {
     {
         DialogAnswerHook::setForTests([this](const BoxRequest& r) {
             texts << r.text;
+            titles << r.title;
             return answer;
         });
     }
     ~Messages() { DialogAnswerHook::setForTests({}); }
     QStringList texts;
+    QStringList titles;
     int answer = CMessageBox::Ok;
 };
 
@@ -217,6 +227,32 @@ struct PenWindow {
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(row, 1)).center());
     }
     void clickSave() { QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton); }
+    // The advanced-settings button; `act` runs inside the all-parameters dialog.
+    void advanced(std::function<void(ALLPenPara*)> act)
+    {
+        bool seen = false;
+        whenShown<ALLPenPara>([&seen, act](ALLPenPara* dialog) {
+            seen = true;
+            act(dialog);
+            if (dialog->isVisible()) // the act failed half-way: end the modal loop
+                dialog->reject();
+        });
+        QTest::mouseClick(child<QPushButton>("btn_advancedSetting"), Qt::LeftButton);
+        QVERIFY(seen);
+    }
+    // The library button, which the window keeps hidden: reached by a click from code.
+    void library(std::function<void(PenParamLibrary*)> act)
+    {
+        bool seen = false;
+        whenShown<PenParamLibrary>([&seen, act](PenParamLibrary* dialog) {
+            seen = true;
+            act(dialog);
+            if (dialog->isVisible()) // the act failed half-way: end the modal loop
+                dialog->reject();
+        });
+        child<QPushButton>("btn_selectpara")->click();
+        QVERIFY(seen);
+    }
 
     CPenMgrDock dock;
     bool exposed = false;
@@ -225,6 +261,105 @@ struct PenWindow {
 QString nameOf(const ZurPenParam& pen)
 {
     return QString::fromUtf8(pen.penName, int(qstrnlen(pen.penName, kPenNameBytes)));
+}
+
+// Types into a line edit and leaves it as the user left it: focused, the edit not finished.
+void typeWithoutFinishing(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+template <class T>
+T* find(QWidget* parent, const char* name)
+{
+    T* w = parent->findChild<T*>(QLatin1String(name));
+    if (!w)
+        qWarning("no widget %s", name);
+    return w;
+}
+
+// The five pen fields the exchange file does not carry, as text for one comparison.
+QString unexchangedFields(const ZurPenParam& p)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(p.bVectorDot)
+        .arg(p.pointPulses)
+        .arg(p.bJitter)
+        .arg(double(p.jitterDiameter))
+        .arg(double(p.jitterSpace));
+}
+
+// The pen library of parameter set 0 ("default" laser set): entry i+1 is named names[i], numbered
+// i+1, with the power 10 * (i+1). Entry 0 holds something the default pen does not.
+void storeLibrary(const QStringList& names)
+{
+    ZurParamMgr* mgr = ZurParamMgr::instance();
+    ZurParam param = mgr->getZurParam(0);
+    ZurLaserSet set = param.laserSets().getParam("default");
+    set.penLibrary.clear();
+    if (!names.isEmpty()) {
+        ZurPenParam stale;
+        stale.setName("stale default");
+        stale.laserPower = 1;
+        set.penLibrary.push_back(stale);
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        ZurPenParam entry;
+        entry.penId = i + 1;
+        entry.setName(names[i].toStdString());
+        entry.laserPower = 10 * (i + 1);
+        set.penLibrary.push_back(entry);
+    }
+    param.laserSets().setParam(set);
+    QCOMPARE(mgr->setZurParam(param, 0), kErrSuccess);
+}
+
+std::vector<ZurPenParam> storedLibrary()
+{
+    return ZurParamMgr::instance()->getZurParam(0).getParam("default").penLibrary;
+}
+
+QStringList namesOf(const std::vector<ZurPenParam>& pens)
+{
+    QStringList names;
+    for (const ZurPenParam& p : pens)
+        names << nameOf(p);
+    return names;
+}
+
+QList<int> idsOf(const std::vector<ZurPenParam>& pens)
+{
+    QList<int> ids;
+    for (const ZurPenParam& p : pens)
+        ids << p.penId;
+    return ids;
+}
+
+QStringList listTexts(PenParamLibrary* dialog)
+{
+    QStringList texts;
+    const QListWidget* list = find<QListWidget>(dialog, "lwt_PenList");
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+void clickListRow(PenParamLibrary* dialog, int row)
+{
+    QListWidget* list = find<QListWidget>(dialog, "lwt_PenList");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+// "Save current parameters as" under `name`, confirmed in the name dialog.
+void saveAs(PenParamLibrary* dialog, const QString& name)
+{
+    whenShown<ModifyPenName>([name](ModifyPenName* names) {
+        names->findChild<QLineEdit*>(QStringLiteral("lineEdit_penName"))->setText(name);
+        QTest::mouseClick(names->findChild<QPushButton*>(QStringLiteral("btn_ok")), Qt::LeftButton);
+    });
+    QTest::mouseClick(find<QPushButton>(dialog, "btn_curParamSaveAs"), Qt::LeftButton);
 }
 
 } // namespace
@@ -538,29 +673,540 @@ private slots:
         QCOMPARE(UiParam::get().penColor[7], 7); // other pens keep theirs
     }
 
-    void advancedSettings()
+    // ---- All pen parameters dialog -------------------------------------------------------------
+
+    // One field edited in the dialog opened from the window on pen 2; OK returns the pen with that
+    // field changed and every other one as it was, whether the edit was finished (Enter) or was
+    // still being typed when OK was pressed without the focus leaving it. Values beyond the pen
+    // window's editor ranges are taken: the dialog's edits have no range of their own.
+    void advancedDialogReturnsTheEditedField_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("finish");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("expected");
+        const QString longName = QStringLiteral("不锈钢拉丝面板激光打标机");
+        QTest::newRow("name") << "lineEdit_penName" << "Brass" << true << "penName" << QJsonValue("Brass");
+        QTest::newRow("name of 12 Chinese characters: 10 kept")
+            << "lineEdit_penName" << longName << true << "penName" << QJsonValue(longName.left(10));
+        QTest::newRow("mark count") << "lineEdit_markNum" << "25" << true << "markCount" << QJsonValue(25);
+        QTest::newRow("mark count typed just before OK")
+            << "lineEdit_markNum" << "25" << false << "markCount" << QJsonValue(25);
+        QTest::newRow("speed") << "lineEdit_speed" << "750" << true << "runSpeed" << QJsonValue(750);
+        QTest::newRow("speed typed just before OK") << "lineEdit_speed" << "750" << false << "runSpeed" << QJsonValue(750);
+        QTest::newRow("power") << "lineEdit_power" << "80" << true << "laserPower" << QJsonValue(80);
+        QTest::newRow("power 150, no range") << "lineEdit_power" << "150" << true << "laserPower" << QJsonValue(150);
+        QTest::newRow("current") << "lineEdit_current" << "3.25" << true << "current" << QJsonValue(3.25);
+        QTest::newRow("frequency") << "lineEdit_frequency" << "55.5" << true << "laserFreq" << QJsonValue(55.5);
+        QTest::newRow("frequency, OK at once")
+            << "lineEdit_frequency" << "55.5" << false << "laserFreq" << QJsonValue(55.5);
+        QTest::newRow("MOPA pulse width") << "lineEdit_mopaPulseWidth" << "250" << true << "mopaPulse" << QJsonValue(250);
+        QTest::newRow("Q pulse width") << "lineEdit_QPulseWidth" << "2.125" << true << "pulseWidth" << QJsonValue(2.125);
+        QTest::newRow("negative open delay") << "lineEdit_openDelay" << "-700" << true << "openDelay" << QJsonValue(-700);
+        QTest::newRow("off delay") << "lineEdit_offDelay" << "350" << true << "shutDelay" << QJsonValue(350);
+        QTest::newRow("end delay") << "lineEdit_endDelay" << "450" << true << "endDelay" << QJsonValue(450);
+        QTest::newRow("corner delay") << "lineEdit_cornerDelay" << "550" << true << "cornerDelay" << QJsonValue(550);
+        QTest::newRow("jump speed") << "lineEdit_jumpSpeed" << "1500" << true << "jumpSpeed" << QJsonValue(1500);
+        QTest::newRow("jump delay") << "lineEdit_jumpMinDelay" << "150" << true << "jumpMinDelay" << QJsonValue(150);
+        QTest::newRow("dot time") << "lineEdit_dotTime" << "250" << true << "pointTime" << QJsonValue(250);
+        QTest::newRow("switch off") << "chk_penSwitch" << QString() << true << "bEnable" << QJsonValue(false);
+    }
+
+    void advancedDialogReturnsTheEditedField()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, text);
+        QFETCH(bool, finish);
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, expected);
+        PenWindow w;
+        w.clickRow(2);
+        const ZurPenParam before = w.dock.penArray()[2];
+        QString penIdShown;
+        w.advanced([&](ALLPenPara* dialog) {
+            auto* penId = find<QLineEdit>(dialog, "lineEdit_penID");
+            penIdShown = penId->text();
+            QVERIFY(penId->isReadOnly());
+            penId->setText(QStringLiteral("9")); // whatever it shows is never written
+            if (auto* box = dialog->findChild<QCheckBox*>(editor)) {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+            } else {
+                auto* edit = dialog->findChild<QLineEdit*>(editor);
+                QVERIFY2(edit && edit->isVisible(), qPrintable(editor));
+                if (finish)
+                    typeInto(edit, text);
+                else if (text.at(0).unicode() < 128)
+                    typeWithoutFinishing(edit, text);
+                else
+                    QFAIL("type ASCII only when not finishing");
+            }
+            auto* ok = find<QPushButton>(dialog, "btn_OK");
+            if (finish) {
+                QTest::mouseClick(ok, Qt::LeftButton);
+            } else {
+                QVERIFY(dialog->focusWidget() == dialog->findChild<QWidget*>(editor));
+                ok->click(); // as the default button or a shortcut would: the focus stays
+            }
+        });
+        QCOMPARE(penIdShown, QStringLiteral("2"));
+        const ZurPenParam& after = w.dock.penArray()[2];
+        QJsonObject want = PenJson::penObject(before);
+        want.insert(key, expected);
+        QCOMPARE(PenJson::penObject(after), want);
+        QCOMPARE(unexchangedFields(after), unexchangedFields(before));
+        // The window shows the returned pen.
+        QCOMPARE(w.cell(2, 1), nameOf(after));
+        QCOMPARE(w.cell(2, 2), QString::number(after.markCount));
+        QCOMPARE(w.cell(2, 3), QString::number(after.laserPower));
+    }
+
+    void advancedDialogClosedKeepsThePen()
     {
         PenWindow w;
         w.clickRow(2);
-        whenShown<ALLPenPara>([](ALLPenPara* dialog) {
-            typeInto(dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_frequency")), QStringLiteral("55.5"));
-            typeInto(dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_jumpSpeed")), QStringLiteral("1500"));
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btn_OK")), Qt::LeftButton);
+        const ZurPenParam before = w.dock.penArray()[2];
+        w.advanced([](ALLPenPara* dialog) {
+            typeInto(find<QLineEdit>(dialog, "lineEdit_power"), QStringLiteral("99"));
+            QCOMPARE(dialog->penParam().laserPower, 99); // the dialog's copy was edited
+            QTest::mouseClick(find<QPushButton>(dialog, "btn_Close"), Qt::LeftButton);
         });
-        QTest::mouseClick(w.child<QPushButton>("btn_advancedSetting"), Qt::LeftButton);
-        const ZurPenParam& pen = w.dock.penArray()[2];
-        QCOMPARE(pen.laserFreq, 55.5f);
-        QCOMPARE(pen.jumpSpeed, 1500.0f);
-        QCOMPARE(pen.penId, 2);
-        QCOMPARE(w.child<QDoubleSpinBox>("doubleSpinBox_frequency")->value(), 55.5);
+        QVERIFY(w.dock.penArray()[2] == before);
+        QCOMPARE(w.spin("spinBox_power")->value(), before.laserPower);
+    }
 
-        // Closed without OK: the pen keeps its values although the dialog's copy was edited.
-        whenShown<ALLPenPara>([](ALLPenPara* dialog) {
-            typeInto(dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_power")), QStringLiteral("99"));
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btn_Close")), Qt::LeftButton);
+    // The speed is edited in whole numbers: shown cut, and stored cut once any edit finishes.
+    void advancedDialogShowsWholeSpeeds()
+    {
+        ZurPenArray pens = samplePens();
+        pens[1].runSpeed = 1234.7f;
+        pens[1].jumpSpeed = 2500.5f;
+        storeSet0(pens);
+        PenWindow w;
+        w.clickRow(1);
+        w.advanced([](ALLPenPara* dialog) {
+            QCOMPARE(find<QLineEdit>(dialog, "lineEdit_speed")->text(), QStringLiteral("1234"));
+            QCOMPARE(find<QLineEdit>(dialog, "lineEdit_jumpSpeed")->text(), QStringLiteral("2500"));
+            QCOMPARE(dialog->penParam().runSpeed, 1234.7f); // not before an edit
+            typeInto(find<QLineEdit>(dialog, "lineEdit_power"), QStringLiteral("12"));
+            QCOMPARE(dialog->penParam().runSpeed, 1234.0f);
+            QCOMPARE(dialog->penParam().jumpSpeed, 2500.0f);
+            QTest::mouseClick(find<QPushButton>(dialog, "btn_OK"), Qt::LeftButton);
         });
-        QTest::mouseClick(w.child<QPushButton>("btn_advancedSetting"), Qt::LeftButton);
-        QCOMPARE(w.dock.penArray()[2].laserPower, 6);
+        QCOMPARE(w.dock.penArray()[1].runSpeed, 1234.0f);
+    }
+
+    // The mark count is held within 1 to 999 while it is typed; the pen takes it when the edit
+    // finishes.
+    void markCountIsHeldWhileTyping_data()
+    {
+        QTest::addColumn<QString>("typed"); // "<BS>" erases the whole text
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("0") << "0" << "1";
+        QTest::newRow("1000") << "1000" << "999";
+        QTest::newRow("far above") << "123456" << "999";
+        QTest::newRow("minus sign") << "-" << "1";
+        QTest::newRow("emptied") << "<BS>" << "1";
+        QTest::newRow("inside the range") << "42" << "42";
+    }
+
+    void markCountIsHeldWhileTyping()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        PenWindow w;
+        w.clickRow(4); // mark count 5
+        w.advanced([&](ALLPenPara* dialog) {
+            auto* count = find<QLineEdit>(dialog, "lineEdit_markNum");
+            count->setFocus();
+            count->selectAll();
+            if (typed == QLatin1String("<BS>"))
+                QTest::keyClick(count, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(count, typed);
+            QCOMPARE(count->text(), shown);
+            QCOMPARE(dialog->penParam().markCount, 5);
+            QTest::keyClick(count, Qt::Key_Return);
+            QCOMPARE(dialog->penParam().markCount, shown.toInt());
+            QTest::mouseClick(find<QPushButton>(dialog, "btn_OK"), Qt::LeftButton);
+        });
+        QCOMPARE(w.dock.penArray()[4].markCount, shown.toInt());
+    }
+
+    // The swatch shows the pen colour of "penColor"[pen number]; a number or colour index outside
+    // the tables shows colour 0.
+    void advancedDialogColourSwatch_data()
+    {
+        QTest::addColumn<int>("penId");
+        QTest::addColumn<int>("colourIndex");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("index 2") << 6 << 2 << "#ff0000";
+        QTest::newRow("index 7") << 6 << 7 << "#ff00ff";
+        QTest::newRow("grey from 16") << 6 << 20 << "#7d7d7d";
+        QTest::newRow("index 40") << 6 << 40 << "#000000";
+        QTest::newRow("index -1") << 6 << -1 << "#000000";
+        QTest::newRow("pen number 40") << 40 << 2 << "#000000";
+        QTest::newRow("pen number -5") << -5 << 2 << "#000000";
+    }
+
+    void advancedDialogColourSwatch()
+    {
+        QFETCH(int, penId);
+        QFETCH(int, colourIndex);
+        QFETCH(QString, colour);
+        ZurPenArray pens = samplePens();
+        pens[6].penId = penId;
+        storeSet0(pens);
+        UiParam ui = UiParam::get();
+        for (int& c : ui.penColor)
+            c = colourIndex;
+        UiParam::instance()->set(ui);
+        PenWindow w;
+        w.clickRow(6);
+        QString style;
+        w.advanced([&](ALLPenPara* dialog) {
+            style = find<QLabel>(dialog, "label_penColorValue")->styleSheet();
+            QTest::mouseClick(find<QPushButton>(dialog, "btn_Close"), Qt::LeftButton);
+        });
+        QCOMPARE(style, QStringLiteral("background-color:") + colour);
+    }
+
+    // Reset, default-value management and set-as-default have no visible button; their slots act
+    // as the form would have them act.
+    void advancedDialogHiddenActions()
+    {
+        PenWindow w;
+        w.clickRow(3);
+        const ZurPenParam before = w.dock.penArray()[3];
+        Messages messages;
+        w.advanced([](ALLPenPara* dialog) {
+            for (const char* hidden :
+                 {"btn_reset", "btn_defaultMgr", "btn_setAsDefaultPen", "chk_vectorDot", "chk_jitter",
+                  "lineEdit_jumpMaxDelay", "lineEdit_jumpMaxDist", "lineEdit_openingLag", "lineEdit_effectWaitTime"})
+                QVERIFY2(find<QWidget>(dialog, hidden)->isHidden(), hidden);
+            for (const char* shown : {"lineEdit_jumpSpeed", "lineEdit_jumpMinDelay", "lineEdit_dotTime", "btn_OK"})
+                QVERIFY2(!find<QWidget>(dialog, shown)->isHidden(), shown);
+
+            const ZurPenParam loaded = dialog->penParam();
+            find<QPushButton>(dialog, "btn_defaultMgr")->click();
+            QVERIFY(dialog->penParam() == loaded);
+            // Without a document (the pen window gives none) set-as-default only takes the edits.
+            typeWithoutFinishing(find<QLineEdit>(dialog, "lineEdit_endDelay"), QStringLiteral("640"));
+            find<QPushButton>(dialog, "btn_setAsDefaultPen")->click();
+            QCOMPARE(dialog->penParam().endDelay, 640);
+
+            find<QPushButton>(dialog, "btn_reset")->click();
+            QCOMPARE(find<QLineEdit>(dialog, "lineEdit_speed")->text(), QStringLiteral("1000"));
+            QCOMPARE(find<QLineEdit>(dialog, "lineEdit_penName")->text(), QStringLiteral("Default"));
+            QTest::mouseClick(find<QPushButton>(dialog, "btn_OK"), Qt::LeftButton);
+        });
+        QVERIFY(messages.texts.isEmpty());
+        ZurPenParam reset;
+        reset.setName("Default");
+        reset.markCount = 1;
+        reset.runSpeed = 1000.0f;
+        reset.laserPower = 50;
+        reset.current = 1.0f;
+        reset.laserFreq = 200.0f;
+        reset.mopaPulse = 5;
+        reset.pulseWidth = 1.0f;
+        reset.openDelay = 100;
+        reset.shutDelay = 100;
+        reset.endDelay = 300;
+        reset.cornerDelay = 100;
+        reset.jumpSpeed = 400.0f;
+        reset.jumpMaxDelay = 500;
+        reset.jumpMinDelay = 100;
+        reset.jumpMaxDist = 20.0f;
+        reset.bVectorDot = false;
+        reset.pointPulses = 1;
+        reset.bJitter = false;
+        reset.jitterDiameter = 1.0f;
+        reset.jitterSpace = 0.5f;
+        reset.openBehind = 0;
+        reset.pointTime = 100;
+        // What reset leaves alone: the number, the switch, the wait time, and the fields the
+        // dialog does not edit (light source, axis speed, corner-delay switch).
+        reset.penId = before.penId;
+        reset.bEnable = before.bEnable;
+        reset.effectWaitTime = before.effectWaitTime;
+        reset.LightId = before.LightId;
+        reset.SpeedPer = before.SpeedPer;
+        reset.bChangeCornerDelay = before.bChangeCornerDelay;
+        QCOMPARE(PenJson::penObject(w.dock.penArray()[3]), PenJson::penObject(reset));
+        QCOMPARE(unexchangedFields(w.dock.penArray()[3]), unexchangedFields(reset));
+    }
+
+    // With a document, set-as-default makes the pen the document's default pen and stores it in
+    // the document's pen list; a number outside the list counts as pen 0.
+    void advancedDialogSetsTheDocumentDefaultPen_data()
+    {
+        QTest::addColumn<int>("penId");
+        QTest::addColumn<int>("index");
+        QTest::newRow("pen 5") << 5 << 5;
+        QTest::newRow("pen 31") << 31 << 31;
+        QTest::newRow("pen 40") << 40 << 0;
+        QTest::newRow("pen -3") << -3 << 0;
+    }
+
+    void advancedDialogSetsTheDocumentDefaultPen()
+    {
+        QFETCH(int, penId);
+        QFETCH(int, index);
+        auto doc = std::make_shared<ZurDoc>();
+        DocView view;
+        const DocSceneHandle scene(new DocScene(doc, &view));
+        view.setScene(scene.data());
+        const ZurPenArray kept = samplePens();
+        QVERIFY(doc->setDefaultPenId(9) == kErrSuccess);
+        ZurPenParam pen = kept[3];
+        pen.penId = penId;
+        Messages messages;
+        {
+            ALLPenPara dialog(nullptr, &pen, scene);
+            dialog.setPenArray(kept);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            typeWithoutFinishing(find<QLineEdit>(&dialog, "lineEdit_power"), QStringLiteral("77"));
+            find<QPushButton>(&dialog, "btn_setAsDefaultPen")->click();
+        }
+        QCOMPARE(messages.texts, QStringList{QStringLiteral("save successful!")});
+        QCOMPARE(messages.titles, QStringList{CMessageBox::titleTip()});
+        QCOMPARE(doc->getDefaultPenId(), index);
+        const ZurPenArray stored = doc->getZurPenArray();
+        QCOMPARE(int(stored.size()), kPenCount);
+        for (int i = 0; i < kPenCount; ++i) {
+            if (i == index) {
+                QCOMPARE(stored[size_t(i)].laserPower, 77);
+                QCOMPARE(stored[size_t(i)].penId, penId);
+            } else {
+                QVERIFY(stored[size_t(i)] == kept[size_t(i)]);
+            }
+        }
+        QCOMPARE(pen.laserPower, 77);
+        view.setScene(nullptr);
+    }
+
+    // ---- Pen parameter library -------------------------------------------------------------------
+
+    // Entry 0 always shows the default pen, also when nothing was ever stored (an empty library).
+    void libraryOpensWithTheDefaultPen_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("never stored") << QStringList();
+        QTest::newRow("stored, entry 0 stale") << QStringList{"Steel", "Wood"};
+    }
+
+    void libraryOpensWithTheDefaultPen()
+    {
+        QFETCH(QStringList, stored);
+        ZurParam param = ZurParamMgr::instance()->getZurParam(0);
+        param.defaultPens[0].setName("出厂");
+        param.defaultPens[0].laserPower = 33;
+        ZurParamMgr::instance()->setZurParam(param, 0);
+        storeLibrary(stored);
+        PenWindow w;
+        QVERIFY(w.child<QPushButton>("btn_selectpara")->isHidden());
+        w.library([&](PenParamLibrary* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("笔号参数库"));
+            QVERIFY(find<QPushButton>(dialog, "btn_setCurParamToDefault")->isHidden());
+            QCOMPARE(listTexts(dialog), QStringList{"出厂"} + stored);
+            QCOMPARE(find<QListWidget>(dialog, "lwt_PenList")->currentRow(), 0);
+            QCOMPARE(dialog->library()[0].laserPower, 33);
+            QTest::mouseClick(find<QPushButton>(dialog, "btn_Close"), Qt::LeftButton);
+        });
+        const std::vector<ZurPenParam> library = storedLibrary();
+        QCOMPARE(namesOf(library), QStringList{"出厂"} + stored);
+        QVERIFY(library[0] == ZurParamMgr::instance()->getZurParam(0).defaultPens[0]);
+    }
+
+    // Save-as stores the current pen under a name: a new name appends an entry numbered with the
+    // list's length, a name in use asks first and Yes replaces that entry with its number.
+    void librarySaveAs_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("answer"); // 0: no question expected
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<int>("replaced"); // the entry holding the current pen, -1 none
+        const QString x40(40, QLatin1Char('x'));
+        const QString x31(31, QLatin1Char('x'));
+        QTest::newRow("new name") << QStringList{"A", "B"} << "C" << 0 << QStringList{"Default", "A", "B", "C"}
+                                  << QList<int>{0, 1, 2, 3} << 3;
+        QTest::newRow("name in use, Yes") << QStringList{"A", "B"} << "B" << int(CMessageBox::Yes)
+                                          << QStringList{"Default", "A", "B"} << QList<int>{0, 1, 2} << 2;
+        QTest::newRow("name in use, No") << QStringList{"A", "B"} << "B" << int(CMessageBox::No)
+                                         << QStringList{"Default", "A", "B"} << QList<int>{0, 1, 2} << -1;
+        QTest::newRow("name of entry 0, Yes") << QStringList() << "Default" << int(CMessageBox::Yes)
+                                              << QStringList{"Default"} << QList<int>{0} << 0;
+        QTest::newRow("long name never matches its cut form")
+            << QStringList{x31} << x40 << 0 << QStringList{"Default", x31, x31} << QList<int>{0, 1, 2} << 2;
+        QTest::newRow("12 Chinese characters: 10 kept")
+            << QStringList() << QStringLiteral("不锈钢拉丝面板激光打标机") << 0
+            << QStringList{"Default", QStringLiteral("不锈钢拉丝面板激光打")} << QList<int>{0, 1} << 1;
+    }
+
+    void librarySaveAs()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, name);
+        QFETCH(int, answer);
+        QFETCH(QStringList, names);
+        QFETCH(QList<int>, ids);
+        QFETCH(int, replaced);
+        storeLibrary(stored);
+        PenWindow w;
+        w.clickRow(7);
+        const ZurPenParam current = w.dock.penArray()[7];
+        Messages messages;
+        messages.answer = answer;
+        std::vector<ZurPenParam> before;
+        w.library([&](PenParamLibrary* dialog) {
+            before = dialog->library();
+            saveAs(dialog, name);
+            QCOMPARE(listTexts(dialog), names);
+            // After a refresh no row is current; a refused overwrite refreshes nothing.
+            QCOMPARE(find<QListWidget>(dialog, "lwt_PenList")->currentRow(), answer == CMessageBox::No ? 0 : -1);
+            QTest::mouseClick(find<QPushButton>(dialog, "btn_Close"), Qt::LeftButton);
+        });
+        if (answer) {
+            QCOMPARE(messages.texts,
+                     QStringList{QStringLiteral("The Parameter Name Already Exists! Do You Cover The Old Parameters?")});
+            QCOMPARE(messages.titles, QStringList{CMessageBox::titleAsk()});
+        } else {
+            QVERIFY(messages.texts.isEmpty());
+        }
+        const std::vector<ZurPenParam> library = storedLibrary();
+        QCOMPARE(namesOf(library), names);
+        QCOMPARE(idsOf(library), ids);
+        for (int i = 0; i < int(library.size()); ++i) {
+            const ZurPenParam& entry = library[size_t(i)];
+            if (i == replaced) {
+                ZurPenParam expected = current;
+                expected.penId = i;
+                expected.setName(name.toStdString());
+                QVERIFY2(entry == expected, qPrintable(QString::number(i)));
+                QVERIFY(QString::fromUtf8(entry.penName).toUtf8() == QByteArray(entry.penName));
+            } else {
+                QVERIFY2(entry == before[size_t(i)], qPrintable(QString::number(i)));
+            }
+        }
+        // Entry 0 goes back into the default pen list.
+        QVERIFY(ZurParamMgr::instance()->getZurParam(0).defaultPens[0] == library[0]);
+        // The window's pen is not the library's business unless OK takes an entry.
+        QVERIFY(w.dock.penArray()[7] == current);
+    }
+
+    void libraryDelete_data()
+    {
+        QTest::addColumn<int>("row"); // -1: no row current
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("no row") << -1 << "Please Select A Parameter First" << QStringList{"Default", "A", "B", "C"}
+                                << QList<int>{0, 1, 2, 3};
+        QTest::newRow("entry 0") << 0 << "Cannot Delete Default Configs, Please Re-Select"
+                                 << QStringList{"Default", "A", "B", "C"} << QList<int>{0, 1, 2, 3};
+        QTest::newRow("entry 2: later numbers kept")
+            << 2 << QString() << QStringList{"Default", "A", "C"} << QList<int>{0, 1, 3};
+    }
+
+    void libraryDelete()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, message);
+        QFETCH(QStringList, names);
+        QFETCH(QList<int>, ids);
+        storeLibrary({"A", "B", "C"});
+        PenWindow w;
+        Messages messages;
+        w.library([&](PenParamLibrary* dialog) {
+            if (row < 0)
+                find<QListWidget>(dialog, "lwt_PenList")->setCurrentRow(-1); // as after a save-as
+            else
+                clickListRow(dialog, row);
+            QTest::mouseClick(find<QPushButton>(dialog, "btn_delCurParam"), Qt::LeftButton);
+            QCOMPARE(listTexts(dialog), names);
+            QTest::mouseClick(find<QPushButton>(dialog, "btn_OK"), Qt::LeftButton);
+        });
+        QCOMPARE(messages.texts, message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty())
+            QCOMPARE(messages.titles, QStringList{CMessageBox::titleTip()});
+        QCOMPARE(namesOf(storedLibrary()), names);
+        QCOMPARE(idsOf(storedLibrary()), ids);
+    }
+
+    // A delete leaves no row current: a second delete asks for a selection, and an entry saved
+    // afterwards is numbered with the new length, whatever numbers the list already holds.
+    void libraryAfterADelete()
+    {
+        storeLibrary({"A", "B", "C"});
+        PenWindow w;
+        Messages messages;
+        w.library([&](PenParamLibrary* dialog) {
+            clickListRow(dialog, 1);
+            QTest::mouseClick(find<QPushButton>(dialog, "btn_delCurParam"), Qt::LeftButton);
+            QTest::mouseClick(find<QPushButton>(dialog, "btn_delCurParam"), Qt::LeftButton);
+            saveAs(dialog, QStringLiteral("D"));
+            QCOMPARE(idsOf(dialog->library()), (QList<int>{0, 2, 3, 3}));
+            QTest::mouseClick(find<QPushButton>(dialog, "btn_OK"), Qt::LeftButton);
+        });
+        QCOMPARE(messages.texts, QStringList{QStringLiteral("Please Select A Parameter First")});
+        QCOMPARE(namesOf(storedLibrary()), (QStringList{"Default", "B", "C", "D"}));
+    }
+
+    // OK on an entry other than the first gives the window's pen that entry's parameters (its own
+    // number kept); OK and Close both store the library, the window's close button does not.
+    void libraryClosing_data()
+    {
+        QTest::addColumn<QString>("how"); // a button name, or "window" for the close button
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("OK on entry 2") << "btn_OK" << 2 << true << true;
+        QTest::newRow("OK on entry 0") << "btn_OK" << 0 << false << true;
+        QTest::newRow("OK without a row") << "btn_OK" << -1 << false << true;
+        QTest::newRow("Close on entry 2") << "btn_Close" << 2 << false << true;
+        QTest::newRow("window closed") << "window" << 2 << false << false;
+    }
+
+    void libraryClosing()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, row);
+        QFETCH(bool, taken);
+        QFETCH(bool, stored);
+        storeLibrary({"on disk"});
+        QCOMPARE(ZurParamMgr::instance()->save(0), kErrSuccess);
+        storeLibrary({"A", "B"});
+        PenWindow w;
+        w.clickRow(5);
+        const ZurPenParam before = w.dock.penArray()[5];
+        w.library([&](PenParamLibrary* dialog) {
+            saveAs(dialog, QStringLiteral("Saved"));
+            if (row >= 0)
+                clickListRow(dialog, row);
+            if (how == QLatin1String("window"))
+                dialog->close();
+            else
+                QTest::mouseClick(dialog->findChild<QPushButton*>(how), Qt::LeftButton);
+        });
+        const ZurPenParam& pen = w.dock.penArray()[5];
+        if (taken) {
+            QCOMPARE(nameOf(pen), QStringLiteral("B"));
+            QCOMPARE(pen.laserPower, 20);
+            QCOMPARE(pen.penId, 5);
+            QCOMPARE(w.cell(5, 1), QStringLiteral("B"));
+            QCOMPARE(w.spin("spinBox_power")->value(), 20);
+        } else {
+            QVERIFY(pen == before);
+        }
+        QCOMPARE(namesOf(storedLibrary()),
+                 stored ? (QStringList{"Default", "A", "B", "Saved"}) : (QStringList{"stale default", "A", "B"}));
+        // Nothing reaches the parameter file: only Save in the window writes it.
+        ZurParamMgr::resetForTests();
+        QCOMPARE(namesOf(storedLibrary()), (QStringList{"stale default", "on disk"}));
     }
 
     // ---- Column widths -------------------------------------------------------------------------
@@ -688,29 +1334,38 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("not JSON") << QByteArray("pens: none") << "not valid JSON";
-        QTest::newRow("truncated") << QByteArray("[{\"laserPower\": 5}") << "not valid JSON";
-        QTest::newRow("top-level object") << QByteArray("{\"laserPower\": 5}") << "JSON array";
-        QTest::newRow("empty array") << QByteArray("[]") << "no pens";
-        QTest::newRow("power 150") << QByteArray("[{\"laserPower\": 150}]") << "Pen 0: \"laserPower\" is 150";
-        QTest::newRow("markCount 0") << QByteArray("[{\"markCount\": 0}]") << "Pen 0: \"markCount\" is 0";
+        QTest::addColumn<QString>("logged"); // what the reader logs, at critical level
+        QTest::newRow("not JSON") << QByteArray("pens: none") << "not valid JSON"
+                                  << "Failed to parse JSON: illegal value";
+        QTest::newRow("truncated") << QByteArray("[{\"laserPower\": 5}") << "not valid JSON"
+                                   << "Failed to parse JSON: unterminated array";
+        QTest::newRow("top-level object") << QByteArray("{\"laserPower\": 5}") << "JSON array"
+                                          << "Received JSON is not an array.";
+        QTest::newRow("empty array") << QByteArray("[]") << "no pens" << QString();
+        QTest::newRow("power 150") << QByteArray("[{\"laserPower\": 150}]") << "Pen 0: \"laserPower\" is 150" << QString();
+        QTest::newRow("markCount 0") << QByteArray("[{\"markCount\": 0}]") << "Pen 0: \"markCount\" is 0" << QString();
         QTest::newRow("speed above the source's limit")
-            << QByteArray("[{\"runSpeed\": 6000}]") << "\"runSpeed\" is 6000, outside the range 1 to 5000";
-        QTest::newRow("open delay below -500") << QByteArray("[{}, {\"openDelay\": -501}]") << "Pen 1: \"openDelay\"";
-        QTest::newRow("light source 2") << QByteArray("[{\"LightId\": 2}]") << "\"LightId\" is 2";
-        QTest::newRow("frequency above 2000") << QByteArray("[{\"laserFreq\": 2000.5}]") << "\"laserFreq\"";
-        QTest::newRow("number as text") << QByteArray("[{\"laserPower\": \"50\"}]") << "not a whole number";
-        QTest::newRow("fraction for a count") << QByteArray("[{\"markCount\": 1.5}]") << "not a whole number";
-        QTest::newRow("null current") << QByteArray("[{\"current\": null}]") << "\"current\" is not a number";
-        QTest::newRow("number for a switch") << QByteArray("[{\"bEnable\": 0}]") << "not true or false";
-        QTest::newRow("number for a name") << QByteArray("[{\"penName\": 7}]") << "not a text";
-        QTest::newRow("element not an object") << QByteArray("[{}, 5]") << "Pen 1 is not a JSON object";
+            << QByteArray("[{\"runSpeed\": 6000}]") << "\"runSpeed\" is 6000, outside the range 1 to 5000" << QString();
+        QTest::newRow("open delay below -500") << QByteArray("[{}, {\"openDelay\": -501}]") << "Pen 1: \"openDelay\"" << QString();
+        QTest::newRow("light source 2") << QByteArray("[{\"LightId\": 2}]") << "\"LightId\" is 2" << QString();
+        QTest::newRow("frequency above 2000") << QByteArray("[{\"laserFreq\": 2000.5}]") << "\"laserFreq\"" << QString();
+        QTest::newRow("number as text") << QByteArray("[{\"laserPower\": \"50\"}]") << "not a whole number" << QString();
+        QTest::newRow("fraction for a count") << QByteArray("[{\"markCount\": 1.5}]") << "not a whole number" << QString();
+        QTest::newRow("null current") << QByteArray("[{\"current\": null}]") << "\"current\" is not a number" << QString();
+        QTest::newRow("number for a switch") << QByteArray("[{\"bEnable\": 0}]") << "not true or false" << QString();
+        QTest::newRow("number for a name") << QByteArray("[{\"penName\": 7}]") << "not a text" << QString();
+        QTest::newRow("element not an object") << QByteArray("[{}, 5]") << "Pen 1 is not a JSON object" << QString();
     }
 
     void refusedImportsLeaveThePens()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, problem);
+        QFETCH(QString, logged);
+        if (!logged.isEmpty()) {
+            for (int read = 0; read < 2; ++read) // by the import slot, then by importPenJson
+                QTest::ignoreMessage(QtCriticalMsg, qPrintable(logged));
+        }
         const QString path = QDir(quorix::test::tempRoot()).filePath(QStringLiteral("refused.json"));
         writeFile(path, content);
         PenWindow w;
