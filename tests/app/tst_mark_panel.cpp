@@ -15,6 +15,7 @@
 #include "UiParam.h"
 #include "Utils/ostrivaneapi.h"
 #include "configPara/ConfigParamDlg.h"
+#include "customUi/CAction.h"
 #include "customUi/MenuButton.h"
 #include "kev/MarkMgrDlgKEV.h"
 #include "kev/MarkRequest.h"
@@ -23,11 +24,16 @@
 #include "mark/MarkControl.h"
 #include "misc/Translate.h"
 #include "peripherals/SerialScreen.h"
+#include "penMgr/ALLPenPara.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTableWidget>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -884,6 +890,85 @@ private slots:
 
         QVERIFY(dialog.seen());
         QCOMPARE(window->penMgrDock()->penArray()[5].runSpeed, 777.0f);
+    }
+
+    // A pen edited in the pen window's all-parameters dialog, confirmed and saved in the pen
+    // window, is in the parameter file; a new document takes it, and a shape marked with that pen
+    // is marked at the pen's new speed.
+    void penEditedInTheAdvancedDialogMarksAtItsSpeed()
+    {
+        MainWindow* window = MainWindow::instance();
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.markCtrl.count = 1;
+        set.pens[3].runSpeed = 2000.0f;
+        set.pens[3].markCount = 2;
+        set.pens[3].bEnable = true;
+        // No delays: a mark vector then lasts its length at the speed.
+        set.pens[3].openDelay = set.pens[3].shutDelay = set.pens[3].endDelay = set.pens[3].cornerDelay = 0;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+
+        // Command 95 opens the pen window, as the top tool bar's menu does.
+        CAction command(window);
+        command.setValue(95);
+        connect(&command, SIGNAL(triggered(bool)), window, SLOT(slot_othersAct()));
+        command.trigger();
+        CPenMgrDock* pens = window->penMgrDock();
+        QVERIFY(pens->isVisible());
+        auto* table = pens->findChild<QTableWidget*>(QStringLiteral("tabWgt_penTable"));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(3, 1)).center());
+        QCOMPARE(pens->currentIndex(), 3);
+
+        OnModal<ALLPenPara> advanced([](ALLPenPara* dialog) {
+            const auto type = [dialog](const char* name, const char* text) {
+                auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name));
+                edit->setFocus();
+                edit->selectAll();
+                QTest::keyClicks(edit, QLatin1String(text));
+                QTest::keyClick(edit, Qt::Key_Return);
+            };
+            type("lineEdit_speed", "750");
+            type("lineEdit_markNum", "1");
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btn_OK")), Qt::LeftButton);
+        });
+        QTest::mouseClick(pens->findChild<QPushButton*>(QStringLiteral("btn_advancedSetting")), Qt::LeftButton);
+        QVERIFY(advanced.seen());
+        QCOMPARE(pens->penArray()[3].runSpeed, 750.0f);
+        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).pens[3].runSpeed, 2000.0f); // not before Save
+
+        QTest::mouseClick(pens->findChild<QPushButton*>(QStringLiteral("pushButton")), Qt::LeftButton);
+        QVERIFY(!pens->isVisible());
+        const QJsonDocument file = QJsonDocument::fromJson(fileBytes(ZurParamMgr::paramFilePath(0)));
+        QVERIFY(file.isObject());
+        const QJsonObject stored = file.object().value(QStringLiteral("pens")).toArray().at(3).toObject();
+        QCOMPARE(stored.value(QStringLiteral("runSpeed")).toDouble(), 750.0);
+        QCOMPARE(stored.value(QStringLiteral("markCount")).toInt(), 1);
+
+        DocViewDock* dock = window->docViewDock();
+        QVERIFY(dock->openDoc(QString(), false));
+        const DocSceneHandle scene = dock->currentDoc();
+        QVERIFY(scene && scene->doc());
+        QCOMPARE(window->getMarkMgrDlgKEV()->currentDoc(), scene);
+        auto rect = std::make_shared<RectangleEntity>("r");
+        rect->changeWidth(20);
+        rect->changeHeight(10);
+        const Rect2dConcept range = rect->getRange();
+        rect->translate(-10 - range.left(), -5 - range.bottom());
+        rect->changePenNo(3);
+        scene->doc()->addShape(ShapeList{rect});
+
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+        QTest::keyClick(window, Qt::Key_F2);
+        QVERIFY(status.seen());
+        QVERIFY(waitFor([this] { return sim->markState() == MarkStateReady; }));
+        const MarkJob job = sim->lastJob();
+        QCOMPARE(job.count(JobKind::Mark), size_t(4));
+        for (const JobVector& v : job.vectors) {
+            if (v.kind != JobKind::Mark)
+                continue;
+            QCOMPARE(int(v.pen), 3);
+            const double speed = std::hypot(v.x1 - v.x0, v.y1 - v.y0) / v.durUs * 1e6;
+            QVERIFY2(std::abs(speed - 750.0) < 7.5, qPrintable(QString::number(speed)));
+        }
     }
 
     // The home tab's scene clears the panel's document; requests then do nothing.
