@@ -1,7 +1,7 @@
 // The canvas geometry kernel: Bezier segment roles and segment lists, polyline records, logic paths
 // to painter paths, plane geometry, the smoothed spline path and the image/matrix conversions.
 #include "TestRun.h"
-#include "draw/ImageConvert.h"
+#include "Utils/ImageConvert.h"
 #include "draw/PathGeometry.h"
 #include "draw/SmoothPath.h"
 #include "draw/dialog/DS_Polyline.h"

@@ -1,8 +1,10 @@
-#include "draw/ImageConvert.h"
+#include "Utils/ImageConvert.h"
 
+#include <QDebug>
 #include <QImage>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <vector>
@@ -67,4 +69,52 @@ QImage matToImage(const cv::Mat& mat)
     default:
         return QImage();
     }
+}
+
+cv::Mat imageToBgraMat(const QImage& image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return cv::Mat(image.height(), image.width(), CV_8UC4, const_cast<uchar*>(image.constBits()),
+                       static_cast<size_t>(image.bytesPerLine()))
+            .clone();
+    default: {
+        const cv::Mat m = imageToMat(image);
+        // Grey images come as views of their bytes: the editor keeps its own copy.
+        return m.data == image.constBits() ? m.clone() : m;
+    }
+    }
+}
+
+cv::Mat imageToBgrMat(const QImage& image)
+{
+    return imageToMat(image);
+}
+
+QImage matToArgbImage(const cv::Mat& mat)
+{
+    if (mat.type() == CV_8UC4)
+        qDebug() << "CV_8UC4";
+    const QImage image = matToImage(mat);
+    if (image.isNull()) {
+        qDebug() << "ERROR: Mat could not be converted to QImage.";
+        return QImage();
+    }
+    // A view of the matrix is copied, so the picture outlives it.
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    if (out.constBits() == mat.data)
+        out = out.copy();
+    return out;
+}
+
+QImage matToImageViaPng(const cv::Mat& mat)
+{
+    std::vector<uchar> png;
+    if (mat.empty() || !cv::imencode(".png", mat, png))
+        return QImage();
+    QImage image;
+    image.loadFromData(png.data(), static_cast<int>(png.size()), "png");
+    return image;
 }
