@@ -12,10 +12,11 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <cstring>
 
 namespace {
 
@@ -99,14 +100,11 @@ void MyQGraphicsView::refreshBackground(bool fit)
     const int w = m_imageRect.width();
     const int h = m_imageRect.height();
     m_background->setPos(-(w / 2), -(h / 2));
+    // The board depends on the size alone: edits that keep the size keep it as it is.
+    const QSize boardSize(2 * w, 2 * h);
     if (w > 0 && h > 0) {
-        QImage board(2 * w, 2 * h, QImage::Format_ARGB32);
-        board.fill(Qt::white);
-        QPainter painter(&board);
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawCheckerboard(&painter, 2 * w, 2 * h, 30);
-        painter.end();
-        m_background->setPixmap(QPixmap::fromImage(board));
+        if (m_background->pixmap().size() != boardSize)
+            m_background->setPixmap(QPixmap::fromImage(checkerboard(boardSize.width(), boardSize.height(), 30)));
     } else {
         m_background->setPixmap(QPixmap());
     }
@@ -119,18 +117,22 @@ void MyQGraphicsView::refreshBackground(bool fit)
     }
 }
 
-void MyQGraphicsView::drawCheckerboard(QPainter* painter, int width, int height, int cell)
+QImage MyQGraphicsView::checkerboard(int width, int height, int cell)
 {
-    painter->setPen(Qt::transparent);
-    for (int pass = 0; pass < 2; ++pass) {
-        painter->setBrush(pass == 0 ? QColor(Qt::white) : QColor(238, 238, 238));
-        for (int x = 0; x < width; x += cell) {
-            for (int y = 0; y < height; y += cell) {
-                if ((x / cell + y / cell) % 2 == pass)
-                    painter->drawRect(x, y, cell, cell);
-            }
-        }
+    // White where the cell's column and row add up to an even number, light grey elsewhere; the
+    // top-left cell is white and the cells at the right and bottom are cut by the border. Two
+    // row patterns copied row by row: a board twice the size of a camera picture is 128 MB.
+    QImage board(width, height, QImage::Format_RGB32);   // opaque: the pixmap takes it without a copy
+    QVector<QRgb> rows[2];
+    for (int band = 0; band < 2; ++band) {
+        rows[band].resize(width);
+        for (int x = 0; x < width; ++x)
+            rows[band][x] = (x / cell + band) % 2 == 0 ? qRgb(255, 255, 255) : qRgb(238, 238, 238);
     }
+    const size_t bytes = size_t(width) * sizeof(QRgb);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(board.scanLine(y), rows[(y / cell) % 2].constData(), bytes);
+    return board;
 }
 
 void MyQGraphicsView::undo()

@@ -72,7 +72,7 @@ protected:
 
 private:
     void refreshBackground(bool fit);
-    static void drawCheckerboard(QPainter* painter, int width, int height, int cell);
+    static QImage checkerboard(int width, int height, int cell);
     void showImage(const QImage& image);
     // Deletes the current tool and makes `tool` current and active; false when the tool or the
     // view did not outlive its activation (a tool may let events run).

@@ -199,6 +199,16 @@ void TestPictureEditor::checkerboard()
     // Items bottom to top: checkerboard, picture.
     QVERIFY(view.backgroundItem()->zValue() <= view.imageItem()->zValue());
     QCOMPARE(view.scene()->items(Qt::AscendingOrder).first(), view.backgroundItem());
+    // A commit of the same size keeps the board; another size gets its own.
+    const qint64 boardKey = view.backgroundItem()->pixmap().cacheKey();
+    view.setImage(filled(picture.width(), picture.height(), qRgb(1, 1, 1)), false);
+    QCOMPARE(view.backgroundItem()->pixmap().cacheKey(), boardKey);
+    view.setImage(filled(31, 61, qRgb(1, 1, 1)), false);
+    QCOMPARE(view.backgroundItem()->pixmap().size(), QSize(62, 122));
+    QCOMPARE(view.backgroundItem()->pos(), QPointF(-15, -30));
+    QCOMPARE(reported, QSize(31, 61));
+    view.undo();
+    QCOMPARE(view.backgroundItem()->pixmap().size(), board);
 }
 
 void TestPictureEditor::nullPictureReportsZeroSize()
