@@ -77,6 +77,11 @@ int main(int argc, char** argv)
     const QImage source = picture();
     std::printf("picture %d x %d, median of %d rounds\n", kWidth, kHeight, rounds);
 
+    // One untimed pass first: the first large allocations of a process cost page faults that
+    // belong to no single step.
+    for (int which = 0; which < PictureFilters::VersionCount; ++which)
+        PictureFilters::version(source, which);
+
     const QStringList names = PictureFilters::versionNames();
     double total = 0;
     for (int which = 0; which < PictureFilters::VersionCount; ++which) {
@@ -97,8 +102,10 @@ int main(int argc, char** argv)
 
     MyQGraphicsView view;
     view.resize(800, 600);
-    report("load (checkerboard, fit)", [&] { view.loadImage(source); }, rounds);
-    report("commit one edit (history, board)", [&] { view.setImage(source, false); }, rounds);
+    report("load, same size", [&] { view.loadImage(source); }, rounds);
+    report("load, new size (board rendered)", [&] { view.loadImage(source); }, rounds,
+           [&] { view.loadImage(QImage(64, 48, QImage::Format_ARGB32)); });
+    report("commit one edit, same size", [&] { view.setImage(source, false); }, rounds);
 
     view.loadImage(source);
     view.useFinetuneTool();
