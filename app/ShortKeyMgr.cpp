@@ -91,15 +91,6 @@ bool focusIsInEdit()
     return qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QSpinBox*>(focus);
 }
 
-// The focus shortcut exists only in editions that offer focusing. Without an edition object the
-// generic edition's choice (offered) holds.
-bool focusShortcutOffered()
-{
-    const CApp* app = CApp::instance();
-    const IOEMObject* edition = app ? app->oemObject() : nullptr;
-    return edition ? edition->value(QStringLiteral("ShortkeySettingWidget_FOCUS")).toBool() : true;
-}
-
 bool modifiersMatch(int pressed, int wanted)
 {
     // Keys of the numeric keypad carry the keypad bit on top of the modifiers held.
@@ -160,6 +151,14 @@ ShortKeyMgr* ShortKeyMgr::instance()
 {
     static ShortKeyMgr* const s_instance = new ShortKeyMgr;
     return s_instance;
+}
+
+// The focus shortcut exists only in editions that offer focusing.
+bool ShortKeyMgr::focusShortcutOffered()
+{
+    const CApp* app = CApp::instance();
+    const IOEMObject* edition = app ? app->oemObject() : nullptr;
+    return edition ? edition->value(QStringLiteral("ShortkeySettingWidget_FOCUS")).toBool() : true;
 }
 
 QList<ShortKeyMgr::KeyData> ShortKeyMgr::defaultKeyDataList(bool withFocus)

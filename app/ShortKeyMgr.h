@@ -55,6 +55,9 @@ public:
 
     // The default table; the focus entry (F3) only for an edition that offers it.
     static QList<KeyData> defaultKeyDataList(bool withFocus);
+    // Whether the running edition offers the focus shortcut (the generic edition's choice, offered,
+    // without an edition object).
+    static bool focusShortcutOffered();
 
 signals:
     void signal_shortkeyTriggered(int id);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "UiParam.h"
 #include "customUi/CDialog.h"
-#include "param/DeviceRecords.h"
+#include "setting/SettingParam.h"
 
-#include <cstdint>
+#include <QMap>
+
 #include <memory>
 
 class QTreeWidgetItem;
@@ -13,17 +13,9 @@ namespace Ui {
 class SettingDialog;
 }
 
-// The settings working copy: the whole UI parameter record and the system part of device
-// parameter set 0 (its canvas smoothing level is edited; the integer that follows it in the set
-// only travels along).
-struct SettingParam {
-    UiParam uiParam;
-    ZurSysParam sysParam;
-    int32_t sysExtraInt = 0;
-};
-
-// The program settings dialog: General, Edit and System pages over a SettingParam. It stores
-// nothing itself; the caller hands the copy in, runs the dialog and takes the copy back after OK.
+// The program settings dialog: a list of pages (General, Edit, User Manage, Shortcut key, System
+// Setting) over a SettingParam. It stores nothing itself; the caller hands the copy in, runs the
+// dialog and applies the pages' values after OK.
 class SettingDialog : public CDialog {
     Q_OBJECT
 
@@ -31,9 +23,12 @@ public:
     explicit SettingDialog(QWidget* parent = nullptr);
     ~SettingDialog() override;
 
-    void setParam(const SettingParam& param);
+    void setParam(SettingParam param);
     // The copy as loaded, with the pages' values once OK was pressed.
     SettingParam getParam() const { return m_param; }
+    // Writes the pages' fields into `target` and leaves every other field as it is, so that a
+    // caller can apply them to a record read afresh instead of the copy taken at opening.
+    void writePages(SettingParam& target) const;
 
 public slots:
     int exec() override;
@@ -46,4 +41,5 @@ private slots:
 private:
     std::unique_ptr<Ui::SettingDialog> ui;
     SettingParam m_param;
+    QMap<QTreeWidgetItem*, QWidget*> m_pages;
 };

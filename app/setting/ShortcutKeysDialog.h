@@ -8,7 +8,8 @@ namespace Ui {
 class ShortcutKeysDialog;
 }
 
-// The shortcut table of the shortcut manager, for reading: each function with its keys.
+// The shortcut table on its own, for reading: one shortcut page and no buttons; closing it
+// changes nothing.
 class ShortcutKeysDialog : public CDialog {
     Q_OBJECT
 
@@ -18,9 +19,6 @@ public:
 
 public slots:
     int exec() override;
-
-private slots:
-    void on_btn_close_clicked();
 
 private:
     std::unique_ptr<Ui::ShortcutKeysDialog> ui;
