@@ -265,26 +265,33 @@ void MainWindow::setLanguage(const QString& code)
 void MainWindow::slot_systemSetting()
 {
     SettingDialog dialog(nullptr);
-    const ZurParam current = ZurParamMgr::instance()->getZurParam(0);
+    const ZurParam opened = ZurParamMgr::instance()->getZurParam(0);
     SettingParam param;
     param.uiParam = UiParam::get();
-    param.sysParam = current.sysParam;
-    param.sysExtraInt = current.sysExtraInt;
+    param.sysParam = opened.sysParam;
+    param.sysExtraInt = opened.sysExtraInt;
     dialog.setParam(param);
     if (dialog.exec() != QDialog::Accepted)
         return;
 
-    const SettingParam edited = dialog.getParam();
-    UiParam::instance()->set(edited.uiParam);
+    // The records are read again right before the change and only the pages' fields change, so
+    // whatever other windows stored while the dialog was open stays.
+    ZurParam param0 = ZurParamMgr::instance()->getZurParam(0);
+    SettingParam edited;
+    UiParam::update([&](UiParam& record) {
+        edited.uiParam = record;
+        edited.sysParam = param0.sysParam;
+        edited.sysExtraInt = param0.sysExtraInt;
+        dialog.writePages(edited);
+        record = edited.uiParam;
+    });
     UiParam::instance()->save();
     docViewDock()->applyUiParam(edited.uiParam);
     DocScene::setPasteOffset(edited.uiParam.pasteOffsetX, edited.uiParam.pasteOffsetY);
     const int minutes = edited.uiParam.autoSaveInterval;
     setAutoSave(edited.uiParam.autoSaveEnable, &minutes);
 
-    ZurParam param0 = ZurParamMgr::instance()->getZurParam(0);
-    param0.sysParam = edited.sysParam;
-    param0.sysExtraInt = edited.sysExtraInt;
+    param0.sysParam.smoothLevel = edited.sysParam.smoothLevel;
     ZurParamMgr::instance()->setZurParam(param0, 0);
     Canvas2d::setSmoothLevel(edited.sysParam.smoothLevel);
 }

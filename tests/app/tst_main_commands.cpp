@@ -22,6 +22,7 @@
 #include "draw/dialog/MatrixDialog.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
+#include "draw/doc/GeneralAxisRuler.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "draw/drawtool/PickTool.h"
 #include "kev/IUiHomePage.h"
@@ -203,6 +204,8 @@ private slots:
 
     void settingsOkStores();
     void settingsCancelStoresNothing();
+    void settingsKeepChangesMadeMeanwhile();
+    void settingsApplyGridToOpenViews();
     void cancelledDialogsEmitNothing();
     void penWindowCommand();
     void cutVariableTextKeepsItsSource();
@@ -1116,6 +1119,89 @@ void TstMainCommands::settingsCancelStoresNothing()
     QCOMPARE(DocScene::pasteOffset(), offsetBefore);
     QVERIFY(!m_window->autoSaveTimer()->isActive());
     QCOMPARE(int(ZurParamMgr::instance()->getZurParam(0).sysParam.smoothLevel), smoothBefore);
+}
+
+// OK changes only the pages' fields of the records as they are at that moment: what another window
+// stored while the dialog was open stays, in memory and in uiparam.cfg.
+void TstMainCommands::settingsKeepChangesMadeMeanwhile()
+{
+    m_window->setAutoSave(false, nullptr);
+    ZurParam param0 = ZurParamMgr::instance()->getZurParam(0);
+    param0.sysParam.smoothLevel = 2;
+    param0.sysParam.reserved[0] = 0;
+    param0.sysExtraInt = 1;
+    ZurParamMgr::instance()->setZurParam(param0, 0);
+
+    answerDialogs([&](QDialog* d) {
+        // Meanwhile, elsewhere: the recent list, the focal distance, a language and set 0.
+        UiParam::update([](UiParam& p) {
+            p.historyDocuments = {"/tmp/meanwhile.orzr"};
+            p.fBestFocalDistance = 211.5f;
+            p.IsTips = 1;
+        });
+        ZurParam other = ZurParamMgr::instance()->getZurParam(0);
+        other.sysParam.reserved[0] = 9;
+        other.sysExtraInt = 42;
+        ZurParamMgr::instance()->setZurParam(other, 0);
+
+        d->findChild<QLineEdit*>(QStringLiteral("edit_move_smallstep"))->setText(QStringLiteral("0.75"));
+        auto* smooth = d->findChild<QComboBox*>(QStringLiteral("combo_smooth"));
+        smooth->setCurrentIndex(smooth->findData(3));
+        return 1;
+    });
+    m_window->slot_systemSetting();
+
+    const UiParam now = UiParam::get();
+    QCOMPARE(now.historyDocuments, std::vector<std::string>{"/tmp/meanwhile.orzr"});
+    QCOMPARE(now.fBestFocalDistance, 211.5f);
+    QCOMPARE(now.IsTips, 1);
+    QCOMPARE(now.keyboardSmallMoveStep, 0.75f);
+    const QJsonObject file = readUiParamFile();
+    QCOMPARE(file.value(QStringLiteral("historyDocuments")).toArray().size(), 1);
+    QCOMPARE(file.value(QStringLiteral("fBestFocalDistance")).toDouble(), 211.5);
+    QCOMPARE(file.value(QStringLiteral("keyboardSmallMoveStep")).toDouble(), 0.75);
+
+    const ZurParam after = ZurParamMgr::instance()->getZurParam(0);
+    QCOMPARE(int(after.sysParam.smoothLevel), 3);
+    QCOMPARE(int(after.sysParam.reserved[0]), 9);
+    QCOMPARE(after.sysExtraInt, 42);
+    QCOMPARE(Canvas2d::smoothLevel(), 3);
+
+    UiParam::update([](UiParam& p) {
+        p.historyDocuments.clear();
+        p.IsTips = 0;
+    });
+    Canvas2d::setSmoothLevel(2);
+}
+
+// The open views take the grid at once; the work area typed on the General page does not become
+// the stored field size.
+void TstMainCommands::settingsApplyGridToOpenViews()
+{
+    newDocument();
+    DocView* view = qobject_cast<DocView*>(m_window->docViewDock()->currentDoc()->views().value(0));
+    QVERIFY(view);
+    const float storedField = UiParam::get().fieldWidth;
+
+    answerDialogs([&](QDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("edit_fixGrid"))->setText(QStringLiteral("25"));
+        d->findChild<QLineEdit*>(QStringLiteral("edit_workArea_width"))->setText(QStringLiteral("300"));
+        return 1;
+    });
+    m_window->slot_systemSetting();
+
+    QCOMPARE(view->ruler()->gridSpacing(), 25);
+    QVERIFY(view->ruler()->fixedGrid());
+    QCOMPARE(readUiParamFile().value(QStringLiteral("fixGridInterval")).toInt(), 25);
+    QCOMPARE(float(readUiParamFile().value(QStringLiteral("workAreaWidth")).toDouble()), storedField);
+
+    answerDialogs([&](QDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("edit_fixGrid"))->setText(QStringLiteral("10"));
+        d->findChild<QLineEdit*>(QStringLiteral("edit_workArea_width"))->setText(QString::number(double(storedField)));
+        return 1;
+    });
+    m_window->slot_systemSetting();
+    QCOMPARE(view->ruler()->gridSpacing(), 10);
 }
 
 void TstMainCommands::cancelledDialogsEmitNothing()
