@@ -737,6 +737,74 @@ private slots:
         QCOMPARE(tabs.count('|'), 1);
         QCOMPARE(lastDocumentsIn(config + QStringLiteral("/uiparam.cfg")), QStringList{doc});
     }
+
+    // Settings changed in the dialog are there after a restart: the grid of a new document's view
+    // and the autosave interval; the shortcut page still lists marking (F2) before preview (F1).
+    void programKeepsItsSettings()
+    {
+        const QString built = qEnvironmentVariable("QUORIX_TEST_LAUNCHER");
+        QVERIFY2(QFileInfo(built).isExecutable(), qPrintable(built));
+        const QString root = quorix::test::tempRoot() + QStringLiteral("/settings-program");
+        QDir().mkpath(root);
+        const QString bin = root + QStringLiteral("/QuorixSettings");
+        QVERIFY(QFile::copy(built, bin));
+        QVERIFY(QFile::setPermissions(bin, QFile::permissions(built)));
+        const QString config = root + QStringLiteral("/data/config");
+        const QString runtime = root + QStringLiteral("/runtime");
+        QDir().mkpath(config);
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORIX_DATA_DIR"), root + QStringLiteral("/data"));
+        env.insert(QStringLiteral("QUORIX_CONFIG_DIR"), config);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+        const auto run = [&](const QString& answers, const QString& script, QByteArray& out) {
+            QProcess p;
+            env.insert(QStringLiteral("QUORIX_TEST_ANSWER"), answers);
+            env.insert(QStringLiteral("QUORIX_TEST_SCRIPT"), script);
+            p.setProcessEnvironment(env);
+            p.start(bin, QStringList());
+            if (!p.waitForFinished(60000)) {
+                p.kill();
+                p.waitForFinished();
+                return false;
+            }
+            out = p.readAllStandardOutput();
+            if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+                qWarning().noquote() << "program run failed:" << p.exitCode() << p.readAllStandardError();
+            return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        };
+        const auto line = [](const QByteArray& out, const QByteArray& tag) {
+            const int at = out.indexOf(tag);
+            return at < 0 ? QString() : QString::fromUtf8(out.mid(at + tag.size(), out.indexOf('\n', at) - at - tag.size()));
+        };
+
+        // First run: the disclaimer (8), the settings (grid 25, autosave every 3 minutes, the
+        // Chinese texts from the next start on), quit (1).
+        QByteArray out;
+        QVERIFY(run(QStringLiteral("8,1"),
+                    QStringLiteral("new;grid;settings:edit_fixGrid=25,edit_saveInterval=3,combo_lang=tr_chs;grid;autosave;quit"),
+                    out));
+        QVERIFY2(line(out, "test-grid: ") == QStringLiteral("10 30,30"), out.constData());
+        QCOMPARE(line(out.mid(out.indexOf("test-grid: ") + 1), "test-grid: "), QStringLiteral("25 25,25"));
+        QCOMPARE(line(out, "test-autosave: "), QStringLiteral("0 180000"));
+        QFile file(config + QStringLiteral("/uiparam.cfg"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(stored.value(QStringLiteral("fixGridInterval")).toInt(), 25);
+        QCOMPARE(stored.value(QStringLiteral("autoSaveInterval")).toInt(), 3);
+        QCOMPARE(stored.value(QStringLiteral("currentLang")).toString(), QStringLiteral("tr_chs"));
+
+        // Second run: both kept; the shortcut table in id order.
+        QVERIFY(run(QStringLiteral("1"), QStringLiteral("new;grid;autosave;shortkeys;quit"), out));
+        QCOMPARE(line(out, "test-grid: "), QStringLiteral("25 25,25"));
+        QCOMPARE(line(out, "test-autosave: "), QStringLiteral("0 180000"));
+        const QStringList rows = line(out, "test-shortkeys: ").split(QLatin1Char('|'));
+        QVERIFY2(rows.size() >= 27, out.constData());
+        QCOMPARE(rows.mid(0, 2), (QStringList{QStringLiteral("标刻=F2"), QStringLiteral("预览=F1")}));
+    }
 };
 
 int main(int argc, char** argv)

@@ -12,7 +12,12 @@
 // QUORIX_TEST_SCRIPT=<step>;<step>;... runs these steps on the main window once start-up is done,
 // one per event-loop turn: "new" (a new document tab), "saveas:<path>" (the current document saved
 // under the path), "tabs" (prints "test-tabs: <title>|<title>|..." of every tab, the modified mark
-// as "*"), "quit" (closes the window the way its close button does).
+// as "*"), "quit" (closes the window the way its close button does), and for the settings:
+// "settings:<field>=<text>,..." (the settings command; each named line edit of the dialog gets its
+// text, each named combo box selects the item of that value, then OK), "shortkeys" (prints "test-shortkeys: <function>=<keys>|..." as the settings
+// dialog's shortcut page lists them, then Cancel), "grid" (prints "test-grid: <spacing> <x>,<y>",
+// the current view's grid spacing and where the point (29, 29) snaps to) and "autosave" (prints
+// "test-autosave: <on> <interval in ms>").
 
 #include "AppStartup.h"
 #include "customUi/DialogAnswerHook.h"
@@ -22,23 +27,36 @@
 #include "customUi/BoxRequest.h"
 #include "customUi/CMessageBox.h"
 #include "draw/dialog/DisclaimerDialog.h"
+#include "draw/doc/DocScene.h"
+#include "draw/doc/DocView.h"
+#include "draw/doc/GeneralAxisRuler.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStringList>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
 
+// A step that drives the next dialog the program opens (instead of the answer codes); it returns
+// the code to press.
+std::function<int(QDialog*)> s_dialogStep;
+
 void installAnswers()
 {
     const QString spec = qEnvironmentVariable("QUORIX_TEST_ANSWER");
-    if (spec.isEmpty())
+    if (spec.isEmpty() && qEnvironmentVariableIsEmpty("QUORIX_TEST_SCRIPT"))
         return;
     auto codes = std::make_shared<QList<int>>();
-    for (const QString& t : spec.split(QLatin1Char(','))) {
+    for (const QString& t : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int code = t.trimmed().toInt(&ok);
         if (!ok) {
@@ -48,7 +66,12 @@ void installAnswers()
         codes->append(code);
     }
     DialogAnswerHook::setForTests([codes](const BoxRequest& request) {
-        const int code = codes->size() > 1 ? codes->takeFirst() : codes->first();
+        if (request.kind == BoxRequest::Dialog && s_dialogStep) {
+            const auto step = std::move(s_dialogStep);
+            s_dialogStep = nullptr;
+            return step(request.box);
+        }
+        const int code = codes->isEmpty() ? 0 : codes->size() > 1 ? codes->takeFirst() : codes->first();
         std::fprintf(stderr, "test-answer: %s | %s -> %d\n", request.title.toLocal8Bit().constData(),
                      request.text.left(200).simplified().toLocal8Bit().constData(), code);
         std::fflush(stderr);
@@ -58,6 +81,24 @@ void installAnswers()
         }
         return code;
     });
+}
+
+void print(const QString& line)
+{
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void openSettings(MainWindow* window, std::function<int(QDialog*)> step)
+{
+    s_dialogStep = std::move(step);
+    if (auto* action = window->findChild<QAction*>(QStringLiteral("action_systemSetting")))
+        action->trigger();
+    if (s_dialogStep) {
+        s_dialogStep = nullptr;
+        std::fprintf(stderr, "QUORIX_TEST_SCRIPT: the settings dialog did not open\n");
+        std::fflush(stderr);
+    }
 }
 
 void runStep(MainWindow* window, QStringList steps)
@@ -76,6 +117,54 @@ void runStep(MainWindow* window, QStringList steps)
             titles << tab.titleText + (tab.title && tab.title->isModified() ? QStringLiteral("*") : QString());
         std::fprintf(stdout, "test-tabs: %s\n", titles.join(QLatin1Char('|')).toLocal8Bit().constData());
         std::fflush(stdout);
+    } else if (step.startsWith(QLatin1String("settings:"))) {
+        const QStringList fields = step.mid(9).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        openSettings(window, [fields](QDialog* dialog) {
+            for (const QString& field : fields) {
+                const QString name = field.section(QLatin1Char('='), 0, 0);
+                const QString value = field.section(QLatin1Char('='), 1);
+                auto* combo = dialog->findChild<QComboBox*>(name);
+                auto* edit = dialog->findChild<QLineEdit*>(name);
+                if (combo && combo->findData(value) >= 0) {
+                    combo->setCurrentIndex(combo->findData(value));
+                } else if (edit) {
+                    edit->setText(value);
+                } else {
+                    std::fprintf(stderr, "QUORIX_TEST_SCRIPT: no field %s for %s\n", name.toLocal8Bit().constData(),
+                                 value.toLocal8Bit().constData());
+                    std::fflush(stderr);
+                    return 0;
+                }
+            }
+            return 1;
+        });
+    } else if (step == QLatin1String("shortkeys")) {
+        openSettings(window, [](QDialog* dialog) {
+            QStringList rows;
+            if (auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("tableWidget"))) {
+                for (int row = 0; row < table->rowCount(); ++row) {
+                    auto* name = qobject_cast<QLabel*>(table->cellWidget(row, 0));
+                    auto* keys = qobject_cast<QLabel*>(table->cellWidget(row, 1));
+                    rows << (name ? name->text() : QString()) + QLatin1Char('=') + (keys ? keys->text() : QString());
+                }
+            }
+            print(QStringLiteral("test-shortkeys: ") + rows.join(QLatin1Char('|')));
+            return 0;
+        });
+    } else if (step == QLatin1String("grid")) {
+        const DocSceneHandle scene = dock->currentDoc();
+        DocView* view = scene ? qobject_cast<DocView*>(scene->views().value(0)) : nullptr;
+        QPointF snapped(-1, -1);
+        if (view)
+            view->snapPoint(QPointF(29, 29), &snapped);
+        print(QStringLiteral("test-grid: %1 %2,%3")
+                  .arg(view ? view->ruler()->gridSpacing() : -1)
+                  .arg(snapped.x())
+                  .arg(snapped.y()));
+    } else if (step == QLatin1String("autosave")) {
+        print(QStringLiteral("test-autosave: %1 %2")
+                  .arg(int(window->autoSaveTimer()->isActive()))
+                  .arg(window->autoSaveTimer()->interval()));
     } else if (step == QLatin1String("quit")) {
         window->close();
     } else {
