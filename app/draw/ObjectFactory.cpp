@@ -1,6 +1,7 @@
 #include "draw/ObjectFactory.h"
 
 #include "draw/AxisObject.h"
+#include "draw/BarCodeObject.h"
 #include "draw/CircleObject.h"
 #include "draw/DelayObject.h"
 #include "draw/HelixObject.h"
@@ -11,7 +12,9 @@
 #include "draw/PathObject.h"
 #include "draw/PointObject.h"
 #include "draw/PolygonObject.h"
+#include "draw/QrCodeObject.h"
 #include "draw/RectObject.h"
+#include "draw/TextObject.h"
 #include "shape/Entities.h"
 
 #include <map>
@@ -35,8 +38,8 @@ const std::map<int, Creator>& factoryTable()
 {
     static const std::map<int, Creator> table = {
         {kShapeBezier, &make<PathObject>},      {kShapeEllipse, &make<CircleObject>},  {kShapePolyline, &make<PathObject>},
-        {kShapeRectangle, &make<RectObject>},   {kShapePolygon, &make<PolygonObject>}, {kShapeText, &make<PathObject>},
-        {kShapeBarcode, &make<PathObject>},     {kShapeQRcode, &make<PathObject>},     {kShapeImage, &make<PathObject>},
+        {kShapeRectangle, &make<RectObject>},   {kShapePolygon, &make<PolygonObject>}, {kShapeText, &make<TextObject>},
+        {kShapeBarcode, &make<BarCodeObject>},  {kShapeQRcode, &make<QrCodeObject>},     {kShapeImage, &make<PathObject>},
         {kShapeInput, &make<InportObject>},     {kShapeOutput, &make<OutportObject>},  {kShapeTimer, &make<DelayObject>},
         {kShapeAxis, &make<AxisObject>},        {kShapeSpiral, &make<HelixObject>},    {kShapeNurbs, &make<NurbsObject>},
         {kShapePoint, &make<PointObject>},      {kShapeGroup, &make<PathObject>},

@@ -7,6 +7,7 @@
 #include "draw/RectObject.h"
 #include "shape/Entities.h"
 #include "shape/ShapeMgr.h"
+#include "shape/TextEntity.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
@@ -67,9 +68,12 @@ void TestObjectFactory::factoryTable_data()
     QTest::newRow("16 spiral") << 16 << "HelixObject" << 65552;
     QTest::newRow("19 NURBS") << 19 << "NurbsObject" << 65555;
     QTest::newRow("20 point") << 20 << "PointObject" << 65556;
+    QTest::newRow("7 text") << 7 << "TextObject" << 65543;
+    QTest::newRow("8 bar code") << 8 << "BarCodeObject" << 65544;
+    QTest::newRow("9 2-D code") << 9 << "QrCodeObject" << 65545;
     // The kinds whose object classes come with their own tools are shown by the generic drawn
     // object meanwhile.
-    for (int t : {2, 4, 7, 8, 9, 11, 22})
+    for (int t : {2, 4, 11, 22})
         QTest::newRow(qPrintable(QStringLiteral("%1 generic").arg(t))) << t << "PathObject" << 65536;
 }
 
@@ -116,6 +120,8 @@ void TestObjectFactory::factoryTable()
             auto r = std::static_pointer_cast<RectangleEntity>(entity);
             r->changeWidth(6);
             r->changeHeight(4);
+        } else if (auto readable = std::dynamic_pointer_cast<VeriableEntity>(entity)) {
+            readable->changeContent(L"AB12");
         } else if (shapeType == kShapeNurbs) {
             std::static_pointer_cast<NurbsEntity>(entity)->changeControlPoints(
                 {PointF2d(0, 0), PointF2d(5, 5), PointF2d(10, 0), PointF2d(15, 5)});
