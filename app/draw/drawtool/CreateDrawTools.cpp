@@ -1,6 +1,11 @@
 #include "draw/drawtool/CreateDrawTools.h"
 
+#include "draw/drawtool/AxisTool.h"
+#include "draw/drawtool/BarTool.h"
 #include "draw/drawtool/BezierTool.h"
+#include "draw/drawtool/CircleTool.h"
+#include "draw/drawtool/ComponentTool.h"
+#include "draw/drawtool/DelayTool.h"
 #include "draw/drawtool/DragTool.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "draw/drawtool/EllipseTool.h"
@@ -11,7 +16,10 @@
 #include "draw/drawtool/PointTool.h"
 #include "draw/drawtool/PolygonTool.h"
 #include "draw/drawtool/PolylineTool.h"
+#include "draw/drawtool/QRBarTool.h"
 #include "draw/drawtool/RectTool.h"
+#include "draw/drawtool/SealTool.h"
+#include "draw/drawtool/TextTool.h"
 
 void createDrawTools()
 {
@@ -24,6 +32,9 @@ void createDrawTools()
     // delay, file, input port, output port, pick, drag, point, polyline, rectangle, Bezier, node
     // edit, ellipse, polygon, bar code, 2-D code, text, picture, helix, material, component, seal,
     // pencil, PDF.
+    new AxisTool;
+    new CircleTool;
+    new DelayTool;
     new InportTool;
     new OutportTool;
     new PickTool;
@@ -34,5 +45,10 @@ void createDrawTools()
     new BezierTool;
     new EllipseTool;
     new PolygonTool;
+    new BarTool;
+    new QRBarTool;
+    new TextTool;
     new HelixTool;
+    new ComponentTool;
+    new SealTool;
 }
