@@ -10,9 +10,12 @@
 #include "UiParam.h"
 #include "Utils/ostrivaneapi.h"
 #include "customUi/CAction.h"
+#include "customUi/CMessageBox.h"
 #include "customUi/UiPropertyObj.h"
 #include "dialog/AiDialog.h"
+#include "draw/drawtool/ComponentTool.h"
 #include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/SealTool.h"
 #include "draw/drawtool/VectorImportFlag.h"
 #include "kev/MarkSet.h"
 #include "mark3d/DlgInternalCarve.h"
@@ -24,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QToolBar>
 #include <QToolButton>
@@ -181,6 +185,16 @@ QToolBar* MainWindow::createDrawToolBar()
     bar->setEnabled(false);
     connect(DrawToolInteractive::instance(), &DrawToolInteractive::signal_tool_changed, this,
             &MainWindow::slot_drawToolChanged, Qt::UniqueConnection);
+    // The seal and component tools hide their panels when they end.
+    const QPointer<MainWindow> self(this);
+    SealTool::setPanelVisibilityHandler([self](bool visible) {
+        if (self)
+            emit self->signal_setSealDlgVisible(visible);
+    });
+    ComponentTool::setPanelVisibilityHandler([self](bool visible) {
+        if (self)
+            emit self->signal_setComponentDlgVisible(visible);
+    });
 
     // Every button as wide as the widest: laid out once off screen to measure them.
     bar->move(-200, -200);
@@ -255,6 +269,12 @@ void MainWindow::slot_drawTool()
         break;
     }
     DrawToolInteractive* tools = DrawToolInteractive::instance();
+    if (!tools->tool(id)) {
+        // A tool still to come says so rather than lighting up and doing nothing.
+        updateDrawToolChecks(tools->currentType());
+        CMessageBox::show(this, tr("该工具暂不可用。"), CMessageBox::titleTip(), CMessageBox::Ok);
+        return;
+    }
     if (id == tools->currentType())
         action->setChecked(true);
     tools->setTool(id);

@@ -659,37 +659,43 @@ void TstMainCommands::drawToolChoosesTool()
     QSignalSpy pdfPanel(m_window, &MainWindow::signal_setPdfDlgVisible);
     QSignalSpy seal(m_window, &MainWindow::signal_setSealDlgVisible);
 
-    CAction* gallery = commandAction(bar->actions(), 22);
+    CAction* text = commandAction(bar->actions(), 11);
     CAction* pick = commandAction(bar->actions(), 1);
-    QVERIFY(gallery && pick);
-    QTest::mouseClick(bar->widgetForAction(gallery), Qt::LeftButton);
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), 22);
+    QVERIFY(text && pick);
+    QTest::mouseClick(bar->widgetForAction(text), Qt::LeftButton);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), 11);
     QCOMPARE(material.count(), 1);
-    QCOMPARE(material.last().first().toBool(), true);
+    QCOMPARE(material.last().first().toBool(), false);
     QCOMPARE(pdfPanel.last().first().toBool(), false);
     QCOMPARE(seal.last().first().toBool(), false);
-    QVERIFY(gallery->isChecked());
+    QVERIFY(text->isChecked());
     QVERIFY(!pick->isChecked());
-    QVERIFY(commandAction(menu("menu_draw")->actions(), 22)->isChecked());
+    QVERIFY(commandAction(menu("menu_draw")->actions(), 11)->isChecked());
     QVERIFY(!commandAction(menu("menu_draw")->actions(), 1)->isChecked());
 
     // A second click keeps it ticked.
-    QTest::mouseClick(bar->widgetForAction(gallery), Qt::LeftButton);
-    QVERIFY(gallery->isChecked());
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), 22);
+    QTest::mouseClick(bar->widgetForAction(text), Qt::LeftButton);
+    QVERIFY(text->isChecked());
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), 11);
 
-    // A tool of the painting pop-up: the gallery's panel goes, only that item is ticked.
+    // A tool of the painting pop-up: only that item is ticked.
     auto* painting = bar->findChild<QToolButton*>(QStringLiteral("btn_drawPainting"));
     CAction* rect = commandAction(painting->menu()->actions(), 3);
     CAction* circle = commandAction(painting->menu()->actions(), 5);
     rect->trigger();
     QCOMPARE(DrawToolInteractive::instance()->currentType(), 3);
-    QCOMPARE(material.last().first().toBool(), false);
     QVERIFY(rect->isChecked());
-    QVERIFY(!gallery->isChecked());
+    QVERIFY(!text->isChecked());
     circle->trigger();
     QVERIFY(circle->isChecked());
     QVERIFY(!rect->isChecked());
+
+    // The seal tool's end hides the seal panel.
+    seal.clear();
+    DrawToolInteractive::instance()->setTool(30);
+    DrawToolInteractive::instance()->setTool(1);
+    QVERIFY(!seal.isEmpty());
+    QCOMPARE(seal.last().first().toBool(), false);
 }
 
 void TstMainCommands::specialDrawEntries()

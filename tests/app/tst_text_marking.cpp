@@ -1,0 +1,337 @@
+// Texts and 2-D codes from the draw tool bar to the machine, on the real main window: a text and a
+// QR code placed with their tools, the code's content typed into the text content dialog, Mark
+// (F2) on the simulated controller; the job holds both outlines and the code's marked vectors,
+// drawn as a picture, decode back to the typed content. The buttons whose tools are still to come
+// say so.
+
+#include "MarkTestFixture.h"
+
+#include "DocViewDock.h"
+#include "MainWindowKEV.h"
+#include "MarkStatusDlg.h"
+#include "TestEnvironment.h"
+#include "TestRun.h"
+#include "customUi/CAction.h"
+#include "draw/QrCodeObject.h"
+#include "draw/TextObject.h"
+#include "draw/dialog/TextSetDialog.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "kev/MarkMgrDlgKEV.h"
+#include "mark/Job.h"
+#include "shape/CodeEntities.h"
+#include "shape/TextEntity.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QToolBar>
+#include <QToolButton>
+
+#define ZX_USE_UTF8
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+using namespace marktest;
+
+namespace {
+
+CAction* commandAction(const QList<QAction*>& actions, int id)
+{
+    for (QAction* a : actions) {
+        auto* c = qobject_cast<CAction*>(a);
+        if (c && c->hasValue() && c->value().toInt() == id)
+            return c;
+    }
+    return nullptr;
+}
+
+QRectF rangeOf(const ShapePtr& e)
+{
+    const Rect2dConcept r = e->getRange();
+    return QRectF(r.left(), r.bottom(), r.width(), r.height());
+}
+
+bool inside(const QRectF& r, double x, double y)
+{
+    const double eps = 1e-3;
+    return x >= r.left() - eps && x <= r.right() + eps && y >= r.top() - eps && y <= r.bottom() + eps;
+}
+
+// The marked length of the shape's logic path (its move and construction paths left out).
+double markedLength(const ShapePtr& shape)
+{
+    double length = 0.0;
+    for (const PathsConcept& group : ZurDoc::getShapeLogicPath(shape).groups)
+        for (const PathF2d& p : group.paths) {
+            if (p.kind == kPathMove || p.kind == kPathConstruction)
+                continue;
+            for (size_t i = 1; i < p.points.size(); ++i)
+                length += std::hypot(p.points[i].x() - p.points[i - 1].x(), p.points[i].y() - p.points[i - 1].y());
+        }
+    return length;
+}
+
+// The marked paths of one shape of the job: a path starts with a vector flagged as a path start.
+QList<QPolygonF> markedPaths(const MarkJob& job, uint32_t shape)
+{
+    QList<QPolygonF> paths;
+    for (const JobVector& v : job.vectors) {
+        if (v.kind != JobKind::Mark || v.shape != shape)
+            continue;
+        if ((v.flags & JobVector::kFlagPathStart) || paths.isEmpty())
+            paths << (QPolygonF() << QPointF(v.x0, v.y0));
+        paths.last() << QPointF(v.x1, v.y1);
+    }
+    return paths;
+}
+
+// The closed outlines of the code filled (even-odd) black on white at 12 px a millimetre, with a
+// quiet zone, as a camera would see the marked code.
+QImage renderOutlines(const QList<QPolygonF>& paths)
+{
+    QRectF box;
+    for (const QPolygonF& p : paths)
+        box = box.united(p.boundingRect());
+    const double scale = 12.0;
+    const int margin = 60;
+    QImage img(int(std::ceil(box.width() * scale)) + 2 * margin, int(std::ceil(box.height() * scale)) + 2 * margin,
+               QImage::Format_Grayscale8);
+    img.fill(Qt::white);
+    QPainterPath filled;
+    filled.setFillRule(Qt::OddEvenFill);
+    for (const QPolygonF& p : paths) {
+        QPolygonF mapped;
+        for (const QPointF& q : p)
+            mapped << QPointF(margin + (q.x() - box.left()) * scale, margin + (box.bottom() - q.y()) * scale);
+        filled.addPolygon(mapped);
+        filled.closeSubpath();
+    }
+    QPainter painter(&img);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillPath(filled, Qt::black);
+    return img;
+}
+
+QString decode(const QImage& img)
+{
+    ZXing::DecodeHints hints;
+    hints.setTryHarder(true);
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    const ZXing::ImageView view(img.constBits(), img.width(), img.height(), ZXing::ImageFormat::Lum, img.bytesPerLine());
+    const ZXing::Result r = ZXing::ReadBarcode(view, hints);
+    return r.isValid() ? QString::fromStdString(r.text()) : QStringLiteral("<not decoded>");
+}
+
+} // namespace
+
+class TestTextMarking : public QObject {
+    Q_OBJECT
+
+    MainWindow* window = nullptr;
+    std::shared_ptr<ZurSimController> sim;
+    Boxes boxes;
+
+    DocView* currentView() const
+    {
+        const DocViewDock* dock = window->docViewDock();
+        for (const DocTab& tab : dock->tabs())
+            if (tab.scene == dock->currentDoc())
+                return tab.view.data();
+        return nullptr;
+    }
+    void mouse(DocView* view, QEvent::Type type, const QPointF& scenePoint, Qt::MouseButton button,
+               Qt::MouseButtons held)
+    {
+        const QPoint pos = view->mapFromScene(scenePoint);
+        QMouseEvent e(type, pos, view->viewport()->mapToGlobal(pos), button, held, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &e);
+    }
+    void click(DocView* view, const QPointF& p)
+    {
+        mouse(view, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        mouse(view, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const CApp* app = CApp::instance();
+        QVERIFY(app && app->mesObject() && app->client());
+        sim = ZurSim::instance()->controllers().front();
+        QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
+        boxes.install();
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.markCtrl = ZurMarkCtrlData();
+        set.markCtrl.count = 1;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+
+        window = MainWindow::instance();
+        window->initUi();
+        window->resize(1400, 900);
+        window->show();
+        window->onFirstShow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    void cleanupTestCase() { Boxes::remove(); }
+
+    void init()
+    {
+        boxes.seen.clear();
+        boxes.onBox = nullptr;
+        DrawToolInteractive::instance()->setTool(Tool::Pick);
+    }
+
+    // The Image, Gallery and Vector buttons tell the user their tools are not there yet; the current
+    // tool and its tick stay.
+    void toolsStillToComeSaySo_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::newRow("image") << 20;
+        QTest::newRow("gallery") << 22;
+        QTest::newRow("vector") << 19;
+    }
+
+    void toolsStillToComeSaySo()
+    {
+        QFETCH(int, id);
+        QVERIFY(!window->docViewDock()->openDoc(QString(), false) || window->docViewDock()->currentDoc());
+        QToolBar* bar = window->drawToolBar();
+        CAction* button = commandAction(bar->actions(), id);
+        CAction* pick = commandAction(bar->actions(), Tool::Pick);
+        QVERIFY(button && pick);
+        QSignalSpy material(window, &MainWindow::signal_setMaterialDlgVisible);
+        QTest::mouseClick(bar->widgetForAction(button), Qt::LeftButton);
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen.first(),
+                 CMessageBox::titleTip() + QLatin1Char('|') + QCoreApplication::translate("MainWindow", "该工具暂不可用。"));
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
+        QVERIFY(!button->isChecked());
+        QVERIFY(pick->isChecked());
+        QCOMPARE(material.count(), 0);
+    }
+
+    void textAndCodeToTheMachine()
+    {
+        DocViewDock* dock = window->docViewDock();
+        QVERIFY(!dock->openDoc(QString(), false) || dock->currentDoc());
+        const DocSceneHandle scene = dock->currentDoc();
+        QVERIFY(scene && scene->doc());
+        DocView* view = currentView();
+        QVERIFY(view && view->scene() == scene.data());
+        view->setTransform(QTransform::fromScale(4, -4));
+        view->centerOn(0, 0);
+        QToolBar* bar = window->drawToolBar();
+
+        // The text button, then a click on the page.
+        CAction* textButton = commandAction(bar->actions(), Tool::Text);
+        QVERIFY(textButton);
+        QTest::mouseClick(bar->widgetForAction(textButton), Qt::LeftButton);
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Text));
+        QVERIFY(textButton->isChecked());
+        click(view, QPointF(-25, 12));
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
+
+        // The QR code of the code pop-up, then a click on the page.
+        auto* codeButton = bar->findChild<QToolButton*>(QStringLiteral("btn_drawCode"));
+        QVERIFY(codeButton && codeButton->menu());
+        CAction* qrItem = commandAction(codeButton->menu()->actions(), Tool::QRBar);
+        QVERIFY(qrItem);
+        qrItem->trigger();
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::QRBar));
+        click(view, QPointF(10, -12));
+
+        const ShapeList shapes = scene->doc()->getShapeList();
+        QCOMPARE(shapes.size(), size_t(2));
+        const auto text = std::dynamic_pointer_cast<TextEntity>(shapes[0]);
+        const auto code = std::dynamic_pointer_cast<QRcodeEntity>(shapes[1]);
+        QVERIFY(text && code);
+        QCOMPARE(QString::fromStdWString(text->getContent()), QStringLiteral("Hello"));
+        QVERIFY(qobject_cast<TextObject*>(scene->objectOf(text.get()).data()));
+
+        // A double click on the code: its content becomes "Quorix".
+        boxes.onBox = [](const BoxRequest& r) {
+            if (auto* edit = r.box ? r.box->findChild<QPlainTextEdit*>(QStringLiteral("edit_content")) : nullptr) {
+                edit->selectAll();
+                QTest::keyClicks(edit, QStringLiteral("Quorix"));
+            }
+        };
+        int answered = 0;
+        DialogAnswerHook::setForTests([&](const BoxRequest& r) {
+            ++answered;
+            if (boxes.onBox)
+                boxes.onBox(r);
+            return r.kind == BoxRequest::Dialog && qobject_cast<TextSetDialog*>(r.box) ? 1 : int(CMessageBox::Ok);
+        });
+        mouse(view, QEvent::MouseButtonDblClick, rangeOf(code).center(), Qt::LeftButton, Qt::LeftButton);
+        boxes.install();
+        QCOMPARE(answered, 1);
+        QCOMPARE(QString::fromStdWString(code->getContent()), QStringLiteral("Quorix"));
+
+        // Mark.
+        MarkMgrDlgKEV* markPanel = window->getMarkMgrDlgKEV();
+        QVERIFY(markPanel && markPanel->isEnabled());
+        QCOMPARE(markPanel->currentDoc(), scene);
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+        QTest::keyClick(window, Qt::Key_F2);
+        QVERIFY(status.seen());
+        QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateReady); }));
+        const MarkJob job = sim->lastJob();
+        QVERIFY(!job.redLight);
+
+        // Both outlines: the marked vectors of each shape lie in its range and are as long as its
+        // outline.
+        std::map<uint32_t, double> lengthOf;
+        std::map<uint32_t, QRectF> boxOf;
+        for (const JobVector& v : job.vectors) {
+            if (v.kind != JobKind::Mark)
+                continue;
+            lengthOf[v.shape] += std::hypot(double(v.x1) - v.x0, double(v.y1) - v.y0);
+            boxOf[v.shape] = boxOf[v.shape].united(QRectF(QPointF(v.x0, v.y0), QPointF(v.x1, v.y1)).normalized());
+        }
+        QCOMPARE(lengthOf.size(), size_t(2));
+        uint32_t codeIndex = 0;
+        int matched = 0;
+        for (const auto& [index, box] : boxOf) {
+            const ShapePtr shape = inside(rangeOf(code), box.left(), box.top()) && inside(rangeOf(code), box.right(), box.bottom())
+                ? ShapePtr(code)
+                : inside(rangeOf(text), box.left(), box.top()) && inside(rangeOf(text), box.right(), box.bottom())
+                ? ShapePtr(text)
+                : ShapePtr();
+            QVERIFY2(shape, qPrintable(QStringLiteral("vectors of shape %1 outside both shapes").arg(index)));
+            const double expected = markedLength(shape);
+            QVERIFY2(std::abs(lengthOf[index] - expected) <= 1e-3 * expected + 1e-2,
+                     qPrintable(QStringLiteral("%1 marked of %2").arg(lengthOf[index]).arg(expected)));
+            if (shape == code)
+                codeIndex = index;
+            ++matched;
+        }
+        QCOMPARE(matched, 2);
+
+        // The code as marked reads back.
+        const QImage picture = renderOutlines(markedPaths(job, codeIndex));
+        const QString pictures = qEnvironmentVariable("QUORIX_TEST_PICTURES_DIR");
+        if (!pictures.isEmpty() && QDir().mkpath(pictures))
+            picture.save(QDir(pictures).filePath(QStringLiteral("marked_qr_code.png")));
+        QCOMPARE(decode(picture), QStringLiteral("Quorix"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestTextMarking test;
+    const int result = quorix::test::exec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+
+#include "tst_text_marking.moc"
