@@ -341,6 +341,7 @@ NEW_BUTTON = (37, 79)
 SELECT_BUTTON = (40, 60)
 HAND_BUTTON = (40, 110)
 PAINT_BUTTON = (40, 220)
+TEXT_BUTTON = (40, 168)
 EMPTY_CANVAS = (300, 680)
 CANVAS = (100, 75, 870, 700)
 PAGE_CENTRE = (530, 428)
@@ -527,6 +528,57 @@ def canvas(s):
 
     if any(abs(a - b) > 0.04 for a, b in zip(shape_of(reopened), shape_of(last))):
         raise Failure("reopened, the shape is at %s, left at %s" % (reopened, last))
+
+
+@scenario
+def text(s):
+    """Place a text with the Text button, open its content dialog by a double click, undo it."""
+    proc = s.start()
+    s.pass_disclaimer(proc)
+    s.main_window(proc)
+    s.settle()
+    s.click(*NEW_BUTTON)
+    time.sleep(1.0)
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    empty = s.grab("text-new-document")
+
+    s.click(*TEXT_BUTTON)
+    time.sleep(0.5)
+    s.click(450, 400)
+    time.sleep(0.5)
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    placed = red_box(s.grab("text-placed"))
+    w, h = box_size(placed)
+    # "Hello", 5 mm high: a word wider than tall, starting about where the page was clicked.
+    if not (w > 1.5 * h and h >= 8):
+        raise Failure("the placed text is %s" % (placed,))
+    if not (placed[0] - 30 <= 450 <= placed[2] and placed[1] - 30 <= 400 <= placed[3] + 30):
+        raise Failure("the text %s is not where the page was clicked" % (placed,))
+
+    # A double click on it opens the text content dialog; Escape leaves the text as it was.
+    cx, cy = box_centre(placed)
+    s.move(cx, cy)
+    time.sleep(0.1)
+    s.xdo("click", "--repeat", 2, "--delay", 80, 1)
+    wait_for("the text content dialog",
+                      lambda: s.xdo("search", "--onlyvisible", "--name", "修改文字|Modify text", check=False))
+    s.settle()
+    s.grab("text-dialog")
+    s.key("Escape")
+    wait_for("the dialog to close",
+             lambda: not s.xdo("search", "--onlyvisible", "--name", "修改文字|Modify text", check=False))
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    expect_box("after the dialog", red_box(s.grab("text-after-dialog")), placed)
+
+    # Undo takes the text away again.
+    s.key("ctrl+z")
+    s.settle()
+    _, changed = diff_box(empty, s.grab("text-undone"), CANVAS)
+    if changed > 50:
+        raise Failure("after undo %d pixels of the canvas still differ" % changed)
 
 
 @scenario
