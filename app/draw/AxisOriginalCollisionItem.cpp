@@ -8,6 +8,8 @@ AxisOriginalCollisionItem::AxisOriginalCollisionItem(QGraphicsItem* parent) : Co
     setZValue(1000);
     setAcceptHoverEvents(false);
     setHitEnabled(false);
+    // A marker only: a handle at the origin lies under it and must get the press.
+    setAcceptedMouseButtons(Qt::NoButton);
 }
 
 void AxisOriginalCollisionItem::setMode(int mode)

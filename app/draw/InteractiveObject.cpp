@@ -316,7 +316,8 @@ void InteractiveObject::updateHandleSize()
             const QPointF p = q.point(id);
             item->setPos(p.x(), p.y(), false);
             item->setPoint(m_frame.point(id));
-        } else if (id == kBoundaryId) {
+        } else if (entry.first == kBoundaryKey) {
+            // By key: node links carry the boundary's item id too, but not its outline.
             if (auto* outline = dynamic_cast<BoundrayCollisionItem*>(item))
                 outline->setPolygon(m_frame.inflatedPolygon(pixel * 2));
         } else if (id == kLockBadgeId) {
@@ -409,6 +410,16 @@ std::vector<CollisionItem*> InteractiveObject::handleItems() const
         if (entry.second.item)
             items.push_back(entry.second.item);
     return items;
+}
+
+std::vector<int> InteractiveObject::handleKeys() const
+{
+    std::vector<int> keys;
+    keys.reserve(m_handles.size());
+    for (const auto& entry : m_handles)
+        if (entry.second.item)
+            keys.push_back(entry.first);
+    return keys;
 }
 
 void InteractiveObject::deleteHandleItems()

@@ -148,6 +148,8 @@ public:
     CollisionItem* handleItem(int key) const;
     // Every handle item, by key.
     std::vector<CollisionItem*> handleItems() const;
+    // The keys of the stored handles in ascending order (a key may differ from its item's id).
+    std::vector<int> handleKeys() const;
     void deleteHandleItems();
     // The frame handles (and the boundary outline) allowed by the mask and the size lock.
     void layoutFrameHandles();

@@ -222,6 +222,11 @@ void DrawTool::addItemShown(QGraphicsScene* scene, QGraphicsItem* item)
     if (!scene || !item)
         return;
     item->show();
+    // A tool shows some items on every press: an item in the scene already stays where it is.
+    if (item->scene() == scene)
+        return;
+    if (item->scene())
+        item->scene()->removeItem(item);
     scene->addItem(item);
 }
 
