@@ -2,6 +2,7 @@
 
 #include "draw/AxisObject.h"
 #include "draw/BarCodeObject.h"
+#include "draw/BezierObject.h"
 #include "draw/CircleObject.h"
 #include "draw/DelayObject.h"
 #include "draw/HelixObject.h"
@@ -12,6 +13,7 @@
 #include "draw/PathObject.h"
 #include "draw/PointObject.h"
 #include "draw/PolygonObject.h"
+#include "draw/PolylineObject.h"
 #include "draw/QrCodeObject.h"
 #include "draw/RectObject.h"
 #include "draw/TextObject.h"
@@ -37,7 +39,7 @@ QSharedPointer<InteractiveObject> make()
 const std::map<int, Creator>& factoryTable()
 {
     static const std::map<int, Creator> table = {
-        {kShapeBezier, &make<PathObject>},      {kShapeEllipse, &make<CircleObject>},  {kShapePolyline, &make<PathObject>},
+        {kShapeBezier, &make<BezierObject>},    {kShapeEllipse, &make<CircleObject>},  {kShapePolyline, &make<PolylineObject>},
         {kShapeRectangle, &make<RectObject>},   {kShapePolygon, &make<PolygonObject>}, {kShapeText, &make<TextObject>},
         {kShapeBarcode, &make<BarCodeObject>},  {kShapeQRcode, &make<QrCodeObject>},     {kShapeImage, &make<PathObject>},
         {kShapeInput, &make<InportObject>},     {kShapeOutput, &make<OutportObject>},  {kShapeTimer, &make<DelayObject>},

@@ -6,6 +6,7 @@
 #include "Utils/ostrivaneapi.h"
 #include "customUi/CMessageBox.h"
 #include "draw/DrawSettings.h"
+#include "draw/NodeEditableObject.h"
 #include "draw/ObjectFactory.h"
 #include "draw/doc/DocView.h"
 #include "misc/Translate.h"
@@ -191,6 +192,8 @@ bool DocScene::syncFromDoc(ObjectList edited)
             object = createObjectForShapeType(shape->type());
             if (!object)
                 continue; // a kind without object class stays in the document unseen
+            if (auto* nodes = qobject_cast<NodeEditableObject*>(object.data()))
+                nodes->setNodeEditMode(DrawToolInteractive::instance()->currentType() == Tool::Edit);
             addItem(object.data());
             attach(object, shape);
             if (shape->isSelected())
@@ -284,8 +287,14 @@ void DocScene::on_selected_chagned(ZurDocPtr doc)
     notifyDocChanged();
 }
 
-void DocScene::on_nodeEdit_changed(bool)
+void DocScene::on_nodeEdit_changed(bool edit)
 {
+    // Objects made while the node-edit tool was current show their frame again once it is left.
+    if (!edit) {
+        for (const QSharedPointer<InteractiveObject>& object : objectList())
+            if (auto* nodes = qobject_cast<NodeEditableObject*>(object.data()))
+                nodes->setNodeEditMode(false);
+    }
     updateSelectionBox();
 }
 

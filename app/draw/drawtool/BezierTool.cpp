@@ -1,5 +1,6 @@
 #include "draw/drawtool/BezierTool.h"
 
+#include "draw/BezierObject.h"
 #include "draw/CollisionPathItem.h"
 #include "draw/InteractiveObject.h"
 #include "draw/ObjectFactory.h"
@@ -23,9 +24,25 @@ QSharedPointer<InteractiveObject> makeBezierObject()
     return object;
 }
 
+// The preview: a drawing preview (no control arms before the current segment), node handles.
+QSharedPointer<InteractiveObject> makePreview()
+{
+    QSharedPointer<InteractiveObject> object = makeBezierObject();
+    if (auto* bezier = qobject_cast<BezierObject*>(object.data())) {
+        bezier->setDrawPreview(true);
+        bezier->setNodeEditMode(true);
+    }
+    return object;
+}
+
 // The path into the entity: no rotation or skew, this one path, its closed flag.
 void writePath(InteractiveObject* object, const BezierPath& path)
 {
+    // The Bezier object also takes the current segment, whose control points it shows.
+    if (auto* bezier = qobject_cast<BezierObject*>(object)) {
+        bezier->setWorkingPath(path);
+        return;
+    }
     const auto entity = std::dynamic_pointer_cast<BezierEntity>(object->sdk_shape());
     if (!entity)
         return;
@@ -49,7 +66,7 @@ BezierSegment cubic(const QPointF& p0, const QPointF& p1, const QPointF& p2, con
 } // namespace
 
 BezierTool::BezierTool()
-    : DrawTool(Tool::Bezier), m_preview(makeBezierObject()), m_tangentLine(std::make_unique<CollisionPathItem>(nullptr, -1))
+    : DrawTool(Tool::Bezier), m_preview(makePreview()), m_tangentLine(std::make_unique<CollisionPathItem>(nullptr, -1))
 {
     const QColor handleColour(155, 155, 255, 255);
     m_tangentLine->setColor(handleColour);

@@ -2,6 +2,7 @@
 
 #include "draw/InteractiveObject.h"
 #include "draw/ObjectFactory.h"
+#include "draw/PolylineObject.h"
 #include "draw/doc/Scene.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "misc/Translate.h"
@@ -20,6 +21,17 @@ QSharedPointer<InteractiveObject> makePolylineObject()
     return object;
 }
 
+// The preview: a drawing preview showing its node and segment handles.
+QSharedPointer<InteractiveObject> makePreview()
+{
+    QSharedPointer<InteractiveObject> object = makePolylineObject();
+    if (auto* polyline = qobject_cast<PolylineObject*>(object.data())) {
+        polyline->setDrawPreview(true);
+        polyline->setNodeEditMode(true);
+    }
+    return object;
+}
+
 // The record into the entity: no rotation or skew, the record's one path, its closed flag.
 void writeNodes(InteractiveObject* object, const DS_Polyline& record)
 {
@@ -34,7 +46,7 @@ void writeNodes(InteractiveObject* object, const DS_Polyline& record)
 
 } // namespace
 
-PolylineTool::PolylineTool() : DrawTool(Tool::Polyline), m_preview(makePolylineObject()) {}
+PolylineTool::PolylineTool() : DrawTool(Tool::Polyline), m_preview(makePreview()) {}
 
 PolylineTool::~PolylineTool()
 {

@@ -1,0 +1,71 @@
+#pragma once
+
+// The canvas object of a polyline. Outside node editing it is a drawn object like the others; in
+// node-edit mode it shows a handle for every node and every segment, moves nodes and segments
+// with the mouse, and offers add, remove, separate, the curve conversions of a segment (which turn
+// the whole shape into a Bezier shape), reverse and closed. Every finished change is one step of
+// the document; the node record holds the points in scene coordinates.
+
+#include "draw/NodeEditableObject.h"
+#include "draw/dialog/DS_Polyline.h"
+
+#include <memory>
+
+class PolylineEntity;
+
+class PolylineObject : public NodeEditableObject {
+    Q_OBJECT
+
+public:
+    explicit PolylineObject(QGraphicsItem* parent = nullptr);
+    ~PolylineObject() override;
+
+    int type() const override { return UserType + 4; }
+
+    // Node i has the handle id 1001 + i, the segment from node i to node i + 1 100001000 + i.
+    static constexpr int kNodeBase = 1001;
+    static constexpr int kSegmentBase = 100001000;
+
+    void dragNode(int id, const QPointF& from, const QPointF& to, int flag) override;
+    void handleDoubleClicked(int id, QGraphicsSceneMouseEvent* event) override;
+    int nodeOperationMask() const override { return OpReverse | OpClosed; }
+    void sdk_setShape(std::shared_ptr<ShapeEntity> shape) override;
+    std::shared_ptr<ShapeEntity> sdk_shape() const override;
+    void layoutHandles() override;
+    void refreshHandles() override;
+
+    void insertNode(const QPointF* point) override;
+    void deleteNode(const QPointF* point) override;
+    void fuseNodes(const QPointF* point) override;
+    void breakAtNode(const QPointF* point) override;
+    void convertToArc(const QPointF* point) override;
+    void convertToBezier(const QPointF* point) override;
+    void reversePath(const QPointF* point) override;
+    void toggleClosed(const QPointF* point) override;
+
+    DS_Polyline points() const { return m_points; }
+    // The record of an entity, its placement mapped into the points.
+    static DS_Polyline readPolylineRecord(const PolylineEntity& entity);
+    // Writes a record into an entity in place, with the identity placement; no document call.
+    static void writePolylineRecord(PolylineEntity& entity, const DS_Polyline& record);
+    // Hands the document one edit that makes the record the shape; nothing outside a document.
+    void commitPoints(const DS_Polyline& record);
+
+public slots:
+    void on_controlMouseLeftClicked(int id);
+
+protected:
+    void beforeRebuild() override;
+
+private:
+    // The index of the current handle's node (or segment), -1 when the current handle is no
+    // node (no segment) handle within the points.
+    int currentNodeIndex() const;
+    int currentSegmentIndex() const;
+    // A segment turned into a curve of the degree: the polyline is replaced by a Bezier shape.
+    void convertSegment(int degree);
+    void rereadPoints();
+
+    std::shared_ptr<PolylineEntity> m_entity;
+    DS_Polyline m_points;
+};
