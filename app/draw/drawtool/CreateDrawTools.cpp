@@ -8,6 +8,7 @@
 #include "draw/drawtool/DelayTool.h"
 #include "draw/drawtool/DragTool.h"
 #include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/EditTool.h"
 #include "draw/drawtool/EllipseTool.h"
 #include "draw/drawtool/HelixTool.h"
 #include "draw/drawtool/InportTool.h"
@@ -43,6 +44,7 @@ void createDrawTools()
     new PolylineTool;
     new RectTool;
     new BezierTool;
+    new EditTool;
     new EllipseTool;
     new PolygonTool;
     new BarTool;

@@ -3,6 +3,7 @@
 #include "draw/doc/DocView.h"
 #include "draw/doc/Scene.h"
 #include "draw/drawtool/DrawTool.h"
+#include "draw/drawtool/EditTool.h"
 
 #include <QGraphicsSceneMouseEvent>
 
@@ -147,10 +148,9 @@ void DrawToolInteractive::setNodeEditMask(int mask)
 
 void DrawToolInteractive::nodeOperation(int bit, quint64 argument)
 {
-    // Only the node-edit tool (type 2) works on nodes, and no tool of that type is registered
-    // yet: until one is, a request has no receiver.
-    Q_UNUSED(bit)
-    Q_UNUSED(argument)
+    // Only the node-edit tool works on nodes.
+    if (auto* edit = dynamic_cast<EditTool*>(currentTool()))
+        edit->nodeOperation(bit, argument);
 }
 
 void DrawToolInteractive::storeMousePosition(const QPointF& point)
