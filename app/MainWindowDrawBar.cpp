@@ -63,6 +63,8 @@ const DrawEntry kDrawEntries[] = {
     {"ai", QT_TRANSLATE_NOOP("MainWindow", "AI"), 0, 26},
     {"relief", QT_TRANSLATE_NOOP("MainWindow", "3D Relief"), 0, 28},
     {"emboss", QT_TRANSLATE_NOOP("MainWindow", "3D Glass"), 0, 32},
+    // Last, so that the places of the other buttons stay as they were.
+    {"node", QT_TRANSLATE_NOOP("MainWindow", "Node edit"), 0, 2},
 };
 
 const DrawEntry kPaintingEntries[] = {

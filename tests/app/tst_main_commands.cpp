@@ -25,6 +25,7 @@
 #include "draw/doc/GeneralAxisRuler.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "draw/drawtool/PickTool.h"
+#include "draw/drawtool/ShapeToolSupport.h"
 #include "kev/IUiHomePage.h"
 #include "mark3d/Occ3DDialog.h"
 #include "OEMObject/IOEMObject.h"
@@ -55,6 +56,7 @@
 #include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -189,6 +191,7 @@ private slots:
     void specialDrawEntries();
     void editToolShowsNodeBar();
     void nodeBarMaskAndTransitions();
+    void nodeEditOfDrawnCurveUndoes();
 
     void materialNames_data();
     void materialNames();
@@ -562,10 +565,10 @@ void TstMainCommands::editionSwitches_data()
     QTest::addColumn<bool>("pdf");
     QTest::addColumn<bool>("ai");
     QTest::addColumn<int>("entries");
-    QTest::newRow("neither") << false << false << 11;
-    QTest::newRow("pdf") << true << false << 12;
-    QTest::newRow("ai") << false << true << 12;
-    QTest::newRow("both") << true << true << 13;
+    QTest::newRow("neither") << false << false << 12;
+    QTest::newRow("pdf") << true << false << 13;
+    QTest::newRow("ai") << false << true << 13;
+    QTest::newRow("both") << true << true << 14;
 }
 
 void TstMainCommands::editionSwitches()
@@ -590,7 +593,7 @@ void TstMainCommands::editionSwitches()
     }
     QCOMPARE(separators, 1);
     QCOMPARE(popups, 2);
-    QCOMPARE(tools, 8 + int(pdf) + int(ai));
+    QCOMPARE(tools, 9 + int(pdf) + int(ai));
     QCOMPARE(commandAction(actions, 23) != nullptr, pdf);
     QCOMPARE(commandAction(actions, 26) != nullptr, ai);
     QCOMPARE(commandAction(menu("menu_draw")->actions(), 23) != nullptr, pdf);
@@ -809,6 +812,110 @@ void TstMainCommands::nodeBarMaskAndTransitions()
     symmetry->trigger();
     QVERIFY(symmetry->isChecked());
     QVERIFY(!smooth->isChecked());
+}
+
+// A curve drawn with the pen tool by mouse, saved; the node tool chosen from the draw tool bar; a
+// segment clicked (which offers "Convert to line"), a node dragged, the segment converted from the
+// node tool bar; two Undo commands: the saved file is the same, byte for byte.
+void TstMainCommands::nodeEditOfDrawnCurveUndoes()
+{
+    newDocument();
+    DocView* view = m_scene->docView();
+    QVERIFY(view);
+    QWidget* viewport = view->viewport();
+    const auto send = [&](QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, viewport->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+        // The event loop runs between the user's events, as it does in the program.
+        QCoreApplication::processEvents();
+    };
+    const auto hover = [&](const QPoint& p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); };
+    const auto press = [&](const QPoint& p) { send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); };
+    const auto moveHeld = [&](const QPoint& p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); };
+    const auto release = [&](const QPoint& p) { send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); };
+    const auto drag = [&](const QPoint& from, const QPoint& to) {
+        hover(from);
+        press(from);
+        moveHeld((from + to) / 2);
+        moveHeld(to);
+        release(to);
+    };
+
+    // The pen tool from the painting pop-up: a click, then two presses that pull handles, one more
+    // click, and "Finished" from the end menu.
+    auto* painting = m_window->drawToolBar()->findChild<QToolButton*>(QStringLiteral("btn_drawPainting"));
+    commandAction(painting->menu()->actions(), 10)->trigger();
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), 10);
+    setEndMenuHookForTests([](QMenu& menu) -> QAction* {
+        for (QAction* a : menu.actions())
+            if (a->data().toInt() == EndFinished)
+                return a;
+        return nullptr;
+    });
+    const QPoint c = viewport->rect().center();
+    const QPoint a = c + QPoint(-150, 0), b = c + QPoint(-50, 0), d = c + QPoint(50, 0), e = c + QPoint(150, 0);
+    hover(a);
+    press(a);
+    release(a);
+    drag(b, b + QPoint(20, -40));
+    drag(d, d + QPoint(20, 40));
+    hover(e);
+    press(e);
+    release(e);
+    send(QEvent::MouseButtonPress, e + QPoint(30, 30), Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, e + QPoint(30, 30), Qt::RightButton, Qt::NoButton);
+    setEndMenuHookForTests({});
+    const ZurDocPtr doc = m_scene->doc();
+    QCOMPARE(int(doc->getShapeList().size()), 1);
+    const auto curve = std::dynamic_pointer_cast<BezierEntity>(doc->getShapeList().front());
+    QVERIFY(curve);
+    QCOMPARE(curve->getBezierPaths().front().segments.size(), size_t(3));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("curve.orzr"));
+    QVERIFY(m_window->docViewDock()->saveAsPath(m_scene, path));
+    const auto bytes = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray saved = bytes();
+    QVERIFY(!saved.isEmpty());
+
+    // The node tool from the draw tool bar takes the drawn curve.
+    QToolBar* bar = m_window->drawToolBar();
+    CAction* nodeTool = commandAction(bar->actions(), 2);
+    QVERIFY(nodeTool);
+    QCOMPARE(nodeTool->icon().isNull(), false);
+    QTest::mouseClick(bar->widgetForAction(nodeTool), Qt::LeftButton);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), 2);
+    QVERIFY(m_window->nodeToolBar()->isVisibleTo(m_window));
+    CAction* toLine = commandAction(m_window->nodeToolBar()->actions(), 16);
+    QVERIFY(!toLine->isEnabled());
+
+    // The middle segment clicked: a cubic, so "Convert to line" is offered.
+    const BezierSegment middle = curve->getBezierPaths().front().segments[1];
+    const PointF2d onMiddle = middle.pointAt(0.5);
+    const QPoint m = view->mapFromScene(QPointF(onMiddle.x(), onMiddle.y()));
+    hover(m);
+    press(m);
+    release(m);
+    QVERIFY(toLine->isEnabled());
+
+    // The node between the first and the middle segment dragged, then the middle segment made a line.
+    const QPoint node = view->mapFromScene(QPointF(middle[0].x(), middle[0].y()));
+    drag(node, node + QPoint(-10, 25));
+    const BezierSegment dragged = curve->getBezierPaths().front().segments[1];
+    QVERIFY(std::abs(dragged[0].x() - middle[0].x()) > 1e-3 || std::abs(dragged[0].y() - middle[0].y()) > 1e-3);
+    QWidget* button = m_window->nodeToolBar()->widgetForAction(toLine);
+    // The bar slides open first.
+    QTRY_VERIFY(button && button->isVisible() && button->width() > 4);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(curve->getBezierPaths().front().segments[1].degree, uint64_t(1));
+
+    emit m_window->signal_mainAct(16);
+    emit m_window->signal_mainAct(16);
+    QVERIFY(m_window->docViewDock()->saveDocument(m_scene));
+    QCOMPARE(bytes(), saved);
 }
 
 // ---- Material names ---------------------------------------------------------------------------------
