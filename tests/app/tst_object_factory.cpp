@@ -71,9 +71,11 @@ void TestObjectFactory::factoryTable_data()
     QTest::newRow("7 text") << 7 << "TextObject" << 65543;
     QTest::newRow("8 bar code") << 8 << "BarCodeObject" << 65544;
     QTest::newRow("9 2-D code") << 9 << "QrCodeObject" << 65545;
+    QTest::newRow("2 Bezier") << 2 << "BezierObject" << 65538;
+    QTest::newRow("4 polyline") << 4 << "PolylineObject" << 65540;
     // The kinds whose object classes come with their own tools are shown by the generic drawn
     // object meanwhile.
-    for (int t : {2, 4, 11, 22})
+    for (int t : {11, 22})
         QTest::newRow(qPrintable(QStringLiteral("%1 generic").arg(t))) << t << "PathObject" << 65536;
 }
 
@@ -122,6 +124,12 @@ void TestObjectFactory::factoryTable()
             r->changeHeight(4);
         } else if (auto readable = std::dynamic_pointer_cast<VeriableEntity>(entity)) {
             readable->changeContent(L"AB12");
+        } else if (shapeType == kShapePolyline) {
+            std::static_pointer_cast<PolylineEntity>(entity)->changePaths(paths);
+        } else if (shapeType == kShapeBezier) {
+            BezierPath curve;
+            curve.segments.push_back(BezierSegment::fromLine(PointF2d(-3, -2), PointF2d(3, 2)));
+            std::static_pointer_cast<BezierEntity>(entity)->changeBezierPaths(BezierPaths{curve});
         } else if (shapeType == kShapeNurbs) {
             std::static_pointer_cast<NurbsEntity>(entity)->changeControlPoints(
                 {PointF2d(0, 0), PointF2d(5, 5), PointF2d(10, 0), PointF2d(15, 5)});
