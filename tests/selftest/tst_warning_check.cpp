@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -58,6 +59,7 @@ private slots:
         QTest::addColumn<QString>("function");
         QTest::newRow("no warning") << "quiet";
         QTest::newRow("declared warning") << "declaredWarning";
+        QTest::newRow("declared log records") << "declaredLogRecords";
     }
 
     void passes()
@@ -75,6 +77,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("warning") << "undeclaredWarning" << "helper: undeclared warning";
         QTest::newRow("critical") << "undeclaredCritical" << "helper: undeclared critical";
+        QTest::newRow("log record partly declared") << "logRecordPartlyDeclared" << "W [helper] file (1) is odd";
     }
 
     void undeclaredFails()
@@ -84,9 +87,11 @@ private slots:
         const HelperRun run = runHelper(function);
         QVERIFY2(run.exitCode != 0, qPrintable(run.output));
         QVERIFY2(run.output.contains(line("FAIL!  : ", function)), qPrintable(run.output));
-        QVERIFY2(run.output.contains(QStringLiteral("Unexpected warning (declare it with QTest::ignoreMessage): ")
-                                     + message),
-                 qPrintable(run.output));
+        // A record of the sdk's log has its time and level in front.
+        const QRegularExpression unexpected(QStringLiteral("Unexpected warning \\(declare it with "
+                                                           "QTest::ignoreMessage\\): [-0-9:. ]*")
+                                            + QRegularExpression::escape(message) + QLatin1Char('\n'));
+        QVERIFY2(run.output.contains(unexpected), qPrintable(run.output));
     }
 
     // A warning on another thread cannot fail the function running then: it fails the program.

@@ -1,7 +1,9 @@
 // A test program whose functions print warnings, declared or not: tst_warning_check runs it to see
 // that the test support fails what it must and passes the rest. CTest does not run it by itself.
 
+#include "ExpectMessage.h"
 #include "TestRun.h"
+#include "utils/Logger.h"
 
 #include <QObject>
 #include <QTest>
@@ -24,6 +26,24 @@ private slots:
     {
         QTest::ignoreMessage(QtWarningMsg, "helper: declared warning");
         qWarning("helper: declared warning");
+    }
+
+    // The sdk's log prints its records with a head of time, level and category.
+    void declaredLogRecords()
+    {
+        quorix::test::expectWarning(QStringLiteral("file (1) is odd"));
+        quorix::test::expectCritical(QRegularExpression(QStringLiteral("file \\d+ refused")));
+        quorix::test::expectCritical(QStringLiteral("helper: plain critical"));
+        Logger::write(Logger::Warning, "helper", "file (%d) is odd", 1);
+        Logger::write(Logger::Error, "helper", "file %d refused", 42);
+        qCritical("helper: plain critical");
+    }
+
+    // A declared text must be the whole of the record's text, not a part of it.
+    void logRecordPartlyDeclared()
+    {
+        quorix::test::expectWarning(QStringLiteral("is odd"));
+        Logger::write(Logger::Warning, "helper", "file (%d) is odd", 1);
     }
 
     void otherThreadWarning()

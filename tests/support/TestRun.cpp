@@ -1,4 +1,5 @@
 #include "TestRun.h"
+#include "ExpectMessage.h"
 
 #include <QByteArray>
 #include <QMessageLogContext>
@@ -6,6 +7,7 @@
 #include <QMutexLocker>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -76,6 +78,55 @@ int exec(QObject* testObject, int argc, char** argv)
             result = 1;
     }
     return result;
+}
+
+namespace {
+
+// A log record's head: "2026-01-31 12:00:00.000 W [category] ".
+const QString kLogHead = QStringLiteral(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} [DIWE] \[[^\]]*\] )");
+
+void expectMessage(QtMsgType type, const QString& pattern)
+{
+    QTest::ignoreMessage(type, QRegularExpression(QStringLiteral("^(?:") + kLogHead + QStringLiteral(")?(?:") + pattern
+                                                  + QStringLiteral(")$")));
+}
+
+} // namespace
+
+void expectWarning(const QString& text)
+{
+    expectMessage(QtWarningMsg, QRegularExpression::escape(text));
+}
+
+void expectWarning(const QRegularExpression& text)
+{
+    expectMessage(QtWarningMsg, text.pattern());
+}
+
+void expectCritical(const QString& text)
+{
+    expectMessage(QtCriticalMsg, QRegularExpression::escape(text));
+}
+
+void expectCritical(const QRegularExpression& text)
+{
+    expectMessage(QtCriticalMsg, text.pattern());
+}
+
+void waitPast(int ms)
+{
+    QTest::qWait(ms);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool waitForTimer(const QObject* owner, const QString& name, int guardMs)
+{
+    const auto* timer = owner ? owner->findChild<QTimer*>(name) : nullptr;
+    if (!timer)
+        return false;
+    // The timer stops just before it emits, and the slot has run before the wait looks again.
+    return QTest::qWaitFor([timer] { return !timer->isActive(); }, guardMs);
 }
 
 } // namespace quorix::test

@@ -15,6 +15,14 @@ namespace quorix::test {
 // fail the function that runs at that moment, makes the program's result a failure.
 int exec(QObject* testObject, int argc, char** argv);
 
+// Waits `ms` as QTest::qWait does, then runs one more round of events: qWait may sleep through its
+// last moments, so a program timer due just before the end would otherwise not have fired yet.
+void waitPast(int ms);
+
+// Waits until the single-shot timer named `name` among the children of `owner` has fired (its slot
+// has run), with `guardMs` only against a hang. False when there is no such timer or it never fires.
+bool waitForTimer(const QObject* owner, const QString& name, int guardMs = 20000);
+
 } // namespace quorix::test
 
 // QTEST_MAIN, QTEST_GUILESS_MAIN and QTEST_APPLESS_MAIN with the warning check.
