@@ -70,6 +70,15 @@ float galvoFieldSize(const ZurLaserSet& set)
     return float((set.IsGALVO_B ? set.galvo2Param : set.galvoParam).galvoSize);
 }
 
+// What the left dock shows in place of a title: nothing, with a real empty size. A plain widget's
+// size hint is invalid (-1,-1), from which the dock worked out a negative minimum size.
+class NoTitleBar final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return QSize(0, 0); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+};
+
 } // namespace
 
 MainWindow* MainWindow::instance()
@@ -202,7 +211,7 @@ void MainWindow::initUi()
 
     m_penMgrDock = new CPenMgrDock(nullptr);
     m_leftDock = new QDockWidget(this);
-    m_leftDock->setTitleBarWidget(new QWidget(m_leftDock));
+    m_leftDock->setTitleBarWidget(new NoTitleBar(m_leftDock));
     m_leftDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     addDockWidget(Qt::LeftDockWidgetArea, m_leftDock);
     m_leftDock->hide();

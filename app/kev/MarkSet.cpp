@@ -167,7 +167,13 @@ MarkSet::MarkSet(QWidget* parent) : CWidget(parent), ui(new Ui::MarkSet_RUX), pe
     }
 
     applyScaledLayout();
-    QTimer::singleShot(500, this, &MarkSet::restoreMarkMode);
+    // The stored mode comes back once the window has settled; a named timer, so that tests can
+    // let it fire before they choose a mode themselves.
+    auto* restore = new QTimer(this);
+    restore->setObjectName(QStringLiteral("markModeRestoreTimer"));
+    restore->setSingleShot(true);
+    connect(restore, &QTimer::timeout, this, &MarkSet::restoreMarkMode);
+    restore->start(500);
 
     // Only a machine with the vision accessory needs the module; others are not told it is absent.
     if (set.bVision && !Vision::getInstance().init())
