@@ -201,7 +201,7 @@ void TestAdornments::zoomMenuOpensOnLeftPressOnly()
         }
     });
     QTest::mousePress(zoom, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
-    QTest::qWait(20);
+    quorix::test::waitPast(20);
     QVERIFY(!opened);
 
     // A left press opens the menu centred on the text, its bottom edge on the text's centre; the

@@ -7,6 +7,7 @@
 #include "MesObject.h"
 #include "SingleDeviceFinderManage.h"
 #include "TestEnvironment.h"
+#include "ExpectMessage.h"
 #include "TestRun.h"
 #include "UiParam.h"
 #include "customUi/BoxRequest.h"
@@ -119,6 +120,17 @@ class TestDeviceFinder : public QObject {
         QVERIFY(QFile::remove(uiParamFile())); // so that a save shows
     }
 
+    // The simulated controller refuses to open as a board type it is not; the device manager logs
+    // each refused attempt (on the thread that opens).
+    void expectRefusedBoards(const QStringList& attempts, int simBoard)
+    {
+        for (const QString& board : attempts) {
+            if (board.toInt() != simBoard)
+                quorix::test::expectWarning(QStringLiteral("opening %1 as board %2 failed (0x300000)")
+                                                .arg(QString::fromStdString(simDevice().mac), board));
+        }
+    }
+
     // What the device status panel would see: the finder is back to "no device".
     void detachAll()
     {
@@ -179,6 +191,7 @@ private slots:
         QFETCH(bool, saved);
         QVERIFY(simulate(simBoard));
         setLastBoard(lastBoard);
+        expectRefusedBoards(attempts, simBoard);
 
         finder->on_attachDetach(simDevice(), true);
 
@@ -267,6 +280,7 @@ private slots:
             }
             return 1;
         });
+        expectRefusedBoards({"2000", "2000"}, 1000);
         finder->on_attachDetach(simDevice(), true);
         DialogAnswerHook::setForTests([this](const BoxRequest& r) {
             if (r.kind == BoxRequest::Message)
@@ -290,6 +304,7 @@ private slots:
         std::atomic<unsigned> first{1};
         std::atomic<bool> done{false};
         const int before = openings();
+        expectRefusedBoards({"2000", "2000"}, 1000);
         std::thread worker([&] {
             first = SingleDeviceFinderManage::openDevices(nullptr, simDevice());
             done = true;

@@ -424,7 +424,7 @@ private slots:
         window.show();
         QVERIFY(!App_RunExe(stub, ""));
         QVERIFY(window.isVisible());
-        QTest::qWait(200);
+        quorix::test::waitPast(200);
         QVERIFY(!QFile::exists(dir + "/ran"));
     }
 

@@ -9,6 +9,7 @@
 #include "MainWindowTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "kev/MarkSet.h"
 #include "UiParam.h"
 #include "Utils/ostrivaneapi.h"
 #include "Vision/VisionProcessingObject.h"
@@ -122,6 +123,9 @@ private slots:
         window->resize(1400, 900);
         window->show();
         window->onFirstShow();
+        // The marking panel restores its stored mode half a second after it was made (clearing
+        // the selection of the current document): let that happen before any test selects.
+        QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
         dock = window->docViewDock();
         QVERIFY(dock);
         QCOMPARE(dock->tabs().size(), 1);

@@ -367,7 +367,7 @@ void TestLineChart::editingOff()
     f.doubleClick(QPointF(25, 25));
     rightClick(f, QPointF(40, 40));
     QTest::keyClick(f.chart.view(), Qt::Key_Delete);
-    QTest::qWait(20);   // the armed menu answer runs and finds no menu
+    quorix::test::waitPast(20);   // the armed menu answer runs and finds no menu
 
     QCOMPARE(changed.count(), 0);
     QCOMPARE(selection.count(), 0);

@@ -10,6 +10,7 @@
 #include "MainWindowKEV.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "kev/MarkSet.h"
 #include "UiParam.h"
 #include "Utils/ostrivaneapi.h"
 #include "customUi/BoxRequest.h"
@@ -240,7 +241,7 @@ void TstMainCommands::initTestCase()
     m_window->onFirstShow();
     // The marking panel restores its marking mode half a second after it was made, and that
     // empties the current document's selection: let it happen before any test selects.
-    QTest::qWait(700);
+    QVERIFY(quorix::test::waitForTimer(m_window->markSet(), QStringLiteral("markModeRestoreTimer")));
 
     // Other parts place edit commands in these menus; the enable rules treat whatever is there.
     for (int id : kMenuIds) {
@@ -525,8 +526,6 @@ void TstMainCommands::languageRebuildsDrawToolBar()
     QVERIFY(before->isVisibleTo(m_window));
     QSignalSpy others(m_window, &MainWindow::signal_othersAct);
 
-    // The resources hold no translation of Qt's own texts: switching to Chinese says so.
-    QTest::ignoreMessage(QtWarningMsg, "no translation loaded from \":/Resources/lang/qt_zh_CN.qm\"");
     othersAction(85)->trigger();
     QCOMPARE(UiParam::get().currentLang, std::string("tr_chs"));
     QCOMPARE(menu("menu_file")->title(), QStringLiteral("文件"));
@@ -1441,7 +1440,7 @@ void TstMainCommands::screenshot()
     doc->selectShape(ShapeList{a, b});
     QCoreApplication::processEvents();
     DrawToolInteractive::instance()->setTool(1);
-    QTest::qWait(50);
+    quorix::test::waitPast(50);
 
     QImage picture = m_window->grab().toImage();
     // The painting pop-up, opened, over its button.
@@ -1450,7 +1449,7 @@ void TstMainCommands::screenshot()
     QMenu* popup = painting->menu();
     const QPoint at = painting->mapTo(m_window, QPoint(painting->width(), 0));
     popup->popup(m_window->mapToGlobal(at));
-    QTest::qWait(50);
+    quorix::test::waitPast(50);
     {
         QPainter painter(&picture);
         painter.drawImage(at, popup->grab().toImage());

@@ -132,6 +132,9 @@ private slots:
         window->show();
         window->onFirstShow();
         QVERIFY(MainWindow::hasBeenShown());
+        // The marking panel restores its stored mode half a second after it was made (clearing
+        // the selection of the current document): let that happen before any test selects.
+        QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
     }
 
     void cleanup()
@@ -354,7 +357,7 @@ private slots:
         window->showNormal();
         window->setGeometry(200, 100, 1000, 700);
         QTRY_VERIFY(!window->isMaximized());
-        QTest::qWait(150); // the title bar takes the window 100 ms after it was made
+        quorix::test::waitPast(150); // the title bar takes the window 100 ms after it was made
 
         // Dragging the title moves the normal window.
         const QPoint grab = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));

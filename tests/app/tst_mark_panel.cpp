@@ -203,7 +203,7 @@ private slots:
         if (sim->markState() != MarkStateReady)
             stopRun();
         QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
-        QTest::qWait(5);
+        quorix::test::waitPast(5);
         states.reset();
         panel.reset();
         canvas.reset();
@@ -325,7 +325,7 @@ private slots:
 
         OnModal<MarkStatusDlg> anyStatus([](MarkStatusDlg* d) { d->reject(); });
         emit ShortKeyMgr::instance()->signal_shortkeyTriggered(0x1004);
-        QTest::qWait(20);
+        quorix::test::waitPast(20);
         QVERIFY(!anyStatus.seen());
         QCOMPARE(states->count(), 0);
     }
@@ -369,7 +369,7 @@ private slots:
     {
         QVERIFY(startPreviewRun());
         message(other(), 1, "redSigTripStop");
-        QTest::qWait(30);
+        quorix::test::waitPast(30);
         QCOMPARE(sim->markState(), int(MarkStatePreview));
 
         message(current(), 1, "redSigTripStop, please");
@@ -431,7 +431,7 @@ private slots:
         OnModal<MarkStatusDlg> status([](MarkStatusDlg* d) { d->reject(); });
 
         message(fromCurrent ? current() : other(), id, text.constData());
-        QTest::qWait(200); // past the delayed requests
+        quorix::test::waitPast(200); // past the delayed requests
 
         QVERIFY(!status.seen());
         QCOMPARE(states->count(), 0);
@@ -450,7 +450,7 @@ private slots:
             dialogDuringBox = MarkStatusDlg::s_isOpen;
         };
         CMessageBox::show(nullptr, QStringLiteral("busy"), CMessageBox::titleTip(), CMessageBox::Ok);
-        QTest::qWait(150);
+        quorix::test::waitPast(150);
         QVERIFY(!dialogDuringBox);
         QCOMPARE(states->count(), 0);
     }
@@ -513,7 +513,7 @@ private slots:
         message(current(), 1, "IsFiledA");
         QTRY_VERIFY(panel->getIsFiledA());
         message(other(), 1, "IsFiledB");
-        QTest::qWait(20);
+        quorix::test::waitPast(20);
         QVERIFY(panel->getIsFiledA());
     }
 
@@ -554,7 +554,7 @@ private slots:
 
         message(current(), static_cast<int>(kErrDoorOpen), "");
         QVERIFY(waitFor([this] { return !boxes.seen.isEmpty(); }, 2000));
-        QTest::qWait(20);
+        quorix::test::waitPast(20);
 
         QCOMPARE(boxes.seen.size(), 1);
         QVERIFY(boxes.seen.front().contains(QStringLiteral("安全门已打开")));
@@ -574,11 +574,11 @@ private slots:
             const int before = states->count();
             sim->pressKey(16, 1); // the touch screen's mark key
             key(current(), 16, 1);
-            QTest::qWait(50);
+            quorix::test::waitPast(50);
             stillSingle = sim->markState() == MarkStateMarking && MarkStatusDlg::s_isOpen;
             Q_UNUSED(before)
             key(current(), 15, 0); // released: nothing
-            QTest::qWait(20);
+            quorix::test::waitPast(20);
             key(current(), 15, 1);
             stoppedByKey = waitFor([this] { return sim->markState() == MarkStateReady; });
         });
@@ -626,7 +626,7 @@ private slots:
         key(other(), 16, 1);
         key(current(), 16, 0);
         key(current(), 14, 1);
-        QTest::qWait(50);
+        quorix::test::waitPast(50);
         QVERIFY(!status.seen());
         QCOMPARE(states->count(), 0);
     }
@@ -666,7 +666,7 @@ private slots:
 
         const DevPar d = current();
         onDeviceThread([&] { relay->devMarkState(d, cur, pre, ""); });
-        QTest::qWait(20);
+        quorix::test::waitPast(20);
 
         QCOMPARE(int(own->getPenNo()), restored ? 4 : 2);
         QCOMPARE(int(own->getFillParam().layers[0].penId), restored ? 4 : 1);
@@ -747,7 +747,7 @@ private slots:
         storeCount(1);
         QVERIFY(run(panel.get()));
         QTRY_COMPARE(total(), before + 9);
-        QTest::qWait(20);
+        quorix::test::waitPast(20);
         QCOMPARE(total(), before + 9);
     }
 
@@ -795,6 +795,9 @@ private slots:
         window->resize(1400, 900);
         window->show();
         window->onFirstShow();
+        // The marking panel restores its stored mode half a second after it was made (clearing
+        // the selection of the current document): let that happen before any test selects.
+        QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
         MarkMgrDlgKEV* markPanel = window->getMarkMgrDlgKEV();
         QVERIFY(markPanel);
         QVERIFY(!markPanel->isEnabled()); // the home tab

@@ -324,7 +324,7 @@ private slots:
             panel->on_btn_RedRight_clicked();
         else
             panel->slot_btnMarkMainclick();
-        QTest::qWait(30);
+        quorix::test::waitPast(30);
 
         QVERIFY(!anyDialog.seen());
         QCOMPARE(boxes.seen, QStringList());
@@ -387,7 +387,7 @@ private slots:
                 }
                 return;
             }
-            QTest::qWait(30);
+            quorix::test::waitPast(30);
             ranBeforeSwitch = markedAtAll() || sim->markState() != MarkStateReady;
             // The machine's start switch runs the prepared job; the dialog follows its states.
             sim->setInput(3, true);
@@ -448,7 +448,7 @@ private slots:
         } else if (cause == QLatin1String("home")) {
             panel->on_currentDoc_changed(DocSceneHandle());
         }
-        QTest::qWait(10);
+        quorix::test::waitPast(10);
         states->clear();
         const MarkJob before = sim->lastJob();
 
@@ -456,7 +456,7 @@ private slots:
             panel->on_btn_RedRight_clicked();
         else
             panel->slot_btnMarkMainclick();
-        QTest::qWait(10);
+        quorix::test::waitPast(10);
 
         QCOMPARE(boxes.seen, box.isEmpty() ? QStringList() : QStringList{box});
         QCOMPARE(reportedStates(), 0);
@@ -543,7 +543,7 @@ private slots:
         client->doLaserTemp(nullptr, ZurLaserSet(), ZurPenParam());
         QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
         sim->setFocusFail(false);
-        QTest::qWait(20);
+        quorix::test::waitPast(20);
         boxes.seen.clear();
 
         // A focus still to be found runs the search behind the focus status dialog.
@@ -644,11 +644,11 @@ private slots:
             sim->setFlame(true);
             QVERIFY(waitFor([this] { return client->isFlameState(); }));
         }
-        QTest::qWait(10);
+        quorix::test::waitPast(10);
         states->clear();
 
         QVERIFY(!panel->markDirect(1, false));
-        QTest::qWait(20);
+        quorix::test::waitPast(20);
 
         QCOMPARE(this->boxes.seen, boxes);
         QCOMPARE(reportedStates(), 0);

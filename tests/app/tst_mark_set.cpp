@@ -174,14 +174,25 @@ struct Canvas {
     void lock(const ShapePtr& e) { scene->objectOf(e.get())->setLocked(true); }
 };
 
-// The panel shown, optionally bound to a canvas.
+// A panel brings back the stored mode a moment after it was made. Tests let that happen first, so
+// that it cannot land on a mode they chose themselves (on a loaded machine it came mid-test).
+void letModeRestoreFire(MarkSet* panel)
+{
+    QVERIFY(quorix::test::waitForTimer(panel, QStringLiteral("markModeRestoreTimer")));
+}
+
+// The panel shown, its stored mode restored unless the test wants to see that happen, optionally
+// bound to a canvas.
 struct Panel {
+    enum Restore { RestoreFirst, RestorePending };
     std::unique_ptr<MarkSet> w = std::make_unique<MarkSet>();
 
-    explicit Panel(Canvas* canvas = nullptr)
+    explicit Panel(Canvas* canvas = nullptr, Restore restore = RestoreFirst)
     {
         w->resize(320, 1000);
         w->show();
+        if (restore == RestoreFirst)
+            letModeRestoreFire(w.get());
         if (canvas)
             w->on_currentDoc_changed(canvas->scene);
     }
@@ -234,6 +245,7 @@ MainWindow* builtMainWindow()
     static MainWindow* window = [] {
         MainWindow* made = MainWindow::instance();
         made->initUi();
+        letModeRestoreFire(made->markSet());
         return made;
     }();
     return window;
@@ -465,11 +477,12 @@ void TestMarkSet::savedModeIsRestored()
     writeOem(QStringLiteral("3DInToolbar=0"));
     ostrivane::UiCache_SetInt(QStringLiteral("UI"), QStringLiteral("MarkTypeSel"), saved);
     {
-        Panel panel;
+        Panel panel(nullptr, Panel::RestorePending);
         // Another mode first, so that only the restore can bring the expected one.
         panel.w->selectMarkMode(2);
         QCOMPARE(panel.w->currentMarkMode(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(panel.w->currentMarkMode(), restored, 3000);
+        letModeRestoreFire(panel.w.get());
+        QCOMPARE(panel.w->currentMarkMode(), restored);
         panel.w->selectMarkMode(1);
     }
     // The panel's end stores the mode it shows.

@@ -7,6 +7,7 @@
 #include "MarkStatusDlg.h"
 #include "MesObject.h"
 #include "TestEnvironment.h"
+#include "ExpectMessage.h"
 #include "TestRun.h"
 #include "Utils/ostrivaneapi.h"
 #include "customUi/BoxRequest.h"
@@ -249,7 +250,7 @@ private slots:
         client->stopMark(dev);
         sim->setFocusFail(false);
         QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
-        QTest::qWait(1);
+        quorix::test::waitPast(1);
         for (QMessageBox* box : visibleNotices())
             box->close();
         DialogAnswerHook::setForTests(nullptr);
@@ -697,7 +698,10 @@ private slots:
         MarkStatusDlg dlg;
         dlg.show();
         ZurDevMgr::instance()->setCurrentDev(nullptr); // the client then refuses every stop
+        const QString refused = QStringLiteral("stop request refused: 0x%1").arg(uint(kErrDeviceNotFound), 8, 16, QLatin1Char('0'));
+        quorix::test::expectWarning(refused);
         QTest::mouseClick(dlg.findChild<QPushButton*>("btn_stop"), Qt::LeftButton);
+        quorix::test::expectWarning(refused);
         QTest::keyClick(&dlg, Qt::Key_Escape);
 
         QCOMPARE(boxes.size(), 2);
@@ -790,7 +794,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.isVisible(), kWaitMs);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
-        QTest::qWait(100);
+        quorix::test::waitPast(100);
         QCOMPARE(reportedStates.count(MarkStatePrepareMark), 1);
         QCOMPARE(reportedStates.count(MarkStateMarking), 1);
         QVERIFY(boxes.isEmpty());
@@ -810,7 +814,7 @@ private slots:
         }
         QVERIFY(!MarkStatusDlg::s_isOpen);
         QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
-        QTest::qWait(100); // the worker's completion is delivered, to no window
+        quorix::test::waitPast(100); // the worker's completion is delivered, to no window
         QCOMPARE(reportedStates.count(MarkStateMarking), 1);
     }
 
@@ -882,7 +886,7 @@ private slots:
             focusWhileShown = outputOn(kFocusPort);
             // The run's last report (focus ended) arrives while the message shows.
             ZurSim::instance()->waitIdle(kWaitMs);
-            QTest::qWait(50);
+            quorix::test::waitPast(50);
             textWhenRead = qobject_cast<CMessageBox*>(r.box)->content();
         });
         sim->setFocusFail(true);
@@ -951,7 +955,7 @@ private slots:
         QVERIFY(waitOutput(kFocusPort, false));
         ZurSim::instance()->setTimeScale(0.01);
         QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
-        QTest::qWait(20);
+        quorix::test::waitPast(20);
         QVERIFY(boxes.isEmpty()); // its reports reach no window
     }
 };

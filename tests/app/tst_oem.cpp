@@ -593,7 +593,7 @@ void TestOem::ruxToolbar_release()
     auto host = std::make_unique<QWidget>();
     third->createToolbarParts(host.get());
     host.reset();
-    QTest::qWait(150);
+    quorix::test::waitPast(150);
 }
 
 void TestOem::badgeButton_paint()

@@ -304,7 +304,7 @@ private slots:
     {
         SampleMenu s;
         s.root->popup(QPoint(200, 150), CPopupMenuUx::Below);
-        QTest::qWait(40);   // the highlights are cleared 10 ms after showing
+        quorix::test::waitPast(40);   // the highlights are cleared 10 ms after showing
         const QString hover = Style_ParseColor(Theme_GetVar(QStringLiteral("$MenuItemBgHoverColor"))).name();
         moveCursor(rowCentre(s.root.get(), 2));
         QVERIFY(row(s.root.get(), 2)->styleSheet().contains(hover));
@@ -318,7 +318,7 @@ private slots:
         SampleMenu s;
         moveCursor(kAway);
         s.root->popup(QPoint(200, 150), CPopupMenuUx::Below);
-        QTest::qWait(40);
+        quorix::test::waitPast(40);
         hoverTimer(s.root.get())->stop();   // the test drives the ticks
 
         moveCursor(rowCentre(s.root.get(), 3));
@@ -360,7 +360,7 @@ private slots:
         SampleMenu s;
         moveCursor(kAway);
         s.root->popup(QPoint(200, 150), CPopupMenuUx::Below);
-        QTest::qWait(40);
+        quorix::test::waitPast(40);
         QElapsedTimer clock;
         moveCursor(rowCentre(s.root.get(), 4));
         clock.start();
@@ -387,7 +387,7 @@ private slots:
         QSignalSpy rootSpy(s.root.get(), &CPopupMenuUx::signalItemClick);
         QSignalSpy spy(s.language, &CPopupMenuUx::signalItemClick);
         s.root->popup(QPoint(200, 150), CPopupMenuUx::Below);
-        QTest::qWait(40);
+        quorix::test::waitPast(40);
         moveCursor(rowCentre(s.root.get(), 3));
         QTRY_VERIFY(s.language->isVisible());
 
@@ -475,7 +475,7 @@ private slots:
         QSignalSpy itemSpy(s.root.get(), &CPopupMenuUx::signalItemClick);
         QSignalSpy targetSpy(m_target, &QPushButton::clicked);
         s.root->popup(QPoint(220, 130), CPopupMenuUx::Below);
-        QTest::qWait(40);
+        quorix::test::waitPast(40);
         moveCursor(rowCentre(s.root.get(), 3));
         QTRY_VERIFY(s.language->isVisible());
 
@@ -520,7 +520,7 @@ private slots:
     {
         SampleMenu s;
         s.root->popup(QPoint(200, 150), CPopupMenuUx::Below);
-        QTest::qWait(40);
+        quorix::test::waitPast(40);
         moveCursor(rowCentre(s.root.get(), 3));
         QTRY_VERIFY(s.language->isVisible());
         delete s.language;
@@ -650,11 +650,11 @@ private slots:
         moveCursor(kAway);
         const QPoint anchor = m_target->mapToGlobal(QPoint(m_target->width() / 2 - 120, 12));
         s.root->popup(anchor, CPopupMenuUx::Below | CPopupMenuUx::Centered);
-        QTest::qWait(40);
+        quorix::test::waitPast(40);
         moveCursor(rowCentre(s.root.get(), 3));
         QTRY_VERIFY(s.language->isVisible());
         moveCursor(rowCentre(s.language, 22));
-        QTest::qWait(150);
+        quorix::test::waitPast(150);
 
         // The host window, the menu and its submenu, composed at their screen positions.
         const QRect area = m_host->frameGeometry().united(s.root->geometry()).united(s.language->geometry());

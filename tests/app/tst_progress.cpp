@@ -263,7 +263,7 @@ void TestProgress::splashDropsLateTexts()
     splash.exec();
     QCOMPARE(text->text(), QStringLiteral("Loading fonts"));
     splash.setText(QStringLiteral("Too late"));
-    QTest::qWait(50);
+    quorix::test::waitPast(50);
     QCOMPARE(text->text(), QStringLiteral("Loading fonts"));
 }
 

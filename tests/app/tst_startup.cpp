@@ -360,8 +360,6 @@ private slots:
         QVERIFY(browser);
         QCOMPARE(UserPermission::currentLanguage(), QString("tr_en"));
         QCOMPARE(browser->toPlainText(), english);
-        // The resources hold no translation of Qt's own texts: switching to Chinese says so.
-        QTest::ignoreMessage(QtWarningMsg, "no translation loaded from \":/Resources/lang/qt_zh_CN.qm\"");
         UserPermission::setCurrentLanguage("tr_chs");
         QCOMPARE(browser->toPlainText(), chinese);
         QCOMPARE(DisclaimerDialog::instance()->windowTitle(), QString("Disclaimer"));
@@ -392,7 +390,7 @@ private slots:
         QVERIFY(!second.err().contains(kReady));
 
         QVERIFY(first.waitOut("emit signalRunAgain\n"));
-        QTest::qWait(200);
+        quorix::test::waitPast(200);
         QCOMPARE(first.out().count("emit signalRunAgain"), 1);
         QVERIFY(first.running());
     }
@@ -469,7 +467,7 @@ private slots:
 
         // Knocked, not ended: the same process, with whatever it holds.
         QVERIFY(first.waitOut("emit signalRunAgain\n"));
-        QTest::qWait(300);
+        quorix::test::waitPast(300);
         QVERIFY(alive(first.pid()));
         QVERIFY(first.running());
         QVERIFY(QFileInfo::exists(home.lockDir() + QStringLiteral("/daradudurivev.lock")));

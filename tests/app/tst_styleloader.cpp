@@ -3,6 +3,7 @@
 // without a single "Could not parse stylesheet" warning.
 
 #include "TestEnvironment.h"
+#include "ExpectMessage.h"
 #include "TestRun.h"
 
 #include "Utils/QssLoader.h"
@@ -107,6 +108,21 @@ class TestStyleLoader : public QObject {
         return QFileInfo(path).canonicalFilePath();
     }
 
+    // The loader prints each error it records as a warning.
+    static void expectLoaderError(const QString& text)
+    {
+        quorix::test::expectWarning(QStringLiteral(" [qss_ld] ERROR: ") + text);
+    }
+    static void expectLoaderError(const QRegularExpression& text)
+    {
+        quorix::test::expectWarning(QRegularExpression(QStringLiteral(" \\[qss_ld\\] ERROR: ") + text.pattern()));
+    }
+    // "... in file "<one.qss>" is not defined." and the like, about the sheet loadOne writes.
+    void expectOneSheetError(const char* textWithFile)
+    {
+        expectLoaderError(QString::fromUtf8(textWithFile).arg(m_dir + QStringLiteral("/one.qss")));
+    }
+
     QString loadOne(const QByteArray& content, QStringList* messages = nullptr)
     {
         sheet("one.qss", content);
@@ -142,6 +158,7 @@ private slots:
     {
         const QString a = sheet("a.qss", "A{}\n@import \"a.qss\";\nB{}\n");
         QssLoader loader(m_dir);
+        expectLoaderError(QString("style sheet file \"%1\" cannot be processed recursively.").arg(a));
         const QString text = loader.load("a.qss");
         QCOMPARE(text.count("A{}"), 1);
         QCOMPARE(text.count("B{}"), 1);
@@ -154,12 +171,15 @@ private slots:
         const QString x = sheet("x.qss", "X{}\n");
         sheet("main.qss", "@import \"x.qss\";\nM{}\n@import 'x.qss';\n");
         QssLoader loader(m_dir);
+        const QString again = QString("style sheet file \"%1\" already processed.").arg(x);
+        expectLoaderError(again);
         const QString text = loader.load("main.qss");
         QCOMPARE(text.count("X{}"), 1);
         QVERIFY(text.contains("M{}"));
         QCOMPARE(loader.messages(), QStringList{QString("style sheet file \"%1\" already processed.").arg(x)});
 
         // A new load starts afresh.
+        expectLoaderError(again);
         QCOMPARE(loader.load("main.qss").count("X{}"), 1);
         QCOMPARE(loader.messages().size(), 1);
     }
@@ -189,6 +209,8 @@ private slots:
     {
         const QString main = sheet("main.qss", "@import \"\";\nM{}\n");
         QssLoader loader(m_dir);
+        expectLoaderError(
+            QString("style sheet file \"%1\" contains empty style sheet file name in \"@import \"\";\" - ignoring...").arg(main));
         QVERIFY(loader.load("main.qss").contains("M{}"));
         QCOMPARE(loader.messages(),
                  QStringList{QString("style sheet file \"%1\" contains empty style sheet file name in \"@import \"\";\" - "
@@ -199,9 +221,11 @@ private slots:
     void missingAndEmptyNames()
     {
         QssLoader loader(m_dir);
+        expectLoaderError(QString("style sheet file \"%1/nothere.qss\" does not exist.").arg(QDir::currentPath()));
         QCOMPARE(loader.load("nothere.qss"), QString());
         QCOMPARE(loader.messages(),
                  QStringList{QString("style sheet file \"%1/nothere.qss\" does not exist.").arg(QDir::currentPath())});
+        expectLoaderError(QString("style sheet file \"\" will be ignored - empty style sheet file name."));
         QCOMPARE(loader.load(""), QString());
         QCOMPARE(loader.messages(), QStringList{"style sheet file \"\" will be ignored - empty style sheet file name."});
     }
@@ -229,6 +253,7 @@ private slots:
         sheet("b.qss", "B{}\n");
         sheet("main.qss", "@import \"a.qss\"; @import \"b.qss\";\n@import \"a.qss\";\n@import \"b.qss\";\n");
         QssLoader loader(m_dir);
+        expectLoaderError(QRegularExpression("style sheet file \".*/a\\.qss\"; @import \"b\\.qss\" does not exist\\."));
         const QString text = loader.load("main.qss");
         QCOMPARE(text.count("A{}"), 1);
         QCOMPARE(text.count("B{}"), 1);
@@ -248,6 +273,7 @@ private slots:
 
         const QString path = sheet("one.qss", exact + " ");
         QssLoader loader(m_dir);
+        expectLoaderError(QString("style sheet file \"%1\" exceeds limit of %2 bytes.").arg(path, QString("%L1").arg(1000000)));
         QCOMPARE(loader.load(path), QString());
         QCOMPARE(loader.messages(), QStringList{QString("style sheet file \"%1\" exceeds limit of %2 bytes.")
                                                     .arg(path, QString("%L1").arg(1000000))});
@@ -259,28 +285,36 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("error"); // the loader's, "%1" the sheet
+        const QString none;
         QTest::newRow("definitions leave no line") << QByteArray("$a: 1px; $b: 2px;\n\nQ { m: $a $b; }\n")
-                                                   << "\nQ { m: 1px 2px; }\n\n";
-        QTest::newRow("block comment joins lines") << QByteArray("A /* x\ny\nz */ B\nC") << "A  B\nC\n";
-        QTest::newRow("trailing blanks dropped") << QByteArray("A  \t\nB") << "A\nB\n";
-        QTest::newRow("definition value trimmed") << QByteArray("$c:   #fff   ;\nQ{c:$c;}") << "Q{c:#fff;}\n";
+                                                   << "\nQ { m: 1px 2px; }\n\n" << none;
+        QTest::newRow("block comment joins lines") << QByteArray("A /* x\ny\nz */ B\nC") << "A  B\nC\n" << none;
+        QTest::newRow("trailing blanks dropped") << QByteArray("A  \t\nB") << "A\nB\n" << none;
+        QTest::newRow("definition value trimmed") << QByteArray("$c:   #fff   ;\nQ{c:$c;}") << "Q{c:#fff;}\n" << none;
         QTest::newRow("definition uses earlier ones") << QByteArray("$a: 2px;\n$b: $a solid;\nQ{b:$b;}")
-                                                      << "Q{b:2px solid;}\n";
-        QTest::newRow("dash joins name parts") << QByteArray("$a-b: 1;\nQ{x:$a-b;}") << "Q{x:1;}\n";
-        QTest::newRow("built-in variables pass") << QByteArray("Q{f:$(FontSize)pt;}") << "Q{f:$(FontSize)pt;}\n";
-        QTest::newRow("statement that becomes blank") << QByteArray("$nothing\nQ{}") << "Q{}\n";
-        QTest::newRow("indented definition") << QByteArray("  $a: 1;\nQ{x:$a;}") << "Q{x:1;}\n";
+                                                      << "Q{b:2px solid;}\n" << none;
+        QTest::newRow("dash joins name parts") << QByteArray("$a-b: 1;\nQ{x:$a-b;}") << "Q{x:1;}\n" << none;
+        QTest::newRow("built-in variables pass") << QByteArray("Q{f:$(FontSize)pt;}") << "Q{f:$(FontSize)pt;}\n" << none;
+        QTest::newRow("statement that becomes blank")
+            << QByteArray("$nothing\nQ{}") << "Q{}\n"
+            << "style sheet variable $nothing in \"$nothing\" in file \"%1\" is not defined.";
+        QTest::newRow("indented definition") << QByteArray("  $a: 1;\nQ{x:$a;}") << "Q{x:1;}\n" << none;
     }
     void lines()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, expected);
+        QFETCH(QString, error);
+        if (!error.isEmpty())
+            expectOneSheetError(qPrintable(error));
         QCOMPARE(loadOne(content), expected);
     }
 
     void forwardReferenceIsUndefined()
     {
         QStringList messages;
+        expectOneSheetError("style sheet variable $b in \"$a: $b;\" in file \"%1\" is not defined.");
         const QString text = loadOne("$a: $b;\n$b: red;\nQ { color: $a; }\n", &messages);
         QCOMPARE(text, QString("Q { color: ; }\n\n"));
         QCOMPARE(messages, QStringList{QString("style sheet variable $b in \"$a: $b;\" in file \"%1\" is not defined.")
@@ -290,6 +324,7 @@ private slots:
     void secondDefinitionIsIgnored()
     {
         QStringList messages;
+        expectOneSheetError("style sheet variable $a in \"$a: 2;\" in file \"%1\" is already defined.");
         const QString text = loadOne("$a: 1;\n$a: 2;\nQ{w:$a;}", &messages);
         QCOMPARE(text, QString("Q{w:1;}\n"));
         QCOMPARE(messages, QStringList{QString("style sheet variable $a in \"$a: 2;\" in file \"%1\" is already defined.")
@@ -299,6 +334,7 @@ private slots:
     void undefinedInStatement()
     {
         QStringList messages;
+        expectOneSheetError("style sheet variable $nope in \"Q { c: $nope; }\" in file \"%1\" is not defined.");
         QCOMPARE(loadOne("Q { c: $nope; }", &messages), QString("Q { c: ; }\n"));
         QCOMPARE(messages, QStringList{QString("style sheet variable $nope in \"Q { c: $nope; }\" in file \"%1\" is not "
                                                "defined.")
@@ -313,6 +349,9 @@ private slots:
             content += QString("$a%1: $a%2$a%2$a%2$a%2;\n").arg(i).arg(i - 1).toLatin1();
         content += "Q{x:$a15;}\nR{y:1;}\n";
         QStringList messages;
+        const QString refused = QString("style sheet file \"%1\" expands beyond the limit of %2 characters - refused.")
+                                    .arg(m_dir + "/one.qss", QString("%L1").arg(QssLoader::kMaxExpandedSize));
+        expectLoaderError(refused);
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(loadOne(content, &messages), QString());
@@ -326,6 +365,7 @@ private slots:
         const QByteArray define = "$b: " + QByteArray(size, 'y') + ";\n";
         QCOMPARE(loadOne(define + "Q{x:" + QByteArray("$b").repeated(32) + ";}\n", &messages).size(), 32 * size + 8);
         QVERIFY(messages.isEmpty());
+        expectLoaderError(refused);
         QCOMPARE(loadOne(define + "Q{x:" + QByteArray("$b").repeated(33) + ";}\n", &messages), QString());
         QCOMPARE(messages.size(), 1);
     }
@@ -358,6 +398,7 @@ private slots:
         sheet("main.qss", "@import \"use.qss\";\n@import \"vars.qss\";\n@import \"use2.qss\";\n");
         sheet("use2.qss", "V{c:$c;}\n");
         QssLoader loader(m_dir);
+        expectLoaderError(QString("style sheet variable $c in \"U{c:$c;}\" in file \"%1/use.qss\" is not defined.").arg(m_dir));
         const QString text = loader.load("main.qss");
         QVERIFY(text.contains("U{c:;}"));
         QVERIFY(text.contains("V{c:#123456;}"));

@@ -6,11 +6,13 @@
 
 #include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
+#include "ExpectMessage.h"
 #include "TestRun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <atomic>
@@ -125,6 +127,20 @@ UiParam changedRecord()
     p.fpgaAppVerUrl = "https://fw.test/2.1.0.bin";
     p.redSignal_checkbox = true;
     return p;
+}
+
+// A file that cannot be read is kept aside before a save could replace it; the log says where.
+void expectKeptAside()
+{
+    quorix::test::expectWarning(QRegularExpression(QStringLiteral("unusable file kept as ")
+                                                   + QRegularExpression::escape(configFile("uiparam.cfg"))
+                                                   + QStringLiteral("\\.bad-\\S+")));
+}
+
+// A file refused whole is named with the reader's error.
+void expectUnreadable()
+{
+    quorix::test::expectWarning(QRegularExpression(QStringLiteral("uiparam\\.cfg cannot be read: error 0x[0-9a-f]+")));
 }
 
 } // namespace
@@ -312,6 +328,8 @@ void TstUiParam::penColorReadsUpToItsSize()
 
     ScriptedHandler handler;
     UiParam p;
+    if (handlerCalls > 0)
+        expectKeptAside();
     QCOMPARE(p.load(), kErrSuccess);
     QCOMPARE(QVector<int>(p.penColor.begin(), p.penColor.end()), expected);
     QCOMPARE(int(handler.codes.size()), handlerCalls);
@@ -368,6 +386,8 @@ void TstUiParam::listReplacedOnlyWhenEveryElementReads()
     UiParam p;
     p.lastDocuments = previous;
     p.historyDocuments = previous;
+    if (code != 0 && code != kErrNotFound) // a key left out is no damage
+        expectKeptAside();
     QCOMPARE(p.load(), kErrSuccess);
 
     const std::vector<std::string>& list = key == QLatin1String("lastDocuments") ? p.lastDocuments : p.historyDocuments;
@@ -419,6 +439,7 @@ void TstUiParam::handlerAnswerStopsOrSkipsOnLoad()
     UiParam p;
     p.mainViewValue = 99;
     p.currentLang = "before";
+    expectKeptAside();
     QCOMPARE(p.load(), SdkError(result));
     QCOMPARE(p.lastDocuments, std::vector<std::string>{"/new/1.orzr"});
     QCOMPARE(p.mainViewValue, mainViewValue);
@@ -477,6 +498,8 @@ void TstUiParam::unreadableFileChangesNothing()
 
     ScriptedHandler handler;
     UiParam loaded;
+    expectUnreadable();
+    expectKeptAside();
     QCOMPARE(loaded.load(), kErrParser);
     QCOMPARE(loaded.mainViewValue, 16777215);
     QCOMPARE(loaded.currentLang, std::string("tr_en"));
@@ -518,6 +541,9 @@ void TstUiParam::damagedFileIsKeptAside()
 
     ScriptedHandler handler;
     UiParam loaded;
+    if (wholeFile)
+        expectUnreadable();
+    expectKeptAside();
     const SdkError err = loaded.load();
     QCOMPARE(err != kErrSuccess, wholeFile);
     QVERIFY(!handler.codes.empty());

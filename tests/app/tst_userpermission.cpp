@@ -10,6 +10,7 @@
 #include "AdminPasswords.h"
 #include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
+#include "ExpectMessage.h"
 #include "TestRun.h"
 
 #include <QDialogButtonBox>
@@ -21,6 +22,7 @@
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -121,6 +123,7 @@ private slots:
     void adminPasswordComesFromEdition();
     void languageList();
     void languageSwitching();
+    void qtTextsFollowChinese();
     void screenScaling_data();
     void screenScaling();
 
@@ -458,6 +461,10 @@ void TstUserPermission::damagedUserFileFailsClosed()
 
     writeBytes(userFile(), file);
     ScriptedHandler handler(answer);
+    quorix::test::expectWarning(
+        QStringLiteral("user.cfg cannot be read (0x%1); every right is refused").arg(QString::number(code, 16)));
+    quorix::test::expectWarning(QRegularExpression(QStringLiteral("unusable file kept as ")
+                                                   + QRegularExpression::escape(userFile()) + QStringLiteral("\\.bad-\\S+")));
     initModule();
     QCOMPARE(handler.codes, std::vector<SdkError>{SdkError(code)});
     QCOMPARE(handler.flagList, std::vector<int>{3});
@@ -470,6 +477,7 @@ void TstUserPermission::damagedUserFileFailsClosed()
     QCOMPARE(aside.size(), 1);
     QCOMPARE(readBytes(config.filePath(aside.first())), file);
 
+    quorix::test::expectWarning(QStringLiteral("user.cfg is gone; every right is refused"));
     initModule();
     QVERIFY(UserPermission::noPermission(3));
     QVERIFY(UserPermission::noPermission(11));
@@ -483,6 +491,7 @@ void TstUserPermission::deletedUserFileFailsClosed()
     QVERIFY(QFile::remove(userFile()));
 
     ScriptedHandler handler;
+    quorix::test::expectWarning(QStringLiteral("user.cfg is gone; every right is refused"));
     initModule();
     QCOMPARE(handler.codes, std::vector<SdkError>{kErrFileNotExist});
     for (int key = 1; key <= 12; ++key)
@@ -545,9 +554,10 @@ void TstUserPermission::languageList()
     QCOMPARE(UserPermission::languageFiles(), (QStringList{"a", "tr_chs", "tr_en", "TR_german"}));
     QCOMPARE(UserPermission::languages(), UserPermission::languageFiles());
 
-    // The program's own translations are the ones offered by default.
+    // The program's translations are the ones offered by default; Qt's own Chinese texts ship in
+    // the same folder and are listed like every translation file there.
     initModule();
-    QCOMPARE(UserPermission::languageFiles(), (QStringList{"tr_chs", "tr_en"}));
+    QCOMPARE(UserPermission::languageFiles(), (QStringList{"qt_zh_CN", "tr_chs", "tr_en"}));
 }
 
 void TstUserPermission::languageSwitching()
@@ -599,6 +609,24 @@ void TstUserPermission::languageSwitching()
                  QString::fromUtf8(*step.pageText == 'F' ? "The current user does not have permission" : "当前用户没有权限"));
         QTRY_COMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8(step.cancelText));
     }
+}
+
+// Qt's own texts (standard buttons, file and progress dialogs) come from the Chinese file the
+// program ships, with the Chinese program texts only.
+void TstUserPermission::qtTextsFollowChinese()
+{
+    initModule();
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save | QDialogButtonBox::Yes);
+    buttons.show();
+    const auto shown = [&buttons] {
+        return QStringList{buttons.button(QDialogButtonBox::Cancel)->text(),
+                           buttons.button(QDialogButtonBox::Save)->text(), buttons.button(QDialogButtonBox::Yes)->text(),
+                           QCoreApplication::translate("QFileDialog", "Look in:")};
+    };
+    QVERIFY(UserPermission::setCurrentLanguage(QStringLiteral("tr_chs")));
+    QTRY_COMPARE(shown(), (QStringList{"取消", "保存", "是(&Y)", "查找范围："}));
+    QVERIFY(UserPermission::setCurrentLanguage(QStringLiteral("tr_en")));
+    QTRY_COMPARE(shown(), (QStringList{"Cancel", "Save", "&Yes", "Look in:"}));
 }
 
 void TstUserPermission::screenScaling_data()

@@ -38,7 +38,7 @@ const char* const kMenuSheet = "QMenu { border: 1px solid #708090; }\n";
 // Long enough for the 50 ms restore timer of a window built just before.
 void letRestoreRun()
 {
-    QTest::qWait(120);
+    quorix::test::waitPast(120);
 }
 
 QString stored(const QString& group)
@@ -473,7 +473,7 @@ private slots:
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(longPressed.count(), 0);
         QCOMPARE(qtClicked.count(), 1);
-        QTest::qWait(120); // the stopped timer stays silent
+        quorix::test::waitPast(120); // the stopped timer stays silent
         QCOMPARE(longPressed.count(), 0);
 
         // Held past a short press time: long press, then long release.
@@ -487,7 +487,7 @@ private slots:
 
         // A right press does not arm it.
         QTest::mousePress(&b, Qt::RightButton);
-        QTest::qWait(60);
+        quorix::test::waitPast(60);
         QCOMPARE(longPressed.count(), 1);
         QTest::mouseRelease(&b, Qt::RightButton);
     }

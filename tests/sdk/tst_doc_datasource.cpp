@@ -3,6 +3,7 @@
 // copies between documents take their sources along, and the file keeps every source.
 
 #include "TestEnvironment.h"
+#include "ExpectMessage.h"
 #include "TestRun.h"
 
 #include "dataSource/DataSourceEntityList.h"
@@ -446,9 +447,12 @@ void TestDocDataSource::malformedSourceRefusesFile()
     QVERIFY(text != readAll(good));
     writeAll(bad, text);
     SdkError err = kErrSuccess;
+    const QString refused = QStringLiteral("data source record 0 is malformed (0x270001)");
+    quorix::test::expectWarning(refused);
     QVERIFY(!ZurDocMgr::instance()->openDoc(bad.toStdWString(), err));
     QCOMPARE(err, kErrParser);
     // Opening it over a document leaves that document as it was.
+    quorix::test::expectWarning(refused);
     QCOMPARE(doc->open(bad.toStdWString()), kErrParser);
     QVERIFY(doc->getDataSource(seq->uuid()) == seq);
     QCOMPARE(QString::fromStdWString(doc->resolve(a->getDataSources())), QString("3"));

@@ -5,6 +5,7 @@
 #include "zurDI/ZurDirMgr.h"
 
 #include "TestEnvironment.h"
+#include "ExpectMessage.h"
 #include "TestRun.h"
 
 #include <QDir>
@@ -83,7 +84,9 @@ private slots:
         DefaultParamMgr::instance()->setStoreFolder(utils::path());
         QVERIFY(DefaultParamMgr::instance()->storePath().empty());
         FillParam f;
+        quorix::test::expectWarning(QStringLiteral("defaults: cannot read defaults.json (0x230000)"));
         QCOMPARE(DefaultParamMgr::getDefault(f), kErrNotInitialized);
+        quorix::test::expectWarning(QStringLiteral("defaults: defaults.json is not replaced (0x230000)"));
         QCOMPARE(DefaultParamMgr::setDefault(customFill()), kErrNotInitialized);
         QVERIFY(QDir(m_dir->path()).isEmpty());
     }
@@ -180,8 +183,11 @@ private slots:
         QFETCH(SdkError, error);
         QVERIFY(writeAll(storeFile(), content));
         FillParam f = customFill();
+        const QString code = QString::number(error, 16);
+        quorix::test::expectWarning(QStringLiteral("defaults: cannot read %1 (0x%2)").arg(storeFile(), code));
         QCOMPARE(DefaultParamMgr::getDefault(f), error);
         QCOMPARE(f, customFill());
+        quorix::test::expectWarning(QStringLiteral("defaults: %1 is not replaced (0x%2)").arg(storeFile(), code));
         QCOMPARE(DefaultParamMgr::setDefault(FillParam()), error);
         QCOMPARE(readAll(storeFile()), content);
     }

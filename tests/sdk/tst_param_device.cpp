@@ -3,6 +3,7 @@
 
 #include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
+#include "ExpectMessage.h"
 #include "TestRun.h"
 #include "executor/CalibFunc.h"
 #include "param/DeviceRecords.h"
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -468,6 +470,15 @@ void removeBadFiles()
         dir.remove(f);
 }
 
+// The manager refusing a parameter file says so, and where it kept the file aside.
+void expectRefused(const QString& path, uint error)
+{
+    quorix::test::expectCritical(
+        QStringLiteral("parameter file %1 refused (0x%2)").arg(path, QString::number(error, 16)));
+    quorix::test::expectWarning(QRegularExpression(QStringLiteral("unusable file kept as ")
+                                                   + QRegularExpression::escape(path) + QStringLiteral("\\.bad-\\S+")));
+}
+
 } // namespace
 
 class TestParamDevice : public QObject {
@@ -918,6 +929,7 @@ private slots:
         ZurParam q;
         q.partTotal = 99;
         int keyErrors = 0;
+        quorix::test::expectWarning(QStringLiteral("parameter file: key \"MaxS\" has the wrong type"));
         const SdkError e = ParamJson::readParamFile(file, q, &keyErrors);
         QCOMPARE(policy.codes, std::vector<SdkError>{kErrTypeMismatch});
         QCOMPARE(keyErrors, 1);
@@ -1037,6 +1049,12 @@ private slots:
         writeAll(path, bytes);
         mgr->setZurParam(ZurParam(), 0); // what memory holds must survive the failed load
         PolicyGuard policy(answer);
+        if (damage == QLatin1String("truncate"))
+            quorix::test::expectWarning(
+                QRegularExpression(QRegularExpression::escape(path) + QStringLiteral(": unterminated array at offset \\d+")));
+        else if (damage == QLatin1String("type"))
+            quorix::test::expectWarning(QStringLiteral("parameter file: key \"MaxS\" has the wrong type"));
+        expectRefused(path, expected);
         QCOMPARE(mgr->load(0), SdkError(expected));
         QVERIFY(mgr->getZurParam(0) == ZurParam());
         QCOMPARE(policy.codes.size(), size_t(1));
@@ -1062,6 +1080,7 @@ private slots:
         bytes.replace("\"MaxS\": 8000", "\"MaxS\": true");
         writeAll(path, bytes);
         PolicyGuard policy(utils::ErrorHandle::RespContinue);
+        quorix::test::expectWarning(QStringLiteral("parameter file: key \"MaxS\" has the wrong type"));
         QCOMPARE(mgr->load(0), kErrSuccess);
         QCOMPARE(mgr->getZurParam(0).getParam("default").MaxS, 5000);
         QCOMPARE(mgr->getZurParam(0).getParam("default").MinS, 2);
@@ -1086,6 +1105,7 @@ private slots:
         struct rlimit small = old;
         small.rlim_cur = 4096; // far less than a parameter file
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        quorix::test::expectCritical(QStringLiteral("could not write %1 (0x220003)").arg(path));
         const SdkError e = mgr->save(0);
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, previous);
@@ -1103,6 +1123,10 @@ private slots:
         const QString path = ZurParamMgr::paramFilePath(1);
         writeAll(path, "{\"format\": \"quorix-param\", \"version\": 1, \"laserSets\": [");
         ZurParamMgr::instance()->setZurParam(customParam(), 1);
+        quorix::test::expectWarning(path + QStringLiteral(": unterminated array at offset 55"));
+        expectRefused(path, kErrParser);
+        // No error policy is set: the handler says so.
+        quorix::test::expectWarning(QStringLiteral("error 0x00270001 raised (allowed responses 1)"));
         ZurParamMgr::resetForTests();
         QVERIFY(ZurParamMgr::instance()->getZurParam(1) == ZurParam());
         QCOMPARE(badFiles(QStringLiteral("lcsparam_red.cfg")).size(), 1);

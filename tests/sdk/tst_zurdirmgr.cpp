@@ -4,6 +4,7 @@
 #include "utils/Logger.h"
 
 #include "TestEnvironment.h"
+#include "ExpectMessage.h"
 #include "TestRun.h"
 
 #include <QRegularExpression>
@@ -320,6 +321,7 @@ void TestZurDirMgr::settingsAndLogsAreTheUsersAlone()
     setOverrides(data, QString(), QString());
     ZurDirMgr::resetForTests();
     ZurDirMgr::init();
+    quorix::test::expectCritical(QStringLiteral("private marker"));
     Logger::write(Logger::Error, "test", "private marker");
     const QString log = data + QStringLiteral("/logs/quorix.log");
     QTRY_VERIFY_WITH_TIMEOUT(readFile(log).contains("private marker"), 5000);

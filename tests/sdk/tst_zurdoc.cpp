@@ -2,6 +2,7 @@
 // an equal document, and every kind of bad file is refused without changing anything.
 
 #include "TestEnvironment.h"
+#include "ExpectMessage.h"
 #include "TestRun.h"
 
 #include "doc/ActionGroupGuard.h"
@@ -570,8 +571,14 @@ private slots:
         const ShapeList shapes = doc->getShapeList();
         const ZurPenArray pens = doc->getZurPenArray();
 
+        // A shape record the reader cannot make a shape of is named in the log, at each open.
+        const auto expectShapeRefused = [&] {
+            if (code == kErrIllegalShape)
+                quorix::test::expectWarning(bad + QStringLiteral(": shape record 0 is malformed (0x210006)"));
+        };
         Recorder rec;
         Listening listening(&rec);
+        expectShapeRefused();
         QCOMPARE(uint(doc->open(w(bad))), code);
         DocEntity::setAnnouncer(nullptr);
         QVERIFY(rec.changes.empty() && rec.selections.empty());
@@ -584,6 +591,7 @@ private slots:
         QCOMPARE(readAll(own), ownBytes);
 
         SdkError err = kErrSuccess;
+        expectShapeRefused();
         QVERIFY(!ZurDocMgr::instance()->openDoc(w(bad), err));
         QCOMPARE(uint(err), code);
     }
