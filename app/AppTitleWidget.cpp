@@ -2,7 +2,8 @@
 #include "ui_AppTitleWidget.h"
 
 #include "MainWindowClientArea.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
+#include "Utils/Theme.h"
 
 #include <QMouseEvent>
 #include <QTimer>

@@ -3,7 +3,9 @@
 
 #include "CApp.h"
 #include "UiParam.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Display.h"
+#include "Utils/IniFiles.h"
+#include "Utils/Theme.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/FilePreviewDialog.h"
 #include "misc/Translate.h"

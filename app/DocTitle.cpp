@@ -1,7 +1,9 @@
 #include "DocTitle.h"
 #include "ui_DocTitle.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/ImageCache.h"
+#include "Utils/Theme.h"
+#include "Utils/WaitCursor.h"
 
 #include <QAction>
 #include <QMouseEvent>

@@ -7,7 +7,9 @@
 
 #include "ShortKeyMgr.h"
 #include "UiParam.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/ImageCache.h"
+#include "Utils/IniFiles.h"
+#include "Utils/Theme.h"
 #include "customUi/CAction.h"
 #include "draw/InteractiveObject.h"
 #include "draw/drawtool/DrawTool.h"

@@ -1,7 +1,8 @@
 #include "MainWindowClientArea.h"
 
 #include "AppTitleWidget.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
+#include "Utils/Theme.h"
 
 #include <QLayout>
 #include <QLoggingCategory>

@@ -3,7 +3,8 @@
 
 #include "CApp.h"
 #include "MesObject.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/IniFiles.h"
+#include "Utils/Theme.h"
 #include "customUi/CMessageBox.h"
 #include "mark/MarkControl.h"
 #include "misc/Translate.h"

@@ -3,7 +3,8 @@
 
 #include "CApp.h"
 #include "MesObject.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/ImageCache.h"
+#include "Utils/Theme.h"
 #include "customUi/UiPropertyObj.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "mark/MarkControl.h"

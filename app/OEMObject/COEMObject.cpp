@@ -1,6 +1,7 @@
 #include "OEMObject/COEMObject.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
+#include "Utils/IniFiles.h"
 
 #include <QDebug>
 

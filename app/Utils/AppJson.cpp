@@ -1,8 +1,8 @@
 // configure.json reader and extension listings.
 
 #include "Utils/AppJson.h"
-#include "Utils/ostrivaneapi.h"
-#include "Utils/ostrivaneapi_p.h"
+#include "Utils/Files.h"
+#include "Utils/RunCaches_p.h"
 
 #include "zurDI/ZurDirMgr.h"
 

@@ -1,6 +1,6 @@
 #include "Utils/HttpGet.h"
 
-#include "Utils/ostrivaneapi_p.h"
+#include "Utils/RunCaches_p.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -1,7 +1,7 @@
 // QImage <-> cv::Mat and the pencil-sketch effect.
 
 #include "Utils/ImageMat.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/ImageCache.h"
 
 #include <QImage>
 

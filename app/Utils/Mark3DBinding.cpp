@@ -1,6 +1,6 @@
 #include "Utils/Mark3DBinding.h"
 
-#include "Utils/ostrivaneapi_p.h"
+#include "Utils/RunCaches_p.h"
 
 #include <QCoreApplication>
 #include <QLibrary>

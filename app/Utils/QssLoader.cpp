@@ -1,8 +1,8 @@
 // Style-sheet loader: imports, variables and the rgba shorthand.
 
 #include "Utils/QssLoader.h"
-#include "Utils/ostrivaneapi.h"
-#include "Utils/ostrivaneapi_p.h"
+#include "Utils/Theme.h"
+#include "Utils/RunCaches_p.h"
 
 #include <QDir>
 #include <QFile>

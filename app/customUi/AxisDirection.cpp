@@ -1,7 +1,8 @@
 #include "customUi/AxisDirection.h"
 #include "ui_AxisDirection.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/ImageCache.h"
+#include "Utils/Theme.h"
 
 #include <QPainter>
 

@@ -1,6 +1,7 @@
 #include "customUi/CDialog.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
+#include "Utils/IniFiles.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,7 +1,9 @@
 #include "customUi/CFileDialog.h"
 #include "ui_CFileDialog.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
+#include "Utils/Files.h"
+#include "Utils/Theme.h"
 #include "customUi/CInputDialog.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/UiPropertyObj.h"

@@ -1,6 +1,7 @@
 #include "customUi/CLabelTooltip.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Display.h"
+#include "Utils/Theme.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -3,7 +3,9 @@
 #include "customUi/CPopupMenuUx.h"
 #include "ui_CMenuToolButton.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
+#include "Utils/ImageCache.h"
+#include "Utils/Theme.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -4,7 +4,7 @@
 #include "customUi/DialogAnswerHook.h"
 #include "customUi/UILauncher.h"
 #include "customUi/UIMesLauncher.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
 #include "misc/Translate.h"
 
 #include <QCoreApplication>

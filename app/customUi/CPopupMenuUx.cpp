@@ -1,6 +1,7 @@
 #include "customUi/CPopupMenuUx.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/ImageCache.h"
+#include "Utils/Theme.h"
 
 #include <QApplication>
 #include <QCursor>

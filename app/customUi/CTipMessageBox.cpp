@@ -1,7 +1,7 @@
 #include "customUi/CTipMessageBox.h"
 #include "ui_CTipMessageBox.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "customUi/CWidget.h"
 
 #include "CApp.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/IniFiles.h"
 
 #include <QCloseEvent>
 #include <QDebug>

@@ -2,7 +2,7 @@
 
 #include "customUi/ImageListDelegate.h"
 #include "customUi/ImageListModel.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Theme.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

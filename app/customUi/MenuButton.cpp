@@ -2,7 +2,7 @@
 
 #include "ui_MenuButton.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Theme.h"
 
 #include <QIcon>
 #include <QMenu>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Display.h"
+#include "Utils/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

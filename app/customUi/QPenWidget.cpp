@@ -1,7 +1,7 @@
 #include "customUi/QPenWidget.h"
 
 #include "customUi/QPenWidth.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,8 @@
 #include "ui_ShapeItemWidget.h"
 
 #include "customUi/IObjListRowHandler.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/ImageCache.h"
+#include "Utils/Theme.h"
 
 #include <QFontMetrics>
 #include <QSignalBlocker>

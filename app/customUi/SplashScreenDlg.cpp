@@ -2,7 +2,7 @@
 #include "ui_SplashScreenDlg.h"
 
 #include "customUi/WorkerBase.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Display.h"
 
 #include <QPixmap>
 #include <QTimer>

@@ -1,6 +1,8 @@
 #include "customUi/TopButton.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Display.h"
+#include "Utils/ImageCache.h"
+#include "Utils/Theme.h"
 
 #include <QFocusEvent>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "OEMObject/IOEMObject.h"
 #include "UiParam.h"
 #include "Utils/AppJson.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/IniFiles.h"
 #include "misc/PasswordHash.h"
 #include "param/Seri.h"
 #include "utils/ErrorHandle.h"

@@ -1,6 +1,6 @@
 #include "draw/ImageAbstractObject.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Theme.h"
 #include "draw/BoundrayCollisionItem.h"
 #include "draw/DrawSettings.h"
 #include "draw/PictureCollisionItem.h"

@@ -1,6 +1,7 @@
 #include "draw/InteractiveObject.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/ImageCache.h"
+#include "Utils/Theme.h"
 #include "draw/BoundrayCollisionItem.h"
 #include "draw/ControlPointCollisionItem.h"
 #include "draw/PictureCollisionItem.h"

@@ -3,7 +3,7 @@
 
 #include "CApp.h"
 #include "MesObject.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/IniFiles.h"
 #include "customUi/CMessageBox.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDevMgr.h"

@@ -8,7 +8,7 @@
 #include "UiParam.h"
 #include "customUi/CLabelTooltip.h"
 #include "draw/doc/DocView.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Theme.h"
 
 #include <QEvent>
 #include <QHelpEvent>

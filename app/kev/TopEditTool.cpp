@@ -1,6 +1,6 @@
 #include "kev/TopEditTool.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Display.h"
 
 #include <QHBoxLayout>
 

@@ -1,6 +1,7 @@
 #include "misc/Translate.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/IniFiles.h"
+#include "Utils/Theme.h"
 
 #include <cstddef>
 

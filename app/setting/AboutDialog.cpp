@@ -1,7 +1,9 @@
 #include "setting/AboutDialog.h"
 #include "ui_AboutDialog.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
+#include "Utils/ImageCache.h"
+#include "Utils/Theme.h"
 #include "customUi/DialogAnswerHook.h"
 
 #include <QDate>

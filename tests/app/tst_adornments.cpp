@@ -9,7 +9,8 @@
 #include "customUi/ImageZoomComponent.h"
 #include "customUi/IObjListRowHandler.h"
 #include "customUi/ShapeItemWidget.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/ImageCache.h"
+#include "Utils/Theme.h"
 
 #include <QApplication>
 #include <QDir>

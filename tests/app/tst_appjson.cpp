@@ -4,7 +4,7 @@
 #include "TestRun.h"
 
 #include "Utils/AppJson.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QDir>

@@ -4,7 +4,10 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
+#include "Utils/Display.h"
+#include "Utils/Theme.h"
+#include "Utils/WaitCursor.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "UiParam.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Theme.h"
 #include "customUi/AxisDirection.h"
 #include "customUi/CAction.h"
 #include "customUi/ImageZoomComponent.h"

@@ -4,7 +4,9 @@
 #include "TestRun.h"
 
 #include "Utils/ImageMat.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Files.h"
+#include "Utils/ImageCache.h"
+#include "Utils/TextTools.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "TestRun.h"
 #include "Utils/QssLoader.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Display.h"
 #include "misc/EncodingNames.h"
 
 #include <QRegularExpression>

@@ -6,7 +6,7 @@
 
 #include "customUi/ImageListModel.h"
 #include "customUi/ImageListView.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Theme.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "TestRun.h"
 #include "kev/MarkSet.h"
 #include "UiParam.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/IniFiles.h"
 #include "customUi/BoxRequest.h"
 #include "customUi/CAction.h"
 #include "customUi/CMessageBox.h"

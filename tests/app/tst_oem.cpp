@@ -12,7 +12,8 @@
 #include "OEMObject/RUX/CBadgeButton.h"
 #include "OEMObject/RUX/RUX_ToolbarParts.h"
 #include "Utils/ResourceInit.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Display.h"
+#include "Utils/Theme.h"
 #include "misc/PasswordHash.h"
 
 #include "AdminPasswords.h"

@@ -5,7 +5,9 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
+#include "Utils/Display.h"
+#include "Utils/Theme.h"
 #include "customUi/CMenuToolButton.h"
 #include "customUi/CPopupMenuUx.h"
 #include "zurDI/ZurDirMgr.h"

@@ -7,7 +7,7 @@
 #include "customUi/DownloadProgressDialog.h"
 #include "customUi/SplashScreenDlg.h"
 #include "customUi/Worker.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Display.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

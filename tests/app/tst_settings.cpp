@@ -4,7 +4,12 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
+#include "Utils/Display.h"
+#include "Utils/Files.h"
+#include "Utils/ImageCache.h"
+#include "Utils/IniFiles.h"
+#include "Utils/Theme.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QDateTime>

@@ -4,7 +4,9 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
+#include "Utils/Display.h"
+#include "Utils/Theme.h"
 #include "customUi/CIpEdit.h"
 #include "customUi/CLabel.h"
 #include "customUi/CNumberDoubleEdit.h"

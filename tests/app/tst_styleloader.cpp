@@ -7,7 +7,9 @@
 #include "TestRun.h"
 
 #include "Utils/QssLoader.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
+#include "Utils/Display.h"
+#include "Utils/Theme.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 
 #include "customUi/CLabelTooltip.h"
 #include "customUi/SplitWidget.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Theme.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Window bases (geometry memory, Escape, style sheets, the frameless window's hit test) and the
 // control subclasses, on real widgets.
 #include "CApp.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/IniFiles.h"
 #include "customUi/CDialog.h"
 #include "customUi/CGpoRadioButton.h"
 #include "customUi/CListWidget.h"

@@ -2,7 +2,9 @@
 
 #include "ui_rux_toolbarparts.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Display.h"
+#include "Utils/ImageCache.h"
+#include "Utils/Theme.h"
 
 #include <QDesktopServices>
 #include <QTimer>

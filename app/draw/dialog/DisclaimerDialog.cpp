@@ -4,7 +4,8 @@
 
 #include "CApp.h"
 #include "MainWindowKEV.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
+#include "Utils/Files.h"
 #include "customUi/BoxRequest.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/UiPropertyObj.h"

@@ -2,7 +2,7 @@
 #include "ui_MaterialTestArrayDlg.h"
 
 #include "CApp.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/IniFiles.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/DialogAnswerHook.h"
 

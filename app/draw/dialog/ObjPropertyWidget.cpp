@@ -1,6 +1,6 @@
 #include "draw/dialog/ObjPropertyWidget.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Display.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 #include "draw/dialog/OutlineDialog.h"
 #include "ui_OutlineDialog.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/IniFiles.h"
 #include "customUi/DialogAnswerHook.h"
 
 #include <cmath>

@@ -2,7 +2,9 @@
 
 #include "CApp.h"
 #include "UiParam.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/AppPaths.h"
+#include "Utils/ImageCache.h"
+#include "Utils/Theme.h"
 #include "customUi/AxisDirection.h"
 #include "customUi/CAction.h"
 #include "customUi/ImageZoomComponent.h"

@@ -1,7 +1,7 @@
 #include "draw/doc/Scene.h"
 
 #include "ObjListDock.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/WaitCursor.h"
 #include "draw/ArrowCollisionItem.h"
 #include "draw/AxisOriginalCollisionItem.h"
 #include "draw/CollisionPathItem.h"

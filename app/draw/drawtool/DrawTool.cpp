@@ -1,7 +1,9 @@
 #include "draw/drawtool/DrawTool.h"
 
 #include "UiParam.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/ImageCache.h"
+#include "Utils/IniFiles.h"
+#include "Utils/Theme.h"
 #include "draw/doc/DocView.h"
 #include "draw/doc/Scene.h"
 #include "draw/drawtool/DrawToolInteractive.h"

@@ -1,8 +1,11 @@
 // Display scaling: the app.ini display table, levels, margins and spacings per direction, point
 // to pixel conversions, and the small UI guards.
 
-#include "Utils/ostrivaneapi.h"
-#include "Utils/ostrivaneapi_p.h"
+#include "Utils/AppPaths.h"
+#include "Utils/Display.h"
+#include "Utils/IniFiles.h"
+#include "Utils/WaitCursor.h"
+#include "Utils/RunCaches_p.h"
 
 #include <QApplication>
 #include <QCoreApplication>

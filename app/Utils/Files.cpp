@@ -1,7 +1,9 @@
 // File, path and version helpers, the JSON path reader and two small text tools.
 
-#include "Utils/ostrivaneapi.h"
-#include "Utils/ostrivaneapi_p.h"
+#include "Utils/Files.h"
+#include "Utils/IniFiles.h"
+#include "Utils/TextTools.h"
+#include "Utils/RunCaches_p.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,12 @@
 // standard font's measures, theme variables, colour parsing, style classes and logs/ui.log.
 
 #include "Utils/ExprEval.h"
-#include "Utils/ostrivaneapi.h"
-#include "Utils/ostrivaneapi_p.h"
+#include "Utils/AppPaths.h"
+#include "Utils/Display.h"
+#include "Utils/Files.h"
+#include "Utils/IniFiles.h"
+#include "Utils/Theme.h"
+#include "Utils/RunCaches_p.h"
 
 #include <QColor>
 #include <QFile>

@@ -1,6 +1,7 @@
 // Process-wide caches of scaled pixmaps and icons, and the widget image helpers built on them.
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Files.h"
+#include "Utils/ImageCache.h"
 
 #include <QIcon>
 #include <QLabel>

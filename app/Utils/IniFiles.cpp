@@ -1,7 +1,10 @@
 // Ini settings and resource paths.
 
-#include "Utils/ostrivaneapi.h"
-#include "Utils/ostrivaneapi_p.h"
+#include "Utils/AppPaths.h"
+#include "Utils/Files.h"
+#include "Utils/IniFiles.h"
+#include "Utils/Theme.h"
+#include "Utils/RunCaches_p.h"
 
 #include "zurDI/ZurDirMgr.h"
 
