@@ -9,7 +9,7 @@
 #include "CApp.h"
 #include "MainWindowKEV.h"
 #include "SingleDeviceFinderManage.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "Utils/AppPaths.h"
 #include "Utils/Display.h"
 #include "Utils/Theme.h"

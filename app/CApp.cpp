@@ -1,9 +1,10 @@
 #include "CApp.h"
 
 #include "MesObject.h"
+#include "misc/AppContext.h"
 #include "OEMObject/COEMObject.h"
 #include "OEMObject/IOEMObject.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "Utils/ResourceInit.h"
 #include "Utils/AppPaths.h"
 #include "Utils/IniFiles.h"
@@ -14,6 +15,7 @@
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurFindDev.h"
 #include "zurDI/ZurMetaTypes.h"
+#include "misc/UserPermission.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -40,8 +42,11 @@ constexpr int kProbeTimeoutMs = 500;
 } // namespace
 
 CApp::CApp(int& argc, char** argv)
-    : QApplication(argc, argv, QT_VERSION_CHECK(5, 15, 2))
+    : QApplication(argc, argv, QT_VERSION_CHECK(5, 15, 2)), m_context(new AppContext(this))
 {
+    AppContext::setInstance(m_context);
+    connect(m_context, &AppContext::languageChanged, this, &CApp::signalLanguageChanage);
+    connect(m_context, &AppContext::parametersChanged, this, &CApp::signalAppParamChanage);
 }
 
 CApp::~CApp()
@@ -54,8 +59,10 @@ CApp::~CApp()
         m_client.reset();
         ZurClientProcess::destroyAll();
     }
+    m_context->setMesSignals(nullptr);
     delete m_mesObject;
     m_mesObject = nullptr;
+    AppContext::setInstance(nullptr);
 }
 
 CApp* CApp::instance()
@@ -70,6 +77,7 @@ void CApp::setOemObject(IOEMObject* edition)
     if (m_oemObject)
         m_oemObject->release();
     m_oemObject = edition;
+    m_context->setOemObject(edition);
 }
 
 QString CApp::localSocketPath(const QString& name)
@@ -222,6 +230,8 @@ void initApplication()
 
     app->m_mesObject = new MesObject();
     app->m_client = ZurClientProcess::createClient(app->m_mesObject, ExtInfo());
+    app->m_context->setMesSignals(app->m_mesObject);
+    app->m_context->setClient(app->m_client);
 
     // "DevPar", "MarkState", "int32_t", "uint32_t", "MarkDataType", "CommType",
     // "DatabaseCBDataParam", "ZurDocPtr", "ShapeList", "uint64_t", "fpga_comm_temp" and the

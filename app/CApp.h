@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class AppContext;
 class IOEMObject;
 class MesObject;
 class QLocalServer;
@@ -30,6 +31,10 @@ public:
     std::shared_ptr<ZurClientProcess> client() const { return m_client; }
     // The device message relay; null until the post-splash initialisation.
     MesObject* mesObject() const { return m_mesObject; }
+
+    // What the levels below the application reach of it: client, relay, edition and the
+    // notifications (registered as AppContext::instance() while the application lives).
+    AppContext* context() const { return m_context; }
 
     // The edition the program runs as; null until start-up has created it.
     IOEMObject* oemObject() const { return m_oemObject; }
@@ -60,6 +65,8 @@ public:
     static QString localLockPath(const QString& name);
 
 signals:
+    // The application re-raises the context's notifications under these names; raise them
+    // through the context (AppContext::notifyParametersChanged, notifyLanguageChanged).
     // Device or program parameters were changed by a settings dialog.
     void signalAppParamChanage();
     // The current language changed and the translators were reloaded; windows re-translate.
@@ -73,6 +80,7 @@ private slots:
 private:
     friend void initApplication();
 
+    AppContext* m_context = nullptr;
     std::shared_ptr<ZurClientProcess> m_client;
     QString m_serverName;
     QString m_fileToOpen;

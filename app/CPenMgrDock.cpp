@@ -2,7 +2,7 @@
 #include "ui_CPenMgrDock.h"
 
 #include "CApp.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "Utils/Display.h"
 #include "Utils/IniFiles.h"
 #include "Utils/Theme.h"

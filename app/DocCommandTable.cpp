@@ -1,6 +1,6 @@
 #include "DocCommandTable.h"
 
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "customUi/CInputDialog.h"
 #include "customUi/CMessageBox.h"
 #include "draw/PathGeometry.h"

@@ -5,8 +5,8 @@
 #include "MainWindowKEV.h"
 #include "ui_MainWindow.h"
 
-#include "ShortKeyMgr.h"
-#include "UiParam.h"
+#include "misc/ShortKeyMgr.h"
+#include "misc/UiParam.h"
 #include "Utils/ImageCache.h"
 #include "Utils/IniFiles.h"
 #include "Utils/Theme.h"

@@ -5,10 +5,11 @@
 
 #include "MainWindowKEV.h"
 #include "ui_MainWindow.h"
+#include "misc/UserPermission.h"
 
 #include "CPenMgrDock.h"
 #include "DocViewDock.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "customUi/CAction.h"
 #include "customUi/UiPropertyObj.h"
 #include "draw/DrawSettings.h"

@@ -3,11 +3,12 @@
 
 #include "MainWindowKEV.h"
 #include "ui_MainWindow.h"
+#include "misc/UserPermission.h"
 
 #include "CApp.h"
 #include "MesObject.h"
 #include "OEMObject/IOEMObject.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "Utils/ImageCache.h"
 #include "Utils/Theme.h"
 #include "customUi/CAction.h"

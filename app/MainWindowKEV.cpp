@@ -9,9 +9,9 @@
 #include "MesObject.h"
 #include "OEMObject/IOEMObject.h"
 #include "ObjListDock.h"
-#include "ShortKeyMgr.h"
+#include "misc/ShortKeyMgr.h"
 #include "StatusDock.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "Utils/AppPaths.h"
 #include "Utils/Display.h"
 #include "Utils/IniFiles.h"
@@ -24,6 +24,7 @@
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "kev/DeviceStatus.h"
 #include "kev/MarkMgrDlgKEV.h"
+#include "draw/doc/CurrentDocScene.h"
 #include "kev/MarkSet.h"
 #include "kev/TopEditTool.h"
 #include "platform.h"
@@ -101,7 +102,10 @@ MainWindow* MainWindow::existingInstance()
 MainWindow::MainWindow() : QMainWindow(nullptr), ui(std::make_unique<Ui::MainWindow>())
 {
     s_window = this;
+    AppShell::setInstance(this);
     qRegisterMetaType<DocSceneHandle>("DocSceneHandle");
+    // The panels follow the current document through the announcer, before this window does.
+    connect(this, &MainWindow::signal_currentDoc_changed, CurrentDocScene::instance(), &CurrentDocScene::announce);
     m_runAgainServer = new QLocalServer(this);
     ui->setupUi(this);
     setStyleName(QStringLiteral("MainWindow"));
@@ -130,6 +134,8 @@ MainWindow::~MainWindow()
     m_autoSaveTimer.stop();
     if (s_window == this)
         s_window = nullptr;
+    if (AppShell::instance() == this)
+        AppShell::setInstance(nullptr);
 }
 
 DocViewDock* MainWindow::docViewDock() const
@@ -413,7 +419,29 @@ bool MainWindow::hasBeenShown()
 
 bool MainWindow::isDevEnvRun()
 {
-    return qEnvironmentVariableIsSet("DevEnvDir");
+    return AppShell::isDevEnvRun();
+}
+
+void MainWindow::reloadPenParams()
+{
+    if (m_penMgrDock)
+        m_penMgrDock->reloadParams();
+}
+
+void MainWindow::runMainAct(int act)
+{
+    emit signal_mainAct(act);
+}
+
+void MainWindow::openDocument(const QString& path)
+{
+    emit signal_docOpen(path);
+}
+
+void MainWindow::setVisionPanelVisible(bool show, int notBatch)
+{
+    if (DocViewDock* dock = docViewDock())
+        dock->setVisionPanelVisible(show, notBatch);
 }
 
 bool MainWindow::registerFileAssociation(const QString& progId, const QString& exePath, const QString& ext,

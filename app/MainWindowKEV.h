@@ -4,6 +4,7 @@
 #include "draw/doc/DocScene.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "mark/DevPar.h"
+#include "misc/AppShell.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -53,7 +54,10 @@ struct ZurPenArray;
 //
 // Start-up constructs it (instance), places it, builds it (initUi), shows it maximised
 // (showMaximizedEx) and tells it once that it is shown (onFirstShow).
-class MainWindow : public QMainWindow, public CUiPropertyObj {
+//
+// It is the program's AppShell while it lives (the calls the panels make on it) and announces
+// each change of the current document through CurrentDocScene.
+class MainWindow : public QMainWindow, public CUiPropertyObj, public AppShell {
     Q_OBJECT
 
 public:
@@ -77,6 +81,16 @@ public:
     // True when the process runs inside a development environment (variable "DevEnvDir"); the
     // touch screen is then left alone.
     static bool isDevEnvRun();
+
+    // ---- AppShell ----
+    QWidget* shellWidget() override { return this; }
+    // The pen window shows the pens of parameter set 0 again.
+    void reloadPenParams() override;
+    // Raises signal_mainAct / signal_docOpen, as the main tool bar and the recent list do.
+    void runMainAct(int act) override;
+    void openDocument(const QString& path) override;
+    // The document dock's vision panel.
+    void setVisionPanelVisible(bool show, int notBatch) override;
 
     DocViewDock* docViewDock() const;
     TopEditTool* topEditTool() const { return m_topEditTool; }
@@ -171,7 +185,7 @@ public:
     void setActionEnabled(int id, bool on, bool inToolBars);
     // Enables the edit commands by the current document's selection, clipboard and history.
     void updateActionStates();
-    void setSnapGrid(bool on, bool store);
+    void setSnapGrid(bool on, bool store) override;
     void initSnapGrid();
     void updateViewChecks(const UiParam& record);
     void updateViewMenuChecks(int mask);
@@ -180,11 +194,11 @@ public:
     QToolBar* createDrawToolBar();
     void updateDrawToolChecks(int type);
     void showNodeToolBar(bool show);
-    void openOcc3DDialog();
+    void openOcc3DDialog() override;
     void openInternalCarveDialog();
     // The work area as the galvo field of the working laser set (lens A or B): a square, in all four
     // work sizes of the UI parameters (memory only), handed to every open document view.
-    void syncWorkAreaSize();
+    void syncWorkAreaSize() override;
     // The first sixteen pens of parameter set 0 named after the built-in materials.
     void initMaterialList();
     // One pen list's share of it: a pen among the first sixteen named "Default" or after its

@@ -2,7 +2,7 @@
 
 #include "CApp.h"
 #include "MainWindowKEV.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "customUi/CInputDialog.h"
 #include "customUi/CMessageBox.h"
 #include "dataSource/SourceParams.h"
@@ -37,7 +37,7 @@ constexpr int kLampMarking = 2;
 } // namespace
 
 MesObject::MesObject()
-    : QObject(nullptr)
+    : MesSignals(nullptr)
 {
 }
 

@@ -5,6 +5,7 @@
 #include "zurDI/DevPar.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurMsg.h"
+#include "misc/MesSignals.h"
 
 #include <QObject>
 #include <QString>
@@ -17,12 +18,13 @@
 using DevParMap = std::map<std::string, DevPar>;
 Q_DECLARE_METATYPE(DevParMap)
 
-// The device client's one callback object. Each callback arrives on a thread of the client (or,
+// The device client's one callback object; its signals are those of MesSignals, which the levels
+// below the application reach through AppContext::mesSignals(). Each callback arrives on a thread of the client (or,
 // for document announcements, on the thread that edits the document) and is turned into a Qt
 // signal carrying copies of its arguments, so that windows on the GUI thread receive it queued.
 // The marking-state callback also drives the signal lamp, the touch screen and the red light of
 // the current device, and the keyboard callback asks the user for a value.
-class MesObject : public QObject, public ZurMsg {
+class MesObject : public MesSignals, public ZurMsg {
     Q_OBJECT
 
 public:
@@ -76,26 +78,4 @@ public:
     // the user cancels (false, *value untouched); every refusal is shown first. Any thread; the
     // calling thread waits for the answer.
     static bool askKeyboardValue(const KeyboardRequest& request, QString* value);
-
-signals:
-    void signal_Com_Key(DevPar devPar, int key, int event);
-    void signal_devLink(DevPar devPar, bool bOk);
-    void signal_docShapeChanged(ZurDocPtr pDoc, ShapeList changedList);
-    void signal_selectedShapeChanged(ZurDocPtr pDoc);
-    void signal_gpio_changed(DevPar devPar, int type, uint64_t value);
-    void signal_key_changed(DevPar devPar, int type, int value);
-    void signal_laserio_changed(DevPar devPar, uint64_t value);
-    void signal_devMarkState(DevPar devPar, MarkState curState, MarkState preState, QString msg);
-    void signal_devMarkstateMulit(DevPar devPar, MarkState curState, MarkState preState, QString msg);
-    void signal_devMarkError(DevPar devPar, int32_t errorType, QString str);
-    void signal_devMarkDataChanged(DevPar devPar, MarkDataType type);
-    void signal_devMsg(DevPar devPar, int32_t msgId, QString msg, QString param);
-    void signal_devAttachDetach(DevPar devPar, bool attach);
-    void signal_devDoorStatus(DevPar devPar, bool status);
-    void signal_devFocusStatus(DevPar devPar, bool status);
-    void signal_devFlameStatus(DevPar devPar, bool status);
-    void signal_devFcousFailStatus(DevPar devPar, bool status);
-    // Declared for the screen link; nothing raises it.
-    void signal_fpga_comm(DevPar devPar, int index);
-    void signal_PenSwitchEvent(DevPar devPar, int index);
 };

@@ -14,12 +14,15 @@ ObjListDock::ObjListDock(QWidget* parent) : QWidget(parent), m_list(new QListWid
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
     g_instance = this;
+    ObjectListLink::setInstance(this);
 }
 
 ObjListDock::~ObjListDock()
 {
     if (g_instance == this)
         g_instance = nullptr;
+    if (ObjectListLink::instance() == this)
+        ObjectListLink::setInstance(nullptr);
 }
 
 ObjListDock* ObjListDock::instance()

@@ -2,7 +2,7 @@
 
 #include "CApp.h"
 #include "MainWindowKEV.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/WaitingDialog.h"
 #include "customUi/Worker.h"

@@ -1,5 +1,6 @@
 #include "StatusDock.h"
 #include "ui_StatusDock.h"
+#include "misc/UserPermission.h"
 
 #include "CApp.h"
 #include "MesObject.h"

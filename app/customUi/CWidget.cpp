@@ -1,6 +1,6 @@
 #include "customUi/CWidget.h"
 
-#include "CApp.h"
+#include "misc/AppContext.h"
 #include "Utils/IniFiles.h"
 
 #include <QCloseEvent>
@@ -40,8 +40,8 @@ CWidget::CWidget(QWidget* parent, Qt::WindowFlags flags, const QString& name)
 {
     setAttribute(Qt::WA_StyledBackground);
     setAttribute(Qt::WA_StyleSheetTarget);
-    if (CApp* app = CApp::instance())
-        connect(app, &CApp::signalAppParamChanage, this, &CWidget::onAppParamChanage);
+    if (AppContext* context = AppContext::instance())
+        connect(context, &AppContext::parametersChanged, this, &CWidget::onAppParamChanage);
     if (m_name.isEmpty())
         return;
     QTimer::singleShot(kRestoreDelayMs, this, [this] {

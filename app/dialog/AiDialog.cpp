@@ -1,11 +1,11 @@
 #include "dialog/AiDialog.h"
 #include "ui_AiDialog.h"
 
-#include "MainWindowKEV.h"
+#include "misc/AppShell.h"
 
 AiDialog* AiDialog::instance()
 {
-    static AiDialog* dialog = new AiDialog(MainWindow::instance());
+    static AiDialog* dialog = new AiDialog(AppShell::widgetOrNull());
     return dialog;
 }
 

@@ -1,6 +1,6 @@
 #include "draw/DrawObject.h"
 
-#include "ObjListDock.h"
+#include "draw/doc/ObjectListLink.h"
 #include "draw/ArrowCollisionItem.h"
 #include "draw/CollisionPathItem.h"
 #include "draw/ControlPointCollisionItem.h"
@@ -197,6 +197,6 @@ int DrawObject::previewTranslate(const QPointF& from, const QPointF& to)
 
 void DrawObject::notifyObjectList(QObject* other)
 {
-    if (ObjListDock* dock = ObjListDock::instance())
+    if (ObjectListLink* dock = ObjectListLink::instance())
         dock->onObjectChanged(this, other);
 }

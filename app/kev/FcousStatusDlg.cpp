@@ -1,8 +1,8 @@
 #include "kev/FcousStatusDlg.h"
 #include "ui_FcousStatusDlg.h"
 
-#include "CApp.h"
-#include "MesObject.h"
+#include "misc/AppContext.h"
+#include "misc/MesSignals.h"
 #include "Utils/IniFiles.h"
 #include "customUi/CMessageBox.h"
 #include "zurDI/ZurClientProcess.h"
@@ -30,8 +30,7 @@ int focusOutput()
 
 void setBuzzer(bool on)
 {
-    const CApp* app = CApp::instance();
-    const std::shared_ptr<ZurClientProcess> client = app ? app->client() : nullptr;
+    const std::shared_ptr<ZurClientProcess> client = AppContext::deviceClient();
     if (!client)
         return;
     client->setOutPortBuzzer(ZurDevMgr::instance()->getCurrentDev(), workingLaserSet().buzzerGpo.index, on);
@@ -48,11 +47,9 @@ FcousStatusDlg::FcousStatusDlg(QWidget* parent)
 
     ZurDevMgr::instance()->setGpoValue(focusOutput(), true);
 
-    if (const CApp* app = CApp::instance()) {
-        if (MesObject* relay = app->mesObject()) {
-            connect(relay, &MesObject::signal_devFocusStatus, this, &FcousStatusDlg::slot_devFocusStatus);
-            connect(relay, &MesObject::signal_devFcousFailStatus, this, &FcousStatusDlg::slot_devFcousFailStatus);
-        }
+    if (MesSignals* relay = AppContext::relay()) {
+        connect(relay, &MesSignals::signal_devFocusStatus, this, &FcousStatusDlg::slot_devFocusStatus);
+        connect(relay, &MesSignals::signal_devFcousFailStatus, this, &FcousStatusDlg::slot_devFcousFailStatus);
     }
 }
 

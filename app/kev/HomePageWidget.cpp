@@ -1,7 +1,7 @@
 #include "kev/HomePageWidget.h"
 
-#include "CApp.h"
-#include "MainWindowKEV.h"
+#include "misc/AppContext.h"
+#include "misc/AppShell.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -32,8 +32,8 @@ HomePageWidget::HomePageWidget(QWidget* parent)
     connect(m_btnNew, &QPushButton::clicked, this, &HomePageWidget::slot_new_clicked, Qt::QueuedConnection);
     connect(m_btnOpen, &QPushButton::clicked, this, &HomePageWidget::slot_open_clicked);
     connect(m_recent, &QListWidget::itemDoubleClicked, this, &HomePageWidget::openItem);
-    if (CApp* app = CApp::instance())
-        connect(app, &CApp::signalLanguageChanage, this, &HomePageWidget::onNotifyLanguage);
+    if (AppContext* context = AppContext::instance())
+        connect(context, &AppContext::languageChanged, this, &HomePageWidget::onNotifyLanguage);
     retranslate();
 }
 
@@ -65,18 +65,18 @@ void HomePageWidget::onNotifyLanguage()
 
 void HomePageWidget::slot_new_clicked()
 {
-    if (MainWindow* w = MainWindow::existingInstance())
-        emit w->signal_mainAct(1);
+    if (AppShell* shell = AppShell::instance())
+        shell->runMainAct(1);
 }
 
 void HomePageWidget::slot_open_clicked()
 {
-    if (MainWindow* w = MainWindow::existingInstance())
-        emit w->signal_mainAct(2);
+    if (AppShell* shell = AppShell::instance())
+        shell->runMainAct(2);
 }
 
 void HomePageWidget::openItem(QListWidgetItem* item)
 {
-    if (MainWindow* w = MainWindow::existingInstance())
-        emit w->signal_docOpen(item->data(Qt::UserRole).toString());
+    if (AppShell* shell = AppShell::instance())
+        shell->openDocument(item->data(Qt::UserRole).toString());
 }

@@ -2,9 +2,8 @@
 
 #include "ui_MarkMgrDlgKEV.h"
 
-#include "CApp.h"
+#include "misc/AppContext.h"
 #include "configPara/ConfigParamDlg.h"
-#include "CPenMgrDock.h"
 #include "customUi/CMessageBox.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
@@ -12,21 +11,22 @@
 #include "kev/MarkRequest.h"
 #include "kev/MarkSet.h"
 #include "mark/MarkControl.h"
-#include "MainWindowKEV.h"
-#include "MarkStatusDlg.h"
-#include "MesObject.h"
+#include "draw/doc/CurrentDocScene.h"
+#include "draw/doc/ObjectListLink.h"
+#include "misc/AppShell.h"
+#include "kev/MarkStatusDlg.h"
+#include "misc/MesSignals.h"
 #include "misc/Translate.h"
-#include "ObjListDock.h"
 #include "peripherals/SerialScreen.h"
 #include "shape/ShapeEntity.h"
-#include "ShortKeyMgr.h"
-#include "UiParam.h"
-#include "Utils/FormUtils.h"
+#include "misc/ShortKeyMgr.h"
+#include "misc/UiParam.h"
+#include "customUi/FormUtils.h"
 #include "utils/Logger.h"
 #include "Utils/Display.h"
 #include "Utils/IniFiles.h"
 #include "Utils/Theme.h"
-#include "Vision/VisionMarkStatusDlg.h"
+#include "kev/VisionMarkStatusDlg.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -51,15 +51,9 @@ ZurParamMgr* params()
 
 std::shared_ptr<ZurClientProcess> deviceClient()
 {
-    const CApp* app = CApp::instance();
-    return app ? app->client() : nullptr;
+    return AppContext::deviceClient();
 }
 
-// The window that holds the panel and its neighbours; null while none exists (the panel alone).
-MainWindow* mainWindow()
-{
-    return MainWindow::existingInstance();
-}
 
 // The part count and the last part's time of the current device; zeros without one.
 MarkCountData currentCountData()
@@ -90,33 +84,31 @@ MarkMgrDlgKEV::MarkMgrDlgKEV(QWidget* parent)
     initStyle();
     ui->ckB_Continuous->hide();
 
-    CApp* app = CApp::instance();
-    if (app)
-        connect(app, &CApp::signalLanguageChanage, this, &MarkMgrDlgKEV::onNotifyLanguage);
+    if (AppContext* context = AppContext::instance())
+        connect(context, &AppContext::languageChanged, this, &MarkMgrDlgKEV::onNotifyLanguage);
     ui->horizontalWidget->hide();
     ui->ckB_AutoRedlight->hide();
     onNotifyLanguage();
     ui->btnMark->setMenuWidth(20);
 
-    MesObject* mes = app ? app->mesObject() : nullptr;
+    MesSignals* mes = AppContext::relay();
     connect(ui->btnMark, &MenuButton::signal_mainclick, this, &MarkMgrDlgKEV::slot_btnMarkMainclick);
     if (mes) {
-        connect(mes, &MesObject::signal_devMarkDataChanged, this, &MarkMgrDlgKEV::slot_devMarkDataChanged);
-        connect(mes, &MesObject::signal_PenSwitchEvent, this, &MarkMgrDlgKEV::slot_PenSwitchEvent);
-        connect(mes, &MesObject::signal_devMsg, this, &MarkMgrDlgKEV::slot_devMsg);
+        connect(mes, &MesSignals::signal_devMarkDataChanged, this, &MarkMgrDlgKEV::slot_devMarkDataChanged);
+        connect(mes, &MesSignals::signal_PenSwitchEvent, this, &MarkMgrDlgKEV::slot_PenSwitchEvent);
+        connect(mes, &MesSignals::signal_devMsg, this, &MarkMgrDlgKEV::slot_devMsg);
     }
     connect(ShortKeyMgr::instance(), &ShortKeyMgr::signal_shortkeyTriggered, this, &MarkMgrDlgKEV::on_slot_mainAct);
     for (QCheckBox* box : {ui->ckB_AutoRedlight, ui->ckB_RedLightOutLine, ui->ckB_Continuous, ui->ckB_Select})
         connect(box, &QCheckBox::stateChanged, this, &MarkMgrDlgKEV::slot_updateData);
-    if (MainWindow* window = mainWindow())
-        connect(window, &MainWindow::signal_currentDoc_changed, this, &MarkMgrDlgKEV::on_currentDoc_changed);
+    connect(CurrentDocScene::instance(), &CurrentDocScene::changed, this, &MarkMgrDlgKEV::on_currentDoc_changed);
     if (mes)
-        connect(mes, &MesObject::signal_devMarkState, this, &MarkMgrDlgKEV::slot_signal_devMarkState);
+        connect(mes, &MesSignals::signal_devMarkState, this, &MarkMgrDlgKEV::slot_signal_devMarkState);
     connect(ui->pbtn_Focus, &QPushButton::clicked, this, [this](bool) { on_focus_clicked(); });
     if (mes) {
-        connect(mes, &MesObject::signal_Com_Key, this, &MarkMgrDlgKEV::slot_signal_Com_Key);
-        connect(mes, &MesObject::signal_key_changed, this, &MarkMgrDlgKEV::slot_key_changed);
-        connect(mes, &MesObject::signal_laserio_changed, this, &MarkMgrDlgKEV::on_laserio_changed);
+        connect(mes, &MesSignals::signal_Com_Key, this, &MarkMgrDlgKEV::slot_signal_Com_Key);
+        connect(mes, &MesSignals::signal_key_changed, this, &MarkMgrDlgKEV::slot_key_changed);
+        connect(mes, &MesSignals::signal_laserio_changed, this, &MarkMgrDlgKEV::on_laserio_changed);
     }
 
     ui->pbtn_Focus->hide();
@@ -483,10 +475,8 @@ namespace {
 // The pen window shows the pens of parameter set 0 again.
 void reloadPenDock()
 {
-    if (MainWindow* window = mainWindow()) {
-        if (CPenMgrDock* pens = window->penMgrDock())
-            pens->reloadParams();
-    }
+    if (AppShell* shell = AppShell::instance())
+        shell->reloadPenParams();
 }
 
 void showTip(const QString& text)
@@ -532,7 +522,7 @@ void MarkMgrDlgKEV::slot_btnMarkMainclick()
             doc->delShape(clones);
             doc->notifyShapeChanged(ShapeList());
         }
-        if (ObjListDock* list = mainWindow() ? mainWindow()->objListDock() : nullptr)
+        if (ObjectListLink* list = ObjectListLink::instance())
             list->refresh();
         break;
     }
@@ -596,7 +586,7 @@ void MarkMgrDlgKEV::applyDocAxisType(const ZurDocPtr& doc) const
     }
     int type = 0;
     float diameter = 0.0f;
-    if (MarkSet* markSet = mainWindow() ? mainWindow()->markSet() : nullptr)
+    if (MarkSet* markSet = MarkSet::instance())
         markSet->getAxisParam(type, diameter);
     doc->setAxisType(type, MarkRequest::circumference(diameter));
 }

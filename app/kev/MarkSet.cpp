@@ -2,13 +2,13 @@
 
 #include "ui_MarkSet.h"
 
-#include "CApp.h"
-#include "DocViewDock.h"
-#include "MainWindowKEV.h"
-#include "MesObject.h"
+#include "misc/AppContext.h"
+#include "draw/doc/CurrentDocScene.h"
+#include "misc/AppShell.h"
+#include "misc/MesSignals.h"
 #include "OEMObject/IOEMObject.h"
-#include "UiParam.h"
-#include "Utils/FormUtils.h"
+#include "misc/UiParam.h"
+#include "customUi/FormUtils.h"
 #include "Utils/Display.h"
 #include "Utils/IniFiles.h"
 #include "Vision/Vision.h"
@@ -47,8 +47,7 @@ ZurLaserSet workingSet()
 
 bool editionFeature(const char* key)
 {
-    const CApp* app = CApp::instance();
-    const IOEMObject* edition = app ? app->oemObject() : nullptr;
+    const IOEMObject* edition = AppContext::edition();
     return edition && edition->value(QString::fromLatin1(key)).toBool();
 }
 
@@ -71,8 +70,8 @@ MarkSet::MarkSet(QWidget* parent) : CWidget(parent), ui(new Ui::MarkSet_RUX), pe
     s_instance = this;
     ui->setupUi(this);
     initStyle();
-    if (CApp* app = CApp::instance())
-        connect(app, &CApp::signalLanguageChanage, this, &MarkSet::onNotifyLanguage);
+    if (AppContext* context = AppContext::instance())
+        connect(context, &AppContext::languageChanged, this, &MarkSet::onNotifyLanguage);
 
     const UiParam param = UiParam::get();
     heightAdjust = param.borderWidth;
@@ -144,11 +143,9 @@ MarkSet::MarkSet(QWidget* parent) : CWidget(parent), ui(new Ui::MarkSet_RUX), pe
     ui->lineEdit_FocusDistance->setRange(zMin, zMax, 2);
     ui->lineEdit_FocusDistance->setPostfix(QStringLiteral("mm"));
 
-    if (CApp* app = CApp::instance()) {
-        if (MesObject* relay = app->mesObject()) {
-            connect(relay, &MesObject::signal_key_changed, this, &MarkSet::slot_key_changed);
-            connect(relay, &MesObject::signal_Com_Key, this, &MarkSet::slot_signal_Com_Key);
-        }
+    if (MesSignals* relay = AppContext::relay()) {
+        connect(relay, &MesSignals::signal_key_changed, this, &MarkSet::slot_key_changed);
+        connect(relay, &MesSignals::signal_Com_Key, this, &MarkSet::slot_signal_Com_Key);
     }
     connect(ui->checkBox_BatchFill, &QCheckBox::clicked, this,
             [this](bool checked) { setVisionPanelVisible(checked, currentMarkMode() != ModeBatch); });
@@ -945,27 +942,25 @@ void MarkSet::switchFieldLens(bool lensB)
 
 void MarkSet::bindMainWindow()
 {
-    if (MainWindow* window = MainWindow::existingInstance())
-        connect(window, &MainWindow::signal_currentDoc_changed, this, &MarkSet::onCurrentDocChanged);
+    connect(CurrentDocScene::instance(), &CurrentDocScene::changed, this, &MarkSet::onCurrentDocChanged);
 }
 
 // The work area from the galvo field, and the relief dialog, are main-window commands. They are
 // called, not looked up by name: a lookup that finds nothing fails without a word.
 void MarkSet::syncWorkAreaSize()
 {
-    if (MainWindow* window = MainWindow::existingInstance())
-        window->syncWorkAreaSize();
+    if (AppShell* shell = AppShell::instance())
+        shell->syncWorkAreaSize();
 }
 
 void MarkSet::openReliefDialog()
 {
-    if (MainWindow* window = MainWindow::existingInstance())
-        window->openOcc3DDialog();
+    if (AppShell* shell = AppShell::instance())
+        shell->openOcc3DDialog();
 }
 
 void MarkSet::setVisionPanelVisible(bool show, bool notBatch)
 {
-    if (MainWindow* window = MainWindow::existingInstance())
-        if (DocViewDock* dock = window->docViewDock())
-            dock->setVisionPanelVisible(show, notBatch ? 1 : 0);
+    if (AppShell* shell = AppShell::instance())
+        shell->setVisionPanelVisible(show, notBatch ? 1 : 0);
 }

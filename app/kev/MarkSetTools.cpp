@@ -5,7 +5,7 @@
 
 #include "ui_MarkSet.h"
 
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "customUi/CLabelTooltip.h"
 #include "draw/doc/DocView.h"
 #include "Utils/Theme.h"

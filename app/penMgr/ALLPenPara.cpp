@@ -1,7 +1,7 @@
 #include "penMgr/ALLPenPara.h"
 #include "ui_ALLPenPara.h"
 
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "customUi/CMessageBox.h"
 #include "draw/doc/DocScene.h"
 #include "penMgr/PenDisplay.h"

@@ -1,8 +1,8 @@
 #include "peripherals/SerialScreen.h"
 
-#include "CApp.h"
-#include "MainWindowKEV.h"
-#include "MesObject.h"
+#include "misc/AppContext.h"
+#include "misc/AppShell.h"
+#include "misc/MesSignals.h"
 #include "mark/BoardInfo.h"
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
@@ -204,8 +204,7 @@ int parseFrames(const uint8_t* buf, int n, std::vector<Packet>& packets)
 
 void dispatch(const Packet& p)
 {
-    const CApp* app = CApp::instance();
-    MesObject* relay = app ? app->mesObject() : nullptr;
+    MesSignals* relay = AppContext::relay();
     if (!relay) {
         qCWarning(lcScreen, "Error: MesObject is NULL!");
         return;
@@ -222,11 +221,11 @@ void dispatch(const Packet& p)
     case 1: {
         const uint32_t event = (uint32_t(byteAt(0)) << 24) | (uint32_t(byteAt(1)) << 16)
             | (uint32_t(byteAt(2)) << 8) | uint32_t(byteAt(3));
-        relay->comKey(info.devPar, 0, int(event));
+        emit relay->signal_Com_Key(info.devPar, 0, int(event));
         break;
     }
     case 2:
-        relay->comKey(info.devPar, 11, byteAt(0));
+        emit relay->signal_Com_Key(info.devPar, 11, byteAt(0));
         break;
     case 0x83: {
         const int addressLow = byteAt(1);
@@ -241,7 +240,7 @@ void dispatch(const Packet& p)
         default: break;
         }
         if (key >= 0 && (valueLow == 0 || valueLow == 1))
-            relay->comKey(info.devPar, key, valueLow);
+            emit relay->signal_Com_Key(info.devPar, key, valueLow);
         break;
     }
     default:
@@ -294,7 +293,7 @@ QByteArray screenEventFrame(int type, float value)
 
 void fpga_comm_set(int type, float value)
 {
-    if (MainWindow::isDevEnvRun())
+    if (AppShell::isDevEnvRun())
         return;
     const int64_t whole = integerPart(value);
     qCDebug(lcScreen, "fpga_comm_set %d %f integer_part = %X", type, double(value), unsigned(whole & 0xFFFF));

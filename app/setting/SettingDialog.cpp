@@ -1,5 +1,6 @@
 #include "setting/SettingDialog.h"
 #include "ui_SettingDialog.h"
+#include "misc/UserPermission.h"
 
 #include "customUi/DialogAnswerHook.h"
 #include "customUi/UiPropertyObj.h"

@@ -7,7 +7,7 @@
 #include "DocViewDock.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "customUi/CMessageBox.h"
 #include "dataSource/Sources.h"
 #include "draw/DrawSettings.h"

@@ -9,7 +9,7 @@
 #include "TestEnvironment.h"
 #include "ExpectMessage.h"
 #include "TestRun.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "customUi/BoxRequest.h"
 #include "customUi/CMessageBox.h"
 #include "misc/Translate.h"

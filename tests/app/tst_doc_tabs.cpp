@@ -10,7 +10,7 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "kev/MarkSet.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "Utils/IniFiles.h"
 #include "Utils/Theme.h"
 #include "Vision/VisionProcessingObject.h"
@@ -28,6 +28,7 @@
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurDocMgr.h"
+#include "misc/UserPermission.h"
 
 #include <QApplication>
 #include <QDir>

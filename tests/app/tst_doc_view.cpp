@@ -2,9 +2,10 @@
 // and keys, the page by marking mode, panning, file drops, pencil editing, the background, and a
 // screenshot of a document with rulers and a selection.
 #include "CApp.h"
+#include "misc/AppContext.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "Utils/Theme.h"
 #include "customUi/AxisDirection.h"
 #include "customUi/CAction.h"
@@ -587,7 +588,7 @@ void TestDocView::areaColorsOfTheUiParameters()
     ViewFixture f;
     if (later) {
         choose();
-        emit CApp::instance()->signalAppParamChanage();
+        AppContext::instance()->notifyParametersChanged();
     }
     const QImage image = grabPlainPage(f);
     UiParam::instance()->set(saved);

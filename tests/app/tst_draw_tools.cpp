@@ -31,6 +31,7 @@
 #include "shape/VirtualEntities.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
+#include "misc/UserPermission.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "Utils/FormUtils.h"
+#include "customUi/FormUtils.h"
 #include "customUi/CComboBox.h"
 #include "dataSource/SourceParams.h"
 #include "dataSource/Sources.h"

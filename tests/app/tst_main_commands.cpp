@@ -11,7 +11,7 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "kev/MarkSet.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "Utils/IniFiles.h"
 #include "customUi/BoxRequest.h"
 #include "customUi/CAction.h"
@@ -30,7 +30,7 @@
 #include "kev/IUiHomePage.h"
 #include "mark3d/Occ3DDialog.h"
 #include "OEMObject/IOEMObject.h"
-#include "ShortKeyMgr.h"
+#include "misc/ShortKeyMgr.h"
 #include "shape/Canvas2d.h"
 #include "shape/Entities.h"
 #include "shape/Fonts.h"
@@ -38,6 +38,7 @@
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurParamMgr.h"
+#include "misc/UserPermission.h"
 
 #include <QAbstractButton>
 #include <QApplication>

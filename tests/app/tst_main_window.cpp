@@ -14,7 +14,7 @@
 #include "StatusDock.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "Utils/AppPaths.h"
 #include "Utils/IniFiles.h"
 #include "Utils/Theme.h"

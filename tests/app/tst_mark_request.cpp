@@ -4,13 +4,13 @@
 
 #include "MarkTestFixture.h"
 
-#include "MarkStatusDlg.h"
+#include "kev/MarkStatusDlg.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "Utils/IniFiles.h"
 #include "Utils/Theme.h"
-#include "Vision/VisionMarkStatusDlg.h"
+#include "kev/VisionMarkStatusDlg.h"
 #include "configPara/ConfigParamDlg.h"
 #include "kev/FcousStatusDlg.h"
 #include "kev/MarkMgrDlgKEV.h"

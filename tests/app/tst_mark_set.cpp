@@ -4,6 +4,7 @@
 // written back to the shapes as one undo step, materials, the parameter library, the range table
 // and the lens keys of the current device.
 #include "CApp.h"
+#include "misc/AppContext.h"
 #include "customUi/DialogAnswerHook.h"
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
@@ -11,7 +12,7 @@
 #include "OEMObject/IOEMObject.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "Vision/Vision.h"
 #include "Vision/VisionProcessingObject.h"
 #include "customUi/CMessageBox.h"
@@ -418,7 +419,7 @@ void TestMarkSet::languageChangeKeepsTheMode()
     Panel panel(&canvas);
     panel.chooseMode(3);
     QCOMPARE(panel.w->currentMarkMode(), 3);
-    emit CApp::instance()->signalLanguageChanage();
+    AppContext::instance()->notifyLanguageChanged();
     QCOMPARE(panel.w->currentMarkMode(), 3);
     QCOMPARE(panel.modes(), (QList<int>{0, 1, 3, 2}));
 

@@ -4,7 +4,7 @@
 
 #include "CApp.h"
 #include "customUi/DialogAnswerHook.h"
-#include "MarkStatusDlg.h"
+#include "kev/MarkStatusDlg.h"
 #include "MesObject.h"
 #include "TestEnvironment.h"
 #include "ExpectMessage.h"

@@ -7,7 +7,7 @@
 #include "MesObject.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "customUi/BoxRequest.h"
 #include "customUi/CMessageBox.h"
 #include "dataSource/SourceParams.h"

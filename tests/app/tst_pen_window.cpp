@@ -3,7 +3,7 @@
 #include "CApp.h"
 #include "customUi/DialogAnswerHook.h"
 #include "CPenMgrDock.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "Utils/Display.h"
 #include "Utils/IniFiles.h"
 #include "customUi/CComboBox.h"

@@ -6,7 +6,7 @@
 #include "customUi/DialogAnswerHook.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/UiPropertyObj.h"
 #include "draw/CollisionItem.h"
@@ -22,6 +22,7 @@
 #include "utils/Image.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
+#include "misc/UserPermission.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "CApp.h"
 #include "OEMObject/IOEMObject.h"
-#include "ShortKeyMgr.h"
+#include "misc/ShortKeyMgr.h"
 #include "param/Seri.h"
 #include "utils/ErrorHandle.h"
 #include "zurDI/ZurDirMgr.h"

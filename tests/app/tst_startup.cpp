@@ -19,6 +19,7 @@
 #include "draw/dialog/DisclaimerDialog.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "zurDI/ZurClientProcess.h"
+#include "misc/UserPermission.h"
 
 #include <QCheckBox>
 #include <QDBusConnection>

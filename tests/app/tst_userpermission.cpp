@@ -6,6 +6,7 @@
 #include "param/Seri.h"
 #include "utils/ErrorHandle.h"
 #include "zurDI/ZurDirMgr.h"
+#include "misc/UserPermission.h"
 
 #include "AdminPasswords.h"
 #include "ScriptedErrorHandler.h"

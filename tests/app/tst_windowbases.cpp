@@ -1,6 +1,7 @@
 // Window bases (geometry memory, Escape, style sheets, the frameless window's hit test) and the
 // control subclasses, on real widgets.
 #include "CApp.h"
+#include "misc/AppContext.h"
 #include "Utils/IniFiles.h"
 #include "customUi/CDialog.h"
 #include "customUi/CGpoRadioButton.h"
@@ -12,6 +13,7 @@
 #include "customUi/CWindow.h"
 #include "customUi/CustomTitle.h"
 #include "customUi/UiPropertyObj.h"
+#include "misc/UserPermission.h"
 
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -336,7 +338,7 @@ private slots:
         page.show();
         QTest::mouseClick(&page, Qt::LeftButton);
         QCOMPARE(clicked.count(), 1);
-        emit CApp::instance()->signalAppParamChanage();
+        AppContext::instance()->notifyParametersChanged();
         QCOMPARE(page.changes, 1);
         QVERIFY(page.testAttribute(Qt::WA_StyledBackground));
     }

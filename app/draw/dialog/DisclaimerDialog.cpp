@@ -1,9 +1,10 @@
 #include "draw/dialog/DisclaimerDialog.h"
 #include "customUi/DialogAnswerHook.h"
 #include "ui_DisclaimerDialog.h"
+#include "misc/UserPermission.h"
 
-#include "CApp.h"
-#include "MainWindowKEV.h"
+#include "misc/AppContext.h"
+#include "misc/AppShell.h"
 #include "Utils/AppPaths.h"
 #include "Utils/Files.h"
 #include "customUi/BoxRequest.h"
@@ -16,7 +17,7 @@
 
 DisclaimerDialog* DisclaimerDialog::instance()
 {
-    static DisclaimerDialog* dialog = new DisclaimerDialog(MainWindow::instance());
+    static DisclaimerDialog* dialog = new DisclaimerDialog(AppShell::widgetOrNull());
     return dialog;
 }
 
@@ -25,8 +26,8 @@ DisclaimerDialog::DisclaimerDialog(QWidget* parent)
     , ui(new Ui::DisclaimerDialog)
 {
     ui->setupUi(this);
-    if (CApp* app = CApp::instance())
-        connect(app, &CApp::signalLanguageChanage, this, &DisclaimerDialog::onNotifyLanguage);
+    if (AppContext* context = AppContext::instance())
+        connect(context, &AppContext::languageChanged, this, &DisclaimerDialog::onNotifyLanguage);
     retranslate();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));

@@ -1,7 +1,7 @@
 #include "draw/dialog/MaterialTestArrayDlg.h"
 #include "ui_MaterialTestArrayDlg.h"
 
-#include "CApp.h"
+#include "misc/AppContext.h"
 #include "Utils/IniFiles.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/DialogAnswerHook.h"
@@ -11,8 +11,8 @@ MaterialTestArrayDlg::MaterialTestArrayDlg(QWidget* parent)
 {
     ui->setupUi(this);
     initStyle();
-    if (CApp* app = CApp::instance())
-        connect(app, &CApp::signalLanguageChanage, this, &MaterialTestArrayDlg::onNotifyLanguage);
+    if (AppContext* context = AppContext::instance())
+        connect(context, &AppContext::languageChanged, this, &MaterialTestArrayDlg::onNotifyLanguage);
     setEscapeEnabled(true);
 
     const auto setup = [](QSpinLabelBox* box, int min, int max, int value, const QString& unit) {

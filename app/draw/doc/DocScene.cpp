@@ -1,8 +1,8 @@
 #include "draw/doc/DocScene.h"
 
-#include "CApp.h"
-#include "MesObject.h"
-#include "ObjListDock.h"
+#include "draw/doc/ObjectListLink.h"
+#include "misc/AppContext.h"
+#include "misc/MesSignals.h"
 #include "Utils/IniFiles.h"
 #include "Utils/WaitCursor.h"
 #include "customUi/CMessageBox.h"
@@ -110,11 +110,9 @@ Clipboard& clipboard()
 
 DocScene::DocScene(ZurDocPtr doc, DocView* view, QObject* parent) : Scene(view, parent), m_doc(std::move(doc))
 {
-    if (CApp* app = CApp::instance()) {
-        if (MesObject* relay = app->mesObject()) {
-            connect(relay, &MesObject::signal_docShapeChanged, this, &DocScene::on_doc_chagned);
-            connect(relay, &MesObject::signal_selectedShapeChanged, this, &DocScene::on_selected_chagned);
-        }
+    if (MesSignals* relay = AppContext::relay()) {
+        connect(relay, &MesSignals::signal_docShapeChanged, this, &DocScene::on_doc_chagned);
+        connect(relay, &MesSignals::signal_selectedShapeChanged, this, &DocScene::on_selected_chagned);
     }
     connect(DrawToolInteractive::instance(), &DrawToolInteractive::signal_nodeEdit_changed, this,
             &DocScene::on_nodeEdit_changed);
@@ -322,7 +320,7 @@ void DocScene::setSelection(ObjectList list, bool deselectAll)
         m_doc->selectShape(entities);
     else
         m_doc->setShapeSelected(entities, true);
-    if (ObjListDock* dock = ObjListDock::instance())
+    if (ObjectListLink* dock = ObjectListLink::instance())
         dock->syncSelection();
 }
 
@@ -344,7 +342,7 @@ void DocScene::addObject(QSharedPointer<InteractiveObject> object, bool select)
     // Whatever the state before: the announcement of the addition must re-read the document.
     blockSignals(false);
     m_doc->addShape(ShapeList{entity});
-    if (ObjListDock* dock = ObjListDock::instance())
+    if (ObjectListLink* dock = ObjectListLink::instance())
         dock->syncItems(1);
 }
 
@@ -359,7 +357,7 @@ void DocScene::removeObjects(ObjectList list)
             if (ShapePtr e = object->sdk_shape())
                 entities.push_back(std::move(e));
     m_doc->delShape(entities);
-    if (ObjListDock* dock = ObjListDock::instance())
+    if (ObjectListLink* dock = ObjectListLink::instance())
         dock->removeDeletedItems();
 }
 
@@ -446,7 +444,7 @@ void DocScene::undo()
     m_doc->undo(1);
     if (view())
         view()->viewport()->update();
-    if (ObjListDock* dock = ObjListDock::instance())
+    if (ObjectListLink* dock = ObjectListLink::instance())
         dock->refresh();
 }
 
@@ -458,7 +456,7 @@ void DocScene::redo()
     m_doc->redo(1);
     if (view())
         view()->viewport()->update();
-    if (ObjListDock* dock = ObjListDock::instance())
+    if (ObjectListLink* dock = ObjectListLink::instance())
         dock->refresh();
 }
 
@@ -541,7 +539,7 @@ void DocScene::arrayShapes(ShapeList shapes, const ArrayParam& param, bool inner
         notifyDocChanged();
         repaintAll();
     }
-    if (ObjListDock* dock = ObjListDock::instance())
+    if (ObjectListLink* dock = ObjectListLink::instance())
         dock->syncItems(0);
 }
 
@@ -596,7 +594,7 @@ void DocScene::groupSelected()
     m_doc->notifyShapeChanged(ShapeList{made});
     notifyDocChanged();
     repaintAll();
-    if (ObjListDock* dock = ObjListDock::instance())
+    if (ObjectListLink* dock = ObjectListLink::instance())
         dock->refresh();
 }
 
@@ -624,7 +622,7 @@ void DocScene::breakUpShapes()
         if (const QSharedPointer<InteractiveObject> object = objectOf(piece.get()))
             object->markDirtyAndRebuild(true);
     }
-    if (ObjListDock* dock = ObjListDock::instance())
+    if (ObjectListLink* dock = ObjectListLink::instance())
         dock->refresh();
 }
 
@@ -653,7 +651,7 @@ void DocScene::stylingSelected(int clipType)
         }
     }
     m_doc->finishActionGroup();
-    if (ObjListDock* dock = ObjListDock::instance())
+    if (ObjectListLink* dock = ObjectListLink::instance())
         dock->refresh();
 }
 
@@ -699,7 +697,7 @@ void DocScene::contourSelected(float distance, bool, int, int joint, int sides)
         if (!results.empty())
             m_doc->notifyShapeChanged(results);
     }
-    if (ObjListDock* dock = ObjListDock::instance())
+    if (ObjectListLink* dock = ObjectListLink::instance())
         dock->syncItems(0);
 }
 
@@ -781,7 +779,7 @@ void DocScene::cutSelection()
     if (shapes.empty())
         return;
     m_doc->delShape(shapes);
-    if (ObjListDock* dock = ObjListDock::instance())
+    if (ObjectListLink* dock = ObjectListLink::instance())
         dock->removeDeletedItems();
 }
 
@@ -802,7 +800,7 @@ void DocScene::paste(const QPointF* target, int count)
     if (copies.empty())
         return;
     m_doc->selectShape(copies);
-    if (ObjListDock* dock = ObjListDock::instance())
+    if (ObjectListLink* dock = ObjectListLink::instance())
         dock->syncItems(1);
 }
 
@@ -828,7 +826,7 @@ void DocScene::setObjectFlag(const ObjectList& list, const char* key, bool value
             m_doc->notifyShapeChanged(entities);
     }
     if (listUpdate != 0)
-        if (ObjListDock* dock = ObjListDock::instance())
+        if (ObjectListLink* dock = ObjectListLink::instance())
             dock->updateItems(listUpdate, 1);
 }
 

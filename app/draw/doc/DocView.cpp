@@ -1,7 +1,7 @@
 #include "draw/doc/DocView.h"
 
-#include "CApp.h"
-#include "UiParam.h"
+#include "misc/AppContext.h"
+#include "misc/UiParam.h"
 #include "Utils/AppPaths.h"
 #include "Utils/ImageCache.h"
 #include "Utils/Theme.h"
@@ -92,8 +92,8 @@ const CanvasThemeColors& loadCanvasThemeColors()
 
 DocView::DocView(QWidget* parent, bool anchorUnderMouse) : QGraphicsView(parent)
 {
-    if (CApp* app = CApp::instance())
-        connect(app, &CApp::signalLanguageChanage, this, &DocView::onNotifyLanguage);
+    if (AppContext* context = AppContext::instance())
+        connect(context, &AppContext::languageChanged, this, &DocView::onNotifyLanguage);
 
     const CanvasThemeColors& theme = loadCanvasThemeColors();
     const int u = ostrivane::Style_OneEmSize();
@@ -219,8 +219,8 @@ DocView::DocView(QWidget* parent, bool anchorUnderMouse) : QGraphicsView(parent)
     hidePreview(false);
     setPreviewDiameter(UiParam::get().leClamp);
 
-    if (CApp* app = CApp::instance())
-        connect(app, &CApp::signalAppParamChanage, this, &DocView::onAppParamChanage);
+    if (AppContext* context = AppContext::instance())
+        connect(context, &AppContext::parametersChanged, this, &DocView::onAppParamChanage);
 }
 
 DocView::~DocView()

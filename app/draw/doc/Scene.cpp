@@ -1,6 +1,6 @@
 #include "draw/doc/Scene.h"
 
-#include "ObjListDock.h"
+#include "draw/doc/ObjectListLink.h"
 #include "Utils/WaitCursor.h"
 #include "draw/ArrowCollisionItem.h"
 #include "draw/AxisOriginalCollisionItem.h"
@@ -609,7 +609,7 @@ void Scene::reorder(size_t start, size_t middle, size_t end, int dockCode)
     ObjectList copy = m_objects;
     std::rotate(copy.begin() + static_cast<std::ptrdiff_t>(start), copy.begin() + static_cast<std::ptrdiff_t>(middle),
                 copy.begin() + static_cast<std::ptrdiff_t>(end));
-    ObjListDock* dock = ObjListDock::instance();
+    ObjectListLink* dock = ObjectListLink::instance();
     WaitCursorGuard busy(10, dock && dock->itemCount() > 100);
     m_objects = std::move(copy);
     m_index.clear();

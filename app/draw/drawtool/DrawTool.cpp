@@ -1,6 +1,6 @@
 #include "draw/drawtool/DrawTool.h"
 
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "Utils/ImageCache.h"
 #include "Utils/IniFiles.h"
 #include "Utils/Theme.h"

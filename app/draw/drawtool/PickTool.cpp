@@ -1,7 +1,7 @@
 #include "draw/drawtool/PickTool.h"
 
-#include "MainWindowKEV.h"
-#include "UiParam.h"
+#include "misc/AppShell.h"
+#include "misc/UiParam.h"
 #include "customUi/CMenu.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/UiPropertyObj.h"
@@ -13,6 +13,7 @@
 #include "draw/doc/DocView.h"
 #include "draw/doc/Scene.h"
 #include "shape/ShapeEntity.h"
+#include "misc/UserPermission.h"
 
 #include <QAction>
 #include <QCursor>
@@ -144,7 +145,7 @@ bool PickTool::checkEditPermission()
 {
     if (!UserPermission::noPermission(kEditPermission))
         return true;
-    CMessageBox::show(MainWindow::existingInstance(), UserPermission::noPermissionText(kEditPermission),
+    CMessageBox::show(AppShell::widgetOrNull(), UserPermission::noPermissionText(kEditPermission),
                       CMessageBox::titleTip(), CMessageBox::Ok);
     return false;
 }
@@ -427,8 +428,8 @@ void PickTool::runMenuAction(int code, Scene* scene)
         break;
     case SnapGrid:
         // The main window keeps its view action's tick with the switch.
-        if (MainWindow* window = MainWindow::existingInstance())
-            window->setSnapGrid(!isSnapGridEnabled(), true);
+        if (AppShell* shell = AppShell::instance())
+            shell->setSnapGrid(!isSnapGridEnabled(), true);
         else
             applySnapGridSetting(!isSnapGridEnabled(), true);
         break;

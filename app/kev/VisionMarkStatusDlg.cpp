@@ -1,4 +1,4 @@
-#include "Vision/VisionMarkStatusDlg.h"
+#include "kev/VisionMarkStatusDlg.h"
 
 #include "kev/MarkMgrDlgKEV.h"
 #include "zurDI/ZurDoc.h"

@@ -1,4 +1,4 @@
-#include "Utils/FormUtils.h"
+#include "customUi/FormUtils.h"
 
 #include "customUi/CComboBox.h"
 #include "dataSource/DataSourceEntity.h"

@@ -1,4 +1,4 @@
-#include "UiParam.h"
+#include "misc/UiParam.h"
 
 #include "param/Seri.h"
 #include "utils/ErrorHandle.h"

@@ -1,8 +1,8 @@
-#include "MarkStatusDlg.h"
+#include "kev/MarkStatusDlg.h"
 #include "ui_MarkStatusDlg.h"
 
-#include "CApp.h"
-#include "MesObject.h"
+#include "misc/AppContext.h"
+#include "misc/MesSignals.h"
 #include "Utils/IniFiles.h"
 #include "Utils/Theme.h"
 #include "customUi/CMessageBox.h"
@@ -38,8 +38,7 @@ constexpr int kScreenEventTime = 24;
 
 std::shared_ptr<ZurClientProcess> deviceClient()
 {
-    const CApp* app = CApp::instance();
-    return app ? app->client() : std::shared_ptr<ZurClientProcess>();
+    return AppContext::deviceClient();
 }
 
 } // namespace
@@ -70,10 +69,8 @@ MarkStatusDlg::MarkStatusDlg(QWidget* parent)
 
     s_isOpen = true;
 
-    if (const CApp* app = CApp::instance()) {
-        if (MesObject* relay = app->mesObject())
-            connect(relay, &MesObject::signal_devMarkState, this, &MarkStatusDlg::slot_signal_devMarkState);
-    }
+    if (MesSignals* relay = AppContext::relay())
+        connect(relay, &MesSignals::signal_devMarkState, this, &MarkStatusDlg::slot_signal_devMarkState);
     connect(this, &MarkStatusDlg::signal_updateUI, this, &MarkStatusDlg::slot_updateUI);
 
     // The state line starts as the device's idle state.

@@ -1,6 +1,6 @@
-#include "ShortKeyMgr.h"
+#include "misc/ShortKeyMgr.h"
 
-#include "CApp.h"
+#include "misc/AppContext.h"
 #include "OEMObject/IOEMObject.h"
 
 #include "param/Seri.h"

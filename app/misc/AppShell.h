@@ -1,0 +1,39 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+// What the panels and windows below the application ask of the main window. The main window
+// implements it with its own functions of these names and registers itself while it lives;
+// without one (a panel tested alone) instance() is null and the caller does without.
+class AppShell {
+public:
+    virtual ~AppShell();
+
+    // The registered shell, or null.
+    static AppShell* instance();
+    static void setInstance(AppShell* shell);
+    // The registered shell's window, or null: the parent of boxes that belong to the program.
+    static QWidget* widgetOrNull();
+
+    // True when the process runs inside a development environment (variable "DevEnvDir"); the
+    // touch screen is then left alone.
+    static bool isDevEnvRun();
+
+    virtual QWidget* shellWidget() = 0;
+    // Switches snapping to the grid, keeping the view action's tick with it; store: into the UI
+    // parameters as well.
+    virtual void setSnapGrid(bool on, bool store) = 0;
+    // The work area as the galvo field of the working laser set, handed to every open view.
+    virtual void syncWorkAreaSize() = 0;
+    // The relief (3-D carving) dialog.
+    virtual void openOcc3DDialog() = 0;
+    // The pen window shows the pens of parameter set 0 again.
+    virtual void reloadPenParams() = 0;
+    // One of the main commands (1 new document, 2 open, ...), as the main tool bar runs it.
+    virtual void runMainAct(int act) = 0;
+    // Opens a document file in a new tab.
+    virtual void openDocument(const QString& path) = 0;
+    // The document dock's vision panel; notBatch 1 for the single-shot form.
+    virtual void setVisionPanelVisible(bool show, int notBatch) = 0;
+};
