@@ -1,0 +1,206 @@
+// The narrow ways by which the levels below the application reach it, on the real application
+// object and main window (offscreen): the context's notifications re-raised by the application,
+// the current document announced to the panels and held only weakly, and the main window and
+// object list registered for as long as they live.
+
+#include "CApp.h"
+#include "DocViewDock.h"
+#include "MainWindowKEV.h"
+#include "MainWindowTestKit.h"
+#include "MesObject.h"
+#include "ObjListDock.h"
+#include "TestRun.h"
+#include "customUi/CMessageBox.h"
+#include "draw/doc/CurrentDocScene.h"
+#include "draw/doc/DocScene.h"
+#include "draw/doc/DocView.h"
+#include "draw/doc/ObjectListLink.h"
+#include "kev/MarkMgrDlgKEV.h"
+#include "misc/AppContext.h"
+#include "misc/AppShell.h"
+#include "misc/MesSignals.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QString uuidOf(const DocSceneHandle& scene)
+{
+    return QString::fromStdString(scene->uuid());
+}
+
+} // namespace
+
+class TestAppLevels : public QObject {
+    Q_OBJECT
+
+private:
+    MainWindow* window = nullptr;
+    DocViewDock* dock = nullptr;
+    kit::Answers answers;
+
+    void closeDocumentTabs()
+    {
+        while (dock->tabs().size() > 1) {
+            answers.codes = {CMessageBox::No};
+            QVERIFY(dock->closeDoc(uuidOf(dock->tabs().last().scene)));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        answers.install();
+        window = MainWindow::instance();
+        window->initUi();
+        window->resize(1400, 900);
+        window->show();
+        window->onFirstShow();
+        dock = window->docViewDock();
+        QVERIFY(dock);
+    }
+
+    void cleanup()
+    {
+        closeDocumentTabs();
+        answers.reset();
+    }
+
+    // ---- The application's context ---------------------------------------------------------------
+
+    void contextIsTheApplications()
+    {
+        CApp* app = CApp::instance();
+        QVERIFY(app);
+        QVERIFY(AppContext::instance());
+        QCOMPARE(AppContext::instance(), app->context());
+        // What start-up created is what the lower levels find.
+        QVERIFY(app->client());
+        QCOMPARE(AppContext::deviceClient(), app->client());
+        QCOMPARE(AppContext::relay(), static_cast<MesSignals*>(app->mesObject()));
+        QCOMPARE(AppContext::edition(), app->oemObject());
+    }
+
+    void shellReRaisesContextNotifications_data()
+    {
+        QTest::addColumn<bool>("language");
+        QTest::newRow("language changed") << true;
+        QTest::newRow("parameters changed") << false;
+    }
+
+    void shellReRaisesContextNotifications()
+    {
+        QFETCH(bool, language);
+        CApp* app = CApp::instance();
+        QSignalSpy languageSpy(app, &CApp::signalLanguageChanage);
+        QSignalSpy paramSpy(app, &CApp::signalAppParamChanage);
+        if (language)
+            AppContext::instance()->notifyLanguageChanged();
+        else
+            AppContext::instance()->notifyParametersChanged();
+        // Once, under the application's own name, and the other notification not at all.
+        QCOMPARE(languageSpy.count(), language ? 1 : 0);
+        QCOMPARE(paramSpy.count(), language ? 0 : 1);
+    }
+
+    void relaySignalsReachListenersOfTheContext()
+    {
+        // A window below the application connects through MesSignals; the relay raises them.
+        QSignalSpy spy(AppContext::relay(), &MesSignals::signal_devFlameStatus);
+        emit CApp::instance()->mesObject()->signal_devFlameStatus(DevPar(), true);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(1).toBool(), true);
+    }
+
+    // ---- The current document ------------------------------------------------------------------
+
+    void currentDocumentIsAnnouncedAndNotKeptAlive()
+    {
+        QSignalSpy announced(CurrentDocScene::instance(), &CurrentDocScene::changed);
+        QVERIFY(dock->openDoc(QString(), true));
+        DocSceneHandle scene = dock->currentDoc();
+        QVERIFY(scene);
+        QVERIFY(!announced.isEmpty());
+        QCOMPARE(announced.last().at(0).value<DocSceneHandle>(), scene);
+        QCOMPARE(CurrentDocScene::instance()->current(), scene);
+        // The marking panel followed the announcement without knowing the main window.
+        QCOMPARE(window->getMarkMgrDlgKEV()->currentDoc(), scene);
+
+        QWeakPointer<DocScene> weak = scene.toWeakRef();
+        const QString uuid = uuidOf(scene);
+        announced.clear();
+        scene.reset();
+        answers.codes = {CMessageBox::No};
+        QVERIFY(dock->closeDoc(uuid));
+        // The home tab is on top again: announced, and it is no document.
+        QVERIFY(!announced.isEmpty());
+        const DocSceneHandle after = announced.last().at(0).value<DocSceneHandle>();
+        QVERIFY(!after || !after->isDocument());
+        QCOMPARE(CurrentDocScene::instance()->current(), after);
+        announced.clear();   // the spy keeps copies of the handles it saw
+        QTRY_VERIFY(weak.isNull());
+    }
+
+    void announcerHoldsTheSceneWeakly()
+    {
+        DocView view;
+        DocSceneHandle scene(new DocScene(nullptr, &view));
+        QSignalSpy announced(CurrentDocScene::instance(), &CurrentDocScene::changed);
+        CurrentDocScene::instance()->announce(scene);
+        QCOMPARE(announced.count(), 1);
+        QCOMPARE(CurrentDocScene::instance()->current(), scene);
+        QWeakPointer<DocScene> weak = scene.toWeakRef();
+        announced.clear();   // the spy keeps a copy of the handle
+        scene.reset();
+        QVERIFY(weak.isNull());
+        QVERIFY(!CurrentDocScene::instance()->current());
+        CurrentDocScene::instance()->announce(DocSceneHandle());
+    }
+
+    // ---- Registrations -------------------------------------------------------------------------
+
+    void mainWindowIsTheShell()
+    {
+        QCOMPARE(AppShell::instance(), static_cast<AppShell*>(window));
+        QCOMPARE(AppShell::widgetOrNull(), static_cast<QWidget*>(window));
+    }
+
+    void homePageNewOpensDocumentThroughShell()
+    {
+        // The home page (a panel) asks the shell for a new document.
+        QCOMPARE(dock->tabs().size(), 1);
+        auto* newButton = window->findChild<QPushButton*>(QStringLiteral("btnNew"));
+        QVERIFY(newButton);
+        QSignalSpy mainAct(window, &MainWindow::signal_mainAct);
+        newButton->click();
+        QTRY_COMPARE(mainAct.count(), 1);
+        QCOMPARE(mainAct.at(0).at(0).toInt(), 1);
+        QTRY_COMPARE(dock->tabs().size(), 2);
+        QVERIFY(dock->currentDoc() && dock->currentDoc()->isDocument());
+    }
+
+    void objectListRegistersForItsLifetime()
+    {
+        ObjListDock* windowList = window->objListDock();
+        QCOMPARE(ObjectListLink::instance(), static_cast<ObjectListLink*>(windowList));
+        {
+            ObjListDock another;
+            QCOMPARE(ObjectListLink::instance(), static_cast<ObjectListLink*>(&another));
+        }
+        // Gone with the list: the canvas finds no list rather than a dangling one.
+        QVERIFY(!ObjectListLink::instance());
+        ObjectListLink::setInstance(windowList);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestAppLevels test;
+    return quorix::test::exec(&test, argc, argv);
+}
+
+#include "tst_app_levels.moc"
