@@ -424,7 +424,8 @@ void TestOem::noPasswordInProgram()
         QFile file(path);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
         const QByteArray content = file.readAll();
-        if (QFileInfo(path).fileName().startsWith(QLatin1String("libquorix_app.")))
+        // The editions are built into the core level of the program.
+        if (QFileInfo(path).fileName().startsWith(QLatin1String("libquorix_app_core.")))
             library = content;
         for (const AdminPassword& row : adminPasswords()) {
             const QString& password = row.password;
