@@ -156,8 +156,7 @@ ShortKeyMgr* ShortKeyMgr::instance()
 // The focus shortcut exists only in editions that offer focusing.
 bool ShortKeyMgr::focusShortcutOffered()
 {
-    const CApp* app = CApp::instance();
-    const IOEMObject* edition = app ? app->oemObject() : nullptr;
+    const IOEMObject* edition = AppContext::edition();
     return edition ? edition->value(QStringLiteral("ShortkeySettingWidget_FOCUS")).toBool() : true;
 }
 

@@ -1,6 +1,6 @@
 #include "penMgr/PenDisplay.h"
 
-#include "UiParam.h"
+#include "misc/UiParam.h"
 
 #include "doc/ColorMgr.h"
 

@@ -2,7 +2,7 @@
 
 #include "ui_VariantDateWidget.h"
 
-#include "Utils/FormUtils.h"
+#include "customUi/FormUtils.h"
 #include "customUi/CGroupBox.h"
 #include "dataSource/SourceParams.h"
 #include "dataSource/Sources.h"

@@ -2,8 +2,9 @@
 
 #include "ui_VariantWidget.h"
 
-#include "Utils/FormUtils.h"
-#include "Utils/ostrivaneapi.h"
+#include "customUi/FormUtils.h"
+#include "Utils/Display.h"
+#include "Utils/Theme.h"
 #include "dataSource/SourceParams.h"
 #include "dataSource/Sources.h"
 #include "misc/Translate.h"

@@ -2,7 +2,7 @@
 
 #include "ui_VarintSettingDialog.h"
 
-#include "Utils/FormUtils.h"
+#include "customUi/FormUtils.h"
 #include "customUi/DialogAnswerHook.h"
 #include "dataSource/DataSourceEntity.h"
 #include "misc/Translate.h"

@@ -1,7 +1,7 @@
 #include "setting/GeneralSettingWidget.h"
 #include "ui_GeneralSettingWidget.h"
 
-#include "UiParam.h"
+#include "misc/UiParam.h"
 
 #include <QColor>
 

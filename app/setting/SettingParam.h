@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "param/DeviceRecords.h"
 
 #include <cstdint>

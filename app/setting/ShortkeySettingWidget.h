@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShortKeyMgr.h"
+#include "misc/ShortKeyMgr.h"
 
 #include <QWidget>
 

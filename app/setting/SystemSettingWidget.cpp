@@ -1,8 +1,9 @@
 #include "setting/SystemSettingWidget.h"
 #include "ui_SystemSettingWidget.h"
 
-#include "UiParam.h"
+#include "misc/UiParam.h"
 #include "customUi/UiPropertyObj.h"
+#include "misc/UserPermission.h"
 
 SystemSettingWidget::SystemSettingWidget(QWidget* parent)
     : QWidget(parent)

@@ -8,7 +8,7 @@
 
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
-#include "MarkStatusDlg.h"
+#include "kev/MarkStatusDlg.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "customUi/CAction.h"

@@ -3,7 +3,7 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Theme.h"
 #include "customUi/BoxRequest.h"
 #include "customUi/DialogAnswerHook.h"
 #include "dataSource/DataSourceEntityList.h"

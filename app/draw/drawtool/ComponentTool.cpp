@@ -1,6 +1,6 @@
 #include "draw/drawtool/ComponentTool.h"
 
-#include "ObjListDock.h"
+#include "draw/doc/ObjectListLink.h"
 #include "customUi/CMessageBox.h"
 #include "draw/doc/DocScene.h"
 #include "draw/drawtool/DrawToolInteractive.h"
@@ -93,7 +93,7 @@ FirstShapeResult addFirstShapeOfFile(const QString& file, DocScene* scene)
     scene->blockSignals(wasBlocked);
     scene->syncFromDoc(ObjectList());
     if (result == FirstShapeResult::Added) {
-        if (ObjListDock* dock = ObjListDock::instance())
+        if (ObjectListLink* dock = ObjectListLink::instance())
             dock->syncItems(1);
     } else if (result == FirstShapeResult::Failed) {
         CMessageBox::show(nullptr, Translate::textOperationFailed(), CMessageBox::titleWarning(), CMessageBox::Ok);

@@ -1,6 +1,6 @@
 #include "draw/drawtool/TextTool.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/IniFiles.h"
 #include "draw/TextObject.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "draw/drawtool/ShapeToolSupport.h"
