@@ -5,6 +5,7 @@
 #include "draw/BezierObject.h"
 #include "draw/CircleObject.h"
 #include "draw/DelayObject.h"
+#include "draw/GroupObject.h"
 #include "draw/HelixObject.h"
 #include "draw/InportObject.h"
 #include "draw/NurbsObject.h"
@@ -44,7 +45,7 @@ const std::map<int, Creator>& factoryTable()
         {kShapeBarcode, &make<BarCodeObject>},  {kShapeQRcode, &make<QrCodeObject>},     {kShapeImage, &make<PathObject>},
         {kShapeInput, &make<InportObject>},     {kShapeOutput, &make<OutportObject>},  {kShapeTimer, &make<DelayObject>},
         {kShapeAxis, &make<AxisObject>},        {kShapeSpiral, &make<HelixObject>},    {kShapeNurbs, &make<NurbsObject>},
-        {kShapePoint, &make<PointObject>},      {kShapeGroup, &make<PathObject>},
+        {kShapePoint, &make<PointObject>},      {kShapeGroup, &make<GroupObject>},
     };
     return table;
 }

@@ -6,6 +6,7 @@
 #include "draw/PathObject.h"
 #include "draw/RectObject.h"
 #include "shape/Entities.h"
+#include "shape/GroupEntity.h"
 #include "shape/ShapeMgr.h"
 #include "shape/TextEntity.h"
 
@@ -73,9 +74,10 @@ void TestObjectFactory::factoryTable_data()
     QTest::newRow("9 2-D code") << 9 << "QrCodeObject" << 65545;
     QTest::newRow("2 Bezier") << 2 << "BezierObject" << 65538;
     QTest::newRow("4 polyline") << 4 << "PolylineObject" << 65540;
+    QTest::newRow("22 group") << 22 << "GroupObject" << 65558;
     // The kinds whose object classes come with their own tools are shown by the generic drawn
     // object meanwhile.
-    for (int t : {11, 22})
+    for (int t : {11})
         QTest::newRow(qPrintable(QStringLiteral("%1 generic").arg(t))) << t << "PathObject" << 65536;
 }
 
@@ -133,6 +135,8 @@ void TestObjectFactory::factoryTable()
         } else if (shapeType == kShapeNurbs) {
             std::static_pointer_cast<NurbsEntity>(entity)->changeControlPoints(
                 {PointF2d(0, 0), PointF2d(5, 5), PointF2d(10, 0), PointF2d(15, 5)});
+        } else if (shapeType == kShapeGroup) {
+            std::static_pointer_cast<GroupEntity>(entity)->changeSubShapeList(ShapeList{polyline});
         }
         entity->translate(1, 1);
         object->sdk_setShape(entity);
