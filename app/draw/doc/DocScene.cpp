@@ -655,12 +655,14 @@ void DocScene::stylingSelected(int clipType)
         dock->refresh();
 }
 
-ShapeList DocScene::fillableSelection() const
+ShapeList DocScene::fillableEntities(const ObjectList& objects)
 {
     ShapeList list;
-    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false)) {
-        const ShapePtr entity = object->sdk_shape();
-        if (!entity || !isOutlineText(*entity) || !entity->supportFill())
+    for (const QSharedPointer<InteractiveObject>& object : objects) {
+        const ShapePtr entity = object ? object->sdk_shape() : nullptr;
+        if (!entity)
+            continue;
+        if (!isOutlineText(*entity) || !entity->supportFill())
             continue;
         entity->setFillPathDirty(true);
         list.push_back(entity);
@@ -672,7 +674,7 @@ void DocScene::contourSelected(float distance, bool, int, int joint, int sides)
 {
     if (!m_doc)
         return;
-    const ShapeList sources = fillableSelection();
+    const ShapeList sources = fillableEntities(selectedObjects(false));
     if (sources.empty())
         return;
     const OffsetJointType type = joint == kJointRound || joint == kJointOblique ? static_cast<OffsetJointType>(joint)
@@ -717,9 +719,55 @@ void DocScene::fillSelected(FillParam fill, bool keepIndependent)
 {
     if (!m_doc)
         return;
-    const ShapeList list = fillableSelection();
+    const ShapeList list = fillableEntities(selectedObjects(false));
     if (!list.empty())
         m_doc->fillShape(list, fill, !keepIndependent);
+}
+
+void DocScene::fillObjects(const QSharedPointer<InteractiveObject>& object, FillParam fill, bool keepIndependent)
+{
+    if (!m_doc || !object)
+        return;
+    const ShapeList list = fillableEntities(ObjectList{object});
+    if (!list.empty())
+        m_doc->fillShape(list, fill, !keepIndependent);
+}
+
+void DocScene::fillShapes(const QSharedPointer<InteractiveObject>& object, FillParam fill, bool keepIndependent)
+{
+    if (!m_doc || !object)
+        return;
+    const ShapePtr entity = object->sdk_shape();
+    if (!entity)
+        return;
+    if (entity->supportFill())
+        entity->setFillPathDirty(true);
+    m_doc->fillShape(ShapeList{entity}, fill, !keepIndependent);
+}
+
+void DocScene::addPolylineFromPoints(const std::vector<PointF2d>& points, int lightId)
+{
+    if (!m_doc || points.empty())
+        return;
+    const QSharedPointer<InteractiveObject> object = createObjectForShapeType(kShapePolyline);
+    if (!object)
+        return;
+    auto entity = std::make_shared<PolylineEntity>(
+        Translate::shapeTypeName(kShapePolyline).toStdString());
+    entity->changeMatrix(Matrix2dConcept<double>(1, 0, 0, 1, 0, 0));
+    PathsConcept paths;
+    PathConcept<PointF2d> path;
+    path.points = points;
+    paths.paths.push_back(std::move(path));
+    entity->changePaths(paths);
+    entity->changeClosed(false);
+    object->sdk_setShape(entity);
+    addObject(object, true);
+    // The re-read made the object that is shown for the new entity.
+    if (const QSharedPointer<InteractiveObject> shown = objectOf(entity.get())) {
+        shown->setIntUserData("LightId", lightId, true);
+        shown->markDirtyAndRebuild(true);
+    }
 }
 
 // ---- Clipboard -----------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class DocView;
 
@@ -129,6 +130,12 @@ public:
     // Fills the selected objects that can be filled (texts only in outline fonts); with
     // keepIndependent false, two or more are filled as one.
     void fillSelected(FillParam fill, bool keepIndependent);
+    // The same fill for one object (the property pages of texts and codes).
+    void fillObjects(const QSharedPointer<InteractiveObject>& object, FillParam fill, bool keepIndependent);
+    // Fills one object whatever its font: its fill is renewed when it can be filled.
+    void fillShapes(const QSharedPointer<InteractiveObject>& object, FillParam fill, bool keepIndependent);
+    // A new open polyline through the points, drawn by the light source, added selected.
+    void addPolylineFromPoints(const std::vector<PointF2d>& points, int lightId);
 
     // ---- Clipboard, one for the whole program --------------------------------------------------
     // The distance between successive pastes without a target point (the settings' paste offset).
@@ -170,8 +177,10 @@ private:
     void showRanges(bool withPreview);
     // One flag written on every listed object in one batch (lock and visibility, size lock).
     void setObjectFlag(const ObjectList& list, const char* key, bool value, int listUpdate);
-    // Selected entities that take a fill or a contour: texts only in outline fonts.
-    ShapeList fillableSelection() const;
+    // Entities of the objects that take a fill or a contour (texts only in outline fonts), their
+    // fill paths marked for renewal. The fill record carries its layers' own pens, so no pen of
+    // an object is written into it.
+    static ShapeList fillableEntities(const ObjectList& objects);
     void scaleSelection(float factor);
     // Invalidates the whole canvas and repaints the view.
     void repaintAll();
