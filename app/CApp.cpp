@@ -9,7 +9,9 @@
 #include "Utils/AppPaths.h"
 #include "Utils/IniFiles.h"
 #include "customUi/UiPropertyObj.h"
+#include "draw/doc/DocScene.h"
 #include "draw/drawtool/CreateDrawTools.h"
+#include "draw/drawtool/DrawToolInteractive.h"
 #include "platform.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDirMgr.h"
@@ -242,6 +244,12 @@ void initApplication()
     QApplication::setWindowIcon(QIcon(ostrivane::OEMRes_FilePath(QStringLiteral("app.ico"))));
 
     createDrawTools();
+    // The clipboard's objects and the tools' items are Qt objects: they must go while the
+    // application object still exists, not with the process's statics.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
+        DocScene::clearClipboard();
+        DrawToolInteractive::instance()->deleteTools();
+    });
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setScreenSize(screen->geometry().size());

@@ -25,6 +25,15 @@ DrawToolInteractive::~DrawToolInteractive()
     m_tools.clear();
 }
 
+void DrawToolInteractive::deleteTools()
+{
+    const QList<DrawTool*> tools = m_tools;
+    m_tools.clear();
+    m_current = 0;
+    m_nodeEditing = false;
+    qDeleteAll(tools);
+}
+
 void DrawToolInteractive::registerTool(DrawTool* tool)
 {
     if (!tool || this->tool(tool->toolType()))

@@ -54,9 +54,14 @@ class DrawToolInteractive : public QObject {
     Q_OBJECT
 
 public:
-    // Made on first use and never deleted: the tools live as long as the process.
+    // Made on first use and never deleted; its tools are deleted by deleteTools at the end of
+    // the application, while the application object still exists.
     static DrawToolInteractive* instance();
     ~DrawToolInteractive() override;
+
+    // Deletes every registered tool (with their preview objects and items); no tool is current
+    // afterwards.
+    void deleteTools();
 
     // Keeps the tool unless one of its type is registered already (the first one wins; a later
     // one is not owned).
