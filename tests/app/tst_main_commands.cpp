@@ -214,6 +214,7 @@ private slots:
     void cancelledDialogsEmitNothing();
     void penWindowCommand();
     void cutVariableTextKeepsItsSource();
+    void groupCopiedIntoAnotherDocument();
 
     void screenshot();
 
@@ -222,6 +223,7 @@ private:
     void closeDocuments();
     void prepare(Selection selection);
     QMenu* menu(const char* name) const { return m_window->findChild<QMenu*>(QString::fromLatin1(name)); }
+    CAction* mainAction(int id);
     CAction* othersAction(int id);
 
     MainWindow* m_window = nullptr;
@@ -355,6 +357,15 @@ void TstMainCommands::prepare(Selection selection)
     if (selection == Undone)
         scene->undo();
     QCoreApplication::processEvents();
+}
+
+CAction* TstMainCommands::mainAction(int id)
+{
+    // An action of the main road, as the menus and tool bars make them.
+    auto* action = new CAction(m_window);
+    action->setValue(id);
+    connect(action, SIGNAL(triggered(bool)), m_window, SLOT(slot_mainAct()));
+    return action;
 }
 
 CAction* TstMainCommands::othersAction(int id)
@@ -1428,6 +1439,69 @@ void TstMainCommands::cutVariableTextKeepsItsSource()
     const ShapeList back = first->doc()->getShapeList();
     QCOMPARE(int(back.size()), 1);
     QCOMPARE(int(first->doc()->getDsEntityList(back.front()).size()), 1);
+}
+
+void TstMainCommands::groupCopiedIntoAnotherDocument()
+{
+    const DocSceneHandle first = newDocument();
+    const ShapePtr a = square("A", -20), b = square("B", 0), c = square("C", 20);
+    QCOMPARE(first->doc()->addShape(ShapeList{a, b, c}), kErrSuccess);
+    first->doc()->selectShape(ShapeList{a, b, c});
+    QCOMPARE(int(first->selectedObjects(false).size()), 3);
+    const int steps = int(first->doc()->getUndoList().size());
+
+    // "Group" (command 19) and "Copy" (13) in the first document, "Paste" (14) in the second.
+    mainAction(19)->trigger();
+    const ShapeList grouped = first->doc()->getShapeList();
+    QCOMPARE(int(grouped.size()), 1);
+    QCOMPARE(int(grouped.front()->type()), int(kShapeGroup));
+    QCOMPARE(int(grouped.front()->getSubShapeList().size()), 3);
+    QCOMPARE(int(first->doc()->getUndoList().size()), steps + 1);
+    QCOMPARE(first->objectOf(grouped.front().get())->type(), QGraphicsItem::UserType + 22);
+    first->doc()->selectShape(grouped);
+    mainAction(13)->trigger();
+
+    const DocSceneHandle second = newDocument();
+    QVERIFY(second->doc() != first->doc());
+    mainAction(14)->trigger();
+    const ShapeList pasted = second->doc()->getShapeList();
+    QCOMPARE(int(pasted.size()), 1);
+    QCOMPARE(int(pasted.front()->type()), int(kShapeGroup));
+    QVERIFY(pasted.front() != grouped.front());
+
+    const QString dir = quorix::test::tempRoot();
+    const QString firstPath = QDir(dir).filePath(QStringLiteral("grouped-source.orzr"));
+    const QString secondPath = QDir(dir).filePath(QStringLiteral("grouped-paste.orzr"));
+    QVERIFY(m_window->docViewDock()->saveAsPath(first, firstPath));
+    QVERIFY(m_window->docViewDock()->saveAsPath(second, secondPath));
+
+    // Reopened, the pasted group is its own: a change of it leaves the source file's group alone.
+    const auto reopenedFirst = std::make_shared<ZurDoc>();
+    const auto reopenedSecond = std::make_shared<ZurDoc>();
+    QCOMPARE(reopenedFirst->open(firstPath.toStdWString()), kErrSuccess);
+    QCOMPARE(reopenedSecond->open(secondPath.toStdWString()), kErrSuccess);
+    QCOMPARE(int(reopenedFirst->getShapeList().size()), 1);
+    QCOMPARE(int(reopenedSecond->getShapeList().size()), 1);
+    const ShapePtr source = reopenedFirst->getShapeList().front();
+    const ShapePtr copy = reopenedSecond->getShapeList().front();
+    QVERIFY(source->uuid() != copy->uuid());
+    QCOMPARE(int(copy->getSubShapeList().size()), 3);
+    for (size_t i = 0; i < 3; ++i)
+        QVERIFY(copy->getSubShapeList()[i]->uuid() != source->getSubShapeList()[i]->uuid());
+    const Rect2dConcept before = source->getRange();
+    QCOMPARE(reopenedSecond->translate(ShapeList{copy}, 100, 0), kErrSuccess);
+    QCOMPARE(reopenedSecond->save(), kErrSuccess);
+    const auto again = std::make_shared<ZurDoc>();
+    QCOMPARE(again->open(firstPath.toStdWString()), kErrSuccess);
+    QCOMPARE(again->getShapeList().front()->getRange().left(), before.left());
+
+    // One Undo in the first document gives back the three shapes, ungrouped.
+    QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(first->uuid())));
+    mainAction(16)->trigger();
+    QCOMPARE(first->doc()->getShapeList(), (ShapeList{a, b, c}));
+    QCOMPARE(int(first->objects().size()), 3);
+    for (const ShapePtr& s : {a, b, c})
+        QVERIFY(first->objectOf(s.get()));
 }
 
 void TstMainCommands::screenshot()
