@@ -5,7 +5,7 @@
 #include "ObjListDock.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "Utils/ostrivaneapi.h"
+#include "Utils/IniFiles.h"
 #include "customUi/BoxRequest.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/DialogAnswerHook.h"
