@@ -1,0 +1,224 @@
+// The shape transforms the editing windows hand to copies (scaleEx, rotateEx, shearEx) against the
+// document's own scale, rotate and shear on the same shapes: rectangles, lines and texts. And the
+// shear's refusal of leans without a finite or usable tangent, which leaves the shape and the
+// document's history as they were.
+
+#include "TestRun.h"
+#include "doc/DocEntity.h"
+#include "shape/Entities.h"
+#include "shape/Fonts.h"
+#include "shape/TextEntity.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+ShapePtr rectangle()
+{
+    auto r = std::make_shared<RectangleEntity>("rect");
+    r->changeWidth(20);
+    r->changeHeight(10);
+    r->translate(10, 5); // the box (0, 0, 20, 10)
+    return r;
+}
+
+ShapePtr line()
+{
+    auto l = std::make_shared<PolylineEntity>("line");
+    PathsConcept paths;
+    PathConcept<PointF2d> path;
+    path.points = {PointF2d(0, 0), PointF2d(20, 10)};
+    paths.paths.push_back(path);
+    l->changePaths(paths);
+    return l;
+}
+
+ShapePtr text()
+{
+    auto t = std::make_shared<TextEntity>("text", L"Ab");
+    TextParam param = t->getTextParam();
+    param.changeFont(FontMgr::instance()->findFont("DejaVu Sans[Book]", kFontTrueType));
+    param.changeFontSize(10);
+    t->changeTextParam(param);
+    return t;
+}
+
+using Make = std::function<ShapePtr()>;
+using Op = std::function<SdkError(ShapeEntity&, const PointF2d& pivot)>;
+using DocOp = std::function<SdkError(DocEntity&, const ShapeList&, const PointF2d& pivot)>;
+
+QRectF rangeOf(const ShapeEntity& s)
+{
+    const Rect2dConcept r = s.getRange();
+    return QRectF(r.left(), r.bottom(), r.width(), r.height());
+}
+
+bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-6)
+{
+    return std::abs(a.left() - b.left()) <= tol && std::abs(a.top() - b.top()) <= tol
+        && std::abs(a.width() - b.width()) <= tol && std::abs(a.height() - b.height()) <= tol;
+}
+
+QByteArray describe(const QRectF& r)
+{
+    return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8();
+}
+
+// The pivot of a range: 0 its bottom left, 1 the middle of its bottom edge, 2 its centre.
+PointF2d pivotOf(const QRectF& r, int which)
+{
+    switch (which) {
+    case 0:
+        return PointF2d(r.left(), r.top());
+    case 1:
+        return PointF2d(r.center().x(), r.top());
+    default:
+        return PointF2d(r.center().x(), r.center().y());
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Make)
+Q_DECLARE_METATYPE(Op)
+Q_DECLARE_METATYPE(DocOp)
+
+class TestDocTransforms : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        FontMgr::instance()->rescan();
+        QVERIFY2(FontMgr::instance()->findFont("DejaVu Sans[Book]", kFontTrueType), "DejaVu Sans is in the package list");
+    }
+
+    void shapeTransformsMatchTheDocument_data()
+    {
+        QTest::addColumn<Make>("make");
+        QTest::addColumn<int>("pivot");
+        QTest::addColumn<Op>("op");
+        QTest::addColumn<DocOp>("docOp");
+        QTest::addColumn<int>("expect"); // 0 mirrored about the pivot, 1 top edge moved by h, 2 turned by 30
+        const Op mirror = [](ShapeEntity& s, const PointF2d& p) { return s.scaleEx(-1, 1, p); };
+        const DocOp docMirror = [](DocEntity& d, const ShapeList& l, const PointF2d& p) { return d.scale(l, -1, 1, p); };
+        const double a = 30 * kPi / 180;
+        const Op turn = [a](ShapeEntity& s, const PointF2d& p) { return s.rotateEx(std::sin(a), std::cos(a), p); };
+        const DocOp docTurn = [](DocEntity& d, const ShapeList& l, const PointF2d& p) { return d.rotate(l, 30, p); };
+        const Op lean = [](ShapeEntity& s, const PointF2d& p) { return s.shearEx(1, 0, p); };
+        const DocOp docLean = [](DocEntity& d, const ShapeList& l, const PointF2d& p) { return d.shear(l, 45, 0, p); };
+        const std::pair<const char*, Make> shapes[] = {{"rectangle", rectangle}, {"line", line}, {"text", text}};
+        for (const auto& [name, make] : shapes) {
+            QTest::addRow("%s mirror about bottom left", name) << make << 0 << mirror << docMirror << 0;
+            QTest::addRow("%s mirror about centre", name) << make << 2 << mirror << docMirror << 0;
+            QTest::addRow("%s turn about centre", name) << make << 2 << turn << docTurn << 2;
+            QTest::addRow("%s turn about bottom left", name) << make << 0 << turn << docTurn << 2;
+            // A text's outline is no box: its width after a lean is not simply w + h.
+            const int leanExpect = std::string(name) == "text" ? 3 : 1;
+            QTest::addRow("%s lean about bottom middle", name) << make << 1 << lean << docLean << leanExpect;
+        }
+    }
+    void shapeTransformsMatchTheDocument()
+    {
+        QFETCH(Make, make);
+        QFETCH(int, pivot);
+        QFETCH(Op, op);
+        QFETCH(DocOp, docOp);
+        QFETCH(int, expect);
+        ShapePtr shape = make();
+        const QRectF before = rangeOf(*shape);
+        QVERIFY(before.width() > 0 && before.height() > 0);
+        const PointF2d p = pivotOf(before, pivot);
+
+        ShapePtr copy = shape->clone(false);
+        QCOMPARE(op(*copy, p), kErrSuccess);
+        const QRectF after = rangeOf(*copy);
+        switch (expect) {
+        case 0: // mirrored: the box reflects about the pivot's x
+            QVERIFY2(sameRect(after, QRectF(2 * p.x() - before.right(), before.top(), before.width(), before.height())),
+                     describe(after));
+            break;
+        case 1: // leaned by 45 degrees about the bottom edge: the top edge moves right by h
+            QVERIFY2(sameRect(after, QRectF(before.left(), before.top(), before.width() + before.height(), before.height())),
+                     describe(after));
+            break;
+        case 3: // a lean along x keeps the height
+            QVERIFY(std::abs(after.top() - before.top()) <= 1e-6 && std::abs(after.height() - before.height()) <= 1e-6);
+            QVERIFY(!sameRect(after, before));
+            break;
+        default:
+            QVERIFY2(std::abs(copy->getRotatedAngle() - 30) <= 1e-6, QByteArray::number(copy->getRotatedAngle()));
+            break;
+        }
+        // The clone is independent: the original is untouched.
+        QVERIFY(sameRect(rangeOf(*shape), before));
+
+        // The document's own operation on the original gives the same shape.
+        DocEntity doc;
+        QCOMPARE(doc.addShape({shape}), kErrSuccess);
+        QCOMPARE(docOp(doc, {shape}, p), kErrSuccess);
+        QVERIFY2(sameRect(rangeOf(*shape), after), describe(rangeOf(*shape)) + " vs " + describe(after));
+        QVERIFY(std::abs(shape->getRotatedAngle() - copy->getRotatedAngle()) <= 1e-6);
+    }
+
+    void shearWithoutUsableTangentIsRefused_data()
+    {
+        QTest::addColumn<double>("ax");
+        QTest::addColumn<double>("ay");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("90") << 90.0 << 0.0;
+        QTest::newRow("-90") << -90.0 << 0.0;
+        QTest::newRow("270") << 270.0 << 0.0;
+        QTest::newRow("y -270") << 0.0 << -270.0;
+        QTest::newRow("nan") << nan << 0.0;
+        QTest::newRow("y infinite") << 0.0 << inf;
+    }
+    void shearWithoutUsableTangentIsRefused()
+    {
+        QFETCH(double, ax);
+        QFETCH(double, ay);
+        DocEntity doc;
+        ShapePtr r = rectangle();
+        QCOMPARE(doc.addShape({r}), kErrSuccess);
+        const size_t steps = doc.getUndoList().size();
+        const SdkError err = doc.shear({r}, ax, ay, PointF2d(10, 0));
+        QVERIFY(err != kErrSuccess);
+        QVERIFY(sameRect(rangeOf(*r), QRectF(0, 0, 20, 10)));
+        QCOMPARE(doc.getUndoList().size(), steps);
+    }
+
+    void shapeShearRefusesUnusableFactors_data()
+    {
+        QTest::addColumn<double>("tx");
+        QTest::addColumn<double>("ty");
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 0.0;
+        QTest::newRow("infinite") << 0.0 << -std::numeric_limits<double>::infinity();
+        QTest::newRow("beyond 1e6") << 1.5e6 << 0.0;
+        // What tan() gives at 90 degrees in single precision.
+        QTest::newRow("float tan 90") << double(std::tan(float(90 * (kPi / 180)))) << 0.0;
+        QTest::newRow("float tan 270") << 0.0 << double(std::tan(float(270 * (kPi / 180))));
+    }
+    void shapeShearRefusesUnusableFactors()
+    {
+        QFETCH(double, tx);
+        QFETCH(double, ty);
+        ShapePtr r = rectangle();
+        QVERIFY(r->shearEx(tx, ty, PointF2d(10, 0)) != kErrSuccess);
+        QVERIFY(sameRect(rangeOf(*r), QRectF(0, 0, 20, 10)));
+        // Just inside the limit a lean still works.
+        QCOMPARE(r->shearEx(0.5, 0, PointF2d(10, 0)), kErrSuccess);
+        QVERIFY(sameRect(rangeOf(*r), QRectF(0, 0, 25, 10)));
+    }
+};
+
+QUORIX_TEST_MAIN(TestDocTransforms)
+#include "tst_doc_transforms.moc"
