@@ -401,6 +401,7 @@ bool DocViewDock::closeDoc(const QString& uuid)
 
     m_tabs.remove(indexOfUuid(uuid));
     saveOpenDocList();
+    emit signal_docClosed(uuid);
     return true;
 }
 

@@ -136,6 +136,8 @@ signals:
     void signal_view_edit_pencil(bool edit);
     // The others road's Open chose a 3-D model (STL): the main window's 3-D dialog takes it.
     void signal_open3DDialog(QString file);
+    // A document tab closed; its scene is no longer in the dock.
+    void signal_docClosed(QString uuid);
 
 public slots:
     void on_btn_addNewDoc_clicked();

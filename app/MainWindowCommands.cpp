@@ -162,7 +162,15 @@ void MainWindow::slot_signale_mainAct(int act)
     if (act != kTransform && act != kTransformShortcut)
         return;
     // One transform window for the whole run, shown without blocking.
-    static MatrixDialog* dialog = new MatrixDialog(nullptr);
+    static MatrixDialog* dialog = [this] {
+        auto* d = new MatrixDialog(nullptr);
+        connect(this, &MainWindow::signal_currentDoc_changed, d, &MatrixDialog::on_currentDoc_changed);
+        if (DocViewDock* dock = docViewDock()) {
+            connect(dock, &DocViewDock::signal_docClosed, d, &MatrixDialog::on_docClosed);
+            d->on_currentDoc_changed(dock->currentDoc());
+        }
+        return d;
+    }();
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

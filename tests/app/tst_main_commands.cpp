@@ -20,7 +20,9 @@
 #include "dialog/AiDialog.h"
 #include "draw/DrawSettings.h"
 #include "customUi/DialogAnswerHook.h"
+#include "customUi/CImageButton.h"
 #include "draw/dialog/MatrixDialog.h"
+#include "draw/dialog/MatrixPages.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
 #include "draw/doc/GeneralAxisRuler.h"
@@ -45,6 +47,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -56,6 +59,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -204,6 +208,7 @@ private slots:
     void canvasMenuSnapGrid();
     void viewMenuMask();
     void transformDialogIsOne();
+    void transformDialogFollowsDocuments();
     void autoSaveInterval_data();
     void autoSaveInterval();
 
@@ -1150,6 +1155,101 @@ void TstMainCommands::transformDialogIsOne()
     dialogs().first()->hide();
     m_window->slot_signale_mainAct(30);
     QVERIFY(!dialogs().first()->isVisible());
+}
+
+// The transform window over the real tabs: opened by its shortcut, it rotates the selection of
+// the current document, follows the tab switches and lets go of a closed document.
+void TstMainCommands::transformDialogFollowsDocuments()
+{
+    emit ShortKeyMgr::instance()->signal_shortkeyTriggered(0x3012);
+    MatrixDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<MatrixDialog*>(w))
+            dialog = d;
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    auto click = [dialog](const char* name) {
+        QWidget* w = dialog->findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(w, name);
+        if (auto* b = qobject_cast<QPushButton*>(w))
+            b->click();
+        else
+            QTest::mouseClick(w, Qt::LeftButton);
+    };
+    auto field = [dialog](const char* name) { return dialog->findChild<QDoubleSpinBox*>(QLatin1String(name)); };
+
+    DocSceneHandle first = newDocument();
+    const ShapePtr a = square("A", 0);
+    first->doc()->addShape(ShapeList{a});
+    first->doc()->selectShape(ShapeList{a});
+    QCOMPARE(dialog->rotatePage()->scene(), first);
+    QVERIFY(dialog->rotatePage()->isEnabled());
+    click("btn_rotate");
+    QCOMPARE(field("spin_rotate_angle")->value(), 30.0);
+    click("btn_apply");
+    QVERIFY(std::abs(a->getRotatedAngle() - 30) < 1e-4);
+    click("btn_apply");
+    QVERIFY2(std::abs(a->getRotatedAngle() - 30) < 1e-4, QByteArray::number(a->getRotatedAngle()));
+
+    // A second document with a wider shape: the pages follow the tab on top.
+    DocSceneHandle second = newDocument();
+    auto b = std::make_shared<RectangleEntity>("B");
+    b->changeWidth(40);
+    b->changeHeight(4);
+    b->translate(100, 0);
+    second->doc()->addShape(ShapeList{b});
+    second->doc()->selectShape(ShapeList{b});
+    QCOMPARE(dialog->sizePage()->scene(), second);
+    QCOMPARE(field("spin_size_width")->value(), 40.0);
+    QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(first->uuid())));
+    QCOMPARE(dialog->sizePage()->scene(), first);
+    // Switching tabs starts the pick tool, which leaves nothing selected: the pages show that.
+    QCOMPARE(dialog->rotatePage()->isEnabled(), !first->selectedObjects(false).empty());
+    first->doc()->selectShape(ShapeList{a});
+    QVERIFY(dialog->rotatePage()->isEnabled());
+    const double centreA = (a->getRange().left() + a->getRange().right()) / 2;
+    QVERIFY2(std::abs(field("spin_rotate_cx")->value() - centreA) < 0.01,
+             QByteArray::number(field("spin_rotate_cx")->value()) + " vs " + QByteArray::number(centreA));
+    QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(second->uuid())));
+    second->doc()->selectShape(ShapeList{b});
+    QCOMPARE(dialog->rotatePage()->scene(), second);
+    QCOMPARE(field("spin_rotate_cx")->value(), 100.0);
+    // The home tab leaves the pages on the last document.
+    QVERIFY(m_window->docViewDock()->selectDoc(
+        QString::fromStdString(m_window->docViewDock()->tabs().first().scene->uuid())));
+    QCOMPARE(dialog->sizePage()->scene(), second);
+    QVERIFY(dialog->sizePage()->isEnabled());
+    QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(second->uuid())));
+    // Nothing selected there: every page shows disabled.
+    second->doc()->selectShape(ShapeList{});
+    for (MatrixBase* page : dialog->pages())
+        QVERIFY(!page->isEnabled());
+
+    // Closing the first document while its tab is on top leaves the home tab behind the second:
+    // close the second, then the first, so that no document follows.
+    QVERIFY(m_window->docViewDock()->closeDoc(QString::fromStdString(second->uuid())));
+    QCOMPARE(dialog->rotatePage()->scene(), first);
+    first->doc()->selectShape(ShapeList{a});
+    QVERIFY(dialog->rotatePage()->isEnabled());
+    const QWeakPointer<DocScene> weak = first;
+    const QRectF before = QRectF(a->getRange().left(), a->getRange().bottom(), a->getRange().width(),
+                                 a->getRange().height());
+    QVERIFY(m_window->docViewDock()->closeDoc(QString::fromStdString(first->uuid())));
+    for (MatrixBase* page : dialog->pages()) {
+        QVERIFY(!page->isEnabled());
+        QVERIFY(page->scene().isNull());
+    }
+    field("spin_rotate_angle")->setValue(90);
+    click("btn_apply");
+    click("btn_applyToCopy");
+    QVERIFY(std::abs(a->getRotatedAngle() - 30) < 1e-4);
+    QCOMPARE(QRectF(a->getRange().left(), a->getRange().bottom(), a->getRange().width(), a->getRange().height()), before);
+    dialog->hide();
+    m_scene.reset();
+    first.reset();
+    second.reset();
+    // The window keeps nothing of the closed document.
+    QTRY_VERIFY(weak.isNull());
 }
 
 void TstMainCommands::autoSaveInterval_data()
