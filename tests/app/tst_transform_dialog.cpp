@@ -360,6 +360,9 @@ private slots:
         QVERIFY(!dialog->findChild<CImageButton*>(QStringLiteral("btn_move"))->currentValue().toBool());
         QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("btn_exit"))->isVisible());
+        // Shown without exec, Escape leaves it open.
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        QVERIFY(dialog->isVisible());
     }
 
     // ---- Move ------------------------------------------------------------------------------------
