@@ -6,7 +6,7 @@
 #include "CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "Utils/FormUtils.h"
+#include "customUi/FormUtils.h"
 #include "customUi/CImageButton.h"
 #include "draw/dialog/AnchorWidget.h"
 #include "draw/dialog/MatrixDialog.h"

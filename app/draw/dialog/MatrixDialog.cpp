@@ -1,6 +1,6 @@
 #include "draw/dialog/MatrixDialog.h"
 
-#include "Utils/ostrivaneapi.h"
+#include "Utils/Theme.h"
 #include "customUi/CImageButton.h"
 #include "draw/dialog/MatrixPages.h"
 

@@ -1,7 +1,7 @@
 #include "draw/dialog/MatrixPages.h"
 
-#include "Utils/FormUtils.h"
-#include "Utils/ostrivaneapi.h"
+#include "customUi/FormUtils.h"
+#include "Utils/Theme.h"
 #include "customUi/CImageButton.h"
 #include "shape/ShapeEntity.h"
 
