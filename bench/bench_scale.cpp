@@ -1,0 +1,214 @@
+// Large documents: N rectangles (4 x 3 mm on a 5 mm grid), plain or hatched at 0.1 mm. Times the
+// save, the open (with the peak memory the open adds), select-all and a move of every shape in the
+// document alone, then the same shown on a canvas, single removals, a repaint of the whole
+// document, and the resident memory after each stage.
+//
+// Run by hand, one size per process (peak memory is per process):
+//   bench/bench_scale <N> <fill: 0 plain, 1 hatched> [removals]
+#include "CApp.h"
+#include "draw/doc/DocScene.h"
+#include "draw/doc/DocView.h"
+#include "shape/Entities.h"
+#include "zurDI/ZurClientProcess.h"
+#include "zurDI/ZurDoc.h"
+#include "zurDI/ZurDocMgr.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+double msSince(const QElapsedTimer& t)
+{
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+// A field of /proc/self/status in MiB (VmRSS: resident now, VmHWM: peak since the last reset).
+double statusMiB(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::atof(line.c_str() + key.size()) / 1024.0;
+    return 0;
+}
+
+// Makes VmHWM start again from the resident size now.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+ShapeList makeRects(int count, bool fill)
+{
+    FillParam hatch;
+    hatch.layers[0].enable = true;
+    hatch.layers[0].type = 1;
+    hatch.layers[0].angle = 0.0;
+    hatch.layers[0].setSpace(0.1);
+    hatch.outlineEnable = true;
+    const int columns = 316;
+    ShapeList list;
+    list.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto r = std::make_shared<RectangleEntity>("r");
+        r->changeWidth(4);
+        r->changeHeight(3);
+        r->translate((i % columns) * 5.0 - 800, (i / columns) * 5.0 - 800);
+        Variant data;
+        data.set("Power", 60);
+        data.set("Speed", 2000.0);
+        data.set("LightId", 1);
+        r->changeUserData(data);
+        if (fill)
+            r->changeFillParam(hatch);
+        list.push_back(r);
+    }
+    return list;
+}
+
+void row(const char* what, double ms, const char* extra = "")
+{
+    std::printf("%-34s %10.1f ms  rss %7.0f MiB %s\n", what, ms, statusMiB("VmRSS"), extra);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir folders;
+    qputenv("QUORIX_DATA_DIR", folders.path().toLocal8Bit() + "/data");
+    qputenv("QUORIX_CONFIG_DIR", folders.path().toLocal8Bit() + "/data/config");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    createApplication(argc, argv);
+    initApplication();
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    const bool fill = argc > 2 && std::atoi(argv[2]) != 0;
+    const int removals = argc > 3 ? std::max(0, std::atoi(argv[3])) : 1000;
+    const QString path = QDir(folders.path()).filePath("scale.orzr");
+    std::printf("%d rectangles, %s\n", count, fill ? "hatched at 0.1 mm" : "plain");
+    row("start", 0);
+
+    QElapsedTimer t;
+    {
+        ZurDocPtr made = ZurDocMgr::instance()->createDoc(L"made");
+        made->addShape(makeRects(count, fill));
+        t.start();
+        if (made->saveAs(path.toStdWString()) != kErrSuccess)
+            std::printf("save failed\n");
+        char size[64];
+        std::snprintf(size, sizeof size, "(file %.1f MiB)", QFileInfo(path).size() / (1024.0 * 1024.0));
+        row("save", msSince(t), size);
+        ZurDocMgr::instance()->closeDoc(made);
+    }
+    row("made document closed", 0);
+
+    const double before = statusMiB("VmRSS");
+    resetPeak();
+    t.restart();
+    SdkError err = kErrSuccess;
+    ZurDocPtr doc = ZurDocMgr::instance()->openDoc(path.toStdWString(), err);
+    const double openMs = msSince(t);
+    if (!doc || doc->getShapeList().size() != static_cast<size_t>(count)) {
+        std::printf("open failed: 0x%x\n", static_cast<unsigned>(err));
+        return 1;
+    }
+    char peak[64];
+    std::snprintf(peak, sizeof peak, "(peak +%.0f MiB)", statusMiB("VmHWM") - before);
+    row("open", openMs, peak);
+
+    ShapeList all = doc->getShapeList();
+    t.restart();
+    doc->selectShape(all);
+    row("select all (document)", msSince(t));
+    t.restart();
+    doc->translate(all, 1.0, 1.0);
+    row("move all (document)", msSince(t));
+    t.restart();
+    doc->undo();
+    row("undo the move (document)", msSince(t));
+    doc->selectShape(ShapeList());
+
+    char removed[64];
+    size_t step = 1;
+    {
+    DocView view(nullptr, false);
+    view.resize(1200, 900);
+    DocScene scene(doc, &view);
+    view.setScene(&scene);
+    view.show();
+    t.restart();
+    scene.syncFromDoc(ObjectList());
+    row("canvas: first reading", msSince(t));
+    view.fitInView(QRectF(-805, -805, 1600, 5.0 * (count / 316 + 2) + 10), Qt::KeepAspectRatio);
+
+    QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&] {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        view.render(&p, QRectF(), view.viewport()->rect());
+    };
+    t.restart();
+    paint();
+    row("canvas: first repaint", msSince(t));
+    t.restart();
+    paint();
+    row("canvas: repaint", msSince(t));
+
+    t.restart();
+    scene.setSelection(scene.objects(), true);
+    row("canvas: select all", msSince(t));
+    t.restart();
+    scene.moveSelectedBy(1.0f, 1.0f);
+    row("canvas: move all", msSince(t));
+    t.restart();
+    paint();
+    row("canvas: repaint after the move", msSince(t));
+    t.restart();
+    scene.undo();
+    row("canvas: undo the move", msSince(t));
+    for (int i = 0; i < 5; ++i)
+        scene.moveSelectedBy(0.5f, 0.0f);
+    row("canvas: after 5 more moves", 0);
+    scene.setSelection(ObjectList(), true);
+
+    // Single removals spread over the document, front half first (each shifts the later shapes).
+    all = doc->getShapeList();
+    step = all.size() / static_cast<size_t>(std::max(removals, 1));
+    t.restart();
+    for (int i = 0; i < removals && static_cast<size_t>(i) * step < all.size(); ++i)
+        doc->delShape({all[static_cast<size_t>(i) * step]});
+    std::snprintf(removed, sizeof removed, "(%zu left)", doc->getShapeList().size());
+    row("single removals (with canvas)", msSince(t), removed);
+    view.setScene(nullptr);
+    }
+
+    // The same without a canvas: what the document itself costs.
+    all = doc->getShapeList();
+    t.restart();
+    for (int i = 0; i < removals && static_cast<size_t>(i) * step < all.size(); ++i)
+        doc->delShape({all[static_cast<size_t>(i) * step]});
+    std::snprintf(removed, sizeof removed, "(%zu left)", doc->getShapeList().size());
+    row("single removals (document)", msSince(t), removed);
+    t.restart();
+    doc->selectShape(doc->getShapeList());
+    row("select all again (document)", msSince(t));
+
+    std::printf("peak resident: %.0f MiB (since the open)\n", statusMiB("VmHWM"));
+    ZurClientProcess::destroyAll();
+    return 0;
+}
