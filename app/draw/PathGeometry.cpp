@@ -247,26 +247,33 @@ QPainterPath logicPathToPainterPath(const MultiPathsConcept& logic)
 void buildObjectPaths(std::vector<ObjectPathEntry>& out, const MultiPathsConcept& logic, int lightId)
 {
     out.clear();
+    // One painter path per kind within a group (an outline, a fill layer): every entry is drawn
+    // alike, and a hatch of thousands of lines must not become thousands of painter paths.
+    std::vector<std::pair<uint8_t, size_t>> entryOfKind;
     for (const PathsConcept& group : logic.groups) {
-        bool firstOfGroup = true;
+        entryOfKind.clear();
         for (const PathConcept<PointF2d>& path : group.paths) {
-            if (firstOfGroup || out.empty() || out.back().lightId == group.tag || out.back().pathKind == path.kind) {
+            if (path.points.empty())
+                continue;
+            auto found = std::find_if(entryOfKind.begin(), entryOfKind.end(),
+                                      [&](const auto& e) { return e.first == path.kind; });
+            if (found == entryOfKind.end()) {
                 ObjectPathEntry entry;
                 entry.lightId = lightId;
                 entry.pathKind = path.kind;
                 out.push_back(std::move(entry));
+                found = entryOfKind.emplace(entryOfKind.end(), path.kind, out.size() - 1);
             }
-            firstOfGroup = false;
-            const QPolygonF poly = toPolygon(path);
-            if (poly.isEmpty())
-                continue;
-            QPainterPath& target = out.back().painterPath;
-            if (poly.size() >= 2)
-                target.addPolygon(poly);
-            else if (target.elementCount() > 0)
-                target.lineTo(poly.first());
-            else
-                target.moveTo(poly.first());
+            QPainterPath& target = out[found->second].painterPath;
+            if (path.points.size() >= 2) {
+                target.addPolygon(toPolygon(path));
+            } else {
+                const QPointF p = fromPoint2d(path.points.front());
+                if (target.elementCount() > 0)
+                    target.lineTo(p); // a moveTo after a moveTo would replace it: dots keep every point
+                else
+                    target.moveTo(p);
+            }
         }
     }
 }

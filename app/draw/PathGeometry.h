@@ -75,7 +75,8 @@ BezierPaths makeBezierPaths(const BezierPath& path);
 
 QPolygonF toPolygon(const PathConcept<Point2dConcept<double>>& path);
 QPainterPath logicPathToPainterPath(const MultiPathsConcept& logic);
-// The painted pieces of a logic path, every entry carrying `lightId`.
+// The painted pieces of a logic path, every entry carrying `lightId`: one entry per path kind of
+// each group, in order of first appearance; empty paths are left out.
 void buildObjectPaths(std::vector<ObjectPathEntry>& out, const MultiPathsConcept& logic, int lightId);
 
 // ---- Plane geometry ------------------------------------------------------------------------------

@@ -258,6 +258,7 @@ private slots:
     void paintsInLightColour_data();
     void paintsInLightColour();
     void dotsAndHiddenKinds();
+    void fillLayerIsOnePainterPath();
     void pathArrows();
     void objectNames();
     void pathObjectKeepsItsKind();
@@ -350,6 +351,42 @@ void TestDrawnObjects::dotsAndHiddenKinds()
         const ColourCount c = countColours(canvas.view.grab().toImage());
         QCOMPARE(c.red + c.blue, 0);
     }
+}
+
+void TestDrawnObjects::fillLayerIsOnePainterPath()
+{
+    // Two hatch layers of 20 and 30 rows: the outline and each layer are one painter path.
+    DocCanvas canvas;
+    canvas.scene->setOriginVisible(false);
+    auto e = std::static_pointer_cast<RectangleEntity>(rectEntity(0, 0, 30, 20));
+    FillParam fill;
+    fill.outlineEnable = true;
+    for (int i : {0, 1}) {
+        fill.layers[i].enable = true;
+        fill.layers[i].type = 1;
+        fill.layers[i].angle = i * 90.0;
+        fill.layers[i].setSpace(1.0);
+    }
+    e->changeFillParam(fill);
+    const QSharedPointer<InteractiveObject> object = canvas.add(e);
+    QVERIFY(object);
+    const std::vector<ObjectPathEntry>& entries = object->pathCache();
+    QCOMPARE(entries.size(), size_t(3));
+    // The layers come first, each a path of 20 or 30 rows (two ends each); then the outline.
+    QList<int> points;
+    for (const ObjectPathEntry& entry : entries) {
+        QCOMPARE(entry.pathKind, int(kPathLine));
+        points << entry.painterPath.elementCount();
+    }
+    QCOMPARE(points, (QList<int>{40, 60, 5}));
+    // The hatch is painted inside the outline: a row of the interior crosses vertical lines.
+    const QImage image = canvas.view.grab().toImage();
+    int red = 0;
+    for (double x = -14; x <= 14; x += 0.125) {
+        const QColor c = image.pixelColor(canvas.px(QPointF(x, 0.5)));
+        red += c.red() > 200 && c.green() < 80;
+    }
+    QVERIFY2(red >= 20, qPrintable(QString::number(red)));
 }
 
 void TestDrawnObjects::pathArrows()

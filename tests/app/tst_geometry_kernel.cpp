@@ -401,13 +401,13 @@ void TestGeometryKernel::buildObjectPaths_data()
     QTest::addColumn<QList<int>>("kinds");        // the paths of one group
     QTest::addColumn<QList<int>>("entryKinds");   // the kind of each entry made
 
-    QTest::newRow("light id equals the tag: one entry per path")
+    // A fill layer (tag 1 under light 1) of many lines is one painter path, not one per line.
+    QTest::newRow("fill layer of lines: one entry")
+        << 1 << 1 << QList<int>{1, 1, 1, 1, 1, 1} << QList<int>{1};
+    QTest::newRow("light id equals the tag: one entry per kind")
         << 3 << 3 << QList<int>{1, 2, 3} << QList<int>{1, 2, 3};
-    QTest::newRow("different kinds join the open entry")
-        << 1 << 0 << QList<int>{1, 2, 3} << QList<int>{1};
-    // The entry's kind is that of the path that opened it: a later path of that kind opens another.
-    QTest::newRow("the open entry's kind opens a new entry")
-        << 1 << 0 << QList<int>{1, 1, 2, 1} << QList<int>{1, 1, 1};
+    QTest::newRow("kinds keep the order of their first path")
+        << 1 << 0 << QList<int>{3, 1, 16, 1, 3, 16} << QList<int>{3, 1, 16};
 }
 
 void TestGeometryKernel::buildObjectPaths()
@@ -451,17 +451,22 @@ void TestGeometryKernel::buildObjectPathsSinglePoints()
     PathsConcept group;
     group.tag = 0;
     group.paths.push_back(path({PointF2d(1, 1)}, 2));          // first: moveTo
-    group.paths.push_back(path({PointF2d(2, 2)}, 3));          // joins: lineTo
-    group.paths.push_back(path({}, 1));                        // empty: nothing drawn
+    group.paths.push_back(path({}, 1));                        // empty: nothing drawn, no entry
+    group.paths.push_back(path({PointF2d(2, 2)}, 2));          // joins: lineTo (a second moveTo would replace the first)
+    group.paths.push_back(path({PointF2d(3, 3)}, 3));          // another kind: its own entry
     logic.groups.push_back(group);
     std::vector<ObjectPathEntry> out;
     ::buildObjectPaths(out, logic, 1);
-    QCOMPARE(int(out.size()), 1);
+    QCOMPARE(int(out.size()), 2);
     const QPainterPath& p = out[0].painterPath;
+    QCOMPARE(out[0].pathKind, 2);
     QCOMPARE(p.elementCount(), 2);
     QVERIFY(p.elementAt(0).isMoveTo());
     QVERIFY(p.elementAt(1).isLineTo());
     QCOMPARE(QPointF(p.elementAt(1)), QPointF(2, 2));
+    QCOMPARE(out[1].pathKind, 3);
+    QCOMPARE(out[1].painterPath.elementCount(), 1);
+    QCOMPARE(QPointF(out[1].painterPath.elementAt(0)), QPointF(3, 3));
     QCOMPARE(toPolygon(path({})).size(), 0);
 }
 
