@@ -15,11 +15,14 @@
 #include "zurDI/ZurDocMgr.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
+#include <malloc.h>
 #include <functional>
 #include <map>
 #include <utility>
@@ -719,6 +722,114 @@ private slots:
         QCOMPARE(mgr->docs().size(), before);
         QCOMPARE(mgr->closeDoc(kept), kErrNotFound);
         QVERIFY(kept->getShapeList().empty()); // the holder's document lives on
+    }
+
+    // ---- large documents
+
+    // A move of many shapes is undone to the very bytes saved before it and redone to those
+    // saved after it, and its step keeps the old placements, not copies of the shapes.
+    void largeMoveUndoAndHistory()
+    {
+        ZurDocPtr doc = makeRichDoc();
+        ShapeList many;
+        for (int i = 0; i < 10000; ++i) {
+            auto r = rect("r" + std::to_string(i), (i % 100) * 1.1, (i / 100) * 1.3, 1.0 + i % 3, 0.7);
+            if (i % 7 == 0)
+                r->rotate(i % 90, PointF2d(1.0 / 3.0, 0.1));
+            many.push_back(r);
+        }
+        QCOMPARE(doc->addShape(many), kErrSuccess);
+        const QString saved = tempFile("move_saved.orzr"), moved = tempFile("move_moved.orzr"),
+                      undone = tempFile("move_undone.orzr"), redone = tempFile("move_redone.orzr");
+        QCOMPARE(doc->saveAs(w(saved)), kErrSuccess);
+
+        const ShapeList all = doc->getShapeList();
+        const size_t heapBefore = mallinfo2().uordblks;
+        QCOMPARE(doc->translate(all, 0.1, 1.0 / 3.0), kErrSuccess);
+        const size_t grown = mallinfo2().uordblks - std::min(heapBefore, size_t(mallinfo2().uordblks));
+        // The old matrices (48 bytes) and a reference to each shape; a copy of a rectangle alone
+        // takes several hundred bytes.
+        QVERIFY2(grown < all.size() * 160, qPrintable(QString::number(grown)));
+        QCOMPARE(doc->translateTo(all, -7.7, 3.3), kErrSuccess);
+        QCOMPARE(doc->saveAs(w(moved)), kErrSuccess);
+        QVERIFY(readAll(moved) != readAll(saved));
+
+        QCOMPARE(doc->undo(2), kErrSuccess);
+        QCOMPARE(doc->getShapeList(), all);
+        QCOMPARE(doc->saveAs(w(undone)), kErrSuccess);
+        QCOMPARE(readAll(undone), readAll(saved));
+        QCOMPARE(doc->redo(2), kErrSuccess);
+        QCOMPARE(doc->saveAs(w(redone)), kErrSuccess);
+        QCOMPARE(readAll(redone), readAll(moved));
+        QVERIFY(!doc->isContentChanged());
+    }
+
+    // Single removals in any order keep the order, the undo and the redo right.
+    void singleRemovalsKeepOrderAndUndo()
+    {
+        auto doc = std::make_shared<ZurDoc>();
+        doc->setUndoLimit(1000);
+        ShapeList shapes;
+        for (int i = 0; i < 1200; ++i)
+            shapes.push_back(rect("r" + std::to_string(i), i, 0));
+        doc->addShape(shapes);
+        const ShapeList all = doc->getShapeList();
+        // Scattered positions, front and back, more than the lazily kept index tolerates at once.
+        ShapeList removed, expected = all;
+        for (int k = 0; k < 700; ++k) {
+            const size_t at = (static_cast<size_t>(k) * 7919) % expected.size();
+            removed.push_back(expected[at]);
+            expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
+            QCOMPARE(doc->delShape({removed.back()}), kErrSuccess);
+            if (k % 97 == 0)
+                QCOMPARE(doc->getShapeList(), expected);
+        }
+        QCOMPARE(doc->getShapeList(), expected);
+        // A removed shape is no longer the document's; a present one is found where it stands.
+        QCOMPARE(doc->delShape({removed.front()}), kErrNotFound);
+        // A shape added on top and then removed again leaves the rest where it was.
+        QCOMPARE(doc->addShape({rect("top", 0, 0)}), kErrSuccess);
+        QCOMPARE(doc->delShape({expected[3]}), kErrSuccess);
+        QCOMPARE(doc->getShapeList().size(), expected.size());
+        QCOMPARE(doc->undo(2), kErrSuccess);
+        QCOMPARE(doc->getShapeList(), expected);
+
+        QCOMPARE(doc->undo(700), kErrSuccess);
+        QCOMPARE(doc->getShapeList(), all);
+        QCOMPARE(doc->redo(350), kErrSuccess);
+        QCOMPARE(doc->undo(350), kErrSuccess);
+        QCOMPARE(doc->getShapeList(), all);
+        QCOMPARE(doc->redo(700), kErrSuccess);
+        QCOMPARE(doc->getShapeList(), expected);
+    }
+
+    // One removal costs far less than a pass over the document (here: copying its shape list),
+    // whichever shape it takes: it does not look up every later shape to renumber it. Best of
+    // three rounds of each, measured in the same run, so a loaded machine slows both alike.
+    void singleRemovalCostsLessThanAPass()
+    {
+        const int count = 16000, removals = 2000;
+        auto doc = std::make_shared<ZurDoc>();
+        doc->setUndoLimit(1);
+        ShapeList shapes;
+        for (int i = 0; i < count; ++i)
+            shapes.push_back(rect("r", i, 0));
+        doc->addShape(shapes);
+        qint64 removal = std::numeric_limits<qint64>::max(), pass = removal;
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer t;
+            t.start();
+            for (int i = 0; i < removals / 3; ++i) // from the front half, where most shapes follow
+                QCOMPARE(doc->delShape({shapes[static_cast<size_t>(round + 3 * i)]}), kErrSuccess);
+            removal = std::min(removal, t.nsecsElapsed() / (removals / 3));
+            t.restart();
+            for (int i = 0; i < 20; ++i)
+                QVERIFY(!doc->getShapeList().empty());
+            pass = std::min(pass, t.nsecsElapsed() / 20);
+        }
+        QCOMPARE(doc->getShapeList().size(), size_t(count - 3 * (removals / 3)));
+        qInfo("one removal %.1f us, one pass %.1f us", removal / 1e3, pass / 1e3);
+        QVERIFY2(removal * 4 < pass, qPrintable(QStringLiteral("%1 ns against %2 ns").arg(removal).arg(pass)));
     }
 };
 

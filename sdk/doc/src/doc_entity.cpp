@@ -109,10 +109,16 @@ ShapeList DocEntity::documentShapes(const ShapeList& shapes) const
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
     ShapeList out;
     out.reserve(shapes.size());
-    std::unordered_set<const ShapeEntity*> seen;
+    // Duplicates are told by a pass number kept in the index: no set of every shape per call.
+    const uint64_t pass = ++d->seenPass;
     for (const ShapePtr& s : shapes) {
-        if (s && d->entries.count(s.get()) && seen.insert(s.get()).second)
+        if (!s)
+            continue;
+        auto it = d->entries.find(s.get());
+        if (it != d->entries.end() && it->second.seen != pass) {
+            it->second.seen = pass;
             out.push_back(s);
+        }
     }
     return out;
 }
@@ -121,7 +127,7 @@ int64_t DocEntity::indexOfShape(const ShapeEntity* shape) const
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
     auto it = shape ? d->entries.find(shape) : d->entries.end();
-    return it == d->entries.end() ? -1 : static_cast<int64_t>(it->second.index);
+    return it == d->entries.end() ? -1 : static_cast<int64_t>(d->positionOf(shape, it->second));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -129,8 +135,8 @@ int64_t DocEntity::indexOfShape(const ShapeEntity* shape) const
 
 void DocEntity::reindexFrom(size_t first)
 {
-    for (size_t i = first; i < d->shapes.size(); ++i)
-        d->entries[d->shapes[i].get()].index = i;
+    d->shifted(first, 0);
+    d->reindexAll();
 }
 
 void DocEntity::applyInsert(const PlacedShapes& placed)
@@ -143,19 +149,24 @@ void DocEntity::applyInsert(const PlacedShapes& placed)
     for (size_t i = 0; i < placed.size(); ++i)
         append = append && placed[i].first == n + i;
     if (append) {
-        for (const auto& p : placed)
+        for (const auto& p : placed) {
+            d->entries[p.second.get()].index = list.size();
             list.push_back(p.second);
+        }
     } else {
         std::vector<ShapePtr> merged;
         merged.reserve(n + placed.size());
         size_t j = 0, k = 0;
         while (merged.size() < n + placed.size()) {
-            if (j < placed.size() && (placed[j].first <= merged.size() || k >= n))
+            if (j < placed.size() && (placed[j].first <= merged.size() || k >= n)) {
+                d->entries[placed[j].second.get()].index = merged.size();
                 merged.push_back(placed[j++].second);
-            else
+            } else {
                 merged.push_back(list[k++]);
+            }
         }
         list.swap(merged);
+        d->shifted(std::min(placed.front().first, n), placed.size());
     }
     for (const auto& p : placed) {
         p.second->setOwner(this);
@@ -164,7 +175,6 @@ void DocEntity::applyInsert(const PlacedShapes& placed)
         if (p.second->isSelected())
             d->pending.selection = true;
     }
-    reindexFrom(append ? n : std::min(placed.front().first, n));
 }
 
 void DocEntity::applyRemove(const PlacedShapes& placed)
@@ -172,14 +182,18 @@ void DocEntity::applyRemove(const PlacedShapes& placed)
     if (placed.empty())
         return;
     // Positions come from the index, not from the record: the record says which entities.
-    std::unordered_set<const ShapeEntity*> gone;
-    size_t first = d->shapes.size();
+    std::vector<size_t> at;
+    at.reserve(placed.size());
     for (const auto& p : placed) {
         auto it = d->entries.find(p.second.get());
         if (it == d->entries.end())
             continue;
-        first = std::min(first, it->second.index);
-        gone.insert(p.second.get());
+        at.push_back(d->positionOf(p.second.get(), it->second));
+    }
+    for (const auto& p : placed) {
+        auto it = d->entries.find(p.second.get());
+        if (it == d->entries.end())
+            continue;
         d->entries.erase(it);
         if (p.second->owner() == this)
             p.second->setOwner(nullptr);
@@ -187,16 +201,23 @@ void DocEntity::applyRemove(const PlacedShapes& placed)
         if (p.second->isSelected())
             d->pending.selection = true;
     }
-    if (gone.empty())
+    if (at.empty())
         return;
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
     std::vector<ShapePtr>& list = d->shapes;
+    const size_t first = at.front();
     size_t w = first;
+    size_t next = 0;
     for (size_t r = first; r < list.size(); ++r) {
-        if (!gone.count(list[r].get()))
-            list[w++] = std::move(list[r]);
+        if (next < at.size() && at[next] == r) {
+            ++next;
+            continue;
+        }
+        list[w++] = std::move(list[r]);
     }
     list.resize(w);
-    reindexFrom(first);
+    d->shifted(first, at.size());
 }
 
 void DocEntity::applyOrder(const std::vector<ShapePtr>& order)
@@ -242,7 +263,7 @@ void DocEntity::removeDocumentShapes(const ShapeList& shapes)
 {
     PlacedShapes placed;
     for (const ShapePtr& s : documentShapes(shapes))
-        placed.emplace_back(d->entries[s.get()].index, s);
+        placed.emplace_back(d->positionOf(s.get(), d->entries[s.get()]), s);
     if (placed.empty())
         return;
     std::sort(placed.begin(), placed.end(),
@@ -317,6 +338,8 @@ int countShapes(const DocStep& step)
             touched.insert(r.entity.get());
         for (const auto& p : r.placed)
             touched.insert(p.second.get());
+        for (const ShapePtr& s : r.shapes)
+            touched.insert(s.get());
         if (r.kind == DocRecord::Order)
             for (const ShapePtr& s : r.orderAfter)
                 touched.insert(s.get());
@@ -368,6 +391,15 @@ void DocEntity::applyStep(const DocStep& step, bool forward)
             break;
         case DocRecord::DataSource:
             applyDataSource(r, forward);
+            break;
+        case DocRecord::Matrix:
+            for (size_t i = 0; i < r.shapes.size(); ++i) {
+                const ShapePtr& s = r.shapes[i];
+                s->changeMatrix(forward ? r.matrices[i] * r.applied : r.matrices[i]);
+                auto it = d->entries.find(s.get());
+                if (it != d->entries.end())
+                    it->second.revision = s->revision();
+            }
             break;
         }
     }
@@ -627,7 +659,7 @@ SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape, cons
         return kErrAlreadyExist;
     }
     ShapePtr entity = newShape->owner() ? newShape->clone(false) : newShape;
-    const size_t index = d->entries[old.get()].index;
+    const size_t index = d->positionOf(old.get(), d->entries[old.get()]);
     recordSources(false);
     removeDocumentShapes({old});
     insertShapesAt({{index, entity}});
@@ -721,8 +753,8 @@ void DocEntity::adoptContentFrom(DocEntity& other)
         attachReaders(s, false);
     d->shapes = std::move(other.d->shapes);
     other.d->shapes.clear();
-    other.d->entries.clear();
-    d->entries.clear();
+    other.d->clearEntries();
+    d->clearEntries();
     for (const ShapePtr& s : d->shapes) {
         s->setOwner(this);
         attachReaders(s, true);

@@ -182,7 +182,7 @@ SdkError DocEntity::readFromFile(const utils::path& path)
         if (s->owner() == this)
             s->setOwner(nullptr);
     d->shapes.clear();
-    d->entries.clear();
+    d->clearEntries();
     Placed placed;
     placed.reserve(shapes.size());
     for (size_t i = 0; i < shapes.size(); ++i)

@@ -8,6 +8,7 @@
 #include "shape/ShapeEntity.h"
 #include "utils/Json.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -25,7 +26,7 @@ using PlacedShapes = std::vector<std::pair<size_t, ShapePtr>>;
 // One primitive change. Undo applies a step's records backwards, redo forwards; each record
 // holds only the shapes it touched, so a step costs what it changed, not the document's size.
 struct DocRecord {
-    enum Kind : uint8_t { Content, Insert, Remove, Order, DataSource };
+    enum Kind : uint8_t { Content, Insert, Remove, Order, DataSource, Matrix };
 
     Kind kind = Content;
     // Content: the live entity and copies of its content before and after (clone(true): same
@@ -33,6 +34,12 @@ struct DocRecord {
     ShapePtr entity;
     ShapePtr before;
     ShapePtr after;
+    // Matrix: a pure placement change (a move): the shapes, each one's matrix before, and the
+    // matrix applied to them. Undo puts the old matrices back; redo applies `applied` to them
+    // again, which gives the very same numbers. 64 bytes a shape instead of two copies of it.
+    std::vector<ShapePtr> shapes;
+    std::vector<Matrix2dConcept<double>> matrices;
+    Matrix2dConcept<double> applied;
     // Insert and Remove: the entities with their positions in the list that holds them.
     PlacedShapes placed;
     // Order: the whole list before and after (only a reorder needs it).
@@ -91,8 +98,62 @@ struct DocEntity::Impl {
     struct Slot {
         size_t index = 0;
         uint64_t revision = 0;
+        uint64_t seen = 0; // the pass of documentShapes that last took the shape
     };
     std::unordered_map<const ShapeEntity*, Slot> entries;
+    uint64_t seenPass = 0;
+
+    // Positions are brought up to date lazily, so that removing or inserting one shape does not
+    // rewrite the index of every later shape. A stored index below `staleFrom` is exact; one at
+    // or above it is at most `drift` places from the shape's position (every shift since the last
+    // full pass adds its size to `drift`).
+    size_t staleFrom = SIZE_MAX;
+    size_t drift = 0;
+    static constexpr size_t kMaxDrift = 256;
+
+    // Records that the shapes from `first` on moved by `count` places.
+    void shifted(size_t first, size_t count)
+    {
+        staleFrom = std::min(staleFrom, first);
+        drift += count;
+    }
+    // Makes every stored index exact.
+    void reindexAll()
+    {
+        if (staleFrom == SIZE_MAX)
+            return;
+        for (size_t i = staleFrom; i < shapes.size(); ++i)
+            entries[shapes[i].get()].index = i;
+        staleFrom = SIZE_MAX;
+        drift = 0;
+    }
+    // The position of the shape of `slot`: its stored index, checked and, when stale, found in the
+    // few places around it (or, past kMaxDrift shifts, by one full pass).
+    size_t positionOf(const ShapeEntity* shape, Slot& slot)
+    {
+        const size_t i = slot.index;
+        if (i < staleFrom)
+            return i;
+        const size_t n = shapes.size();
+        if (i < n && shapes[i].get() == shape)
+            return i;
+        if (drift <= kMaxDrift) {
+            for (size_t k = 1; k <= drift; ++k) {
+                if (i >= k && i - k < n && shapes[i - k].get() == shape)
+                    return slot.index = i - k;
+                if (i + k < n && shapes[i + k].get() == shape)
+                    return slot.index = i + k;
+            }
+        }
+        reindexAll();
+        return slot.index;
+    }
+    void clearEntries()
+    {
+        entries.clear();
+        staleFrom = SIZE_MAX;
+        drift = 0;
+    }
 
     // History. Positions are step ids: the current position is the id of the newest undo step,
     // or basePos when there is none; the saved position is compared with it.

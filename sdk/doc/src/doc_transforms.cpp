@@ -58,7 +58,31 @@ SdkError DocEntity::translate(const ShapeList& shapes, double dx, double dy)
     const ShapeList mine = documentShapes(shapes);
     if (mine.empty())
         return kErrNotFound;
-    return changeEach(mine, [&](ShapeEntity& s) { return s.translate(dx, dy); });
+    // A move changes nothing but the matrices: the step keeps the old ones, not copies of the shapes.
+    sdk::detail::DocRecord r;
+    r.kind = sdk::detail::DocRecord::Matrix;
+    r.applied = Matrix2d::fromTranslate(dx, dy);
+    r.shapes.reserve(mine.size());
+    r.matrices.reserve(mine.size());
+    for (const ShapePtr& s : mine) {
+        const Matrix2d before = s->getMatrix();
+        const SdkError err = s->transform(r.applied);
+        if (err != kErrSuccess) {
+            for (size_t i = 0; i < r.shapes.size(); ++i)
+                r.shapes[i]->changeMatrix(r.matrices[i]);
+            return err;
+        }
+        r.shapes.push_back(s);
+        r.matrices.push_back(before);
+    }
+    for (const ShapePtr& s : mine) {
+        auto it = d->entries.find(s.get());
+        if (it != d->entries.end())
+            it->second.revision = s->revision();
+    }
+    addRecord(std::move(r));
+    announceShapes(mine);
+    return kErrSuccess;
 }
 
 SdkError DocEntity::translateTo(const ShapeList& shapes, double x, double y)
@@ -73,8 +97,7 @@ SdkError DocEntity::translateTo(const ShapeList& shapes, double x, double y)
     if (!range.isValid())
         return kErrNoValidShape;
     const PointF2d c = range.center();
-    const double dx = x - c.x(), dy = y - c.y();
-    return changeEach(mine, [&](ShapeEntity& s) { return s.translate(dx, dy); });
+    return translate(mine, x - c.x(), y - c.y());
 }
 
 SdkError DocEntity::scale(const ShapeList& shapes, double sx, double sy, const PointF2d& centre)

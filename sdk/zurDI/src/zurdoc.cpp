@@ -11,7 +11,6 @@
 #include <climits>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 
 namespace {
 
@@ -344,17 +343,20 @@ SdkError ZurDoc::selectShape(const ShapeList& shapes)
     const ShapeList mine = documentShapes(shapes);
     if (mine.empty() && !shapes.empty())
         return kErrNotFound;
-    std::unordered_set<const ShapeEntity*> wanted;
-    for (const ShapePtr& s : mine)
-        wanted.insert(s.get());
-    bool changed = false;
+    // Clear every flag, then set the wanted ones (`mine` holds each document shape once): the
+    // selection changed unless the same number is selected and every shape selected before still is.
+    std::vector<ShapeEntity*> before;
     for (const ShapePtr& s : getShapeList()) {
-        const bool want = wanted.count(s.get()) > 0;
-        if (s->isSelected() != want) {
-            s->setSelected(want);
-            changed = true;
+        if (s->isSelected()) {
+            before.push_back(s.get());
+            s->setSelected(false);
         }
     }
+    for (const ShapePtr& s : mine)
+        s->setSelected(true);
+    bool changed = before.size() != mine.size();
+    for (size_t i = 0; i < before.size() && !changed; ++i)
+        changed = !before[i]->isSelected();
     if (changed)
         announceSelection();
     return kErrSuccess;
