@@ -151,6 +151,10 @@
         <source>关闭</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>save successful!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AboutDialog</name>
@@ -179,6 +183,21 @@
     </message>
     <message>
         <source>AI绘画服务暂不可用。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AnchorDialog</name>
+    <message>
+        <source>选择位置坐标基准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -768,6 +787,17 @@
     </message>
 </context>
 <context>
+    <name>CustomValueDialog</name>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DeviceSettings</name>
     <message>
         <source>设备信息</source>
@@ -1032,6 +1062,85 @@
     </message>
 </context>
 <context>
+    <name>EditSettingWidget</name>
+    <message>
+        <source>水平粘贴偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>垂直粘贴偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平滑系数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>绘制模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存时间间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>键盘</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>微调步距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>粗调步距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>旋转角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缩放比例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ultra low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ultra high</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Antialiasing</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FcousStatusDlg</name>
     <message>
         <source>提示</source>
@@ -1144,6 +1253,53 @@
     </message>
     <message>
         <source>Circular</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GeneralSettingWidget</name>
+    <message>
+        <source>程序启动时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文档</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作区域</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>前景色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>背景色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固定网格间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create default file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the previous files</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1285,6 +1441,14 @@
     </message>
     <message>
         <source>pencil</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Node edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该工具暂不可用。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1650,7 +1814,66 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>关闭</source>
+        <source>应用复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MatrixLean</name>
+    <message>
+        <source>倾斜</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MatrixMirror</name>
+    <message>
+        <source>比例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>镜像</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MatrixMove</name>
+    <message>
+        <source>位置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相对移动</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MatrixRotate</name>
+    <message>
+        <source>角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>中心</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相对中心</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MatrixSize</name>
+    <message>
+        <source>尺寸</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1774,6 +1997,49 @@
     </message>
     <message>
         <source>The file cannot be opened: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PenParamLibrary</name>
+    <message>
+        <source>笔号参数库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前参数另存为</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除被选中参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数设为默认值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Parameter Name Already Exists! Do You Cover The Old Parameters?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please Select A Parameter First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot Delete Default Configs, Please Re-Select</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1993,6 +2259,46 @@
         <source>Cancle</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Component file does not exist!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Seal file does not exist!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>灰度图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>素描1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>素描2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>漫画</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>雕刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浮雕</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RUX_ToolbarParts</name>
@@ -2024,115 +2330,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>程序启动时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文档</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固定网格间隔</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>间距</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>水平粘贴偏移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>垂直粘贴偏移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>平滑系数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>绘制模式</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自动保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存时间间隔</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>分钟</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>键盘</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>微调步距</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>粗调步距</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>旋转角度</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>缩放比例</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>语言</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>确定</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Create default file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Open the previous files</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ultra low</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Low</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Medium</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>High</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ultra high</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>None</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Antialiasing</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2145,6 +2347,14 @@
     </message>
     <message>
         <source>System Setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User Manage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shortcut key</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2160,17 +2370,63 @@
     </message>
 </context>
 <context>
-    <name>ShortcutKeysDialog</name>
+    <name>ShortKeyPropertyDialog</name>
+    <message>
+        <source>设置快捷键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>快捷键</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>关闭</source>
+        <source>焦点在文本框时禁用</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>功能</source>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Short key conflict with:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutKeysDialog</name>
+    <message>
+        <source>快捷键</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShortkeySettingWidget</name>
+    <message>
+        <source>恢复默认设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Function</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Short key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit-disabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sure to reset shork key?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2213,6 +2469,41 @@
     </message>
 </context>
 <context>
+    <name>SystemSettingWidget</name>
+    <message>
+        <source>语言</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择语言</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注：修改后重启软件生效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网络设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ip地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>子网掩码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网关</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TextModifyDialog</name>
     <message>
         <source>文本修改</source>
@@ -2224,6 +2515,21 @@
     </message>
     <message>
         <source>变化后的文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TextSetDialog</name>
+    <message>
+        <source>修改文字</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3671,6 +3977,330 @@
     </message>
     <message>
         <source>Reverse</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VariantDateWidget</name>
+    <message>
+        <source>日期类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>年-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>月-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>天-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>星期-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使用前导零</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日期偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>年偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>月偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weekday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day of year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Week of year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Month %1 = </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day %1 = </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Week %1 = </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field modification</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VariantFileWidget</name>
+    <message>
+        <source>文件路径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>行号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字段号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每行标刻数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已标刻数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环读取</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每次读整个文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VariantFixWidget</name>
+    <message>
+        <source>文本类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>换行符</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VariantSerialNumberWidget</name>
+    <message>
+        <source>开始序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最终序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序号增量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环标刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每个标刻数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前标刻数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>H:mm:ss</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>整点复位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过滤以下序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>前导零</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序号位数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>8-base</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>10-base</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>16-base-small</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>16-base-big</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>64-base</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>custom</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VariantTimeWidget</name>
+    <message>
+        <source>时间类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小时-24</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小时-12</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>秒钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使用前导零</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field modification</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VariantWidget</name>
+    <message>
+        <source>Line break</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VariantWidget_RUX</name>
+    <message>
+        <source>文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(存在字体不支持的文本)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使能变量文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增加</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VarintSettingDialog</name>
+    <message>
+        <source>变量元素</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

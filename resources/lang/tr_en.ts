@@ -151,6 +151,10 @@
         <source>关闭</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>save successful!</source>
+        <translation>save successful!</translation>
+    </message>
 </context>
 <context>
     <name>AboutDialog</name>
@@ -180,6 +184,21 @@
     <message>
         <source>AI绘画服务暂不可用。</source>
         <translation>The AI painting service is not available.</translation>
+    </message>
+</context>
+<context>
+    <name>AnchorDialog</name>
+    <message>
+        <source>选择位置坐标基准</source>
+        <translation>Choose the reference point</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -768,6 +787,17 @@
     </message>
 </context>
 <context>
+    <name>CustomValueDialog</name>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>DeviceSettings</name>
     <message>
         <source>设备信息</source>
@@ -1032,6 +1062,85 @@
     </message>
 </context>
 <context>
+    <name>EditSettingWidget</name>
+    <message>
+        <source>水平粘贴偏移</source>
+        <translation>Horizontal paste offset</translation>
+    </message>
+    <message>
+        <source>垂直粘贴偏移</source>
+        <translation>Vertical paste offset</translation>
+    </message>
+    <message>
+        <source>平滑系数</source>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>绘制模式</source>
+        <translation>Drawing mode</translation>
+    </message>
+    <message>
+        <source>自动保存</source>
+        <translation>Autosave</translation>
+    </message>
+    <message>
+        <source>保存时间间隔</source>
+        <translation>Save interval</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>minutes</translation>
+    </message>
+    <message>
+        <source>键盘</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message>
+        <source>微调步距</source>
+        <translation>Fine step</translation>
+    </message>
+    <message>
+        <source>粗调步距</source>
+        <translation>Coarse step</translation>
+    </message>
+    <message>
+        <source>旋转角度</source>
+        <translation>Rotation angle</translation>
+    </message>
+    <message>
+        <source>缩放比例</source>
+        <translation>Scale ratio</translation>
+    </message>
+    <message>
+        <source>Ultra low</source>
+        <translation>Ultra low</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>Ultra high</source>
+        <translation>Ultra high</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Antialiasing</source>
+        <translation>Antialiasing</translation>
+    </message>
+</context>
+<context>
     <name>FcousStatusDlg</name>
     <message>
         <source>提示</source>
@@ -1145,6 +1254,53 @@
     <message>
         <source>Circular</source>
         <translation>Circular</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralSettingWidget</name>
+    <message>
+        <source>程序启动时</source>
+        <translation>At program start</translation>
+    </message>
+    <message>
+        <source>打开文档</source>
+        <translation>Open document</translation>
+    </message>
+    <message>
+        <source>工作区域</source>
+        <translation>Work area</translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>高度</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>前景色</source>
+        <translation>Foreground colour</translation>
+    </message>
+    <message>
+        <source>背景色</source>
+        <translation>Background colour</translation>
+    </message>
+    <message>
+        <source>固定网格间隔</source>
+        <translation>Fixed grid spacing</translation>
+    </message>
+    <message>
+        <source>间距</source>
+        <translation>Spacing</translation>
+    </message>
+    <message>
+        <source>Create default file</source>
+        <translation>Create default file</translation>
+    </message>
+    <message>
+        <source>Open the previous files</source>
+        <translation>Open the previous files</translation>
     </message>
 </context>
 <context>
@@ -1287,6 +1443,14 @@
         <source>pencil</source>
         <translation>Pencil</translation>
     </message>
+    <message>
+        <source>Node edit</source>
+        <translation>Node edit</translation>
+    </message>
+    <message>
+        <source>该工具暂不可用。</source>
+        <translation>This tool is not available yet.</translation>
+    </message>
 </context>
 <context>
     <name>MarkMgrDlgKEV</name>
@@ -1382,7 +1546,7 @@
     <name>MarkSet_RUX</name>
     <message>
         <source>设置</source>
-        <translation>Set Up</translation>
+        <translation>Set</translation>
     </message>
     <message>
         <source>同步参数库</source>
@@ -1651,7 +1815,70 @@
     </message>
     <message>
         <source>关闭</source>
-        <translation>Close</translation>
+        <translation type="vanished">Close</translation>
+    </message>
+    <message>
+        <source>应用复制</source>
+        <translation>Apply copy</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>MatrixLean</name>
+    <message>
+        <source>倾斜</source>
+        <translation>Tilt</translation>
+    </message>
+</context>
+<context>
+    <name>MatrixMirror</name>
+    <message>
+        <source>比例</source>
+        <translation>Proportion</translation>
+    </message>
+    <message>
+        <source>镜像</source>
+        <translation>Mirror</translation>
+    </message>
+</context>
+<context>
+    <name>MatrixMove</name>
+    <message>
+        <source>位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>相对移动</source>
+        <translation>Relative movement</translation>
+    </message>
+</context>
+<context>
+    <name>MatrixRotate</name>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>中心</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>相对中心</source>
+        <translation>Relative center</translation>
+    </message>
+</context>
+<context>
+    <name>MatrixSize</name>
+    <message>
+        <source>尺寸</source>
+        <translation>Size</translation>
     </message>
 </context>
 <context>
@@ -1775,6 +2002,49 @@
     <message>
         <source>The file cannot be opened: %1</source>
         <translation>The file cannot be opened: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PenParamLibrary</name>
+    <message>
+        <source>笔号参数库</source>
+        <translation>Pen number parameter library</translation>
+    </message>
+    <message>
+        <source>参数库</source>
+        <translation>Parameter library</translation>
+    </message>
+    <message>
+        <source>当前参数另存为</source>
+        <translation>Save current parameters as</translation>
+    </message>
+    <message>
+        <source>删除被选中参数</source>
+        <translation>Delete the selected parameter</translation>
+    </message>
+    <message>
+        <source>参数设为默认值</source>
+        <translation>Set parameters as default</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>The Parameter Name Already Exists! Do You Cover The Old Parameters?</source>
+        <translation>The Parameter Name Already Exists! Do You Cover The Old Parameters?</translation>
+    </message>
+    <message>
+        <source>Please Select A Parameter First</source>
+        <translation>Please Select A Parameter First</translation>
+    </message>
+    <message>
+        <source>Cannot Delete Default Configs, Please Re-Select</source>
+        <translation>Cannot Delete Default Configs, Please Re-Select</translation>
     </message>
 </context>
 <context>
@@ -1993,6 +2263,46 @@
         <source>Cancle</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Component file does not exist!</source>
+        <translation>Component file does not exist!</translation>
+    </message>
+    <message>
+        <source>Seal file does not exist!</source>
+        <translation>Seal file does not exist!</translation>
+    </message>
+    <message>
+        <source>原图</source>
+        <translation>Original image</translation>
+    </message>
+    <message>
+        <source>灰度图</source>
+        <translation>Grayscale</translation>
+    </message>
+    <message>
+        <source>素描1</source>
+        <translation>Sketch 1</translation>
+    </message>
+    <message>
+        <source>素描2</source>
+        <translation>Sketch 2</translation>
+    </message>
+    <message>
+        <source>漫画</source>
+        <translation>Comic</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>Black and White</translation>
+    </message>
+    <message>
+        <source>雕刻</source>
+        <translation>Engraving</translation>
+    </message>
+    <message>
+        <source>浮雕</source>
+        <translation>Embossment</translation>
+    </message>
 </context>
 <context>
     <name>RUX_ToolbarParts</name>
@@ -2025,71 +2335,71 @@
     </message>
     <message>
         <source>程序启动时</source>
-        <translation>At program start</translation>
+        <translation type="vanished">At program start</translation>
     </message>
     <message>
         <source>打开文档</source>
-        <translation>Open document</translation>
+        <translation type="vanished">Open document</translation>
     </message>
     <message>
         <source>固定网格间隔</source>
-        <translation>Fixed grid spacing</translation>
+        <translation type="vanished">Fixed grid spacing</translation>
     </message>
     <message>
         <source>间距</source>
-        <translation>Spacing</translation>
+        <translation type="vanished">Spacing</translation>
     </message>
     <message>
         <source>水平粘贴偏移</source>
-        <translation>Horizontal paste offset</translation>
+        <translation type="vanished">Horizontal paste offset</translation>
     </message>
     <message>
         <source>垂直粘贴偏移</source>
-        <translation>Vertical paste offset</translation>
+        <translation type="vanished">Vertical paste offset</translation>
     </message>
     <message>
         <source>平滑系数</source>
-        <translation>Smoothing</translation>
+        <translation type="vanished">Smoothing</translation>
     </message>
     <message>
         <source>绘制模式</source>
-        <translation>Drawing mode</translation>
+        <translation type="vanished">Drawing mode</translation>
     </message>
     <message>
         <source>自动保存</source>
-        <translation>Autosave</translation>
+        <translation type="vanished">Autosave</translation>
     </message>
     <message>
         <source>保存时间间隔</source>
-        <translation>Save interval</translation>
+        <translation type="vanished">Save interval</translation>
     </message>
     <message>
         <source>分钟</source>
-        <translation>minutes</translation>
+        <translation type="vanished">minutes</translation>
     </message>
     <message>
         <source>键盘</source>
-        <translation>Keyboard</translation>
+        <translation type="vanished">Keyboard</translation>
     </message>
     <message>
         <source>微调步距</source>
-        <translation>Fine step</translation>
+        <translation type="vanished">Fine step</translation>
     </message>
     <message>
         <source>粗调步距</source>
-        <translation>Coarse step</translation>
+        <translation type="vanished">Coarse step</translation>
     </message>
     <message>
         <source>旋转角度</source>
-        <translation>Rotation angle</translation>
+        <translation type="vanished">Rotation angle</translation>
     </message>
     <message>
         <source>缩放比例</source>
-        <translation>Scale ratio</translation>
+        <translation type="vanished">Scale ratio</translation>
     </message>
     <message>
         <source>语言</source>
-        <translation>Language</translation>
+        <translation type="vanished">Language</translation>
     </message>
     <message>
         <source>确定</source>
@@ -2101,39 +2411,39 @@
     </message>
     <message>
         <source>Create default file</source>
-        <translation>Create default file</translation>
+        <translation type="vanished">Create default file</translation>
     </message>
     <message>
         <source>Open the previous files</source>
-        <translation>Open the previous files</translation>
+        <translation type="vanished">Open the previous files</translation>
     </message>
     <message>
         <source>Ultra low</source>
-        <translation>Ultra low</translation>
+        <translation type="vanished">Ultra low</translation>
     </message>
     <message>
         <source>Low</source>
-        <translation>Low</translation>
+        <translation type="vanished">Low</translation>
     </message>
     <message>
         <source>Medium</source>
-        <translation>Medium</translation>
+        <translation type="vanished">Medium</translation>
     </message>
     <message>
         <source>High</source>
-        <translation>High</translation>
+        <translation type="vanished">High</translation>
     </message>
     <message>
         <source>Ultra high</source>
-        <translation>Ultra high</translation>
+        <translation type="vanished">Ultra high</translation>
     </message>
     <message>
         <source>None</source>
-        <translation>None</translation>
+        <translation type="vanished">None</translation>
     </message>
     <message>
         <source>Antialiasing</source>
-        <translation>Antialiasing</translation>
+        <translation type="vanished">Antialiasing</translation>
     </message>
     <message>
         <source>General</source>
@@ -2146,6 +2456,14 @@
     <message>
         <source>System Setting</source>
         <translation>System Setting</translation>
+    </message>
+    <message>
+        <source>User Manage</source>
+        <translation>User Manage</translation>
+    </message>
+    <message>
+        <source>Shortcut key</source>
+        <translation>Shortcut key</translation>
     </message>
 </context>
 <context>
@@ -2160,6 +2478,37 @@
     </message>
 </context>
 <context>
+    <name>ShortKeyPropertyDialog</name>
+    <message>
+        <source>设置快捷键</source>
+        <translation>Set shortcut key</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Shortcut keys</translation>
+    </message>
+    <message>
+        <source>焦点在文本框时禁用</source>
+        <translation>Disabled while a text field has the focus</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Short key conflict with:</source>
+        <translation>Short key conflict with:</translation>
+    </message>
+</context>
+<context>
     <name>ShortcutKeysDialog</name>
     <message>
         <source>快捷键</source>
@@ -2167,11 +2516,34 @@
     </message>
     <message>
         <source>关闭</source>
-        <translation>Close</translation>
+        <translation type="vanished">Close</translation>
     </message>
     <message>
         <source>功能</source>
+        <translation type="vanished">Function</translation>
+    </message>
+</context>
+<context>
+    <name>ShortkeySettingWidget</name>
+    <message>
+        <source>恢复默认设置</source>
+        <translation>Restore defaults</translation>
+    </message>
+    <message>
+        <source>Function</source>
         <translation>Function</translation>
+    </message>
+    <message>
+        <source>Short key</source>
+        <translation>Short key</translation>
+    </message>
+    <message>
+        <source>Edit-disabled</source>
+        <translation>Edit-disabled</translation>
+    </message>
+    <message>
+        <source>Sure to reset shork key?</source>
+        <translation>Sure to reset shork key?</translation>
     </message>
 </context>
 <context>
@@ -2213,6 +2585,41 @@
     </message>
 </context>
 <context>
+    <name>SystemSettingWidget</name>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>选择语言</source>
+        <translation>Choose language</translation>
+    </message>
+    <message>
+        <source>注：修改后重启软件生效</source>
+        <translation>Note: takes effect after the program is restarted</translation>
+    </message>
+    <message>
+        <source>网络设置</source>
+        <translation>Network settings</translation>
+    </message>
+    <message>
+        <source>Ip地址</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>子网掩码</source>
+        <translation>Subnet mask</translation>
+    </message>
+    <message>
+        <source>网关</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+</context>
+<context>
     <name>TextModifyDialog</name>
     <message>
         <source>文本修改</source>
@@ -2225,6 +2632,21 @@
     <message>
         <source>变化后的文本</source>
         <translation>The changed text</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TextSetDialog</name>
+    <message>
+        <source>修改文字</source>
+        <translation>Modify text</translation>
     </message>
     <message>
         <source>确认</source>
@@ -3672,6 +4094,330 @@
     <message>
         <source>Reverse</source>
         <translation>Reverse</translation>
+    </message>
+</context>
+<context>
+    <name>VariantDateWidget</name>
+    <message>
+        <source>日期类型</source>
+        <translation>Date type</translation>
+    </message>
+    <message>
+        <source>年-</source>
+        <translation>Year-</translation>
+    </message>
+    <message>
+        <source>月-</source>
+        <translation>Month-</translation>
+    </message>
+    <message>
+        <source>日-</source>
+        <translation>Day-</translation>
+    </message>
+    <message>
+        <source>天-</source>
+        <translation>Day-</translation>
+    </message>
+    <message>
+        <source>星期-</source>
+        <translation>Week-</translation>
+    </message>
+    <message>
+        <source>周-</source>
+        <translation>Week-</translation>
+    </message>
+    <message>
+        <source>使用前导零</source>
+        <translation>Use leading zeros</translation>
+    </message>
+    <message>
+        <source>日期偏移</source>
+        <translation>Date offset</translation>
+    </message>
+    <message>
+        <source>年偏移</source>
+        <translation>Year offset</translation>
+    </message>
+    <message>
+        <source>月偏移</source>
+        <translation>Month offset</translation>
+    </message>
+    <message>
+        <source>日偏移</source>
+        <translation>Day offset</translation>
+    </message>
+    <message>
+        <source>复位</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Month</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>Day</translation>
+    </message>
+    <message>
+        <source>Weekday</source>
+        <translation>Weekday</translation>
+    </message>
+    <message>
+        <source>Day of year</source>
+        <translation>Day of year</translation>
+    </message>
+    <message>
+        <source>Week of year</source>
+        <translation>Week of year</translation>
+    </message>
+    <message>
+        <source>Month %1 = </source>
+        <translation>Month %1 = </translation>
+    </message>
+    <message>
+        <source>Day %1 = </source>
+        <translation>Day %1 = </translation>
+    </message>
+    <message>
+        <source>Week %1 = </source>
+        <translation>Week %1 = </translation>
+    </message>
+    <message>
+        <source>Field modification</source>
+        <translation>Field modification</translation>
+    </message>
+</context>
+<context>
+    <name>VariantFileWidget</name>
+    <message>
+        <source>文件路径</source>
+        <translation>File path</translation>
+    </message>
+    <message>
+        <source>行号</source>
+        <translation>Line number</translation>
+    </message>
+    <message>
+        <source>字段号</source>
+        <translation>Field number</translation>
+    </message>
+    <message>
+        <source>增量</source>
+        <translation>Increment</translation>
+    </message>
+    <message>
+        <source>每行标刻数</source>
+        <translation>Number of markings per line</translation>
+    </message>
+    <message>
+        <source>已标刻数</source>
+        <translation>Marked count</translation>
+    </message>
+    <message>
+        <source>循环读取</source>
+        <translation>Cyclic reading</translation>
+    </message>
+    <message>
+        <source>每次读整个文件</source>
+        <translation>Read the entire file each time</translation>
+    </message>
+</context>
+<context>
+    <name>VariantFixWidget</name>
+    <message>
+        <source>文本类型</source>
+        <translation>Text type</translation>
+    </message>
+    <message>
+        <source>文本</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>换行符</source>
+        <translation>Line break</translation>
+    </message>
+</context>
+<context>
+    <name>VariantSerialNumberWidget</name>
+    <message>
+        <source>开始序号</source>
+        <translation>Start serial number</translation>
+    </message>
+    <message>
+        <source>当前序号</source>
+        <translation>Current serial number</translation>
+    </message>
+    <message>
+        <source>最终序号</source>
+        <translation>Final serial number</translation>
+    </message>
+    <message>
+        <source>序号增量</source>
+        <translation>Serial number increment</translation>
+    </message>
+    <message>
+        <source>循环标刻</source>
+        <translation>Repeat marking</translation>
+    </message>
+    <message>
+        <source>每个标刻数</source>
+        <translation>Marks per number</translation>
+    </message>
+    <message>
+        <source>当前标刻数</source>
+        <translation>Current number of markings</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>复位</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>H:mm:ss</source>
+        <translation>H:mm:ss</translation>
+    </message>
+    <message>
+        <source>整点复位</source>
+        <translation>Hourly reset</translation>
+    </message>
+    <message>
+        <source>过滤以下序号</source>
+        <translation>Filter the following serial numbers</translation>
+    </message>
+    <message>
+        <source>前导零</source>
+        <translation>Leading zeros</translation>
+    </message>
+    <message>
+        <source>序号位数</source>
+        <translation>Serial number digits</translation>
+    </message>
+    <message>
+        <source>8-base</source>
+        <translation>8-base</translation>
+    </message>
+    <message>
+        <source>10-base</source>
+        <translation>10-base</translation>
+    </message>
+    <message>
+        <source>16-base-small</source>
+        <translation>16-base-small</translation>
+    </message>
+    <message>
+        <source>16-base-big</source>
+        <translation>16-base-big</translation>
+    </message>
+    <message>
+        <source>64-base</source>
+        <translation>64-base</translation>
+    </message>
+    <message>
+        <source>custom</source>
+        <translation>custom</translation>
+    </message>
+</context>
+<context>
+    <name>VariantTimeWidget</name>
+    <message>
+        <source>时间类型</source>
+        <translation>Time type</translation>
+    </message>
+    <message>
+        <source>小时-24</source>
+        <translation>Hours-24</translation>
+    </message>
+    <message>
+        <source>小时-12</source>
+        <translation>Hours-12</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>minutes</translation>
+    </message>
+    <message>
+        <source>秒钟</source>
+        <translation>Seconds</translation>
+    </message>
+    <message>
+        <source>时间段</source>
+        <translation>Time period</translation>
+    </message>
+    <message>
+        <source>使用前导零</source>
+        <translation>Use leading zeros</translation>
+    </message>
+    <message>
+        <source>Field modification</source>
+        <translation>Field modification</translation>
+    </message>
+</context>
+<context>
+    <name>VariantWidget</name>
+    <message>
+        <source>Line break</source>
+        <translation>Line break</translation>
+    </message>
+</context>
+<context>
+    <name>VariantWidget_RUX</name>
+    <message>
+        <source>文字</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>(存在字体不支持的文本)</source>
+        <translation>(There is text that the font does not support)</translation>
+    </message>
+    <message>
+        <source>使能变量文本</source>
+        <translation>Enable variable text</translation>
+    </message>
+    <message>
+        <source>增加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation>Modify</translation>
+    </message>
+</context>
+<context>
+    <name>VarintSettingDialog</name>
+    <message>
+        <source>变量元素</source>
+        <translation>Variable elements</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
