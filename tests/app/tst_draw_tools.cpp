@@ -4,6 +4,7 @@
 // clicks that draw nothing, cancelled and dismissed end menus, tool switches in the middle, the
 // markers of grid snapping, a document closed mid-drawing, and the right to edit.
 #include "CApp.h"
+#include "CanvasTestKit.h"
 #include "customUi/DialogAnswerHook.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -80,49 +81,7 @@ int& nextEndChoice()
 
 // A document in a view at zoom 4; the registry activates tools on its scene. Points are given in
 // scene units; `at` is the scene point the tools see for a mouse position (the pixel's point).
-struct DocCanvas {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    std::unique_ptr<DocScene> scene;
-
-    DocCanvas()
-    {
-        view.resize(640, 640);
-        scene = std::make_unique<DocScene>(doc, &view);
-        view.setScene(scene.get());
-        view.show();
-        view.setTransform(QTransform::fromScale(4, -4));
-        view.centerOn(0, 0);
-        Scene* s = scene.get();
-        DrawToolInteractive::setCurrentSceneSource([s] { return s; });
-    }
-    ~DocCanvas()
-    {
-        DrawToolInteractive::setCurrentSceneSource({});
-        view.setScene(nullptr);
-        scene.reset();
-    }
-    QPoint px(const QPointF& p) const { return view.mapFromScene(p); }
-    QPointF at(const QPointF& p) const { return view.mapToScene(px(p)); }
-    void send(QEvent::Type type, const QPointF& p, Qt::MouseButton button, Qt::MouseButtons buttons,
-              Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        const QPoint pos = px(p);
-        QMouseEvent e(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, modifiers);
-        QApplication::sendEvent(view.viewport(), &e);
-    }
-    void press(const QPointF& p, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, m);
-    }
-    void moveHeld(const QPointF& p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-    void hover(const QPointF& p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
-    void release(const QPointF& p) { send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
-    void click(const QPointF& p)
-    {
-        press(p);
-        release(p);
-    }
+struct DocCanvas : kit::CanvasFixture {
     void drag(const QPointF& from, const QPointF& to, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         press(from, m);
@@ -137,8 +96,6 @@ struct DocCanvas {
         send(QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
         send(QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
     }
-    ShapeList shapes() const { return doc->getShapeList(); }
-    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
 };
 
 // The hand-over every creating gesture ends with: exactly one new shape of the kind, named after

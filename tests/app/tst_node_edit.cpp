@@ -6,6 +6,7 @@
 // that are refused (no current handle, a handle of the wrong kind, no single unlocked object):
 // they change nothing and add no undo step.
 #include "CApp.h"
+#include "CanvasTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "draw/BezierObject.h"
@@ -136,29 +137,9 @@ std::string json(const ShapePtr& e)
 
 // A document in a view at zoom 4; the registry activates tools on its scene. Between the user's
 // events the event loop runs, as it does in the program (queued handle clicks land there).
-struct DocCanvas {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    std::unique_ptr<DocScene> scene;
-
-    DocCanvas()
-    {
-        view.resize(640, 640);
-        scene = std::make_unique<DocScene>(doc, &view);
-        view.setScene(scene.get());
-        view.show();
-        view.setTransform(QTransform::fromScale(4, -4));
-        view.centerOn(0, 0);
-        Scene* s = scene.get();
-        DrawToolInteractive::setCurrentSceneSource([s] { return s; });
-    }
-    ~DocCanvas()
-    {
-        tools()->setTool(Tool::Pick);
-        DrawToolInteractive::setCurrentSceneSource({});
-        view.setScene(nullptr);
-        scene.reset();
-    }
+struct DocCanvas : kit::CanvasFixture {
+    DocCanvas() { runEventsBetween = true; }
+    ~DocCanvas() { tools()->setTool(Tool::Pick); }
     // The shape added, selected, as the only one.
     template <typename T>
     T* add(const ShapePtr& e)
@@ -167,18 +148,6 @@ struct DocCanvas {
         doc->selectShape(ShapeList{e});
         return qobject_cast<T*>(scene->objectOf(e.get()).data());
     }
-    QPoint px(const QPointF& p) const { return view.mapFromScene(p); }
-    void send(QEvent::Type type, const QPointF& p, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        const QPoint pos = px(p);
-        QMouseEvent e(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &e);
-        QCoreApplication::processEvents();
-    }
-    void hover(const QPointF& p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
-    void press(const QPointF& p) { send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
-    void moveHeld(const QPointF& p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-    void release(const QPointF& p) { send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
     void click(const QPointF& p)
     {
         hover(p);
@@ -199,7 +168,6 @@ struct DocCanvas {
         send(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
         release(p);
     }
-    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
 };
 
 std::vector<int> keysOf(InteractiveObject* object)

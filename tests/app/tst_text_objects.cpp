@@ -4,6 +4,7 @@
 // a double click, the text, code, delay, axis and circle tools, and the seal and component tools
 // with missing, corrupt and foreign files.
 #include "CApp.h"
+#include "CanvasTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "customUi/BoxRequest.h"
@@ -64,53 +65,13 @@ DrawToolInteractive* tools()
 
 // A document in a view at zoom 4; the registry activates tools on its scene. `at` is the scene
 // point the tools see for a mouse position (the pixel's point).
-struct DocCanvas {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    std::unique_ptr<DocScene> scene;
-
-    DocCanvas()
-    {
-        view.resize(640, 640);
-        scene = std::make_unique<DocScene>(doc, &view);
-        view.setScene(scene.get());
-        view.show();
-        view.setTransform(QTransform::fromScale(4, -4));
-        view.centerOn(0, 0);
-        Scene* s = scene.get();
-        DrawToolInteractive::setCurrentSceneSource([s] { return s; });
-    }
-    ~DocCanvas()
-    {
-        DrawToolInteractive::setCurrentSceneSource({});
-        view.setScene(nullptr);
-        scene.reset();
-    }
-    QPoint px(const QPointF& p) const { return view.mapFromScene(p); }
-    QPointF at(const QPointF& p) const { return view.mapToScene(px(p)); }
-    void send(QEvent::Type type, const QPointF& p, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        const QPoint pos = px(p);
-        QMouseEvent e(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &e);
-    }
-    void press(const QPointF& p) { send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
-    void moveHeld(const QPointF& p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-    void hover(const QPointF& p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
-    void release(const QPointF& p) { send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
-    void click(const QPointF& p)
-    {
-        press(p);
-        release(p);
-    }
+struct DocCanvas : kit::CanvasFixture {
     void rightClick(const QPointF& p)
     {
         send(QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
         send(QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
     }
     void doubleClick(const QPointF& p) { send(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton); }
-    ShapeList shapes() const { return doc->getShapeList(); }
-    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
     // Adds the object's entity through the scene (named, default pen) and returns the object the
     // scene shows for it.
     QSharedPointer<InteractiveObject> add(const QSharedPointer<InteractiveObject>& object)
