@@ -98,9 +98,13 @@ bool File_Remove(const QString& path, QString* errorText)
     return false;
 }
 
-bool File_MoveReplacing(const QString& from, const QString& to, QString* errorText)
+namespace {
+
+// Moves or copies `from` onto `to`, replacing what is there. Removing the target first would
+// delete the source itself when both name the same file.
+bool transferReplacing(const QString& from, const QString& to, QString* errorText,
+                       bool (QFile::*transfer)(const QString&))
 {
-    // Removing the target first would delete the source itself when both name the same file.
     if (QFileInfo::exists(from) && File_IsSamePath(from, to))
         return true;
     if (QFileInfo::exists(to)) {
@@ -112,7 +116,7 @@ bool File_MoveReplacing(const QString& from, const QString& to, QString* errorTe
         }
     }
     QFile source(from);
-    if (!source.rename(to)) {
+    if (!(source.*transfer)(to)) {
         if (errorText)
             *errorText = source.errorString();
         return false;
@@ -120,25 +124,16 @@ bool File_MoveReplacing(const QString& from, const QString& to, QString* errorTe
     return true;
 }
 
+} // namespace
+
+bool File_MoveReplacing(const QString& from, const QString& to, QString* errorText)
+{
+    return transferReplacing(from, to, errorText, &QFile::rename);
+}
+
 bool File_CopyReplacing(const QString& from, const QString& to, QString* errorText)
 {
-    if (QFileInfo::exists(from) && File_IsSamePath(from, to))
-        return true;
-    if (QFileInfo::exists(to)) {
-        QFile target(to);
-        if (!target.remove()) {
-            if (errorText)
-                *errorText = target.errorString();
-            return false;
-        }
-    }
-    QFile source(from);
-    if (!source.copy(to)) {
-        if (errorText)
-            *errorText = source.errorString();
-        return false;
-    }
-    return true;
+    return transferReplacing(from, to, errorText, &QFile::copy);
 }
 
 bool Dir_Ensure(const QString& path)
