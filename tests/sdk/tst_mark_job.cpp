@@ -153,6 +153,26 @@ private slots:
         QCOMPARE(job.vectors[7].durUs, 50000u + 80u);
     }
 
+    // Marks carry the power they are made with: the pen's, or the shape's own "Power".
+    void marksCarryTheirPower()
+    {
+        auto a = square(0, 0);
+        auto b = square(30, 0);
+        b->getUserData().set("Power", 37);
+        ZurPenArray pens = testPens();
+        pens[0].laserPower = 64;
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList{a, b}, pens, JobContext(), job), kErrSuccess);
+        int marks = 0;
+        for (const JobVector& v : job.vectors) {
+            if (v.kind != JobKind::Mark)
+                continue;
+            ++marks;
+            QCOMPARE(v.value, v.shape == 0 ? 64 : 37);
+        }
+        QCOMPARE(marks, 8);
+    }
+
     void nothingToMark_data()
     {
         QTest::addColumn<QString>("why");

@@ -175,7 +175,8 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen,
     const uint8_t src = static_cast<uint8_t>(source == 1 ? 1 : 0);
     const int passes = std::max(pen.markCount, 1);
     const double perMm = kMicro / pen.runSpeed;
-    const int32_t power = 0;
+    // The power the marks are made with (the pen's, or the shape's own marking value).
+    const int32_t power = pen.laserPower;
     const Matrix2d& lens = m_lens[src];
 
     // One vector per segment and a jump per path: reserve once for the whole group.

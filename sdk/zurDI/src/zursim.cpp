@@ -23,6 +23,8 @@ void ZurSimController::setDoorOpen(bool open) { m_ctrl->setDoorOpen(open); }
 void ZurSimController::setFlame(bool on) { m_ctrl->setFlame(on); }
 void ZurSimController::setFocusFail(bool fail) { m_ctrl->setFocusFail(fail); }
 MarkJob ZurSimController::lastJob() const { return m_ctrl->lastJob(); }
+std::vector<MarkJob> ZurSimController::runJobs() const { return m_ctrl->runLog(); }
+void ZurSimController::clearRunJobs() { m_ctrl->clearRunLog(); }
 uint64_t ZurSimController::executedVectors() const { return m_ctrl->executedVectors(); }
 uint64_t ZurSimController::lastRunSimUs() const { return m_ctrl->lastRunSimUs(); }
 uint32_t ZurSimController::outputs() const { return m_ctrl->outputs(); }

@@ -33,7 +33,7 @@ struct JobVector {
     uint8_t flags = 0;  // kFlag*
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f; // field mm
     uint32_t durUs = 0;
-    int32_t value = 0;  // Mark/Dot: power in % (0: the pen's); see JobKind for the others
+    int32_t value = 0;  // Mark/Dot: the power in % it is marked with; see JobKind for the others
     uint32_t shape = 0; // index of the shape in the job's input
 
     static constexpr uint8_t kFlagPathStart = 0x01; // first mark of a path (laser on)

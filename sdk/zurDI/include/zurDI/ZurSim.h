@@ -35,6 +35,9 @@ public:
     // The job of the last run (or armed simulated run) and how many of its vectors the current or
     // last part has executed.
     MarkJob lastJob() const;
+    // The jobs of the runs started since the last clear, oldest first (the latest 256).
+    std::vector<MarkJob> runJobs() const;
+    void clearRunJobs();
     uint64_t executedVectors() const;
     // Simulated time the last run took, pauses excluded (µs).
     uint64_t lastRunSimUs() const;

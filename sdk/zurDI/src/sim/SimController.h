@@ -117,6 +117,10 @@ public:
     bool redLightOn() const;
     int axisPosition(int axisId) const;
     MarkJob lastJob() const;
+    // The jobs of the runs started since the last clear, oldest first (at most kRunLogSize).
+    std::vector<MarkJob> runLog() const;
+    void clearRunLog();
+    static constexpr size_t kRunLogSize = 256;
     uint64_t executedVectors() const;
     uint64_t lastRunSimUs() const;
     BoardInfo boardInfo() const;
@@ -216,6 +220,7 @@ private:
     bool m_hasArmed = false;
     MarkJob m_armed;
     MarkJob m_lastJob;
+    std::vector<MarkJob> m_runLog;
     uint64_t m_executed = 0;
     uint64_t m_lastRunSimUs = 0;
     std::shared_ptr<RunVariableData> m_runData; // the running job's sources, for a stop

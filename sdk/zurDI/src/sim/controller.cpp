@@ -512,6 +512,9 @@ void SimController::executeRun(RunRequest& r, uint64_t id)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_lastJob = r.job;
+        if (m_runLog.size() >= kRunLogSize)
+            m_runLog.erase(m_runLog.begin());
+        m_runLog.push_back(r.job);
         m_executed = 0;
         m_runningState = r.kind == RunKind::Preview ? static_cast<int>(MarkStatePreview) : static_cast<int>(MarkStateMarking);
         m_runData = data;
@@ -1189,6 +1192,18 @@ int SimController::axisPosition(int axisId) const
     std::lock_guard<std::mutex> lock(m_mutex);
     const int a = axisIndexOf(axisId);
     return a >= 0 ? m_axisPos[a] : 0;
+}
+
+std::vector<MarkJob> SimController::runLog() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_runLog;
+}
+
+void SimController::clearRunLog()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_runLog.clear();
 }
 
 MarkJob SimController::lastJob() const
