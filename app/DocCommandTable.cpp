@@ -341,8 +341,7 @@ void reverseSelection(Ctx& c)
 
 void moveToOrigin(Ctx& c)
 {
-    const UiParam p = UiParam::get();
-    c.scene->moveSelectionTo(p.markType == 2 ? QPointF(p.fieldWidth / 2.0, 0.0) : QPointF(0.0, 0.0));
+    c.scene->moveSelectionTo(DocScene::moveToOriginTarget());
 }
 
 // ---- Keyboard edits ----------------------------------------------------------------------------

@@ -1,16 +1,23 @@
 #include "draw/doc/DocScene.h"
 
 #include "draw/doc/ObjectListLink.h"
+#include "draw/doc/CurrentDocScene.h"
 #include "misc/AppContext.h"
+#include "misc/AppShell.h"
 #include "misc/MesSignals.h"
+#include "misc/UiParam.h"
 #include "Utils/IniFiles.h"
 #include "Utils/WaitCursor.h"
 #include "customUi/CMessageBox.h"
 #include "draw/DrawSettings.h"
 #include "draw/NodeEditableObject.h"
 #include "draw/ObjectFactory.h"
+#include "draw/RectObject.h"
+#include "draw/TextObject.h"
+#include "draw/dialog/MaterialTestArrayDlg.h"
 #include "draw/doc/DocView.h"
 #include "misc/Translate.h"
+#include "param/DefaultParamMgr.h"
 #include "shape/Entities.h"
 #include "shape/Fonts.h"
 #include "shape/ImageEntity.h"
@@ -20,9 +27,29 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
+
+// The name of the material test's working copy while the grid is built.
+const char* const kTestWorkCopyName = "__copyShape01__";
+
+int clampInt(int value, int low, int high)
+{
+    return std::max(low, std::min(value, high));
+}
+
+// A text record of the default font at the size.
+DS_Text defaultFontText(const QString& text, double fontSize)
+{
+    DS_Text record;
+    record.param.changeFont(FontMgr::instance()->getDefaultFont());
+    record.param.changeFontSize(static_cast<float>(fontSize));
+    record.content = text.toStdWString();
+    record.enableDataSource = false;
+    return record;
+}
 
 bool isIntKind(int kind)
 {
@@ -768,6 +795,286 @@ void DocScene::addPolylineFromPoints(const std::vector<PointF2d>& points, int li
         shown->setIntUserData("LightId", lightId, true);
         shown->markDirtyAndRebuild(true);
     }
+}
+
+// ---- Material test array -------------------------------------------------------------------------
+
+QSizeF measureTextSize(const QString& text, double fontSize)
+{
+    // A text object of its own, never added: only its entity's extent is wanted.
+    const auto probe = QSharedPointer<TextObject>::create(nullptr);
+    const auto entity = std::dynamic_pointer_cast<TextEntity>(probe->sdk_shape());
+    if (!entity)
+        return QSizeF();
+    TextObject::applyTextRecord(entity, defaultFontText(text, fontSize), QPointF(0.0, 0.0));
+    const Rect2dConcept r = entity->getRange();
+    if (!r.isValid())
+        return QSizeF();
+    return QSizeF(r.width(), r.height());
+}
+
+std::vector<int> DocScene::testSteps(int minimum, int maximum, int count)
+{
+    std::vector<int> steps;
+    if (count <= 0)
+        return steps;
+    if (count == 1)
+        return {maximum};
+    const int step = (maximum - minimum) / (count - 1);
+    steps.reserve(static_cast<size_t>(count));
+    steps.push_back(minimum);
+    for (int k = 1; k < count - 1; ++k)
+        steps.push_back(minimum + k * step);
+    steps.push_back(maximum);
+    return steps;
+}
+
+FillParam DocScene::defaultTestFill()
+{
+    FillParam fill;
+    if (DefaultParamMgr::getDefault<FillParam>(fill) == kErrSuccess)
+        return fill;
+    fill = FillParam();
+    FillLayerParam& first = fill.layers[0];
+    first.enable = true;
+    first.type = 1;
+    first.calculate = true;
+    first.angle = 0.0;
+    first.setSpace(0.03);
+    fill.outlineEnable = false;
+    fill.outlineFirst = false;
+    DefaultParamMgr::setDefault<FillParam>(fill);
+    return fill;
+}
+
+QPointF DocScene::moveToOriginTarget()
+{
+    const UiParam p = UiParam::get();
+    return p.markType == 2 ? QPointF(p.fieldWidth / 2.0, 0.0) : QPointF(0.0, 0.0);
+}
+
+QSharedPointer<InteractiveObject> DocScene::addTextLabel(const QString& text, const QPointF& position,
+                                                         const QString& name, int light, bool fill, int fontSize)
+{
+    if (!m_doc)
+        return nullptr;
+    const auto label = QSharedPointer<TextObject>::create(nullptr);
+    const auto entity = std::dynamic_pointer_cast<TextEntity>(label->sdk_shape());
+    if (!entity)
+        return nullptr;
+    TextObject::applyTextRecord(entity, defaultFontText(text, fontSize), position);
+    addObject(label, true);
+    // The document's re-read made the object that is shown; the marking values it was given on
+    // the way in are the default pen's, so the light source is written after.
+    QSharedPointer<InteractiveObject> shown = objectOf(entity.get());
+    if (!shown) {
+        syncFromDoc(ObjectList());
+        shown = objectOf(entity.get());
+    }
+    if (!shown)
+        return nullptr;
+    shown->setIntUserData("LightId", light, true);
+    shown->setSizeLocked(true);
+    entity->changePenNo(0);
+    if (!name.isEmpty())
+        shown->setName(name);
+    shown->markDirtyAndRebuild(true);
+    if (fill)
+        fillShapes(shown, defaultTestFill(), true);
+    return shown;
+}
+
+QSharedPointer<InteractiveObject> DocScene::addCopyFitted(const ShapePtr& shape, const QString& name,
+                                                          const QRectF& cell, int light, bool fill)
+{
+    if (!m_doc || !shape)
+        return nullptr;
+    const Rect2dConcept t = shape->getRange();
+    if (!t.isValid())
+        return nullptr;
+    // A shape without width (or height) fits by its other side; a point keeps its size.
+    double s = 1.0;
+    if (t.width() > 0.0 && t.height() > 0.0)
+        s = std::min(cell.width() / t.width(), cell.height() / t.height());
+    else if (t.width() > 0.0)
+        s = cell.width() / t.width();
+    else if (t.height() > 0.0)
+        s = cell.height() / t.height();
+    if (!std::isfinite(s) || s <= 0.0)
+        s = 1.0;
+
+    const ShapeList copies = m_doc->copyShape(ShapeList{shape}, nullptr, PointF2d(0.0, 0.0), 1);
+    if (copies.empty() || !copies.front())
+        return nullptr;
+    const ShapePtr copy = copies.front();
+    QSharedPointer<InteractiveObject> object = objectOf(copy.get());
+    if (!object) {
+        // The scene's signals were blocked: read the document now.
+        syncFromDoc(ObjectList());
+        object = objectOf(copy.get());
+    }
+    if (!name.isEmpty())
+        copy->changeName(name.toStdString());
+    if (object) {
+        object->setIntUserData("LightId", light, true);
+        object->setSizeLocked(true);
+        if (fill)
+            fillObjects(object, defaultTestFill(), true);
+    }
+    const QPointF centre = cell.center();
+    m_doc->translateTo(ShapeList{copy}, centre.x(), centre.y());
+    m_doc->scale(ShapeList{copy}, s, s);
+    if (object)
+        object->markDirtyAndRebuild(true);
+    return object;
+}
+
+QSharedPointer<InteractiveObject> DocScene::addTestRect(const QRectF& rect, const QString& name, int light, bool fill)
+{
+    if (!m_doc)
+        return nullptr;
+    const auto cell = QSharedPointer<RectObject>::create(nullptr);
+    const auto entity = std::dynamic_pointer_cast<RectangleEntity>(cell->sdk_shape());
+    if (!entity)
+        return nullptr;
+    applyRectParam(entity, DS_Rect(), rect.normalized());
+    addObject(cell, true);
+    QSharedPointer<InteractiveObject> shown = objectOf(entity.get());
+    if (!shown) {
+        syncFromDoc(ObjectList());
+        shown = objectOf(entity.get());
+    }
+    if (!shown)
+        return nullptr;
+    if (!name.isEmpty())
+        shown->setName(name);
+    shown->setIntUserData("LightId", light, true);
+    shown->setSizeLocked(true);
+    shown->markDirtyAndRebuild(true);
+    if (fill)
+        fillObjects(shown, defaultTestFill(), true);
+    return shown;
+}
+
+void DocScene::createParameterTestArray(const MaterialTestParam& param, int shapeKind, const QSize& spacing)
+{
+    Q_UNUSED(shapeKind) // the grid always copies the selected shape
+    if (!m_doc)
+        return;
+    const int columns = param.colCount; // power columns
+    const int rows = param.rowCount;    // speed rows
+    if (columns <= 0 || rows <= 0)
+        return;
+    const ObjectList sel = selectedObjects(false);
+    if (sel.empty() || !sel.front()->sdk_shape()) {
+        CMessageBox::show(nullptr, tr("请选择一个需要打印的测试图形!"), tr("Prompt"), CMessageBox::Ok);
+        return;
+    }
+    const ShapePtr chosen = sel.front()->sdk_shape();
+    const int light = param.redLight ? 1 : 0;
+    const bool fill = param.fillTexts;
+    const int rowGap = spacing.width();
+    const int colGap = spacing.height();
+
+    WaitCursorGuard busy(10, true);
+    {
+        // The working copy is made inside the group, so that one undo takes everything back and
+        // no copy is left to be marked.
+        DocSceneActionGroup group(this, ObjectList());
+        const ShapeList work = m_doc->copyShape(ShapeList{chosen}, nullptr, 1);
+        if (work.empty() || !work.front())
+            return;
+        const ShapePtr workCopy = work.front();
+        workCopy->changeName(kTestWorkCopyName);
+        const Variant& data = workCopy->getUserData();
+        int power0 = 50;
+        double speed0 = 1000.0;
+        int light0 = 0;
+        if (data.get("Power", power0) != 0)
+            power0 = 50;
+        if (data.get("Speed", speed0) != 0)
+            speed0 = 1000.0;
+        if (data.get("LightId", light0) != 0)
+            light0 = 0;
+        const auto markLabel = [power0, speed0, light0](const QSharedPointer<InteractiveObject>& label) {
+            if (!label)
+                return;
+            label->setIntUserData("Power", power0, true);
+            label->setFloatUserData("Speed", static_cast<float>(speed0), true);
+            label->setIntUserData("LightId", light0, true);
+        };
+
+        removeSelectedObjects();
+
+        const Rect2dConcept t = workCopy->getRange();
+        const double tw0 = t.isValid() ? t.width() : 0.0;
+        const double th0 = t.isValid() ? t.height() : 0.0;
+        const int rowPitch = static_cast<int>(th0 + rowGap);
+        const int colPitch = static_cast<int>(tw0 + colGap);
+        const std::vector<int> speeds = testSteps(param.colMin, param.colMax, rows);
+        const std::vector<int> powers = testSteps(param.rowMin, param.rowMax, columns);
+        const int titleFont = clampInt((rowPitch * rows) / 8, 2, 16);
+        const double speedFactor = workCopy->type() == kShapeText ? 0.9 : 0.6;
+        const int speedFont = clampInt(static_cast<int>(th0 * speedFactor), 2, 18);
+        const int powerFont = clampInt(static_cast<int>(tw0 / 3.0), 2, 16);
+
+        // The speed title stands upright left of the rows.
+        const QSharedPointer<InteractiveObject> speedTitle =
+            addTextLabel(QStringLiteral("speed mm/s"), QPointF(0.0, (rowPitch * rows) / 2), QString(), light, fill, titleFont);
+        markLabel(speedTitle);
+        rotateSelectionTo(90.0f);
+        const int titleWidth = speedTitle ? static_cast<int>(speedTitle->sceneRect().width()) + 1 : 1;
+
+        // Row k is a band of the shape's height; rows grow upward.
+        const int bandHeight = rowPitch - rowGap;
+        const auto bandBottom = [&](int k) { return rowPitch / 2 + k * rowPitch - (rowPitch - rowGap) / 2; };
+
+        const QSizeF m1 = measureTextSize(QString::number(speeds.back()), speedFont);
+        for (int k = 0; k < rows; ++k) {
+            const QPointF at(m1.width() * 0.5 + titleWidth, bandBottom(k) + bandHeight / 2.0);
+            markLabel(addTextLabel(QString::number(speeds[static_cast<size_t>(k)]), at, QString(), light, fill, speedFont));
+        }
+
+        const int x0 = static_cast<int>(m1.width() + 3 + titleWidth);
+        const int columnWidth = colPitch - colGap;
+        const auto columnLeft = [&](int j) { return x0 + j * colPitch; };
+
+        const QSizeF m2 = measureTextSize(QString::number(powers.back()), powerFont);
+        for (int j = 0; j < columns; ++j) {
+            const QPointF at(columnLeft(j) + columnWidth / 2.0, -(m2.height() * 0.5 + 1.0));
+            markLabel(addTextLabel(QString::number(powers[static_cast<size_t>(j)]), at, QString(), light, fill, powerFont));
+        }
+        const QPointF powerTitleAt(x0 + (colPitch * columns - colGap) / 2,
+                                   static_cast<int>(-(m2.height() + 3.0)) - m2.height() * 0.5);
+        markLabel(addTextLabel(QStringLiteral("power %"), powerTitleAt, QString(), light, fill, powerFont));
+
+        // The cells: never filled, whatever the labels do.
+        for (int j = 0; j < columns; ++j) {
+            for (int k = 0; k < rows; ++k) {
+                const QRectF cell(columnLeft(j), bandBottom(k), columnWidth, bandHeight);
+                const QSharedPointer<InteractiveObject> object =
+                    addCopyFitted(workCopy, QStringLiteral("var%1_%2").arg(j).arg(k), cell, light, false);
+                if (!object)
+                    continue;
+                object->setIntUserData("Power", powers[static_cast<size_t>(j)], true);
+                object->setFloatUserData("Speed", static_cast<float>(speeds[static_cast<size_t>(k)]), true);
+            }
+        }
+
+        m_doc->delShape(std::string(kTestWorkCopyName));
+        m_doc->selectShape(m_doc->getShapeList());
+        // The objects of every shape must be there for the move of the selection.
+        syncFromDoc(ObjectList());
+        AppShell* shell = AppShell::instance();
+        if (shell && CurrentDocScene::instance()->current().data() == this)
+            shell->runMainAct(48);
+        else
+            moveSelectionTo(moveToOriginTarget());
+    }
+    // Only a built array makes the next Mark a material test.
+    m_parameterTestArray = true;
+    if (ObjectListLink* dock = ObjectListLink::instance())
+        dock->syncItems(0);
 }
 
 // ---- Clipboard -----------------------------------------------------------------------------------

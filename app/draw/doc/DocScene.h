@@ -12,7 +12,10 @@
 
 #include <QMetaType>
 #include <QPointF>
+#include <QRectF>
 #include <QSharedPointer>
+#include <QSize>
+#include <QSizeF>
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +24,7 @@
 #include <vector>
 
 class DocView;
+struct MaterialTestParam;
 
 class DocScene : public Scene {
     Q_OBJECT
@@ -137,6 +141,30 @@ public:
     // A new open polyline through the points, drawn by the light source, added selected.
     void addPolylineFromPoints(const std::vector<PointF2d>& points, int lightId);
 
+    // ---- Material test array ------------------------------------------------------------------------
+    // Turns the first selected shape into a grid of copies, the speed stepping from row to row and
+    // the power from column to column, labelled with the values and the titles "speed mm/s" and
+    // "power %", and moves everything to the origin: one undo step. The shape kind is the
+    // dialog's and not read. Spacing: width the gap between rows, height between columns (mm).
+    void createParameterTestArray(const MaterialTestParam& param, int shapeKind, const QSize& spacing);
+    // The values of a test range spread over `count` steps: the minimum first, the maximum last,
+    // equal integer steps between (one step: the maximum).
+    static std::vector<int> testSteps(int minimum, int maximum, int count);
+    // A text label of the default font, added selected with pen 0, "WHLock" set and the light
+    // source as "LightId"; with `fill` it takes the default fill.
+    QSharedPointer<InteractiveObject> addTextLabel(const QString& text, const QPointF& position, const QString& name,
+                                                   int light, bool fill, int fontSize);
+    // A copy of the shape scaled to fit the cell, centred in it, named, size-locked.
+    QSharedPointer<InteractiveObject> addCopyFitted(const ShapePtr& shape, const QString& name, const QRectF& cell,
+                                                    int light, bool fill);
+    // A new rectangle filling the cell, named, size-locked, selected.
+    QSharedPointer<InteractiveObject> addTestRect(const QRectF& rect, const QString& name, int light, bool fill);
+    // The fill stored as the default; when none is stored, a plain hatch stored as the default.
+    static FillParam defaultTestFill();
+    // Where "Move Shape to Origin" puts the selection's centre: the origin, or the middle of the
+    // roller's width in roller marking.
+    static QPointF moveToOriginTarget();
+
     // ---- Clipboard, one for the whole program --------------------------------------------------
     // The distance between successive pastes without a target point (the settings' paste offset).
     static void setPasteOffset(float dx, float dy);
@@ -192,6 +220,9 @@ private:
     std::unordered_map<const ShapeEntity*, QSharedPointer<InteractiveObject>> m_byEntity;
     int m_isDocument = 0;
 };
+
+// Width and height of the text in the default font at the size (mm); nothing reaches a document.
+QSizeF measureTextSize(const QString& text, double fontSize);
 
 using DocSceneHandle = QSharedPointer<DocScene>;
 Q_DECLARE_METATYPE(DocSceneHandle)
