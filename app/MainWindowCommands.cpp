@@ -132,8 +132,10 @@ void MainWindow::slot_othersAct()
         MaterialTestArrayDlg dialog(this);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        // The grid itself is the document scene's to build; that operation is not part of the
-        // scene yet, so an accepted dialog changes no document.
+        // The grid is built on the document on top; behind the home tab nothing happens.
+        const DocSceneHandle scene = docViewDock() ? docViewDock()->currentDoc() : DocSceneHandle();
+        if (scene && scene->isDocument() == 1)
+            scene->createParameterTestArray(dialog.settings(), dialog.shapeType(), dialog.spacing());
         break;
     }
     case kShortcutKeys: {
