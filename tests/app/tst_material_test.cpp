@@ -226,6 +226,7 @@ private slots:
     void countsNotPositive_data();
     void countsNotPositive();
     void onlyTheFirstSelectedShapeIsCopied();
+    void measureAndRectangleCells();
 
     // ---- Main window
     void commandMarkUndoSaveOnTheMainWindow();
@@ -744,6 +745,33 @@ void TestMaterialTest::onlyTheFirstSelectedShapeIsCopied()
     QVERIFY(std::abs(cell.width() - 20) < 1e-6 && std::abs(cell.height() - 10) < 1e-6);
     const QPointF centre = rangeOfAll(shapes).center();
     QVERIFY(std::abs(centre.x()) < 1e-6 && std::abs(centre.y()) < 1e-6);
+}
+
+// The text measure sees the default font at the size and adds nothing; a rectangle cell fills its
+// rectangle, named, size-locked and selected.
+void TestMaterialTest::measureAndRectangleCells()
+{
+    Canvas c;
+    const QSizeF small = measureTextSize(QStringLiteral("100"), 6);
+    const QSizeF large = measureTextSize(QStringLiteral("100"), 12);
+    QVERIFY(small.width() > 0 && small.height() > 0);
+    QVERIFY(std::abs(large.width() - 2 * small.width()) < 1e-3 * large.width());
+    QVERIFY(measureTextSize(QStringLiteral("1000"), 6).width() > small.width());
+    QVERIFY(c.doc->getShapeList().empty());
+
+    const QSharedPointer<InteractiveObject> cell = c.scene->addTestRect(QRectF(2, 3, 8, 4), QStringLiteral("cell"), 1, false);
+    QVERIFY(cell);
+    const ShapePtr e = cell->sdk_shape();
+    QCOMPARE(c.doc->getShapeList().size(), size_t(1));
+    QCOMPARE(c.doc->getShapeList().front(), e);
+    QCOMPARE(e->type(), ShapeType(kShapeRectangle));
+    QCOMPARE(QString::fromStdString(e->getName()), QStringLiteral("cell"));
+    const QRectF r = rangeOf(e);
+    QVERIFY(std::abs(r.left() - 2) < 1e-6 && std::abs(r.top() - 3) < 1e-6);
+    QVERIFY(std::abs(r.width() - 8) < 1e-6 && std::abs(r.height() - 4) < 1e-6);
+    QCOMPARE(intData(e, "LightId"), 1);
+    QVERIFY(boolData(e, "WHLock"));
+    QVERIFY(e->isSelected());
 }
 
 // ---- Main window ---------------------------------------------------------------------------------
