@@ -21,6 +21,9 @@ public:
 
     // The canvas object the row stands for; the row itself never calls it.
     QSharedPointer<InteractiveObject> object() const { return m_object; }
+    // Binds the row to another object; the list re-reads the row afterwards. Lets the list lay
+    // its rows out in a new order without making new widgets.
+    void setObject(QSharedPointer<InteractiveObject> object) { m_object = std::move(object); }
     // The object list's sweep mark for rows of deleted objects.
     int mark() const { return m_mark; }
     void setMark(int mark) { m_mark = mark; }

@@ -1,0 +1,919 @@
+// The object list on the real main window, following documents made in it: rows that equal the
+// scene's objects after random sequences of additions, pastes, deletions, moves, undo and redo;
+// widgets kept across those edits; selection both ways without loops; the texts of the rows; the
+// context menu with its moves, locks and rename; the Delete key; the row toggles, down to the
+// saved file.
+
+#include "CApp.h"
+#include "DocViewDock.h"
+#include "MainWindowKEV.h"
+#include "ObjListDock.h"
+#include "TestEnvironment.h"
+#include "TestRun.h"
+#include "customUi/BoxRequest.h"
+#include "customUi/CListWidget.h"
+#include "customUi/CMessageBox.h"
+#include "customUi/DialogAnswerHook.h"
+#include "customUi/ShapeItemWidget.h"
+#include "draw/RectObject.h"
+#include "draw/doc/DocScene.h"
+#include "draw/doc/DocView.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "kev/MarkSet.h"
+#include "shape/CodeEntities.h"
+#include "shape/Entities.h"
+#include "shape/Fonts.h"
+#include "shape/GroupEntity.h"
+#include "shape/ImageEntity.h"
+#include "shape/TextEntity.h"
+#include "zurDI/ZurDocMgr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+QString typeText(const char* source)
+{
+    return QCoreApplication::translate("ObjListDock", source);
+}
+
+// The objects that get rows: the scene's objects with an entity, in order.
+ObjectList shownObjects(const Scene& scene)
+{
+    ObjectList out;
+    for (const QSharedPointer<InteractiveObject>& o : scene.objects())
+        if (o && o->sdk_shape())
+            out.push_back(o);
+    return out;
+}
+
+QString fullName(ShapeItemWidget* row)
+{
+    return row->findChild<QLabel*>(QStringLiteral("label_name"))->toolTip();
+}
+
+// Empty when the rows show exactly the scene's objects in order, with the scene's selection;
+// otherwise what differs.
+QString rowsDiffer(const ObjListDock& list, const Scene& scene)
+{
+    const ObjectList objects = shownObjects(scene);
+    QListWidget* widget = list.listWidget();
+    if (list.itemCount() != int(objects.size()))
+        return QStringLiteral("%1 rows for %2 objects").arg(list.itemCount()).arg(objects.size());
+    std::set<const InteractiveObject*> seen;
+    for (int i = 0; i < list.itemCount(); ++i) {
+        if (list.rowObject(i) != objects[size_t(i)])
+            return QStringLiteral("row %1 shows another object").arg(i);
+        if (!seen.insert(list.rowObject(i).data()).second)
+            return QStringLiteral("row %1 repeats an object").arg(i);
+        const bool selected = objects[size_t(i)]->sdk_shape()->isSelected();
+        if (widget->item(i)->isSelected() != selected)
+            return QStringLiteral("row %1 selection differs").arg(i);
+        // Rows far from the visible part have no widget; the visible ones must have theirs.
+        ShapeItemWidget* row = list.rowWidget(i);
+        const bool visible = widget->viewport()->rect().intersects(widget->visualItemRect(widget->item(i)));
+        if (!row && visible)
+            return QStringLiteral("visible row %1 has no widget").arg(i);
+        if (!row)
+            continue;
+        if (widget->itemWidget(widget->item(i)) != row || row->object() != objects[size_t(i)])
+            return QStringLiteral("the widget of row %1 shows another object").arg(i);
+        if (row->selected() != selected)
+            return QStringLiteral("the widget of row %1 shows another selection").arg(i);
+        if (fullName(row).isEmpty())
+            return QStringLiteral("the widget of row %1 shows no name").arg(i);
+    }
+    return QString();
+}
+
+QString lightOf(ShapeItemWidget* row)
+{
+    return row->findChild<QLabel*>(QStringLiteral("label_type"))->text();
+}
+
+std::shared_ptr<RectangleEntity> rectangle(const std::string& name, double x = 0)
+{
+    auto r = std::make_shared<RectangleEntity>(name);
+    r->changeWidth(4);
+    r->changeHeight(3);
+    r->translate(x, 0);
+    return r;
+}
+
+// A row is visible when its rectangle meets the list's viewport.
+bool rowVisible(QListWidget* list, int row)
+{
+    return list->viewport()->rect().intersects(list->visualItemRect(list->item(row)));
+}
+
+// How far a row's centre lies from the viewport's centre, in rows.
+double rowsFromCentre(QListWidget* list, int row)
+{
+    const QRect r = list->visualItemRect(list->item(row));
+    return std::abs(r.center().y() - list->viewport()->rect().center().y()) / double(std::max(1, r.height()));
+}
+
+} // namespace
+
+class TstObjList : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void emptyBeforeAnyDocument();
+    void randomEditSequences_data();
+    void randomEditSequences();
+    void undoneMoveReusesWidgets();
+    void longListHoldsFewWidgets();
+    void moveUpOfTopRowsKeepsSceneOrder();
+    void deletedMiddleComesBackInOneInsert();
+    void switchingDocumentsReplacesRows();
+    void rowTexts_data();
+    void rowTexts();
+    void textInItsOwnFont();
+    void lightSource();
+    void selectionFromList();
+    void selectionFromCanvasCentresRow();
+    void contextMenuEntries_data();
+    void contextMenuEntries();
+    void rightClickSelection();
+    void menuMoves_data();
+    void menuMoves();
+    void menuLockAndRemove();
+    void rename_data();
+    void rename();
+    void deleteKeyRemovesOneStep();
+    void rowToggles();
+    void hideSecondOfThreeDrawnShapes();
+
+private:
+    DocSceneHandle newDocument();
+    // Adds entities to the current document as the drawing tools do, and tells the list.
+    void addShapes(const ShapeList& shapes);
+    void addRectangles(int count);
+    QPoint rowPoint(int row) const;
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Right-clicks a row; the menu's entries are recorded and `choose` (a code, -1 for none) picked.
+    QStringList rightClickRow(int row, int choose = -1);
+
+    MainWindow* m_window = nullptr;
+    ObjListDock* m_list = nullptr;
+    DocSceneHandle m_scene;
+};
+
+void TstObjList::initTestCase()
+{
+    initApplication();
+    m_window = MainWindow::instance();
+    m_window->resize(1400, 900);
+    m_window->initUi();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->onFirstShow();
+    // The marking panel restores its marking mode a moment after it was made, and that empties
+    // the current document's selection: let it happen before any test selects.
+    QVERIFY(quorix::test::waitForTimer(m_window->markSet(), QStringLiteral("markModeRestoreTimer")));
+    m_list = m_window->objListDock();
+    QVERIFY(m_list);
+    QCOMPARE(ObjListDock::instance(), m_list);
+}
+
+void TstObjList::init()
+{
+    // "Save changes?" is answered No when a test closes its documents.
+    DialogAnswerHook::setForTests([](const BoxRequest& r) {
+        return int((r.buttons & CMessageBox::No) ? CMessageBox::No : CMessageBox::Ok);
+    });
+}
+
+void TstObjList::cleanup()
+{
+    ObjListDock::setMenuHookForTests({});
+    QStringList ids;
+    for (const DocTab& tab : m_window->docViewDock()->tabs())
+        if (tab.scene && tab.scene->isDocument() == 1)
+            ids << QString::fromStdString(tab.scene->uuid());
+    for (const QString& id : ids)
+        m_window->docViewDock()->closeDoc(id);
+    QCoreApplication::processEvents();
+    m_scene.reset();
+    DialogAnswerHook::setForTests({});
+    DocScene::clearClipboard();
+    DrawToolInteractive::instance()->setTool(Tool::Pick);
+}
+
+DocSceneHandle TstObjList::newDocument()
+{
+    m_window->docViewDock()->openDoc(QString(), false);
+    m_scene = m_window->docViewDock()->currentDoc();
+    return m_scene;
+}
+
+void TstObjList::addShapes(const ShapeList& shapes)
+{
+    m_scene->doc()->addShape(shapes);
+    m_list->syncItems(1);
+}
+
+void TstObjList::addRectangles(int count)
+{
+    ShapeList shapes;
+    for (int i = 0; i < count; ++i)
+        shapes.push_back(rectangle("r" + std::to_string(i), i * 5.0));
+    addShapes(shapes);
+}
+
+QPoint TstObjList::rowPoint(int row) const
+{
+    QListWidget* list = m_list->listWidget();
+    list->scrollToItem(list->item(row));
+    // Left of the row's toggles, on its name.
+    const QRect r = list->visualItemRect(list->item(row));
+    return QPoint(r.left() + r.width() / 3, r.center().y());
+}
+
+void TstObjList::clickRow(int row, Qt::KeyboardModifiers modifiers)
+{
+    QTest::mouseClick(m_list->listWidget()->viewport(), Qt::LeftButton, modifiers, rowPoint(row));
+}
+
+QStringList TstObjList::rightClickRow(int row, int choose)
+{
+    QStringList offered;
+    ObjListDock::setMenuHookForTests([&offered, choose](QMenu& menu) -> QAction* {
+        QAction* chosen = nullptr;
+        for (QAction* a : menu.actions()) {
+            offered << a->text();
+            if (a->property("objListMenu").toInt() == choose)
+                chosen = a;
+        }
+        return chosen;
+    });
+    QTest::mousePress(m_list->listWidget()->viewport(), Qt::RightButton, Qt::NoModifier, rowPoint(row));
+    QTest::mouseRelease(m_list->listWidget()->viewport(), Qt::RightButton, Qt::NoModifier, rowPoint(row));
+    ObjListDock::setMenuHookForTests({});
+    return offered;
+}
+
+// ---- Following the document ----------------------------------------------------------------------
+
+void TstObjList::emptyBeforeAnyDocument()
+{
+    // The home tab is current: nothing to show, and the canvas calls change nothing.
+    QCOMPARE(m_list->itemCount(), 0);
+    m_list->syncItems(1);
+    m_list->refresh();
+    QCOMPARE(m_list->itemCount(), 0);
+}
+
+void TstObjList::randomEditSequences_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 7u, 42u, 2024u, 90210u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+// Any sequence of edits leaves the rows equal to the scene's objects, in order, once each.
+void TstObjList::randomEditSequences()
+{
+    QFETCH(quint32, seed);
+    newDocument();
+    QRandomGenerator random(seed);
+    addRectangles(6);
+    int pasteCount = 0;
+    const auto pickRun = [&](int maxLength) {
+        const ObjectList objects = m_scene->objects();
+        ObjectList run;
+        if (objects.empty())
+            return run;
+        const int first = random.bounded(int(objects.size()));
+        const int length = 1 + random.bounded(maxLength);
+        for (int i = first; i < std::min(int(objects.size()), first + length); ++i)
+            run.push_back(objects[size_t(i)]);
+        return run;
+    };
+    QStringList done;
+    for (int step = 0; step < 60; ++step) {
+        const int op = random.bounded(9);
+        switch (op) {
+        case 0: {
+            auto object = QSharedPointer<RectObject>::create(nullptr);
+            m_scene->addObject(object, random.bounded(2) == 1);
+            done << QStringLiteral("add");
+            break;
+        }
+        case 1: {
+            // A copy lands at the end of the order.
+            m_scene->setSelection(pickRun(3), true);
+            m_scene->copySelection();
+            m_scene->paste(nullptr, ++pasteCount);
+            done << QStringLiteral("paste");
+            break;
+        }
+        case 2: {
+            // Objects deleted from the middle and brought back by undo land in the middle again.
+            m_scene->setSelection(pickRun(3), true);
+            m_scene->removeSelectedObjects();
+            QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+            m_scene->undo();
+            done << QStringLiteral("delete+undo");
+            break;
+        }
+        case 3:
+            m_scene->setSelection(pickRun(2), true);
+            m_scene->removeSelectedObjects();
+            done << QStringLiteral("delete");
+            break;
+        case 4: {
+            m_scene->setSelection(pickRun(3), true);
+            const int move = random.bounded(4);
+            if (move == 0)
+                m_scene->moveSelectionEarlier();
+            else if (move == 1)
+                m_scene->moveSelectionLater();
+            else if (move == 2)
+                m_scene->moveSelectionToStart();
+            else
+                m_scene->moveSelectionToEnd();
+            done << QStringLiteral("move%1").arg(move);
+            break;
+        }
+        case 5:
+        case 6:
+            m_scene->undo();
+            done << QStringLiteral("undo");
+            break;
+        case 7:
+            m_scene->redo();
+            done << QStringLiteral("redo");
+            break;
+        default:
+            m_scene->setSelection(pickRun(4), random.bounded(2) == 1);
+            done << QStringLiteral("select");
+            break;
+        }
+        const QString differs = rowsDiffer(*m_list, *m_scene);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs + QStringLiteral(" after ") + done.join(QLatin1Char(' '))));
+    }
+    // The names follow the objects too.
+    for (int i = 0; i < m_list->itemCount(); ++i)
+        if (ShapeItemWidget* row = m_list->rowWidget(i))
+            QCOMPARE(fullName(row), row->object()->name());
+}
+
+// Undoing a move reaches the list as a refresh: the rows come back in the scene's order with the
+// widgets they had, and none is made.
+void TstObjList::undoneMoveReusesWidgets()
+{
+    newDocument();
+    addRectangles(4);
+    const ObjectList objects = m_scene->objects();
+    std::set<ShapeItemWidget*> widgets;
+    for (int i = 0; i < m_list->itemCount(); ++i)
+        widgets.insert(m_list->rowWidget(i));
+    m_scene->setSelection(ObjectList{objects[3]}, true);
+    m_scene->moveSelectionToStart();
+    QCOMPARE(m_list->rowObject(0), objects[3]);
+    m_scene->undo();
+    QCOMPARE(m_scene->objects(), objects);
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    std::set<ShapeItemWidget*> after;
+    for (int i = 0; i < m_list->itemCount(); ++i)
+        after.insert(m_list->rowWidget(i));
+    QVERIFY(after == widgets);
+    m_scene->redo();
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    QCOMPARE(m_list->rowObject(0), objects[3]);
+}
+
+// A long list holds widgets only for the rows in and near view; scrolling brings the others theirs.
+void TstObjList::longListHoldsFewWidgets()
+{
+    newDocument();
+    addRectangles(2000);
+    QCOMPARE(m_list->itemCount(), 2000);
+    QVERIFY2(m_list->widgetCount() < 200, qPrintable(QString::number(m_list->widgetCount())));
+    QListWidget* list = m_list->listWidget();
+    list->scrollToBottom();
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    QVERIFY(m_list->rowWidget(1999));
+    QCOMPARE(fullName(m_list->rowWidget(1999)), QStringLiteral("r1999"));
+    QVERIFY(!m_list->rowWidget(0));
+    QVERIFY2(m_list->widgetCount() < 200, qPrintable(QString::number(m_list->widgetCount())));
+    // A row that gets its widget late shows the object's state of now.
+    m_scene->setSelection(ObjectList{m_scene->objects()[0]}, true);
+    m_scene->setSelectedVisible(false);
+    list->scrollToTop();
+    QVERIFY(m_list->rowWidget(0));
+    QVERIFY(m_list->rowWidget(0)->hiddenState());
+    QVERIFY(m_list->rowWidget(0)->selected());
+}
+
+// Two selected rows at the top told to move up one stay in the scene's order (they do not swap).
+void TstObjList::moveUpOfTopRowsKeepsSceneOrder()
+{
+    newDocument();
+    addRectangles(4);
+    const ObjectList objects = m_scene->objects();
+    m_scene->setSelection(ObjectList{objects[0], objects[1]}, true);
+    m_list->reorderItems(12);
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    m_list->reorderItems(13);
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+}
+
+// Objects that come back in the middle of a long list get their rows in one insertion; the rows
+// around them keep their widgets.
+void TstObjList::deletedMiddleComesBackInOneInsert()
+{
+    newDocument();
+    addRectangles(40);
+    const ObjectList objects = m_scene->objects();
+    ShapeItemWidget* before = m_list->rowWidget(19);
+    ShapeItemWidget* after = m_list->rowWidget(25);
+    m_scene->setSelection(ObjectList(objects.begin() + 20, objects.begin() + 25), true);
+    m_scene->removeSelectedObjects();
+    QCOMPARE(m_list->itemCount(), 35);
+    QCOMPARE(m_list->rowWidget(20), after);
+    QSignalSpy inserted(m_list->listWidget()->model(), &QAbstractItemModel::rowsInserted);
+    m_scene->undo();
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 20);
+    QCOMPARE(inserted.first().at(2).toInt(), 24);
+    QCOMPARE(m_list->rowWidget(19), before);
+    QCOMPARE(m_list->rowWidget(25), after);
+}
+
+void TstObjList::switchingDocumentsReplacesRows()
+{
+    const DocSceneHandle first = newDocument();
+    addRectangles(3);
+    const DocSceneHandle second = newDocument();
+    addShapes(ShapeList{rectangle("a"), rectangle("b"), rectangle("c"), rectangle("d"), rectangle("e")});
+    QCOMPARE(m_list->itemCount(), 5);
+    QCOMPARE(m_list->currentScene(), second);
+    m_window->docViewDock()->selectDoc(QString::fromStdString(first->uuid()));
+    QCOMPARE(m_list->currentScene(), first);
+    QCOMPARE(rowsDiffer(*m_list, *first), QString());
+    QCOMPARE(fullName(m_list->rowWidget(2)), QStringLiteral("r2"));
+    // The home tab: no document, no rows.
+    m_window->docViewDock()->selectDoc(QString::fromStdString(m_window->docViewDock()->tabs()[0].scene->uuid()));
+    QCOMPARE(m_list->itemCount(), 0);
+}
+
+// ---- Row texts -------------------------------------------------------------------------------------
+
+void TstObjList::rowTexts_data()
+{
+    QTest::addColumn<ShapePtr>("shape");
+    QTest::addColumn<QString>("expected");
+
+    const auto group = [](const std::string& name, int members) {
+        auto g = std::make_shared<GroupEntity>(name);
+        ShapeList list;
+        for (int i = 0; i < members; ++i) {
+            if (i % 2)
+                list.push_back(std::make_shared<EllipseEntity>("e"));
+            else
+                list.push_back(rectangle("m"));
+        }
+        g->changeSubShapeList(list);
+        return ShapePtr(g);
+    };
+    const QString rect = typeText("矩形");
+    const QString oval = typeText("椭圆");
+    QTest::newRow("unnamed group of five") << group("", 5)
+                                           << typeText("编组") + QStringLiteral("(5): ") + rect + ',' + oval + ','
+                                                  + rect + ',' + oval + ",...";
+    QTest::newRow("unnamed group of three")
+        << group("", 3) << typeText("编组") + QStringLiteral("(3): ") + rect + ',' + oval + ',' + rect;
+    QTest::newRow("named group") << group("parts", 5) << QStringLiteral("parts");
+
+    auto picture = std::make_shared<ImageEntity>("my picture");
+    picture->changeFilePath("/data/pictures/logo.png");
+    QTest::newRow("named picture shows its file") << ShapePtr(picture) << QStringLiteral("logo.png");
+    auto windowsPicture = std::make_shared<ImageEntity>("");
+    windowsPicture->changeFilePath("C:\\pictures\\seal.bmp");
+    QTest::newRow("picture from a backslash path") << ShapePtr(windowsPicture) << QStringLiteral("seal.bmp");
+    QTest::newRow("picture without file") << ShapePtr(std::make_shared<ImageEntity>("")) << typeText("位图");
+
+    auto variableText = std::make_shared<TextEntity>("", L"ABC");
+    variableText->changeEnableDataSource(true);
+    variableText->changeDataSources({"source-1"});
+    QTest::newRow("variable text without name") << ShapePtr(variableText) << typeText("文本");
+    QTest::newRow("text without name") << ShapePtr(std::make_shared<TextEntity>("", L"Hello")) << QStringLiteral("Hello");
+    QTest::newRow("named text") << ShapePtr(std::make_shared<TextEntity>("label", L"Hello")) << QStringLiteral("label");
+
+    QTest::newRow("2-D code without name")
+        << ShapePtr(std::make_shared<QRcodeEntity>("", L"https://x")) << typeText("二维码") + QStringLiteral(": https://x");
+    auto variableCode = std::make_shared<BarCodeEntity>("", L"123456");
+    variableCode->changeEnableDataSource(true);
+    variableCode->changeDataSources({"source-1"});
+    QTest::newRow("variable bar code without name") << ShapePtr(variableCode) << typeText("条形码");
+    QTest::newRow("bar code without name")
+        << ShapePtr(std::make_shared<BarCodeEntity>("", L"123456")) << typeText("条形码") + QStringLiteral(": 123456");
+    QTest::newRow("unnamed rectangle") << ShapePtr(rectangle("")) << rect;
+    QTest::newRow("named rectangle") << ShapePtr(rectangle("frame")) << QStringLiteral("frame");
+}
+
+void TstObjList::rowTexts()
+{
+    QFETCH(ShapePtr, shape);
+    QFETCH(QString, expected);
+    newDocument();
+    addShapes(ShapeList{shape});
+    QCOMPARE(m_list->itemCount(), 1);
+    QCOMPARE(fullName(m_list->rowWidget(0)), expected);
+    // A rename through the canvas reaches the row (the picture keeps its file's name).
+    m_scene->setSelection(m_scene->objects(), true);
+    m_scene->renameSelectedObject(QStringLiteral("renamed"));
+    m_list->onObjectChanged(m_scene->objects().front().data(), nullptr);
+    const bool fileName = expected.endsWith(QLatin1String(".png")) || expected.endsWith(QLatin1String(".bmp"));
+    QCOMPARE(fullName(m_list->rowWidget(0)), fileName ? expected : QStringLiteral("renamed"));
+}
+
+void TstObjList::textInItsOwnFont()
+{
+    newDocument();
+    auto text = std::make_shared<TextEntity>("", L"Hello");
+    TextParam param = text->getTextParam();
+    param.changeFont(FontMgr::instance()->findFont("DejaVu Sans[Book]", kFontTrueType));
+    text->changeTextParam(param);
+    auto variable = std::make_shared<TextEntity>("", L"Hello");
+    variable->changeTextParam(param);
+    variable->changeEnableDataSource(true);
+    variable->changeDataSources({"source-1"});
+    addShapes(ShapeList{text, variable});
+    const auto sheet = [this](int row) {
+        return m_list->rowWidget(row)->findChild<QLabel*>(QStringLiteral("label_name"))->styleSheet();
+    };
+    QVERIFY2(sheet(0).contains(QLatin1String("font-family:DejaVu Sans")), qPrintable(sheet(0)));
+    QVERIFY2(!sheet(1).contains(QLatin1String("font-family")), qPrintable(sheet(1)));
+}
+
+void TstObjList::lightSource()
+{
+    newDocument();
+    auto plain = rectangle("plain");
+    auto blue = rectangle("blue");
+    Variant data;
+    data.set("LightId", 2);
+    blue->changeUserData(data);
+    auto red = rectangle("red");
+    Variant redData;
+    redData.set("LightId", 1);
+    red->changeUserData(redData);
+    addShapes(ShapeList{plain, blue, red});
+    QVERIFY(!ObjListDock::redLightText().isEmpty());
+    QVERIFY(ObjListDock::redLightText() != ObjListDock::blueLightText());
+    QCOMPARE(lightOf(m_list->rowWidget(0)), ObjListDock::redLightText());
+    QCOMPARE(lightOf(m_list->rowWidget(1)), ObjListDock::blueLightText());
+    QCOMPARE(lightOf(m_list->rowWidget(2)), ObjListDock::redLightText());
+    // The marking panel changed the light of the selected object.
+    m_scene->setSelection(ObjectList{m_scene->objects()[2]}, true);
+    m_scene->setSelectedMarkParam(4, 2);
+    m_list->slot_updateParam();
+    QCOMPARE(lightOf(m_list->rowWidget(2)), ObjListDock::blueLightText());
+}
+
+// ---- Selection -------------------------------------------------------------------------------------
+
+void TstObjList::selectionFromList()
+{
+    newDocument();
+    addRectangles(5);
+    const ObjectList objects = m_scene->objects();
+    QListWidget* list = m_list->listWidget();
+    QSignalSpy userChanges(list, &QListWidget::itemSelectionChanged);
+    clickRow(1);
+    clickRow(3, Qt::ControlModifier);
+    QCOMPARE(m_scene->selectedObjects(true), (ObjectList{objects[1], objects[3]}));
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    // One change each way per click: the scene's answer does not come back as a change of the rows.
+    QCOMPARE(userChanges.count(), 2);
+    // The canvas has the keyboard.
+    QCOMPARE(m_window->focusWidget(), static_cast<QWidget*>(m_scene->view()));
+    // A plain click replaces the selection.
+    clickRow(4);
+    QCOMPARE(m_scene->selectedObjects(true), ObjectList{objects[4]});
+    QCOMPARE(userChanges.count(), 3);
+}
+
+void TstObjList::selectionFromCanvasCentresRow()
+{
+    newDocument();
+    addRectangles(200);
+    QListWidget* list = m_list->listWidget();
+    list->scrollToTop();
+    QSignalSpy userChanges(list, &QListWidget::itemSelectionChanged);
+    const ObjectList objects = m_scene->objects();
+    m_scene->setSelection(ObjectList{objects[150], objects[160]}, true);
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    QVERIFY(rowsFromCentre(list, 150) < 1.0);
+    QCOMPARE(userChanges.count(), 0);
+    // Deselecting scrolls nowhere.
+    const int at = list->verticalScrollBar()->value();
+    m_scene->setSelection(ObjectList(), true);
+    QCOMPARE(list->selectedItems().size(), 0);
+    QCOMPARE(list->verticalScrollBar()->value(), at);
+    QCOMPARE(userChanges.count(), 0);
+    // Selecting from the list never scrolls it under the pointer: a row's lock toggle selects its
+    // object through the scene, and the row stays where it was.
+    list->scrollToItem(list->item(100), QAbstractItemView::PositionAtBottom);
+    const int before = list->verticalScrollBar()->value();
+    QVERIFY(m_list->rowWidget(100));
+    QTest::mouseClick(m_list->rowWidget(100)->findChild<QPushButton*>(QStringLiteral("btn_lock")), Qt::LeftButton);
+    QCOMPARE(m_scene->selectedObjects(true), ObjectList{objects[100]});
+    QVERIFY(objects[100]->isLocked());
+    QCOMPARE(list->verticalScrollBar()->value(), before);
+}
+
+// ---- Context menu, keys and toggles ------------------------------------------------------------------
+
+void TstObjList::contextMenuEntries_data()
+{
+    QTest::addColumn<QList<int>>("selectRows");
+    QTest::addColumn<QList<int>>("lockRows");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList moves = {QStringLiteral("Remove"), QStringLiteral("Move up"), QStringLiteral("Move top"),
+                               QStringLiteral("Move down"), QStringLiteral("Move bottom")};
+    QTest::newRow("one unlocked") << QList<int>{1} << QList<int>{}
+                                  << QStringList{QStringLiteral("Lock")} + moves + QStringList{QStringLiteral("Rename")};
+    QTest::newRow("one locked") << QList<int>{1} << QList<int>{1}
+                                << QStringList{QStringLiteral("Unlock")} + moves + QStringList{QStringLiteral("Rename")};
+    QTest::newRow("two, one locked") << QList<int>{1, 2} << QList<int>{2}
+                                     << QStringList{QStringLiteral("Lock"), QStringLiteral("Unlock")} + moves;
+    QTest::newRow("two locked") << QList<int>{1, 2} << QList<int>{1, 2} << QStringList{QStringLiteral("Unlock")} + moves;
+}
+
+void TstObjList::contextMenuEntries()
+{
+    QFETCH(QList<int>, selectRows);
+    QFETCH(QList<int>, lockRows);
+    QFETCH(QStringList, expected);
+    newDocument();
+    addRectangles(4);
+    const ObjectList objects = m_scene->objects();
+    ObjectList locked, selected;
+    for (int r : lockRows)
+        locked.push_back(objects[size_t(r)]);
+    for (int r : selectRows)
+        selected.push_back(objects[size_t(r)]);
+    m_scene->lockObjects(locked);
+    m_scene->setSelection(selected, true);
+    QCOMPARE(m_scene->selectedObjects(true).size(), selected.size());
+    // The texts compared are the menu's source texts: no translation is loaded here.
+    QCOMPARE(rightClickRow(selectRows.first()), expected);
+    // The right click on a selected row kept the selection.
+    QCOMPARE(m_scene->selectedObjects(true), selected);
+}
+
+void TstObjList::rightClickSelection()
+{
+    newDocument();
+    addRectangles(4);
+    const ObjectList objects = m_scene->objects();
+    m_scene->setSelection(ObjectList{objects[0], objects[1]}, true);
+    // On an unselected row: that row alone.
+    QVERIFY(!rightClickRow(3).isEmpty());
+    QCOMPARE(m_scene->selectedObjects(true), ObjectList{objects[3]});
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    // Nothing selected at all (a click below the rows): no menu.
+    m_scene->setSelection(ObjectList(), true);
+    QStringList offered;
+    ObjListDock::setMenuHookForTests([&offered](QMenu& menu) -> QAction* {
+        offered << QStringLiteral("shown");
+        Q_UNUSED(menu);
+        return nullptr;
+    });
+    QListWidget* list = m_list->listWidget();
+    const QPoint below(10, list->viewport()->height() - 2);
+    QVERIFY(!list->itemAt(below));
+    QTest::mousePress(list->viewport(), Qt::RightButton, Qt::NoModifier, below);
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, Qt::NoModifier, below);
+    QVERIFY(offered.isEmpty());
+}
+
+void TstObjList::menuMoves_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<int>("shownRow");
+    // Rows 150 and 151 of 200 selected.
+    QList<int> up, top, down, bottom;
+    for (int i = 0; i < 200; ++i)
+        up << i;
+    top = down = bottom = up;
+    std::swap(up[149], up[150]);
+    std::swap(up[150], up[151]);
+    top.removeAt(151);
+    top.removeAt(150);
+    top.prepend(151);
+    top.prepend(150);
+    std::swap(down[151], down[152]);
+    std::swap(down[150], down[151]);
+    bottom.removeAt(151);
+    bottom.removeAt(150);
+    bottom << 150 << 151;
+    QTest::newRow("move up") << 1 << up << 150;
+    QTest::newRow("move top") << 3 << top << 0;
+    QTest::newRow("move down") << 2 << down << 151;
+    QTest::newRow("move bottom") << 4 << bottom << 198;
+}
+
+void TstObjList::menuMoves()
+{
+    QFETCH(int, code);
+    QFETCH(QList<int>, order);
+    QFETCH(int, shownRow);
+    newDocument();
+    addRectangles(200);
+    const ObjectList objects = m_scene->objects();
+    m_scene->setSelection(ObjectList{objects[150], objects[151]}, true);
+    QListWidget* list = m_list->listWidget();
+    rightClickRow(150, code);
+    for (int i = 0; i < 200; ++i)
+        QCOMPARE(m_list->rowObject(i), objects[size_t(order[i])]);
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    // The moved rows are shown: with the list scrolled away first, the target row comes into view.
+    list->scrollToItem(list->item(code == 3 ? 199 : 0));
+    m_list->reorderItems(code == 1 ? 12 : code == 2 ? 13 : code == 3 ? 14 : 15);
+    QVERIFY2(rowVisible(list, shownRow), qPrintable(QString::number(shownRow)));
+}
+
+void TstObjList::menuLockAndRemove()
+{
+    newDocument();
+    addRectangles(3);
+    const ObjectList objects = m_scene->objects();
+    m_scene->setSelection(ObjectList{objects[1]}, true);
+    rightClickRow(1, 6);
+    QVERIFY(objects[1]->isLocked());
+    QVERIFY(m_list->rowWidget(1)->lockState());
+    rightClickRow(1, 7);
+    QVERIFY(!objects[1]->isLocked());
+    QVERIFY(!m_list->rowWidget(1)->lockState());
+    const int steps = int(m_scene->doc()->getUndoList().size());
+    rightClickRow(1, 0);
+    QCOMPARE(m_scene->objects(), (ObjectList{objects[0], objects[2]}));
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    QCOMPARE(int(m_scene->doc()->getUndoList().size()), steps + 1);
+}
+
+void TstObjList::rename_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("confirmed") << 2 << QStringLiteral("outline");
+    QTest::newRow("cancelled") << 1 << QStringLiteral("r1");
+}
+
+void TstObjList::rename()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, expected);
+    newDocument();
+    addRectangles(3);
+    m_scene->setSelection(ObjectList{m_scene->objects()[1]}, true);
+    QString shownName, title;
+    DialogAnswerHook::setForTests([&](const BoxRequest& r) {
+        if (r.kind != BoxRequest::Input)
+            return 0;
+        shownName = r.input;
+        title = r.title;
+        r.box->findChild<QLineEdit*>(QStringLiteral("edit_text"))->setText(QStringLiteral("outline"));
+        return answer;
+    });
+    rightClickRow(1, 5);
+    QCOMPARE(shownName, QStringLiteral("r1"));
+    QCOMPARE(title, QStringLiteral("Rename"));
+    QCOMPARE(m_scene->objects()[1]->name(), expected);
+    QCOMPARE(fullName(m_list->rowWidget(1)), expected);
+}
+
+void TstObjList::deleteKeyRemovesOneStep()
+{
+    newDocument();
+    addRectangles(4);
+    const ObjectList objects = m_scene->objects();
+    clickRow(0);
+    clickRow(2, Qt::ControlModifier);
+    const int steps = int(m_scene->doc()->getUndoList().size());
+    QTest::keyClick(m_list->listWidget(), Qt::Key_Delete);
+    QCOMPARE(m_scene->objects(), (ObjectList{objects[1], objects[3]}));
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    QCOMPARE(int(m_scene->doc()->getUndoList().size()), steps + 1);
+    m_scene->undo();
+    QCOMPARE(m_list->itemCount(), 4);
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+}
+
+void TstObjList::rowToggles()
+{
+    newDocument();
+    addRectangles(3);
+    const ObjectList objects = m_scene->objects();
+    m_scene->setSelection(ObjectList{objects[0]}, true);
+    auto* lock = m_list->rowWidget(2)->findChild<QPushButton*>(QStringLiteral("btn_lock"));
+    QTest::mouseClick(lock, Qt::LeftButton);
+    // The row's object became the selection and was locked; the others are untouched.
+    QVERIFY(objects[2]->isLocked());
+    QVERIFY(!objects[0]->isLocked());
+    QVERIFY(m_list->rowWidget(2)->lockState());
+    QCOMPARE(m_scene->selectedObjects(true), ObjectList{objects[2]});
+    QTest::mouseClick(lock, Qt::LeftButton);
+    QVERIFY(!objects[2]->isLocked());
+    QVERIFY(!m_list->rowWidget(2)->lockState());
+    // The eye of a selected row hides the whole selection.
+    m_scene->setSelection(ObjectList{objects[0], objects[1]}, true);
+    QTest::mouseClick(m_list->rowWidget(1)->findChild<QPushButton*>(QStringLiteral("btn_hidden")), Qt::LeftButton);
+    QVERIFY(!objects[0]->isVisibleFlag());
+    QVERIFY(!objects[1]->isVisibleFlag());
+    QVERIFY(objects[2]->isVisibleFlag());
+    QVERIFY(m_list->rowWidget(0)->hiddenState());
+    QVERIFY(m_list->rowWidget(1)->hiddenState());
+}
+
+// On the real window: three rectangles drawn by mouse; the eye of the second row hides it on the
+// canvas, the document counts as changed, and the saved file has it hidden.
+void TstObjList::hideSecondOfThreeDrawnShapes()
+{
+    newDocument();
+    DocView* view = m_scene->docView();
+    QWidget* viewport = view->viewport();
+    const auto send = [&](QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, viewport->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+        QCoreApplication::processEvents();
+    };
+    const QPoint c = viewport->rect().center();
+    for (int i = 0; i < 3; ++i) {
+        DrawToolInteractive::instance()->setTool(Tool::Rect);
+        const QPoint from = c + QPoint(-150 + i * 100, -30), to = from + QPoint(60, 50);
+        send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+    const ObjectList objects = m_scene->objects();
+    QCOMPARE(int(objects.size()), 3);
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("three.orzr"));
+    QVERIFY(m_window->docViewDock()->saveAsPath(m_scene, path));
+    QVERIFY(!m_scene->doc()->isContentChanged());
+
+    QTest::mouseClick(m_list->rowWidget(1)->findChild<QPushButton*>(QStringLiteral("btn_hidden")), Qt::LeftButton);
+    QVERIFY(!objects[1]->isVisible());
+    QVERIFY(objects[0]->isVisible());
+    QVERIFY(objects[2]->isVisible());
+    QVERIFY(m_list->rowWidget(1)->hiddenState());
+    QVERIFY(!m_list->rowWidget(0)->hiddenState());
+    QVERIFY(m_scene->doc()->isContentChanged());
+
+    QVERIFY(m_window->docViewDock()->saveDocument(m_scene));
+    SdkError err = 0;
+    const ZurDocPtr saved = ZurDocMgr::instance()->openDoc(path.toStdWString(), err);
+    QVERIFY(saved);
+    const ShapeList shapes = saved->getShapeList();
+    QCOMPARE(int(shapes.size()), 3);
+    const auto visible = [](const ShapePtr& s) {
+        bool v = true;
+        s->getUserData().get("Visible", v);
+        return v;
+    };
+    QVERIFY(visible(shapes[0]));
+    QVERIFY(!visible(shapes[1]));
+    QVERIFY(visible(shapes[2]));
+    ZurDocMgr::instance()->closeDoc(saved);
+}
+
+int main(int argc, char** argv)
+{
+    CApp app(argc, argv);
+    TstObjList test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return quorix::test::exec(&test, argc, argv);
+}
+
+#include "tst_obj_list.moc"
