@@ -125,16 +125,20 @@ constexpr int kRowMargin = 32;
 class ObjListDock::Pass {
 public:
     explicit Pass(ObjListDock* dock)
-        : m_dock(dock), m_outer(dock->m_list->updatesEnabled()), m_block(dock->m_list)
+        : m_dock(dock), m_outer(dock->m_passDepth++ == 0), m_block(dock->m_list)
     {
-        if (m_outer)
+        // Updates may be off already (a parent holding its painting); they are left as found.
+        m_repaint = m_outer && m_dock->m_list->updatesEnabled();
+        if (m_repaint)
             m_dock->m_list->setUpdatesEnabled(false);
     }
     ~Pass()
     {
-        if (!m_outer)
+        if (--m_dock->m_passDepth > 0)
             return;
         m_dock->realizeVisibleRows();
+        if (!m_repaint)
+            return;
         m_dock->m_list->setUpdatesEnabled(true);
         m_dock->m_list->viewport()->update();
     }
@@ -144,6 +148,7 @@ public:
 private:
     ObjListDock* m_dock;
     bool m_outer;
+    bool m_repaint = false;
     QSignalBlocker m_block;
 };
 
@@ -471,8 +476,9 @@ void ObjListDock::dropWidget(int row)
 
 void ObjListDock::realizeVisibleRows()
 {
+    // Inside a pass the rows and the items may briefly differ; the pass realizes at its end.
     const int n = int(m_rows.size());
-    if (n == 0)
+    if (n == 0 || m_passDepth > 0 || n != m_list->count())
         return;
     const QModelIndex top = m_list->indexAt(QPoint(1, 1));
     const int first = top.isValid() ? top.row() : 0;

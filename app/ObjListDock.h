@@ -170,6 +170,7 @@ private:
     QStringList m_typeIcons;
     QStringList m_typeNames;
     int m_rowHeight = 0;
+    int m_passDepth = 0;
     bool m_selectingFromList = false;
     // Set while the context menu's own press selects the row under the pointer.
     bool m_synthesizedPress = false;
