@@ -465,7 +465,7 @@ void TstObjList::deletedMiddleComesBackInOneInsert()
 void TstObjList::switchingDocumentsReplacesRows()
 {
     const DocSceneHandle first = newDocument();
-    addRectangles(3);
+    addRectangles(200);
     const DocSceneHandle second = newDocument();
     addShapes(ShapeList{rectangle("a"), rectangle("b"), rectangle("c"), rectangle("d"), rectangle("e")});
     QCOMPARE(m_list->itemCount(), 5);
@@ -474,6 +474,13 @@ void TstObjList::switchingDocumentsReplacesRows()
     QCOMPARE(m_list->currentScene(), first);
     QCOMPARE(rowsDiffer(*m_list, *first), QString());
     QCOMPARE(fullName(m_list->rowWidget(2)), QStringLiteral("r2"));
+    // A rebuild centres the first selected object.
+    first->setSelection(ObjectList{first->objects()[150], first->objects()[170]}, true);
+    m_list->listWidget()->scrollToTop();
+    m_list->rebuild();
+    QCOMPARE(rowsDiffer(*m_list, *first), QString());
+    QVERIFY(rowsFromCentre(m_list->listWidget(), 150) < 1.0);
+    QCOMPARE(fullName(m_list->rowWidget(150)), QStringLiteral("r150"));
     // The home tab: no document, no rows.
     m_window->docViewDock()->selectDoc(QString::fromStdString(m_window->docViewDock()->tabs()[0].scene->uuid()));
     QCOMPARE(m_list->itemCount(), 0);
