@@ -238,17 +238,17 @@ void quickArray(Ctx& c)
         scene->arraySelected(param, false);
 }
 
-// Contour offset of shapes (28) or texts (112).
+// Contour offset (28, and 112 from the top edit toolbar's contour menu).
 void contour(Ctx& c)
 {
-    OutlineDialog dialog(c.act == 112, c.host.dialogParent());
+    OutlineDialog dialog(c.host.dialogParent());
     dialog.setOffsetRange(0, 9.99, 100);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const float offset = std::abs(dialog.offset());
+    const float offset = dialog.offset();
     if (!(offset > 0.0f))
         return;
-    const int sides = dialog.sides();
+    const int sides = dialog.contourMode();
     const int joint = dialog.cornerType();
     if (const DocSceneHandle scene = currentAgain(c))
         scene->contourSelected(offset, c.act == 28, 0, joint, sides);
@@ -257,7 +257,7 @@ void contour(Ctx& c)
 void selectByPen(Ctx& c)
 {
     PenSelectDialog dialog(c.host.dialogParent());
-    dialog.setScene(c.scene);
+    dialog.setDocScene(c.scene);
     dialog.exec();
 }
 

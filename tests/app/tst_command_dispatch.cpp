@@ -3,11 +3,13 @@
 // tab, the paste counter, the stored fill default, the remembered gaps, "Change text" as one undo
 // step, and the keyboard moves, turns and scaling. Dialogs are answered through their test seams.
 #include "CApp.h"
+#include "customUi/CNumberDoubleEdit.h"
 #include "DocCommandTable.h"
 #include "DocViewDock.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "misc/UiParam.h"
+#include "Utils/IniFiles.h"
 #include "customUi/CMessageBox.h"
 #include "dataSource/Sources.h"
 #include "draw/DrawSettings.h"
@@ -34,6 +36,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QSignalSpy>
@@ -237,6 +240,11 @@ private slots:
     void gapInput();
     void dashedLineRemembersItsLengths();
     void arrayRemembersItsRecord();
+    void contourCommand_data();
+    void contourCommand();
+    void quickArrayCommands_data();
+    void quickArrayCommands();
+    void selectByPenCommand();
     void changeText();
     void changeTextWithEmptyReplacement();
     void keyboardRotateSetsTheAngle();
@@ -654,7 +662,6 @@ int fillForTable(QDialog* d)
     if (cls == QLatin1String("FillDialog")) {
         layer(d, 0)->findChild<QGroupBox*>(QStringLiteral("group_fillEnable"))->setChecked(true);
     } else if (cls == QLatin1String("ArrayDialog")) {
-        child<QGroupBox>(d, "group_enable")->setChecked(true);
         child<QCheckBox>(d, "check_InnerArray")->setChecked(true);
     } else if (cls == QLatin1String("ArrayRectangleDialog")) {
         child<QSpinBox>(d, "edit_rect_horCount")->setValue(2);
@@ -985,10 +992,10 @@ void TestCommandDispatch::dashedLineRemembersItsLengths()
     s.addTo(t);
     float line = 0, space = 0;
     answerDialogs([&](QDialog* d) {
-        line = float(child<QDoubleSpinBox>(d, "edit_line")->value());
-        space = float(child<QDoubleSpinBox>(d, "edit_space")->value());
-        child<QDoubleSpinBox>(d, "edit_line")->setValue(2.5);
-        child<QDoubleSpinBox>(d, "edit_space")->setValue(0.75);
+        line = float(child<CNumberDoubleEdit>(d, "edit_line")->value());
+        space = float(child<CNumberDoubleEdit>(d, "edit_space")->value());
+        child<CNumberDoubleEdit>(d, "edit_line")->setValue(2.5);
+        child<CNumberDoubleEdit>(d, "edit_space")->setValue(0.75);
         return 1;
     });
     QVERIFY(m_host->run(26, M));
@@ -1001,8 +1008,8 @@ void TestCommandDispatch::dashedLineRemembersItsLengths()
     t.doc->selectShape(ShapeList{s.c});
     const int steps = t.undoSteps();
     answerDialogs([&](QDialog* d) {
-        line = float(child<QDoubleSpinBox>(d, "edit_line")->value());
-        child<QDoubleSpinBox>(d, "edit_line")->setValue(9);
+        line = float(child<CNumberDoubleEdit>(d, "edit_line")->value());
+        child<CNumberDoubleEdit>(d, "edit_line")->setValue(9);
         return 0;
     });
     QVERIFY(m_host->run(26, O));
@@ -1017,19 +1024,22 @@ void TestCommandDispatch::arrayRemembersItsRecord()
     Squares s;
     s.addTo(t);
     bool lockShown = true;
-    bool enableShown = true;
+    QString columnsShown;
     answerDialogs([&](QDialog* d) {
         lockShown = !child<QCheckBox>(d, "check_disableSerialModify")->isHidden();
-        enableShown = child<QGroupBox>(d, "group_enable")->isChecked();
-        child<QGroupBox>(d, "group_enable")->setChecked(true);
+        auto* columns = child<CNumberDoubleEdit>(d, "edit_rect_horCount");
+        columnsShown = columns->text();
+        columns->setText(QStringLiteral("3"));
         child<QCheckBox>(d, "check_InnerArray")->setChecked(true);
         return 1;
     });
     QVERIFY(m_host->run(29, M));
     QVERIFY(!lockShown);
-    QVERIFY(!enableShown);
+    QCOMPARE(columnsShown, QStringLiteral("1"));
     QCOMPARE(int(DocCommandTable::memory().lastArray.enable), 1);
+    QCOMPARE(int(DocCommandTable::memory().lastArray.horCount), 3);
     QCOMPARE(int(s.a->getArrayParam().enable), 1);
+    QCOMPARE(int(s.a->getArrayParam().horCount), 3);
 
     // 30 takes the array off with the remembered record, which keeps its enable flag.
     QVERIFY(m_host->run(30, O));
@@ -1038,7 +1048,135 @@ void TestCommandDispatch::arrayRemembersItsRecord()
 
     // The dialog shows the remembered record next time.
     QVERIFY(m_host->run(29, O));
-    QVERIFY(enableShown);
+    QCOMPARE(columnsShown, QStringLiteral("3"));
+}
+
+// Offset (28) and the contour menu's item (112) alike: OK as the dialog opens makes 1 mm contours;
+// the side boxes are stored only when a contour is asked for with a distance above 0.
+void TestCommandDispatch::contourCommand_data()
+{
+    QTest::addColumn<int>("act");
+    QTest::addColumn<bool>("outside");
+    QTest::addColumn<bool>("inside");
+    QTest::addColumn<bool>("sliderToZero");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("made");
+    QTest::addColumn<int>("storedOutside"); // -1: not written
+    QTest::newRow("OK at once") << 28 << true << true << false << 1 << 4 << 1;
+    QTest::newRow("contour menu, outside") << 112 << true << false << false << 1 << 2 << 1;
+    QTest::newRow("both cleared") << 28 << false << false << false << 1 << 0 << 0;
+    QTest::newRow("distance 0") << 28 << false << true << true << 1 << 0 << -1;
+    QTest::newRow("cancelled") << 112 << false << true << false << 0 << 0 << -1;
+}
+
+void TestCommandDispatch::contourCommand()
+{
+    QFETCH(int, act);
+    QFETCH(bool, outside);
+    QFETCH(bool, inside);
+    QFETCH(bool, sliderToZero);
+    QFETCH(int, answer);
+    QFETCH(int, made);
+    QFETCH(int, storedOutside);
+    const QString group = QStringLiteral("OutlineDialog");
+    ostrivane::UiCache_SetInt(group, QStringLiteral("CornerType"), 0);
+    ostrivane::UiCache_SetInt(group, QStringLiteral("Outside"), 7);
+    ostrivane::UiCache_SetInt(group, QStringLiteral("Inside"), 7);
+    Tab& t = m_host->add();
+    Squares s;
+    s.addTo(t);
+    const int steps = t.undoSteps();
+    double shown = -1;
+    answerDialogs([&](QDialog* d) {
+        shown = child<QDoubleSpinBox>(d, "offsetDistance")->value();
+        child<QCheckBox>(d, "checkBox_Outside")->setChecked(outside);
+        child<QCheckBox>(d, "checkBox_Inside")->setChecked(inside);
+        if (sliderToZero)
+            child<QSlider>(d, "slider")->setValue(0);
+        return answer;
+    });
+    QVERIFY(m_host->run(act, O));
+    QCOMPARE(m_dialogs, QStringList{QStringLiteral("OutlineDialog")});
+    QCOMPARE(shown, 1.0);
+    QCOMPARE(int(t.shapes().size()), 3 + made);
+    QCOMPARE(t.undoSteps(), steps + (made ? 1 : 0));
+    QCOMPARE(ostrivane::UiCache_GetInt(group, QStringLiteral("Outside"), -1), storedOutside < 0 ? 7 : storedOutside);
+    QCOMPARE(ostrivane::UiCache_GetInt(group, QStringLiteral("Inside"), -1), storedOutside < 0 ? 7 : int(inside));
+    if (made && outside) {
+        // The first result is A's outside contour: 1 mm all round the 10 mm square.
+        const QRectF r = rangeOf(t.shapes()[3]);
+        QVERIFY2(std::abs(r.width() - 12.0) < 1e-3 && std::abs(r.height() - 12.0) < 1e-3,
+                 qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
+        QCOMPARE(rangeOf(t.shapes()[3]).center(), centreOf(s.a));
+    }
+}
+
+// The toolbar's rectangular (119) and circular (120) arrays make real copies of the selection from
+// a fresh record each time; a count of 0 switches the array off and copies nothing.
+void TestCommandDispatch::quickArrayCommands_data()
+{
+    QTest::addColumn<int>("act");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("shapes");
+    QTest::newRow("rectangular 2 x 3") << 119 << 3 << 3 + 2 * 5;
+    QTest::newRow("rectangular 0 rows") << 119 << 0 << 3;
+    QTest::newRow("circular 4") << 120 << 4 << 3 + 2 * 3;
+    QTest::newRow("circular 0") << 120 << 0 << 3;
+}
+
+void TestCommandDispatch::quickArrayCommands()
+{
+    QFETCH(int, act);
+    QFETCH(int, count);
+    QFETCH(int, shapes);
+    Tab& t = m_host->add();
+    Squares s;
+    s.addTo(t);
+    answerDialogs([&](QDialog* d) {
+        if (act == 119) {
+            child<QSpinBox>(d, "edit_rect_horCount")->setValue(2);
+            child<QSpinBox>(d, "edit_rect_verCount")->setValue(count);
+            child<QDoubleSpinBox>(d, "edit_rect_horSpace")->setValue(50);
+        } else {
+            child<QSpinBox>(d, "edit_circle_count")->setValue(count);
+        }
+        return 1;
+    });
+    for (int run = 0; run < 2; ++run) {
+        const int steps = t.undoSteps();
+        QVERIFY(m_host->run(act, O));
+        QCOMPARE(int(t.shapes().size()), shapes);
+        // Real copies: no shape carries an array of its own.
+        for (const ShapePtr& shape : t.shapes())
+            QCOMPARE(int(shape->getArrayParam().enable), 0);
+        if (count == 0) {
+            QCOMPARE(t.undoSteps(), steps);
+            continue;
+        }
+        QCOMPARE(t.undoSteps(), steps + 1);
+        t.doc->undo();
+        t.doc->selectShape(ShapeList{s.a, s.b});
+        QCOMPARE(t.shapes().size(), size_t(3));
+    }
+}
+
+void TestCommandDispatch::selectByPenCommand()
+{
+    Tab& t = m_host->add();
+    Squares s;
+    s.addTo(t);
+    t.doc->setPenId(ShapeList{s.b, s.c}, 4);
+    QList<int> listed;
+    answerDialogs([&](QDialog* d) {
+        auto* table = child<QTableWidget>(d, "tableWidget");
+        for (int row = 0; row < table->rowCount(); ++row)
+            listed << table->item(row, 0)->text().toInt();
+        table->setCurrentCell(listed.indexOf(4), 0);
+        return 1;
+    });
+    QVERIFY(m_host->run(44, M));
+    QCOMPARE(listed, (QList<int>{0, 4}));
+    QCOMPARE(t.selected(), (ShapeList{s.b, s.c}));
 }
 
 // ---- Change text ------------------------------------------------------------------------------------

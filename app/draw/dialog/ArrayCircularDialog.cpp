@@ -2,11 +2,19 @@
 #include "ui_ArrayCircularDialog.h"
 
 #include "customUi/DialogAnswerHook.h"
+#include "misc/AppContext.h"
+
+#include <QAbstractSpinBox>
 
 ArrayCircularDialog::ArrayCircularDialog(QWidget* parent)
     : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::ArrayCircularDialog)
 {
     ui->setupUi(this);
+    ui->groupBox->setProperty("class", QStringLiteral("noborder"));
+    for (QAbstractSpinBox* box : findChildren<QAbstractSpinBox*>())
+        box->setMinimumWidth(100);
+    if (AppContext* context = AppContext::instance())
+        connect(context, &AppContext::languageChanged, this, &ArrayCircularDialog::onNotifyLanguage);
     ui->edit_circle_count->setValue(m_param.circleCount);
     ui->edit_circle_radius->setValue(m_param.radius);
     ui->edit_circle_startAngle->setValue(m_param.startAngle);
@@ -36,4 +44,9 @@ void ArrayCircularDialog::on_btn_ok_clicked()
 void ArrayCircularDialog::on_btn_cancel_clicked()
 {
     reject();
+}
+
+void ArrayCircularDialog::onNotifyLanguage()
+{
+    ui->retranslateUi(this);
 }

@@ -2,11 +2,20 @@
 #include "ui_ArrayRectangleDialog.h"
 
 #include "customUi/DialogAnswerHook.h"
+#include "misc/AppContext.h"
+
+#include <QAbstractSpinBox>
 
 ArrayRectangleDialog::ArrayRectangleDialog(QWidget* parent)
     : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::ArrayRectangleDialog)
 {
     ui->setupUi(this);
+    setSizeGripEnabled(false);
+    ui->groupBox->setProperty("class", QStringLiteral("noborder"));
+    for (QAbstractSpinBox* box : findChildren<QAbstractSpinBox*>())
+        box->setMinimumWidth(100);
+    if (AppContext* context = AppContext::instance())
+        connect(context, &AppContext::languageChanged, this, &ArrayRectangleDialog::onNotifyLanguage);
     ui->edit_rect_horCount->setValue(m_param.horCount);
     ui->edit_rect_verCount->setValue(m_param.verCount);
     ui->edit_rect_horSpace->setValue(m_param.horSpace);
@@ -37,4 +46,9 @@ void ArrayRectangleDialog::on_btn_ok_clicked()
 void ArrayRectangleDialog::on_btn_cancel_clicked()
 {
     reject();
+}
+
+void ArrayRectangleDialog::onNotifyLanguage()
+{
+    ui->retranslateUi(this);
 }

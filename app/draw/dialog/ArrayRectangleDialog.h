@@ -27,6 +27,7 @@ public slots:
 private slots:
     void on_btn_ok_clicked();
     void on_btn_cancel_clicked();
+    void onNotifyLanguage();
 
 private:
     std::unique_ptr<Ui::ArrayRectangleDialog> ui;

@@ -7,6 +7,9 @@ ConvertDotlineDialog::ConvertDotlineDialog(QWidget* parent)
     : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::ConvertDotlineDialog)
 {
     ui->setupUi(this);
+    ui->edit_line->setRange(0.01, 99999999, 2);
+    ui->edit_space->setRange(0, 99999999, 2);
+    initStyle();
 }
 
 ConvertDotlineDialog::~ConvertDotlineDialog() = default;

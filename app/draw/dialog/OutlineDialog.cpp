@@ -2,28 +2,41 @@
 #include "ui_OutlineDialog.h"
 
 #include "Utils/IniFiles.h"
+#include "Utils/Theme.h"
 #include "customUi/DialogAnswerHook.h"
 
+#include <QSignalBlocker>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const QString kGroup = QStringLiteral("OutlineDialog");
-constexpr double kStartOffset = 1.0; // mm: what the dialog shows and holds when it opens
+const QString kCornerKey = QStringLiteral("CornerType");
 
 } // namespace
 
-OutlineDialog::OutlineDialog(bool textMode, QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::OutlineDialog), m_textMode(textMode)
+OutlineDialog::OutlineDialog(QWidget* parent)
+    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::OutlineDialog)
 {
     ui->setupUi(this);
-    ui->offsetDistance->setValue(kStartOffset);
+    ui->IsRetain->hide();
+    setWindowTitle(tr("内外轮廓"));
+    const std::pair<QPushButton*, const char*> corners[] = {
+        {ui->pushButton_StraightCorner, "cornertype_straight.png"},
+        {ui->pushButton_RoundCorner, "cornertype_round.png"},
+        {ui->pushButton_ObliqueCorner, "cornertype_oblique.png"},
+    };
+    for (const auto& [button, picture] : corners) {
+        button->setContentsMargins(5, 5, 5, 5);
+        button->setIcon(QIcon(ostrivane::Theme_ImagePath(QLatin1String(picture))));
+        const QSize size = button->minimumSize();
+        button->setIconSize(QSize(std::max(16, size.width() - 10), std::max(16, size.height() - 10)));
+    }
+    selectCorner(ostrivane::UiCache_GetInt(kGroup, kCornerKey, 0));
     ui->checkBox_Outside->setChecked(ostrivane::UiCache_GetInt(kGroup, QStringLiteral("Outside"), 1) != 0);
     ui->checkBox_Inside->setChecked(ostrivane::UiCache_GetInt(kGroup, QStringLiteral("Inside"), 1) != 0);
-    connect(ui->pushButton_StraightCorner, &QPushButton::clicked, this, [this] { selectCorner(0); });
-    connect(ui->pushButton_RoundCorner, &QPushButton::clicked, this, [this] { selectCorner(1); });
-    connect(ui->pushButton_ObliqueCorner, &QPushButton::clicked, this, [this] { selectCorner(2); });
-    selectCorner(0);
 }
 
 OutlineDialog::~OutlineDialog() = default;
@@ -32,15 +45,19 @@ void OutlineDialog::setOffsetRange(double min, double max, int steps)
 {
     if (!(max > min) || steps <= 0)
         return;
-    const double shown = ui->offsetDistance->value();
+    const QSignalBlocker blockSpin(ui->offsetDistance);
+    const QSignalBlocker blockSlider(ui->slider);
+    ui->offsetDistance->setValue(0);
+    ui->slider->setValue(0);
     ui->offsetDistance->setRange(min, max);
     ui->offsetDistance->setSingleStep((max - min) / steps);
-    ui->offsetDistance->setValue(shown);
-}
-
-float OutlineDialog::offset() const
-{
-    return static_cast<float>(ui->offsetDistance->value());
+    const int low = static_cast<int>(min * 100), high = static_cast<int>(max * 100);
+    ui->slider->setRange(low, high);
+    ui->slider->setSingleStep((high - low) / steps);
+    // The controls show what OK will use, so that the dialog can be confirmed as it opens.
+    ui->offsetDistance->setValue(double(m_offset));
+    m_offset = static_cast<float>(ui->offsetDistance->value());
+    ui->slider->setValue(static_cast<int>(std::lround(ui->offsetDistance->value() * 100)));
 }
 
 int OutlineDialog::contourMode() const
@@ -53,10 +70,45 @@ int OutlineDialog::contourMode() const
 
 void OutlineDialog::selectCorner(int type)
 {
-    m_cornerType = type;
-    ui->pushButton_StraightCorner->setChecked(type == 0);
+    ui->pushButton_StraightCorner->setChecked(type <= 0);
     ui->pushButton_RoundCorner->setChecked(type == 1);
-    ui->pushButton_ObliqueCorner->setChecked(type == 2);
+    ui->pushButton_ObliqueCorner->setChecked(type >= 2);
+    type = std::clamp(type, 0, 2);
+    if (type != m_cornerType) {
+        m_cornerType = type;
+        ostrivane::UiCache_SetInt(kGroup, kCornerKey, type);
+    }
+}
+
+void OutlineDialog::on_offsetDistance_valueChanged(double value)
+{
+    {
+        const QSignalBlocker block(ui->slider);
+        ui->slider->setValue(static_cast<int>(std::lround(value * 100)));
+    }
+    m_offset = static_cast<float>(value);
+}
+
+void OutlineDialog::on_slider_valueChanged(int value)
+{
+    m_offset = static_cast<float>(value / 100.0);
+    const QSignalBlocker block(ui->offsetDistance);
+    ui->offsetDistance->setValue(value / 100.0);
+}
+
+void OutlineDialog::on_pushButton_StraightCorner_clicked()
+{
+    selectCorner(0);
+}
+
+void OutlineDialog::on_pushButton_RoundCorner_clicked()
+{
+    selectCorner(1);
+}
+
+void OutlineDialog::on_pushButton_ObliqueCorner_clicked()
+{
+    selectCorner(2);
 }
 
 int OutlineDialog::exec()
@@ -72,5 +124,5 @@ void OutlineDialog::on_pbOk_clicked()
 
 void OutlineDialog::on_pbClose_clicked()
 {
-    reject();
+    close();
 }

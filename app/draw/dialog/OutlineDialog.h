@@ -8,30 +8,35 @@ namespace Ui {
 class OutlineDialog;
 }
 
-// Asks what a contour offset needs: the distance in millimetres, outside and/or inside
-// contours, and the corner type (0 straight, 1 round, 2 oblique). The two side boxes are
-// remembered in uicache.ini (group "OutlineDialog", "Outside" and "Inside", both on at first).
+// Asks what a contour offset needs: the distance in millimetres (spin box and slider, the slider
+// counting hundredths), outside and/or inside contours, and the corner type (0 straight, 1 round,
+// 2 oblique). uicache.ini group "OutlineDialog" remembers the corner type ("CornerType", written as
+// soon as it changes) and the two side boxes ("Outside", "Inside", written when the caller reads
+// the contour mode); the distance starts at 1 mm each time.
 class OutlineDialog : public CDialog {
     Q_OBJECT
 
 public:
-    // textMode: opened for the contours of texts.
-    explicit OutlineDialog(bool textMode, QWidget* parent = nullptr);
+    explicit OutlineDialog(QWidget* parent = nullptr);
     ~OutlineDialog() override;
 
-    bool isTextMode() const { return m_textMode; }
-    // The distance field runs from min to max (mm) in `steps` steps.
+    // The distance runs from min to max (mm) in `steps` steps; both controls then show the held
+    // distance, brought into that range.
     void setOffsetRange(double min, double max, int steps);
-    float offset() const;
+    float offset() const { return m_offset; }
     int cornerType() const { return m_cornerType; }
     // Bit 0 outside, bit 1 inside; remembers both boxes for the next opening.
     int contourMode() const;
-    int sides() const { return contourMode(); }
 
 public slots:
     int exec() override;
 
 private slots:
+    void on_offsetDistance_valueChanged(double value);
+    void on_slider_valueChanged(int value);
+    void on_pushButton_StraightCorner_clicked();
+    void on_pushButton_RoundCorner_clicked();
+    void on_pushButton_ObliqueCorner_clicked();
     void on_pbOk_clicked();
     void on_pbClose_clicked();
 
@@ -39,6 +44,6 @@ private:
     void selectCorner(int type);
 
     std::unique_ptr<Ui::OutlineDialog> ui;
-    bool m_textMode = false;
+    float m_offset = 1.0f;
     int m_cornerType = 0;
 };

@@ -2,15 +2,17 @@
 #include "ui_PenSelectDialog.h"
 
 #include "customUi/DialogAnswerHook.h"
+#include "doc/ColorMgr.h"
+#include "draw/InteractiveObject.h"
 #include "shape/ShapeEntity.h"
 
 #include <QTableWidgetItem>
 
-#include <set>
+#include <vector>
 
 namespace {
 
-constexpr int kPenRole = Qt::UserRole;
+constexpr int kLastPen = 31;
 
 } // namespace
 
@@ -22,23 +24,34 @@ PenSelectDialog::PenSelectDialog(QWidget* parent)
 
 PenSelectDialog::~PenSelectDialog() = default;
 
-void PenSelectDialog::setScene(DocSceneHandle scene)
+void PenSelectDialog::setDocScene(DocSceneHandle scene)
 {
     m_scene = std::move(scene);
+    m_objects.clear();
     ui->tableWidget->setRowCount(0);
     if (!m_scene)
         return;
-    std::set<int> pens;
     for (const QSharedPointer<InteractiveObject>& object : m_scene->objects())
-        if (object)
-            if (const ShapePtr e = object->sdk_shape())
-                pens.insert(e->getPenNo());
-    for (int pen : pens) {
-        const int row = ui->tableWidget->rowCount();
-        ui->tableWidget->insertRow(row);
-        auto* item = new QTableWidgetItem(QString::number(pen));
-        item->setData(kPenRole, pen);
-        ui->tableWidget->setItem(row, 0, item);
+        m_objects.push_back(object);
+
+    std::vector<int> pens;
+    for (const QSharedPointer<InteractiveObject>& object : m_objects) {
+        const ShapePtr entity = object ? object->sdk_shape() : ShapePtr();
+        if (!entity)
+            continue;
+        const int pen = entity->getPenNo();
+        if (pen <= kLastPen && std::find(pens.begin(), pens.end(), pen) == pens.end())
+            pens.push_back(pen);
+    }
+    // The program's fixed pen colours, as a fresh palette holds them.
+    static const ColorMgr palette;
+    ui->tableWidget->setRowCount(int(pens.size()));
+    for (int row = 0; row < int(pens.size()); ++row) {
+        const int pen = pens[size_t(row)];
+        ui->tableWidget->setItem(row, 0, new QTableWidgetItem(QString::number(pen), pen));
+        auto* colour = new QTableWidgetItem(pen);
+        colour->setBackground(palette.getColor(pen).toQColor());
+        ui->tableWidget->setItem(row, 1, colour);
     }
 }
 
@@ -50,17 +63,10 @@ int PenSelectDialog::exec()
 
 void PenSelectDialog::on_btn_ok_clicked()
 {
-    const QTableWidgetItem* item = ui->tableWidget->currentItem();
-    if (item && m_scene) {
-        const int pen = item->data(kPenRole).toInt();
-        ObjectList chosen;
-        for (const QSharedPointer<InteractiveObject>& object : m_scene->objects())
-            if (object)
-                if (const ShapePtr e = object->sdk_shape(); e && e->getPenNo() == pen)
-                    chosen.push_back(object);
-        // Through the document, so that everyone following its selection hears of it.
-        m_scene->setSelection(chosen, true);
-    }
+    const int row = ui->tableWidget->currentRow();
+    if (row >= 0 && m_scene)
+        if (const QTableWidgetItem* item = ui->tableWidget->item(row, 0))
+            m_scene->selectByPen(item->type());
     accept();
 }
 

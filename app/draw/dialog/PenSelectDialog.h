@@ -3,14 +3,20 @@
 #include "customUi/CDialog.h"
 #include "draw/doc/DocScene.h"
 
+#include <QSharedPointer>
+#include <QVector>
+
 #include <memory>
+
+class InteractiveObject;
 
 namespace Ui {
 class PenSelectDialog;
 }
 
-// Lists the pens the shapes of a document use; on OK exactly the shapes of the chosen pen become
-// the document's selection.
+// Lists the pens (0 to 31) the shapes of a document use, in the order they first occur, each with
+// its colour; on OK exactly the shapes of the chosen pen become the scene's selection. The list is
+// read once, when the scene is given.
 class PenSelectDialog : public CDialog {
     Q_OBJECT
 
@@ -18,7 +24,7 @@ public:
     explicit PenSelectDialog(QWidget* parent = nullptr);
     ~PenSelectDialog() override;
 
-    void setScene(DocSceneHandle scene);
+    void setDocScene(DocSceneHandle scene);
 
 public slots:
     int exec() override;
@@ -30,4 +36,5 @@ private slots:
 private:
     std::unique_ptr<Ui::PenSelectDialog> ui;
     DocSceneHandle m_scene;
+    QVector<QSharedPointer<InteractiveObject>> m_objects;
 };
