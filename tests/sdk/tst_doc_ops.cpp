@@ -462,6 +462,42 @@ private slots:
         QVERIFY(out[0]->getRange().width() > 18.0 && out[0]->getRange().width() < 19.0);
     }
 
+    // Islands are grown one by one and then united, shrunk one by one and kept apart: the region
+    // must be the one a single offset of the whole region gives.
+    void contourOfManyIslands_data()
+    {
+        QTest::addColumn<double>("delta");
+        QTest::addColumn<int>("rings");
+        QTest::addColumn<double>("area");
+        // Ten 2 x 2 squares 1 mm apart, then a 6 x 6 frame (4 x 4 hole) with a 1 x 1 square in the hole.
+        // +1: the row becomes one 31 x 4 band; the grown square fills the shrunk hole: 8 x 8.
+        QTest::newRow("grown row merges, hole filled") << 1.0 << 2 << 31.0 * 4 + 64.0;
+        // +0.5: squares touch as one 30 x 3 band; the frame 7 x 7 less a 3 x 3 hole holding a 2 x 2.
+        QTest::newRow("grown island in the hole") << 0.5 << -1 << 30.0 * 3 + (49.0 - 9.0 + 4.0);
+        // -0.25: ten 1.5 x 1.5 squares, the frame 5.5 x 5.5 less 4.5 x 4.5, the 0.5 x 0.5 square.
+        QTest::newRow("shrunk apart") << -0.25 << 10 + 2 + 1 << 10 * 2.25 + (30.25 - 20.25) + 0.25;
+    }
+    void contourOfManyIslands()
+    {
+        QFETCH(double, delta);
+        QFETCH(int, rings);
+        QFETCH(double, area);
+        auto square = [](double x, double y, double w) {
+            return PathOps::Ring{{x, y}, {x + w, y}, {x + w, y + w}, {x, y + w}, {x, y}};
+        };
+        PathOps::Rings region;
+        for (int i = 0; i < 10; ++i)
+            region.push_back(square(3.0 * i, 0, 2));
+        region.push_back(square(40, 0, 6));
+        region.push_back(square(41, 1, 4));
+        region.push_back(square(42.5, 2.5, 1));
+        PathOps::Rings out;
+        QCOMPARE(PathOps::offset(region, delta, kJointStraight, 0.01, out), kErrSuccess);
+        if (rings >= 0)
+            QCOMPARE(int(out.size()), rings);
+        QVERIFY2(near(PathOps::area(out), area, 1e-6), qPrintable(QString::number(PathOps::area(out))));
+    }
+
     // ---- boolean styling
 
     void stylingAreas_data()

@@ -707,6 +707,7 @@ void DocScene::contourSelected(float distance, bool, int, int joint, int sides)
     const OffsetJointType type = joint == kJointRound || joint == kJointOblique ? static_cast<OffsetJointType>(joint)
                                                                                : kJointStraight;
     ShapeList results;
+    WaitCursorGuard busy(10, true);
     {
         // Both sides are one command, so one undo step.
         DocSceneActionGroup group(this, ObjectList());

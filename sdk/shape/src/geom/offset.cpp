@@ -40,16 +40,30 @@ SdkError offset(const Rings& region, double delta, OffsetJointType joint, double
     out.clear();
     if (!finiteDelta(delta))
         return kErrIllegalParam;
-    ClipperLib::Paths clean;
-    if (!cleanRegion(region, clean))
+    std::vector<ClipperLib::Paths> islands;
+    if (!regionIslands(region, islands))
         return kErrOutOfRange;
-    if (clean.empty())
+    if (islands.empty())
         return kErrSuccess;
+    // Each island is offset on its own: one offset of a whole text makes every glyph's rings cross
+    // every neighbour's, and that single union costs seconds. Shrunk islands stay apart; grown ones
+    // are united afterwards, which gives the same region, as growing distributes over a union.
     ClipperLib::Paths result;
     try {
-        ClipperLib::ClipperOffset co(kMiterLimit, arcTolerance(tolerance));
-        co.AddPaths(clean, joinOf(joint), ClipperLib::etClosedPolygon);
-        co.Execute(result, delta * kClipScale);
+        ClipperLib::Paths grown;
+        for (const ClipperLib::Paths& island : islands) {
+            ClipperLib::ClipperOffset co(kMiterLimit, arcTolerance(tolerance));
+            co.AddPaths(island, joinOf(joint), ClipperLib::etClosedPolygon);
+            ClipperLib::Paths part;
+            co.Execute(part, delta * kClipScale);
+            for (ClipperLib::Path& p : part)
+                (delta > 0.0 && islands.size() > 1 ? grown : result).push_back(std::move(p));
+        }
+        if (!grown.empty()) {
+            ClipperLib::Clipper c;
+            c.AddPaths(grown, ClipperLib::ptSubject, true);
+            c.Execute(ClipperLib::ctUnion, result, ClipperLib::pftPositive, ClipperLib::pftPositive);
+        }
     } catch (const std::exception&) {
         return kErrFailed;
     }
