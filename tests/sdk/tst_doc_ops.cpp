@@ -498,6 +498,38 @@ private slots:
         QVERIFY2(near(PathOps::area(out), area, 1e-6), qPrintable(QString::number(PathOps::area(out))));
     }
 
+    // A text's contour is one shape for the whole text: outside, the ink grown by the distance on
+    // every side; inside, thinner strokes within the text's range. Each is one undo step.
+    void contourOfText()
+    {
+        const FontPtr font = FontMgr::instance()->findFont("DejaVu Sans[Book]", kFontTrueType);
+        QVERIFY2(font, "DejaVu Sans is installed by the package list");
+        auto text = std::make_shared<TextEntity>("Text", L"Oi");
+        TextParam p = text->getTextParam();
+        p.changeFont(font);
+        p.changeFontSize(10.0f);
+        text->changeTextParam(p);
+        ZurDocPtr doc = std::make_shared<ZurDoc>();
+        doc->addShape({text});
+        const Rect2dConcept range = text->getRange();
+        const double ink = PathOps::area(text->getFillRegion());
+        const size_t steps = doc->getUndoList().size();
+        ShapeList out;
+        QCOMPARE(doc->contourShape({text}, 0.5f, true, kJointRound, out), kErrSuccess);
+        QCOMPARE(out.size(), size_t(1));
+        QCOMPARE(doc->getUndoList().size(), steps + 1);
+        const Rect2dConcept grown = out[0]->getRange();
+        QVERIFY2(near(grown.width(), range.width() + 1.0, 0.05) && near(grown.height(), range.height() + 1.0, 0.05),
+                 qPrintable(QString("%1 x %2").arg(grown.width()).arg(grown.height())));
+        const double area = PathOps::area(out[0]->getFillRegion());
+        QVERIFY(area > ink);
+        // Inside by as much: thinner strokes, still inside the text's range.
+        QCOMPARE(doc->contourShape({text}, -0.2f, true, kJointRound, out), kErrSuccess);
+        QCOMPARE(out.size(), size_t(1));
+        QVERIFY(PathOps::area(out[0]->getFillRegion()) < ink);
+        QVERIFY(out[0]->getRange().width() < range.width());
+    }
+
     // ---- boolean styling
 
     void stylingAreas_data()
