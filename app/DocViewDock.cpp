@@ -17,7 +17,7 @@
 #include "customUi/CMessageBox.h"
 #include "customUi/FilePreviewDialog.h"
 #include "customUi/UiPropertyObj.h"
-#include "draw/dialog/ObjPropertyWidget.h"
+#include "property/ObjPropertyWidget.h"
 #include "draw/doc/DocView.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "kev/ComponentDlg.h"
@@ -856,10 +856,10 @@ void DocViewDock::setPropWidgetVisible(bool visible)
     const int bottom = int(area.top() + area.height() - 1.2 * em());
     const QRect target(right - width, area.top(), width, bottom - area.top());
     const QRect hidden(target.topRight() + QPoint(50, 0), target.size());
-    m_propWidget->place(target, true);
+    m_propWidget->placeIn(target, true);
 
     m_propAnimation->stop();
-    if (!visible && (m_propWidget->isEmpty() || m_switching)) {
+    if (!visible && (m_propWidget->isCollapsed() || m_switching)) {
         m_propWidget->hide();
         return;
     }
@@ -945,7 +945,7 @@ void DocViewDock::resizeEvent(QResizeEvent* event)
         const int left = m_propShown ? right - width : right;
         const int bottom = int(area.top() + area.height() - 1.2 * em());
         const QRect r(left, frame.top(), width, bottom - frame.top());
-        m_propWidget->place(r, false);
+        m_propWidget->placeIn(r, false);
         for (QWidget* panel : {static_cast<QWidget*>(m_materialDlg), static_cast<QWidget*>(m_componentDlg),
                                static_cast<QWidget*>(m_sealDlg), static_cast<QWidget*>(m_pdfDlg)}) {
             if (panel)

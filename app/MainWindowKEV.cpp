@@ -19,7 +19,7 @@
 #include "Utils/WaitCursor.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/SplitWidget.h"
-#include "draw/dialog/ObjPropertyWidget.h"
+#include "property/ObjPropertyWidget.h"
 #include "draw/drawtool/DrawTool.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "kev/DeviceStatus.h"

@@ -1,5 +1,8 @@
 #include "customUi/CDoubleValidator.h"
 
+#include <algorithm>
+#include <cmath>
+
 CDoubleValidator::CDoubleValidator(double bottom, double top, int decimals, QObject* parent)
     : QDoubleValidator(bottom, top, decimals, parent)
 {
@@ -36,4 +39,13 @@ QValidator::State CDoubleValidator::validate(QString& input, int& pos) const
     if (x > top())
         return bottom() > -x ? Invalid : Intermediate;
     return Intermediate; // 0 <= x < bottom: more digits may still reach the range
+}
+
+void CDoubleValidator::fixup(QString& input) const
+{
+    bool ok = false;
+    const double x = input.toDouble(&ok);
+    if (!ok || std::isnan(x))
+        return;
+    input = QString::number(std::max(bottom(), std::min(top(), x)), 'f', decimals());
 }

@@ -12,4 +12,7 @@ public:
     CDoubleValidator(double bottom, double top, int decimals, QObject* parent = nullptr);
 
     State validate(QString& input, int& pos) const override;
+    // On confirm (Return, leaving the field) a number outside the range is clamped into it, so the
+    // field finishes its edit with the nearest allowed value instead of staying unconfirmed.
+    void fixup(QString& input) const override;
 };

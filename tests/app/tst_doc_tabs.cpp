@@ -15,7 +15,7 @@
 #include "Utils/Theme.h"
 #include "Vision/VisionProcessingObject.h"
 #include "customUi/UiPropertyObj.h"
-#include "draw/dialog/ObjPropertyWidget.h"
+#include "property/ObjPropertyWidget.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
 #include "kev/ComponentDlg.h"
