@@ -11,6 +11,7 @@
 #include "misc/UiParam.h"
 #include "Utils/IniFiles.h"
 #include "customUi/CMessageBox.h"
+#include "customUi/CNumberDoubleEdit.h"
 #include "dataSource/Sources.h"
 #include "draw/DrawSettings.h"
 #include "customUi/DialogAnswerHook.h"
@@ -847,12 +848,12 @@ void TestCommandDispatch::fillDefaults()
             QVERIFY(page->findChild<QGroupBox*>(QStringLiteral("group_fillEnable"))->isChecked());
             QCOMPARE(page->findChild<QComboBox*>(QStringLiteral("tool_type"))->currentData().toInt(), 1);
             QVERIFY(page->findChild<QCheckBox*>(QStringLiteral("check_calculate"))->isChecked());
-            QCOMPARE(page->findChild<QDoubleSpinBox*>(QStringLiteral("edit_angle"))->value(), 0.0);
-            QCOMPARE(page->findChild<QDoubleSpinBox*>(QStringLiteral("edit_space"))->value(), 0.03);
+            QCOMPARE(page->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_angle"))->value(), 0.0);
+            QCOMPARE(page->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_space"))->value(), 0.03);
             QVERIFY(!d->findChild<QCheckBox*>(QStringLiteral("check_outlineEnable"))->isChecked());
             QVERIFY(!d->findChild<QCheckBox*>(QStringLiteral("check_outlineFirst"))->isChecked());
         }();
-        page->findChild<QDoubleSpinBox*>(QStringLiteral("edit_angle"))->setValue(45);
+        page->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_angle"))->setValue(45);
         return 1;
     });
     QVERIFY(m_host->run(21, M));
@@ -872,7 +873,7 @@ void TestCommandDispatch::fillDefaults()
     t.doc->selectShape(ShapeList{s.b});
     double shownAngle = -1;
     answerDialogs([&](QDialog* d) {
-        shownAngle = layer(d, 0)->findChild<QDoubleSpinBox*>(QStringLiteral("edit_angle"))->value();
+        shownAngle = layer(d, 0)->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_angle"))->value();
         return 1;
     });
     QVERIFY(m_host->run(0x3011, M));
@@ -918,7 +919,7 @@ void TestCommandDispatch::fillOnOthersRoadWithoutFill()
     answerDialogs([&](QDialog* d) {
         enabledShown = layer(d, 0)->findChild<QGroupBox*>(QStringLiteral("group_fillEnable"))->isChecked();
         layer(d, 0)->findChild<QGroupBox*>(QStringLiteral("group_fillEnable"))->setChecked(true);
-        layer(d, 0)->findChild<QDoubleSpinBox*>(QStringLiteral("edit_angle"))->setValue(10);
+        layer(d, 0)->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_angle"))->setValue(10);
         return 1;
     });
     QVERIFY(m_host->run(21, O));

@@ -4,7 +4,6 @@
 #include "customUi/DialogAnswerHook.h"
 #include "draw/dialog/FillWidget.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QRadioButton>
 
@@ -25,12 +24,11 @@ FillDialog::FillDialog(QWidget* parent)
     auto* row = new QHBoxLayout(ui->group_layer);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(20);
-    auto* group = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         auto* button = new QRadioButton(QString::number(i + 1), ui->group_layer);
         button->setObjectName(QStringLiteral("radio_layer%1").arg(i + 1));
         button->setProperty("Layer", i);
-        group->addButton(button, i);
+        connect(button, &QRadioButton::clicked, this, &FillDialog::on_layer_clicked);
         row->addWidget(button);
         m_layerButtons[static_cast<size_t>(i)] = button;
         auto* page = new FillWidget(ui->stackedWidget);
@@ -39,7 +37,6 @@ FillDialog::FillDialog(QWidget* parent)
         m_pages[static_cast<size_t>(i)] = page;
     }
     row->addStretch(1);
-    connect(group, &QButtonGroup::idClicked, this, &FillDialog::showLayer);
     showLayer(0);
     setParam(m_param);
 }
@@ -50,15 +47,24 @@ void FillDialog::showLayer(int layer)
 {
     if (layer < 0 || layer > 2)
         return;
-    m_layerButtons[static_cast<size_t>(layer)]->setChecked(true);
+    for (size_t i = 0; i < m_layerButtons.size(); ++i)
+        m_layerButtons[i]->setChecked(int(i) == layer);
     ui->stackedWidget->setCurrentIndex(layer);
+}
+
+void FillDialog::on_layer_clicked()
+{
+    if (const QObject* button = sender())
+        showLayer(button->property("Layer").toInt());
 }
 
 void FillDialog::setParam(const FillDialogParam& param)
 {
     m_param = param;
-    for (size_t i = 0; i < m_pages.size(); ++i)
+    for (size_t i = 0; i < m_pages.size(); ++i) {
         m_pages[i]->setParam(param.layers[i]);
+        m_pages[i]->load();
+    }
     ui->check_outlineEnable->setChecked(param.outlineEnable);
     ui->check_outlineFirst->setChecked(param.outlineFirst);
     // The run's last choice, not the record's.
@@ -73,8 +79,10 @@ int FillDialog::exec()
 
 void FillDialog::on_btn_ok_clicked()
 {
-    for (size_t i = 0; i < m_pages.size(); ++i)
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        m_pages[i]->commit();
         m_param.layers[i] = m_pages[i]->getParam();
+    }
     m_param.outlineEnable = ui->check_outlineEnable->isChecked();
     m_param.outlineFirst = ui->check_outlineFirst->isChecked();
     m_param.keepObj = ui->check_keepObj->isChecked();

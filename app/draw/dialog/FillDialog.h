@@ -50,6 +50,8 @@ private slots:
 
 private:
     void showLayer(int layer);
+    // Shows the layer named by the clicked button's "Layer" property.
+    void on_layer_clicked();
 
     std::unique_ptr<Ui::FillDialog> ui;
     std::array<FillWidget*, 3> m_pages{};
