@@ -5,7 +5,9 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "Utils/Theme.h"
+#include "customUi/BoxRequest.h"
 #include "customUi/CNumberDoubleEdit.h"
+#include "customUi/DialogAnswerHook.h"
 #include "customUi/SplitWidget.h"
 #include "customUi/CNumberIntEdit.h"
 #include "draw/CircleObject.h"
@@ -25,6 +27,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -111,7 +115,7 @@ struct Panel {
 };
 
 template <typename T>
-T* child(QWidget* w, const char* name)
+T* child(QObject* w, const char* name)
 {
     T* c = w->findChild<T*>(QLatin1String(name));
     if (!c)
@@ -201,6 +205,56 @@ private slots:
         QVERIFY(child<QPushButton>(p.panel, "btn_array")->isEnabled());
         // The hidden array command never shows.
         QVERIFY(!child<QWidget>(p.panel, "arrayWidget")->isVisible());
+    }
+
+    void groupOrLockedObjectAsksToHide()
+    {
+        Panel p;
+        const auto a = p.addRect(20, 10);
+        const auto b = p.addRect(5, 5, 30, 30);
+        p.makeCurrent();
+        p.scene->setSelection(ObjectList{a, b}, true);
+        p.scene->groupSelected();
+        const ObjectList selected = p.scene->selectedObjects(false);
+        QCOMPARE(selected.size(), size_t(1));
+        QCOMPARE(selected.front()->type(), int(QGraphicsItem::UserType + 0x16));
+        QSignalSpy visible(p.panel, &ObjPropertyWidget::signal_visible);
+        p.scene->notifyDocChanged();
+        QCOMPARE(visible.count(), 1);
+        QCOMPARE(visible.last().at(0).toBool(), false);
+        QVERIFY(!p.panel->currentPage());
+
+        // A locked object does not count as selected.
+        const auto c = p.addRect(4, 4, -30, -30);
+        p.scene->selectObject(c, true);
+        QVERIFY(p.panel->currentPage());
+        c->setLocked(true);
+        p.scene->notifyDocChanged();
+        QCOMPARE(visible.last().at(0).toBool(), false);
+        QVERIFY(!p.panel->currentPage());
+    }
+
+    void arrayCommandArraysTheOneShape()
+    {
+        Panel p;
+        const auto rect = p.addRect(4, 4);
+        p.makeCurrent();
+        p.scene->selectObject(rect, true);
+        bool serialLockShown = true;
+        DialogAnswerHook::setForTests([&](const BoxRequest& r) {
+            if (!r.box)
+                return 0;
+            serialLockShown = child<QWidget>(r.box, "check_disableSerialModify")->isVisibleTo(r.box);
+            child<QGroupBox>(r.box, "group_enable")->setChecked(true);
+            return 1;
+        });
+        const size_t before = p.doc->getShapeList().size();
+        QMetaObject::invokeMethod(p.panel, "on_btn_array_clicked");
+        DialogAnswerHook::setForTests(nullptr);
+        QVERIFY(!serialLockShown);
+        // An inner array: the shape carries it, no copies are added.
+        QCOMPARE(p.doc->getShapeList().size(), before);
+        QCOMPARE(int(p.doc->getShapeList().front()->getArrayParam().enable), 1);
     }
 
     void hiddenObjectShowsNoPageAndSendsNothing()
@@ -454,6 +508,19 @@ private slots:
         QVERIFY(edit);
         edit->setValue(typed.toDouble());
         QCOMPARE(edit->text(), shown);
+    }
+
+    void circleSweepHeldBelowTheRangeIsWrittenClamped()
+    {
+        Panel p;
+        const auto arc = p.addArc(0, 0.05);
+        QVERIFY(near(arc.staticCast<CircleObject>()->arcParam().sweepAngle, 0.05, 1e-4));
+        p.makeCurrent();
+        p.scene->selectObject(arc, true);
+        auto* page = p.panel->currentPage();
+        QCOMPARE(child<CNumberDoubleEdit>(page, "edit_sweepAngle")->text(), QStringLiteral("0.10"));
+        child<QCheckBox>(page, "check_clockwise")->click();
+        QVERIFY(near(arc.staticCast<CircleObject>()->arcParam().sweepAngle, 0.1, 1e-4));
     }
 
     void clearedCircleAndPolygonPagesAreDisabled()
