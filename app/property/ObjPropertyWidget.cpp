@@ -103,7 +103,7 @@ ObjPropertyWidget::~ObjPropertyWidget()
     removePage();
     qDeleteAll(m_pages);
     m_pages.clear();
-    m_scene.reset();
+    m_scene.clear();
 }
 
 // ---- Following the current document ------------------------------------------------------------
@@ -113,18 +113,19 @@ void ObjPropertyWidget::on_currentDoc_changed(DocSceneHandle doc)
     disconnect(m_sceneConnection);
     m_sceneConnection = QMetaObject::Connection();
     m_scene = doc;
-    if (!m_scene) {
+    if (!doc) {
         refresh();
         return;
     }
-    m_sceneConnection = connect(m_scene.data(), &Scene::signal_doc_changed, this, &ObjPropertyWidget::on_docChanged);
-    on_docChanged(QString::fromStdString(m_scene->uuid()));
+    m_sceneConnection = connect(doc.data(), &Scene::signal_doc_changed, this, &ObjPropertyWidget::on_docChanged);
+    on_docChanged(QString::fromStdString(doc->uuid()));
 }
 
 void ObjPropertyWidget::on_docChanged(QString id)
 {
     // Every open document's scene may announce; only the current one's notices matter here.
-    if (!m_scene || id == QString::fromStdString(m_scene->uuid()))
+    const DocSceneHandle scene = m_scene.toStrongRef();
+    if (!scene || id == QString::fromStdString(scene->uuid()))
         refresh();
 }
 
@@ -133,10 +134,11 @@ void ObjPropertyWidget::refresh()
     removePage();
     for (PropWidget* page : qAsConst(m_pages))
         page->clear();
-    if (!m_scene || !m_scene->doc())
+    const DocSceneHandle scene = m_scene.toStrongRef();
+    if (!scene || !scene->doc())
         return;
 
-    const ObjectList selected = m_scene->selectedObjects(false);
+    const ObjectList selected = scene->selectedObjects(false);
     ui->btn_array->setEnabled(selected.size() == 1);
     if (selected.size() != 1) {
         emit signal_visible(false);
@@ -288,9 +290,10 @@ void ObjPropertyWidget::onSplitMousePos(int flag, QPoint pt)
 
 void ObjPropertyWidget::on_btn_array_clicked()
 {
-    if (!m_scene || !m_scene->doc())
+    const DocSceneHandle scene = m_scene.toStrongRef();
+    if (!scene || !scene->doc())
         return;
-    ShapeList shapes = m_scene->doc()->getSelectedShapes();
+    ShapeList shapes = scene->doc()->getSelectedShapes();
     if (shapes.size() != 1)
         return;
     ArrayDialog dialog(this);
@@ -299,7 +302,8 @@ void ObjPropertyWidget::on_btn_array_clicked()
     if (dialog.exec() != 1)
         return;
     // The document announces the copies itself.
-    m_scene->doc()->arrayShape(shapes, dialog.getParam(), true);
+    if (const DocSceneHandle still = m_scene.toStrongRef(); still && still->doc())
+        still->doc()->arrayShape(shapes, dialog.getParam(), true);
 }
 
 void ObjPropertyWidget::onNotifyLanguage()

@@ -13,6 +13,7 @@
 #include <QMetaObject>
 #include <QPoint>
 #include <QRect>
+#include <QWeakPointer>
 
 #include <memory>
 
@@ -45,7 +46,7 @@ public:
     // the page on show and the current scene.
     PropWidget* pageFor(int itemType) const { return m_pages.value(itemType, nullptr); }
     QWidget* currentPage() const { return m_currentPage; }
-    DocSceneHandle currentScene() const { return m_scene; }
+    DocSceneHandle currentScene() const { return m_scene.toStrongRef(); }
 
 signals:
     // true: a page is about to be put in; false: there is nothing to show.
@@ -76,7 +77,8 @@ private:
     int m_dragStartWidth = 0;
     std::unique_ptr<Ui::ObjPropertyWidget> ui;
     QHBoxLayout* m_pageLayout = nullptr;
-    DocSceneHandle m_scene;
+    // Weak: a closed tab's document is not kept alive by having been current.
+    QWeakPointer<DocScene> m_scene;
     QMetaObject::Connection m_sceneConnection;
     QWidget* m_currentPage = nullptr;
     QMap<int, PropWidget*> m_pages;

@@ -15,6 +15,7 @@
 #include "draw/dialog/FillDialog.h"
 #include "draw/dialog/FillWidget.h"
 #include "kev/MarkMgrDlgKEV.h"
+#include "kev/MarkSet.h"
 #include "kev/MarkStatusDlg.h"
 #include "mark/Job.h"
 #include "property/ObjPropertyWidget.h"
@@ -82,6 +83,9 @@ private slots:
         window->show();
         window->onFirstShow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The marking panel restores its mode once the window has settled, and that clears the
+        // selection: let it happen before the test selects.
+        QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
     }
 
     void cleanupTestCase() { Boxes::remove(); }
