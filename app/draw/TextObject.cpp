@@ -49,17 +49,17 @@ DS_Text TextObject::textParam() const
     DS_Text d;
     if (!m_entity)
         return d;
-    d.param = m_entity->getTextParam(0);
-    d.contentParam = m_entity->getTextContentParam();
+    d.textParam = m_entity->getTextParam(0);
+    d.textContentParam = m_entity->getTextContentParam();
     d.pathTextParam = m_entity->getPathTextParam();
     d.content = m_entity->getContent(0);
     d.enableDataSource = m_entity->getEnableDataSource();
-    d.dataRecord = m_entity->getDataRecordParam();
-    d.dataSources = dsEntityList();
+    d.dataRecordParam = m_entity->getDataRecordParam();
+    d.dataSourceList = dsEntityList();
     return d;
 }
 
-void TextObject::setTextParam(const DS_Text& param, std::optional<QPointF> point)
+void TextObject::setTextParam(const DS_Text& param, std::optional<QPointF> point, bool fillOff)
 {
     const std::shared_ptr<ZurDoc> doc = document();
     if (!doc || !m_entity)
@@ -68,8 +68,14 @@ void TextObject::setTextParam(const DS_Text& param, std::optional<QPointF> point
     if (!copy)
         return;
     applyTextRecord(copy, param, point);
-    copy->changeDataSources(param.dataSources.getDsIdList());
-    doc->editShape(ShapeList{m_entity}, copy, param.dataSources);
+    if (fillOff && copy->getFillParam().isFillEnabled()) {
+        FillParam fill = copy->getFillParam();
+        for (FillLayerParam& layer : fill.layers)
+            layer.enable = false;
+        copy->changeFillParam(fill);
+    }
+    copy->changeDataSources(param.dataSourceList.getDsIdList());
+    doc->editShape(ShapeList{m_entity}, copy, param.dataSourceList);
     addDirtyFlags(kDirtyEntity);
     rebuild(true);
     notifyObjectList(nullptr);
@@ -80,10 +86,10 @@ void TextObject::applyTextRecord(const std::shared_ptr<TextEntity>& entity, cons
 {
     if (!entity)
         return;
-    entity->changeTextContentParam(param.contentParam);
-    entity->changeTextParam(param.param, 0);
+    entity->changeTextContentParam(param.textContentParam);
+    entity->changeTextParam(param.textParam, 0);
     entity->changePathTextParam(param.pathTextParam);
-    entity->changeDataRecordParam(param.dataRecord);
+    entity->changeDataRecordParam(param.dataRecordParam);
     entity->changeEnableDataSource(param.enableDataSource);
     entity->changeContent(param.content, 0);
     if (point)

@@ -350,11 +350,11 @@ void TestTextObjects::textRecordPlacesAndSendsSources()
 
     DS_Text record = text->textParam();
     QCOMPARE(QString::fromStdWString(record.content), QStringLiteral("TEXT"));
-    QVERIFY(record.param.changeFontSize(8) == kErrSuccess);
+    QVERIFY(record.textParam.changeFontSize(8) == kErrSuccess);
     record.content = L"Placed";
     const std::shared_ptr<DataSourceEntity> source = fixedSource();
     QVERIFY(source);
-    record.dataSources.append(source->uuid(), source);
+    record.dataSourceList.append(source->uuid(), source);
     text->setTextParam(record, QPointF(12, 7));
 
     QCOMPARE(canvas.undoSteps(), steps + 1);
@@ -363,12 +363,12 @@ void TestTextObjects::textRecordPlacesAndSendsSources()
     // The anchor lands on the point after the new size was applied.
     QVERIFY(samePoint(entity->getAnchorPoint(), QPointF(12, 7), 1e-6));
     // The entity names the record's sources; the document holds them.
-    QCOMPARE(entity->getDataSources(), record.dataSources.getDsIdList());
+    QCOMPARE(entity->getDataSources(), record.dataSourceList.getDsIdList());
     QVERIFY(canvas.doc->getDataSource(source->uuid()));
-    QCOMPARE(canvas.doc->getDsEntityList(entity).getDsIdList(), record.dataSources.getDsIdList());
+    QCOMPARE(canvas.doc->getDsEntityList(entity).getDsIdList(), record.dataSourceList.getDsIdList());
     // The object reads them back with its entity.
-    QCOMPARE(text->dsEntityList().getDsIdList(), record.dataSources.getDsIdList());
-    QCOMPARE(text->textParam().dataSources.getDsIdList(), record.dataSources.getDsIdList());
+    QCOMPARE(text->dsEntityList().getDsIdList(), record.dataSourceList.getDsIdList());
+    QCOMPARE(text->textParam().dataSourceList.getDsIdList(), record.dataSourceList.getDsIdList());
 }
 
 void TestTextObjects::codeRecordSendsSourcesOnlyWhenEnabled_data()
@@ -587,7 +587,7 @@ void TestTextObjects::doubleClickOnVariableTextOpensNothing()
     auto* text = qobject_cast<TextObject*>(object.data());
     DS_Text record = text->textParam();
     const std::shared_ptr<DataSourceEntity> source = fixedSource();
-    record.dataSources.append(source->uuid(), source);
+    record.dataSourceList.append(source->uuid(), source);
     record.enableDataSource = true;
     text->setTextParam(record);
     QVERIFY(std::static_pointer_cast<TextEntity>(object->sdk_shape())->hasVariableContent());

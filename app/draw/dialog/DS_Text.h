@@ -12,13 +12,13 @@
 #include <string>
 
 struct DS_Text {
-    TextParam param;
-    TextContentParam contentParam;
+    TextParam textParam;
+    TextContentParam textContentParam;
     PathTextParam pathTextParam;
     std::wstring content;
     // The variable-data elements of the content; what the document keeps for the text.
-    DataSourceEntityList dataSources;
-    DataRecordParam dataRecord;
+    DataSourceEntityList dataSourceList;
+    DataRecordParam dataRecordParam;
     bool enableDataSource = false;
 };
 

@@ -21,11 +21,11 @@ DS_Text TextTool::newTextRecord()
     FontPtr font = fonts->loadFontByFileName("arial.ttf", 0, err);
     if (!font)
         font = fonts->getDefaultFont();
-    record.param.changeFont(font);
+    record.textParam.changeFont(font);
     record.content = ostrivane::OEMCfg_GetString(QStringLiteral("LANG"), QStringLiteral("NewTextString"),
                                                  QStringLiteral("Hello"))
                          .toStdWString();
-    record.param.changeFontSize(5);
+    record.textParam.changeFontSize(5);
     record.enableDataSource = false;
     return record;
 }
