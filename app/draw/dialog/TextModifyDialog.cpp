@@ -2,11 +2,15 @@
 #include "ui_TextModifyDialog.h"
 
 #include "customUi/DialogAnswerHook.h"
+#include "misc/AppContext.h"
 
 TextModifyDialog::TextModifyDialog(QWidget* parent)
     : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::TextModifyDialog)
 {
     ui->setupUi(this);
+    initStyle();
+    if (AppContext* context = AppContext::instance())
+        connect(context, &AppContext::languageChanged, this, &TextModifyDialog::onNotifyLanguage);
 }
 
 TextModifyDialog::~TextModifyDialog() = default;
@@ -30,6 +34,16 @@ int TextModifyDialog::exec()
 {
     DialogAnswerHook::arm(this, [this](int answer) { answer ? ui->btn_ok->click() : ui->btn_cancel->click(); });
     return CDialog::exec();
+}
+
+void TextModifyDialog::retranslate()
+{
+    ui->retranslateUi(this);
+}
+
+void TextModifyDialog::onNotifyLanguage()
+{
+    retranslate();
 }
 
 void TextModifyDialog::on_btn_ok_clicked()

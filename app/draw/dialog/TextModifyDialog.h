@@ -9,7 +9,7 @@ class TextModifyDialog;
 }
 
 // Asks for a text and the text that replaces it ("edit_source", "edit_des"); the caller makes
-// the replacement.
+// the replacement. Neither string is checked or trimmed here. Follows language changes.
 class TextModifyDialog : public CDialog {
     Q_OBJECT
 
@@ -21,8 +21,11 @@ public:
     QString sourceText() const;
     QString changedText() const;
 
+    void retranslate() override;
+
 public slots:
     int exec() override;
+    void onNotifyLanguage();
 
 private slots:
     void on_btn_ok_clicked();
