@@ -20,6 +20,8 @@
 
 #include "property/PolygonWidget.h"
 
+#include "property/TextWidget.h"
+
 #include "zurDI/ZurDoc.h"
 
 #include <QEvent>
@@ -45,6 +47,7 @@ void ObjPropertyWidget::createPages()
     // Rectangles.
     addPage<RectWidget>(RectObject::Type);
     // Texts.
+    addPage<TextWidget>(TextObject::Type);
 
     // Bar codes.
 
