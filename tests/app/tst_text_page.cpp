@@ -110,6 +110,7 @@ private slots:
     void languageChangeRefillsFontTypes();
     void outputButtonStoresRecord();
     void styleDialogApplies();
+    void fillButtonFills();
     void fontPreview();
 
     void replaceDialogFollowsLanguage();
@@ -555,6 +556,32 @@ void TstTextPage::styleDialogApplies()
     child<QPushButton>(m_page.get(), "pbtnMoreSettings")->click();
     QCOMPARE(c.undoSteps(), steps + 1);
     QCOMPARE(text->textParam().textParam.getFontSize(), 12.0f);
+}
+
+void TstTextPage::fillButtonFills()
+{
+    kit::CanvasFixture c;
+    const auto text = addText(c, L"AB");
+    m_page->setObject(text);
+    const int steps = c.undoSteps();
+    QStringList shown;
+    DialogAnswerHook::setForTests([&](const BoxRequest& r) {
+        shown << r.box->metaObject()->className();
+        // The first layer's page is the one shown when the dialog opens.
+        for (QGroupBox* box : r.box->findChildren<QGroupBox*>(QStringLiteral("group_fillEnable"))) {
+            if (box->isVisibleTo(r.box)) {
+                box->setChecked(true);
+                break;
+            }
+        }
+        return 1;
+    });
+    child<QToolButton>(m_page.get(), "btn_fill")->click();
+    QCOMPARE(shown, QStringList{"FillDialog"});
+    QCOMPARE(c.undoSteps(), steps + 1);
+    QVERIFY(text->sdk_shape()->getFillParam().isFillEnabled());
+    c.scene->undo();
+    QVERIFY(!text->sdk_shape()->getFillParam().isFillEnabled());
 }
 
 void TstTextPage::fontPreview()
