@@ -44,8 +44,8 @@ int clampInt(int value, int low, int high)
 DS_Text defaultFontText(const QString& text, double fontSize)
 {
     DS_Text record;
-    record.param.changeFont(FontMgr::instance()->getDefaultFont());
-    record.param.changeFontSize(static_cast<float>(fontSize));
+    record.textParam.changeFont(FontMgr::instance()->getDefaultFont());
+    record.textParam.changeFontSize(static_cast<float>(fontSize));
     record.content = text.toStdWString();
     record.enableDataSource = false;
     return record;
