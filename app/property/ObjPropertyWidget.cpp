@@ -22,6 +22,21 @@
 
 #include "property/TextWidget.h"
 
+#include "draw/AxisObject.h"
+#include "property/AxisWidget.h"
+
+#include "draw/DelayObject.h"
+#include "property/DelayWidget.h"
+
+#include "draw/InportObject.h"
+#include "property/InputWidget.h"
+
+#include "draw/OutportObject.h"
+#include "property/OutputWidget.h"
+
+#include "draw/HelixObject.h"
+#include "property/HelixWidget.h"
+
 #include "zurDI/ZurDoc.h"
 
 #include <QEvent>
@@ -58,16 +73,21 @@ void ObjPropertyWidget::createPages()
     // Regular polygons.
     addPage<PolygonWidget>(PolygonObject::Type);
     // Extension-axis moves.
+    addPage<AxisWidget>(AxisObject::Type);
 
     // Delays.
+    addPage<DelayWidget>(DelayObject::Type);
 
     // Input ports.
+    addPage<InputWidget>(InportObject::Type);
 
     // Output ports.
+    addPage<OutputWidget>(OutportObject::Type);
 
     // Bitmaps.
 
     // Helices.
+    addPage<HelixWidget>(HelixObject::Type);
 
 }
 
