@@ -684,9 +684,18 @@ void Scene::forwardMouseEvent(QEvent* event)
     }
 }
 
+void Scene::setToolsEnabled(bool on)
+{
+    m_toolsEnabled = on;
+    if (m_view)
+        m_view->setCursor(on ? cursorForTool(DrawToolInteractive::instance()->currentType()) : QCursor(Qt::ArrowCursor));
+}
+
 void Scene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     QGraphicsScene::mousePressEvent(event);
+    if (!m_toolsEnabled)
+        return;
     DrawToolInteractive* tools = DrawToolInteractive::instance();
     if (event->button() == Qt::RightButton) {
         // A right press first ends what the tool is doing, as a left release would, then reaches
@@ -704,12 +713,15 @@ void Scene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 void Scene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
     QGraphicsScene::mouseMoveEvent(event);
-    DrawToolInteractive::instance()->mouseMove(event, this);
+    if (m_toolsEnabled)
+        DrawToolInteractive::instance()->mouseMove(event, this);
 }
 
 void Scene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     QGraphicsScene::mouseReleaseEvent(event);
+    if (!m_toolsEnabled)
+        return;
     DrawToolInteractive::instance()->mouseRelease(event, this);
     if (currentToolIsPencil())
         notifyDocChanged();
@@ -730,12 +742,13 @@ void Scene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         }
     }
     QGraphicsScene::mouseDoubleClickEvent(event);
-    DrawToolInteractive::instance()->mouseDoubleClick(event, this);
+    if (m_toolsEnabled)
+        DrawToolInteractive::instance()->mouseDoubleClick(event, this);
 }
 
 void Scene::on_tool_changed(ToolType tool)
 {
-    if (m_view)
+    if (m_view && m_toolsEnabled)
         m_view->setCursor(cursorForTool(tool));
     updateSelectionBox();
 }

@@ -60,6 +60,10 @@ public:
     AxisOriginalCollisionItem* originItem() const { return m_origin; }
     // Places the handles for the current zoom; the views call it after every zoom change.
     void updateHandleSizes();
+    // On in a new scene. Off, mouse presses, moves, releases and double clicks are no longer
+    // handed to the current drawing tool (previews show a drawing without editing it).
+    void setToolsEnabled(bool on);
+    bool toolsEnabled() const { return m_toolsEnabled; }
 
     // Reordering of a contiguous selection (locked objects excluded).
     void moveSelectionToEnd();
@@ -132,6 +136,7 @@ private:
     bool locateSelection(const ObjectList& sel, size_t* first, size_t* last) const;
 
     QGraphicsView* m_view;
+    bool m_toolsEnabled = true;
     ObjectList m_objects;
     QSharedPointer<SelectionBoxObjcet> m_selectionBox;
     AxisOriginalCollisionItem* m_origin = nullptr;
