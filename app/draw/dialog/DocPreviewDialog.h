@@ -1,10 +1,12 @@
 #pragma once
 
-#include "customUi/FilePreviewDialog.h"
+// The open command's file dialog: a document of the program's own format selected in it is drawn
+// in the preview pane, fitted to the whole work area. The caller runs it with exec and opens
+// selectedFile.
 
-// The dialog that chooses a document or another file to open (one file). The caller runs it with
-// exec and takes selectedFiles.
-class DocPreviewDialog : public FilePreviewDialog {
+#include "draw/dialog/FilePreviewBase.h"
+
+class DocPreviewDialog : public FilePreviewBase {
     Q_OBJECT
 
 public:
@@ -13,4 +15,11 @@ public:
 
 public slots:
     int exec() override;
+
+protected:
+    // Only an existing file whose suffix is exactly the document extension is taken.
+    void loadPreview(const QString& path) override;
+
+private:
+    QString m_extension;
 };
