@@ -80,7 +80,9 @@ public:
     QString lockDir() const { return path("home/.cache") + QStringLiteral("/Quorix/run"); }
 
     // Boxes are answered with `answer` (8 agrees to the disclaimer and confirms, 4 declines).
-    QProcessEnvironment environment(int answer = 8) const
+    QProcessEnvironment environment(int answer = 8) const { return environment(QString::number(answer)); }
+    // The codes in order, comma-separated (see the scripted program).
+    QProcessEnvironment environment(const QString& answers) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
@@ -91,7 +93,7 @@ public:
         env.insert(QStringLiteral("TMPDIR"), path("tmp"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QUORIX_TEST_ANSWER"), QString::number(answer));
+        env.insert(QStringLiteral("QUORIX_TEST_ANSWER"), answers);
         env.insert(QStringLiteral("QUORIX_SIM_TIME_SCALE"), QStringLiteral("0.01"));
         return env;
     }
@@ -157,6 +159,7 @@ public:
         return done;
     }
     int exitCode() const { return m_process.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
 
 private:
     template <typename F>
@@ -578,6 +581,55 @@ private slots:
         QVERIFY2(err.contains("test-answer: Warning | The debug mode has been written to the file -> 8"), err.constData());
         QVERIFY(err.indexOf("test-answer: Warning") > err.indexOf("test-answer: Disclaimer"));
         QCOMPARE(home.uiParams().value("debugStatus").toBool(), true);
+    }
+
+    // With a fresh data folder the disclaimer comes before the main window; "拒绝", Escape and the
+    // close button each end the program with 0 before the window is shown, and uiparam.cfg stays
+    // as it was (here: not there at all).
+    void disclaimerDeclined_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("reject") << "4";
+        QTest::newRow("escape") << "0";
+        QTest::newRow("close button") << "-1";
+    }
+
+    void disclaimerDeclined()
+    {
+        QFETCH(QString, answer);
+        Home home;
+        const QString cfg = home.path("data/config") + QStringLiteral("/uiparam.cfg");
+        QVERIFY(!QFileInfo::exists(cfg));
+        Run declined(home.environment(answer));
+        QVERIFY(declined.waitFinished());
+        QCOMPARE(declined.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(declined.exitCode(), 0);
+        const QByteArray err = declined.err();
+        QVERIFY2(err.contains("test-disclaimer: main window shown=0\ntest-answer: Disclaimer |"), err.constData());
+        QVERIFY(!err.contains(kReady));
+        QVERIFY(!QFileInfo::exists(cfg));
+    }
+
+    // "同意" without the tick warns and keeps the dialog; with it the flag is stored and the next
+    // start goes straight to the main window.
+    void disclaimerAgreeNeedsTheTick()
+    {
+        Home home;
+        {
+            Run first(home.environment(QStringLiteral("1,8")));
+            QVERIFY2(first.waitErr(kReady), first.err().constData());
+            const QByteArray err = first.err();
+            const int disclaimer = err.indexOf("test-answer: Disclaimer |");
+            const int warning = err.indexOf("test-answer: Did not pass | Please read and agree to our disclaimer first -> 8");
+            QVERIFY2(disclaimer >= 0 && warning > disclaimer, err.constData());
+            QVERIFY(err.indexOf(kReady) > warning);
+            QCOMPARE(home.uiParams().value("IsDisclaimerStatus").toBool(false), true);
+        }
+        {
+            Run later(home.environment(4));
+            QVERIFY2(later.waitErr(kReady), later.err().constData());
+            QVERIFY(!later.err().contains("test-disclaimer"));
+        }
     }
 
     // Declining ends the program before the window and stores nothing; agreeing is remembered.

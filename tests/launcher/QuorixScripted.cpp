@@ -7,7 +7,10 @@
 // stream as
 //     test-answer: <title> | <text> -> <code>
 // The codes are those of CMessageBox (8 confirms and, for the disclaimer, ticks the agreement box
-// and agrees; 4 cancels and declines the disclaimer; 0 presses Escape).
+// and agrees; 4 cancels and declines the disclaimer; 0 presses Escape). Two more for the
+// disclaimer: -1 closes it as its title bar's close button does; 1 first presses "同意" without the
+// tick (the warning box takes the next code), then ticks the box and agrees. When the disclaimer
+// is answered, "test-disclaimer: main window shown=<0|1>" is logged first.
 //
 // QUORIX_TEST_SCRIPT=<step>;<step>;... runs these steps on the main window once start-up is done,
 // one per event-loop turn: "new" (a new document tab), "saveas:<path>" (the current document saved
@@ -32,10 +35,12 @@
 #include "draw/doc/GeneralAxisRuler.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QTableWidget>
 #include <QTimer>
@@ -72,13 +77,32 @@ void installAnswers()
             return step(request.box);
         }
         const int code = codes->isEmpty() ? 0 : codes->size() > 1 ? codes->takeFirst() : codes->first();
+        auto* disclaimer = qobject_cast<DisclaimerDialog*>(request.box);
+        if (disclaimer) {
+            bool shown = false;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                shown = shown || (qobject_cast<MainWindow*>(w) && w->isVisible());
+            std::fprintf(stderr, "test-disclaimer: main window shown=%d\n", int(shown));
+        }
         std::fprintf(stderr, "test-answer: %s | %s -> %d\n", request.title.toLocal8Bit().constData(),
                      request.text.left(200).simplified().toLocal8Bit().constData(), code);
         std::fflush(stderr);
-        if (code == CMessageBox::Ok && qobject_cast<DisclaimerDialog*>(request.box)) {
-            if (auto* agree = request.box->findChild<QCheckBox*>(QStringLiteral("checkBox")))
-                agree->setChecked(true);
+        if (!disclaimer)
+            return code;
+        auto* agree = disclaimer->findChild<QCheckBox*>(QStringLiteral("checkBox"));
+        if (code == -1) {
+            disclaimer->close();
+            return 0;
         }
+        if (code == CMessageBox::Yes && agree) {
+            agree->setChecked(false);
+            if (auto* ok = disclaimer->findChild<QPushButton*>(QStringLiteral("btn_ok")))
+                ok->click();
+            agree->setChecked(true);
+            return int(CMessageBox::Ok);
+        }
+        if (code == CMessageBox::Ok && agree)
+            agree->setChecked(true);
         return code;
     });
 }
