@@ -498,9 +498,16 @@ private slots:
         page.setObject(canvas.add(none));
         QVERIFY(!page.findChild<QRadioButton*>("check_out0")->isChecked());
         QVERIFY(!page.findChild<QRadioButton*>("check_out1")->isChecked());
+        // An apply (of another change) with no output chosen stores -1.
+        page.show();
+        QTest::mouseClick(page.findChild<CImageButton*>("btn_edge"), Qt::LeftButton);
+        const int steps = canvas.undoSteps();
         page.on_edit();
+        QCOMPARE(canvas.undoSteps(), steps + 1);
         const ShapeList list = canvas.doc->getShapeList();
-        QCOMPARE(std::dynamic_pointer_cast<OutputEntity>(list.back())->getOutputParam().outputIndex, -1);
+        const OutputParam stored = std::dynamic_pointer_cast<OutputEntity>(list.back())->getOutputParam();
+        QCOMPARE(stored.outputIndex, -1);
+        QCOMPARE(stored.edge, false);
         QVERIFY(!page.findChild<QRadioButton*>("radioButton")->isEnabled());
         for (int i = 4; i <= 16; ++i)
             QVERIFY(!page.findChild<QRadioButton*>(QStringLiteral("radioButton_%1").arg(i))->isEnabled());
