@@ -120,7 +120,9 @@ private slots:
         auto* panel = new ObjPropertyWidget(&window);
         panel->placeIn(QRect(700, 0, 300, 600), true);
         window.show();
-        CurrentDocScene::instance()->announce(DocSceneHandle(canvas.scene.get(), [](DocScene*) {}));
+        // The panel holds the announced scene weakly: keep a handle for the test's length.
+        const DocSceneHandle handle(canvas.scene.get(), [](DocScene*) {});
+        CurrentDocScene::instance()->announce(handle);
 
         ShapePtr entity;
         if (kind == "axis") {
