@@ -436,7 +436,9 @@ def canvas(s):
 
     # A click on the top-right scale handle switches to the rotate handles, which must show.
     selected = s.grab()
-    handles, _ = diff_box(empty, selected, CANVAS)
+    # Only around the shape: selecting it also slides in the property panel at the right.
+    near = (moved[0] - 30, moved[1] - 30, moved[2] - moved[0] + 60, moved[3] - moved[1] + 60)
+    handles, _ = diff_box(empty, selected, near)
     corner = (handles[2] - 3, handles[1] + 3)
     time.sleep(0.7)
     s.click(*corner)
