@@ -11,7 +11,7 @@
 #include "draw/NurbsObject.h"
 #include "draw/OutportObject.h"
 #include "draw/PathGeometry.h"
-#include "draw/PathObject.h"
+#include "draw/PictureObject.h"
 #include "draw/PointObject.h"
 #include "draw/PolygonObject.h"
 #include "draw/PolylineObject.h"
@@ -33,16 +33,15 @@ QSharedPointer<InteractiveObject> make()
     return QSharedPointer<InteractiveObject>(new T(nullptr));
 }
 
-// Shape type -> object class. The kinds whose own classes come with their drawing tools are shown
-// by the generic drawn object until then, so that no shape of a document goes unseen. Circles (1)
-// and lemniscates (10) have no object; neither has the 3-D section (68), whose object belongs to
-// the 3-D marking library.
+// Shape type -> object class. Bitmaps are always shown as picture objects (the pencil's own object
+// never comes from a document). Circles (1) and lemniscates (10) have no object; neither has the
+// 3-D section (68), whose object belongs to the 3-D marking library.
 const std::map<int, Creator>& factoryTable()
 {
     static const std::map<int, Creator> table = {
         {kShapeBezier, &make<BezierObject>},    {kShapeEllipse, &make<CircleObject>},  {kShapePolyline, &make<PolylineObject>},
         {kShapeRectangle, &make<RectObject>},   {kShapePolygon, &make<PolygonObject>}, {kShapeText, &make<TextObject>},
-        {kShapeBarcode, &make<BarCodeObject>},  {kShapeQRcode, &make<QrCodeObject>},     {kShapeImage, &make<PathObject>},
+        {kShapeBarcode, &make<BarCodeObject>},  {kShapeQRcode, &make<QrCodeObject>},     {kShapeImage, &make<PictureObject>},
         {kShapeInput, &make<InportObject>},     {kShapeOutput, &make<OutportObject>},  {kShapeTimer, &make<DelayObject>},
         {kShapeAxis, &make<AxisObject>},        {kShapeSpiral, &make<HelixObject>},    {kShapeNurbs, &make<NurbsObject>},
         {kShapePoint, &make<PointObject>},      {kShapeGroup, &make<GroupObject>},

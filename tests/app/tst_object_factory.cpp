@@ -6,6 +6,7 @@
 #include "draw/PathObject.h"
 #include "draw/RectObject.h"
 #include "shape/Entities.h"
+#include "shape/ImageEntity.h"
 #include "shape/GroupEntity.h"
 #include "shape/ShapeMgr.h"
 #include "shape/TextEntity.h"
@@ -75,10 +76,7 @@ void TestObjectFactory::factoryTable_data()
     QTest::newRow("2 Bezier") << 2 << "BezierObject" << 65538;
     QTest::newRow("4 polyline") << 4 << "PolylineObject" << 65540;
     QTest::newRow("22 group") << 22 << "GroupObject" << 65558;
-    // The kinds whose object classes come with their own tools are shown by the generic drawn
-    // object meanwhile.
-    for (int t : {11})
-        QTest::newRow(qPrintable(QStringLiteral("%1 generic").arg(t))) << t << "PathObject" << 65536;
+    QTest::newRow("11 picture") << 11 << "PictureObject" << 65547;
 }
 
 void TestObjectFactory::factoryTable()
@@ -137,6 +135,10 @@ void TestObjectFactory::factoryTable()
                 {PointF2d(0, 0), PointF2d(5, 5), PointF2d(10, 0), PointF2d(15, 5)});
         } else if (shapeType == kShapeGroup) {
             std::static_pointer_cast<GroupEntity>(entity)->changeSubShapeList(ShapeList{polyline});
+        } else if (shapeType == kShapeImage) {
+            QImage picture(60, 40, QImage::Format_RGB32);
+            picture.fill(Qt::gray);
+            std::static_pointer_cast<ImageEntity>(entity)->changeOriginalImage(utils::Image::fromQImage(picture));
         }
         entity->translate(1, 1);
         object->sdk_setShape(entity);
