@@ -3,6 +3,7 @@
 #include "TestRun.h"
 #include "mark/Job.h"
 #include "shape/Entities.h"
+#include "shape/ImageEntity.h"
 #include "shape/ShapeList.h"
 #include "shape/VirtualEntities.h"
 
@@ -65,6 +66,31 @@ struct Step {
     float x0, y0, x1, y1;
     uint32_t durUs;
 };
+
+// A bitmap of grey levels, one pixel a tenth of a millimetre, marked at that resolution.
+std::shared_ptr<ImageEntity> bitmap(const std::vector<std::vector<int>>& rows, double cx, double cy)
+{
+    const int h = int(rows.size()), w = int(rows.front().size());
+    QImage img(w, h, QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.scanLine(y)[x] = uchar(rows[size_t(y)][size_t(x)]);
+    auto e = std::make_shared<ImageEntity>("bitmap");
+    e->changeOriginalImage(utils::Image::fromQImage(img, 254, 254));
+    e->changeFixedDPIX(254);
+    e->changeFixedDPIY(254);
+    e->translate(cx, cy);
+    return e;
+}
+
+std::vector<const JobVector*> dotsOf(const MarkJob& job)
+{
+    std::vector<const JobVector*> out;
+    for (const JobVector& v : job.vectors)
+        if (v.kind == JobKind::Dot)
+            out.push_back(&v);
+    return out;
+}
 
 } // namespace
 
@@ -355,6 +381,83 @@ private slots:
         const auto paths = job.markPaths();
         QCOMPARE(paths.size(), size_t(1));
         QCOMPARE(paths[0].size(), size_t(5));
+    }
+    // Bitmaps: a dot at the centre of every dark pixel, rows from the top, left to right; the
+    // dots last the bitmap's point time, neighbours in a row follow without a jump.
+    void bitmapRows()
+    {
+        auto b = bitmap({{0, 255, 0, 0}, {0, 100, 255, 255}}, 10, 20);
+        b->changeMarkPointTime(300);
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList{b}, testPens(), JobContext(), job), kErrSuccess);
+        const auto dots = dotsOf(job);
+        // Row 0: columns 0, 2, 3; row 1: columns 0 and 1 (grey 100 is dark in binary mode).
+        const std::vector<std::pair<double, double>> expected = {
+            {9.85, 20.05}, {10.05, 20.05}, {10.15, 20.05}, {9.85, 19.95}, {9.95, 19.95}};
+        QCOMPARE(dots.size(), expected.size());
+        for (size_t i = 0; i < dots.size(); ++i) {
+            QVERIFY2(std::abs(dots[i]->x0 - expected[i].first) < 1e-4 && std::abs(dots[i]->y0 - expected[i].second) < 1e-4,
+                     qPrintable(QStringLiteral("dot %1 at %2, %3").arg(i).arg(dots[i]->x0).arg(dots[i]->y0)));
+            QCOMPARE(dots[i]->value, 0); // the pen's power
+        }
+        // Jumps: to the first dot, over the gap, to the next row; neighbours step on (0.1 mm at
+        // 4000 mm/s: 25 us more on the dot).
+        QCOMPARE(job.count(JobKind::Jump), size_t(3));
+        QCOMPARE(dots[0]->durUs, 300u);
+        QCOMPARE(dots[2]->durUs, 325u);
+        QCOMPARE(dots[4]->durUs, 325u);
+        QCOMPARE(job.count(JobKind::Mark), size_t(0));
+    }
+
+    void bitmapDualDirection()
+    {
+        auto b = bitmap({{0, 0, 255}, {0, 0, 255}, {255, 0, 0}}, 0, 0);
+        b->changeDualDirection(true);
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList{b}, testPens(), JobContext(), job), kErrSuccess);
+        const auto dots = dotsOf(job);
+        QCOMPARE(dots.size(), size_t(6));
+        // Row 1 runs right to left.
+        QVERIFY(dots[0]->x0 < dots[1]->x0);
+        QVERIFY(dots[2]->x0 > dots[3]->x0);
+        QVERIFY(dots[4]->x0 < dots[5]->x0);
+        QVERIFY(std::abs(dots[2]->x0 - dots[1]->x0) < 1e-4);
+    }
+
+    // Grey mode: every pixel darker than white, with the power of the map's entry for its grey.
+    void bitmapGreyPowers()
+    {
+        auto b = bitmap({{0, 64, 128, 255, 200}}, 0, 0);
+        b->changeMarkMode(kImageMarkGrey);
+        PointPowerMap map;
+        for (int g = 0; g < 256; ++g)
+            map[g] = 90.0f - g * 0.25f;
+        map[200] = 0.2f; // rounds to nothing: not marked
+        b->changePowerMap(map);
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList{b}, testPens(), JobContext(), job), kErrSuccess);
+        const auto dots = dotsOf(job);
+        QCOMPARE(dots.size(), size_t(3));
+        QCOMPARE(dots[0]->value, 90);
+        QCOMPARE(dots[1]->value, 74);
+        QCOMPARE(dots[2]->value, 58);
+        QVERIFY(std::abs(dots[2]->x0 - dots[0]->x0 - 0.2f) < 1e-4);
+    }
+
+    // The bitmap's matrix turns the rows with it; an all-white bitmap marks nothing.
+    void bitmapTurnedAndBlank()
+    {
+        auto b = bitmap({{0, 0}}, 0, 0);
+        b->rotate(90, PointF2d(0, 0));
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList{b}, testPens(), JobContext(), job), kErrSuccess);
+        const auto dots = dotsOf(job);
+        QCOMPARE(dots.size(), size_t(2));
+        QVERIFY(std::abs(dots[0]->x0 - dots[1]->x0) < 1e-4);
+        QVERIFY(std::abs(std::abs(dots[1]->y0 - dots[0]->y0) - 0.1f) < 1e-4);
+
+        MarkJob blank;
+        QCOMPARE(JobBuilder::build(ShapeList{bitmap({{255, 255}}, 0, 0)}, testPens(), JobContext(), blank), kErrNoShape);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "doc/ColorMgr.h"
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
+#include "shape/ImageEntity.h"
 #include "shape/VirtualEntities.h"
 #include "utils/Json.h"
 #include "zurDI/ZurDoc.h"
@@ -830,6 +831,28 @@ private slots:
         QCOMPARE(doc->getShapeList().size(), size_t(count - 3 * (removals / 3)));
         qInfo("one removal %.1f us, one pass %.1f us", removal / 1e3, pass / 1e3);
         QVERIFY2(removal * 4 < pass, qPrintable(QStringLiteral("%1 ns against %2 ns").arg(removal).arg(pass)));
+    }
+    // A bitmap from a picture: its size from the picture's resolution, centred on the point, one
+    // undo step; a null picture adds nothing.
+    void shapeFromImage()
+    {
+        auto doc = std::make_shared<ZurDoc>();
+        QVERIFY(!doc->createShapeFromImage(utils::Image(), PointF2d(0, 0)));
+        QVERIFY(doc->getShapeList().empty());
+        QVERIFY(doc->getUndoList().empty());
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        const ShapePtr shape = doc->createShapeFromImage(utils::Image::fromQImage(picture, 254, 254), PointF2d(30, -12));
+        auto bitmap = std::dynamic_pointer_cast<ImageEntity>(shape);
+        QVERIFY(bitmap);
+        QCOMPARE(doc->getShapeList().size(), size_t(1));
+        QCOMPARE(doc->getShapeList().front(), shape);
+        QCOMPARE(doc->getUndoList().size(), size_t(1));
+        const Rect2dConcept r = shape->getRange();
+        QVERIFY(std::abs(r.left() - 20) < 1e-9 && std::abs(r.right() - 40) < 1e-9);
+        QVERIFY(std::abs(r.bottom() + 17) < 1e-9 && std::abs(r.top() + 7) < 1e-9);
+        doc->undo();
+        QVERIFY(doc->getShapeList().empty());
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "mark/Section3DMarkCreatorMgr.h"
 #include "shape/GroupEntity.h"
+#include "shape/ImageEntity.h"
 #include "shape/ShapeEntity.h"
 #include "shape/ShapeList.h"
 #include "shape/VirtualEntities.h"
@@ -266,6 +267,66 @@ SdkError JobBuilder::addPaths(const MultiPathsConcept& paths, const ZurPenParam&
     return kErrSuccess;
 }
 
+int64_t JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placement, const ZurPenParam& pen, int penNo,
+                              int source, uint32_t shape)
+{
+    if (!validPen(pen))
+        return -1;
+    const utils::Image processed = bitmap.getImage();
+    if (processed.isNull())
+        return 0;
+    const QImage& img = processed.toQImage(); // Grayscale8
+    const int pw = img.width(), ph = img.height();
+    const uint8_t penByte = static_cast<uint8_t>(penNo);
+    const uint8_t src = static_cast<uint8_t>(source == 1 ? 1 : 0);
+    const bool grey = bitmap.getMarkMode() == kImageMarkGrey;
+    const bool dual = bitmap.getDualDirection();
+    const uint64_t dotUs = bitmap.getMarkPointTime();
+    const PointPowerMap& map = bitmap.getPowerMap();
+    int32_t powerOf[256];
+    for (int g = 0; g < 256; ++g) {
+        if (grey)
+            powerOf[g] = g == 255 ? 0 : static_cast<int32_t>(std::lround(std::clamp(static_cast<double>(map[g]), 0.0, 100.0)));
+        else
+            powerOf[g] = g < 128 ? 1 : 0; // 1: marked at the pen's power (value 0)
+    }
+    // Pixel centres in the bitmap's local millimetres, rows from the top.
+    const double w = bitmap.widthMM(), h = bitmap.heightMM();
+    const double stepX = w / pw, stepY = h / ph;
+    const Matrix2d place = placement * m_lens[src];
+    const PointF2d origin = place.map(PointF2d(-w / 2 + stepX / 2, h / 2 - stepY / 2));
+    const PointF2d along = place.mapVector(PointF2d(stepX, 0));
+    const PointF2d down = place.mapVector(PointF2d(0, -stepY));
+    const double stepUs = length(along) / pen.jumpSpeed * kMicro;
+    const int passes = std::max(pen.markCount, 1);
+    int64_t dots = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int r = 0; r < ph; ++r) {
+            const uchar* row = img.constScanLine(r);
+            const bool back = dual && (r % 2 == 1);
+            const PointF2d rowStart = origin + down * static_cast<double>(r);
+            int prev = -2; // column of the previous dot of this row
+            for (int i = 0; i < pw; ++i) {
+                const int c = back ? pw - 1 - i : i;
+                const int32_t power = powerOf[row[c]];
+                if (power <= 0)
+                    continue;
+                const PointF2d p = rowStart + along * static_cast<double>(c);
+                penSelect(pen, penNo, src);
+                uint64_t us = dotUs;
+                if (std::abs(c - prev) == 1 && m_pendingUs == 0)
+                    us += static_cast<uint64_t>(stepUs + 0.5);
+                else
+                    jumpTo(p, pen, penNo, src, shape);
+                pushStep(JobKind::Dot, p, p, us, 0, grey ? power : 0, penByte, src, shape);
+                prev = c;
+                ++dots;
+            }
+        }
+    }
+    return dots;
+}
+
 void JobBuilder::addMove(const std::vector<PointF2d>& points, const ZurPenParam& pen, int penNo, int source, uint32_t shape)
 {
     if (!validPen(pen))
@@ -456,6 +517,24 @@ SdkError addShape(BuildState& st, const ShapeEntity& shape, const Matrix2d* plac
             st.anything = true;
             return e;
         }
+    }
+
+    // Bitmaps mark the dots of their picture; their outline is only the red light's.
+    if (const auto* bitmap = dynamic_cast<const ImageEntity*>(&shape); bitmap && !st.redLight) {
+        ZurPenParam pen;
+        int source = 0;
+        if (!effectivePen(st.pens, shape.getPenNo(), user, pen, source))
+            return kErrSuccess;
+        const int penNo = shape.getPenNo() < st.pens.size() ? shape.getPenNo() : 0;
+        Matrix2d m = shape.getMatrix();
+        if (placement)
+            m = m * *placement;
+        const int64_t dots = st.builder.addBitmap(*bitmap, m, pen, penNo, source, index);
+        if (dots < 0)
+            return kErrIllegalParam;
+        if (dots > 0)
+            st.anything = true;
+        return kErrSuccess;
     }
 
     MultiPathsConcept placed;

@@ -1,6 +1,7 @@
 #include "zurDI/ZurDoc.h"
 
 #include "shape/GroupEntity.h"
+#include "shape/ImageEntity.h"
 #include "shape/ShapeEntity.h"
 #include "utils/Json.h"
 
@@ -401,6 +402,18 @@ ShapePtr ZurDoc::createShape(const ShapePtr& shape)
         return ShapePtr();
     importDataSources(sources);
     return copy;
+}
+
+ShapePtr ZurDoc::createShapeFromImage(const utils::Image& image, const PointF2d& pos)
+{
+    auto bitmap = std::make_shared<ImageEntity>("Image");
+    if (bitmap->changeOriginalImage(image) != kErrSuccess)
+        return ShapePtr();
+    bitmap->translate(pos.x(), pos.y());
+    EditScope scope(*this, "Add");
+    if (addShape({bitmap}) != kErrSuccess)
+        return ShapePtr();
+    return bitmap;
 }
 
 SdkError ZurDoc::createShapeGroup(const ShapeList& shapes, ShapePtr& group)

@@ -12,6 +12,7 @@
 #include <vector>
 
 struct ShapeList;
+class ImageEntity;
 class ShapeEntity;
 
 enum class JobKind : uint8_t {
@@ -77,6 +78,16 @@ public:
     SdkError addPaths(const MultiPathsConcept& paths, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
     // Moves the galvo through document points without marking (positioning moves).
     void addMove(const std::vector<PointF2d>& points, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
+    // The dots of a bitmap: the rows of its processed picture (at the marking resolution) from
+    // the top, each from left to right, or alternately right to left with DualDirection. A dot
+    // lasts MarkPointTime. In grey mode every pixel darker than white is a dot whose power is the
+    // power map's entry for its grey level (entries below 0.5 % mark nothing); otherwise a pixel
+    // below 128 is a dot at the pen's power. `placement` maps the bitmap's local millimetres
+    // (its matrix included) to the document. Within a run of neighbouring dots the galvo steps
+    // straight on: the step's travel time joins the dot. Returns the number of dots, or -1 for
+    // a pen with a speed that is not positive.
+    int64_t addBitmap(const ImageEntity& bitmap, const Matrix2d& placement, const ZurPenParam& pen, int penNo, int source,
+                      uint32_t shape);
     void addDwell(uint32_t ms, uint32_t shape);
     void addOutput(int port, uint32_t ms, uint32_t shape);
     void addAxisMove(const ExtAxisPar& axis, int pulses, uint32_t shape);

@@ -5,6 +5,7 @@
 #include "param/Geometry.h"
 #include "param/Seri.h"
 #include "shape/ShapeList.h"
+#include "utils/Image.h"
 #include "utils/SdkError.h"
 
 #include <QMetaType>
@@ -46,6 +47,9 @@ public:
 
     // A deep copy of the shape added to this document; null for null.
     ShapePtr createShape(const ShapePtr& shape);
+    // A bitmap of the picture (at the picture's own resolution) centred on `pos`, added on top as
+    // one undo step; null for a null picture.
+    ShapePtr createShapeFromImage(const utils::Image& image, const PointF2d& pos);
     // Groups at least two document shapes; the group takes the place of the topmost one and holds
     // the very member objects (kErrTooLessItems for fewer than two).
     SdkError createShapeGroup(const ShapeList& shapes, ShapePtr& group);
