@@ -20,6 +20,7 @@
 #include "property/ObjPropertyWidget.h"
 #include "draw/doc/DocView.h"
 #include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/PencilTool.h"
 #include "kev/ComponentDlg.h"
 #include "kev/HomePageWidget.h"
 #include "kev/IUiHomePage.h"
@@ -367,8 +368,11 @@ bool DocViewDock::closeDoc(const QString& uuid)
     }
     DocTab tab = m_tabs[index];
     DrawToolInteractive* tools = DrawToolInteractive::instance();
-    if (tab.view && tools->currentType() == kPencilTool)
+    if (tab.view && tools->currentType() == kPencilTool) {
+        if (PencilTool* pencil = pencilTool())
+            pencil->reset();
         tools->setTool(kPickTool);
+    }
 
     ZurDocPtr doc = tab.scene ? tab.scene->doc() : nullptr;
     if (doc && doc->isContentChanged() && !isUntouchedNew(doc)) {

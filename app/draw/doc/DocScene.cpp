@@ -16,6 +16,8 @@
 #include "draw/TextObject.h"
 #include "draw/dialog/MaterialTestArrayDlg.h"
 #include "draw/doc/DocView.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/PencilTool.h"
 #include "misc/Translate.h"
 #include "param/DefaultParamMgr.h"
 #include "shape/Entities.h"
@@ -465,6 +467,12 @@ void DocScene::rotateSelectionTo(float angle, std::optional<QPointF> centre)
 
 void DocScene::undo()
 {
+    // While the pencil is drawing, undo takes back strokes, not document steps.
+    if (DrawToolInteractive::instance()->currentType() == Tool::Pencil) {
+        if (PencilTool* pencil = pencilTool(); pencil && pencil->undo() && view())
+            view()->viewport()->update();
+        return;
+    }
     if (!m_doc)
         return;
     WaitCursorGuard busy(10, true);
@@ -477,6 +485,11 @@ void DocScene::undo()
 
 void DocScene::redo()
 {
+    if (DrawToolInteractive::instance()->currentType() == Tool::Pencil) {
+        if (PencilTool* pencil = pencilTool(); pencil && pencil->redo() && view())
+            view()->viewport()->update();
+        return;
+    }
     if (!m_doc)
         return;
     WaitCursorGuard busy(10, true);

@@ -13,6 +13,7 @@
 #include "draw/doc/DocScene.h"
 #include "draw/doc/GeneralAxisRuler.h"
 #include "draw/drawtool/DrawTool.h"
+#include "draw/drawtool/PencilTool.h"
 #include "shape/ShapeEntity.h"
 #include "zurDI/ZurParamMgr.h"
 
@@ -522,6 +523,8 @@ void DocView::beginPencilEditing()
         return;
     emit signal_PencilEditing(true);
     m_widthCombo->setCurrentIndex(1);
+    if (PencilTool* pencil = pencilTool())
+        pencil->setWidthIndex(m_widthCombo->currentIndex());
     m_pencilActive = true;
     m_linePanel->setVisible(true);
     zoomArea();
@@ -537,9 +540,10 @@ void DocView::endPencilEditing()
     m_linePanel->hide();
 }
 
-void DocView::onLineWidthChanged(int)
+void DocView::onLineWidthChanged(int index)
 {
-    // The pencil tool takes the width index from here once it exists.
+    if (PencilTool* pencil = pencilTool(); pencil && isPencilCurrent())
+        pencil->setWidthIndex(index);
 }
 
 void DocView::onPencilOk()
@@ -554,8 +558,31 @@ void DocView::onPencilOk()
 
 void DocView::onPencilCancel()
 {
-    qDebug() << "linew close";
     endPencilEditing();
+    if (PencilTool* pencil = pencilTool(); pencil && isPencilCurrent()) {
+        pencil->reset();
+        DrawToolInteractive::instance()->setTool(kPickTool);
+    }
+}
+
+void DocView::drawForeground(QPainter* painter, const QRectF& rect)
+{
+    QGraphicsView::drawForeground(painter, rect);
+    PencilTool* pencil = pencilTool();
+    if (!pencil || !isPencilCurrent() || pencil->strokes().empty())
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setBrush(Qt::NoBrush);
+    for (const PencilStroke& stroke : pencil->strokes()) {
+        painter->setPen(QPen(Qt::black, stroke.width * 0.3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        QList<QPointF> points;
+        points.reserve(int(stroke.points.points.size()));
+        for (const PointF2d& p : stroke.points.points)
+            points.append(QPointF(p.x(), p.y()));
+        painter->drawPath(PencilTool::strokePath(points));
+    }
+    painter->restore();
 }
 
 void DocView::removeEditBars()

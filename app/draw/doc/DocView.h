@@ -130,6 +130,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void drawBackground(QPainter* painter, const QRectF& rect) override;
+    // The pencil's strokes while the pencil is the current tool.
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
     CAction* addBarAction(QToolBar* bar, const QString& picture, const QString& text, int value,

@@ -13,6 +13,7 @@
 #include "draw/drawtool/HelixTool.h"
 #include "draw/drawtool/InportTool.h"
 #include "draw/drawtool/OutportTool.h"
+#include "draw/drawtool/PencilTool.h"
 #include "draw/drawtool/PickTool.h"
 #include "draw/drawtool/PointTool.h"
 #include "draw/drawtool/PolygonTool.h"
@@ -53,4 +54,5 @@ void createDrawTools()
     new HelixTool;
     new ComponentTool;
     new SealTool;
+    new PencilTool;
 }
