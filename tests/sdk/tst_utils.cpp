@@ -2,6 +2,7 @@
 #include "utils/Crc.h"
 #include "utils/ErrorHandle.h"
 #include "utils/Image.h"
+#include "utils/ImageScale.h"
 #include "utils/Json.h"
 #include "utils/JsonFields.h"
 #include "utils/Logger.h"
@@ -1000,6 +1001,34 @@ private slots:
         img.resizeTo(0, 7); // refused
         QCOMPARE(img.width(), 5);
         QCOMPARE(utils::Image::getDefaultDPI(), 254.0);
+    }
+
+    // Shrinking a grey picture averages the pixels under each target pixel; growing and colour
+    // pictures go through Qt.
+    void imageShrinkAverages()
+    {
+        QImage grey(6, 4, QImage::Format_Grayscale8);
+        const int values[4][6] = {{0, 255, 10, 20, 100, 100},
+                                  {255, 0, 30, 40, 100, 100},
+                                  {9, 9, 9, 9, 9, 9},
+                                  {9, 9, 9, 9, 9, 200}};
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x)
+                grey.scanLine(y)[x] = uchar(values[y][x]);
+        const QImage half = utils::scaledSmooth(grey, 3, 2);
+        QCOMPARE(half.format(), QImage::Format_Grayscale8);
+        QCOMPARE(half.size(), QSize(3, 2));
+        QCOMPARE(int(half.constScanLine(0)[0]), 128); // (0 + 255 + 255 + 0) / 4, rounded
+        QCOMPARE(int(half.constScanLine(0)[1]), 25);
+        QCOMPARE(int(half.constScanLine(0)[2]), 100);
+        QCOMPARE(int(half.constScanLine(1)[2]), 57);
+        // An uneven ratio still covers every source pixel once.
+        const QImage odd = utils::scaledSmooth(grey, 4, 3);
+        QCOMPARE(odd.size(), QSize(4, 3));
+        QCOMPARE(int(odd.constScanLine(2)[3]), 57); // (9 + 9 + 9 + 200) / 4, rounded
+        QCOMPARE(utils::scaledSmooth(grey, 12, 8).size(), QSize(12, 8));
+        QCOMPARE(utils::scaledSmooth(QImage(8, 8, QImage::Format_RGB32), 4, 4).size(), QSize(4, 4));
+        QVERIFY(utils::scaledSmooth(grey, 0, 2).isNull());
     }
 
     void colorValues()

@@ -1,4 +1,5 @@
 #include "utils/Image.h"
+#include "utils/ImageScale.h"
 
 #include "utils/SdkError.h"
 
@@ -9,6 +10,9 @@
 #include <QImageWriter>
 
 #include <climits>
+
+#include <algorithm>
+#include <vector>
 
 namespace utils {
 
@@ -127,11 +131,52 @@ int Image::channels() const
     }
 }
 
+QImage scaledSmooth(const QImage& image, int w, int h)
+{
+    if (image.isNull() || w <= 0 || h <= 0)
+        return QImage();
+    const int sw = image.width(), sh = image.height();
+    if (image.format() != QImage::Format_Grayscale8 || w > sw || h > sh)
+        return image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (w == sw && h == sh)
+        return image;
+    QImage out(w, h, QImage::Format_Grayscale8);
+    if (out.isNull())
+        return out;
+    // Target column x averages source columns [x0[x], x0[x + 1]); rows likewise.
+    std::vector<int> x0(static_cast<size_t>(w) + 1);
+    for (int x = 0; x <= w; ++x)
+        x0[size_t(x)] = int(int64_t(x) * sw / w);
+    std::vector<uint32_t> sums(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        const int ya = int(int64_t(y) * sh / h), yb = int(int64_t(y + 1) * sh / h);
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int sy = ya; sy < yb; ++sy) {
+            const uchar* row = image.constScanLine(sy);
+            for (int x = 0; x < w; ++x) {
+                uint32_t s = 0;
+                for (int sx = x0[size_t(x)]; sx < x0[size_t(x) + 1]; ++sx)
+                    s += row[sx];
+                sums[size_t(x)] += s;
+            }
+        }
+        uchar* dst = out.scanLine(y);
+        const int rows = yb - ya;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t n = uint32_t(rows * (x0[size_t(x) + 1] - x0[size_t(x)]));
+            dst[x] = uchar((sums[size_t(x)] + n / 2) / n);
+        }
+    }
+    out.setDotsPerMeterX(image.dotsPerMeterX());
+    out.setDotsPerMeterY(image.dotsPerMeterY());
+    return out;
+}
+
 void Image::resizeTo(int w, int h)
 {
     if (m_image.isNull() || w <= 0 || h <= 0)
         return;
-    QImage scaled = m_image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled = scaledSmooth(m_image, w, h);
     m_image = scaled.format() == m_image.format() ? scaled : scaled.convertToFormat(m_image.format());
 }
 

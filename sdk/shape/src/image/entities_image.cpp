@@ -222,7 +222,10 @@ void ImageEntity::copyContent(const ShapeEntity& other)
     const auto& o = static_cast<const ImageEntity&>(other);
     m_d = o.m_d;
     m_original = o.m_original;
-    m_processed = o.m_processed;
+    // A copy without a processed picture keeps this one's: getImage checks that it still fits
+    // (a parameter edit copies in a fresh clone, and the same content is often copied twice).
+    if (o.m_processed)
+        m_processed = o.m_processed;
 }
 
 SdkError ImageEntity::buildLocalPath(MultiPathsConcept& out) const

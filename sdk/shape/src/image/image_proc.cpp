@@ -1,6 +1,7 @@
 #include "image_proc.h"
 
 #include "../shape_private.h"
+#include "utils/ImageScale.h"
 
 #include <QPainter>
 
@@ -148,8 +149,7 @@ QImage processImage(const QImage& source, const ImageProcessing& p)
     if (p.adaptive)
         stretch(img);
     if (p.width > 0 && p.height > 0 && (p.width != img.width() || p.height != img.height()))
-        img = img.scaled(p.width, p.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                  .convertToFormat(QImage::Format_Grayscale8);
+        img = utils::scaledSmooth(img, p.width, p.height).convertToFormat(QImage::Format_Grayscale8);
     if (p.segment.method == 7) {
         const int threshold = std::max(1, int(p.segment.errorDiffusionThreshold));
         diffuse(img, p.segment.errorDiffusionType, threshold);
