@@ -37,6 +37,8 @@
 #include "draw/HelixObject.h"
 #include "property/HelixWidget.h"
 
+#include "property/ImageWidget.h"
+
 #include "zurDI/ZurDoc.h"
 
 #include <QEvent>
@@ -85,6 +87,7 @@ void ObjPropertyWidget::createPages()
     addPage<OutputWidget>(OutportObject::Type);
 
     // Bitmaps.
+    addPage<ImageWidget>(PictureObject::Type);
 
     // Helices.
     addPage<HelixWidget>(HelixObject::Type);
