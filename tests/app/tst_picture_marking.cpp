@@ -1,0 +1,208 @@
+// Pencil drawings from the draw tool bar to the machine, on the real main window: two strokes
+// drawn with the pencil, the pick tool chosen (the strokes become one selected picture), "Gray"
+// and 254 dpi chosen on the picture's property page, then Mark (F2) on the simulated controller.
+// The job holds a dot for every pixel of the picture darker than white, on a 0.1 mm grid over
+// the strokes, each with the power of the picture's power map for its grey level.
+
+#include "MarkTestFixture.h"
+
+#include "DocViewDock.h"
+#include "MainWindowKEV.h"
+#include "TestEnvironment.h"
+#include "TestRun.h"
+#include "customUi/CAction.h"
+#include "customUi/CComboBox.h"
+#include "customUi/CNumberIntEdit.h"
+#include "draw/PictureObject.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "kev/MarkMgrDlgKEV.h"
+#include "kev/MarkStatusDlg.h"
+#include "mark/Job.h"
+#include "property/ImageWidget.h"
+#include "property/ObjPropertyWidget.h"
+#include "shape/ImageEntity.h"
+
+#include <QMouseEvent>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cmath>
+
+using namespace marktest;
+
+namespace {
+
+CAction* commandAction(const QList<QAction*>& actions, int id)
+{
+    for (QAction* a : actions) {
+        auto* c = qobject_cast<CAction*>(a);
+        if (c && c->hasValue() && c->value().toInt() == id)
+            return c;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestPictureMarking : public QObject {
+    Q_OBJECT
+
+    MainWindow* window = nullptr;
+    std::shared_ptr<ZurSimController> sim;
+    Boxes boxes;
+
+    DocView* currentView() const
+    {
+        const DocViewDock* dock = window->docViewDock();
+        for (const DocTab& tab : dock->tabs())
+            if (tab.scene == dock->currentDoc())
+                return tab.view.data();
+        return nullptr;
+    }
+    void mouse(DocView* view, QEvent::Type type, const QPointF& scenePoint, Qt::MouseButton button,
+               Qt::MouseButtons held)
+    {
+        const QPoint pos = view->mapFromScene(scenePoint);
+        QMouseEvent e(type, pos, view->viewport()->mapToGlobal(pos), button, held, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &e);
+    }
+    void stroke(DocView* view, const std::vector<QPointF>& points)
+    {
+        mouse(view, QEvent::MouseButtonPress, points.front(), Qt::LeftButton, Qt::LeftButton);
+        for (size_t i = 1; i < points.size(); ++i)
+            mouse(view, QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton);
+        mouse(view, QEvent::MouseButtonRelease, points.back(), Qt::LeftButton, Qt::NoButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const CApp* app = CApp::instance();
+        QVERIFY(app && app->mesObject() && app->client());
+        sim = ZurSim::instance()->controllers().front();
+        QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
+        boxes.install();
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.markCtrl = ZurMarkCtrlData();
+        set.markCtrl.count = 1;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+
+        window = MainWindow::instance();
+        window->initUi();
+        window->resize(1400, 900);
+        window->show();
+        window->onFirstShow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    void cleanupTestCase() { Boxes::remove(); }
+
+    void pencilDrawingToTheMachine()
+    {
+        DocViewDock* dock = window->docViewDock();
+        QVERIFY(!dock->openDoc(QString(), false) || dock->currentDoc());
+        const DocSceneHandle scene = dock->currentDoc();
+        QVERIFY(scene && scene->doc());
+        DocView* view = currentView();
+        QVERIFY(view && view->scene() == scene.data());
+        view->setTransform(QTransform::fromScale(4, -4));
+        view->centerOn(0, 0);
+        QToolBar* bar = window->drawToolBar();
+
+        // The pencil of the painting pop-up, two strokes, then the pick tool.
+        auto* painting = bar->findChild<QToolButton*>(QStringLiteral("btn_drawPainting"));
+        QVERIFY(painting && painting->menu());
+        CAction* pencil = commandAction(painting->menu()->actions(), Tool::Pencil);
+        CAction* pick = commandAction(bar->actions(), Tool::Pick);
+        QVERIFY(pencil && pick);
+        pencil->trigger();
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pencil));
+        stroke(view, {QPointF(-10, -5), QPointF(-5, 0), QPointF(0, 3), QPointF(6, 4)});
+        stroke(view, {QPointF(-8, 6), QPointF(0, 0), QPointF(8, -6)});
+        QVERIFY(scene->doc()->getShapeList().empty());
+        QTest::mouseClick(bar->widgetForAction(pick), Qt::LeftButton);
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
+        QCOMPARE(boxes.seen, QStringList());
+
+        const ShapeList shapes = scene->doc()->getShapeList();
+        QCOMPARE(shapes.size(), size_t(1));
+        const auto picture = std::dynamic_pointer_cast<ImageEntity>(shapes.front());
+        QVERIFY(picture && picture->isSelected());
+        const Rect2dConcept range = picture->getRange();
+        // Over the strokes: their extent (in the view's pixel points) and 5 mm round it.
+        QVERIFY(range.left() < -14.9 && range.left() > -15.3);
+        QVERIFY(range.right() > 12.9 && range.right() < 13.3);
+
+        // The picture's page: "Gray" and 254 dpi.
+        ObjPropertyWidget* panel = dock->propertyWidget();
+        QVERIFY(panel);
+        auto* page = qobject_cast<ImageWidget*>(panel->pageFor(PictureObject::Type));
+        QVERIFY(page);
+        QTRY_COMPARE(panel->currentPage(), static_cast<QWidget*>(page));
+        CComboBox* mode = page->form()->combo_segmment;
+        QCOMPARE(mode->itemValue(1).toInt(), 1);
+        mode->setCurrentIndex(1);
+        CNumberIntEdit* accuracy = page->form()->lineEdit_Accuracy;
+        accuracy->setFocus();
+        accuracy->selectAll();
+        QTest::keyClicks(accuracy, QStringLiteral("254"));
+        QTest::keyClick(accuracy, Qt::Key_Return);
+        QCOMPARE(int(picture->getSegment().method), 1);
+        QCOMPARE(int(picture->getMarkMode()), int(kImageMarkGrey));
+        QCOMPARE(picture->getDPIX(), 254.0);
+
+        // Mark.
+        MarkMgrDlgKEV* markPanel = window->getMarkMgrDlgKEV();
+        QVERIFY(markPanel && markPanel->isEnabled());
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+        QTest::keyClick(window, Qt::Key_F2);
+        QVERIFY(status.seen());
+        QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateReady); }));
+        const MarkJob job = sim->lastJob();
+        QVERIFY(!job.redLight);
+        QCOMPARE(job.count(JobKind::Mark), size_t(0));
+
+        // One dot per pixel darker than white, at the pixel's centre on the 0.1 mm grid of the
+        // picture, with the map's power for its grey level.
+        const QImage marked = picture->getImage().toQImage();
+        QCOMPARE(marked.width(), picture->getOriginalImage().width());
+        const PointPowerMap& map = picture->getPowerMap();
+        int expected = 0;
+        for (int y = 0; y < marked.height(); ++y)
+            for (int x = 0; x < marked.width(); ++x)
+                expected += marked.constScanLine(y)[x] < 255 && std::lround(map[marked.constScanLine(y)[x]]) > 0;
+        QVERIFY(expected > 100);
+        int dots = 0, dark = 0;
+        for (const JobVector& v : job.vectors) {
+            if (v.kind != JobKind::Dot)
+                continue;
+            ++dots;
+            const double cx = (v.x0 - range.left()) / 0.1 - 0.5, cy = (range.top() - v.y0) / 0.1 - 0.5;
+            const int c = int(std::lround(cx)), r = int(std::lround(cy));
+            QVERIFY2(std::abs(cx - c) < 1e-2 && std::abs(cy - r) < 1e-2,
+                     qPrintable(QStringLiteral("dot off the grid at %1, %2").arg(v.x0).arg(v.y0)));
+            QVERIFY(c >= 0 && c < marked.width() && r >= 0 && r < marked.height());
+            const int grey = marked.constScanLine(r)[c];
+            QVERIFY(grey < 255);
+            QCOMPARE(v.value, int(std::lround(map[grey])));
+            dark += grey < 128;
+        }
+        QCOMPARE(dots, expected);
+        // The strokes themselves: black pixels, marked with the low end of the power range.
+        QVERIFY(dark > 100);
+        QCOMPARE(int(std::lround(map[0])), 1);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestPictureMarking test;
+    const int result = quorix::test::exec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+
+#include "tst_picture_marking.moc"
