@@ -617,6 +617,7 @@ void DocViewDock::connectSignals()
     if (TopEditTool* top = window->topEditTool()) {
         connect(top, &TopEditTool::signal_mainAct, this, &DocViewDock::onMainAct);
         connect(top, &TopEditTool::signal_zoomAct, this, &DocViewDock::onZoomAct);
+        connect(this, &DocViewDock::signal_view_edit_pencil, top, &TopEditTool::setPencilEditing);
     }
     connect(ShortKeyMgr::instance(), &ShortKeyMgr::signal_shortkeyTriggered, this, &DocViewDock::onMainAct);
     connect(m_propWidget, &ObjPropertyWidget::signal_visible, this, &DocViewDock::onPropWidgetVisible);

@@ -18,6 +18,7 @@
 #include "setting/AboutDialog.h"
 #include "setting/DeviceSettings.h"
 #include "setting/SettingDialog.h"
+#include "customUi/CMessageBox.h"
 #include "setting/ShortcutKeysDialog.h"
 #include "shape/Canvas2d.h"
 #include "zurDI/ZurParamMgr.h"
@@ -153,6 +154,10 @@ void MainWindow::slot_othersAct()
         dialog.exec();
         break;
     }
+    case 96: case 97: case 98: case 99: case 102: case 103: case 126: case 127: case 128:
+        // The device configuration pages and the parameter files are not in this build yet.
+        CMessageBox::show(this, tr("该功能暂不可用。"), CMessageBox::titleTip(), CMessageBox::Ok);
+        break;
     default:
         break;
     }

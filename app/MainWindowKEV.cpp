@@ -196,6 +196,7 @@ void MainWindow::initUi()
     clientArea()->initTitleBar(ostrivane::AppCfg_GetInt(QStringLiteral("UI"), QStringLiteral("TitleBar"), 1) != 0);
 
     m_topEditTool = new TopEditTool(nullptr);
+    m_topEditTool->setCommandReceiver(this, SLOT(slot_othersAct()), SLOT(slot_mainAct()));
     auto* topLayout = new QVBoxLayout(ui->top_tools_widget);
     topLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->setSpacing(0);

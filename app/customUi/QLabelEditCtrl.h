@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMargins>
+#include <QStyle>
 
 // A line edit that shows a grey caption inside its own frame: a prefix at its left end and a
 // postfix at its right end (a unit such as "mm"), with the edit's text kept clear of both.
@@ -47,6 +48,18 @@ public:
         QMargins margins = this->textMargins();
         margins.setRight(ostrivane::Style_TextWidth(text) + ostrivane::Display_Spacing(true) / 2);
         this->setTextMargins(margins);
+    }
+
+    // Greys the captions with the edit, so a disabled field reads as disabled as a whole.
+    void setEditEnabled(bool on)
+    {
+        const QString style = on ? QStringLiteral("color: #a0a0a0;") : QStringLiteral("color: #dddddd;");
+        for (QLabel* label : {m_labelPrefix, m_labelPostfix}) {
+            label->setStyleSheet(style);
+            label->style()->unpolish(label);
+            label->style()->polish(label);
+        }
+        QWidget::setEnabled(on);
     }
 
     QLabel* prefixLabel() const { return m_labelPrefix; }

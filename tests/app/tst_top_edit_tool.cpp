@@ -1,0 +1,797 @@
+// The edit strip above the canvas on the real main window: its main menu and button menus clicked
+// with the mouse through to the window's commands (pen window, dialogs, language, ruler), the
+// enable rules by selection, the position, size and rotation fields applied to a real document,
+// quick fill, and the account picture fetched from a local server.
+
+#include "CApp.h"
+#include "CPenMgrDock.h"
+#include "DocViewDock.h"
+#include "MainWindowKEV.h"
+#include "TestEnvironment.h"
+#include "TestRun.h"
+#include "customUi/BoxRequest.h"
+#include "customUi/CAction.h"
+#include "customUi/CMenuToolButton.h"
+#include "customUi/CMessageBox.h"
+#include "customUi/CPopupMenuUx.h"
+#include "customUi/DialogAnswerHook.h"
+#include "draw/InteractiveObject.h"
+#include "draw/doc/DocScene.h"
+#include "kev/MarkSet.h"
+#include "kev/TopEditTool.h"
+#include "misc/UiParam.h"
+#include "param/DefaultParamMgr.h"
+#include "shape/Entities.h"
+#include "shape/ImageEntity.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QCursor>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QRegularExpression>
+#include "Utils/Theme.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+ShapePtr rect(const char* name, double cx, double cy, double w, double h)
+{
+    auto r = std::make_shared<RectangleEntity>(name);
+    r->changeWidth(w);
+    r->changeHeight(h);
+    r->translate(cx, cy);
+    return r;
+}
+
+ShapePtr openPolyline(const char* name)
+{
+    auto p = std::make_shared<PolylineEntity>(name);
+    PathsConcept paths;
+    PathConcept<PointF2d> path;
+    path.points = {{0, 0}, {10, 0}, {10, 10}};
+    paths.paths.push_back(path);
+    p->changePaths(paths);
+    p->changeClosed(false);
+    return p;
+}
+
+ShapePtr verticalLine(const char* name)
+{
+    auto p = std::make_shared<PolylineEntity>(name);
+    PathsConcept paths;
+    PathConcept<PointF2d> path;
+    path.points = {{5, 0}, {5, 20}};
+    paths.paths.push_back(path);
+    p->changePaths(paths);
+    return p;
+}
+
+void answerDialogs(std::function<int(QDialog*)> dialogs)
+{
+    DialogAnswerHook::setForTests([dialogs = std::move(dialogs)](const BoxRequest& r) {
+        if (r.kind == BoxRequest::Dialog)
+            return dialogs ? dialogs(r.box) : 0;
+        return int((r.buttons & CMessageBox::No) ? CMessageBox::No : CMessageBox::Ok);
+    });
+}
+
+void moveCursor(const QPoint& global)
+{
+    QCursor::setPos(global);
+    QCoreApplication::processEvents();
+}
+
+QWidget* row(CPopupMenuUx* menu, unsigned id)
+{
+    return menu->findChild<QWidget*>(QString::asprintf("menu_%u", id));
+}
+
+QWidget* rowAt(CPopupMenuUx* menu, int index)
+{
+    return menu->layout()->itemAt(index)->widget();
+}
+
+// The submenu that opened from a row of `parent`.
+CPopupMenuUx* openChildOf(CPopupMenuUx* parent)
+{
+    return parent->openChild();
+}
+
+QImage pngPicture(QByteArray* bytes)
+{
+    QImage image(64, 32, QImage::Format_ARGB32);
+    image.fill(QColor(200, 30, 30));
+    QBuffer buffer(bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return image;
+}
+
+// A one-request-at-a-time HTTP server on 127.0.0.1 answering from a table of paths.
+class LocalServer : public QTcpServer {
+public:
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+    };
+    QMap<QByteArray, Reply> replies;
+    int requests = 0;
+
+    LocalServer()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray request = socket->readAll();
+                    ++requests;
+                    const QByteArray path = request.split(' ').value(1);
+                    const Reply reply = replies.value(path, Reply{404, "missing"});
+                    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status)
+                                      + (reply.status == 200 ? " OK" : " Error") + "\r\nContent-Length: "
+                                      + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+                    socket->write(head + reply.body);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url(const char* path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QString::fromLatin1(path));
+    }
+};
+
+} // namespace
+
+class TstTopEditTool : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void stripSitsInTheWindow();
+    void menuReachesCommands_data();
+    void menuReachesCommands();
+    void rulerItemFollowsItsTick();
+    void languageThroughTheStrip();
+    void buttonMenusSendTheirCommands_data();
+    void buttonMenusSendTheirCommands();
+    void enableRules_data();
+    void enableRules();
+    void undoRedoGroupSendOnce();
+
+    void numberFormat_data();
+    void numberFormat();
+    void fieldsShowTheSelection();
+    void outOfRangeIsRed();
+    void resizeWithLock_data();
+    void resizeWithLock();
+    void zeroExtentWithLockResizesOneAxis();
+    void moveByFields();
+    void rotationTurnsAllAboutCentre();
+    void rotationWithoutFocusChangesNothing();
+    void lockButtonSendsCommands();
+
+    void quickFillStoresDefault();
+
+    void avatarFromLocalServer();
+    void avatarRefusesOtherAddresses();
+
+private:
+    DocSceneHandle newDocument();
+    ObjectList addAndSelect(const ShapeList& shapes);
+    void openMainMenu();
+    // Clicks row `id`, opening the submenu at `subIndex` of the main menu first (-1: a root row).
+    void clickMainMenu(int subIndex, unsigned id);
+    void typeInto(QLineEdit* edit, const QString& text);
+
+    MainWindow* m_window = nullptr;
+    TopEditTool* m_top = nullptr;
+    DocSceneHandle m_scene;
+};
+
+void TstTopEditTool::initTestCase()
+{
+    initApplication();
+    answerDialogs(nullptr);
+    m_window = MainWindow::instance();
+    m_window->resize(1600, 900);
+    m_window->initUi();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->onFirstShow();
+    QVERIFY(quorix::test::waitForTimer(m_window->markSet(), QStringLiteral("markModeRestoreTimer")));
+    m_top = m_window->topEditTool();
+    QVERIFY(m_top);
+    m_window->activateWindow();
+}
+
+void TstTopEditTool::cleanup()
+{
+    answerDialogs(nullptr);
+    if (CPopupMenuUx* open = CPopupMenuUx::activeMenu())
+        open->close();
+    QStringList ids;
+    for (const DocTab& tab : m_window->docViewDock()->tabs()) {
+        if (tab.scene && tab.scene->isDocument() == 1)
+            ids << QString::fromStdString(tab.scene->uuid());
+    }
+    for (const QString& id : ids)
+        m_window->docViewDock()->closeDoc(id);
+    QCoreApplication::processEvents();
+    m_scene.reset();
+}
+
+DocSceneHandle TstTopEditTool::newDocument()
+{
+    m_window->docViewDock()->openDoc(QString(), false);
+    m_scene = m_window->docViewDock()->currentDoc();
+    return m_scene;
+}
+
+ObjectList TstTopEditTool::addAndSelect(const ShapeList& shapes)
+{
+    m_scene->doc()->addShape(shapes);
+    m_scene->doc()->selectShape(shapes);
+    QCoreApplication::processEvents();
+    return m_scene->selectedObjects(true);
+}
+
+void TstTopEditTool::openMainMenu()
+{
+    QTest::mouseClick(m_top->tbtnFile, Qt::LeftButton, {}, m_top->tbtnFile->rect().center());
+    QTRY_VERIFY(m_top->mainMenu()->isVisible());
+}
+
+void TstTopEditTool::clickMainMenu(int subIndex, unsigned id)
+{
+    openMainMenu();
+    CPopupMenuUx* menu = m_top->mainMenu();
+    if (subIndex >= 0) {
+        QWidget* r = rowAt(menu, subIndex);
+        moveCursor(r->mapToGlobal(r->rect().center()));
+        QTRY_VERIFY(openChildOf(menu) && openChildOf(menu)->isVisible());
+        menu = openChildOf(menu);
+    }
+    QWidget* target = row(menu, id);
+    QVERIFY2(target, qPrintable(QStringLiteral("no row %1").arg(id)));
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+}
+
+void TstTopEditTool::typeInto(QLineEdit* edit, const QString& text)
+{
+    QApplication::setActiveWindow(m_window);
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// ---- The strip and its menus -----------------------------------------------------------------------
+
+void TstTopEditTool::stripSitsInTheWindow()
+{
+    // The strip fills the box right of the document tabs and shows its buttons.
+    QVERIFY(m_top->isVisible());
+    QVERIFY(m_top->window() == m_window);
+    QVERIFY(m_top->width() > 400);
+    for (CMenuToolButton* b : {m_top->tbtnFile, m_top->tbtnUndo, m_top->tbtnAlign, m_top->tbtnArray, m_top->tbtnMerge})
+        QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+    QVERIFY(!m_top->tbtnFilling->isVisible());
+    QVERIFY(!m_top->fillWidget->isVisible());
+    QVERIFY(!m_top->widget_Avatar->isVisible());
+    // The home tab is current: the field groups are off.
+    QVERIFY(!m_top->locationWidget->isEnabled());
+    newDocument();
+    QVERIFY(m_top->locationWidget->isEnabled() || m_top->isEditAreaEnabled());
+    QVERIFY(m_top->isEditAreaEnabled());
+}
+
+void TstTopEditTool::menuReachesCommands_data()
+{
+    QTest::addColumn<int>("subIndex");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("shortcut keys") << -1 << 123 << "ShortcutKeysDialog";
+    QTest::newRow("device information") << -1 << 124 << "DeviceSettings";
+    QTest::newRow("about") << -1 << 125 << "AboutDialog";
+    QTest::newRow("area (not built: says so)") << 3 << 96 << "";
+    QTest::newRow("save parameters (not built: says so)") << 5 << 127 << "";
+}
+
+void TstTopEditTool::menuReachesCommands()
+{
+    QFETCH(int, subIndex);
+    QFETCH(int, id);
+    QFETCH(QString, dialog);
+    QStringList seenDialogs;
+    QStringList seenBoxes;
+    DialogAnswerHook::setForTests([&](const BoxRequest& r) {
+        if (r.kind == BoxRequest::Dialog)
+            seenDialogs << r.box->metaObject()->className();
+        else
+            seenBoxes << r.text;
+        return 0;
+    });
+    QSignalSpy others(m_window, &MainWindow::signal_othersAct);
+    clickMainMenu(subIndex, unsigned(id));
+    QTRY_COMPARE(others.count(), 1);
+    QCOMPARE(others.first().first().toInt(), id);
+    QVERIFY(!m_top->mainMenu()->isVisible());
+    if (dialog.isEmpty()) {
+        QCOMPARE(seenDialogs, QStringList());
+        QCOMPARE(seenBoxes.size(), 1);
+    } else {
+        QCOMPARE(seenDialogs, QStringList{dialog});
+        QVERIFY(seenBoxes.isEmpty());
+    }
+}
+
+void TstTopEditTool::rulerItemFollowsItsTick()
+{
+    newDocument();
+    UiParam record = UiParam::get();
+    record.showRuler = true;
+    UiParam::instance()->set(record);
+    m_top->onNotifyLanguage();   // menus pick up the stored value on a rebuild
+    QCoreApplication::processEvents();
+
+    clickMainMenu(1, 82);
+    QTRY_VERIFY(!UiParam::get().showRuler);
+    clickMainMenu(1, 82);
+    QTRY_VERIFY(UiParam::get().showRuler);
+}
+
+void TstTopEditTool::languageThroughTheStrip()
+{
+    const std::string before = UiParam::get().currentLang;
+    QCOMPARE(before, std::string("tr_en"));
+    const QString undoLabel = m_top->tbtnUndo->text();
+    clickMainMenu(2, 85);
+    QTRY_COMPARE(UiParam::get().currentLang, std::string("tr_chs"));
+    QTRY_COMPARE(m_top->tbtnUndo->text(), QStringLiteral("撤销"));
+    QCoreApplication::processEvents();
+    // Rebuilt menus carry the new tick; back to English through them.
+    clickMainMenu(2, 86);
+    QTRY_COMPARE(UiParam::get().currentLang, std::string("tr_en"));
+    QTRY_COMPARE(m_top->tbtnUndo->text(), undoLabel);
+}
+
+void TstTopEditTool::buttonMenusSendTheirCommands_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("id");
+    QTest::newRow("align left") << "tbtnAlign" << 57;
+    QTest::newRow("flip vertically") << "tbtnInvert" << 50;
+    QTest::newRow("merge") << "tbtnMerge" << 107;
+    QTest::newRow("contour") << "tbtnOutline" << 112;
+}
+
+void TstTopEditTool::buttonMenusSendTheirCommands()
+{
+    QFETCH(QString, button);
+    QFETCH(int, id);
+    newDocument();
+    addAndSelect({rect("A", 0, 0, 10, 10), rect("B", 30, 0, 10, 10)});
+    auto* b = m_top->findChild<CMenuToolButton*>(button);
+    QVERIFY(b && b->isEnabled());
+    QSignalSpy others(m_window, &MainWindow::signal_othersAct);
+    answerDialogs([](QDialog*) { return 0; });
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    auto* menu = qobject_cast<CPopupMenuUx*>(b->menu());
+    QTRY_VERIFY(menu && menu->isVisible());
+    QTest::mouseClick(row(menu, unsigned(id)), Qt::LeftButton);
+    QTRY_COMPARE(others.count(), 1);
+    QCOMPARE(others.first().first().toInt(), id);
+    if (id == 57) {
+        // Align left reached the document.
+        const ShapeList shapes = m_scene->doc()->getShapeList();
+        QTRY_VERIFY(std::fabs(shapes.back()->getRange().left() - shapes.front()->getRange().left()) < 1e-6);
+    }
+}
+
+// Selections the enable rules are checked on.
+enum Case { OneHidden, Nothing, TwoWithImage, OpenPolyline, OneGroup, OneRect, TwoRects };
+
+void TstTopEditTool::enableRules_data()
+{
+    QTest::addColumn<int>("selection");
+    // Expected states, in order: group, ungroup, contour, array, align, merge, flip, fill,
+    // position field, rotation group, rotation field, array items.
+    QTest::addColumn<QList<bool>>("expected");
+    using L = QList<bool>;
+    QTest::newRow("one hidden") << int(OneHidden) << L{false, false, false, false, false, false, false, false, false, true, false, true};
+    QTest::newRow("nothing") << int(Nothing) << L{false, false, false, false, false, false, false, false, false, false, false, false};
+    QTest::newRow("two, one an image") << int(TwoWithImage) << L{false, false, false, false, true, false, false, false, true, true, true, false};
+    QTest::newRow("open polyline") << int(OpenPolyline) << L{false, true, true, true, false, false, true, false, true, true, true, true};
+    QTest::newRow("one group") << int(OneGroup) << L{false, true, true, true, false, false, true, true, true, true, true, true};
+    QTest::newRow("one rectangle") << int(OneRect) << L{false, false, true, true, false, false, true, true, true, true, true, true};
+    QTest::newRow("two rectangles") << int(TwoRects) << L{true, false, true, false, true, true, true, true, true, true, true, false};
+}
+
+void TstTopEditTool::enableRules()
+{
+    QFETCH(int, selection);
+    QFETCH(QList<bool>, expected);
+    newDocument();
+    QTemporaryDir dir;
+    switch (Case(selection)) {
+    case OneHidden: {
+        auto objects = addAndSelect({rect("A", 0, 0, 10, 10)});
+        m_scene->setSelectedVisible(false);
+        m_scene->doc()->selectShape(m_scene->doc()->getShapeList());
+        break;
+    }
+    case Nothing:
+        m_scene->doc()->addShape({rect("A", 0, 0, 10, 10)});
+        m_scene->doc()->selectShape(ShapeList());
+        break;
+    case TwoWithImage: {
+        QByteArray png;
+        pngPicture(&png);
+        const QString path = dir.filePath(QStringLiteral("p.png"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(png);
+        f.close();
+        auto picture = std::make_shared<ImageEntity>("P");
+        picture->changeFilePath(path.toStdString());
+        addAndSelect({rect("A", 0, 0, 10, 10), picture});
+        break;
+    }
+    case OpenPolyline:
+        addAndSelect({openPolyline("L")});
+        break;
+    case OneGroup:
+        addAndSelect({rect("A", 0, 0, 10, 10), rect("B", 30, 0, 10, 10)});
+        m_scene->combineSelected();
+        m_scene->doc()->selectShape(m_scene->doc()->getShapeList());
+        break;
+    case OneRect:
+        addAndSelect({rect("A", 0, 0, 10, 10)});
+        break;
+    case TwoRects:
+        addAndSelect({rect("A", 0, 0, 10, 10), rect("B", 30, 0, 10, 10)});
+        break;
+    }
+    QCoreApplication::processEvents();
+    auto* arrayMenu = qobject_cast<CPopupMenuUx*>(m_top->tbtnArray->menu());
+    const QList<bool> got{m_top->tbtnGroup->isEnabled(),    m_top->tbtnGroupUn->isEnabled(),
+                          m_top->tbtnOutline->isEnabled(),  m_top->tbtnArray->isEnabled(),
+                          m_top->tbtnAlign->isEnabled(),    m_top->tbtnMerge->isEnabled(),
+                          m_top->tbtnInvert->isEnabled(),   m_top->tbtnCheckFill->isEnabled(),
+                          m_top->ledtX->isEnabled(),        m_top->rotateWidget->isEnabled(),
+                          m_top->ledtRotate->isEnabled(),   row(arrayMenu, 119)->isEnabled()};
+    QCOMPARE(got, expected);
+    if (Case(selection) == Nothing)
+        QVERIFY(!m_top->tbtnCheckFill->checkBox()->isChecked());
+    // Undo follows the document: something was added in every case.
+    QVERIFY(m_top->tbtnUndo->isEnabled());
+}
+
+void TstTopEditTool::undoRedoGroupSendOnce()
+{
+    newDocument();
+    addAndSelect({rect("A", 0, 0, 10, 10), rect("B", 30, 0, 10, 10)});
+    // A language change rebuilds the menus and the group actions: still one command per click.
+    m_top->onNotifyLanguage();
+    m_top->onNotifyLanguage();
+    QCoreApplication::processEvents();
+    QSignalSpy main(m_top, &TopEditTool::signal_mainAct);
+    QSignalSpy others(m_window, &MainWindow::signal_othersAct);
+    QTest::mouseClick(m_top->tbtnUndo, Qt::LeftButton, {}, m_top->tbtnUndo->rect().center());
+    QCOMPARE(main.count(), 1);
+    QCOMPARE(main.takeFirst().first().toInt(), 16);
+    QTRY_VERIFY(m_top->tbtnRedo->isEnabled());
+    QTest::mouseClick(m_top->tbtnRedo, Qt::LeftButton, {}, m_top->tbtnRedo->rect().center());
+    QCOMPARE(main.count(), 1);
+    QCOMPARE(main.takeFirst().first().toInt(), 15);
+    m_scene->doc()->selectShape(m_scene->doc()->getShapeList());
+    QCoreApplication::processEvents();
+    QVERIFY(m_top->tbtnGroup->isEnabled());
+    QTest::mouseClick(m_top->tbtnGroup, Qt::LeftButton, {}, m_top->tbtnGroup->rect().center());
+    QCOMPARE(others.count(), 1);
+    QCOMPARE(others.first().first().toInt(), 19);
+    QTRY_COMPARE(int(m_scene->doc()->getShapeList().size()), 1);
+}
+
+// ---- Fields ---------------------------------------------------------------------------------------
+
+void TstTopEditTool::numberFormat_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("fraction") << 12.5f << 2 << "12.50";
+    QTest::newRow("whole") << 12.0f << 2 << "12";
+    QTest::newRow("negative fraction") << -0.25f << 2 << "-0.25";
+    QTest::newRow("rotation") << 30.0f << 1 << "30";
+    QTest::newRow("rotation fraction") << 12.34f << 1 << "12.3";
+}
+
+void TstTopEditTool::numberFormat()
+{
+    QFETCH(float, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QCOMPARE(TopEditTool::formatNumber(value, decimals), text);
+}
+
+void TstTopEditTool::fieldsShowTheSelection()
+{
+    newDocument();
+    addAndSelect({rect("A", 12.5, 3, 10, 5)});
+    QCOMPARE(m_top->ledtX->text(), QStringLiteral("12.50"));
+    QCOMPARE(m_top->ledtY->text(), QStringLiteral("3"));
+    QCOMPARE(m_top->ledtWidth->text(), QStringLiteral("10"));
+    QCOMPARE(m_top->ledtHeight->text(), QStringLiteral("5"));
+    // Two objects: the common box; the rotation keeps its text.
+    m_scene->doc()->addShape({rect("B", 32.5, 3, 10, 5)});
+    m_scene->doc()->selectShape(m_scene->doc()->getShapeList());
+    QCoreApplication::processEvents();
+    m_top->ledtRotate->setText(QStringLiteral("7"));
+    m_scene->notifyDocChanged();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_top->ledtX->text(), QStringLiteral("22.50"));
+    QCOMPARE(m_top->ledtWidth->text(), QStringLiteral("30"));
+    QCOMPARE(m_top->ledtRotate->text(), QStringLiteral("7"));
+}
+
+void TstTopEditTool::outOfRangeIsRed()
+{
+    newDocument();
+    const QColor normal = m_top->ledtWidth->palette().color(QPalette::Text);
+    const ShapePtr wide = rect("W", 0, 0, 6000, 5);
+    const ShapePtr small = rect("S", 0, 50, 10, 5);
+    addAndSelect({wide, small});
+    m_scene->doc()->selectShape({wide});
+    QCoreApplication::processEvents();
+    QCOMPARE(m_top->ledtWidth->text(), QStringLiteral("6000"));
+    QCOMPARE(m_top->ledtWidth->palette().color(QPalette::Text), QColor(Qt::red));
+    QVERIFY(ostrivane::Style_HasClass(m_top->ledtWidth, QStringLiteral("danger")));
+    QVERIFY(!ostrivane::Style_HasClass(m_top->ledtHeight, QStringLiteral("danger")));
+    m_scene->doc()->selectShape({small});
+    QCoreApplication::processEvents();
+    QCOMPARE(m_top->ledtWidth->palette().color(QPalette::Text), normal);
+    QVERIFY(!ostrivane::Style_HasClass(m_top->ledtWidth, QStringLiteral("danger")));
+}
+
+void TstTopEditTool::resizeWithLock_data()
+{
+    QTest::addColumn<bool>("lock");
+    QTest::addColumn<QSizeF>("result");
+    QTest::newRow("locked") << true << QSizeF(20, 10);
+    QTest::newRow("free") << false << QSizeF(20, 5);
+}
+
+void TstTopEditTool::resizeWithLock()
+{
+    QFETCH(bool, lock);
+    QFETCH(QSizeF, result);
+    newDocument();
+    addAndSelect({rect("A", 0, 0, 10, 5)});
+    if (m_top->btnLockWH->isChecked() != lock)
+        QTest::mouseClick(m_top->btnLockWH, Qt::LeftButton);
+    QCOMPARE(m_top->btnLockWH->isChecked(), lock);
+    typeInto(m_top->ledtWidth, QStringLiteral("20"));
+    bool ok = false;
+    const QRectF box = m_scene->selectionBoundingRect(&ok);
+    QVERIFY(ok);
+    QVERIFY2(std::fabs(box.width() - result.width()) < 1e-3 && std::fabs(box.height() - result.height()) < 1e-3,
+             qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
+    QCOMPARE(m_top->ledtWidth->text(), QStringLiteral("20"));
+    QCOMPARE(m_top->ledtHeight->text(), QString::number(result.height()));
+}
+
+void TstTopEditTool::zeroExtentWithLockResizesOneAxis()
+{
+    newDocument();
+    addAndSelect({verticalLine("V")});
+    if (!m_top->btnLockWH->isChecked())
+        QTest::mouseClick(m_top->btnLockWH, Qt::LeftButton);
+    QCOMPARE(m_top->ledtWidth->text(), QStringLiteral("0"));
+    typeInto(m_top->ledtHeight, QStringLiteral("40"));
+    bool ok = false;
+    const QRectF box = m_scene->selectionBoundingRect(&ok);
+    QVERIFY(ok);
+    QVERIFY(std::isfinite(box.width()) && std::isfinite(box.height()));
+    QVERIFY(std::fabs(box.height() - 40) < 1e-3);
+    QVERIFY(std::fabs(box.width()) < 1e-6);
+    QCOMPARE(m_top->ledtHeight->text(), QStringLiteral("40"));
+}
+
+void TstTopEditTool::moveByFields()
+{
+    newDocument();
+    addAndSelect({rect("A", 0, 0, 10, 5)});
+    typeInto(m_top->ledtX, QStringLiteral("-12.5"));
+    typeInto(m_top->ledtY, QStringLiteral("30"));
+    bool ok = false;
+    const QRectF box = m_scene->selectionBoundingRect(&ok);
+    QVERIFY(ok);
+    QVERIFY(std::fabs(box.center().x() + 12.5) < 1e-3);
+    QVERIFY(std::fabs(box.center().y() - 30) < 1e-3);
+    QCOMPARE(m_top->ledtX->text(), QStringLiteral("-12.50"));
+    // An empty field is not final input: Return changes nothing.
+    m_top->ledtX->selectAll();
+    QTest::keyClick(m_top->ledtX, Qt::Key_Backspace);
+    QTest::keyClick(m_top->ledtX, Qt::Key_Return);
+    QVERIFY(std::fabs(m_scene->selectionBoundingRect(&ok).center().x() + 12.5) < 1e-3);
+    // Past the range the validator takes no more digits.
+    typeInto(m_top->ledtX, QStringLiteral("9000"));
+    QVERIFY(m_top->ledtX->text().toDouble() <= 5000);
+}
+
+void TstTopEditTool::rotationTurnsAllAboutCentre()
+{
+    newDocument();
+    const ShapePtr a = rect("A", -20, 0, 10, 4);
+    const ShapePtr b = rect("B", 20, 0, 10, 4);
+    a->rotate(10, a->getRange().origin);   // the first shape stands at 10 degrees
+    addAndSelect({a, b});
+    m_scene->doc()->selectShape({a, b});
+    QCoreApplication::processEvents();
+    bool ok = false;
+    const QPointF centre = m_scene->selectionBoundingRect(&ok).center();
+    const double bBefore = b->getRotatedAngle();
+    auto centreOf = [](const ShapePtr& shape) {
+        const Rect2dConcept r = shape->getRange();
+        return QPointF(r.origin.x() + r.size.x() / 2, r.origin.y() + r.size.y() / 2);
+    };
+    auto distance = [](const QPointF& p, const QPointF& q) { return std::hypot(p.x() - q.x(), p.y() - q.y()); };
+    const double aDistance = distance(centreOf(a), centre);
+    const double bDistance = distance(centreOf(b), centre);
+    typeInto(m_top->ledtRotate, QStringLiteral("30"));
+    const ShapeList shapes = m_scene->doc()->getShapeList();
+    QTRY_VERIFY(std::fabs(shapes.front()->getRotatedAngle() - 30) < 1e-3);
+    QVERIFY2(std::fabs(shapes.back()->getRotatedAngle() - (bBefore + 20)) < 1e-3,
+             qPrintable(QString::number(shapes.back()->getRotatedAngle())));
+    // Turned about the selection's centre: each shape keeps its distance from it, and B moved.
+    QVERIFY(std::fabs(distance(centreOf(shapes.front()), centre) - aDistance) < 1e-3);
+    QVERIFY(std::fabs(distance(centreOf(shapes.back()), centre) - bDistance) < 1e-3);
+    QVERIFY(std::fabs(centreOf(shapes.back()).y()) > 1);
+
+    QTest::mouseClick(m_top->btnRotate, Qt::LeftButton);
+    const ShapeList again = m_scene->doc()->getShapeList();
+    QVERIFY(std::fabs(again.front()->getRotatedAngle()) < 1e-3);
+    // The others turned by the same -30 degrees.
+    const double bNow = std::fmod(again.back()->getRotatedAngle() - (bBefore - 10) + 720.0, 360.0);
+    QVERIFY2(bNow < 1e-3 || bNow > 360 - 1e-3, qPrintable(QString::number(again.back()->getRotatedAngle())));
+}
+
+void TstTopEditTool::rotationWithoutFocusChangesNothing()
+{
+    newDocument();
+    const ShapePtr a = rect("A", 0, 0, 10, 4);
+    addAndSelect({a});
+    QApplication::setActiveWindow(m_window);
+    m_top->ledtWidth->setFocus();
+    QTRY_VERIFY(m_top->ledtWidth->hasFocus());
+    m_top->ledtRotate->setText(QStringLiteral("45"));
+    emit m_top->ledtRotate->editingFinished();
+    QVERIFY(std::fabs(m_scene->doc()->getShapeList().front()->getRotatedAngle()) < 1e-6);
+}
+
+void TstTopEditTool::lockButtonSendsCommands()
+{
+    newDocument();
+    addAndSelect({rect("A", 0, 0, 10, 4)});
+    QSignalSpy main(m_top, &TopEditTool::signal_mainAct);
+    const bool was = m_top->btnLockWH->isChecked();
+    QTest::mouseClick(m_top->btnLockWH, Qt::LeftButton);
+    QTest::mouseClick(m_top->btnLockWH, Qt::LeftButton);
+    QCOMPARE(main.count(), 2);
+    QCOMPARE(main.at(0).first().toInt(), was ? 105 : 104);
+    QCOMPARE(main.at(1).first().toInt(), was ? 104 : 105);
+    // The state reached the object and comes back with the next refresh.
+    QCOMPARE(m_scene->selectedObjects(false).front()->isSizeLocked(), was);
+    QCOMPARE(m_top->btnLockWH->isChecked(), was);
+}
+
+// ---- Quick fill -------------------------------------------------------------------------------------
+
+void TstTopEditTool::quickFillStoresDefault()
+{
+    FillParam none;
+    {
+        // Start without a stored default fill.
+        const QString store = DefaultParamMgr::instance()->storePath().toQString();
+        QFile::remove(QFileInfo(store).isDir() ? QDir(store).filePath(QLatin1String(DefaultParamMgr::kFileName)) : store);
+    }
+    QVERIFY(DefaultParamMgr::getDefault<FillParam>(none) != kErrSuccess);
+    newDocument();
+    addAndSelect({rect("A", 0, 0, 10, 10)});
+    QCheckBox* check = m_top->tbtnCheckFill->checkBox();
+    QVERIFY(check->isEnabled() && !check->isChecked());
+    QTest::mouseClick(check, Qt::LeftButton);
+    const ShapePtr shape = m_scene->doc()->getShapeList().front();
+    QVERIFY(shape->getFillParam().isFillEnabled());
+    QCOMPARE(shape->getFillParam().layers[0].type, 1);
+    FillParam stored;
+    QCOMPARE(DefaultParamMgr::getDefault<FillParam>(stored), kErrSuccess);
+    QVERIFY(stored.layers[0].enable);
+    QVERIFY(check->isChecked());
+    // Unchecking takes the fill off.
+    QTest::mouseClick(check, Qt::LeftButton);
+    QVERIFY(!m_scene->doc()->getShapeList().front()->getFillParam().isFillEnabled());
+    QVERIFY(!check->isChecked());
+}
+
+// ---- Account picture ------------------------------------------------------------------------------
+
+void TstTopEditTool::avatarFromLocalServer()
+{
+    LocalServer server;
+    QVERIFY(server.isListening());
+    QByteArray png;
+    pngPicture(&png);
+    server.replies["/me.png"] = {200, png};
+    server.replies["/broken.png"] = {500, "no"};
+
+    m_top->on_ShowAccount(QStringLiteral("ada"), server.url("/me.png"));
+    QCOMPARE(m_top->label_UserId->text(), QStringLiteral("ada"));
+    QTRY_VERIFY(!m_top->label_Avatar->pixmap(Qt::ReturnByValue).isNull());
+    const QImage shown = m_top->label_Avatar->pixmap(Qt::ReturnByValue).toImage();
+    QCOMPARE(shown.size(), QSize(40, 40));
+    // Circular: the corners are transparent, the middle is the picture.
+    QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);
+    QCOMPARE(QColor(shown.pixel(20, 20)).red(), 200);
+
+    // An error reply leaves the picture and is logged.
+    const qint64 before = shown.cacheKey();
+    Q_UNUSED(before);
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral(".+")));
+    m_top->on_ShowAccount(QStringLiteral("bob"), server.url("/broken.png"));
+    QTRY_COMPARE(server.requests, 2);
+    quorix::test::waitPast(100);
+    QCOMPARE(m_top->label_Avatar->pixmap(Qt::ReturnByValue).toImage(), shown);
+}
+
+void TstTopEditTool::avatarRefusesOtherAddresses()
+{
+    LocalServer server;
+    QByteArray big(TopEditTool::kMaxAvatarBytes + 1024, 'x');
+    server.replies["/big.png"] = {200, big};
+    m_top->label_Avatar->clear();
+
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("refused")));
+    m_top->on_ShowAccount(QStringLiteral("eve"), QStringLiteral("file:///etc/hostname"));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("refused")));
+    m_top->on_ShowAccount(QStringLiteral("eve"), QStringLiteral("qrc:/images/app.png"));
+    QVERIFY(m_top->findChildren<QNetworkAccessManager*>().isEmpty());
+
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral(".+")));
+    m_top->on_ShowAccount(QStringLiteral("eve"), server.url("/big.png"));
+    QTRY_COMPARE(server.requests, 1);
+    QTRY_VERIFY(m_top->findChildren<QNetworkAccessManager*>().isEmpty());
+    QVERIFY(m_top->label_Avatar->pixmap(Qt::ReturnByValue).isNull());
+}
+
+int main(int argc, char** argv)
+{
+    CApp app(argc, argv);
+    TstTopEditTool test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return quorix::test::exec(&test, argc, argv);
+}
+
+#include "tst_top_edit_tool.moc"
