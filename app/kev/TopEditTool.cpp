@@ -174,6 +174,8 @@ TopEditTool::TopEditTool(QWidget* parent) : QWidget(parent)
         connect(context, &AppContext::languageChanged, this, &TopEditTool::onNotifyLanguage);
 
     setAttribute(Qt::WA_TranslucentBackground);
+    // A narrow window clips the strip's right end rather than being held wide by it.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_userPartsThreshold = ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("HideToolbarParts"), 0);
     if (IOEMObject* edition = AppContext::edition()) {
         m_userParts = edition->createToolbarParts(this);
