@@ -313,7 +313,9 @@ void CMenuToolButtonWatcher::OnTimer()
             b->enterHover();
             const bool switchTo = m_openCount > 0 && b->hasMenu() && b->isEnabled() && b != m_openButton;
             bool keepOpen = false;
-            if (m_openButton) {
+            // Coming back onto the button whose popup is open (the cursor left it for a moment,
+            // or activation passed to the popup window) keeps that popup.
+            if (m_openButton && b != m_openButton) {
                 // The popup stays open while the cursor rests on a disabled button.
                 if (!switchTo && !b->isEnabled() && m_openButton->isPopupVisible()) {
                     keepOpen = true;

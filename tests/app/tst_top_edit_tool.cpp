@@ -257,7 +257,12 @@ ObjectList TstTopEditTool::addAndSelect(const ShapeList& shapes)
 
 void TstTopEditTool::openMainMenu()
 {
-    QTest::mouseClick(m_top->tbtnFile, Qt::LeftButton, {}, m_top->tbtnFile->rect().center());
+    // The press lands where a hand puts it: on the deepest widget under the button's centre.
+    QWidget* target = m_top->tbtnFile;
+    const QPoint centre = target->rect().center();
+    if (QWidget* child = target->childAt(centre))
+        target = child;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(m_top->tbtnFile, centre));
     QTRY_VERIFY(m_top->mainMenu()->isVisible());
 }
 
