@@ -620,6 +620,60 @@ def second_start(s):
         raise Failure("the first instance ended")
 
 
+# The edit strip's main menu on the maximised window: its button, the rows of the menu and of the
+# Advanced and Language submenus (each opens beside its row when that row is pressed).
+MAIN_MENU_BUTTON = (20, 72)
+MENU_LANGUAGE_ROW = (60, 203)
+MENU_ADVANCED_ROW = (60, 235)
+ADVANCED_PENS_ROW = (180, 401)
+LANGUAGE_CHINESE_ROW = (150, 212)
+
+
+@scenario
+def strip_pens_and_language(s):
+    """The pen window and the language are reached with the mouse through the edit strip."""
+    proc = s.start()
+    s.pass_disclaimer(proc)
+    window, _ = s.main_window(proc)
+    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
+    time.sleep(1.0)
+    s.settle()
+    before = s.grab("start")
+
+    def open_pens(title):
+        s.click(*MAIN_MENU_BUTTON)
+        time.sleep(0.5)
+        s.click(*MENU_ADVANCED_ROW)
+        time.sleep(0.6)
+        s.grab("advanced-menu")
+        s.click(*ADVANCED_PENS_ROW)
+        found = wait_for("the pen window titled %r" % title,
+                         lambda: s.xdo("search", "--onlyvisible", "--name", "^%s$" % title, check=False),
+                         timeout=10)
+        s.settle()
+        s.grab("pen-window")
+        s.key("Escape")
+        wait_for("the pen window to close",
+                 lambda: not s.xdo("search", "--onlyvisible", "--name", "^%s$" % title, check=False), timeout=10)
+        return found
+
+    open_pens("Material parameter settings")
+
+    # Chinese through the Language submenu: the windows speak it.
+    s.click(*MAIN_MENU_BUTTON)
+    time.sleep(0.5)
+    s.click(*MENU_LANGUAGE_ROW)
+    time.sleep(0.6)
+    s.grab("language-menu")
+    s.click(*LANGUAGE_CHINESE_ROW)
+    # The home tab's buttons change their words when the language has been applied.
+    wait_for("the window to change its language",
+             lambda: diff_box(before, s.grab(), (0, 150, 70, 80))[1] > 20, timeout=10)
+    time.sleep(0.5)
+    s.settle()
+    open_pens("材质参数设置")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", required=True, help="the folder of the built program")
