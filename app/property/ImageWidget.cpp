@@ -11,6 +11,7 @@
 #include "draw/PictureObject.h"
 #include "draw/dialog/PowerMapDialog.h"
 #include "draw/doc/CurrentDocScene.h"
+#include "photoshop/Filerobot.h"
 #include "misc/AppContext.h"
 #include "shape/ImageEntity.h"
 
@@ -638,12 +639,6 @@ void ImageWidget::on_btn_powerset_clicked()
 
 void ImageWidget::on_btn_Filerobot_clicked()
 {
-    const DocSceneHandle scene = CurrentDocScene::instance()->current();
-    if (!scene)
-        return;
-    const ObjectList unlocked = scene->selectedObjects(false);
-    // Nothing to edit unless the first unlocked selected object is a picture.
-    if (unlocked.empty() || !std::dynamic_pointer_cast<ImageEntity>(unlocked.front()->sdk_shape()))
-        return;
-    CMessageBox::show(this, tr("图片编辑器暂不可用。"), CMessageBox::titleTip(), CMessageBox::Ok);
+    // Opens on the first unlocked selected object when it is a picture; otherwise nothing.
+    Filerobot::editSelectedPicture();
 }

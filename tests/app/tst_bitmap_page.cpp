@@ -2,7 +2,7 @@
 // each edit one undo step with the values as stored (hundredths truncated, resolution in both
 // directions, mode and mark mode, the power range bounded by its slider), a slider drag applied
 // once on release and a groove click at once, the edition's resolution range and its fallback,
-// a mode the combo does not offer, the language change, and the picture-editor button.
+// a mode the combo does not offer, the language change, and the button that opens the picture editor.
 #include "CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -377,18 +377,28 @@ void TestBitmapPage::languageChange()
 void TestBitmapPage::editorButton()
 {
     Page page;
-    Boxes boxes;
+    QStringList editors; // the dialogs' names, read while they are open
+    QStringList boxes;
+    DialogAnswerHook::setForTests([&](const BoxRequest& r) {
+        if (r.kind == BoxRequest::Dialog)
+            editors << r.box->objectName();
+        else
+            boxes << r.text;
+        return 0; // closes the editor without Finish
+    });
     QPushButton* button = page.ui()->btn_Filerobot;
-    // A locked picture: the unlocked selection is empty and nothing happens.
+    // A locked picture: the unlocked selection is empty and nothing opens.
     page.object->setLocked(true);
     button->click();
-    QVERIFY(boxes.seen.isEmpty());
+    QVERIFY(editors.isEmpty());
     page.object->setLocked(false);
     page.scene->selectObject(page.object, true);
-    // The editor is not there yet: the user is told.
+    // The picture editor opens on the picture; closed without Finish it changes nothing.
     button->click();
-    QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen.first(), QCoreApplication::translate("ImageWidget", "图片编辑器暂不可用。"));
+    DialogAnswerHook::setForTests({});
+    QCOMPARE(editors.size(), 1);
+    QCOMPARE(editors.first(), QStringLiteral("Filerobot"));
+    QVERIFY(boxes.isEmpty());
     QCOMPARE(page.undoSteps(), 1);
 }
 

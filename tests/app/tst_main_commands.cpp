@@ -29,6 +29,9 @@
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "draw/drawtool/PickTool.h"
 #include "draw/drawtool/ShapeToolSupport.h"
+#include "photoshop/Filerobot.h"
+#include "photoshop/MyQGraphicsView.h"
+#include "shape/ImageEntity.h"
 #include "kev/IUiHomePage.h"
 #include "mark3d/Occ3DDialog.h"
 #include "OEMObject/IOEMObject.h"
@@ -58,6 +61,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QToolBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -65,7 +69,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 
 #include <climits>
@@ -206,6 +209,7 @@ private slots:
     void sortShowsSortBarAndPaths();
     void viewToggles();
     void canvasMenuSnapGrid();
+    void pictureEditingFromTheCanvasMenu();
     void viewMenuMask();
     void transformDialogIsOne();
     void transformDialogFollowsDocuments();
@@ -1103,6 +1107,87 @@ void TstMainCommands::canvasMenuSnapGrid()
     QVERIFY(!snap->isChecked());
     QCOMPARE(ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("SnapGrid"), -1), 0);
     PickTool::setMenuHookForTests({});
+}
+
+// A picture on the canvas, "Picture Editing" from the canvas menu, one eraser stroke and Finish:
+// exactly the erased pixels change, in one document step that one Undo takes back.
+void TstMainCommands::pictureEditingFromTheCanvasMenu()
+{
+    const DocSceneHandle scene = newDocument();
+    DocView* view = scene->docView();
+    QVERIFY(view);
+    QImage original(80, 50, QImage::Format_ARGB32);
+    for (int y = 0; y < original.height(); ++y)
+        for (int x = 0; x < original.width(); ++x)
+            original.setPixel(x, y, qRgba(x * 3, y * 5, 90, 255));
+    auto picture = std::make_shared<ImageEntity>("picture");
+    QCOMPARE(picture->changeOriginalImage(utils::Image::fromQImage(original, 254, 254)), kErrSuccess);
+    picture->changeFilePath("/pictures/p.png");
+    QCOMPARE(scene->doc()->addShape(ShapeList{picture}), kErrSuccess);
+    scene->selectObject(scene->objectOf(picture.get()), true);
+    const int steps = int(scene->doc()->getUndoList().size());
+
+    QStringList offered;
+    PickTool::setMenuHookForTests([&](QMenu& menu) -> QAction* {
+        for (QAction* action : menu.actions()) {
+            offered << action->text();
+            if (action->property("type").toInt() == PickTool::PictureEditing)
+                return action;
+        }
+        return nullptr;
+    });
+    QImage edited;
+    int editors = 0;
+    answerDialogs([&](QDialog* d) {
+        auto* editor = qobject_cast<Filerobot*>(d);
+        if (!editor)
+            return 0;
+        ++editors;
+        // The eraser from the tool bar, one press and release at picture pixel (40, 25).
+        for (QAction* a : editor->toolBar()->actions()) {
+            if (qobject_cast<CAction*>(a)->value().toInt() == 1)
+                a->trigger();
+        }
+        MyQGraphicsView* v = editor->view();
+        const QPoint at = v->mapFromScene(QPointF(40.5, 25.5));
+        QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        edited = v->image().convertToFormat(QImage::Format_ARGB32);
+        return 1; // Finish
+    });
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^_img.format()"));
+    DrawToolInteractive::instance()->tool(Tool::Pick)->quit();
+    QWidget* vp = view->viewport();
+    const QPoint pos = view->mapFromScene(scene->objectOf(picture.get())->sceneBoundingRect().center());
+    for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::RightButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton;
+        QMouseEvent e(type, pos, vp->mapToGlobal(pos), button, held, Qt::NoModifier);
+        QApplication::sendEvent(vp, &e);
+    }
+    PickTool::setMenuHookForTests({});
+    answerDialogs(nullptr);
+    QVERIFY2(offered.contains(QCoreApplication::translate("PickTool", "Picture Editing")), qPrintable(offered.join('|')));
+    QCOMPARE(editors, 1);
+
+    // The same entity holds the edited pixels; only the erased ones differ from the original.
+    QCOMPARE(scene->doc()->getShapeList().front().get(), static_cast<ShapeEntity*>(picture.get()));
+    QCOMPARE(int(scene->doc()->getUndoList().size()), steps + 1);
+    const QImage now = picture->getOriginalImage().toQImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(now, edited);
+    int changed = 0;
+    for (int y = 0; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x)
+            changed += now.pixel(x, y) != original.pixel(x, y) ? 1 : 0;
+    QVERIFY(changed > 0);
+    QCOMPARE(qAlpha(now.pixel(40, 25)), 0);
+    QVERIFY(picture->getFilePath().empty());
+
+    // One Undo (command 16) gives the original entity back.
+    mainAction(16)->trigger();
+    QCOMPARE(int(scene->doc()->getUndoList().size()), steps);
+    QCOMPARE(picture->getOriginalImage().toQImage().convertToFormat(QImage::Format_ARGB32), original);
+    QCOMPARE(picture->getFilePath(), std::string("/pictures/p.png"));
 }
 
 void TstMainCommands::viewMenuMask()

@@ -12,6 +12,7 @@
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
 #include "draw/doc/Scene.h"
+#include "photoshop/Filerobot.h"
 #include "shape/ShapeEntity.h"
 #include "misc/UserPermission.h"
 
@@ -465,10 +466,13 @@ void PickTool::runMenuAction(int code, Scene* scene)
         if (DocView* view = docScene->docView())
             view->zoomArea();
         break;
-    case ConvertToVectors:
-    case PictureEditing: {
-        // The picture editor and the tracing tool are not part of the canvas yet; with the one
-        // picture locked the unlocked selection is empty and nothing happens either.
+    case PictureEditing:
+        // With the one picture locked the unlocked selection is empty and nothing opens.
+        Filerobot::editSelectedPicture(docScene);
+        break;
+    case ConvertToVectors: {
+        // The tracing tool is not part of the canvas yet; with the one picture locked the
+        // unlocked selection is empty and nothing happens either.
         const ObjectList unlocked = docScene->selectedObjects(false);
         if (unlocked.empty() || !isPicture(unlocked.front()))
             return;
