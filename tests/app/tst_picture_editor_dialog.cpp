@@ -187,6 +187,11 @@ void TestPictureEditorDialog::window()
     e.button("zoomIn")->click();
     QVERIFY(qAbs(e.view()->zoomValue() - before * 1.1f) < 1e-4f);
     QCOMPARE(zoom->text(), QString::asprintf("%.0f%%", double(e.view()->zoomValue()) * 100.0));
+    // Every tool and icon button shows a picture of the theme.
+    for (QAction* a : e.dialog.toolBar()->actions())
+        QVERIFY2(!a->icon().availableSizes().isEmpty(), qPrintable(a->text()));
+    for (const char* name : {"undo", "redo", "zoomIn", "zoomOut", "FlipX", "FlipY"})
+        QVERIFY2(!e.button(name)->icon().availableSizes().isEmpty(), name);
     // The hidden controls stay hidden.
     QVERIFY(e.button("btn_Finetune_Apply")->isHidden());
     QVERIFY(e.button("Text")->isHidden());
