@@ -17,11 +17,13 @@
 #include "dialog/AiDialog.h"
 #include "draw/drawtool/ComponentTool.h"
 #include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/PickTool.h"
 #include "draw/drawtool/SealTool.h"
 #include "draw/drawtool/VectorImportFlag.h"
 #include "kev/MarkSet.h"
 #include "mark3d/DlgInternalCarve.h"
 #include "mark3d/Occ3DDialog.h"
+#include "photoshop/Filerobot.h"
 #include "misc/Translate.h"
 #include "zurDI/ZurParamMgr.h"
 
@@ -187,6 +189,7 @@ QToolBar* MainWindow::createDrawToolBar()
 
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setEnabled(false);
+    PickTool::setPictureEditor([](DocScene* scene) { return Filerobot::editSelectedPicture(scene); });
     connect(DrawToolInteractive::instance(), &DrawToolInteractive::signal_tool_changed, this,
             &MainWindow::slot_drawToolChanged, Qt::UniqueConnection);
     // The seal and component tools hide their panels when they end.

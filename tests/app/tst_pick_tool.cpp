@@ -269,6 +269,7 @@ private slots:
     void removeCutCopyPaste();
     void cancelCenterAndSnapActions();
     void pictureEditingOnLockedPictureDoesNothing();
+    void pictureEditingOpensTheEditor();
 };
 
 void TestPickTool::init()
@@ -912,6 +913,30 @@ void TestPickTool::pictureEditingOnLockedPictureDoesNothing()
     }
     QCOMPARE(c.undoSteps(), steps);
     QCOMPARE(c.saved(QStringLiteral("picture-after.orzr")), before);
+}
+
+// "Picture Editing" hands the scene to the installed editor; without one the user is told.
+void TestPickTool::pictureEditingOpensTheEditor()
+{
+    DocCanvas c;
+    const ShapePtr picture = pictureEntity(0, -30);
+    c.doc->addShape(ShapeList{picture});
+    c.select({picture});
+    QList<DocScene*> opened;
+    PickTool::setPictureEditor([&](DocScene* scene) {
+        opened << scene;
+        return true;
+    });
+    MenuSpy menu;
+    menu.choose = PickTool::PictureEditing;
+    c.rightClick(c.px(QPointF(30, 30)));
+    QCOMPARE(opened, QList<DocScene*>{c.scene.get()});
+
+    PickTool::setPictureEditor({});
+    BoxSpy boxes;
+    c.rightClick(c.px(QPointF(30, 30)));
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(boxes.texts.size(), 1);
 }
 
 int main(int argc, char** argv)

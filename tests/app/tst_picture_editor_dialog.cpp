@@ -19,6 +19,7 @@
 #include "photoshop/FiltersTool.h"
 #include "photoshop/MyQGraphicsView.h"
 #include "photoshop/WatermarkTool.h"
+#include "shape/Fonts.h"
 #include "shape/ImageEntity.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
@@ -192,6 +193,20 @@ void TestPictureEditorDialog::window()
         QVERIFY2(!a->icon().availableSizes().isEmpty(), qPrintable(a->text()));
     for (const char* name : {"undo", "redo", "zoomIn", "zoomOut", "FlipX", "FlipY"})
         QVERIFY2(!e.button(name)->icon().availableSizes().isEmpty(), name);
+    // The annotation page's font list: each installed face by its name up to the first "[",
+    // keeping its index in the font manager's list.
+    auto* fonts = e.dialog.findChild<CComboBox*>(QStringLiteral("combo_font"));
+    const std::vector<FontPtr> installed = FontMgr::instance()->installedFontList(0);
+    QCOMPARE(fonts->count(), int(installed.size()));
+    bool cut = false;
+    for (int i = 0; i < fonts->count(); ++i) {
+        const QString name = QString::fromStdString(installed[size_t(i)]->name());
+        QCOMPARE(fonts->itemValue(i).toInt(), i);
+        QCOMPARE(fonts->itemText(i), name.left(name.indexOf(QLatin1Char('['))));
+        cut = cut || name.contains(QLatin1Char('['));
+    }
+    QVERIFY2(cut, "the test fonts include a face name with \"[\"");
+    QVERIFY(fonts->findText(QStringLiteral("DejaVu Sans")) >= 0);
     // The hidden controls stay hidden.
     QVERIFY(e.button("btn_Finetune_Apply")->isHidden());
     QVERIFY(e.button("Text")->isHidden());

@@ -12,7 +12,6 @@
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
 #include "draw/doc/Scene.h"
-#include "photoshop/Filerobot.h"
 #include "shape/ShapeEntity.h"
 #include "misc/UserPermission.h"
 
@@ -41,6 +40,12 @@ PickTool::MenuHook& menuHook()
 {
     static PickTool::MenuHook hook;
     return hook;
+}
+
+PickTool::PictureEditor& pictureEditor()
+{
+    static PickTool::PictureEditor editor;
+    return editor;
 }
 
 const char* const kActionType = "type";
@@ -140,6 +145,11 @@ void PickTool::setState(int state)
 void PickTool::setMenuHookForTests(MenuHook hook)
 {
     menuHook() = std::move(hook);
+}
+
+void PickTool::setPictureEditor(PictureEditor editor)
+{
+    pictureEditor() = std::move(editor);
 }
 
 bool PickTool::checkEditPermission()
@@ -466,10 +476,17 @@ void PickTool::runMenuAction(int code, Scene* scene)
         if (DocView* view = docScene->docView())
             view->zoomArea();
         break;
-    case PictureEditing:
+    case PictureEditing: {
         // With the one picture locked the unlocked selection is empty and nothing opens.
-        Filerobot::editSelectedPicture(docScene);
+        const ObjectList unlocked = docScene->selectedObjects(false);
+        if (unlocked.empty() || !isPicture(unlocked.front()))
+            return;
+        if (pictureEditor())
+            pictureEditor()(docScene);
+        else
+            CMessageBox::show(nullptr, tr("图片编辑器暂不可用。"), CMessageBox::titleTip(), CMessageBox::Ok);
         break;
+    }
     case ConvertToVectors: {
         // The tracing tool is not part of the canvas yet; with the one picture locked the
         // unlocked selection is empty and nothing happens either.

@@ -16,6 +16,7 @@
 
 class InteractiveObject;
 class QAction;
+class DocScene;
 class QMenu;
 class QPoint;
 class RubberCollisionItem;
@@ -83,6 +84,11 @@ public:
     // action the hook returns counts as chosen (null: none).
     using MenuHook = std::function<QAction*(QMenu& menu)>;
     static void setMenuHookForTests(MenuHook hook);
+
+    // "Picture Editing" opens the picture editor on the scene's selected picture through this
+    // opener, which the main window installs (the editor lives beside the canvas, not in it).
+    using PictureEditor = std::function<bool(DocScene* scene)>;
+    static void setPictureEditor(PictureEditor editor);
 
 private:
     // Finds the object whose handles count and the handle (or the body) under the current point.
