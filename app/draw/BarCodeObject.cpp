@@ -57,11 +57,12 @@ DS_BarCode BarCodeObject::barCodeParam() const
     d.margin = m_entity->getMargin();
     d.reverse = m_entity->getReverse();
     d.content = m_entity->getContent(0);
-    d.dataRecord = m_entity->getDataRecordParam();
+    d.dataRecordParam = m_entity->getDataRecordParam();
     d.enableDataSource = m_entity->getEnableDataSource();
+    d.dataSourceList = dsEntityList();
     d.textParam = m_entity->getTextParam(0);
     d.pathTextParam = m_entity->getPathTextParam();
-    d.textFill = m_entity->getTextFillParam();
+    d.textFillParam = m_entity->getTextFillParam();
     d.textPenNo = m_entity->getTextPenNo();
     d.textOffset = m_entity->getTextOffset();
     d.textMask = m_entity->getTextMask();
@@ -114,13 +115,13 @@ void BarCodeObject::applyBarCodeRecord(const std::shared_ptr<BarCodeEntity>& ent
     entity->changeEnableTextStandaloneFill(param.flags.bit(3));
     entity->changeTextParam(text, 0);
     entity->changePathTextParam(param.pathTextParam);
-    entity->changeTextFillParam(param.textFill);
+    entity->changeTextFillParam(param.textFillParam);
     entity->changeTextPenNo(param.textPenNo);
     entity->changeTextOffset(param.textOffset);
     entity->changeTextMask(param.textMask);
     entity->changeContent(param.content, 0);
     entity->changeEnableDataSource(param.enableDataSource);
-    entity->changeDataRecordParam(param.dataRecord);
+    entity->changeDataRecordParam(param.dataRecordParam);
     if (point)
         moveEntityTo(entity.get(), point->x(), point->y());
 }

@@ -71,11 +71,12 @@ DS_QrCode QrCodeObject::qrCodeParam() const
     d.rows = m_entity->getRows();
     d.dataMask = m_entity->getDataMask();
     d.content = m_entity->getContent(0);
-    d.dataRecord = m_entity->getDataRecordParam();
+    d.dataRecordParam = m_entity->getDataRecordParam();
     d.enableDataSource = m_entity->getEnableDataSource();
+    d.dataSourceList = dsEntityList();
     d.textParam = m_entity->getTextParam(0);
     d.pathTextParam = m_entity->getPathTextParam();
-    d.textFill = m_entity->getTextFillParam();
+    d.textFillParam = m_entity->getTextFillParam();
     d.textPenNo = m_entity->getTextPenNo();
     d.textOffset = m_entity->getTextOffset();
     d.textMask = m_entity->getTextMask();
@@ -114,7 +115,7 @@ void QrCodeObject::applyQrCodeRecord(const std::shared_ptr<QRcodeEntity>& entity
     if (!entity)
         return;
     DS_QrCode d = param;
-    d.normalize();
+    d.normalizeGs1();
     d.textParam.changeCharSpaceType(1);
     entity->changeModuleWidth(d.moduleWidth);
     entity->changeCodeType(d.codeType);
@@ -141,13 +142,13 @@ void QrCodeObject::applyQrCodeRecord(const std::shared_ptr<QRcodeEntity>& entity
     entity->changeEnableTextStandaloneFill(d.flags.bit(9));
     entity->changeTextParam(d.textParam, 0);
     entity->changePathTextParam(d.pathTextParam);
-    entity->changeTextFillParam(d.textFill);
+    entity->changeTextFillParam(d.textFillParam);
     entity->changeTextPenNo(d.textPenNo);
     entity->changeTextOffset(d.textOffset);
     entity->changeTextMask(d.textMask);
     entity->changeContent(d.content, 0);
     entity->changeEnableDataSource(d.enableDataSource);
-    entity->changeDataRecordParam(d.dataRecord);
+    entity->changeDataRecordParam(d.dataRecordParam);
     if (point)
         moveEntityTo(entity.get(), point->x(), point->y());
 }

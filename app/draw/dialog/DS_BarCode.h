@@ -3,13 +3,13 @@
 // The editable parameters of a one-dimensional bar code as its property page and the bar code
 // tool exchange them with the bar code object.
 
+#include "dataSource/DataSourceEntityList.h"
 #include "param/Geometry.h"
 #include "param/ShapeRecords.h"
 #include "shape/CodeEntities.h"
 #include "shape/TextRecords.h"
 
 #include <QMetaType>
-#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -23,13 +23,14 @@ struct DS_BarCode {
     std::array<double, 4> margin{}; // top, bottom, left, right (mm)
     bool reverse = false;
     std::wstring content;
-    QStringList strings; // the property page's own list; the object neither reads nor writes it
-    DataRecordParam dataRecord;
+    // The element list as the page held it when it wrote the record; the object keeps its own.
+    DataSourceEntityList dataSourceList;
+    DataRecordParam dataRecordParam;
     bool enableDataSource = false;
     // The human-readable text.
     TextParam textParam;
     PathTextParam pathTextParam;
-    FillParam textFill;
+    FillParam textFillParam;
     uint8_t textPenNo = 0;
     Point2dConcept<double> textOffset;
     std::wstring textMask;

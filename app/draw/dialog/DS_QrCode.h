@@ -3,13 +3,13 @@
 // The editable parameters of a two-dimensional code as its property page, its dialog and the 2-D
 // code tool exchange them with the 2-D code object.
 
+#include "dataSource/DataSourceEntityList.h"
 #include "param/Geometry.h"
 #include "param/ShapeRecords.h"
 #include "shape/CodeEntities.h"
 #include "shape/TextRecords.h"
 
 #include <QMetaType>
-#include <QStringList>
 
 #include <cstdint>
 #include <string>
@@ -37,22 +37,24 @@ struct DS_QrCode {
     uint8_t rows = 3;
     uint16_t dataMask = 0;
     std::wstring content;
-    QStringList strings; // the property page's own list; the object neither reads nor writes it
-    DataRecordParam dataRecord;
+    // The element list as the page held it when it wrote the record; the object keeps its own.
+    DataSourceEntityList dataSourceList;
+    DataRecordParam dataRecordParam;
     bool enableDataSource = false;
     // The human-readable text.
     TextParam textParam;
     PathTextParam pathTextParam;
-    FillParam textFill;
+    FillParam textFillParam;
     uint8_t textPenNo = 0;
     Point2dConcept<double> textOffset;
     std::wstring textMask;
 
-    // GS1 data and its separator exist for Data Matrix (71) only: for any other type both are
-    // cleared. True for Data Matrix.
-    bool normalize()
+    bool isDataMatrix() const { return codeType == 71; }
+    // GS1 data and its separator exist for Data Matrix only: for any other type both are cleared
+    // (square brackets stay). True for Data Matrix.
+    bool normalizeGs1()
     {
-        if (codeType == 71)
+        if (isDataMatrix())
             return true;
         gs1 = false;
         gsSeparator = false;
