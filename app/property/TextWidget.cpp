@@ -12,6 +12,7 @@
 #include "draw/doc/DocScene.h"
 #include "misc/AppContext.h"
 #include "misc/Translate.h"
+#include "property/CodePageTools.h"
 #include "property/TextFontTools.h"
 #include "shape/TextEntity.h"
 #include "zurDI/ZurDoc.h"
@@ -36,31 +37,11 @@ int itemOfAlignment(int align)
     return -1;
 }
 
-bool sameSources(const DataSourceEntityList& a, const DataSourceEntityList& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].first != b[i].first || bool(a[i].second) != bool(b[i].second))
-            return false;
-        if (!a[i].second)
-            continue;
-        if (a[i].second == b[i].second)
-            continue;
-        utils::JsonObject ja, jb;
-        a[i].second->save(ja);
-        b[i].second->save(jb);
-        if (!(ja == jb))
-            return false;
-    }
-    return true;
-}
-
 bool sameRecord(const DS_Text& a, const DS_Text& b)
 {
     return a.textParam == b.textParam && a.textContentParam == b.textContentParam && a.pathTextParam == b.pathTextParam
         && a.content == b.content && a.enableDataSource == b.enableDataSource && a.dataRecordParam == b.dataRecordParam
-        && sameSources(a.dataSourceList, b.dataSourceList);
+        && codepages::sameSources(a.dataSourceList, b.dataSourceList);
 }
 
 // A number field keeps the record's exact value while it still shows that value.

@@ -1,0 +1,60 @@
+#include "property/CodePageTools.h"
+
+#include "property/TextFontTools.h"
+#include "property/VariantWidget.h"
+#include "dataSource/DataSourceEntity.h"
+
+#include <QCoreApplication>
+
+namespace codepages {
+
+bool sameSources(const DataSourceEntityList& a, const DataSourceEntityList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].first != b[i].first || bool(a[i].second) != bool(b[i].second))
+            return false;
+        if (!a[i].second || a[i].second == b[i].second)
+            continue;
+        utils::JsonObject ja, jb;
+        a[i].second->save(ja);
+        b[i].second->save(jb);
+        if (!(ja == jb))
+            return false;
+    }
+    return true;
+}
+
+int fontIndex(const std::vector<FontPtr>& fonts, const FontPtr& font)
+{
+    if (!font)
+        return 0;
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        const FontPtr& entry = fonts[i];
+        if (entry && entry->type() == font->type() && entry->name() == font->name())
+            return int(i);
+    }
+    return 0;
+}
+
+void updateGlyphWarning(VariantWidget* variant, bool textShown, const FontPtr& font)
+{
+    if (!variant)
+        return;
+    if (!textShown) {
+        variant->setFontPromptVisible(false);
+        return;
+    }
+    if (!font)
+        return;
+    variant->setFontPromptVisible(textfonts::lacksGlyph(*font, variant->content()));
+}
+
+void showNoFont(QWidget* page)
+{
+    CMessageBox::show(page, QCoreApplication::translate("CodePage", "没有安装字体，条码的文字无法设置"), CMessageBox::titleTip(),
+                      CMessageBox::Ok);
+}
+
+} // namespace codepages
