@@ -39,6 +39,10 @@
 
 #include "property/ImageWidget.h"
 
+#include "property/BarWidget.h"
+
+#include "property/QrCodeWidget.h"
+
 #include "zurDI/ZurDoc.h"
 
 #include <QEvent>
@@ -67,8 +71,10 @@ void ObjPropertyWidget::createPages()
     addPage<TextWidget>(TextObject::Type);
 
     // Bar codes.
+    addPage<BarWidget>(BarCodeObject::Type);
 
     // 2-D codes.
+    addPage<QrCodeWidget>(QrCodeObject::Type);
 
     // Circles, ellipses and arcs.
     addPage<CircleWidget>(CircleObject::Type);
