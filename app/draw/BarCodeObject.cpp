@@ -78,8 +78,14 @@ SdkError BarCodeObject::setBarCodeParam(const DS_BarCode& param, std::optional<Q
     if (!copy)
         return kErrNotLoaded;
     applyBarCodeRecord(copy, param, point);
-    const SdkError err =
-        doc->editShape(ShapeList{m_entity}, copy, param.enableDataSource ? dsEntityList() : DataSourceEntityList());
+    // The code names its elements by key; the document keeps them only under the keys the code
+    // names, so variable data switched on must name the object's elements.
+    DataSourceEntityList sources;
+    if (param.enableDataSource) {
+        sources = dsEntityList();
+        copy->changeDataSources(sources.getDsIdList());
+    }
+    const SdkError err = doc->editShape(ShapeList{m_entity}, copy, sources);
     addDirtyFlags(kDirtyEntity);
     rebuild(true);
     notifyObjectList(nullptr);

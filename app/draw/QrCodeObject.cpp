@@ -92,7 +92,14 @@ void QrCodeObject::setQrCodeParam(const DS_QrCode& param, std::optional<QPointF>
     if (!copy)
         return;
     applyQrCodeRecord(copy, param, point);
-    doc->editShape(ShapeList{m_entity}, copy, param.enableDataSource ? dsEntityList() : DataSourceEntityList());
+    // The code names its elements by key; the document keeps them only under the keys the code
+    // names, so variable data switched on must name the object's elements.
+    DataSourceEntityList sources;
+    if (param.enableDataSource) {
+        sources = dsEntityList();
+        copy->changeDataSources(sources.getDsIdList());
+    }
+    doc->editShape(ShapeList{m_entity}, copy, sources);
     addDirtyFlags(kDirtyEntity);
     rebuild(true);
     notifyObjectList(nullptr);
