@@ -1,0 +1,193 @@
+// A 2-D code with variable data from its property page to the machine, on the real main window:
+// a QR code whose element list is one serial number from 1, shown by the property panel's 2-D
+// code page, Mark (F2) with a count of 3 on the simulated controller; the
+// last part's marked vectors, drawn as a picture, decode to "3".
+
+#include "MarkTestFixture.h"
+
+#include "DocViewDock.h"
+#include "MainWindowKEV.h"
+#include "TestEnvironment.h"
+#include "TestRun.h"
+#include "dataSource/SourceParams.h"
+#include "dataSource/Sources.h"
+#include "draw/QrCodeObject.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "kev/MarkMgrDlgKEV.h"
+#include "kev/MarkStatusDlg.h"
+#include "mark/Job.h"
+#include "property/ObjPropertyWidget.h"
+#include "property/QrCodeWidget.h"
+#include "shape/CodeEntities.h"
+
+#include <QCheckBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+
+#define ZX_USE_UTF8
+#include <ZXing/ReadBarcode.h>
+
+#include <cmath>
+
+using namespace marktest;
+
+namespace {
+
+// The marked paths of one shape of the job: a path starts with a vector flagged as a path start.
+QList<QPolygonF> markedPaths(const MarkJob& job, uint32_t shape)
+{
+    QList<QPolygonF> paths;
+    for (const JobVector& v : job.vectors) {
+        if (v.kind != JobKind::Mark || v.shape != shape)
+            continue;
+        if ((v.flags & JobVector::kFlagPathStart) || paths.isEmpty())
+            paths << (QPolygonF() << QPointF(v.x0, v.y0));
+        paths.last() << QPointF(v.x1, v.y1);
+    }
+    return paths;
+}
+
+// The closed outlines of the code filled (even-odd) black on white at 12 px a millimetre, with a
+// quiet zone, as a camera would see the marked code.
+QImage renderOutlines(const QList<QPolygonF>& paths)
+{
+    QRectF box;
+    for (const QPolygonF& p : paths)
+        box = box.united(p.boundingRect());
+    const double scale = 12.0;
+    const int margin = 60;
+    QImage img(int(std::ceil(box.width() * scale)) + 2 * margin, int(std::ceil(box.height() * scale)) + 2 * margin,
+               QImage::Format_Grayscale8);
+    img.fill(Qt::white);
+    QPainterPath filled;
+    filled.setFillRule(Qt::OddEvenFill);
+    for (const QPolygonF& p : paths) {
+        QPolygonF mapped;
+        for (const QPointF& q : p)
+            mapped << QPointF(margin + (q.x() - box.left()) * scale, margin + (box.bottom() - q.y()) * scale);
+        filled.addPolygon(mapped);
+        filled.closeSubpath();
+    }
+    QPainter painter(&img);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillPath(filled, Qt::black);
+    return img;
+}
+
+QString decode(const QImage& img)
+{
+    ZXing::DecodeHints hints;
+    hints.setTryHarder(true);
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    const ZXing::ImageView view(img.constBits(), img.width(), img.height(), ZXing::ImageFormat::Lum, img.bytesPerLine());
+    const ZXing::Result r = ZXing::ReadBarcode(view, hints);
+    return r.isValid() ? QString::fromStdString(r.text()) : QStringLiteral("<not decoded>");
+}
+
+} // namespace
+
+class TestCodePageMarking : public QObject {
+    Q_OBJECT
+
+    MainWindow* window = nullptr;
+    std::shared_ptr<ZurSimController> sim;
+    Boxes boxes;
+
+private slots:
+    void initTestCase()
+    {
+        const CApp* app = CApp::instance();
+        QVERIFY(app && app->mesObject() && app->client());
+        sim = ZurSim::instance()->controllers().front();
+        QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
+        boxes.install();
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.markCtrl = ZurMarkCtrlData();
+        set.markCtrl.count = 3;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+
+        window = MainWindow::instance();
+        window->initUi();
+        window->resize(1400, 900);
+        window->show();
+        window->onFirstShow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    void cleanupTestCase() { Boxes::remove(); }
+
+    void serialNumberCodeMarkedThreeTimes()
+    {
+        DocViewDock* dock = window->docViewDock();
+        QVERIFY(!dock->openDoc(QString(), false) || dock->currentDoc());
+        const DocSceneHandle scene = dock->currentDoc();
+        QVERIFY(scene && scene->doc());
+
+        auto code = std::make_shared<QRcodeEntity>("q", L"fixed");
+        code->changeHeight(20);
+        scene->doc()->addShape(ShapeList{code});
+        scene->syncFromDoc(ObjectList());
+        const auto object = scene->objectOf(code.get()).dynamicCast<QrCodeObject>();
+        QVERIFY(object);
+        auto serial = std::make_shared<SequenceDataEntity>(kDataSourceSequence);
+        SequenceDataParam numbers = serial->getParam();
+        numbers.startIndex = numbers.currentIndex = 1;
+        numbers.leadZero = false;
+        serial->changeParam(numbers);
+        DataSourceEntityList elements;
+        elements.append(serial->uuid(), serial);
+        object->setDsEntityList(elements);
+        DS_QrCode record = object->qrCodeParam();
+        record.enableDataSource = true;
+        object->setQrCodeParam(record);
+        // The edit replaced the document's code with its new version.
+        QCOMPARE(QString::fromStdWString(scene->doc()->getDsEntityList(object->sdk_shape()).getContent()),
+                 QStringLiteral("1"));
+
+        // The property panel's 2-D code page shows the variable data, and finishing the content
+        // box there changes nothing.
+        const int steps = int(scene->doc()->getUndoList().size());
+        scene->selectObject(object, true);
+        ObjPropertyWidget* panel = dock->propertyWidget();
+        QVERIFY(panel);
+        QTRY_VERIFY(qobject_cast<QrCodeWidget*>(panel->currentPage()));
+        auto* variable = panel->currentPage()->findChild<QCheckBox*>(QStringLiteral("check_variable"));
+        QVERIFY(variable && variable->isChecked());
+        auto* edit = panel->currentPage()->findChild<QPlainTextEdit*>(QStringLiteral("edit_content"));
+        QVERIFY(edit);
+        edit->setFocus();
+        window->setFocus();
+        QVERIFY(object->qrCodeParam().enableDataSource);
+        QVERIFY(int(scene->doc()->getUndoList().size()) <= steps + 1);
+
+        MarkMgrDlgKEV* markPanel = window->getMarkMgrDlgKEV();
+        QVERIFY(markPanel && markPanel->isEnabled());
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+        QTest::keyClick(window, Qt::Key_F2);
+        QVERIFY(status.seen());
+        QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateReady); }));
+        const MarkJob job = sim->lastJob();
+        QVERIFY(!job.vectors.empty());
+        uint32_t shape = job.vectors.front().shape;
+        for (const JobVector& v : job.vectors) {
+            if (v.kind == JobKind::Mark) {
+                shape = v.shape;
+                break;
+            }
+        }
+        QCOMPARE(decode(renderOutlines(markedPaths(job, shape))), QStringLiteral("3"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestCodePageMarking test;
+    const int result = quorix::test::exec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+
+#include "tst_code_page_marking.moc"
