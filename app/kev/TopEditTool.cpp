@@ -567,10 +567,10 @@ QCheckBox* TopEditTool::fillCheck() const
 
 void TopEditTool::refreshFields()
 {
-    if (!m_scene)
+    if (!currentScene())
         return;
     bool ok = false;
-    const QRectF box = m_scene->selectionBoundingRect(&ok);
+    const QRectF box = currentScene()->selectionBoundingRect(&ok);
     if (!ok)
         return;
     {
@@ -580,7 +580,7 @@ void TopEditTool::refreshFields()
         ledtWidth->setText(formatNumber(float(box.width()), 2));
         ledtHeight->setText(formatNumber(float(box.height()), 2));
     }
-    const ObjectList selected = m_scene->selectedObjects(false);
+    const ObjectList selected = currentScene()->selectedObjects(false);
     bool filled = !selected.empty();
     if (selected.size() == 1) {
         if (std::shared_ptr<ShapeEntity> shape = selected.front()->sdk_shape()) {
@@ -622,21 +622,21 @@ QRectF TopEditTool::fieldsRect() const
 
 void TopEditTool::applyPosition()
 {
-    if (!m_scene)
+    if (!currentScene())
         return;
     const QRectF r = fieldsRect();
     const QSignalBlocker bx(ledtX), by(ledtY);
-    m_scene->moveSelectionTo(r.center());
+    currentScene()->moveSelectionTo(r.center());
 }
 
 void TopEditTool::applySize(bool widthEdited)
 {
-    if (!m_scene)
+    if (!currentScene())
         return;
     QRectF r = fieldsRect();
     if (btnLockWH->isChecked()) {
         bool ok = false;
-        const QRectF current = m_scene->selectionBoundingRect(&ok);
+        const QRectF current = currentScene()->selectionBoundingRect(&ok);
         if (!ok)
             return;
         // A zero partner extent has no proportional value: then only the edited axis changes,
@@ -651,15 +651,15 @@ void TopEditTool::applySize(bool widthEdited)
             r.setWidth(current.width());
     }
     const QSignalBlocker bw(ledtWidth), bh(ledtHeight);
-    m_scene->resizeSelectionTo(r.size());
+    currentScene()->resizeSelectionTo(r.size());
 }
 
 bool TopEditTool::rotateTo(float angle)
 {
-    if (!m_scene)
+    if (!currentScene())
         return false;
     const QSignalBlocker br(ledtRotate);
-    m_scene->rotateSelectionTo(angle);
+    currentScene()->rotateSelectionTo(angle);
     return true;
 }
 
@@ -686,17 +686,17 @@ void TopEditTool::on_currentDoc_changed(DocSceneHandle scene)
     if (m_sceneConnection)
         disconnect(m_sceneConnection);
     m_scene = scene;
-    if (!m_scene) {
+    if (!currentScene()) {
         updateObj();
         return;
     }
-    m_sceneConnection = connect(m_scene.data(), &Scene::signal_doc_changed, this, &TopEditTool::on_docChanged);
-    on_docChanged(QString::fromStdString(m_scene->uuid()));
+    m_sceneConnection = connect(scene.data(), &Scene::signal_doc_changed, this, &TopEditTool::on_docChanged);
+    on_docChanged(QString::fromStdString(scene->uuid()));
 }
 
 void TopEditTool::on_docChanged(QString id)
 {
-    if (!m_scene || id == QString::fromStdString(m_scene->uuid()))
+    if (!currentScene() || id == QString::fromStdString(currentScene()->uuid()))
         updateObj();
 }
 
@@ -708,13 +708,13 @@ void TopEditTool::updateObj()
 
 void TopEditTool::updateEnabledStates()
 {
-    if (!m_scene || !m_scene->doc())
+    if (!currentScene() || !currentScene()->doc())
         return;
-    const std::shared_ptr<ZurDoc> doc = m_scene->doc();
+    const std::shared_ptr<ZurDoc> doc = currentScene()->doc();
     tbtnUndo->setEnabled(!doc->getUndoList().empty());
     tbtnRedo->setEnabled(!doc->getRedoList().empty());
 
-    const ObjectList selected = m_scene->selectedObjects(false);
+    const ObjectList selected = currentScene()->selectedObjects(false);
     const int n = int(selected.size());
     const bool blocked = n == 1 && !usable(selected.front());
     bool usableImage = false;
@@ -815,7 +815,7 @@ void TopEditTool::slot_signalItemClick(uint32_t uID, int state)
 
 void TopEditTool::on_FillAct(bool checked)
 {
-    const DocSceneHandle scene = m_scene;
+    const DocSceneHandle scene = currentScene();
     if (!scene)
         return;
     FillDialogParam record;

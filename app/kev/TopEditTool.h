@@ -62,7 +62,7 @@ public:
 
     CPopupMenuUx* mainMenu() const { return m_mainMenu; }
     CPopupMenuUx* buttonMenu(const char* buttonName) const;
-    DocSceneHandle currentScene() const { return m_scene; }
+    DocSceneHandle currentScene() const { return m_scene.toStrongRef(); }
 
     // Refreshes the fields, then the enabled states, from the current scene.
     void updateObj();
@@ -134,7 +134,8 @@ private:
     CDoubleValidator* m_valRotate = nullptr;
     CDoubleValidator* m_valX = nullptr;
     CDoubleValidator* m_valY = nullptr;
-    DocSceneHandle m_scene;
+    // Weak: a closed document must not stay alive for the strip.
+    QWeakPointer<DocScene> m_scene;
     QMetaObject::Connection m_sceneConnection;
     QPointer<QMenu> m_groupMenu;
     CAction* m_groupAct = nullptr;
