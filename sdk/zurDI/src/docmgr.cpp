@@ -1,5 +1,9 @@
 #include "zurDI/ZurDocMgr.h"
 
+#include "shape/GroupEntity.h"
+#include "shape/ShapeMgr.h"
+
+#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -31,6 +35,22 @@ ZurDocPtr ZurDocMgr::openDoc(const std::wstring& path, SdkError& err)
 {
     auto doc = std::make_shared<ZurDoc>();
     err = doc->readFromFile(utils::path(QString::fromStdWString(path)));
+    if (err != kErrSuccess)
+        return ZurDocPtr();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    prune();
+    m_docs.push_back(doc);
+    return doc;
+}
+
+ZurDocPtr ZurDocMgr::importDocFile(const utils::path& path, SdkError& err)
+{
+    auto group = ShapeMgr::importVectorFile(path.getPathA(), err);
+    if (!group)
+        return ZurDocPtr();
+    auto doc = std::make_shared<ZurDoc>();
+    doc->setTitle(QFileInfo(path.toQString()).completeBaseName().toStdString());
+    err = doc->adoptImportedGroup(group);
     if (err != kErrSuccess)
         return ZurDocPtr();
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -5,6 +5,11 @@
 #include "utils/SdkError.h"
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GroupEntity;
 
 // The factory of shapes by kind, used by the document reader.
 class ShapeMgr {
@@ -21,4 +26,16 @@ public:
     // UnknownEntity that keeps the record; a record without a numeric "type" in 0..255 or with a
     // malformed field gives null and kErrIllegalShape. keepId false gives new uuids.
     static ShapePtr createFromJson(const utils::JsonObject& record, SdkError& err, bool keepId = true);
+
+    // Vector drawings (SVG, DXF, PLT/HPGL, PostScript AI) as one group of polylines and Beziers in
+    // millimetres, centred on (0, 0), in no document: safe on any thread. The importer is chosen by
+    // the suffix (any case). Null on failure with: kErrFileNotExist, kErrRead, kErrNotSupported (a
+    // suffix without importer), kErrParser (malformed), kErrReachEof (cut short),
+    // kErrContentNotSupported (an AI file of the PDF kind, a binary DXF), kErrNoValidShape (nothing
+    // drawable).
+    static std::shared_ptr<GroupEntity> importVectorFile(const std::string& path, SdkError& err);
+    static std::shared_ptr<GroupEntity> importVectorData(const char* data, size_t size, const std::string& suffix,
+                                                         SdkError& err);
+    // The suffixes importVectorData takes, lower case.
+    static std::vector<std::string> vectorSuffixes();
 };

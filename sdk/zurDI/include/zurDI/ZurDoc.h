@@ -18,6 +18,7 @@
 #include <string>
 
 class ZurDoc;
+class GroupEntity;
 using ZurDocPtr = std::shared_ptr<ZurDoc>;
 
 // A marking document: the undoable document with its pens, default pen and rotary axis
@@ -50,6 +51,22 @@ public:
     // A bitmap of the picture (at the picture's own resolution) centred on `pos`, added on top as
     // one undo step; null for a null picture.
     ShapePtr createShapeFromImage(const utils::Image& image, const PointF2d& pos);
+    // A vector drawing (see ShapeMgr::importVectorFile) added as one group whose range is centred
+    // on *pos (the origin when null). A non-empty `target` group of this document is refilled with
+    // the drawing instead, keeping its name and centre. `second` is not used. Null on failure, the
+    // reason in lastImportError(); the document is then unchanged. The file is parsed before the
+    // document is locked, so a long parse does not hold readers of the document up.
+    ShapePtr createVectorGraph(const wchar_t* path, ShapePtr target, const wchar_t* second, PointF2d* pos);
+    // The same from data in memory; `suffix` names the format ("svg", "dxf", ...).
+    ShapePtr createVectorGraphData(const char* data, size_t size, const char* suffix, ShapePtr target,
+                                   const wchar_t* second, PointF2d* pos);
+    // Adds an imported group (ShapeMgr::importVectorFile) as createVectorGraph does.
+    ShapePtr addImportedGroup(const std::shared_ptr<GroupEntity>& group, ShapePtr target, const PointF2d* pos);
+    // Fills a fresh document with an imported group as its content (no undo step).
+    SdkError adoptImportedGroup(const std::shared_ptr<GroupEntity>& group);
+    // The error of the last failed createVectorGraph or createVectorGraphData on this thread.
+    static SdkError lastImportError();
+
     // Groups at least two document shapes; the group takes the place of the topmost one and holds
     // the very member objects (kErrTooLessItems for fewer than two).
     SdkError createShapeGroup(const ShapeList& shapes, ShapePtr& group);

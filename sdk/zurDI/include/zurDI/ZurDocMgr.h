@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/Path.h"
 #include "utils/SdkError.h"
 #include "zurDI/ZurDoc.h"
 
@@ -20,6 +21,9 @@ public:
     // A new document read from the file (each call makes a new object); null and the reading
     // error on failure, 0 on success.
     ZurDocPtr openDoc(const std::wstring& path, SdkError& err);
+    // A new document (no file path) holding the shapes of a vector file; null and the import's
+    // error on failure (see ShapeMgr::importVectorFile).
+    ZurDocPtr importDocFile(const utils::path& path, SdkError& err);
     // Forgets the document (kErrNotFound when it is not listed); its holders keep it alive.
     SdkError closeDoc(const ZurDocPtr& doc);
     // The listed documents that are still alive, oldest first.

@@ -1,0 +1,81 @@
+#pragma once
+
+// The drawing the vector readers produce: elements (one per source object: an SVG shape, a DXF
+// entity, a plotter stroke) of Bezier paths in millimetres, y up. Each reader fills a builder; the
+// builder becomes the group of polylines and Beziers that the import hands out.
+
+#include "param/Geometry.h"
+#include "utils/SdkError.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class GroupEntity;
+
+namespace sdk::vecimport {
+
+using Matrix = Matrix2dConcept<double>;
+
+class Builder {
+public:
+    // Every point given below passes through this matrix first.
+    Matrix matrix;
+
+    void moveTo(PointF2d p);
+    void lineTo(PointF2d p);
+    void quadTo(PointF2d c, PointF2d p);
+    void cubicTo(PointF2d c1, PointF2d c2, PointF2d p);
+    // Elliptic arc about `centre` with radii rx, ry, the ellipse turned by `rotation` (radians);
+    // from angle `start` over `sweep` (radians, positive counter-clockwise in the source frame).
+    // Starts a new path at the arc's start unless the current point is already there.
+    void arc(PointF2d centre, double rx, double ry, double rotation, double start, double sweep);
+    // Closes the current path (a straight closing edge when its ends differ).
+    void close();
+    // The current point in source coordinates (before the matrix).
+    PointF2d current() const { return m_current; }
+    bool hasCurrent() const { return m_hasCurrent; }
+    // Ends the element being built; empty paths are dropped.
+    void endElement();
+    // Forgets the element being built.
+    void dropElement();
+
+    size_t elementCount() const { return m_elements.size(); }
+
+    // The group of the elements, centred on (0, 0) and named `name`; null and kErrNoValidShape
+    // when nothing drawable was read.
+    std::shared_ptr<GroupEntity> toGroup(const std::string& name, SdkError& err);
+
+private:
+    struct Seg {
+        int degree;
+        PointF2d p[4];
+    };
+    struct Path {
+        std::vector<Seg> segs;
+        bool closed = false;
+    };
+    using Element = std::vector<Path>;
+
+    Path* path();
+
+    std::vector<Element> m_elements;
+    Element m_element;
+    PointF2d m_current;
+    PointF2d m_start;
+    bool m_hasCurrent = false;
+    bool m_open = false; // a path is being extended
+};
+
+// The readers. Each leaves nothing in the builder that matters on failure (the caller drops it).
+// kErrParser for malformed content, kErrReachEof for a file cut short, kErrContentNotSupported for
+// a kind of file the reader cannot read.
+SdkError readSvg(const char* data, size_t size, Builder& out);
+SdkError readDxf(const char* data, size_t size, Builder& out);
+SdkError readHpgl(const char* data, size_t size, Builder& out);
+SdkError readAi(const char* data, size_t size, Builder& out);
+
+// Number parsing shared by the readers: the whole text must be a finite number.
+bool parseNumber(const char* begin, const char* end, double& value);
+
+} // namespace sdk::vecimport

@@ -1,0 +1,73 @@
+#include "shape/ShapeMgr.h"
+
+#include "import/vector_builder.h"
+#include "shape/GroupEntity.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+std::vector<std::string> ShapeMgr::vectorSuffixes()
+{
+    return {"svg", "dxf", "plt", "hpgl", "ai"};
+}
+
+std::shared_ptr<GroupEntity> ShapeMgr::importVectorData(const char* data, size_t size, const std::string& suffix,
+                                                        SdkError& err)
+{
+    std::string kind = suffix;
+    if (!kind.empty() && kind.front() == '.')
+        kind.erase(0, 1);
+    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (!data && size > 0) {
+        err = kErrIllegalParam;
+        return nullptr;
+    }
+    if (size > size_t(std::numeric_limits<int>::max())) {
+        err = kErrOutOfRange;
+        return nullptr;
+    }
+    using namespace sdk::vecimport;
+    Builder builder;
+    if (kind == "svg")
+        err = readSvg(data, size, builder);
+    else if (kind == "dxf")
+        err = readDxf(data, size, builder);
+    else if (kind == "plt" || kind == "hpgl")
+        err = readHpgl(data, size, builder);
+    else if (kind == "ai")
+        err = readAi(data, size, builder);
+    else
+        err = kErrNotSupported;
+    if (err != kErrSuccess)
+        return nullptr;
+    return builder.toGroup(std::string(), err);
+}
+
+std::shared_ptr<GroupEntity> ShapeMgr::importVectorFile(const std::string& path, SdkError& err)
+{
+    const QString name = QString::fromStdString(path);
+    const QFileInfo info(name);
+    if (!info.isFile()) {
+        err = kErrFileNotExist;
+        return nullptr;
+    }
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err = kErrRead;
+        return nullptr;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        err = kErrRead;
+        return nullptr;
+    }
+    auto group = importVectorData(data.constData(), size_t(data.size()), info.suffix().toStdString(), err);
+    if (group)
+        group->changeName(info.completeBaseName().toStdString());
+    return group;
+}

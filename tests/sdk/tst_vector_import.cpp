@@ -1,0 +1,434 @@
+// Vector drawing import: each format, written here by hand, gives the drawing's true size and
+// outline length; malformed and cut-short files are refused and add nothing to a document.
+
+#include "TestEnvironment.h"
+#include "TestRun.h"
+
+#include "shape/Entities.h"
+#include "shape/GroupEntity.h"
+#include "shape/ShapeMgr.h"
+#include "zurDI/ZurDoc.h"
+#include "zurDI/ZurDocMgr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+Q_DECLARE_METATYPE(SdkError)
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kPt = 72.0 / 25.4; // points per millimetre
+
+QString tempFile(const QString& name)
+{
+    return QDir(quorix::test::tempRoot()).filePath(name);
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray num(double v)
+{
+    return QByteArray::number(v, 'f', 6);
+}
+
+// ---- the drawings, format by format ----
+
+QByteArray svgRect()
+{
+    return "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"50mm\" "
+           "viewBox=\"0 0 100 50\"><rect x=\"5\" y=\"5\" width=\"10\" height=\"5\" fill=\"none\" stroke=\"black\"/></svg>\n";
+}
+
+QByteArray svgCircle(double r)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">"
+           "<circle cx=\"50\" cy=\"50\" r=\"" + num(r) + "\"/></svg>";
+}
+
+QByteArray dxf(const QByteArray& entities, const QByteArray& blocks = QByteArray())
+{
+    QByteArray out = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n";
+    if (!blocks.isEmpty())
+        out += "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n";
+    out += "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+    return out;
+}
+
+QByteArray dxfLine(double x1, double y1, double x2, double y2)
+{
+    return "0\nLINE\n8\n0\n10\n" + num(x1) + "\n20\n" + num(y1) + "\n11\n" + num(x2) + "\n21\n" + num(y2) + "\n";
+}
+
+QByteArray dxfRect()
+{
+    return dxf(dxfLine(0, 0, 10, 0) + dxfLine(10, 0, 10, 5) + dxfLine(10, 5, 0, 5) + dxfLine(0, 5, 0, 0));
+}
+
+QByteArray dxfCircle(double r)
+{
+    return dxf("0\nCIRCLE\n8\n0\n10\n3.0\n20\n4.0\n40\n" + num(r) + "\n");
+}
+
+QByteArray pltRect()
+{
+    return "IN;SP1;PU0,0;PD400,0,400,200,0,200,0,0;PU;SP0;";
+}
+
+QByteArray pltCircle(double r)
+{
+    return "IN;SP1;PU1000,1000;CI" + num(r * 40) + ";PU;SP0;";
+}
+
+QByteArray aiFile(const QByteArray& body)
+{
+    return "%!PS-Adobe-3.0\n%%Creator: test\n%%BoundingBox: 0 0 200 200\n%%BeginProlog\n/m {moveto} def\n"
+           "100 100 m\n%%EndProlog\n%%BeginSetup\n%%EndSetup\n0 G\n" + body + "%%PageTrailer\n%%Trailer\n%%EOF\n";
+}
+
+QByteArray aiRect()
+{
+    const QByteArray w = num(10 * kPt), h = num(5 * kPt);
+    return aiFile("0 0 m\n" + w + " 0 l\n" + w + " " + h + " l\n0 " + h + " l\ns\n");
+}
+
+QByteArray aiCircle(double r)
+{
+    // Four quarter Beziers, the usual circle of drawing programs.
+    const double k = 4.0 / 3.0 * std::tan(kPi / 8.0) * r * kPt, R = r * kPt;
+    auto p = [](double x, double y) { return num(x) + " " + num(y) + " "; };
+    return aiFile("1 w\n" + p(R, 0) + "m\n" + p(R, k) + p(k, R) + p(0, R) + "c\n" + p(-k, R) + p(-R, k) + p(-R, 0)
+                  + "c\n" + p(-R, -k) + p(-k, -R) + p(0, -R) + "c\n" + p(k, -R) + p(R, -k) + p(R, 0) + "c\nS\n");
+}
+
+double outlineLength(const ShapePtr& shape)
+{
+    return markedLength(ZurDoc::getShapeLogicPath(shape));
+}
+
+} // namespace
+
+class TestVectorImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A 10 x 5 mm rectangle and a circle of radius 20 mm in every format give that size and
+    // outline length within 0.1 %.
+    void knownDrawings_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("length");
+        const double r = 20.0, c = 2 * kPi * r;
+        QTest::newRow("svg rect") << "svg" << svgRect() << 10.0 << 5.0 << 30.0;
+        QTest::newRow("svg circle") << "svg" << svgCircle(r) << 2 * r << 2 * r << c;
+        QTest::newRow("dxf rect") << "dxf" << dxfRect() << 10.0 << 5.0 << 30.0;
+        QTest::newRow("dxf circle") << "dxf" << dxfCircle(r) << 2 * r << 2 * r << c;
+        QTest::newRow("plt rect") << "plt" << pltRect() << 10.0 << 5.0 << 30.0;
+        QTest::newRow("plt circle") << "plt" << pltCircle(r) << 2 * r << 2 * r << c;
+        QTest::newRow("ai rect") << "ai" << aiRect() << 10.0 << 5.0 << 30.0;
+        QTest::newRow("ai circle") << "ai" << aiCircle(r) << 2 * r << 2 * r << c;
+        // Capital suffixes choose the same importer.
+        QTest::newRow("SVG capital suffix") << "SVG" << svgRect() << 10.0 << 5.0 << 30.0;
+    }
+    void knownDrawings()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, content);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(double, length);
+        const QString path = tempFile(QStringLiteral("drawing.") + suffix);
+        writeAll(path, content);
+        SdkError err = kErrFailed;
+        auto group = ShapeMgr::importVectorFile(path.toStdString(), err);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        QCOMPARE(group->getName(), std::string("drawing"));
+        const Rect2dConcept range = group->getRange();
+        QVERIFY2(std::abs(range.width() - width) <= width * 1e-3, qPrintable(QString::number(range.width())));
+        QVERIFY2(std::abs(range.height() - height) <= height * 1e-3, qPrintable(QString::number(range.height())));
+        // Centred on the origin.
+        QVERIFY(std::abs(range.center().x()) < 1e-6 && std::abs(range.center().y()) < 1e-6);
+        const double got = outlineLength(group);
+        QVERIFY2(std::abs(got - length) <= length * 1e-3, qPrintable(QStringLiteral("%1 against %2").arg(got).arg(length)));
+    }
+
+    // Transforms, groups, units and the richer entities, each against a size or length worked out
+    // by hand.
+    void geometry_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("length");
+        QTest::addColumn<int>("members");
+        const QByteArray svgHead = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">";
+        // A group turned a quarter and scaled twice: a 5 x 2.5 path becomes 5 x 10.
+        QTest::newRow("svg nested transforms") << "svg"
+            << svgHead + "<g transform=\"translate(50,50)\"><g transform=\"rotate(90) scale(2)\">"
+                         "<path d=\"M0 0 h2.5 v1.25 h-2.5 Z\" transform=\"scale(2)\"/></g></g></svg>"
+            << 5.0 << 10.0 << 30.0 << 1;
+        // Without a view box one user unit is a CSS pixel: 96 px are 25.4 mm.
+        QTest::newRow("svg pixels") << "svg"
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><line x1=\"0\" y1=\"0\" x2=\"96\" y2=\"0\"/>"
+                          "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"48\"/></svg>")
+            << 25.4 << 12.7 << 38.1 << 2;
+        // Relative commands, an arc (a half circle of radius 5) and the polygon element.
+        QTest::newRow("svg arc path") << "svg" << svgHead + "<path d=\"m10 10 a5 5 0 0 1 10 0\"/></svg>"
+                                      << 10.0 << 5.0 << 5 * kPi << 1;
+        QTest::newRow("svg polygon and ellipse") << "svg"
+            << svgHead + "<polygon points=\"0,0 10,0 10,5\"/><ellipse cx=\"50\" cy=\"50\" rx=\"10\" ry=\"5\"/></svg>"
+            << 60.0 << 55.0 << 10 + 5 + std::hypot(10, 5) + 48.44224110 << 2;
+        // Text, definitions and hidden elements are left out.
+        QTest::newRow("svg text and defs left out") << "svg"
+            << svgHead + "<defs><rect width=\"90\" height=\"90\"/></defs><text x=\"0\" y=\"0\">Hello</text>"
+                         "<rect x=\"0\" y=\"0\" width=\"80\" height=\"80\" style=\"display:none\"/>"
+                         "<rect x=\"1\" y=\"1\" width=\"10\" height=\"5\"/></svg>"
+            << 10.0 << 5.0 << 30.0 << 1;
+        // A quarter arc of radius 10 and a semicircle made by a bulge of 1.
+        QTest::newRow("dxf arc") << "dxf" << dxf("0\nARC\n10\n0\n20\n0\n40\n10\n50\n0\n51\n90\n")
+                                 << 10.0 << 10.0 << 5 * kPi << 1;
+        QTest::newRow("dxf bulge") << "dxf"
+            << dxf("0\nLWPOLYLINE\n90\n2\n70\n0\n10\n0\n20\n0\n42\n1\n10\n10\n20\n0\n")
+            << 10.0 << 5.0 << 5 * kPi << 1;
+        QTest::newRow("dxf closed polyline") << "dxf"
+            << dxf("0\nPOLYLINE\n66\n1\n70\n1\n0\nVERTEX\n10\n0\n20\n0\n0\nVERTEX\n10\n10\n20\n0\n"
+                   "0\nVERTEX\n10\n10\n20\n5\n0\nVERTEX\n10\n0\n20\n5\n0\nSEQEND\n")
+            << 10.0 << 5.0 << 30.0 << 1;
+        // Full ellipse, semi-axes 10 and 5, major axis along y.
+        QTest::newRow("dxf ellipse") << "dxf"
+            << dxf("0\nELLIPSE\n10\n0\n20\n0\n11\n0\n21\n10\n40\n0.5\n41\n0\n42\n6.283185307179586\n")
+            << 10.0 << 20.0 << 48.44224110 << 1;
+        // A clamped quadratic spline over (0,0), (5,10), (10,0): a parabola 10 wide, 5 high.
+        QTest::newRow("dxf spline") << "dxf"
+            << dxf("0\nSPLINE\n70\n8\n71\n2\n72\n6\n73\n3\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n"
+                   "10\n0\n20\n0\n10\n5\n20\n10\n10\n10\n20\n0\n")
+            << 10.0 << 5.0 << 5 * std::sqrt(5.0) + 2.5 * std::asinh(2.0) << 1;
+        // A block of a 5 x 2.5 rectangle inserted twice as large and turned a quarter.
+        QTest::newRow("dxf insert") << "dxf"
+            << dxf("0\nINSERT\n2\nBOX\n10\n100\n20\n100\n41\n2\n42\n2\n50\n90\n",
+                   "0\nBLOCK\n2\nBOX\n10\n1\n20\n1\n0\nLWPOLYLINE\n90\n4\n70\n1\n10\n1\n20\n1\n10\n6\n20\n1\n10\n6\n20\n3.5\n"
+                   "10\n1\n20\n3.5\n0\nENDBLK\n")
+            << 5.0 << 10.0 << 30.0 << 1;
+        // Inches.
+        QTest::newRow("dxf inches") << "dxf"
+            << QByteArray("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n1\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n")
+                   + dxfLine(0, 0, 1, 0) + "0\nENDSEC\n0\nEOF\n"
+            << 25.4 << 0.0 << 25.4 << 1;
+        // Relative plotting; two strokes are two members.
+        QTest::newRow("plt relative") << "plt"
+            << QByteArray("IN;PA0,0;PD;PR400,0,0,200,-400,0,0,-200;PU;PA800,0;PD800,200;PU;")
+            << 20.0 << 5.0 << 35.0 << 2;
+        // Curves of the v and y kinds.
+        QTest::newRow("ai curve variants") << "ai"
+            << aiFile("0 0 m\n0 0 " + num(10 * kPt) + " 0 v\n" + num(10 * kPt) + " " + num(5 * kPt) + " "
+                      + num(10 * kPt) + " " + num(5 * kPt) + " y\nS\n")
+            << 10.0 << 5.0 << 15.0 << 1;
+    }
+    void geometry()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, content);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(double, length);
+        QFETCH(int, members);
+        SdkError err = kErrFailed;
+        auto group = ShapeMgr::importVectorData(content.constData(), size_t(content.size()), suffix.toStdString(), err);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        QCOMPARE(int(group->getSubShapeList().size()), members);
+        const Rect2dConcept range = group->getRange();
+        QVERIFY2(std::abs(range.width() - width) <= std::max(width, 1.0) * 1e-3, qPrintable(QString::number(range.width())));
+        QVERIFY2(std::abs(range.height() - height) <= std::max(height, 1.0) * 1e-3, qPrintable(QString::number(range.height())));
+        const double got = outlineLength(group);
+        QVERIFY2(std::abs(got - length) <= length * 1e-3, qPrintable(QStringLiteral("%1 against %2").arg(got).arg(length)));
+    }
+
+    // Straight-edged elements come in as polylines (closed ones can be filled), curved ones as
+    // Beziers.
+    void memberKinds()
+    {
+        const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\" width=\"10mm\" height=\"10mm\">"
+                               "<rect width=\"4\" height=\"2\"/><circle cx=\"5\" cy=\"5\" r=\"2\"/></svg>";
+        SdkError err = kErrFailed;
+        auto group = ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", err);
+        QVERIFY(group);
+        const ShapeList members = group->getSubShapeList();
+        QCOMPARE(members.size(), size_t(2));
+        auto poly = std::dynamic_pointer_cast<PolylineEntity>(members[0]);
+        QVERIFY(poly);
+        QVERIFY(poly->getClosed());
+        QCOMPARE(poly->getPaths().paths.front().points.size(), size_t(4));
+        auto bezier = std::dynamic_pointer_cast<BezierEntity>(members[1]);
+        QVERIFY(bezier);
+        QVERIFY(bezier->getBezierPaths().front().closed);
+    }
+
+    // Bad files: a clear code, no shape.
+    void refused_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<SdkError>("error");
+        const QByteArray rect = svgRect();
+        QTest::newRow("svg cut short") << "svg" << rect.left(rect.size() - 12) << kErrReachEof;
+        QTest::newRow("svg bad path data") << "svg"
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0 L10 x\"/></svg>") << kErrParser;
+        QTest::newRow("svg bad transform") << "svg"
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path transform=\"twist(3)\" d=\"M0 0 L10 0\"/></svg>")
+            << kErrParser;
+        QTest::newRow("svg not svg") << "svg" << QByteArray("<html><body/></html>") << kErrParser;
+        QTest::newRow("svg only text") << "svg"
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><text>Hi</text></svg>") << kErrNoValidShape;
+        const QByteArray d = dxfRect();
+        QTest::newRow("dxf cut short") << "dxf" << d.left(d.indexOf("ENDSEC\n0\nEOF")) << kErrReachEof;
+        QTest::newRow("dxf cut mid pair") << "dxf" << d.left(d.indexOf("\n10\n") + 4) << kErrReachEof;
+        QTest::newRow("dxf bad number") << "dxf" << dxf("0\nLINE\n10\n1,5\n20\n0\n11\n3\n21\n0\n") << kErrParser;
+        QTest::newRow("dxf bad group code") << "dxf" << QByteArray("X\nSECTION\n0\nEOF\n") << kErrParser;
+        QTest::newRow("dxf missing block") << "dxf" << dxf("0\nINSERT\n2\nNOPE\n10\n0\n20\n0\n") << kErrParser;
+        QTest::newRow("dxf block inserts itself") << "dxf"
+            << dxf("0\nINSERT\n2\nLOOP\n", "0\nBLOCK\n2\nLOOP\n0\nINSERT\n2\nLOOP\n0\nENDBLK\n") << kErrParser;
+        QTest::newRow("dxf polyline without end") << "dxf"
+            << dxf("0\nPOLYLINE\n70\n0\n0\nVERTEX\n10\n0\n20\n0\n") << kErrParser;
+        QTest::newRow("dxf binary") << "dxf" << QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22) << kErrContentNotSupported;
+        QTest::newRow("plt odd coordinates") << "plt" << QByteArray("IN;PD100,100,200;") << kErrParser;
+        QTest::newRow("plt cut short") << "plt" << QByteArray("IN;PU0,0;PD400,0,400,2") << kErrReachEof;
+        QTest::newRow("plt garbage") << "plt" << QByteArray("IN;\x01\x02\x03;") << kErrParser;
+        QTest::newRow("plt nothing drawn") << "plt" << QByteArray("IN;PU100,100;SP0;") << kErrNoValidShape;
+        QTest::newRow("ai of the pdf kind") << "ai" << QByteArray("%PDF-1.5\n%\xe2\xe3\n1 0 obj\n<<>>\nendobj\n%%EOF\n")
+                                            << kErrContentNotSupported;
+        const QByteArray ai = aiRect();
+        QTest::newRow("ai cut short") << "ai" << ai.left(ai.indexOf("%%PageTrailer")) << kErrReachEof;
+        QTest::newRow("ai wrong operands") << "ai" << aiFile("0 0 m\n10 l\nS\n") << kErrParser;
+        QTest::newRow("ai not postscript") << "ai" << QByteArray("hello") << kErrParser;
+        QTest::newRow("empty") << "svg" << QByteArray() << kErrReachEof;
+        QTest::newRow("unknown suffix") << "dwg" << dxfRect() << kErrNotSupported;
+    }
+    void refused()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, content);
+        QFETCH(SdkError, error);
+        SdkError err = kErrSuccess;
+        auto group = ShapeMgr::importVectorData(content.constData(), size_t(content.size()), suffix.toStdString(), err);
+        QVERIFY(!group);
+        QCOMPARE(err, error);
+
+        // Through a document: nothing added, no step to undo.
+        const QString path = tempFile(QStringLiteral("bad.") + suffix);
+        writeAll(path, content);
+        auto doc = std::make_shared<ZurDoc>();
+        doc->addShape({std::make_shared<RectangleEntity>("keep")});
+        const int steps = int(doc->getUndoList().size());
+        QVERIFY(!doc->createVectorGraph(path.toStdWString().c_str(), ShapePtr(), nullptr, nullptr));
+        QCOMPARE(ZurDoc::lastImportError(), error);
+        QCOMPARE(doc->getShapeList().size(), size_t(1));
+        QCOMPARE(int(doc->getUndoList().size()), steps);
+    }
+
+    void missingFile()
+    {
+        SdkError err = kErrSuccess;
+        QVERIFY(!ShapeMgr::importVectorFile(tempFile(QStringLiteral("none.svg")).toStdString(), err));
+        QCOMPARE(err, kErrFileNotExist);
+    }
+
+    // The document call places the group's centre on the point, as one undo step, and refills a
+    // given group keeping its name and centre.
+    void documentImport()
+    {
+        const QString path = tempFile(QStringLiteral("rect.dxf"));
+        writeAll(path, dxfRect());
+        auto doc = std::make_shared<ZurDoc>();
+        PointF2d at(30, -20);
+        ShapePtr shape = doc->createVectorGraph(path.toStdWString().c_str(), ShapePtr(), nullptr, &at);
+        QVERIFY(shape);
+        QCOMPARE(doc->getShapeList().size(), size_t(1));
+        QCOMPARE(doc->getShapeList().front(), shape);
+        const Rect2dConcept r = shape->getRange();
+        QVERIFY(std::abs(r.center().x() - 30) < 1e-6 && std::abs(r.center().y() + 20) < 1e-6);
+        QCOMPARE(int(doc->getUndoList().size()), 1);
+        doc->undo();
+        QVERIFY(doc->getShapeList().empty());
+        doc->redo();
+        QCOMPARE(doc->getShapeList().size(), size_t(1));
+
+        // Refill with a circle: same object, name and centre; new content.
+        shape->changeName("logo");
+        const QByteArray circle = dxfCircle(20);
+        ShapePtr refilled = doc->createVectorGraphData(circle.constData(), size_t(circle.size()), "dxf", shape, nullptr, nullptr);
+        QCOMPARE(refilled, shape);
+        QCOMPARE(doc->getShapeList().size(), size_t(1));
+        QCOMPARE(shape->getName(), std::string("logo"));
+        const Rect2dConcept r2 = shape->getRange();
+        QVERIFY(std::abs(r2.width() - 40) < 0.04);
+        QVERIFY(std::abs(r2.center().x() - 30) < 1e-6 && std::abs(r2.center().y() + 20) < 1e-6);
+    }
+
+    // Opening a drawing as a document: its shapes, no file path, nothing to undo.
+    void importDocFile()
+    {
+        const QString path = tempFile(QStringLiteral("plot.PLT"));
+        writeAll(path, pltRect());
+        SdkError err = kErrFailed;
+        ZurDocPtr doc = ZurDocMgr::instance()->importDocFile(utils::path(path), err);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(doc);
+        QCOMPARE(doc->getShapeList().size(), size_t(1));
+        QVERIFY(doc->getFilePath().empty());
+        QCOMPARE(int(doc->getUndoList().size()), 0);
+
+        writeAll(path, "IN;PD1,2,3;");
+        QVERIFY(!ZurDocMgr::instance()->importDocFile(utils::path(path), err));
+        QCOMPARE(err, kErrParser);
+    }
+
+    // The detached import shares nothing between threads: four at once give the same drawing.
+    void parallelImports()
+    {
+        const QString path = tempFile(QStringLiteral("par.svg"));
+        writeAll(path, svgCircle(20));
+        std::vector<double> lengths(4, 0.0);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < lengths.size(); ++i)
+            threads.emplace_back([&, i] {
+                SdkError err = kErrFailed;
+                auto g = ShapeMgr::importVectorFile(path.toStdString(), err);
+                lengths[i] = g ? outlineLength(g) : -1.0;
+            });
+        for (std::thread& t : threads)
+            t.join();
+        for (double l : lengths)
+            QVERIFY(std::abs(l - 2 * kPi * 20) < 2 * kPi * 20 * 1e-3);
+    }
+
+    void fileTypes()
+    {
+        const std::vector<std::string> types = ZurDocMgr::supportDocFileTypes();
+        for (const char* s : {"svg", "dxf", "plt", "ai"}) {
+            bool listed = false;
+            for (const std::string& t : types)
+                listed = listed || t.find(std::string("*.") + s) != std::string::npos;
+            QVERIFY2(listed, s);
+        }
+    }
+};
+
+QUORIX_TEST_GUILESS_MAIN(TestVectorImport)
+#include "tst_vector_import.moc"
