@@ -15,6 +15,7 @@
 #include "draw/dialog/PenSelectDialog.h"
 #include "draw/dialog/TextModifyDialog.h"
 #include "draw/doc/DocView.h"
+#include "draw/drawtool/ImportTools.h"
 #include "misc/Translate.h"
 #include "param/DefaultParamMgr.h"
 #include "shape/TextEntity.h"
@@ -59,16 +60,24 @@ ShapeList selectedShapesOf(const DocSceneHandle& scene)
 
 // ---- Files ---------------------------------------------------------------------------------------
 
-// Open (2): the main road offers the document, every importable type and 3-D models; the others
-// road only 3-D models, whose STL files go to the 3-D dialog.
+// Open (2): the main road offers the document and every importable drawing; the others road only
+// 3-D models, whose STL files go to the 3-D dialog.
 void openFile(Ctx& c)
 {
     const QString models = QStringLiteral("(*.stl *.obj)");
     QString filter = Translate::documentFileFilter();
     if (c.road == kMain) {
-        for (const std::string& type : ZurDocMgr::supportDocFileTypes())
-            filter += QStringLiteral(";; (%1)").arg(QString::fromStdString(type));
-        filter += QStringLiteral(";; ") + models;
+        // Only what opens is offered: the drawings the document library imports (pictures and 3-D
+        // models have no importer behind this command yet). Linux matches letter case, so each
+        // pattern is given in capitals too.
+        for (const std::string& type : ZurDocMgr::supportDocFileTypes()) {
+            const QStringList patterns = QString::fromStdString(type).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            bool vector = true;
+            for (const QString& pattern : patterns)
+                vector = vector && isVectorSuffix(QFileInfo(pattern).suffix());
+            if (vector)
+                filter += QStringLiteral(";; (%1 %2)").arg(patterns.join(QLatin1Char(' ')), patterns.join(QLatin1Char(' ')).toUpper());
+        }
     } else {
         filter += QStringLiteral(";;") + QCoreApplication::translate("DocViewDock", "3D文件") + QLatin1Char(' ') + models;
     }

@@ -21,6 +21,7 @@
 #include "draw/doc/DocView.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "draw/drawtool/PencilTool.h"
+#include "draw/drawtool/ImportTools.h"
 #include "kev/ComponentDlg.h"
 #include "kev/HomePageWidget.h"
 #include "kev/IUiHomePage.h"
@@ -214,6 +215,7 @@ bool DocViewDock::openDoc(const QString& path, bool addToRecent)
             Qt::QueuedConnection);
     selectDoc(uuid);
     connect(tab.scene.data(), &Scene::signal_doc_changed, this, &DocViewDock::onDocChanged);
+    connect(tab.scene.data(), &DocScene::signal_pdf_open, this, &DocViewDock::onPdfOpen);
 
     tab.view->zoomArea();
     // A document view ends, like the home view, anchored under the mouse once it has been fitted.
@@ -233,11 +235,16 @@ ZurDocPtr DocViewDock::loadDocument(const QString& path, QString& filePath, QStr
     ZurDocPtr doc;
     QByteArray logLine = "open doc: " + path.toUtf8();
     Logger::write(1, "Quorix", "%s", logLine.constData());
-    if (info.suffix() != documentExtension()) {
-        // Other formats come in through the document library's importers, which do not cover
-        // this file type yet.
-        err = kErrContentNotSupported;
+    if (info.suffix().compare(documentExtension(), Qt::CaseInsensitive) != 0) {
+        // Drawings become a new untitled document through the document library's importers;
+        // other kinds have no importer.
         titleText = QStringLiteral("%1.%2").arg(info.completeBaseName(), documentExtension());
+        if (isVectorSuffix(info.suffix())) {
+            doc = ZurDocMgr::instance()->importDocFile(utils::path(path), err);
+            if (doc)
+                doc->setZurPenArray(ZurParamMgr::instance()->getZurParam(0).defaultPens);
+        } else
+            err = kErrContentNotSupported;
     } else {
         QString slashed = path;
         slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));

@@ -641,6 +641,8 @@ void TestDocView::rotateAndSkewHandlesAreDrawn()
 void TestDocView::dropsLocalFiles()
 {
     ViewFixture f;
+    // The view's own part only: the scene's import of the dropped files is tested with the tools.
+    QObject::disconnect(&f.view, &DocView::signal_dropFile, f.scene.get(), nullptr);
     QSignalSpy dropped(&f.view, &DocView::signal_dropFile);
     f.view.setToolCursor(8);
     QMimeData mime;
@@ -663,6 +665,7 @@ void TestDocView::dropsLocalFiles()
 void TestDocView::dropsText()
 {
     ViewFixture f;
+    QObject::disconnect(&f.view, &DocView::signal_dropFile, f.scene.get(), nullptr);
     QSignalSpy dropped(&f.view, &DocView::signal_dropFile);
     QMimeData mime;
     mime.setText(QStringLiteral("some text"));

@@ -145,6 +145,8 @@ DocScene::DocScene(ZurDocPtr doc, DocView* view, QObject* parent) : Scene(view, 
     }
     connect(DrawToolInteractive::instance(), &DrawToolInteractive::signal_nodeEdit_changed, this,
             &DocScene::on_nodeEdit_changed);
+    if (view)
+        connect(view, &DocView::signal_dropFile, this, &DocScene::on_signal_dropFile);
 }
 
 DocScene::~DocScene()

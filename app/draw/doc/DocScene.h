@@ -43,6 +43,13 @@ public:
     // window offers its PDF tool while it is above 1.
     int pdfPageCount() const { return m_pdfPageCount; }
     void setPdfPageCount(int pages) { m_pdfPageCount = pages > 1 ? pages : 0; }
+    // Converts every page of the PDF into an SVG file of the folder "temp" of the data folder
+    // (emptied first, so it holds only this PDF's pages), then announces signal_pdf_open. True when
+    // at least one page was converted. Runs on the import worker as well: nothing here touches the
+    // scene's items, and the re-read is posted to the scene's thread.
+    bool importPdf(const QString& path);
+    // The folder of the converted pages.
+    static QString pdfPageFolder();
 
     // Re-reads the document; the objects of `edited` (matched by entity) re-read their entities.
     // False only without a document.
@@ -190,7 +197,13 @@ public:
     void unlockSizeObjects(ObjectList list);
     void setSelectedSizeLocked(bool locked);
 
+signals:
+    // Pages converted by the last PDF import (0 on failure) and the folder that holds them.
+    void signal_pdf_open(int count, QString sPdf);
+
 public slots:
+    // Files dropped on the view (one a line): each imported by its suffix at the drop point.
+    void on_signal_dropFile(QString file, PointF2d p);
     void on_doc_chagned(ZurDocPtr doc, ShapeList shapes);
     void on_selected_chagned(ZurDocPtr doc);
     void on_nodeEdit_changed(bool edit);

@@ -11,6 +11,7 @@
 #include "draw/drawtool/EditTool.h"
 #include "draw/drawtool/EllipseTool.h"
 #include "draw/drawtool/HelixTool.h"
+#include "draw/drawtool/ImportTools.h"
 #include "draw/drawtool/InportTool.h"
 #include "draw/drawtool/OutportTool.h"
 #include "draw/drawtool/PencilTool.h"
@@ -37,6 +38,7 @@ void createDrawTools()
     new AxisTool;
     new CircleTool;
     new DelayTool;
+    new FileTool;
     new InportTool;
     new OutportTool;
     new PickTool;
@@ -52,7 +54,9 @@ void createDrawTools()
     new QRBarTool;
     new TextTool;
     new HelixTool;
+    new MaterialTool;
     new ComponentTool;
     new SealTool;
     new PencilTool;
+    new PdfTool;
 }

@@ -3,6 +3,7 @@
 #include "draw/doc/DocView.h"
 #include "draw/doc/Scene.h"
 #include "draw/drawtool/DrawTool.h"
+#include "draw/drawtool/ImportTools.h"
 #include "draw/drawtool/EditTool.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -97,7 +98,16 @@ void DrawToolInteractive::setTool(int type)
         if (Scene* scene = currentScene()) {
             if (auto* view = qobject_cast<DocView*>(scene->view()))
                 view->setToolCursor(type);
-            tool->activate(scene);
+            if (type == Tool::File) {
+                // The file tool is a dialog and an import; the PDF tool follows a PDF, else the
+                // pick tool, neither activated here.
+                const bool notPdf = static_cast<FileTool*>(tool)->importByDialog(scene);
+                if (m_current == Tool::File)
+                    m_current = notPdf ? Tool::Pick : Tool::Pdf;
+                type = m_current;
+            } else {
+                tool->activate(scene);
+            }
         }
     }
     emit signal_tool_changed(type);

@@ -1,0 +1,93 @@
+#pragma once
+
+// Bringing files into the current document: vector drawings (parsed on a worker behind the wait
+// dialog, added on the GUI thread, scaled to the work-area width), PDF pages (converted to SVG
+// files for the PDF panel), and the file, material and PDF tools that use them. The file drop of
+// the document scene uses the same routines.
+
+#include "draw/drawtool/DrawTool.h"
+#include "param/Geometry.h"
+#include "utils/SdkError.h"
+
+#include <QString>
+
+#include <memory>
+
+class DocScene;
+class GroupEntity;
+class ZurDoc;
+
+// The suffixes of the vector importers, lower case ("dxf", "plt", "ai", "svg", "hpgl").
+bool isVectorSuffix(const QString& suffix);
+
+// What the worker hands back: the parsed drawing in no document, or why there is none.
+struct VectorParse {
+    std::shared_ptr<GroupEntity> group;
+    SdkError error = kErrFailed;
+};
+// Reads the file; touches no document, so it is safe on a worker.
+VectorParse parseVectorFile(QString path);
+
+// Adds the parsed drawing to the document centred on `point`, enlarged or reduced about its centre
+// so that it just fits a square of the work-area width; one undo step. Null on failure.
+std::shared_ptr<class ShapeEntity> addVectorDrawing(const std::shared_ptr<ZurDoc>& doc,
+                                                    const std::shared_ptr<GroupEntity>& group, PointF2d point);
+
+// The vector import at `point` with the wait dialog: a PDF is converted into pages for the PDF
+// panel, anything else parsed and added, then the scene re-read. With `select` the new shape
+// becomes the only selection and the object list is refreshed. A failure shows "Operation
+// failed" with the reason. Returns whether something was imported.
+bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool select = true,
+                     std::shared_ptr<class ShapeEntity>* added = nullptr);
+
+// The drop's vector import: true without a document (nothing done), else false.
+bool importVectorFile(const QString& path, DocScene* scene, PointF2d point);
+// At the origin; false for a PDF, true otherwise.
+bool importVectorFileAtOrigin(class Scene* scene, const QString& path);
+
+// The vector file tool: a file dialog when it becomes current, the drawing placed at the origin.
+class FileTool : public DrawTool {
+public:
+    FileTool();
+    ~FileTool() override;
+
+    // Whether the file the tool took last was a PDF (its pages are then waiting in the PDF panel).
+    static bool pdfImported();
+    // Runs the dialog and the import; false when the file was a PDF (the PDF tool follows).
+    bool importByDialog(Scene* scene);
+    bool mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene) override;
+};
+
+// Places the file handed over by a panel (a material picture or drawing, a PDF page) at the next
+// left click, then returns to the pick tool.
+class PlaceFileTool : public DrawTool {
+public:
+    using DrawTool::DrawTool;
+    void setFilePath(const QString& path) { m_filePath = path; }
+    QString filePath() const { return m_filePath; }
+    bool mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene) override;
+
+protected:
+    virtual QString missingText() const = 0;
+
+private:
+    QString m_filePath;
+};
+
+class MaterialTool : public PlaceFileTool {
+public:
+    MaterialTool();
+    void quit() override;
+
+protected:
+    QString missingText() const override;
+};
+
+class PdfTool : public PlaceFileTool {
+public:
+    PdfTool();
+    void quit() override;
+
+protected:
+    QString missingText() const override;
+};

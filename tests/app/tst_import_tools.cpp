@@ -1,0 +1,352 @@
+// The import tools and the file drop on a real document view: drawings scaled to the work-area
+// width and selected, failures reported without touching the document, the drop's suffix table,
+// PDF pages converted into the page folder, and the material/PDF tools' placing of a file.
+
+#include "CApp.h"
+#include "CanvasTestKit.h"
+#include "MainWindowTestKit.h"
+#include "TestEnvironment.h"
+#include "TestRun.h"
+
+#include "customUi/WaitingDialog.h"
+#include "draw/InteractiveObject.h"
+#include "draw/drawtool/ImportTools.h"
+#include "draw/drawtool/VectorImportFlag.h"
+#include "misc/Translate.h"
+#include "misc/UiParam.h"
+#include "shape/Entities.h"
+#include "zurDI/ZurClientProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+DrawToolInteractive* tools()
+{
+    return DrawToolInteractive::instance();
+}
+
+QString tempPath(const QString& name)
+{
+    return QDir(quorix::test::tempRoot()).filePath(name);
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+// A w x h mm rectangle as SVG.
+QByteArray svgRect(double w, double h)
+{
+    const QByteArray W = QByteArray::number(w), H = QByteArray::number(h);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + W + "mm\" height=\"" + H + "mm\" viewBox=\"0 0 " + W + " "
+           + H + "\"><rect width=\"" + W + "\" height=\"" + H + "\"/></svg>";
+}
+
+QByteArray dxfRect(double w, double h)
+{
+    auto line = [](double x1, double y1, double x2, double y2) {
+        return "0\nLINE\n10\n" + QByteArray::number(x1) + "\n20\n" + QByteArray::number(y1) + "\n11\n"
+               + QByteArray::number(x2) + "\n21\n" + QByteArray::number(y2) + "\n";
+    };
+    return "0\nSECTION\n2\nENTITIES\n" + line(0, 0, w, 0) + line(w, 0, w, h) + line(w, h, 0, h) + line(0, h, 0, 0)
+           + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A PDF of `pages` pages, each with a filled square.
+void writePdf(const QString& path, int pages)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A6));
+    QPainter painter(&writer);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.fillRect(QRect(100, 100, 600 + 100 * i, 600), Qt::black);
+    }
+}
+
+QStringList filesIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+bool near(double a, double b, double tolerance = 1e-3)
+{
+    return std::abs(a - b) <= tolerance * std::max(1.0, std::abs(b));
+}
+
+} // namespace
+
+class TestImportTools : public QObject {
+    Q_OBJECT
+
+    kit::Answers answers;
+
+    QStringList messageTexts() const
+    {
+        QStringList out;
+        for (const auto& s : answers.seen)
+            if (!s.text.isEmpty() && s.title != WaitingDialog::trWaiting())
+                out << s.text;
+        return out;
+    }
+
+    ObjectList selected(kit::CanvasFixture& f) const { return f.scene->selectedObjects(true); }
+
+private slots:
+    void initTestCase()
+    {
+        answers.install();
+        QVERIFY(tools()->tool(Tool::File));
+        QVERIFY(tools()->tool(Tool::Material));
+        QVERIFY(tools()->tool(Tool::Pdf));
+        UiParam::update([](UiParam& p) { p.workAreaWidth = 100.0f; });
+    }
+
+    void init()
+    {
+        answers.reset();
+        tools()->setTool(Tool::Pick);
+    }
+
+    // The file tool: the drawing is scaled about its centre to fit a square of the work-area
+    // width (a 10 x 5 drawing x 10, a 300 x 100 drawing x 1/3), selected, one undo step; the pick
+    // tool follows.
+    void fileToolScalesAndSelects_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::newRow("small svg") << "small.svg" << svgRect(10, 5) << 100.0 << 50.0;
+        QTest::newRow("large dxf") << "large.DXF" << dxfRect(300, 100) << 100.0 << 100.0 / 3;
+    }
+    void fileToolScalesAndSelects()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        kit::CanvasFixture f;
+        const QString path = tempPath(name);
+        writeAll(path, content);
+        answers.files << path;
+        tools()->setTool(Tool::File);
+        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        QCOMPARE(answers.fileRequests.size(), 1);
+        // Upper-case patterns are offered too.
+        QVERIFY(answers.fileRequests.first().filter.contains(QStringLiteral("*.SVG")));
+        QCOMPARE(f.shapes().size(), size_t(1));
+        const Rect2dConcept r = f.shapes().front()->getRange();
+        QVERIFY2(near(r.width(), width) && near(r.height(), height), qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
+        QVERIFY(near(r.center().x(), 0) && near(r.center().y(), 0));
+        QCOMPARE(selected(f).size(), size_t(1));
+        QCOMPARE(selected(f).front()->sdk_shape(), f.shapes().front());
+        QCOMPARE(f.undoSteps(), 1);
+        QVERIFY(messageTexts().isEmpty());
+        QVERIFY(!FileTool::pdfImported());
+    }
+
+    void cancelledDialogChangesNothing()
+    {
+        kit::CanvasFixture f;
+        tools()->setTool(Tool::File);
+        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        QVERIFY(f.shapes().empty());
+        QVERIFY(messageTexts().isEmpty());
+    }
+
+    // A file cut short: "Operation failed" with the reason, nothing added, no step.
+    void badFileShowsFailure()
+    {
+        kit::CanvasFixture f;
+        f.doc->addShape({std::make_shared<RectangleEntity>("keep")});
+        const int steps = f.undoSteps();
+        const QString path = tempPath(QStringLiteral("cut.svg"));
+        writeAll(path, svgRect(10, 5).left(40));
+        answers.files << path;
+        tools()->setTool(Tool::File);
+        QCOMPARE(messageTexts().size(), 1);
+        QVERIFY(messageTexts().first().startsWith(Translate::textOperationFailed()));
+        QVERIFY(messageTexts().first().contains(Translate::sdkErrorText(int(kErrReachEof))));
+        QCOMPARE(f.shapes().size(), size_t(1));
+        QCOMPARE(f.undoSteps(), steps);
+        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    }
+
+    // Dropped drawings land centred on the drop point and are selected, several at once all of
+    // them; unknown suffixes and names without one are refused.
+    void dropImportsAtPoint()
+    {
+        kit::CanvasFixture f;
+        const QString a = tempPath(QStringLiteral("drop a.SVG")), b = tempPath(QStringLiteral("drop b.plt"));
+        writeAll(a, svgRect(10, 5));
+        writeAll(b, "IN;PU0,0;PD400,0,400,400,0,400,0,0;PU;");
+        emit f.view.signal_dropFile(a + QLatin1Char('\n') + b, PointF2d(20, -10));
+        QCOMPARE(f.shapes().size(), size_t(2));
+        for (const ShapePtr& s : f.shapes()) {
+            const PointF2d c = s->getRange().center();
+            QVERIFY(near(c.x(), 20) && near(c.y(), -10));
+        }
+        QCOMPARE(selected(f).size(), size_t(2));
+        QVERIFY(messageTexts().isEmpty());
+    }
+
+    void dropRefusesUnknown_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("dwg") << "plan.dwg";
+        QTest::newRow("no suffix") << "README";
+    }
+    void dropRefusesUnknown()
+    {
+        QFETCH(QString, name);
+        kit::CanvasFixture f;
+        const QString path = tempPath(name);
+        writeAll(path, dxfRect(10, 5));
+        emit f.view.signal_dropFile(path, PointF2d());
+        QCOMPARE(messageTexts(), QStringList{QCoreApplication::translate("DocScene", "Unsupported file format")});
+        QVERIFY(f.shapes().empty());
+    }
+
+    // A dropped document adds its first shape, whatever the case of its suffix; dropping while the
+    // material tool is current returns to the pick tool.
+    void dropDocumentAndLeaveMaterialTool()
+    {
+        kit::CanvasFixture f;
+        auto source = std::make_shared<ZurDoc>();
+        source->addShape({std::make_shared<RectangleEntity>("first"), std::make_shared<RectangleEntity>("second")});
+        const QString path = tempPath(QStringLiteral("part.ORZR"));
+        QCOMPARE(source->saveAs(path.toStdWString()), kErrSuccess);
+        tools()->setTool(Tool::Material);
+        emit f.view.signal_dropFile(path, PointF2d(5, 5));
+        QCOMPARE(f.shapes().size(), size_t(1));
+        QCOMPARE(f.shapes().front()->getName(), std::string("first"));
+        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    }
+
+    // Every page of a PDF becomes an SVG file of the page folder, which holds only the last PDF's
+    // pages; folder names with Chinese and accented letters work; a corrupt PDF gives 0.
+    void pdfPages()
+    {
+        kit::CanvasFixture f;
+        QSignalSpy opened(f.scene.get(), &DocScene::signal_pdf_open);
+        const QString three = tempPath(QStringLiteral("图纸 é/三页.pdf"));
+        writePdf(three, 3);
+        QVERIFY(f.scene->importPdf(three));
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().at(0).toInt(), 3);
+        const QString folder = opened.first().at(1).toString();
+        QCOMPARE(QDir(folder).absolutePath(), QDir(DocScene::pdfPageFolder()).absolutePath());
+        QCOMPARE(filesIn(folder), (QStringList{"pdf1.svg", "pdf2.svg", "pdf3.svg"}));
+
+        const QString one = tempPath(QStringLiteral("one.pdf"));
+        writePdf(one, 1);
+        QVERIFY(f.scene->importPdf(one));
+        QCOMPARE(opened.last().at(0).toInt(), 1);
+        QCOMPARE(filesIn(folder), QStringList{"pdf1.svg"});
+
+        const QString corrupt = tempPath(QStringLiteral("corrupt.pdf"));
+        writeAll(corrupt, "%PDF-1.4\nthis is no pdf\n");
+        QVERIFY(!f.scene->importPdf(corrupt));
+        QCOMPARE(opened.last().at(0).toInt(), 0);
+    }
+
+    // The file tool with a PDF: the pages wait in the folder and the PDF tool follows; a page
+    // placed with the PDF tool lands at the click and the pick tool returns.
+    void pdfThroughFileTool()
+    {
+        kit::CanvasFixture f;
+        const QString pdf = tempPath(QStringLiteral("two.pdf"));
+        writePdf(pdf, 2);
+        answers.files << pdf;
+        tools()->setTool(Tool::File);
+        QCOMPARE(tools()->currentType(), int(Tool::Pdf));
+        QVERIFY(FileTool::pdfImported());
+        QVERIFY(f.shapes().empty());
+        QVERIFY(messageTexts().isEmpty());
+
+        auto* pdfTool = static_cast<PdfTool*>(tools()->tool(Tool::Pdf));
+        pdfTool->setFilePath(QDir(DocScene::pdfPageFolder()).filePath(QStringLiteral("pdf2.svg")));
+        f.click(QPointF(10, 10));
+        QCOMPARE(f.shapes().size(), size_t(1));
+        const PointF2d c = f.shapes().front()->getRange().center();
+        const QPointF at = f.at(QPointF(10, 10));
+        QVERIFY2(near(c.x(), at.x(), 1e-2) && near(c.y(), at.y(), 1e-2), qPrintable(QStringLiteral("%1 %2").arg(c.x()).arg(c.y())));
+        QVERIFY(pdfTool->filePath().isEmpty());
+        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        QVERIFY(messageTexts().isEmpty());
+    }
+
+    // A missing material file: the warning, the tool and its path stay; an empty path ends the tool.
+    void materialToolMissingFile()
+    {
+        kit::CanvasFixture f;
+        auto* material = static_cast<MaterialTool*>(tools()->tool(Tool::Material));
+        const QString missing = tempPath(QStringLiteral("gone.svg"));
+        material->setFilePath(missing);
+        tools()->setTool(Tool::Material);
+        f.click(QPointF(0, 0));
+        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen.first().title, CMessageBox::titleWarning());
+        QCOMPARE(tools()->currentType(), int(Tool::Material));
+        QCOMPARE(material->filePath(), missing);
+        QVERIFY(f.shapes().empty());
+
+        material->setFilePath(QString());
+        f.click(QPointF(0, 0));
+        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    }
+
+    // The canvas keeps painting while a large drawing is parsed, and the drawing arrives once.
+    void viewRepaintsDuringLongImport()
+    {
+        kit::CanvasFixture f;
+        QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">";
+        for (int i = 0; i < 40000; ++i)
+            svg += "<path d=\"M" + QByteArray::number(i % 100) + " 0 l1 1 l1 -1 z\"/>";
+        svg += "</svg>";
+        const QString path = tempPath(QStringLiteral("big.svg"));
+        writeAll(path, svg);
+        int paints = 0;
+        QTimer repaint;
+        QObject::connect(&repaint, &QTimer::timeout, [&] {
+            f.view.viewport()->repaint();
+            ++paints;
+        });
+        repaint.start(1);
+        answers.files << path;
+        tools()->setTool(Tool::File);
+        repaint.stop();
+        QCOMPARE(f.shapes().size(), size_t(1));
+        QCOMPARE(f.shapes().front()->getSubShapeList().size(), size_t(40000));
+        QVERIFY(paints > 0);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestImportTools test;
+    const int result = quorix::test::exec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+
+#include "tst_import_tools.moc"
