@@ -270,6 +270,52 @@ private slots:
         QVERIFY(!dock->isDocOpen(QDir(folder).filePath(QStringLiteral("REOPEN.orzr"))));
     }
 
+    // A drawing opens as a new untitled document holding it; a document whose suffix is written
+    // in capitals opens like any other.
+    void opensDrawingsAndCapitalSuffix()
+    {
+        const QString svg = QDir(folder).filePath(QStringLiteral("logo.svg"));
+        {
+            QFile f(svg);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10mm\" height=\"5mm\" viewBox=\"0 0 10 5\">"
+                    "<rect width=\"10\" height=\"5\"/></svg>");
+        }
+        const int before = dock->tabs().size();
+        QVERIFY(dock->openDoc(svg, true));
+        QCOMPARE(dock->tabs().size(), before + 1);
+        const DocSceneHandle scene = dock->currentDoc();
+        QVERIFY(scene);
+        QCOMPARE(scene->doc()->getShapeList().size(), size_t(1));
+        QVERIFY(scene->doc()->getFilePath().empty());
+        QCOMPARE(tabTitle(dock->tabs().last()), QStringLiteral("logo.orzr"));
+        QVERIFY(answers.seen.isEmpty());
+
+        const DocSceneHandle saved = savedDocument(QStringLiteral("lower.orzr"));
+        QVERIFY(saved);
+        QVERIFY(dock->closeDoc(uuidOf(saved)));
+        const QString capital = QDir(folder).filePath(QStringLiteral("A.ORZR"));
+        QVERIFY(QFile::rename(QDir(folder).filePath(QStringLiteral("lower.orzr")), capital));
+        const int open = dock->tabs().size();
+        QVERIFY(dock->openDoc(capital, true));
+        QCOMPARE(dock->tabs().size(), open + 1);
+        QCOMPARE(dock->tabs().last().filePath, capital);
+        QVERIFY(answers.seen.isEmpty());
+
+        // A malformed drawing: the reason, no tab.
+        const QString bad = QDir(folder).filePath(QStringLiteral("bad.dxf"));
+        {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n");
+        }
+        answers.codes = {CMessageBox::Ok};
+        const int tabs = dock->tabs().size();
+        QVERIFY(!dock->openDoc(bad, true));
+        QCOMPARE(dock->tabs().size(), tabs);
+        QCOMPARE(answers.texts(), QStringList{Translate::sdkErrorText(int(kErrReachEof))});
+    }
+
     void closeChangedDocument_data()
     {
         QTest::addColumn<int>("answer");
