@@ -14,7 +14,10 @@
 #include "draw/drawtool/VectorImportFlag.h"
 #include "misc/Translate.h"
 #include "misc/UiParam.h"
+#include "draw/PictureObject.h"
 #include "shape/Entities.h"
+#include "shape/ImageEntity.h"
+#include "zurDI/ZurParamMgr.h"
 #include "zurDI/ZurClientProcess.h"
 
 #include <QDir>
@@ -311,6 +314,78 @@ private slots:
         material->setFilePath(QString());
         f.click(QPointF(0, 0));
         QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    }
+
+    // A drawing and a picture dropped together both land and end up selected; the picture keeps
+    // its size from its resolution and gets the starting picture parameters.
+    void dropDrawingAndPicture()
+    {
+        kit::CanvasFixture f;
+        const QString svg = tempPath(QStringLiteral("pair.svg")), png = tempPath(QStringLiteral("pair.PNG"));
+        writeAll(svg, svgRect(10, 5));
+        QImage image(100, 50, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        image.setDotsPerMeterX(10000); // 254 dpi: 10 x 5 mm
+        image.setDotsPerMeterY(10000);
+        QVERIFY(image.save(png, "PNG"));
+        emit f.view.signal_dropFile(svg + QLatin1Char('\n') + png, PointF2d(-20, 0));
+        QCOMPARE(f.shapes().size(), size_t(2));
+        QCOMPARE(selected(f).size(), size_t(2));
+        auto picture = std::dynamic_pointer_cast<ImageEntity>(f.shapes().back());
+        QVERIFY(picture);
+        const Rect2dConcept r = picture->getRange();
+        QVERIFY2(near(r.width(), 10) && near(r.height(), 5), qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
+        QVERIFY(near(r.center().x(), -20) && near(r.center().y(), 0));
+        QCOMPARE(picture->getFilePath(), png.toStdString());
+        int pictures = 0;
+        for (const auto& object : f.scene->objects())
+            pictures += object.dynamicCast<PictureObject>() ? 1 : 0;
+        QCOMPARE(pictures, 1);
+        QVERIFY(messageTexts().isEmpty());
+        f.doc->undo();
+        QCOMPARE(f.shapes().size(), size_t(1));
+    }
+
+    // A picture larger than the field: asked (Yes shrinks it to the field), or the remembered
+    // answer is used without asking.
+    void oversizedPicture_data()
+    {
+        QTest::addColumn<int>("remembered");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("shrunk");
+        QTest::newRow("asked, yes") << 0 << int(CMessageBox::Yes) << true << true;
+        QTest::newRow("asked, no") << 0 << int(CMessageBox::No) << true << false;
+        QTest::newRow("remembered shrink") << 1 << 0 << false << true;
+        QTest::newRow("remembered keep") << 2 << 0 << false << false;
+    }
+    void oversizedPicture()
+    {
+        QFETCH(int, remembered);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, shrunk);
+        kit::CanvasFixture f;
+        UiParam::update([&](UiParam& p) { p.IsTips = remembered; });
+        const ZurParam param = ZurParamMgr::instance()->copyZurParam(0);
+        QVERIFY(!param.sets.empty());
+        const double field = param.sets.front().currentLens().galvoSize;
+        const QString png = tempPath(QStringLiteral("huge.png"));
+        QImage image(int(field * 2 / 25.4 * 10), 20, QImage::Format_RGB32); // twice the field wide at 10 dpi
+        image.fill(Qt::white);
+        image.setDotsPerMeterX(int(10 / 0.0254 + 0.5));
+        image.setDotsPerMeterY(int(10 / 0.0254 + 0.5));
+        QVERIFY(image.save(png, "PNG"));
+        answers.codes = {answer};
+        emit f.view.signal_dropFile(png, PointF2d());
+        UiParam::update([](UiParam& p) { p.IsTips = 0; });
+        QCOMPARE(messageTexts().size(), asked ? 1 : 0);
+        QCOMPARE(f.shapes().size(), size_t(1));
+        const double width = f.shapes().front()->getRange().width();
+        if (shrunk)
+            QVERIFY2(near(width, field, 1e-2), qPrintable(QString::number(width)));
+        else
+            QVERIFY2(width > field * 1.9, qPrintable(QString::number(width)));
     }
 
     // The canvas keeps painting while a large drawing is parsed, and the drawing arrives once.

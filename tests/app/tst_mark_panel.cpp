@@ -9,6 +9,8 @@
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
 #include "kev/MarkStatusDlg.h"
+#include "draw/PictureObject.h"
+#include "draw/doc/DocView.h"
 #include "misc/ShortKeyMgr.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -29,7 +31,11 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QDir>
+#include <QImage>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -878,6 +884,76 @@ private slots:
         // 60 mm of edges at 500 mm/s.
         QVERIFY2(std::abs(markUs - 120000.0) < 2000.0, qPrintable(QString::number(markUs)));
         QTRY_COMPARE(ZurParamMgr::instance()->getZurParam(0).getParam("default").totalPartCount, partsBefore + 1);
+    }
+
+    // A drawing and a picture dropped together on the view of the real main window both land
+    // selected, and Mark sends the drawing's outline.
+    void dropOnTheMainWindow()
+    {
+        panel.reset(); // the window brings its own panel
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.markCtrl.count = 1;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+        MainWindow* window = MainWindow::instance();
+        if (!window->isVisible()) {
+            window->initUi();
+            window->resize(1400, 900);
+            window->show();
+            window->onFirstShow();
+            QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
+        }
+        DocViewDock* dock = window->docViewDock();
+        QVERIFY(dock->openDoc(QString(), true));
+        const DocSceneHandle scene = dock->currentDoc();
+        QVERIFY(scene && scene->doc());
+        DocView* view = dock->tabs().last().view.data();
+        QVERIFY(view && view->scene() == scene.data());
+
+        const QString folder = quorix::test::tempRoot() + QStringLiteral("/drop");
+        QDir().mkpath(folder);
+        const QString svg = folder + QStringLiteral("/frame.svg"), png = folder + QStringLiteral("/dot.png");
+        {
+            QFile f(svg);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10mm\" height=\"5mm\" viewBox=\"0 0 10 5\">"
+                    "<rect width=\"10\" height=\"5\"/></svg>");
+        }
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QVERIFY(image.save(png, "PNG"));
+
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(svg), QUrl::fromLocalFile(png)});
+        const QPoint pos = view->viewport()->rect().center();
+        QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDropEvent drop(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &drop);
+
+        const ShapeList shapes = scene->doc()->getShapeList();
+        QCOMPARE(shapes.size(), size_t(2));
+        QCOMPARE(shapes[0]->type(), ShapeType(kShapeGroup));
+        QCOMPARE(shapes[1]->type(), ShapeType(kShapeImage));
+        QCOMPARE(scene->selectedObjects(true).size(), size_t(2));
+        QVERIFY(scene->objectOf(shapes[1].get()).dynamicCast<PictureObject>());
+
+        const Rect2dConcept range = shapes[0]->getRange();
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+        QTest::keyClick(window, Qt::Key_F2);
+        QVERIFY(status.seen());
+        QCOMPARE(sim->markState(), int(MarkStateReady));
+        const MarkJob job = sim->lastJob();
+        QList<QPointF> corners;
+        for (const JobVector& v : job.vectors)
+            if (v.kind == JobKind::Mark)
+                corners << QPointF(v.x1, v.y1) << QPointF(v.x2, v.y2);
+        const double l = range.left(), b = range.bottom(), r = range.right(), t = range.top();
+        for (const QPointF& expected : {QPointF(l, b), QPointF(r, b), QPointF(r, t), QPointF(l, t)}) {
+            const bool found = std::any_of(corners.begin(), corners.end(), [&](const QPointF& c) {
+                return std::abs(c.x() - expected.x()) < 1e-3 && std::abs(c.y() - expected.y()) < 1e-3;
+            });
+            QVERIFY2(found, qPrintable(QStringLiteral("corner %1,%2").arg(expected.x()).arg(expected.y())));
+        }
     }
 
     // Accepted device parameters are shown by the pen window at once.

@@ -70,11 +70,14 @@ void DocScene::on_signal_dropFile(QString file, PointF2d p)
                 for (const auto& object : objects())
                     if (object && object->sdk_shape() == added)
                         imported.push_back(object);
-        } else if (suffix == QLatin1String("png") || suffix == QLatin1String("bmp") || suffix == QLatin1String("jpg")
-                   || suffix == QLatin1String("jpeg")) {
-            // Pictures come in through the picture object, which this build does not have yet.
-            CMessageBox::show(nullptr, QCoreApplication::translate("ImportTools", "暂不支持导入图片。"),
-                              CMessageBox::titleTip(), CMessageBox::Ok);
+        } else if (isPictureSuffix(suffix)) {
+            if (importPictureFile(path, this, p, false, 0)) {
+                syncFromDoc({});
+                const ShapeList chosen = doc()->getSelectedShapes();
+                for (const auto& object : objects())
+                    if (object && !chosen.empty() && object->sdk_shape() == chosen.back())
+                        imported.push_back(object);
+            }
         } else if (suffix == QLatin1String("orzr")) {
             importComponentFile(path, this, QPointF(p.x(), p.y()), 0);
         } else {

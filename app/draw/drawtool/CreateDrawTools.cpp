@@ -53,6 +53,7 @@ void createDrawTools()
     new BarTool;
     new QRBarTool;
     new TextTool;
+    new PictureTool;
     new HelixTool;
     new MaterialTool;
     new ComponentTool;

@@ -98,7 +98,11 @@ void DrawToolInteractive::setTool(int type)
         if (Scene* scene = currentScene()) {
             if (auto* view = qobject_cast<DocView*>(scene->view()))
                 view->setToolCursor(type);
-            if (type == Tool::File) {
+            if (type == Tool::Picture) {
+                // Starts with finish: the pick tool is current before the dialog opens.
+                static_cast<PictureTool*>(tool)->importByDialog(scene);
+                type = Tool::Pick;
+            } else if (type == Tool::File) {
                 // The file tool is a dialog and an import; the PDF tool follows a PDF, else the
                 // pick tool, neither activated here.
                 const bool notPdf = static_cast<FileTool*>(tool)->importByDialog(scene);

@@ -5,6 +5,8 @@
 #include "customUi/WaitingDialog.h"
 #include "customUi/Worker.h"
 #include "draw/InteractiveObject.h"
+#include "draw/PictureObject.h"
+#include "draw/dialog/DS_Image.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
 #include "draw/doc/ObjectListLink.h"
@@ -14,6 +16,7 @@
 #include "misc/Translate.h"
 #include "misc/UiParam.h"
 #include "shape/GroupEntity.h"
+#include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
 #include "zurDI/ZurDoc.h"
 
@@ -150,6 +153,49 @@ bool importVectorFileAtOrigin(Scene* scene, const QString& path)
     return !isPdf(path);
 }
 
+bool isPictureSuffix(const QString& suffix)
+{
+    const QString s = suffix.toLower();
+    return s == QLatin1String("png") || s == QLatin1String("bmp") || s == QLatin1String("jpg") || s == QLatin1String("jpeg");
+}
+
+int imageTipsCallback(void*, int, int)
+{
+    const int remembered = UiParam::get().IsTips;
+    if (remembered != 0)
+        return remembered;
+    const int answer = CMessageBox::show(nullptr, trImport("导入图纸的尺寸过大，超出了画布区域，是否缩放？"),
+                                         CMessageBox::titleTip(), CMessageBox::Yes | CMessageBox::No);
+    return answer == CMessageBox::Yes ? 1 : 2;
+}
+
+bool importPictureFile(const QString& path, DocScene* scene, PointF2d point, bool skipListSync, int segmentMethod)
+{
+    const ZurDocPtr doc = scene ? scene->doc() : nullptr;
+    if (!doc)
+        return false;
+    ZurDoc::setImageTipsCB(&imageTipsCallback);
+    const ShapePtr shape = doc->createImage(path.toStdWString().c_str(), ShapePtr(), point);
+    auto image = std::dynamic_pointer_cast<ImageEntity>(shape);
+    if (!image)
+        return false;
+    DS_Image params = PictureObject::lastImageParams();
+    params.dpiX = 400;
+    params.dpiY = 400;
+    params.fixDPI = 1;
+    params.enablePowerMap = true;
+    params.filePath = path.toStdString();
+    params.segment.method = decltype(params.segment.method)(segmentMethod);
+    PictureObject::applyPictureParams(image, params);
+    // Joins the step that inserted the picture: one undo removes it.
+    doc->editShape({shape}, shape);
+    doc->selectShape({shape});
+    if (!skipListSync)
+        if (ObjectListLink* list = ObjectListLink::instance())
+            list->syncItems(1);
+    return true;
+}
+
 // ---- File tool -----------------------------------------------------------------------------------
 
 FileTool::FileTool() : DrawTool(Tool::File)
@@ -243,9 +289,13 @@ bool PlaceFileTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* sc
         docScene->blockSignals(true);
         runVectorImport(m_filePath, docScene, PointF2d(p.x(), p.y()), false);
     } else {
-        // Pictures come in through the picture object, which this build does not have yet.
-        CMessageBox::show(AppShell::widgetOrNull(), trImport("暂不支持导入图片。"),
-                          CMessageBox::titleTip(), CMessageBox::Ok);
+        docScene->blockSignals(true);
+        const bool ok = importPictureFile(m_filePath, docScene, PointF2d(p.x(), p.y()), true, 0);
+        docScene->blockSignals(false);
+        docScene->syncFromDoc({});
+        if (ok)
+            if (ObjectListLink* list = ObjectListLink::instance())
+                list->syncItems(1);
     }
     m_filePath.clear();
     finish();
@@ -268,4 +318,71 @@ void PdfTool::quit() {}
 QString PdfTool::missingText() const
 {
     return trImport("pdf file does not exist!");
+}
+
+// ---- Picture tool --------------------------------------------------------------------------------
+
+PictureTool::PictureTool() : DrawTool(Tool::Picture)
+{
+    DS_Image& p = PictureObject::lastImageParams();
+    p.markPointTime = 200;
+    p.dpiX = 400;
+    p.dpiY = 400;
+    p.fixDPI = 1;
+    p.segment.method = decltype(p.segment.method)(0);
+    p.dualDirection = true;
+}
+
+namespace {
+
+QString pictureFilter(bool withDrawings)
+{
+    QStringList patterns;
+    QStringList suffixes{"png", "bmp", "jpg", "jpeg"};
+    if (withDrawings)
+        suffixes << "dxf" << "plt" << "ai" << "svg";
+    for (const QString& s : suffixes)
+        patterns << QStringLiteral("*.") + s << QStringLiteral("*.") + s.toUpper();
+    return QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+bool PictureTool::importByDialog(Scene* scene)
+{
+    finish();
+    const QString file = FilePreviewDialog::getOpenFileName(scene ? scene->view() : nullptr, trImport("Open File"),
+                                                            QString(), pictureFilter(true));
+    auto* docScene = qobject_cast<DocScene*>(scene);
+    if (file.isEmpty() || !docScene || !docScene->doc()) {
+        finish();
+        return true;
+    }
+    if (isVectorSuffix(QFileInfo(file).suffix()))
+        return importVectorFileAtOrigin(scene, file);
+    if (!importPictureFile(file, docScene, PointF2d(), false, 0))
+        showFailed(ZurDoc::lastImportError());
+    docScene->syncFromDoc({});
+    return false;
+}
+
+bool PictureTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
+{
+    if (event->button() != Qt::LeftButton) {
+        finish();
+        return false;
+    }
+    const QString file = FilePreviewDialog::getOpenFileName(scene ? scene->view() : nullptr, trImport("Open File"),
+                                                            QString(), pictureFilter(false));
+    auto* docScene = qobject_cast<DocScene*>(scene);
+    if (file.isEmpty() || !docScene || !docScene->doc()) {
+        finish();
+        return true;
+    }
+    const QPointF p = pressPoint();
+    if (!importPictureFile(file, docScene, PointF2d(p.x(), p.y()), false, 0))
+        showFailed(ZurDoc::lastImportError());
+    docScene->syncFromDoc({});
+    finish();
+    return false;
 }

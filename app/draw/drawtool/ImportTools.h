@@ -45,6 +45,24 @@ bool importVectorFile(const QString& path, DocScene* scene, PointF2d point);
 // At the origin; false for a PDF, true otherwise.
 bool importVectorFileAtOrigin(class Scene* scene, const QString& path);
 
+// The suffixes of pictures, lower case ("png", "bmp", "jpg", "jpeg").
+bool isPictureSuffix(const QString& suffix);
+// A picture at `point` with the starting parameters of a new picture (400 dpi, fixed resolution,
+// power map on), selected, one undo step; the object list is refreshed unless `skipListSync`.
+// False when the document could not read it (the reason in ZurDoc::lastImportError).
+bool importPictureFile(const QString& path, DocScene* scene, PointF2d point, bool skipListSync, int segmentMethod);
+// Asked by the document when a picture is larger than the field: the remembered answer
+// ("IsTips") when there is one, else the user's (1 shrink, 2 keep).
+int imageTipsCallback(void* doc, int widthMm, int heightMm);
+
+// The picture tool: a file dialog (pictures and drawings) when it becomes current.
+class PictureTool : public DrawTool {
+public:
+    PictureTool();
+    bool importByDialog(Scene* scene);
+    bool mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene) override;
+};
+
 // The vector file tool: a file dialog when it becomes current, the drawing placed at the origin.
 class FileTool : public DrawTool {
 public:

@@ -6,11 +6,25 @@
 #include "shape/GroupEntity.h"
 #include "shape/ShapeMgr.h"
 
+#include "shape/ImageEntity.h"
+#include "utils/Image.h"
+#include "zurDI/ZurParamMgr.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QString>
+
+#include <algorithm>
+#include <atomic>
 
 namespace {
 
 thread_local SdkError t_lastImportError = kErrSuccess;
+std::atomic<int (*)(void*, int, int)> s_imageTipsCB{nullptr};
+
+// Qt gives 96 dpi to pictures that state no resolution.
+constexpr int kQtDefaultDotsPerMeter = 3780;
 
 ShapePtr failed(SdkError err)
 {
@@ -91,4 +105,52 @@ SdkError ZurDoc::adoptImportedGroup(const std::shared_ptr<GroupEntity>& group)
     clearHistory();
     markSaved();
     return kErrSuccess;
+}
+
+void ZurDoc::setImageTipsCB(int (*cb)(void*, int, int))
+{
+    s_imageTipsCB = cb;
+}
+
+ShapePtr ZurDoc::createImage(const wchar_t* path, ShapePtr parent, PointF2d pos)
+{
+    Q_UNUSED(parent)
+    if (!path || !*path)
+        return failed(kErrIllegalPath);
+    const QString file = QString::fromWCharArray(path);
+    if (!QFileInfo(file).isFile())
+        return failed(kErrFileNotExist);
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return failed(kErrParser);
+    auto dpiOf = [](int dotsPerMeter) {
+        return dotsPerMeter <= 0 || dotsPerMeter == kQtDefaultDotsPerMeter ? utils::Image::getDefaultDPI()
+                                                                          : dotsPerMeter * 0.0254;
+    };
+    const double dpiX = dpiOf(image.dotsPerMeterX()), dpiY = dpiOf(image.dotsPerMeterY());
+    auto entity = std::make_shared<ImageEntity>(QFileInfo(file).completeBaseName().toStdString());
+    const SdkError err = entity->changeOriginalImage(utils::Image::fromQImage(image, dpiX, dpiY));
+    if (err != kErrSuccess)
+        return failed(err);
+    const Rect2dConcept range = entity->getRange();
+    const ZurParam param = ZurParamMgr::instance()->copyZurParam(0);
+    const double field = param.sets.empty() ? 0.0 : param.sets.front().currentLens().galvoSize;
+    if (field > 0 && (range.width() > field || range.height() > field)) {
+        int (*cb)(void*, int, int) = s_imageTipsCB;
+        const int answer = cb ? cb(this, int(range.width()), int(range.height())) : 2;
+        if (answer == 1) {
+            const double f = field / std::max(range.width(), range.height());
+            entity->scaleEx(f, f, range.center());
+        }
+    }
+    const Rect2dConcept placed = entity->getRange();
+    entity->translate(pos.x() - placed.center().x(), pos.y() - placed.center().y());
+    EditScope scope(*this, "Import");
+    const SdkError added = addShape({entity});
+    if (added != kErrSuccess)
+        return failed(added);
+    t_lastImportError = kErrSuccess;
+    return entity;
 }

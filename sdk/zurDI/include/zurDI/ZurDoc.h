@@ -62,6 +62,13 @@ public:
                                    const wchar_t* second, PointF2d* pos);
     // Adds an imported group (ShapeMgr::importVectorFile) as createVectorGraph does.
     ShapePtr addImportedGroup(const std::shared_ptr<GroupEntity>& group, ShapePtr target, const PointF2d* pos);
+    // A picture (PNG, JPEG, BMP, TIFF, GIF; resolution from the file, else 254 dpi) added centred
+    // on `pos`, one undo step. When it is larger than the field of the lens of parameter set 0 the
+    // image-tips callback is asked (its width and height in mm): 1 shrinks it to fit the field,
+    // anything else keeps its size. `parent` is not used. Null on failure (lastImportError).
+    ShapePtr createImage(const wchar_t* path, ShapePtr parent, PointF2d pos);
+    // Process-wide; called only on the thread that calls createImage, with this document.
+    static void setImageTipsCB(int (*cb)(void* doc, int widthMm, int heightMm));
     // Fills a fresh document with an imported group as its content (no undo step).
     SdkError adoptImportedGroup(const std::shared_ptr<GroupEntity>& group);
     // The error of the last failed createVectorGraph or createVectorGraphData on this thread.
