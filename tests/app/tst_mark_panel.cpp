@@ -946,7 +946,7 @@ private slots:
         QList<QPointF> corners;
         for (const JobVector& v : job.vectors)
             if (v.kind == JobKind::Mark)
-                corners << QPointF(v.x1, v.y1) << QPointF(v.x2, v.y2);
+                corners << QPointF(v.x0, v.y0) << QPointF(v.x1, v.y1);
         const double l = range.left(), b = range.bottom(), r = range.right(), t = range.top();
         for (const QPointF& expected : {QPointF(l, b), QPointF(r, b), QPointF(r, t), QPointF(l, t)}) {
             const bool found = std::any_of(corners.begin(), corners.end(), [&](const QPointF& c) {
