@@ -11,6 +11,7 @@
 #include "kev/MarkStatusDlg.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "customUi/FilePreviewDialog.h"
 #include "customUi/CAction.h"
 #include "draw/QrCodeObject.h"
 #include "draw/TextObject.h"
@@ -191,15 +192,15 @@ private slots:
 
     // The Image, Gallery and Vector buttons tell the user their tools are not there yet; the current
     // tool and its tick stay.
-    void toolsStillToComeSaySo_data()
+    // The picture and vector file tools ask for a file; a cancelled dialog returns to the pick tool.
+    void importToolsAskForAFile_data()
     {
         QTest::addColumn<int>("id");
         QTest::newRow("image") << 20;
-        QTest::newRow("gallery") << 22;
         QTest::newRow("vector") << 19;
     }
 
-    void toolsStillToComeSaySo()
+    void importToolsAskForAFile()
     {
         QFETCH(int, id);
         QVERIFY(!window->docViewDock()->openDoc(QString(), false) || window->docViewDock()->currentDoc());
@@ -207,15 +208,17 @@ private slots:
         CAction* button = commandAction(bar->actions(), id);
         CAction* pick = commandAction(bar->actions(), Tool::Pick);
         QVERIFY(button && pick);
-        QSignalSpy material(window, &MainWindow::signal_setMaterialDlgVisible);
+        int asked = 0;
+        FilePreviewDialog::setFileNameHookForTests([&asked](const FilePreviewDialog::FileRequest&) {
+            ++asked;
+            return QString();
+        });
         QTest::mouseClick(bar->widgetForAction(button), Qt::LeftButton);
-        QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(boxes.seen.first(),
-                 CMessageBox::titleTip() + QLatin1Char('|') + QCoreApplication::translate("MainWindow", "该工具暂不可用。"));
+        FilePreviewDialog::setFileNameHookForTests(nullptr);
+        QCOMPARE(asked, 1);
+        QVERIFY(boxes.seen.isEmpty());
         QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
-        QVERIFY(!button->isChecked());
         QVERIFY(pick->isChecked());
-        QCOMPARE(material.count(), 0);
     }
 
     void textAndCodeToTheMachine()
