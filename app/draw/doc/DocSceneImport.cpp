@@ -9,7 +9,7 @@
 #include "draw/drawtool/DrawTool.h"
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "draw/drawtool/ImportTools.h"
-#include "photoshop/PdfToSvg.h"
+#include "draw/doc/PdfToSvg.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "photoshop/PdfToSvg.h"
+#include "draw/doc/PdfToSvg.h"
 
 #include <mupdf/fitz.h>
 
