@@ -257,27 +257,50 @@ private slots:
         dialog.setPreviewEnabled(false);
     }
 
-    // Vector drawings cannot be drawn yet: a selected one says so in the pane while it is on.
-    void vectorPreviewSaysItIsNotThereYet()
+    // The selected drawing is imported into the pane's own document and fitted; a file the
+    // importer refuses empties the pane and says why; nothing reaches the open documents.
+    void vectorPreviewDrawsTheDrawing()
     {
         QFile svg(file("shape.svg"));
         QVERIFY(svg.open(QIODevice::WriteOnly));
-        svg.write("<svg xmlns='http://www.w3.org/2000/svg'><rect width='10' height='5'/></svg>");
+        svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='40mm' height='20mm' viewBox='0 0 40 20'>"
+                  "<rect x='5' y='5' width='20' height='10'/></svg>");
         svg.close();
+        QFile broken(file("broken.svg"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("<svg xmlns='http://www.w3.org/2000/svg'><rect width='10' height");
+        broken.close();
+
         DxfPreviewDialog dialog(nullptr, "Open File", "VectorFile (*.dxf *.plt *.ai *.svg)", QString());
         auto* notice = dialog.previewPane()->findChild<QLabel*>(QStringLiteral("label_previewNotice"));
         QVERIFY(notice);
+        DocScene* scene = dialog.previewPane()->scene();
         emit dialog.currentChanged(file("missing.svg"));
         QVERIFY(dialog.currentFilePath().isEmpty());
         emit dialog.currentChanged(file("shape.svg"));
         QCOMPARE(dialog.currentFilePath(), file("shape.svg"));
-        QVERIFY(notice->isHidden());
+        QCOMPARE(int(scene->objects().size()), 0);   // off: nothing is read
+
         previewBox(dialog)->click();
+        QVERIFY(notice->isHidden());
+        QCOMPARE(int(scene->objects().size()), 1);
+        const QRectF shown = dialog.previewPane()->previewRect();
+        QVERIFY2(qAbs(shown.width() - 20.0) < 0.05 && qAbs(shown.height() - 10.0) < 0.05,
+                 qPrintable(QString("%1 x %2").arg(shown.width()).arg(shown.height())));
+        QCOMPARE(int(scene->doc()->getUndoList().size()), 0);
+
+        // The same file again replaces the drawing instead of adding a second one.
+        emit dialog.currentChanged(file("shape.svg"));
+        QCOMPARE(int(scene->objects().size()), 1);
+
+        emit dialog.currentChanged(file("broken.svg"));
         QVERIFY(!notice->isHidden());
-        QVERIFY(notice->text().contains("shape.svg"));
-        // Any existing file is taken, whatever its suffix.
-        emit dialog.currentChanged(file("other.txt"));
-        QCOMPARE(dialog.currentFilePath(), file("other.txt"));
+        QVERIFY(notice->text().contains("broken.svg"));
+        QCOMPARE(int(scene->objects().size()), 0);
+
+        emit dialog.currentChanged(file("shape.svg"));
+        QVERIFY(notice->isHidden());
+        QCOMPARE(int(scene->objects().size()), 1);
         previewBox(dialog)->click();
         QVERIFY(notice->isHidden());
     }

@@ -3,6 +3,9 @@
 #include "customUi/DialogAnswerHook.h"
 #include "draw/dialog/DocPreviewWidget.h"
 #include "draw/doc/DocScene.h"
+#include "misc/Translate.h"
+#include "shape/ShapeMgr.h"
+#include "zurDI/ZurDoc.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -39,10 +42,25 @@ void DxfPreviewDialog::loadPreview(const QString& path)
         return;
     setCurrentFilePath(path);
     DocPreviewWidget* pane = previewPane();
-    if (!pane->isPreviewEnabled()) {
-        m_notice->hide();
+    m_notice->hide();
+    if (!pane->isPreviewEnabled())
+        return;
+    // The drawing replaces what the pane showed; a file the importer refuses shows why instead.
+    SdkError err = kErrSuccess;
+    const std::shared_ptr<GroupEntity> group = ShapeMgr::importVectorFile(path.toUtf8().toStdString(), err);
+    DocScene* scene = pane->scene();
+    const ZurDocPtr doc = scene->doc();
+    doc->delShape(doc->getShapeList());
+    if (group)
+        doc->adoptImportedGroup(group);   // also forgets the removal: the pane has no undo
+    scene->syncFromDoc({});
+    if (!group) {
+        m_notice->setText(tr("无法预览该文件：%1（%2）").arg(QFileInfo(path).fileName(), Translate::sdkErrorText(err)));
+        m_notice->show();
         return;
     }
-    m_notice->setText(tr("矢量文件预览尚不可用：%1").arg(QFileInfo(path).fileName()));
-    m_notice->show();
+    bool ok = false;
+    const QRectF drawn = scene->boundingRectOf(scene->objects(), &ok);
+    if (ok)
+        pane->setPreviewRect(drawn);
 }

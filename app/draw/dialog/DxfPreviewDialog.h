@@ -1,8 +1,8 @@
 #pragma once
 
-// The file dialog for vector drawings (DXF, PLT, AI, SVG) with the preview pane. Drawing a
-// vector file needs the vector import of the document library, which is not there yet: while the
-// preview is on, a selected drawing shows a notice in the pane instead of the drawing.
+// The file dialog for vector drawings (DXF, PLT, AI, SVG) with the preview pane: while the preview
+// is on, the selected drawing is imported into the pane's own document and fitted; a file the
+// importer refuses shows the reason in the pane.
 
 #include "draw/dialog/FilePreviewBase.h"
 
