@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(visible.last().at(0).toBool(), true);
         QVERIFY(qobject_cast<RectWidget*>(p.panel->currentPage()));
         QVERIFY(p.panel->currentPage()->isVisible());
-        QCOMPARE(p.title(), QStringLiteral("图形属性"));
+        QCOMPARE(p.title(), QCoreApplication::translate("ObjPropertyWidget", "图形属性"));
         // Every refresh that shows a page asks again, even for the same object.
         p.scene->notifyDocChanged();
         QCOMPARE(visible.count(), 2);
@@ -468,7 +468,7 @@ private slots:
         p.scene->selectObject(arc, true);
         auto* page = qobject_cast<CircleWidget*>(p.panel->currentPage());
         QVERIFY(page);
-        QCOMPARE(p.title(), QStringLiteral("图形属性"));
+        QCOMPARE(p.title(), QCoreApplication::translate("ObjPropertyWidget", "图形属性"));
         auto* start = child<CNumberDoubleEdit>(page, "edit_startAngle");
         QCOMPARE(start->text(), QStringLiteral("30.00"));
         QCOMPARE(child<CNumberDoubleEdit>(page, "edit_sweepAngle")->text(), QStringLiteral("180.00"));

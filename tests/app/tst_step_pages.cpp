@@ -157,7 +157,7 @@ private slots:
         QVERIFY(page);
         QCOMPARE(QString(page->metaObject()->className()), pageClass);
         QCOMPARE(panel->pageFor(object->type()), page);
-        QCOMPARE(panel->findChild<QLabel*>("label_5")->text(), QStringLiteral("图形属性"));
+        QCOMPARE(panel->findChild<QLabel*>("label_5")->text(), QCoreApplication::translate("ObjPropertyWidget", "图形属性"));
         if (kind == "axis") {
             QCOMPARE(page->findChild<CNumberDoubleEdit*>("edit_step")->value(), 33.5);
             QCOMPARE(page->findChild<CComboBox*>("combo_type")->currentText(), QString("degree"));
