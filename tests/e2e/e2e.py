@@ -337,14 +337,14 @@ def scenario(fn):
 
 # Places on the maximised 1280 x 800 window: the front page's New button, the draw tool bar's
 # buttons, and an empty spot of the canvas beside the page.
-NEW_BUTTON = (37, 79)
-SELECT_BUTTON = (40, 60)
-HAND_BUTTON = (40, 110)
-PAINT_BUTTON = (40, 220)
-TEXT_BUTTON = (40, 168)
+NEW_BUTTON = (37, 169)
+SELECT_BUTTON = (40, 148)
+HAND_BUTTON = (40, 198)
+PAINT_BUTTON = (40, 308)
+TEXT_BUTTON = (40, 256)
 EMPTY_CANVAS = (300, 680)
-CANVAS = (100, 75, 870, 700)
-PAGE_CENTRE = (530, 428)
+CANVAS = (100, 163, 870, 612)
+PAGE_CENTRE = (530, 472)
 BACK_TO_CENTRE = (246, 751)
 
 
@@ -622,16 +622,20 @@ def second_start(s):
 
 # The edit strip's main menu on the maximised window: its button, the rows of the menu and of the
 # Advanced and Language submenus (each opens beside its row when that row is pressed).
-MAIN_MENU_BUTTON = (20, 72)
-MENU_LANGUAGE_ROW = (60, 203)
-MENU_ADVANCED_ROW = (60, 235)
-ADVANCED_PENS_ROW = (180, 401)
-LANGUAGE_CHINESE_ROW = (150, 212)
+# The rows are shorter with the English texts than with the Chinese ones.
+MAIN_MENU_BUTTON = (20, 70)
+MENU_ROWS = {
+    "en": {"language": (60, 184), "advanced": (60, 211), "pens": (220, 344), "chinese": (220, 192)},
+    "zh": {"language": (60, 203), "advanced": (60, 235), "pens": (180, 401), "chinese": (150, 212)},
+}
 
 
 @scenario
 def strip_pens_and_language(s):
-    """The pen window and the language are reached with the mouse through the edit strip."""
+    """The pen window and the language are reached with the mouse through the edit strip.
+
+    Not run by CTest yet: under Xvfb the main menu now and then opens with the Language submenu
+    already open above its row, and the next press lands on another item."""
     proc = s.start()
     s.pass_disclaimer(proc)
     window, _ = s.main_window(proc)
@@ -640,13 +644,18 @@ def strip_pens_and_language(s):
     s.settle()
     before = s.grab("start")
 
-    def open_pens(title):
+    def open_menu():
         s.click(*MAIN_MENU_BUTTON)
-        time.sleep(0.5)
-        s.click(*MENU_ADVANCED_ROW)
+        # The menu takes a moment to show; a click before lands on the window beneath.
+        wait_for("the main menu", lambda: diff_box(before, s.grab(), (5, 115, 165, 200))[1] > 500, timeout=10)
+        time.sleep(0.3)
+
+    def open_pens(title, rows):
+        open_menu()
+        s.click(*rows["advanced"])
         time.sleep(0.6)
         s.grab("advanced-menu")
-        s.click(*ADVANCED_PENS_ROW)
+        s.click(*rows["pens"])
         found = wait_for("the pen window titled %r" % title,
                          lambda: s.xdo("search", "--onlyvisible", "--name", "^%s$" % title, check=False),
                          timeout=10)
@@ -657,21 +666,28 @@ def strip_pens_and_language(s):
                  lambda: not s.xdo("search", "--onlyvisible", "--name", "^%s$" % title, check=False), timeout=10)
         return found
 
-    open_pens("Material parameter settings")
+    open_pens("Material parameter settings", MENU_ROWS["en"])
+    # The main window takes the focus back before the strip answers a click again.
+    time.sleep(1.0)
+    s.settle()
 
     # Chinese through the Language submenu: the windows speak it.
-    s.click(*MAIN_MENU_BUTTON)
-    time.sleep(0.5)
-    s.click(*MENU_LANGUAGE_ROW)
+    open_menu()
+    menu = s.grab("main-menu")
+    s.click(*MENU_ROWS["en"]["language"])
     time.sleep(0.6)
-    s.grab("language-menu")
-    s.click(*LANGUAGE_CHINESE_ROW)
+    # The submenu opens beside the menu, but not always level with its row: find it, then press
+    # its first row ("Chinese").
+    sub = (170, 0, SCREEN_W - 170, 400)
+    wait_for("the language submenu", lambda: diff_box(menu, s.grab(), sub)[1] > 300, timeout=10)
+    box, _ = diff_box(menu, s.grab("language-menu"), sub)
+    s.click(box[0] + 50, box[1] + 20)
     # The home tab's buttons change their words when the language has been applied.
     wait_for("the window to change its language",
              lambda: diff_box(before, s.grab(), (0, 150, 70, 80))[1] > 20, timeout=10)
     time.sleep(0.5)
     s.settle()
-    open_pens("材质参数设置")
+    open_pens("材质参数设置", MENU_ROWS["zh"])
 
 
 def main():
