@@ -252,11 +252,11 @@
     </message>
     <message>
         <source>使能阵列</source>
-        <translation>Enable array</translation>
+        <translation type="vanished">Enable array</translation>
     </message>
     <message>
         <source>禁止修改序列号</source>
-        <translation>Disable serial number modification</translation>
+        <translation type="vanished">Disable serial number modification</translation>
     </message>
     <message>
         <source>内部阵列</source>
@@ -264,11 +264,87 @@
     </message>
     <message>
         <source>确定</source>
-        <translation>Confirm</translation>
+        <translation type="vanished">Confirm</translation>
     </message>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>block</source>
+        <translation>Block</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>圆形</source>
+        <translation>Round</translation>
+    </message>
+    <message>
+        <source>轨迹</source>
+        <translation>Trajectory</translation>
+    </message>
+    <message>
+        <source>横向数目</source>
+        <translation>Horizontal number</translation>
+    </message>
+    <message>
+        <source>纵向数目</source>
+        <translation>Vertical number</translation>
+    </message>
+    <message>
+        <source>横向距离</source>
+        <translation>Horizontal distance</translation>
+    </message>
+    <message>
+        <source>纵向距离</source>
+        <translation>Longitudinal distance</translation>
+    </message>
+    <message>
+        <source>间距模式</source>
+        <translation>Spacing mode</translation>
+    </message>
+    <message>
+        <source>按中心点距离偏移</source>
+        <translation>Offset by center distance</translation>
+    </message>
+    <message>
+        <source>按间隔距离偏移</source>
+        <translation>Offset by interval distance</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>阵列数目</source>
+        <translation>Number of arrays</translation>
+    </message>
+    <message>
+        <source>圆形半径</source>
+        <translation>Circle radius</translation>
+    </message>
+    <message>
+        <source>开始角度(°)</source>
+        <translation>Start angle (°)</translation>
+    </message>
+    <message>
+        <source>角度间距(°)</source>
+        <translation>Angular spacing (°)</translation>
+    </message>
+    <message>
+        <source>禁止修改序列号内容</source>
+        <translation>Modification of serial number content is prohibited</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
     </message>
 </context>
 <context>
@@ -326,6 +402,186 @@
     <message>
         <source>Form</source>
         <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>AxisSettingDialog</name>
+    <message>
+        <source>扩展轴配置</source>
+        <translation>Extension axis configuration</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>扩展轴参数页尚未提供，确定不会更改参数。</source>
+        <translation>The extension axis pages are not available yet; Confirm leaves the parameters unchanged.</translation>
+    </message>
+</context>
+<context>
+    <name>AxisWidget</name>
+    <message>
+        <source>扩展轴1</source>
+        <translation>Extension axis 1</translation>
+    </message>
+    <message>
+        <source>扩展轴配置</source>
+        <translation>Extension axis configuration</translation>
+    </message>
+    <message>
+        <source>相对位置</source>
+        <translation>Relative position</translation>
+    </message>
+    <message>
+        <source>是否回零</source>
+        <translation>Whether back to zero</translation>
+    </message>
+    <message>
+        <source>移动</source>
+        <translation>Move</translation>
+    </message>
+</context>
+<context>
+    <name>BarPropertyDialog</name>
+    <message>
+        <source>图标</source>
+        <translation>Icon</translation>
+    </message>
+    <message>
+        <source>条码属性</source>
+        <translation>Barcode attributes</translation>
+    </message>
+    <message>
+        <source>上边距</source>
+        <translation>Top margin</translation>
+    </message>
+    <message>
+        <source>下边距</source>
+        <translation>Bottom margin</translation>
+    </message>
+    <message>
+        <source>左边距</source>
+        <translation>Left margin</translation>
+    </message>
+    <message>
+        <source>右边距</source>
+        <translation>Right margin</translation>
+    </message>
+    <message>
+        <source>模块宽度</source>
+        <translation>Module width</translation>
+    </message>
+    <message>
+        <source>反转</source>
+        <translation>Reversal</translation>
+    </message>
+    <message>
+        <source>校验位</source>
+        <translation>Check bit</translation>
+    </message>
+    <message>
+        <source>明码属性</source>
+        <translation>Plain code attributes</translation>
+    </message>
+    <message>
+        <source>字体选择</source>
+        <translation>Font selection</translation>
+    </message>
+    <message>
+        <source>笔号</source>
+        <translation>Pen number</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>字间距</source>
+        <translation>Word spacing</translation>
+    </message>
+    <message>
+        <source>X偏移</source>
+        <translation>X Offset</translation>
+    </message>
+    <message>
+        <source>Y偏移</source>
+        <translation>Y Offset</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>Filling</translation>
+    </message>
+    <message>
+        <source>自定义文本</source>
+        <translation>Custom text</translation>
+    </message>
+    <message>
+        <source>#字符 ?删除 %校验 /换行</source>
+        <translation>#Character ?delete %check /newline</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>BarWidget</name>
+    <message>
+        <source>条码类型</source>
+        <translation>Barcode type</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>disabled</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>Filling</translation>
+    </message>
+    <message>
+        <source>样式</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>反转</source>
+        <translation>Reversal</translation>
+    </message>
+    <message>
+        <source>显示文字</source>
+        <translation>Display text</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>笔号</source>
+        <translation>Pen number</translation>
+    </message>
+    <message>
+        <source>字号(PT)</source>
+        <translation>Font size (PT)</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>More settings</translation>
     </message>
 </context>
 <context>
@@ -749,6 +1005,28 @@
     </message>
 </context>
 <context>
+    <name>CircleWidget</name>
+    <message>
+        <source>开始角度(°)</source>
+        <translation>Start angle (°)</translation>
+    </message>
+    <message>
+        <source>扫描角度(°)</source>
+        <translation>Scan angle (°)</translation>
+    </message>
+    <message>
+        <source>顺时针</source>
+        <translation>Clockwise</translation>
+    </message>
+</context>
+<context>
+    <name>CodePage</name>
+    <message>
+        <source>没有安装字体，条码的文字无法设置</source>
+        <translation>No font is installed, so the code&apos;s text cannot be set</translation>
+    </message>
+</context>
+<context>
     <name>ConfigParamDlg</name>
     <message>
         <source>标刻参数配置</source>
@@ -795,6 +1073,13 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DelayWidget</name>
+    <message>
+        <source>等待时间</source>
+        <translation>Waiting time</translation>
     </message>
 </context>
 <context>
@@ -863,6 +1148,13 @@
     </message>
 </context>
 <context>
+    <name>DocPreviewWidget</name>
+    <message>
+        <source>显示预览效果</source>
+        <translation>Show preview effect</translation>
+    </message>
+</context>
+<context>
     <name>DocScene</name>
     <message>
         <source>This operation will take a long time to complete. Do you want to continue?</source>
@@ -871,6 +1163,14 @@
     <message>
         <source>Prompt</source>
         <translation>Prompt</translation>
+    </message>
+    <message>
+        <source>请选择一个需要打印的测试图形!</source>
+        <translation>Please select a test graphic that needs to be printed!</translation>
+    </message>
+    <message>
+        <source>Unsupported file format</source>
+        <translation>Unsupported file format</translation>
     </message>
 </context>
 <context>
@@ -1062,6 +1362,17 @@
     </message>
 </context>
 <context>
+    <name>DxfPreviewDialog</name>
+    <message>
+        <source>矢量文件预览尚不可用：%1</source>
+        <translation type="vanished">Vector file preview is not available yet: %1</translation>
+    </message>
+    <message>
+        <source>无法预览该文件：%1（%2）</source>
+        <translation>Cannot preview this file: %1 (%2)</translation>
+    </message>
+</context>
+<context>
     <name>EditSettingWidget</name>
     <message>
         <source>水平粘贴偏移</source>
@@ -1187,6 +1498,101 @@
     </message>
 </context>
 <context>
+    <name>Filerobot</name>
+    <message>
+        <source>魔术棒</source>
+        <translation>Magic wand</translation>
+    </message>
+    <message>
+        <source>橡皮擦</source>
+        <translation>Eraser</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>Cropping</translation>
+    </message>
+    <message>
+        <source>过滤器</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>图片编辑</source>
+        <translation>Picture editing</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>Flip X</source>
+        <translation>Flip X</translation>
+    </message>
+    <message>
+        <source>Flip Y</source>
+        <translation>Flip Y</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>按住擦除图片中需要删除的区域</source>
+        <translation>Press and hold to erase the area needing deleted in the image</translation>
+    </message>
+    <message>
+        <source>快速选择图片中相似颜色的区域</source>
+        <translation>Quickly select areas of similar colors in an image</translation>
+    </message>
+    <message>
+        <source>自由比例</source>
+        <translation>Free proportion</translation>
+    </message>
+    <message>
+        <source>椭圆</source>
+        <translation>Oval</translation>
+    </message>
+    <message>
+        <source>色差</source>
+        <translation>Chromatic aberration</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>容差</source>
+        <translation>Tolerance</translation>
+    </message>
+    <message>
+        <source>Un-Flip X</source>
+        <translation>Un-Flip X</translation>
+    </message>
+    <message>
+        <source>Un-Flip Y</source>
+        <translation>Un-Flip Y</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>Save image</translation>
+    </message>
+    <message>
+        <source>png (*.png);;Image Files (*.png *.jpg *.bmp)</source>
+        <translation>png (*.png);;Image Files (*.png *.jpg *.bmp)</translation>
+    </message>
+    <message>
+        <source>图片保存失败：%1</source>
+        <translation>Could not save the picture: %1</translation>
+    </message>
+    <message>
+        <source>无法读取编辑后的图片，文档未修改。</source>
+        <translation>The edited picture could not be read back; the document was not changed.</translation>
+    </message>
+</context>
+<context>
     <name>FillDialog</name>
     <message>
         <source>填充</source>
@@ -1255,6 +1661,70 @@
         <source>Circular</source>
         <translation>Circular</translation>
     </message>
+    <message>
+        <source>交叉填充</source>
+        <translation>Cross fill</translation>
+    </message>
+    <message>
+        <source>绕边走一次</source>
+        <translation>Frame preview</translation>
+    </message>
+    <message>
+        <source>平均填充线</source>
+        <translation>Average fill line</translation>
+    </message>
+    <message>
+        <source>笔号</source>
+        <translation>Pen number</translation>
+    </message>
+    <message>
+        <source>0°</source>
+        <translation>0°</translation>
+    </message>
+    <message>
+        <source>45°</source>
+        <translation>45°</translation>
+    </message>
+    <message>
+        <source>90°</source>
+        <translation>90°</translation>
+    </message>
+    <message>
+        <source>135°</source>
+        <translation>135°</translation>
+    </message>
+    <message>
+        <source>开始偏移</source>
+        <translation>Start offset</translation>
+    </message>
+    <message>
+        <source>边距</source>
+        <translation>Margins</translation>
+    </message>
+    <message>
+        <source>结束偏移</source>
+        <translation>End offset</translation>
+    </message>
+    <message>
+        <source>数量</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>边界环数</source>
+        <translation>Boundary ring number</translation>
+    </message>
+    <message>
+        <source>直线缩进</source>
+        <translation>Linear indent</translation>
+    </message>
+    <message>
+        <source>环间距</source>
+        <translation>Ring spacing</translation>
+    </message>
+    <message>
+        <source>自动旋转填充角度</source>
+        <translation>Automatically rotate fill angle</translation>
+    </message>
 </context>
 <context>
     <name>GeneralSettingWidget</name>
@@ -1304,6 +1774,65 @@
     </message>
 </context>
 <context>
+    <name>HelixWidget</name>
+    <message>
+        <source>螺旋线参数</source>
+        <translation>Helix parameters</translation>
+    </message>
+    <message>
+        <source>螺距</source>
+        <translation>Pitch</translation>
+    </message>
+    <message>
+        <source>等距</source>
+        <translation>Isometric</translation>
+    </message>
+    <message>
+        <source>增大</source>
+        <translation>Increase</translation>
+    </message>
+    <message>
+        <source>减小</source>
+        <translation>Reduce</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>内到外</source>
+        <translation>Inside to outside</translation>
+    </message>
+    <message>
+        <source>外到内</source>
+        <translation>Outside to Inside</translation>
+    </message>
+    <message>
+        <source>最小半径系数</source>
+        <translation>Minimum radius coefficient</translation>
+    </message>
+    <message>
+        <source>最小螺距系数</source>
+        <translation>Minimum pitch coefficient</translation>
+    </message>
+    <message>
+        <source>最大螺距系数</source>
+        <translation>Maximum pitch coefficient</translation>
+    </message>
+    <message>
+        <source>螺距变化系数</source>
+        <translation>Pitch variation coefficient</translation>
+    </message>
+    <message>
+        <source>外边界环数</source>
+        <translation>Number of outer boundary rings</translation>
+    </message>
+    <message>
+        <source>内边界环数</source>
+        <translation>Inner boundary ring number</translation>
+    </message>
+</context>
+<context>
     <name>HomePageWidget</name>
     <message>
         <source>新建</source>
@@ -1315,10 +1844,135 @@
     </message>
 </context>
 <context>
+    <name>ImageWidget</name>
+    <message>
+        <source>原图</source>
+        <translation>Original image</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Gray</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>Dither</translation>
+    </message>
+    <message>
+        <source>Low Accuracy</source>
+        <translation>Low accuracy</translation>
+    </message>
+    <message>
+        <source>Medium Accuracy</source>
+        <translation>Medium accuracy</translation>
+    </message>
+    <message>
+        <source>High Accuracy</source>
+        <translation>High accuracy</translation>
+    </message>
+</context>
+<context>
+    <name>ImageWidget_RUX</name>
+    <message>
+        <source>对比度</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>精度</source>
+        <translation>Accuracy</translation>
+    </message>
+    <message>
+        <source>反转</source>
+        <translation>Reversal</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>功率范围</source>
+        <translation>Power range</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>图片编辑</source>
+        <translation>Picture editing</translation>
+    </message>
+    <message>
+        <source>&gt;&gt;</source>
+        <translation>&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>手动模式</source>
+        <translation>Manual Mode</translation>
+    </message>
+    <message>
+        <source>伽马</source>
+        <translation>Gamma</translation>
+    </message>
+    <message>
+        <source>图片处理</source>
+        <translation>Image processing</translation>
+    </message>
+    <message>
+        <source>阈值</source>
+        <translation>Threshold value</translation>
+    </message>
+    <message>
+        <source>块大小</source>
+        <translation>Block size</translation>
+    </message>
+    <message>
+        <source>C值</source>
+        <translation>C Value</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>标刻参数</source>
+        <translation>Marking parameters</translation>
+    </message>
+    <message>
+        <source>双向扫描</source>
+        <translation>Bidirectional scanning</translation>
+    </message>
+    <message>
+        <source>打点时间(us)</source>
+        <translation>Dotting time (us)</translation>
+    </message>
+    <message>
+        <source>点功率映射</source>
+        <translation>Point power mapping</translation>
+    </message>
+</context>
+<context>
     <name>ImageZoomComponent</name>
     <message>
         <source>Form</source>
         <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>InputWidget</name>
+    <message>
+        <source>I/O控制条件</source>
+        <translation>I/O Control conditions</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>消息提示</source>
+        <translation>Notification</translation>
     </message>
 </context>
 <context>
@@ -1450,6 +2104,10 @@
     <message>
         <source>该工具暂不可用。</source>
         <translation>This tool is not available yet.</translation>
+    </message>
+    <message>
+        <source>该功能暂不可用。</source>
+        <translation>This function is not available yet.</translation>
     </message>
 </context>
 <context>
@@ -1904,6 +2562,204 @@
     </message>
 </context>
 <context>
+    <name>ObjListDock</name>
+    <message>
+        <source>圆</source>
+        <translation>Round</translation>
+    </message>
+    <message>
+        <source>贝塞尔</source>
+        <translation>Bezier</translation>
+    </message>
+    <message>
+        <source>椭圆</source>
+        <translation>Oval</translation>
+    </message>
+    <message>
+        <source>多段线</source>
+        <translation>Polyline</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>多边形</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>文本</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>条形码</source>
+        <translation>Barcode</translation>
+    </message>
+    <message>
+        <source>二维码</source>
+        <translation>QR Code</translation>
+    </message>
+    <message>
+        <source>双纽线</source>
+        <translation>Lemniscate</translation>
+    </message>
+    <message>
+        <source>位图</source>
+        <translation>Bitmap</translation>
+    </message>
+    <message>
+        <source>输入端口</source>
+        <translation>Input port</translation>
+    </message>
+    <message>
+        <source>输出端口</source>
+        <translation>Output port</translation>
+    </message>
+    <message>
+        <source>定时器</source>
+        <translation>Timer</translation>
+    </message>
+    <message>
+        <source>扩展轴</source>
+        <translation>Extension axis</translation>
+    </message>
+    <message>
+        <source>螺旋线</source>
+        <translation>Spiral line</translation>
+    </message>
+    <message>
+        <source>正弦线</source>
+        <translation>Sine line</translation>
+    </message>
+    <message>
+        <source>基数样条曲线</source>
+        <translation>Cardinal spline curve</translation>
+    </message>
+    <message>
+        <source>NURBS曲线</source>
+        <translation>NURBS Curve</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>Dot</translation>
+    </message>
+    <message>
+        <source>自绘</source>
+        <translation>Self-drawing</translation>
+    </message>
+    <message>
+        <source>编组</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>曲线</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>red light</source>
+        <translation>red light</translation>
+    </message>
+    <message>
+        <source>blue light</source>
+        <translation>blue light</translation>
+    </message>
+    <message>
+        <source>对象列表</source>
+        <translation>Object List</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>标志</source>
+        <translation>Flag</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>Move top</source>
+        <translation>Move top</translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>Move bottom</source>
+        <translation>Move bottom</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+</context>
+<context>
+    <name>ObjPropertyWidget</name>
+    <message>
+        <source>vsplitbar</source>
+        <translation>vsplitbar</translation>
+    </message>
+    <message>
+        <source>block</source>
+        <translation>Block</translation>
+    </message>
+    <message>
+        <source>block_title</source>
+        <translation>block_title</translation>
+    </message>
+    <message>
+        <source>图形属性</source>
+        <translation>Graphic Attribute</translation>
+    </message>
+    <message>
+        <source>fontsmall fontbold</source>
+        <translation>fontsmall fontbold</translation>
+    </message>
+    <message>
+        <source>hline</source>
+        <translation>hline</translation>
+    </message>
+    <message>
+        <source>阵列</source>
+        <translation>Array</translation>
+    </message>
+    <message>
+        <source>图片属性</source>
+        <translation>Picture Attribute</translation>
+    </message>
+    <message>
+        <source>条形码属性</source>
+        <translation>BarCode Attribute</translation>
+    </message>
+    <message>
+        <source>二维码属性</source>
+        <translation>2-D code properties</translation>
+    </message>
+    <message>
+        <source>文本属性</source>
+        <translation>Text properties</translation>
+    </message>
+</context>
+<context>
     <name>Occ3DDialog</name>
     <message>
         <source>3D浮雕</source>
@@ -1942,15 +2798,15 @@
     </message>
     <message>
         <source>直角</source>
-        <translation>Straight</translation>
+        <translation type="vanished">Straight</translation>
     </message>
     <message>
         <source>圆角</source>
-        <translation>Round</translation>
+        <translation type="vanished">Round</translation>
     </message>
     <message>
         <source>斜角</source>
-        <translation>Oblique</translation>
+        <translation type="vanished">Oblique</translation>
     </message>
     <message>
         <source>确定</source>
@@ -1959,6 +2815,76 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>cornertype</source>
+        <translation>cornertype</translation>
+    </message>
+    <message>
+        <source>保留位图内部轮廓</source>
+        <translation>Preserve bitmap interior outlines</translation>
+    </message>
+</context>
+<context>
+    <name>OutputFileDialog</name>
+    <message>
+        <source>输出文本</source>
+        <translation>Output text</translation>
+    </message>
+    <message>
+        <source>输出使能</source>
+        <translation>Output enable</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>加工时输出文本到指定文件</source>
+        <translation>Output text to the specified file during processing</translation>
+    </message>
+    <message>
+        <source>加工时输出时间到指定文件</source>
+        <translation>Output time to the specified file during processing</translation>
+    </message>
+    <message>
+        <source>检查文本是否被标刻过</source>
+        <translation>Check if the text is marked</translation>
+    </message>
+    <message>
+        <source>每次覆盖写入</source>
+        <translation>Overwrite every time</translation>
+    </message>
+    <message>
+        <source>定时清空文件内容</source>
+        <translation>Clear file contents regularly</translation>
+    </message>
+    <message>
+        <source>清空时间</source>
+        <translation>Clear time</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>OutputWidget</name>
+    <message>
+        <source>I/O输出条件</source>
+        <translation>I/O Output conditions</translation>
+    </message>
+    <message>
+        <source>变化沿</source>
+        <translation>Change along</translation>
+    </message>
+    <message>
+        <source>脉冲/电平</source>
+        <translation>Pulse/Level</translation>
     </message>
 </context>
 <context>
@@ -2065,6 +2991,14 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>block</source>
+        <translation>Block</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Color</translation>
+    </message>
 </context>
 <context>
     <name>PickTool</name>
@@ -2127,6 +3061,44 @@
     <message>
         <source>Move bottom</source>
         <translation>Move bottom</translation>
+    </message>
+    <message>
+        <source>图片编辑器暂不可用。</source>
+        <translation>The picture editor is not available.</translation>
+    </message>
+</context>
+<context>
+    <name>PolygonWidget</name>
+    <message>
+        <source>边数</source>
+        <translation>Number of edges</translation>
+    </message>
+    <message>
+        <source>圆角半径(mm)</source>
+        <translation>Corner radius (mm)</translation>
+    </message>
+</context>
+<context>
+    <name>PowerMapDialog</name>
+    <message>
+        <source>点功率映射</source>
+        <translation>Point power mapping</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>Grayscale</translation>
+    </message>
+    <message>
+        <source>功率</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -2305,6 +3277,76 @@
     </message>
 </context>
 <context>
+    <name>QrCodePropertyDialog</name>
+    <message>
+        <source>二维码属性</source>
+        <translation>2-D code properties</translation>
+    </message>
+    <message>
+        <source>二维码的更多设置尚未提供</source>
+        <translation>The further 2-D code settings are not available yet</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>QrCodeWidget</name>
+    <message>
+        <source>二维码类型</source>
+        <translation>QR code type</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>disabled</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>Filling</translation>
+    </message>
+    <message>
+        <source>样式</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>反转</source>
+        <translation>Reversal</translation>
+    </message>
+    <message>
+        <source>显示文字</source>
+        <translation>Display text</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>笔号</source>
+        <translation>Pen number</translation>
+    </message>
+    <message>
+        <source>字号(PT)</source>
+        <translation>Font size (PT)</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>More settings</translation>
+    </message>
+</context>
+<context>
     <name>RUX_ToolbarParts</name>
     <message>
         <source>分享到社区</source>
@@ -2325,6 +3367,25 @@
     <message>
         <source>商城</source>
         <translation>Mall</translation>
+    </message>
+</context>
+<context>
+    <name>RectWidget</name>
+    <message>
+        <source>圆解程度</source>
+        <translation>Degree of rounded corner</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>disabled</translation>
+    </message>
+    <message>
+        <source>一致性</source>
+        <translation>Uniformity</translation>
+    </message>
+    <message>
+        <source>顺时针</source>
+        <translation>Clockwise</translation>
     </message>
 </context>
 <context>
@@ -2643,6 +3704,29 @@
     </message>
 </context>
 <context>
+    <name>TextPropertyDialog</name>
+    <message>
+        <source>文本属性</source>
+        <translation>Text properties</translation>
+    </message>
+    <message>
+        <source>此版本尚未提供更多文本属性设置</source>
+        <translation>More text settings are not available in this version yet</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Application</translation>
+    </message>
+</context>
+<context>
     <name>TextSetDialog</name>
     <message>
         <source>修改文字</source>
@@ -2655,6 +3739,412 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TextWidget</name>
+    <message>
+        <source>填充</source>
+        <translation>Filling</translation>
+    </message>
+    <message>
+        <source>样式</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>字型</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>加粗</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>点模式</source>
+        <translation>Point mode</translation>
+    </message>
+    <message>
+        <source>普通文本</source>
+        <translation>plain text</translation>
+    </message>
+    <message>
+        <source>圆弧文本</source>
+        <translation>Arc text</translation>
+    </message>
+    <message>
+        <source>对齐</source>
+        <translation>Align</translation>
+    </message>
+    <message>
+        <source>居中</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Top right</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Bottom right</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>水平</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>垂直</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <source>下---&gt;上</source>
+        <translation>Down---&gt;Up</translation>
+    </message>
+    <message>
+        <source>右---&gt;左</source>
+        <translation>Right---&gt;Left</translation>
+    </message>
+    <message>
+        <source>字间距</source>
+        <translation>Word spacing</translation>
+    </message>
+    <message>
+        <source>行间距</source>
+        <translation>Line spacing</translation>
+    </message>
+    <message>
+        <source>半径(mm)</source>
+        <translation>Radius (mm)</translation>
+    </message>
+    <message>
+        <source>起始角度</source>
+        <translation>Starting angle</translation>
+    </message>
+    <message>
+        <source>文本角度</source>
+        <translation>text angle</translation>
+    </message>
+    <message>
+        <source>顺时针方向</source>
+        <translation>Clockwise direction</translation>
+    </message>
+    <message>
+        <source>文字外向</source>
+        <translation>Text extroversion</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>More settings</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>Top Left</source>
+        <translation>Top Left</translation>
+    </message>
+    <message>
+        <source>Top Right</source>
+        <translation>Top Right</translation>
+    </message>
+    <message>
+        <source>Bottom Left</source>
+        <translation>Bottom Left</translation>
+    </message>
+    <message>
+        <source>Bottom Right</source>
+        <translation>Bottom Right</translation>
+    </message>
+</context>
+<context>
+    <name>TopEditTool</name>
+    <message>
+        <source>轮廓</source>
+        <translation>Contour</translation>
+    </message>
+    <message>
+        <source>阵列</source>
+        <translation>Array</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>编组</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>解组</source>
+        <translation>Ungroup</translation>
+    </message>
+    <message>
+        <source>对齐</source>
+        <translation>Align</translation>
+    </message>
+    <message>
+        <source>翻转</source>
+        <translation>Flip</translation>
+    </message>
+    <message>
+        <source>合并</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>位置(mm)</source>
+        <translation>Position (mm)</translation>
+    </message>
+    <message>
+        <source>移动(方向键)，大尺度移动(Shift+方向键)，移到中点(C)</source>
+        <translation>Move (arrow keys), large-scale move (Shift+arrow keys), move to the middle point (C)</translation>
+    </message>
+    <message>
+        <source>尺寸(mm)</source>
+        <translation>Size (mm)</translation>
+    </message>
+    <message>
+        <source>放大(Shift+PageUp)，缩小(Shift+PageDown)</source>
+        <translation>Zoom in (Shift+PageUp), zoom out (Shift+PageDown)</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>Center Selection</source>
+        <translation>Center Selection</translation>
+    </message>
+    <message>
+        <source>锁定宽高比</source>
+        <translation>Lock aspect ratio</translation>
+    </message>
+    <message>
+        <source>重置到零角度</source>
+        <translation>Reset to zero angle</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>Filling</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>未登陆</source>
+        <translation>Not logged in</translation>
+    </message>
+    <message>
+        <source>范围：</source>
+        <translation>Scope:</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>UnGroup</source>
+        <translation>UnGroup</translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>另保存</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>标尺</source>
+        <translation>Ruler</translation>
+    </message>
+    <message>
+        <source>网格</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>视图</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>区域</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>激光器</source>
+        <translation>Laser</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>指示光</source>
+        <translation>Indicator light</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>材质参数</source>
+        <translation>Material Parameters</translation>
+    </message>
+    <message>
+        <source>材质测试阵列</source>
+        <translation>Material Test Array</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>Restore Factory Settings</translation>
+    </message>
+    <message>
+        <source>备份参数</source>
+        <translation>Backup Parameters</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>保存参数</source>
+        <translation>Save parameters</translation>
+    </message>
+    <message>
+        <source>读取参数</source>
+        <translation>Load parameters</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Shortcut Key</translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation>Device Information</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>左对齐</source>
+        <translation>Left align</translation>
+    </message>
+    <message>
+        <source>水平居中</source>
+        <translation>Horizontal center</translation>
+    </message>
+    <message>
+        <source>右对齐</source>
+        <translation>Right align</translation>
+    </message>
+    <message>
+        <source>上对齐</source>
+        <translation>Top align</translation>
+    </message>
+    <message>
+        <source>垂直居中</source>
+        <translation>Vertical center</translation>
+    </message>
+    <message>
+        <source>下对齐</source>
+        <translation>Bottom align</translation>
+    </message>
+    <message>
+        <source>水平翻转</source>
+        <translation>Flip horizontally</translation>
+    </message>
+    <message>
+        <source>垂直翻转</source>
+        <translation>Flip vertically</translation>
+    </message>
+    <message>
+        <source>合并图形</source>
+        <translation>Merge graphics</translation>
+    </message>
+    <message>
+        <source>图形相交</source>
+        <translation>Graphic intersection</translation>
+    </message>
+    <message>
+        <source>排除顶层</source>
+        <translation>Exclude top layer</translation>
+    </message>
+    <message>
+        <source>排除相交</source>
+        <translation>Exclude intersections</translation>
+    </message>
+    <message>
+        <source>Rectangular</source>
+        <translation>Rectangular</translation>
+    </message>
+    <message>
+        <source>Circular</source>
+        <translation>Circular</translation>
+    </message>
+    <message>
+        <source>内外轮廓</source>
+        <translation>Internal and external contours</translation>
+    </message>
+    <message>
+        <source>下载失败:</source>
+        <translation>Download failed:</translation>
+    </message>
+    <message>
+        <source>个人中心暂不可用</source>
+        <translation>The personal centre is not available yet</translation>
     </message>
 </context>
 <context>
