@@ -4,7 +4,6 @@
 #include "Utils/Theme.h"
 #include "customUi/FormUtils.h"
 #include "draw/dialog/BarPropertyDialog.h"
-#include "draw/dialog/FillDialog.h"
 #include "draw/dialog/OutputFileDialog.h"
 #include "draw/doc/DocScene.h"
 #include "misc/AppContext.h"
@@ -224,18 +223,7 @@ void BarWidget::on_variant_textchanged()
 
 void BarWidget::on_btn_fill_clicked()
 {
-    if (!m_object)
-        return;
-    const std::shared_ptr<ShapeEntity> entity = m_object->sdk_shape();
-    if (!entity)
-        return;
-    FillDialog dialog(this);
-    dialog.setParam(FillDialogParam(entity->getFillParam(), FillDialog::keepObj));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const FillDialogParam param = dialog.getParam();
-    if (auto* scene = dynamic_cast<DocScene*>(m_object->scene()))
-        scene->fillObjects(m_object, FillParam(param), true);
+    codepages::editObjectFill(this, m_object);
 }
 
 void BarWidget::on_btn_output_clicked()

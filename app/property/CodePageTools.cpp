@@ -1,6 +1,9 @@
 #include "property/CodePageTools.h"
 
 #include "property/TextFontTools.h"
+#include "draw/dialog/FillDialog.h"
+#include "draw/doc/DocScene.h"
+#include "shape/ShapeEntity.h"
 #include "property/VariantWidget.h"
 #include "dataSource/DataSourceEntity.h"
 
@@ -55,6 +58,22 @@ void showNoFont(QWidget* page)
 {
     CMessageBox::show(page, QCoreApplication::translate("CodePage", "没有安装字体，条码的文字无法设置"), CMessageBox::titleTip(),
                       CMessageBox::Ok);
+}
+
+void editObjectFill(QWidget* page, const QSharedPointer<InteractiveObject>& object)
+{
+    if (!object)
+        return;
+    const std::shared_ptr<ShapeEntity> entity = object->sdk_shape();
+    if (!entity)
+        return;
+    FillDialog dialog(page);
+    dialog.setParam(FillDialogParam(entity->getFillParam(), FillDialog::keepObj));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const FillDialogParam param = dialog.getParam();
+    if (auto* scene = dynamic_cast<DocScene*>(object->scene()))
+        scene->fillObjects(object, FillParam(param), true);
 }
 
 } // namespace codepages

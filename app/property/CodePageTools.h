@@ -10,9 +10,12 @@
 #include "shape/Fonts.h"
 #include "utils/SdkError.h"
 
+#include <QSharedPointer>
+
 #include <string>
 #include <vector>
 
+class InteractiveObject;
 class QWidget;
 class VariantWidget;
 
@@ -30,6 +33,10 @@ void updateGlyphWarning(VariantWidget* variant, bool textShown, const FontPtr& f
 
 // Tells the user that no font is installed, so the code's text has none.
 void showNoFont(QWidget* page);
+
+// The pages' fill button: the fill dialog over the object's own fill; on OK the object is filled
+// through its scene as one undo step. Nothing without an object or on Cancel.
+void editObjectFill(QWidget* page, const QSharedPointer<InteractiveObject>& object);
 
 enum class Check { Ok, PreviewFailed, ContentFailed };
 

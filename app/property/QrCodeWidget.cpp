@@ -3,7 +3,6 @@
 
 #include "Utils/Theme.h"
 #include "customUi/FormUtils.h"
-#include "draw/dialog/FillDialog.h"
 #include "draw/dialog/OutputFileDialog.h"
 #include "draw/dialog/QrCodePropertyDialog.h"
 #include "draw/doc/DocScene.h"
@@ -227,18 +226,7 @@ void QrCodeWidget::on_variant_textchanged()
 
 void QrCodeWidget::on_btn_fill_clicked()
 {
-    if (!m_object)
-        return;
-    const std::shared_ptr<ShapeEntity> entity = m_object->sdk_shape();
-    if (!entity)
-        return;
-    FillDialog dialog(this);
-    dialog.setParam(FillDialogParam(entity->getFillParam(), FillDialog::keepObj));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const FillDialogParam param = dialog.getParam();
-    if (auto* scene = dynamic_cast<DocScene*>(m_object->scene()))
-        scene->fillObjects(m_object, FillParam(param), true);
+    codepages::editObjectFill(this, m_object);
 }
 
 void QrCodeWidget::on_btn_output_clicked()

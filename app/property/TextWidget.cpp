@@ -6,7 +6,6 @@
 #include "customUi/CMessageBox.h"
 #include "customUi/FormUtils.h"
 #include "draw/TextObject.h"
-#include "draw/dialog/FillDialog.h"
 #include "draw/dialog/OutputFileDialog.h"
 #include "draw/dialog/TextPropertyDialog.h"
 #include "draw/doc/DocScene.h"
@@ -377,18 +376,7 @@ void TextWidget::editingFinished()
 
 void TextWidget::on_btn_fill_clicked()
 {
-    if (!m_object)
-        return;
-    const std::shared_ptr<ShapeEntity> entity = m_object->sdk_shape();
-    if (!entity)
-        return;
-    FillDialog dialog(this);
-    dialog.setParam(FillDialogParam(entity->getFillParam(), FillDialog::keepObj));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const FillDialogParam param = dialog.getParam();
-    if (auto* scene = dynamic_cast<DocScene*>(m_object->scene()))
-        scene->fillObjects(m_object, FillParam(param), true);
+    codepages::editObjectFill(this, m_object);
 }
 
 void TextWidget::on_btn_output_clicked()
