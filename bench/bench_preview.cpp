@@ -5,8 +5,10 @@
 // first paint of the preview. Switching between two large documents is the worst case: every
 // object of the previous one is dropped and every new one made.
 //
-// Run by hand: bench/bench_preview [shapes] [rounds]
+// Run by hand: bench/bench_preview [shapes] [rounds] [dxf: 0 leaves the 20 MB drawing out]
+#include "BenchDrawings.h"
 #include "CApp.h"
+#include "draw/dialog/DxfPreviewDialog.h"
 #include "draw/dialog/DocPreviewDialog.h"
 #include "draw/dialog/DocPreviewWidget.h"
 #include "draw/doc/DocScene.h"
@@ -16,6 +18,7 @@
 #include "zurDI/ZurDoc.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -120,6 +123,31 @@ int main(int argc, char** argv)
     std::printf("of which opening the file alone:        median %.1f ms, worst %.1f ms\n", open.median(), open.worst());
     std::printf("first paint of the preview:            median %.1f ms, worst %.1f ms\n", paint.median(), paint.worst());
     dialog.setPreviewEnabled(false);
+
+    // A drawing of about 20 MB in the vector preview (once: the import dominates).
+    if (!(argc > 3 && std::atoi(argv[3]) == 0)) {
+        const QString dxf = dir.filePath(QStringLiteral("big.dxf"));
+        QFile file(dxf);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bigDxf(20 * 1000 * 1000)) < 0) {
+            std::fprintf(stderr, "cannot write the drawing\n");
+            return 1;
+        }
+        file.close();
+        DxfPreviewDialog vector(nullptr, QString(), QStringLiteral("VectorFile (*.dxf)"), dir.path());
+        vector.setPreviewEnabled(true);
+        vector.resize(900, 700);
+        vector.show();
+        QCoreApplication::processEvents();
+        t.start();
+        emit vector.currentChanged(dxf);
+        const double selectDxf = elapsedMs(t);
+        t.start();
+        vector.previewPane()->view()->viewport()->repaint();
+        std::printf("select a %.1f MB DXF in the vector preview: %.0f ms (first paint %.0f ms, %d objects)\n",
+                    QFileInfo(dxf).size() / 1e6, selectDxf, elapsedMs(t),
+                    int(vector.previewPane()->scene()->objects().size()));
+        vector.setPreviewEnabled(false);
+    }
     ZurClientProcess::destroyAll();
     return 0;
 }
