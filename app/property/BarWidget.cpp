@@ -57,29 +57,18 @@ BarWidget::BarWidget(QWidget* parent) : PropWidget(parent), ui(std::make_unique<
             ui->cb_SelectFont->addValueItem(QVariant(item.second), item.first);
     }
     fillPenComboBox(ui->cb_PenNum);
-    {
-        const QSignalBlocker block(ui->cb_FontSize);
-        for (int size = 1; size <= 20; ++size)
-            ui->cb_FontSize->addValueItem(QVariant(size), QString::number(size));
-    }
+    codepages::fillFontSizes(ui->cb_FontSize);
     for (CComboBox* box : {ui->cb_SelectFont, ui->cb_FontSize, ui->cb_PenNum})
         connect(box, &CComboBox::currentValue_changed, this, &BarWidget::on_combo_barType_changed);
 
     ui->pbtnMoreSettings->hide();
-    ui->btn_fill->setIcon(QIcon(ostrivane::Theme_ImagePath(QStringLiteral("fill.png"))));
-    ui->btn_style->setIcon(QIcon(ostrivane::Theme_ImagePath(QStringLiteral("font.png"))));
-    ui->btn_output->setIcon(QIcon(ostrivane::Theme_ImagePath(QStringLiteral("file_save.png"))));
+    codepages::setButtonIcons(ui->btn_fill, ui->btn_style, ui->btn_output);
     ui->widget_variant->setTextChangeNotify(true);
     ui->cb_PenNum->hide();
     ui->label_3->hide();
 }
 
-BarWidget::~BarWidget()
-{
-    // A box that loses the focus while the page goes must not apply into a half-destroyed page.
-    for (QObject* child : findChildren<QObject*>())
-        disconnect(child, nullptr, this, nullptr);
-}
+BarWidget::~BarWidget() = default;
 
 void BarWidget::retranslate()
 {

@@ -1,5 +1,8 @@
 #include "property/CodePageTools.h"
 
+#include "Utils/Theme.h"
+#include "customUi/CComboBox.h"
+
 #include "property/TextFontTools.h"
 #include "draw/dialog/FillDialog.h"
 #include "draw/doc/DocScene.h"
@@ -7,7 +10,10 @@
 #include "property/VariantWidget.h"
 #include "dataSource/DataSourceEntity.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QIcon>
+#include <QSignalBlocker>
 
 namespace codepages {
 
@@ -52,6 +58,20 @@ void updateGlyphWarning(VariantWidget* variant, bool textShown, const FontPtr& f
     if (!font)
         return;
     variant->setFontPromptVisible(textfonts::lacksGlyph(*font, variant->content()));
+}
+
+void setButtonIcons(QAbstractButton* fill, QAbstractButton* style, QAbstractButton* output)
+{
+    fill->setIcon(QIcon(ostrivane::Theme_ImagePath(QStringLiteral("fill.png"))));
+    style->setIcon(QIcon(ostrivane::Theme_ImagePath(QStringLiteral("font.png"))));
+    output->setIcon(QIcon(ostrivane::Theme_ImagePath(QStringLiteral("file_save.png"))));
+}
+
+void fillFontSizes(CComboBox* box)
+{
+    const QSignalBlocker block(box);
+    for (int size = 1; size <= 20; ++size)
+        box->addValueItem(QVariant(size), QString::number(size));
 }
 
 void showNoFont(QWidget* page)

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+class CComboBox;
 class InteractiveObject;
+class QAbstractButton;
 class QWidget;
 class VariantWidget;
 
@@ -30,6 +32,12 @@ int fontIndex(const std::vector<FontPtr>& fonts, const FontPtr& font);
 // The element list's warning for the text the code shows: hidden while no text is shown; left as
 // it is without a font; otherwise shown exactly when the font lacks a character of the content.
 void updateGlyphWarning(VariantWidget* variant, bool textShown, const FontPtr& font);
+
+// The pictures of the fill, style and output buttons of the text and code pages.
+void setButtonIcons(QAbstractButton* fill, QAbstractButton* style, QAbstractButton* output);
+
+// The code pages' text sizes, 1 to 20, filled without announcing a change.
+void fillFontSizes(CComboBox* box);
 
 // Tells the user that no font is installed, so the code's text has none.
 void showNoFont(QWidget* page);

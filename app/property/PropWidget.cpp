@@ -4,7 +4,13 @@
 
 PropWidget::PropWidget(QWidget* parent) : CWidget(parent) {}
 
-PropWidget::~PropWidget() = default;
+PropWidget::~PropWidget()
+{
+    // The page's own part is gone by now: a control that loses the focus while the children go
+    // must not call into it.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+}
 
 void PropWidget::clear()
 {

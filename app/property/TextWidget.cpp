@@ -59,9 +59,7 @@ TextWidget::TextWidget(QWidget* parent) : PropWidget(parent), ui(std::make_uniqu
     initStyle();
     ostrivane::Widget_SetScaledSpacing(this, -1, 15);
     ostrivane::Widget_SetScaledSpacing(ui->widget, -1, 15);
-    ui->btn_fill->setIcon(QIcon(ostrivane::Theme_ImagePath(QStringLiteral("fill.png"))));
-    ui->btn_style->setIcon(QIcon(ostrivane::Theme_ImagePath(QStringLiteral("font.png"))));
-    ui->btn_output->setIcon(QIcon(ostrivane::Theme_ImagePath(QStringLiteral("file_save.png"))));
+    codepages::setButtonIcons(ui->btn_fill, ui->btn_style, ui->btn_output);
     ui->widget2->hide();
     ui->textStyleWidget->hide();
     ui->tabWidget->tabBar()->hide();
@@ -101,12 +99,7 @@ TextWidget::TextWidget(QWidget* parent) : PropWidget(parent), ui(std::make_uniqu
         connect(context, &AppContext::languageChanged, this, &TextWidget::onNotifyLanguage);
 }
 
-TextWidget::~TextWidget()
-{
-    // A field that loses the focus while the page goes must not apply into a half-destroyed page.
-    for (QObject* child : findChildren<QObject*>())
-        disconnect(child, nullptr, this, nullptr);
-}
+TextWidget::~TextWidget() = default;
 
 void TextWidget::retranslate()
 {
