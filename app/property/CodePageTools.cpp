@@ -5,6 +5,7 @@
 
 #include "property/TextFontTools.h"
 #include "draw/dialog/FillDialog.h"
+#include "draw/dialog/OutputFileDialog.h"
 #include "draw/doc/DocScene.h"
 #include "shape/ShapeEntity.h"
 #include "property/VariantWidget.h"
@@ -72,6 +73,16 @@ void fillFontSizes(CComboBox* box)
     const QSignalBlocker block(box);
     for (int size = 1; size <= 20; ++size)
         box->addValueItem(QVariant(size), QString::number(size));
+}
+
+bool editOutputFile(QWidget* page, DataRecordParam& record)
+{
+    OutputFileDialog dialog(page);
+    dialog.setParam(record);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    record = dialog.getParam();
+    return true;
 }
 
 void showNoFont(QWidget* page)

@@ -7,6 +7,7 @@
 #include "customUi/CMessageBox.h"
 #include "dataSource/DataSourceEntityList.h"
 #include "misc/Translate.h"
+#include "param/ShapeRecords.h"
 #include "shape/Fonts.h"
 #include "utils/SdkError.h"
 
@@ -38,6 +39,10 @@ void setButtonIcons(QAbstractButton* fill, QAbstractButton* style, QAbstractButt
 
 // The code pages' text sizes, 1 to 20, filled without announcing a change.
 void fillFontSizes(CComboBox* box);
+
+// The pages' output button: the output-to-file dialog over `record`; true with the record changed
+// when it was confirmed.
+bool editOutputFile(QWidget* page, DataRecordParam& record);
 
 // Tells the user that no font is installed, so the code's text has none.
 void showNoFont(QWidget* page);

@@ -3,7 +3,6 @@
 
 #include "Utils/Theme.h"
 #include "customUi/FormUtils.h"
-#include "draw/dialog/OutputFileDialog.h"
 #include "draw/dialog/QrCodePropertyDialog.h"
 #include "draw/doc/DocScene.h"
 #include "misc/AppContext.h"
@@ -220,14 +219,8 @@ void QrCodeWidget::on_btn_fill_clicked()
 
 void QrCodeWidget::on_btn_output_clicked()
 {
-    if (!m_object)
-        return;
-    OutputFileDialog dialog(this);
-    dialog.setParam(m_param.dataRecordParam);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_param.dataRecordParam = dialog.getParam();
-    applyToObject();
+    if (m_object && codepages::editOutputFile(this, m_param.dataRecordParam))
+        applyToObject();
 }
 
 void QrCodeWidget::on_btn_style_clicked()

@@ -6,7 +6,6 @@
 #include "customUi/CMessageBox.h"
 #include "customUi/FormUtils.h"
 #include "draw/TextObject.h"
-#include "draw/dialog/OutputFileDialog.h"
 #include "draw/dialog/TextPropertyDialog.h"
 #include "draw/doc/DocScene.h"
 #include "misc/AppContext.h"
@@ -374,14 +373,8 @@ void TextWidget::on_btn_fill_clicked()
 
 void TextWidget::on_btn_output_clicked()
 {
-    if (!m_object)
-        return;
-    OutputFileDialog dialog(this);
-    dialog.setParam(m_param.dataRecordParam);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_param.dataRecordParam = dialog.getParam();
-    applyToObject();
+    if (m_object && codepages::editOutputFile(this, m_param.dataRecordParam))
+        applyToObject();
 }
 
 void TextWidget::on_btn_style_clicked()
