@@ -7,6 +7,8 @@
 // 3. A 50 x 50 array of a filled text, first as the shape's own array, then as 2,500 separate
 //    shapes: job preparation in marked segments per second, the hatch made again for every shape
 //    (and once more with the texts laid out again as well).
+// 4. Joined lines (pattern 1) on a rectangle of 40 x 30 mm at 0.1 mm and a disc of 100 mm at
+//    0.01 mm: the paths the hatch makes, the jumps of the job and its simulated marking time.
 // Without an installed font a field of stars stands in for the text.
 
 #include "mark/Job.h"
@@ -230,5 +232,29 @@ int main(int argc, char** argv)
     }, marks);
     std::printf("array %d x %d (separate shapes, texts laid out again too): median %.1f ms -> %.2f M segments/s\n", side,
                 side, coldMs, marks / coldMs / 1000.0);
+
+    // 4. Joined lines: every path of the hatch costs a jump and the laser's delays.
+    auto rect = std::make_shared<RectangleEntity>("Rectangle");
+    rect->changeWidth(40.0);
+    rect->changeHeight(30.0);
+    auto disc = std::make_shared<EllipseEntity>("Disc");
+    disc->changeWidth(50.0);
+    disc->changeHeight(50.0);
+    const std::pair<ShapePtr, double> joined[] = {{rect, 0.1}, {disc, 0.01}};
+    for (const auto& [shape, space] : joined) {
+        FillParam zigzag;
+        zigzag.layers[0].enable = true;
+        zigzag.layers[0].type = 1;
+        zigzag.layers[0].setSpace(space);
+        shape->changeFillParam(zigzag);
+        const Rect2dConcept box = shape->getRange();
+        const size_t paths = hatchLines(*shape, nullptr);
+        JobContext ctx;
+        MarkJob job;
+        JobBuilder::build(ShapeList{shape}, pens(), ctx, job);
+        std::printf("joined lines, %s %.0f x %.0f mm at %.2f mm: %zu paths, %zu jumps, marking %.3f s\n",
+                    shape->getName().c_str(), box.width(), box.height(), space, paths, job.count(JobKind::Jump),
+                    double(job.totalUs) / 1e6);
+    }
     return 0;
 }

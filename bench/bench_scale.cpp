@@ -4,10 +4,11 @@
 // document, and the resident memory after each stage.
 //
 // Run by hand, one size per process (peak memory is per process):
-//   bench/bench_scale <N> <fill: 0 plain, 1 hatched> [removals]
+//   bench/bench_scale <N> <fill: 0 plain, 1 hatched> [removals] [canvas: 1, or 0 for the document alone]
 #include "CApp.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
+#include "mark/Job.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
@@ -24,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -86,6 +89,35 @@ void row(const char* what, double ms, const char* extra = "")
     std::fflush(stdout);
 }
 
+double heapMiB()
+{
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
+// Times an edit of the document; its row tells the heap the edit kept (its step in the history).
+void timeEdit(const char* what, const std::function<void()>& edit)
+{
+    QElapsedTimer t;
+    const double heap = heapMiB();
+    t.start();
+    edit();
+    const double ms = msSince(t);
+    char kept[64];
+    std::snprintf(kept, sizeof kept, "(history +%.1f MiB)", heapMiB() - heap);
+    row(what, ms, kept);
+}
+
+// The marking geometry of every shape, as a job or a repaint takes it.
+double readGeometry(const ShapeList& shapes)
+{
+    QElapsedTimer t;
+    t.start();
+    size_t groups = 0;
+    for (const ShapePtr& s : shapes)
+        groups += s->getLogicPath().groups.size();
+    return groups ? msSince(t) : 0.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -99,6 +131,7 @@ int main(int argc, char** argv)
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const bool fill = argc > 2 && std::atoi(argv[2]) != 0;
     const int removals = argc > 3 ? std::max(0, std::atoi(argv[3])) : 1000;
+    const bool canvas = argc <= 4 || std::atoi(argv[4]) != 0;
     const QString path = QDir(folders.path()).filePath("scale.orzr");
     std::printf("%d rectangles, %s\n", count, fill ? "hatched at 0.1 mm" : "plain");
     row("start", 0);
@@ -141,11 +174,35 @@ int main(int argc, char** argv)
     t.restart();
     doc->undo();
     row("undo the move (document)", msSince(t));
+
+    // Transforms of every shape about the middle of the document: what each costs and keeps in
+    // the history, then their undo (newest first).
+    const PointF2d middle = all.getRange().center();
+    timeEdit("rotate all (document)", [&] { doc->rotate(all, 30.0, middle); });
+    timeEdit("scale all (document)", [&] { doc->scale(all, 1.1, 0.9, middle); });
+    timeEdit("mirror all (document)", [&] { doc->mirror(all, false, true); });
+    timeEdit("shear all (document)", [&] { doc->shear(all, 10.0, 0.0, middle); });
+    for (const char* what : {"undo the shear", "undo the mirror", "undo the scale", "undo the rotation"}) {
+        t.restart();
+        doc->undo();
+        row(what, msSince(t));
+    }
+
+    // The marking geometry (hatch included) when nothing changed, after a move, and made anew.
+    readGeometry(all);
+    row("marking geometry, unchanged", readGeometry(all));
+    doc->translate(all, 2.0, -1.0);
+    row("marking geometry after a move", readGeometry(all));
+    doc->undo();
+    readGeometry(all);
+    for (const ShapePtr& s : all)
+        s->setFillPathDirty(true);
+    row("marking geometry made anew", readGeometry(all));
     doc->selectShape(ShapeList());
 
     char removed[64];
-    size_t step = 1;
-    {
+    size_t step = std::max<size_t>(1, static_cast<size_t>(count) / static_cast<size_t>(std::max(removals, 1)));
+    if (canvas) {
     DocView view(nullptr, false);
     view.resize(1200, 900);
     DocScene scene(doc, &view);
