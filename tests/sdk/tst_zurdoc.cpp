@@ -765,6 +765,78 @@ private slots:
         QVERIFY(!doc->isContentChanged());
     }
 
+    // Rotations, scales, shears, mirrors and alignments of many shapes, too, are undone to the very
+    // bytes saved before them and redone to those saved after them, and their steps keep the old
+    // placements, not copies of the shapes.
+    void largeTransformUndoAndHistory_data()
+    {
+        QTest::addColumn<QString>("what");
+        for (const char* what : {"rotate", "scale", "shear", "mirror", "align"})
+            QTest::newRow(what) << QString(what);
+    }
+    void largeTransformUndoAndHistory()
+    {
+        QFETCH(QString, what);
+        ZurDocPtr doc = makeRichDoc();
+        ShapeList many;
+        for (int i = 0; i < 10000; ++i) {
+            auto r = rect("r" + std::to_string(i), (i % 100) * 1.1, (i / 100) * 1.3, 1.0 + i % 3, 0.7);
+            if (i % 7 == 0)
+                r->rotate(i % 90, PointF2d(1.0 / 3.0, 0.1));
+            many.push_back(r);
+        }
+        QCOMPARE(doc->addShape(many), kErrSuccess);
+        const QString saved = tempFile("transform_saved.orzr"), changed = tempFile("transform_changed.orzr"),
+                      undone = tempFile("transform_undone.orzr"), redone = tempFile("transform_redone.orzr");
+        QCOMPARE(doc->saveAs(w(saved)), kErrSuccess);
+
+        const ShapeList all = doc->getShapeList();
+        const PointF2d centre(1.0 / 3.0, -0.7);
+        const std::map<QString, std::function<SdkError()>> transforms = {
+            {"rotate", [&] { return doc->rotate(all, 33.3, centre); }},
+            {"scale", [&] { return doc->scale(all, 1.7, 0.3, centre); }},
+            {"shear", [&] { return doc->shear(all, 20.0, 10.0, centre); }},
+            {"mirror", [&] { return doc->mirror(all, true, true); }},
+            {"align", [&] { return doc->alignShape(all, kAlignVertical); }},
+        };
+        const size_t steps = doc->getUndoList().size();
+        all.getRange(); // the geometry the mirror and the alignment measure is made before, not counted
+        const size_t heapBefore = mallinfo2().uordblks;
+        QCOMPARE(transforms.at(what)(), kErrSuccess);
+        const size_t grown = mallinfo2().uordblks - std::min(heapBefore, size_t(mallinfo2().uordblks));
+        // The old matrices (48 bytes), a reference to each shape and, for the alignment, the move
+        // of each; a copy of a rectangle alone takes several hundred bytes.
+        QVERIFY2(grown < all.size() * 160, qPrintable(QString::number(grown)));
+        QCOMPARE(doc->getUndoList().size(), steps + 1);
+        QCOMPARE(doc->saveAs(w(changed)), kErrSuccess);
+        QVERIFY(readAll(changed) != readAll(saved));
+
+        QCOMPARE(doc->undo(), kErrSuccess);
+        QCOMPARE(doc->getShapeList(), all);
+        QCOMPARE(doc->saveAs(w(undone)), kErrSuccess);
+        QCOMPARE(readAll(undone), readAll(saved));
+        QCOMPARE(doc->redo(), kErrSuccess);
+        QCOMPARE(doc->saveAs(w(redone)), kErrSuccess);
+        QCOMPARE(readAll(redone), readAll(changed));
+        QVERIFY(!doc->isContentChanged());
+    }
+
+    // A transform one shape cannot take changes none: the shapes before it keep their matrices
+    // and no step is recorded.
+    void refusedTransformChangesNothing()
+    {
+        auto doc = std::make_shared<ZurDoc>();
+        auto a = rect("a", 0, 0), b = rect("b", 20, 0), c = rect("c", 40, 0);
+        doc->addShape({a, b, c});
+        // A placement near the largest number: scaling it by 10 overflows.
+        QCOMPARE(b->changeMatrix(Matrix2d(1e308, 0, 0, 1e-300, 0, 0)), kErrSuccess);
+        const Matrix2d ma = a->getMatrix(), mb = b->getMatrix(), mc = c->getMatrix();
+        const size_t steps = doc->getUndoList().size();
+        QCOMPARE(doc->scale({a, b, c}, 10.0, 1.0, PointF2d(0, 0)), kErrIllegalParam);
+        QVERIFY(a->getMatrix() == ma && b->getMatrix() == mb && c->getMatrix() == mc);
+        QCOMPARE(doc->getUndoList().size(), steps);
+    }
+
     // Single removals in any order keep the order, the undo and the redo right.
     void singleRemovalsKeepOrderAndUndo()
     {

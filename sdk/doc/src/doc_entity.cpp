@@ -395,7 +395,7 @@ void DocEntity::applyStep(const DocStep& step, bool forward)
         case DocRecord::Matrix:
             for (size_t i = 0; i < r.shapes.size(); ++i) {
                 const ShapePtr& s = r.shapes[i];
-                s->changeMatrix(forward ? r.matrices[i] * r.applied : r.matrices[i]);
+                s->changeMatrix(forward ? r.matrices[i] * r.appliedTo(i) : r.matrices[i]);
                 auto it = d->entries.find(s.get());
                 if (it != d->entries.end())
                     it->second.revision = s->revision();

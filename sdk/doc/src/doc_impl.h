@@ -34,12 +34,15 @@ struct DocRecord {
     ShapePtr entity;
     ShapePtr before;
     ShapePtr after;
-    // Matrix: a pure placement change (a move): the shapes, each one's matrix before, and the
-    // matrix applied to them. Undo puts the old matrices back; redo applies `applied` to them
-    // again, which gives the very same numbers. 64 bytes a shape instead of two copies of it.
+    // Matrix: a pure placement change (move, rotation, scale, shear, mirror, alignment): the
+    // shapes, each one's matrix before, and the matrix applied to them (`applied` for all, or one
+    // each in `appliedEach`). Undo puts the old matrices back; redo applies the same matrix to
+    // them again, which gives the very same numbers. 64 bytes a shape instead of two copies of it.
     std::vector<ShapePtr> shapes;
     std::vector<Matrix2dConcept<double>> matrices;
     Matrix2dConcept<double> applied;
+    std::vector<Matrix2dConcept<double>> appliedEach;
+    const Matrix2dConcept<double>& appliedTo(size_t i) const { return appliedEach.empty() ? applied : appliedEach[i]; }
     // Insert and Remove: the entities with their positions in the list that holds them.
     PlacedShapes placed;
     // Order: the whole list before and after (only a reorder needs it).

@@ -1,5 +1,7 @@
-// The geometric edits of a document: each changes the listed shapes in place, records their
-// content before and after, and announces them.
+// The geometric edits of a document: each changes the listed shapes in place, records what it
+// changed and announces them. Moves, rotations, scales, shears, mirrors and alignments change
+// nothing but the matrices: their steps keep the old matrices and the matrix applied, not copies
+// of the shapes.
 
 #include "doc_impl.h"
 
@@ -9,7 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -27,28 +30,58 @@ constexpr double kMaxShearAngle = 89.9;
 
 } // namespace
 
-// Applies `change` to each shape (document shapes, inside a scope). When one fails, the shapes
-// changed before it are restored and nothing is recorded.
-template <typename Change>
-SdkError DocEntity::changeEach(const ShapeList& shapes, const Change& change)
+// The placement changes (the one form of changeEach): `applied` holds one matrix for all the
+// shapes or one per shape, applied after each shape's own. When one shape refuses its new
+// matrix, those changed before it get their old ones back and nothing is recorded.
+template <>
+SdkError DocEntity::changeEach<std::vector<Matrix2d>>(const ShapeList& shapes, const std::vector<Matrix2d>& applied)
 {
-    std::vector<std::pair<ShapePtr, ShapePtr>> done;
-    done.reserve(shapes.size());
-    for (const ShapePtr& s : shapes) {
-        ShapePtr before = snapshotOf(*s);
-        const SdkError err = change(*s);
+    if (applied.empty() || (applied.size() != 1 && applied.size() != shapes.size()))
+        return kErrIllegalParam;
+    sdk::detail::DocRecord r;
+    r.kind = sdk::detail::DocRecord::Matrix;
+    if (applied.size() == 1)
+        r.applied = applied.front();
+    else
+        r.appliedEach = applied;
+    r.shapes.reserve(shapes.size());
+    r.matrices.reserve(shapes.size());
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const ShapePtr& s = shapes[i];
+        const Matrix2d before = s->getMatrix();
+        const SdkError err = s->transform(r.appliedTo(i));
         if (err != kErrSuccess) {
-            for (auto it = done.rbegin(); it != done.rend(); ++it)
-                applyContent(it->first, it->second);
+            for (size_t k = 0; k < r.shapes.size(); ++k)
+                r.shapes[k]->changeMatrix(r.matrices[k]);
             return err;
         }
-        done.emplace_back(s, std::move(before));
+        r.shapes.push_back(s);
+        r.matrices.push_back(before);
     }
-    for (auto& p : done)
-        recordContentChange(p.first, std::move(p.second));
+    for (const ShapePtr& s : shapes) {
+        auto it = d->entries.find(s.get());
+        if (it != d->entries.end())
+            it->second.revision = s->revision();
+    }
+    addRecord(std::move(r));
     announceShapes(shapes);
     return kErrSuccess;
 }
+
+namespace {
+
+// The matrix a shape's own transform applies after its matrix, taken from a probe placed at the
+// identity, so that the document's edits give the very numbers of the shape's calls.
+SdkError appliedMatrix(const std::function<SdkError(ShapeEntity&)>& transform, std::vector<Matrix2d>& out)
+{
+    PointEntity probe;
+    if (const SdkError err = transform(probe))
+        return err;
+    out.assign(1, probe.getMatrix());
+    return kErrSuccess;
+}
+
+} // namespace
 
 SdkError DocEntity::translate(const ShapeList& shapes, double dx, double dy)
 {
@@ -58,31 +91,7 @@ SdkError DocEntity::translate(const ShapeList& shapes, double dx, double dy)
     const ShapeList mine = documentShapes(shapes);
     if (mine.empty())
         return kErrNotFound;
-    // A move changes nothing but the matrices: the step keeps the old ones, not copies of the shapes.
-    sdk::detail::DocRecord r;
-    r.kind = sdk::detail::DocRecord::Matrix;
-    r.applied = Matrix2d::fromTranslate(dx, dy);
-    r.shapes.reserve(mine.size());
-    r.matrices.reserve(mine.size());
-    for (const ShapePtr& s : mine) {
-        const Matrix2d before = s->getMatrix();
-        const SdkError err = s->transform(r.applied);
-        if (err != kErrSuccess) {
-            for (size_t i = 0; i < r.shapes.size(); ++i)
-                r.shapes[i]->changeMatrix(r.matrices[i]);
-            return err;
-        }
-        r.shapes.push_back(s);
-        r.matrices.push_back(before);
-    }
-    for (const ShapePtr& s : mine) {
-        auto it = d->entries.find(s.get());
-        if (it != d->entries.end())
-            it->second.revision = s->revision();
-    }
-    addRecord(std::move(r));
-    announceShapes(mine);
-    return kErrSuccess;
+    return changeEach(mine, std::vector<Matrix2d>{Matrix2d::fromTranslate(dx, dy)});
 }
 
 SdkError DocEntity::translateTo(const ShapeList& shapes, double x, double y)
@@ -108,7 +117,10 @@ SdkError DocEntity::scale(const ShapeList& shapes, double sx, double sy, const P
     const ShapeList mine = documentShapes(shapes);
     if (mine.empty())
         return kErrNotFound;
-    return changeEach(mine, [&](ShapeEntity& s) { return s.scaleEx(sx, sy, centre); });
+    std::vector<Matrix2d> applied;
+    if (const SdkError err = appliedMatrix([&](ShapeEntity& s) { return s.scaleEx(sx, sy, centre); }, applied))
+        return err;
+    return changeEach(mine, applied);
 }
 
 SdkError DocEntity::scale(const ShapeList& shapes, double sx, double sy)
@@ -131,7 +143,10 @@ SdkError DocEntity::rotate(const ShapeList& shapes, double degrees, const PointF
     const ShapeList mine = documentShapes(shapes);
     if (mine.empty())
         return kErrNotFound;
-    return changeEach(mine, [&](ShapeEntity& s) { return s.rotate(degrees, centre); });
+    std::vector<Matrix2d> applied;
+    if (const SdkError err = appliedMatrix([&](ShapeEntity& s) { return s.rotate(degrees, centre); }, applied))
+        return err;
+    return changeEach(mine, applied);
 }
 
 SdkError DocEntity::rotate(const ShapeList& shapes, double degrees)
@@ -156,7 +171,10 @@ SdkError DocEntity::shear(const ShapeList& shapes, double angleX, double angleY,
     if (mine.empty())
         return kErrNotFound;
     const double tx = std::tan(angleX * kGeomPi / 180.0), ty = std::tan(angleY * kGeomPi / 180.0);
-    return changeEach(mine, [&](ShapeEntity& s) { return s.shearEx(tx, ty, centre); });
+    std::vector<Matrix2d> applied;
+    if (const SdkError err = appliedMatrix([&](ShapeEntity& s) { return s.shearEx(tx, ty, centre); }, applied))
+        return err;
+    return changeEach(mine, applied);
 }
 
 SdkError DocEntity::mirror(const ShapeList& shapes, bool flipY, bool flipX)
@@ -171,7 +189,10 @@ SdkError DocEntity::mirror(const ShapeList& shapes, bool flipY, bool flipX)
     if (!range.isValid())
         return kErrNoValidShape;
     const PointF2d c = range.center();
-    return changeEach(mine, [&](ShapeEntity& s) { return s.mirror(flipY, flipX, c); });
+    std::vector<Matrix2d> applied;
+    if (const SdkError err = appliedMatrix([&](ShapeEntity& s) { return s.mirror(flipY, flipX, c); }, applied))
+        return err;
+    return changeEach(mine, applied);
 }
 
 SdkError DocEntity::alignShape(const ShapeList& shapes, ShapeAlignType alignType)
@@ -246,22 +267,16 @@ SdkError DocEntity::alignShape(const ShapeList& shapes, ShapeAlignType alignType
     }
 
     ShapeList moved;
-    std::vector<PointF2d> moves;
+    std::vector<Matrix2d> moves;
     for (size_t i = 0; i < placed.size(); ++i) {
         if (delta[i].x() != 0.0 || delta[i].y() != 0.0) {
             moved.push_back(placed[i]);
-            moves.push_back(delta[i]);
+            moves.push_back(Matrix2d::fromTranslate(delta[i].x(), delta[i].y()));
         }
     }
     if (moved.empty())
         return kErrSuccess;
-    std::unordered_map<const ShapeEntity*, PointF2d> byShape;
-    for (size_t i = 0; i < moved.size(); ++i)
-        byShape.emplace(moved[i].get(), moves[i]);
-    return changeEach(moved, [&](ShapeEntity& s) {
-        const PointF2d& m = byShape.at(&s);
-        return s.translate(m.x(), m.y());
-    });
+    return changeEach(moved, moves);
 }
 
 namespace {
