@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <cmath>
 #include <memory>
@@ -100,6 +101,49 @@ bool near(double a, double b, double tol = 1e-6)
     return std::fabs(a - b) <= tol;
 }
 
+// The pieces of the paths that run along the x axis (the rows of a hatch at 0 degrees), in path
+// order; the joins between them left out.
+std::vector<std::vector<PointF2d>> rowsOf(const std::vector<PathF2d>& paths)
+{
+    std::vector<std::vector<PointF2d>> rows;
+    for (const PathF2d& p : paths)
+        for (size_t i = 0; i + 1 < p.points.size(); ++i)
+            if (near(p.points[i].y(), p.points[i + 1].y(), 1e-9) && !near(p.points[i].x(), p.points[i + 1].x(), 1e-9))
+                rows.push_back({p.points[i], p.points[i + 1]});
+    return rows;
+}
+
+// Length of the pieces of the paths that run at `degrees` (either way): the hatch lines without
+// their joins.
+double lengthAlong(const std::vector<PathF2d>& paths, double degrees)
+{
+    const double a = degrees * kGeomPi / 180.0;
+    const PointF2d dir(std::cos(a), std::sin(a));
+    double sum = 0.0;
+    for (const PathF2d& p : paths)
+        for (size_t i = 0; i + 1 < p.points.size(); ++i) {
+            const PointF2d d = p.points[i + 1] - p.points[i];
+            const double len = std::hypot(d.x(), d.y());
+            if (len > 0.0 && std::fabs(d.x() * dir.y() - d.y() * dir.x()) <= 1e-9 * len)
+                sum += len;
+        }
+    return sum;
+}
+
+// Distance from p to the nearest side of a ring.
+double distanceToRing(const std::vector<PointF2d>& ring, const PointF2d& p)
+{
+    double best = std::numeric_limits<double>::max();
+    for (size_t i = 0; i + 1 < ring.size(); ++i) {
+        const PointF2d a = ring[i], d = ring[i + 1] - ring[i];
+        const double len2 = d.x() * d.x() + d.y() * d.y();
+        double t = len2 > 0.0 ? ((p.x() - a.x()) * d.x() + (p.y() - a.y()) * d.y()) / len2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        best = std::min(best, pointDistance2d(p, a + d * t));
+    }
+    return best;
+}
+
 // Even-odd point in polygon.
 bool insideRing(const std::vector<PointF2d>& ring, const PointF2d& p)
 {
@@ -150,11 +194,14 @@ private slots:
         QFETCH(double, cy);
         auto s = square(cx, cy);
         s->changeFillParam(layerFill(type, 1.0));
-        const std::vector<PathF2d> lines = hatchOf(*s);
+        const std::vector<PathF2d> paths = hatchOf(*s);
+        // Single-line gives every row on its own; dual-line joins the rows along the border into
+        // one zig-zag.
+        QCOMPARE(paths.size(), type == 2 ? size_t(10) : size_t(1));
+        const std::vector<std::vector<PointF2d>> lines = rowsOf(paths);
         QCOMPARE(lines.size(), size_t(10));
         for (size_t k = 0; k < lines.size(); ++k) {
-            const std::vector<PointF2d>& p = lines[k].points;
-            QCOMPARE(p.size(), size_t(2));
+            const std::vector<PointF2d>& p = lines[k];
             QVERIFY(near(polylineLength(p), 10.0));
             // Half-spacing rows from the lower edge, bottom to top.
             QVERIFY2(near(p[0].y() - (cy - 5.0), 0.5 + double(k)) && near(p[1].y(), p[0].y()),
@@ -271,7 +318,9 @@ private slots:
             for (size_t i = 0; i + 1 < p.points.size(); ++i) {
                 for (double t : {0.25, 0.5, 0.75}) {
                     const PointF2d m = p.points[i] + (p.points[i + 1] - p.points[i]) * t;
-                    QVERIFY2(!insideRing(hole, m), qPrintable(QString("(%1, %2) in the hole").arg(m.x()).arg(m.y())));
+                    // On the hole's border is allowed: dual-line joins run along it.
+                    QVERIFY2(!insideRing(hole, m) || distanceToRing(hole, m) <= 1e-9,
+                             qPrintable(QString("(%1, %2) in the hole").arg(m.x()).arg(m.y())));
                     QVERIFY(m.x() > -1e-6 && m.x() < 10 + 1e-6 && m.y() > -1e-6 && m.y() < 10 + 1e-6);
                 }
             }
@@ -291,8 +340,8 @@ private slots:
         circle->changeHeight(5.0);
         // Chords between the ends of neighbouring rows lie inside a circle: one zig-zag.
         QTest::newRow("dual-line circle") << ShapePtr(circle) << layerFill(1, 1.0) << 1 << 1e-6;
-        // Along a straight border the join would run on the border itself: lines stay apart.
-        QTest::newRow("dual-line square") << ShapePtr(square(0, 0)) << layerFill(1, 1.0) << 10 << 1e-6;
+        // Along a straight border the joins run on the border itself.
+        QTest::newRow("dual-line square") << ShapePtr(square(0, 0)) << layerFill(1, 1.0) << 1 << 1e-6;
         FillParam inset = layerFill(1, 1.0);
         inset.layers[0].startOffset = inset.layers[0].endOffset = 0.5;
         QTest::newRow("dual-line square, ends inside") << ShapePtr(square(0, 0)) << inset << 1 << 1e-6;
@@ -324,6 +373,64 @@ private slots:
             for (const PointF2d& pt : p.points)
                 QVERIFY(pt.x() >= outline.left() - reach && pt.x() <= outline.right() + reach
                         && pt.y() >= outline.bottom() - reach && pt.y() <= outline.top() + reach);
+    }
+
+    // Dual-line joins may run along the border: a filled rectangle, turned or not, becomes one
+    // zig-zag, so does a disc; with a hole or a notch most rows still join. No join leaves the
+    // region: every piece lies inside it or on its border.
+    void borderJoinsStayInside_data()
+    {
+        QTest::addColumn<ShapePtr>("shape");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<int>("paths"); // -1: not fixed, fewer than the rows
+
+        QTest::newRow("rectangle") << ShapePtr(square(2.0, -1.0, 40.0, 30.0)) << 0.0 << 1;
+        auto turned = square(0.0, 0.0, 40.0, 30.0);
+        turned->rotate(30.0, PointF2d(3.0, 1.0));
+        QTest::newRow("rectangle turned by 30") << ShapePtr(turned) << 0.0 << 1;
+        QTest::newRow("rectangle, lines at 45") << ShapePtr(square(0.0, 0.0, 40.0, 30.0)) << 45.0 << 1;
+        auto disc = std::make_shared<EllipseEntity>();
+        disc->changeWidth(5.0);
+        disc->changeHeight(5.0);
+        QTest::newRow("disc") << ShapePtr(disc) << 0.0 << 1;
+        QTest::newRow("disc, lines at 70") << ShapePtr(disc->clone(false)) << 70.0 << 1;
+        QTest::newRow("frame with a hole") << ShapePtr(closedPolyline({box(0, 0, 10, 10), box(3, 3, 7, 7)})) << 0.0 << -1;
+        QTest::newRow("notched") << ShapePtr(closedPolyline({{{0, 0}, {10, 0}, {10, 10}, {6, 10}, {5, 4}, {4, 10}, {0, 10}, {0, 0}}}))
+                                 << 0.0 << -1;
+    }
+    void borderJoinsStayInside()
+    {
+        QFETCH(ShapePtr, shape);
+        QFETCH(double, angle);
+        QFETCH(int, paths);
+        const double space = 0.05;
+        shape->changeFillParam(layerFill(1, space, angle));
+        const std::vector<PathF2d> lines = hatchOf(*shape);
+        const std::vector<std::vector<PointF2d>> region = shape->getFillRegion();
+        size_t rows = 0;
+        for (const PathF2d& p : lines)
+            rows += (p.points.size() + 1) / 2;
+        QVERIFY(rows > 100);
+        if (paths >= 0)
+            QCOMPARE(int(lines.size()), paths);
+        else
+            QVERIFY2(lines.size() * 4 < rows, qPrintable(QString("%1 paths for %2 rows").arg(lines.size()).arg(rows)));
+        size_t pieces = 0;
+        for (const PathF2d& p : lines)
+            for (size_t i = 0; i + 1 < p.points.size(); ++i, ++pieces)
+                for (double t : {0.1, 0.5, 0.9}) {
+                    const PointF2d m = p.points[i] + (p.points[i + 1] - p.points[i]) * t;
+                    bool inside = false;
+                    double border = std::numeric_limits<double>::max();
+                    for (const std::vector<PointF2d>& ring : region) {
+                        inside ^= insideRing(ring, m);
+                        border = std::min(border, distanceToRing(ring, m));
+                    }
+                    // Within the grid the region is cleaned on (0.1 um): row ends lie on the cleaned
+                    // border, and so do joins along it.
+                    QVERIFY2(inside || border <= 1e-4,
+                             qPrintable(QString("piece %1 leaves the region at (%2, %3) by %4").arg(pieces).arg(m.x()).arg(m.y()).arg(border)));
+                }
     }
 
     void concentricRings()
@@ -498,7 +605,7 @@ private slots:
         QVERIFY(same(hatchOf(*s), madeSo(10.0, 1.0)));
         s->changeWidth(20.0);
         QVERIFY(same(hatchOf(*s), madeSo(20.0, 1.0)));
-        QVERIFY(near(totalLength(hatchOf(*s)), 200.0, 2.0));
+        QVERIFY(near(lengthAlong(hatchOf(*s), 30.0), 200.0, 2.0));
         FillParam f = s->getFillParam();
         f.layers[0].setSpace(2.0);
         s->changeFillParam(f);

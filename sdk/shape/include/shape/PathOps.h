@@ -46,7 +46,7 @@ constexpr size_t kMaxHatchLines = 5000000;
 // at most 1000, else kErrOutOfRange), the angle growing by `rotateAngle` from one set to the next
 // when `autoRotate` is set.
 // Patterns: 1 lines alternate their direction, neighbours joined by a straight line where the
-// join stays strictly inside the region; 2 all lines in one direction; 3 alternating lines joined
+// join stays inside the region or runs along its border; 2 all lines in one direction; 3 alternating lines joined
 // by round turns that leave and meet the lines along them (half circles when the ends lie above
 // each other), also where the turn leaves the region; 4 as 3 but a turn that would leave the
 // region is left out; 5 concentric rings inward at space/2 + k * space (angle, offsets and cross

@@ -6,7 +6,8 @@
 // crosses the region's edges (half-open in y, so a row through a vertex counts it once), pairs the
 // crossings (even-odd) into segments and, for the joined patterns, extends chains of segments row
 // by row. A join is tested against the edges through a uniform grid, so the cost stays
-// proportional to the lines made.
+// proportional to the lines made. A straight join may also run along the border itself (both its
+// ends on one edge): it never leaves the region.
 
 #include "geom/clipper_util.h"
 #include "geom/segment_grid.h"
@@ -407,6 +408,22 @@ private:
         }
     }
 
+    // True when both ends lie on one edge of the border (as cut, not moved by offsets): the
+    // straight join between them runs along that edge, on the region's border.
+    bool alongOneEdge(const End& a, const End& b) const
+    {
+        const auto cut = [](const End& e) { return e.state == EndState::OnEdge || e.state == EndState::AtVertex; };
+        if (!cut(a) || !cut(b))
+            return false;
+        const size_t i = size_t(a.edge);
+        for (size_t k : {i, m_prev[i], m_next[i]}) {
+            const Edge& e = m_edges[k];
+            if (onSegment(e.a, e.b, a.p) && onSegment(e.a, e.b, b.p))
+                return true;
+        }
+        return false;
+    }
+
     bool joinInside(const std::vector<PointF2d>& path, const End& from, int fromDir, const End& to, int toDir) const
     {
         const PointF2d first = path[1] - path[0];
@@ -445,16 +462,20 @@ private:
                     }
                     if (!best)
                         continue;
-                    // A straight join that leaves its ends outward is refused before anything is built
-                    // (the common case along a border).
+                    // A straight join may run along the border (both ends on one edge); one that
+                    // leaves its ends outward is refused before anything is built.
+                    bool onBorder = false;
                     if (m_layer.type == kDualLine) {
+                        onBorder = alongOneEdge(t.seg->end, best->start);
                         const PointF2d d = best->start.p - t.seg->end.p;
-                        if (!endAccepts(t.seg->end, d, PointF2d(-m_rows[r - 1].dir, 0.0))
-                            || !endAccepts(best->start, -d, PointF2d(row.dir, 0.0)))
+                        if (!onBorder
+                            && (!endAccepts(t.seg->end, d, PointF2d(-m_rows[r - 1].dir, 0.0))
+                                || !endAccepts(best->start, -d, PointF2d(row.dir, 0.0))))
                             continue;
                     }
                     const std::vector<PointF2d> join = joinPath(t.seg->end, best->start, m_rows[r - 1].dir);
-                    if (m_layer.type != kRoundLine && !joinInside(join, t.seg->end, m_rows[r - 1].dir, best->start, row.dir))
+                    if (m_layer.type != kRoundLine && !onBorder
+                        && !joinInside(join, t.seg->end, m_rows[r - 1].dir, best->start, row.dir))
                         continue;
                     Polyline& path = out[t.path];
                     path.insert(path.end(), join.begin() + 1, join.end());
