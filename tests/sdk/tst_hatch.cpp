@@ -10,6 +10,7 @@
 #include "shape/PathOps.h"
 #include "shape/ShapeList.h"
 #include "shape/TextEntity.h"
+#include "zurDI/ZurDoc.h"
 
 #include <QTest>
 
@@ -619,6 +620,80 @@ private slots:
         QVERIFY(!same(hatchOf(*s), wide));
         s->setFillPathDirty(true);
         QVERIFY(s->isLogicPathDirty());
+    }
+
+    // A move keeps the hatch: the geometry is moved, not made again, and equals the hatch of a
+    // shape made at the new place. A shape nobody shares moves its geometry in place. A copy that
+    // shares the geometry keeps its own. A rotation makes the hatch again (its lines keep their
+    // angle on the page).
+    void moveKeepsTheHatch_data()
+    {
+        QTest::addColumn<bool>("outlineFirst");
+        QTest::addColumn<bool>("outline");
+        QTest::newRow("hatch first") << false << true;
+        QTest::newRow("outline first") << true << true;
+        QTest::newRow("outline as a frame") << false << false;
+    }
+    void moveKeepsTheHatch()
+    {
+        QFETCH(bool, outlineFirst);
+        QFETCH(bool, outline);
+        FillParam fill = layerFill(1, 0.1, 30.0);
+        fill.layers[1] = fill.layers[0];
+        fill.layers[1].angle = 120.0;
+        fill.layers[1].type = 2;
+        fill.outlineFirst = outlineFirst;
+        fill.outlineEnable = outline;
+        // A shape given the same placements from the start (the same moves in the same order).
+        const auto madeAt = [&](std::vector<PointF2d> moves, double turn) {
+            auto t = square(0.25, -0.5, 12.0, 7.0);
+            t->rotate(15.0, PointF2d(1.0, 2.0));
+            for (const PointF2d& m : moves)
+                t->translate(m.x(), m.y());
+            if (turn != 0.0)
+                t->rotate(turn, PointF2d(0.0, 0.0));
+            t->changeFillParam(fill);
+            return t->getLogicPath();
+        };
+        auto s = square(0.25, -0.5, 12.0, 7.0);
+        s->rotate(15.0, PointF2d(1.0, 2.0));
+        s->changeFillParam(fill);
+        QCOMPARE(s->getLogicPath(), madeAt({}, 0.0));
+        const MultiPathsConcept& placed = s->getLogicPath();
+        const PathF2d* storage = &placed.groups.front().paths.front();
+
+        const size_t hatches = PathOps::hatchCount();
+        s->translate(3.5, -4.25);
+        QCOMPARE(s->getLogicPath(), madeAt({{3.5, -4.25}}, 0.0));
+        QCOMPARE(PathOps::hatchCount(), hatches + 1); // the one made for the comparison only
+        QCOMPARE(&s->getLogicPath().groups.front().paths.front(), storage);
+        QCOMPARE(s->getRange(), s->getLogicPath().bounds());
+
+        // A copy shares the geometry; moving either leaves the other's as it was.
+        const ShapePtr copy = s->clone(false);
+        s->translate(-10.0, 1.0);
+        QCOMPARE(s->getLogicPath(), madeAt({{3.5, -4.25}, {-10.0, 1.0}}, 0.0));
+        QCOMPARE(copy->getLogicPath(), madeAt({{3.5, -4.25}}, 0.0));
+        QCOMPARE(PathOps::hatchCount(), hatches + 3);
+
+        // In a document: a move, its undo and redo make no hatch.
+        auto doc = std::make_shared<ZurDoc>();
+        doc->addShape({s});
+        const size_t beforeMove = PathOps::hatchCount();
+        QCOMPARE(doc->translate({s}, 1.0, 2.0), kErrSuccess);
+        s->getLogicPath();
+        QCOMPARE(doc->undo(), kErrSuccess);
+        s->getLogicPath();
+        QCOMPARE(doc->redo(), kErrSuccess);
+        QCOMPARE(s->getLogicPath(), madeAt({{3.5, -4.25}, {-10.0, 1.0}, {1.0, 2.0}}, 0.0));
+        QCOMPARE(PathOps::hatchCount(), beforeMove + 1);
+
+        // A rotation makes it again, as a shape made so from the start has it.
+        const size_t beforeTurn = PathOps::hatchCount();
+        s->rotate(40.0, PointF2d(0.0, 0.0));
+        const MultiPathsConcept turned = s->getLogicPath();
+        QCOMPARE(PathOps::hatchCount(), beforeTurn + 1);
+        QCOMPARE(turned, madeAt({{3.5, -4.25}, {-10.0, 1.0}, {1.0, 2.0}}, 40.0));
     }
 
     // Records beyond what can be made give an error and keep the outline.

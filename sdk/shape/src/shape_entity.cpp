@@ -8,7 +8,6 @@
 #include "utils/JsonFields.h"
 
 #include <atomic>
-#include <iterator>
 #include <cmath>
 #include <typeinfo>
 
@@ -24,6 +23,11 @@ struct ShapeEntity::Cache {
     std::shared_ptr<const MultiPathsConcept> logic;
     Rect2dConcept range;
     uint64_t placementStamp = 0;
+    // What the logic path was placed with: the matrix without its translation, whether the fill
+    // and the array took part. A change of the translation alone moves the points (placeLogic).
+    Matrix2d linear;
+    bool filled = false;
+    bool arrayed = false;
     // The fill hatch without the translation of the matrix, and what it was made from.
     std::shared_ptr<const std::vector<PathsConcept>> hatch;
     SdkError hatchError = kErrSuccess;
@@ -217,6 +221,43 @@ ShapeList ShapeEntity::getSubShapeList() const
 
 // ---- logic path
 
+namespace {
+
+Matrix2d linearPart(const Matrix2d& m)
+{
+    return Matrix2d(m.m[0], m.m[1], m.m[2], m.m[3], 0.0, 0.0);
+}
+
+// Writes the placed points into `logic`, laid out as the build left it: the local groups mapped
+// by the matrix and, when `hatch` is given, its groups moved by the matrix's translation (after
+// the local ones with `hatchLast`, else before them). Every point is computed from its source,
+// so moving a placed path gives the very numbers of a fresh build.
+void placeLogic(MultiPathsConcept& logic, const MultiPathsConcept& local, const std::vector<PathsConcept>* hatch,
+                bool hatchLast, const Matrix2d& matrix)
+{
+    size_t at = 0;
+    const auto placeGroups = [&](const std::vector<PathsConcept>& from, const Matrix2d& m) {
+        const bool identity = m.isIdentity();
+        for (const PathsConcept& g : from) {
+            PathsConcept& to = logic.groups[at++];
+            for (size_t i = 0; i < g.paths.size(); ++i) {
+                const std::vector<PointF2d>& src = g.paths[i].points;
+                std::vector<PointF2d>& dst = to.paths[i].points;
+                for (size_t k = 0; k < src.size(); ++k)
+                    dst[k] = identity ? src[k] : m.map(src[k]);
+            }
+        }
+    };
+    const Matrix2d shift = Matrix2d::fromTranslate(matrix.m[4], matrix.m[5]);
+    if (hatch && !hatchLast)
+        placeGroups(*hatch, shift);
+    placeGroups(local.groups, matrix);
+    if (hatch && hatchLast)
+        placeGroups(*hatch, shift);
+}
+
+} // namespace
+
 void ShapeEntity::ensureLogicPath() const
 {
     const uint64_t generation = Canvas2d::smoothGeneration();
@@ -225,6 +266,28 @@ void ShapeEntity::ensureLogicPath() const
     const bool localOk = c && c->local && c->localStamp == stamp && c->generation == generation;
     if (localOk && c->logic && c->placementStamp == m_placementRevision)
         return;
+
+    const Matrix2d linear = linearPart(m_matrix);
+    const bool fillWanted = supportFill() && m_fill.isFillEnabled();
+    if (localOk && c->logic && c->linear == linear && !c->arrayed && !m_array.enable
+        && (c->filled ? c->hatch && c->hatchFill == m_fill : !fillWanted)) {
+        // Only the translation changed: the outline and the hatch keep their shape, the points
+        // move. A cache nobody else holds is moved in place, without building anything.
+        std::shared_ptr<Cache> copy;
+        Cache* target = const_cast<Cache*>(c);
+        if (m_cache.use_count() != 1 || c->logic.use_count() != 1) {
+            copy = std::make_shared<Cache>(*c);
+            copy->logic = std::make_shared<MultiPathsConcept>(*c->logic);
+            target = copy.get();
+        }
+        auto& logic = const_cast<MultiPathsConcept&>(*target->logic);
+        placeLogic(logic, *target->local, target->filled ? target->hatch.get() : nullptr, m_fill.outlineFirst, m_matrix);
+        target->range = logic.bounds();
+        target->placementStamp = m_placementRevision;
+        if (copy)
+            m_cache = std::move(copy);
+        return;
+    }
 
     auto fresh = std::make_shared<Cache>();
     if (localOk) {
@@ -239,10 +302,19 @@ void ShapeEntity::ensureLogicPath() const
     }
     fresh->localStamp = stamp;
     fresh->generation = generation;
+    fresh->linear = linear;
 
     auto logic = std::make_shared<MultiPathsConcept>(*fresh->local);
-    logic->transform(m_matrix);
     applyFill(*logic, c, *fresh);
+    placeLogic(*logic, *fresh->local, fresh->filled ? fresh->hatch.get() : nullptr, m_fill.outlineFirst, m_matrix);
+    // Without "outline" the border of a fill is kept as a frame: drawn and in the range, never
+    // marked.
+    if (fresh->filled && !m_fill.outlineEnable)
+        for (PathsConcept& g : logic->groups)
+            if (g.tag == kTagOutline)
+                for (PathF2d& p : g.paths)
+                    if (p.kind == kPathLine && PathOps::isClosed(p.points))
+                        p.kind = kPathFrame;
     SdkError arrayError = kErrSuccess;
     size_t points = 0;
     if (m_array.enable)
@@ -256,6 +328,7 @@ void ShapeEntity::ensureLogicPath() const
     else if (m_array.enable && !logic->empty()) {
         const std::vector<Matrix2d> placements = arrayTransforms(m_array, logic->bounds());
         if (placements.size() > 1) {
+            fresh->arrayed = true;
             MultiPathsConcept all;
             all.groups.reserve(placements.size() * logic->groups.size());
             for (const Matrix2d& t : placements)
@@ -341,8 +414,10 @@ void ShapeEntity::applyFill(MultiPathsConcept& logic, const Cache* old, Cache& f
 {
     if (!supportFill() || !m_fill.isFillEnabled() || logic.empty())
         return;
-    // The hatch is made without the translation, so that moving the shape only moves it.
-    const Matrix2d linear(m_matrix.m[0], m_matrix.m[1], m_matrix.m[2], m_matrix.m[3], 0.0, 0.0);
+    // The hatch is made without the translation, so that moving the shape only moves it. Its
+    // lines keep their angle and spacing on the page, so any other change of the matrix makes it
+    // again.
+    const Matrix2d& linear = fresh.linear;
     if (old && old->hatch && old->hatchStamp == fresh.localStamp && old->hatchGeneration == fresh.generation
         && old->hatchLinear == linear && old->hatchFill == m_fill) {
         fresh.hatch = old->hatch;
@@ -357,27 +432,13 @@ void ShapeEntity::applyFill(MultiPathsConcept& logic, const Cache* old, Cache& f
     fresh.hatchGeneration = fresh.generation;
     fresh.hatchLinear = linear;
     fresh.hatchFill = m_fill;
+    fresh.filled = true;
 
-    // Without "outline" the border is kept as a frame: drawn and in the range, never marked.
-    if (!m_fill.outlineEnable)
-        for (PathsConcept& g : logic.groups)
-            if (g.tag == kTagOutline)
-                for (PathF2d& p : g.paths)
-                    if (p.kind == kPathLine && PathOps::isClosed(p.points))
-                        p.kind = kPathFrame;
-
-    std::vector<PathsConcept> placed = *fresh.hatch;
-    const Matrix2d shift = Matrix2d::fromTranslate(m_matrix.m[4], m_matrix.m[5]);
-    for (PathsConcept& g : placed)
-        for (PathF2d& p : g.paths)
-            for (PointF2d& pt : p.points)
-                pt = shift.map(pt);
-    if (m_fill.outlineFirst) {
-        logic.groups.insert(logic.groups.end(), std::make_move_iterator(placed.begin()), std::make_move_iterator(placed.end()));
-    } else {
-        placed.insert(placed.end(), std::make_move_iterator(logic.groups.begin()), std::make_move_iterator(logic.groups.end()));
-        logic.groups = std::move(placed);
-    }
+    // The points are placed afterwards (placeLogic); here the hatch takes its place in the order.
+    if (m_fill.outlineFirst)
+        logic.groups.insert(logic.groups.end(), fresh.hatch->begin(), fresh.hatch->end());
+    else
+        logic.groups.insert(logic.groups.begin(), fresh.hatch->begin(), fresh.hatch->end());
 }
 
 SdkError ShapeEntity::generateLogicPath()

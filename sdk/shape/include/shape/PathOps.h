@@ -52,6 +52,8 @@ constexpr size_t kMaxHatchLines = 5000000;
 // region is left out; 5 concentric rings inward at space/2 + k * space (angle, offsets and cross
 // fill do not apply).
 SdkError hatch(const Rings& region, const FillParam& fill, double tolerance, std::vector<PathsConcept>& groups);
+// How many times hatch() ran in this process (tells whether a cached hatch was used).
+size_t hatchCount();
 // One layer into `out` (its paths appended; the tag is left to the caller). A disabled layer adds
 // nothing.
 SdkError hatchLayer(const Rings& region, const FillLayerParam& layer, double tolerance, PathsConcept& out);

@@ -14,6 +14,7 @@
 #include "shape_private.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -668,8 +669,18 @@ SdkError hatchLayer(const Rings& region, const FillLayerParam& layer, double tol
     }
 }
 
+namespace {
+std::atomic<size_t> g_hatches{0};
+} // namespace
+
+size_t hatchCount()
+{
+    return g_hatches.load();
+}
+
 SdkError hatch(const Rings& region, const FillParam& fill, double tolerance, std::vector<PathsConcept>& groups)
 {
+    ++g_hatches;
     groups.clear();
     if (!fill.isFillEnabled())
         return kErrSuccess;
