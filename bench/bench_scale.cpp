@@ -10,6 +10,7 @@
 #include "draw/doc/DocView.h"
 #include "mark/Job.h"
 #include "shape/Entities.h"
+#include "shape/PathOps.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurDocMgr.h"
@@ -107,15 +108,21 @@ void timeEdit(const char* what, const std::function<void()>& edit)
     row(what, ms, kept);
 }
 
-// The marking geometry of every shape, as a job or a repaint takes it.
-double readGeometry(const ShapeList& shapes)
+// Times reading the marking geometry of every shape, as a job or a repaint takes it; its row
+// tells how many hatches were made for it.
+void readGeometry(const char* what, const ShapeList& shapes)
 {
+    const size_t hatches = PathOps::hatchCount();
     QElapsedTimer t;
     t.start();
     size_t groups = 0;
     for (const ShapePtr& s : shapes)
         groups += s->getLogicPath().groups.size();
-    return groups ? msSince(t) : 0.0;
+    const double ms = msSince(t);
+    char made[64];
+    std::snprintf(made, sizeof made, "(%zu hatches made, %zu groups)", PathOps::hatchCount() - hatches, groups);
+    if (what)
+        row(what, ms, made);
 }
 
 } // namespace
@@ -189,15 +196,15 @@ int main(int argc, char** argv)
     }
 
     // The marking geometry (hatch included) when nothing changed, after a move, and made anew.
-    readGeometry(all);
-    row("marking geometry, unchanged", readGeometry(all));
+    readGeometry(nullptr, all);
+    readGeometry("marking geometry, unchanged", all);
     doc->translate(all, 2.0, -1.0);
-    row("marking geometry after a move", readGeometry(all));
+    readGeometry("marking geometry after a move", all);
     doc->undo();
-    readGeometry(all);
+    readGeometry(nullptr, all);
     for (const ShapePtr& s : all)
         s->setFillPathDirty(true);
-    row("marking geometry made anew", readGeometry(all));
+    readGeometry("marking geometry made anew", all);
     doc->selectShape(ShapeList());
 
     char removed[64];

@@ -10,6 +10,7 @@
 #include "shape/PathOps.h"
 #include "shape/ShapeList.h"
 #include "shape/TextEntity.h"
+#include "utils/Json.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QTest>
@@ -694,6 +695,45 @@ private slots:
         const MultiPathsConcept turned = s->getLogicPath();
         QCOMPARE(PathOps::hatchCount(), beforeTurn + 1);
         QCOMPARE(turned, madeAt({{3.5, -4.25}, {-10.0, 1.0}, {1.0, 2.0}}, 40.0));
+    }
+
+    // Two hatch layers are equal exactly when they write the same record: a change of any one
+    // field, or an unknown key, makes them differ (the hatch cache relies on it).
+    void layerEqualityFollowsTheRecord()
+    {
+        FillLayerParam base;
+        base.enable = true;
+        base.setSpace(0.2);
+        base.angle = 30.0;
+        utils::JsonObject record;
+        base.save(record);
+        QVERIFY(record.size() >= 18);
+        FillLayerParam same;
+        QCOMPARE(same.load(record), kErrSuccess);
+        QVERIFY(same == base);
+        for (const auto& [key, value] : record.items()) {
+            utils::JsonObject changed = record;
+            if (value.type() == utils::JsonValue::Bool)
+                changed.setValue(key.c_str(), utils::JsonValue(!value.toBool()));
+            else if (value.type() == utils::JsonValue::Int)
+                changed.setValue(key.c_str(), utils::JsonValue(value.toInt() + 1));
+            else
+                changed.setValue(key.c_str(), utils::JsonValue(value.toDouble() + 0.5));
+            FillLayerParam other;
+            QVERIFY2(other.load(changed) == kErrSuccess, key.c_str());
+            QVERIFY2(!(other == base) && other != base, key.c_str());
+        }
+        utils::JsonObject unknown = record;
+        unknown.set("later", 1);
+        FillLayerParam withUnknown;
+        QCOMPARE(withUnknown.load(unknown), kErrSuccess);
+        QVERIFY(withUnknown != base);
+        FillParam a, b;
+        a.layers[2] = base;
+        b.layers[2] = same;
+        QVERIFY(a == b);
+        b.layers[2].margin = 0.25;
+        QVERIFY(a != b);
     }
 
     // Records beyond what can be made give an error and keep the outline.

@@ -2,7 +2,9 @@
 
 #include "utils/JsonFields.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -273,9 +275,50 @@ SdkError FillLayerParam::save(JsonObject& obj) const
     return kErrSuccess;
 }
 
+namespace {
+
+// The numbers of a record whose fields are all numbers and flags, in their list order (no
+// allocation: the question is asked often).
+struct FieldValues {
+    double values[32];
+    size_t count = 0;
+
+    bool operator==(const FieldValues& o) const
+    {
+        return count == o.count && std::equal(values, values + count, o.values);
+    }
+};
+
+template <class R>
+FieldValues fieldValues(const R& r)
+{
+    FieldValues out;
+    auto take = [&out](const char*, const auto& member) {
+        static_assert(std::is_arithmetic<std::decay_t<decltype(member)>>::value, "a number or a flag");
+        if (out.count < std::size(out.values))
+            out.values[out.count] = static_cast<double>(member);
+        ++out.count;
+    };
+    fields(const_cast<R&>(r), take);
+    return out;
+}
+
+// The same test as sameRecord for such a record, without writing either out: the fill cache of
+// every shape asks it whenever the shape's geometry is placed again.
+template <class R>
+bool sameNumbers(const R& a, const R& b)
+{
+    const FieldValues x = fieldValues(a), y = fieldValues(b);
+    if (x.count > std::size(x.values))
+        return sameRecord(a, b); // a record longer than the buffer
+    return x == y && a.extra == b.extra;
+}
+
+} // namespace
+
 bool FillLayerParam::operator==(const FillLayerParam& o) const
 {
-    return sameRecord(*this, o);
+    return sameNumbers(*this, o);
 }
 
 // ---- FillParam
