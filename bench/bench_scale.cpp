@@ -10,7 +10,6 @@
 #include "draw/doc/DocView.h"
 #include "mark/Job.h"
 #include "shape/Entities.h"
-#include "shape/PathOps.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurDocMgr.h"
@@ -108,21 +107,19 @@ void timeEdit(const char* what, const std::function<void()>& edit)
     row(what, ms, kept);
 }
 
-// Times reading the marking geometry of every shape, as a job or a repaint takes it; its row
-// tells how many hatches were made for it.
+// Times reading the marking geometry of every shape, as a job or a repaint takes it.
 void readGeometry(const char* what, const ShapeList& shapes)
 {
-    const size_t hatches = PathOps::hatchCount();
     QElapsedTimer t;
     t.start();
     size_t groups = 0;
     for (const ShapePtr& s : shapes)
         groups += s->getLogicPath().groups.size();
     const double ms = msSince(t);
-    char made[64];
-    std::snprintf(made, sizeof made, "(%zu hatches made, %zu groups)", PathOps::hatchCount() - hatches, groups);
+    char read[64];
+    std::snprintf(read, sizeof read, "(%zu groups)", groups);
     if (what)
-        row(what, ms, made);
+        row(what, ms, read);
 }
 
 } // namespace
@@ -183,11 +180,17 @@ int main(int argc, char** argv)
     row("undo the move (document)", msSince(t));
 
     // Transforms of every shape about the middle of the document: what each costs and keeps in
-    // the history, then their undo (newest first).
+    // the history, then their undo (newest first). The move is redone first, so that no undone
+    // step is freed within a measure, and the geometry the previous step changed is made before
+    // each (the mirror reads the range).
+    doc->redo();
     const PointF2d middle = all.getRange().center();
     timeEdit("rotate all (document)", [&] { doc->rotate(all, 30.0, middle); });
+    all.getRange();
     timeEdit("scale all (document)", [&] { doc->scale(all, 1.1, 0.9, middle); });
+    all.getRange();
     timeEdit("mirror all (document)", [&] { doc->mirror(all, false, true); });
+    all.getRange();
     timeEdit("shear all (document)", [&] { doc->shear(all, 10.0, 0.0, middle); });
     for (const char* what : {"undo the shear", "undo the mirror", "undo the scale", "undo the rotation"}) {
         t.restart();
