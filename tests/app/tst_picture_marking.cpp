@@ -1,8 +1,14 @@
-// Pencil drawings from the draw tool bar to the machine, on the real main window: two strokes
-// drawn with the pencil, the pick tool chosen (the strokes become one selected picture), "Gray"
-// and 254 dpi chosen on the picture's property page, then Mark (F2) on the simulated controller.
-// The job holds a dot for every pixel of the picture darker than white, on a 0.1 mm grid over
-// the strokes, each with the power of the picture's power map for its grey level.
+// Pictures from the draw tool bar to the machine, on the real main window.
+//
+// Pencil drawings: two strokes drawn with the pencil, the pick tool chosen (the strokes become
+// one selected picture), "Gray" and 254 dpi chosen on the picture's property page, then Mark (F2)
+// on the simulated controller. The job holds a dot for every pixel of the picture darker than
+// white, on a 0.1 mm grid over the strokes, each with the power of the picture's power map for
+// its grey level.
+//
+// A traced picture: a PNG of a black disc opened with the picture tool, "Convert To Vectorgraph"
+// chosen from the pick tool's context menu, then Mark: the job holds one closed path as long as
+// the disc's circumference.
 
 #include "MarkTestFixture.h"
 
@@ -13,17 +19,23 @@
 #include "customUi/CAction.h"
 #include "customUi/CComboBox.h"
 #include "customUi/CNumberIntEdit.h"
+#include "customUi/FilePreviewDialog.h"
 #include "draw/PictureObject.h"
 #include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/PickTool.h"
+#include "TestEnvironment.h"
 #include "kev/MarkMgrDlgKEV.h"
 #include "kev/MarkStatusDlg.h"
+#include "misc/Translate.h"
 #include "mark/Job.h"
 #include "property/ImageWidget.h"
 #include "property/ObjPropertyWidget.h"
 #include "shape/ImageEntity.h"
 
+#include <QDir>
 #include <QMouseEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -40,6 +52,18 @@ CAction* commandAction(const QList<QAction*>& actions, int id)
         if (c && c->hasValue() && c->value().toInt() == id)
             return c;
     }
+    return nullptr;
+}
+
+// The command among the bar's actions and the menus of its buttons.
+CAction* barCommand(QToolBar* bar, int id)
+{
+    if (CAction* a = commandAction(bar->actions(), id))
+        return a;
+    for (QToolButton* button : bar->findChildren<QToolButton*>())
+        if (button->menu())
+            if (CAction* a = commandAction(button->menu()->actions(), id))
+                return a;
     return nullptr;
 }
 
@@ -192,6 +216,89 @@ private slots:
         // The strokes themselves: black pixels, marked with the low end of the power range.
         QVERIFY(dark > 100);
         QCOMPARE(int(std::lround(map[0])), 1);
+    }
+
+    void tracedDiscToTheMachine()
+    {
+        DocViewDock* dock = window->docViewDock();
+        QVERIFY(!dock->openDoc(QString(), false) || dock->currentDoc());
+        const DocSceneHandle scene = dock->currentDoc();
+        QVERIFY(scene && scene->doc() && scene->doc()->getShapeList().empty());
+        DocView* view = currentView();
+        QVERIFY(view && view->scene() == scene.data());
+        view->setTransform(QTransform::fromScale(4, -4));
+        view->centerOn(0, 0);
+        QToolBar* bar = window->drawToolBar();
+
+        // A disc filling a transparent 300-pixel square at 254 dpi: 30 mm across.
+        QImage image(300, 300, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.drawEllipse(QRectF(0, 0, 300, 300));
+        }
+        image.setDotsPerMeterX(10000);
+        image.setDotsPerMeterY(10000);
+        const QString png = QDir(quorix::test::tempRoot()).filePath(QStringLiteral("disc.png"));
+        QVERIFY(image.save(png, "PNG"));
+        FilePreviewDialog::setFileNameHookForTests([png](const FilePreviewDialog::FileRequest&) { return png; });
+        CAction* picture = barCommand(bar, Tool::Picture);
+        QVERIFY(picture);
+        picture->trigger();
+        FilePreviewDialog::setFileNameHookForTests({});
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
+        const ShapeList imported = scene->doc()->getShapeList();
+        QCOMPARE(imported.size(), size_t(1));
+        QVERIFY(std::dynamic_pointer_cast<ImageEntity>(imported.front()));
+        QVERIFY(imported.front()->isSelected());
+        const Rect2dConcept range = imported.front()->getRange();
+        QVERIFY2(std::abs(range.width() - 30.0) < 1e-3, qPrintable(QString::number(range.width())));
+
+        // The pick tool's context menu on the picture: "Convert To Vectorgraph".
+        QStringList offered;
+        PickTool::setMenuHookForTests([&](QMenu& menu) -> QAction* {
+            QAction* chosen = nullptr;
+            for (QAction* action : menu.actions()) {
+                offered << action->text();
+                if (action->property("type").toInt() == PickTool::ConvertToVectors)
+                    chosen = action;
+            }
+            return chosen;
+        });
+        const QPointF centre(range.center().x(), range.center().y());
+        mouse(view, QEvent::MouseMove, centre, Qt::NoButton, Qt::NoButton);
+        mouse(view, QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
+        mouse(view, QEvent::MouseButtonRelease, centre, Qt::RightButton, Qt::NoButton);
+        PickTool::setMenuHookForTests({});
+        QVERIFY2(offered.contains(PickTool::tr("Convert To Vectorgraph")), qPrintable(offered.join(QLatin1Char('|'))));
+        QVERIFY2(!boxes.seen.join(QLatin1Char('\n')).contains(Translate::textOperationFailed()),
+                 qPrintable(boxes.seen.join(QLatin1Char('\n'))));
+        const ShapeList shapes = scene->doc()->getShapeList();
+        QCOMPARE(shapes.size(), size_t(1));
+        QVERIFY(!std::dynamic_pointer_cast<ImageEntity>(shapes.front()));
+        QVERIFY(std::abs(shapes.front()->getRange().width() - 30.0) < 1e-6);
+
+        // Mark.
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+        QTest::keyClick(window, Qt::Key_F2);
+        QVERIFY(status.seen());
+        QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateReady); }));
+        const MarkJob job = sim->lastJob();
+        QVERIFY(!job.redLight);
+        const std::vector<std::vector<PointF2d>> paths = job.markPaths();
+        QCOMPARE(paths.size(), size_t(1));
+        const std::vector<PointF2d>& path = paths.front();
+        QVERIFY(path.size() > 20);
+        double length = 0;
+        for (size_t i = 1; i < path.size(); ++i)
+            length += std::hypot(path[i].x() - path[i - 1].x(), path[i].y() - path[i - 1].y());
+        QVERIFY(std::hypot(path.back().x() - path.front().x(), path.back().y() - path.front().y()) < 1e-3);
+        const double circumference = M_PI * 30.0;
+        QVERIFY2(std::abs(length - circumference) < 0.01 * circumference,
+                 qPrintable(QStringLiteral("%1 against %2").arg(length).arg(circumference)));
     }
 };
 

@@ -9,12 +9,17 @@
 #include "param/Geometry.h"
 #include "utils/SdkError.h"
 
+#include <QByteArray>
+#include <QImage>
+#include <QSharedPointer>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class DocScene;
 class GroupEntity;
+class InteractiveObject;
 class ZurDoc;
 
 // The suffixes of the vector importers, lower case ("dxf", "plt", "ai", "svg", "hpgl").
@@ -55,12 +60,43 @@ bool importPictureFile(const QString& path, DocScene* scene, PointF2d point, boo
 // ("IsTips") when there is one, else the user's (1 shrink, 2 keep).
 int imageTipsCallback(void* doc, int widthMm, int heightMm);
 
+// Tracing pictures into vector outlines.
+//
+// The picture's processed bitmap (drawn over white where it is transparent) as BMP bytes.
+QByteArray pictureBitmapBytes(const QImage& image);
+// Traces a picture's processed bitmap in memory into SVG text (at most 8 MiB). False when the
+// tracer fails or the text does not fit; true with `out` empty for a null picture.
+bool imageToSvgBytes(const QImage& image, QByteArray& out);
+bool pictureToSvgBytes(class PictureObject* picture, QByteArray& out);
+// The same through files in a private temporary folder of its own (mode 0700); the SVG file's
+// path, or empty on failure. The caller removes the folder.
+QString pictureToSvgFile(class PictureObject* picture);
+
+// What the tracing worker hands back for one picture, in list order: the drawing in no document,
+// or nothing for an object that is not a picture. The worker stops at the first failure.
+struct TracedPicture {
+    bool picture = false;
+    bool ok = false;
+    std::shared_ptr<GroupEntity> drawing;
+};
+// Traces the bitmaps (a null image for an object that is not a picture) and parses the SVG text;
+// touches no document, so it is safe on a worker.
+std::vector<TracedPicture> convertPicturesTask(std::vector<QImage> images);
+
 // The picture tool: a file dialog (pictures and drawings) when it becomes current.
 class PictureTool : public DrawTool {
 public:
     PictureTool();
     bool importByDialog(Scene* scene);
     bool mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene) override;
+
+    // Replaces each picture of the list by the vector drawing traced from its bitmap, centred on
+    // the picture and scaled to its width, one undo step per picture; the tracing runs on a
+    // worker behind the wait dialog. Other objects stay. A picture that cannot be converted (the
+    // tracer fails, the text is too large, nothing is traced) stays, the run stops there with
+    // "Operation failed" and the pictures converted before it stay converted. True when every
+    // picture was converted.
+    bool convertToVectors(DocScene* scene, const std::vector<QSharedPointer<InteractiveObject>>& objects);
 };
 
 // The vector file tool: a file dialog when it becomes current, the drawing placed at the origin.

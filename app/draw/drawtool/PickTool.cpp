@@ -12,6 +12,9 @@
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
 #include "draw/doc/Scene.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/ImportTools.h"
+#include "misc/Translate.h"
 #include "shape/ShapeEntity.h"
 #include "misc/UserPermission.h"
 
@@ -488,12 +491,19 @@ void PickTool::runMenuAction(int code, Scene* scene)
         break;
     }
     case ConvertToVectors: {
-        // The tracing tool is not part of the canvas yet; with the one picture locked the
-        // unlocked selection is empty and nothing happens either.
-        const ObjectList unlocked = docScene->selectedObjects(false);
-        if (unlocked.empty() || !isPicture(unlocked.front()))
+        // The selected pictures go to the picture tool; a locked picture is not in the
+        // unlocked selection and stays as it is.
+        ObjectList pictures;
+        for (const QSharedPointer<InteractiveObject>& object : docScene->selectedObjects(false))
+            if (isPicture(object))
+                pictures.push_back(object);
+        if (pictures.empty())
             return;
-        qDebug() << "PickTool: picture action" << code << "is not available";
+        auto* tool = dynamic_cast<PictureTool*>(DrawToolInteractive::instance()->tool(Tool::Picture));
+        if (tool)
+            tool->convertToVectors(docScene, pictures);
+        else
+            CMessageBox::show(nullptr, Translate::textOperationFailed(), CMessageBox::titleTip(), CMessageBox::Ok);
         break;
     }
     case MoveUp:
