@@ -5,6 +5,7 @@
 //
 // Run by hand, one size per process (peak memory is per process):
 //   bench/bench_scale <N> <fill: 0 plain, 1 hatched> [removals] [canvas: 1, or 0 for the document alone]
+#include "BenchScaleDoc.h"
 #include "CApp.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
@@ -53,34 +54,6 @@ double statusMiB(const char* field)
 void resetPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-ShapeList makeRects(int count, bool fill)
-{
-    FillParam hatch;
-    hatch.layers[0].enable = true;
-    hatch.layers[0].type = 1;
-    hatch.layers[0].angle = 0.0;
-    hatch.layers[0].setSpace(0.1);
-    hatch.outlineEnable = true;
-    const int columns = 316;
-    ShapeList list;
-    list.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        auto r = std::make_shared<RectangleEntity>("r");
-        r->changeWidth(4);
-        r->changeHeight(3);
-        r->translate((i % columns) * 5.0 - 800, (i / columns) * 5.0 - 800);
-        Variant data;
-        data.set("Power", 60);
-        data.set("Speed", 2000.0);
-        data.set("LightId", 1);
-        r->changeUserData(data);
-        if (fill)
-            r->changeFillParam(hatch);
-        list.push_back(r);
-    }
-    return list;
 }
 
 void row(const char* what, double ms, const char* extra = "")
@@ -143,7 +116,7 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     {
         ZurDocPtr made = ZurDocMgr::instance()->createDoc(L"made");
-        made->addShape(makeRects(count, fill));
+        made->addShape(scaleRects(count, fill));
         t.start();
         if (made->saveAs(path.toStdWString()) != kErrSuccess)
             std::printf("save failed\n");

@@ -1,0 +1,266 @@
+// Opening and saving a large document, against Python's json module on the same file. Every
+// measurement runs in a process of its own, so that its peak resident memory (ru_maxrss of that
+// child) is its own: ours opens or saves through the document API; Python loads the file with
+// json.load and writes it back with json.dumps (indented like our files, and compact).
+//
+//   bench_docio <N> <fill: 0 plain, 1 hatched> [rounds, default 3]
+//
+// The document is that of bench_scale (N rectangles with user data, hatched at 0.1 mm or not).
+// Times and peaks are medians over the rounds; the load average is printed with them, because
+// a shared machine moves single runs a lot.
+#include "BenchScaleDoc.h"
+#include "zurDI/ZurDoc.h"
+#include "zurDI/ZurDocMgr.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Loads (mode "load") or loads and then writes back (modes "dump": indent 2, "compact"); prints the
+// time of the measured step in ms.
+const char* const kPython = R"PY(
+import json, sys, time
+path, mode = sys.argv[1], sys.argv[2]
+t = time.perf_counter()
+with open(path, 'rb') as f:
+    doc = json.load(f)
+ms = (time.perf_counter() - t) * 1e3
+if mode != 'load':
+    t = time.perf_counter()
+    if mode == 'dump':
+        text = json.dumps(doc, indent=2, ensure_ascii=False)
+    else:
+        text = json.dumps(doc, separators=(',', ':'), ensure_ascii=False)
+    with open(path + '.py', 'w', encoding='utf-8') as f:
+        f.write(text)
+        f.write('\n')
+    ms = (time.perf_counter() - t) * 1e3
+print(ms)
+)PY";
+
+double residentMiB()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, 6, "VmRSS:") == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+struct Run {
+    bool ok = false;
+    double ms = 0;       // the child's own figure for the measured step
+    double peakMiB = 0;  // the child's ru_maxrss
+    double otherMiB = 0; // the second figure a child of ours prints (resident before a save, after an open)
+};
+
+// Runs `argv` with its standard output read back; the first number it prints is the time.
+Run runChild(const std::vector<std::string>& args)
+{
+    Run run;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return run;
+    const pid_t pid = fork();
+    if (pid < 0)
+        return run;
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s %s failed: %s\n", args[0].c_str(), args.size() > 1 ? args[1].c_str() : "",
+                     out.c_str());
+        return run;
+    }
+    run.ok = true;
+    char* rest = nullptr;
+    run.ms = std::strtod(out.c_str(), &rest);
+    run.otherMiB = std::strtod(rest, nullptr);
+    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return run;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Row {
+    std::string what;
+    double ms = 0;
+    double peakMiB = 0;
+    double otherMiB = 0;
+    bool ok = false;
+};
+
+Row measure(const char* what, const std::vector<std::string>& args, int rounds)
+{
+    std::vector<double> times, peaks, others;
+    for (int i = 0; i < rounds; ++i) {
+        const Run r = runChild(args);
+        if (!r.ok)
+            return Row{what, 0, 0, 0, false};
+        times.push_back(r.ms);
+        peaks.push_back(r.peakMiB);
+        others.push_back(r.otherMiB);
+    }
+    return Row{what, median(times), median(peaks), median(others), true};
+}
+
+std::string loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five;
+    in >> one >> five;
+    return one + " " + five;
+}
+
+void setDataFolders(const QString& root)
+{
+    qputenv("QUORIX_DATA_DIR", root.toLocal8Bit() + "/data");
+    qputenv("QUORIX_CONFIG_DIR", root.toLocal8Bit() + "/data/config");
+}
+
+// Child: makes the document, then saves it; prints the save time and the memory before it.
+int childSave(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = std::atoi(argv[2]);
+    const bool fill = std::atoi(argv[3]) != 0;
+    const std::wstring path = QString::fromLocal8Bit(argv[4]).toStdWString();
+    SeriOption option;
+    option.compact = argc > 5 && std::strcmp(argv[5], "compact") == 0;
+    ZurDocPtr doc = ZurDocMgr::instance()->createDoc(L"made");
+    doc->addShape(scaleRects(count, fill));
+    const double before = residentMiB();
+    QElapsedTimer t;
+    t.start();
+    if (doc->saveAs(path, option) != kErrSuccess)
+        return 1;
+    std::printf("%.3f %.1f\n", static_cast<double>(t.nsecsElapsed()) / 1e6, before);
+    return 0;
+}
+
+// Child: opens the file and checks the shape count.
+int childOpen(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const std::wstring path = QString::fromLocal8Bit(argv[2]).toStdWString();
+    const size_t count = static_cast<size_t>(std::atoi(argv[3]));
+    QElapsedTimer t;
+    t.start();
+    SdkError err = kErrSuccess;
+    ZurDocPtr doc = ZurDocMgr::instance()->openDoc(path, err);
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    if (!doc || doc->getShapeList().size() != count)
+        return 1;
+    std::printf("%.3f %.1f\n", ms, residentMiB());
+    return 0;
+}
+
+bool havePython()
+{
+    return std::system("python3 -c 'import json' >/dev/null 2>&1") == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--save") == 0 && argc > 4)
+        return childSave(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--open") == 0 && argc > 3)
+        return childOpen(argc, argv);
+
+    QTemporaryDir folders;
+    setDataFolders(folders.path()); // the children inherit it
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    const bool fill = argc > 2 && std::atoi(argv[2]) != 0;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const std::string self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString();
+    const std::string file = QDir(folders.path()).filePath("scale.orzr").toStdString();
+    const std::string compactFile = QDir(folders.path()).filePath("scale-compact.orzr").toStdString();
+    const std::string n = std::to_string(count), f = fill ? "1" : "0";
+
+    std::printf("%d rectangles, %s; %d rounds, load average %s\n", count, fill ? "hatched at 0.1 mm" : "plain",
+                rounds, loadAverage().c_str());
+    std::fflush(stdout);
+    std::vector<Row> rows;
+    rows.push_back(measure("save (indented)", {self, "--save", n, f, file}, rounds));
+    rows.push_back(measure("save (compact)", {self, "--save", n, f, compactFile, "compact"}, rounds));
+    rows.push_back(measure("open", {self, "--open", file, n}, rounds));
+    if (havePython()) {
+        rows.push_back(measure("python json.load", {"python3", "-c", kPython, file, "load"}, rounds));
+        rows.push_back(measure("python json.dumps indent=2", {"python3", "-c", kPython, file, "dump"}, rounds));
+        rows.push_back(measure("python json.dumps compact", {"python3", "-c", kPython, file, "compact"}, rounds));
+    } else {
+        std::printf("python3 not found: no comparison\n");
+    }
+    std::printf("file %.1f MiB (compact %.1f MiB)\n", QFileInfo(QString::fromStdString(file)).size() / 1048576.0,
+                QFileInfo(QString::fromStdString(compactFile)).size() / 1048576.0);
+    // "resident": before the save (the document made) or after the open (the document read).
+    std::printf("%-28s %10s %10s %10s\n", "", "time ms", "peak MiB", "resident");
+    for (const Row& r : rows) {
+        if (r.ok && r.otherMiB > 0)
+            std::printf("%-28s %10.1f %10.0f %10.0f\n", r.what.c_str(), r.ms, r.peakMiB, r.otherMiB);
+        else if (r.ok)
+            std::printf("%-28s %10.1f %10.0f\n", r.what.c_str(), r.ms, r.peakMiB);
+        else
+            std::printf("%-28s %10s %12s\n", r.what.c_str(), "failed", "");
+    }
+    const auto find = [&](const char* what) -> const Row* {
+        for (const Row& r : rows)
+            if (r.what == what && r.ok)
+                return &r;
+        return nullptr;
+    };
+    const auto ratio = [&](const char* ours, const char* theirs) {
+        const Row* a = find(ours);
+        const Row* b = find(theirs);
+        if (a && b && b->ms > 0 && b->peakMiB > 0)
+            std::printf("%-28s time x%.2f, peak x%.2f of %s\n", ours, a->ms / b->ms, a->peakMiB / b->peakMiB, theirs);
+    };
+    ratio("open", "python json.load");
+    ratio("save (indented)", "python json.dumps indent=2");
+    ratio("save (compact)", "python json.dumps compact");
+    std::printf("load average after: %s\n", loadAverage().c_str());
+    return 0;
+}
