@@ -1,9 +1,13 @@
 #include "utils/Json.h"
+#include "utils/JsonStream.h"
 
 #include "utf8.h"
 
 #include <charconv>
+#include <cstddef>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace sdk::detail {
 
@@ -20,6 +24,14 @@ public:
         , m_end(end)
     {
     }
+
+    // Hands the items of the top-level object's array `key` to `reader` instead of keeping them.
+    void streamArray(const char* key, utils::JsonItemReader* reader)
+    {
+        m_streamKey = key;
+        m_reader = reader;
+    }
+    SdkError itemError() const { return m_itemError; }
 
     bool parseDocument(utils::JsonValue& out)
     {
@@ -262,12 +274,15 @@ private:
         }
     }
 
+    // Items and members collect on a stack shared by all levels and move into a container of
+    // exactly their number once complete: one allocation per array or object, not one per
+    // doubling of its size.
     bool parseArray(utils::JsonValue& out)
     {
         if (++m_depth > kMaxDepth)
             return false;
         ++m_p;
-        utils::JsonArray arr;
+        const size_t base = m_values.size();
         skipSpace();
         if (m_p < m_end && *m_p == ']') {
             ++m_p;
@@ -276,7 +291,7 @@ private:
                 utils::JsonValue item;
                 if (!parseValue(item))
                     return false;
-                arr.append(std::move(item));
+                m_values.push_back(std::move(item));
                 skipSpace();
                 if (m_p >= m_end)
                     return false;
@@ -291,7 +306,47 @@ private:
             }
         }
         --m_depth;
+        utils::JsonArray arr;
+        arr.reserve(m_values.size() - base);
+        for (size_t i = base; i < m_values.size(); ++i)
+            arr.append(std::move(m_values[i]));
+        m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(base), m_values.end());
         out = utils::JsonValue(std::move(arr));
+        return true;
+    }
+
+    // An array parsed like parseArray whose items go to m_reader one at a time.
+    bool parseStreamedArray()
+    {
+        if (++m_depth > kMaxDepth)
+            return false;
+        ++m_p;
+        m_reader->begin();
+        m_itemError = kErrSuccess;
+        skipSpace();
+        if (m_p < m_end && *m_p == ']') {
+            ++m_p;
+        } else {
+            for (size_t index = 0;; ++index) {
+                utils::JsonValue item;
+                if (!parseValue(item))
+                    return false;
+                if (m_itemError == kErrSuccess)
+                    m_itemError = m_reader->item(index, item);
+                skipSpace();
+                if (m_p >= m_end)
+                    return false;
+                if (*m_p == ']') {
+                    ++m_p;
+                    break;
+                }
+                if (*m_p != ',')
+                    return false;
+                ++m_p;
+                skipSpace();
+            }
+        }
+        --m_depth;
         return true;
     }
 
@@ -300,8 +355,7 @@ private:
         if (++m_depth > kMaxDepth)
             return false;
         ++m_p;
-        utils::JsonObject obj;
-        auto& items = obj.m_items;
+        const size_t base = m_members.size();
         // A repeated key keeps its first place and takes the last value; large objects get an
         // index so that reading stays linear.
         std::unordered_map<std::string, size_t> index;
@@ -321,9 +375,14 @@ private:
                 ++m_p;
                 skipSpace();
                 utils::JsonValue value;
-                if (!parseValue(value))
+                if (m_depth == 1 && m_reader && m_p < m_end && *m_p == '[' && key == m_streamKey) {
+                    if (!parseStreamedArray())
+                        return false;
+                    value = utils::JsonValue(utils::JsonArray());
+                } else if (!parseValue(value)) {
                     return false;
-                storeMember(items, index, std::move(key), std::move(value));
+                }
+                storeMember(base, index, std::move(key), std::move(value));
                 skipSpace();
                 if (m_p >= m_end)
                     return false;
@@ -338,41 +397,52 @@ private:
             }
         }
         --m_depth;
+        utils::JsonObject obj;
+        auto& items = obj.m_items;
+        items.reserve(m_members.size() - base);
+        for (size_t i = base; i < m_members.size(); ++i)
+            items.push_back(std::move(m_members[i]));
+        m_members.erase(m_members.begin() + static_cast<std::ptrdiff_t>(base), m_members.end());
         out = utils::JsonValue(std::move(obj));
         return true;
     }
 
-    static void storeMember(std::vector<std::pair<std::string, utils::JsonValue>>& items,
-                            std::unordered_map<std::string, size_t>& index, std::string key,
-                            utils::JsonValue value)
+    void storeMember(size_t base, std::unordered_map<std::string, size_t>& index, std::string key,
+                     utils::JsonValue value)
     {
-        constexpr size_t kIndexFrom = 16;
-        if (items.size() < kIndexFrom) {
-            for (auto& item : items) {
-                if (item.first == key) {
-                    item.second = std::move(value);
+        constexpr size_t kIndexFrom = 32;
+        const size_t count = m_members.size() - base;
+        if (count < kIndexFrom) {
+            for (size_t i = base; i < m_members.size(); ++i) {
+                if (m_members[i].first == key) {
+                    m_members[i].second = std::move(value);
                     return;
                 }
             }
-            items.emplace_back(std::move(key), std::move(value));
-            if (items.size() == kIndexFrom) {
-                for (size_t i = 0; i < items.size(); ++i)
-                    index.emplace(items[i].first, i);
+            m_members.emplace_back(std::move(key), std::move(value));
+            if (count + 1 == kIndexFrom) {
+                for (size_t i = base; i < m_members.size(); ++i)
+                    index.emplace(m_members[i].first, i - base);
             }
             return;
         }
         const auto found = index.find(key);
         if (found != index.end()) {
-            items[found->second].second = std::move(value);
+            m_members[base + found->second].second = std::move(value);
             return;
         }
-        index.emplace(key, items.size());
-        items.emplace_back(std::move(key), std::move(value));
+        index.emplace(key, count);
+        m_members.emplace_back(std::move(key), std::move(value));
     }
 
     const char* m_p;
     const char* m_end;
     int m_depth = 0;
+    std::vector<utils::JsonValue> m_values;
+    std::vector<std::pair<std::string, utils::JsonValue>> m_members;
+    const char* m_streamKey = nullptr;
+    utils::JsonItemReader* m_reader = nullptr;
+    SdkError m_itemError = kErrSuccess;
 };
 
 } // namespace sdk::detail
@@ -387,6 +457,23 @@ SdkError parseJson(const std::string& text, JsonValue& out)
         return kErrParser;
     out = std::move(parsed);
     return kErrSuccess;
+}
+
+SdkError parseJsonStreaming(const char* text, size_t size, const char* arrayKey, JsonItemReader& reader,
+                            JsonObject& top)
+{
+    if (!text || !arrayKey)
+        return kErrIllegalParam;
+    JsonValue parsed;
+    sdk::detail::JsonParser parser(text, text + size);
+    parser.streamArray(arrayKey, &reader);
+    if (!parser.parseDocument(parsed))
+        return kErrParser;
+    JsonObject* obj = parsed.objectPtr();
+    if (!obj)
+        return kErrTypeMismatch;
+    top = std::move(*obj);
+    return parser.itemError();
 }
 
 } // namespace utils

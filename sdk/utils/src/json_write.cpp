@@ -1,4 +1,5 @@
 #include "utils/Json.h"
+#include "utils/JsonStream.h"
 
 #include "json_detail.h"
 #include "utf8.h"
@@ -67,6 +68,55 @@ public:
         }
         newline(level);
         m_out += '}';
+    }
+
+    // object(top, 0) with the member `arrayKey` made an item at a time, the text handed to `sink`
+    // whenever a piece of `chunk` bytes is ready.
+    bool streamObject(const JsonObject& top, const char* arrayKey, size_t count, const JsonItemWriter& makeItem,
+                      const JsonTextSink& sink, size_t chunk)
+    {
+        if (top.empty()) {
+            m_out += "{}";
+            return sink(m_out.data(), m_out.size());
+        }
+        m_out.reserve(chunk + (chunk >> 4)); // a piece and the record that completes it, in one buffer
+        m_out += '{';
+        bool first = true;
+        for (const auto& item : top.items()) {
+            if (!first)
+                m_out += ',';
+            first = false;
+            newline(1);
+            string(item.first);
+            m_out += m_compact ? ":" : ": ";
+            if (item.first != arrayKey) {
+                value(item.second, 1);
+                continue;
+            }
+            if (count == 0) {
+                m_out += "[]";
+                continue;
+            }
+            m_out += '[';
+            for (size_t i = 0; i < count; ++i) {
+                if (i > 0)
+                    m_out += ',';
+                newline(2);
+                JsonObject record;
+                makeItem(i, record);
+                object(record, 2);
+                if (m_out.size() >= chunk) {
+                    if (!sink(m_out.data(), m_out.size()))
+                        return false;
+                    m_out.clear();
+                }
+            }
+            newline(1);
+            m_out += ']';
+        }
+        newline(0);
+        m_out += '}';
+        return sink(m_out.data(), m_out.size());
     }
 
 private:
@@ -169,6 +219,15 @@ private:
 };
 
 } // namespace
+
+bool writeJsonStreaming(const JsonObject& top, bool compact, int indent, const char* arrayKey, size_t count,
+                        const JsonItemWriter& makeItem, const JsonTextSink& sink, size_t chunk)
+{
+    if (!arrayKey)
+        return false;
+    Writer w(compact, indent);
+    return w.streamObject(top, arrayKey, count, makeItem, sink, chunk);
+}
 
 std::string writeJson(const JsonValue& value, bool compact, int indent)
 {
