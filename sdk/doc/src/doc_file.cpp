@@ -13,6 +13,7 @@
 
 #include "param/Seri.h"
 #include "shape/ShapeMgr.h"
+#include "utils/JsonStream.h"
 #include "utils/Logger.h"
 #include "utils/Version.h"
 
@@ -29,6 +30,30 @@ constexpr qint64 kMaxFileSize = qint64(1) << 30;
 
 const char* const kOwnKeys[] = {"format", "version", "app", "title", "colors", "dataSources", "shapes"};
 
+// Makes the shapes of the "shapes" array as the parser reaches them.
+struct ShapeReader : utils::JsonItemReader {
+    std::vector<ShapePtr> shapes;
+    size_t failedIndex = 0;
+    SdkError failure = kErrSuccess; // the shape maker's code for the record at failedIndex
+
+    void begin() override { shapes.clear(); }
+
+    SdkError item(size_t index, utils::JsonValue& v) override
+    {
+        SdkError err = kErrIllegalShape;
+        ShapePtr s = v.type() == utils::JsonValue::Object ? ShapeMgr::createFromJson(v.toObject(), err, true)
+                                                          : ShapePtr();
+        if (!s) {
+            failedIndex = index;
+            failure = err;
+            shapes.clear();
+            return kErrIllegalShape;
+        }
+        shapes.push_back(std::move(s));
+        return kErrSuccess;
+    }
+};
+
 bool isOwnKey(const std::string& key)
 {
     for (const char* k : kOwnKeys)
@@ -43,7 +68,10 @@ SdkError DocEntity::writeToFile(const utils::path& path, const SeriOption& optio
 {
     if (path.empty())
         return kErrIllegalPath;
-    std::string text;
+    QSaveFile file(path.toQString());
+    if (!file.open(QIODevice::WriteOnly))
+        return kErrWrite;
+    bool written = false;
     {
         std::lock_guard<std::recursive_mutex> lock(d->mutex);
         utils::JsonObject top;
@@ -56,29 +84,25 @@ SdkError DocEntity::writeToFile(const utils::path& path, const SeriOption& optio
         utils::JsonArray colors;
         for (int i = 0; i < ColorMgr::kCount; ++i)
             colors.append(ColorMgr::toName(d->colors.getColor(i)));
-        top.set("colors", colors);
+        top.setValue("colors", std::move(colors));
         top.setValue("dataSources", sdk::detail::writeDataSourcePool(d->shapes, d->pool));
-
-        utils::JsonArray shapes;
-        shapes.reserve(d->shapes.size());
-        for (const ShapePtr& s : d->shapes) {
-            utils::JsonObject record;
-            s->save(record);
-            shapes.append(std::move(record));
-        }
-        top.setValue("shapes", std::move(shapes));
+        top.setValue("shapes", utils::JsonArray()); // its place: the records are written one by one
 
         for (const auto& kv : d->extra.items())
             if (!top.contains(kv.first.c_str()))
                 top.setValue(kv.first.c_str(), kv.second);
-        text = top.toJson(option.compact, option.indent);
-    }
-    text.push_back('\n');
 
-    QSaveFile file(path.toQString());
-    if (!file.open(QIODevice::WriteOnly))
-        return kErrWrite;
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        // Each shape's record is made, written and dropped in turn, and the text goes to the file
+        // in pieces: a large document is never held a second time as a tree or as text.
+        const auto record = [this](size_t i, utils::JsonObject& out) { d->shapes[i]->save(out); };
+        const auto sink = [&file](const char* data, size_t size) {
+            return file.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
+        };
+        written = utils::writeJsonStreaming(top, option.compact, option.indent, "shapes", d->shapes.size(), record,
+                                            sink)
+                  && file.write("\n", 1) == 1;
+    }
+    if (!written) {
         file.cancelWriting();
         return kErrWrite;
     }
@@ -100,15 +124,21 @@ SdkError DocEntity::readFromFile(const utils::path& path)
         return kErrRead;
     if (file.size() > kMaxFileSize)
         return kErrOutOfRange;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (bytes.size() > kMaxFileSize)
         return kErrOutOfRange; // grew after the size check
     file.close();
 
+    // The shapes are made while the text is read, each record dropped once its shape exists: the
+    // document's records never stand as a whole tree next to the shapes made from them.
+    ShapeReader reader;
     utils::JsonObject top;
-    SdkError err = utils::JsonObject::fromJson(std::string(bytes.constData(), static_cast<size_t>(bytes.size())), top);
-    if (err != kErrSuccess)
+    SdkError err = utils::parseJsonStreaming(bytes.constData(), static_cast<size_t>(bytes.size()), "shapes", reader,
+                                             top);
+    bytes = QByteArray();
+    if (err != kErrSuccess && err != kErrIllegalShape)
         return err == kErrTypeMismatch ? kErrTypeMismatch : kErrParser;
+    const SdkError shapesErr = err;
 
     std::string format;
     if (top.get("format", format) != kErrSuccess || format != kFormat)
@@ -124,10 +154,10 @@ SdkError DocEntity::readFromFile(const utils::path& path)
         return kErrParser;
 
     ColorMgr colors;
-    if (top.contains("colors")) {
-        utils::JsonArray list;
-        if (top.get("colors", list) != kErrSuccess)
+    if (const utils::JsonValue* v = top.value("colors")) {
+        if (v->type() != utils::JsonValue::Array)
             return kErrParser;
+        const utils::JsonArray& list = v->toArray();
         for (size_t i = 0; i < list.size() && i < static_cast<size_t>(ColorMgr::kCount); ++i) {
             utils::Color c;
             if (list.at(i).type() != utils::JsonValue::String || !ColorMgr::fromName(list.at(i).toString(), c))
@@ -137,35 +167,23 @@ SdkError DocEntity::readFromFile(const utils::path& path)
     }
 
     sdk::detail::DataSourcePool pool;
-    if (top.contains("dataSources")) {
-        utils::JsonArray records;
-        if (top.get("dataSources", records) != kErrSuccess)
+    if (const utils::JsonValue* v = top.value("dataSources")) {
+        if (v->type() != utils::JsonValue::Array)
             return kErrParser;
-        err = sdk::detail::readDataSourcePool(records, pool);
+        err = sdk::detail::readDataSourcePool(v->toArray(), pool);
         if (err != kErrSuccess)
             return err;
     }
 
-    std::vector<ShapePtr> shapes;
-    if (top.contains("shapes")) {
-        utils::JsonArray list;
-        if (top.get("shapes", list) != kErrSuccess)
+    if (const utils::JsonValue* v = top.value("shapes"))
+        if (v->type() != utils::JsonValue::Array)
             return kErrParser;
-        shapes.reserve(list.size());
-        for (size_t i = 0; i < list.size(); ++i) {
-            const utils::JsonValue& v = list.at(i);
-            SdkError shapeErr = kErrIllegalShape;
-            ShapePtr s = v.type() == utils::JsonValue::Object
-                             ? ShapeMgr::createFromJson(v.toObject(), shapeErr, true)
-                             : ShapePtr();
-            if (!s) {
-                Logger::write(Logger::Warning, "doc", "%s: shape record %zu is malformed (0x%x)",
-                              path.getPathA().c_str(), i, static_cast<unsigned>(shapeErr));
-                return kErrIllegalShape;
-            }
-            shapes.push_back(std::move(s));
-        }
+    if (shapesErr != kErrSuccess) {
+        Logger::write(Logger::Warning, "doc", "%s: shape record %zu is malformed (0x%x)", path.getPathA().c_str(),
+                      reader.failedIndex, static_cast<unsigned>(reader.failure));
+        return kErrIllegalShape;
     }
+    std::vector<ShapePtr> shapes = std::move(reader.shapes);
 
     utils::JsonObject extra;
     for (const auto& kv : top.items())

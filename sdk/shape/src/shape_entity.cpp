@@ -633,6 +633,42 @@ SdkError ShapeEntity::loadFields(const JsonObject&)
     return kErrSuccess;
 }
 
+namespace {
+
+// The records of a default hatch and array, which a shape leaves out of its own record.
+const JsonObject& defaultRecord(const FillParam&)
+{
+    static const JsonObject record = [] {
+        JsonObject o;
+        FillParam().save(o);
+        return o;
+    }();
+    return record;
+}
+
+const JsonObject& defaultRecord(const ArrayParam&)
+{
+    static const JsonObject record = [] {
+        JsonObject o;
+        ArrayParam().save(o);
+        return o;
+    }();
+    return record;
+}
+
+// Writes `param` under `key` unless it is the default (two records are equal when they write
+// the same JSON); written once and moved in, as a document's save does this for every shape.
+template <class P>
+void saveUnlessDefault(JsonObject& obj, const char* key, const P& param)
+{
+    JsonObject record;
+    param.save(record);
+    if (!(record == defaultRecord(param)))
+        obj.setValue(key, JsonValue(std::move(record)));
+}
+
+} // namespace
+
 void ShapeEntity::save(JsonObject& obj) const
 {
     obj.set("type", static_cast<int>(m_type));
@@ -640,25 +676,18 @@ void ShapeEntity::save(JsonObject& obj) const
     obj.set("name", m_name);
     obj.set("pen", static_cast<int>(m_penNo));
     JsonArray matrix;
+    matrix.reserve(6);
     for (double v : m_matrix.m)
         matrix.append(JsonValue(v));
-    obj.set("matrix", matrix);
+    obj.setValue("matrix", JsonValue(std::move(matrix)));
     obj.set("user", m_userData);
-    if (m_fill != FillParam()) {
-        JsonObject fill;
-        m_fill.save(fill);
-        obj.set("fill", fill);
-    }
-    if (m_array != ArrayParam()) {
-        JsonObject array;
-        m_array.save(array);
-        obj.set("array", array);
-    }
+    saveUnlessDefault(obj, "fill", m_fill);
+    saveUnlessDefault(obj, "array", m_array);
     if (!m_dataSources.empty()) {
         JsonArray ids;
         for (const std::string& id : m_dataSources)
             ids.append(JsonValue(id));
-        obj.set("dataSources", ids);
+        obj.setValue("dataSources", JsonValue(std::move(ids)));
     }
     saveFields(obj);
     for (const auto& item : m_extra.items())
