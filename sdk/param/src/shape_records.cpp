@@ -81,7 +81,9 @@ struct ClockText {
     }
 };
 
-// The hatch layers: up to three objects, each read over the layer it replaces.
+// The hatch layers: up to three objects, each read over the layer it replaces. Trailing layers
+// that are the default (switched off, nothing set) are left out, which more than halves the
+// record of a typical hatch; a shorter list reads the layers it leaves out as that default.
 struct FillLayers {
     SdkError read(const JsonValue& v, FillLayerParam (&layers)[3]) const
     {
@@ -96,16 +98,28 @@ struct FillLayers {
             if (const SdkError e = layers[i].load(a.at(i).toObject()))
                 return e;
         }
+        for (size_t i = a.size(); i < 3; ++i)
+            layers[i] = FillLayerParam();
         return kErrSuccess;
     }
     JsonValue write(const FillLayerParam (&layers)[3]) const
     {
-        JsonArray a;
-        for (const FillLayerParam& l : layers) {
+        static const JsonObject kDefault = [] {
             JsonObject o;
-            l.save(o);
-            a.append(JsonValue(std::move(o)));
+            FillLayerParam().save(o);
+            return o;
+        }();
+        JsonObject records[3];
+        size_t count = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            layers[i].save(records[i]);
+            if (!(records[i] == kDefault))
+                count = i + 1;
         }
+        JsonArray a;
+        a.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            a.append(JsonValue(std::move(records[i])));
         return JsonValue(std::move(a));
     }
 };
