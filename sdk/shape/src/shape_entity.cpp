@@ -740,6 +740,15 @@ SdkError ShapeEntity::readCommon(const JsonObject& obj)
     return r.error();
 }
 
+namespace {
+thread_local const ShapeEntity* t_freshShape = nullptr;
+}
+
+void sdk::detail::markFreshShape(const ShapeEntity* shape)
+{
+    t_freshShape = shape;
+}
+
 SdkError ShapeEntity::load(const JsonObject& obj)
 {
     const JsonValue* type = obj.value("type");
@@ -748,18 +757,27 @@ SdkError ShapeEntity::load(const JsonObject& obj)
     if (type->toInt() != static_cast<int64_t>(m_type))
         return kErrIllegalShapeType;
 
-    // Read into a copy first so a malformed record leaves this shape as it was.
-    ShapePtr tmp = clone(true);
-    if (const SdkError e = tmp->readCommon(obj))
+    // Read into a copy first so a malformed record leaves this shape as it was; a shape that
+    // nobody sees yet and that is dropped on failure reads in place.
+    ShapePtr copy;
+    ShapeEntity* target = this;
+    if (t_freshShape == this) {
+        t_freshShape = nullptr;
+    } else {
+        copy = clone(true);
+        target = copy.get();
+    }
+    if (const SdkError e = target->readCommon(obj))
         return e;
-    if (const SdkError e = tmp->loadFields(obj))
+    if (const SdkError e = target->loadFields(obj))
         return e;
     std::vector<std::string> known;
-    tmp->collectKeys(known);
-    tmp->m_extra = utils::unknownKeys(obj, known);
-    tmp->geometryChanged();
-    tmp->placementChanged();
-    copyContent(*tmp);
+    target->collectKeys(known);
+    target->m_extra = utils::unknownKeys(obj, known);
+    target->geometryChanged();
+    target->placementChanged();
+    if (copy)
+        copyContent(*copy);
     if (const JsonValue* id = obj.value("id"))
         if (!id->toString().empty())
             setShapeUuid(*this, id->toString());

@@ -6,6 +6,7 @@
 #include "shape/ImageEntity.h"
 #include "shape/TextEntity.h"
 #include "shape/VirtualEntities.h"
+#include "shape_private.h"
 
 #include <map>
 #include <mutex>
@@ -88,7 +89,16 @@ ShapePtr ShapeMgr::createFromJson(const utils::JsonObject& record, SdkError& err
     ShapePtr shape = create(t);
     if (!shape || shape->type() != t)
         shape = std::make_shared<UnknownEntity>(t);
-    if (const SdkError e = shape->load(record)) {
+    struct FreshShape {
+        explicit FreshShape(const ShapeEntity* s) { sdk::detail::markFreshShape(s); }
+        ~FreshShape() { sdk::detail::markFreshShape(nullptr); } // also when the load throws
+    };
+    SdkError loaded = kErrSuccess;
+    {
+        const FreshShape fresh(shape.get());
+        loaded = shape->load(record);
+    }
+    if (const SdkError e = loaded) {
         err = e == kErrIllegalShapeType ? kErrIllegalShape : e;
         return nullptr;
     }
