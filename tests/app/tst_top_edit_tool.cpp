@@ -32,6 +32,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -168,6 +169,7 @@ private slots:
     void cleanup();
 
     void stripSitsInTheWindow();
+    void buttonPicturesDrawn();
     void menuReachesCommands_data();
     void menuReachesCommands();
     void rulerItemFollowsItsTick();
@@ -309,6 +311,44 @@ void TstTopEditTool::stripSitsInTheWindow()
     newDocument();
     QVERIFY(m_top->locationWidget->isEnabled() || m_top->isEditAreaEnabled());
     QVERIFY(m_top->isEditAreaEnabled());
+}
+
+void TstTopEditTool::buttonPicturesDrawn()
+{
+    // The pictures come from the theme's style sheet alone: with it, as the program runs, every
+    // labelled button shows its picture above its title.
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    qApp->setStyleSheet(ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss"))));
+    QCoreApplication::processEvents();
+    for (const char* name : {"tbtnFile", "tbtnUndo", "tbtnRedo", "tbtnOutline", "tbtnArray", "tbtnGroup",
+                             "tbtnGroupUn", "tbtnAlign", "tbtnInvert", "tbtnMerge"}) {
+        auto* b = m_top->findChild<CMenuToolButton*>(QString::fromLatin1(name));
+        QVERIFY(b);
+        auto* icon = b->findChild<QLabel*>(QStringLiteral("label_Icon"));
+        QVERIFY(icon);
+        QTRY_VERIFY(icon->isVisible());
+        QVERIFY2(icon->width() >= 12 && icon->height() >= 12,
+                 qPrintable(QStringLiteral("%1: picture box %2 x %3").arg(name).arg(icon->width()).arg(icon->height())));
+        // Within the button, and not over its title.
+        const QRect box(icon->mapTo(m_window, QPoint(0, 0)), icon->size());
+        QVERIFY2(QRect(b->mapTo(m_window, QPoint(0, 0)), b->size()).contains(box), name);
+        QLabel* title = b->titleLabel();
+        if (title->isVisible())
+            QVERIFY2(!box.intersects(QRect(title->mapTo(m_window, QPoint(0, 0)), title->size())), name);
+
+        const QImage shot = m_window->grab(box).toImage();
+        const QColor ground = shot.pixelColor(0, 0);
+        int ink = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                ink += std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                           + std::abs(c.blue() - ground.blue())
+                       > 120;
+            }
+        }
+        QVERIFY2(ink >= 15, qPrintable(QStringLiteral("%1: %2 picture pixels").arg(name).arg(ink)));
+    }
 }
 
 void TstTopEditTool::menuReachesCommands_data()
