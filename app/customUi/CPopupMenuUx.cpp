@@ -111,7 +111,10 @@ CPopupMenuUx::CPopupMenuUx(QWidget* owner, int options)
     , m_flags(options & ~0xFF)
     , m_owner(owner)
 {
-    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    // Unmanaged, as menus are: a window manager that frames the window first at the screen's
+    // corner and only then moves it to its place leaves Qt believing it is at that corner (the
+    // frame's move sends the menu no event), so rows and submenus were found 100 px off.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::BypassWindowManagerHint);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground);

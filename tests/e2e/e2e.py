@@ -625,35 +625,48 @@ def second_start(s):
 # The rows are shorter with the English texts than with the Chinese ones.
 MAIN_MENU_BUTTON = (20, 70)
 MENU_ROWS = {
-    "en": {"language": (60, 184), "advanced": (60, 211), "pens": (220, 344), "chinese": (220, 192)},
-    "zh": {"language": (60, 203), "advanced": (60, 235), "pens": (180, 401), "chinese": (150, 212)},
+    "en": {"language": (60, 184), "advanced": (60, 211), "pens": (220, 344)},
+    "zh": {"language": (60, 203), "advanced": (60, 235), "pens": (180, 401)},
 }
+# Where the main menu and a submenu beside it show.
+MAIN_MENU_AREA = (5, 115, 165, 200)
+SUBMENU_AREA = (185, 0, SCREEN_W - 185, 460)
+
+
+def wait_shown(s, what, before, area, pixels=300):
+    """Waits until `area` differs from the picture `before` over `pixels` pixels and holds still;
+    returns the picture and the box of the change."""
+    wait_for(what, lambda: diff_box(before, s.grab(), area)[1] > pixels, timeout=10)
+    s.settle(0.15)
+    now = s.grab()
+    box, n = diff_box(before, now, area)
+    if n <= pixels:
+        raise Failure(what + " went away again")
+    return now, box
 
 
 @scenario
 def strip_pens_and_language(s):
-    """The pen window and the language are reached with the mouse through the edit strip.
-
-    Not run by CTest yet: under Xvfb the main menu now and then opens with the Language submenu
-    already open above its row, and the next press lands on another item."""
+    """The pen window and the language are reached with the mouse through the edit strip."""
     proc = s.start()
     s.pass_disclaimer(proc)
     window, _ = s.main_window(proc)
     wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
-    time.sleep(1.0)
     s.settle()
     before = s.grab("start")
 
     def open_menu():
         s.click(*MAIN_MENU_BUTTON)
-        # The menu takes a moment to show; a click before lands on the window beneath.
-        wait_for("the main menu", lambda: diff_box(before, s.grab(), (5, 115, 165, 200))[1] > 500, timeout=10)
-        time.sleep(0.3)
+        menu, _ = wait_shown(s, "the main menu", before, MAIN_MENU_AREA, 500)
+        # Only the menu: no submenu opened by itself beside it.
+        if diff_box(before, menu, (185, 112, 300, 350))[1] > 50:
+            raise Failure("a submenu opened with the main menu")
+        return menu
 
     def open_pens(title, rows):
-        open_menu()
+        menu = open_menu()
         s.click(*rows["advanced"])
-        time.sleep(0.6)
+        wait_shown(s, "the Advanced submenu", menu, SUBMENU_AREA)
         s.grab("advanced-menu")
         s.click(*rows["pens"])
         found = wait_for("the pen window titled %r" % title,
@@ -664,30 +677,81 @@ def strip_pens_and_language(s):
         s.key("Escape")
         wait_for("the pen window to close",
                  lambda: not s.xdo("search", "--onlyvisible", "--name", "^%s$" % title, check=False), timeout=10)
+        # Back to the window as it was, menus closed.
+        wait_for("the window without menus", lambda: diff_box(before, s.grab(), MAIN_MENU_AREA)[1] < 50, timeout=10)
         return found
 
     open_pens("Material parameter settings", MENU_ROWS["en"])
-    # The main window takes the focus back before the strip answers a click again.
-    time.sleep(1.0)
-    s.settle()
 
     # Chinese through the Language submenu: the windows speak it.
-    open_menu()
-    menu = s.grab("main-menu")
+    menu = open_menu()
+    s.grab("main-menu")
     s.click(*MENU_ROWS["en"]["language"])
-    time.sleep(0.6)
-    # The submenu opens beside the menu, but not always level with its row: find it, then press
-    # its first row ("Chinese").
-    sub = (170, 0, SCREEN_W - 170, 400)
-    wait_for("the language submenu", lambda: diff_box(menu, s.grab(), sub)[1] > 300, timeout=10)
-    box, _ = diff_box(menu, s.grab("language-menu"), sub)
+    # The submenu opens beside its row: press its first row ("Chinese").
+    _, box = wait_shown(s, "the language submenu", menu, SUBMENU_AREA)
+    s.grab("language-menu")
+    row = MENU_ROWS["en"]["language"][1]
+    if not box[1] - 10 <= row <= box[3]:
+        raise Failure("the language submenu %s is not beside its row at y %d" % (box, row))
     s.click(box[0] + 50, box[1] + 20)
     # The home tab's buttons change their words when the language has been applied.
     wait_for("the window to change its language",
              lambda: diff_box(before, s.grab(), (0, 150, 70, 80))[1] > 20, timeout=10)
-    time.sleep(0.5)
+    # Off the strip, so that no button shows the pointer over it.
+    s.move(600, 500)
     s.settle()
+    before = s.grab("chinese")
     open_pens("材质参数设置", MENU_ROWS["zh"])
+
+
+# The align button of the edit strip, and two rectangles drawn on the page.
+ALIGN_BUTTON = (444, 70)
+ALIGN_POPUP_AREA = (300, 105, 290, 260)
+
+
+@scenario
+def strip_align(s):
+    """Two rectangles selected, the strip's align pop-up opened and its Left align pressed."""
+    proc = s.start()
+    s.pass_disclaimer(proc)
+    s.main_window(proc)
+    s.settle()
+    home = s.grab()
+    s.click(*NEW_BUTTON)
+    s.move(*EMPTY_CANVAS)
+    wait_for("the new document", lambda: diff_box(home, s.grab(), CANVAS)[1] > 1000, timeout=10)
+    s.settle()
+    for start, end in (((400, 330), (560, 420)), ((470, 460), (700, 540))):
+        s.click(*PAINT_BUTTON)
+        time.sleep(0.5)
+        for _ in range(4):
+            s.key("Down")
+        s.key("Return")
+        s.drag(start, end)
+        s.move(*EMPTY_CANVAS)
+        s.settle()
+    drawn = red_box(s.grab("align-drawn"))
+    if not (280 <= drawn[2] - drawn[0] <= 320):
+        raise Failure("the two rectangles span %s" % (drawn,))
+
+    s.key("ctrl+a")
+    s.settle()
+    selected = s.grab("align-selected")
+    s.click(*ALIGN_BUTTON)
+    popup, box = wait_shown(s, "the align pop-up", selected, ALIGN_POPUP_AREA, 500)
+    s.grab("align-popup")
+    # Centred below the button, with six rows.
+    if not (box[0] < ALIGN_BUTTON[0] < box[2] and box[3] - box[1] > 140):
+        raise Failure("the align pop-up is at %s" % (box,))
+
+    # The first row is Left align: the wider rectangle's left edge moves to the other's.
+    s.click(box[0] + 60, box[1] + 24)
+    s.move(*EMPTY_CANVAS)
+    wait_for("the pop-up to close", lambda: diff_box(selected, s.grab(), ALIGN_POPUP_AREA)[1] < 500, timeout=10)
+    s.settle()
+    aligned = red_box(s.grab("align-left"))
+    if abs(aligned[0] - drawn[0]) > 3 or not (60 <= drawn[2] - aligned[2] <= 80):
+        raise Failure("after Left align the rectangles span %s, drawn %s" % (aligned, drawn))
 
 
 def main():
