@@ -13,6 +13,8 @@
 #include "draw/InteractiveObject.h"
 #include "draw/dialog/FillDialog.h"
 #include "draw/doc/CurrentDocScene.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/PencilTool.h"
 #include "misc/AppContext.h"
 #include "misc/UiParam.h"
 #include "param/DefaultParamMgr.h"
@@ -191,6 +193,9 @@ TopEditTool::TopEditTool(QWidget* parent) : QWidget(parent)
     createSubMenus();
 
     connect(CurrentDocScene::instance(), &CurrentDocScene::changed, this, &TopEditTool::on_currentDoc_changed);
+    // Leaving the pencil (Cancel changes no document) hands undo and redo back to the document.
+    connect(DrawToolInteractive::instance(), &DrawToolInteractive::signal_tool_changed, this,
+            &TopEditTool::updateObj);
     connect(btnLockWH, &QPushButton::clicked, this, &TopEditTool::on_LockAct);
     connect(btCenter, &QPushButton::clicked, this, &TopEditTool::on_ToCenterAct);
     connect(chkbFill, &QCheckBox::clicked, this, &TopEditTool::on_FillAct);
@@ -711,8 +716,10 @@ void TopEditTool::updateEnabledStates()
     if (!currentScene() || !currentScene()->doc())
         return;
     const std::shared_ptr<ZurDoc> doc = currentScene()->doc();
-    tbtnUndo->setEnabled(!doc->getUndoList().empty());
-    tbtnRedo->setEnabled(!doc->getRedoList().empty());
+    // While the pencil is current, undo and redo act on its strokes, not on the document.
+    PencilTool* pencil = DrawToolInteractive::instance()->currentType() == Tool::Pencil ? pencilTool() : nullptr;
+    tbtnUndo->setEnabled(pencil ? pencil->canUndo() : !doc->getUndoList().empty());
+    tbtnRedo->setEnabled(pencil ? pencil->canRedo() : !doc->getRedoList().empty());
 
     const ObjectList selected = currentScene()->selectedObjects(false);
     const int n = int(selected.size());

@@ -17,6 +17,8 @@
 #include "customUi/DialogAnswerHook.h"
 #include "draw/InteractiveObject.h"
 #include "draw/doc/DocScene.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/PencilTool.h"
 #include "kev/MarkSet.h"
 #include "kev/TopEditTool.h"
 #include "misc/UiParam.h"
@@ -29,6 +31,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QCursor>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -179,6 +182,7 @@ private slots:
     void enableRules_data();
     void enableRules();
     void undoRedoGroupSendOnce();
+    void pencilOwnsUndoRedo();
 
     void numberFormat_data();
     void numberFormat();
@@ -231,6 +235,10 @@ void TstTopEditTool::cleanup()
     answerDialogs(nullptr);
     if (CPopupMenuUx* open = CPopupMenuUx::activeMenu())
         open->close();
+    if (DrawToolInteractive::instance()->currentType() == Tool::Pencil) {
+        pencilTool()->reset();
+        DrawToolInteractive::instance()->setTool(Tool::Pick);
+    }
     QStringList ids;
     for (const DocTab& tab : m_window->docViewDock()->tabs()) {
         if (tab.scene && tab.scene->isDocument() == 1)
@@ -557,6 +565,50 @@ void TstTopEditTool::undoRedoGroupSendOnce()
     QCOMPARE(others.count(), 1);
     QCOMPARE(others.first().first().toInt(), 19);
     QTRY_COMPARE(int(m_scene->doc()->getShapeList().size()), 1);
+}
+
+void TstTopEditTool::pencilOwnsUndoRedo()
+{
+    newDocument();
+    addAndSelect({rect("A", 0, 0, 10, 10)});
+    QVERIFY(m_top->tbtnUndo->isEnabled());
+    QVERIFY(!m_top->tbtnRedo->isEnabled());
+
+    // With the pencil current the strokes decide: none drawn yet, so nothing to undo although
+    // the document has a step.
+    DrawToolInteractive* tools = DrawToolInteractive::instance();
+    tools->setTool(Tool::Pencil);
+    QVERIFY(!m_top->tbtnUndo->isEnabled());
+    QVERIFY(!m_top->tbtnRedo->isEnabled());
+
+    // A stroke by the mouse on the document's view.
+    QWidget* viewport = m_scene->view()->viewport();
+    const QPoint from = viewport->rect().center();
+    const QPoint to = from + QPoint(40, 30);
+    auto send = [viewport](QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(pencilTool()->strokes().size(), size_t(1));
+    const size_t documentSteps = m_scene->doc()->getUndoList().size();
+    m_top->updateObj();
+    QVERIFY(m_top->tbtnUndo->isEnabled());
+    QVERIFY(!m_top->tbtnRedo->isEnabled());
+
+    m_scene->undo();
+    QCOMPARE(m_scene->doc()->getUndoList().size(), documentSteps);
+    m_top->updateObj();
+    QVERIFY(!m_top->tbtnUndo->isEnabled());
+    QVERIFY(m_top->tbtnRedo->isEnabled());
+
+    // Thrown away with the pick tool chosen: the document's own steps count again at once.
+    pencilTool()->reset();
+    tools->setTool(Tool::Pick);
+    QVERIFY(m_top->tbtnUndo->isEnabled());
+    QVERIFY(!m_top->tbtnRedo->isEnabled());
 }
 
 // ---- Fields ---------------------------------------------------------------------------------------
