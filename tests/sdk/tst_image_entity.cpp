@@ -4,7 +4,9 @@
 #include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -71,6 +73,9 @@ private slots:
     void parametersRefuseBadValues();
     void recordsRoundTrip();
     void copiesShareNothingChangeable();
+    void bitmapFileImport_data();
+    void bitmapFileImport();
+    void bitmapFileImportIntoTarget();
 };
 
 void TstImageEntity::sizeAndFrame()
@@ -310,6 +315,86 @@ void TstImageEntity::copiesShareNothingChangeable()
     QCOMPARE(a.uuid(), id);
     QCOMPARE(a.getOriginalImage().width(), 20);
     QVERIFY(a.getReverse());
+}
+
+void TstImageEntity::bitmapFileImport_data()
+{
+    QTest::addColumn<QString>("file"); // in a fresh folder; "" for an empty path
+    QTest::addColumn<int>("dotsPerMeter"); // 0: no picture written
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<uint>("error");
+    QTest::addColumn<QSizeF>("sizeMm");
+    QTest::addColumn<QString>("entityName");
+    QTest::newRow("stated resolution") << "a.png" << 1000 << "" << uint(kErrSuccess) << QSizeF(400, 200) << "a";
+    // Qt's 96 dpi means "none stated": the default 254 dpi (10 pixels a millimetre).
+    QTest::newRow("no resolution") << "b.png" << 3780 << "" << uint(kErrSuccess) << QSizeF(40, 20) << "b";
+    QTest::newRow("named, non-ASCII path") << "bild \u00e4\u6587.png" << 1000 << "given" << uint(kErrSuccess)
+                                           << QSizeF(400, 200) << "given";
+    QTest::newRow("missing") << "missing.png" << 0 << "" << uint(kErrFileNotExist) << QSizeF() << "";
+    QTest::newRow("empty path") << "" << 0 << "" << uint(kErrIllegalPath) << QSizeF() << "";
+    QTest::newRow("not a picture") << "text.png" << -1 << "" << uint(kErrParser) << QSizeF() << "";
+}
+
+void TstImageEntity::bitmapFileImport()
+{
+    QFETCH(QString, file);
+    QFETCH(int, dotsPerMeter);
+    QFETCH(QString, name);
+    QFETCH(uint, error);
+    QFETCH(QSizeF, sizeMm);
+    QFETCH(QString, entityName);
+    QTemporaryDir dir;
+    const QString path = file.isEmpty() ? QString() : dir.filePath(file);
+    if (dotsPerMeter > 0) {
+        QImage img(400, 200, QImage::Format_ARGB32);
+        img.fill(Qt::green);
+        img.setDotsPerMeterX(dotsPerMeter);
+        img.setDotsPerMeterY(dotsPerMeter);
+        QVERIFY(img.save(path));
+    } else if (dotsPerMeter < 0) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("plain text, no picture");
+    }
+    SdkError err = 12345;
+    const std::shared_ptr<ImageEntity> image =
+        ShapeMgr::importBitmapFile(QFile::encodeName(path).toStdString(), name.toStdString(), nullptr, err);
+    QCOMPARE(uint(err), error);
+    QCOMPARE(bool(image), error == kErrSuccess);
+    if (!image)
+        return;
+    const Rect2dConcept r = image->getRange();
+    QVERIFY2(std::abs(r.width() - sizeMm.width()) < 1e-6 && std::abs(r.height() - sizeMm.height()) < 1e-6,
+             qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
+    QVERIFY(std::abs(r.center().x()) < 1e-9 && std::abs(r.center().y()) < 1e-9);
+    QCOMPARE(QString::fromStdString(image->getName()), entityName);
+    QCOMPARE(image->getOriginalImage().toQImage().pixelColor(5, 5), QColor(Qt::green));
+    QVERIFY(!image->owner());
+}
+
+void TstImageEntity::bitmapFileImportIntoTarget()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.png"));
+    QImage img(10, 30, QImage::Format_ARGB32);
+    img.fill(Qt::blue);
+    QVERIFY(img.save(path));
+    auto target = std::make_shared<ImageEntity>("kept");
+    QCOMPARE(target->changeOriginalImage(filled(20, 20, Qt::red)), kErrSuccess);
+    target->translate(5, 7);
+    SdkError err = 0;
+    const auto result = ShapeMgr::importBitmapFile(QFile::encodeName(path).toStdString(), std::string(), target, err);
+    QCOMPARE(err, kErrSuccess);
+    QCOMPARE(result, target);
+    QCOMPARE(QString::fromStdString(target->getName()), QStringLiteral("kept"));
+    QCOMPARE(target->getOriginalImage().width(), 10);
+    QCOMPARE(target->getRange().center().x(), 5.0);
+    // A target that is no bitmap gets a new one instead.
+    const ShapePtr rect = ShapeMgr::create(kShapeRectangle);
+    const auto fresh = ShapeMgr::importBitmapFile(QFile::encodeName(path).toStdString(), std::string(), rect, err);
+    QVERIFY(fresh);
+    QVERIFY(fresh.get() != static_cast<ShapeEntity*>(rect.get()));
+    QCOMPARE(QString::fromStdString(fresh->getName()), QStringLiteral("t"));
 }
 
 QUORIX_TEST_MAIN(TstImageEntity)

@@ -10,6 +10,7 @@
 #include <vector>
 
 class GroupEntity;
+class ImageEntity;
 
 // The factory of shapes by kind, used by the document reader.
 class ShapeMgr {
@@ -38,4 +39,14 @@ public:
                                                          SdkError& err);
     // The suffixes importVectorData takes, lower case.
     static std::vector<std::string> vectorSuffixes();
+
+    // A bitmap file (PNG, JPEG, BMP, ...) as a new image entity in no document, centred on (0, 0),
+    // sized by the file's resolution (the default one when the file states none). `path` is the
+    // file system's 8-bit form (QFile::encodeName). `name` names the entity (empty: a new one
+    // takes the file's base name). An image entity as `target` takes the picture in place, keeps
+    // its placement and is returned. Null on
+    // failure with: kErrIllegalPath (empty path), kErrFileNotExist, kErrParser (unreadable),
+    // kErrIllegalParam (a picture the entity refuses).
+    static std::shared_ptr<ImageEntity> importBitmapFile(const std::string& path, const std::string& name,
+                                                         ShapePtr target, SdkError& err);
 };
