@@ -11,6 +11,8 @@
 #include "photoshop/AdjustTool.h"
 #include "photoshop/FinetuneComponent.h"
 #include "photoshop/FinetuneTool.h"
+#include "photoshop/ImgScene.h"
+#include "photoshop/ImgView.h"
 #include "photoshop/MyQGraphicsView.h"
 #include "photoshop/WatermarkTool.h"
 #include "shape/Fonts.h"
@@ -359,7 +361,12 @@ Filerobot::Filerobot(QWidget* parent)
     initStyle();
 }
 
-Filerobot::~Filerobot() = default;
+Filerobot::~Filerobot()
+{
+    // The scene first: deleting the view would delete its child scene behind the shared pointer.
+    m_imgScene.reset();
+    m_imgView.reset();
+}
 
 void Filerobot::retranslate()
 {
@@ -399,6 +406,9 @@ CAction* Filerobot::addToolActionWithSlot(QToolBar* tool, ActionSet act, const Q
 
 void Filerobot::init_View()
 {
+    m_imgView = QSharedPointer<ImgView>::create();
+    m_imgScene = QSharedPointer<ImgScene>::create(nullptr, m_imgView.data());
+    m_imgView->setScene(m_imgScene.data());
     m_view = new MyQGraphicsView;
     m_view->setForm(this);
     auto* layout = new QVBoxLayout(m_ui->view);

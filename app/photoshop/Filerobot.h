@@ -13,6 +13,8 @@
 
 class CAction;
 class DocScene;
+class ImgScene;
+class ImgView;
 class InteractiveObject;
 class MyQGraphicsView;
 class QToolBar;
@@ -50,6 +52,9 @@ public:
                                                const char* member, bool Visible = true);
 
     MyQGraphicsView* view() const { return m_view; }
+    // The image scene and view the editor keeps beside its editing view (neither is shown).
+    ImgView* imgView() const { return m_imgView.data(); }
+    ImgScene* imgScene() const { return m_imgScene.data(); }
     QToolBar* toolBar() const { return m_toolBar; }
     Ui::Filerobot* ui() const { return m_ui.get(); }
 
@@ -101,4 +106,7 @@ private:
     bool m_flipY = true;
     QSharedPointer<InteractiveObject> m_object;
     MyQGraphicsView* m_view = nullptr;
+    // The view is the scene's QObject parent: the scene must go first (see the destructor).
+    QSharedPointer<ImgView> m_imgView;
+    QSharedPointer<ImgScene> m_imgScene;
 };

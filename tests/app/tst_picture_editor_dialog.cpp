@@ -17,6 +17,8 @@
 #include "photoshop/FinetuneComponent.h"
 #include "photoshop/FinetuneTool.h"
 #include "photoshop/FiltersTool.h"
+#include "photoshop/ImgScene.h"
+#include "photoshop/ImgView.h"
 #include "photoshop/MyQGraphicsView.h"
 #include "photoshop/WatermarkTool.h"
 #include "shape/Fonts.h"
@@ -207,6 +209,14 @@ void TestPictureEditorDialog::window()
     }
     QVERIFY2(cut, "the test fonts include a face name with \"[\"");
     QVERIFY(fonts->findText(QStringLiteral("DejaVu Sans")) >= 0);
+    // The image view and scene are kept beside the editing view: the view shows the scene, owns
+    // it as its QObject child, and neither is placed in the window or shown.
+    QVERIFY(e.dialog.imgView() && e.dialog.imgScene());
+    QCOMPARE(e.dialog.imgView()->scene(), static_cast<QGraphicsScene*>(e.dialog.imgScene()));
+    QCOMPARE(e.dialog.imgScene()->parent(), static_cast<QObject*>(e.dialog.imgView()));
+    QVERIFY(!e.dialog.imgView()->parentWidget());
+    QVERIFY(!e.dialog.imgView()->isVisible());
+    QVERIFY(e.dialog.imgScene()->objects().empty());
     // The hidden controls stay hidden.
     QVERIFY(e.button("btn_Finetune_Apply")->isHidden());
     QVERIFY(e.button("Text")->isHidden());

@@ -6,6 +6,7 @@
 #include "draw/AxisOriginalCollisionItem.h"
 #include "draw/CollisionPathItem.h"
 #include "draw/DrawSettings.h"
+#include "draw/MousePhaseGuard.h"
 #include "draw/SelectionBoxObjcet.h"
 #include "draw/drawtool/DrawTool.h"
 #include "shape/ShapeEntity.h"
@@ -693,6 +694,7 @@ void Scene::setToolsEnabled(bool on)
 
 void Scene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
+    const MousePhaseGuard phase(&m_mousePhase, MousePhaseGuard::kPress);
     QGraphicsScene::mousePressEvent(event);
     if (!m_toolsEnabled)
         return;
@@ -712,6 +714,7 @@ void Scene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 void Scene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
+    const MousePhaseGuard phase(&m_mousePhase, MousePhaseGuard::kMove);
     QGraphicsScene::mouseMoveEvent(event);
     if (m_toolsEnabled)
         DrawToolInteractive::instance()->mouseMove(event, this);
@@ -719,6 +722,7 @@ void Scene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 
 void Scene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
+    const MousePhaseGuard phase(&m_mousePhase, MousePhaseGuard::kRelease);
     QGraphicsScene::mouseReleaseEvent(event);
     if (!m_toolsEnabled)
         return;
@@ -729,6 +733,7 @@ void Scene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 
 void Scene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
+    const MousePhaseGuard phase(&m_mousePhase, MousePhaseGuard::kDoubleClick);
     const QPointF p = DrawTool::scenePosition(event, this);
     const QSharedPointer<InteractiveObject> object = objectAt(p);
     if (object) {

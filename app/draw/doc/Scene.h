@@ -64,6 +64,8 @@ public:
     // handed to the current drawing tool (previews show a drawing without editing it).
     void setToolsEnabled(bool on);
     bool toolsEnabled() const { return m_toolsEnabled; }
+    // Which mouse handler is running (MousePhaseGuard's phases), 0 outside them.
+    int mousePhase() const { return m_mousePhase; }
 
     // Reordering of a contiguous selection (locked objects excluded).
     void moveSelectionToEnd();
@@ -137,6 +139,7 @@ private:
 
     QGraphicsView* m_view;
     bool m_toolsEnabled = true;
+    int m_mousePhase = 0;
     ObjectList m_objects;
     QSharedPointer<SelectionBoxObjcet> m_selectionBox;
     AxisOriginalCollisionItem* m_origin = nullptr;
