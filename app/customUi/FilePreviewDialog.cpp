@@ -69,3 +69,10 @@ QString FilePreviewDialog::getSaveFileName(QWidget* parent, const QString& capti
     QString selectedFilter;
     return QFileDialog::getSaveFileName(parent, caption, directory, filter, &selectedFilter);
 }
+
+QString FilePreviewDialog::getExistingDirectory(QWidget* parent, const QString& caption, const QString& directory)
+{
+    if (fileNameHook())
+        return fileNameHook()({false, caption, directory, QString(), true});
+    return QFileDialog::getExistingDirectory(parent, caption, directory, QFileDialog::ShowDirsOnly);
+}

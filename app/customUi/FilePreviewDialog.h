@@ -27,15 +27,17 @@ public:
                                    const QString& filter);
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
                                    const QString& filter);
+    static QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& directory);
 
     // ---- Test seam ----------------------------------------------------------------------------
-    // While a hook is installed, the two shortcuts above show no dialog and return the hook's
+    // While a hook is installed, the three shortcuts above show no dialog and return the hook's
     // answer (an empty text stands for a cancelled dialog). GUI thread only.
     struct FileRequest {
         bool save = false;
         QString caption;
         QString directory;
         QString filter;
+        bool folder = false;   // a folder is asked for (getExistingDirectory)
     };
     using FileNameHook = std::function<QString(const FileRequest&)>;
     static void setFileNameHookForTests(FileNameHook hook);

@@ -229,6 +229,7 @@ bool ImageListModel::setTextAt(const QString& text, const QModelIndex& index)
     if (!index.isValid() || index.model() != this || index.row() >= m_rows.size())
         return false;
     m_rows[index.row()].text = text;
+    emit dataChanged(index, index);
     return true;
 }
 
