@@ -439,6 +439,11 @@ void MainWindow::openDocument(const QString& path)
     emit signal_docOpen(path);
 }
 
+bool MainWindow::isDocumentOpen(const QString& path)
+{
+    return docViewDock() && docViewDock()->isDocOpen(path);
+}
+
 void MainWindow::setVisionPanelVisible(bool show, int notBatch)
 {
     if (DocViewDock* dock = docViewDock())

@@ -89,6 +89,7 @@ public:
     // Raises signal_mainAct / signal_docOpen, as the main tool bar and the recent list do.
     void runMainAct(int act) override;
     void openDocument(const QString& path) override;
+    bool isDocumentOpen(const QString& path) override;
     // The document dock's vision panel.
     void setVisionPanelVisible(bool show, int notBatch) override;
 

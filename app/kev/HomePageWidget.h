@@ -1,14 +1,16 @@
 #pragma once
 
-// The page of the home tab: New and Open, and the recently used documents by name (a double
-// click opens one).
+// The page of the home tab: New and Open, and the recently used documents as thumbnails of their
+// drawings. A double click opens a document; the context menu opens, renames or removes it from
+// the list; the caption can be edited in place to rename the file.
 
 #include "customUi/CWidget.h"
+#include "customUi/ImageListView.h"
 #include "kev/IUiHomePage.h"
 
-class QListWidget;
-class QListWidgetItem;
+class QLabel;
 class QPushButton;
+class QTabWidget;
 
 class HomePageWidget : public CWidget, public IUiHomePage {
     Q_OBJECT
@@ -25,16 +27,30 @@ public:
 
     void retranslate() override;
 
+    ImageListView* recentList() const { return m_list; }
+
 public slots:
     void onNotifyLanguage();
     void slot_new_clicked();
     void slot_open_clicked();
+    void slot_double_clicked(ImageListView::Image& img, Qt::MouseButton button, QModelIndex& index);
+    void slot_rightKey_clicked(ImageListView::Image& img, Qt::MouseButton button, QModelIndex& index);
+    void slot_text_changed(ImageListView::Image& img, QString text, QModelIndex& index);
+    void on_btnHelp_clicked();
 
 private:
-    void openItem(QListWidgetItem* item);
+    void buildForm();
+    void removeEntry(const QString& path, const QModelIndex& index);
 
     QString m_name;
-    QPushButton* m_btnNew;
-    QPushButton* m_btnOpen;
-    QListWidget* m_recent;
+    QLabel* m_labelLogo = nullptr;
+    QPushButton* m_btnNew = nullptr;
+    QPushButton* m_btnRecentFile = nullptr;
+    QPushButton* m_btnOpen = nullptr;
+    QPushButton* m_btnHelp = nullptr;
+    QPushButton* m_btnClickNewFile = nullptr;
+    QLabel* m_lblRecentFiles = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QWidget* m_tab = nullptr;
+    ImageListView* m_list = nullptr;
 };

@@ -34,6 +34,8 @@ public:
     virtual void runMainAct(int act) = 0;
     // Opens a document file in a new tab.
     virtual void openDocument(const QString& path) = 0;
+    // Whether a document tab holds exactly this path (letter case included).
+    virtual bool isDocumentOpen(const QString& path) = 0;
     // The document dock's vision panel; notBatch 1 for the single-shot form.
     virtual void setVisionPanelVisible(bool show, int notBatch) = 0;
 };
