@@ -23,10 +23,11 @@ struct CachedThumbnail {
     QPixmap pixmap;
 };
 
-// About 1 MB per picture; the recent list and the component folder rarely hold more than this.
+// About 1 MB per picture, but shared with the lists that show it: room for the recent list and a
+// component folder of a hundred documents.
 QCache<QString, CachedThumbnail>& cache()
 {
-    static QCache<QString, CachedThumbnail> pictures(64);
+    static QCache<QString, CachedThumbnail> pictures(160);
     return pictures;
 }
 
@@ -64,11 +65,11 @@ DocThumbnailResult renderUncached(const QString& path, QPixmap* pixmap)
     // listed in the manager.
     manager->closeDoc(doc);
 
-    const std::vector<uint8_t> png = image.writeToMemory(".png");
-    QImage decoded;
-    if (png.empty() || !decoded.loadFromData(png.data(), int(png.size()), "png"))
+    // The picture is taken over as it is: a round trip through PNG bytes would give the same
+    // pixels at several times the cost.
+    if (image.isNull())
         return DocThumbnailResult::CannotDecode;
-    *pixmap = QPixmap::fromImage(decoded);
+    *pixmap = QPixmap::fromImage(image.toQImage());
     return DocThumbnailResult::Ok;
 }
 

@@ -9,7 +9,7 @@
 enum class DocThumbnailResult {
     Ok,
     CannotOpen,     // the document manager could not read the file
-    CannotDecode,   // the rendered picture did not survive the PNG round trip
+    CannotDecode,   // the document gave no picture
 };
 
 // Renders the document at `path` into `pixmap`. The document is opened only for the picture and
