@@ -9,6 +9,7 @@ usage: e2e.py --bin BIN_DIR --pictures DIR SCENARIO
 """
 
 import argparse
+import json
 import os
 import shutil
 import signal
@@ -752,6 +753,101 @@ def strip_align(s):
     aligned = red_box(s.grab("align-left"))
     if abs(aligned[0] - drawn[0]) > 3 or not (60 <= drawn[2] - aligned[2] <= 80):
         raise Failure("after Left align the rectangles span %s, drawn %s" % (aligned, drawn))
+
+
+# The draw tool bar's Gallery (material pictures) button on the maximised window.
+GALLERY_BUTTON = (40, 464)
+
+
+def write_document(path, shapes):
+    """A document of rectangles and ellipses, each (kind, x, y, w, h, pen), in the document format."""
+    records = []
+    for i, (kind, x, y, w, h, pen) in enumerate(shapes):
+        record = {"type": 5 if kind == "rect" else 3, "id": "{00000000-0000-4000-8000-%012d}" % i,
+                  "name": "%s%d" % (kind, i), "pen": pen, "matrix": [1.0, 0.0, 0.0, 1.0, float(x), float(y)],
+                  "user": {}}
+        if kind == "rect":
+            record.update({"Width": float(w), "Height": float(h), "ArcRadius": [[0.0, 0.0]] * 4, "Clockwise": False})
+        else:
+            record.update({"Center": [0.0, 0.0], "Width": float(w), "Height": float(h), "StartAngle": 0.0,
+                           "SweepAngle": 360.0, "Clockwise": True})
+        records.append(record)
+    with open(path, "w") as f:
+        json.dump({"format": "quorix-document", "version": 1, "shapes": records}, f)
+
+
+def write_picture(path, colour, shape):
+    """A 64 x 64 picture on white: a filled square or a ring in the colour."""
+    data = bytearray(b"\xff" * 64 * 64 * 3)
+    for y in range(64):
+        for x in range(64):
+            d = ((x - 32) ** 2 + (y - 32) ** 2) ** 0.5
+            inside = (12 <= x < 52 and 12 <= y < 52) if shape == "square" else (14 <= d <= 24)
+            if inside:
+                i = (y * 64 + x) * 3
+                data[i:i + 3] = bytes(colour)
+    Image(64, 64, data).save_png(path)
+
+
+def dark_pixels(image, region):
+    x0, y0, w, h = region
+    return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if max(image.pixel(x, y)) < 90)
+
+
+@scenario
+def home_and_material(s):
+    """The home tab shows the recent documents as black thumbnails; the Gallery tool opens the
+    material panel with the pictures of the storage folder."""
+    docs = s.path("docs")
+    materials = s.path("materials")
+    os.makedirs(materials, exist_ok=True)
+    recent = []
+    drawings = [
+        ("gear.orzr", [("rect", -20, -10, 40, 20, 1), ("ellipse", 0, 0, 12, 12, 2)]),
+        ("badge.orzr", [("ellipse", 0, 0, 40, 40, 3), ("ellipse", 0, 0, 20, 20, 5)]),
+        ("plate.orzr", [("rect", -30, -30, 60, 60, 7), ("rect", -10, -25, 20, 50, 4)]),
+    ]
+    for name, shapes in drawings:
+        write_document(os.path.join(docs, name), shapes)
+        recent.append(os.path.join(docs, name))
+    write_picture(os.path.join(materials, "red-square.png"), (200, 30, 30), "square")
+    write_picture(os.path.join(materials, "blue-ring.png"), (30, 60, 200), "ring")
+    write_picture(os.path.join(materials, "green-square.png"), (30, 150, 60), "square")
+    with open(s.path("data", "config", "uiparam.cfg"), "w") as f:
+        json.dump({"historyDocuments": recent, "storeLocation": materials}, f)
+
+    proc = s.start()
+    s.pass_disclaimer(proc)
+    window, _ = s.main_window(proc)
+    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
+    time.sleep(1.0)
+    s.settle()
+    home = s.grab("home-recent-documents")
+    # The thumbnails are drawn in black whatever the pens' colours: dark strokes right of the
+    # buttons, and nothing red or blue there.
+    area = (150, 120, SCREEN_W - 160, SCREEN_H - 200)
+    if dark_pixels(home, area) < 40:
+        raise Failure("no thumbnails on the home tab")
+    coloured = sum(1 for y in range(area[1], area[1] + area[3], 2) for x in range(area[0], area[0] + area[2], 2)
+                   if (lambda p: max(p) - min(p) > 80)(home.pixel(x, y)))
+    if coloured > 200:
+        raise Failure("%d coloured pixels among the thumbnails" % coloured)
+
+    s.click(*NEW_BUTTON)
+    time.sleep(1.0)
+    s.settle()
+    before = s.grab("new-document")
+    s.click(*GALLERY_BUTTON)
+    time.sleep(1.0)
+    s.settle()
+    panel = s.grab("material-panel")
+    box, changed = diff_box(before, panel, (70, 100, 500, SCREEN_H - 100))
+    if changed < 500:
+        raise Failure("the material panel did not open")
+    reds = sum(1 for y in range(box[1], box[3], 2) for x in range(box[0], box[2], 2)
+               if (lambda p: p[0] > 150 and p[1] < 80 and p[2] < 80)(panel.pixel(x, y)))
+    if reds < 20:
+        raise Failure("the red picture is not in the material panel (%s)" % (box,))
 
 
 def main():
