@@ -4,7 +4,6 @@
 #include "misc/AppContext.h"
 #include "misc/AppShell.h"
 #include "misc/UiParam.h"
-#include "Utils/Theme.h"
 
 #include <QAction>
 #include <QCursor>
