@@ -450,6 +450,16 @@ void MainWindow::setVisionPanelVisible(bool show, int notBatch)
         dock->setVisionPanelVisible(show, notBatch);
 }
 
+void MainWindow::setMaterialPanelVisible(bool show)
+{
+    emit signal_setMaterialDlgVisible(show);
+}
+
+void MainWindow::setPdfPanelVisible(bool show)
+{
+    emit signal_setPdfDlgVisible(show);
+}
+
 bool MainWindow::registerFileAssociation(const QString& progId, const QString& exePath, const QString& ext,
                                          const QString& description)
 {

@@ -92,6 +92,9 @@ public:
     bool isDocumentOpen(const QString& path) override;
     // The document dock's vision panel.
     void setVisionPanelVisible(bool show, int notBatch) override;
+    // Raise signal_setMaterialDlgVisible / signal_setPdfDlgVisible.
+    void setMaterialPanelVisible(bool show) override;
+    void setPdfPanelVisible(bool show) override;
 
     DocViewDock* docViewDock() const;
     TopEditTool* topEditTool() const { return m_topEditTool; }

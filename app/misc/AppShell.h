@@ -38,4 +38,8 @@ public:
     virtual bool isDocumentOpen(const QString& path) = 0;
     // The document dock's vision panel; notBatch 1 for the single-shot form.
     virtual void setVisionPanelVisible(bool show, int notBatch) = 0;
+    // The document dock's material and PDF page panels (signal_setMaterialDlgVisible and
+    // signal_setPdfDlgVisible of the main window).
+    virtual void setMaterialPanelVisible(bool show) = 0;
+    virtual void setPdfPanelVisible(bool show) = 0;
 };

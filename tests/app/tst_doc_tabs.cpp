@@ -18,6 +18,8 @@
 #include "property/ObjPropertyWidget.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/ImportTools.h"
 #include "kev/ComponentDlg.h"
 #include "kev/IUiHomePage.h"
 #include "kev/MaterialDlg.h"
@@ -699,6 +701,48 @@ private slots:
         QVERIFY(pdf->endValue().toRect().left() >= 0);
         QVERIFY(material->endValue().toRect().right() < 0);
         dock->setPdfDlgVisible(false);
+    }
+
+    // Placing the file handed over by the material or PDF panel returns to the pick tool, and
+    // leaving the tool slides its panel out.
+    void placingAFileHidesItsPanel_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::newRow("material") << int(Tool::Material);
+        QTest::newRow("pdf page") << int(Tool::Pdf);
+    }
+    void placingAFileHidesItsPanel()
+    {
+        QFETCH(int, tool);
+        QVERIFY(dock->openDoc(QString(), true));
+        const DocSceneHandle scene = dock->currentDoc();
+        QWidget* panel = tool == Tool::Material ? static_cast<QWidget*>(dock->materialDlg()) : dock->pdfDlg();
+        QPropertyAnimation* slide = animationOf(dock, panel);
+        QVERIFY(slide);
+        const QString svg = QDir(folder).filePath(QStringLiteral("placed.svg"));
+        {
+            QFile f(svg);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10mm\" height=\"5mm\" viewBox=\"0 0 10 5\">"
+                    "<rect width=\"10\" height=\"5\"/></svg>");
+        }
+        DrawToolInteractive* tools = DrawToolInteractive::instance();
+        auto* placer = dynamic_cast<PlaceFileTool*>(tools->tool(tool));
+        QVERIFY(placer);
+        placer->setFilePath(svg);
+        if (tool == Tool::Material)
+            dock->setMaterialDlgVisible(true);
+        else
+            dock->setPdfDlgVisible(true);
+        tools->setTool(tool);
+        QVERIFY(slide->endValue().toRect().left() >= 0);
+
+        DocView* view = dock->tabs().last().view.data();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->rect().center());
+        QCOMPARE(scene->doc()->getShapeList().size(), size_t(1));
+        QCOMPARE(tools->currentType(), int(Tool::Pick));
+        QVERIFY(placer->filePath().isEmpty());
+        QVERIFY(slide->endValue().toRect().right() < 0);
     }
 
     void pencilDisablesSomePanels()

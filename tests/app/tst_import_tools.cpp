@@ -8,7 +8,9 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
+#include "customUi/DialogAnswerHook.h"
 #include "customUi/WaitingDialog.h"
+#include "draw/dialog/ImportTipsDialog.h"
 #include "draw/InteractiveObject.h"
 #include "draw/drawtool/ImportTools.h"
 #include "draw/drawtool/VectorImportFlag.h"
@@ -19,9 +21,13 @@
 #include "shape/ImageEntity.h"
 #include "zurDI/ZurParamMgr.h"
 #include "zurDI/ZurClientProcess.h"
+#include "zurDI/ZurDirMgr.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSignalSpy>
@@ -86,6 +92,35 @@ QStringList filesIn(const QString& folder)
     QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
     names.sort();
     return names;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString uiParamFile()
+{
+    return QDir(quorix::test::configDir()).filePath(QStringLiteral("uiparam.cfg"));
+}
+
+// "IsTips" as uiparam.cfg holds it; -1 without the key.
+int storedIsTips()
+{
+    const QJsonObject o = QJsonDocument::fromJson(fileBytes(uiParamFile())).object();
+    return o.contains(QStringLiteral("IsTips")) ? o.value(QStringLiteral("IsTips")).toInt() : -1;
+}
+
+// A picture of w x h pixels at the given dots per metre.
+void writePicture(const QString& path, int w, int h, int dotsPerMeterX, int dotsPerMeterY)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    image.setDotsPerMeterX(dotsPerMeterX);
+    image.setDotsPerMeterY(dotsPerMeterY);
+    QVERIFY(image.save(path));
 }
 
 bool near(double a, double b, double tolerance = 1e-3)
@@ -386,6 +421,213 @@ private slots:
             QVERIFY2(near(width, field, 1e-2), qPrintable(QString::number(width)));
         else
             QVERIFY2(width > field * 1.9, qPrintable(QString::number(width)));
+    }
+
+    // The oversized-import question on the real dialog: the answer comes from the button pressed;
+    // only a ticked "remember" with Yes or No stores it as "IsTips", in memory and in uiparam.cfg;
+    // Escape and the close button answer "keep" and store nothing whatever the box says.
+    void importTipsDialog_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("remember");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("yes") << "yes" << false << 1 << 0;
+        QTest::newRow("no") << "no" << false << 2 << 0;
+        QTest::newRow("yes, remembered") << "yes" << true << 1 << 1;
+        QTest::newRow("no, remembered") << "no" << true << 2 << 2;
+        QTest::newRow("escape, ticked") << "escape" << true << 2 << 0;
+        QTest::newRow("close button, ticked") << "close" << true << 2 << 0;
+    }
+    void importTipsDialog()
+    {
+        QFETCH(QString, press);
+        QFETCH(bool, remember);
+        QFETCH(int, answer);
+        QFETCH(int, stored);
+        UiParam::update([](UiParam& p) { p.IsTips = 0; });
+        QCOMPARE(UiParam::instance()->save(), kErrSuccess);
+        const QByteArray before = fileBytes(uiParamFile());
+        QCOMPARE(storedIsTips(), 0);
+
+        bool shown = false, startedUnticked = false;
+        DialogAnswerHook::setForTests([&](const BoxRequest& r) {
+            auto* dialog = qobject_cast<ImportTipsDialog*>(r.box);
+            if (!dialog)
+                return 0;
+            shown = dialog->isVisible() && !r.text.isEmpty();
+            auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("remain"));
+            startedUnticked = box && !box->isChecked();
+            if (remember)
+                QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
+            if (press == QLatin1String("yes") || press == QLatin1String("no")) {
+                auto* button = dialog->findChild<QPushButton*>(QStringLiteral("pbt_") + press);
+                QTest::mouseClick(button, Qt::LeftButton);
+            } else if (press == QLatin1String("close")) {
+                dialog->close();
+            }
+            return 0; // Escape, when the dialog is still open
+        });
+        const int got = imageTipsCallback(nullptr, 500, 500);
+        answers.install();
+        QVERIFY(shown);
+        QVERIFY(startedUnticked);
+        QCOMPARE(got, answer);
+        QCOMPARE(UiParam::get().IsTips, stored);
+        if (stored == 0)
+            QCOMPARE(fileBytes(uiParamFile()), before);
+        else
+            QCOMPARE(storedIsTips(), stored);
+        UiParam::update([](UiParam& p) { p.IsTips = 0; });
+        QCOMPARE(UiParam::instance()->save(), kErrSuccess);
+    }
+
+    // "Remember" with Yes is on disk before the picture is made, and the next oversized picture is
+    // shrunk without a question.
+    void rememberedShrinkAppliesToTheNextPicture()
+    {
+        kit::CanvasFixture f;
+        UiParam::update([](UiParam& p) { p.IsTips = 0; });
+        QCOMPARE(UiParam::instance()->save(), kErrSuccess);
+        const ZurParam param = ZurParamMgr::instance()->copyZurParam(0);
+        QVERIFY(!param.sets.empty());
+        const double field = param.sets.front().currentLens().galvoSize;
+        const QString png = tempPath(QStringLiteral("wide.png"));
+        const int tenDpi = int(10 / 0.0254 + 0.5);
+        writePicture(png, int(field * 2 / 25.4 * 10), 20, tenDpi, tenDpi); // twice the field wide
+
+        int questions = 0, storedMeanwhile = -1;
+        size_t shapesMeanwhile = 99;
+        DialogAnswerHook::setForTests([&](const BoxRequest& r) {
+            auto* dialog = qobject_cast<ImportTipsDialog*>(r.box);
+            if (!dialog)
+                return 0;
+            ++questions;
+            QTest::mouseClick(dialog->findChild<QCheckBox*>(QStringLiteral("remain")), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(5, 5));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbt_yes")), Qt::LeftButton);
+            storedMeanwhile = storedIsTips();
+            shapesMeanwhile = f.shapes().size();
+            return 0;
+        });
+        emit f.view.signal_dropFile(png, PointF2d());
+        emit f.view.signal_dropFile(png, PointF2d(30, 0));
+        answers.install();
+        QCOMPARE(questions, 1);
+        QCOMPARE(storedMeanwhile, 1);
+        QCOMPARE(shapesMeanwhile, size_t(0));
+        QCOMPARE(f.shapes().size(), size_t(2));
+        for (const ShapePtr& s : f.shapes())
+            QVERIFY2(near(s->getRange().width(), field, 1e-2), qPrintable(QString::number(s->getRange().width())));
+        UiParam::update([](UiParam& p) { p.IsTips = 0; });
+        QCOMPARE(UiParam::instance()->save(), kErrSuccess);
+    }
+
+    // The picture tool's click (reached when no document was open as it became current): a
+    // picture wider or taller than 100 x its horizontal dots per metre is reduced to that square
+    // and imported from "temp.<suffix>" in the data folder; a smaller one is imported as it is.
+    // (The limit is 100 m wide; fine vertical resolutions keep the test pictures small.)
+    void pictureToolClickReducesOversized_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("dotsPerMeterX");
+        QTest::addColumn<int>("dotsPerMeterY");
+        QTest::addColumn<QSize>("imported"); // empty: the original file is imported
+        QTest::newRow("too wide") << "wide.png" << QSize(3000, 3) << 10 << 100000 << QSize(1000, 1);
+        QTest::newRow("too tall, upper-case suffix") << "TALL.BMP" << QSize(3, 3000) << 10 << 100000 << QSize(1, 1000);
+        QTest::newRow("within the limit") << "fits.png" << QSize(300, 300) << 10000 << 10000 << QSize();
+    }
+    void pictureToolClickReducesOversized()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(int, dotsPerMeterX);
+        QFETCH(int, dotsPerMeterY);
+        QFETCH(QSize, imported);
+        kit::CanvasFixture f;
+        UiParam::update([](UiParam& p) { p.IsTips = 2; }); // no question about the field
+        const QString path = tempPath(QStringLiteral("click/") + name);
+        writePicture(path, size.width(), size.height(), dotsPerMeterX, dotsPerMeterY);
+        const QString copy = QDir(quorix::test::dataDir()).filePath(QStringLiteral("temp.") + QFileInfo(name).suffix());
+        QFile::remove(copy);
+
+        DrawToolInteractive::setCurrentSceneSource({});
+        tools()->setTool(Tool::Picture);
+        Scene* scene = f.scene.get();
+        DrawToolInteractive::setCurrentSceneSource([scene] { return scene; });
+        QCOMPARE(tools()->currentType(), int(Tool::Picture));
+        answers.files << path;
+        f.click(QPointF(10, 10));
+        UiParam::update([](UiParam& p) { p.IsTips = 0; });
+
+        QCOMPARE(answers.fileRequests.size(), 1);
+        QVERIFY(answers.fileRequests.first().filter.contains(QStringLiteral("*.BMP")));
+        QVERIFY(messageTexts().isEmpty());
+        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        QCOMPARE(f.shapes().size(), size_t(1));
+        auto picture = std::dynamic_pointer_cast<ImageEntity>(f.shapes().front());
+        QVERIFY(picture);
+        const PointF2d c = picture->getRange().center();
+        const QPointF at = f.at(QPointF(10, 10));
+        QVERIFY(near(c.x(), at.x(), 1e-2) && near(c.y(), at.y(), 1e-2));
+        if (imported.isEmpty()) {
+            QCOMPARE(QString::fromStdString(picture->getFilePath()), path);
+            QVERIFY(!QFileInfo::exists(copy));
+        } else {
+            QCOMPARE(QString::fromStdString(picture->getFilePath()), copy);
+            QCOMPARE(QImage(copy).size(), imported);
+            // The same resolution over fewer dots: the picture is smaller by the same factor.
+            const double expectedWidth = imported.width() / (dotsPerMeterX / 1000.0);
+            QVERIFY2(near(picture->getRange().width(), expectedWidth, 1e-2), qPrintable(QString::number(picture->getRange().width())));
+        }
+    }
+
+    // The reduced copy cannot be written: "Operation failed", nothing imported (no earlier copy is
+    // taken instead), back to the pick tool.
+    void pictureToolClickCopyNotWritable()
+    {
+        kit::CanvasFixture f;
+        const QString path = tempPath(QStringLiteral("click/blocked.png"));
+        writePicture(path, 3000, 3, 10, 100000);
+        const QString copy = QDir(quorix::test::dataDir()).filePath(QStringLiteral("temp.png"));
+        QFile::remove(copy);
+        QVERIFY(QDir().mkpath(copy)); // a folder where the copy should go
+
+        DrawToolInteractive::setCurrentSceneSource({});
+        tools()->setTool(Tool::Picture);
+        Scene* scene = f.scene.get();
+        DrawToolInteractive::setCurrentSceneSource([scene] { return scene; });
+        answers.files << path;
+        f.click(QPointF(0, 0));
+        QDir(copy).removeRecursively();
+
+        QCOMPARE(messageTexts().size(), 1);
+        QVERIFY(messageTexts().first().startsWith(Translate::textOperationFailed()));
+        // The write is what failed: the import was not even tried with whatever sits there.
+        QVERIFY(messageTexts().first().contains(Translate::sdkErrorText(int(kErrWrite))));
+        QVERIFY(f.shapes().empty());
+        QCOMPARE(f.undoSteps(), 0);
+        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    }
+
+    // A drawing chosen at the picture tool's click is imported at the origin; the tool stays.
+    void pictureToolClickTakesDrawings()
+    {
+        kit::CanvasFixture f;
+        const QString path = tempPath(QStringLiteral("click/frame.svg"));
+        writeAll(path, svgRect(10, 5));
+        DrawToolInteractive::setCurrentSceneSource({});
+        tools()->setTool(Tool::Picture);
+        Scene* scene = f.scene.get();
+        DrawToolInteractive::setCurrentSceneSource([scene] { return scene; });
+        answers.files << path;
+        f.click(QPointF(20, 20));
+        QCOMPARE(f.shapes().size(), size_t(1));
+        const PointF2d c = f.shapes().front()->getRange().center();
+        QVERIFY(near(c.x(), 0) && near(c.y(), 0));
+        QCOMPARE(tools()->currentType(), int(Tool::Picture));
+        QVERIFY(messageTexts().isEmpty());
     }
 
     // The canvas keeps painting while a large drawing is parsed, and the drawing arrives once.

@@ -7,6 +7,7 @@
 #include "draw/InteractiveObject.h"
 #include "draw/PictureObject.h"
 #include "draw/dialog/DS_Image.h"
+#include "draw/dialog/ImportTipsDialog.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/DocView.h"
 #include "draw/doc/ObjectListLink.h"
@@ -18,15 +19,21 @@
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
+#include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QCoreApplication>
-#include <QPointer>
+#include <QDir>
 #include <QFileInfo>
 #include <QGraphicsSceneMouseEvent>
+#include <QImage>
+#include <QImageReader>
+#include <QPointer>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -161,12 +168,7 @@ bool isPictureSuffix(const QString& suffix)
 
 int imageTipsCallback(void*, int, int)
 {
-    const int remembered = UiParam::get().IsTips;
-    if (remembered != 0)
-        return remembered;
-    const int answer = CMessageBox::show(nullptr, trImport("导入图纸的尺寸过大，超出了画布区域，是否缩放？"),
-                                         CMessageBox::titleTip(), CMessageBox::Yes | CMessageBox::No);
-    return answer == CMessageBox::Yes ? 1 : 2;
+    return ImportTipsDialog::ask();
 }
 
 bool importPictureFile(const QString& path, DocScene* scene, PointF2d point, bool skipListSync, int segmentMethod)
@@ -304,7 +306,11 @@ bool PlaceFileTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* sc
 
 MaterialTool::MaterialTool() : PlaceFileTool(Tool::Material) {}
 
-void MaterialTool::quit() {}
+void MaterialTool::quit()
+{
+    if (AppShell* shell = AppShell::instance())
+        shell->setMaterialPanelVisible(false);
+}
 
 QString MaterialTool::missingText() const
 {
@@ -313,7 +319,11 @@ QString MaterialTool::missingText() const
 
 PdfTool::PdfTool() : PlaceFileTool(Tool::Pdf) {}
 
-void PdfTool::quit() {}
+void PdfTool::quit()
+{
+    if (AppShell* shell = AppShell::instance())
+        shell->setPdfPanelVisible(false);
+}
 
 QString PdfTool::missingText() const
 {
@@ -348,6 +358,39 @@ QString pictureFilter(bool withDrawings)
 
 } // namespace
 
+QString reducedPicturePath(const QString& suffix)
+{
+    return QDir(ZurDirMgr::getDataPath().toQString()).filePath(QStringLiteral("temp.%1").arg(suffix));
+}
+
+bool reduceOversizedPicture(QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    // An unreadable file goes on as it is: the import reports it.
+    if (image.isNull())
+        return true;
+    const double limitValue = 100.0 * double(image.dotsPerMeterX());
+    // No stated resolution gives no limit rather than an empty picture.
+    if (!(limitValue >= 1.0) || limitValue >= double(std::numeric_limits<int>::max()))
+        return true;
+    const int limit = int(limitValue);
+    if (image.width() <= limit && image.height() <= limit)
+        return true;
+    const QImage reduced = image.scaled(limit, limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QString target = reducedPicturePath(QFileInfo(path).suffix());
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    // Written whole or not at all; the caller imports nothing when this fails, so an earlier copy
+    // is never taken for this picture.
+    QSaveFile out(target);
+    const QByteArray format = QFileInfo(target).suffix().toLatin1();
+    if (reduced.isNull() || !out.open(QIODevice::WriteOnly) || !reduced.save(&out, format.constData()) || !out.commit())
+        return false;
+    path = target;
+    return true;
+}
+
 bool PictureTool::importByDialog(Scene* scene)
 {
     finish();
@@ -379,8 +422,16 @@ bool PictureTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scen
         finish();
         return true;
     }
+    if (isVectorSuffix(QFileInfo(file).suffix()))
+        return importVectorFileAtOrigin(scene, file);
+    QString picture = file;
+    if (!reduceOversizedPicture(picture)) {
+        showFailed(kErrWrite);
+        finish();
+        return false;
+    }
     const QPointF p = pressPoint();
-    if (!importPictureFile(file, docScene, PointF2d(p.x(), p.y()), false, 0))
+    if (!importPictureFile(picture, docScene, PointF2d(p.x(), p.y()), false, 0))
         showFailed(ZurDoc::lastImportError());
     docScene->syncFromDoc({});
     finish();

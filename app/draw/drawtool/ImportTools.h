@@ -60,6 +60,12 @@ bool importPictureFile(const QString& path, DocScene* scene, PointF2d point, boo
 // ("IsTips") when there is one, else the user's (1 shrink, 2 keep).
 int imageTipsCallback(void* doc, int widthMm, int heightMm);
 
+// The picture tool click's size limit: a picture wider or taller than 100 x its horizontal dots per
+// metre is reduced to fit that square and saved as "temp.<suffix>" in the per-user data folder,
+// and `path` becomes that copy. False when the copy could not be written (nothing to import then).
+bool reduceOversizedPicture(QString& path);
+QString reducedPicturePath(const QString& suffix);
+
 // Tracing pictures into vector outlines.
 //
 // The picture's processed bitmap (drawn over white where it is transparent) as BMP bytes.
