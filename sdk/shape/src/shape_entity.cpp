@@ -304,6 +304,17 @@ void ShapeEntity::ensureLogicPath() const
     fresh->generation = generation;
     fresh->linear = linear;
 
+    // Nothing to place, hatch or repeat: the logic path is the local one, shared rather than
+    // copied (a drawing of 100,000 members would otherwise hold every point twice).
+    const bool fills = supportFill() && m_fill.isFillEnabled() && !fresh->local->empty();
+    if (m_matrix.isIdentity() && !fills && !m_array.enable) {
+        fresh->range = fresh->local->bounds();
+        fresh->logic = fresh->local;
+        fresh->placementStamp = m_placementRevision;
+        m_lastError = fresh->localError;
+        m_cache = std::move(fresh);
+        return;
+    }
     auto logic = std::make_shared<MultiPathsConcept>(*fresh->local);
     applyFill(*logic, c, *fresh);
     placeLogic(*logic, *fresh->local, fresh->filled ? fresh->hatch.get() : nullptr, m_fill.outlineFirst, m_matrix);

@@ -343,6 +343,11 @@ SdkError readDxf(const char* data, size_t size, Builder& out)
         return kErrContentNotSupported;
     // Group code and value lines, in pairs.
     std::vector<Pair> pairs;
+    // One pair every two lines: reserved at once rather than grown through copies.
+    size_t lines = 0;
+    for (const char* q = data; q && q < data + size && (q = static_cast<const char*>(std::memchr(q, '\n', size_t(data + size - q)))); ++q)
+        ++lines;
+    pairs.reserve(lines / 2 + 1);
     const char* p = data;
     const char* end = data + size;
     auto line = [&](const char*& b, const char*& e) {

@@ -116,9 +116,10 @@ void Builder::endElement()
     for (Path& p : m_element)
         if (!p.segs.empty())
             kept.push_back(std::move(p));
-    if (!kept.empty())
-        m_elements.push_back(std::move(kept));
     m_element.clear();
+    // Each element becomes its shape at once: a large drawing never waits in two forms.
+    if (!kept.empty())
+        addMember(kept);
 }
 
 void Builder::dropElement()
@@ -128,60 +129,61 @@ void Builder::dropElement()
     m_element.clear();
 }
 
+void Builder::addMember(const Element& element)
+{
+    bool lines = true;
+    const bool closed = element.front().closed;
+    for (const Path& p : element) {
+        if (p.closed != closed)
+            lines = false;
+        for (const Seg& s : p.segs)
+            if (s.degree != 1)
+                lines = false;
+    }
+    if (lines) {
+        auto poly = std::make_shared<PolylineEntity>();
+        PathsConcept paths;
+        for (const Path& p : element) {
+            PathConcept<PointF2d> out;
+            out.points.reserve(p.segs.size() + 1);
+            out.points.push_back(p.segs.front().p[0]);
+            for (const Seg& s : p.segs)
+                out.points.push_back(s.p[1]);
+            if (closed && out.points.size() > 2 && pointDistance2d(out.points.front(), out.points.back()) < 1e-9)
+                out.points.pop_back();
+            paths.paths.push_back(std::move(out));
+        }
+        if (poly->changePaths(paths) != kErrSuccess)
+            return;
+        poly->changeClosed(closed);
+        m_members.push_back(poly);
+    } else {
+        auto bezier = std::make_shared<BezierEntity>();
+        BezierPaths paths;
+        for (const Path& p : element) {
+            BezierPath out;
+            out.closed = p.closed;
+            out.segments.reserve(p.segs.size());
+            for (const Seg& s : p.segs) {
+                BezierSegment seg;
+                seg.degree = uint64_t(s.degree);
+                for (int i = 0; i <= s.degree; ++i)
+                    seg.pts[i] = s.p[i];
+                out.segments.push_back(seg);
+            }
+            paths.push_back(std::move(out));
+        }
+        if (bezier->changeBezierPaths(paths) != kErrSuccess)
+            return;
+        m_members.push_back(bezier);
+    }
+}
+
 std::shared_ptr<GroupEntity> Builder::toGroup(const std::string& name, SdkError& err)
 {
     endElement();
     ShapeList members;
-    members.reserve(m_elements.size());
-    for (const Element& element : m_elements) {
-        bool lines = true;
-        const bool closed = element.front().closed;
-        for (const Path& p : element) {
-            if (p.closed != closed)
-                lines = false;
-            for (const Seg& s : p.segs)
-                if (s.degree != 1)
-                    lines = false;
-        }
-        if (lines) {
-            auto poly = std::make_shared<PolylineEntity>();
-            PathsConcept paths;
-            for (const Path& p : element) {
-                PathConcept<PointF2d> out;
-                out.points.reserve(p.segs.size() + 1);
-                out.points.push_back(p.segs.front().p[0]);
-                for (const Seg& s : p.segs)
-                    out.points.push_back(s.p[1]);
-                if (closed && out.points.size() > 2 && pointDistance2d(out.points.front(), out.points.back()) < 1e-9)
-                    out.points.pop_back();
-                paths.paths.push_back(std::move(out));
-            }
-            if (poly->changePaths(paths) != kErrSuccess)
-                continue;
-            poly->changeClosed(closed);
-            members.push_back(poly);
-        } else {
-            auto bezier = std::make_shared<BezierEntity>();
-            BezierPaths paths;
-            for (const Path& p : element) {
-                BezierPath out;
-                out.closed = p.closed;
-                out.segments.reserve(p.segs.size());
-                for (const Seg& s : p.segs) {
-                    BezierSegment seg;
-                    seg.degree = uint64_t(s.degree);
-                    for (int i = 0; i <= s.degree; ++i)
-                        seg.pts[i] = s.p[i];
-                    out.segments.push_back(seg);
-                }
-                paths.push_back(std::move(out));
-            }
-            if (bezier->changeBezierPaths(paths) != kErrSuccess)
-                continue;
-            members.push_back(bezier);
-        }
-    }
-    m_elements.clear();
+    members.swap(m_members);
     if (members.empty()) {
         err = kErrNoValidShape;
         return nullptr;

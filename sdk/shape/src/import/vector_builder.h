@@ -5,6 +5,7 @@
 // builder becomes the group of polylines and Beziers that the import hands out.
 
 #include "param/Geometry.h"
+#include "shape/ShapeList.h"
 #include "utils/SdkError.h"
 
 #include <memory>
@@ -40,7 +41,7 @@ public:
     // Forgets the element being built.
     void dropElement();
 
-    size_t elementCount() const { return m_elements.size(); }
+    size_t elementCount() const { return m_members.size(); }
 
     // The group of the elements, centred on (0, 0) and named `name`; null and kErrNoValidShape
     // when nothing drawable was read.
@@ -58,8 +59,11 @@ private:
     using Element = std::vector<Path>;
 
     Path* path();
+    // The element as a polyline (straight segments only, all paths closed or all open) or a
+    // Bezier shape; an element the entity refuses is left out.
+    void addMember(const Element& element);
 
-    std::vector<Element> m_elements;
+    ShapeList m_members;
     Element m_element;
     PointF2d m_current;
     PointF2d m_start;
