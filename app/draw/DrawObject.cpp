@@ -12,9 +12,11 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPen>
+#include <QStyleOptionGraphicsItem>
 #include <QTransform>
 
 #include <cmath>
+#include <vector>
 
 DrawObject::DrawObject(QGraphicsItem* parent) : InteractiveObject(parent)
 {
@@ -30,22 +32,81 @@ DrawObject::~DrawObject()
 
 // ---- Painting ------------------------------------------------------------------------------------
 
+namespace {
+
+void drawPolylines(QPainter* painter, const QPainterPath& path)
+{
+    // QPainter::drawPath keeps a converted copy inside every path it draws (about as large as
+    // the path itself, for as long as the path lives); lines and polylines drawn from the
+    // elements leave the paths as they are. Curves still go to drawPath.
+    thread_local std::vector<QPointF> polyline;
+    thread_local std::vector<QLineF> lines;
+    polyline.clear();
+    lines.clear();
+    const auto flush = [&] {
+        if (polyline.size() == 2)
+            lines.emplace_back(polyline[0], polyline[1]); // hatch rows: one call for all of them
+        else if (polyline.size() > 2)
+            painter->drawPolyline(polyline.data(), static_cast<int>(polyline.size()));
+        polyline.clear();
+    };
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement) {
+            painter->drawPath(path);
+            polyline.clear();
+            lines.clear();
+            return;
+        }
+        if (e.isMoveTo())
+            flush();
+        polyline.emplace_back(e.x, e.y);
+    }
+    flush();
+    if (!lines.empty())
+        painter->drawLines(lines.data(), static_cast<int>(lines.size()));
+}
+
+} // namespace
+
 void DrawObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    painter->save();
+    // The scene saves and restores the painter around every item: the pen and hint set here do
+    // not leak to the next one.
+    QPen pen(Qt::SolidLine);
+    pen.setWidth(0); // one device pixel at every zoom
+    const auto colourOf = [](const ObjectPathEntry& entry) {
+        return entry.lightId == 0 ? QColor(0, 0, 255, 255) : QColor(255, 0, 0, 255);
+    };
+    const QRectF bounds = boundingRect();
+    const qreal pixels = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
+    if (bounds.width() * pixels <= kDotPixels && bounds.height() * pixels <= kDotPixels) {
+        // An object of a few pixels: its paths would blot about the pixels of its frame, so the
+        // frame is filled in the colour of its first drawn path (one call instead of a path per
+        // outline and fill layer).
+        for (const ObjectPathEntry& entry : pathCache()) {
+            if (entry.pathKind == kPathMove || entry.pathKind == kPathConstruction || entry.painterPath.isEmpty())
+                continue;
+            const QColor colour = colourOf(entry);
+            pen.setColor(colour);
+            painter->setPen(pen);
+            painter->setBrush(colour);
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->drawRect(bounds);
+            return;
+        }
+        return;
+    }
     painter->setRenderHint(QPainter::Antialiasing, !isAntialiasOff());
     for (const ObjectPathEntry& entry : pathCache()) {
-        QPen pen = painter->pen();
-        pen.setStyle(Qt::SolidLine);
-        pen.setWidth(0); // one device pixel at every zoom
-        pen.setColor(entry.lightId == 0 ? QColor(0, 0, 255, 255) : QColor(255, 0, 0, 255));
+        pen.setColor(colourOf(entry));
         painter->setPen(pen);
         if (entry.pathKind == kPathDots)
             painter->fillPath(entry.painterPath, QBrush(pen.color(), Qt::SolidPattern));
         else if (entry.pathKind != kPathMove && entry.pathKind != kPathConstruction)
-            painter->drawPath(entry.painterPath);
+            drawPolylines(painter, entry.painterPath);
     }
-    painter->restore();
 }
 
 // ---- Path arrows ---------------------------------------------------------------------------------

@@ -29,6 +29,10 @@ public:
     int previewTranslate(const QPointF& from, const QPointF& to) override;
     int previewShear(const QPointF& centre, float ax, float ay) override;
 
+    // Objects no larger than this many device pixels either way draw as their frame: at that
+    // size their paths cover the same pixels, and a document of 100,000 shapes seen whole
+    // repaints in a fraction of the time.
+    static constexpr double kDotPixels = 3.0;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     // Tells the object list that this object changed; the list refreshes its rows.

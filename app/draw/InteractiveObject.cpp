@@ -17,6 +17,11 @@
 #include <QPainterPathStroker>
 #include <QPen>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+
 namespace {
 
 // Pictures of the rotate (8-11) and skew (12-15) handles.
@@ -49,7 +54,6 @@ InteractiveObject::InteractiveObject(QGraphicsItem* parent) : QObject(), QAbstra
     setFlag(QGraphicsItem::ItemIsSelectable, false);
     setFlag(QGraphicsItem::ItemSendsGeometryChanges, true);
     setAcceptHoverEvents(true);
-    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     QGraphicsItem::prepareGeometryChange();
 }
 
@@ -65,7 +69,16 @@ QRectF InteractiveObject::boundingRect() const
 
 QPainterPath InteractiveObject::shape() const
 {
-    return m_shapePath;
+    // One drawn path is its own union: shared, not copied.
+    if (m_pathCache.size() == 1) {
+        const QPainterPath& only = m_pathCache.front().painterPath;
+        if (!only.isEmpty() && only.fillRule() == Qt::OddEvenFill)
+            return only;
+    }
+    QPainterPath all;
+    for (const ObjectPathEntry& entry : m_pathCache)
+        all.addPath(entry.painterPath);
+    return all;
 }
 
 // ---- Rebuild -------------------------------------------------------------------------------------
@@ -82,17 +95,16 @@ void InteractiveObject::rebuild(bool update)
         const std::shared_ptr<ShapeEntity> entity = sdk_shape();
         m_builtEntity = entity.get();
         m_builtGeometry = entity ? entity->geometryStamp() : 0;
-        if (entity)
-            m_builtUserData = std::make_unique<utils::JsonObject>(entity->getUserData());
-        else
-            m_builtUserData.reset();
+        m_builtUserData = entity ? jsonFingerprint(entity->getUserData()) : 0;
         clearPathCache();
         deleteHandleItems();
         prepareGeometryChange();
         beforeRebuild();
         rebuildPathCache();
         rebuildPainterPath();
-        m_bounds = shape().boundingRect();
+        const CacheMode cache = wantsItemCache() ? DeviceCoordinateCache : NoCache;
+        if (cacheMode() != cache)
+            setCacheMode(cache);
         if (!customFrame(m_frame))
             m_frame.setRect(sceneRect());
         updatePathArrows();
@@ -110,7 +122,7 @@ bool InteractiveObject::isUpToDate() const
 {
     const std::shared_ptr<ShapeEntity> entity = sdk_shape();
     return entity && entity.get() == m_builtEntity && m_dirty == 0 && entity->geometryStamp() == m_builtGeometry
-        && m_builtUserData && *m_builtUserData == entity->getUserData();
+        && jsonFingerprint(entity->getUserData()) == m_builtUserData;
 }
 
 void InteractiveObject::markDirtyAndRebuild(bool update)
@@ -155,7 +167,6 @@ void InteractiveObject::prepareGeometryChange()
 void InteractiveObject::clearPathCache()
 {
     m_pathCache.clear();
-    m_shapePath = QPainterPath();
 }
 
 void InteractiveObject::addCachedPath(const QPainterPath& path, int lightId, int kind)
@@ -169,9 +180,29 @@ void InteractiveObject::addCachedPath(const QPainterPath& path, int lightId, int
 
 void InteractiveObject::rebuildPainterPath()
 {
-    m_shapePath = QPainterPath();
+    // The union's rectangle without making the union: the extremes of the non-empty paths
+    // (an empty one adds nothing to a union either).
+    bool any = false;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (const ObjectPathEntry& entry : m_pathCache) {
+        if (entry.painterPath.isEmpty())
+            continue;
+        const QRectF r = entry.painterPath.boundingRect();
+        left = any ? std::min(left, r.left()) : r.left();
+        top = any ? std::min(top, r.top()) : r.top();
+        right = any ? std::max(right, r.right()) : r.right();
+        bottom = any ? std::max(bottom, r.bottom()) : r.bottom();
+        any = true;
+    }
+    m_bounds = any ? QRectF(QPointF(left, top), QPointF(right, bottom)) : QRectF();
+}
+
+bool InteractiveObject::wantsItemCache() const
+{
+    int elements = 0;
     for (const ObjectPathEntry& entry : m_pathCache)
-        m_shapePath.addPath(entry.painterPath);
+        elements += entry.painterPath.elementCount();
+    return elements > kCachedDrawingElements;
 }
 
 QPainterPath InteractiveObject::pointMark(double x, double y) const
@@ -184,7 +215,11 @@ QPainterPath InteractiveObject::pointMark(double x, double y) const
 
 bool InteractiveObject::hasEmptyShape() const
 {
-    return shape().isEmpty();
+    // The union of paths is empty exactly when each of them is.
+    for (const ObjectPathEntry& entry : m_pathCache)
+        if (!entry.painterPath.isEmpty())
+            return false;
+    return true;
 }
 
 float InteractiveObject::pointMarkSize() const
@@ -804,6 +839,55 @@ int InteractiveObject::previewShear(const QPointF&, float, float)
 }
 
 // ---- Lists ---------------------------------------------------------------------------------------
+
+namespace {
+
+uint64_t mixFingerprint(uint64_t h, uint64_t v)
+{
+    // Folds one word in (a golden-ratio combine, then an FNV prime multiply).
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h * 0x100000001b3ULL;
+}
+
+uint64_t textFingerprint(uint64_t h, const std::string& text)
+{
+    return mixFingerprint(h, std::hash<std::string>()(text));
+}
+
+uint64_t valueFingerprint(uint64_t h, const utils::JsonValue& value)
+{
+    h = mixFingerprint(h, static_cast<uint64_t>(value.type()));
+    switch (value.type()) {
+    case utils::JsonValue::Bool: return mixFingerprint(h, value.toBool() ? 1 : 0);
+    case utils::JsonValue::Int: return mixFingerprint(h, static_cast<uint64_t>(value.toInt()));
+    case utils::JsonValue::Double: {
+        const double d = value.toDouble();
+        uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        return mixFingerprint(h, bits);
+    }
+    case utils::JsonValue::String: return textFingerprint(h, value.toString());
+    case utils::JsonValue::Array:
+        h = mixFingerprint(h, value.toArray().size());
+        for (const utils::JsonValue& item : value.toArray().items())
+            h = valueFingerprint(h, item);
+        return h;
+    case utils::JsonValue::Object: return mixFingerprint(h, jsonFingerprint(value.toObject()));
+    default: return h;
+    }
+}
+
+} // namespace
+
+uint64_t jsonFingerprint(const utils::JsonObject& object)
+{
+    uint64_t h = 0xcbf29ce484222325ULL ^ object.size();
+    for (const auto& item : object.items()) {
+        h = textFingerprint(h, item.first);
+        h = valueFingerprint(h, item.second);
+    }
+    return h;
+}
 
 size_t findObject(const ObjectList& list, const QSharedPointer<InteractiveObject>& object)
 {

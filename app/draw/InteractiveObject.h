@@ -135,6 +135,10 @@ public:
     void clearDirtyFlags() { m_dirty = 0; }
     bool isDirty() const { return m_dirty != 0; }
 
+    // A scene's mark of the object, for one pass over its list (which objects a re-read met).
+    uint32_t sceneMark() const { return m_sceneMark; }
+    void setSceneMark(uint32_t mark) { m_sceneMark = mark; }
+
     // ---- Handles -------------------------------------------------------------------------------
     int handleState() const { return m_handleState; }
     // Bit i enables frame handle i (0-15); bit 16 the boundary outline.
@@ -146,6 +150,7 @@ public:
     void setAltHandles(bool alt);
     void toggleAltHandles();
     CollisionItem* handleItem(int key) const;
+    bool hasHandleItems() const { return !m_handles.empty(); }
     // Every handle item, by key.
     std::vector<CollisionItem*> handleItems() const;
     // The keys of the stored handles in ascending order (a key may differ from its item's id).
@@ -158,8 +163,14 @@ public:
     const std::vector<ObjectPathEntry>& pathCache() const { return m_pathCache; }
     void clearPathCache();
     void addCachedPath(const QPainterPath& path, int lightId, int kind);
-    // The shape path becomes the union of the cached paths.
+    // The bounding rectangle follows the cached paths. The shape (their union) is not kept: it
+    // is made when asked for, so that no object holds its drawing twice.
     void rebuildPainterPath();
+    // Drawings with more path elements than this keep a device pixmap of themselves between
+    // repaints; lighter ones draw directly, as redrawing them costs less than a cached pixmap.
+    static constexpr int kCachedDrawingElements = 2000;
+    // Whether the object keeps a device pixmap of its drawing (Qt's item cache).
+    virtual bool wantsItemCache() const;
     // One dot of diameter pointMarkSize() at (x, y).
     QPainterPath pointMark(double x, double y) const;
     bool hasEmptyShape() const;
@@ -219,10 +230,10 @@ private:
     ColorRecord m_colorRecord;
     TransformFrame m_frame;
     int m_dirty = 1;
+    uint32_t m_sceneMark = 0;
     int m_handleMask = 0xFFFF;
     PreviewRecord m_preview;
     bool m_altHandles = false;
-    QPainterPath m_shapePath;
     // The flags of the entity's user data, read again after a rebuild or a write.
     struct FlagCache {
         bool valid = false;
@@ -232,13 +243,17 @@ private:
     };
     const FlagCache& flagCache() const;
     mutable FlagCache m_flags;
-    // What the latest rebuild read.
+    // What the latest rebuild read; the user data as a fingerprint, not a copy.
     const ShapeEntity* m_builtEntity = nullptr;
     uint64_t m_builtGeometry = 0;
-    std::unique_ptr<utils::JsonObject> m_builtUserData;
+    uint64_t m_builtUserData = 0;
 
     friend void invalidateFlagCache(InteractiveObject* object);
 };
+
+// A 64-bit fingerprint of JSON content: equal content gives equal values, and a change of any key,
+// type or value changes it (but for hash collisions).
+uint64_t jsonFingerprint(const utils::JsonObject& object);
 
 // The position of the object in the list: the first entry holding the same object or, when both
 // have entities, the same entity; the list's size when none matches.

@@ -250,30 +250,46 @@ void buildObjectPaths(std::vector<ObjectPathEntry>& out, const MultiPathsConcept
     // One painter path per kind within a group (an outline, a fill layer): every entry is drawn
     // alike, and a hatch of thousands of lines must not become thousands of painter paths.
     std::vector<std::pair<uint8_t, size_t>> entryOfKind;
+    std::vector<int> sizes;
+    std::vector<char> started; // an entry's path has its first point (a reserved one has none)
+    const auto entryFor = [&](uint8_t kind) {
+        auto found = std::find_if(entryOfKind.begin(), entryOfKind.end(),
+                                  [&](const auto& e) { return e.first == kind; });
+        if (found == entryOfKind.end()) {
+            ObjectPathEntry entry;
+            entry.lightId = lightId;
+            entry.pathKind = kind;
+            out.push_back(std::move(entry));
+            sizes.push_back(0);
+            started.push_back(0);
+            found = entryOfKind.emplace(entryOfKind.end(), kind, out.size() - 1);
+        }
+        return found->second;
+    };
     for (const PathsConcept& group : logic.groups) {
         entryOfKind.clear();
+        // The size of each entry first: every painter path is allocated once, at its size (grown
+        // element by element it would hold up to twice that, and copy itself on the way).
+        for (const PathConcept<PointF2d>& path : group.paths)
+            if (!path.points.empty())
+                sizes[entryFor(path.kind)] += static_cast<int>(path.points.size());
+        for (const auto& kindEntry : entryOfKind)
+            out[kindEntry.second].painterPath.reserve(sizes[kindEntry.second]);
         for (const PathConcept<PointF2d>& path : group.paths) {
             if (path.points.empty())
                 continue;
-            auto found = std::find_if(entryOfKind.begin(), entryOfKind.end(),
-                                      [&](const auto& e) { return e.first == path.kind; });
-            if (found == entryOfKind.end()) {
-                ObjectPathEntry entry;
-                entry.lightId = lightId;
-                entry.pathKind = path.kind;
-                out.push_back(std::move(entry));
-                found = entryOfKind.emplace(entryOfKind.end(), path.kind, out.size() - 1);
-            }
-            QPainterPath& target = out[found->second].painterPath;
+            const size_t index = entryFor(path.kind);
+            QPainterPath& target = out[index].painterPath;
             if (path.points.size() >= 2) {
                 target.addPolygon(toPolygon(path));
             } else {
                 const QPointF p = fromPoint2d(path.points.front());
-                if (target.elementCount() > 0)
+                if (started[index])
                     target.lineTo(p); // a moveTo after a moveTo would replace it: dots keep every point
                 else
                     target.moveTo(p);
             }
+            started[index] = 1;
         }
     }
 }

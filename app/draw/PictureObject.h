@@ -30,6 +30,8 @@ public:
 
     int type() const override { return Type; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    // A scaled picture costs more to draw than its cached pixmap: pictures always keep one.
+    bool wantsItemCache() const override { return true; }
 
     void updatePathArrows() override;
     // Only bitmaps are taken.

@@ -26,6 +26,9 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -259,6 +262,10 @@ private slots:
     void paintsInLightColour();
     void dotsAndHiddenKinds();
     void fillLayerIsOnePainterPath();
+    void itemCacheFollowsTheDrawing_data();
+    void itemCacheFollowsTheDrawing();
+    void smallObjectsDrawAsTheirFrame();
+    void objectHoldsItsDrawingOnce();
     void pathArrows();
     void objectNames();
     void pathObjectKeepsItsKind();
@@ -387,6 +394,126 @@ void TestDrawnObjects::fillLayerIsOnePainterPath()
         red += c.red() > 200 && c.green() < 80;
     }
     QVERIFY2(red >= 20, qPrintable(QString::number(red)));
+}
+
+namespace {
+
+// A w x h rectangle at (cx, cy) hatched in rows `space` mm apart (no hatch for 0).
+ShapePtr hatchedRect(double cx, double cy, double w, double h, double space)
+{
+    auto e = std::static_pointer_cast<RectangleEntity>(rectEntity(cx, cy, w, h));
+    if (space > 0) {
+        FillParam fill;
+        fill.outlineEnable = true;
+        fill.layers[0].enable = true;
+        fill.layers[0].type = 1;
+        fill.layers[0].angle = 0.0;
+        fill.layers[0].setSpace(space);
+        e->changeFillParam(fill);
+    }
+    return e;
+}
+
+} // namespace
+
+void TestDrawnObjects::itemCacheFollowsTheDrawing_data()
+{
+    QTest::addColumn<double>("space"); // hatch rows apart (mm), 0 for none
+    QTest::addColumn<bool>("cached");
+    QTest::newRow("outline only draws directly") << 0.0 << false;
+    QTest::newRow("a 0.1 mm hatch draws directly") << 0.1 << false;
+    QTest::newRow("a 0.01 mm hatch keeps a pixmap") << 0.01 << true;
+}
+
+void TestDrawnObjects::itemCacheFollowsTheDrawing()
+{
+    // A light drawing costs less to redraw than a pixmap per object (with thousands of objects
+    // Qt's pixmap budget overflows and every repaint renders every pixmap again); a heavy one
+    // keeps its pixmap.
+    QFETCH(double, space);
+    QFETCH(bool, cached);
+    DocCanvas canvas;
+    const ShapePtr e = hatchedRect(0, 0, 30, 20, space);
+    const QSharedPointer<InteractiveObject> object = canvas.add(e);
+    QVERIFY(object);
+    int elements = 0;
+    for (const ObjectPathEntry& entry : object->pathCache())
+        elements += entry.painterPath.elementCount();
+    QCOMPARE(elements > InteractiveObject::kCachedDrawingElements, cached);
+    QCOMPARE(object->cacheMode(), cached ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache);
+    // The choice follows the drawing when the fill changes.
+    canvas.doc->fillShape(ShapeList{e}, FillParam(), false);
+    QCOMPARE(object->cacheMode(), QGraphicsItem::NoCache);
+}
+
+void TestDrawnObjects::smallObjectsDrawAsTheirFrame()
+{
+    // At 1 px/mm a 2 x 2 mm hatched square is a few pixels: it still shows, filled in its
+    // light's colour, where it is and nowhere else.
+    {
+        DocCanvas canvas(1.0);
+        canvas.scene->setOriginVisible(false);
+        QVERIFY(canvas.add(hatchedRect(100, 50, 2, 2, 0.1)));
+        const QImage image = canvas.view.grab().toImage();
+        const ColourCount c = countColours(image);
+        QVERIFY2(c.red >= 4 && c.red <= 16, qPrintable(QString::number(c.red)));
+        const QColor centre = image.pixelColor(canvas.px(QPointF(100, 50)));
+        QVERIFY2(centre.red() > 200 && centre.green() < 80, qPrintable(centre.name()));
+    }
+    // Larger on the screen the rows are drawn themselves: between two rows the page shows.
+    {
+        DocCanvas canvas(40.0);
+        canvas.scene->setOriginVisible(false);
+        QVERIFY(canvas.add(hatchedRect(0, 0, 2, 2, 0.25)));
+        const QImage image = canvas.view.grab().toImage();
+        int red = 0;
+        int other = 0;
+        for (double y = -0.9; y <= 0.9; y += 0.025) {
+            const QColor c = image.pixelColor(canvas.px(QPointF(0.3, y)));
+            (c.red() > 200 && c.green() < 80 ? red : other)++;
+        }
+        QVERIFY2(red >= 4 && other >= red, qPrintable(QStringLiteral("%1 %2").arg(red).arg(other)));
+    }
+}
+
+void TestDrawnObjects::objectHoldsItsDrawingOnce()
+{
+    // A canvas object keeps its drawing as painter paths and little else: no second copy of
+    // them as its shape, no copy of the entity's user data, no pixmap of a light drawing, and
+    // painting adds no converted copy of the paths.
+    const int count = 400;
+    DocCanvas canvas; // 4 px/mm: every object is drawn path by path
+    ShapeList shapes;
+    for (int i = 0; i < count; ++i)
+        shapes.push_back(hatchedRect((i % 20) * 5.0 - 50, (i / 20) * 5.0 - 50, 4, 3, 0.02));
+    for (const ShapePtr& e : shapes) // the entities' own caches are not the canvas's
+        ZurDoc::getShapeLogicPath(e);
+    {
+        const size_t before = mallinfo2().uordblks;
+        canvas.doc->addShape(shapes);
+        const int red = countColours(canvas.view.grab().toImage()).red; // the picture is gone again
+        const size_t after = mallinfo2().uordblks;
+        QVERIFY(red > count * 20);
+        QCOMPARE(canvas.scene->objects().size(), size_t(count));
+        size_t drawing = 0;
+        for (const QSharedPointer<InteractiveObject>& object : canvas.scene->objects())
+            for (const ObjectPathEntry& entry : object->pathCache())
+                drawing += size_t(entry.painterPath.elementCount()) * sizeof(QPainterPath::Element);
+        const double perObject = double(after - std::min(before, after)) / count;
+        const double drawingPerObject = double(drawing) / count;
+        // About 7 KB of drawing each (150 hatch rows); the rest, about 2.5 KB, is the item, the
+        // object and the document's own records of the added shapes. A second copy of the
+        // drawing, or a path grown beyond its size, would add several KB.
+        QVERIFY2(perObject < drawingPerObject + 4500,
+                 qPrintable(QStringLiteral("%1 bytes an object, %2 of drawing").arg(perObject).arg(drawingPerObject)));
+    }
+    // The shape is still the union of the drawn paths.
+    const QSharedPointer<InteractiveObject> first = canvas.scene->objects().front();
+    QPainterPath all;
+    for (const ObjectPathEntry& entry : first->pathCache())
+        all.addPath(entry.painterPath);
+    QCOMPARE(first->shape(), all);
+    QCOMPARE(first->boundingRect(), all.boundingRect());
 }
 
 void TestDrawnObjects::pathArrows()
