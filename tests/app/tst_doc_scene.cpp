@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -142,6 +143,8 @@ private slots:
     void identityAcrossMoveUndoRedo();
     void contentOnlyUndoRebuilds();
     void structuralChangesKeepObjects();
+    void removalTouchesNoOtherObject_data();
+    void removalTouchesNoOtherObject();
     void commitOrderWritesTheOrder();
     void clickSelectsInTheDocument();
     void batchIsOneStepAndOneReread();
@@ -360,7 +363,7 @@ void TestDocScene::structuralChangesKeepObjects()
     QCOMPARE(after.size(), size_t(2));
     QCOMPARE(after[0], before[0]);
     QCOMPARE(after[1], before[2]);
-    QCOMPARE(after[1]->zValue(), 1.0);
+    QVERIFY(after[1]->zValue() > after[0]->zValue());
     QVERIFY(!before[1]->scene());
     QCOMPARE(drawnA->shape(), shapeA);
     canvas.scene->undo();
@@ -369,6 +372,79 @@ void TestDocScene::structuralChangesKeepObjects()
     QCOMPARE(canvas.scene->objects()[2], before[2]);
     QCOMPARE(canvas.scene->objects()[1]->sdk_shape(), b);
     QCOMPARE(canvas.scene->objects()[2]->zValue(), 2.0);
+}
+
+namespace {
+
+// The z values rise along the list: the stacking order is the list order.
+bool stacksInListOrder(const ObjectList& objects)
+{
+    for (size_t i = 1; i < objects.size(); ++i)
+        if (!(objects[i]->zValue() > objects[i - 1]->zValue()))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void TestDocScene::removalTouchesNoOtherObject_data()
+{
+    QTest::addColumn<QList<int>>("removed"); // positions, one removal each, in this order
+    QTest::newRow("first") << QList<int>{0};
+    QTest::newRow("middle") << QList<int>{150};
+    QTest::newRow("last") << QList<int>{299};
+    QTest::newRow("neighbours one by one") << QList<int>{10, 10, 10};
+    QTest::newRow("spread") << QList<int>{0, 50, 100, 200};
+}
+
+void TestDocScene::removalTouchesNoOtherObject()
+{
+    // Shapes removed one at a time from a large drawing: each removal takes its object out and
+    // leaves every other object as it was (no rebuild, no new stacking value), so that removing
+    // one by one costs no pass over the other objects' items. Undo puts them back in place.
+    QFETCH(QList<int>, removed);
+    DocCanvas canvas;
+    ShapeList shapes;
+    for (int i = 0; i < 300; ++i)
+        shapes.push_back(rectEntity((i % 20) * 5.0, (i / 20) * 5.0, 4, 3));
+    canvas.doc->addShape(shapes);
+    const ObjectList before = canvas.scene->objects();
+    QCOMPARE(before.size(), size_t(300));
+    QVERIFY(stacksInListOrder(before));
+    std::vector<qreal> z;
+    for (const QSharedPointer<InteractiveObject>& object : before)
+        z.push_back(object->zValue());
+
+    ShapeList gone;
+    for (int position : removed) {
+        const ShapePtr e = canvas.doc->getShapeList().at(size_t(position));
+        QCOMPARE(canvas.doc->delShape(ShapeList{e}), kErrSuccess);
+        gone.push_back(e);
+        QVERIFY(!canvas.scene->objectOf(e.get()));
+    }
+    const ObjectList after = canvas.scene->objects();
+    QCOMPARE(after.size(), before.size() - size_t(removed.size()));
+    QCOMPARE(canvas.scene->allShapes(), canvas.doc->getShapeList());
+    for (size_t i = 0; i < before.size(); ++i) {
+        const bool left = std::find(gone.begin(), gone.end(), shapes[i]) != gone.end();
+        QCOMPARE(!before[i]->scene(), left);
+        if (!left) {
+            QCOMPARE(canvas.scene->objectOf(shapes[i].get()), before[i]);
+            QCOMPARE(before[i]->zValue(), z[i]);
+            QVERIFY(before[i]->isUpToDate());
+        }
+    }
+
+    // Undo brings each back between its old neighbours.
+    for (int i = 0; i < removed.size(); ++i)
+        canvas.scene->undo();
+    const ObjectList restored = canvas.scene->objects();
+    QCOMPARE(restored.size(), before.size());
+    QCOMPARE(canvas.scene->allShapes(), shapes);
+    QVERIFY(stacksInListOrder(restored));
+    for (size_t i = 0; i < before.size(); ++i)
+        if (std::find(gone.begin(), gone.end(), shapes[i]) == gone.end())
+            QCOMPARE(restored[i], before[i]);
 }
 
 void TestDocScene::commitOrderWritesTheOrder()

@@ -188,28 +188,47 @@ bool DocScene::syncFromDoc(ObjectList edited)
         return false;
     const bool wasBlocked = blockSignals(true);
     const ShapeList shapes = m_doc->getShapeList();
+    const ObjectList& old = objectList();
 
-    // Sorted entity addresses: membership by binary search, no node per entry.
+    // A structural notice names no shape, so every object is asked (cheaply) whether its entity
+    // changed; otherwise only the edited ones. Sorted entity addresses: membership by binary
+    // search, no node per entry.
+    const bool allEdited = edited.size() == old.size() && edited == old;
     std::vector<const ShapeEntity*> editedEntities;
-    editedEntities.reserve(edited.size());
-    for (const QSharedPointer<InteractiveObject>& object : edited)
-        if (object)
-            if (const ShapePtr e = object->sdk_shape())
-                editedEntities.push_back(e.get());
-    std::sort(editedEntities.begin(), editedEntities.end());
-    const auto isEdited = [&editedEntities](const ShapeEntity* e) {
-        return std::binary_search(editedEntities.begin(), editedEntities.end(), e);
+    if (!allEdited) {
+        editedEntities.reserve(edited.size());
+        for (const QSharedPointer<InteractiveObject>& object : edited)
+            if (object)
+                if (const ShapePtr e = object->sdk_shape())
+                    editedEntities.push_back(e.get());
+        std::sort(editedEntities.begin(), editedEntities.end());
+    }
+    const auto isEdited = [&](const ShapeEntity* e) {
+        return allEdited || std::binary_search(editedEntities.begin(), editedEntities.end(), e);
+    };
+    const auto entityOf = [](const QSharedPointer<InteractiveObject>& object) -> const ShapeEntity* {
+        return object ? object->sdk_shape().get() : nullptr;
     };
 
+    // Every object met below carries this pass's mark; the unmarked ones of the old list left.
+    const uint32_t mark = ++m_syncMark;
     ObjectList next;
     next.reserve(shapes.size());
-    std::vector<const ShapeEntity*> present;
-    present.reserve(shapes.size());
+    size_t j = 0; // the old list walked in step: an unchanged order needs no look-up
     for (const ShapePtr& shape : shapes) {
         if (!shape)
             continue;
-        // One look-up per shape in the entity map, not a scan of the object list.
-        QSharedPointer<InteractiveObject> object = objectOf(shape.get());
+        QSharedPointer<InteractiveObject> object;
+        // A few objects skipped (removed, or moved elsewhere) are stepped over.
+        for (size_t k = j; k < old.size() && k < j + 4; ++k) {
+            if (entityOf(old[k]) == shape.get()) {
+                object = old[k];
+                j = k + 1;
+                break;
+            }
+        }
+        if (!object)
+            object = objectOf(shape.get());
         if (object) {
             if (isEdited(shape.get())) {
                 // An entity whose drawing and user data are as its object last read them needs
@@ -230,35 +249,22 @@ bool DocScene::syncFromDoc(ObjectList edited)
                 object->setSelected(true);
             m_byEntity.emplace(shape.get(), object);
         }
-        present.push_back(shape.get());
+        object->setSceneMark(mark);
         next.push_back(object);
     }
-    std::sort(present.begin(), present.end());
-    const auto isPresent = [&present](const ShapeEntity* e) {
-        return std::binary_search(present.begin(), present.end(), e);
-    };
 
     // Objects whose entities left the document leave the scene.
-    for (const QSharedPointer<InteractiveObject>& object : objectList()) {
-        if (!object)
+    for (const QSharedPointer<InteractiveObject>& object : old) {
+        if (!object || object->sceneMark() == mark)
             continue;
-        const ShapePtr e = object->sdk_shape();
-        if (e && isPresent(e.get()))
-            continue;
+        const auto it = m_byEntity.find(entityOf(object));
+        if (it != m_byEntity.end() && it->second == object)
+            m_byEntity.erase(it);
         if (object->scene() == this)
             detachObject(object);
     }
-    if (m_byEntity.size() != present.size()) {
-        for (auto it = m_byEntity.begin(); it != m_byEntity.end();) {
-            if (isPresent(it->first)) {
-                ++it;
-            } else {
-                it = m_byEntity.erase(it);
-            }
-        }
-    }
 
-    setObjectList(std::move(next));
+    setObjectListKeepingStack(std::move(next));
 
     blockSignals(wasBlocked);
     notifyDocChanged();
@@ -275,8 +281,9 @@ void DocScene::showRanges(bool withPreview)
     DocView* v = docView();
     if (!v)
         return;
+    // Called right after a refresh of the selection display, which found the rectangle.
     bool ok = false;
-    v->showSelectionOnRuler(selectionBoundingRect(&ok));
+    v->showSelectionOnRuler(shownSelectionRect(&ok));
     if (withPreview && v->rotaryPreview())
         v->showSelectionOnPreview(boundingRectOf(objectList(), &ok));
 }
@@ -285,8 +292,8 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, ShapeList shapes)
 {
     if (signalsBlocked()) {
         // A guard or batch runs: its end re-reads the document.
-        showRanges(false);
         notifyDocChanged();
+        showRanges(false);
         return;
     }
     if (!doc || doc != m_doc)
@@ -304,8 +311,8 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, ShapeList shapes)
         if (const QSharedPointer<InteractiveObject> object = objectOf(shape.get()))
             attach(object, shape);
     }
-    showRanges(true);
     notifyDocChanged();
+    showRanges(true);
 }
 
 void DocScene::on_selected_chagned(ZurDocPtr doc)
@@ -313,8 +320,8 @@ void DocScene::on_selected_chagned(ZurDocPtr doc)
     // Previews and thumbnails keep documents of their own: their selections are not this one's.
     if (!doc || doc != m_doc)
         return;
-    showRanges(false);
     notifyDocChanged();
+    showRanges(false);
 }
 
 void DocScene::on_nodeEdit_changed(bool edit)

@@ -231,6 +231,8 @@ private:
     int m_pdfPageCount = 0;
     // Entity -> shown object, kept in step with the object list by every re-read.
     std::unordered_map<const ShapeEntity*, QSharedPointer<InteractiveObject>> m_byEntity;
+    // The mark of the latest re-read (see InteractiveObject::sceneMark).
+    uint32_t m_syncMark = 0;
     int m_isDocument = 0;
 };
 

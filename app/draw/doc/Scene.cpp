@@ -400,6 +400,36 @@ void Scene::setObjectList(ObjectList list)
     renumber();
 }
 
+void Scene::setObjectListKeepingStack(ObjectList list)
+{
+    const ObjectList old = std::move(m_objects);
+    m_objects = std::move(list);
+    m_index.clear();
+    size_t j = 0; // the previous list in step with the new one
+    qreal previous = -1;
+    bool first = true;
+    for (const QSharedPointer<InteractiveObject>& object : m_objects) {
+        if (!object)
+            continue;
+        // Objects that left the scene are not in the new list.
+        while (j < old.size() && (!old[j] || old[j]->scene() != this))
+            ++j;
+        bool kept = false;
+        if (j < old.size() && old[j] == object) {
+            kept = true;
+            ++j;
+        }
+        const qreal z = object->zValue();
+        if (kept && (first || z > previous)) {
+            previous = z;
+        } else {
+            previous = first ? 0.0 : std::floor(previous) + 1.0;
+            object->setZValue(previous);
+        }
+        first = false;
+    }
+}
+
 void Scene::renumber()
 {
     for (size_t i = 0; i < m_objects.size(); ++i)
@@ -470,6 +500,13 @@ QRectF Scene::boundingRectOf(const ObjectList& list, bool* ok) const
     return r;
 }
 
+QRectF Scene::shownSelectionRect(bool* ok) const
+{
+    if (ok)
+        *ok = m_shownSelectionOk;
+    return m_shownSelection;
+}
+
 QRectF Scene::selectionBoundingRect(bool* ok) const
 {
     return boundingRectOf(selectedObjects(false), ok);
@@ -496,8 +533,11 @@ void Scene::updateSelectionBox()
         if (!object || !object->sdk_shape())
             continue;
         object->QGraphicsItem::setVisible(object->isVisibleFlag());
-        object->setHandleState(0);
+        // An unlocked object without handles has none to take down (most of a large drawing).
+        if (object->handleState() != 0 || object->hasHandleItems() || object->isLocked())
+            object->setHandleState(0);
     }
+    m_shownSelection = boundingRectOf(sel, &m_shownSelectionOk);
     const bool nodeEditing = DrawToolInteractive::instance()->isNodeEditing();
     const auto removeBox = [this] {
         hideSelectionBox();
@@ -505,9 +545,8 @@ void Scene::updateSelectionBox()
             m_selectionBox->scene()->removeItem(m_selectionBox.data());
     };
     if (sel.size() >= 2) {
-        bool ok = false;
-        const QRectF r = nodeEditing ? QRectF() : selectionBoundingRect(&ok);
-        if (!nodeEditing && ok && m_selectionBox) {
+        const QRectF r = nodeEditing ? QRectF() : m_shownSelection;
+        if (!nodeEditing && m_shownSelectionOk && m_selectionBox) {
             if (m_selectionBox->scene() != this)
                 addItem(m_selectionBox.data());
             m_selectionBox->setup(r, sel);

@@ -100,6 +100,9 @@ public:
     virtual void refreshObjects();
     virtual void forwardMouseEvent(QEvent* event);
     virtual QRectF selectionBoundingRect(bool* ok) const;
+    // The rectangle of the selection as the latest refresh of the selection display found it
+    // (what selectionBoundingRect gave then), without another pass over the objects.
+    QRectF shownSelectionRect(bool* ok) const;
     virtual QRectF boundingRectOf(const ObjectList& list, bool* ok) const;
     // Refreshes the selection display and emits the change signal.
     virtual void notifyDocChanged();
@@ -119,6 +122,10 @@ protected:
     const ObjectList& objectList() const { return m_objects; }
     // Replaces the object list as a whole and renumbers the z values after it.
     void setObjectList(ObjectList list);
+    // Replaces the object list as a whole; the z values strictly increase along it afterwards.
+    // Objects that keep their order among the previous ones keep their values where those still
+    // increase (a removal changes no other object); the others take the next value up.
+    void setObjectListKeepingStack(ObjectList list);
 
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
@@ -149,6 +156,8 @@ private:
     // The geometry stamps of the entities when the index was built: an entity changed in place
     // without a rebuild of its object still moves the index.
     mutable std::vector<uint64_t> m_indexStamps;
+    QRectF m_shownSelection;
+    bool m_shownSelectionOk = false;
 };
 
 // The scene length of `pixels` view pixels at the view's current zoom.
