@@ -1,7 +1,8 @@
 // Large documents: N rectangles (4 x 3 mm on a 5 mm grid), plain or hatched at 0.1 mm. Times the
 // save, the open (with the peak memory the open adds), select-all and a move of every shape in the
 // document alone, then the same shown on a canvas, single removals, a repaint of the whole
-// document, and the resident memory after each stage.
+// document (into an image, and the view's own paint), a zoom step, and the resident memory and the
+// heap in use after each stage.
 //
 // Run by hand, one size per process (peak memory is per process):
 //   bench/bench_scale <N> <fill: 0 plain, 1 hatched> [removals] [canvas: 1, or 0 for the document alone]
@@ -56,15 +57,19 @@ void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void row(const char* what, double ms, const char* extra = "")
-{
-    std::printf("%-34s %10.1f ms  rss %7.0f MiB %s\n", what, ms, statusMiB("VmRSS"), extra);
-    std::fflush(stdout);
-}
-
+// The heap in use in MiB: unlike the resident size it falls when memory is freed and does not
+// count what the allocator keeps for reuse, so it shows what a stage itself holds.
 double heapMiB()
 {
-    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+void row(const char* what, double ms, const char* extra = "")
+{
+    std::printf("%-36s %10.1f ms  rss %7.0f MiB  heap %7.0f MiB %s\n", what, ms, statusMiB("VmRSS"), heapMiB(),
+                extra);
+    std::fflush(stdout);
 }
 
 // Times an edit of the document; its row tells the heap the edit kept (its step in the history).
@@ -208,6 +213,20 @@ int main(int argc, char** argv)
     t.restart();
     paint();
     row("canvas: repaint", msSince(t));
+    // What the window does: the view's own paint of its viewport (with the items' caches), and a
+    // zoom step in and out (each repaints the whole view at the new scale).
+    const auto paintView = [&] { (void)view.viewport()->grab(); };
+    t.restart();
+    paintView();
+    row("canvas: viewport repaint", msSince(t));
+    t.restart();
+    view.zoomIn();
+    paintView();
+    row("canvas: zoom in", msSince(t));
+    t.restart();
+    view.zoomOut();
+    paintView();
+    row("canvas: zoom out", msSince(t));
 
     t.restart();
     scene.setSelection(scene.objects(), true);
@@ -218,6 +237,9 @@ int main(int argc, char** argv)
     t.restart();
     paint();
     row("canvas: repaint after the move", msSince(t));
+    t.restart();
+    paintView();
+    row("canvas: viewport repaint after move", msSince(t));
     t.restart();
     scene.undo();
     row("canvas: undo the move", msSince(t));
@@ -234,6 +256,9 @@ int main(int argc, char** argv)
         doc->delShape({all[static_cast<size_t>(i) * step]});
     std::snprintf(removed, sizeof removed, "(%zu left)", doc->getShapeList().size());
     row("single removals (with canvas)", msSince(t), removed);
+    t.restart();
+    paintView();
+    row("canvas: viewport repaint at the end", msSince(t));
     view.setScene(nullptr);
     }
 
