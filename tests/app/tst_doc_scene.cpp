@@ -145,6 +145,7 @@ private slots:
     void structuralChangesKeepObjects();
     void removalTouchesNoOtherObject_data();
     void removalTouchesNoOtherObject();
+    void largeDrawingsKeepAPlainItemList();
     void commitOrderWritesTheOrder();
     void clickSelectsInTheDocument();
     void batchIsOneStepAndOneReread();
@@ -445,6 +446,26 @@ void TestDocScene::removalTouchesNoOtherObject()
     for (size_t i = 0; i < before.size(); ++i)
         if (std::find(gone.begin(), gone.end(), shapes[i]) == gone.end())
             QCOMPARE(restored[i], before[i]);
+}
+
+void TestDocScene::largeDrawingsKeepAPlainItemList()
+{
+    // Past 20,000 objects Qt's tree index costs more than it saves (every moved item leaves and
+    // re-enters the tree); the scene then keeps a plain list, and clicks still find objects.
+    DocCanvas canvas;
+    ShapeList shapes;
+    for (int i = 0; i < 20000; ++i)
+        shapes.push_back(rectEntity((i % 200) * 5.0 - 500, (i / 200) * 5.0 - 250, 4, 3));
+    canvas.doc->addShape(shapes);
+    QCOMPARE(canvas.scene->itemIndexMethod(), QGraphicsScene::BspTreeIndex);
+    const ShapePtr extra = rectEntity(30, 40, 4, 4);
+    canvas.doc->addShape(ShapeList{extra});
+    QCOMPARE(canvas.scene->itemIndexMethod(), QGraphicsScene::NoIndex);
+    canvas.click(QPointF(31, 41));
+    QCOMPARE(canvas.selected(), ShapeList{extra});
+    QVERIFY(canvas.scene->items(QPointF(30, 40)).contains(canvas.scene->objectOf(extra.get()).data()));
+    canvas.doc->delShape(ShapeList{extra});
+    QCOMPARE(canvas.scene->itemIndexMethod(), QGraphicsScene::BspTreeIndex);
 }
 
 void TestDocScene::commitOrderWritesTheOrder()

@@ -34,6 +34,9 @@
 
 namespace {
 
+// Above this many objects the scene keeps its items in a plain list instead of Qt's tree index.
+constexpr size_t kListIndexedObjects = 20000;
+
 // The name of the material test's working copy while the grid is built.
 const char* const kTestWorkCopyName = "__copyShape01__";
 
@@ -265,6 +268,12 @@ bool DocScene::syncFromDoc(ObjectList edited)
     }
 
     setObjectListKeepingStack(std::move(next));
+    // Qt's tree index of the items pays for every item moved, added or removed, and every
+    // repaint sorts what it finds; past some tens of thousands of objects the scene's plain list
+    // of items (kept sorted once) costs less. Clicks and rubber bands use the scene's own grid.
+    const ItemIndexMethod index = objectList().size() > kListIndexedObjects ? NoIndex : BspTreeIndex;
+    if (itemIndexMethod() != index)
+        setItemIndexMethod(index);
 
     blockSignals(wasBlocked);
     notifyDocChanged();
