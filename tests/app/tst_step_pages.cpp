@@ -326,6 +326,7 @@ private slots:
         QTest::addColumn<bool>("pitchFieldsEnabled");
         QTest::newRow("equal") << 0 << "radio_equal" << false;
         QTest::newRow("increasing") << 1 << "radio_scaleUp" << true;
+        QTest::newRow("decreasing") << 2 << "radio_scaleDown" << true;
     }
 
     void helixPitchModes()
@@ -393,6 +394,16 @@ private slots:
         QCOMPARE(int(s->getInnerRingCount()), 4);
         QCOMPARE(outer->text(), QString("255"));
         QVERIFY(page.findChild<QWidget*>("edit_maxGap")->isEnabled());
+
+        // The decreasing pitch is stored too and shown again when the page is reopened.
+        page.setObject(canvas.scene->objectOf(s.get()));
+        page.findChild<QRadioButton*>("radio_scaleDown")->click();
+        page.on_edit();
+        QCOMPARE(canvas.undoSteps(), steps + 3);
+        QCOMPARE(int(canvas.only<SpiralEntity>()->getDistType()), 2);
+        page.clear();
+        page.setObject(canvas.scene->objectOf(canvas.only<SpiralEntity>().get()));
+        QVERIFY(page.findChild<QRadioButton*>("radio_scaleDown")->isChecked());
     }
 
     // ---- Input page -----------------------------------------------------------------------------

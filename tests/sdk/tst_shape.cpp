@@ -457,8 +457,20 @@ private slots:
         QCOMPARE(out[0].points.back(), sp.front());
     }
 
-    void spiralGrowingPitch()
+    // Each full turn outward from (r, 0) meets the positive x axis again; the pitch of a turn
+    // follows the distance type between MinDistance 1 and MaxDistance 3, step 1.
+    void spiralPitchByType_data()
     {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVector<double>>("crossings");
+        QTest::newRow("growing") << int(kSpiralDistGrowing) << QVector<double>{2, 4, 7, 10};
+        QTest::newRow("shrinking") << int(kSpiralDistShrinking) << QVector<double>{4, 6, 7, 8};
+    }
+
+    void spiralPitchByType()
+    {
+        QFETCH(int, type);
+        QFETCH(QVector<double>, crossings);
         auto s = std::make_shared<SpiralEntity>();
         s->changeOutlineShape(rect(40, 40));
         s->changeOuterRingCount(0);
@@ -467,20 +479,20 @@ private slots:
         s->changeMinDistance(1);
         s->changeMaxDistance(3);
         s->changeDistIncreasement(1);
-        s->changeDistType(kSpiralDistGrowing);
+        QCOMPARE(s->changeDistType(SpiralDistType(type)), kErrSuccess);
         s->changeDirType(kSpiralOutward);
         const std::vector<PointF2d>& sp = s->getLogicPath().groups.at(0).paths.at(0).points;
-        // Each full turn outward from (r, 0) meets the positive x axis again: radii 1, 2, 4, 7, 10, ...
-        std::vector<double> crossings;
+        std::vector<double> got;
         for (size_t i = 1; i < sp.size(); ++i)
             if (sp[i - 1].y() < 0 && sp[i].y() >= 0 && sp[i].x() > 0)
-                crossings.push_back(sp[i].x());
-        QVERIFY(crossings.size() >= 4);
-        QVERIFY(near(crossings[0], 2, 0.05));
-        QVERIFY(near(crossings[1], 4, 0.05));
-        QVERIFY(near(crossings[2], 7, 0.05));
-        QVERIFY(near(crossings[3], 10, 0.05));
+                got.push_back(sp[i].x());
+        QVERIFY(got.size() >= size_t(crossings.size()));
+        for (int k = 0; k < crossings.size(); ++k)
+            QVERIFY2(near(got[k], crossings[k], 0.05), qPrintable(QString("turn %1: %2").arg(k).arg(got[k])));
         QVERIFY(near(pointDistance2d(sp.back(), PointF2d(0, 0)), 20, 1e-9));
+        // An unknown type is refused and leaves the spiral as it was.
+        QCOMPARE(s->changeDistType(SpiralDistType(3)), kErrIllegalParam);
+        QCOMPARE(int(s->getDistType()), type);
     }
 
     void smoothLevelRegeneratesCachedPaths()
@@ -1004,6 +1016,7 @@ private slots:
         QTest::newRow("bezier degree 4") << rec("2", R"(,"BezierPaths":[{"segments":[{"degree":4,"points":[[0.0,0.0],[1.0,1.0],[2.0,2.0],[3.0,3.0],[4.0,4.0]]}]}])");
         QTest::newRow("bezier too few points") << rec("2", R"(,"BezierPaths":[{"segments":[{"degree":3,"points":[[0.0,0.0],[1.0,1.0]]}]}])");
         QTest::newRow("spiral no distance") << rec("16", R"(,"MinDistance":0.0)");
+        QTest::newRow("spiral unknown pitch type") << rec("16", R"(,"DistType":3)");
         QTest::newRow("spiral outline not rectangle") << rec("16", R"(,"OutlineShape":{"type":3})");
         QTest::newRow("nurbs weight zero") << rec("19", R"(,"Weights":[1.0,0.0])");
         QTest::newRow("group children object") << rec("22", R"(,"children":{})");

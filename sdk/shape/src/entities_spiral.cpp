@@ -64,7 +64,7 @@ ShapePtr SpiralEntity::clone(bool keepId) const
 
 SdkError SpiralEntity::changeDistType(SpiralDistType type)
 {
-    if (type != kSpiralDistConstant && type != kSpiralDistGrowing)
+    if (type != kSpiralDistConstant && type != kSpiralDistGrowing && type != kSpiralDistShrinking)
         return kErrIllegalParam;
     if (type != m_d.distType) {
         m_d.distType = type;
@@ -214,6 +214,8 @@ SdkError SpiralEntity::buildLocalPath(MultiPathsConcept& out) const
             double pitch = pitch0;
             if (m_d.distType == kSpiralDistGrowing)
                 pitch = std::min(maxPitch, pitch0 + m_d.distIncreasement * turn);
+            else if (m_d.distType == kSpiralDistShrinking)
+                pitch = std::max(pitch0, maxPitch - m_d.distIncreasement * turn);
             const double next = std::min(outer, r + pitch);
             const double sweep = 2.0 * kGeomPi * (next - r) / pitch;
             appendTurn(spiral, c, angle, r, next, sweep, tol);
@@ -280,7 +282,7 @@ SdkError SpiralEntity::loadFields(const JsonObject& obj)
     r.read("DistIncreasement", d.distIncreasement);
     r.read("OuterRingCount", d.outerRingCount);
     r.read("InnerRingCount", d.innerRingCount);
-    if (!r.ok() || distType > 1 || dirType > 1 || !validLength(d.minRadius) || d.minDistance <= 0.0 || d.maxDistance <= 0.0
+    if (!r.ok() || distType > kSpiralDistShrinking || dirType > 1 || !validLength(d.minRadius) || d.minDistance <= 0.0 || d.maxDistance <= 0.0
         || !validLength(d.distIncreasement))
         return kErrIllegalShape;
     d.distType = SpiralDistType(distType);

@@ -53,10 +53,12 @@ enum CharAlignType : uint8_t {
     kCharAlignBottomRight = 9,
 };
 
-// Pitch of a spiral: constant, or growing from the minimum to the maximum distance.
+// Pitch of a spiral from its inner end outward: constant, growing from the minimum to the maximum
+// distance, or shrinking from the maximum to the minimum distance.
 enum SpiralDistType : uint8_t {
     kSpiralDistConstant = 0,
     kSpiralDistGrowing = 1,
+    kSpiralDistShrinking = 2,
 };
 
 // Direction of a spiral path.

@@ -195,7 +195,8 @@ private:
 // A spiral laid into a rectangular outline: OuterRingCount rings parallel to the outline (inward
 // offsets at MinDistance), then one continuous Archimedean spiral about the outline's centre down
 // to MinRadius, whose pitch is MinDistance at the inner end and, with DistType growing, widens by
-// DistIncreasement per turn outward up to MaxDistance; then InnerRingCount full circles of
+// DistIncreasement per turn outward up to MaxDistance (shrinking: MaxDistance at the inner end,
+// narrowing by DistIncreasement per turn down to MinDistance); then InnerRingCount full circles of
 // MinRadius. DirType inward runs from the outside in; outward reverses the whole path.
 class SpiralEntity : public RealEntity {
 public:
