@@ -651,7 +651,8 @@ void TestMaterialTest::flatShapeGivesFiniteCells()
 }
 
 // The whole array is one undo step: one Undo gives back the document as it was, to the byte of
-// its file, and no working copy stays behind; Redo brings the array back.
+// its file, and no working copy stays behind, and the next Mark is an ordinary run again; Redo
+// brings the array back, and with it the material test.
 void TestMaterialTest::oneUndoRestoresTheDocument()
 {
     ShapePtr rect;
@@ -673,11 +674,20 @@ void TestMaterialTest::oneUndoRestoresTheDocument()
     QCOMPARE(c->scene->objects().size(), size_t(1));
     QCOMPARE(c->doc->save(), kErrSuccess);
     QCOMPARE(fileBytes(path), before);
+    QVERIFY(!c->scene->isParameterTestArray());
 
     c->scene->redo();
     QCOMPARE(c->doc->getShapeList().size(), size_t(17));
     QVERIFY(shapeNamed(c->doc, "var2_2"));
     QVERIFY(!shapeNamed(c->doc, "__copyShape01__"));
+    QVERIFY(c->scene->isParameterTestArray());
+
+    // Undone, then another edit: the array cannot come back, nor can the material test.
+    c->scene->undo();
+    c->doc->translate(c->doc->getShapeList(), 1.0, 0.0);
+    c->scene->undo();
+    c->scene->redo();
+    QVERIFY(!c->scene->isParameterTestArray());
 }
 
 // Without a selected shape: the warning, an unchanged document, and no material-test scene (so

@@ -495,6 +495,7 @@ void DocScene::undo()
         return;
     WaitCursorGuard busy(10, true);
     m_doc->undo(1);
+    followParameterTestArray();
     if (view())
         view()->viewport()->update();
     if (ObjectListLink* dock = ObjectListLink::instance())
@@ -512,6 +513,7 @@ void DocScene::redo()
         return;
     WaitCursorGuard busy(10, true);
     m_doc->redo(1);
+    followParameterTestArray();
     if (view())
         view()->viewport()->update();
     if (ObjectListLink* dock = ObjectListLink::instance())
@@ -1105,8 +1107,19 @@ void DocScene::createParameterTestArray(const MaterialTestParam& param, int shap
     }
     // Only a built array makes the next Mark a material test.
     m_parameterTestArray = true;
+    m_parameterTestBuilt = true;
     if (ObjectListLink* dock = ObjectListLink::instance())
         dock->syncItems(0);
+}
+
+void DocScene::followParameterTestArray()
+{
+    if (!m_parameterTestBuilt || !m_doc)
+        return;
+    const std::string firstCell = QStringLiteral("var%1_%2").arg(0).arg(0).toStdString();
+    const ShapeList shapes = m_doc->getShapeList();
+    m_parameterTestArray = std::any_of(shapes.begin(), shapes.end(),
+                                       [&](const ShapePtr& s) { return s && s->getName() == firstCell; });
 }
 
 // ---- Clipboard -----------------------------------------------------------------------------------

@@ -74,6 +74,8 @@ public:
     // the pens its cells were given stay after the run.
     bool isParameterTestArray() const { return m_parameterTestArray; }
     void setParameterTestArray(bool on) { m_parameterTestArray = on; }
+    // After a history step: the material test lasts exactly as long as its cells are in the document.
+    void followParameterTestArray();
 
     // ---- Marking values of the selection (kinds: 1 Speed, 2 Power, 3 Times, 4 LightId,
     // 5 SpeedPer, 6 mark point time of a picture, 7 Frequency) ------------------------------------
@@ -228,6 +230,7 @@ private:
 
     ZurDocPtr m_doc;
     bool m_parameterTestArray = false;
+    bool m_parameterTestBuilt = false; // an array was built here: undo and redo follow its cells
     int m_pdfPageCount = 0;
     // Entity -> shown object, kept in step with the object list by every re-read.
     std::unordered_map<const ShapeEntity*, QSharedPointer<InteractiveObject>> m_byEntity;
