@@ -1027,6 +1027,13 @@
     </message>
 </context>
 <context>
+    <name>ComponentDlg</name>
+    <message>
+        <source>常用组件</source>
+        <translation>Common components</translation>
+    </message>
+</context>
+<context>
     <name>ConfigParamDlg</name>
     <message>
         <source>标刻参数配置</source>
@@ -1842,6 +1849,38 @@
         <source>打开</source>
         <translation>Open</translation>
     </message>
+    <message>
+        <source>最近文件</source>
+        <translation>Recent files</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>  点击创建新文件</source>
+        <translation>  Click create new file</translation>
+    </message>
+    <message>
+        <source>最近的文件</source>
+        <translation>Recent files</translation>
+    </message>
+    <message>
+        <source>Recent Files</source>
+        <translation>Recent Files</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
 </context>
 <context>
     <name>ImageWidget</name>
@@ -1958,6 +1997,29 @@
     <message>
         <source>Form</source>
         <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>ImportTipsDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>导入图纸的尺寸过大，超出了画布区域，是否缩放？</source>
+        <translation>The size of the imported drawing is too large and exceeds the canvas area. Do you want to scale it?</translation>
+    </message>
+    <message>
+        <source>是，缩小至适应画布尺寸</source>
+        <translation>Yes, shrink to fit canvas size</translation>
+    </message>
+    <message>
+        <source>否，按原尺寸展示</source>
+        <translation>No, display in original size</translation>
+    </message>
+    <message>
+        <source>记住我的选择，不再提示</source>
+        <translation>Remember my choice, no more hints</translation>
     </message>
 </context>
 <context>
@@ -2384,6 +2446,25 @@
     <message>
         <source>预览窗口</source>
         <translation>Preview window</translation>
+    </message>
+</context>
+<context>
+    <name>MaterialDlg</name>
+    <message>
+        <source> 素材 </source>
+        <translation> Material </translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>delete</translation>
     </message>
 </context>
 <context>
@@ -2888,6 +2969,21 @@
     </message>
 </context>
 <context>
+    <name>PdfDlg</name>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>页总数: </source>
+        <translation>Total number of pages:</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>delete</translation>
+    </message>
+</context>
+<context>
     <name>PenJson</name>
     <message>
         <source>Pen %1: &quot;%2&quot; is not a whole number.</source>
@@ -3065,6 +3161,13 @@
     <message>
         <source>图片编辑器暂不可用。</source>
         <translation>The picture editor is not available.</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTool</name>
+    <message>
+        <source>Converting file, please wait for a minute</source>
+        <translation>Converting file, please wait for a minute</translation>
     </message>
 </context>
 <context>
@@ -3275,6 +3378,14 @@
         <source>浮雕</source>
         <translation>Embossment</translation>
     </message>
+    <message>
+        <source>Select files to add to the material library</source>
+        <translation>Select files to add to the material library</translation>
+    </message>
+    <message>
+        <source>Specify the storage directory for the material library</source>
+        <translation>Specify the storage directory for the material library</translation>
+    </message>
 </context>
 <context>
     <name>QrCodePropertyDialog</name>
@@ -3386,6 +3497,13 @@
     <message>
         <source>顺时针</source>
         <translation>Clockwise</translation>
+    </message>
+</context>
+<context>
+    <name>SealDlg</name>
+    <message>
+        <source> 印章模板 </source>
+        <translation> Seal template </translation>
     </message>
 </context>
 <context>
