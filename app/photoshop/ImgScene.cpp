@@ -1,13 +1,13 @@
 #include "photoshop/ImgScene.h"
 
-#include "draw/ArrowCollisionItem.h"
-#include "draw/CollisionPathItem.h"
+#include "draw/CollisionItem.h"
 #include "draw/DrawSettings.h"
 #include "draw/NodeEditableObject.h"
 #include "draw/ObjectFactory.h"
 #include "draw/PathGeometry.h"
 #include "draw/PictureObject.h"
 #include "draw/doc/DocView.h"
+#include "draw/doc/ObjectListOps.h"
 #include "draw/doc/Scene.h"
 #include "draw/drawtool/DrawTool.h"
 #include "shape/ImageEntity.h"
@@ -20,7 +20,6 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QHash>
-#include <QLineF>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QWidget>
@@ -102,21 +101,12 @@ ObjectList ImgScene::selectedObjects() const
 
 ShapeList ImgScene::selectedShapes() const
 {
-    ShapeList shapes;
-    for (const QSharedPointer<InteractiveObject>& object : selectedObjects())
-        if (std::shared_ptr<ShapeEntity> entity = object->sdk_shape())
-            shapes.push_back(entity);
-    return shapes;
+    return shapesOf(selectedObjects());
 }
 
 ShapeList ImgScene::allShapes() const
 {
-    ShapeList shapes;
-    for (const QSharedPointer<InteractiveObject>& object : m_objects)
-        if (object)
-            if (std::shared_ptr<ShapeEntity> entity = object->sdk_shape())
-                shapes.push_back(entity);
-    return shapes;
+    return shapesOf(m_objects);
 }
 
 QString ImgScene::selectedObjectName() const
@@ -142,10 +132,7 @@ void ImgScene::updateHandleSizes()
 
 bool ImgScene::hasSelection() const
 {
-    for (const QSharedPointer<InteractiveObject>& object : m_objects)
-        if (object && object->isSelected())
-            return true;
-    return false;
+    return anyObjectSelected(m_objects);
 }
 
 // ---- Selection -----------------------------------------------------------------------------------
@@ -216,12 +203,8 @@ void ImgScene::selectByHitTest(const QPointF& point, bool keep)
 void ImgScene::setSelection(ObjectList list, bool clearFirst)
 {
     if (clearFirst)
-        for (const QSharedPointer<InteractiveObject>& object : m_objects)
-            if (object)
-                object->setSelected(false);
-    for (const QSharedPointer<InteractiveObject>& object : list)
-        if (object)
-            object->setSelected(true);
+        setObjectsSelectedFlag(m_objects, false);
+    setObjectsSelectedFlag(list, true);
     notifyDocChanged();
 }
 
@@ -229,9 +212,7 @@ void ImgScene::setObjectsSelected(ObjectList list, bool selected)
 {
     if (list.empty())
         return;
-    for (const QSharedPointer<InteractiveObject>& object : list)
-        if (object)
-            object->setSelected(selected);
+    setObjectsSelectedFlag(list, selected);
     notifyDocChanged();
 }
 
@@ -263,15 +244,6 @@ bool ImgScene::isContiguous(const ObjectList& list) const
             return false;
     }
     return true;
-}
-
-bool ImgScene::locateSelection(const ObjectList& sel, size_t* first, size_t* last) const
-{
-    if (sel.empty())
-        return false;
-    *first = findObject(m_objects, sel.front());
-    *last = findObject(m_objects, sel.back());
-    return *first < m_objects.size() && *last < m_objects.size();
 }
 
 // ---- Adding and removing -------------------------------------------------------------------------
@@ -306,18 +278,8 @@ void ImgScene::removeObjects(ObjectList list)
         if (object)
             ++toErase[object.data()];
     }
-    ObjectList kept;
-    ObjectList erased; // alive until the order is consistent again
-    for (QSharedPointer<InteractiveObject>& object : m_objects) {
-        auto it = toErase.find(object.data());
-        if (it != toErase.end() && it.value() > 0) {
-            --it.value();
-            erased.push_back(std::move(object));
-        } else {
-            kept.push_back(std::move(object));
-        }
-    }
-    m_objects = std::move(kept);
+    // Alive until the order is consistent again.
+    const ObjectList erased = eraseCounted(m_objects, std::move(toErase));
     notifyDocChanged();
 }
 
@@ -385,17 +347,7 @@ void ImgScene::shrinkSelection()
 
 QRectF ImgScene::boundingRectOf(const ObjectList& list, bool* ok) const
 {
-    QRectF r;
-    bool first = true;
-    for (const QSharedPointer<InteractiveObject>& object : list) {
-        if (!object)
-            continue;
-        r = first ? object->sceneRect() : r.united(object->sceneRect());
-        first = false;
-    }
-    if (ok)
-        *ok = !list.empty();
-    return r;
+    return sceneRectOf(list, ok);
 }
 
 QRectF ImgScene::selectionBoundingRect(bool* ok) const
@@ -439,15 +391,7 @@ void ImgScene::refreshObjects()
 
 void ImgScene::clearOrderArrows()
 {
-    for (const QPointer<CollisionItem>& arrow : m_arrows) {
-        if (!arrow)
-            continue; // went with its object
-        QGraphicsItem* item = arrow->graphicsItem();
-        if (item->scene())
-            item->scene()->removeItem(item);
-        delete arrow.data();
-    }
-    m_arrows.clear();
+    deleteOrderLinks(&m_arrows);
 }
 
 std::vector<CollisionItem*> ImgScene::orderArrows() const
@@ -485,19 +429,8 @@ void ImgScene::updateOrderArrows()
         if (!head)
             continue;
         const QPointF start = fromPoint2d(*head);
-        if (haveEnd) {
-            auto* line = new CollisionPathItem(object.data(), -1);
-            QPainterPath path;
-            path.moveTo(end);
-            path.lineTo(start);
-            line->setPath(path);
-            line->show();
-            m_arrows.emplace_back(line);
-            auto* arrow = new ArrowCollisionItem(object.data());
-            arrow->setArrow(QLineF(end, start), start);
-            arrow->show();
-            m_arrows.emplace_back(arrow);
-        }
+        if (haveEnd)
+            addOrderLink(object.data(), end, start, false, &m_arrows);
         end = fromPoint2d(*tail);
         haveEnd = true;
     }
@@ -520,40 +453,33 @@ void ImgScene::reorder(size_t start, size_t middle, size_t end)
         notifyDocChanged();
 }
 
-void ImgScene::moveSelectionToEnd()
+void ImgScene::moveSelectionRun(OrderMove move)
 {
     const ObjectList sel = selectedObjects();
-    size_t first = 0, last = 0;
-    if (!isContiguous(sel) || !locateSelection(sel, &first, &last) || last + 1 >= m_objects.size())
+    OrderRotation r;
+    if (!isContiguous(sel) || !orderRotation(m_objects, sel, move, &r))
         return;
-    reorder(first, last + 1, m_objects.size());
+    reorder(r.start, r.middle, r.end);
+}
+
+void ImgScene::moveSelectionToEnd()
+{
+    moveSelectionRun(OrderMove::ToEnd);
 }
 
 void ImgScene::moveSelectionLater()
 {
-    const ObjectList sel = selectedObjects();
-    size_t first = 0, last = 0;
-    if (!isContiguous(sel) || !locateSelection(sel, &first, &last) || last + 1 >= m_objects.size())
-        return;
-    reorder(first, last + 1, last + 2);
+    moveSelectionRun(OrderMove::Later);
 }
 
 void ImgScene::moveSelectionToStart()
 {
-    const ObjectList sel = selectedObjects();
-    size_t first = 0, last = 0;
-    if (!isContiguous(sel) || !locateSelection(sel, &first, &last) || first == 0)
-        return;
-    reorder(0, first, last + 1);
+    moveSelectionRun(OrderMove::ToStart);
 }
 
 void ImgScene::moveSelectionEarlier()
 {
-    const ObjectList sel = selectedObjects();
-    size_t first = 0, last = 0;
-    if (!isContiguous(sel) || !locateSelection(sel, &first, &last) || first == 0)
-        return;
-    reorder(first - 1, first, last + 1);
+    moveSelectionRun(OrderMove::Earlier);
 }
 
 // ---- Entities to objects -------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 class CollisionItem;
 class QWidget;
 class ShapeEntity;
+enum class OrderMove;
 
 class ImgScene : public QGraphicsScene, public utils::Uuid {
     Q_OBJECT
@@ -118,8 +119,8 @@ public slots:
 private:
     // Takes the object's item off this scene, its drag preview ended.
     void detachObject(const QSharedPointer<InteractiveObject>& object);
-    // The positions of the list's first and last objects in the order.
-    bool locateSelection(const ObjectList& sel, size_t* first, size_t* last) const;
+    // Moves a contiguous selection by the order move.
+    void moveSelectionRun(OrderMove move);
     // Rotates [start, end) of the order so that `middle` becomes first.
     void reorder(size_t start, size_t middle, size_t end);
     // Puts an imported entity at the origin, at most 100 units on its longer side.

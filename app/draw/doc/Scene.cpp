@@ -1,10 +1,10 @@
 #include "draw/doc/Scene.h"
 
 #include "draw/doc/ObjectListLink.h"
+#include "draw/doc/ObjectListOps.h"
 #include "Utils/WaitCursor.h"
-#include "draw/ArrowCollisionItem.h"
 #include "draw/AxisOriginalCollisionItem.h"
-#include "draw/CollisionPathItem.h"
+#include "draw/CollisionItem.h"
 #include "draw/DrawSettings.h"
 #include "draw/MousePhaseGuard.h"
 #include "draw/SelectionBoxObjcet.h"
@@ -15,8 +15,6 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QHash>
-#include <QLineF>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -110,21 +108,12 @@ ObjectList Scene::selectedObjects(bool includeLocked) const
 
 ShapeList Scene::selectedShapes() const
 {
-    ShapeList shapes;
-    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
-        if (std::shared_ptr<ShapeEntity> entity = object->sdk_shape())
-            shapes.push_back(entity);
-    return shapes;
+    return shapesOf(selectedObjects(false));
 }
 
 ShapeList Scene::allShapes() const
 {
-    ShapeList shapes;
-    for (const QSharedPointer<InteractiveObject>& object : m_objects)
-        if (object)
-            if (std::shared_ptr<ShapeEntity> entity = object->sdk_shape())
-                shapes.push_back(entity);
-    return shapes;
+    return shapesOf(m_objects);
 }
 
 void Scene::objectGeometryChanged(const InteractiveObject* object)
@@ -266,12 +255,8 @@ void Scene::selectInRect(const QRectF& rect)
 void Scene::setSelection(ObjectList list, bool deselectAll)
 {
     if (deselectAll)
-        for (const QSharedPointer<InteractiveObject>& object : m_objects)
-            if (object)
-                object->setSelected(false);
-    for (const QSharedPointer<InteractiveObject>& object : list)
-        if (object)
-            object->setSelected(true);
+        setObjectsSelectedFlag(m_objects, false);
+    setObjectsSelectedFlag(list, true);
     notifyDocChanged();
 }
 
@@ -279,9 +264,7 @@ void Scene::setObjectsSelected(ObjectList list, bool selected)
 {
     if (list.empty())
         return;
-    for (const QSharedPointer<InteractiveObject>& object : list)
-        if (object)
-            object->setSelected(selected);
+    setObjectsSelectedFlag(list, selected);
     notifyDocChanged();
 }
 
@@ -298,10 +281,7 @@ void Scene::selectIndex(int index, bool deselectAll)
 
 bool Scene::hasSelection() const
 {
-    for (const QSharedPointer<InteractiveObject>& object : m_objects)
-        if (object && object->isSelected())
-            return true;
-    return false;
+    return anyObjectSelected(m_objects);
 }
 
 bool Scene::isContiguous(ObjectList list) const
@@ -311,18 +291,9 @@ bool Scene::isContiguous(ObjectList list) const
     if (list.empty())
         return false;
     size_t first = 0, last = 0;
-    if (!locateSelection(list, &first, &last))
+    if (!locateRun(m_objects, list, &first, &last))
         return false;
     return last >= first && list.size() == last - first + 1;
-}
-
-bool Scene::locateSelection(const ObjectList& sel, size_t* first, size_t* last) const
-{
-    if (sel.empty())
-        return false;
-    *first = findObject(m_objects, sel.front());
-    *last = findObject(m_objects, sel.back());
-    return *first < m_objects.size() && *last < m_objects.size();
 }
 
 // ---- Adding and removing -------------------------------------------------------------------------
@@ -349,19 +320,7 @@ void Scene::removeObjects(ObjectList list)
         ++toErase[object.data()];
     }
     // The first entry holding each listed object goes (once per listing).
-    ObjectList kept;
-    kept.reserve(m_objects.size());
-    ObjectList erased; // keeps the objects alive until the list is consistent
-    for (QSharedPointer<InteractiveObject>& object : m_objects) {
-        auto it = toErase.find(object.data());
-        if (it != toErase.end() && it.value() > 0) {
-            --it.value();
-            erased.push_back(std::move(object));
-        } else {
-            kept.push_back(std::move(object));
-        }
-    }
-    m_objects = std::move(kept);
+    const ObjectList erased = eraseCounted(m_objects, std::move(toErase));
     m_index.clear();
     renumber();
     notifyDocChanged();
@@ -483,21 +442,7 @@ void Scene::shrinkSelection()
 
 QRectF Scene::boundingRectOf(const ObjectList& list, bool* ok) const
 {
-    QRectF r;
-    bool first = true;
-    for (const QSharedPointer<InteractiveObject>& object : list) {
-        if (!object)
-            continue;
-        if (first) {
-            r = object->sceneRect();
-            first = false;
-        } else {
-            r = r.united(object->sceneRect());
-        }
-    }
-    if (ok)
-        *ok = !list.empty();
-    return r;
+    return sceneRectOf(list, ok);
 }
 
 QRectF Scene::shownSelectionRect(bool* ok) const
@@ -590,15 +535,7 @@ void Scene::refreshObjects()
 
 void Scene::clearOrderArrows()
 {
-    for (const QPointer<CollisionItem>& link : m_orderLinks) {
-        if (!link)
-            continue; // went with its object
-        QGraphicsItem* item = link->graphicsItem();
-        if (item->scene())
-            item->scene()->removeItem(item);
-        delete link.data();
-    }
-    m_orderLinks.clear();
+    deleteOrderLinks(&m_orderLinks);
 }
 
 void Scene::updateOrderArrows()
@@ -623,20 +560,8 @@ void Scene::updateOrderArrows()
             continue;
         const QPointF start = fromPoint2d(firstPaths.front().points.front());
         const QPointF thisEnd = fromPoint2d(logic.groups.back().paths.back().points.back());
-        if (haveEnd) {
-            auto* link = new CollisionPathItem(object.data(), -1);
-            link->setPenStyle(Qt::DotLine);
-            QPainterPath line;
-            line.moveTo(end);
-            line.lineTo(start);
-            link->setPath(line);
-            link->show();
-            m_orderLinks.emplace_back(link);
-            auto* head = new ArrowCollisionItem(object.data());
-            head->setArrow(QLineF(end, start), start);
-            head->show();
-            m_orderLinks.emplace_back(head);
-        }
+        if (haveEnd)
+            addOrderLink(object.data(), end, start, true, &m_orderLinks);
         end = thisEnd;
         haveEnd = true;
     }
@@ -660,40 +585,33 @@ void Scene::reorder(size_t start, size_t middle, size_t end, int dockCode)
         dock->reorderItems(dockCode);
 }
 
-void Scene::moveSelectionToEnd()
+void Scene::moveSelectionRun(OrderMove move, int dockCode)
 {
     const ObjectList sel = selectedObjects(false);
-    size_t first = 0, last = 0;
-    if (!isContiguous(sel) || !locateSelection(sel, &first, &last) || last + 1 >= m_objects.size())
+    OrderRotation r;
+    if (!isContiguous(sel) || !orderRotation(m_objects, sel, move, &r))
         return;
-    reorder(first, last + 1, m_objects.size(), 15);
+    reorder(r.start, r.middle, r.end, dockCode);
+}
+
+void Scene::moveSelectionToEnd()
+{
+    moveSelectionRun(OrderMove::ToEnd, 15);
 }
 
 void Scene::moveSelectionLater()
 {
-    const ObjectList sel = selectedObjects(false);
-    size_t first = 0, last = 0;
-    if (!isContiguous(sel) || !locateSelection(sel, &first, &last) || last + 1 >= m_objects.size())
-        return;
-    reorder(first, last + 1, last + 2, 13);
+    moveSelectionRun(OrderMove::Later, 13);
 }
 
 void Scene::moveSelectionToStart()
 {
-    const ObjectList sel = selectedObjects(false);
-    size_t first = 0, last = 0;
-    if (!isContiguous(sel) || !locateSelection(sel, &first, &last) || first == 0)
-        return;
-    reorder(0, first, last + 1, 14);
+    moveSelectionRun(OrderMove::ToStart, 14);
 }
 
 void Scene::moveSelectionEarlier()
 {
-    const ObjectList sel = selectedObjects(false);
-    size_t first = 0, last = 0;
-    if (!isContiguous(sel) || !locateSelection(sel, &first, &last) || first == 0)
-        return;
-    reorder(first - 1, first, last + 1, 12);
+    moveSelectionRun(OrderMove::Earlier, 12);
 }
 
 bool Scene::commitOrder()

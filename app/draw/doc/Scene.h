@@ -29,6 +29,7 @@ class CollisionItem;
 class QGraphicsView;
 class SelectionBoxObjcet;
 class ZurDoc;
+enum class OrderMove;
 
 class Scene : public QGraphicsScene, public utils::Uuid {
     Q_OBJECT
@@ -142,7 +143,8 @@ private:
     void renumber();
     // Rotates [start, end) of a copy of the list so that `middle` becomes first, then applies it.
     void reorder(size_t start, size_t middle, size_t end, int dockCode);
-    bool locateSelection(const ObjectList& sel, size_t* first, size_t* last) const;
+    // Moves a contiguous selection by the order move; dockCode tells the object list dock.
+    void moveSelectionRun(OrderMove move, int dockCode);
 
     QGraphicsView* m_view;
     bool m_toolsEnabled = true;
