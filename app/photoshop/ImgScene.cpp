@@ -321,7 +321,7 @@ void ImgScene::resizeSelectionTo(const QSizeF& size)
     notifyDocChanged();
 }
 
-void ImgScene::enlargeSelection()
+void ImgScene::scaleSelectionBy(float factor)
 {
     bool ok = false;
     const QRectF r = selectionBoundingRect(&ok);
@@ -329,20 +329,18 @@ void ImgScene::enlargeSelection()
         return;
     const PointF2d c(r.center().x(), r.center().y());
     for (const QSharedPointer<InteractiveObject>& object : selectedObjects())
-        transformEntity(object, [&](ShapeEntity& e) { e.scaleEx(1.1f, 1.1f, c); });
+        transformEntity(object, [&](ShapeEntity& e) { e.scaleEx(factor, factor, c); });
     notifyDocChanged();
+}
+
+void ImgScene::enlargeSelection()
+{
+    scaleSelectionBy(1.1f);
 }
 
 void ImgScene::shrinkSelection()
 {
-    bool ok = false;
-    const QRectF r = selectionBoundingRect(&ok);
-    if (!ok)
-        return;
-    const PointF2d c(r.center().x(), r.center().y());
-    for (const QSharedPointer<InteractiveObject>& object : selectedObjects())
-        transformEntity(object, [&](ShapeEntity& e) { e.scaleEx(0.9f, 0.9f, c); });
-    notifyDocChanged();
+    scaleSelectionBy(0.9f);
 }
 
 QRectF ImgScene::boundingRectOf(const ObjectList& list, bool* ok) const

@@ -119,6 +119,8 @@ public slots:
 private:
     // Takes the object's item off this scene, its drag preview ended.
     void detachObject(const QSharedPointer<InteractiveObject>& object);
+    // Scales the selection about its centre by the factor on both axes.
+    void scaleSelectionBy(float factor);
     // Moves a contiguous selection by the order move.
     void moveSelectionRun(OrderMove move);
     // Rotates [start, end) of the order so that `middle` becomes first.
