@@ -3,6 +3,8 @@
 #include "Utils/Theme.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/GeneralAxisRuler.h"
+#include "draw/doc/Scene.h"
+#include "draw/doc/ViewSteps.h"
 #include "photoshop/DroppedFiles.h"
 
 #include <QDragEnterEvent>
@@ -23,13 +25,7 @@ ZoomRulerView::ZoomRulerView(QWidget* parent, bool anchorUnderMouse)
     setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    if (anchorUnderMouse) {
-        setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
-        setResizeAnchor(QGraphicsView::AnchorUnderMouse);
-    } else {
-        setTransformationAnchor(QGraphicsView::AnchorViewCenter);
-        setResizeAnchor(QGraphicsView::NoAnchor);
-    }
+    setViewAnchors(this, anchorUnderMouse);
     setAcceptDrops(true);
     setSceneRect(-1000, -1000, 2000, 2000);
     QGraphicsView::scale(1, -1);
@@ -125,7 +121,7 @@ bool ZoomRulerView::snapPoint(const QPointF& point, QPointF* out) const
 
 double ZoomRulerView::pixelsToScene(int n) const
 {
-    return std::abs(mapToScene(QPoint(n, 0)).x() - mapToScene(QPoint(0, 0)).x());
+    return viewSceneLength(this, n);
 }
 
 // ---- Input ---------------------------------------------------------------------------------------
@@ -138,10 +134,7 @@ void ZoomRulerView::startPan(const QPoint& pos)
 
 void ZoomRulerView::panTo(const QPoint& pos)
 {
-    const QPoint d = m_panAnchor - pos;
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + d.x());
-    verticalScrollBar()->setValue(verticalScrollBar()->value() + d.y());
-    m_panAnchor = pos;
+    panViewStep(this, &m_panAnchor, pos);
     m_ruler->layout();
 }
 

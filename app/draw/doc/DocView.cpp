@@ -12,6 +12,7 @@
 #include "draw/doc/AxisPerview.h"
 #include "draw/doc/DocScene.h"
 #include "draw/doc/GeneralAxisRuler.h"
+#include "draw/doc/ViewSteps.h"
 #include "draw/drawtool/DrawTool.h"
 #include "draw/drawtool/PencilTool.h"
 #include "shape/ShapeEntity.h"
@@ -331,13 +332,7 @@ double DocView::sceneLength(int pixels) const
 
 void DocView::setAnchorMode(bool anchorUnderMouse)
 {
-    if (anchorUnderMouse) {
-        setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
-        setResizeAnchor(QGraphicsView::AnchorUnderMouse);
-    } else {
-        setTransformationAnchor(QGraphicsView::AnchorViewCenter);
-        setResizeAnchor(QGraphicsView::NoAnchor);
-    }
+    setViewAnchors(this, anchorUnderMouse);
 }
 
 void DocView::slot_drawTool()
@@ -701,10 +696,7 @@ void DocView::mouseMoveEvent(QMouseEvent* event)
     if (event->buttons() == Qt::LeftButton && m_pencilActive)
         viewport()->update();
     if ((event->buttons() == Qt::MiddleButton || event->buttons() == Qt::LeftButton) && m_panning) {
-        const QPoint d = event->pos() - m_panAnchor;
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - d.x());
-        verticalScrollBar()->setValue(verticalScrollBar()->value() - d.y());
-        m_panAnchor = event->pos();
+        panViewStep(this, &m_panAnchor, event->pos());
         m_ruler->layout();
     }
     m_ruler->updateBars(event->pos());
