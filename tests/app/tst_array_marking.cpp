@@ -3,7 +3,7 @@
 // on the simulated controller: the job holds six texts, each at its expected centre. An array the
 // user declines at the size warning, and a cancelled dialog, leave the document as it was.
 
-#include "MarkTestFixture.h"
+#include "MarkWindowFixture.h"
 
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
@@ -109,21 +109,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(FontMgr::instance()->findFont("DejaVu Sans[Book]", kFontTrueType), "DejaVu Sans is installed by the package list");
-        const CApp* app = CApp::instance();
-        QVERIFY(app && app->mesObject() && app->client());
-        sim = ZurSim::instance()->controllers().front();
-        QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
-        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
-        set.markCtrl = ZurMarkCtrlData();
-        set.markCtrl.count = 1;
-        ZurParamMgr::instance()->setZurParam(set, 0);
-
-        window = MainWindow::instance();
-        window->initUi();
-        window->resize(1400, 900);
-        window->show();
-        window->onFirstShow();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        openWindowOnSimulator(window, sim);
+        if (QTest::currentTestFailed())
+            return;
         // The marking panel brings its stored mode back once the window has settled, clearing the
         // bound document's selection; let that happen before the tests select.
         QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));

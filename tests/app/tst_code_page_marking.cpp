@@ -3,7 +3,7 @@
 // code page, Mark (F2) with a count of 3 on the simulated controller; the
 // last part's marked vectors, drawn as a picture, decode to "3".
 
-#include "MarkTestFixture.h"
+#include "MarkWindowFixture.h"
 #include "MarkedCode.h"
 
 #include "DocViewDock.h"
@@ -43,22 +43,8 @@ class TestCodePageMarking : public QObject {
 private slots:
     void initTestCase()
     {
-        const CApp* app = CApp::instance();
-        QVERIFY(app && app->mesObject() && app->client());
-        sim = ZurSim::instance()->controllers().front();
-        QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
         boxes.install();
-        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
-        set.markCtrl = ZurMarkCtrlData();
-        set.markCtrl.count = 3;
-        ZurParamMgr::instance()->setZurParam(set, 0);
-
-        window = MainWindow::instance();
-        window->initUi();
-        window->resize(1400, 900);
-        window->show();
-        window->onFirstShow();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        openWindowOnSimulator(window, sim, 3);
     }
 
     void cleanupTestCase() { Boxes::remove(); }

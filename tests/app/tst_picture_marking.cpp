@@ -10,7 +10,7 @@
 // chosen from the pick tool's context menu, then Mark: the job holds one closed path as long as
 // the disc's circumference.
 
-#include "MarkTestFixture.h"
+#include "MarkWindowFixture.h"
 
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
@@ -76,48 +76,11 @@ class TestPictureMarking : public QObject {
     std::shared_ptr<ZurSimController> sim;
     Boxes boxes;
 
-    DocView* currentView() const
-    {
-        const DocViewDock* dock = window->docViewDock();
-        for (const DocTab& tab : dock->tabs())
-            if (tab.scene == dock->currentDoc())
-                return tab.view.data();
-        return nullptr;
-    }
-    void mouse(DocView* view, QEvent::Type type, const QPointF& scenePoint, Qt::MouseButton button,
-               Qt::MouseButtons held)
-    {
-        const QPoint pos = view->mapFromScene(scenePoint);
-        QMouseEvent e(type, pos, view->viewport()->mapToGlobal(pos), button, held, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &e);
-    }
-    void stroke(DocView* view, const std::vector<QPointF>& points)
-    {
-        mouse(view, QEvent::MouseButtonPress, points.front(), Qt::LeftButton, Qt::LeftButton);
-        for (size_t i = 1; i < points.size(); ++i)
-            mouse(view, QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton);
-        mouse(view, QEvent::MouseButtonRelease, points.back(), Qt::LeftButton, Qt::NoButton);
-    }
-
 private slots:
     void initTestCase()
     {
-        const CApp* app = CApp::instance();
-        QVERIFY(app && app->mesObject() && app->client());
-        sim = ZurSim::instance()->controllers().front();
-        QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
         boxes.install();
-        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
-        set.markCtrl = ZurMarkCtrlData();
-        set.markCtrl.count = 1;
-        ZurParamMgr::instance()->setZurParam(set, 0);
-
-        window = MainWindow::instance();
-        window->initUi();
-        window->resize(1400, 900);
-        window->show();
-        window->onFirstShow();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        openWindowOnSimulator(window, sim);
     }
 
     void cleanupTestCase() { Boxes::remove(); }
@@ -128,7 +91,7 @@ private slots:
         QVERIFY(!dock->openDoc(QString(), false) || dock->currentDoc());
         const DocSceneHandle scene = dock->currentDoc();
         QVERIFY(scene && scene->doc());
-        DocView* view = currentView();
+        DocView* view = currentView(window);
         QVERIFY(view && view->scene() == scene.data());
         view->setTransform(QTransform::fromScale(4, -4));
         view->centerOn(0, 0);
@@ -142,8 +105,8 @@ private slots:
         QVERIFY(pencil && pick);
         pencil->trigger();
         QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pencil));
-        stroke(view, {QPointF(-10, -5), QPointF(-5, 0), QPointF(0, 3), QPointF(6, 4)});
-        stroke(view, {QPointF(-8, 6), QPointF(0, 0), QPointF(8, -6)});
+        leftStroke(view, {QPointF(-10, -5), QPointF(-5, 0), QPointF(0, 3), QPointF(6, 4)});
+        leftStroke(view, {QPointF(-8, 6), QPointF(0, 0), QPointF(8, -6)});
         QVERIFY(scene->doc()->getShapeList().empty());
         QTest::mouseClick(bar->widgetForAction(pick), Qt::LeftButton);
         QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
@@ -224,7 +187,7 @@ private slots:
         QVERIFY(!dock->openDoc(QString(), false) || dock->currentDoc());
         const DocSceneHandle scene = dock->currentDoc();
         QVERIFY(scene && scene->doc() && scene->doc()->getShapeList().empty());
-        DocView* view = currentView();
+        DocView* view = currentView(window);
         QVERIFY(view && view->scene() == scene.data());
         view->setTransform(QTransform::fromScale(4, -4));
         view->centerOn(0, 0);
@@ -269,9 +232,9 @@ private slots:
             return chosen;
         });
         const QPointF centre(range.center().x(), range.center().y());
-        mouse(view, QEvent::MouseMove, centre, Qt::NoButton, Qt::NoButton);
-        mouse(view, QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
-        mouse(view, QEvent::MouseButtonRelease, centre, Qt::RightButton, Qt::NoButton);
+        sendMouse(view, QEvent::MouseMove, centre, Qt::NoButton, Qt::NoButton);
+        sendMouse(view, QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
+        sendMouse(view, QEvent::MouseButtonRelease, centre, Qt::RightButton, Qt::NoButton);
         PickTool::setMenuHookForTests({});
         QVERIFY2(offered.contains(PickTool::tr("Convert To Vectorgraph")), qPrintable(offered.join(QLatin1Char('|'))));
         QVERIFY2(!boxes.seen.join(QLatin1Char('\n')).contains(Translate::textOperationFailed()),

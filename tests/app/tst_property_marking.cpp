@@ -3,7 +3,7 @@
 // dialog, Mark on the simulated controller; the job holds the rounded outline and both layers'
 // lines at their pens' speeds. Undo takes the fill off first, then the rounding.
 
-#include "MarkTestFixture.h"
+#include "MarkWindowFixture.h"
 
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
@@ -67,22 +67,10 @@ class TestPropertyMarking : public QObject {
 private slots:
     void initTestCase()
     {
-        const CApp* app = CApp::instance();
-        QVERIFY(app && app->mesObject() && app->client());
-        sim = ZurSim::instance()->controllers().front();
-        QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
         boxes.install();
-        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
-        set.markCtrl = ZurMarkCtrlData();
-        set.markCtrl.count = 1;
-        ZurParamMgr::instance()->setZurParam(set, 0);
-
-        window = MainWindow::instance();
-        window->initUi();
-        window->resize(1400, 900);
-        window->show();
-        window->onFirstShow();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        openWindowOnSimulator(window, sim);
+        if (QTest::currentTestFailed())
+            return;
         // The marking panel restores its mode once the window has settled, and that clears the
         // selection: let it happen before the test selects.
         QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));

@@ -4,7 +4,7 @@
 // drawn as a picture, decode back to the typed content. The buttons whose tools are still to come
 // say so.
 
-#include "MarkTestFixture.h"
+#include "MarkWindowFixture.h"
 #include "MarkedCode.h"
 
 #include "DocViewDock.h"
@@ -89,46 +89,11 @@ class TestTextMarking : public QObject {
     std::shared_ptr<ZurSimController> sim;
     Boxes boxes;
 
-    DocView* currentView() const
-    {
-        const DocViewDock* dock = window->docViewDock();
-        for (const DocTab& tab : dock->tabs())
-            if (tab.scene == dock->currentDoc())
-                return tab.view.data();
-        return nullptr;
-    }
-    void mouse(DocView* view, QEvent::Type type, const QPointF& scenePoint, Qt::MouseButton button,
-               Qt::MouseButtons held)
-    {
-        const QPoint pos = view->mapFromScene(scenePoint);
-        QMouseEvent e(type, pos, view->viewport()->mapToGlobal(pos), button, held, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &e);
-    }
-    void click(DocView* view, const QPointF& p)
-    {
-        mouse(view, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-        mouse(view, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-    }
-
 private slots:
     void initTestCase()
     {
-        const CApp* app = CApp::instance();
-        QVERIFY(app && app->mesObject() && app->client());
-        sim = ZurSim::instance()->controllers().front();
-        QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
         boxes.install();
-        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
-        set.markCtrl = ZurMarkCtrlData();
-        set.markCtrl.count = 1;
-        ZurParamMgr::instance()->setZurParam(set, 0);
-
-        window = MainWindow::instance();
-        window->initUi();
-        window->resize(1400, 900);
-        window->show();
-        window->onFirstShow();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        openWindowOnSimulator(window, sim);
     }
 
     void cleanupTestCase() { Boxes::remove(); }
@@ -177,7 +142,7 @@ private slots:
         QVERIFY(!dock->openDoc(QString(), false) || dock->currentDoc());
         const DocSceneHandle scene = dock->currentDoc();
         QVERIFY(scene && scene->doc());
-        DocView* view = currentView();
+        DocView* view = currentView(window);
         QVERIFY(view && view->scene() == scene.data());
         view->setTransform(QTransform::fromScale(4, -4));
         view->centerOn(0, 0);
@@ -189,7 +154,7 @@ private slots:
         QTest::mouseClick(bar->widgetForAction(textButton), Qt::LeftButton);
         QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Text));
         QVERIFY(textButton->isChecked());
-        click(view, QPointF(-25, 12));
+        leftClick(view, QPointF(-25, 12));
         QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
 
         // The QR code of the code pop-up, then a click on the page.
@@ -199,7 +164,7 @@ private slots:
         QVERIFY(qrItem);
         qrItem->trigger();
         QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::QRBar));
-        click(view, QPointF(10, -12));
+        leftClick(view, QPointF(10, -12));
 
         const ShapeList shapes = scene->doc()->getShapeList();
         QCOMPARE(shapes.size(), size_t(2));
@@ -223,7 +188,7 @@ private slots:
                 boxes.onBox(r);
             return r.kind == BoxRequest::Dialog && qobject_cast<TextSetDialog*>(r.box) ? 1 : int(CMessageBox::Ok);
         });
-        mouse(view, QEvent::MouseButtonDblClick, rangeOf(code).center(), Qt::LeftButton, Qt::LeftButton);
+        sendMouse(view, QEvent::MouseButtonDblClick, rangeOf(code).center(), Qt::LeftButton, Qt::LeftButton);
         boxes.install();
         QCOMPARE(answered, 1);
         QCOMPARE(QString::fromStdWString(code->getContent()), QStringLiteral("Quorix"));

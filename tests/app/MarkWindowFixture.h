@@ -1,0 +1,73 @@
+#pragma once
+
+// The real main window marking on the simulated controller: what the tests share that build a
+// drawing through the window and check what the controller was sent.
+
+#include "MarkTestFixture.h"
+
+#include "DocViewDock.h"
+#include "MainWindowKEV.h"
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include <vector>
+
+namespace marktest {
+
+// Opens the first simulated controller as the current device, `count` marks a run, and shows the
+// main window. A failure is a failed check of the calling test.
+inline void openWindowOnSimulator(MainWindow*& window, std::shared_ptr<ZurSimController>& sim, int count = 1)
+{
+    const CApp* app = CApp::instance();
+    QVERIFY(app && app->mesObject() && app->client());
+    sim = ZurSim::instance()->controllers().front();
+    QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
+    ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+    set.markCtrl = ZurMarkCtrlData();
+    set.markCtrl.count = count;
+    ZurParamMgr::instance()->setZurParam(set, 0);
+
+    window = MainWindow::instance();
+    window->initUi();
+    window->resize(1400, 900);
+    window->show();
+    window->onFirstShow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+// The view of the current document tab.
+inline DocView* currentView(const MainWindow* window)
+{
+    const DocViewDock* dock = window->docViewDock();
+    for (const DocTab& tab : dock->tabs())
+        if (tab.scene == dock->currentDoc())
+            return tab.view.data();
+    return nullptr;
+}
+
+// A mouse event at a scene point, sent to the view's viewport as the pointer would.
+inline void sendMouse(DocView* view, QEvent::Type type, const QPointF& scenePoint, Qt::MouseButton button,
+                      Qt::MouseButtons held)
+{
+    const QPoint pos = view->mapFromScene(scenePoint);
+    QMouseEvent e(type, pos, view->viewport()->mapToGlobal(pos), button, held, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &e);
+}
+
+inline void leftClick(DocView* view, const QPointF& p)
+{
+    sendMouse(view, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+}
+
+// A left-button drag through the points.
+inline void leftStroke(DocView* view, const std::vector<QPointF>& points)
+{
+    sendMouse(view, QEvent::MouseButtonPress, points.front(), Qt::LeftButton, Qt::LeftButton);
+    for (size_t i = 1; i < points.size(); ++i)
+        sendMouse(view, QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseButtonRelease, points.back(), Qt::LeftButton, Qt::NoButton);
+}
+
+} // namespace marktest
