@@ -9,6 +9,7 @@
 #include "draw/doc/Scene.h"
 #include "draw/drawtool/DrawTool.h"
 #include "shape/ShapeEntity.h"
+#include "utils/JsonFingerprint.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QCursor>
@@ -95,7 +96,7 @@ void InteractiveObject::rebuild(bool update)
         const std::shared_ptr<ShapeEntity> entity = sdk_shape();
         m_builtEntity = entity.get();
         m_builtGeometry = entity ? entity->geometryStamp() : 0;
-        m_builtUserData = entity ? jsonFingerprint(entity->getUserData()) : 0;
+        m_builtUserData = entity ? utils::jsonFingerprint(entity->getUserData()) : 0;
         clearPathCache();
         deleteHandleItems();
         prepareGeometryChange();
@@ -122,7 +123,7 @@ bool InteractiveObject::isUpToDate() const
 {
     const std::shared_ptr<ShapeEntity> entity = sdk_shape();
     return entity && entity.get() == m_builtEntity && m_dirty == 0 && entity->geometryStamp() == m_builtGeometry
-        && jsonFingerprint(entity->getUserData()) == m_builtUserData;
+        && utils::jsonFingerprint(entity->getUserData()) == m_builtUserData;
 }
 
 void InteractiveObject::markDirtyAndRebuild(bool update)
@@ -839,55 +840,6 @@ int InteractiveObject::previewShear(const QPointF&, float, float)
 }
 
 // ---- Lists ---------------------------------------------------------------------------------------
-
-namespace {
-
-uint64_t mixFingerprint(uint64_t h, uint64_t v)
-{
-    // Folds one word in (a golden-ratio combine, then an FNV prime multiply).
-    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    return h * 0x100000001b3ULL;
-}
-
-uint64_t textFingerprint(uint64_t h, const std::string& text)
-{
-    return mixFingerprint(h, std::hash<std::string>()(text));
-}
-
-uint64_t valueFingerprint(uint64_t h, const utils::JsonValue& value)
-{
-    h = mixFingerprint(h, static_cast<uint64_t>(value.type()));
-    switch (value.type()) {
-    case utils::JsonValue::Bool: return mixFingerprint(h, value.toBool() ? 1 : 0);
-    case utils::JsonValue::Int: return mixFingerprint(h, static_cast<uint64_t>(value.toInt()));
-    case utils::JsonValue::Double: {
-        const double d = value.toDouble();
-        uint64_t bits = 0;
-        std::memcpy(&bits, &d, sizeof bits);
-        return mixFingerprint(h, bits);
-    }
-    case utils::JsonValue::String: return textFingerprint(h, value.toString());
-    case utils::JsonValue::Array:
-        h = mixFingerprint(h, value.toArray().size());
-        for (const utils::JsonValue& item : value.toArray().items())
-            h = valueFingerprint(h, item);
-        return h;
-    case utils::JsonValue::Object: return mixFingerprint(h, jsonFingerprint(value.toObject()));
-    default: return h;
-    }
-}
-
-} // namespace
-
-uint64_t jsonFingerprint(const utils::JsonObject& object)
-{
-    uint64_t h = 0xcbf29ce484222325ULL ^ object.size();
-    for (const auto& item : object.items()) {
-        h = textFingerprint(h, item.first);
-        h = valueFingerprint(h, item.second);
-    }
-    return h;
-}
 
 size_t findObject(const ObjectList& list, const QSharedPointer<InteractiveObject>& object)
 {

@@ -251,10 +251,6 @@ private:
     friend void invalidateFlagCache(InteractiveObject* object);
 };
 
-// A 64-bit fingerprint of JSON content: equal content gives equal values, and a change of any key,
-// type or value changes it (but for hash collisions).
-uint64_t jsonFingerprint(const utils::JsonObject& object);
-
 // The position of the object in the list: the first entry holding the same object or, when both
 // have entities, the same entity; the list's size when none matches.
 size_t findObject(const ObjectList& list, const QSharedPointer<InteractiveObject>& object);

@@ -6,6 +6,7 @@
 #include "shape_json.h"
 #include "shape_private.h"
 #include "utils/JsonFields.h"
+#include "utils/JsonFingerprint.h"
 
 #include <atomic>
 #include <cmath>
@@ -81,20 +82,6 @@ void cosSinDeg(double degrees, double& c, double& s)
 } // namespace sdk::detail
 
 using namespace sdk::detail;
-
-namespace {
-
-uint64_t hashText(const std::string& s)
-{
-    uint64_t h = 1469598103934665603ULL;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
-
-} // namespace
 
 ShapeEntity::ShapeEntity(ShapeType type, const std::string& name)
     : m_type(type), m_name(name), m_revision(nextStamp()), m_geomRevision(nextStamp()), m_placementRevision(nextStamp())
@@ -513,7 +500,7 @@ uint64_t ShapeEntity::geometryStamp() const
 
 uint64_t ShapeEntity::revision() const
 {
-    uint64_t r = m_revision + (m_userData.empty() ? 0 : hashText(m_userData.toJson(true)));
+    uint64_t r = m_revision + (m_userData.empty() ? 0 : utils::jsonFingerprint(m_userData));
     for (const ShapePtr& member : getSubShapeList())
         if (member)
             r += member->revision();
