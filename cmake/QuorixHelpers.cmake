@@ -36,9 +36,24 @@ endfunction()
 # before main() runs. Pictures the tests grab for people to look at go to build/tests/pictures.
 function(quorix_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:quorix_test_support>)
+  # A test's Q_OBJECT classes live in its own source, so moc reads that file alone: run by
+  # AUTOMOC it would follow every include and run again whenever any header of the tree changed.
+  set(_mocs)
+  set(_mocdir ${CMAKE_CURRENT_BINARY_DIR}/${name}_moc)
+  foreach(_src ${ARG_SOURCES})
+    get_filename_component(_b ${_src} NAME_WE)
+    if(_b MATCHES "^tst_")
+      add_custom_command(OUTPUT ${_mocdir}/${_b}.moc
+        COMMAND Qt5::moc -o ${_mocdir}/${_b}.moc ${_src}
+        DEPENDS ${_src} Qt5::moc
+        COMMENT "moc ${_b}.cpp" VERBATIM)
+      list(APPEND _mocs ${_mocdir}/${_b}.moc)
+    endif()
+  endforeach()
+  add_executable(${name} ${ARG_SOURCES} ${_mocs} $<TARGET_OBJECTS:quorix_test_support>)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt5::Test Qt5::Widgets)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${_mocdir})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Every warning is shown: past Qt Test's default of 2000 the rest would be hidden, undeclared ones too.
   add_test(NAME ${name} COMMAND ${name} -maxwarnings 0)
