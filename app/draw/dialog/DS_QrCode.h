@@ -6,7 +6,8 @@
 #include "dataSource/DataSourceEntityList.h"
 #include "param/Geometry.h"
 #include "param/ShapeRecords.h"
-#include "shape/CodeEntities.h"
+#include "shape/BarcodeProperty.h"
+#include "shape/CodeFlags.h"
 #include "shape/TextRecords.h"
 
 #include <QMetaType>
