@@ -5,7 +5,6 @@
 #include "draw/CollisionPathItem.h"
 #include "draw/ControlPointCollisionItem.h"
 #include "draw/DrawSettings.h"
-#include "shape/ShapeEntity.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QGraphicsPathItem>

@@ -3,7 +3,6 @@
 #include "draw/ArrowCollisionItem.h"
 #include "draw/CollisionItem.h"
 #include "draw/CollisionPathItem.h"
-#include "shape/ShapeEntity.h"
 
 #include <QGraphicsScene>
 #include <QLineF>
