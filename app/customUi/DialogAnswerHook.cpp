@@ -1,5 +1,6 @@
 #include "customUi/DialogAnswerHook.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -80,4 +81,30 @@ void DialogAnswerHook::armBox(QDialog* box, std::function<BoxRequest()> describe
         qWarning("%s: the answer hook pressed %d, which the box does not show", box->metaObject()->className(), code);
         pressEscape(box);
     });
+}
+
+void DialogAnswerHook::armMessage(QDialog* dialog, std::function<QString()> text,
+                                  std::vector<std::pair<int, QAbstractButton*>> buttons)
+{
+    armBox(
+        dialog,
+        [dialog, text = std::move(text), buttons] {
+            BoxRequest r;
+            r.kind = BoxRequest::Message;
+            r.box = dialog;
+            r.title = dialog->windowTitle();
+            r.text = text();
+            for (const auto& [code, button] : buttons)
+                r.buttons |= code;
+            return r;
+        },
+        [buttons](int code) {
+            for (const auto& [shown, button] : buttons) {
+                if (shown == code) {
+                    button->click();
+                    return true;
+                }
+            }
+            return false;
+        });
 }

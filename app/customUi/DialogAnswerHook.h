@@ -3,7 +3,10 @@
 #include "customUi/BoxRequest.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
+class QAbstractButton;
 class QDialog;
 
 // The one way a test answers the program's modal windows: message, input and wait boxes, the
@@ -33,4 +36,8 @@ public:
     // For a box's exec(): describe() tells what the box shows once the loop runs; press(code)
     // clicks the button of a non-zero code, false when the box shows no such button.
     static void armBox(QDialog* box, std::function<BoxRequest()> describe, std::function<bool(int)> press);
+    // For a dialog of our own that answers like a message box: text() tells what it says, and each
+    // message box code presses the button paired with it.
+    static void armMessage(QDialog* dialog, std::function<QString()> text,
+                           std::vector<std::pair<int, QAbstractButton*>> buttons);
 };

@@ -7,7 +7,6 @@
 #include "misc/AppShell.h"
 #include "Utils/AppPaths.h"
 #include "Utils/Files.h"
-#include "customUi/BoxRequest.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/UiPropertyObj.h"
 
@@ -61,26 +60,8 @@ void DisclaimerDialog::loadText()
 
 int DisclaimerDialog::exec()
 {
-    DialogAnswerHook::armBox(
-        this,
-        [this] {
-            BoxRequest r;
-            r.kind = BoxRequest::Message;
-            r.box = this;
-            r.title = windowTitle();
-            r.text = ui->plainTextEdit->toPlainText();
-            r.buttons = CMessageBox::Ok | CMessageBox::Cancel;
-            return r;
-        },
-        [this](int code) {
-            if (code == CMessageBox::Ok)
-                ui->btn_ok->click();
-            else if (code == CMessageBox::Cancel)
-                ui->btn_cancel->click();
-            else
-                return false;
-            return true;
-        });
+    DialogAnswerHook::armMessage(this, [this] { return ui->plainTextEdit->toPlainText(); },
+                                 {{CMessageBox::Ok, ui->btn_ok}, {CMessageBox::Cancel, ui->btn_cancel}});
     return CDialog::exec();
 }
 

@@ -1,7 +1,6 @@
 #include "draw/dialog/ImportTipsDialog.h"
 #include "ui_ImportTipsDialog.h"
 
-#include "customUi/BoxRequest.h"
 #include "customUi/CMessageBox.h"
 #include "customUi/DialogAnswerHook.h"
 #include "misc/UiParam.h"
@@ -39,26 +38,8 @@ int ImportTipsDialog::ask()
 
 int ImportTipsDialog::exec()
 {
-    DialogAnswerHook::armBox(
-        this,
-        [this] {
-            BoxRequest r;
-            r.kind = BoxRequest::Message;
-            r.box = this;
-            r.title = windowTitle();
-            r.text = ui->label->text();
-            r.buttons = CMessageBox::Yes | CMessageBox::No;
-            return r;
-        },
-        [this](int code) {
-            if (code == CMessageBox::Yes)
-                ui->pbt_yes->click();
-            else if (code == CMessageBox::No)
-                ui->pbt_no->click();
-            else
-                return false;
-            return true;
-        });
+    DialogAnswerHook::armMessage(this, [this] { return ui->label->text(); },
+                                 {{CMessageBox::Yes, ui->pbt_yes}, {CMessageBox::No, ui->pbt_no}});
     return CDialog::exec();
 }
 
