@@ -9,6 +9,8 @@
 #include <QCursor>
 #include <QFile>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 
 #include <algorithm>
@@ -61,6 +63,21 @@ void AssetPanel::connectList(bool dragOut)
     }
     connect(m_list, &ImageListView::imageReleased, this, &AssetPanel::slot_rightKey_clicked);
     connect(m_split, &SplitWidget::signal_mousemove, this, &AssetPanel::onSplitMousePos);
+}
+
+QLabel* AssetPanel::addTitleRow(std::initializer_list<QWidget*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->setObjectName(QStringLiteral("horizontalLayout_3"));
+    row->setSpacing(5);
+    auto* label = new QLabel(m_background);
+    label->setObjectName(QStringLiteral("label"));
+    label->setMinimumSize(0, 0);
+    row->addWidget(label);
+    for (QWidget* button : buttons)
+        row->addWidget(button);
+    m_titleArea->addLayout(row, 0, 0);
+    return label;
 }
 
 void AssetPanel::applyInitialWidth(const QString& key, const QString& fallback)

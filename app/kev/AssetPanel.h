@@ -10,7 +10,10 @@
 
 #include <QPoint>
 
+#include <initializer_list>
+
 class QGridLayout;
+class QLabel;
 class SplitWidget;
 
 class AssetPanel : public CWidget {
@@ -35,6 +38,8 @@ protected:
     // Connects the list and the handle; dragOut: an entry dragged out of the list switches to the
     // pick tool.
     void connectList(bool dragOut);
+    // The title row: the panel's label, then `buttons`, in row 0 of the list's block. Returns the label.
+    QLabel* addTitleRow(std::initializer_list<QWidget*> buttons = {});
     // The initial width from the edition's oem.ini (group "UI"), in em.
     void applyInitialWidth(const QString& key, const QString& fallback);
     // The entry's file goes to the current tool when that is the panel's tool.

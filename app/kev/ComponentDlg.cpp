@@ -9,20 +9,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 
 ComponentDlg::ComponentDlg(QWidget* parent) : AssetPanel(parent, QStringLiteral("ComponentDlg"), 200)
 {
-    auto* row = new QHBoxLayout;
-    row->setObjectName(QStringLiteral("horizontalLayout_3"));
-    row->setSpacing(5);
-    m_label = new QLabel(m_background);
-    m_label->setObjectName(QStringLiteral("label"));
-    m_label->setMinimumSize(0, 0);
-    row->addWidget(m_label);
-    m_titleArea->addLayout(row, 0, 0);
+    m_label = addTitleRow();
     retranslate();
     imageList()->setDisplayFlag(ImageListView::ShowText, true);
     connectList(true);

@@ -14,8 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -35,18 +33,9 @@ QPushButton* titleButton(QWidget* parent, const char* name)
 
 MaterialDlg::MaterialDlg(QWidget* parent) : AssetPanel(parent, QStringLiteral("MaterialDlg"), 250)
 {
-    auto* row = new QHBoxLayout;
-    row->setObjectName(QStringLiteral("horizontalLayout_3"));
-    row->setSpacing(5);
-    m_label = new QLabel(m_background);
-    m_label->setObjectName(QStringLiteral("label"));
-    m_label->setMinimumSize(0, 0);
     m_btnAddFile = titleButton(m_background, "btnAddFile");
     m_btnLocation = titleButton(m_background, "btnLocation");
-    row->addWidget(m_label);
-    row->addWidget(m_btnAddFile);
-    row->addWidget(m_btnLocation);
-    m_titleArea->addLayout(row, 0, 0);
+    m_label = addTitleRow({m_btnAddFile, m_btnLocation});
     retranslate();
 
     connect(m_btnAddFile, &QPushButton::clicked, this, &MaterialDlg::on_btnAddFile_clicked);

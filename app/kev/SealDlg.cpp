@@ -3,20 +3,11 @@
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "draw/drawtool/SealTool.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 
 SealDlg::SealDlg(QWidget* parent) : AssetPanel(parent, QStringLiteral("SealDlg"), 200)
 {
-    auto* row = new QHBoxLayout;
-    row->setObjectName(QStringLiteral("horizontalLayout_3"));
-    row->setSpacing(5);
-    m_label = new QLabel(m_background);
-    m_label->setObjectName(QStringLiteral("label"));
-    m_label->setMinimumSize(0, 0);
-    row->addWidget(m_label);
-    m_titleArea->addLayout(row, 0, 0);
+    m_label = addTitleRow();
     retranslate();
     imageList()->setDisplayFlag(ImageListView::ShowText, true);
     connectList(true);
