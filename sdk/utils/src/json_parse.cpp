@@ -283,28 +283,8 @@ private:
             return false;
         ++m_p;
         const size_t base = m_values.size();
-        skipSpace();
-        if (m_p < m_end && *m_p == ']') {
-            ++m_p;
-        } else {
-            while (true) {
-                utils::JsonValue item;
-                if (!parseValue(item))
-                    return false;
-                m_values.push_back(std::move(item));
-                skipSpace();
-                if (m_p >= m_end)
-                    return false;
-                if (*m_p == ']') {
-                    ++m_p;
-                    break;
-                }
-                if (*m_p != ',')
-                    return false;
-                ++m_p;
-                skipSpace();
-            }
-        }
+        if (!parseItems([this](size_t, utils::JsonValue& item) { m_values.push_back(std::move(item)); }))
+            return false;
         --m_depth;
         utils::JsonArray arr;
         arr.reserve(m_values.size() - base);
@@ -323,31 +303,42 @@ private:
         ++m_p;
         m_reader->begin();
         m_itemError = kErrSuccess;
+        if (!parseItems([this](size_t index, utils::JsonValue& item) {
+                if (m_itemError == kErrSuccess)
+                    m_itemError = m_reader->item(index, item);
+            }))
+            return false;
+        --m_depth;
+        return true;
+    }
+
+    // The items of an array after its '[' up to and past its ']', each handed to onItem(index,
+    // item) as soon as it is parsed. False on malformed input.
+    template <typename OnItem>
+    bool parseItems(OnItem&& onItem)
+    {
         skipSpace();
         if (m_p < m_end && *m_p == ']') {
             ++m_p;
-        } else {
-            for (size_t index = 0;; ++index) {
-                utils::JsonValue item;
-                if (!parseValue(item))
-                    return false;
-                if (m_itemError == kErrSuccess)
-                    m_itemError = m_reader->item(index, item);
-                skipSpace();
-                if (m_p >= m_end)
-                    return false;
-                if (*m_p == ']') {
-                    ++m_p;
-                    break;
-                }
-                if (*m_p != ',')
-                    return false;
-                ++m_p;
-                skipSpace();
-            }
+            return true;
         }
-        --m_depth;
-        return true;
+        for (size_t index = 0;; ++index) {
+            utils::JsonValue item;
+            if (!parseValue(item))
+                return false;
+            onItem(index, item);
+            skipSpace();
+            if (m_p >= m_end)
+                return false;
+            if (*m_p == ']') {
+                ++m_p;
+                return true;
+            }
+            if (*m_p != ',')
+                return false;
+            ++m_p;
+            skipSpace();
+        }
     }
 
     bool parseObject(utils::JsonValue& out)
