@@ -11,12 +11,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace kit {
 
@@ -27,6 +30,7 @@ struct Answers {
         QString title;
         QString text;
         int buttons = 0;
+        BoxRequest::Kind kind = BoxRequest::Message;
     };
     QList<int> codes;
     QList<Seen> seen;
@@ -36,7 +40,7 @@ struct Answers {
     void install()
     {
         DialogAnswerHook::setForTests([this](const BoxRequest& r) {
-            seen.append({r.title, r.text, r.buttons});
+            seen.append({r.title, r.text, r.buttons, r.kind});
             return codes.isEmpty() ? 0 : codes.takeFirst();
         });
         FilePreviewDialog::setFileNameHookForTests([this](const FilePreviewDialog::FileRequest& r) {
@@ -58,22 +62,55 @@ struct Answers {
             t << s.text;
         return t;
     }
+    // What the boxes said, leaving out wait boxes (which come and go with any longer work).
+    QStringList messages() const
+    {
+        QStringList t;
+        for (const Seen& s : seen)
+            if (!s.text.isEmpty() && s.kind != BoxRequest::Wait)
+                t << s.text;
+        return t;
+    }
 };
 
-// Runs `act` on the first modal widget that shows up (checked every 10 ms for up to 5 s); act
-// returns true once it has dealt with it.
-inline void whenModal(std::function<bool(QWidget*)> act)
+// Runs `act` on what `current` returns (checked every 10 ms for up to 5 s); act returns true once
+// it has dealt with it.
+inline void whenShown(std::function<QWidget*()> current, std::function<bool(QWidget*)> act)
 {
     auto* timer = new QTimer;
     auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-        QWidget* w = QApplication::activeModalWidget();
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, current, act] {
+        QWidget* w = current();
         if ((w && act(w)) || ++*tries > 500) {
             timer->stop();
             timer->deleteLater();
         }
     });
     timer->start(10);
+}
+
+// Runs `act` on the first modal widget that shows up; act returns true once it has dealt with it.
+inline void whenModal(std::function<bool(QWidget*)> act)
+{
+    whenShown([] { return QApplication::activeModalWidget(); }, std::move(act));
+}
+
+// The same for the pop-up widget that shows up.
+inline void whenPopup(std::function<bool(QWidget*)> act)
+{
+    whenShown([] { return QApplication::activePopupWidget(); }, std::move(act));
+}
+
+// Runs `act` on the next pop-up menu that shows (checked every 10 ms for up to 5 s).
+inline void onNextMenu(std::function<void(QMenu*)> act)
+{
+    whenPopup([act](QWidget* w) {
+        auto* menu = qobject_cast<QMenu*>(w);
+        if (!menu || !menu->isVisible())
+            return false;
+        act(menu);
+        return true;
+    });
 }
 
 // The next dialog with a line edit named `editName` gets the text and its button `okName` is

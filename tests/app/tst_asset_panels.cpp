@@ -7,6 +7,7 @@
 #include "CApp.h"
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
+#include "MainWindowStart.h"
 #include "MainWindowTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -110,24 +111,6 @@ int rowOf(ImageListView* list, const QString& path)
     return paths(list).indexOf(path);
 }
 
-// Runs `act` on the next popup menu that shows (polled, up to 5 s).
-void onNextMenu(std::function<void(QMenu*)> act)
-{
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu && menu->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            act(menu);
-        } else if (++*tries > 500) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(10);
-}
 
 void chooseFirst(QMenu* menu)
 {
@@ -197,11 +180,7 @@ private slots:
     {
         answers.install();
         window = MainWindow::instance();
-        window->initUi();
-        window->resize(1400, 900);
-        window->show();
-        window->onFirstShow();
-        QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
+        QVERIFY(kit::startMainWindow(window));
         dock = window->docViewDock();
         QVERIFY(dock && dock->materialDlg() && dock->componentDlg() && dock->sealDlg() && dock->pdfDlg());
         QVERIFY(dock->openDoc(QString(), true));   // the tools act on a document
@@ -370,7 +349,7 @@ private slots:
         QVERIFY(!QApplication::activePopupWidget());
 
         QStringList texts;
-        onNextMenu([&](QMenu* m) {
+        kit::onNextMenu([&](QMenu* m) {
             for (QAction* a : m->actions())
                 texts << a->text();
             chooseFirst(m);

@@ -6,6 +6,7 @@
 #include "DocTitle.h"
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
+#include "MainWindowStart.h"
 #include "MainWindowTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -123,13 +124,7 @@ private slots:
     {
         answers.install();
         window = MainWindow::instance();
-        window->initUi();
-        window->resize(1400, 900);
-        window->show();
-        window->onFirstShow();
-        // The marking panel restores its stored mode half a second after it was made (clearing
-        // the selection of the current document): let that happen before any test selects.
-        QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
+        QVERIFY(kit::startMainWindow(window));
         dock = window->docViewDock();
         QVERIFY(dock);
         QCOMPARE(dock->tabs().size(), 1);

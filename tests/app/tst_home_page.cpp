@@ -5,6 +5,7 @@
 #include "CApp.h"
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
+#include "MainWindowStart.h"
 #include "MainWindowTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -75,24 +76,6 @@ QPoint centreOf(ImageListView* list, int row)
     return list->visualRect(list->model()->index(row, 0)).center();
 }
 
-// Runs `act` on the next popup menu that shows (polled, up to 5 s); act returns true once done.
-void onNextMenu(std::function<void(QMenu*)> act)
-{
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu && menu->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            act(menu);
-        } else if (++*tries > 500) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(10);
-}
 
 QStringList actionTexts(QMenu* menu)
 {
@@ -171,11 +154,7 @@ private slots:
     {
         answers.install();
         window = MainWindow::instance();
-        window->initUi();
-        window->resize(1400, 900);
-        window->show();
-        window->onFirstShow();
-        QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
+        QVERIFY(kit::startMainWindow(window));
         dock = window->docViewDock();
         QVERIFY(dock);
         page = dynamic_cast<HomePageWidget*>(dock->homePage());
@@ -372,12 +351,12 @@ private slots:
         QVERIFY(dock->selectDoc(dock->homePage()->name()));
 
         QStringList seen;
-        onNextMenu([&](QMenu* m) { seen = actionTexts(m); m->close(); });
+        kit::onNextMenu([&](QMenu* m) { seen = actionTexts(m); m->close(); });
         QTest::mouseClick(list->viewport(), Qt::RightButton, {}, centreOf(list, 0));
         QTRY_COMPARE(seen, QStringList{HomePageWidget::tr("Open")});
 
         seen.clear();
-        onNextMenu([&](QMenu* m) { seen = actionTexts(m); m->close(); });
+        kit::onNextMenu([&](QMenu* m) { seen = actionTexts(m); m->close(); });
         QTest::mouseClick(list->viewport(), Qt::RightButton, {}, centreOf(list, 1));
         QTRY_COMPARE(seen, (QStringList{HomePageWidget::tr("Open"), HomePageWidget::tr("Rename"),
                                         HomePageWidget::tr("Delete")}));
@@ -396,7 +375,7 @@ private slots:
         QVERIFY(writeDocument(a, 20, 1));
         showList({a});
         QSignalSpy opened(window, &MainWindow::signal_docOpen);
-        onNextMenu([](QMenu* m) { choose(m, HomePageWidget::tr("Open")); });
+        kit::onNextMenu([](QMenu* m) { choose(m, HomePageWidget::tr("Open")); });
         QTest::mouseClick(list->viewport(), Qt::RightButton, {}, centreOf(list, 0));
         QTRY_COMPARE(opened.count(), 1);
         QCOMPARE(opened.at(0).at(0).toString(), a);
@@ -410,7 +389,7 @@ private slots:
         QVERIFY(writeDocument(a, 20, 1));
         QVERIFY(writeDocument(b, 20, 1));
         showList({a, b});
-        onNextMenu([](QMenu* m) { choose(m, HomePageWidget::tr("Delete")); });
+        kit::onNextMenu([](QMenu* m) { choose(m, HomePageWidget::tr("Delete")); });
         QTest::mouseClick(list->viewport(), Qt::RightButton, {}, centreOf(list, 0));
         QTRY_COMPARE(paths(list), QStringList{b});
         QVERIFY(QFile::exists(a));
@@ -422,7 +401,7 @@ private slots:
         const QString a = folder + QStringLiteral("/a.orzr");
         QVERIFY(writeDocument(a, 20, 1));
         showList({a});
-        onNextMenu([](QMenu* m) { choose(m, HomePageWidget::tr("Rename")); });
+        kit::onNextMenu([](QMenu* m) { choose(m, HomePageWidget::tr("Rename")); });
         QTest::mouseClick(list->viewport(), Qt::RightButton, {}, centreOf(list, 0));
         QTRY_VERIFY(list->viewport()->findChild<QLineEdit*>() && list->viewport()->findChild<QLineEdit*>()->isVisible());
         auto* editor = list->viewport()->findChild<QLineEdit*>();

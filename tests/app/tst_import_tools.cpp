@@ -9,7 +9,6 @@
 #include "TestRun.h"
 
 #include "customUi/DialogAnswerHook.h"
-#include "customUi/WaitingDialog.h"
 #include "draw/dialog/ImportTipsDialog.h"
 #include "draw/InteractiveObject.h"
 #include "draw/drawtool/ImportTools.h"
@@ -135,15 +134,6 @@ class TestImportTools : public QObject {
 
     kit::Answers answers;
 
-    QStringList messageTexts() const
-    {
-        QStringList out;
-        for (const auto& s : answers.seen)
-            if (!s.text.isEmpty() && s.title != WaitingDialog::trWaiting())
-                out << s.text;
-        return out;
-    }
-
     ObjectList selected(kit::CanvasFixture& f) const { return f.scene->selectedObjects(true); }
 
 private slots:
@@ -196,7 +186,7 @@ private slots:
         QCOMPARE(selected(f).size(), size_t(1));
         QCOMPARE(selected(f).front()->sdk_shape(), f.shapes().front());
         QCOMPARE(f.undoSteps(), 1);
-        QVERIFY(messageTexts().isEmpty());
+        QVERIFY(answers.messages().isEmpty());
         QVERIFY(!FileTool::pdfImported());
     }
 
@@ -206,7 +196,7 @@ private slots:
         tools()->setTool(Tool::File);
         QCOMPARE(tools()->currentType(), int(Tool::Pick));
         QVERIFY(f.shapes().empty());
-        QVERIFY(messageTexts().isEmpty());
+        QVERIFY(answers.messages().isEmpty());
     }
 
     // A file cut short: "Operation failed" with the reason, nothing added, no step.
@@ -219,9 +209,9 @@ private slots:
         writeAll(path, svgRect(10, 5).left(40));
         answers.files << path;
         tools()->setTool(Tool::File);
-        QCOMPARE(messageTexts().size(), 1);
-        QVERIFY(messageTexts().first().startsWith(Translate::textOperationFailed()));
-        QVERIFY(messageTexts().first().contains(Translate::sdkErrorText(int(kErrReachEof))));
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(answers.messages().first().startsWith(Translate::textOperationFailed()));
+        QVERIFY(answers.messages().first().contains(Translate::sdkErrorText(int(kErrReachEof))));
         QCOMPARE(f.shapes().size(), size_t(1));
         QCOMPARE(f.undoSteps(), steps);
         QCOMPARE(tools()->currentType(), int(Tool::Pick));
@@ -242,7 +232,7 @@ private slots:
             QVERIFY(near(c.x(), 20) && near(c.y(), -10));
         }
         QCOMPARE(selected(f).size(), size_t(2));
-        QVERIFY(messageTexts().isEmpty());
+        QVERIFY(answers.messages().isEmpty());
     }
 
     void dropRefusesUnknown_data()
@@ -258,7 +248,7 @@ private slots:
         const QString path = tempPath(name);
         writeAll(path, dxfRect(10, 5));
         emit f.view.signal_dropFile(path, PointF2d());
-        QCOMPARE(messageTexts(), QStringList{QCoreApplication::translate("DocScene", "Unsupported file format")});
+        QCOMPARE(answers.messages(), QStringList{QCoreApplication::translate("DocScene", "Unsupported file format")});
         QVERIFY(f.shapes().empty());
     }
 
@@ -317,7 +307,7 @@ private slots:
         QCOMPARE(tools()->currentType(), int(Tool::Pdf));
         QVERIFY(FileTool::pdfImported());
         QVERIFY(f.shapes().empty());
-        QVERIFY(messageTexts().isEmpty());
+        QVERIFY(answers.messages().isEmpty());
 
         auto* pdfTool = static_cast<PdfTool*>(tools()->tool(Tool::Pdf));
         pdfTool->setFilePath(QDir(DocScene::pdfPageFolder()).filePath(QStringLiteral("pdf2.svg")));
@@ -328,7 +318,7 @@ private slots:
         QVERIFY2(near(c.x(), at.x(), 1e-2) && near(c.y(), at.y(), 1e-2), qPrintable(QStringLiteral("%1 %2").arg(c.x()).arg(c.y())));
         QVERIFY(pdfTool->filePath().isEmpty());
         QCOMPARE(tools()->currentType(), int(Tool::Pick));
-        QVERIFY(messageTexts().isEmpty());
+        QVERIFY(answers.messages().isEmpty());
     }
 
     // A missing material file: the warning, the tool and its path stay; an empty path ends the tool.
@@ -376,7 +366,7 @@ private slots:
         for (const auto& object : f.scene->objects())
             pictures += object.dynamicCast<PictureObject>() ? 1 : 0;
         QCOMPARE(pictures, 1);
-        QVERIFY(messageTexts().isEmpty());
+        QVERIFY(answers.messages().isEmpty());
         f.doc->undo();
         QCOMPARE(f.shapes().size(), size_t(1));
     }
@@ -414,7 +404,7 @@ private slots:
         answers.codes = {answer};
         emit f.view.signal_dropFile(png, PointF2d());
         UiParam::update([](UiParam& p) { p.IsTips = 0; });
-        QCOMPARE(messageTexts().size(), asked ? 1 : 0);
+        QCOMPARE(answers.messages().size(), asked ? 1 : 0);
         QCOMPARE(f.shapes().size(), size_t(1));
         const double width = f.shapes().front()->getRange().width();
         if (shrunk)
@@ -563,7 +553,7 @@ private slots:
 
         QCOMPARE(answers.fileRequests.size(), 1);
         QVERIFY(answers.fileRequests.first().filter.contains(QStringLiteral("*.BMP")));
-        QVERIFY(messageTexts().isEmpty());
+        QVERIFY(answers.messages().isEmpty());
         QCOMPARE(tools()->currentType(), int(Tool::Pick));
         QCOMPARE(f.shapes().size(), size_t(1));
         auto picture = std::dynamic_pointer_cast<ImageEntity>(f.shapes().front());
@@ -602,10 +592,10 @@ private slots:
         f.click(QPointF(0, 0));
         QDir(copy).removeRecursively();
 
-        QCOMPARE(messageTexts().size(), 1);
-        QVERIFY(messageTexts().first().startsWith(Translate::textOperationFailed()));
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(answers.messages().first().startsWith(Translate::textOperationFailed()));
         // The write is what failed: the import was not even tried with whatever sits there.
-        QVERIFY(messageTexts().first().contains(Translate::sdkErrorText(int(kErrWrite))));
+        QVERIFY(answers.messages().first().contains(Translate::sdkErrorText(int(kErrWrite))));
         QVERIFY(f.shapes().empty());
         QCOMPARE(f.undoSteps(), 0);
         QCOMPARE(tools()->currentType(), int(Tool::Pick));
@@ -627,7 +617,7 @@ private slots:
         const PointF2d c = f.shapes().front()->getRange().center();
         QVERIFY(near(c.x(), 0) && near(c.y(), 0));
         QCOMPARE(tools()->currentType(), int(Tool::Picture));
-        QVERIFY(messageTexts().isEmpty());
+        QVERIFY(answers.messages().isEmpty());
     }
 
     // The canvas keeps painting while a large drawing is parsed, and the drawing arrives once.

@@ -8,6 +8,7 @@
 #include "CPenMgrDock.h"
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
+#include "MainWindowStart.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "kev/MarkSet.h"
@@ -247,14 +248,7 @@ void TstMainCommands::initTestCase()
     answerDialogs(nullptr);
     useEdition(false, false);
     m_window = MainWindow::instance();
-    m_window->resize(1400, 900);
-    m_window->initUi();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    m_window->onFirstShow();
-    // The marking panel restores its marking mode half a second after it was made, and that
-    // empties the current document's selection: let it happen before any test selects.
-    QVERIFY(quorix::test::waitForTimer(m_window->markSet(), QStringLiteral("markModeRestoreTimer")));
+    QVERIFY(kit::startMainWindow(m_window));
 
     // Other parts place edit commands in these menus; the enable rules treat whatever is there.
     for (int id : kMenuIds) {

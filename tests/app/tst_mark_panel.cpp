@@ -8,6 +8,7 @@
 #include "CPenMgrDock.h"
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
+#include "MainWindowStart.h"
 #include "kev/MarkStatusDlg.h"
 #include "draw/PictureObject.h"
 #include "draw/doc/DocView.h"
@@ -798,13 +799,7 @@ private slots:
         const int partsBefore = ZurParamMgr::instance()->getZurParam(0).getParam("default").totalPartCount;
 
         MainWindow* window = MainWindow::instance();
-        window->initUi();
-        window->resize(1400, 900);
-        window->show();
-        window->onFirstShow();
-        // The marking panel restores its stored mode half a second after it was made (clearing
-        // the selection of the current document): let that happen before any test selects.
-        QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
+        QVERIFY(kit::startMainWindow(window));
         MarkMgrDlgKEV* markPanel = window->getMarkMgrDlgKEV();
         QVERIFY(markPanel);
         QVERIFY(!markPanel->isEnabled()); // the home tab
@@ -896,11 +891,7 @@ private slots:
         ZurParamMgr::instance()->setZurParam(set, 0);
         MainWindow* window = MainWindow::instance();
         if (!window->isVisible()) {
-            window->initUi();
-            window->resize(1400, 900);
-            window->show();
-            window->onFirstShow();
-            QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
+            QVERIFY(kit::startMainWindow(window));
         }
         DocViewDock* dock = window->docViewDock();
         QVERIFY(dock->openDoc(QString(), true));

@@ -8,6 +8,7 @@
 
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
+#include "MainWindowStart.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "Utils/IniFiles.h"
@@ -800,11 +801,7 @@ void TestMaterialTest::commandMarkUndoSaveOnTheMainWindow()
     ZurParamMgr::instance()->setZurParam(set, 0);
 
     MainWindow* window = MainWindow::instance();
-    window->initUi();
-    window->resize(1400, 900);
-    window->show();
-    window->onFirstShow();
-    QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
+    QVERIFY(kit::startMainWindow(window));
     DocViewDock* dock = window->docViewDock();
     QVERIFY(!dock->openDoc(QString(), false) || dock->currentDoc());
     const DocSceneHandle scene = dock->currentDoc();

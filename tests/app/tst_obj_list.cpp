@@ -7,6 +7,7 @@
 #include "CApp.h"
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
+#include "MainWindowStart.h"
 #include "ObjListDock.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -182,14 +183,7 @@ void TstObjList::initTestCase()
 {
     initApplication();
     m_window = MainWindow::instance();
-    m_window->resize(1400, 900);
-    m_window->initUi();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    m_window->onFirstShow();
-    // The marking panel restores its marking mode a moment after it was made, and that empties
-    // the current document's selection: let it happen before any test selects.
-    QVERIFY(quorix::test::waitForTimer(m_window->markSet(), QStringLiteral("markModeRestoreTimer")));
+    QVERIFY(kit::startMainWindow(m_window));
     m_list = m_window->objListDock();
     QVERIFY(m_list);
     QCOMPARE(ObjListDock::instance(), m_list);

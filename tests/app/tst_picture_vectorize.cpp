@@ -9,7 +9,6 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "customUi/WaitingDialog.h"
 #include "draw/InteractiveObject.h"
 #include "draw/PictureObject.h"
 #include "draw/drawtool/ImportTools.h"
@@ -75,15 +74,6 @@ class TestPictureVectorize : public QObject {
 
     kit::Answers answers;
 
-    QStringList messageTexts() const
-    {
-        QStringList out;
-        for (const auto& s : answers.seen)
-            if (!s.text.isEmpty() && s.title != WaitingDialog::trWaiting())
-                out << s.text;
-        return out;
-    }
-
     // A picture of the file added at `at`; its object on the scene.
     QSharedPointer<InteractiveObject> addPicture(kit::CanvasFixture& f, const QString& png, PointF2d at)
     {
@@ -123,7 +113,7 @@ private slots:
         const int steps = f.undoSteps();
 
         QVERIFY(pictureTool()->convertToVectors(f.scene.get(), {picture}));
-        QVERIFY(messageTexts().isEmpty());
+        QVERIFY(answers.messages().isEmpty());
         QCOMPARE(f.shapes().size(), size_t(1));
         const ShapePtr drawing = f.shapes().front();
         QVERIFY(!std::dynamic_pointer_cast<ImageEntity>(drawing));
@@ -157,7 +147,7 @@ private slots:
         const int steps = f.undoSteps();
 
         QVERIFY(pictureTool()->convertToVectors(f.scene.get(), {a, rectObject, b}));
-        QVERIFY(messageTexts().isEmpty());
+        QVERIFY(answers.messages().isEmpty());
         QCOMPARE(f.undoSteps(), steps + 2);
         const ShapeList shapes = f.shapes();
         QCOMPARE(shapes.size(), size_t(3));
@@ -193,7 +183,7 @@ private slots:
         const int steps = f.undoSteps();
 
         QVERIFY(!pictureTool()->convertToVectors(f.scene.get(), {first, white, last}));
-        QCOMPARE(messageTexts(), QStringList{Translate::textOperationFailed()});
+        QCOMPARE(answers.messages(), QStringList{Translate::textOperationFailed()});
         QCOMPARE(f.undoSteps(), steps + 1);
         const ShapeList shapes = f.shapes();
         QCOMPARE(shapes.size(), size_t(3));
@@ -238,7 +228,7 @@ private slots:
         QCOMPARE(f.undoSteps(), steps + 1);
         QCOMPARE(f.shapes().size(), size_t(1));
         QVERIFY(std::dynamic_pointer_cast<GroupEntity>(f.shapes().front()));
-        QVERIFY(messageTexts().isEmpty());
+        QVERIFY(answers.messages().isEmpty());
     }
 
     // The file road: each call in a folder of its own that only the user can enter, with the same

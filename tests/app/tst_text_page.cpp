@@ -7,6 +7,7 @@
 #include "CApp.h"
 #include "CanvasTestKit.h"
 #include "MainWindowKEV.h"
+#include "MainWindowStart.h"
 #include "kev/MarkSet.h"
 #include "MainWindowTestKit.h"
 #include "TestEnvironment.h"
@@ -665,13 +666,7 @@ void TstTextPage::mainWindowEditsUndoneGiveTheSavedFile()
     // Every question answered "No" (the window asks nothing here; closing leaves the file alone).
     DialogAnswerHook::setForTests([](const BoxRequest& r) { return int((r.buttons & CMessageBox::No) ? CMessageBox::No : 0); });
     MainWindow* window = MainWindow::instance();
-    window->resize(1400, 900);
-    window->initUi();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->onFirstShow();
-    // The marking panel empties the selection once, half a second after it was made.
-    QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
+    QVERIFY(kit::startMainWindow(window));
 
     window->docViewDock()->openDoc(QString(), false);
     const DocSceneHandle scene = window->docViewDock()->currentDoc();

@@ -7,6 +7,7 @@
 #include "CPenMgrDock.h"
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
+#include "MainWindowStart.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "customUi/BoxRequest.h"
@@ -219,12 +220,7 @@ void TstTopEditTool::initTestCase()
     initApplication();
     answerDialogs(nullptr);
     m_window = MainWindow::instance();
-    m_window->resize(1600, 900);
-    m_window->initUi();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    m_window->onFirstShow();
-    QVERIFY(quorix::test::waitForTimer(m_window->markSet(), QStringLiteral("markModeRestoreTimer")));
+    QVERIFY(kit::startMainWindow(m_window, QSize(1600, 900)));
     m_top = m_window->topEditTool();
     QVERIFY(m_top);
     m_window->activateWindow();

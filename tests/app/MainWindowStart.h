@@ -1,0 +1,30 @@
+#pragma once
+
+// The main window as the tests that drive it start it: built, shown at a fixed size and past its
+// first-show work. The marking panel restores its stored mode half a second after it was made,
+// which empties the current document's selection; the start waits for that, so that a test's own
+// selection stays.
+
+#include "MainWindowKEV.h"
+#include "TestRun.h"
+#include "kev/MarkSet.h"
+
+#include <QSize>
+#include <QString>
+#include <QTest>
+
+namespace kit {
+
+// False when the window was not shown or the marking panel's restore never ran.
+inline bool startMainWindow(MainWindow* window, QSize size = QSize(1400, 900))
+{
+    window->initUi();
+    window->resize(size);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    window->onFirstShow();
+    return quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer"));
+}
+
+} // namespace kit
