@@ -31,6 +31,8 @@
 #include <cmath>
 #include <memory>
 
+using quorix::test::tempFile;
+
 namespace {
 
 ShapePtr rectEntity(double cx, double cy, double w, double h)
@@ -120,11 +122,6 @@ bool userDataIs(const ShapePtr& e, const char* key, T expected)
 {
     T value{};
     return e->getUserData().get(key, value) == 0 && value == expected;
-}
-
-QString tempFile(const QString& name)
-{
-    return QDir(quorix::test::tempRoot()).filePath(name);
 }
 
 } // namespace

@@ -32,6 +32,8 @@
 #include <cmath>
 #include <memory>
 
+using quorix::test::tempFile;
+
 namespace {
 
 std::shared_ptr<RectangleEntity> rectEntity(const std::string& name, double cx, double cy, double w, double h)
@@ -87,11 +89,6 @@ bool userDataIs(const ShapePtr& e, const char* key, T expected)
 {
     T value{};
     return e->getUserData().get(key, value) == 0 && value == expected;
-}
-
-QString tempFile(const QString& name)
-{
-    return QDir(quorix::test::tempRoot()).filePath(name);
 }
 
 QByteArray readAll(const QString& path)

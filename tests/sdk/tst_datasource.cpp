@@ -32,14 +32,11 @@
 #include <unistd.h>
 #include <zlib.h>
 
+using quorix::test::tempFile;
+
 namespace {
 
 const QString kAllMarked = QStringLiteral("<all marked>");
-
-QString tempFile(const QString& name)
-{
-    return QDir(quorix::test::tempRoot()).filePath(name);
-}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {

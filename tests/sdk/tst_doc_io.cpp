@@ -64,25 +64,11 @@ using utils::JsonArray;
 using utils::JsonObject;
 using utils::JsonValue;
 
+using quorix::test::tempFile;
+using quorix::test::readAll;
+using quorix::test::writeAll;
+
 namespace {
-
-QString tempFile(const QString& name)
-{
-    return QDir(quorix::test::tempRoot()).filePath(name);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
 
 JsonObject objectFrom(const QByteArray& text)
 {

@@ -28,18 +28,10 @@
 #include <memory>
 #include <vector>
 
+using quorix::test::tempFile;
+using quorix::test::readAll;
+
 namespace {
-
-QString tempFile(const QString& name)
-{
-    return QDir(quorix::test::tempRoot()).filePath(name);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 bool near(double a, double b, double tol = 1e-6)
 {

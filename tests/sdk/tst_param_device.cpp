@@ -26,6 +26,8 @@
 #include <sys/resource.h>
 #include <vector>
 
+using quorix::test::writeAll;
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -448,13 +450,6 @@ QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
 // Files of the configuration folder set aside as unusable.

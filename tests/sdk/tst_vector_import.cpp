@@ -21,22 +21,13 @@
 
 Q_DECLARE_METATYPE(SdkError)
 
+using quorix::test::tempFile;
+using quorix::test::writeAll;
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kPt = 72.0 / 25.4; // points per millimetre
-
-QString tempFile(const QString& name)
-{
-    return QDir(quorix::test::tempRoot()).filePath(name);
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
 
 QByteArray num(double v)
 {

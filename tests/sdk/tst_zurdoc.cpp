@@ -30,29 +30,15 @@
 #include <vector>
 #include <memory>
 
-namespace {
+using quorix::test::tempFile;
+using quorix::test::readAll;
+using quorix::test::writeAll;
 
-QString tempFile(const QString& name)
-{
-    return QDir(quorix::test::tempRoot()).filePath(name);
-}
+namespace {
 
 std::wstring w(const QString& s)
 {
     return s.toStdWString();
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
 std::shared_ptr<RectangleEntity> rect(const std::string& name, double cx, double cy, double w = 10.0, double h = 10.0)

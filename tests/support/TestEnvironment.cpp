@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,11 @@ QString tempRoot()
     return folders().root.path();
 }
 
+QString tempFile(const QString& name)
+{
+    return QDir(tempRoot()).filePath(name);
+}
+
 QString dataDir()
 {
     return QString::fromLocal8Bit(qgetenv("QUORIX_DATA_DIR"));
@@ -128,6 +134,19 @@ QString picturePath(const QString& fileName)
         dir = tempRoot() + QStringLiteral("/pictures");
     QDir().mkpath(dir);
     return QDir(dir).filePath(fileName);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
 } // namespace quorix::test

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Folders every test program gets: one temporary root, removed when the program ends.
 namespace quorix::test {
 
 QString tempRoot();
+QString tempFile(const QString& name);  // `name` inside tempRoot()
 QString dataDir();      // $QUORIX_DATA_DIR inside tempRoot()
 QString configDir();    // $QUORIX_CONFIG_DIR inside tempRoot()
 QString sourceFixture(const QString& relative); // tests/fixtures/<relative> in the source tree
@@ -21,5 +23,10 @@ bool copyTree(const QString& from, const QString& to);
 // Where a test saves a picture it grabs for people to look at: $QUORIX_TEST_PICTURES_DIR (the
 // build's tests/pictures under CTest), created on first use.
 QString picturePath(const QString& fileName);
+
+// The file's bytes, or "<unreadable>" (which no fixture holds) when it cannot be read.
+QByteArray readAll(const QString& path);
+// Writes `bytes` over the file; a failure fails the running test function.
+void writeAll(const QString& path, const QByteArray& bytes);
 
 } // namespace quorix::test
