@@ -34,8 +34,13 @@ target_link_libraries(quorix::zint INTERFACE ${ZINT_LIB})
 pkg_check_modules(CLIPPER REQUIRED IMPORTED_TARGET GLOBAL polyclipping)
 add_library(quorix::clipper ALIAS PkgConfig::CLIPPER)
 
-pkg_check_modules(OPENCV REQUIRED IMPORTED_TARGET GLOBAL opencv4)
-add_library(quorix::opencv ALIAS PkgConfig::OPENCV)
+# Only the modules the program uses: the image codec module alone maps some forty libraries (GDAL,
+# DICOM, PDF) into the process at start-up. The tests compare against the real codecs.
+find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs)
+add_library(quorix::opencv INTERFACE IMPORTED GLOBAL)
+target_link_libraries(quorix::opencv INTERFACE opencv_core opencv_imgproc)
+add_library(quorix::opencv_codecs INTERFACE IMPORTED GLOBAL)
+target_link_libraries(quorix::opencv_codecs INTERFACE opencv_imgcodecs)
 
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET GLOBAL libcurl)
 add_library(quorix::curl ALIAS PkgConfig::CURL)

@@ -2,11 +2,12 @@
 
 #include <QDebug>
 #include <QImage>
+#include <QVector>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cstring>
 #include <vector>
 
 cv::Mat imageToMat(const QImage& image)
@@ -109,12 +110,70 @@ QImage matToArgbImage(const cv::Mat& mat)
     return out;
 }
 
+// What decoding an in-memory file of the matrix gives, without the file: the image codec module
+// of OpenCV loads some forty libraries (GDAL, DICOM, PDF) at start-up for two in-memory encodes.
+// As the encoders do, other depths are first saturated to 8 bits; one, three and four channels
+// are what both file formats hold.
+QImage decodedLikeFile(const cv::Mat& mat, bool png)
+{
+    if (mat.empty())
+        return QImage();
+    const int channels = mat.channels();
+    if (channels != 1 && channels != 3 && channels != 4)
+        return QImage();
+    cv::Mat m = mat;
+    const bool wide = png && mat.depth() == CV_16U;
+    if (mat.depth() != CV_8U && !wide)
+        mat.convertTo(m, CV_MAKETYPE(CV_8U, channels));
+    const int w = m.cols;
+    const int h = m.rows;
+    if (wide) {
+        // 16-bit PNG: grey stays 16-bit grey, colours become 64-bit RGBA (opaque without alpha).
+        if (channels == 1) {
+            QImage out(w, h, QImage::Format_Grayscale16);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(out.scanLine(y), m.ptr(y), size_t(w) * 2);
+            return out;
+        }
+        QImage out(w, h, channels == 4 ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
+        for (int y = 0; y < h; ++y) {
+            const auto* src = m.ptr<quint16>(y);
+            auto* dst = reinterpret_cast<quint16*>(out.scanLine(y));
+            for (int x = 0; x < w; ++x, src += channels, dst += 4) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+                dst[3] = channels == 4 ? src[3] : 0xffff;
+            }
+        }
+        return out;
+    }
+    if (channels == 1) {
+        // A PNG of grey levels decodes to grey; a BMP holds them as an 8-bit palette of greys.
+        QImage out(w, h, png ? QImage::Format_Grayscale8 : QImage::Format_Indexed8);
+        if (!png) {
+            QVector<QRgb> table(256);
+            for (int i = 0; i < 256; ++i)
+                table[i] = qRgb(i, i, i);
+            out.setColorTable(table);
+        }
+        for (int y = 0; y < h; ++y)
+            std::memcpy(out.scanLine(y), m.ptr(y), size_t(w));
+        return out;
+    }
+    // Colours: a PNG keeps alpha, a BMP of four channels is read without it.
+    const bool alpha = png && channels == 4;
+    QImage out(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        const uchar* src = m.ptr(y);
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x, src += channels)
+            dst[x] = qRgba(src[2], src[1], src[0], alpha ? src[3] : 255);
+    }
+    return out;
+}
+
 QImage matToImageViaPng(const cv::Mat& mat)
 {
-    std::vector<uchar> png;
-    if (mat.empty() || !cv::imencode(".png", mat, png))
-        return QImage();
-    QImage image;
-    image.loadFromData(png.data(), static_cast<int>(png.size()), "png");
-    return image;
+    return decodedLikeFile(mat, true);
 }

@@ -28,3 +28,7 @@ cv::Mat imageToBgrMat(const QImage& image);
 QImage matToArgbImage(const cv::Mat& mat);
 // The matrix through an in-memory PNG file: a four-channel matrix gives a picture with alpha.
 QImage matToImageViaPng(const cv::Mat& mat);
+// The picture decoding an in-memory PNG (png true) or BMP file of the matrix gives: the same
+// formats and pixels, made directly. Other depths than 8 bits (and 16 bits for PNG) are saturated
+// to 8 bits first; two channels or an empty matrix give a null picture.
+QImage decodedLikeFile(const cv::Mat& mat, bool png);

@@ -2,10 +2,10 @@
 
 #include "Utils/ImageMat.h"
 #include "Utils/ImageCache.h"
+#include "Utils/ImageConvert.h"
 
 #include <QImage>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <vector>
@@ -37,12 +37,7 @@ cv::Mat Image_ToMat(const QImage& image)
 
 QImage Image_FromMat(const cv::Mat& matrix)
 {
-    if (matrix.empty())
-        return QImage();
-    std::vector<uchar> bmp;
-    if (!cv::imencode(".bmp", matrix, bmp))
-        return QImage();
-    return QImage::fromData(bmp.data(), int(bmp.size()), "BMP");
+    return decodedLikeFile(matrix, false);
 }
 
 QImage Image_PencilSketch(const QImage& image, bool invert)

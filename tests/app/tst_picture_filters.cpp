@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 using namespace PictureFilters;
 
@@ -67,6 +68,8 @@ private slots:
     void editorConversions();
     void matToArgbImageByType_data();
     void matToArgbImageByType();
+    void sameAsThroughTheCodecs_data();
+    void sameAsThroughTheCodecs();
 };
 
 void TestPictureFilters::versionNames()
@@ -305,6 +308,48 @@ void TestPictureFilters::matToArgbImageByType()
     QVERIFY(image.constBits() != m.data);
     m.release();
     QCOMPARE(image.pixel(0, 0), expected);
+}
+
+void TestPictureFilters::sameAsThroughTheCodecs_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("format");
+    for (const char* format : {"png", "bmp"}) {
+        const auto row = [format](const char* name, int type) {
+            QTest::addRow("%s %s", format, name) << type << QString::fromLatin1(format);
+        };
+        row("grey", CV_8UC1);
+        row("bgr", CV_8UC3);
+        row("bgra", CV_8UC4);
+        row("16-bit grey", CV_16UC1);
+        row("16-bit bgr", CV_16UC3);
+        row("16-bit bgra", CV_16UC4);
+        row("float grey", CV_32FC1);
+        row("signed bgr", CV_8SC3);
+    }
+}
+
+// The direct conversion gives what encoding the matrix to an in-memory file and decoding it gave:
+// the same format, colour table and pixels.
+void TestPictureFilters::sameAsThroughTheCodecs()
+{
+    QFETCH(int, type);
+    QFETCH(QString, format);
+    cv::Mat m(5, 7, type);
+    cv::RNG rng(type * 31 + format.size());
+    const double high = CV_MAT_DEPTH(type) == CV_16U ? 65535 : CV_MAT_DEPTH(type) == CV_32F ? 300 : 255;
+    rng.fill(m, cv::RNG::UNIFORM, CV_MAT_DEPTH(type) == CV_32F ? -40 : 0, high);
+    std::vector<uchar> bytes;
+    QVERIFY(cv::imencode("." + format.toStdString(), m, bytes));
+    const QImage viaFile = QImage::fromData(bytes.data(), int(bytes.size()), format.toLatin1().constData());
+    QVERIFY(!viaFile.isNull());
+    const QImage direct = decodedLikeFile(m, format == QLatin1String("png"));
+    QCOMPARE(direct.format(), viaFile.format());
+    QCOMPARE(direct.colorTable(), viaFile.colorTable());
+    QCOMPARE(direct.size(), viaFile.size());
+    for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x)
+            QCOMPARE(direct.pixelColor(x, y).rgba64(), viaFile.pixelColor(x, y).rgba64());
 }
 
 QUORIX_TEST_MAIN(TestPictureFilters)

@@ -20,7 +20,8 @@
 // text, each named combo box selects the item of that value, then OK), "shortkeys" (prints "test-shortkeys: <function>=<keys>|..." as the settings
 // dialog's shortcut page lists them, then Cancel), "grid" (prints "test-grid: <spacing> <x>,<y>",
 // the current view's grid spacing and where the point (29, 29) snaps to) and "autosave" (prints
-// "test-autosave: <on> <interval in ms>").
+// "test-autosave: <on> <interval in ms>"); "libs" prints "test-libs: <n>", the number of shared
+// objects the process has mapped (the start-up benchmark reads it).
 
 #include "AppStartup.h"
 #include "customUi/DialogAnswerHook.h"
@@ -46,6 +47,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <link.h>
 #include <functional>
 #include <memory>
 
@@ -189,6 +191,11 @@ void runStep(MainWindow* window, QStringList steps)
         print(QStringLiteral("test-autosave: %1 %2")
                   .arg(int(window->autoSaveTimer()->isActive()))
                   .arg(window->autoSaveTimer()->interval()));
+    } else if (step == QLatin1String("libs")) {
+        int objects = 0;
+        dl_iterate_phdr([](dl_phdr_info*, size_t, void* count) { return ++*static_cast<int*>(count), 0; },
+                        &objects);
+        print(QStringLiteral("test-libs: %1").arg(objects));
     } else if (step == QLatin1String("quit")) {
         window->close();
     } else {
