@@ -103,9 +103,23 @@ void ObjPropertyWidget::createPages()
 template <typename Page>
 void ObjPropertyWidget::addPage(int itemType)
 {
-    auto* page = new Page(ui->widget_prop);
-    page->hide();
+    m_pageMakers.insert(itemType, [this]() -> PropWidget* {
+        auto* page = new Page(ui->widget_prop);
+        page->hide();
+        return page;
+    });
+}
+
+PropWidget* ObjPropertyWidget::pageFor(int itemType) const
+{
+    if (PropWidget* page = m_pages.value(itemType, nullptr))
+        return page;
+    const auto maker = m_pageMakers.constFind(itemType);
+    if (maker == m_pageMakers.constEnd())
+        return nullptr;
+    PropWidget* page = (*maker)();
     m_pages.insert(itemType, page);
+    return page;
 }
 
 ObjPropertyWidget::ObjPropertyWidget(QWidget* parent)
@@ -181,7 +195,7 @@ void ObjPropertyWidget::refresh()
         return;
 
     const int type = object->type();
-    PropWidget* page = m_pages.value(type, nullptr);
+    PropWidget* page = pageFor(type);
     if (!page) {
         removePage();
         emit signal_visible(false);

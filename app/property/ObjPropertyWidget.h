@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QWeakPointer>
 
+#include <functional>
 #include <memory>
 
 class PropWidget;
@@ -42,9 +43,9 @@ public:
     void showPage(QWidget* page);
     void removePage();
 
-    // For the dock's owner and the tests: the page registered for an item type (null if none),
-    // the page on show and the current scene.
-    PropWidget* pageFor(int itemType) const { return m_pages.value(itemType, nullptr); }
+    // For the dock's owner and the tests: the page registered for an item type (null if none; made
+    // when first asked for), the page on show and the current scene.
+    PropWidget* pageFor(int itemType) const;
     QWidget* currentPage() const { return m_currentPage; }
     DocSceneHandle currentScene() const { return m_scene.toStrongRef(); }
 
@@ -81,5 +82,8 @@ private:
     QWeakPointer<DocScene> m_scene;
     QMetaObject::Connection m_sceneConnection;
     QWidget* m_currentPage = nullptr;
-    QMap<int, PropWidget*> m_pages;
+    // Pages are built when an object of their type is first shown: most sessions need few of
+    // them, and building all of them was a large part of start-up.
+    QMap<int, std::function<PropWidget*()>> m_pageMakers;
+    mutable QMap<int, PropWidget*> m_pages;
 };
