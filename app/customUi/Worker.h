@@ -17,7 +17,8 @@
 //
 // The function runs off the GUI thread: it must not touch widgets; it may ask the user through
 // CMessageBox or CInputDialog. It gets copies of the stored arguments, so changes it makes to them do
-// not come back to the caller.
+// not come back to the caller. When the function throws, the result keeps its default value and
+// failed() is true (see WorkerBase).
 template <typename R, typename... Args>
 class Worker : public WorkerBase
 {
@@ -30,7 +31,8 @@ public:
         m_args = std::make_tuple(std::move(args)...);
     }
 
-    // Valid once the thread has finished (execWorker has returned).
+    // Valid once the thread has finished (execWorker has returned); R's default when the function
+    // threw.
     R result() const
     {
         std::lock_guard<std::mutex> lock(m_resultMutex);

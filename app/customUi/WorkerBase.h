@@ -1,19 +1,38 @@
 #pragma once
 
+#include <QString>
 #include <QThread>
+
+#include <mutex>
 
 class DelegateDlg;
 
 // A thread that runs one unit of work and then tells its delegate dialog that it has finished.
 // The caller owns it and destroys it only after WaitingDialog::execWorker (or its own wait()) has
 // returned, so the thread has always left run() by then.
+//
+// An exception that leaves the work ends neither the thread nor the program: the worker counts as
+// failed, the result keeps its default (the failure the callers already read), and the dialog ends
+// as after any other work.
 class WorkerBase : public QThread
 {
     Q_OBJECT
 public:
+    enum class Failure {
+        None,        // the work returned
+        OutOfMemory, // std::bad_alloc
+        Exception,   // any other exception
+    };
+
     WorkerBase();
 
     void setDelegate(DelegateDlg* delegate);
+
+    // Valid once the thread has finished, like the result.
+    Failure failure() const;
+    bool failed() const { return failure() != Failure::None; }
+    // The exception's own text, for the log; empty when it had none.
+    QString failureText() const;
 
 protected:
     void run() override;                // work(), then notifyFinished(), on the worker thread
@@ -21,5 +40,10 @@ protected:
     virtual void work() = 0;
 
 private:
+    void setFailure(Failure failure, const QString& text);
+
     DelegateDlg* m_delegate = nullptr;
+    mutable std::mutex m_failureMutex;
+    Failure m_failure = Failure::None;
+    QString m_failureText;
 };

@@ -5,6 +5,7 @@
 #include "customUi/WaitingDialog.h"
 #include "customUi/Worker.h"
 
+#include "ExpectMessage.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
@@ -16,6 +17,8 @@
 
 #include <atomic>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -63,6 +66,19 @@ QString joined(QString a, int b, QList<int> list)
         a += QLatin1Char(',') + QString::number(v);
     list.clear(); // changes the function's own copy only
     return a;
+}
+
+// The work of the failure rows: 0 returns, 1 runs out of memory, 2 throws an error, 3 throws
+// something that is no exception.
+int throwing(int kind)
+{
+    if (kind == 1)
+        throw std::bad_alloc();
+    if (kind == 2)
+        throw std::runtime_error("the disk went away");
+    if (kind == 3)
+        throw 7;
+    return 5;
 }
 
 int askTheUser(QString question)
@@ -244,6 +260,44 @@ private slots:
         QCOMPARE(worker.result(), int(CMessageBox::Cancel));
         QVERIFY(waitDialogUnderneath);
         QCOMPARE(askedFrom, qApp->thread());
+    }
+
+    // An exception leaving the work ends neither the program nor the wait: the dialog ends as
+    // usual, the result is the type's default and the worker tells how it failed. The next worker
+    // runs as ever.
+    void throwingWork_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("returns") << 0 << int(WorkerBase::Failure::None) << QString();
+        QTest::newRow("std::bad_alloc") << 1 << int(WorkerBase::Failure::OutOfMemory) << QStringLiteral("std::bad_alloc");
+        QTest::newRow("std::runtime_error") << 2 << int(WorkerBase::Failure::Exception)
+                                            << QStringLiteral("the disk went away");
+        QTest::newRow("no exception class") << 3 << int(WorkerBase::Failure::Exception) << QString();
+    }
+    void throwingWork()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, failure);
+        QFETCH(QString, text);
+        if (kind != 0)
+            quorix::test::expectWarning(QStringLiteral("Background work failed: ") + text);
+        {
+            Worker<int, int> worker;
+            worker.setFunction(&throwing, kind);
+            QCOMPARE(WaitingDialog::execWorker(&worker, QString(), WaitingDialog::trWaiting(), nullptr), 1);
+            QVERIFY(worker.isFinished());
+            QCOMPARE(int(worker.failure()), failure);
+            QCOMPARE(worker.failed(), failure != int(WorkerBase::Failure::None));
+            QCOMPARE(worker.failureText(), text);
+            QCOMPARE(worker.result(), kind == 0 ? 5 : 0);
+        }
+        Worker<int> next;
+        next.setFunction(&fortyTwo);
+        QCOMPARE(WaitingDialog::execWorker(&next, QString(), QString(), nullptr), 1);
+        QCOMPARE(next.result(), 42);
+        QVERIFY(!next.failed());
     }
 
     void titles()

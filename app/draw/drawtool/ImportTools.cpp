@@ -116,7 +116,7 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
         worker.setFunction(&parseVectorFile, path);
         WaitingDialog::execWorker(&worker, message, WaitingDialog::trWaiting(), parent);
         const VectorParse parsed = worker.result();
-        err = parsed.error;
+        err = worker.failure() == WorkerBase::Failure::OutOfMemory ? kErrMemoryNotEnough : parsed.error;
         if (parsed.group) {
             added = addVectorDrawing(doc, parsed.group, point);
             ok = added != nullptr;
