@@ -11,8 +11,11 @@
 #include "zurDI/ZurDocMgr.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <memory>
@@ -106,6 +109,75 @@ QByteArray aiCircle(double r)
 double outlineLength(const ShapePtr& shape)
 {
     return markedLength(ZurDoc::getShapeLogicPath(shape));
+}
+
+// ---- hostile files: small, or generated a few bytes an element ----
+
+// Blocks inserting blocks: the drawing places MID 1000 x 100 times, MID places LEAF 1000 x 100
+// times, 10^10 copies of LEAF's line in some 300 bytes. A line in paper space draws nothing, so
+// only the reading itself multiplies.
+QByteArray dxfNestedBlocks(bool drawn)
+{
+    const QByteArray line = drawn ? dxfLine(0, 0, 1, 0) : QByteArray("0\nLINE\n67\n1\n10\n0\n20\n0\n11\n1\n21\n0\n");
+    const QByteArray grid = "70\n1000\n71\n100\n44\n1\n45\n1\n";
+    return dxf("0\nINSERT\n2\nMID\n" + grid,
+               "0\nBLOCK\n2\nLEAF\n" + line + "0\nENDBLK\n0\nBLOCK\n2\nMID\n0\nINSERT\n2\nLEAF\n" + grid + "0\nENDBLK\n");
+}
+
+// `copies` placements of a closed polyline of `vertices` corners, a segment a corner.
+QByteArray dxfPolylineCopies(int vertices, int copies)
+{
+    QByteArray poly = "0\nLWPOLYLINE\n70\n1\n";
+    for (int i = 0; i < vertices; ++i)
+        poly += "10\n" + QByteArray::number(i % 2) + "\n20\n" + QByteArray::number(i) + "\n";
+    return dxf("0\nINSERT\n2\nP\n70\n" + QByteArray::number(copies) + "\n44\n2\n",
+               "0\nBLOCK\n2\nP\n" + poly + "0\nENDBLK\n");
+}
+
+// `strokes` pen-down strokes of one segment each, ten bytes a stroke.
+QByteArray pltStrokes(int strokes)
+{
+    return "IN;" + QByteArray("PU0,0PD1,0").repeated(strokes) + "PU;";
+}
+
+// A clamped cubic spline through `points` control points zigzagging along x, one unit apart.
+QByteArray dxfSpline(int points, const QByteArray& flags = "8", const QByteArray& degree = "3", double spacing = 1.0)
+{
+    QByteArray s = "0\nSPLINE\n70\n" + flags + "\n71\n" + degree + "\n";
+    const int spans = points - 3;
+    for (int i = 0; i < points + 4; ++i)
+        s += "40\n" + QByteArray::number(std::min(std::max(i - 3, 0), spans)) + "\n";
+    for (int i = 0; i < points; ++i)
+        s += "10\n" + QByteArray::number(i * spacing, 'g', 17) + "\n20\n" + QByteArray::number(i % 2) + "\n";
+    return dxf(s);
+}
+
+long peakMemoryMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// The file is refused with `error`, alone and through a document, which keeps its shape and its
+// undo list as they were.
+void expectRefused(const QString& suffix, const QByteArray& content, SdkError error)
+{
+    SdkError err = kErrSuccess;
+    auto group = ShapeMgr::importVectorData(content.constData(), size_t(content.size()), suffix.toStdString(), err);
+    QVERIFY(!group);
+    QCOMPARE(err, error);
+
+    const QString path = tempFile(QStringLiteral("bad.") + suffix);
+    writeAll(path, content);
+    auto doc = std::make_shared<ZurDoc>();
+    doc->addShape({std::make_shared<RectangleEntity>("keep")});
+    const int steps = int(doc->getUndoList().size());
+    QVERIFY(!doc->createVectorGraph(path.toStdWString().c_str(), ShapePtr(), nullptr, nullptr));
+    QCOMPARE(ZurDoc::lastImportError(), error);
+    QCOMPARE(doc->getShapeList().size(), size_t(1));
+    QCOMPARE(int(doc->getUndoList().size()), steps);
+    QFile::remove(path);
 }
 
 } // namespace
@@ -221,6 +293,14 @@ private slots:
             << QByteArray("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n1\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n")
                    + dxfLine(0, 0, 1, 0) + "0\nENDSEC\n0\nEOF\n"
             << 25.4 << 0.0 << 25.4 << 1;
+        // A unit code beyond the table is no unit: millimetres.
+        QTest::newRow("dxf units beyond the table") << "dxf"
+            << QByteArray("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4294967297\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n")
+                   + dxfLine(0, 0, 1, 0) + "0\nENDSEC\n0\nEOF\n"
+            << 1.0 << 0.0 << 1.0 << 1;
+        // Survey coordinates, thousands of kilometres from the origin, are no hostile file.
+        QTest::newRow("dxf far from the origin") << "dxf" << dxf(dxfLine(5e9, 7e9, 5e9 + 10, 7e9 + 5))
+            << 10.0 << 5.0 << std::hypot(10.0, 5.0) << 1;
         // Relative plotting; two strokes are two members.
         QTest::newRow("plt relative") << "plt"
             << QByteArray("IN;PA0,0;PD;PR400,0,0,200,-400,0,0,-200;PU;PA800,0;PD800,200;PU;")
@@ -316,21 +396,71 @@ private slots:
         QFETCH(QString, suffix);
         QFETCH(QByteArray, content);
         QFETCH(SdkError, error);
-        SdkError err = kErrSuccess;
-        auto group = ShapeMgr::importVectorData(content.constData(), size_t(content.size()), suffix.toStdString(), err);
-        QVERIFY(!group);
-        QCOMPARE(err, error);
+        expectRefused(suffix, content, error);
+    }
 
-        // Through a document: nothing added, no step to undo.
-        const QString path = tempFile(QStringLiteral("bad.") + suffix);
-        writeAll(path, content);
-        auto doc = std::make_shared<ZurDoc>();
-        doc->addShape({std::make_shared<RectangleEntity>("keep")});
-        const int steps = int(doc->getUndoList().size());
-        QVERIFY(!doc->createVectorGraph(path.toStdWString().c_str(), ShapePtr(), nullptr, nullptr));
-        QCOMPARE(ZurDoc::lastImportError(), error);
-        QCOMPARE(doc->getShapeList().size(), size_t(1));
-        QCOMPARE(int(doc->getUndoList().size()), steps);
+    // Files made to pass a bound of the import: each is refused at once with the bound's code,
+    // adds nothing, and never takes the memory its content asks for.
+    void hostileFiles_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("bound");
+        QTest::addColumn<SdkError>("error");
+        const QString elements = QStringLiteral("%1 elements read").arg(ShapeMgr::kVectorMaxElements);
+        QTest::newRow("dxf blocks inserting blocks") << "dxf" << dxfNestedBlocks(true) << elements << kErrTooMuchItems;
+        QTest::newRow("dxf blocks inserting blocks that draw nothing") << "dxf" << dxfNestedBlocks(false) << elements
+                                                                     << kErrTooMuchItems;
+        QTest::newRow("plt one stroke more than the bound") << "plt" << pltStrokes(int(ShapeMgr::kVectorMaxElements) + 1) << elements << kErrTooMuchItems;
+        QTest::newRow("dxf segments past the bound") << "dxf" << dxfPolylineCopies(1000, int(ShapeMgr::kVectorMaxSegments / 1000) + 1)
+                                                     << QStringLiteral("%1 segments").arg(ShapeMgr::kVectorMaxSegments) << kErrTooMuchItems;
+        QTest::newRow("svg file past the size bound") << "svg" << QByteArray(int(ShapeMgr::kVectorMaxFileBytes) + 1, ' ')
+                                                      << QStringLiteral("%1 bytes a file").arg(ShapeMgr::kVectorMaxFileBytes) << kErrIllegalLength;
+
+        const QString coordinates = QStringLiteral("coordinates within %1 mm").arg(ShapeMgr::kVectorMaxCoordinate);
+        QTest::newRow("dxf coordinates of 1e308") << "dxf"
+            << dxf("0\nLINE\n10\n-1e308\n20\n0\n11\n1e308\n21\n0\n") << coordinates << kErrOutOfRange;
+        QTest::newRow("dxf insert scaled past infinity") << "dxf"
+            << dxf("0\nINSERT\n2\nB\n41\n1e300\n42\n1e300\n", "0\nBLOCK\n2\nB\n" + dxfLine(0, 0, 1e10, 0) + "0\nENDBLK\n")
+            << coordinates << kErrOutOfRange;
+        QTest::newRow("svg coordinates of 1e308") << "svg"
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M-1e308 0 L1e308 0\"/></svg>") << coordinates
+            << kErrOutOfRange;
+        QTest::newRow("plt coordinates of 1e63") << "plt" << "IN;PU0,0;PD" + QByteArray(63, '9') + ",0;PU;" << coordinates
+                                                 << kErrOutOfRange;
+        QTest::newRow("ai coordinates of 1e308") << "ai" << aiFile("-1e308 0 m\n1e308 0 l\nS\n") << coordinates
+                                                 << kErrOutOfRange;
+        QTest::newRow("dxf spline of 1e300 extent") << "dxf" << dxfSpline(4, "8", "3", 1e300) << coordinates
+                                                    << kErrOutOfRange;
+
+        const QString flags = QStringLiteral("flags of 16 bits");
+        QTest::newRow("dxf lwpolyline flags of 1e300") << "dxf"
+            << dxf("0\nLWPOLYLINE\n90\n2\n70\n1e300\n10\n0\n20\n0\n10\n10\n20\n0\n") << flags << kErrParser;
+        QTest::newRow("dxf polyline flags of 2^32 + 1") << "dxf"
+            << dxf("0\nPOLYLINE\n66\n1\n70\n4294967297\n0\nVERTEX\n10\n0\n20\n0\n0\nVERTEX\n10\n10\n20\n0\n0\nSEQEND\n")
+            << flags << kErrParser;
+        QTest::newRow("dxf vertex flags of -1e300") << "dxf"
+            << dxf("0\nPOLYLINE\n66\n1\n70\n0\n0\nVERTEX\n10\n0\n20\n0\n70\n-1e300\n0\nVERTEX\n10\n10\n20\n0\n"
+                   "0\nSEQEND\n")
+            << flags << kErrParser;
+        QTest::newRow("dxf spline flags of 1e300") << "dxf" << dxfSpline(4, "1e300") << flags << kErrParser;
+        QTest::newRow("dxf spline degree of 1e300") << "dxf" << dxfSpline(4, "8", "1e300")
+                                                    << QStringLiteral("degree 1 to 10") << kErrParser;
+    }
+    void hostileFiles()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, bound);
+        QFETCH(SdkError, error);
+        QElapsedTimer clock;
+        clock.start();
+        expectRefused(suffix, content, error);
+        if (QTest::currentTestFailed())
+            return;
+        // Generous for a loaded machine; without the bounds these run for minutes or pass 7 GB.
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(bound));
+        QVERIFY2(peakMemoryMb() < 1536, qPrintable(QStringLiteral("%1: peak %2 MB").arg(bound).arg(peakMemoryMb())));
     }
 
     void missingFile()

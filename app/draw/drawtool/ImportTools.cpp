@@ -47,12 +47,30 @@ bool isPdf(const QString& path)
     return QFileInfo(path).suffix().toLower() == QLatin1String("pdf");
 }
 
-void showFailed(SdkError err)
+void showFailed(SdkError err, const QString& detail = QString())
 {
     QString text = Translate::textOperationFailed();
     if (err != kErrSuccess && err != kErrFailed)
         text += QLatin1Char('\n') + Translate::sdkErrorText(int(err));
+    if (!detail.isEmpty())
+        text += QLatin1Char('\n') + detail;
     CMessageBox::show(AppShell::widgetOrNull(), text, CMessageBox::titleTip(), CMessageBox::Ok);
+}
+
+// The bound a refused vector drawing passed, in words; empty for other failures.
+QString vectorBoundText(SdkError err)
+{
+    if (err == kErrTooMuchItems)
+        return trImport("The drawing has more than %1 elements or %2 segments; it was not imported.")
+            .arg(ShapeMgr::kVectorMaxElements)
+            .arg(ShapeMgr::kVectorMaxSegments);
+    if (err == kErrOutOfRange)
+        return trImport("The drawing has a point that is not a finite number or lies more than %1 mm from the "
+                        "origin; it was not imported.")
+            .arg(ShapeMgr::kVectorMaxCoordinate, 0, 'g');
+    if (err == kErrIllegalLength)
+        return trImport("The file is larger than %1 MB; it was not imported.").arg(ShapeMgr::kVectorMaxFileBytes >> 20);
+    return QString();
 }
 
 } // namespace
@@ -127,7 +145,7 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
     if (addedOut)
         *addedOut = added;
     if (!ok)
-        showFailed(err);
+        showFailed(err, isPdf(path) ? QString() : vectorBoundText(err));
     scene->blockSignals(false);
     scene->syncFromDoc({});
     if (ok && added && select) {

@@ -33,12 +33,27 @@ public:
     // the suffix (any case). Null on failure with: kErrFileNotExist, kErrRead, kErrNotSupported (a
     // suffix without importer), kErrParser (malformed), kErrReachEof (cut short),
     // kErrContentNotSupported (an AI file of the PDF kind, a binary DXF), kErrNoValidShape (nothing
-    // drawable).
+    // drawable), and for a drawing past the bounds below kErrTooMuchItems (more elements or
+    // segments), kErrOutOfRange (a point not finite or too far out) or kErrIllegalLength (a file
+    // too large).
     static std::shared_ptr<GroupEntity> importVectorFile(const std::string& path, SdkError& err);
     static std::shared_ptr<GroupEntity> importVectorData(const char* data, size_t size, const std::string& suffix,
                                                          SdkError& err);
     // The suffixes importVectorData takes, lower case.
     static std::vector<std::string> vectorSuffixes();
+
+    // The bounds of every vector import. No real drawing comes near them; they keep a finished
+    // group to about 2 GB (some 7 KB a shape, some 100 bytes a segment) and the refusal of a
+    // hostile file to a moment. Elements are the source objects read (an SVG shape, a DXF entity,
+    // each one a block insertion places, a plotter stroke).
+    static constexpr size_t kVectorMaxElements = 250000;
+    static constexpr size_t kVectorMaxSegments = 5000000;
+    // Millimetres from the origin: beyond any place on earth, and far from where a range or a
+    // scale of the drawing would stop being finite.
+    static constexpr double kVectorMaxCoordinate = 1e12;
+    // A file this large would hold more than the elements allowed; the readers' own tables of a
+    // larger one (a DXF's group codes take some ten times its text) could pass the memory first.
+    static constexpr size_t kVectorMaxFileBytes = size_t(128) << 20;
 
     // A bitmap file (PNG, JPEG, BMP, ...) as a new image entity in no document, centred on (0, 0),
     // sized by the file's resolution (the default one when the file states none). `path` is the

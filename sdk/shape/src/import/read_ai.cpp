@@ -25,6 +25,8 @@ SdkError readAi(const char* data, size_t size, Builder& out)
     std::vector<double> nums;
     std::vector<std::string> tokens;
     while (p < end) {
+        if (out.failed())
+            return out.error();
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         const char* le = nl ? nl : end;
         // Old Macintosh files end their lines with a carriage return alone.

@@ -2,7 +2,9 @@
 // blocks, in model space. Drawing units follow $INSUNITS (millimetres when unset).
 
 #include "import/vector_builder.h"
+#include "shape/ShapeMgr.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -45,6 +47,16 @@ private:
                 return num(p, v);
         return true;
     }
+    // A 16-bit integer field (flags and the like), truncated as the writers do; false when it is
+    // no number of that range.
+    bool getInt16(const Record& r, int code, int& v) const
+    {
+        double d = v;
+        if (!get(r, code, d) || !(d > -32769.0 && d < 65536.0))
+            return false;
+        v = int(d);
+        return true;
+    }
     std::string text(const Record& r, int code) const
     {
         for (const Pair& p : r.pairs)
@@ -70,6 +82,8 @@ private:
 
     Builder& m_b;
     const std::map<std::string, Block>& m_blocks;
+    // Entities read, those of every block insertion included: blocks inserting blocks multiply.
+    size_t m_read = 0;
 };
 
 void Reader::bulgeTo(PointF2d a, PointF2d b, double bulge)
@@ -109,8 +123,9 @@ SdkError Reader::polyline(const std::vector<PointF2d>& pts, const std::vector<do
 
 SdkError Reader::spline(const Record& r)
 {
-    double degree = 3, flags = 0;
-    if (!get(r, 71, degree) || !get(r, 70, flags))
+    double degree = 3;
+    int flags = 0;
+    if (!get(r, 71, degree) || !getInt16(r, 70, flags))
         return kErrParser;
     std::vector<double> knots, weights, xs, ys, fx, fy;
     for (const Pair& p : r.pairs) {
@@ -125,6 +140,8 @@ SdkError Reader::spline(const Record& r)
     }
     if (xs.size() != ys.size() || fx.size() != fy.size())
         return kErrParser;
+    if (!(degree >= 1 && degree < 11))
+        return kErrParser;
     const int p = int(degree);
     const size_t n = xs.size();
     if (n == 0) {
@@ -135,11 +152,11 @@ SdkError Reader::spline(const Record& r)
             else
                 m_b.lineTo(PointF2d(fx[i], fy[i]));
         }
-        if ((int(flags) & 1) && fx.size() > 2)
+        if ((flags & 1) && fx.size() > 2)
             m_b.close();
         return kErrSuccess;
     }
-    if (p < 1 || p > 10 || n < size_t(p) + 1 || knots.size() != n + size_t(p) + 1)
+    if (n < size_t(p) + 1 || knots.size() != n + size_t(p) + 1)
         return kErrParser;
     if (!weights.empty() && weights.size() != n)
         return kErrParser;
@@ -176,13 +193,15 @@ SdkError Reader::spline(const Record& r)
     double polygon = 0;
     for (size_t i = 1; i < n; ++i)
         polygon += std::hypot(xs[i] - xs[i - 1], ys[i] - ys[i - 1]);
-    const size_t samples = std::min<size_t>(200000, std::max<size_t>(n * 16, size_t(polygon / 0.05)));
+    constexpr size_t kMostSamples = 200000;
+    const double fine = polygon / 0.05; // a huge polygon is out of the cast's range
+    const size_t samples = std::min(kMostSamples, std::max(n * 16, fine < double(kMostSamples) ? size_t(fine) : kMostSamples));
     m_b.moveTo(eval(t0));
     for (size_t i = 1; i <= samples; ++i) {
         const double t = i == samples ? t1 - 1e-12 * std::max(1.0, std::abs(t1)) : t0 + (t1 - t0) * double(i) / double(samples);
         m_b.lineTo(eval(std::max(t0, t)));
     }
-    if (int(flags) & 1)
+    if (flags & 1)
         m_b.close();
     return kErrSuccess;
 }
@@ -191,6 +210,8 @@ SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int de
 {
     for (size_t i = 0; i < records.size(); ++i) {
         const Record& r = records[i];
+        if (++m_read > ShapeMgr::kVectorMaxElements)
+            return kErrTooMuchItems;
         double paper = 0;
         if (!get(r, 67, paper))
             return kErrParser;
@@ -236,8 +257,8 @@ SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int de
                     m_b.close();
             }
         } else if (r.type == "LWPOLYLINE") {
-            double flags = 0;
-            if (!get(r, 70, flags))
+            int flags = 0;
+            if (!getInt16(r, 70, flags))
                 return kErrParser;
             std::vector<PointF2d> pts;
             std::vector<double> bulges;
@@ -270,21 +291,22 @@ SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int de
                 return kErrParser;
             m_b.matrix = ocs(r, m, ok);
             if (paper == 0)
-                polyline(pts, bulges, int(flags) & 1);
+                polyline(pts, bulges, flags & 1);
         } else if (r.type == "POLYLINE") {
-            double flags = 0;
-            if (!get(r, 70, flags))
+            int flags = 0;
+            if (!getInt16(r, 70, flags))
                 return kErrParser;
             std::vector<PointF2d> pts;
             std::vector<double> bulges;
             size_t j = i + 1;
             for (; j < records.size() && records[j].type == "VERTEX"; ++j) {
-                double x = 0, y = 0, b = 0, vf = 0;
+                double x = 0, y = 0, b = 0;
+                int vf = 0;
                 if (!get(records[j], 10, x) || !get(records[j], 20, y) || !get(records[j], 42, b)
-                    || !get(records[j], 70, vf))
+                    || !getInt16(records[j], 70, vf))
                     return kErrParser;
                 // Spline frame points and mesh faces are no vertices of the drawn line.
-                if (int(vf) & (16 | 128))
+                if (vf & (16 | 128))
                     continue;
                 pts.emplace_back(x, y);
                 bulges.push_back(b);
@@ -292,10 +314,10 @@ SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int de
             if (j >= records.size() || records[j].type != "SEQEND")
                 return kErrParser;
             i = j;
-            m_b.matrix = (int(flags) & 8) ? m : ocs(r, m, ok);
+            m_b.matrix = (flags & 8) ? m : ocs(r, m, ok);
             // Meshes (16, 64) are surfaces, not lines.
-            if (paper == 0 && !(int(flags) & (16 | 64)))
-                polyline(pts, bulges, int(flags) & 1);
+            if (paper == 0 && !(flags & (16 | 64)))
+                polyline(pts, bulges, flags & 1);
         } else if (r.type == "SPLINE") {
             if (paper == 0) {
                 const SdkError e = spline(r);
@@ -325,11 +347,15 @@ SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int de
                     const SdkError e = run(it->second.records, local * place, depth + 1);
                     if (e != kErrSuccess)
                         return e;
+                    if (m_b.failed())
+                        return m_b.error();
                 }
         }
         if (!ok)
             return kErrParser;
         m_b.endElement();
+        if (m_b.failed())
+            return m_b.error();
     }
     return kErrSuccess;
 }
@@ -411,7 +437,8 @@ SdkError readDxf(const char* data, size_t size, Builder& out)
                         double u = 0;
                         if (!parseNumber(pairs[j + 1].begin, pairs[j + 1].end, u))
                             return kErrParser;
-                        switch (int(u)) {
+                        // Codes beyond the table's are unknown units: millimetres, as unset.
+                        switch (u >= 0 && u < 100 ? int(u) : 0) {
                         case 1: scale = 25.4; break;      // inches
                         case 2: scale = 304.8; break;     // feet
                         case 5: scale = 10.0; break;      // centimetres

@@ -46,6 +46,8 @@ SdkError readHpgl(const char* data, size_t size, Builder& out)
     };
 
     while (p < end) {
+        if (out.failed())
+            return out.error();
         const unsigned char c = static_cast<unsigned char>(*p);
         if (c == ';') {
             semicolons = true;

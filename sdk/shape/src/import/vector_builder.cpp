@@ -2,7 +2,9 @@
 
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
+#include "shape/ShapeMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -41,31 +43,53 @@ void Builder::moveTo(PointF2d p)
     m_hasCurrent = true;
 }
 
+void Builder::fail(SdkError err)
+{
+    if (m_error == kErrSuccess)
+        m_error = err;
+    m_element.clear();
+    m_elements.clear();
+    m_open = false;
+}
+
+void Builder::addSegment(int degree, const PointF2d* points)
+{
+    if (failed())
+        return;
+    if (!m_hasCurrent)
+        moveTo(points[degree - 1]);
+    Seg s{degree, {matrix.map(m_current), PointF2d(), PointF2d(), PointF2d()}};
+    for (int i = 1; i <= degree; ++i)
+        s.p[i] = matrix.map(points[i - 1]);
+    constexpr double far = ShapeMgr::kVectorMaxCoordinate;
+    for (int i = 0; i <= degree; ++i)
+        if (!(std::abs(s.p[i].x()) <= far && std::abs(s.p[i].y()) <= far)) { // NaN too
+            fail(kErrOutOfRange);
+            return;
+        }
+    if (++m_segments > ShapeMgr::kVectorMaxSegments) {
+        fail(kErrTooMuchItems);
+        return;
+    }
+    path()->segs.push_back(s);
+    m_current = points[degree - 1];
+}
+
 void Builder::lineTo(PointF2d p)
 {
-    if (!m_hasCurrent)
-        moveTo(p);
-    Seg s{1, {matrix.map(m_current), matrix.map(p), PointF2d(), PointF2d()}};
-    path()->segs.push_back(s);
-    m_current = p;
+    addSegment(1, &p);
 }
 
 void Builder::quadTo(PointF2d c, PointF2d p)
 {
-    if (!m_hasCurrent)
-        moveTo(p);
-    Seg s{2, {matrix.map(m_current), matrix.map(c), matrix.map(p), PointF2d()}};
-    path()->segs.push_back(s);
-    m_current = p;
+    const PointF2d points[] = {c, p};
+    addSegment(2, points);
 }
 
 void Builder::cubicTo(PointF2d c1, PointF2d c2, PointF2d p)
 {
-    if (!m_hasCurrent)
-        moveTo(p);
-    Seg s{3, {matrix.map(m_current), matrix.map(c1), matrix.map(c2), matrix.map(p)}};
-    path()->segs.push_back(s);
-    m_current = p;
+    const PointF2d points[] = {c1, c2, p};
+    addSegment(3, points);
 }
 
 void Builder::arc(PointF2d centre, double rx, double ry, double rotation, double start, double sweep)
@@ -79,13 +103,20 @@ void Builder::arc(PointF2d centre, double rx, double ry, double rotation, double
         const double x = -rx * std::sin(a), y = ry * std::cos(a);
         return PointF2d(x * cr - y * sr, x * sr + y * cr);
     };
+    if (failed())
+        return;
     const PointF2d first = at(start);
     if (!m_hasCurrent || pointDistance2d(m_current, first) > 1e-9)
         moveTo(first);
     if (sweep == 0.0 || rx == 0.0 || ry == 0.0)
         return;
     // Pieces of at most a quarter turn keep the cubic within a few parts per million of the arc.
-    const int pieces = std::max(1, int(std::ceil(std::abs(sweep) / (kGeomPi / 2.0) - 1e-9)));
+    const double quarters = std::ceil(std::abs(sweep) / (kGeomPi / 2.0) - 1e-9);
+    if (!(quarters <= double(ShapeMgr::kVectorMaxSegments))) {
+        fail(std::isfinite(quarters) ? kErrTooMuchItems : kErrOutOfRange);
+        return;
+    }
+    const int pieces = std::max(1, int(quarters));
     const double step = sweep / pieces;
     const double k = 4.0 / 3.0 * std::tan(step / 4.0);
     double a = start;
@@ -93,6 +124,8 @@ void Builder::arc(PointF2d centre, double rx, double ry, double rotation, double
         const double b = a + step;
         const PointF2d p0 = at(a), p3 = at(b);
         cubicTo(p0 + dir(a) * k, p3 - dir(b) * k, p3);
+        if (failed())
+            return;
         a = b;
     }
 }
@@ -117,9 +150,13 @@ void Builder::endElement()
         if (!p.segs.empty())
             kept.push_back(std::move(p));
     m_element.clear();
-    // Each element becomes its shape at once: a large drawing never waits in two forms.
-    if (!kept.empty())
-        addMember(kept);
+    if (kept.empty() || failed())
+        return;
+    if (m_elements.size() >= ShapeMgr::kVectorMaxElements) {
+        fail(kErrTooMuchItems);
+        return;
+    }
+    m_elements.push_back(std::move(kept));
 }
 
 void Builder::dropElement()
@@ -129,7 +166,7 @@ void Builder::dropElement()
     m_element.clear();
 }
 
-void Builder::addMember(const Element& element)
+void Builder::addMember(const Element& element, ShapeList& members)
 {
     bool lines = true;
     const bool closed = element.front().closed;
@@ -156,7 +193,7 @@ void Builder::addMember(const Element& element)
         if (poly->changePaths(paths) != kErrSuccess)
             return;
         poly->changeClosed(closed);
-        m_members.push_back(poly);
+        members.push_back(poly);
     } else {
         auto bezier = std::make_shared<BezierEntity>();
         BezierPaths paths;
@@ -175,15 +212,24 @@ void Builder::addMember(const Element& element)
         }
         if (bezier->changeBezierPaths(paths) != kErrSuccess)
             return;
-        m_members.push_back(bezier);
+        members.push_back(bezier);
     }
 }
 
 std::shared_ptr<GroupEntity> Builder::toGroup(const std::string& name, SdkError& err)
 {
     endElement();
+    if (failed()) {
+        err = m_error;
+        return nullptr;
+    }
     ShapeList members;
-    members.swap(m_members);
+    members.reserve(m_elements.size());
+    for (Element& element : m_elements) {
+        addMember(element, members);
+        Element().swap(element); // the segments go as their shape comes
+    }
+    m_elements.clear();
     if (members.empty()) {
         err = kErrNoValidShape;
         return nullptr;

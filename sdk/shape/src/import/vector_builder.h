@@ -3,9 +3,13 @@
 // The drawing the vector readers produce: elements (one per source object: an SVG shape, a DXF
 // entity, a plotter stroke) of Bezier paths in millimetres, y up. Each reader fills a builder; the
 // builder becomes the group of polylines and Beziers that the import hands out.
+//
+// The builder holds every import to the bounds of ShapeMgr: a file that would pass one is refused
+// whole, long before it could take the memory, whatever the format.
 
 #include "param/Geometry.h"
 #include "shape/ShapeList.h"
+#include "shape/ShapeMgr.h"
 #include "utils/SdkError.h"
 
 #include <memory>
@@ -41,10 +45,17 @@ public:
     // Forgets the element being built.
     void dropElement();
 
-    size_t elementCount() const { return m_members.size(); }
+    size_t elementCount() const { return m_elements.size(); }
 
-    // The group of the elements, centred on (0, 0) and named `name`; null and kErrNoValidShape
-    // when nothing drawable was read.
+    // kErrTooMuchItems once the drawing passed ShapeMgr::kVectorMaxElements or kVectorMaxSegments,
+    // kErrOutOfRange once a point (after the matrix) was not finite or beyond kVectorMaxCoordinate;
+    // from then on the builder takes nothing more,
+    // and a reader may stop early on seeing it.
+    SdkError error() const { return m_error; }
+    bool failed() const { return m_error != kErrSuccess; }
+
+    // The group of the elements, centred on (0, 0) and named `name`; null and error() when a
+    // bound was passed, null and kErrNoValidShape when nothing drawable was read.
     std::shared_ptr<GroupEntity> toGroup(const std::string& name, SdkError& err);
 
 private:
@@ -59,12 +70,19 @@ private:
     using Element = std::vector<Path>;
 
     Path* path();
+    // Appends a segment from the current point (mapped) to the given source points; the last one
+    // becomes the current point.
+    void addSegment(int degree, const PointF2d* points);
+    void fail(SdkError err);
     // The element as a polyline (straight segments only, all paths closed or all open) or a
     // Bezier shape; an element the entity refuses is left out.
-    void addMember(const Element& element);
+    static void addMember(const Element& element, ShapeList& members);
 
-    ShapeList m_members;
+    // Kept as segments until toGroup: a refused drawing never pays for its shapes.
+    std::vector<Element> m_elements;
     Element m_element;
+    size_t m_segments = 0;
+    SdkError m_error = kErrSuccess;
     PointF2d m_current;
     PointF2d m_start;
     bool m_hasCurrent = false;

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <limits>
 
 std::vector<std::string> ShapeMgr::vectorSuffixes()
 {
@@ -27,11 +26,11 @@ std::shared_ptr<GroupEntity> ShapeMgr::importVectorData(const char* data, size_t
         err = kErrIllegalParam;
         return nullptr;
     }
-    if (size > size_t(std::numeric_limits<int>::max())) {
-        err = kErrOutOfRange;
+    using namespace sdk::vecimport;
+    if (size > ShapeMgr::kVectorMaxFileBytes) {
+        err = kErrIllegalLength;
         return nullptr;
     }
-    using namespace sdk::vecimport;
     Builder builder;
     if (kind == "svg")
         err = readSvg(data, size, builder);
@@ -43,6 +42,9 @@ std::shared_ptr<GroupEntity> ShapeMgr::importVectorData(const char* data, size_t
         err = readAi(data, size, builder);
     else
         err = kErrNotSupported;
+    // A bound passed is the reason, whatever the reader made of the rest.
+    if (builder.failed())
+        err = builder.error();
     if (err != kErrSuccess)
         return nullptr;
     return builder.toGroup(std::string(), err);
@@ -54,6 +56,10 @@ std::shared_ptr<GroupEntity> ShapeMgr::importVectorFile(const std::string& path,
     const QFileInfo info(name);
     if (!info.isFile()) {
         err = kErrFileNotExist;
+        return nullptr;
+    }
+    if (info.size() > qint64(ShapeMgr::kVectorMaxFileBytes)) {
+        err = kErrIllegalLength; // not even read
         return nullptr;
     }
     QFile file(name);
