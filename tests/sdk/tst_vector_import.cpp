@@ -463,6 +463,25 @@ private slots:
         QVERIFY2(peakMemoryMb() < 1536, qPrintable(QStringLiteral("%1: peak %2 MB").arg(bound).arg(peakMemoryMb())));
     }
 
+    // A spline of 100,000 control points: each sample finds its knot span by halving, so the
+    // import takes a moment instead of seconds; the curve runs from the first to the last point.
+    void longSpline()
+    {
+        const int points = 100000;
+        const QByteArray content = dxfSpline(points);
+        QElapsedTimer clock;
+        clock.start();
+        SdkError err = kErrFailed;
+        auto group = ShapeMgr::importVectorData(content.constData(), size_t(content.size()), "dxf", err);
+        const qint64 ms = clock.elapsed();
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        QVERIFY2(std::abs(group->getRange().width() - (points - 1)) < 1e-6 * points,
+                 qPrintable(QString::number(group->getRange().width())));
+        // Some 7 s when every sample walked the knots from the start; a fraction of one now.
+        QVERIFY2(ms < 4000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    }
+
     void missingFile()
     {
         SdkError err = kErrSuccess;

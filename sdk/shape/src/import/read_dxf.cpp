@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <string>
@@ -164,10 +165,10 @@ SdkError Reader::spline(const Record& r)
         if (knots[i] < knots[i - 1])
             return kErrParser;
     auto eval = [&](double t) {
-        // de Boor on homogeneous points.
-        size_t k = size_t(p);
-        while (k + 1 < n && t >= knots[k + 1])
-            ++k;
+        // de Boor on homogeneous points, in the last span [knots[k], knots[k + 1]) from p to n - 1
+        // that starts at or before t.
+        const auto span = std::upper_bound(knots.begin() + p + 1, knots.begin() + std::ptrdiff_t(n), t);
+        const size_t k = size_t(span - knots.begin()) - 1;
         std::vector<double> dx(size_t(p) + 1), dy(size_t(p) + 1), dw(size_t(p) + 1);
         for (int j = 0; j <= p; ++j) {
             const size_t i = k - size_t(p) + size_t(j);
