@@ -18,6 +18,7 @@
 #include "draw/PictureObject.h"
 #include "shape/Entities.h"
 #include "shape/ImageEntity.h"
+#include "shape/ShapeMgr.h"
 #include "zurDI/ZurParamMgr.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDirMgr.h"
@@ -33,6 +34,8 @@
 #include <QTest>
 
 #include <cmath>
+
+Q_DECLARE_METATYPE(SdkError)
 
 namespace {
 
@@ -215,6 +218,46 @@ private slots:
         QCOMPARE(f.shapes().size(), size_t(1));
         QCOMPARE(f.undoSteps(), steps);
         QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    }
+
+    // A drawing past a bound of the import: the reason and the bound it passed, nothing added.
+    void boundShowsFailure_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<SdkError>("error");
+        QTest::addColumn<QString>("bound");
+        // 10^10 copies of a line through blocks inserting blocks.
+        const QByteArray grid = "70\n1000\n71\n100\n44\n1\n45\n1\n";
+        QTest::newRow("dxf blocks inserting blocks") << "nested.dxf"
+            << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLEAF\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDBLK\n"
+               "0\nBLOCK\n2\nMID\n0\nINSERT\n2\nLEAF\n" + grid + "0\nENDBLK\n0\nENDSEC\n"
+               "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nMID\n" + grid + "0\nENDSEC\n0\nEOF\n"
+            << kErrTooMuchItems << QString::number(ShapeMgr::kVectorMaxElements);
+        QTest::newRow("svg coordinates of 1e308") << "far.svg"
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M-1e308 0 L1e308 0\"/></svg>")
+            << kErrOutOfRange << QString::number(ShapeMgr::kVectorMaxCoordinate);
+    }
+    void boundShowsFailure()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(SdkError, error);
+        QFETCH(QString, bound);
+        kit::CanvasFixture f;
+        f.doc->addShape({std::make_shared<RectangleEntity>("keep")});
+        const int steps = f.undoSteps();
+        const QString path = tempPath(name);
+        writeAll(path, content);
+        answers.files << path;
+        tools()->setTool(Tool::File);
+        QCOMPARE(answers.messages().size(), 1);
+        const QString shown = answers.messages().first();
+        QVERIFY2(shown.startsWith(Translate::textOperationFailed()), qPrintable(shown));
+        QVERIFY2(shown.contains(Translate::sdkErrorText(int(error))), qPrintable(shown));
+        QVERIFY2(shown.contains(bound), qPrintable(shown));
+        QCOMPARE(f.shapes().size(), size_t(1));
+        QCOMPARE(f.undoSteps(), steps);
     }
 
     // Dropped drawings land centred on the drop point and are selected, several at once all of
