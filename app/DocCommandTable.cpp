@@ -15,6 +15,7 @@
 #include "draw/dialog/PenSelectDialog.h"
 #include "draw/dialog/TextModifyDialog.h"
 #include "draw/doc/DocView.h"
+#include "draw/drawtool/DrawToolInteractive.h"
 #include "draw/drawtool/ImportTools.h"
 #include "misc/Translate.h"
 #include "param/DefaultParamMgr.h"
@@ -452,7 +453,12 @@ const std::vector<DocCommand> kRows = {
     // Selection and flags
     {41, 0x3014, kBoth, kDocument, "Select all", [](Ctx& c) { c.scene->setSelection(c.scene->objects(), true); }},
     {42, 0x3015, kBoth, kDocument, "Reverse selection", &reverseSelection},
-    {43, 0x3001, kBoth, kDocument, "Remove selection", [](Ctx& c) { c.scene->removeSelectedObjects(); }},
+    {43, 0x3001, kBoth, kDocument, "Remove selection",
+     [](Ctx& c) {
+         // In the node-edit tool Delete removes the current node, not its shape.
+         if (!DrawToolInteractive::instance()->removeCurrentNode())
+             c.scene->removeSelectedObjects();
+     }},
     {44, 0, kBoth, kDocument, "Select graphic by pen number", &selectByPen},
     {45, 0, kBoth, kDocument, "Lock selection", [](Ctx& c) { c.scene->lockObjects(c.scene->selectedObjects(false)); }},
     {46, 0, kBoth, kDocument, "Unlock selection", [](Ctx& c) { c.scene->unlockObjects(c.scene->selectedObjects(true)); }},

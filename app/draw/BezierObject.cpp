@@ -109,14 +109,29 @@ QPainterPath segmentPainterPath(const BezierSegment& seg)
     return logicPathToPainterPath(temporary.getLogicPath());
 }
 
+// Add, and the conversions to the degrees the segment does not have.
 int segmentMask(const BezierSegment& seg)
 {
     switch (seg.degree) {
-    case 1: return NodeEditableObject::OpToArc | NodeEditableObject::OpToBezier;
-    case 2: return NodeEditableObject::OpToLine | NodeEditableObject::OpToBezier;
-    case 3: return NodeEditableObject::OpToLine | NodeEditableObject::OpToArc;
+    case 1: return NodeEditableObject::OpAdd | NodeEditableObject::OpToArc | NodeEditableObject::OpToBezier;
+    case 2: return NodeEditableObject::OpAdd | NodeEditableObject::OpToLine | NodeEditableObject::OpToBezier;
+    case 3: return NodeEditableObject::OpAdd | NodeEditableObject::OpToLine | NodeEditableObject::OpToArc;
     default: return 0;
     }
+}
+
+// The control point beside the start (the end) of a segment moves by delta; a line has none.
+void moveStartControl(BezierSegment& seg, const QPointF& delta)
+{
+    if (seg.degree >= 2)
+        setBezierPoint(seg, kBezierControl1, toPoint2d(rolePoint(seg, kBezierControl1) + delta));
+}
+
+void moveEndControl(BezierSegment& seg, const QPointF& delta)
+{
+    const int role = seg.degree == 3 ? kBezierControl2 : seg.degree == 2 ? kBezierControl1 : -1;
+    if (role >= 0)
+        setBezierPoint(seg, role, toPoint2d(rolePoint(seg, role) + delta));
 }
 
 } // namespace
@@ -178,23 +193,53 @@ BezierPath BezierObject::pathFromEntity(const BezierEntity& entity)
     // The cast is for the cache only: the logic path is rebuilt when it is stale.
     const_cast<BezierEntity&>(entity).generateLogicPath();
     BezierPath path;
-    path.closed = entity.getClosed();
-    BezierPaths copy = entity.getBezierPaths();
+    const BezierPaths& paths = entity.getBezierPaths();
+    path.closed = entity.getClosed() || (paths.size() == 1 && paths.front().closed);
+    BezierPaths copy = paths;
     joinBezierPaths(path, std::move(copy));
     transformBezierPath(path.segments, entity.getMatrix());
     return path;
 }
 
-void BezierObject::applyPathToEntity(BezierEntity& entity, const BezierPath& path)
+BezierObject::PathParts BezierObject::partsFromEntity(const BezierEntity& entity)
+{
+    PathParts parts;
+    for (const BezierPath& p : entity.getBezierPaths())
+        parts.push_back({bezierSegmentCount(p.segments), p.closed});
+    return parts;
+}
+
+void BezierObject::applyPathToEntity(BezierEntity& entity, const BezierPath& path, const PathParts& parts)
 {
     BezierPath stored = path;
     stored.currentIndex = -1;
+    int total = 0;
+    for (const PathPart& part : parts)
+        total += part.segments;
+    BezierPaths paths;
+    if (parts.size() > 1 && total == bezierSegmentCount(stored.segments)) {
+        auto at = stored.segments.begin();
+        for (const PathPart& part : parts) {
+            BezierPath piece;
+            piece.closed = part.closed;
+            piece.segments.assign(at, at + part.segments);
+            at += part.segments;
+            paths.push_back(std::move(piece));
+        }
+    } else {
+        paths = makeBezierPaths(stored);
+    }
     entity.changeMatrix(Matrix2dConcept<double>(1, 0, 0, 1, 0, 0));
-    entity.changeBezierPaths(makeBezierPaths(stored));
+    entity.changeBezierPaths(paths);
     entity.changeClosed(path.closed);
 }
 
 void BezierObject::commitPath(const BezierPath& path)
+{
+    commitPath(path, m_parts);
+}
+
+void BezierObject::commitPath(const BezierPath& path, const PathParts& parts)
 {
     const std::shared_ptr<ZurDoc> doc = document();
     if (!doc || !m_entity)
@@ -202,8 +247,9 @@ void BezierObject::commitPath(const BezierPath& path)
     const auto clone = std::dynamic_pointer_cast<BezierEntity>(m_entity->clone(false));
     if (!clone)
         return;
-    applyPathToEntity(*clone, path);
+    applyPathToEntity(*clone, path, parts);
     m_path = path;
+    m_parts = parts;
     doc->editShape(ShapeList{m_entity}, clone, DataSourceEntityList());
 }
 
@@ -218,7 +264,44 @@ void BezierObject::rereadPath()
 {
     const int index = m_path.currentIndex;
     m_path = pathFromEntity(*m_entity);
+    m_parts = partsFromEntity(*m_entity);
     m_path.currentIndex = index < bezierSegmentCount(m_path.segments) ? index : -1;
+}
+
+int BezierObject::partOf(int k) const
+{
+    int start = 0;
+    for (size_t i = 0; i < m_parts.size(); ++i) {
+        if (k >= start && k < start + m_parts[i].segments)
+            return static_cast<int>(i);
+        start += m_parts[i].segments;
+    }
+    return -1;
+}
+
+bool BezierObject::startsPath(int k) const
+{
+    if (k == 0)
+        return true;
+    // Parts that do not add up to the segments (a path written by a drawing tool meanwhile) read
+    // as one path.
+    int total = 0;
+    for (const PathPart& part : m_parts)
+        total += part.segments;
+    if (total != bezierSegmentCount(m_path.segments))
+        return false;
+    int start = 0;
+    for (const PathPart& part : m_parts) {
+        if (k == start)
+            return true;
+        start += part.segments;
+    }
+    return false;
+}
+
+bool BezierObject::endsPath(int k) const
+{
+    return k == bezierSegmentCount(m_path.segments) - 1 || startsPath(k + 1);
 }
 
 void BezierObject::sdk_setShape(std::shared_ptr<ShapeEntity> shape)
@@ -254,7 +337,7 @@ void BezierObject::layoutHandles()
         const auto withControls = [&](int k) {
             if (k == current)
                 return true;
-            return k == current - 1 && current > 0 && !isDrawPreview();
+            return k == current - 1 && current > 0 && !startsPath(current) && !isDrawPreview();
         };
         for (int k = 0; k < count; ++k) {
             const BezierSegment& seg = m_path.segments[static_cast<size_t>(k)];
@@ -284,7 +367,8 @@ void BezierObject::layoutHandles()
                     }
                     break;
                 case EndNode:
-                    if (k == count - 1)
+                    // Every path ends in a node of its own.
+                    if (endsPath(k))
                         item = new ControlPointCollisionItem(this, id);
                     break;
                 case Segment:
@@ -300,9 +384,9 @@ void BezierObject::layoutHandles()
                 }
                 if (!item)
                     continue;
-                if (k == 0)
+                if (startsPath(k))
                     item->setProperty(kIsFirst, true);
-                if (k == count - 1)
+                if (endsPath(k))
                     item->setProperty(kIsLast, true);
                 connect(item, &CollisionItem::mouseLeftClicked, this, &BezierObject::on_controlMouseLeftClicked,
                         Qt::QueuedConnection);
@@ -373,8 +457,9 @@ void BezierObject::on_controlMouseLeftClicked(int id)
     int k = -1;
     if (id > 1000 && id <= 200001000 && decodeNodeHandleId(id, &k) >= 0)
         m_path.currentIndex = k;
-    // Even unchanged, the click is a step: it bakes the placement into the points.
-    commitPath(m_path);
+    // Picking a handle is no edit: the shape and the undo list stay; the handles are made again
+    // to show the control points around the node picked.
+    setHandleState(handleState());
 }
 
 int BezierObject::currentSegment(int* type) const
@@ -399,19 +484,16 @@ void BezierObject::dragNode(int id, const QPointF& from, const QPointF& to, int)
     std::vector<BezierSegment>& list = m_path.segments;
     switch (type) {
     case StartNode: {
+        // The node's control points go with it in every type, so that its tangents keep their
+        // directions; the types differ only where a control point itself is dragged.
         const bool first = item->property(kIsFirst).toBool();
-        const QPointF old = rolePoint(list[static_cast<size_t>(k)], kBezierStart);
-        const QPointF delta = to - old;
-        if (!first)
+        const QPointF delta = to - rolePoint(list[static_cast<size_t>(k)], kBezierStart);
+        if (!first) {
             setBezierEndPoint(list, k - 1, toPoint2d(to));
-        setBezierStartPoint(list, k, toPoint2d(to));
-        if (nodeType() != Sharp) {
-            Point2dConcept<double> c;
-            if (bezierControlPoint1(list, k, c))
-                setBezierControlPoint1(list, k, toPoint2d(fromPoint2d(c) + delta));
-            if (!first && bezierControlPoint2(list, k - 1, c))
-                setBezierControlPoint2(list, k - 1, toPoint2d(fromPoint2d(c) + delta));
+            moveEndControl(list[static_cast<size_t>(k - 1)], delta);
         }
+        setBezierStartPoint(list, k, toPoint2d(to));
+        moveStartControl(list[static_cast<size_t>(k)], delta);
         break;
     }
     case Control1:
@@ -419,9 +501,12 @@ void BezierObject::dragNode(int id, const QPointF& from, const QPointF& to, int)
         if (!moveControlPoint(type == Control1 ? 1 : 2, nodeType(), &to))
             return;
         break;
-    case EndNode:
+    case EndNode: {
+        const QPointF delta = to - rolePoint(list[static_cast<size_t>(k)], kBezierEnd);
         setBezierEndPoint(list, k, toPoint2d(to));
+        moveEndControl(list[static_cast<size_t>(k)], delta);
         break;
+    }
     case Segment:
         if (!dragSegment(from, to))
             return;
@@ -429,7 +514,7 @@ void BezierObject::dragNode(int id, const QPointF& from, const QPointF& to, int)
     default:
         return;
     }
-    applyPathToEntity(*m_entity, m_path);
+    applyPathToEntity(*m_entity, m_path, m_parts);
     addDirtyFlags(kDirtyEntity);
     rebuild(true);
 }
@@ -519,25 +604,30 @@ void BezierObject::handleDoubleClicked(int id, QGraphicsSceneMouseEvent* event)
 
 // ---- Node operations -----------------------------------------------------------------------------
 
+int BezierObject::segmentCount() const
+{
+    return bezierSegmentCount(m_path.segments);
+}
+
 void BezierObject::insertNode(const QPointF* point)
 {
     int type = -1;
     const int a = currentSegment(&type);
-    if (!point || a < 0 || type != Segment)
+    if (a < 0 || type != Segment)
         return;
-    auto* item = dynamic_cast<CollisionPathItem*>(handleItem(currentHandleId()));
-    if (!item)
-        return;
-    const QPointF n = nearestPointOnPath(item->path(), *point);
     BezierPath path = m_path;
     const BezierSegment seg = path.segments[static_cast<size_t>(a)];
-    // Never at an end: the new node would sit on an existing one.
-    const double t = std::clamp(nearestParameter(seg, n), 1e-3, 1 - 1e-3);
+    // The node goes where the segment passes nearest to the click (the middle without one),
+    // never onto an end, where it would sit on an existing node.
+    const double t = std::clamp(point ? nearestParameter(seg, *point) : 0.5, 1e-3, 1 - 1e-3);
     BezierSegment first, second;
     splitSegment(seg, t, first, second);
     path.segments[static_cast<size_t>(a)] = first;
     path.segments.insert(path.segments.begin() + a + 1, second);
-    commitPath(path);
+    PathParts parts = m_parts;
+    if (const int i = partOf(a); i >= 0)
+        ++parts[static_cast<size_t>(i)].segments;
+    commitPath(path, parts);
 }
 
 void BezierObject::deleteNode(const QPointF*)
@@ -547,7 +637,10 @@ void BezierObject::deleteNode(const QPointF*)
         return;
     BezierPath path = m_path;
     removeBezierSegment(path.segments, a);
-    commitPath(path);
+    PathParts parts = m_parts;
+    if (const int i = partOf(a); i >= 0 && --parts[static_cast<size_t>(i)].segments == 0)
+        parts.erase(parts.begin() + i);
+    commitPath(path, parts);
 }
 
 void BezierObject::breakAtNode(const QPointF*)
@@ -559,14 +652,29 @@ void BezierObject::breakAtNode(const QPointF*)
         return;
     BezierPath first, second;
     splitBezierPath(m_path, c, first, second);
+    // The paths before the cut stay, those after it go with the piece; the path cut is divided.
+    PathParts firstParts, secondParts;
+    int start = 0;
+    for (const PathPart& part : m_parts) {
+        const int end = start + part.segments;
+        if (end <= c) {
+            firstParts.push_back(part);
+        } else if (start >= c) {
+            secondParts.push_back(part);
+        } else {
+            firstParts.push_back({c - start, false});
+            secondParts.push_back({end - c, false});
+        }
+        start = end;
+    }
     BezierObject piece;
-    applyPathToEntity(*piece.m_entity, second);
+    applyPathToEntity(*piece.m_entity, second, secondParts);
     copyMarkingTo(*piece.m_entity);
     ObjectList edited;
     if (const QSharedPointer<InteractiveObject> self = sceneReference())
         edited.push_back(self);
     DocSceneActionGroup group(scene, edited);
-    commitPath(first);
+    commitPath(first, firstParts);
     doc->addShape(ShapeList{piece.m_entity});
 }
 
@@ -622,7 +730,9 @@ void BezierObject::reversePath(const QPointF*)
     for (BezierSegment& seg : path.segments)
         reverseBezierSegment(seg);
     std::reverse(path.segments.begin(), path.segments.end());
-    commitPath(path);
+    PathParts parts = m_parts;
+    std::reverse(parts.begin(), parts.end());
+    commitPath(path, parts);
 }
 
 void BezierObject::toggleClosed(const QPointF*)

@@ -11,6 +11,7 @@
 #include "param/Geometry.h"
 
 #include <memory>
+#include <vector>
 
 class BezierEntity;
 
@@ -41,6 +42,7 @@ public:
     void layoutHandles() override;
     void refreshHandles() override;
 
+    int segmentCount() const override;
     void insertNode(const QPointF* point) override;
     void deleteNode(const QPointF* point) override;
     void breakAtNode(const QPointF* point) override;
@@ -52,13 +54,28 @@ public:
     void setSmoothTransition(const QPointF* point) override;
     void setSymmetryTransition(const QPointF* point) override;
 
-    // The entity's curve in scene coordinates: every segment of every path, in order.
+    // How the joined segment list divides into the entity's paths: each path's segment count and
+    // its own closed flag. Node editing works on the joined list and writes the paths back along
+    // these, so that a shape of several paths (dashes, the contours of a letter) keeps them.
+    struct PathPart {
+        int segments = 0;
+        bool closed = false;
+    };
+    using PathParts = std::vector<PathPart>;
+
+    // The entity's curve in scene coordinates: every segment of every path, in order; closed when
+    // the entity is, or when its only path is.
     static BezierPath pathFromEntity(const BezierEntity& entity);
-    // The path becomes the entity's only path, with the identity placement. The current segment
-    // is editing state, not shape data: it is not written.
-    static void applyPathToEntity(BezierEntity& entity, const BezierPath& path);
-    // Hands the document one edit that makes the path the shape; nothing outside a document.
+    static PathParts partsFromEntity(const BezierEntity& entity);
+    // The path becomes the entity's paths along `parts` (its only path when the parts do not add
+    // up to its segments), with the identity placement. The current segment is editing state, not
+    // shape data: it is not written.
+    static void applyPathToEntity(BezierEntity& entity, const BezierPath& path, const PathParts& parts = {});
+    // Hands the document one edit that makes the path the shape, divided along `parts` (the
+    // object's own when none are given); nothing outside a document.
     void commitPath(const BezierPath& path);
+    void commitPath(const BezierPath& path, const PathParts& parts);
+    const PathParts& parts() const { return m_parts; }
     // A drawing tool's preview: the path, its current segment included, becomes the object's.
     void setWorkingPath(const BezierPath& path);
     const BezierPath& path() const { return m_path; }
@@ -82,7 +99,13 @@ private:
     int currentSegment(int* type = nullptr) const;
     // The path read again from the entity; the current segment stays while it is still valid.
     void rereadPath();
+    // Segment k opens or ends one of the entity's paths.
+    bool startsPath(int k) const;
+    bool endsPath(int k) const;
+    // The index of the part that holds segment k, -1 when none does.
+    int partOf(int k) const;
 
     BezierPath m_path;
+    PathParts m_parts;
     std::shared_ptr<BezierEntity> m_entity;
 };

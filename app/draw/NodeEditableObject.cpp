@@ -1,12 +1,17 @@
 #include "draw/NodeEditableObject.h"
 
 #include "draw/CollisionPathItem.h"
+#include "draw/CollisionRectItem.h"
 #include "draw/doc/Scene.h"
 #include "shape/ShapeEntity.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QGraphicsView>
+#include <QPainterPathStroker>
 #include <QPen>
+
+#include <algorithm>
+#include <cmath>
 
 NodeEditableObject::NodeEditableObject(QGraphicsItem* parent) : DrawObject(parent) {}
 
@@ -41,6 +46,35 @@ void NodeEditableObject::updateHandleSize()
             path->setPen(pen);
         }
     }
+}
+
+int NodeEditableObject::nodeHandleAt(const QPointF& point) const
+{
+    auto* canvas = qobject_cast<Scene*>(scene());
+    const double pixel = canvas && canvas->view() ? viewSceneLength(canvas->view(), 1) : 1.0;
+    int segment = -1;
+    for (const int key : handleKeys()) {
+        CollisionItem* item = handleItem(key);
+        QGraphicsItem* graphics = item ? item->graphicsItem() : nullptr;
+        if (!graphics || !graphics->isVisible() || !graphics->isEnabled() || !item->isHitEnabled())
+            continue;
+        if (auto* rect = dynamic_cast<CollisionRectItem*>(item)) {
+            // Square handles keep their size in view pixels at every zoom; the view hands them a
+            // press up to a pixel beyond their outline.
+            const QRectF r = rect->boundingRect().adjusted(-1, -1, 1, 1);
+            const QPointF d = point - graphics->scenePos();
+            if (std::abs(d.x()) <= std::max(std::abs(r.left()), std::abs(r.right())) * pixel
+                && std::abs(d.y()) <= std::max(std::abs(r.top()), std::abs(r.bottom())) * pixel)
+                return key;
+        } else if (auto* path = dynamic_cast<CollisionPathItem*>(item); path && segment == -1) {
+            // The stroke alone, as hovering decides it: an open curve's own area is no press area.
+            QPainterPathStroker stroker;
+            stroker.setWidth(path->pen().widthF());
+            if (stroker.createStroke(path->path()).contains(path->mapFromScene(point)))
+                segment = key;
+        }
+    }
+    return segment;
 }
 
 void NodeEditableObject::nodeOperation(int bit, const QPointF* point)

@@ -61,12 +61,19 @@ public:
     // The transition bits set the node type first. Any other bit does nothing.
     void nodeOperation(int bit, const QPointF* point);
 
+    // The handle under a scene point, whether or not the pointer has hovered it: node and control
+    // point handles before segments, each within its press area; -1 when none is there.
+    int nodeHandleAt(const QPointF& point) const;
+
     // Around a node drag: keeps a copy of the entity; then writes the change since that copy to
     // the document as one step.
     void beginNodeEdit();
     void commitNodeEdit();
     void beginNodeDrag() { beginNodeEdit(); }
     void commitNodeDrag() { commitNodeEdit(); }
+
+    // The number of segments (lines or curves between two nodes) in all paths of the shape.
+    virtual int segmentCount() const { return 0; }
 
     // The node operations, in the order of the bits' table; each does nothing here.
     virtual void insertNode(const QPointF* point);

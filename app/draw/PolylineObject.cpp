@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QLineF>
 
 #include <algorithm>
 
@@ -56,14 +57,43 @@ DS_Polyline PolylineObject::readPolylineRecord(const PolylineEntity& entity)
     return record;
 }
 
-void PolylineObject::writePolylineRecord(PolylineEntity& entity, const DS_Polyline& record)
+PolylineObject::PathParts PolylineObject::partsFromEntity(const PolylineEntity& entity)
 {
+    PathParts parts;
+    for (const auto& path : entity.getPaths().paths)
+        parts.push_back({static_cast<int>(path.points.size()), path.kind});
+    return parts;
+}
+
+void PolylineObject::writePolylineRecord(PolylineEntity& entity, const DS_Polyline& record, const PathParts& parts)
+{
+    int total = 0;
+    for (const PathPart& part : parts)
+        total += part.points;
+    PathsConcept paths;
+    if (parts.size() > 1 && total == record.size()) {
+        auto at = record.path.points.begin();
+        for (const PathPart& part : parts) {
+            PathConcept<Point2dConcept<double>> piece;
+            piece.kind = part.kind;
+            piece.points.assign(at, at + part.points);
+            at += part.points;
+            paths.paths.push_back(std::move(piece));
+        }
+    } else {
+        paths = record.toPaths();
+    }
     entity.changeMatrix(Matrix2dConcept<double>(1, 0, 0, 1, 0, 0));
-    entity.changePaths(record.toPaths());
+    entity.changePaths(paths);
     entity.changeClosed(record.closed);
 }
 
 void PolylineObject::commitPoints(const DS_Polyline& record)
+{
+    commitPoints(record, m_parts);
+}
+
+void PolylineObject::commitPoints(const DS_Polyline& record, const PathParts& parts)
 {
     const std::shared_ptr<ZurDoc> doc = document();
     if (!doc || !m_entity)
@@ -71,8 +101,9 @@ void PolylineObject::commitPoints(const DS_Polyline& record)
     const auto clone = std::dynamic_pointer_cast<PolylineEntity>(m_entity->clone(false));
     if (!clone)
         return;
-    writePolylineRecord(*clone, record);
+    writePolylineRecord(*clone, record, parts);
     m_points = record;
+    m_parts = parts;
     doc->editShape(ShapeList{m_entity}, clone, DataSourceEntityList());
 }
 
@@ -80,7 +111,33 @@ void PolylineObject::rereadPoints()
 {
     const int current = m_points.currentNode;
     m_points = readPolylineRecord(*m_entity);
+    m_parts = partsFromEntity(*m_entity);
     m_points.currentNode = current < m_points.size() ? current : -1;
+}
+
+int PolylineObject::partOf(int i, int* first) const
+{
+    int start = 0;
+    for (size_t k = 0; k < m_parts.size(); ++k) {
+        if (i >= start && i < start + m_parts[k].points) {
+            if (first)
+                *first = start;
+            return static_cast<int>(k);
+        }
+        start += m_parts[k].points;
+    }
+    return -1;
+}
+
+bool PolylineObject::hasSegment(int i) const
+{
+    if (i < 0 || i + 1 >= m_points.size())
+        return false;
+    // Parts that do not add up to the points read as one path.
+    int total = 0;
+    for (const PathPart& part : m_parts)
+        total += part.points;
+    return total != m_points.size() || partOf(i) == partOf(i + 1);
 }
 
 void PolylineObject::sdk_setShape(std::shared_ptr<ShapeEntity> shape)
@@ -113,7 +170,7 @@ void PolylineObject::layoutHandles()
     const int n = m_points.size();
     if (n <= kMaxPoints) {
         for (int i = 0; i < n; ++i) {
-            if (i < n - 1) {
+            if (hasSegment(i)) {
                 auto* segment = new CollisionPathItem(this, kSegmentBase + i);
                 storeHandle(kSegmentBase + i, segment, QPointF(0, 0));
                 segment->setOperationMask(OpAdd | OpToArc | OpToBezier);
@@ -125,7 +182,7 @@ void PolylineObject::layoutHandles()
             storeHandle(kNodeBase + i, node, QPointF(0, 0));
             if (i == 0)
                 node->setColor(Qt::white);
-            node->setOperationMask(i > 0 && i < n - 1 ? OpRemove | OpSeparate : OpRemove);
+            node->setOperationMask(hasSegment(i - 1) && hasSegment(i) ? OpRemove | OpSeparate : OpRemove);
             node->show();
             // Queued: the click's commit rebuilds the handles, this one included.
             connect(node, &CollisionItem::mouseLeftClicked, this, &PolylineObject::on_controlMouseLeftClicked,
@@ -158,8 +215,9 @@ void PolylineObject::on_controlMouseLeftClicked(int id)
     setCurrentHandleId(id);
     if (id > 1000 && id <= kLastNodeId)
         m_points.currentNode = id - kNodeBase;
-    // Even unchanged, the click is a step: it bakes the placement into the points.
-    commitPoints(m_points);
+    // Picking a handle is no edit: the shape and the undo list stay; the handles are made again
+    // to mark the one picked.
+    setHandleState(handleState());
 }
 
 void PolylineObject::dragNode(int id, const QPointF& from, const QPointF& to, int)
@@ -169,7 +227,7 @@ void PolylineObject::dragNode(int id, const QPointF& from, const QPointF& to, in
     const QPointF delta = to - from;
     if (id >= kSegmentBase) {
         const int i = id - kSegmentBase;
-        if (i < 0 || i + 1 >= m_points.size())
+        if (!hasSegment(i))
             return;
         m_points.setPoint(i, m_points.pointAt(i) + delta);
         m_points.setPoint(i + 1, m_points.pointAt(i + 1) + delta);
@@ -179,7 +237,7 @@ void PolylineObject::dragNode(int id, const QPointF& from, const QPointF& to, in
             return;
         m_points.setPoint(i, m_points.pointAt(i) + delta);
     }
-    writePolylineRecord(*m_entity, m_points);
+    writePolylineRecord(*m_entity, m_points, m_parts);
     addDirtyFlags(kDirtyEntity);
     rebuild(true);
 }
@@ -189,10 +247,12 @@ void PolylineObject::handleDoubleClicked(int id, QGraphicsSceneMouseEvent* event
     if (!event || event->type() != QEvent::GraphicsSceneMouseDoubleClick || event->button() != Qt::LeftButton
         || id != currentHandleId() || id <= 1000)
         return;
-    if (id < kSegmentBase)
+    if (id < kSegmentBase) {
         deleteNode(nullptr);
-    else
-        insertNode(nullptr);
+    } else {
+        const QPointF p = event->scenePos();
+        insertNode(&p);
+    }
 }
 
 // ---- Node operations -----------------------------------------------------------------------------
@@ -212,17 +272,35 @@ int PolylineObject::currentSegmentIndex() const
     if (id < kSegmentBase || !handleItem(id))
         return -1;
     const int i = id - kSegmentBase;
-    return i + 1 < m_points.size() ? i : -1;
+    return hasSegment(i) ? i : -1;
 }
 
-void PolylineObject::insertNode(const QPointF*)
+int PolylineObject::segmentCount() const
+{
+    int count = 0;
+    for (int i = 0; i + 1 < m_points.size(); ++i)
+        count += hasSegment(i) ? 1 : 0;
+    return count;
+}
+
+void PolylineObject::insertNode(const QPointF* point)
 {
     const int i = currentSegmentIndex();
     if (i < 0)
         return;
+    // The node goes where the segment passes nearest to the click (the middle without one).
+    const QLineF segment(m_points.pointAt(i), m_points.pointAt(i + 1));
+    double t = 0.5;
+    if (point && segment.length() > 0) {
+        const QPointF d = segment.p2() - segment.p1();
+        t = std::clamp(QPointF::dotProduct(*point - segment.p1(), d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+    }
     DS_Polyline record = m_points;
-    record.insertPoint(i, (m_points.pointAt(i) + m_points.pointAt(i + 1)) * 0.5);
-    commitPoints(record);
+    record.insertPoint(i, segment.pointAt(t));
+    PathParts parts = m_parts;
+    if (const int k = partOf(i); k >= 0)
+        ++parts[static_cast<size_t>(k)].points;
+    commitPoints(record, parts);
 }
 
 void PolylineObject::deleteNode(const QPointF*)
@@ -232,7 +310,10 @@ void PolylineObject::deleteNode(const QPointF*)
         return;
     DS_Polyline record = m_points;
     record.removePoint(i);
-    commitPoints(record);
+    PathParts parts = m_parts;
+    if (const int k = partOf(i); k >= 0 && --parts[static_cast<size_t>(k)].points == 0)
+        parts.erase(parts.begin() + k);
+    commitPoints(record, parts);
 }
 
 void PolylineObject::fuseNodes(const QPointF*) {}
@@ -246,14 +327,30 @@ void PolylineObject::breakAtNode(const QPointF*)
         return;
     DS_Polyline first, second;
     m_points.split(c, first, second);
+    // The paths before the cut stay, those after it go with the piece; point c ends the first
+    // and starts the second.
+    PathParts firstParts, secondParts;
+    int start = 0;
+    for (const PathPart& part : m_parts) {
+        const int end = start + part.points;
+        if (end <= c) {
+            firstParts.push_back(part);
+        } else if (start > c) {
+            secondParts.push_back(part);
+        } else {
+            firstParts.push_back({c - start + 1, part.kind});
+            secondParts.push_back({end - c, part.kind});
+        }
+        start = end;
+    }
     PolylineObject piece;
-    writePolylineRecord(*piece.m_entity, second);
+    writePolylineRecord(*piece.m_entity, second, secondParts);
     copyMarkingTo(*piece.m_entity);
     ObjectList edited;
     if (const QSharedPointer<InteractiveObject> self = sceneReference())
         edited.push_back(self);
     DocSceneActionGroup group(scene, edited);
-    commitPoints(first);
+    commitPoints(first, firstParts);
     doc->addShape(ShapeList{piece.m_entity});
 }
 
@@ -289,7 +386,9 @@ void PolylineObject::reversePath(const QPointF*)
 {
     DS_Polyline record = m_points;
     std::reverse(record.path.points.begin(), record.path.points.end());
-    commitPoints(record);
+    PathParts parts = m_parts;
+    std::reverse(parts.begin(), parts.end());
+    commitPoints(record, parts);
 }
 
 void PolylineObject::toggleClosed(const QPointF*)

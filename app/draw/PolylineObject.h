@@ -9,7 +9,9 @@
 #include "draw/NodeEditableObject.h"
 #include "draw/dialog/DS_Polyline.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class PolylineEntity;
 
@@ -34,6 +36,7 @@ public:
     void layoutHandles() override;
     void refreshHandles() override;
 
+    int segmentCount() const override;
     void insertNode(const QPointF* point) override;
     void deleteNode(const QPointF* point) override;
     void fuseNodes(const QPointF* point) override;
@@ -44,12 +47,27 @@ public:
     void toggleClosed(const QPointF* point) override;
 
     DS_Polyline points() const { return m_points; }
+    // How the record's joined points divide into the entity's paths: each path's point count and
+    // kind. Node editing writes the paths back along these, so that a shape of several paths
+    // (dashes) keeps them and no segment joins two of them.
+    struct PathPart {
+        int points = 0;
+        uint8_t kind = kPathLine;
+    };
+    using PathParts = std::vector<PathPart>;
+
     // The record of an entity, its placement mapped into the points.
     static DS_Polyline readPolylineRecord(const PolylineEntity& entity);
-    // Writes a record into an entity in place, with the identity placement; no document call.
-    static void writePolylineRecord(PolylineEntity& entity, const DS_Polyline& record);
-    // Hands the document one edit that makes the record the shape; nothing outside a document.
+    static PathParts partsFromEntity(const PolylineEntity& entity);
+    // Writes a record into an entity in place, with the identity placement, as the paths of
+    // `parts` (one path when they do not add up to its points); no document call.
+    static void writePolylineRecord(PolylineEntity& entity, const DS_Polyline& record, const PathParts& parts = {});
+    // Hands the document one edit that makes the record the shape, divided along `parts` (the
+    // object's own when none are given); nothing outside a document.
     void commitPoints(const DS_Polyline& record);
+    void commitPoints(const DS_Polyline& record, const PathParts& parts);
+    // Points i and i + 1 are the ends of a segment of one path.
+    bool hasSegment(int i) const;
 
 public slots:
     void on_controlMouseLeftClicked(int id);
@@ -65,7 +83,10 @@ private:
     // A segment turned into a curve of the degree: the polyline is replaced by a Bezier shape.
     void convertSegment(int degree);
     void rereadPoints();
+    // The part that holds point i (-1 when none does) and the index of its first point.
+    int partOf(int i, int* first = nullptr) const;
 
     std::shared_ptr<PolylineEntity> m_entity;
     DS_Polyline m_points;
+    PathParts m_parts;
 };

@@ -7,6 +7,7 @@
 // they change nothing and add no undo step.
 #include "CApp.h"
 #include "CanvasTestKit.h"
+#include "DocCommandTable.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "draw/BezierObject.h"
@@ -21,14 +22,18 @@
 #include "draw/drawtool/EditTool.h"
 #include "draw/drawtool/PickTool.h"
 #include "draw/drawtool/ShapeToolSupport.h"
+#include "misc/ShortKeyMgr.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineF>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPolygonF>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -175,6 +180,79 @@ std::vector<int> keysOf(InteractiveObject* object)
     return object->handleKeys();
 }
 
+// The fixtures of the mouse tests: a 10 mm line as a polyline and as a Bezier line, a cubic
+// curve, and shapes of several paths (dashes, the two contours of a letter "O").
+ShapePtr mouseFixture(const QString& name)
+{
+    if (name == QLatin1String("polyline line"))
+        return polyline({{0, 0}, {10, 0}});
+    if (name == QLatin1String("bezier line"))
+        return fixture("line");
+    if (name == QLatin1String("bezier cubic"))
+        return fixture("cubic");
+    if (name == QLatin1String("polyline dashes")) {
+        auto e = std::make_shared<PolylineEntity>("Dashes");
+        PathsConcept paths;
+        for (int i = 0; i < 3; ++i) {
+            PathConcept<PointF2d> dash;
+            dash.points = {PointF2d(6.0 * i, 0), PointF2d(6.0 * i + 4, 0)};
+            paths.paths.push_back(dash);
+        }
+        e->changePaths(paths);
+        return e;
+    }
+    if (name == QLatin1String("bezier dashes")) {
+        auto e = std::make_shared<BezierEntity>("Dashes");
+        BezierPaths paths;
+        for (int i = 0; i < 3; ++i) {
+            BezierPath dash;
+            dash.segments = {seg({{6.0 * i, 0}, {6.0 * i + 4, 0}})};
+            paths.push_back(dash);
+        }
+        e->changeBezierPaths(paths);
+        return e;
+    }
+    // The letter "O" as a converted text gives it: two closed contours.
+    auto e = std::make_shared<BezierEntity>("O");
+    BezierPath outer, inner;
+    outer.closed = inner.closed = true;
+    outer.segments = {seg({{0, 0}, {10, 0}}), seg({{10, 0}, {10, 14}}), seg({{10, 14}, {0, 14}}), seg({{0, 14}, {0, 0}})};
+    inner.segments = {seg({{3, 3}, {7, 3}}), seg({{7, 3}, {7, 11}}), seg({{7, 11}, {3, 11}}), seg({{3, 11}, {3, 3}})};
+    e->changeBezierPaths(BezierPaths{outer, inner});
+    return e;
+}
+
+double markedLengthOf(const ShapePtr& e)
+{
+    e->generateLogicPath();
+    return markedLength(e->getLogicPath());
+}
+
+// The nodes of a shape in scene coordinates, all paths in order.
+std::vector<QPointF> nodesOf(const ShapePtr& e)
+{
+    std::vector<QPointF> nodes;
+    if (const auto b = std::dynamic_pointer_cast<BezierEntity>(e)) {
+        for (const BezierSegment& s : BezierObject::pathFromEntity(*b).segments) {
+            nodes.push_back(fromPoint2d(s.startPoint()));
+            nodes.push_back(fromPoint2d(s.endPoint()));
+        }
+    } else if (const auto p = std::dynamic_pointer_cast<PolylineEntity>(e)) {
+        const DS_Polyline r = PolylineObject::readPolylineRecord(*p);
+        for (int i = 0; i < r.size(); ++i)
+            nodes.push_back(r.pointAt(i));
+    }
+    return nodes;
+}
+
+double distanceToNearestNode(const ShapePtr& e, const QPointF& p)
+{
+    double best = 1e9;
+    for (const QPointF& n : nodesOf(e))
+        best = std::min(best, QLineF(n, p).length());
+    return best;
+}
+
 } // namespace
 
 class TestNodeEdit : public QObject {
@@ -213,6 +291,16 @@ private slots:
     void zoomKeepsLinks();
     void leavingToolEndsNodeEditing();
     void bezierToolManyClicks();
+
+    void addWhereClicked_data();
+    void addWhereClicked();
+    void dragAfterAdd_data();
+    void dragAfterAdd();
+    void bezierNodeDragKeepsTangents();
+    void clickKeepsPaths_data();
+    void clickKeepsPaths();
+    void deleteKeyRemovesNode_data();
+    void deleteKeyRemovesNode();
 };
 
 void TestNodeEdit::init()
@@ -273,13 +361,13 @@ void TestNodeEdit::bezierHandles()
     QCOMPARE(object->handleItem(1003)->color(), QColor(Qt::green));
 
     // A click on the second node makes segment 1 current: its control points and those of
-    // segment 0 (a line: none) appear; the click is a step that leaves the shape as it was.
+    // segment 0 (a line: none) appear; the click is no step and leaves the shape as it was.
     const std::string before = json(object->sdk_shape());
     const int steps = canvas.undoSteps();
     canvas.click(QPointF(10, 0));
     QCOMPARE(object->currentHandleId(), 1003);
     QCOMPARE(object->path().currentIndex, 1);
-    QCOMPARE(canvas.undoSteps(), steps + 1);
+    QCOMPARE(canvas.undoSteps(), steps);
     QCOMPARE(json(object->sdk_shape()), before);
     QCOMPARE(keysOf(object), (std::vector<int>{1001, 1003, 1005, 1006, 200001002, 200001003, 200001004, 300001005,
                                                300001006, 500001006, 500001007}));
@@ -307,9 +395,10 @@ void TestNodeEdit::handleMasks()
     QCOMPARE(object->handleItem(1001)->operationMask(), 2);
     QCOMPARE(object->handleItem(1003)->operationMask(), 10);
     QCOMPARE(object->handleItem(1006)->operationMask(), 2);
-    QCOMPARE(object->handleItem(200001002)->operationMask(), 96);
-    QCOMPARE(object->handleItem(200001003)->operationMask(), 80);
-    QCOMPARE(object->handleItem(200001004)->operationMask(), 48);
+    // A segment offers Add and the conversions to the other degrees.
+    QCOMPARE(object->handleItem(200001002)->operationMask(), 97);
+    QCOMPARE(object->handleItem(200001003)->operationMask(), 81);
+    QCOMPARE(object->handleItem(200001004)->operationMask(), 49);
     QCOMPARE(object->nodeOperationMask(), 0xF80);
     // The first handles carry "isFirst", the last ones "isLast".
     QVERIFY(object->handleItem(200001002)->property("isFirst").toBool());
@@ -329,9 +418,12 @@ void TestNodeEdit::transitionRules_data()
     QTest::addColumn<QString>("expected");
 
     const QString start = QStringLiteral("1:0,0 10,0;3:10,0 12,4 16,4 20,0;3:20,0 22,-2 28,-2 30,0");
-    // The node at (20, 0) moves to (21, 2): its neighbours' control points stay (sharp) or move with it.
+    // The node at (20, 0) moves to (21, 2) with its control points in every type: its tangents
+    // keep their directions (no cusp where the curve was smooth).
     QTest::newRow("sharp node") << 0 << 1005 << 1005 << 1005 << QPointF(21, 2)
-                                << "1:0,0 10,0;3:10,0 12,4 16,4 21,2;3:21,2 22,-2 28,-2 30,0";
+                                << "1:0,0 10,0;3:10,0 12,4 17,6 21,2;3:21,2 23,0 28,-2 30,0";
+    QTest::newRow("sharp end node") << 0 << 1005 << 1006 << 1006 << QPointF(31, 1)
+                                    << "1:0,0 10,0;3:10,0 12,4 16,4 20,0;3:20,0 22,-2 29,-1 31,1";
     QTest::newRow("smooth node") << 1 << 1005 << 1005 << 1005 << QPointF(21, 2)
                                  << "1:0,0 10,0;3:10,0 12,4 17,6 21,2;3:21,2 23,0 28,-2 30,0";
     QTest::newRow("symmetry node") << 2 << 1005 << 1005 << 1005 << QPointF(21, 2)
@@ -432,8 +524,9 @@ void TestNodeEdit::bezierOperations_data()
                            << "1:0,0 10,0;3:10,0 12,4 16,4 20,0;3:20,0 22,-2 28,-2 30,0" << 1;
     QTest::newRow("fusion") << "three" << 1003 << 4 << 0 << "1:0,0 10,0;3:10,0 12,4 18,4 20,0;1:20,0 30,0" << 1;
     QTest::newRow("align") << "three" << 1003 << 4096 << 0 << "1:0,0 10,0;3:10,0 12,4 18,4 20,0;1:20,0 30,0" << 1;
-    QTest::newRow("add needs a point") << "three" << 200001002 << 1 << 0
-                                       << "1:0,0 10,0;3:10,0 12,4 18,4 20,0;1:20,0 30,0" << 1;
+    // The tool bar's Add with no click on the segment: its middle.
+    QTest::newRow("add without a point") << "three" << 200001002 << 1 << 1
+                                         << "1:0,0 5,0;1:5,0 10,0;3:10,0 12,4 18,4 20,0;1:20,0 30,0" << 1;
 }
 
 void TestNodeEdit::bezierOperations()
@@ -449,11 +542,11 @@ void TestNodeEdit::bezierOperations()
     const ShapePtr entity = fixture(shape);
     BezierObject* object = canvas.add<BezierObject>(entity);
     tools()->setTool(Tool::Edit);
-    // The click that picks the handle: a step of its own, the shape unchanged.
+    // The click that picks the handle: no step, the shape unchanged.
     const std::string original = json(entity);
     int steps = canvas.undoSteps();
     object->on_controlMouseLeftClicked(handle);
-    QCOMPARE(canvas.undoSteps(), steps + 1);
+    QCOMPARE(canvas.undoSteps(), steps);
     QCOMPARE(json(entity), original);
     steps = canvas.undoSteps();
 
@@ -531,11 +624,9 @@ void TestNodeEdit::bezierAddByDoubleClick()
         }
         QVERIFY(best < 0.01);
     }
-    // The clicks (one of them the double click's press) and the insertion.
-    QVERIFY(canvas.undoSteps() > steps);
+    // The insertion is the only step: the clicks before it are none.
+    QCOMPARE(canvas.undoSteps(), steps + 1);
     canvas.doc->undo();
-    while (canvas.undoSteps() > steps)
-        canvas.doc->undo();
     QCOMPARE(json(entity), json(original));
 }
 
@@ -661,13 +752,13 @@ void TestNodeEdit::polylineDoubleClicks()
     const ShapePtr entity = polyline({{0, 0}, {20, 0}, {20, 20}});
     canvas.add<PolylineObject>(entity);
     tools()->setTool(Tool::Edit);
-    // A double click on the first segment adds its midpoint.
+    // A double click on the first segment adds a node where it lands.
     canvas.doubleClick(QPointF(6, 0));
-    QCOMPARE(describe(entity), QStringLiteral("0,0 10,0 20,0 20,20"));
+    QCOMPARE(describe(entity), QStringLiteral("0,0 6,0 20,0 20,20"));
     // A double click on a node removes it.
     canvas.hover(QPointF(50, 50));
     canvas.doubleClick(QPointF(20, 20));
-    QCOMPARE(describe(entity), QStringLiteral("0,0 10,0 20,0"));
+    QCOMPARE(describe(entity), QStringLiteral("0,0 6,0 20,0"));
 }
 
 void TestNodeEdit::polylineSeparateClosed()
@@ -751,15 +842,15 @@ void TestNodeEdit::nodeDragIsOneStep()
     QVERIFY(object && object->isNodeEditing());
     const int steps = canvas.undoSteps();
 
-    canvas.click(QPointF(0, 10));
-    QCOMPARE(canvas.undoSteps(), steps + 1);
-    QCOMPARE(describe(entity), placed);
-    QVERIFY(entity->getMatrix() == Matrix2dConcept<double>(1, 0, 0, 1, 0, 0));
+    // The click picks the node and changes nothing; the drag bakes the placement into the points.
     const std::string beforeDrag = json(entity);
+    canvas.click(QPointF(0, 10));
+    QCOMPARE(canvas.undoSteps(), steps);
+    QCOMPARE(json(entity), beforeDrag);
 
     canvas.drag(QPointF(0, 10), QPointF(-5, 12));
-    // The press (a click on the handle) and the drag.
-    QCOMPARE(canvas.undoSteps(), steps + 3);
+    QCOMPARE(canvas.undoSteps(), steps + 1);
+    QVERIFY(entity->getMatrix() == Matrix2dConcept<double>(1, 0, 0, 1, 0, 0));
     const QString moved = describe(entity);
     QVERIFY(moved != placed);
     QVERIFY(moved.contains(QStringLiteral("-5,12")));
@@ -848,7 +939,7 @@ void TestNodeEdit::handleAtOrigin()
     const int steps = canvas.undoSteps();
     canvas.click(QPointF(0, 0));
     QCOMPARE(object->currentHandleId(), 1001);
-    QCOMPARE(canvas.undoSteps(), steps + 1);
+    QCOMPARE(canvas.undoSteps(), steps);
 }
 
 void TestNodeEdit::zoomKeepsLinks()
@@ -907,6 +998,223 @@ void TestNodeEdit::bezierToolManyClicks()
     // The current segment is editing state: it is not stored.
     QCOMPARE(curve->getBezierPaths().front().currentIndex, -1);
     QVERIFY(qobject_cast<BezierObject*>(canvas.scene->objectOf(curve.get()).data()));
+}
+
+// ---- As the user works: mouse and keys -----------------------------------------------------------
+
+void TestNodeEdit::addWhereClicked_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QPolygonF>("segment"); // the segment clicked, by its points
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<bool>("toolBar");
+    // At 30 % of a 10 mm line, and on a cubic curve at its parameter 0.3.
+    const QPolygonF line(QVector<QPointF>{{0, 0}, {10, 0}});
+    const QPolygonF cubic(QVector<QPointF>{{0, 0}, {2, 4}, {8, 4}, {10, 0}});
+    const PointF2d onCurve = seg({cubic[0], cubic[1], cubic[2], cubic[3]}).pointAt(0.3);
+    const QPointF curve(onCurve.x(), onCurve.y());
+    for (bool toolBar : {false, true}) {
+        const char* how = toolBar ? "tool bar" : "double click";
+        QTest::addRow("polyline, %s", how) << "polyline line" << line << QPointF(3, 0) << toolBar;
+        QTest::addRow("bezier line, %s", how) << "bezier line" << line << QPointF(3, 0) << toolBar;
+        QTest::addRow("bezier cubic, %s", how) << "bezier cubic" << cubic << curve << toolBar;
+    }
+}
+
+void TestNodeEdit::addWhereClicked()
+{
+    QFETCH(QString, shape);
+    QFETCH(QPolygonF, segment);
+    QFETCH(QPointF, at);
+    QFETCH(bool, toolBar);
+    DocCanvas canvas;
+    const ShapePtr entity = mouseFixture(shape);
+    canvas.add<NodeEditableObject>(entity);
+    tools()->setTool(Tool::Edit);
+    const std::string original = json(entity);
+    const int nodes = int(nodesOf(entity).size());
+    const int steps = canvas.undoSteps();
+    QSignalSpy masks(tools(), &DrawToolInteractive::signal_nodeEditMask_changed);
+    const QPointF p = canvas.at(at);
+    if (toolBar) {
+        canvas.click(p);
+        // The tool bar offers Add for the segment clicked.
+        QVERIFY(!masks.isEmpty());
+        QVERIFY(masks.last().first().toInt() & NodeEditableObject::OpAdd);
+        tools()->nodeOperation(NodeEditableObject::OpAdd, 0);
+    } else {
+        canvas.doubleClick(p);
+    }
+    QVERIFY(int(nodesOf(entity).size()) > nodes);
+    // The new node stands where the click landed: on the segment, at its point nearest to the
+    // pixel clicked.
+    BezierSegment clicked;
+    clicked.degree = uint64_t(segment.size() - 1);
+    for (int i = 0; i < segment.size(); ++i)
+        clicked[size_t(i)] = PointF2d(segment[i].x(), segment[i].y());
+    QPointF nearest;
+    for (int i = 0; i <= 20000; ++i) {
+        const QPointF q = fromPoint2d(clicked.pointAt(i / 20000.0));
+        if (i == 0 || QLineF(q, p).length() < QLineF(nearest, p).length())
+            nearest = q;
+    }
+    QVERIFY2(distanceToNearestNode(entity, nearest) < 0.05,
+             qPrintable(QStringLiteral("%1 mm away").arg(distanceToNearestNode(entity, nearest))));
+    // One add, one step: one Undo gives the shape back.
+    QCOMPARE(canvas.undoSteps(), steps + 1);
+    canvas.doc->undo();
+    QCOMPARE(json(entity), original);
+}
+
+void TestNodeEdit::dragAfterAdd_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("polyline") << "polyline line" << "0,0 3,4 10,0";
+    QTest::newRow("bezier") << "bezier line" << "1:0,0 3,4;1:3,4 10,0";
+}
+
+void TestNodeEdit::dragAfterAdd()
+{
+    QFETCH(QString, shape);
+    QFETCH(QString, expected);
+    DocCanvas canvas;
+    const ShapePtr entity = mouseFixture(shape);
+    canvas.add<NodeEditableObject>(entity);
+    tools()->setTool(Tool::Edit);
+    const int steps = canvas.undoSteps();
+    canvas.doubleClick(QPointF(3, 0));
+    // The pointer rests on the new node: the press takes it, not the segment hovered before.
+    canvas.press(QPointF(3, 0));
+    canvas.moveHeld(QPointF(3, 2));
+    canvas.moveHeld(QPointF(3, 4));
+    canvas.release(QPointF(3, 4));
+    QCOMPARE(describe(entity), expected);
+    QCOMPARE(canvas.undoSteps(), steps + 2);
+}
+
+void TestNodeEdit::bezierNodeDragKeepsTangents()
+{
+    DocCanvas canvas;
+    const ShapePtr entity = fixture("curves");
+    canvas.add<BezierObject>(entity);
+    tools()->setTool(Tool::Edit);
+    // The node at (20, 0) joins two cubic segments; in the default (sharp) type a drag moves the
+    // node with both its control points.
+    canvas.click(QPointF(20, 0));
+    canvas.drag(QPointF(20, 0), QPointF(21, 2));
+    const BezierPath path = BezierObject::pathFromEntity(*std::dynamic_pointer_cast<BezierEntity>(entity));
+    const QPointF node = fromPoint2d(path.segments[1].endPoint());
+    QCOMPARE(node, QPointF(21, 2));
+    // The tangents on both sides keep their directions and lengths: no cusp.
+    QCOMPARE(fromPoint2d(path.segments[1][2]) - node, QPointF(16, 4) - QPointF(20, 0));
+    QCOMPARE(fromPoint2d(path.segments[2][1]) - node, QPointF(22, -2) - QPointF(20, 0));
+}
+
+void TestNodeEdit::clickKeepsPaths_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QPointF>("node");    // a node handle clicked
+    QTest::addColumn<QPointF>("segment"); // a point of a segment double-clicked (Add)
+    QTest::addColumn<int>("paths");
+    QTest::newRow("polyline dashes") << "polyline dashes" << QPointF(10, 0) << QPointF(8, 0) << 3;
+    QTest::newRow("bezier dashes") << "bezier dashes" << QPointF(10, 0) << QPointF(8, 0) << 3;
+    QTest::newRow("letter O") << "letter O" << QPointF(7, 3) << QPointF(5, 3) << 2;
+}
+
+void TestNodeEdit::clickKeepsPaths()
+{
+    QFETCH(QString, shape);
+    QFETCH(QPointF, node);
+    QFETCH(QPointF, segment);
+    QFETCH(int, paths);
+    DocCanvas canvas;
+    const ShapePtr entity = mouseFixture(shape);
+    canvas.add<NodeEditableObject>(entity);
+    tools()->setTool(Tool::Edit);
+    const auto pathCount = [&] {
+        if (const auto b = std::dynamic_pointer_cast<BezierEntity>(entity))
+            return int(b->getBezierPaths().size());
+        return int(std::dynamic_pointer_cast<PolylineEntity>(entity)->getPaths().paths.size());
+    };
+    QCOMPARE(pathCount(), paths);
+    const std::string original = json(entity);
+    const double length = markedLengthOf(entity);
+    const int steps = canvas.undoSteps();
+
+    // A click on a handle changes no geometry.
+    canvas.click(node);
+    QCOMPARE(json(entity), original);
+    QCOMPARE(canvas.undoSteps(), steps);
+
+    // An added node keeps the other paths and the marked length.
+    canvas.doubleClick(segment);
+    QCOMPARE(pathCount(), paths);
+    QCOMPARE(canvas.undoSteps(), steps + 1);
+    QVERIFY(qAbs(markedLengthOf(entity) - length) < 1e-6);
+    QVERIFY(distanceToNearestNode(entity, segment) < 0.05);
+}
+
+void TestNodeEdit::deleteKeyRemovesNode_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QPointF>("node"); // the node clicked; none: the shape only selected
+    QTest::addColumn<bool>("nodeTool");
+    QTest::addColumn<QString>("expected"); // empty: the shape is gone
+    QTest::newRow("polyline middle node") << "polyline" << QPointF(10, 0) << true << "0,0 20,5";
+    QTest::newRow("polyline end node") << "polyline" << QPointF(20, 5) << true << "0,0 10,0";
+    QTest::newRow("two nodes: the shape goes") << "polyline line" << QPointF(10, 0) << true << "";
+    QTest::newRow("bezier node") << "three" << QPointF(30, 0) << true << "1:0,0 10,0;3:10,0 12,4 18,4 20,0";
+    QTest::newRow("pick tool: the shape goes") << "polyline" << QPointF(10, 0) << false << "";
+    QTest::newRow("node tool, no node picked: the shape goes") << "polyline" << QPointF(50, 50) << true << "";
+}
+
+void TestNodeEdit::deleteKeyRemovesNode()
+{
+    QFETCH(QString, shape);
+    QFETCH(QPointF, node);
+    QFETCH(bool, nodeTool);
+    QFETCH(QString, expected);
+    DocCanvas canvas;
+    const ShapePtr entity = shape == QLatin1String("polyline")   ? ShapePtr(polyline({{0, 0}, {10, 0}, {20, 5}}))
+                            : shape == QLatin1String("three") ? ShapePtr(fixture("three"))
+                                                                : mouseFixture(shape);
+    canvas.add<NodeEditableObject>(entity);
+    if (nodeTool) {
+        tools()->setTool(Tool::Edit);
+        canvas.click(node);
+        // A click away from the handles keeps the shape selected.
+        QCOMPARE(canvas.doc->getSelectedShapes().size(), size_t(1));
+    }
+    // The Delete key as the program gets it: through the shortcut table to the document
+    // commands of the current document.
+    struct Host : DocCommandHost {
+        DocSceneHandle scene;
+        DocSceneHandle currentDoc() const override { return scene; }
+        std::vector<DocSceneHandle> docList() const override { return {scene}; }
+        bool openDoc(const QString&, bool) override { return false; }
+        bool save() override { return false; }
+        bool saveAs() override { return false; }
+        bool closeDoc(const QString&) override { return false; }
+        void open3DDialog(const QString&) override {}
+        int& pasteCount() override { return count; }
+        QWidget* dialogParent() override { return nullptr; }
+        int count = 0;
+    } host;
+    host.scene = DocSceneHandle(canvas.scene.get(), [](DocScene*) {});
+    const QMetaObject::Connection keys = connect(ShortKeyMgr::instance(), &ShortKeyMgr::signal_shortkeyTriggered,
+                                                 [&host](int id) { DocCommandTable::dispatch(host, id, CommandRoad::Main); });
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    const int steps = canvas.undoSteps();
+    ShortKeyMgr::instance()->handleKeyPress(&key);
+    disconnect(keys);
+    QCOMPARE(canvas.undoSteps(), steps + 1);
+    if (expected.isEmpty()) {
+        QVERIFY(canvas.doc->getShapeList().empty());
+    } else {
+        QCOMPARE(int(canvas.doc->getShapeList().size()), 1);
+        QCOMPARE(describe(entity), expected);
+    }
 }
 
 int main(int argc, char** argv)

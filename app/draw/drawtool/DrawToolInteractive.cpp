@@ -176,6 +176,12 @@ void DrawToolInteractive::nodeOperation(int bit, quint64 argument)
         edit->nodeOperation(bit, argument);
 }
 
+bool DrawToolInteractive::removeCurrentNode()
+{
+    auto* edit = dynamic_cast<EditTool*>(currentTool());
+    return edit && edit->removeCurrentNode();
+}
+
 void DrawToolInteractive::storeMousePosition(const QPointF& point)
 {
     DrawTool::setPreviousPoint(point);

@@ -95,6 +95,9 @@ public:
     void setNodeEditMask(int mask);
     // A node operation (an operation bit of the node-edit tool bar) for the node-edit tool.
     void nodeOperation(int bit, quint64 argument);
+    // The Delete key in the node-edit tool: removes the current node of the object edited and
+    // reports true; false when no node is current there (the caller then removes the selection).
+    bool removeCurrentNode();
     // Sets the previous point of the pointer state.
     static void storeMousePosition(const QPointF& point);
     bool snapGrid() const;

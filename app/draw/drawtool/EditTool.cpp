@@ -50,6 +50,7 @@ void EditTool::endNodeEdit()
     if (m_object)
         m_object->setNodeEditMode(false);
     m_object.clear();
+    m_handleClicked = false;
 }
 
 void EditTool::nodeOperation(int bit, quint64)
@@ -57,10 +58,26 @@ void EditTool::nodeOperation(int bit, quint64)
     if (!m_object)
         return;
     QPointer<Scene> scene = qobject_cast<Scene*>(m_object->scene());
-    m_object->nodeOperation(bit, nullptr);
+    // "Add" puts the node where the current segment was clicked.
+    m_object->nodeOperation(bit, m_handleClicked ? &m_handleClickPoint : nullptr);
     // A conversion replaces the object by a new, selected one: edit that one.
     if (!m_object && scene)
         beginNodeEdit(scene);
+}
+
+bool EditTool::removeCurrentNode()
+{
+    if (!m_object)
+        return false;
+    CollisionItem* handle = m_object->handleItem(m_object->currentHandleId());
+    if (!handle || !(handle->operationMask() & NodeEditableObject::OpRemove))
+        return false;
+    if (m_object->segmentCount() > 1) {
+        nodeOperation(NodeEditableObject::OpRemove, 0);
+        return true;
+    }
+    // The last segment's node: the shape itself goes, as the caller removes the selection.
+    return false;
 }
 
 bool EditTool::isRubberBanding() const
@@ -114,6 +131,7 @@ bool EditTool::mousePressEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 {
     if (event->button() != Qt::LeftButton)
         return false;
+    pickPressedHandle(event->scenePos());
     if (PickTool::hoveredHandle() == -1) {
         RubberCollisionItem* band = ensureRubberBand();
         band->hide();
@@ -125,10 +143,20 @@ bool EditTool::mousePressEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
         return false;
     }
     if (m_object) {
+        m_handleClicked = true;
+        m_handleClickPoint = event->scenePos();
         m_object->resetPreview();
         m_object->beginNodeDrag();
     }
     return false;
+}
+
+void EditTool::pickPressedHandle(const QPointF& point)
+{
+    // An operation or a click makes the handles again, and a handle made under a resting pointer
+    // is never hovered: the press takes the handle under it, not the one hovered before.
+    if (m_object)
+        PickTool::setHoveredHandle(m_object->nodeHandleAt(point));
 }
 
 bool EditTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)

@@ -11,6 +11,7 @@
 #include "draw/RubberCollisionItem.h"
 #include "draw/drawtool/DrawTool.h"
 
+#include <QPointF>
 #include <QPointer>
 
 class EditTool : public DrawTool {
@@ -34,6 +35,9 @@ public:
     // An operation of the node tool bar for the held object. The argument of the tool bar's
     // signal is a plain number; no point is ever made of it.
     void nodeOperation(int bit, quint64 argument);
+    // Removes the node of the current handle (false when the current handle is none that
+    // "Remove" applies to). A shape left with fewer than two nodes is removed whole.
+    bool removeCurrentNode();
     // No handle under the pointer and a drag running: the rubber band, which is never snapped.
     bool isRubberBanding() const;
 
@@ -43,8 +47,12 @@ public:
 private:
     RubberCollisionItem* ensureRubberBand();
     void hideRubberBand();
+    void pickPressedHandle(const QPointF& point);
 
     QPointer<NodeEditableObject> m_object;
     // Null after a scene that held it deleted it, until the tool needs it again.
     QPointer<RubberCollisionItem> m_rubberBand;
+    // Where the last press on a handle landed: the tool bar's "Add" inserts there.
+    bool m_handleClicked = false;
+    QPointF m_handleClickPoint;
 };
