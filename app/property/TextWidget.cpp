@@ -181,17 +181,28 @@ void TextWidget::loadPage()
     const PathTextParam& arc = param.pathTextParam;
     ui->lineEdit_radius->setValue(arc.getRadius());
     ui->lineEdit_angleBegin->setValue(arc.getBaseAngle());
-    ui->lineEdit_angleEnd->setValue(arc.getFixedAngle());
+    showArcSpan();
     {
         const ScopedSignalBlock b1(ui->checkBox_direction), b2(ui->checkBox_direction_2);
         ui->checkBox_direction->setChecked(arc.getClockwise());
-        ui->checkBox_direction_2->setChecked(arc.getSide() != 0);
+        // "Text outward": side 0 puts the characters outside the circle.
+        ui->checkBox_direction_2->setChecked(arc.getSide() == 0);
     }
     ui->radioButton->setChecked(arc.getEnabled());
     ui->radioButton_2->setChecked(!arc.getEnabled());
     ui->tabWidget->setCurrentIndex(ui->radioButton->isChecked() ? 1 : 0);
     // The warning belongs to the text shown, not to the one shown before.
     checkGlyphs();
+}
+
+void TextWidget::showArcSpan()
+{
+    // The angle the text covers: without a fixed span it follows from the text's length.
+    const PathTextParam& arc = m_param.pathTextParam;
+    const auto text = std::dynamic_pointer_cast<TextEntity>(m_object->sdk_shape());
+    const double span = !arc.getEnableFixedAngle() && text ? text->getArcSpan() : arc.getFixedAngle();
+    ui->lineEdit_angleEnd->setValue(span > 0.0 ? span : arc.getFixedAngle());
+    m_shownSweep = ui->lineEdit_angleEnd->value();
 }
 
 void TextWidget::selectRecordFont()
@@ -300,14 +311,17 @@ void TextWidget::applyToObject()
     PathTextParam& arc = m_param.pathTextParam;
     const double radius = fieldValue(float(ui->lineEdit_radius->value()), arc.getRadius(), 5e-4);
     const double begin = fieldValue(float(ui->lineEdit_angleBegin->value()), arc.getBaseAngle(), 5e-4);
-    const double sweep = fieldValue(float(ui->lineEdit_angleEnd->value()), arc.getFixedAngle(), 5e-4);
+    // The text angle field shows the span the text covers. Left as shown it keeps the text's own
+    // choice, so that an apply of another field fixes no span; a number entered fixes the span
+    // to it once it is above 1 degree, even the number the record already holds.
+    const double typed = float(ui->lineEdit_angleEnd->value());
+    const bool sweepKept = std::abs(typed - m_shownSweep) <= 5e-4;
+    const double sweep = sweepKept ? arc.getFixedAngle() : typed;
     arc.changeEnabled(ui->radioButton->isChecked());
     arc.changeClockwise(ui->checkBox_direction->isChecked());
-    // The text angle fixes the span once it is above 1 degree; a text angle left as it was keeps
-    // the text's own choice, so an apply of another field does not turn a fixed span on.
-    const bool fixedSpan = sweep == arc.getFixedAngle() ? arc.getEnableFixedAngle() : sweep > 1.0;
+    const bool fixedSpan = sweepKept ? arc.getEnableFixedAngle() : sweep > 1.0;
     arc.setCirclePath(radius, arc.getClockwise(), fixedSpan, begin, sweep);
-    arc.changeSide(ui->checkBox_direction_2->isChecked() ? 1 : 0);
+    arc.changeSide(ui->checkBox_direction_2->isChecked() ? 0 : 1);
 
     const std::shared_ptr<ShapeEntity> entity = m_object->sdk_shape();
     const bool fillOff = singleLine && entity && entity->getFillParam().isFillEnabled();
@@ -316,6 +330,8 @@ void TextWidget::applyToObject()
         const QSharedPointer<TextObject> object = m_object;
         object->setTextParam(m_param, std::nullopt, fillOff);
     }
+    if (m_object)
+        showArcSpan();
     checkGlyphs();
 }
 

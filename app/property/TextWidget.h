@@ -67,6 +67,8 @@ private:
     void selectRecordFont();
     void applyAlignmentToList();
     void checkGlyphs();
+    // Shows the text angle: the span the text covers on its arc.
+    void showArcSpan();
 
     std::unique_ptr<Ui::TextWidget> ui;
     QButtonGroup* m_textKind = nullptr;
@@ -77,4 +79,6 @@ private:
     // A direction box was changed since the page was loaded: only then does an apply write the
     // direction (the exclusive boxes cannot show every combination of the flags).
     bool m_directionTouched = false;
+    // The text angle as the page shows it: the span the text covers on its arc.
+    double m_shownSweep = 0.0;
 };

@@ -15,6 +15,7 @@
 #include "DocViewDock.h"
 #include "customUi/CComboBox.h"
 #include "customUi/CMessageBox.h"
+#include "customUi/CNumberDoubleEdit.h"
 #include "customUi/DialogAnswerHook.h"
 #include "dataSource/Sources.h"
 #include "dataSource/SourceParams.h"
@@ -51,6 +52,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -82,6 +84,43 @@ T* child(QWidget* parent, const char* name)
     return parent->findChild<T*>(QString::fromLatin1(name));
 }
 
+// The points of a text's marked outline, in the coordinates of its arc's centre.
+std::vector<PointF2d> arcPoints(const ShapePtr& text)
+{
+    text->generateLogicPath();
+    const PathTextParam& arc = std::dynamic_pointer_cast<TextEntity>(text)->getPathTextParam();
+    std::vector<PointF2d> points;
+    for (const auto& group : text->getLogicPath().groups)
+        for (const auto& path : group.paths)
+            for (const PointF2d& p : path.points)
+                points.emplace_back(p.x() - arc.getOffsetX(), p.y() - arc.getOffsetY());
+    return points;
+}
+
+// The share of the outline's points outside the arc's circle.
+double shareOutside(const ShapePtr& text)
+{
+    const double radius = std::dynamic_pointer_cast<TextEntity>(text)->getPathTextParam().getRadius();
+    const std::vector<PointF2d> points = arcPoints(text);
+    int outside = 0;
+    for (const PointF2d& p : points)
+        outside += std::hypot(p.x(), p.y()) > radius ? 1 : 0;
+    return points.empty() ? 0.0 : double(outside) / double(points.size());
+}
+
+// The angle in degrees between the outline's outermost points as seen from the centre (a
+// clockwise text from 90 degrees: no point lies on the far side, across 180 degrees).
+double inkSpan(const ShapePtr& text)
+{
+    double low = 1e9, high = -1e9;
+    for (const PointF2d& p : arcPoints(text)) {
+        const double a = std::atan2(p.y(), p.x()) * 180.0 / M_PI;
+        low = std::min(low, a);
+        high = std::max(high, a);
+    }
+    return high - low;
+}
+
 } // namespace
 
 class TstTextPage : public QObject {
@@ -105,6 +144,9 @@ private slots:
     void fontItemsSkipUnnamedFonts();
     void arcTextAngle_data();
     void arcTextAngle();
+    void arcTextOutwardBox_data();
+    void arcTextOutwardBox();
+    void arcTextAngleShowsSpread();
     void directionWrittenOnlyWhenChanged();
     void glyphWarningWhileTyping();
     void variableDataPreview();
@@ -412,6 +454,67 @@ void TstTextPage::arcTextAngle()
     QTest::mouseClick(child<QRadioButton>(m_page.get(), "radioButton_2"), Qt::LeftButton);
     QVERIFY(!text->textParam().pathTextParam.getEnabled());
     QCOMPARE(child<QTabWidget>(m_page.get(), "tabWidget")->currentIndex(), 0);
+}
+
+void TstTextPage::arcTextOutwardBox_data()
+{
+    QTest::addColumn<bool>("clockwise");
+    QTest::newRow("clockwise") << true;
+    QTest::newRow("counter-clockwise") << false;
+}
+
+void TstTextPage::arcTextOutwardBox()
+{
+    QFETCH(bool, clockwise);
+    kit::CanvasFixture c;
+    const auto text = addText(c, L"arc", [clockwise](TextEntity& e) {
+        PathTextParam arc = e.getPathTextParam();
+        arc.changeClockwise(clockwise);
+        e.changePathTextParam(arc);
+    });
+    m_page->setObject(text);
+    QTest::mouseClick(child<QRadioButton>(m_page.get(), "radioButton"), Qt::LeftButton);
+    const ShapePtr entity = text->sdk_shape();
+    auto* outward = child<QCheckBox>(m_page.get(), "checkBox_direction_2");
+    // A new arc text stands outside its circle, and the box says so.
+    QVERIFY2(shareOutside(entity) > 0.9, qPrintable(QString::number(shareOutside(entity))));
+    QVERIFY(outward->isChecked());
+    // Unticked: the text goes inside the circle.
+    outward->click();
+    QVERIFY(!outward->isChecked());
+    QVERIFY2(shareOutside(entity) < 0.1, qPrintable(QString::number(shareOutside(entity))));
+    // Loaded again, the box shows what the text does.
+    m_page->setObject(text);
+    QVERIFY(!outward->isChecked());
+    outward->click();
+    QVERIFY(shareOutside(entity) > 0.9);
+}
+
+void TstTextPage::arcTextAngleShowsSpread()
+{
+    kit::CanvasFixture c;
+    const auto text = addText(c, L"arc");
+    m_page->setObject(text);
+    QTest::mouseClick(child<QRadioButton>(m_page.get(), "radioButton"), Qt::LeftButton);
+    const ShapePtr entity = text->sdk_shape();
+    auto* angle = child<CNumberDoubleEdit>(m_page.get(), "lineEdit_angleEnd");
+    // A new arc text spans what its letters need, not the 180 degrees it would be fixed to.
+    QVERIFY(!text->textParam().pathTextParam.getEnableFixedAngle());
+    const double ink = inkSpan(entity);
+    QVERIFY2(ink < 120.0, qPrintable(QString::number(ink)));
+    QVERIFY2(angle->value() >= ink && angle->value() < ink * 1.3,
+             qPrintable(QStringLiteral("%1 shown, %2 marked").arg(angle->value()).arg(ink)));
+    // Another field applied keeps the span free.
+    typeAndFinish(child<QLineEdit>(m_page.get(), "lineEdit_radius"), QStringLiteral("12"));
+    QVERIFY(!text->textParam().pathTextParam.getEnableFixedAngle());
+    // 180 entered (the number the record already holds) spreads the text over 180 degrees.
+    const int steps = c.undoSteps();
+    typeAndFinish(angle, QStringLiteral("180"));
+    QCOMPARE(c.undoSteps(), steps + 1);
+    QVERIFY(text->textParam().pathTextParam.getEnableFixedAngle());
+    // The letters' centres spread over 180 degrees: the ink covers far more than it did free.
+    QVERIFY2(inkSpan(entity) > 2.5 * ink, qPrintable(QStringLiteral("%1 of %2").arg(inkSpan(entity)).arg(ink)));
+    QCOMPARE(angle->value(), 180.0);
 }
 
 void TstTextPage::directionWrittenOnlyWhenChanged()

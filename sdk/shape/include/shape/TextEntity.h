@@ -106,6 +106,11 @@ public:
     double getFixedSizeY() const { return m_fixedSizeY; }
     SdkError changeFixedSizeY(double height);
 
+    // The angle in degrees that the text covers on its arc: the fixed angle when the span is fixed,
+    // else the widest line's advance over its radius. 0 when the text is not on an arc, is empty
+    // or cannot be laid out.
+    double getArcSpan() const;
+
     // One text per character that has an outline (spaces give none), each standing exactly where
     // the character stands in this text: same font and style, its own content, left-aligned at
     // the character's place through its matrix. Empty when the text cannot be laid out.

@@ -320,6 +320,18 @@ void TextEntity::copyContent(const ShapeEntity& other)
     m_fixedSizeY = o.m_fixedSizeY;
 }
 
+double TextEntity::getArcSpan() const
+{
+    if (!getPathTextParam().getEnabled())
+        return 0.0;
+    std::vector<PathF2d> paths;
+    double span = 0.0;
+    if (layoutText(getShowContent(), m_text, getTextContentParam(), getPathTextParam(), paths, nullptr, &span)
+        != kErrSuccess)
+        return 0.0;
+    return span;
+}
+
 SdkError TextEntity::buildLocalPath(MultiPathsConcept& out) const
 {
     PathsConcept group;

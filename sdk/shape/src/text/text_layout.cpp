@@ -90,7 +90,8 @@ FontPtr effectiveFont(const TextParam& param)
 }
 
 SdkError layoutText(const std::wstring& text, const TextParam& param, const TextContentParam& content,
-                    const PathTextParam& path, std::vector<PathF2d>& out, std::vector<GlyphPlacement>* placements)
+                    const PathTextParam& path, std::vector<PathF2d>& out, std::vector<GlyphPlacement>* placements,
+                    double* arcSpan)
 {
     // Lines, without carriage returns.
     std::vector<std::u32string> lines(1);
@@ -241,6 +242,10 @@ SdkError layoutText(const std::wstring& text, const TextParam& param, const Text
             const Line& line = laid[li];
             const double radius = std::max(0.001, r0 - double(li) * linePitch);
             const double total = line.width;
+            if (arcSpan) {
+                const double span = path.getEnableFixedAngle() ? path.getFixedAngle() : total / radius * 180.0 / kGeomPi;
+                *arcSpan = std::max(*arcSpan, span);
+            }
             for (const Placed& p : line.glyphs) {
                 const double centreAlong = p.x + p.advance / 2.0;
                 double swept = centreAlong / radius;

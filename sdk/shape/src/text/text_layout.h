@@ -23,10 +23,11 @@ struct GlyphPlacement {
 // point repeated) for outline fonts, open strokes for single-line fonts, dots (kind 2) for dotted
 // texts. The first line's baseline lies on y = 0; x = 0 is the left end, the centre or the right
 // end of the lines as the alignment says. A null font means the default font. Empty text gives
-// no paths and 0; no usable font gives kErrNotLoaded.
+// no paths and 0; no usable font gives kErrNotLoaded. On an arc, `arcSpan` (when given) receives
+// the angle in degrees that the widest line covers.
 SdkError layoutText(const std::wstring& text, const TextParam& param, const TextContentParam& content,
                     const PathTextParam& path, std::vector<PathF2d>& out,
-                    std::vector<GlyphPlacement>* placements = nullptr);
+                    std::vector<GlyphPlacement>* placements = nullptr, double* arcSpan = nullptr);
 
 // The font a text is drawn with (the record's, else the default font); null when there is none.
 FontPtr effectiveFont(const TextParam& param);
