@@ -850,6 +850,127 @@ def home_and_material(s):
         raise Failure("the red picture is not in the material panel (%s)" % (box,))
 
 
+# The draw tool bar's Node edit button (the last one) on the maximised window.
+NODE_BUTTON = (40, 672)
+
+
+def write_polyline_document(path, points):
+    """A document holding one open polyline through the points (mm), pen 0."""
+    record = {"type": 4, "id": "{00000000-0000-4000-8000-000000000001}", "name": "line", "pen": 0,
+              "matrix": [1.0, 0.0, 0.0, 1.0, 0.0, 0.0], "user": {},
+              "Paths": [{"kind": 1, "points": [[float(x), float(y)] for x, y in points]}], "Closed": False}
+    with open(path, "w") as f:
+        json.dump({"format": "quorix-document", "version": 1, "shapes": [record]}, f)
+
+
+def is_outline(p):
+    """A pixel of a shape's outline: red (the red light), or blue where node editing draws it."""
+    return is_red(p) or (p[2] > 180 and p[0] < 130 and p[1] < 130)
+
+
+def outline_pixels(image, region):
+    x0, y0, w, h = region
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if is_outline(image.pixel(x, y)))
+
+
+def outline_box(image, region):
+    x0, y0, w, h = region
+    box = None
+    for yy in range(y0, y0 + h):
+        for xx in range(x0, x0 + w):
+            if is_outline(image.pixel(xx, yy)):
+                box = (xx, yy, xx, yy) if box is None else (
+                    min(box[0], xx), min(box[1], yy), max(box[2], xx), max(box[3], yy))
+    if box is None:
+        raise Failure("no outline in %s" % (region,))
+    return box
+
+
+@scenario
+def node_edit(s):
+    """In the node tool: a double click on a line adds a node where it lands, the node drags alone,
+    Delete removes it and leaves no trace on the canvas, and the saved file holds the two nodes."""
+    doc = s.path("docs", "line.orzr")
+    # Above the x axis, whose dashed line would hide it.
+    write_polyline_document(doc, [(-20, 10), (20, 10)])
+    proc = s.start(doc)
+    s.pass_disclaimer(proc)
+    window, _ = s.main_window(proc)
+    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
+    time.sleep(1.0)
+    s.click(*BACK_TO_CENTRE)
+    time.sleep(0.5)
+    s.settle()
+    s.grab("opened")
+
+    # The node tool (its tool bar opens beside the draw bar and moves the canvas), then a click
+    # on the line picks it for node editing.
+    s.click(*NODE_BUTTON)
+    time.sleep(0.7)
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    line = red_box(s.grab("node-tool"))
+    if line[2] - line[0] < 60 or line[3] - line[1] > 3:
+        raise Failure("the line is drawn at %s" % (line,))
+    y = (line[1] + line[3]) // 2
+    # Around the line: room for the drag upwards, none of the rulers.
+    area = (line[0] - 20, y - 70, line[2] - line[0] + 41, 90)
+    s.click(line[0] + (line[2] - line[0]) * 3 // 4, y)
+    time.sleep(0.7)
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    editing = s.grab("line-picked")
+
+    # A double click at 30 % of the line adds a node there.
+    x = line[0] + (line[2] - line[0]) * 3 // 10
+    s.move(x, y)
+    time.sleep(0.2)
+    s.xdo("click", "--repeat", "2", "--delay", "60", 1)
+    time.sleep(0.7)
+    s.settle()
+    added = s.grab("node-added")
+    box, n = diff_box(editing, added, (x - 12, y - 12, 25, 25))
+    if box is None or n < 8 or abs(box_centre(box)[0] - x) > 2:
+        raise Failure("no node handle drawn at the double click (%s, %d pixels)" % (box, n))
+
+    # The pointer stays on the new node: a drag moves it alone, both ends stay.
+    s.drag((x, y), (x, y - 40))
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    bent = s.grab("node-dragged")
+    # The handles of the ends and of the current node stand a few pixels beyond the outline.
+    shape = outline_box(bent, area)
+    if not near_box(shape, (line[0], y - 40, line[2], line[3]), tol=5):
+        raise Failure("after the drag the line spans %s, drawn at %s" % (shape, line))
+    for end in (line[0] + 6, line[2] - 6):
+        if outline_pixels(bent, (end - 2, y - 3, 5, 7)) == 0:
+            raise Failure("the end of the line near x=%d moved with the dragged node" % end)
+
+    # Delete removes the node: the straight line is back, with no trace of the bent one.
+    s.key("Delete")
+    time.sleep(0.5)
+    s.settle()
+    removed = s.grab("node-removed")
+    straight = outline_box(removed, area)
+    if not near_box(straight, line, tol=5):
+        raise Failure("after Delete the line spans %s, first drawn at %s" % (straight, line))
+    ghost = outline_pixels(removed, (line[0], y - 45, line[2] - line[0], 38))
+    if ghost:
+        raise Failure("%d red pixels of the removed outline stay above the line" % ghost)
+
+    # Saved, the file holds the line's two nodes, none doubled.
+    before = open(doc, "rb").read()
+    s.key("ctrl+s")
+    wait_for("the saved file", lambda: open(doc, "rb").read() != before)
+    saved = json.load(open(doc))
+    lines = [r for r in saved["shapes"] if r.get("type") == 4]
+    if len(lines) != 1:
+        raise Failure("the saved file holds %d polylines" % len(lines))
+    points = [p for path in lines[0]["Paths"] for p in path["points"]]
+    if len(points) != 2 or any(abs(a - b) > 1e-6 for p, q in zip(points, [(-20, 10), (20, 10)]) for a, b in zip(p, q)):
+        raise Failure("the saved line has the points %s" % (points,))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", required=True, help="the folder of the built program")
