@@ -299,6 +299,7 @@ private slots:
     void bezierNodeDragKeepsTangents();
     void clickKeepsPaths_data();
     void clickKeepsPaths();
+    void removeLeavesNoOutline();
     void deleteKeyRemovesNode_data();
     void deleteKeyRemovesNode();
 };
@@ -1153,6 +1154,27 @@ void TestNodeEdit::clickKeepsPaths()
     QCOMPARE(canvas.undoSteps(), steps + 1);
     QVERIFY(qAbs(markedLengthOf(entity) - length) < 1e-6);
     QVERIFY(distanceToNearestNode(entity, segment) < 0.05);
+}
+
+void TestNodeEdit::removeLeavesNoOutline()
+{
+    DocCanvas canvas;
+    const ShapePtr entity = polyline({{0, 0}, {10, 0}, {20, 10}});
+    auto* object = canvas.add<PolylineObject>(entity);
+    tools()->setTool(Tool::Edit);
+    canvas.click(QPointF(20, 10));
+    tools()->nodeOperation(NodeEditableObject::OpRemove, 0);
+    QCOMPARE(describe(entity), QStringLiteral("0,0 10,0"));
+    QCOMPARE(object->boundingRect(), QRectF(0, 0, 10, 0));
+    // Nothing on the canvas paints where the removed segment was (the square node handles keep
+    // their pixel size and stand only on the nodes left).
+    QStringList painted;
+    for (QGraphicsItem* item : canvas.scene->items()) {
+        if (item->isVisible() && !(item->flags() & QGraphicsItem::ItemIgnoresTransformations)
+            && item->sceneBoundingRect().intersects(QRectF(14, 4, 2, 2)))
+            painted << QStringLiteral("type %1 at z %2").arg(item->type()).arg(item->zValue());
+    }
+    QVERIFY2(painted.isEmpty(), qPrintable(painted.join(QStringLiteral(", "))));
 }
 
 void TestNodeEdit::deleteKeyRemovesNode_data()

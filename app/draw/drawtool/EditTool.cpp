@@ -181,6 +181,8 @@ bool EditTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
             scene->selectByHitTest(currentPoint(), true);
             beginNodeEdit(scene);
         } else if (m_object) {
+            // The press drew the outline as it was for a drag; a click must not leave it behind.
+            m_object->finishPreview();
             if (CollisionItem* handle = m_object->handleItem(hovered))
                 DrawToolInteractive::instance()->setNodeEditMask(handle->operationMask()
                                                                  | m_object->nodeOperationMask());
