@@ -353,15 +353,21 @@ def is_red(p):
     return p[0] > 180 and p[1] < 130 and p[2] < 130
 
 
-def red_box(image):
-    """The box of the red outline of the shapes (red light) on the canvas."""
-    x, y, w, h = CANVAS
+def pixel_box(image, region, test):
+    """The box of the pixels of the region that pass the test; None when none does."""
+    x, y, w, h = region
     box = None
     for yy in range(y, y + h):
         for xx in range(x, x + w):
-            if is_red(image.pixel(xx, yy)):
+            if test(image.pixel(xx, yy)):
                 box = (xx, yy, xx, yy) if box is None else (
                     min(box[0], xx), min(box[1], yy), max(box[2], xx), max(box[3], yy))
+    return box
+
+
+def red_box(image):
+    """The box of the red outline of the shapes (red light) on the canvas."""
+    box = pixel_box(image, CANVAS, is_red)
     if box is None:
         raise Failure("no shape on the canvas")
     return box
@@ -864,8 +870,9 @@ def write_polyline_document(path, points):
 
 
 def is_outline(p):
-    """A pixel of a shape's outline: red (the red light), or blue where node editing draws it."""
-    return is_red(p) or (p[2] > 180 and p[0] < 130 and p[1] < 130)
+    """A pixel of a shape's outline or its node handles: a strong colour (red light, the blue of
+    node editing, their blend) on the canvas's grey and white."""
+    return max(p) - min(p) > 60
 
 
 def outline_pixels(image, region):
@@ -874,13 +881,7 @@ def outline_pixels(image, region):
 
 
 def outline_box(image, region):
-    x0, y0, w, h = region
-    box = None
-    for yy in range(y0, y0 + h):
-        for xx in range(x0, x0 + w):
-            if is_outline(image.pixel(xx, yy)):
-                box = (xx, yy, xx, yy) if box is None else (
-                    min(box[0], xx), min(box[1], yy), max(box[2], xx), max(box[3], yy))
+    box = pixel_box(image, region, is_outline)
     if box is None:
         raise Failure("no outline in %s" % (region,))
     return box
@@ -969,6 +970,85 @@ def node_edit(s):
     points = [p for path in lines[0]["Paths"] for p in path["points"]]
     if len(points) != 2 or any(abs(a - b) > 1e-6 for p, q in zip(points, [(-20, 10), (20, 10)]) for a, b in zip(p, q)):
         raise Failure("the saved line has the points %s" % (points,))
+
+
+# The node tool bar beside the draw bar while the node tool is on: its Add and Convert to line
+# buttons.
+NODE_ADD_BUTTON = (100, 131)
+NODE_TO_LINE_BUTTON = (100, 257)
+
+
+@scenario
+def node_toolbar(s):
+    """The node tool bar acts on the segment clicked: Add puts a node where the segment was
+    clicked, Convert to line straightens that segment; the saved file holds both edits."""
+    doc = s.path("docs", "arch.orzr")
+    record = {"type": 2, "id": "{00000000-0000-4000-8000-000000000002}", "name": "arch", "pen": 0,
+              "matrix": [1.0, 0.0, 0.0, 1.0, 0.0, 0.0], "user": {}, "Closed": False,
+              "BezierPaths": [{"segments": [{"degree": 3, "points": [[-20.0, 10.0], [-10.0, 30.0], [10.0, 30.0],
+                                                                      [20.0, 10.0]]}],
+                               "currentIndex": -1, "closed": False}]}
+    with open(doc, "w") as f:
+        json.dump({"format": "quorix-document", "version": 1, "shapes": [record]}, f)
+    proc = s.start(doc)
+    s.pass_disclaimer(proc)
+    window, _ = s.main_window(proc)
+    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
+    time.sleep(1.0)
+    s.click(*BACK_TO_CENTRE)
+    time.sleep(0.5)
+    s.click(*NODE_BUTTON)
+    time.sleep(0.7)
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    arch = red_box(s.grab("node-tool"))
+    top = ((arch[0] + arch[2]) // 2, arch[1])
+    area = (arch[0] - 20, arch[1] - 20, arch[2] - arch[0] + 41, arch[3] - arch[1] + 41)
+    # The first click picks the shape, the second its segment, at the top of the arch.
+    for _ in range(2):
+        s.click(*top)
+        time.sleep(0.7)
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    picked = s.grab("segment-picked")
+
+    s.click(*NODE_ADD_BUTTON)
+    time.sleep(0.7)
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    added = s.grab("added-by-tool-bar")
+
+    def green(image):
+        # A node handle's fill.
+        return sum(1 for y in range(top[1] - 4, top[1] + 5) for x in range(top[0] - 4, top[0] + 5)
+                   if (lambda p: p[1] > 150 and p[0] < 120 and p[2] < 120)(image.pixel(x, y)))
+    if green(picked) or green(added) < 6:
+        raise Failure("Add drew no node where the segment was clicked (%d green pixels)" % green(added))
+
+    # The segment clicked is now the left half of the arch: Convert to line makes it the chord
+    # from the left end to the new node.
+    s.click(*NODE_TO_LINE_BUTTON)
+    time.sleep(0.7)
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    straight = s.grab("converted-to-line")
+    chord = ((arch[0] + top[0]) // 2, (arch[3] + top[1]) // 2)
+    if outline_pixels(straight, (chord[0] - 2, chord[1] - 2, 5, 5)) == 0:
+        raise Failure("no straight line from the left end to the new node (%s)" % (chord,))
+    if outline_box(straight, area)[2] < arch[2] - 3:
+        raise Failure("the right half of the arch is gone")
+
+    before = open(doc, "rb").read()
+    s.key("ctrl+s")
+    wait_for("the saved file", lambda: open(doc, "rb").read() != before)
+    saved = json.load(open(doc))
+    curves = [r for r in saved["shapes"] if r.get("type") == 2]
+    segments = [seg for path in curves[0]["BezierPaths"] for seg in path["segments"]] if len(curves) == 1 else []
+    if [seg["degree"] for seg in segments] != [1, 3]:
+        raise Failure("the saved curve has the segments %s" % (segments,))
+    node = segments[0]["points"][-1]
+    if abs(node[0]) > 0.5 or abs(node[1] - 25.0) > 0.5:
+        raise Failure("the new node was saved at %s, the top of the arch is (0, 25)" % (node,))
 
 
 def main():
