@@ -887,13 +887,9 @@ def outline_box(image, region):
     return box
 
 
-@scenario
-def node_edit(s):
-    """In the node tool: a double click on a line adds a node where it lands, the node drags alone,
-    Delete removes it and leaves no trace on the canvas, and the saved file holds the two nodes."""
-    doc = s.path("docs", "line.orzr")
-    # Above the x axis, whose dashed line would hide it.
-    write_polyline_document(doc, [(-20, 10), (20, 10)])
+def open_in_node_tool(s, doc):
+    """Starts the program on the document, centres its page and takes the node tool (whose tool
+    bar opens beside the draw bar and moves the canvas)."""
     proc = s.start(doc)
     s.pass_disclaimer(proc)
     window, _ = s.main_window(proc)
@@ -903,13 +899,21 @@ def node_edit(s):
     time.sleep(0.5)
     s.settle()
     s.grab("opened")
-
-    # The node tool (its tool bar opens beside the draw bar and moves the canvas), then a click
-    # on the line picks it for node editing.
     s.click(*NODE_BUTTON)
     time.sleep(0.7)
     s.move(*EMPTY_CANVAS)
     s.settle()
+
+
+@scenario
+def node_edit(s):
+    """In the node tool: a double click on a line adds a node where it lands, the node drags alone,
+    Delete removes it and leaves no trace on the canvas, and the saved file holds the two nodes."""
+    doc = s.path("docs", "line.orzr")
+    # Above the x axis, whose dashed line would hide it.
+    write_polyline_document(doc, [(-20, 10), (20, 10)])
+    open_in_node_tool(s, doc)
+    # A click on the line picks it for node editing.
     line = red_box(s.grab("node-tool"))
     if line[2] - line[0] < 60 or line[3] - line[1] > 3:
         raise Failure("the line is drawn at %s" % (line,))
@@ -990,17 +994,7 @@ def node_toolbar(s):
                                "currentIndex": -1, "closed": False}]}
     with open(doc, "w") as f:
         json.dump({"format": "quorix-document", "version": 1, "shapes": [record]}, f)
-    proc = s.start(doc)
-    s.pass_disclaimer(proc)
-    window, _ = s.main_window(proc)
-    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
-    time.sleep(1.0)
-    s.click(*BACK_TO_CENTRE)
-    time.sleep(0.5)
-    s.click(*NODE_BUTTON)
-    time.sleep(0.7)
-    s.move(*EMPTY_CANVAS)
-    s.settle()
+    open_in_node_tool(s, doc)
     arch = red_box(s.grab("node-tool"))
     top = ((arch[0] + arch[2]) // 2, arch[1])
     area = (arch[0] - 20, arch[1] - 20, arch[2] - arch[0] + 41, arch[3] - arch[1] + 41)
