@@ -300,6 +300,7 @@ private slots:
     void clickKeepsPaths_data();
     void clickKeepsPaths();
     void removeLeavesNoOutline();
+    void polylineEndedByDoubleClick();
     void deleteKeyRemovesNode_data();
     void deleteKeyRemovesNode();
 };
@@ -1175,6 +1176,28 @@ void TestNodeEdit::removeLeavesNoOutline()
             painted << QStringLiteral("type %1 at z %2").arg(item->type()).arg(item->zValue());
     }
     QVERIFY2(painted.isEmpty(), qPrintable(painted.join(QStringLiteral(", "))));
+}
+
+void TestNodeEdit::polylineEndedByDoubleClick()
+{
+    // A double click on the last point, then a right click there for the end menu's Finished:
+    // the point is placed once.
+    setEndMenuHookForTests([](QMenu& menu) -> QAction* {
+        for (QAction* a : menu.actions())
+            if (a->data().toInt() == EndFinished)
+                return a;
+        return nullptr;
+    });
+    DocCanvas canvas;
+    tools()->setTool(Tool::Polyline);
+    canvas.click(QPointF(0, 0));
+    canvas.click(QPointF(10, 0));
+    canvas.doubleClick(QPointF(20, 5));
+    canvas.send(QEvent::MouseButtonPress, QPointF(20, 5), Qt::RightButton, Qt::RightButton);
+    canvas.send(QEvent::MouseButtonRelease, QPointF(20, 5), Qt::RightButton, Qt::NoButton);
+    const ShapeList list = canvas.doc->getShapeList();
+    QCOMPARE(int(list.size()), 1);
+    QCOMPARE(describe(list.front()), QStringLiteral("0,0 10,0 20,5"));
 }
 
 void TestNodeEdit::deleteKeyRemovesNode_data()

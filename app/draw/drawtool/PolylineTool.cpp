@@ -10,6 +10,7 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QLineF>
 
 namespace {
 
@@ -86,7 +87,11 @@ bool PolylineTool::mousePressEvent(QGraphicsSceneMouseEvent* event, Scene* scene
             m_preview->setHandleState(1);
         m_markers.addTo(scene);
     }
-    m_record.append(pressPoint());
+    // A press on the last node adds none: the right click that ends the line reaches the tool as
+    // a press too, and on the last node it would double it.
+    const int n = m_record.size();
+    if (n == 0 || QLineF(m_record.pointAt(n - 1), pressPoint()).length() > 1e-9)
+        m_record.append(pressPoint());
     update(false, m_preview.data());
     return true;
 }
