@@ -173,7 +173,23 @@ struct DocCanvas : kit::CanvasFixture {
         send(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
         release(p);
     }
+    void rightClick(const QPointF& p)
+    {
+        send(QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
+        send(QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
+    }
 };
+
+// The end menu of the drawing tools answers "Finished".
+void answerEndMenuWithFinished()
+{
+    setEndMenuHookForTests([](QMenu& menu) -> QAction* {
+        for (QAction* a : menu.actions())
+            if (a->data().toInt() == EndFinished)
+                return a;
+        return nullptr;
+    });
+}
 
 std::vector<int> keysOf(InteractiveObject* object)
 {
@@ -981,18 +997,12 @@ void TestNodeEdit::bezierToolManyClicks()
 {
     // Every press after the third shows the handle line again: no second insertion (a Qt warning
     // would fail the test).
-    setEndMenuHookForTests([](QMenu& menu) -> QAction* {
-        for (QAction* a : menu.actions())
-            if (a->data().toInt() == EndFinished)
-                return a;
-        return nullptr;
-    });
+    answerEndMenuWithFinished();
     DocCanvas canvas;
     tools()->setTool(Tool::Bezier);
     for (int i = 0; i < 5; ++i)
         canvas.click(QPointF(10.0 * i, i % 2 ? 5.0 : 0.0));
-    canvas.send(QEvent::MouseButtonPress, QPointF(60, 0), Qt::RightButton, Qt::RightButton);
-    canvas.send(QEvent::MouseButtonRelease, QPointF(60, 0), Qt::RightButton, Qt::NoButton);
+    canvas.rightClick(QPointF(60, 0));
     const ShapeList list = canvas.doc->getShapeList();
     QCOMPARE(int(list.size()), 1);
     const auto curve = std::dynamic_pointer_cast<BezierEntity>(list.front());
@@ -1182,19 +1192,13 @@ void TestNodeEdit::polylineEndedByDoubleClick()
 {
     // A double click on the last point, then a right click there for the end menu's Finished:
     // the point is placed once.
-    setEndMenuHookForTests([](QMenu& menu) -> QAction* {
-        for (QAction* a : menu.actions())
-            if (a->data().toInt() == EndFinished)
-                return a;
-        return nullptr;
-    });
+    answerEndMenuWithFinished();
     DocCanvas canvas;
     tools()->setTool(Tool::Polyline);
     canvas.click(QPointF(0, 0));
     canvas.click(QPointF(10, 0));
     canvas.doubleClick(QPointF(20, 5));
-    canvas.send(QEvent::MouseButtonPress, QPointF(20, 5), Qt::RightButton, Qt::RightButton);
-    canvas.send(QEvent::MouseButtonRelease, QPointF(20, 5), Qt::RightButton, Qt::NoButton);
+    canvas.rightClick(QPointF(20, 5));
     const ShapeList list = canvas.doc->getShapeList();
     QCOMPARE(int(list.size()), 1);
     QCOMPARE(describe(list.front()), QStringLiteral("0,0 10,0 20,5"));
