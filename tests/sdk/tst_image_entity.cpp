@@ -4,6 +4,7 @@
 #include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -53,6 +54,18 @@ Stats stats(const utils::Image& image)
     return s;
 }
 
+// A 1-bit picture of w x h as a file of that format.
+QByteArray monoFile(int w, int h, const char* format)
+{
+    QImage img(w, h, QImage::Format_Mono);
+    img.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, format);
+    return bytes;
+}
+
 int pixel(const utils::Image& image, int x, int y)
 {
     return image.toQImage().constScanLine(y)[x];
@@ -76,6 +89,8 @@ private slots:
     void bitmapFileImport_data();
     void bitmapFileImport();
     void bitmapFileImportIntoTarget();
+    void picturesPastTheBounds_data();
+    void picturesPastTheBounds();
 };
 
 void TstImageEntity::sizeAndFrame()
@@ -238,6 +253,10 @@ void TstImageEntity::parametersRefuseBadValues()
     QVERIFY(img.getEnablePowerMap());
     QCOMPARE(img.getMarkPointTime(), uint16_t(250));
     QCOMPARE(img.getFilePath(), std::string("/pictures/logo.png"));
+    // A picture made in memory does not get past the bounds either; at them it does.
+    QCOMPARE(img.changeOriginalImage(filled(ImageEntity::kMaxPictureSide + 1, 1, Qt::black)), kErrOutOfRange);
+    QVERIFY(img.getOriginalImage().isNull());
+    QCOMPARE(img.changeOriginalImage(filled(ImageEntity::kMaxPictureSide, 1, Qt::black)), kErrSuccess);
 }
 
 void TstImageEntity::recordsRoundTrip()
@@ -395,6 +414,53 @@ void TstImageEntity::bitmapFileImportIntoTarget()
     QVERIFY(fresh);
     QVERIFY(fresh.get() != static_cast<ShapeEntity*>(rect.get()));
     QCOMPARE(QString::fromStdString(fresh->getName()), QStringLiteral("t"));
+}
+
+// Pictures past the bounds (30000 pixels a side, 2^27 in all) are refused from their header, on
+// import and in a document record: a side over 1,000,000 once gave a record without its pixels that
+// made the whole document unreadable, and 20,000 x 20,000 took gigabytes.
+void TstImageEntity::picturesPastTheBounds_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("8 x 1,000,001 BMP (4 MB)") << monoFile(8, 1000001, "BMP") << false;
+    QTest::newRow("its 62-byte header") << monoFile(8, 1000001, "BMP").left(62) << false;
+    QTest::newRow("30,001 x 1 PNG") << monoFile(30001, 1, "PNG") << false;
+    QTest::newRow("1 x 30,001 BMP") << monoFile(1, 30001, "BMP") << false;
+    QTest::newRow("12,000 x 12,000 PNG (144 Mpx, 20 KB)") << monoFile(12000, 12000, "PNG") << false;
+    QTest::newRow("30,000 x 2 PNG, at the bound") << monoFile(30000, 2, "PNG") << true;
+}
+
+void TstImageEntity::picturesPastTheBounds()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, fits);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.img"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(file), qint64(file.size()));
+    }
+    auto target = std::make_shared<ImageEntity>("kept");
+    QCOMPARE(target->changeOriginalImage(filled(20, 10, Qt::red)), kErrSuccess);
+    SdkError err = kErrFailed;
+    const auto imported = ShapeMgr::importBitmapFile(QFile::encodeName(path).toStdString(), std::string(), target, err);
+    QCOMPARE(uint(err), uint(fits ? kErrSuccess : kErrOutOfRange));
+    QCOMPARE(bool(imported), fits);
+    if (!fits)
+        QCOMPARE(target->getOriginalImage().width(), 20);
+
+    // The same picture in a document record.
+    utils::JsonObject rec;
+    ImageEntity small("small");
+    QCOMPARE(small.changeOriginalImage(filled(4, 4, Qt::blue)), kErrSuccess);
+    small.save(rec);
+    rec.set("Image", file.toBase64().toStdString());
+    err = kErrFailed;
+    const ShapePtr read = ShapeMgr::createFromJson(rec, err);
+    QCOMPARE(uint(err), uint(fits ? kErrSuccess : kErrIllegalShape));
+    QCOMPARE(bool(read), fits);
 }
 
 QUORIX_TEST_MAIN(TstImageEntity)

@@ -7,11 +7,14 @@
 //
 // Reading refuses, changing nothing: a file over 1 GiB (kErrOutOfRange), text that is not JSON
 // or is cut short (kErrParser), another program's JSON (kErrTypeMismatch), a newer version
-// (kErrIllegalVersion) and a malformed shape record (kErrIllegalShape). Writing is atomic.
+// (kErrIllegalVersion) and a malformed shape record (kErrIllegalShape, also a picture past the
+// bounds of ImageEntity). Writing is atomic: a write error, or a picture that could not be
+// encoded, gives kErrWrite and leaves the old file as it was.
 
 #include "doc_impl.h"
 
 #include "param/Seri.h"
+#include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
 #include "utils/JsonStream.h"
 #include "utils/Logger.h"
@@ -98,9 +101,11 @@ SdkError DocEntity::writeToFile(const utils::path& path, const SeriOption& optio
         const auto sink = [&file](const char* data, size_t size) {
             return file.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
         };
+        // A picture left out of its record (it could not be encoded) fails the save: the old file stays.
+        const uint64_t lostPictures = ImageEntity::recordFailures();
         written = utils::writeJsonStreaming(top, option.compact, option.indent, "shapes", d->shapes.size(), record,
                                             sink)
-                  && file.write("\n", 1) == 1;
+                  && file.write("\n", 1) == 1 && ImageEntity::recordFailures() == lostPictures;
     }
     if (!written) {
         file.cancelWriting();

@@ -7,12 +7,9 @@
 #include "shape/ShapeMgr.h"
 
 #include "shape/ImageEntity.h"
-#include "utils/Image.h"
 #include "zurDI/ZurParamMgr.h"
 
-#include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -22,9 +19,6 @@ namespace {
 
 thread_local SdkError t_lastImportError = kErrSuccess;
 std::atomic<int (*)(void*, int, int)> s_imageTipsCB{nullptr};
-
-// Qt gives 96 dpi to pictures that state no resolution.
-constexpr int kQtDefaultDotsPerMeter = 3780;
 
 ShapePtr failed(SdkError err)
 {
@@ -117,22 +111,10 @@ ShapePtr ZurDoc::createImage(const wchar_t* path, ShapePtr parent, PointF2d pos)
     Q_UNUSED(parent)
     if (!path || !*path)
         return failed(kErrIllegalPath);
-    const QString file = QString::fromWCharArray(path);
-    if (!QFileInfo(file).isFile())
-        return failed(kErrFileNotExist);
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return failed(kErrParser);
-    auto dpiOf = [](int dotsPerMeter) {
-        return dotsPerMeter <= 0 || dotsPerMeter == kQtDefaultDotsPerMeter ? utils::Image::getDefaultDPI()
-                                                                          : dotsPerMeter * 0.0254;
-    };
-    const double dpiX = dpiOf(image.dotsPerMeterX()), dpiY = dpiOf(image.dotsPerMeterY());
-    auto entity = std::make_shared<ImageEntity>(QFileInfo(file).completeBaseName().toStdString());
-    const SdkError err = entity->changeOriginalImage(utils::Image::fromQImage(image, dpiX, dpiY));
-    if (err != kErrSuccess)
+    SdkError err = kErrSuccess;
+    const std::shared_ptr<ImageEntity> entity = ShapeMgr::importBitmapFile(
+        QFile::encodeName(QString::fromWCharArray(path)).toStdString(), std::string(), nullptr, err);
+    if (!entity)
         return failed(err);
     const Rect2dConcept range = entity->getRange();
     const ZurParam param = ZurParamMgr::instance()->copyZurParam(0);

@@ -20,9 +20,23 @@ public:
     ImageEntity& operator=(const ImageEntity& other) { assign(other); return *this; }
     ShapePtr clone(bool keepId) const override;
 
+    // The largest picture a bitmap holds: 30000 pixels a side (the marking raster's own bound) and
+    // 2^27 pixels in all (512 MiB as 32-bit colour). Pictures past it are refused on import, on
+    // reading a document and here, before their pixels are decoded where a file is read: the
+    // document file can then always hold, and read back, every picture it was given.
+    static constexpr int kMaxPictureSide = 30000;
+    static constexpr int64_t kMaxPicturePixels = int64_t(1) << 27;
+    static bool fitsPictureBounds(int64_t width, int64_t height);
+
     const utils::Image& getOriginalImage() const { return m_original; }
-    // kErrIllegalParam for a null image or a resolution that is not positive.
+    // kErrIllegalParam for a null image or a resolution that is not positive, kErrOutOfRange for a
+    // picture past the bounds above.
     SdkError changeOriginalImage(const utils::Image& image);
+
+    // How many pictures of this thread could not be encoded for their document record (and were
+    // left out of it): a writer compares it before and after making records, so that a save never
+    // reports a picture as written when it was not.
+    static uint64_t recordFailures();
 
     // The original processed, in this order: grey, brightness/contrast/gamma, adaptive stretch,
     // resampling to the fixed resolution over the shape's size (matrix scale included), segment

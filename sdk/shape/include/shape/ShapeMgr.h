@@ -61,7 +61,8 @@ public:
     // takes the file's base name). An image entity as `target` takes the picture in place, keeps
     // its placement and is returned. Null on
     // failure with: kErrIllegalPath (empty path), kErrFileNotExist, kErrParser (unreadable),
-    // kErrIllegalParam (a picture the entity refuses).
+    // kErrIllegalParam (a picture the entity refuses), kErrOutOfRange (a picture past the bounds of
+    // ImageEntity, found from its header before the pixels are decoded).
     static std::shared_ptr<ImageEntity> importBitmapFile(const std::string& path, const std::string& name,
                                                          ShapePtr target, SdkError& err);
 };

@@ -1,8 +1,10 @@
 #include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
 
+#include "image_proc.h"
 #include "utils/Image.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -21,6 +23,33 @@ double dpiOf(int dotsPerMeter)
 
 } // namespace
 
+namespace sdk::detail {
+
+SdkError readBoundedPicture(QImageReader& reader, QImage& out)
+{
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return reader.canRead() ? kErrOutOfRange : kErrParser;
+    if (!ImageEntity::fitsPictureBounds(size.width(), size.height()))
+        return kErrOutOfRange;
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return kErrParser;
+    out = std::move(image);
+    return kErrSuccess;
+}
+
+SdkError readBoundedPicture(const QByteArray& bytes, QImage& out)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return readBoundedPicture(reader, out);
+}
+
+} // namespace sdk::detail
+
 std::shared_ptr<ImageEntity> ShapeMgr::importBitmapFile(const std::string& path, const std::string& name,
                                                         ShapePtr target, SdkError& err)
 {
@@ -37,9 +66,9 @@ std::shared_ptr<ImageEntity> ShapeMgr::importBitmapFile(const std::string& path,
     }
     QImageReader reader(file);
     reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        err = kErrParser;
+    QImage image;
+    if (const SdkError read = sdk::detail::readBoundedPicture(reader, image)) {
+        err = read;
         return nullptr;
     }
     std::shared_ptr<ImageEntity> entity = std::dynamic_pointer_cast<ImageEntity>(target);

@@ -5,8 +5,10 @@
 #include "image_proc.h"
 
 #include <QByteArray>
+#include <QImage>
 
 #include <cmath>
+#include <limits>
 
 using utils::JsonArray;
 using utils::JsonObject;
@@ -22,9 +24,22 @@ namespace {
 
 // Larger marking rasters than this per side are refused by clamping (a slip of the DPI field
 // must not allocate gigabytes).
-constexpr int kMaxRasterSide = 30000;
+constexpr int kMaxRasterSide = ImageEntity::kMaxPictureSide;
+
+thread_local uint64_t t_recordFailures = 0;
 
 } // namespace
+
+bool ImageEntity::fitsPictureBounds(int64_t width, int64_t height)
+{
+    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide
+           && width * height <= kMaxPicturePixels;
+}
+
+uint64_t ImageEntity::recordFailures()
+{
+    return t_recordFailures;
+}
 
 ImageEntity::ImageEntity(const std::string& name) : RealEntity(kShapeImage, name) {}
 
@@ -46,6 +61,8 @@ SdkError ImageEntity::changeOriginalImage(const utils::Image& image)
     if (image.isNull() || !(image.dpiX() > 0.0) || !(image.dpiY() > 0.0) || !std::isfinite(image.dpiX())
         || !std::isfinite(image.dpiY()))
         return kErrIllegalParam;
+    if (!fitsPictureBounds(image.width(), image.height()))
+        return kErrOutOfRange;
     m_original = image;
     changed();
     return kErrSuccess;
@@ -247,8 +264,12 @@ void ImageEntity::saveFields(JsonObject& obj) const
     RealEntity::saveFields(obj);
     if (!m_original.isNull()) {
         const std::vector<uint8_t> png = m_original.writeToMemory(".png");
-        const QByteArray b64 = QByteArray(reinterpret_cast<const char*>(png.data()), int(png.size())).toBase64();
-        obj.set("Image", b64.toStdString());
+        // An empty "Image" would make the whole document unreadable: the key is left out and the
+        // writer, seeing the count change, fails the save.
+        if (png.empty() || png.size() > size_t(std::numeric_limits<int>::max()))
+            ++t_recordFailures;
+        else
+            obj.set("Image", QByteArray(reinterpret_cast<const char*>(png.data()), int(png.size())).toBase64().toStdString());
         obj.set("ImageDPIX", m_original.dpiX());
         obj.set("ImageDPIY", m_original.dpiY());
     }
@@ -313,11 +334,13 @@ SdkError ImageEntity::loadFields(const JsonObject& obj)
         if (v->type() != JsonValue::Array || d.powerMap.load(v->toArray()))
             return kErrIllegalShape;
     if (obj.value("Image")) {
-        const QByteArray png = QByteArray::fromBase64(QByteArray::fromStdString(b64), QByteArray::AbortOnBase64DecodingErrors);
-        utils::Image img;
-        if (png.isEmpty() || img.readFromMemory(png.constData(), size_t(png.size()), dpiX, dpiY) != 0)
+        QByteArray png = QByteArray::fromBase64(QByteArray::fromStdString(b64), QByteArray::AbortOnBase64DecodingErrors);
+        b64 = std::string();
+        // A hostile record may state any size: it is checked before the pixels are decoded.
+        QImage decoded;
+        if (png.isEmpty() || readBoundedPicture(png, decoded) != kErrSuccess)
             return kErrIllegalShape;
-        original = img;
+        original = utils::Image::fromQImage(decoded, dpiX, dpiY);
     }
     m_d = std::move(d);
     m_original = original;

@@ -3,12 +3,22 @@
 // Bitmap processing for marking (private to the shape library).
 
 #include "param/ShapeRecords.h"
+#include "utils/SdkError.h"
 
+#include <QByteArray>
 #include <QImage>
 
 #include <cstdint>
 
+class QImageReader;
+
 namespace sdk::detail {
+
+// Decodes the reader's picture once its header has stated a size within the picture bounds
+// (ImageEntity::fitsPictureBounds): kErrOutOfRange, with nothing decoded, for a larger size or
+// one the header does not state; kErrParser for pixels that cannot be read.
+SdkError readBoundedPicture(QImageReader& reader, QImage& out);
+SdkError readBoundedPicture(const QByteArray& bytes, QImage& out);
 
 struct ImageProcessing {
     SegmentParam segment;
