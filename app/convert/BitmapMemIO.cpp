@@ -1,5 +1,8 @@
 #include "convert/BitmapMemIO.h"
 
+#include "shape/ImageEntity.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -42,6 +45,23 @@ potrace_bitmap_t* keepRows(potrace_bitmap_t* bm, int rows, bool fromTop)
 }
 
 // ---- Reading -----------------------------------------------------------------------------------------
+
+// A picture past the bounds of a bitmap shape is refused before anything is allocated for it.
+bool tooLarge(long long w, long long h)
+{
+    return w > ImageEntity::kMaxPictureSide || h > ImageEntity::kMaxPictureSide
+           || w * h > ImageEntity::kMaxPicturePixels;
+}
+
+// The rows to allocate for `h` rows of at least `rowBytes` bytes each when only `left` bytes are
+// there: the whole rows present and the one the data ends in (a header cannot make us allocate
+// what the file does not hold; a cut picture keeps the rows read, as it always did).
+int rowsPresent(long long h, long long rowBytes, long long left)
+{
+    if (rowBytes <= 0)
+        return int(h);
+    return int(std::min(h, std::max(0LL, left) / rowBytes + 1));
+}
 
 struct Reader {
     ImgMemIn* in;
@@ -164,16 +184,24 @@ int readPnm(Reader& r, int kind, double blackLevel, potrace_bitmap_t** out, std:
     const long long h = r.readNumber();
     if (h < 0)
         return formatError(nullptr);
-    potrace_bitmap_t* bm = bitmapNew(int(w), int(h));
+    if (tooLarge(w, h)) {
+        if (reason)
+            *reason = "image too large";
+        return kBitmapFormatError;
+    }
+    // The least bytes a row takes: one a pixel or sample in text, packed bits in P4.
+    const long long rowBytes = kind == '4' ? (w + 7) / 8 : (kind == '3' || kind == '6') ? 3 * w : w;
+    const int rows = rowsPresent(h, rowBytes, r.in->size - r.in->pos);
+    potrace_bitmap_t* bm = bitmapNew(int(w), rows);
     if (!bm)
         return kBitmapNoMemory;
     // Rows come top first; row 0 of the bitmap is the bottom one.
     int y = 0;
-    auto put = [&](int x, bool black) { bitmapSetPixel(bm, x, int(h) - 1 - y, black); };
+    auto put = [&](int x, bool black) { bitmapSetPixel(bm, x, rows - 1 - y, black); };
     bool cut = false;
     switch (kind) {
     case '1':
-        for (y = 0; y < h && !cut; ++y)
+        for (y = 0; y < rows && !cut; ++y)
             for (int x = 0; x < w; ++x) {
                 const int b = r.readBit();
                 if (b < 0) {
@@ -189,7 +217,7 @@ int readPnm(Reader& r, int kind, double blackLevel, potrace_bitmap_t** out, std:
         if (max <= 0)
             return formatError(bm);
         const int samples = kind == '2' ? 1 : 3;
-        for (y = 0; y < h && !cut; ++y)
+        for (y = 0; y < rows && !cut; ++y)
             for (int x = 0; x < w; ++x) {
                 long long sum = 0;
                 for (int i = 0; i < samples && !cut; ++i) {
@@ -207,7 +235,7 @@ int readPnm(Reader& r, int kind, double blackLevel, potrace_bitmap_t** out, std:
     case '4': {
         if (r.get() == kEof) // the one white-space byte after the height
             return formatError(bm);
-        for (y = 0; y < h && !cut; ++y)
+        for (y = 0; y < rows && !cut; ++y)
             for (int i = 0; 8LL * i < w; ++i) {
                 const int b = r.get();
                 if (b == kEof) {
@@ -227,7 +255,7 @@ int readPnm(Reader& r, int kind, double blackLevel, potrace_bitmap_t** out, std:
         if (r.get() == kEof)
             return formatError(bm);
         const int samples = kind == '5' ? 1 : 3;
-        for (y = 0; y < h && !cut; ++y)
+        for (y = 0; y < rows && !cut; ++y)
             for (int x = 0; x < w; ++x) {
                 long long sum = 0;
                 for (int i = 0; i < samples && !cut; ++i) {
@@ -257,11 +285,11 @@ int readPnm(Reader& r, int kind, double blackLevel, potrace_bitmap_t** out, std:
     }
     if (cut) {
         // y was advanced past the row that was cut by the loop's increment.
-        *out = keepRows(bm, std::min<int>(y, int(h)), true);
+        *out = keepRows(bm, std::min(y, rows), true);
         return kBitmapShort;
     }
     *out = bm;
-    return kBitmapRead;
+    return rows < h ? kBitmapShort : kBitmapRead;
 }
 
 int lowestBit(uint32_t mask)
@@ -361,10 +389,16 @@ int readBmp(Reader& r, double blackLevel, potrace_bitmap_t** out, std::string* r
     if (infoSize != 12 && !r.forwardTo(long(dataOffset)))
         return formatError();
 
-    bm = bitmapNew(int(w), int(h));
+    if (tooLarge(w, h)) {
+        why = "bmp image too large";
+        return formatError();
+    }
+    // Run-length data may leave rows out: only plain rows tell how many the data holds.
+    const long long rowBytes = comp == 0 || comp == 3 ? (static_cast<long long>(w) * bits + 31) / 32 * 4 : 0;
+    const int width = int(w), height = rowsPresent(h, rowBytes, r.in->size - r.in->pos);
+    bm = bitmapNew(width, height);
     if (!bm)
         return kBitmapNoMemory;
-    const int width = int(w), height = int(h);
     auto put = [&](long x, long y, bool black) {
         if (x >= 0 && x < width && y >= 0 && y < height)
             bitmapSetPixel(bm, int(x), topDown ? height - 1 - int(y) : int(y), black);
@@ -533,7 +567,7 @@ int readBmp(Reader& r, double blackLevel, potrace_bitmap_t** out, std::string* r
         return kBitmapShort;
     }
     *out = bm;
-    return kBitmapRead;
+    return height < long(h) ? kBitmapShort : kBitmapRead;
 }
 
 // ---- Writing -------------------------------------------------------------------------------------------

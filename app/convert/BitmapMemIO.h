@@ -37,7 +37,9 @@ enum BitmapReadResult : int {
 
 // One bitmap from `in` at its read position: a pixel is black when its brightness is at most
 // `blackLevel` (0 to 1) of white; 1-bit BMPs take the darker of their first two palette colours
-// as black. On 0 and 1 `*bitmap` is a new bitmap (row 0 at the bottom) for bitmapFree.
+// as black. On 0 and 1 `*bitmap` is a new bitmap (row 0 at the bottom) for bitmapFree. A size past
+// the bounds of a bitmap shape (ImageEntity::fitsPictureBounds) is a format error, and no more rows
+// are allocated than the data can hold.
 int readBitmapMem(ImgMemIn* in, double blackLevel, potrace_bitmap_t** bitmap, std::string* reason);
 
 // w x h white pixels; null when it cannot be allocated (or w, h are negative).

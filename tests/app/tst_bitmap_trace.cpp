@@ -486,6 +486,41 @@ void TestBitmapTrace::readerTable_data()
     QTest::newRow("P6 without maximum") << QByteArray("P6 1 1") << -2 << QStringList() << "invalid ppm file";
     QTest::newRow("P1 width too large") << QByteArray("P1 2147483648 1") << -2 << QStringList() << "invalid pbm file";
 
+    // Headers past the bounds of a bitmap shape (30000 a side, 2^27 pixels) are refused before
+    // anything is allocated; 64 bytes once asked for gigabytes.
+    s = BmpSpec();
+    s.bits = 1;
+    s.palette = {white, black};
+    s.w = 225000;
+    s.h = 225000;
+    QTest::newRow("BMP of 6.3 GB in 62 bytes") << bmpFile(s) << -2 << QStringList() << "bmp image too large";
+    s.w = 30001;
+    s.h = 1;
+    s.pixels = QByteArray(3752, '\0');
+    QTest::newRow("BMP side past the bound") << bmpFile(s) << -2 << QStringList() << "bmp image too large";
+    s.w = 11586;
+    s.h = -11586;
+    s.pixels.clear();
+    QTest::newRow("BMP pixels past the bound") << bmpFile(s) << -2 << QStringList() << "bmp image too large";
+    s.comp = 1;
+    s.bits = 8;
+    s.w = 30000;
+    s.h = 30000;
+    s.pixels = bytes({0, 1});
+    QTest::newRow("RLE8 BMP pixels past the bound") << bmpFile(s) << -2 << QStringList() << "bmp image too large";
+    QTest::newRow("P4 past the bound") << QByteArray("P4 40000 40000\n") << -2 << QStringList() << "image too large";
+    QTest::newRow("P1 side past the bound") << QByteArray("P1 1 30001 1") << -2 << QStringList() << "image too large";
+    // Within the bounds, a header with few pixels behind it gives the rows there are
+    s = BmpSpec();
+    s.bits = 1;
+    s.palette = {white, black};
+    s.w = 30000;
+    s.h = 4000;
+    s.pixels = pad(QByteArray(3750, '\xff'));
+    // (the row the data ends in counts as read, as for any cut picture).
+    QTest::newRow("BMP header of 15 MB with one row")
+        << bmpFile(s) << 1 << QStringList{QString(30000, '.'), QString(30000, '#')} << QString();
+
     QTest::newRow("nothing") << QByteArray() << -3 << QStringList() << QString();
     QTest::newRow("only a comment") << QByteArray(" # nothing else\n") << -3 << QStringList() << QString();
     QTest::newRow("GIF") << QByteArray("GIF89a") << -4 << QStringList() << QString();
