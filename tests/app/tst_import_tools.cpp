@@ -644,6 +644,45 @@ private slots:
         QCOMPARE(tools()->currentType(), int(Tool::Pick));
     }
 
+    // A picture past the bounds of a bitmap (30000 pixels a side, 2^27 in all) is refused from its
+    // header with the bounds in words, by the picture tool and on a drop: nothing added, no step.
+    void picturesPastTheBoundsRefused_data()
+    {
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("picture tool") << false;
+        QTest::newRow("drop") << true;
+    }
+    void picturesPastTheBoundsRefused()
+    {
+        QFETCH(bool, drop);
+        kit::CanvasFixture f;
+        UiParam::update([](UiParam& p) { p.IsTips = 2; });
+        const QString path = tempPath(QStringLiteral("click/past.png"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage wide(30001, 1, QImage::Format_Mono);
+        wide.fill(0);
+        QVERIFY(wide.save(path, "PNG"));
+
+        if (drop) {
+            emit f.view.signal_dropFile(path, PointF2d());
+        } else {
+            DrawToolInteractive::setCurrentSceneSource({});
+            tools()->setTool(Tool::Picture);
+            Scene* scene = f.scene.get();
+            DrawToolInteractive::setCurrentSceneSource([scene] { return scene; });
+            answers.files << path;
+            f.click(QPointF(0, 0));
+        }
+        UiParam::update([](UiParam& p) { p.IsTips = 0; });
+
+        QCOMPARE(answers.messages().size(), 1);
+        const QString text = answers.messages().first();
+        QVERIFY2(text.contains(QStringLiteral("30000")) && text.contains(QStringLiteral("134")), qPrintable(text));
+        QVERIFY(f.shapes().empty());
+        QCOMPARE(f.undoSteps(), 0);
+        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    }
+
     // A drawing chosen at the picture tool's click is imported at the origin; the tool stays.
     void pictureToolClickTakesDrawings()
     {

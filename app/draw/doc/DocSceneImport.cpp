@@ -11,6 +11,7 @@
 #include "draw/drawtool/ImportTools.h"
 #include "draw/doc/PdfToSvg.h"
 #include "zurDI/ZurDirMgr.h"
+#include "zurDI/ZurDoc.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -77,6 +78,8 @@ void DocScene::on_signal_dropFile(QString file, PointF2d p)
                 for (const auto& object : objects())
                     if (object && !chosen.empty() && object->sdk_shape() == chosen.back())
                         imported.push_back(object);
+            } else if (doc()) {
+                showPictureImportFailure(ZurDoc::lastImportError());
             }
         } else if (suffix == QLatin1String("orzr")) {
             importComponentFile(path, this, QPointF(p.x(), p.y()), 0);

@@ -75,6 +75,18 @@ QString vectorBoundText(SdkError err)
 
 } // namespace
 
+void showPictureImportFailure(SdkError err)
+{
+    if (err != kErrOutOfRange) {
+        showFailed(err);
+        return;
+    }
+    const QString text = trImport("图片太大：每边最多 %1 像素，总共最多 %2 百万像素。")
+                             .arg(ImageEntity::kMaxPictureSide)
+                             .arg(ImageEntity::kMaxPicturePixels / 1000000);
+    CMessageBox::show(AppShell::widgetOrNull(), text, CMessageBox::titleTip(), CMessageBox::Ok);
+}
+
 bool isVectorSuffix(const QString& suffix)
 {
     const QString s = suffix.toLower();
@@ -385,6 +397,10 @@ bool reduceOversizedPicture(QString& path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    // A picture past the bounds of a bitmap is not decoded here: the import refuses it.
+    const QSize stated = reader.size();
+    if (stated.isValid() && !ImageEntity::fitsPictureBounds(stated.width(), stated.height()))
+        return true;
     const QImage image = reader.read();
     // An unreadable file goes on as it is: the import reports it.
     if (image.isNull())
@@ -422,7 +438,7 @@ bool PictureTool::importByDialog(Scene* scene)
     if (isVectorSuffix(QFileInfo(file).suffix()))
         return importVectorFileAtOrigin(scene, file);
     if (!importPictureFile(file, docScene, PointF2d(), false, 0))
-        showFailed(ZurDoc::lastImportError());
+        showPictureImportFailure(ZurDoc::lastImportError());
     docScene->syncFromDoc({});
     return false;
 }
@@ -450,7 +466,7 @@ bool PictureTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scen
     }
     const QPointF p = pressPoint();
     if (!importPictureFile(picture, docScene, PointF2d(p.x(), p.y()), false, 0))
-        showFailed(ZurDoc::lastImportError());
+        showPictureImportFailure(ZurDoc::lastImportError());
     docScene->syncFromDoc({});
     finish();
     return false;

@@ -56,6 +56,9 @@ bool isPictureSuffix(const QString& suffix);
 // power map on), selected, one undo step; the object list is refreshed unless `skipListSync`.
 // False when the document could not read it (the reason in ZurDoc::lastImportError).
 bool importPictureFile(const QString& path, DocScene* scene, PointF2d point, bool skipListSync, int segmentMethod);
+// Tells the user why a picture was not imported: "Operation failed" with the reason, or for a
+// picture past the bounds of a bitmap (kErrOutOfRange) those bounds.
+void showPictureImportFailure(SdkError err);
 // Asked by the document when a picture is larger than the field: the remembered answer
 // ("IsTips") when there is one, else the user's (1 shrink, 2 keep).
 int imageTipsCallback(void* doc, int widthMm, int heightMm);
