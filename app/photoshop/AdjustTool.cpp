@@ -261,7 +261,7 @@ void AdjustTool::apply()
     const QImage box = resultImage();
     const QImage result = m_ratio == 1 ? clipToEllipse(box) : box;
     m_picture = result;
-    m_view->setImage(result, true);
+    m_view->setImage(result, true, m_start);
     resetImage(result);
 }
 

@@ -8,6 +8,7 @@
 #include "draw/InteractiveObject.h"
 #include "draw/doc/CurrentDocScene.h"
 #include "draw/doc/DocScene.h"
+#include "param/Geometry.h"
 #include "photoshop/AdjustTool.h"
 #include "photoshop/FinetuneComponent.h"
 #include "photoshop/FinetuneTool.h"
@@ -659,9 +660,13 @@ bool Filerobot::writeBack()
         buffer.open(QIODevice::WriteOnly);
         m_view->image().save(&buffer, "PNG");
     }
+    // The picture keeps its resolution, so that its size stays; a crop keeps the scale of the
+    // part kept (its pixels are the same size) and its place.
+    const utils::Image& before = source->getOriginalImage();
+    const double dpiX = before.isNull() ? utils::Image::getDefaultDPI() : before.dpiX();
+    const double dpiY = before.isNull() ? utils::Image::getDefaultDPI() : before.dpiY();
     utils::Image picture;
-    const double dpi = utils::Image::getDefaultDPI();
-    if (picture.readFromMemory(bytes.constData(), size_t(bytes.size()), dpi, dpi) != 0
+    if (picture.readFromMemory(bytes.constData(), size_t(bytes.size()), dpiX, dpiY) != 0
         || copy->changeOriginalImage(picture) != 0) {
         // Writing the old picture back under an empty path would lose the file link for nothing:
         // leave the document alone and keep the edit in the window.
@@ -674,6 +679,16 @@ bool Filerobot::writeBack()
     copy->setBasePathDirty(true);
     copy->clearBasePath();
     copy->setLogicRangeDirty(true);
+    if (!before.isNull()) {
+        // The kept part's centre, from the old centre, in the picture's millimetres; rows go down
+        // while the drawing's y axis goes up.
+        const QPoint origin = m_view->origin();
+        const double dx = (origin.x() + picture.width() / 2.0 - before.width() / 2.0) / dpiX * 25.4;
+        const double dy = -(origin.y() + picture.height() / 2.0 - before.height() / 2.0) / dpiY * 25.4;
+        const PointF2d shift = copy->getMatrix().mapVector(PointF2d(dx, dy));
+        if (shift.x() != 0.0 || shift.y() != 0.0)
+            copy->translate(shift.x(), shift.y());
+    }
     copy->generateLogicPath();
     doc->editShape(ShapeList{source}, copy, DataSourceEntityList());
     return true;

@@ -62,10 +62,11 @@ void MyQGraphicsView::showImage(const QImage& image)
     m_imageItem->setPos(0, 0);
 }
 
-void MyQGraphicsView::setImage(const QImage& image, bool fit)
+void MyQGraphicsView::setImage(const QImage& image, bool fit, QPoint shift)
 {
-    m_undo.push(m_image);
+    m_undo.push({m_image, m_origin});
     m_redo.clear();
+    m_origin += shift;
     showImage(image);
     refreshBackground(fit);
 }
@@ -73,6 +74,7 @@ void MyQGraphicsView::setImage(const QImage& image, bool fit)
 void MyQGraphicsView::loadImage(const QImage& image)
 {
     m_image = image;
+    m_origin = QPoint();
     setImage(image, true);
     m_undo.pop();
     fitInView(m_imageItem, Qt::KeepAspectRatio);
@@ -139,9 +141,10 @@ void MyQGraphicsView::undo()
 {
     if (m_undo.isEmpty())
         return;
-    const QImage previous = m_undo.pop();
-    m_redo.push(m_image);
-    showImage(previous);
+    const Step previous = m_undo.pop();
+    m_redo.push({m_image, m_origin});
+    m_origin = previous.origin;
+    showImage(previous.image);
     if (!resetToolImage())
         return;
     refreshBackground(true);
@@ -151,9 +154,10 @@ void MyQGraphicsView::redo()
 {
     if (m_redo.isEmpty())
         return;
-    const QImage next = m_redo.pop();
-    m_undo.push(m_image);
-    showImage(next);
+    const Step next = m_redo.pop();
+    m_undo.push({m_image, m_origin});
+    m_origin = next.origin;
+    showImage(next.image);
     if (!resetToolImage())
         return;
     refreshBackground(true);

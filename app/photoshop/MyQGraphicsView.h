@@ -34,10 +34,14 @@ public:
     void setForm(QWidget* form) { m_form = form; }
 
     // Commits an edited picture: the one shown goes onto the undo stack, the redo stack empties.
-    void setImage(const QImage& image, bool fit);
+    // `shift` is where the new picture's top-left pixel lay in the one shown (a crop's corner).
+    void setImage(const QImage& image, bool fit, QPoint shift = QPoint());
     // Shows the first picture of an editing run, without a history entry.
     void loadImage(const QImage& image);
     QImage image() const { return m_image; }
+    // Where the working picture's top-left pixel lies in the first picture: crops move it, so that
+    // the kept part can stay where it was.
+    QPoint origin() const { return m_origin; }
     IDrawTool* currentTool() const { return m_tool; }
     int undoCount() const { return m_undo.size(); }
     int redoCount() const { return m_redo.size(); }
@@ -91,6 +95,11 @@ private:
     QImage m_image;
     QPoint m_panAnchor;
     float m_zoom = 0.6f;
-    QStack<QImage> m_undo;
-    QStack<QImage> m_redo;
+    QPoint m_origin;
+    struct Step {
+        QImage image;
+        QPoint origin;
+    };
+    QStack<Step> m_undo;
+    QStack<Step> m_redo;
 };

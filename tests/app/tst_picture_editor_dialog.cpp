@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
+#include <QLine>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
@@ -41,6 +42,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -60,22 +62,22 @@ QImage argb(const QImage& image)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-// A document with one picture (read from a file, 100 dpi) on a real scene.
+// A document with one picture (read from a file, 100 dpi unless told) on a real scene.
 struct Doc {
     ZurDocPtr doc = std::make_shared<ZurDoc>();
     DocView view;
     DocSceneHandle scene;
     std::shared_ptr<ImageEntity> picture;
     QSharedPointer<InteractiveObject> object;
-    QImage original = gradient(60, 40);
+    QImage original;
 
-    Doc()
+    explicit Doc(QSize size = QSize(60, 40), double dpi = 100) : original(gradient(size.width(), size.height()))
     {
         scene = DocSceneHandle(new DocScene(doc, &view));
         scene->setDocument(1);
         view.setScene(scene.data());
         picture = std::make_shared<ImageEntity>("pic");
-        picture->changeOriginalImage(utils::Image::fromQImage(original, 100, 100));
+        picture->changeOriginalImage(utils::Image::fromQImage(original, dpi, dpi));
         picture->changeFilePath("/pictures/source.png");
         doc->addShape(ShapeList{picture});
         object = scene->objectOf(picture.get());
@@ -154,6 +156,8 @@ class TestPictureEditorDialog : public QObject {
 private slots:
     void window();
     void finishWithoutEdit();
+    void finishKeepsSizeAndPlace_data();
+    void finishKeepsSizeAndPlace();
     void closeAfterEraseChangesNothing();
     void finishWritesExactlyTheErasedPixels();
     void unreadablePictureOnFinish();
@@ -236,8 +240,9 @@ void TestPictureEditorDialog::finishWithoutEdit()
     QCOMPARE(d.undoSteps(), steps + 1);
     QCOMPARE(d.doc->getShapeList().front().get(), static_cast<ShapeEntity*>(address));
     QCOMPARE(d.pixels(), d.original);
-    QCOMPARE(d.picture->getOriginalImage().dpiX(), utils::Image::getDefaultDPI());
-    QCOMPARE(d.picture->getOriginalImage().dpiY(), utils::Image::getDefaultDPI());
+    // The resolution stays, and with it the size.
+    QCOMPARE(d.picture->getOriginalImage().dpiX(), 100.0);
+    QCOMPARE(d.picture->getOriginalImage().dpiY(), 100.0);
     QVERIFY(d.picture->getFilePath().empty());
 
     // One undo gives the original back: its resolution and its file.
@@ -246,6 +251,69 @@ void TestPictureEditorDialog::finishWithoutEdit()
     QCOMPARE(d.picture->getOriginalImage().dpiX(), 100.0);
     QCOMPARE(d.picture->getFilePath(), std::string("/pictures/source.png"));
     QCOMPARE(d.pixels(), d.original);
+}
+
+// A picture of 600 x 400 pixels at 300 dpi (50.80 x 33.87 mm), placed at twice its width and 1.5
+// times its height: Finish keeps its size and place; a crop keeps the part kept where it was, at
+// its scale; a crop taken back leaves nothing moved.
+void TestPictureEditorDialog::finishKeepsSizeAndPlace_data()
+{
+    QTest::addColumn<QList<QLine>>("drags"); // crop edges dragged, in picture pixels
+    QTest::addColumn<QSize>("cropped");      // the picture after the crop
+    QTest::addColumn<bool>("undoCrop");
+    QTest::addColumn<QRect>("kept");         // in the picture's pixels
+    QTest::newRow("no edit") << QList<QLine>() << QSize() << false << QRect(0, 0, 600, 400);
+    QTest::newRow("top-left part") << QList<QLine>{QLine(600, 200, 200, 200), QLine(100, 400, 100, 100)}
+                                   << QSize(200, 100) << false << QRect(0, 0, 200, 100);
+    QTest::newRow("inner part")
+        << QList<QLine>{QLine(0, 200, 150, 200), QLine(300, 0, 300, 50), QLine(600, 150, 450, 150), QLine(300, 400, 300, 300)}
+        << QSize(300, 250) << false << QRect(150, 50, 300, 250);
+    QTest::newRow("crop taken back") << QList<QLine>{QLine(0, 200, 150, 200)} << QSize(450, 400) << true
+                                     << QRect(0, 0, 600, 400);
+}
+
+void TestPictureEditorDialog::finishKeepsSizeAndPlace()
+{
+    QFETCH(QList<QLine>, drags);
+    QFETCH(QSize, cropped);
+    QFETCH(bool, undoCrop);
+    QFETCH(QRect, kept);
+    Doc d(QSize(600, 400), 300);
+    QCOMPARE(d.doc->scale(ShapeList{d.picture}, 2.0, 1.5, PointF2d(0, 0)), kErrSuccess);
+    QCOMPARE(d.doc->translate(ShapeList{d.picture}, 12.0, -7.0), kErrSuccess);
+    const Rect2dConcept before = d.picture->getRange();
+    const double mm = 25.4 / 300;
+    QVERIFY(std::abs(d.picture->widthMM() - 50.80) < 0.01 && std::abs(d.picture->heightMM() - 33.87) < 0.01);
+    {
+        Editor e(d);
+        if (!drags.isEmpty()) {
+            e.tool(0)->trigger();
+            auto* adjust = dynamic_cast<AdjustTool*>(e.view()->currentTool());
+            QVERIFY(adjust);
+            for (const QLine& drag : drags) {
+                adjust->mousePress(drag.p1(), drag.p1(), Qt::LeftButton);
+                adjust->mouseMove(drag.p1(), drag.p1(), Qt::LeftButton); // takes the edge
+                adjust->mouseMove(drag.p2(), drag.p1(), Qt::LeftButton);
+                adjust->mouseRelease(drag.p2(), drag.p2(), Qt::NoButton);
+            }
+            e.button("btn_Adjust_Apply")->click();
+            QCOMPARE(e.view()->image().size(), cropped);
+            if (undoCrop)
+                e.button("undo")->click();
+        }
+        QCOMPARE(e.view()->image().size(), kept.size());
+        e.button("save")->click();
+    }
+    QCOMPARE(argb(d.picture->getOriginalImage().toQImage()), d.original.copy(kept));
+    QVERIFY(std::abs(d.picture->widthMM() - kept.width() * mm) < 1e-9);
+    QVERIFY(std::abs(d.picture->heightMM() - kept.height() * mm) < 1e-9);
+    // The drawing's y axis goes up: the picture's top row is at the range's top.
+    const Rect2dConcept after = d.picture->getRange();
+    const double left = before.left() + kept.left() * 2.0 * mm, top = before.top() - kept.top() * 1.5 * mm;
+    const double right = left + kept.width() * 2.0 * mm, bottom = top - kept.height() * 1.5 * mm;
+    QVERIFY2(std::abs(after.left() - left) < 1e-6 && std::abs(after.right() - right) < 1e-6
+                 && std::abs(after.top() - top) < 1e-6 && std::abs(after.bottom() - bottom) < 1e-6,
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(after.left()).arg(after.top()).arg(after.right()).arg(after.bottom())));
 }
 
 void TestPictureEditorDialog::closeAfterEraseChangesNothing()
