@@ -138,6 +138,16 @@ class TestImportTools : public QObject {
     kit::Answers answers;
 
     ObjectList selected(kit::CanvasFixture& f) const { return f.scene->selectedObjects(true); }
+    // The picture tool on `f`'s scene, its file dialog answered with `path`, clicked at `at`.
+    void clickPictureTool(kit::CanvasFixture& f, const QString& path, QPointF at)
+    {
+        DrawToolInteractive::setCurrentSceneSource({});
+        tools()->setTool(Tool::Picture);
+        Scene* scene = f.scene.get();
+        DrawToolInteractive::setCurrentSceneSource([scene] { return scene; });
+        answers.files << path;
+        f.click(at);
+    }
 
 private slots:
     void initTestCase()
@@ -627,12 +637,7 @@ private slots:
         QFile::remove(copy);
         QVERIFY(QDir().mkpath(copy)); // a folder where the copy should go
 
-        DrawToolInteractive::setCurrentSceneSource({});
-        tools()->setTool(Tool::Picture);
-        Scene* scene = f.scene.get();
-        DrawToolInteractive::setCurrentSceneSource([scene] { return scene; });
-        answers.files << path;
-        f.click(QPointF(0, 0));
+        clickPictureTool(f, path, QPointF(0, 0));
         QDir(copy).removeRecursively();
 
         QCOMPARE(answers.messages().size(), 1);
@@ -663,16 +668,10 @@ private slots:
         wide.fill(0);
         QVERIFY(wide.save(path, "PNG"));
 
-        if (drop) {
+        if (drop)
             emit f.view.signal_dropFile(path, PointF2d());
-        } else {
-            DrawToolInteractive::setCurrentSceneSource({});
-            tools()->setTool(Tool::Picture);
-            Scene* scene = f.scene.get();
-            DrawToolInteractive::setCurrentSceneSource([scene] { return scene; });
-            answers.files << path;
-            f.click(QPointF(0, 0));
-        }
+        else
+            clickPictureTool(f, path, QPointF(0, 0));
         UiParam::update([](UiParam& p) { p.IsTips = 0; });
 
         QCOMPARE(answers.messages().size(), 1);
