@@ -638,6 +638,17 @@ private:
         }
         if (m_overflow)
             return;
+        if (m_mem->grow) {
+            std::string& grown = *m_mem->grow;
+            const size_t limit = std::min<size_t>(m_mem->limit, size_t(std::numeric_limits<int32_t>::max()));
+            if (n > limit || grown.size() > limit - n) {
+                m_overflow = true;
+                return;
+            }
+            grown.append(text, n);
+            m_mem->pos = int32_t(grown.size());
+            return;
+        }
         if (n > size_t(m_mem->len) || size_t(m_mem->pos) > size_t(m_mem->len) - n) {
             m_overflow = true;
             return;
@@ -849,8 +860,13 @@ int readBitmapMem(ImgMemIn* in, double blackLevel, potrace_bitmap_t** bitmap, st
 
 int writeSvgPageMem(ImgMemOut* out, const potrace_path_t* paths, const SvgPage& page)
 {
-    if (!out || (!out->buf && out->len > 0) || out->pos < 0)
+    if (!out || (!out->grow && ((!out->buf && out->len > 0) || out->pos < 0)))
         return kSvgOutputTooLarge;
+    if (out->grow) {
+        if (out->grow->size() > size_t(std::numeric_limits<int32_t>::max()))
+            return kSvgOutputTooLarge;
+        out->pos = int32_t(out->grow->size());
+    }
     return SvgWriter(nullptr, out, page).page(paths);
 }
 

@@ -18,11 +18,15 @@ struct ImgMemIn {
 };
 
 // A caller's buffer of `len` bytes: the writer appends at `pos` and never writes at or past
-// `len`; no terminating zero is written.
+// `len`; no terminating zero is written. With `grow` set the text is appended to that string
+// instead (`buf` and `len` are not used), up to `limit` bytes of it in all (at most 2^31 - 1), and
+// `pos` follows its length: the caller need not guess the size of the text.
 struct ImgMemOut {
     char* buf = nullptr;
     int32_t len = 0;
     int32_t pos = 0;
+    std::string* grow = nullptr;
+    size_t limit = 0;
 };
 
 // Reader results.
@@ -61,7 +65,8 @@ struct SvgPage {
     int grouping = 1;
 };
 
-// Result of the memory writer when the text does not fit: what fitted stays, nothing beyond `len`.
+// Result of the memory writer when the text does not fit: what fitted stays, nothing beyond `len`
+// (or `limit`).
 constexpr int kSvgOutputTooLarge = 3;
 
 // The SVG document of one page; 0, or kSvgOutputTooLarge.

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -222,6 +223,7 @@ private slots:
     void failedReadsFailTheConversion();
     void emptyPictureTracesToAPage();
     void smallBufferIsNeverOverrun();
+    void growingOutputHasNoFixedCap();
     void backendLookup_data();
     void backendLookup();
     void ambiguousBackendListsTheNames();
@@ -607,6 +609,36 @@ void TestBitmapTrace::smallBufferIsNeverOverrun()
     const Traced exact = traceMem(image, "svg", nullptr, whole.svg.size());
     QCOMPARE(exact.result, int(kImg2SvgOk));
     QCOMPARE(exact.svg, whole.svg);
+}
+
+// A growing output takes text of any size, byte for byte what a large enough buffer gets, up to
+// its limit, where it stops like a full buffer with the start of the text.
+void TestBitmapTrace::growingOutputHasNoFixedCap()
+{
+    const QByteArray image = bmpOf(busyImage(200));
+    const Traced whole = traceMem(image);
+    QCOMPARE(whole.result, int(kImg2SvgOk));
+    for (size_t limit : {size_t(whole.svg.size()), size_t(1) << 30, size_t(1024), size_t(whole.svg.size() - 1)}) {
+        ImgMemIn in;
+        in.data = reinterpret_cast<const unsigned char*>(image.constData());
+        in.size = image.size();
+        std::string text = "kept ";
+        ImgMemOut out;
+        out.grow = &text;
+        out.limit = limit + 5;
+        const int result = img2svg_mem(&in, &out, "svg");
+        QCOMPARE(out.pos, int(text.size()));
+        QVERIFY(text.size() <= limit + 5);
+        QVERIFY(text.compare(0, 5, "kept ") == 0);
+        const QByteArray svg = QByteArray::fromStdString(text.substr(5));
+        if (limit >= size_t(whole.svg.size())) {
+            QCOMPARE(result, int(kImg2SvgOk));
+            QCOMPARE(svg, whole.svg);
+        } else {
+            QCOMPARE(result, int(kImg2SvgOutputTooLarge));
+            QVERIFY(whole.svg.startsWith(svg));
+        }
+    }
 }
 
 void TestBitmapTrace::backendLookup_data()

@@ -231,6 +231,24 @@ private slots:
         QVERIFY(answers.messages().isEmpty());
     }
 
+    // A trace larger than the picture tool's old fixed 8 MiB area (a page of 90,000 specks of
+    // 3 x 3 pixels) is taken whole.
+    void largeTraceIsTakenWhole()
+    {
+        QImage image(1500, 1500, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        for (int y = 1; y < image.height(); y += 5)
+            for (int x = 1; x < image.width(); x += 5)
+                p.fillRect(x, y, 3, 3, Qt::black);
+        p.end();
+        QByteArray svg;
+        QVERIFY(imageToSvgBytes(image, svg));
+        QVERIFY2(svg.size() > 8 * 1024 * 1024, qPrintable(QString::number(svg.size())));
+        QVERIFY(svg.endsWith("</g>\n</svg>\n"));
+        QCOMPARE(svg.count("<path"), 300 * 300);
+    }
+
     // The file road: each call in a folder of its own that only the user can enter, with the same
     // text as the memory road.
     void fileRoadUsesPrivateFolders()

@@ -73,8 +73,8 @@ QString reducedPicturePath(const QString& suffix);
 //
 // The picture's processed bitmap (drawn over white where it is transparent) as BMP bytes.
 QByteArray pictureBitmapBytes(const QImage& image);
-// Traces a picture's processed bitmap in memory into SVG text (at most 8 MiB). False when the
-// tracer fails or the text does not fit; true with `out` empty for a null picture.
+// Traces a picture's processed bitmap in memory into SVG text (grown as needed, up to 256 MiB).
+// False when the tracer fails or the text does not fit; true with `out` empty for a null picture.
 bool imageToSvgBytes(const QImage& image, QByteArray& out);
 bool pictureToSvgBytes(class PictureObject* picture, QByteArray& out);
 // The same through files in a private temporary folder of its own (mode 0700); the SVG file's

@@ -31,11 +31,14 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
-// The tracer's output area.
-constexpr int kSvgCapacity = 8 * 1024 * 1024;
+// The most SVG text a trace may give: the text grows as it is written, and a page of dithered
+// photograph (an A4 page at 300 dpi, half covered, gives 14.5 MB) fits many times over, while a
+// picture of nothing but noise stops here rather than filling the memory.
+constexpr size_t kSvgLimit = size_t(256) << 20;
 
 std::shared_ptr<ImageEntity> imageEntityOf(PictureObject* picture)
 {
@@ -81,22 +84,20 @@ bool imageToSvgBytes(const QImage& image, QByteArray& out)
     const QByteArray bmp = pictureBitmapBytes(image);
     if (bmp.isEmpty())
         return false;
-    std::unique_ptr<char[]> area(new (std::nothrow) char[kSvgCapacity]());
-    if (!area)
-        return false;
     ImgMemIn in;
     in.data = reinterpret_cast<const unsigned char*>(bmp.constData());
     in.size = bmp.size();
+    std::string text;
     ImgMemOut svg;
-    svg.buf = area.get();
-    svg.len = kSvgCapacity;
+    svg.grow = &text;
+    svg.limit = kSvgLimit;
     const int d = img2svg_mem(&in, &svg, "svg");
     if (d != 0) {
         std::printf("img2svg_mem error:%d \n", d);
         return false;
     }
     std::printf("infile.mem_len:%d outfile.pos:%d\n", in.size, svg.pos);
-    out = QByteArray(area.get(), svg.pos);
+    out = QByteArray(text.data(), int(text.size()));
     return true;
 }
 
