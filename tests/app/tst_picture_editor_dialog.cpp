@@ -266,7 +266,8 @@ void TestPictureEditorDialog::finishKeepsSizeAndPlace_data()
     QTest::newRow("top-left part") << QList<QLine>{QLine(600, 200, 200, 200), QLine(100, 400, 100, 100)}
                                    << QSize(200, 100) << false << QRect(0, 0, 200, 100);
     QTest::newRow("inner part")
-        << QList<QLine>{QLine(0, 200, 150, 200), QLine(300, 0, 300, 50), QLine(600, 150, 450, 150), QLine(300, 400, 300, 300)}
+        << QList<QLine>{QLine(0, 200, 150, 200), QLine(300, 0, 300, 50), QLine(600, 150, 450, 150),
+                        QLine(300, 400, 300, 300)}
         << QSize(300, 250) << false << QRect(150, 50, 300, 250);
     QTest::newRow("crop taken back") << QList<QLine>{QLine(0, 200, 150, 200)} << QSize(450, 400) << true
                                      << QRect(0, 0, 600, 400);
@@ -313,7 +314,11 @@ void TestPictureEditorDialog::finishKeepsSizeAndPlace()
     const double right = left + kept.width() * 2.0 * mm, bottom = top - kept.height() * 1.5 * mm;
     QVERIFY2(std::abs(after.left() - left) < 1e-6 && std::abs(after.right() - right) < 1e-6
                  && std::abs(after.top() - top) < 1e-6 && std::abs(after.bottom() - bottom) < 1e-6,
-             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(after.left()).arg(after.top()).arg(after.right()).arg(after.bottom())));
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(after.left())
+                            .arg(after.top())
+                            .arg(after.right())
+                            .arg(after.bottom())));
 }
 
 void TestPictureEditorDialog::closeAfterEraseChangesNothing()

@@ -266,10 +266,12 @@ void ImageEntity::saveFields(JsonObject& obj) const
         const std::vector<uint8_t> png = m_original.writeToMemory(".png");
         // An empty "Image" would make the whole document unreadable: the key is left out and the
         // writer, seeing the count change, fails the save.
-        if (png.empty() || png.size() > size_t(std::numeric_limits<int>::max()))
+        if (png.empty() || png.size() > size_t(std::numeric_limits<int>::max())) {
             ++t_recordFailures;
-        else
-            obj.set("Image", QByteArray(reinterpret_cast<const char*>(png.data()), int(png.size())).toBase64().toStdString());
+        } else {
+            const QByteArray b64 = QByteArray(reinterpret_cast<const char*>(png.data()), int(png.size())).toBase64();
+            obj.set("Image", b64.toStdString());
+        }
         obj.set("ImageDPIX", m_original.dpiX());
         obj.set("ImageDPIY", m_original.dpiY());
     }
@@ -334,8 +336,7 @@ SdkError ImageEntity::loadFields(const JsonObject& obj)
         if (v->type() != JsonValue::Array || d.powerMap.load(v->toArray()))
             return kErrIllegalShape;
     if (obj.value("Image")) {
-        QByteArray png = QByteArray::fromBase64(QByteArray::fromStdString(b64), QByteArray::AbortOnBase64DecodingErrors);
-        b64 = std::string();
+        const QByteArray png = QByteArray::fromBase64(QByteArray::fromStdString(b64), QByteArray::AbortOnBase64DecodingErrors);
         // A hostile record may state any size: it is checked before the pixels are decoded.
         QImage decoded;
         if (png.isEmpty() || readBoundedPicture(png, decoded) != kErrSuccess)
