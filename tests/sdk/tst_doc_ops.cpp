@@ -26,6 +26,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 using quorix::test::tempFile;
@@ -140,6 +141,23 @@ public:
 
 using Edit = std::function<SdkError(const ZurDocPtr&)>;
 
+bool holds(const ShapePtr& shape, const std::string& name)
+{
+    for (const ShapePtr& m : shape->getSubShapeList())
+        if (m->getName() == name || holds(m, name))
+            return true;
+    return false;
+}
+
+// The top-level group that holds a member of that name.
+ShapePtr groupHolding(const ZurDocPtr& doc, const std::string& name)
+{
+    for (const ShapePtr& s : doc->getShapeList())
+        if (s->type() == kShapeGroup && holds(s, name))
+            return s;
+    return ShapePtr();
+}
+
 const std::map<QString, Edit>& edits()
 {
     static const std::map<QString, Edit> table = {
@@ -196,6 +214,13 @@ const std::map<QString, Edit>& edits()
         {"removeCross", [](const ZurDocPtr& d) { return d->removeCross(d->getShapeList(), 0.5f); }},
         {"autoConnect", [](const ZurDocPtr& d) { return d->autoConnect(d->getShapeList(), 1.0f); }},
         {"sort", [](const ZurDocPtr& d) { return d->sortShape(d->getShapeList(), 1.0f, 0.4f); }},
+        // A group of mixed kinds whose members cross: "Cross" runs over A and "Open" (the edits of
+        // groupEdits() work on it).
+        {"groupCrossing",
+         [](const ZurDocPtr& d) {
+             ShapePtr g;
+             return d->createShapeGroup({byName(d, "A"), byName(d, "Cross"), byName(d, "Open"), byName(d, "Circle")}, g);
+         }},
         {"breakUpGroup",
          [](const ZurDocPtr& d) {
              ShapeList pieces;
@@ -203,6 +228,29 @@ const std::map<QString, Edit>& edits()
          }},
     };
     return table;
+}
+
+// Edits of the group "groupCrossing" makes.
+const std::map<QString, Edit>& groupEdits()
+{
+    static const std::map<QString, Edit> table = {
+        {"removeCrossInGroup", [](const ZurDocPtr& d) { return d->removeCross({groupHolding(d, "Cross")}, 0.5f); }},
+        {"toDottedInGroup", [](const ZurDocPtr& d) { return d->toDotted({groupHolding(d, "Cross")}, 1.0f, 0.5f); }},
+        {"toBezierInGroup", [](const ZurDocPtr& d) { return d->toBezier({groupHolding(d, "Cross")}); }},
+        {"moveGroup", [](const ZurDocPtr& d) { return d->translate({groupHolding(d, "Cross")}, 3.0, -2.0); }},
+        {"ungroupCrossing",
+         [](const ZurDocPtr& d) {
+             ShapeList pieces;
+             return d->breakUpShape({groupHolding(d, "Cross")}, pieces, 0);
+         }},
+    };
+    return table;
+}
+
+const Edit& edit(const QString& name)
+{
+    const auto it = groupEdits().find(name);
+    return it != groupEdits().end() ? it->second : edits().at(name);
 }
 
 // Centres of the shapes' ranges.
@@ -231,6 +279,13 @@ private slots:
             QTest::newRow(qPrintable(kv.first)) << QStringList{kv.first};
         QTest::newRow("chain") << QStringList{"arrayCopies", "toBezier", "fill", "toDotted", "sort"};
         QTest::newRow("shapes made by shapes") << QStringList{"contourOut", "styling", "removeCross", "autoConnect"};
+        // Members a later step replaces must come back as themselves, with their content.
+        QTest::newRow("group, crossings, dashes") << QStringList{"groupCrossing", "removeCrossInGroup", "toDottedInGroup"};
+        QTest::newRow("group, crossings, Bezier") << QStringList{"groupCrossing", "removeCrossInGroup", "toBezierInGroup"};
+        QTest::newRow("group, crossings, move, dashes")
+            << QStringList{"groupCrossing", "removeCrossInGroup", "moveGroup", "toDottedInGroup"};
+        QTest::newRow("group, crossings, Bezier, ungroup")
+            << QStringList{"groupCrossing", "removeCrossInGroup", "toBezierInGroup", "ungroupCrossing"};
     }
     void undoRestoresFile()
     {
@@ -246,7 +301,7 @@ private slots:
             Listening on(&rec);
             for (const QString& name : sequence) {
                 const size_t heard = rec.changes.size();
-                QCOMPARE(edits().at(name)(doc), kErrSuccess);
+                QCOMPARE(edit(name)(doc), kErrSuccess);
                 QCOMPARE(rec.changes.size(), heard + 1);
             }
         }
@@ -261,6 +316,81 @@ private slots:
         QCOMPARE(doc->redo(steps), kErrSuccess);
         QCOMPARE(doc->saveAs(redone.toStdWString()), kErrSuccess);
         QCOMPARE(readAll(redone), readAll(edited));
+    }
+
+    // Seeded random sequences of edits over the small drawing, undos and redos among them: undoing
+    // all of them gives the very file saved before, redoing them the file saved after.
+    void randomSequencesUndoToFile_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed = 1; seed <= 40; ++seed)
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+    void randomSequencesUndoToFile()
+    {
+        QFETCH(quint32, seed);
+        using Op = std::function<SdkError(const ZurDocPtr&, const ShapeList&)>;
+        size_t base = 0; // the steps that built the drawing
+        const std::vector<std::pair<QString, Op>> ops = {
+            {"group", [](const ZurDocPtr& d, const ShapeList& l) { ShapePtr g; return d->createShapeGroup(l, g); }},
+            {"ungroup", [](const ZurDocPtr& d, const ShapeList& l) { ShapeList p; return d->breakUpShape(l, p, 0); }},
+            {"removeCross", [](const ZurDocPtr& d, const ShapeList& l) { return d->removeCross(l, 0.5f); }},
+            {"dotted", [](const ZurDocPtr& d, const ShapeList& l) { return d->toDotted(l, 2.0f, 1.0f); }},
+            {"bezier", [](const ZurDocPtr& d, const ShapeList& l) { return d->toBezier(l); }},
+            {"move", [](const ZurDocPtr& d, const ShapeList& l) { return d->translate(l, 4.0, -3.0); }},
+            {"rotate", [](const ZurDocPtr& d, const ShapeList& l) { return d->rotate(l, 30.0); }},
+            {"scale", [](const ZurDocPtr& d, const ShapeList& l) { return d->scale(l, 1.5, 0.5); }},
+            {"mirror", [](const ZurDocPtr& d, const ShapeList& l) { return d->mirror(l, false, true); }},
+            {"delete", [](const ZurDocPtr& d, const ShapeList& l) { return d->delShape(l); }},
+            {"copy", [](const ZurDocPtr& d, const ShapeList& l) { return d->copyShape(l, d, 0).empty() ? kErrFailed : kErrSuccess; }},
+            {"pen", [](const ZurDocPtr& d, const ShapeList& l) { return d->setPenId(l, 5); }},
+            {"fill", [](const ZurDocPtr& d, const ShapeList& l) { return d->fillShape(l, hatch(1), l.size() > 1); }},
+            {"contour",
+             [](const ZurDocPtr& d, const ShapeList& l) {
+                 ShapeList out;
+                 return d->contourShape(l, 1.0f, true, kJointRound, out);
+             }},
+            {"connect", [](const ZurDocPtr& d, const ShapeList& l) { return d->autoConnect(l, 1.0f); }},
+            {"sort", [](const ZurDocPtr& d, const ShapeList& l) { return d->sortShape(l, 1.0f, 0.4f); }},
+            {"order", [](const ZurDocPtr& d, const ShapeList& l) { return d->setShapeList(ShapeList(l.rbegin(), l.rend())); }},
+            // Never back beyond the drawing itself.
+            {"undo", [&base](const ZurDocPtr& d, const ShapeList&) { return d->getUndoList().size() > base ? d->undo(1) : kErrSuccess; }},
+            {"redo", [](const ZurDocPtr& d, const ShapeList&) { return d->redo(1); }},
+        };
+
+        const QString saved = tempFile("random_saved.orzr"), edited = tempFile("random_edited.orzr"),
+                      undone = tempFile("random_undone.orzr"), redone = tempFile("random_redone.orzr");
+        ZurDocPtr doc = makeDoc();
+        QCOMPARE(doc->saveAs(saved.toStdWString()), kErrSuccess);
+        base = doc->getUndoList().size();
+        std::mt19937 rng(seed);
+        QStringList done; // what to replay when a seed fails
+        for (int i = 0; i < 12; ++i) {
+            const auto& op = ops[rng() % ops.size()];
+            const ShapeList all = doc->getShapeList();
+            ShapeList some;
+            const size_t want = all.empty() ? 0 : 1 + rng() % std::min<size_t>(3, all.size());
+            while (some.size() < want) {
+                const ShapePtr s = all[rng() % all.size()];
+                if (std::find(some.begin(), some.end(), s) == some.end())
+                    some.push_back(s);
+            }
+            QStringList names;
+            for (const ShapePtr& s : some)
+                names << QString::fromStdString(s->getName());
+            const SdkError err = op.second(doc, some);
+            done << QStringLiteral("%1(%2)=%3").arg(op.first, names.join('+')).arg(err, 0, 16);
+        }
+        const QByteArray why = done.join(", ").toUtf8();
+        QCOMPARE(doc->saveAs(edited.toStdWString()), kErrSuccess);
+        const int steps = int(doc->getUndoList().size() - base);
+        QCOMPARE(doc->undo(steps), kErrSuccess);
+        QCOMPARE(doc->getUndoList().size(), base);
+        QCOMPARE(doc->saveAs(undone.toStdWString()), kErrSuccess);
+        QVERIFY2(readAll(undone) == readAll(saved), why.constData());
+        QCOMPARE(doc->redo(steps), kErrSuccess);
+        QCOMPARE(doc->saveAs(redone.toStdWString()), kErrSuccess);
+        QVERIFY2(readAll(redone) == readAll(edited), why.constData());
     }
 
     // Refused arguments change nothing and leave no step.

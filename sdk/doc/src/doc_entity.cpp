@@ -1,5 +1,6 @@
 #include "doc_impl.h"
 
+#include "shape/GroupEntity.h"
 #include "shape/ShapeEntity.h"
 
 #include <algorithm>
@@ -226,10 +227,50 @@ void DocEntity::applyOrder(const std::vector<ShapePtr>& order)
     reindexFrom(0);
 }
 
-void DocEntity::applyContent(const ShapePtr& entity, const ShapePtr& snapshot)
+namespace {
+
+ShapeList liveMembers(const std::vector<DocEntity::Snapshot::Member>& members)
+{
+    ShapeList live;
+    live.reserve(members.size());
+    for (const DocEntity::Snapshot::Member& m : members)
+        live.push_back(m.live);
+    return live;
+}
+
+// Gives `shape` the content of `copy` (the same class); a group gets the recorded member objects
+// back, each with the content of its copy among copy's members.
+void restoreContent(ShapeEntity& shape, const ShapeEntity& copy, const std::vector<DocEntity::Snapshot::Member>& members)
+{
+    auto* group = dynamic_cast<GroupEntity*>(&shape);
+    const ShapeList copies = copy.getSubShapeList();
+    if (!group || copies.size() != members.size()) {
+        shape.assign(copy); // keeps the shape's address, uuid, owner and selection
+        return;
+    }
+    // Emptied first, so that the assignment copies into none of the members the group holds now:
+    // those may be recorded elsewhere in the tree with other content.
+    group->changeSubShapeList(ShapeList());
+    group->assign(copy);
+    for (size_t i = 0; i < members.size(); ++i)
+        restoreContent(*members[i].live, *copies[i], members[i].members);
+    group->changeSubShapeList(liveMembers(members));
+}
+
+std::vector<DocEntity::Snapshot::Member> memberTree(const ShapeEntity& shape)
+{
+    std::vector<DocEntity::Snapshot::Member> out;
+    for (const ShapePtr& m : shape.getSubShapeList())
+        out.push_back({m, memberTree(*m)});
+    return out;
+}
+
+} // namespace
+
+void DocEntity::applyContent(const ShapePtr& entity, const Snapshot& snapshot)
 {
     attachReaders(entity, false); // members a group drops must not keep the link
-    entity->assign(*snapshot); // keeps the entity's address, uuid, owner and selection
+    restoreContent(*entity, *snapshot.content, snapshot.members);
     attachReaders(entity, true);
     auto it = d->entries.find(entity.get());
     if (it != d->entries.end())
@@ -275,14 +316,14 @@ void DocEntity::removeDocumentShapes(const ShapeList& shapes)
     addRecord(std::move(r));
 }
 
-ShapePtr DocEntity::snapshotOf(const ShapeEntity& shape)
+DocEntity::Snapshot DocEntity::snapshotOf(const ShapeEntity& shape)
 {
-    return shape.clone(true);
+    return {shape.clone(true), memberTree(shape)};
 }
 
-void DocEntity::recordContentChange(const ShapePtr& shape, ShapePtr before)
+void DocEntity::recordContentChange(const ShapePtr& shape, Snapshot before)
 {
-    if (!shape || !before)
+    if (!shape || !before.content)
         return;
     DocRecord r;
     r.kind = DocRecord::Content;
@@ -620,7 +661,7 @@ SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape, cons
             recordSources(committed);
             attachReaders(old, true);
         } else {
-            ShapePtr now = snapshotOf(*old);
+            Snapshot now = snapshotOf(*old);
             DocRecord r;
             r.kind = DocRecord::Content;
             r.entity = old;
@@ -636,7 +677,7 @@ SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape, cons
     }
 
     if (old->isSameClass(*newShape)) {
-        ShapePtr before = snapshotOf(*old);
+        Snapshot before = snapshotOf(*old);
         attachReaders(old, false);
         const SdkError err = old->assign(*newShape);
         if (err != kErrSuccess) {

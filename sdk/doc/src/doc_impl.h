@@ -29,11 +29,11 @@ struct DocRecord {
     enum Kind : uint8_t { Content, Insert, Remove, Order, DataSource, Matrix };
 
     Kind kind = Content;
-    // Content: the live entity and copies of its content before and after (clone(true): same
-    // uuid, cached geometry and bitmap pixels shared).
+    // Content: the live entity and its content before and after (copies by clone(true): same
+    // uuid, cached geometry and bitmap pixels shared; with the live member objects of groups).
     ShapePtr entity;
-    ShapePtr before;
-    ShapePtr after;
+    DocEntity::Snapshot before;
+    DocEntity::Snapshot after;
     // Matrix: a pure placement change (move, rotation, scale, shear, mirror, alignment): the
     // shapes, each one's matrix before, and the matrix applied to them (`applied` for all, or one
     // each in `appliedEach`). Undo puts the old matrices back; redo applies the same matrix to

@@ -530,7 +530,7 @@ SdkError ZurDoc::setPenId(const ShapeList& shapes, int pen)
     for (const ShapePtr& s : mine) {
         if (s->getPenNo() == pen)
             continue;
-        ShapePtr before = snapshotOf(*s);
+        Snapshot before = snapshotOf(*s);
         s->changePenNo(static_cast<uint8_t>(pen));
         recordContentChange(s, std::move(before));
         changed.push_back(s);

@@ -171,7 +171,7 @@ SdkError ZurDoc::fillShape(const ShapeList& shapes, const FillParam& fill, bool 
             FillParam own = s->getFillParam();
             for (FillLayerParam& l : own.layers)
                 l.enable = false;
-            ShapePtr before = snapshotOf(*s);
+            Snapshot before = snapshotOf(*s);
             s->changeFillParam(own);
             recordContentChange(s, std::move(before));
         }
@@ -186,7 +186,7 @@ SdkError ZurDoc::fillShape(const ShapeList& shapes, const FillParam& fill, bool 
     for (const ShapePtr& s : fillable) {
         if (s->getFillParam() == fill)
             continue;
-        ShapePtr before = snapshotOf(*s);
+        Snapshot before = snapshotOf(*s);
         s->changeFillParam(fill);
         recordContentChange(s, std::move(before));
         changed.push_back(s);
@@ -251,7 +251,7 @@ SdkError ZurDoc::arrayShape(ShapeList& shapes, const ArrayParam& param, bool inn
         for (const ShapePtr& s : mine) {
             if (!s->isRealShape() || s->getArrayParam() == param)
                 continue;
-            ShapePtr before = snapshotOf(*s);
+            Snapshot before = snapshotOf(*s);
             s->changeArrayParam(param);
             recordContentChange(s, std::move(before));
             changed.push_back(s);

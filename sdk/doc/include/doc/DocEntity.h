@@ -57,6 +57,20 @@ public:
 
     static constexpr int kDefaultUndoLimit = 200;
 
+    // The content of a shape at one moment, for the history: a copy of it, and the live objects
+    // that were its group members then (all the way down). Undo and redo put those very objects
+    // back, each with its content of that moment, so a member keeps its identity through edits
+    // that replaced it (a replaced member that comes back as a copy would leave the original,
+    // which earlier steps restore, out of the document).
+    struct Snapshot {
+        struct Member {
+            ShapePtr live;
+            std::vector<Member> members;
+        };
+        ShapePtr content;
+        std::vector<Member> members;
+    };
+
     DocEntity();
     virtual ~DocEntity();
     DocEntity(const DocEntity&) = delete;
@@ -179,8 +193,8 @@ protected:
     void removeDocumentShapes(const ShapeList& shapes);
     // Copies of a shape's content for a content record: take `before` with snapshotOf, change the
     // shape in place, then recordContentChange.
-    static ShapePtr snapshotOf(const ShapeEntity& shape);
-    void recordContentChange(const ShapePtr& shape, ShapePtr before);
+    static Snapshot snapshotOf(const ShapeEntity& shape);
+    void recordContentChange(const ShapePtr& shape, Snapshot before);
     // The sources of shapes held by other documents, which copies of them entering this one
     // need: call before opening an EditScope (it locks those documents, never this one).
     DataSourceEntityList sourcesOfForeignShapes(const ShapeList& shapes) const;
@@ -217,7 +231,7 @@ private:
     void applyInsert(const Placed& placed);
     void applyRemove(const Placed& placed);
     void applyOrder(const std::vector<ShapePtr>& order);
-    void applyContent(const ShapePtr& entity, const ShapePtr& snapshot);
+    void applyContent(const ShapePtr& entity, const Snapshot& snapshot);
     void applyDataSource(const sdk::detail::DocRecord& record, bool forward);
     // Puts the sources into the pool (see editShape) and gives the undo records of the changes.
     std::vector<sdk::detail::DocRecord> mergeDataSources(const DataSourceEntityList& sources);
