@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -350,6 +351,10 @@ private slots:
     void sequenceResetTimes();
     void sequenceOperatorSteps_data();
     void sequenceOperatorSteps();
+    void sequenceAtRangeEdges_data();
+    void sequenceAtRangeEdges();
+    void sequenceStepsAtRangeEdges_data();
+    void sequenceStepsAtRangeEdges();
     void sequenceRefusesBadParameters_data();
     void sequenceRefusesBadParameters();
     void sequenceReadWhileMarking();
@@ -561,6 +566,134 @@ void TestDataSource::sequenceOperatorSteps()
     }
     QCOMPARE(data(s), expected);
     QCOMPARE(s.getParam().markIndex, 0); // a new value starts its marks afresh
+}
+
+namespace {
+
+constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+
+QString num(qint64 v)
+{
+    return QString::number(v);
+}
+
+} // namespace
+
+void TestDataSource::sequenceAtRangeEdges_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("end");
+    QTest::addColumn<qint64>("increment");
+    QTest::addColumn<bool>("loop");
+    QTest::addColumn<qint64>("markCount");
+    QTest::addColumn<QStringList>("filter");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("up to the top value") << kMax - 4 << kMax << qint64(2) << false << qint64(1) << QStringList()
+                                         << QStringList{num(kMax - 4), num(kMax - 2), num(kMax), kAllMarked};
+    QTest::newRow("next step beyond the 64-bit range") << kMax - 3 << kMax << qint64(2) << false << qint64(1) << QStringList()
+                                                       << QStringList{num(kMax - 3), num(kMax - 1), kAllMarked};
+    QTest::newRow("beyond the range, looping")
+        << kMax - 3 << kMax << qint64(2) << true << qint64(1) << QStringList()
+        << QStringList{num(kMax - 3), num(kMax - 1), num(kMax - 3), num(kMax - 1), num(kMax - 3)};
+    QTest::newRow("two marks each at the top") << kMax - 1 << kMax << qint64(2) << false << qint64(2) << QStringList()
+                                               << QStringList{num(kMax - 1), num(kMax - 1), kAllMarked};
+    QTest::newRow("filtered top value, looping")
+        << kMax - 2 << kMax << qint64(1) << true << qint64(1) << QStringList{num(kMax)}
+        << QStringList{num(kMax - 2), num(kMax - 1), num(kMax - 2), num(kMax - 1)};
+    QTest::newRow("down to the bottom value") << kMin + 4 << kMin << qint64(-2) << false << qint64(1) << QStringList()
+                                              << QStringList{num(kMin + 4), num(kMin + 2), num(kMin), kAllMarked};
+    QTest::newRow("next step below the 64-bit range") << kMin + 3 << kMin << qint64(-2) << false << qint64(1) << QStringList()
+                                                      << QStringList{num(kMin + 3), num(kMin + 1), kAllMarked};
+    QTest::newRow("below the range, looping") << kMin + 3 << kMin << qint64(-2) << true << qint64(1) << QStringList()
+                                              << QStringList{num(kMin + 3), num(kMin + 1), num(kMin + 3)};
+    QTest::newRow("whole range in giant steps") << kMin << kMax << kMax << false << qint64(1) << QStringList()
+                                                << QStringList{num(kMin), num(-1), num(kMax - 1), kAllMarked};
+    QTest::newRow("whole range downwards") << kMax << kMin << kMin << false << qint64(1) << QStringList()
+                                           << QStringList{num(kMax), num(-1), kAllMarked};
+}
+
+void TestDataSource::sequenceAtRangeEdges()
+{
+    QFETCH(qint64, start);
+    QFETCH(qint64, end);
+    QFETCH(qint64, increment);
+    QFETCH(bool, loop);
+    QFETCH(qint64, markCount);
+    QFETCH(QStringList, filter);
+    QFETCH(QStringList, expected);
+
+    SequenceDataEntity s;
+    SequenceDataParam p = s.getParam();
+    p.startIndex = p.currentIndex = start;
+    p.endIndex = end;
+    p.increment = increment;
+    p.loop = loop;
+    p.markCount = markCount;
+    p.filterEnabled = !filter.isEmpty();
+    p.filterList = wlist(filter);
+    p.digits = 1;
+    QCOMPARE(s.changeParam(p), kErrSuccess);
+    QCOMPARE(s.markStart(), kErrSuccess);
+    QCOMPARE(markParts(s, expected.size()), expected);
+    if (expected.last() != kAllMarked)
+        return;
+    // Used up stays used up, also in the record a restart reads back.
+    QCOMPARE(markPart(s), kAllMarked);
+    utils::JsonObject saved;
+    s.save(saved);
+    SdkError err = kErrFailed;
+    auto reopened = DataSourceEntity::createFromJson(saved, err);
+    QCOMPARE(err, kErrSuccess);
+    QCOMPARE(reopened->markStart(), kErrSuccess);
+    QCOMPARE(markPart(*reopened), kAllMarked);
+}
+
+void TestDataSource::sequenceStepsAtRangeEdges_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("end");
+    QTest::addColumn<qint64>("increment");
+    QTest::addColumn<bool>("loop");
+    QTest::addColumn<qint64>("current");
+    QTest::addColumn<int>("next"); // steps forward, or back when negative
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("next stops below the top") << kMax - 3 << kMax << qint64(2) << false << kMax - 1 << 3 << num(kMax - 1);
+    QTest::newRow("next wraps below the top") << kMax - 3 << kMax << qint64(2) << true << kMax - 1 << 1 << num(kMax - 3);
+    QTest::newRow("next stops above the bottom") << kMin + 3 << kMin << qint64(-2) << false << kMin + 1 << 2 << num(kMin + 1);
+    QTest::newRow("previous wraps at the bottom start") << kMin << kMin + 5 << qint64(2) << true << kMin << -1 << num(kMin + 4);
+    QTest::newRow("previous stays at the bottom start") << kMin << kMin + 5 << qint64(2) << false << kMin << -2 << num(kMin);
+    QTest::newRow("previous wraps at the top start") << kMax << kMax - 5 << qint64(-2) << true << kMax << -1 << num(kMax - 4);
+}
+
+void TestDataSource::sequenceStepsAtRangeEdges()
+{
+    QFETCH(qint64, start);
+    QFETCH(qint64, end);
+    QFETCH(qint64, increment);
+    QFETCH(bool, loop);
+    QFETCH(qint64, current);
+    QFETCH(int, next);
+    QFETCH(QString, expected);
+
+    SequenceDataEntity s;
+    SequenceDataParam p = s.getParam();
+    p.startIndex = start;
+    p.endIndex = end;
+    p.increment = increment;
+    p.loop = loop;
+    p.currentIndex = current;
+    p.digits = 1;
+    QCOMPARE(s.changeParam(p), kErrSuccess);
+    if (next > 0)
+        s.stepNext(next);
+    else
+        s.stepPrevious(-next);
+    QCOMPARE(data(s), expected);
+    QCOMPARE(s.markStart(), kErrSuccess);
+    QCOMPARE(markPart(s), expected);
 }
 
 void TestDataSource::sequenceRefusesBadParameters_data()

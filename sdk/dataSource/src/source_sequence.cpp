@@ -14,21 +14,16 @@ using P = SequenceDataParam;
 
 constexpr int32_t kSecondsPerDay = 24 * 3600;
 
-// A step that saturates instead of wrapping round; a saturated value lies past the end.
-int64_t stepBy(int64_t value, int64_t increment)
+// One step from `value`; false when the result lies beyond the 64-bit range, which is past any end
+// (and before any start) the range can have.
+bool stepBy(int64_t value, int64_t increment, int64_t& out)
 {
-    int64_t out = 0;
-    if (__builtin_add_overflow(value, increment, &out))
-        return increment > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    return out;
+    return !__builtin_add_overflow(value, increment, &out);
 }
 
-int64_t stepBack(int64_t value, int64_t increment)
+bool stepBack(int64_t value, int64_t increment, int64_t& out)
 {
-    int64_t out = 0;
-    if (__builtin_sub_overflow(value, increment, &out))
-        return increment > 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-    return out;
+    return !__builtin_sub_overflow(value, increment, &out);
 }
 
 bool pastEnd(const P& p, int64_t v)
@@ -88,27 +83,44 @@ bool isFiltered(const P& p, int64_t v)
     return false;
 }
 
-// The value the next part gets, starting from `v`: filtered values skipped, past the end back to
-// the start when looping. kErrAllMarked when nothing is left.
-SdkError normalise(const P& p, int64_t v, int64_t& out)
+// The value the next part gets, starting from `v` (`overflowed`: one step past the 64-bit range):
+// filtered values skipped, past the end back to the start when looping. kErrAllMarked when
+// nothing is left.
+SdkError normalise(const P& p, int64_t v, int64_t& out, bool overflowed = false)
 {
     bool wrapped = false;
     // Consecutive filtered values are at most as many as the list's entries.
     const size_t limit = 2 * (p.filterList.size() + 2);
     for (size_t guard = 0; guard < limit; ++guard) {
-        if (pastEnd(p, v)) {
+        if (overflowed || pastEnd(p, v)) {
             if (!p.loop || wrapped)
                 return kErrAllMarked;
             v = p.startIndex;
+            overflowed = false;
             wrapped = true;
         }
         if (!isFiltered(p, v)) {
             out = v;
             return kErrSuccess;
         }
-        v = stepBy(v, p.increment);
+        overflowed = !stepBy(v, p.increment, v);
     }
     return kErrAllMarked;
+}
+
+// The value after `v` for the next part (see normalise).
+SdkError following(const P& p, int64_t v, int64_t& out)
+{
+    int64_t next = 0;
+    const bool overflowed = !stepBy(v, p.increment, next);
+    return normalise(p, next, out, overflowed);
+}
+
+// The value the next part gets: the current one, or the one after it when the current value has
+// had all its parts (the counter stops there when no value lies beyond the 64-bit range).
+SdkError upcoming(const P& p, int64_t& out)
+{
+    return p.markIndex >= p.markCount ? following(p, p.currentIndex, out) : normalise(p, p.currentIndex, out);
 }
 
 // True when a daily reset time lies after the last part and not after `now`.
@@ -206,13 +218,18 @@ SdkError SequenceDataEntity::validate() const
 
 SdkError SequenceDataEntity::previewValue(std::wstring& out) const
 {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (const SdkError err = validate())
         return err;
-    const int64_t start = resetDue(m_param, now()) ? m_param.startIndex : m_param.currentIndex;
+    P p = m_param;
+    if (resetDue(p, now())) {
+        p.currentIndex = p.startIndex;
+        p.markIndex = 0;
+    }
     int64_t v = 0;
-    if (normalise(m_param, start, v) != kErrSuccess)
-        v = start; // nothing left to mark: show where the counter stands
-    return formatValue(m_param, v, out);
+    if (upcoming(p, v) != kErrSuccess)
+        v = p.currentIndex; // nothing left to mark: show where the counter stands
+    return formatValue(p, v, out);
 }
 
 SdkError SequenceDataEntity::fetchValue(std::wstring& out)
@@ -224,10 +241,11 @@ SdkError SequenceDataEntity::fetchValue(std::wstring& out)
         m_param.currentIndex = m_param.startIndex;
         m_param.markIndex = 0;
     }
+    const bool usedUp = m_param.markIndex >= m_param.markCount;
     int64_t v = 0;
-    if (const SdkError err = normalise(m_param, m_param.currentIndex, v))
+    if (const SdkError err = upcoming(m_param, v))
         return err;
-    if (v != m_param.currentIndex) {
+    if (usedUp || v != m_param.currentIndex) {
         m_param.currentIndex = v;
         m_param.markIndex = 0;
     }
@@ -240,9 +258,17 @@ void SequenceDataEntity::advance()
     p.lastMarkTime = now().toSecsSinceEpoch();
     if (++p.markIndex < p.markCount)
         return;
-    p.markIndex = 0;
     int64_t v = 0;
-    const int64_t next = stepBy(p.currentIndex, p.increment);
+    int64_t next = 0;
+    if (!stepBy(p.currentIndex, p.increment, next)) {
+        // No value lies past the end: the counter keeps the last one, all its parts had.
+        if (normalise(p, next, v, true) == kErrSuccess) {
+            p.currentIndex = v;
+            p.markIndex = 0;
+        }
+        return;
+    }
+    p.markIndex = 0;
     // Past the end without looping the counter stays past the end: the next part fails.
     p.currentIndex = normalise(p, next, v) == kErrSuccess ? v : next;
 }
@@ -255,7 +281,7 @@ void SequenceDataEntity::stepNext(int n)
     P& p = m_param;
     for (int i = 0; i < n; ++i) {
         int64_t v = 0;
-        if (normalise(p, stepBy(p.currentIndex, p.increment), v) != kErrSuccess)
+        if (following(p, p.currentIndex, v) != kErrSuccess)
             break; // at the last value, without looping
         p.currentIndex = v;
     }
@@ -273,8 +299,7 @@ void SequenceDataEntity::stepPrevious(int n)
         bool found = false;
         bool wrapped = false;
         for (size_t guard = 0; guard < 2 * (p.filterList.size() + 2); ++guard) {
-            v = stepBack(v, p.increment);
-            if (beforeStart(p, v)) {
+            if (!stepBack(v, p.increment, v) || beforeStart(p, v)) {
                 if (!p.loop || wrapped)
                     break;
                 v = lastInRange(p);
