@@ -7,6 +7,7 @@
 
 #include "doc/ActionGroupGuard.h"
 #include "doc/ColorMgr.h"
+#include "mark/Job.h"
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include <malloc.h>
 #include <functional>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 #include <memory>
@@ -110,6 +113,9 @@ ZurDocPtr makeRichDoc()
     doc->getColorMgr().setColor(4, utils::Color::from_rgb(1, 2, 3));
     return doc;
 }
+
+// A change made to a document before it is saved.
+using Change = std::function<void(ZurDoc&)>;
 
 ShapePtr byName(const ZurDocPtr& doc, const std::string& name)
 {
@@ -196,6 +202,8 @@ const std::map<QString, Edit>& edits()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class TestZurDoc : public QObject {
     Q_OBJECT
@@ -565,6 +573,9 @@ private slots:
         const auto expectShapeRefused = [&] {
             if (code == kErrIllegalShape)
                 quorix::test::expectWarning(bad + QStringLiteral(": shape record 0 is malformed (0x210006)"));
+            // A pen value refused for its range is named in the log.
+            if (code == kErrOutOfRange && QByteArray(QTest::currentDataTag()).startsWith("pen "))
+                quorix::test::expectWarning(QRegularExpression(QStringLiteral("pen \\d+: \"\\w+\" is out of range")));
         };
         Recorder rec;
         Listening listening(&rec);
@@ -584,6 +595,101 @@ private slots:
         expectShapeRefused();
         QVERIFY(!ZurDocMgr::instance()->openDoc(w(bad), err));
         QCOMPARE(uint(err), code);
+    }
+
+    // Marking values outside the pen ranges (those of the pen exchange file) refuse the document,
+    // whether a pen or a shape's own value holds them: the document stays as it was and no marking
+    // job gets such a value. Values at the edges open.
+    void markingValuesOutOfRange_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("logged"); // empty: the file opens
+        const auto pen = [](int index, std::function<void(ZurPenParam&)> set) {
+            return Change([index, set](ZurDoc& d) {
+                ZurPenArray pens = d.getZurPenArray();
+                set(pens[size_t(index)]);
+                d.setZurPenArray(pens);
+            });
+        };
+        const auto own = [](const char* shape, const char* key, double value) {
+            return Change([shape, key, value](ZurDoc& d) {
+                for (const ShapePtr& s : d.getShapeList()) {
+                    const ShapeList members = s->getSubShapeList();
+                    for (const ShapePtr& m : members.empty() ? ShapeList{s} : members)
+                        if (m->getName() == shape)
+                            m->getUserData().set(key, value);
+                }
+            });
+        };
+        QTest::newRow("pen power 1000") << pen(3, [](ZurPenParam& p) { p.laserPower = 1000; })
+                                        << R"(pen 3: "laserPower" is out of range)";
+        QTest::newRow("pen power -1") << pen(0, [](ZurPenParam& p) { p.laserPower = -1; })
+                                      << R"(pen 0: "laserPower" is out of range)";
+        QTest::newRow("pen marked 0 times") << pen(0, [](ZurPenParam& p) { p.markCount = 0; })
+                                            << R"(pen 0: "markCount" is out of range)";
+        QTest::newRow("pen speed 100000") << pen(1, [](ZurPenParam& p) { p.runSpeed = 100000.0f; })
+                                          << R"(pen 1: "runSpeed" is out of range)";
+        QTest::newRow("pen light source 2") << pen(0, [](ZurPenParam& p) { p.LightId = 2; })
+                                            << R"(pen 0: "LightId" is out of range)";
+        QTest::newRow("shape power -50") << own("A", "Power", -50)
+                                         << R"(shape "A": "Power" is -50, outside the range 0 to 100)";
+        QTest::newRow("shape power 1000") << own("B", "Power", 1000)
+                                          << R"(shape "B": "Power" is 1000, outside the range 0 to 100)";
+        QTest::newRow("group member power 1000") << own("m", "Power", 1000)
+                                                 << R"(shape "m": "Power" is 1000, outside the range 0 to 100)";
+        QTest::newRow("shape frequency 2000.5") << own("A", "Frequency", 2000.5)
+                                                << R"(shape "A": "Frequency" is 2000.5, outside the range 0 to 2000)";
+        const Change edges[] = {pen(3, [](ZurPenParam& p) { p.laserPower = 100; }),
+                                pen(0, [](ZurPenParam& p) { p.laserPower = 0; }), own("B", "Power", 100)};
+        QTest::newRow("values at the edges") << Change([edges](ZurDoc& d) {
+            for (const Change& c : edges)
+                c(d);
+        }) << QString();
+    }
+    void markingValuesOutOfRange()
+    {
+        QFETCH(Change, change);
+        QFETCH(QString, logged);
+        const auto drawing = [] {
+            auto doc = std::make_shared<ZurDoc>();
+            auto a = rect("A", 0, 0);
+            a->changePenNo(3);
+            auto group = std::make_shared<GroupEntity>("G");
+            group->changeSubShapeList({rect("m", 40, 0)});
+            doc->addShape({a, rect("B", 20, 0), group});
+            return doc;
+        };
+        const QString file = tempFile("marking_values.orzr"), own = tempFile("marking_values_own.orzr");
+        ZurDocPtr written = drawing();
+        change(*written);
+        QCOMPARE(written->saveAs(w(file)), kErrSuccess); // the writer keeps what it is given
+
+        ZurDocPtr doc = drawing();
+        QCOMPARE(doc->saveAs(w(own)), kErrSuccess);
+        const QByteArray ownBytes = readAll(own);
+        if (!logged.isEmpty())
+            quorix::test::expectWarning(logged);
+        QCOMPARE(doc->open(w(file)), logged.isEmpty() ? kErrSuccess : kErrOutOfRange);
+        if (!logged.isEmpty()) {
+            QCOMPARE(doc->save(), kErrSuccess);
+            QCOMPARE(readAll(own), ownBytes);
+            SdkError err = kErrSuccess;
+            quorix::test::expectWarning(logged);
+            QVERIFY(!ZurDocMgr::instance()->openDoc(w(file), err));
+            QCOMPARE(err, kErrOutOfRange);
+        }
+
+        // What the marking job gets from the document it holds.
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(doc->getShapeList(), doc->getZurPenArray(), JobContext(), job), kErrSuccess);
+        std::set<int32_t> powers;
+        for (const JobVector& v : job.vectors)
+            if (v.kind == JobKind::Mark)
+                powers.insert(v.value);
+        QVERIFY(!powers.empty());
+        QVERIFY2(*powers.begin() >= 0 && *powers.rbegin() <= 100, qPrintable(QString::number(*powers.rbegin())));
+        if (logged.isEmpty())
+            QCOMPARE(powers, (std::set<int32_t>{0, 100}));
     }
 
     void refusedLargeAndMissingFiles()

@@ -825,3 +825,8 @@ bool DocEntity::isPropertyKey(const std::string&) const
 {
     return false;
 }
+
+SdkError DocEntity::checkReadShapes(const std::vector<ShapePtr>&) const
+{
+    return kErrSuccess;
+}

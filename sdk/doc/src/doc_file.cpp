@@ -195,6 +195,9 @@ SdkError DocEntity::readFromFile(const utils::path& path)
         if (!isOwnKey(kv.first) && !isPropertyKey(kv.first))
             extra.setValue(kv.first.c_str(), kv.second);
 
+    err = checkReadShapes(shapes);
+    if (err != kErrSuccess)
+        return err;
     // Everything read: only now does the document change.
     err = readProperties(top);
     if (err != kErrSuccess)

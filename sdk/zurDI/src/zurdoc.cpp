@@ -1,9 +1,11 @@
 #include "zurDI/ZurDoc.h"
 
+#include "param/PenRanges.h"
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeEntity.h"
 #include "utils/Json.h"
+#include "utils/Logger.h"
 
 #include <QString>
 
@@ -58,9 +60,9 @@ public:
         if (!v)
             return;
         if (v->type() != utils::JsonValue::Int)
-            fail(kErrParser);
-        else if (v->toInt() < INT32_MIN || v->toInt() > INT32_MAX)
-            fail(kErrOutOfRange);
+            fail(kErrParser, key);
+        else if (v->toInt() < INT32_MIN || v->toInt() > INT32_MAX || !inRange(key, static_cast<double>(v->toInt())))
+            fail(kErrOutOfRange, key);
         else
             out = static_cast<int32_t>(v->toInt());
     }
@@ -70,9 +72,9 @@ public:
         if (!v)
             return;
         if (v->type() != utils::JsonValue::Int && v->type() != utils::JsonValue::Double)
-            fail(kErrParser);
-        else if (!toFloat(*v, out))
-            fail(kErrOutOfRange);
+            fail(kErrParser, key);
+        else if (!inRange(key, v->toDouble()) || !toFloat(*v, out))
+            fail(kErrOutOfRange, key);
     }
     void flag(const char* key, bool& out)
     {
@@ -80,7 +82,7 @@ public:
         if (!v)
             return;
         if (v->type() != utils::JsonValue::Bool)
-            fail(kErrParser);
+            fail(kErrParser, key);
         else
             out = v->toBool();
     }
@@ -90,21 +92,29 @@ public:
         if (!v)
             return;
         if (v->type() != utils::JsonValue::String)
-            fail(kErrParser);
+            fail(kErrParser, key);
         else
             out = v->toString();
     }
+    // The key of the first failure.
+    const char* failedKey() const { return m_failedKey; }
 
 private:
+    // The ranges of the pen exchange file: a document is refused on the same values.
+    static bool inRange(const char* key, double v) { return PenRanges::ofPenKey(key).contains(v); }
+
     // The first failure names the record's error.
-    void fail(SdkError err)
+    void fail(SdkError err, const char* key)
     {
-        if (m_result == kErrSuccess)
-            m_result = err;
+        if (m_result != kErrSuccess)
+            return;
+        m_result = err;
+        m_failedKey = key;
     }
 
     const utils::JsonObject& m_o;
     SdkError m_result = kErrSuccess;
+    const char* m_failedKey = "";
 };
 
 utils::JsonObject penToJson(const ZurPenParam& p)
@@ -150,8 +160,9 @@ const char* const kPenKeys[] = {
     "bVectorDot",  "pointPulses",  "bJitter",      "jitterDiameter", "jitterSpace",
 };
 
-// Reads a pen; keys it does not know go to `extra`, to be written back.
-SdkError penFromJson(const utils::JsonObject& o, ZurPenParam& p, utils::JsonObject& extra)
+// Reads a pen; keys it does not know go to `extra`, to be written back. A value refused for its
+// range is logged with the pen's place and its key.
+SdkError penFromJson(const utils::JsonObject& o, size_t index, ZurPenParam& p, utils::JsonObject& extra)
 {
     for (const auto& kv : o.items()) {
         bool known = false;
@@ -192,6 +203,8 @@ SdkError penFromJson(const utils::JsonObject& o, ZurPenParam& p, utils::JsonObje
     r.real("jitterDiameter", p.jitterDiameter);
     r.real("jitterSpace", p.jitterSpace);
     p.setName(name);
+    if (r.result() == kErrOutOfRange)
+        Logger::write(Logger::Warning, "doc", "pen %zu: \"%s\" is out of range", index, r.failedKey());
     return r.result();
 }
 
@@ -221,7 +234,7 @@ struct PenTable {
             const utils::JsonValue& v = in.at(i);
             if (v.type() != utils::JsonValue::Object)
                 return kErrParser;
-            if (const SdkError err = penFromJson(v.toObject(), list[i], unknown[i]))
+            if (const SdkError err = penFromJson(v.toObject(), i, list[i], unknown[i]))
                 return err;
         }
         pens = std::move(list);
@@ -293,6 +306,40 @@ bool ZurDoc::isPropertyKey(const std::string& key) const
         if (key == k)
             return true;
     return false;
+}
+
+namespace {
+
+// The first marking value of the shape or its members outside its range, logged.
+SdkError checkMarkingValues(const ShapeEntity& shape)
+{
+    for (const auto& kv : shape.getUserData().items()) {
+        const char* penKey = PenRanges::penKeyOfShapeValue(kv.first);
+        const utils::JsonValue& v = kv.second;
+        if (!penKey || (v.type() != utils::JsonValue::Int && v.type() != utils::JsonValue::Double))
+            continue;
+        const double value = v.type() == utils::JsonValue::Int ? static_cast<double>(v.toInt()) : v.toDouble();
+        const PenRanges::Range range = PenRanges::ofPenKey(penKey);
+        if (!range.contains(value)) {
+            Logger::write(Logger::Warning, "doc", "shape \"%s\": \"%s\" is %g, outside the range %g to %g",
+                          shape.getName().c_str(), kv.first.c_str(), value, range.min, range.max);
+            return kErrOutOfRange;
+        }
+    }
+    for (const ShapePtr& m : shape.getSubShapeList())
+        if (const SdkError err = checkMarkingValues(*m))
+            return err;
+    return kErrSuccess;
+}
+
+} // namespace
+
+SdkError ZurDoc::checkReadShapes(const std::vector<ShapePtr>& shapes) const
+{
+    for (const ShapePtr& s : shapes)
+        if (const SdkError err = checkMarkingValues(*s))
+            return err;
+    return kErrSuccess;
 }
 
 SdkError ZurDoc::open(const std::wstring& path)

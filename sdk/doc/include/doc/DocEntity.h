@@ -224,6 +224,8 @@ protected:
     virtual void writeProperties(utils::JsonObject& file) const;
     virtual SdkError readProperties(const utils::JsonObject& file);
     virtual bool isPropertyKey(const std::string& key) const;
+    // Checks the shapes of a file being read before anything changes; an error refuses the file.
+    virtual SdkError checkReadShapes(const std::vector<ShapePtr>& shapes) const;
 
 private:
     using Placed = std::vector<std::pair<size_t, ShapePtr>>;

@@ -143,6 +143,9 @@ protected:
     void writeProperties(utils::JsonObject& file) const override;
     SdkError readProperties(const utils::JsonObject& file) override;
     bool isPropertyKey(const std::string& key) const override;
+    // A shape's own marking values ("Power", "Speed", ...) outside the ranges of the pen values they
+    // replace refuse the file (kErrOutOfRange), as the pen values do.
+    SdkError checkReadShapes(const std::vector<ShapePtr>& shapes) const override;
 
 private:
     // Adds copies of `sources` to `target` (null: this document) with the data sources they use.
