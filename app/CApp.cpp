@@ -82,9 +82,14 @@ void CApp::setOemObject(IOEMObject* edition)
     m_context->setOemObject(edition);
 }
 
+QString CApp::runDir()
+{
+    return platform::runtimeDir(ZurDirMgr::getDataPath().toQString());
+}
+
 QString CApp::localSocketPath(const QString& name)
 {
-    return platform::runtimeDir() + QLatin1Char('/') + name;
+    return runDir() + QLatin1Char('/') + name;
 }
 
 QString CApp::localLockPath(const QString& name)
@@ -92,8 +97,8 @@ QString CApp::localLockPath(const QString& name)
     return localSocketPath(name) + QStringLiteral(".lock");
 }
 
-// The lock and socket live in platform::runtimeDir(), the user's private folder shared by all of
-// the user's sessions. When no lock can be had there, a live copy of our own executable run by the
+// The lock and socket live in runDir(), beside the data they guard, so every start on one data
+// folder meets the same lock whatever its session. When no lock can be had there, a live copy of our own executable run by the
 // user counts as the instance: in doubt the start gives way, since that copy may hold unsaved work.
 void CApp::initLocalConnection(const QString& name)
 {
@@ -103,7 +108,7 @@ void CApp::initLocalConnection(const QString& name)
 
     // The lock decides who the instance is; the socket only carries the knock. A lock held by a
     // live process (even one that is frozen or busy) is never taken away.
-    const bool haveDir = !platform::runtimeDir().isEmpty();
+    const bool haveDir = !runDir().isEmpty();
     bool owner = false;
     bool heldByOther = false;
     if (haveDir) {
@@ -147,7 +152,7 @@ void CApp::newLocalServer()
     m_localServer = new QLocalServer(this);
     qCDebug(lcApp) << "CApp::newLocalServer";
     connect(m_localServer, &QLocalServer::newConnection, this, &CApp::newLocalConnection);
-    // Only this user may connect; the socket lives in the user's private runtime folder.
+    // Only this user may connect; the socket lives in the private run folder.
     m_localServer->setSocketOptions(QLocalServer::UserAccessOption);
     const QString path = localSocketPath(m_serverName);
     if (!m_localServer->listen(path) && m_localServer->serverError() == QAbstractSocket::AddressInUseError) {

@@ -46,8 +46,8 @@ public:
     QString startFile() const { return fileToOpen(); }
     void setFileToOpen(const QString& path) { m_fileToOpen = path; }
 
-    // Single instance. The instance is the process that holds the lock file <runtime>/<name>.lock;
-    // it listens on the private socket <runtime>/<name> (user access only). A later start finds the
+    // Single instance. The instance is the process that holds the lock file <run>/<name>.lock (run:
+    // runDir()); it listens on the private socket <run>/<name> (user access only). A later start finds the
     // lock held by a live process, knocks on the socket (up to 500 ms) so that the running instance
     // raises its window, prints "<name> already running." and reports alreadyRunning(). A live
     // owner is never displaced, also when it does not answer; a lock left by a dead process is
@@ -60,6 +60,9 @@ public:
     void releaseInstance();
     bool alreadyRunning() const { return m_alreadyRunning; }
     QString serverName() const { return m_serverName; }
+    // The private folder of the single-instance lock and sockets: "run" in the data folder, beside
+    // the data it guards. Empty when it cannot be had.
+    static QString runDir();
     // Full path of the single-instance socket and lock for a server name.
     static QString localSocketPath(const QString& name);
     static QString localLockPath(const QString& name);

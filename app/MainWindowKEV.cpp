@@ -152,13 +152,13 @@ MainWindowClientArea* MainWindow::clientArea() const
 
 QString MainWindow::runAgainSocketPath()
 {
-    const QString dir = platform::runtimeDir();
+    const QString dir = CApp::runDir();
     return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + QLatin1String(kRunAgainName);
 }
 
 void MainWindow::listenRunAgain()
 {
-    // The socket sits in the user's private runtime folder and only the user may connect.
+    // The socket sits in the private run folder of the data folder and only the user may connect.
     const QString path = runAgainSocketPath();
     if (path.isEmpty()) {
         qCWarning(lcMainWindow) << "no private folder for the run-again socket";

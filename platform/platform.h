@@ -118,9 +118,10 @@ bool runDetached(const QString& program, const QStringList& args);
 // cannot be made private.
 bool makePrivateDir(const QString& path);
 
-// The user's private folder for single-instance locks and sockets: <cache>/Quorix/run, made by
-// makePrivateDir, the same for every session of the user whatever XDG_RUNTIME_DIR says. Empty when
-// no such folder can be had.
-QString runtimeDir();
+// The private folder for the single-instance lock and sockets of a data folder: <dataFolder>/run,
+// made by makePrivateDir. It lives beside the data it guards, so every start on one data folder
+// finds the same lock whatever its session's runtime or cache folder says. Empty when no such
+// folder can be had.
+QString runtimeDir(const QString& dataFolder);
 
 } // namespace platform

@@ -526,15 +526,13 @@ bool makePrivateDir(const QString& path)
     return true;
 }
 
-QString runtimeDir()
+QString runtimeDir(const QString& dataFolder)
 {
-    // Not XDG_RUNTIME_DIR: it differs between two sessions of one user (a desktop login and a
-    // "su -"), and Qt's fallback for it in the shared temporary folder can be taken by another user.
-    // The cache folder is the same for every session of the user.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty())
+    // Not XDG_RUNTIME_DIR nor the cache folder: both can differ between two starts on one data
+    // folder (two sessions of the user, another environment), and the lock must be the same.
+    if (dataFolder.isEmpty())
         return QString();
-    const QString dir = cache + QStringLiteral("/Quorix/run");
+    const QString dir = QDir::cleanPath(dataFolder) + QStringLiteral("/run");
     return makePrivateDir(dir) ? dir : QString();
 }
 

@@ -27,7 +27,6 @@
 #include "kev/MarkMgrDlgKEV.h"
 #include "kev/MarkSet.h"
 #include "kev/TopEditTool.h"
-#include "platform.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurParamMgr.h"
@@ -459,7 +458,7 @@ private slots:
     void runAgainSocket()
     {
         const QString path = MainWindow::runAgainSocketPath();
-        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(platform::runtimeDir()).absoluteFilePath());
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(CApp::runDir()).absoluteFilePath());
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QVERIFY(S_ISSOCK(st.st_mode));

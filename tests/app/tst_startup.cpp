@@ -76,8 +76,8 @@ public:
         QFile::setPermissions(path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString path(const char* sub) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(sub); }
-    // The private folder of the single-instance lock and socket, shared by all sessions.
-    QString lockDir() const { return path("home/.cache") + QStringLiteral("/Quorix/run"); }
+    // The private folder of the single-instance lock and socket, beside the data it guards.
+    QString lockDir() const { return path("data") + QStringLiteral("/run"); }
 
     // Boxes are answered with `answer` (8 agrees to the disclaimer and confirms, 4 declines).
     QProcessEnvironment environment(int answer = 8) const { return environment(QString::number(answer)); }
@@ -434,15 +434,18 @@ private slots:
     void secondStartInAnotherSession_data()
     {
         QTest::addColumn<bool>("planted");
-        QTest::newRow("another runtime folder") << false;
-        QTest::newRow("no runtime folder, its fallback taken by another user") << true;
+        QTest::addColumn<bool>("otherCache");
+        QTest::newRow("another runtime folder") << false << false;
+        QTest::newRow("no runtime folder, its fallback taken by another user") << true << false;
+        QTest::newRow("another runtime and cache folder, the same data folder") << false << true;
     }
 
     // The same user in two sessions (a desktop login, then "su -"): the second start finds the
-    // first through the lock in the user's own folder and ends; the first keeps running.
+    // first through the lock beside the data folder and ends; the first keeps running.
     void secondStartInAnotherSession()
     {
         QFETCH(bool, planted);
+        QFETCH(bool, otherCache);
         Home home;
         Run first(home.environment());
         QVERIFY2(first.waitErr(kReady), first.err().constData());
@@ -465,6 +468,8 @@ private slots:
             QFile::setPermissions(home.path("run2"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path("run2"));
         }
+        if (otherCache)
+            env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path("home/.cache2"));
         Run second(env);
         QVERIFY(second.waitFinished());
         QCOMPARE(second.exitCode(), 0);

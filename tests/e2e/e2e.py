@@ -232,9 +232,9 @@ class Session:
         time.sleep(0.2)
         self.click((agree[0] + agree[2]) // 2, cy)
 
-    def start(self, *args):
+    def start(self, *args, env=None):
         log = open(self.path("program-%d.log" % len(self.procs)), "w")
-        proc = subprocess.Popen([os.path.join(self.bin_dir, "Quorix")] + list(args), env=self.env,
+        proc = subprocess.Popen([os.path.join(self.bin_dir, "Quorix")] + list(args), env=dict(self.env, **(env or {})),
                                 cwd=self.root, stdout=log, stderr=subprocess.STDOUT)
         self.procs.append(proc)
         return proc
@@ -592,14 +592,16 @@ def text(s):
 
 @scenario
 def second_start(s):
-    """A second start while the first window is maximised leaves it maximised and in front."""
+    """A second start while the first window is maximised leaves it maximised and in front, also
+    from another cache folder: the lock lives in the data folder."""
     first = s.start()
     s.pass_disclaimer(first)
     window, _ = s.main_window(first)
     wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
     s.settle()
     before = s.grab("first-maximised")
-    second = s.start()
+    os.makedirs(s.path("home/.cache2"), exist_ok=True)
+    second = s.start(env={"XDG_CACHE_HOME": s.path("home/.cache2")})
     try:
         code = second.wait(30)
     except subprocess.TimeoutExpired:

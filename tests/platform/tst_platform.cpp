@@ -632,20 +632,27 @@ void TestPlatform::runDetached_failsForAMissingProgram()
 
 void TestPlatform::runtimeDir_isOnePrivateFolderForEverySession()
 {
-    const QString expected = qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/Quorix/run");
-    QCOMPARE(platform::runtimeDir(), expected);
+    const QString data = quorix::test::tempRoot() + QStringLiteral("/run-data");
+    const QString expected = data + QStringLiteral("/run");
+    QCOMPARE(platform::runtimeDir(data), expected);
     struct stat st {};
     QCOMPARE(::lstat(QFile::encodeName(expected).constData(), &st), 0);
     QVERIFY(S_ISDIR(st.st_mode));
     QCOMPARE(st.st_mode & 0777, mode_t(0700));
 
-    // Another session's runtime folder, or none at all, changes nothing.
+    // Another session's runtime or cache folder, or none at all, changes nothing: the folder
+    // belongs to the data folder.
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(quorix::test::tempRoot() + QStringLiteral("/other-session")));
-    QCOMPARE(platform::runtimeDir(), expected);
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(quorix::test::tempRoot() + QStringLiteral("/other-cache")));
+    QCOMPARE(platform::runtimeDir(data + QStringLiteral("/")), expected);
     qunsetenv("XDG_RUNTIME_DIR");
-    QCOMPARE(platform::runtimeDir(), expected);
+    qunsetenv("XDG_CACHE_HOME");
+    QCOMPARE(platform::runtimeDir(data), expected);
     qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("XDG_CACHE_HOME", cache);
+    QCOMPARE(platform::runtimeDir(QString()), QString());
 }
 
 void TestPlatform::makePrivateDir_refusesWhatIsNotOurs()
