@@ -189,11 +189,19 @@ QString storedForm(const QString& password)
     return PasswordHash::isHash(password) ? password : PasswordHash::make(password);
 }
 
-// No right the file did not give: every user keeps its name and password and loses every right.
+// The right to manage users, which "Admin" keeps when the table is lost.
+constexpr int kUserManageKey = 3;
+
+// No right the file did not give: every user keeps its name and password and loses every right,
+// except that "Admin" keeps the right to manage users, so that the table can be mended from the
+// program (signing in as "Admin" still takes the edition's password).
 void failClosed()
 {
-    for (UserInfo& u : state().users)
+    for (UserInfo& u : state().users) {
         u.permission.clear();
+        if (u.name == QLatin1String("Admin"))
+            u.permission.append({true, kUserManageKey});
+    }
     applyAllBindings();
 }
 

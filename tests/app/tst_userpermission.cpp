@@ -130,6 +130,15 @@ private slots:
 
 private:
     void initModule() { UserPermission::init(QStringLiteral(":/qss/Resources/qss"), QStringLiteral(":/Resources/lang")); }
+    // Signed in as "Admin" (the generic edition's password): only the right to manage users stands,
+    // so that the lost table can be mended in the program.
+    void adminMayOnlyManageUsers()
+    {
+        QCOMPARE(UserPermission::login(QStringLiteral("Admin"), quorix::test::adminPasswordOf("QORV")), 0);
+        for (int key = 1; key <= 12; ++key)
+            QVERIFY2(UserPermission::noPermission(key) == (key != 3), qPrintable(QString::number(key)));
+        UserPermission::logout();
+    }
 };
 
 void TstUserPermission::init()
@@ -145,6 +154,7 @@ void TstUserPermission::init()
 void TstUserPermission::cleanup()
 {
     utils::ErrorHandle::instance()->setPolicy({});
+    CApp::instance()->setOemObject(nullptr);
 }
 
 void TstUserPermission::builtInUsersGrantEverything()
@@ -461,6 +471,7 @@ void TstUserPermission::damagedUserFileFailsClosed()
     QFETCH(uint, code);
 
     writeBytes(userFile(), file);
+    CApp::instance()->setOemObject(createOEMObject("QORV"));
     ScriptedHandler handler(answer);
     quorix::test::expectWarning(
         QStringLiteral("user.cfg cannot be read (0x%1); every right is refused").arg(QString::number(code, 16)));
@@ -477,11 +488,13 @@ void TstUserPermission::damagedUserFileFailsClosed()
     const QStringList aside = config.entryList({QStringLiteral("user.cfg.bad-*")});
     QCOMPARE(aside.size(), 1);
     QCOMPARE(readBytes(config.filePath(aside.first())), file);
+    adminMayOnlyManageUsers();
 
     quorix::test::expectWarning(QStringLiteral("user.cfg is gone; every right is refused"));
     initModule();
     QVERIFY(UserPermission::noPermission(3));
     QVERIFY(UserPermission::noPermission(11));
+    adminMayOnlyManageUsers();
 }
 
 // A table once stored and then deleted is a loss, not a first start.
@@ -491,12 +504,14 @@ void TstUserPermission::deletedUserFileFailsClosed()
     QCOMPARE(UserPermission::save(), kErrSuccess);
     QVERIFY(QFile::remove(userFile()));
 
+    CApp::instance()->setOemObject(createOEMObject("QORV"));
     ScriptedHandler handler;
     quorix::test::expectWarning(QStringLiteral("user.cfg is gone; every right is refused"));
     initModule();
     QCOMPARE(handler.codes, std::vector<SdkError>{kErrFileNotExist});
     for (int key = 1; key <= 12; ++key)
         QVERIFY2(UserPermission::noPermission(key), qPrintable(QString::number(key)));
+    adminMayOnlyManageUsers();
 }
 
 void TstUserPermission::noPlainBuiltInPassword()
