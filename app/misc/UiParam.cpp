@@ -232,7 +232,10 @@ std::string readTokenFile()
     SeriDocument doc(utils::JsonLoad, ".cfg");
     std::string token;
     if (SdkError err = doc.readFromFile(path); err || doc.get("token", token)) {
+        // Kept aside rather than left for the next save to delete; a new file comes with the
+        // next sign-in.
         qCWarning(lcUiParam) << "the token file cannot be read; the account stays signed out";
+        utils::keepFileAside(path.toQString(), "UiParam");
         return {};
     }
     return token;
@@ -367,7 +370,8 @@ SdkError UiParam::save()
 
 // A file that cannot be read, or holds a key that cannot, is kept aside as uiparam.cfg.bad-<time>
 // before a save can replace it (whole-file failures are raised through the error handler); the
-// token file is never touched by a failed load.
+// token file is never touched by a failed load of uiparam.cfg (an unreadable one is kept aside as
+// token.secret.bad-<time>).
 SdkError UiParam::load()
 {
     // Taken first and kept whatever becomes of uiparam.cfg: the token lives in a file of its own.

@@ -170,6 +170,7 @@ private slots:
     void missingHistoryFilesArePruned();
     void tokenLivesInPrivateFile();
     void tokenOfOldFileMovesOnce();
+    void damagedTokenFileIsKeptAside();
     void containsPathIsExact_data();
     void containsPathIsExact();
     void concurrentUpdatesLoseNothing();
@@ -623,6 +624,40 @@ void TstUiParam::tokenOfOldFileMovesOnce()
     UiParam again;
     QCOMPARE(again.load(), kErrSuccess);
     QCOMPARE(again.token, std::string("old-token"));
+}
+
+// An unreadable token file is moved aside (still the user's alone), not deleted by the next save;
+// the next sign-in writes a new one.
+void TstUiParam::damagedTokenFileIsKeptAside()
+{
+    const QString secret = configFile("token.secret");
+    const QDir dir = QFileInfo(secret).dir();
+    for (const QString& old : dir.entryList({QStringLiteral("token.secret.bad-*")}))
+        QVERIFY(QFile::remove(dir.filePath(old)));
+    const QByteArray damaged = R"({"token": "half-writ)";
+    writeBytes(secret, damaged);
+    QVERIFY(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner));
+
+    quorix::test::expectWarning(QStringLiteral("the token file cannot be read; the account stays signed out"));
+    quorix::test::expectWarning(QRegularExpression(QStringLiteral("unusable file kept as ") + QRegularExpression::escape(secret)
+                                                   + QStringLiteral("\\.bad-\\S+")));
+    UiParam p;
+    QCOMPARE(p.load(), kErrSuccess);
+    QCOMPARE(p.token, std::string());
+    QCOMPARE(p.save(), kErrSuccess); // signed out: writes no token file, deletes nothing
+
+    const QStringList aside = dir.entryList({QStringLiteral("token.secret.bad-*")});
+    QCOMPARE(aside.size(), 1);
+    const QString kept = dir.filePath(aside.first());
+    QCOMPARE(readBytes(kept), damaged);
+    QCOMPARE(QFile::permissions(kept) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(!QFileInfo::exists(secret));
+
+    p.token = "fresh-token";
+    QCOMPARE(p.save(), kErrSuccess);
+    QVERIFY(readBytes(secret).contains("fresh-token"));
+    QCOMPARE(readBytes(kept), damaged);
+    QVERIFY(QFile::remove(kept));
 }
 
 void TstUiParam::containsPathIsExact_data()
