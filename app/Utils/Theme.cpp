@@ -444,6 +444,10 @@ void UiLog_Append(const QString& text, bool newline)
         QIODevice::WriteOnly | QIODevice::Text | (s_uiLogFirstWrite ? QIODevice::Truncate : QIODevice::Append);
     if (!file.open(mode))
         return;
+    // The user's alone, like the rest of the private data: narrowed before anything is written
+    // (also a file of an earlier run made with the default permissions).
+    if (s_uiLogFirstWrite)
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     s_uiLogFirstWrite = false;
     QTextStream out(&file);
     out << text;

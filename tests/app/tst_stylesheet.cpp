@@ -416,6 +416,27 @@ private slots:
         UiLog_Append("three", true);
         QCOMPARE(readText(Path_UiLog()), QString("one\ntwothree\n"));
     }
+
+    void uiLogIsPrivate_data()
+    {
+        QTest::addColumn<bool>("earlierFile");
+        QTest::newRow("made by the run") << false;
+        QTest::newRow("an earlier run's, readable by all") << true;
+    }
+    // Read and written by the user alone, like the rest of the private data.
+    void uiLogIsPrivate()
+    {
+        QFETCH(bool, earlierFile);
+        QFile::remove(Path_UiLog());
+        if (earlierFile) {
+            writeFile(Path_UiLog(), "left over\n");
+            QVERIFY(QFile::setPermissions(Path_UiLog(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        Settings_ResetRunCaches();
+        UiLog_Append("one", true);
+        QCOMPARE(QFile::permissions(Path_UiLog()) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+    }
 };
 
 QUORIX_TEST_MAIN(TestStyleSheet)
