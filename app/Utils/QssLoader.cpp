@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QVector>
 
+#include <algorithm>
+
 namespace {
 
 // Built in this order before main(); the definition pattern embeds the variable-name pattern.
@@ -34,6 +36,26 @@ bool isBlank(const QString& text)
 QString quoted(const QString& text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// An import name that reaches out of the folder it is read in: absolute, or with a ".." step.
+bool namesOutside(const QString& name)
+{
+    if (QDir::isAbsolutePath(name))
+        return true;
+    const QVector<QStringRef> steps = name.splitRef(QRegularExpression(QStringLiteral(R"([/\\])")));
+    return std::any_of(steps.begin(), steps.end(), [](const QStringRef& step) { return step == QLatin1String(".."); });
+}
+
+// True when the canonical `path` lies in `folder` (whose links are resolved too).
+bool liesIn(const QString& path, const QString& folder)
+{
+    QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty())
+        root = QDir::cleanPath(folder);
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return path.startsWith(root);
 }
 
 } // namespace
@@ -68,9 +90,21 @@ QString QssLoader::load(const QString& name)
 
 QString QssLoader::processFile(const QString& name)
 {
+    // Imports stay in the theme folder: no absolute names, no "..", no links to files elsewhere.
+    const bool imported = !m_fileStack.isEmpty();
+    if (imported && namesOutside(name)) {
+        fileError(name, QStringLiteral("leaves the theme folder - refused."));
+        return QString();
+    }
     QString folder;
     const QString path = resolvePath(name, &folder);
-    if (path.isEmpty() || isRejected(path))
+    if (path.isEmpty())
+        return QString();
+    if (imported && !liesIn(path, m_baseFolder)) {
+        fileError(path, QStringLiteral("leaves the theme folder - refused."));
+        return QString();
+    }
+    if (isRejected(path))
         return QString();
     m_processed.insert(path);
     m_fileStack.append(path);

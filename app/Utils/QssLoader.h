@@ -1,7 +1,8 @@
 #pragma once
 
 // Turns a tree of style-sheet files into one flat sheet: strips comments, inlines "@import"s
-// where they stand (each file once, never recursively), records "$name: value;" definitions and
+// where they stand (each file once, never recursively, only from inside the base folder: the theme
+// folder), records "$name: value;" definitions and
 // replaces "$name" references, and rewrites "rgba(#rrggbb, alpha)" into a form Qt accepts.
 // Problems are reported as messages and skipped; a load returns text unless its references
 // expand to more than kMaxExpandedSize characters in all, when the whole sheet is refused.

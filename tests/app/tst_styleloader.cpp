@@ -249,6 +249,44 @@ private slots:
         QVERIFY(loader.messages().isEmpty());
     }
 
+    void importsStayInTheThemeFolder_data()
+    {
+        QTest::addColumn<QString>("import"); // %1: the folder outside the theme folder
+        QTest::addColumn<QString>("link");   // made in the theme folder, pointing to the outside folder
+        QTest::addColumn<QString>("target"); // what the link points to, below the outside folder
+        QTest::newRow("absolute path") << "%1/evil.qss" << QString() << QString();
+        QTest::newRow("parent steps") << "../outside-theme/evil.qss" << QString() << QString();
+        QTest::newRow("parent steps with backslashes") << "sub\\..\\..\\outside-theme\\evil.qss" << QString() << QString();
+        QTest::newRow("parent steps that come back") << "sub/../evil.qss" << QString() << QString();
+        QTest::newRow("link to a file outside") << "linked.qss" << "linked.qss" << "evil.qss";
+        QTest::newRow("link to a folder outside") << "there/evil.qss" << "there" << QString();
+    }
+    void importsStayInTheThemeFolder()
+    {
+        QFETCH(QString, import);
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        const QString outside = QFileInfo(m_dir).path() + "/outside-theme";
+        QVERIFY(QDir().mkpath(outside));
+        QFile evil(outside + "/evil.qss");
+        QVERIFY(evil.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        evil.write("EVIL{}\n");
+        evil.close();
+        sheet("sub/keep.qss", "KEEP{}\n");
+        if (!link.isEmpty())
+            QVERIFY(QFile::link(target.isEmpty() ? outside : outside + "/" + target, m_dir + "/" + link));
+        const QString name = import.contains("%1") ? import.arg(outside) : import;
+        sheet("main.qss", "@import \"" + name.toUtf8() + "\";\n@import \"sub/keep.qss\";\nM{}\n");
+
+        QssLoader loader(m_dir);
+        expectLoaderError(QRegularExpression("style sheet file \".*\" leaves the theme folder - refused\\."));
+        const QString text = loader.load(m_dir + "/main.qss");
+        QVERIFY2(!text.contains("EVIL{}"), qPrintable(text));
+        QVERIFY(text.contains("KEEP{}")); // imports inside still load
+        QVERIFY(text.contains("M{}"));
+        QCOMPARE(loader.messages().size(), 1);
+    }
+
     void twoImportsOnOneLineReadAsOneName()
     {
         sheet("a.qss", "A{}\n");
