@@ -12,6 +12,7 @@
 #include "penMgr/ALLPenPara.h"
 #include "penMgr/ModifyPenName.h"
 #include "penMgr/PenDisplay.h"
+#include "param/PenRanges.h"
 #include "penMgr/PenJson.h"
 #include "penMgr/PenParamLibrary.h"
 
@@ -137,8 +138,27 @@ void CPenMgrDock::reloadParams()
     takeParamSet();
     m_curPen = m_penArray.empty() ? ZurPenParam() : m_penArray[size_t(m_curIndex)];
 
+    // The editors accept what the shared pen ranges accept; the speed follows the source's limits.
+    const auto whole = [](QSpinBox* box, const char* key) {
+        const PenRanges::Range r = PenRanges::ofPenKey(key);
+        box->setRange(int(r.min), int(r.max));
+    };
+    const auto number = [](QDoubleSpinBox* box, const char* key) {
+        const PenRanges::Range r = PenRanges::ofPenKey(key);
+        box->setRange(r.min, r.max);
+    };
+    whole(ui->spinBox_markNum, "markCount");
+    whole(ui->spinBox_Axispeed, "SpeedPer");
+    whole(ui->spinBox_power, "laserPower");
+    number(ui->spinBox_current, "current");
+    number(ui->doubleSpinBox_frequency, "laserFreq");
+    whole(ui->spinBox_pulseWidth, "mopaPulse");
+    number(ui->doubleSpinBox_QPulseWidth, "pulseWidth");
+    whole(ui->spinBox_openDelay, "openDelay");
+    whole(ui->spinBox_offDelay, "shutDelay");
+    whole(ui->spinBox_endDelay, "endDelay");
+    whole(ui->spinBox_cornerDelay, "cornerDelay");
     ui->spinBox_speed->setRange(m_laserSet.MinS, m_laserSet.MaxS);
-    ui->spinBox_Axispeed->setRange(1, 100);
     initColorCombo();
     initPenTable();
     const auto buttons = m_colorGroup->buttons();
@@ -571,27 +591,9 @@ int CPenMgrDock::exportPenJson(const QString& path)
 
 int CPenMgrDock::importPenJson(const QString& path, QString* problem)
 {
-    // The values the editors accept; the speed editor follows the source's speed limits.
+    // The shared pen ranges, the speed narrowed to the source's speed limits as its editor is.
     PenJson::Limits limits;
-    const auto spin = [&limits](const char* key, const QSpinBox* box) {
-        limits.insert(QLatin1String(key), {double(box->minimum()), double(box->maximum())});
-    };
-    const auto dspin = [&limits](const char* key, const QDoubleSpinBox* box) {
-        limits.insert(QLatin1String(key), {box->minimum(), box->maximum()});
-    };
-    spin("markCount", ui->spinBox_markNum);
-    dspin("runSpeed", ui->spinBox_speed);
-    spin("SpeedPer", ui->spinBox_Axispeed);
-    spin("laserPower", ui->spinBox_power);
-    dspin("current", ui->spinBox_current);
-    dspin("laserFreq", ui->doubleSpinBox_frequency);
-    spin("mopaPulse", ui->spinBox_pulseWidth);
-    dspin("pulseWidth", ui->doubleSpinBox_QPulseWidth);
-    spin("openDelay", ui->spinBox_openDelay);
-    spin("shutDelay", ui->spinBox_offDelay);
-    spin("endDelay", ui->spinBox_endDelay);
-    spin("cornerDelay", ui->spinBox_cornerDelay);
-    limits.insert(QStringLiteral("LightId"), {0.0, 1.0}); // the two light source buttons
+    limits.insert(QStringLiteral("runSpeed"), {ui->spinBox_speed->minimum(), ui->spinBox_speed->maximum()});
 
     const int count = PenJson::readFile(path, limits, m_penArray, problem);
     if (count > 0 && m_curIndex < int(m_penArray.size()))

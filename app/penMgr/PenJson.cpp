@@ -1,5 +1,7 @@
 #include "penMgr/PenJson.h"
 
+#include "param/PenRanges.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -15,10 +17,6 @@
 Q_LOGGING_CATEGORY(lcPenJson, "quorix.penjson")
 
 namespace {
-
-// The range of the program's number edits, for keys no narrower editor limits.
-constexpr double kEditMin = -99999999.0;
-constexpr double kEditMax = 99999999.0;
 
 enum class Kind { Whole, Number, Boolean, Text };
 
@@ -137,7 +135,8 @@ bool readPen(const QJsonObject& o, int index, const PenJson::Limits& limits, Zur
             problem = typeProblem(index, key, k.kind);
             return false;
         }
-        const PenJson::Range range = limits.value(key, PenJson::Range{kEditMin, kEditMax});
+        const PenRanges::Range shared = PenRanges::ofPenKey(k.name);
+        const PenJson::Range range = limits.value(key, PenJson::Range{shared.min, shared.max});
         if (d < range.min || d > range.max) {
             problem = QCoreApplication::translate("PenJson", "Pen %1: \"%2\" is %3, outside the range %4 to %5.")
                           .arg(index)

@@ -21,8 +21,8 @@ struct Range {
     double min = 0.0;
     double max = 0.0;
 };
-// Accepted ranges by key. Every key of a number without an entry here accepts the range of the
-// program's number edits (-99999999 to 99999999).
+// Accepted ranges by key, narrower than the pen ranges the documents share (PenRanges, which
+// every key of a number without an entry here accepts), such as the speed limits of the source.
 using Limits = QMap<QString, Range>;
 
 QJsonObject penObject(const ZurPenParam& pen);
