@@ -323,7 +323,7 @@ private slots:
     void randomSequencesUndoToFile_data()
     {
         QTest::addColumn<quint32>("seed");
-        for (quint32 seed = 1; seed <= 40; ++seed)
+        for (quint32 seed = 1; seed <= 300; ++seed)
             QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
     }
     void randomSequencesUndoToFile()
@@ -365,11 +365,18 @@ private slots:
         base = doc->getUndoList().size();
         std::mt19937 rng(seed);
         QStringList done; // what to replay when a seed fails
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 16; ++i) {
             const auto& op = ops[rng() % ops.size()];
             const ShapeList all = doc->getShapeList();
+            ShapeList groups;
+            for (const ShapePtr& s : all)
+                if (s->type() == kShapeGroup)
+                    groups.push_back(s);
             ShapeList some;
-            const size_t want = all.empty() ? 0 : 1 + rng() % std::min<size_t>(3, all.size());
+            // Every other edit goes to one group, where members are replaced and restored.
+            if (!groups.empty() && rng() % 2 == 0)
+                some.push_back(groups[rng() % groups.size()]);
+            const size_t want = !some.empty() || all.empty() ? some.size() : 1 + rng() % std::min<size_t>(3, all.size());
             while (some.size() < want) {
                 const ShapePtr s = all[rng() % all.size()];
                 if (std::find(some.begin(), some.end(), s) == some.end())
