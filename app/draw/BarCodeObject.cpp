@@ -79,13 +79,14 @@ SdkError BarCodeObject::setBarCodeParam(const DS_BarCode& param, std::optional<Q
         return kErrNotLoaded;
     applyBarCodeRecord(copy, param, point);
     // The code names its elements by key; the document keeps them only under the keys the code
-    // names, so variable data switched on must name the object's elements.
+    // names, so variable data switched on must name the record's elements.
     DataSourceEntityList sources;
     if (param.enableDataSource) {
-        sources = dsEntityList();
+        sources = param.dataSourceList;
         copy->changeDataSources(sources.getDsIdList());
     }
     const SdkError err = doc->editShape(ShapeList{m_entity}, copy, sources);
+    setDsEntityList(doc->getDsEntityList(m_entity));
     addDirtyFlags(kDirtyEntity);
     rebuild(true);
     notifyObjectList(nullptr);

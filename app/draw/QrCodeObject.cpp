@@ -93,13 +93,14 @@ void QrCodeObject::setQrCodeParam(const DS_QrCode& param, std::optional<QPointF>
         return;
     applyQrCodeRecord(copy, param, point);
     // The code names its elements by key; the document keeps them only under the keys the code
-    // names, so variable data switched on must name the object's elements.
+    // names, so variable data switched on must name the record's elements.
     DataSourceEntityList sources;
     if (param.enableDataSource) {
-        sources = dsEntityList();
+        sources = param.dataSourceList;
         copy->changeDataSources(sources.getDsIdList());
     }
     doc->editShape(ShapeList{m_entity}, copy, sources);
+    setDsEntityList(doc->getDsEntityList(m_entity));
     addDirtyFlags(kDirtyEntity);
     rebuild(true);
     notifyObjectList(nullptr);

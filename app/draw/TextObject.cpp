@@ -76,6 +76,9 @@ void TextObject::setTextParam(const DS_Text& param, std::optional<QPointF> point
     }
     copy->changeDataSources(param.dataSourceList.getDsIdList());
     doc->editShape(ShapeList{m_entity}, copy, param.dataSourceList);
+    // The element list is what the document now keeps for the text, so the next edit compares
+    // against the stored elements rather than against the ones it is about to write.
+    setDsEntityList(doc->getDsEntityList(m_entity));
     addDirtyFlags(kDirtyEntity);
     rebuild(true);
     notifyObjectList(nullptr);

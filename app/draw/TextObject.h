@@ -32,10 +32,10 @@ public:
 
     DS_Text textParam() const;
     // Writes the record into a copy of the text and lets the document replace the text with it,
-    // the record's variable data with it: one undo step. With a point the text's anchor lands
-    // there. With fillOff the copy's three fill layers are switched off in the same step (a
-    // single-line font cannot be filled), so one Undo brings fill and font back together.
-    // Nothing happens outside a document.
+    // the record's variable data with it: one undo step; the object's element list is then the
+    // document's. With a point the text's anchor lands there. With fillOff the copy's three fill
+    // layers are switched off in the same step (a single-line font cannot be filled), so one Undo
+    // brings fill and font back together. Nothing happens outside a document.
     void setTextParam(const DS_Text& param, std::optional<QPointF> point = std::nullopt, bool fillOff = false);
 
     // Writes a record into a text outside the document; with a point its anchor lands there.

@@ -158,7 +158,6 @@ void BarWidget::applyToObject()
         break;
     }
     ui->wg_FontSetting->setVisible(m_param.flags.bit(1));
-    m_object->setDsEntityList(variant->dsEntityList());
     // A box finished twice without a change is no empty undo step.
     if (!sameRecord(m_param, m_object->barCodeParam())) {
         const QSharedPointer<BarCodeObject> object = m_object;

@@ -158,7 +158,6 @@ void QrCodeWidget::applyToObject()
     case codepages::Check::Ok:
         break;
     }
-    m_object->setDsEntityList(variant->dsEntityList());
     DS_QrCode written = m_param;
     written.normalizeGs1();
     // A box finished twice without a change is no empty undo step.

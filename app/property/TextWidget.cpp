@@ -263,7 +263,6 @@ void TextWidget::applyToObject()
     m_param.dataSourceList = variant->dsEntityList();
     m_param.content = variant->content();
     m_param.enableDataSource = variant->isVariantEnabled();
-    m_object->setDsEntityList(m_param.dataSourceList);
 
     TextContentParam& layout = m_param.textContentParam;
     const int alignItem = ui->cb_alignment->currentIndex();

@@ -1,9 +1,11 @@
 #pragma once
 
-// What the marking tests of codes share: the marked paths of one shape of a job, drawn as a camera
-// would see the marked code, and read back with ZXing.
+// What the marking tests of texts and codes share: the length of a shape's outline, the marked
+// paths of one shape of a job, drawn as a camera would see the marked code, and read back with
+// ZXing.
 
 #include "mark/Job.h"
+#include "zurDI/ZurDoc.h"
 
 #include <QImage>
 #include <QList>
@@ -20,6 +22,20 @@
 #include <cmath>
 
 namespace marktest {
+
+// The marked length of the shape's logic path (its move and construction paths left out).
+inline double outlineLength(const ShapePtr& shape)
+{
+    double length = 0.0;
+    for (const PathsConcept& group : ZurDoc::getShapeLogicPath(shape).groups)
+        for (const PathF2d& p : group.paths) {
+            if (p.kind == kPathMove || p.kind == kPathConstruction)
+                continue;
+            for (size_t i = 1; i < p.points.size(); ++i)
+                length += std::hypot(p.points[i].x() - p.points[i - 1].x(), p.points[i].y() - p.points[i - 1].y());
+        }
+    return length;
+}
 
 // The marked paths of one shape of the job: a path starts with a vector flagged as a path start.
 inline QList<QPolygonF> markedPaths(const MarkJob& job, uint32_t shape)

@@ -66,20 +66,6 @@ bool inside(const QRectF& r, double x, double y)
     return x >= r.left() - eps && x <= r.right() + eps && y >= r.top() - eps && y <= r.bottom() + eps;
 }
 
-// The marked length of the shape's logic path (its move and construction paths left out).
-double markedLength(const ShapePtr& shape)
-{
-    double length = 0.0;
-    for (const PathsConcept& group : ZurDoc::getShapeLogicPath(shape).groups)
-        for (const PathF2d& p : group.paths) {
-            if (p.kind == kPathMove || p.kind == kPathConstruction)
-                continue;
-            for (size_t i = 1; i < p.points.size(); ++i)
-                length += std::hypot(p.points[i].x() - p.points[i - 1].x(), p.points[i].y() - p.points[i - 1].y());
-        }
-    return length;
-}
-
 } // namespace
 
 class TestTextMarking : public QObject {
@@ -224,7 +210,7 @@ private slots:
                 ? ShapePtr(text)
                 : ShapePtr();
             QVERIFY2(shape, qPrintable(QStringLiteral("vectors of shape %1 outside both shapes").arg(index)));
-            const double expected = markedLength(shape);
+            const double expected = outlineLength(shape);
             QVERIFY2(std::abs(lengthOf[index] - expected) <= 1e-3 * expected + 1e-2,
                      qPrintable(QStringLiteral("%1 marked of %2").arg(lengthOf[index]).arg(expected)));
             if (shape == code)
