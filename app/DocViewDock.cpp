@@ -38,6 +38,7 @@
 
 #include <QDir>
 #include <QEasingCurve>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -60,6 +61,16 @@ constexpr int kPencilTool = 8;
 constexpr int kPickTool = 1;
 constexpr int kFileSaveRight = 11;
 constexpr int kSlideMs = 300;
+
+// Our documents are JSON objects: a file of another kind is refused without reading it whole.
+bool startsLikeDocument(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // opening it names the real failure
+    const QByteArray head = file.read(64).trimmed();
+    return head.startsWith('{');
+}
 
 QString homeTitle()
 {
@@ -235,20 +246,23 @@ ZurDocPtr DocViewDock::loadDocument(const QString& path, QString& filePath, QStr
     ZurDocPtr doc;
     QByteArray logLine = "open doc: " + path.toUtf8();
     Logger::write(1, "Quorix", "%s", logLine.constData());
-    if (info.suffix().compare(documentExtension(), Qt::CaseInsensitive) != 0) {
-        // Drawings become a new untitled document through the document library's importers;
-        // other kinds have no importer.
+    const bool documentSuffix = info.suffix().compare(documentExtension(), Qt::CaseInsensitive) == 0;
+    if (!documentSuffix && isVectorSuffix(info.suffix())) {
+        // Drawings become a new untitled document through the document library's importers.
         titleText = QStringLiteral("%1.%2").arg(info.completeBaseName(), documentExtension());
-        if (isVectorSuffix(info.suffix())) {
-            doc = ZurDocMgr::instance()->importDocFile(utils::path(path), err);
-            if (doc)
-                doc->setZurPenArray(ZurParamMgr::instance()->getZurParam(0).defaultPens);
-        } else
-            err = kErrContentNotSupported;
+        doc = ZurDocMgr::instance()->importDocFile(utils::path(path), err);
+        if (doc)
+            doc->setZurPenArray(ZurParamMgr::instance()->getZurParam(0).defaultPens);
+    } else if (!documentSuffix && !startsLikeDocument(path)) {
+        err = kErrContentNotSupported;
     } else {
+        // A document is known by its content: a name saved without the suffix (or with it in
+        // capitals) opens too.
         QString slashed = path;
         slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
         doc = ZurDocMgr::instance()->openDoc(slashed.toStdWString(), err);
+        if (!documentSuffix && (err == kErrTypeMismatch || err == kErrParser))
+            err = kErrContentNotSupported;
         filePath = slashed;
         titleText = info.fileName();
     }

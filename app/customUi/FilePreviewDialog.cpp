@@ -1,6 +1,8 @@
 #include "customUi/FilePreviewDialog.h"
 
 #include <QGridLayout>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QVBoxLayout>
 
 FilePreviewDialog::FilePreviewDialog(QWidget* parent, const QString& caption, const QString& directory,
@@ -40,6 +42,20 @@ void FilePreviewDialog::setPreviewWidget(QWidget* widget)
 
 namespace {
 
+// The suffix a save under this type gives a bare name: the first pattern's, when it is "*.ext";
+// none for "*", "*.*" or no pattern.
+QString defaultSuffixOf(const QString& nameFilter)
+{
+    // "Text (*.txt *.log)" or just "*.txt *.log".
+    static const QRegularExpression listed(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    const QRegularExpressionMatch list = listed.match(nameFilter);
+    const QString patterns = list.hasMatch() ? list.captured(1) : nameFilter;
+    const QString first = patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0);
+    static const QRegularExpression plain(QStringLiteral("^\\*\\.([^*?\\[\\]]+)$"));
+    const QRegularExpressionMatch m = plain.match(first);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 FilePreviewDialog::FileNameHook& fileNameHook()
 {
     static FilePreviewDialog::FileNameHook hook;
@@ -66,8 +82,18 @@ QString FilePreviewDialog::getSaveFileName(QWidget* parent, const QString& capti
 {
     if (fileNameHook())
         return fileNameHook()({true, caption, directory, filter});
-    QString selectedFilter;
-    return QFileDialog::getSaveFileName(parent, caption, directory, filter, &selectedFilter);
+    // Qt's own save dialog, which also appends the chosen type's suffix to a name typed without
+    // one: a document saved as "test1" would otherwise not open as a document again.
+    QFileDialog dialog(parent, caption, directory, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const auto followType = [&dialog](const QString& nameFilter) {
+        dialog.setDefaultSuffix(defaultSuffixOf(nameFilter));
+    };
+    followType(dialog.selectedNameFilter());
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 QString FilePreviewDialog::getExistingDirectory(QWidget* parent, const QString& caption, const QString& directory)

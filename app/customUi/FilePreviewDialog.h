@@ -22,7 +22,8 @@ public:
     void setPreviewWidget(QWidget* widget);
     QWidget* previewWidget() const { return m_previewWidget; }
 
-    // Shortcuts to the platform's own file dialogs.
+    // Shortcuts to the platform's own file dialogs. A name saved without a suffix gets the one of
+    // the chosen type when its pattern is a plain "*.ext".
     static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& directory,
                                    const QString& filter);
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory,

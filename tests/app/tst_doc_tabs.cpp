@@ -32,11 +32,14 @@
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurDocMgr.h"
 #include "misc/UserPermission.h"
+#include "customUi/FilePreviewDialog.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -311,6 +314,89 @@ private slots:
         QVERIFY(!dock->openDoc(bad, true));
         QCOMPARE(dock->tabs().size(), tabs);
         QCOMPARE(answers.texts(), QStringList{Translate::sdkErrorText(int(kErrReachEof))});
+    }
+
+    void saveTypedNameWithoutSuffix_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("bare name gets the suffix") << "test1" << "test1.orzr";
+        QTest::newRow("suffix typed") << "test2.orzr" << "test2.orzr";
+        QTest::newRow("suffix in capitals") << "test3.ORZR" << "test3.ORZR";
+    }
+
+    // The real save dialog: the name typed into it and Enter pressed.
+    void saveTypedNameWithoutSuffix()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QVERIFY(dock->openDoc(QString(), true));
+        const DocSceneHandle scene = dock->currentDoc();
+        editDocument(scene);
+        FilePreviewDialog::setFileNameHookForTests(nullptr);
+        bool typedIn = false;
+        kit::whenModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!name || !name->isVisible())
+                return false;
+            dialog->setDirectory(folder);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+            typedIn = true;
+            return true;
+        });
+        const bool saved = dock->save();
+        answers.install();
+        QVERIFY(typedIn);
+        QVERIFY(saved);
+        const QString path = QDir(folder).filePath(written);
+        QVERIFY2(QFileInfo::exists(path), qPrintable(QDir(folder).entryList(QDir::Files).join(QLatin1Char(' '))));
+        QCOMPARE(QDir::cleanPath(scene->doc()->getFilePath().toQString()), QDir::cleanPath(path));
+        QVERIFY(dock->closeDoc(uuidOf(scene)));
+        QVERIFY(dock->openDoc(path, true));
+        QCOMPARE(dock->tabs().last().filePath, path);
+        QVERIFY(answers.seen.isEmpty());
+    }
+
+    // A document is known by its content: one saved without the suffix opens; a file of another
+    // kind without a suffix is refused as before.
+    void opensDocumentWithoutSuffix()
+    {
+        const DocSceneHandle saved = savedDocument(QStringLiteral("bare-source.orzr"));
+        QVERIFY(saved);
+        QVERIFY(dock->closeDoc(uuidOf(saved)));
+        const QString bare = QDir(folder).filePath(QStringLiteral("bare"));
+        QFile::remove(bare);
+        QVERIFY(QFile::copy(QDir(folder).filePath(QStringLiteral("bare-source.orzr")), bare));
+        const int open = dock->tabs().size();
+        QVERIFY(dock->openDoc(bare, true));
+        QCOMPARE(dock->tabs().size(), open + 1);
+        QCOMPARE(dock->tabs().last().filePath, bare);
+        QCOMPARE(tabTitle(dock->tabs().last()), QStringLiteral("bare"));
+        QVERIFY(answers.seen.isEmpty());
+
+        const QString notes = QDir(folder).filePath(QStringLiteral("notes"));
+        {
+            QFile f(notes);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{ \"just\": \"json\" }");
+        }
+        for (const QString& other : {notes, QDir(folder).filePath(QStringLiteral("picture"))}) {
+            if (!QFileInfo::exists(other)) {
+                QImage image(4, 4, QImage::Format_RGB32);
+                image.fill(Qt::red);
+                QVERIFY(image.save(other, "PNG"));
+            }
+            answers.reset();
+            answers.codes = {CMessageBox::Ok};
+            const int tabs = dock->tabs().size();
+            QVERIFY(!dock->openDoc(other, true));
+            QCOMPARE(dock->tabs().size(), tabs);
+            QCOMPARE(answers.texts(), QStringList{Translate::sdkErrorText(int(kErrContentNotSupported))});
+        }
     }
 
     void closeChangedDocument_data()
