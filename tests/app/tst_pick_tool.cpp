@@ -264,6 +264,8 @@ private slots:
     void contextMenuBySelection_data();
     void contextMenuBySelection();
     void contextMenuOnlyOnDocumentScenes();
+    void rightClickSelectsAndLeavesTheToolIdle_data();
+    void rightClickSelectsAndLeavesTheToolIdle();
     void invertNeverSelectsLocked();
     void arrangeActions();
     void removeCutCopyPaste();
@@ -793,6 +795,59 @@ void TestPickTool::contextMenuOnlyOnDocumentScenes()
     pickTool()->showContextMenu(QPoint(10, 10), &scene);
     QCOMPARE(menu.opened, 0);
     view.setScene(nullptr);
+}
+
+void TestPickTool::rightClickSelectsAndLeavesTheToolIdle_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QString>("shown"); // the selection while the menu shows
+
+    QTest::newRow("an unselected object") << "" << QPointF(-10, 0) << "a";
+    QTest::newRow("another object than the selected") << "b" << QPointF(-10, 0) << "a";
+    QTest::newRow("one of the selected objects") << "ab" << QPointF(-10, 0) << "ab";
+    QTest::newRow("the empty canvas") << "a" << QPointF(30, -30) << "a";
+}
+
+// A right click selects the object under it unless it is selected already, as in any program; the
+// menu then closed without a choice (Escape) leaves the tool ready for the next left click.
+void TestPickTool::rightClickSelectsAndLeavesTheToolIdle()
+{
+    QFETCH(QString, before);
+    QFETCH(QPointF, at);
+    QFETCH(QString, shown);
+    DocCanvas c;
+    const auto shapes = [&c](const QString& names) {
+        ShapeList list;
+        for (const QChar n : names)
+            list.push_back(n == QLatin1Char('a') ? c.a : c.b);
+        return list;
+    };
+    c.select(shapes(before));
+    MenuSpy menu;
+    ShapeList atMenu;
+    PickTool::setMenuHookForTests([&](QMenu& m) -> QAction* {
+        ++menu.opened;
+        atMenu = c.selected();
+        for (QAction* action : m.actions())
+            if (!action->isSeparator())
+                menu.codes << action->property("type").toInt();
+        return nullptr;
+    });
+    const QPoint pixel = c.px(at);
+    c.hover(pixel);
+    c.send(QEvent::MouseButtonPress, pixel, Qt::RightButton, Qt::RightButton);
+    c.send(QEvent::MouseButtonRelease, pixel, Qt::RightButton, Qt::NoButton);
+    QCOMPARE(menu.opened, 1);
+    QCOMPARE(atMenu, shapes(shown));
+    QCOMPARE(menu.codes.contains(PickTool::Remove), !shown.isEmpty());
+    QCOMPARE(c.selected(), shapes(shown));
+
+    // The next left click on the empty canvas deselects; one on an object selects it.
+    c.click(c.px(QPointF(30, -30)));
+    QVERIFY(c.selected().empty());
+    c.click(c.px(QPointF(10, 5)));
+    QCOMPARE(c.selected(), ShapeList{c.b});
 }
 
 void TestPickTool::invertNeverSelectsLocked()

@@ -270,11 +270,21 @@ bool PickTool::mousePressEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
     }
     if (event->button() != Qt::LeftButton)
         return false;
+    if (event->buttons() == Qt::RightButton) {
+        // A right press (the scene hands it on as a left one with the right button held) starts
+        // no band and no transform, so the tool is idle again once its menu is closed; like a
+        // right click anywhere else it selects the object under it unless that is selected.
+        setState(Idle);
+        const QSharedPointer<InteractiveObject> hit = scene->objectAt(pressPoint());
+        const std::shared_ptr<ShapeEntity> entity = hit ? hit->sdk_shape() : nullptr;
+        if (entity && !entity->isSelected())
+            scene->setSelection(ObjectList{hit}, true);
+        return false;
+    }
 
     // The press point is a pointer position too: a press that no move preceded since the
     // selection changed (a click that selected, a pointer coming back from a menu or another
-    // window) must still find the body or the handle under it. A right press arrives here as a
-    // left one with the right button held and keeps its own sequence.
+    // window) must still find the body or the handle under it.
     if (state() == Idle && event->buttons() == Qt::LeftButton)
         updateHover(scene);
     if (state() == Idle && hoveredHandle() == -1) {
