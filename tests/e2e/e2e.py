@@ -590,6 +590,11 @@ def text(s):
         raise Failure("after undo %d pixels of the canvas still differ" % changed)
 
 
+# The minimise and restore buttons of the window's own title bar, maximised.
+MINIMISE_BUTTON = (1158, 14)
+RESTORE_BUTTON = (1205, 14)
+
+
 @scenario
 def second_start(s):
     """A second start while the first window is maximised leaves it maximised and in front, also
@@ -627,6 +632,52 @@ def second_start(s):
         raise Failure("the screen changed over %d pixels (%s)" % (changed, box))
     if first.poll() is not None:
         raise Failure("the first instance ended")
+
+    # Minimised with its title bar's button, the window comes back from a further start: shown,
+    # no longer iconic, and maximised or not as it was.
+    def minimise_and_start_again(label):
+        shown = s.geometry(window)
+        s.click(*MINIMISE_BUTTON if shown == (0, 0, SCREEN_W, SCREEN_H) else
+                (shown[0] + shown[2] - 122, shown[1] + 14))
+        wait_for("the window to be iconic", lambda: window not in s.windows(first), timeout=10)
+        s.settle()
+        s.grab(label + "-minimised")
+        log = s.path("program-%d.log" % s.procs.index(first))
+        knocks = open(log).read().count("emit signalRunAgain")
+        again = s.start()
+        try:
+            code = again.wait(30)
+        except subprocess.TimeoutExpired:
+            raise Failure("the start after minimising did not end")
+        if code != 0:
+            raise Failure("the start after minimising ended with %d" % code)
+        wait_for("the first instance to hear it", lambda: open(log).read().count("emit signalRunAgain") > knocks)
+        wait_for("the minimised window to show again", lambda: window in s.windows(first), timeout=10)
+        # It stays shown: nothing minimises it again once it is back.
+        time.sleep(1.0)
+        s.settle()
+        if window not in s.windows(first):
+            raise Failure("%s: the window went back to the task bar" % label)
+        if s.xdo("getactivewindow", check=False) != str(window):
+            raise Failure("%s: the restored window is not the active one" % label)
+        return s.geometry(window), s.grab(label + "-restored")
+
+    geometry, restored = minimise_and_start_again("maximised")
+    if geometry != (0, 0, SCREEN_W, SCREEN_H):
+        raise Failure("the window came back as %s, not maximised" % (geometry,))
+    box, changed = diff_box(before, restored, (0, 0, SCREEN_W, SCREEN_H))
+    if changed > SCREEN_W * SCREEN_H // 20:
+        raise Failure("restored, the screen differs over %d pixels (%s)" % (changed, box))
+
+    # The title bar's restore button makes it a normal window; that one comes back normal.
+    s.click(*RESTORE_BUTTON)
+    normal = wait_for("a normal window", lambda: (lambda g: g if g and g != (0, 0, SCREEN_W, SCREEN_H) else None)(
+        s.geometry(window)), timeout=10)
+    s.settle()
+    s.grab("normal")
+    geometry, _ = minimise_and_start_again("normal")
+    if geometry != normal:
+        raise Failure("the normal window came back as %s, was %s" % (geometry, normal))
 
 
 # The edit strip's main menu on the maximised window: its button, the rows of the menu and of the
@@ -1045,6 +1096,199 @@ def node_toolbar(s):
     node = segments[0]["points"][-1]
     if abs(node[0]) > 0.5 or abs(node[1] - 25.0) > 0.5:
         raise Failure("the new node was saved at %s, the top of the arch is (0, 25)" % (node,))
+
+# The text page of the property panel beside the canvas (a text selected, maximised window): the
+# "Enable variable text" box, and its Add button once it is ticked. In the element dialog, from its
+# top-left corner: the Sequence type and the Confirm button.
+VARIABLE_BOX = (784, 610)
+ADD_ELEMENT = (934, 605)
+SEQUENCE_TYPE = (28, 54)
+CONFIRM_ELEMENT = (537, 452)
+SIM_STATE = ("data", "device", "5A-51-00-00-00-01", "state.json")
+
+
+def window_named(s, proc, name):
+    for w in s.windows(proc):
+        if s.xdo("getwindowname", w, check=False) == name:
+            return w
+    return None
+
+
+def parts_marked(s):
+    """The part count the simulated controller keeps in its state file (0 before it wrote one)."""
+    try:
+        with open(s.path(*SIM_STATE)) as f:
+            return json.load(f).get("partCount", 0)
+    except (OSError, ValueError):
+        return 0
+
+
+def crop(image, region):
+    x, y, w, h = region
+    return b"".join(image.data[(yy * image.width + x) * 3:(yy * image.width + x + w) * 3] for yy in range(y, y + h))
+
+
+def save_typed(s, typed):
+    """Ctrl+S on an untitled document: the name typed into the save dialog, then Enter."""
+    s.key("ctrl+s")
+    wait_for("the save dialog", lambda: s.xdo("search", "--onlyvisible", "--name", "File Save", check=False),
+             timeout=10)
+    s.settle()
+    s.grab("save-dialog")
+    s.key("ctrl+a")
+    s.xdo("type", "--delay", "20", typed)
+    s.key("Return")
+    wait_for("the save dialog to close",
+             lambda: not s.xdo("search", "--onlyvisible", "--name", "File Save", check=False), timeout=10)
+
+
+@scenario
+def serial_text(s):
+    """A text gets a serial number through its property page; three marks count 1, 2, 3 on the
+    simulated controller; the saved file keeps the source and its count."""
+    proc = s.start()
+    s.pass_disclaimer(proc)
+    window, _ = s.main_window(proc)
+    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
+    s.settle()
+    s.click(*NEW_BUTTON)
+    time.sleep(1.0)
+    s.settle()
+    s.click(*TEXT_BUTTON)
+    time.sleep(0.5)
+    s.click(450, 400)
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    placed = red_box(s.grab("serial-placed"))
+
+    # "Enable variable text", then Add: the element dialog; Sequence (1 to 9999 by 1), Confirm.
+    unticked = s.grab()
+    s.click(*VARIABLE_BOX)
+    wait_shown(s, "the element list", unticked, (ADD_ELEMENT[0] - 40, ADD_ELEMENT[1] - 15, 80, 30), 100)
+    s.click(*ADD_ELEMENT)
+    dialog = wait_for("the element dialog", lambda: window_named(s, proc, "Variable elements"), timeout=10)
+    g = wait_for("the dialog's place", lambda: s.geometry(dialog))
+    s.settle()
+    s.click(g[0] + SEQUENCE_TYPE[0], g[1] + SEQUENCE_TYPE[1])
+    s.settle()
+    s.grab("serial-sequence")
+    s.click(g[0] + CONFIRM_ELEMENT[0], g[1] + CONFIRM_ELEMENT[1])
+    wait_for("the element dialog to close", lambda: not window_named(s, proc, "Variable elements"), timeout=10)
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    shown = red_box(s.grab("serial-first-number"))
+    # "1" in place of "Hello": as tall, a fraction of the width.
+    if not (box_size(shown)[0] < box_size(placed)[0] / 3 and abs(box_size(shown)[1] - box_size(placed)[1]) <= 3):
+        raise Failure("the text shows %s, placed as %s: not a single digit" % (shown, placed))
+    area = (placed[0] - 10, placed[1] - 10, placed[2] - placed[0] + 20, placed[3] - placed[1] + 20)
+
+    # Three marks: each part the controller marks moves the text on to the next number.
+    seen = [crop(s.grab(), area)]
+    for part in (1, 2, 3):
+        s.key("F2")
+        wait_for("part %d on the controller" % part, lambda: parts_marked(s) >= part, timeout=20)
+        wait_for("the next number on the canvas", lambda: crop(s.grab(), area) != seen[-1], timeout=10)
+        s.move(*EMPTY_CANVAS)
+        s.settle()
+        now = s.grab("serial-after-mark-%d" % part)
+        if crop(now, area) in seen:
+            raise Failure("after mark %d the text shows a number it showed before" % part)
+        seen.append(crop(now, area))
+        # The controller writes its state file at most once a second.
+        time.sleep(1.1)
+    if parts_marked(s) != 3:
+        raise Failure("the controller marked %d parts" % parts_marked(s))
+
+    saved = s.path("docs", "serial.orzr")
+    save_typed(s, saved)
+    wait_for("the saved file", lambda: os.path.exists(saved) and os.path.getsize(saved) > 0)
+    with open(saved) as f:
+        document = json.load(f)
+    sources = document.get("dataSources", [])
+    shapes = document.get("shapes", [])
+    if len(sources) != 1 or len(shapes) != 1 or not shapes[0].get("EnableDataSource"):
+        raise Failure("the file holds %d sources and %d shapes: %s" % (len(sources), len(shapes),
+                                                                       json.dumps(document)[:600]))
+    current = sources[0].get("param", {}).get("currentIndex")
+    if current != 4:
+        raise Failure("the saved serial number stands at %s after three marks, not 4" % current)
+
+
+# The first thumbnail of the front page's recent documents, and its caption.
+FIRST_RECENT = (154, 218)
+RECENT_CAPTION = (126, 240, 60, 16)
+
+
+def quit_program(s, proc):
+    """Alt+F4, every question answered with its accent (Yes) button, until the program ends."""
+    s.key("alt+F4")
+    end = time.monotonic() + 30
+    while proc.poll() is None:
+        if time.monotonic() > end:
+            raise Failure("the program did not end")
+        time.sleep(0.5)
+        s.settle()
+        yes = accent_button(s.grab())
+        if yes is not None and proc.poll() is None:
+            s.click(*box_centre(yes))
+    if proc.returncode != 0:
+        raise Failure("the program ended with %d" % proc.returncode)
+
+
+@scenario
+def save_without_suffix(s):
+    """A drawing saved as "test1" (the suffix not typed) is written as test1.orzr and opens again
+    from the front page's recent documents."""
+    proc = s.start()
+    s.pass_disclaimer(proc)
+    window, _ = s.main_window(proc)
+    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
+    s.settle()
+    s.click(*NEW_BUTTON)
+    time.sleep(1.0)
+    s.settle()
+    s.click(*PAINT_BUTTON)
+    time.sleep(0.5)
+    for _ in range(4):
+        s.key("Down")
+    s.key("Return")
+    s.drag((400, 330), (560, 450))
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    drawn = red_box(s.grab("suffix-drawn"))
+
+    bare = s.path("docs", "test1")
+    save_typed(s, bare)
+    written = bare + ".orzr"
+    wait_for("test1.orzr on disk", lambda: os.path.exists(written) and os.path.getsize(written) > 0)
+    if os.path.exists(bare):
+        raise Failure("the document was also written without its suffix")
+    s.settle()
+    s.grab("suffix-saved")
+
+    # The program quit (its question answered Yes) and started again: the front page lists it.
+    quit_program(s, proc)
+    again = s.start()
+    window, _ = s.main_window(again)
+    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
+    s.move(*EMPTY_CANVAS)
+    time.sleep(1.0)
+    s.settle()
+    home = s.grab("suffix-front-page")
+    x0, y0, w, h = RECENT_CAPTION
+    caption = sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if max(home.pixel(x, y)) < 160)
+    if caption < 30:
+        raise Failure("no test1.orzr among the front page's recent documents")
+    s.move(*FIRST_RECENT)
+    time.sleep(0.1)
+    s.xdo("click", "--repeat", 2, "--delay", 80, 1)
+    wait_for("the document to open", lambda: diff_box(home, s.grab(), CANVAS)[1] > 1000, timeout=10)
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    reopened = s.grab("suffix-reopened")
+    if accent_button(reopened) is not None:
+        raise Failure("a message box showed on opening test1.orzr")
+    expect_box("reopened", red_box(reopened), drawn, tol=6)
 
 
 def main():
