@@ -46,6 +46,17 @@ inline DocView* currentView(const MainWindow* window)
     return nullptr;
 }
 
+// A new document tab, current, and the view that shows it; false when either is missing.
+inline bool newDocumentTab(const MainWindow* window, DocSceneHandle& scene, DocView*& view)
+{
+    DocViewDock* dock = window->docViewDock();
+    if (!dock->openDoc(QString(), false) && !dock->currentDoc())
+        return false;
+    scene = dock->currentDoc();
+    view = currentView(window);
+    return scene && scene->doc() && view && view->scene() == scene.data();
+}
+
 // A mouse event at a scene point, sent to the view's viewport as the pointer would.
 inline void sendMouse(DocView* view, QEvent::Type type, const QPointF& scenePoint, Qt::MouseButton button,
                       Qt::MouseButtons held)

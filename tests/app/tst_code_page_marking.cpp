@@ -202,11 +202,9 @@ private slots:
         ZurParamMgr::instance()->setZurParam(set, 0);
 
         DocViewDock* dock = window->docViewDock();
-        QVERIFY(!dock->openDoc(QString(), false) || dock->currentDoc());
-        const DocSceneHandle scene = dock->currentDoc();
-        QVERIFY(scene && scene->doc());
-        DocView* view = currentView(window);
-        QVERIFY(view && view->scene() == scene.data());
+        DocSceneHandle scene;
+        DocView* view = nullptr;
+        QVERIFY(newDocumentTab(window, scene, view));
         DrawToolInteractive::instance()->setTool(ToolType(tool));
         leftClick(view, QPointF(-10, 5));
         QCOMPARE(scene->doc()->getShapeList().size(), size_t(1));

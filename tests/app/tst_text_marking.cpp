@@ -124,12 +124,9 @@ private slots:
 
     void textAndCodeToTheMachine()
     {
-        DocViewDock* dock = window->docViewDock();
-        QVERIFY(!dock->openDoc(QString(), false) || dock->currentDoc());
-        const DocSceneHandle scene = dock->currentDoc();
-        QVERIFY(scene && scene->doc());
-        DocView* view = currentView(window);
-        QVERIFY(view && view->scene() == scene.data());
+        DocSceneHandle scene;
+        DocView* view = nullptr;
+        QVERIFY(newDocumentTab(window, scene, view));
         view->setTransform(QTransform::fromScale(4, -4));
         view->centerOn(0, 0);
         QToolBar* bar = window->drawToolBar();

@@ -415,6 +415,16 @@ def move_by_body(s, box, dx, dy, label, select="outline"):
     return moved
 
 
+def draw_rectangle(s, start, end):
+    """A rectangle drawn with the Paint menu's fourth entry from start to end."""
+    s.click(*PAINT_BUTTON)
+    time.sleep(0.5)
+    for _ in range(4):
+        s.key("Down")
+    s.key("Return")
+    s.drag(start, end)
+
+
 @scenario
 def canvas(s):
     """Draw, move by the body, rotate by a drawn handle, pan, undo, save, quit, reopen."""
@@ -427,13 +437,7 @@ def canvas(s):
     s.settle()
     empty = s.grab("new-document")
 
-    # A rectangle with the Paint menu's fourth entry.
-    s.click(*PAINT_BUTTON)
-    time.sleep(0.5)
-    for _ in range(4):
-        s.key("Down")
-    s.key("Return")
-    s.drag((400, 330), (560, 450))
+    draw_rectangle(s, (400, 330), (560, 450))
     s.settle()
     drawn = red_box(s.grab("drawn"))
     if not (150 <= drawn[2] - drawn[0] <= 170 and 110 <= drawn[3] - drawn[1] <= 130):
@@ -595,30 +599,43 @@ MINIMISE_BUTTON = (1158, 14)
 RESTORE_BUTTON = (1205, 14)
 
 
+def start_maximised(s):
+    """A first start past the disclaimer, its window maximised and painted: process and window."""
+    proc = s.start()
+    s.pass_disclaimer(proc)
+    window, _ = s.main_window(proc)
+    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
+    s.settle()
+    return proc, window
+
+
+def start_again(s, first, env=None):
+    """Another start while `first` runs: it ends with 0 and `first` hears its knock."""
+    log = s.path("program-%d.log" % s.procs.index(first))
+    knocks = open(log).read().count("emit signalRunAgain")
+    again = s.start(env=env)
+    try:
+        code = again.wait(30)
+    except subprocess.TimeoutExpired:
+        raise Failure("the start while one runs did not end")
+    if code != 0:
+        raise Failure("the start while one runs ended with %d" % code)
+    wait_for("the running copy to hear the knock", lambda: open(log).read().count("emit signalRunAgain") > knocks)
+    return again
+
+
 @scenario
 def second_start(s):
     """A second start while the first window is maximised leaves it maximised and in front, also
     from another cache folder: the lock lives in the data folder."""
-    first = s.start()
-    s.pass_disclaimer(first)
-    window, _ = s.main_window(first)
-    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
-    s.settle()
+    first, window = start_maximised(s)
     before = s.grab("first-maximised")
     os.makedirs(s.path("home/.cache2"), exist_ok=True)
-    second = s.start(env={"XDG_CACHE_HOME": s.path("home/.cache2")})
-    try:
-        code = second.wait(30)
-    except subprocess.TimeoutExpired:
-        raise Failure("the second start did not end")
-    if code != 0:
-        raise Failure("the second start ended with %d" % code)
+    # The first one hears of it, raises its window, and keeps it maximised.
+    second = start_again(s, first, env={"XDG_CACHE_HOME": s.path("home/.cache2")})
     log = open(s.path("program-%d.log" % s.procs.index(second))).read()
     if "already running" not in log:
         raise Failure("the second start did not find the first: " + log[-500:])
-    # The first one hears of it, raises its window, and keeps it maximised.
-    wait_for("the first instance to hear the second",
-             lambda: "emit signalRunAgain" in open(s.path("program-%d.log" % s.procs.index(first))).read())
     time.sleep(1.0)
     s.settle()
     after = s.grab("after-second-start")
@@ -642,16 +659,7 @@ def second_start(s):
         wait_for("the window to be iconic", lambda: window not in s.windows(first), timeout=10)
         s.settle()
         s.grab(label + "-minimised")
-        log = s.path("program-%d.log" % s.procs.index(first))
-        knocks = open(log).read().count("emit signalRunAgain")
-        again = s.start()
-        try:
-            code = again.wait(30)
-        except subprocess.TimeoutExpired:
-            raise Failure("the start after minimising did not end")
-        if code != 0:
-            raise Failure("the start after minimising ended with %d" % code)
-        wait_for("the first instance to hear it", lambda: open(log).read().count("emit signalRunAgain") > knocks)
+        start_again(s, first)
         wait_for("the minimised window to show again", lambda: window in s.windows(first), timeout=10)
         # It stays shown: nothing minimises it again once it is back.
         time.sleep(1.0)
@@ -782,12 +790,7 @@ def strip_align(s):
     wait_for("the new document", lambda: diff_box(home, s.grab(), CANVAS)[1] > 1000, timeout=10)
     s.settle()
     for start, end in (((400, 330), (560, 420)), ((470, 460), (700, 540))):
-        s.click(*PAINT_BUTTON)
-        time.sleep(0.5)
-        for _ in range(4):
-            s.key("Down")
-        s.key("Return")
-        s.drag(start, end)
+        draw_rectangle(s, start, end)
         s.move(*EMPTY_CANVAS)
         s.settle()
     drawn = red_box(s.grab("align-drawn"))
@@ -1142,18 +1145,20 @@ def save_typed(s, typed):
              lambda: not s.xdo("search", "--onlyvisible", "--name", "File Save", check=False), timeout=10)
 
 
+def start_new_document(s):
+    """A first start, maximised, with a new document from the front page; the program's process."""
+    proc, _ = start_maximised(s)
+    s.click(*NEW_BUTTON)
+    time.sleep(1.0)
+    s.settle()
+    return proc
+
+
 @scenario
 def serial_text(s):
     """A text gets a serial number through its property page; three marks count 1, 2, 3 on the
     simulated controller; the saved file keeps the source and its count."""
-    proc = s.start()
-    s.pass_disclaimer(proc)
-    window, _ = s.main_window(proc)
-    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
-    s.settle()
-    s.click(*NEW_BUTTON)
-    time.sleep(1.0)
-    s.settle()
+    proc = start_new_document(s)
     s.click(*TEXT_BUTTON)
     time.sleep(0.5)
     s.click(450, 400)
@@ -1239,20 +1244,8 @@ def quit_program(s, proc):
 def save_without_suffix(s):
     """A drawing saved as "test1" (the suffix not typed) is written as test1.orzr and opens again
     from the front page's recent documents."""
-    proc = s.start()
-    s.pass_disclaimer(proc)
-    window, _ = s.main_window(proc)
-    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
-    s.settle()
-    s.click(*NEW_BUTTON)
-    time.sleep(1.0)
-    s.settle()
-    s.click(*PAINT_BUTTON)
-    time.sleep(0.5)
-    for _ in range(4):
-        s.key("Down")
-    s.key("Return")
-    s.drag((400, 330), (560, 450))
+    proc = start_new_document(s)
+    draw_rectangle(s, (400, 330), (560, 450))
     s.move(*EMPTY_CANVAS)
     s.settle()
     drawn = red_box(s.grab("suffix-drawn"))
