@@ -1,5 +1,6 @@
 #include "DocCommandTable.h"
 
+#include "CApp.h"
 #include "misc/UiParam.h"
 #include "customUi/CInputDialog.h"
 #include "customUi/CMessageBox.h"
@@ -66,7 +67,9 @@ ShapeList selectedShapesOf(const DocSceneHandle& scene)
 void openFile(Ctx& c)
 {
     const QString models = QStringLiteral("(*.stl *.obj)");
+    // Linux matches letter case: a document named in capitals is listed too.
     QString filter = Translate::documentFileFilter();
+    filter.insert(filter.lastIndexOf(QLatin1Char(')')), QStringLiteral(" *.") + documentExtension().toUpper());
     if (c.road == kMain) {
         // Only what opens is offered: the drawings the document library imports (pictures and 3-D
         // models have no importer behind this command yet). Linux matches letter case, so each

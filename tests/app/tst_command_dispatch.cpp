@@ -1370,6 +1370,7 @@ void TestCommandDispatch::openOnOthersRoadSendsModelsTo3D()
     QVERIFY(m_host->run(2, M));
     QCOMPARE(m_host->calls, QStringList{"open:" + folder + "/doc.orzr:1"});
     QVERIFY(filters.first().contains(QStringLiteral("*.orzr")));
+    QVERIFY(filters.first().contains(QStringLiteral("*.ORZR")));
     QVERIFY(filters.size() > 3);
     QVERIFY(filters.join(' ').contains(QStringLiteral("*.svg")));
 
