@@ -331,6 +331,118 @@ private slots:
         QVERIFY2(std::abs(got - length) <= length * 1e-3, qPrintable(QStringLiteral("%1 against %2").arg(got).arg(length)));
     }
 
+    // Every transform kind, list form and number form: a 10 x 5 rectangle at the origin under the
+    // transform lands where worked out by hand. A 1 x 1 square at the origin, untransformed, marks
+    // the origin of the source frame (the import centres the whole drawing).
+    void svgTransforms_data()
+    {
+        QTest::addColumn<QByteArray>("transform");
+        // The transformed rectangle's box in source units (mm here), y down as the source has it.
+        QTest::addColumn<double>("left");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("right");
+        QTest::addColumn<double>("bottom");
+        const double h = std::sqrt(0.5);
+        QTest::newRow("matrix scale and move") << QByteArray("matrix(1.3 0 0 1.2 3.9 1.2)") << 3.9 << 1.2 << 16.9 << 7.2;
+        QTest::newRow("matrix commas") << QByteArray("matrix(1,0,0,1,5,6)") << 5.0 << 6.0 << 15.0 << 11.0;
+        QTest::newRow("matrix quarter turn") << QByteArray("matrix(0 1 -1 0 0 0)") << -5.0 << 0.0 << 0.0 << 10.0;
+        QTest::newRow("matrix shear") << QByteArray("matrix(1 0 1 1 0 0)") << 0.0 << 0.0 << 15.0 << 5.0;
+        QTest::newRow("translate x only") << QByteArray("translate(5)") << 5.0 << 0.0 << 15.0 << 5.0;
+        QTest::newRow("translate x y") << QByteArray("translate(5,-3)") << 5.0 << -3.0 << 15.0 << 2.0;
+        QTest::newRow("scale uniform") << QByteArray("scale(2)") << 0.0 << 0.0 << 20.0 << 10.0;
+        QTest::newRow("scale mirrored") << QByteArray("scale(2 -1)") << 0.0 << -5.0 << 20.0 << 0.0;
+        QTest::newRow("rotate quarter") << QByteArray("rotate(90)") << -5.0 << 0.0 << 0.0 << 10.0;
+        QTest::newRow("rotate back quarter") << QByteArray("rotate(-90)") << 0.0 << -10.0 << 5.0 << 0.0;
+        QTest::newRow("rotate eighth") << QByteArray("rotate(45)") << -5 * h << 0.0 << 10 * h << 15 * h;
+        QTest::newRow("rotate about centre") << QByteArray("rotate(90 10 5)") << 10.0 << -5.0 << 15.0 << 5.0;
+        QTest::newRow("rotate about centre commas") << QByteArray("rotate(90,10,5)") << 10.0 << -5.0 << 15.0 << 5.0;
+        QTest::newRow("skewX") << QByteArray("skewX(45)") << 0.0 << 0.0 << 15.0 << 5.0;
+        QTest::newRow("skewX back") << QByteArray("skewX(-45)") << -5.0 << 0.0 << 10.0 << 5.0;
+        QTest::newRow("skewY") << QByteArray("skewY(45)") << 0.0 << 0.0 << 10.0 << 15.0;
+        // Listed transforms: the last touches the points first.
+        QTest::newRow("list move after scale") << QByteArray("translate(10,20) scale(2)") << 10.0 << 20.0 << 30.0 << 30.0;
+        QTest::newRow("list scale after move") << QByteArray("scale(2) translate(10,20)") << 20.0 << 40.0 << 40.0 << 50.0;
+        QTest::newRow("list comma") << QByteArray("translate(10 20),scale(2)") << 10.0 << 20.0 << 30.0 << 30.0;
+        QTest::newRow("list comma and blanks") << QByteArray(" translate(10 20) ,\n scale(2) ") << 10.0 << 20.0 << 30.0 << 30.0;
+        QTest::newRow("list no separator") << QByteArray("translate(10 20)scale(2)") << 10.0 << 20.0 << 30.0 << 30.0;
+        QTest::newRow("list blanks inside") << QByteArray("translate ( 10 , 20 ) scale ( 2 )") << 10.0 << 20.0 << 30.0 << 30.0;
+        QTest::newRow("list three kinds") << QByteArray("translate(20 0) rotate(90) matrix(2 0 0 1 0 0)")
+                                          << 15.0 << 0.0 << 20.0 << 20.0;
+        QTest::newRow("list rotate and skew") << QByteArray("rotate(90 0 0) skewX(45)") << -5.0 << 0.0 << 0.0 << 15.0;
+        // Number forms.
+        QTest::newRow("exponent") << QByteArray("translate(1e1 2E-1)") << 10.0 << 0.2 << 20.0 << 5.2;
+        QTest::newRow("exponent with plus") << QByteArray("scale(1e+0 2e0)") << 0.0 << 0.0 << 10.0 << 10.0;
+        QTest::newRow("leading point") << QByteArray("translate(.5 .25)") << 0.5 << 0.25 << 10.5 << 5.25;
+        QTest::newRow("minus point run") << QByteArray("translate(-.5-.5)") << -0.5 << -0.5 << 9.5 << 4.5;
+        QTest::newRow("point run") << QByteArray("matrix(1 0 0 1 .5.5)") << 0.5 << 0.5 << 10.5 << 5.5;
+        QTest::newRow("plus sign") << QByteArray("translate(+3,+4)") << 3.0 << 4.0 << 13.0 << 9.0;
+        QTest::newRow("small exponent") << QByteArray("scale(1000) scale(1e-3)") << 0.0 << 0.0 << 10.0 << 5.0;
+    }
+    void svgTransforms()
+    {
+        QFETCH(QByteArray, transform);
+        QFETCH(double, left);
+        QFETCH(double, top);
+        QFETCH(double, right);
+        QFETCH(double, bottom);
+        const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">"
+                               "<path d=\"M0 0 h1 v1 h-1 Z\"/><path transform=\"" + transform + "\" d=\"M0 0 H10 V5 H0 Z\"/></svg>";
+        SdkError err = kErrFailed;
+        auto group = ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", err);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        const ShapeList members = group->getSubShapeList();
+        QCOMPARE(members.size(), size_t(2));
+        // The marker's top-left corner is the source origin; the import turns y up.
+        const Rect2dConcept marker = members[0]->getRange();
+        const Rect2dConcept r = members[1]->getRange();
+        const double gotLeft = r.left() - marker.left(), gotRight = r.right() - marker.left();
+        const double gotTop = marker.top() - r.top(), gotBottom = marker.top() - r.bottom();
+        const QString got = QStringLiteral("%1 %2 %3 %4").arg(gotLeft).arg(gotTop).arg(gotRight).arg(gotBottom);
+        QVERIFY2(std::abs(gotLeft - left) < 1e-6 && std::abs(gotTop - top) < 1e-6 && std::abs(gotRight - right) < 1e-6
+                     && std::abs(gotBottom - bottom) < 1e-6,
+                 qPrintable(got));
+    }
+
+    // Point lists of any length: the polygon keeps every point, in place.
+    void svgPointLists_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("commas");
+        for (int n : {3, 8, 9, 10, 11, 24, 25, 26, 27, 56, 57, 58, 59, 200}) {
+            QTest::addRow("%d points", n) << n << false;
+            QTest::addRow("%d points with commas", n) << n << true;
+        }
+    }
+    void svgPointLists()
+    {
+        QFETCH(int, points);
+        QFETCH(bool, commas);
+        // A zigzag: x runs 0 .. n-1 by 1, y alternates 0 and 7.
+        QByteArray list;
+        for (int i = 0; i < points; ++i)
+            list += QByteArray::number(i) + (commas ? "," : " ") + (i % 2 ? "7" : "0") + " ";
+        const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">"
+                               "<polygon points=\"" + list + "\"/></svg>";
+        SdkError err = kErrFailed;
+        auto group = ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", err);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        QCOMPARE(group->getSubShapeList().size(), size_t(1));
+        auto poly = std::dynamic_pointer_cast<PolylineEntity>(group->getSubShapeList().front());
+        QVERIFY(poly);
+        QVERIFY(poly->getClosed());
+        const auto& got = poly->getPaths().paths.front().points;
+        QCOMPARE(int(got.size()), points);
+        for (int i = 1; i < points; ++i) {
+            const PointF2d step = got[size_t(i)] - got[size_t(i - 1)];
+            QVERIFY2(std::abs(step.x() - 1.0) < 1e-9 && std::abs(std::abs(step.y()) - 7.0) < 1e-9, qPrintable(QString::number(i)));
+        }
+        const Rect2dConcept r = group->getRange();
+        QVERIFY(std::abs(r.width() - (points - 1)) < 1e-9);
+        QVERIFY(std::abs(r.height() - 7.0) < 1e-9);
+    }
+
     // Straight-edged elements come in as polylines (closed ones can be filled), curved ones as
     // Beziers.
     void memberKinds()

@@ -21,7 +21,9 @@ constexpr double kMmPerPx = 25.4 / 96.0;
 // A cursor over path data or a number list.
 class Scanner {
 public:
+    // Points into `text`, which must outlive the scanner (a temporary may not be given).
     explicit Scanner(const QByteArray& text) : m_p(text.constData()), m_end(text.constData() + text.size()) {}
+    explicit Scanner(QByteArray&&) = delete;
 
     void skipSpace()
     {
@@ -133,7 +135,9 @@ bool parseTransform(const QString& text, Matrix& out)
         if (!match.hasMatch())
             return false;
         pos = match.capturedEnd();
-        Scanner sc(match.captured(2).toLatin1());
+        // The scanner points into these bytes: they must outlive it.
+        const QByteArray args = match.captured(2).toLatin1();
+        Scanner sc(args);
         std::vector<double> a;
         double v;
         while (sc.number(v))
@@ -315,7 +319,8 @@ bool readPathData(const QByteArray& d, Builder& b)
 
 bool readNumbers(const QString& text, std::vector<double>& out)
 {
-    Scanner sc(text.toLatin1());
+    const QByteArray bytes = text.toLatin1(); // outlives the scanner that points into it
+    Scanner sc(bytes);
     double v;
     while (sc.number(v))
         out.push_back(v);
