@@ -953,7 +953,7 @@ void DocViewDock::onPdfDlgVisible(bool visible)
 
 void DocViewDock::onPdfOpen(int count, QString sPdf)
 {
-    if (count <= 1)
+    if (count < 1)
         return;
     setMaterialDlgVisible(false);
     setPdfDlgVisible(true);

@@ -248,7 +248,7 @@ void MainWindow::rebuildDrawToolBar()
 
 void MainWindow::showPdfToolIfPaged()
 {
-    if (m_pdfToolAction && m_currentDoc && m_currentDoc->pdfPageCount() > 1)
+    if (m_pdfToolAction && m_currentDoc && m_currentDoc->pdfPageCount() > 0)
         m_pdfToolAction->setVisible(true);
 }
 

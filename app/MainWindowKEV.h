@@ -237,7 +237,7 @@ private:
     void applyCommandSettings(const UiParam& record);
     // A new draw tool bar in place of the old one (language change), visibility kept.
     void rebuildDrawToolBar();
-    // Shows the PDF tool while the current document holds a PDF of more than one page.
+    // Shows the PDF tool while the current document holds the pages of an imported PDF.
     void showPdfToolIfPaged();
 
     QPropertyAnimation* m_nodeBarAnimation = nullptr;

@@ -770,10 +770,20 @@ private slots:
         QPropertyAnimation* material = animationOf(dock, dock->materialDlg());
         QPropertyAnimation* pdf = animationOf(dock, dock->pdfDlg());
         dock->setMaterialDlgVisible(true);
-        dock->onPdfOpen(1, QStringLiteral("/tmp/pages"));
+        // A PDF that could not be converted offers nothing.
+        dock->onPdfOpen(0, QStringLiteral("/tmp/pages"));
         QCOMPARE(dock->pdfDlg()->pageCount(), 0);
         QVERIFY(material->endValue().toRect().left() >= 0);
         QVERIFY(!dock->pdfDlg()->isVisible());
+
+        // One page is offered like many.
+        dock->onPdfOpen(1, QStringLiteral("/tmp/one"));
+        QCOMPARE(dock->pdfDlg()->pageCount(), 1);
+        QCOMPARE(dock->pdfDlg()->pageFolder(), QStringLiteral("/tmp/one"));
+        QVERIFY(dock->pdfDlg()->isVisible());
+        QVERIFY(material->endValue().toRect().right() < 0);
+        dock->setPdfDlgVisible(false);
+        dock->setMaterialDlgVisible(true);
 
         dock->onPdfOpen(2, QStringLiteral("/tmp/pages"));
         QCOMPARE(dock->pdfDlg()->pageCount(), 2);

@@ -23,9 +23,11 @@
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDirMgr.h"
 
+#include <QByteArrayList>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
@@ -87,6 +89,46 @@ void writePdf(const QString& path, int pages)
             writer.newPage();
         painter.fillRect(QRect(100, 100, 600 + 100 * i, 600), Qt::black);
     }
+}
+
+// A PDF written by hand: one page per content stream, each 300 x 200 pt, and the form /X that
+// the contents may draw with "/X Do".
+QByteArray handPdf(const QList<QByteArray>& pages, const QByteArray& form = "0 0 1 1 re f\n")
+{
+    QByteArray out = "%PDF-1.4\n";
+    QList<int> offsets;
+    auto object = [&](const QByteArray& body) {
+        offsets << out.size();
+        out += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    auto stream = [](const QByteArray& dict, const QByteArray& data) {
+        return "<< " + dict + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    };
+    // 1 catalogue, 2 page tree, 3 the form, then the distinct contents, then the pages (pages
+    // of equal content share it, which keeps a file of many pages small).
+    QList<QByteArray> distinct;
+    for (const QByteArray& page : pages)
+        if (!distinct.contains(page))
+            distinct << page;
+    const int firstPage = 4 + distinct.size();
+    QByteArray kids;
+    for (int i = 0; i < pages.size(); ++i)
+        kids += QByteArray::number(firstPage + i) + " 0 R ";
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>");
+    object(stream("/Type /XObject /Subtype /Form /BBox [0 0 300 200]", form));
+    for (const QByteArray& content : distinct)
+        object(stream(QByteArray(), content));
+    for (const QByteArray& page : pages)
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /XObject << /X 3 0 R >> >> /Contents "
+               + QByteArray::number(4 + distinct.indexOf(page)) + " 0 R >>");
+    const int xref = out.size();
+    out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (int o : offsets)
+        out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
 }
 
 QStringList filesIn(const QString& folder)
@@ -372,6 +414,54 @@ private slots:
         QVERIFY(pdfTool->filePath().isEmpty());
         QCOMPARE(tools()->currentType(), int(Tool::Pick));
         QVERIFY(answers.messages().isEmpty());
+    }
+
+    // PDFs of one and two pages through the file tool: the pages are listed, and placing any of
+    // them adds one drawing of the page's true proportions, scaled to the work-area width. The
+    // pages draw under "cm" matrices, which reach the drawing as SVG matrix transforms.
+    void pdfPagePlaced_data()
+    {
+        QTest::addColumn<QByteArrayList>("pages");
+        QTest::addColumn<int>("place");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        // 100 x 50 stretched twice along x: 200 x 50.
+        const QByteArray wide = "q 2 0 0 1 10 10 cm 0 0 100 50 re f Q\n";
+        // 80 x 20 turned a quarter: 20 x 80.
+        const QByteArray tall = "q 0 1 -1 0 150 20 cm 0 0 80 20 re f Q\n";
+        QTest::newRow("one page") << QByteArrayList{wide} << 1 << 100.0 << 25.0;
+        QTest::newRow("two pages, first") << QByteArrayList{wide, tall} << 1 << 100.0 << 25.0;
+        QTest::newRow("two pages, second") << QByteArrayList{wide, tall} << 2 << 25.0 << 100.0;
+    }
+    void pdfPagePlaced()
+    {
+        QFETCH(QByteArrayList, pages);
+        QFETCH(int, place);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        kit::CanvasFixture f;
+        QSignalSpy opened(f.scene.get(), &DocScene::signal_pdf_open);
+        const QString pdf = tempPath(QStringLiteral("pages%1.pdf").arg(pages.size()));
+        writeAll(pdf, handPdf(pages));
+        answers.files << pdf;
+        tools()->setTool(Tool::File);
+        QCOMPARE(tools()->currentType(), int(Tool::Pdf));
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().at(0).toInt(), pages.size());
+        QCoreApplication::processEvents();
+        QCOMPARE(f.scene->pdfPageCount(), pages.size());
+        QVERIFY(answers.messages().isEmpty());
+
+        auto* pdfTool = static_cast<PdfTool*>(tools()->tool(Tool::Pdf));
+        pdfTool->setFilePath(QDir(DocScene::pdfPageFolder()).filePath(QStringLiteral("pdf%1.svg").arg(place)));
+        f.click(QPointF(10, 10));
+        QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('\n'))));
+        QCOMPARE(f.shapes().size(), size_t(1));
+        const Rect2dConcept r = f.shapes().front()->getRange();
+        QVERIFY2(near(r.width(), width) && near(r.height(), height),
+                 qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
+        const QPointF at = f.at(QPointF(10, 10));
+        QVERIFY(near(r.center().x(), at.x(), 1e-2) && near(r.center().y(), at.y(), 1e-2));
     }
 
     // A missing material file: the warning, the tool and its path stay; an empty path ends the tool.

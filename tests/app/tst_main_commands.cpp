@@ -649,11 +649,12 @@ void TstMainCommands::pdfToolWaitsForPagedDocument()
 
     const DocSceneHandle paged = newDocument();
     QVERIFY(!pdfTool->isVisible());
-    paged->setPdfPageCount(1);
+    paged->setPdfPageCount(0);
     QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(plain->uuid())));
     QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(paged->uuid())));
-    QVERIFY2(!pdfTool->isVisible(), "one page is no reason for the PDF tool");
-    paged->setPdfPageCount(3);
+    QVERIFY2(!pdfTool->isVisible(), "a PDF without pages is no reason for the PDF tool");
+    // One page is placed with the PDF tool like any other.
+    paged->setPdfPageCount(1);
     QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(plain->uuid())));
     QVERIFY(!pdfTool->isVisible());
     QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(paged->uuid())));

@@ -39,10 +39,10 @@ public:
     void setDocument(int isDocument) { m_isDocument = isDocument; }
     // The view when it is a document view, else null.
     DocView* docView() const;
-    // Pages of the PDF this scene imported last when it had more than one, else 0; the main
-    // window offers its PDF tool while it is above 1.
+    // Pages of the PDF this scene imported last, else 0; the main window offers its PDF tool while
+    // there are any.
     int pdfPageCount() const { return m_pdfPageCount; }
-    void setPdfPageCount(int pages) { m_pdfPageCount = pages > 1 ? pages : 0; }
+    void setPdfPageCount(int pages) { m_pdfPageCount = pages > 0 ? pages : 0; }
     // Converts every page of the PDF into an SVG file of the folder "temp" of the data folder
     // (emptied first, so it holds only this PDF's pages), then announces signal_pdf_open. True when
     // at least one page was converted. Runs on the import worker as well: nothing here touches the
