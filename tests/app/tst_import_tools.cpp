@@ -13,6 +13,7 @@
 #include "draw/InteractiveObject.h"
 #include "draw/drawtool/ImportTools.h"
 #include "draw/drawtool/VectorImportFlag.h"
+#include "draw/doc/PdfToSvg.h"
 #include "misc/Translate.h"
 #include "misc/UiParam.h"
 #include "draw/PictureObject.h"
@@ -26,6 +27,7 @@
 #include <QByteArrayList>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -35,6 +37,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 Q_DECLARE_METATYPE(SdkError)
@@ -462,6 +465,83 @@ private slots:
                  qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
         const QPointF at = f.at(QPointF(10, 10));
         QVERIFY(near(r.center().x(), at.x(), 1e-2) && near(r.center().y(), at.y(), 1e-2));
+    }
+
+    // The page files of one PDF are bounded: a small file of many heavy pages (or of very many
+    // empty ones, each a file on the disk) is refused before it fills the disk, leaving no page
+    // file behind; one under the bound converts whole.
+    void pdfPageBound_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("drawsPerPage"); // of a form of 1,000 squares
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<int>("count");
+        const qint64 mb = 1024 * 1024;
+        QTest::newRow("10,000 heavy pages") << 10000 << 20 << 16 * mb << 0;
+        QTest::newRow("one page heavier than the bound") << 1 << 2000 << 4 * mb << 0;
+        QTest::newRow("10,000 empty pages") << 10000 << 0 << 16 * mb << 0;
+        QTest::newRow("heavy pages under the bound") << 5 << 20 << 64 * mb << 5;
+        QTest::newRow("empty pages under the bound") << 1000 << 0 << 16 * mb << 1000;
+    }
+    void pdfPageBound()
+    {
+        QFETCH(int, pages);
+        QFETCH(int, drawsPerPage);
+        QFETCH(qint64, limit);
+        QFETCH(int, count);
+        QByteArray form;
+        for (int i = 0; i < 1000; ++i)
+            form += QByteArray::number(i % 40 * 7) + " " + QByteArray::number(i / 40 * 7) + " 5 5 re f\n";
+        const QByteArray content = QByteArray("/X Do\n").repeated(drawsPerPage);
+        QList<QByteArray> contents;
+        for (int i = 0; i < pages; ++i)
+            contents << content;
+        const QByteArray bytes = handPdf(contents, form);
+        QVERIFY(bytes.size() < 2 * 1024 * 1024); // a small file
+        const QString pdf = tempPath(QStringLiteral("bound.pdf"));
+        writeAll(pdf, bytes);
+        const QString folder = tempPath(QStringLiteral("bound pages"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        bool tooLarge = false;
+        QElapsedTimer clock;
+        clock.start();
+        const int got = convertPdfToSvg(QFile::encodeName(pdf).constData(),
+                                        QFile::encodeName(QDir(folder).filePath(QStringLiteral("pdf.svg"))).constData(),
+                                        limit, &tooLarge);
+        QCOMPARE(got, count);
+        QCOMPARE(tooLarge, count == 0);
+        QCOMPARE(filesIn(folder).size(), count);
+        qint64 written = 0;
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+            written += std::max<qint64>(file.size(), 4096);
+        QVERIFY(written <= limit);
+        // Refused at the bound, not after converting everything.
+        QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // The scene refuses a PDF over the bound: the reason for the user, no page file, no page
+    // announced, nothing added to the document.
+    void pdfOverTheBoundRefused()
+    {
+        kit::CanvasFixture f;
+        QSignalSpy opened(f.scene.get(), &DocScene::signal_pdf_open);
+        const QString fine = tempPath(QStringLiteral("fine.pdf"));
+        writeAll(fine, handPdf({"0 0 10 10 re f\n"}));
+        QVERIFY(f.scene->importPdf(fine));
+        QCOMPARE(filesIn(DocScene::pdfPageFolder()), QStringList{"pdf1.svg"});
+
+        const QString heavy = tempPath(QStringLiteral("heavy.pdf"));
+        writeAll(heavy, handPdf(QList<QByteArray>() << QByteArray("/X Do\n").repeated(3000), QByteArray("0 0 1 1 re f\n").repeated(1000)));
+        QString refusal;
+        QVERIFY(!f.scene->importPdf(heavy, &refusal, 2 * 1024 * 1024));
+        QCOMPARE(refusal, QStringLiteral("The PDF is too large to import: its pages would take more than 2 MB."));
+        QVERIFY(filesIn(DocScene::pdfPageFolder()).isEmpty());
+        QCOMPARE(opened.count(), 2);
+        QCOMPARE(opened.last().at(0).toInt(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.scene->pdfPageCount(), 0);
+        QVERIFY(f.shapes().empty());
     }
 
     // A missing material file: the warning, the tool and its path stay; an empty path ends the tool.

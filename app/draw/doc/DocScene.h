@@ -7,6 +7,7 @@
 // document's shape list and keeps every existing object bound to its entity (by address), with
 // its handles, preview and edit state, for as long as the entity stays in the document.
 
+#include "draw/doc/PdfToSvg.h"
 #include "draw/doc/Scene.h"
 #include "zurDI/ZurDoc.h"
 
@@ -45,9 +46,11 @@ public:
     void setPdfPageCount(int pages) { m_pdfPageCount = pages > 0 ? pages : 0; }
     // Converts every page of the PDF into an SVG file of the folder "temp" of the data folder
     // (emptied first, so it holds only this PDF's pages), then announces signal_pdf_open. True when
-    // at least one page was converted. Runs on the import worker as well: nothing here touches the
-    // scene's items, and the re-read is posted to the scene's thread.
-    bool importPdf(const QString& path);
+    // at least one page was converted. A PDF whose pages would take more than `maxBytes` of disk
+    // is refused, with nothing left in the folder and the reason in `refusal` (for the user). Runs
+    // on the import worker as well: nothing here touches the scene's items, and the re-read is
+    // posted to the scene's thread.
+    bool importPdf(const QString& path, QString* refusal = nullptr, long long maxBytes = kPdfPagesMaxBytes);
     // The folder of the converted pages.
     static QString pdfPageFolder();
 

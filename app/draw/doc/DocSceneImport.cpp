@@ -26,7 +26,7 @@ QString DocScene::pdfPageFolder()
     return QDir(ZurDirMgr::getDataPath2().toQString()).filePath(QStringLiteral("temp"));
 }
 
-bool DocScene::importPdf(const QString& path)
+bool DocScene::importPdf(const QString& path, QString* refusal, long long maxBytes)
 {
     const QString folder = pdfPageFolder();
     QDir dir(folder);
@@ -40,7 +40,11 @@ bool DocScene::importPdf(const QString& path)
     const QByteArray output = QDir(folder).filePath(QStringLiteral("pdf.svg")).toUtf8();
     // File names go to MuPDF as the file system spells them (UTF-8 here).
     const QByteArray input = QFile::encodeName(path);
-    const int count = convertPdfToSvg(input.constData(), output.constData());
+    bool tooLarge = false;
+    const int count = convertPdfToSvg(input.constData(), output.constData(), maxBytes, &tooLarge);
+    if (tooLarge && refusal)
+        *refusal = tr("The PDF is too large to import: its pages would take more than %1 MB.")
+                       .arg(maxBytes / (1024 * 1024));
     emit signal_pdf_open(count, QString::fromUtf8(QFile::encodeName(folder)));
     // The scene's items belong to its own thread: the notice is posted there.
     QPointer<DocScene> self(this);

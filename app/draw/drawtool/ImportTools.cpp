@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -132,13 +133,20 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
     bool ok = false;
     SdkError err = kErrFailed;
     ShapePtr added;
+    bool refused = false; // told the user why already
     if (isPdf(path)) {
         setVectorImportTookPdf(true);
         Worker<bool, QString> worker;
         QPointer<DocScene> guard(scene);
-        worker.setFunction([guard](QString file) { return guard && guard->importPdf(file); }, path);
+        // Written on the worker, read here once it has ended.
+        auto refusal = std::make_shared<QString>();
+        worker.setFunction([guard, refusal](QString file) { return guard && guard->importPdf(file, refusal.get()); }, path);
         WaitingDialog::execWorker(&worker, message, WaitingDialog::trWaiting(), parent);
         ok = worker.result();
+        if (!ok && !refusal->isEmpty()) {
+            CMessageBox::show(AppShell::widgetOrNull(), *refusal, CMessageBox::titleTip(), CMessageBox::Ok);
+            refused = true;
+        }
     } else {
         // The parse runs on the worker and sees no document; the drawing joins the document
         // here, on the GUI thread, so the canvas never reads a half-added shape.
@@ -156,7 +164,7 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
     }
     if (addedOut)
         *addedOut = added;
-    if (!ok)
+    if (!ok && !refused)
         showFailed(err, isPdf(path) ? QString() : vectorBoundText(err));
     scene->blockSignals(false);
     scene->syncFromDoc({});
