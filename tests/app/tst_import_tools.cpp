@@ -11,6 +11,7 @@
 #include "customUi/DialogAnswerHook.h"
 #include "draw/dialog/ImportTipsDialog.h"
 #include "draw/InteractiveObject.h"
+#include "draw/doc/ObjectListLink.h"
 #include "draw/drawtool/ImportTools.h"
 #include "draw/drawtool/VectorImportFlag.h"
 #include "draw/doc/PdfToSvg.h"
@@ -133,6 +134,19 @@ QByteArray handPdf(const QList<QByteArray>& pages, const QByteArray& form = "0 0
            + QByteArray::number(xref) + "\n%%EOF\n";
     return out;
 }
+
+// Stands in for the object list: records what the canvas asks it to do.
+struct ListSpy : ObjectListLink {
+    QList<int> syncs;
+    int itemCount() const override { return 0; }
+    void reorderItems(int) override {}
+    void syncItems(int reason) override { syncs << reason; }
+    void refresh() override {}
+    void updateItems(int, int) override {}
+    void removeDeletedItems() override {}
+    void syncSelection() override {}
+    void onObjectChanged(InteractiveObject*, QObject*) override {}
+};
 
 QStringList filesIn(const QString& folder)
 {
@@ -457,9 +471,15 @@ private slots:
 
         auto* pdfTool = static_cast<PdfTool*>(tools()->tool(Tool::Pdf));
         pdfTool->setFilePath(QDir(DocScene::pdfPageFolder()).filePath(QStringLiteral("pdf%1.svg").arg(place)));
+        ListSpy list;
+        ObjectListLink* const previous = ObjectListLink::instance();
+        ObjectListLink::setInstance(&list);
         f.click(QPointF(10, 10));
+        ObjectListLink::setInstance(previous);
         QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('\n'))));
         QCOMPARE(f.shapes().size(), size_t(1));
+        // The placed page gets its row in the object list.
+        QCOMPARE(list.syncs, QList<int>{1});
         const Rect2dConcept r = f.shapes().front()->getRange();
         QVERIFY2(near(r.width(), width) && near(r.height(), height),
                  qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));

@@ -327,7 +327,10 @@ bool PlaceFileTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* sc
     const QString suffix = QFileInfo(m_filePath).suffix();
     if (isVectorSuffix(suffix)) {
         docScene->blockSignals(true);
-        runVectorImport(m_filePath, docScene, PointF2d(p.x(), p.y()), false);
+        // The placed drawing gets its row in the object list, as a placed picture does.
+        if (runVectorImport(m_filePath, docScene, PointF2d(p.x(), p.y()), false))
+            if (ObjectListLink* list = ObjectListLink::instance())
+                list->syncItems(1);
     } else {
         docScene->blockSignals(true);
         const bool ok = importPictureFile(m_filePath, docScene, PointF2d(p.x(), p.y()), true, 0);
