@@ -425,6 +425,17 @@ def draw_rectangle(s, start, end):
     s.drag(start, end)
 
 
+def save_by_dialog(s, path, label):
+    """Ctrl+S, the path typed into the file dialog; waits for the file."""
+    s.key("ctrl+s")
+    time.sleep(1.5)
+    s.grab(label)
+    s.key("ctrl+a")
+    s.xdo("type", "--delay", "20", path)
+    s.key("Return")
+    wait_for("the saved file", lambda: os.path.exists(path) and os.path.getsize(path) > 0)
+
+
 @scenario
 def canvas(s):
     """Draw, move by the body, rotate by a drawn handle, pan, undo, save, quit, reopen."""
@@ -491,13 +502,7 @@ def canvas(s):
 
     # Save under a name typed into the file dialog.
     saved = s.path("docs", "box.orzr")
-    s.key("ctrl+s")
-    time.sleep(1.5)
-    s.grab("save-dialog")
-    s.key("ctrl+a")
-    s.xdo("type", "--delay", "20", saved)
-    s.key("Return")
-    wait_for("the saved file", lambda: os.path.exists(saved) and os.path.getsize(saved) > 0)
+    save_by_dialog(s, saved, "save-dialog")
     first_save = open(saved, "rb").read()
 
     # One more move, then quit: the program asks whether to save it.
@@ -777,9 +782,8 @@ ALIGN_BUTTON = (444, 70)
 ALIGN_POPUP_AREA = (300, 105, 290, 260)
 
 
-@scenario
-def strip_align(s):
-    """Two rectangles selected, the strip's align pop-up opened and its Left align pressed."""
+def open_new_document(s):
+    """Starts the program, passes the disclaimer and opens a new document; returns the process."""
     proc = s.start()
     s.pass_disclaimer(proc)
     s.main_window(proc)
@@ -789,6 +793,13 @@ def strip_align(s):
     s.move(*EMPTY_CANVAS)
     wait_for("the new document", lambda: diff_box(home, s.grab(), CANVAS)[1] > 1000, timeout=10)
     s.settle()
+    return proc
+
+
+@scenario
+def strip_align(s):
+    """Two rectangles selected, the strip's align pop-up opened and its Left align pressed."""
+    open_new_document(s)
     for start, end in (((400, 330), (560, 420)), ((470, 460), (700, 540))):
         draw_rectangle(s, start, end)
         s.move(*EMPTY_CANVAS)
@@ -1282,6 +1293,123 @@ def save_without_suffix(s):
     if accent_button(reopened) is not None:
         raise Failure("a message box showed on opening test1.orzr")
     expect_box("reopened", red_box(reopened), drawn, tol=6)
+
+
+# The draw tool bar's Vector button (file import, PDF files among them) on the maximised window,
+# and the area where the left-hand asset panels slide in.
+VECTOR_BUTTON = (40, 516)
+LEFT_PANEL_AREA = (70, 100, 500, SCREEN_H - 100)
+# The PDF panel's list of pages, below its page count; the object list at the right.
+PDF_PAGE_LIST = (95, 182, 270, 600)
+OBJECT_LIST_AREA = (988, 142, 265, 530)
+
+
+def write_pdf(path, pages):
+    """A PDF of 300 x 200 pt pages, one for each content stream given."""
+    out = bytearray(b"%PDF-1.4\n")
+    offsets = []
+
+    def obj(body):
+        offsets.append(len(out))
+        out.extend(b"%d 0 obj\n" % len(offsets) + body + b"\nendobj\n")
+
+    kids = b"".join(b"%d 0 R " % (3 + 2 * i) for i in range(len(pages)))
+    obj(b"<< /Type /Catalog /Pages 2 0 R >>")
+    obj(b"<< /Type /Pages /Kids [" + kids + b"] /Count %d >>" % len(pages))
+    for i, content in enumerate(pages):
+        obj(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents %d 0 R >>" % (4 + 2 * i))
+        obj(b"<< /Length %d >>\nstream\n" % len(content) + content + b"\nendstream")
+    xref = len(out)
+    out.extend(b"xref\n0 %d\n0000000000 65535 f \n" % (len(offsets) + 1))
+    for o in offsets:
+        out.extend(b"%010d 00000 n \n" % o)
+    out.extend(b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(offsets) + 1, xref))
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def solid_dark_box(image, region, run=15):
+    """The box of the runs of at least `run` dark pixels of the rows in region (x, y, w, h): a
+    filled shape, not the strokes of a caption. None when there is none."""
+    x0, y0, w, h = region
+    box = None
+    for y in range(y0, y0 + h):
+        start = None
+        for x in range(x0, x0 + w + 1):
+            dark = x < x0 + w and max(image.pixel(x, y)) < 60
+            if dark and start is None:
+                start = x
+            elif not dark and start is not None:
+                if x - start >= run:
+                    box = (start, y, x - 1, y) if box is None else (
+                        min(box[0], start), min(box[1], y), max(box[2], x - 1), max(box[3], y))
+                start = None
+    return box
+
+
+@scenario
+def pdf_page(s):
+    """A one-page PDF chosen with the Vector tool: the PDF panel lists its page, a press on the
+    page and a click on the canvas place it with the page's proportions, and the saved document
+    holds it."""
+    pdf = s.path("docs", "plate.pdf")
+    # A 100 x 50 pt rectangle stretched twice along x by a matrix: 200 x 50, four times as wide as
+    # high. The page reaches the canvas through the SVG reader's matrix transform.
+    write_pdf(pdf, [b"q 2 0 0 1 10 10 cm 0 0 100 50 re f Q\n"])
+    open_new_document(s)
+    empty = s.grab("pdf-new-document")
+
+    s.click(*VECTOR_BUTTON)
+    dialog = "^(Open File|打开文件)$"
+    wait_for("the file dialog", lambda: s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
+    s.settle()
+    s.grab("pdf-file-dialog")
+    s.key("ctrl+a")
+    s.xdo("type", "--delay", "20", pdf)
+    s.key("Return")
+    wait_for("the file dialog to close",
+             lambda: not s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
+    s.move(*EMPTY_CANVAS)
+    wait_for("the PDF panel", lambda: diff_box(empty, s.grab(), LEFT_PANEL_AREA)[1] > 2000, timeout=20)
+    time.sleep(0.5)
+    s.settle()
+    panel = s.grab("pdf-panel")
+    # The page's thumbnail in the panel's list: its black rectangle, four times as wide as high.
+    page = solid_dark_box(panel, PDF_PAGE_LIST)
+    if page is None:
+        raise Failure("no page in the PDF panel")
+    w, h = box_size(page)
+    if not (3.0 <= w / h <= 5.0):
+        raise Failure("the page in the PDF panel is %s" % (page,))
+
+    # Press the page: it goes to the PDF tool; a click on the canvas places it there.
+    s.click(*box_centre(page))
+    time.sleep(0.7)
+    target = (700, 470)
+    s.click(*target)
+    time.sleep(1.0)
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    placed_picture = s.grab("pdf-placed")
+    placed = red_box(placed_picture)
+    w, h = box_size(placed)
+    if not (3.6 <= w / h <= 4.4 and w >= 100):
+        raise Failure("the placed page is %s" % (placed,))
+    cx, cy = box_centre(placed)
+    if abs(cx - target[0]) > 6 or abs(cy - target[1]) > 6:
+        raise Failure("the page %s is not centred where the canvas was clicked %s" % (placed, target))
+    # The object list shows a row for it.
+    if diff_box(panel, placed_picture, OBJECT_LIST_AREA)[1] < 50:
+        raise Failure("the object list shows no row for the placed page")
+
+    # Saved, the document holds the page as one drawing.
+    saved = s.path("docs", "page.orzr")
+    save_by_dialog(s, saved, "pdf-save-dialog")
+    time.sleep(0.5)
+    with open(saved) as f:
+        shapes = json.load(f)["shapes"]
+    if len(shapes) != 1:
+        raise Failure("the saved document holds %d shapes" % len(shapes))
 
 
 def main():
