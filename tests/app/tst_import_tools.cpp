@@ -124,8 +124,8 @@ QByteArray handPdf(const QList<QByteArray>& pages, const QByteArray& form = "0 0
     for (const QByteArray& content : distinct)
         object(stream(QByteArray(), content));
     for (const QByteArray& page : pages)
-        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /XObject << /X 3 0 R >> >> /Contents "
-               + QByteArray::number(4 + distinct.indexOf(page)) + " 0 R >>");
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /XObject << /X 3 0 R >> >> "
+               "/Contents " + QByteArray::number(4 + distinct.indexOf(page)) + " 0 R >>");
     const int xref = out.size();
     out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
     for (int o : offsets)
@@ -552,7 +552,8 @@ private slots:
         QCOMPARE(filesIn(DocScene::pdfPageFolder()), QStringList{"pdf1.svg"});
 
         const QString heavy = tempPath(QStringLiteral("heavy.pdf"));
-        writeAll(heavy, handPdf(QList<QByteArray>() << QByteArray("/X Do\n").repeated(3000), QByteArray("0 0 1 1 re f\n").repeated(1000)));
+        writeAll(heavy, handPdf(QList<QByteArray>() << QByteArray("/X Do\n").repeated(3000),
+                                QByteArray("0 0 1 1 re f\n").repeated(1000)));
         QString refusal;
         QVERIFY(!f.scene->importPdf(heavy, &refusal, 2 * 1024 * 1024));
         QCOMPARE(refusal, QStringLiteral("The PDF is too large to import: its pages would take more than 2 MB."));

@@ -106,6 +106,12 @@ QByteArray aiCircle(double r)
                   + "c\n" + p(-R, -k) + p(-k, -R) + p(0, -R) + "c\n" + p(k, -R) + p(R, -k) + p(R, 0) + "c\nS\n");
 }
 
+// The opening of an SVG 100 mm square whose user unit is a millimetre.
+QByteArray svgSquare100mm()
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">";
+}
+
 double outlineLength(const ShapePtr& shape)
 {
     return markedLength(ZurDoc::getShapeLogicPath(shape));
@@ -343,7 +349,8 @@ private slots:
         QTest::addColumn<double>("right");
         QTest::addColumn<double>("bottom");
         const double h = std::sqrt(0.5);
-        QTest::newRow("matrix scale and move") << QByteArray("matrix(1.3 0 0 1.2 3.9 1.2)") << 3.9 << 1.2 << 16.9 << 7.2;
+        QTest::newRow("matrix scale and move")
+            << QByteArray("matrix(1.3 0 0 1.2 3.9 1.2)") << 3.9 << 1.2 << 16.9 << 7.2;
         QTest::newRow("matrix commas") << QByteArray("matrix(1,0,0,1,5,6)") << 5.0 << 6.0 << 15.0 << 11.0;
         QTest::newRow("matrix quarter turn") << QByteArray("matrix(0 1 -1 0 0 0)") << -5.0 << 0.0 << 0.0 << 10.0;
         QTest::newRow("matrix shear") << QByteArray("matrix(1 0 1 1 0 0)") << 0.0 << 0.0 << 15.0 << 5.0;
@@ -360,14 +367,18 @@ private slots:
         QTest::newRow("skewX back") << QByteArray("skewX(-45)") << -5.0 << 0.0 << 10.0 << 5.0;
         QTest::newRow("skewY") << QByteArray("skewY(45)") << 0.0 << 0.0 << 10.0 << 15.0;
         // Listed transforms: the last touches the points first.
-        QTest::newRow("list move after scale") << QByteArray("translate(10,20) scale(2)") << 10.0 << 20.0 << 30.0 << 30.0;
-        QTest::newRow("list scale after move") << QByteArray("scale(2) translate(10,20)") << 20.0 << 40.0 << 40.0 << 50.0;
+        QTest::newRow("list move after scale")
+            << QByteArray("translate(10,20) scale(2)") << 10.0 << 20.0 << 30.0 << 30.0;
+        QTest::newRow("list scale after move")
+            << QByteArray("scale(2) translate(10,20)") << 20.0 << 40.0 << 40.0 << 50.0;
         QTest::newRow("list comma") << QByteArray("translate(10 20),scale(2)") << 10.0 << 20.0 << 30.0 << 30.0;
-        QTest::newRow("list comma and blanks") << QByteArray(" translate(10 20) ,\n scale(2) ") << 10.0 << 20.0 << 30.0 << 30.0;
+        QTest::newRow("list comma and blanks")
+            << QByteArray(" translate(10 20) ,\n scale(2) ") << 10.0 << 20.0 << 30.0 << 30.0;
         QTest::newRow("list no separator") << QByteArray("translate(10 20)scale(2)") << 10.0 << 20.0 << 30.0 << 30.0;
-        QTest::newRow("list blanks inside") << QByteArray("translate ( 10 , 20 ) scale ( 2 )") << 10.0 << 20.0 << 30.0 << 30.0;
-        QTest::newRow("list three kinds") << QByteArray("translate(20 0) rotate(90) matrix(2 0 0 1 0 0)")
-                                          << 15.0 << 0.0 << 20.0 << 20.0;
+        QTest::newRow("list blanks inside")
+            << QByteArray("translate ( 10 , 20 ) scale ( 2 )") << 10.0 << 20.0 << 30.0 << 30.0;
+        QTest::newRow("list three kinds")
+            << QByteArray("translate(20 0) rotate(90) matrix(2 0 0 1 0 0)") << 15.0 << 0.0 << 20.0 << 20.0;
         QTest::newRow("list rotate and skew") << QByteArray("rotate(90 0 0) skewX(45)") << -5.0 << 0.0 << 0.0 << 15.0;
         // Number forms.
         QTest::newRow("exponent") << QByteArray("translate(1e1 2E-1)") << 10.0 << 0.2 << 20.0 << 5.2;
@@ -385,8 +396,8 @@ private slots:
         QFETCH(double, top);
         QFETCH(double, right);
         QFETCH(double, bottom);
-        const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">"
-                               "<path d=\"M0 0 h1 v1 h-1 Z\"/><path transform=\"" + transform + "\" d=\"M0 0 H10 V5 H0 Z\"/></svg>";
+        const QByteArray svg = svgSquare100mm() + "<path d=\"M0 0 h1 v1 h-1 Z\"/><path transform=\"" + transform
+                               + "\" d=\"M0 0 H10 V5 H0 Z\"/></svg>";
         SdkError err = kErrFailed;
         auto group = ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", err);
         QCOMPARE(err, kErrSuccess);
@@ -422,8 +433,7 @@ private slots:
         QByteArray list;
         for (int i = 0; i < points; ++i)
             list += QByteArray::number(i) + (commas ? "," : " ") + (i % 2 ? "7" : "0") + " ";
-        const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">"
-                               "<polygon points=\"" + list + "\"/></svg>";
+        const QByteArray svg = svgSquare100mm() + "<polygon points=\"" + list + "\"/></svg>";
         SdkError err = kErrFailed;
         auto group = ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", err);
         QCOMPARE(err, kErrSuccess);
@@ -436,7 +446,8 @@ private slots:
         QCOMPARE(int(got.size()), points);
         for (int i = 1; i < points; ++i) {
             const PointF2d step = got[size_t(i)] - got[size_t(i - 1)];
-            QVERIFY2(std::abs(step.x() - 1.0) < 1e-9 && std::abs(std::abs(step.y()) - 7.0) < 1e-9, qPrintable(QString::number(i)));
+            QVERIFY2(std::abs(step.x() - 1.0) < 1e-9 && std::abs(std::abs(step.y()) - 7.0) < 1e-9,
+                     qPrintable(QString::number(i)));
         }
         const Rect2dConcept r = group->getRange();
         QVERIFY(std::abs(r.width() - (points - 1)) < 1e-9);

@@ -42,9 +42,10 @@ bool DocScene::importPdf(const QString& path, QString* refusal, long long maxByt
     const QByteArray input = QFile::encodeName(path);
     bool tooLarge = false;
     const int count = convertPdfToSvg(input.constData(), output.constData(), maxBytes, &tooLarge);
-    if (tooLarge && refusal)
-        *refusal = tr("The PDF is too large to import: its pages would take more than %1 MB.")
-                       .arg(maxBytes / (1024 * 1024));
+    if (tooLarge && refusal) {
+        const long long mb = maxBytes / (1024 * 1024);
+        *refusal = tr("The PDF is too large to import: its pages would take more than %1 MB.").arg(mb);
+    }
     emit signal_pdf_open(count, QString::fromUtf8(QFile::encodeName(folder)));
     // The scene's items belong to its own thread: the notice is posted there.
     QPointer<DocScene> self(this);

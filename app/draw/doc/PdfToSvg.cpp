@@ -16,13 +16,17 @@ constexpr long long kDiskBlock = 4096;
 // The conversion's files. It lives outside the fz_try below and is reached only through the
 // pointer MuPDF holds, so nothing of it is lost to the jump of a MuPDF error.
 struct PageFiles {
-    std::FILE* file = nullptr;          // the page file being written
-    long long bytes = 0;                // of that page file
-    long long used = 0;                 // of all page files, counting whole disk blocks
+    // The page file being written and its bytes so far.
+    std::FILE* file = nullptr;
+    long long bytes = 0;
+    // All page files so far, counting whole disk blocks, against the limit.
+    long long used = 0;
     long long limit = 0;
-    bool over = false;                  // the limit was reached
-    fz_cookie cookie = {};              // stops the page being run
-    std::vector<std::string> written;   // removed again when the conversion fails
+    bool over = false;
+    // Stops the page being run.
+    fz_cookie cookie = {};
+    // Removed again when the conversion fails.
+    std::vector<std::string> written;
 };
 
 void pageWrite(fz_context* ctx, void* state, const void* data, size_t n)

@@ -140,7 +140,8 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
         QPointer<DocScene> guard(scene);
         // Written on the worker, read here once it has ended.
         auto refusal = std::make_shared<QString>();
-        worker.setFunction([guard, refusal](QString file) { return guard && guard->importPdf(file, refusal.get()); }, path);
+        worker.setFunction([guard, refusal](QString file) { return guard && guard->importPdf(file, refusal.get()); },
+                           path);
         WaitingDialog::execWorker(&worker, message, WaitingDialog::trWaiting(), parent);
         ok = worker.result();
         if (!ok && !refusal->isEmpty()) {
