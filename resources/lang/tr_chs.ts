@@ -5,2124 +5,3171 @@
     <name>ALLPenPara</name>
     <message>
         <source>材质参数</source>
-        <translation type="unfinished"></translation>
+        <translation>材质参数</translation>
     </message>
     <message>
         <source>常规参数</source>
-        <translation type="unfinished"></translation>
+        <translation>常规参数</translation>
     </message>
     <message>
         <source>当前笔号</source>
-        <translation type="unfinished"></translation>
+        <translation>当前笔号</translation>
     </message>
     <message>
         <source>笔号名称</source>
-        <translation type="unfinished"></translation>
+        <translation>笔号名称</translation>
     </message>
     <message>
         <source>开启</source>
-        <translation type="unfinished"></translation>
+        <translation>开启</translation>
     </message>
     <message>
         <source>颜色</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色</translation>
     </message>
     <message>
         <source>加工数目(件)</source>
-        <translation type="unfinished"></translation>
+        <translation>加工数目(件)</translation>
     </message>
     <message>
         <source>标刻速度(mm/s)</source>
-        <translation type="unfinished"></translation>
+        <translation>标刻速度(mm/s)</translation>
     </message>
     <message>
         <source>功率(%)</source>
-        <translation type="unfinished"></translation>
+        <translation>功率(%)</translation>
     </message>
     <message>
         <source>电流(A)</source>
-        <translation type="unfinished"></translation>
+        <translation>电流(A)</translation>
     </message>
     <message>
         <source>频率(KHZ)</source>
-        <translation type="unfinished"></translation>
+        <translation>频率(KHZ)</translation>
     </message>
     <message>
         <source>MOPA脉宽(ns)</source>
-        <translation type="unfinished"></translation>
+        <translation>MOPA脉宽(ns)</translation>
     </message>
     <message>
         <source>Q脉宽(us)</source>
-        <translation type="unfinished"></translation>
+        <translation>Q脉宽(us)</translation>
     </message>
     <message>
         <source>开光延时(us)</source>
-        <translation type="unfinished"></translation>
+        <translation>开光延时(us)</translation>
     </message>
     <message>
         <source>关光延时(us)</source>
-        <translation type="unfinished"></translation>
+        <translation>关光延时(us)</translation>
     </message>
     <message>
         <source>结束延时(us)</source>
-        <translation type="unfinished"></translation>
+        <translation>结束延时(us)</translation>
     </message>
     <message>
         <source>拐角延时(us)</source>
-        <translation type="unfinished"></translation>
+        <translation>拐角延时(us)</translation>
     </message>
     <message>
         <source>高级参数</source>
-        <translation type="unfinished"></translation>
+        <translation>高级参数</translation>
     </message>
     <message>
         <source>跳转速度</source>
-        <translation type="unfinished"></translation>
+        <translation>跳转速度</translation>
     </message>
     <message>
         <source>mm/s</source>
-        <translation type="unfinished"></translation>
+        <translation>mm/s</translation>
     </message>
     <message>
         <source>跳转延时</source>
-        <translation type="unfinished"></translation>
+        <translation>跳转延时</translation>
     </message>
     <message>
         <source>us</source>
-        <translation type="unfinished"></translation>
+        <translation>μs</translation>
     </message>
     <message>
         <source>最大跳转延时</source>
-        <translation type="unfinished"></translation>
+        <translation>最大跳转延时</translation>
     </message>
     <message>
         <source>最大跳转距离</source>
-        <translation type="unfinished"></translation>
+        <translation>最大跳转距离</translation>
     </message>
     <message>
         <source>mm</source>
-        <translation type="unfinished"></translation>
+        <translation>mm</translation>
     </message>
     <message>
         <source>矢量打点模式</source>
-        <translation type="unfinished"></translation>
+        <translation>矢量打点模式</translation>
     </message>
     <message>
         <source>每个点脉冲数</source>
-        <translation type="unfinished"></translation>
+        <translation>每个点脉冲数</translation>
     </message>
     <message>
         <source>抖动</source>
-        <translation type="unfinished"></translation>
+        <translation>抖动</translation>
     </message>
     <message>
         <source>圆直径</source>
-        <translation type="unfinished"></translation>
+        <translation>圆直径</translation>
     </message>
     <message>
         <source>间距</source>
-        <translation type="unfinished"></translation>
+        <translation>间距</translation>
     </message>
     <message>
         <source>开光滞后</source>
-        <translation type="unfinished"></translation>
+        <translation>开光滞后</translation>
     </message>
     <message>
         <source>打点时间</source>
-        <translation type="unfinished"></translation>
+        <translation>打点时间</translation>
     </message>
     <message>
         <source>重置</source>
-        <translation type="unfinished"></translation>
+        <translation>重置</translation>
     </message>
     <message>
         <source>默认值管理</source>
-        <translation type="unfinished"></translation>
+        <translation>默认值管理</translation>
     </message>
     <message>
         <source>设为文档默认笔号</source>
-        <translation type="unfinished"></translation>
+        <translation>设为文档默认笔号</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭</translation>
     </message>
     <message>
         <source>save successful!</source>
-        <translation type="unfinished"></translation>
+        <translation>保存成功！</translation>
     </message>
 </context>
 <context>
     <name>AboutDialog</name>
     <message>
         <source>关于</source>
-        <translation type="unfinished"></translation>
+        <translation>关于</translation>
     </message>
     <message>
         <source>软件日期：</source>
-        <translation type="unfinished"></translation>
+        <translation>软件日期：</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
     <name>AiDialog</name>
     <message>
         <source>AI绘画</source>
-        <translation type="unfinished"></translation>
+        <translation>AI绘画</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭</translation>
     </message>
     <message>
         <source>AI绘画服务暂不可用。</source>
-        <translation type="unfinished"></translation>
+        <translation>AI绘画服务暂不可用。</translation>
     </message>
 </context>
 <context>
     <name>AnchorDialog</name>
     <message>
         <source>选择位置坐标基准</source>
-        <translation type="unfinished"></translation>
+        <translation>选择位置坐标基准</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
     <name>ArrayCircularDialog</name>
     <message>
         <source>圆形阵列</source>
-        <translation type="unfinished"></translation>
+        <translation>圆形阵列</translation>
     </message>
     <message>
         <source>方向</source>
-        <translation type="unfinished"></translation>
+        <translation>方向</translation>
     </message>
     <message>
         <source>顺时针</source>
-        <translation type="unfinished"></translation>
+        <translation>顺时针</translation>
     </message>
     <message>
         <source>逆时针</source>
-        <translation type="unfinished"></translation>
+        <translation>逆时针</translation>
     </message>
     <message>
         <source>阵列数目</source>
-        <translation type="unfinished"></translation>
+        <translation>阵列数目</translation>
     </message>
     <message>
         <source>圆形半径</source>
-        <translation type="unfinished"></translation>
+        <translation>圆形半径</translation>
     </message>
     <message>
         <source>开始角度</source>
-        <translation type="unfinished"></translation>
+        <translation>开始角度</translation>
     </message>
     <message>
         <source>角度间距</source>
-        <translation type="unfinished"></translation>
+        <translation>角度间距</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
     <name>ArrayDialog</name>
     <message>
         <source>阵列</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>使能阵列</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>禁止修改序列号</source>
-        <translation type="unfinished"></translation>
+        <translation>阵列</translation>
     </message>
     <message>
         <source>内部阵列</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>内部阵列</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>block</source>
+        <translation>block</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>圆形</source>
+        <translation>圆形</translation>
+    </message>
+    <message>
+        <source>轨迹</source>
+        <translation>轨迹</translation>
+    </message>
+    <message>
+        <source>横向数目</source>
+        <translation>横向数目</translation>
+    </message>
+    <message>
+        <source>纵向数目</source>
+        <translation>纵向数目</translation>
+    </message>
+    <message>
+        <source>横向距离</source>
+        <translation>横向距离</translation>
+    </message>
+    <message>
+        <source>纵向距离</source>
+        <translation>纵向距离</translation>
+    </message>
+    <message>
+        <source>间距模式</source>
+        <translation>间距模式</translation>
+    </message>
+    <message>
+        <source>按中心点距离偏移</source>
+        <translation>按中心点距离偏移</translation>
+    </message>
+    <message>
+        <source>按间隔距离偏移</source>
+        <translation>按间隔距离偏移</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>阵列数目</source>
+        <translation>阵列数目</translation>
+    </message>
+    <message>
+        <source>圆形半径</source>
+        <translation>圆形半径</translation>
+    </message>
+    <message>
+        <source>开始角度(°)</source>
+        <translation>开始角度(°)</translation>
+    </message>
+    <message>
+        <source>角度间距(°)</source>
+        <translation>角度间距(°)</translation>
+    </message>
+    <message>
+        <source>禁止修改序列号内容</source>
+        <translation>禁止修改序列号内容</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
     </message>
 </context>
 <context>
     <name>ArrayRectangleDialog</name>
     <message>
         <source>矩形阵列</source>
-        <translation type="unfinished"></translation>
+        <translation>矩形阵列</translation>
     </message>
     <message>
         <source>横向数目</source>
-        <translation type="unfinished"></translation>
+        <translation>横向数目</translation>
     </message>
     <message>
         <source>纵向数目</source>
-        <translation type="unfinished"></translation>
+        <translation>纵向数目</translation>
     </message>
     <message>
         <source>横向距离</source>
-        <translation type="unfinished"></translation>
+        <translation>横向距离</translation>
     </message>
     <message>
         <source>纵向距离</source>
-        <translation type="unfinished"></translation>
+        <translation>纵向距离</translation>
     </message>
     <message>
         <source>间距模式</source>
-        <translation type="unfinished"></translation>
+        <translation>间距模式</translation>
     </message>
     <message>
         <source>按中心点距离偏移</source>
-        <translation type="unfinished"></translation>
+        <translation>按中心点距离偏移</translation>
     </message>
     <message>
         <source>按间隔距离偏移</source>
-        <translation type="unfinished"></translation>
+        <translation>按间隔距离偏移</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
     <name>AxisDirection</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
 </context>
 <context>
     <name>AxisPerview</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>AxisSettingDialog</name>
+    <message>
+        <source>扩展轴配置</source>
+        <translation>扩展轴配置</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>扩展轴参数页尚未提供，确定不会更改参数。</source>
+        <translation>扩展轴参数页尚未提供，确定不会更改参数。</translation>
+    </message>
+</context>
+<context>
+    <name>AxisWidget</name>
+    <message>
+        <source>扩展轴1</source>
+        <translation>扩展轴1</translation>
+    </message>
+    <message>
+        <source>扩展轴配置</source>
+        <translation>扩展轴配置</translation>
+    </message>
+    <message>
+        <source>相对位置</source>
+        <translation>相对位置</translation>
+    </message>
+    <message>
+        <source>是否回零</source>
+        <translation>是否回零</translation>
+    </message>
+    <message>
+        <source>移动</source>
+        <translation>移动</translation>
+    </message>
+</context>
+<context>
+    <name>BarPropertyDialog</name>
+    <message>
+        <source>图标</source>
+        <translation>图标</translation>
+    </message>
+    <message>
+        <source>条码属性</source>
+        <translation>条码属性</translation>
+    </message>
+    <message>
+        <source>上边距</source>
+        <translation>上边距</translation>
+    </message>
+    <message>
+        <source>下边距</source>
+        <translation>下边距</translation>
+    </message>
+    <message>
+        <source>左边距</source>
+        <translation>左边距</translation>
+    </message>
+    <message>
+        <source>右边距</source>
+        <translation>右边距</translation>
+    </message>
+    <message>
+        <source>模块宽度</source>
+        <translation>模块宽度</translation>
+    </message>
+    <message>
+        <source>反转</source>
+        <translation>反转</translation>
+    </message>
+    <message>
+        <source>校验位</source>
+        <translation>校验位</translation>
+    </message>
+    <message>
+        <source>明码属性</source>
+        <translation>明码属性</translation>
+    </message>
+    <message>
+        <source>字体选择</source>
+        <translation>字体选择</translation>
+    </message>
+    <message>
+        <source>笔号</source>
+        <translation>笔号</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>字号</translation>
+    </message>
+    <message>
+        <source>字间距</source>
+        <translation>字间距</translation>
+    </message>
+    <message>
+        <source>X偏移</source>
+        <translation>X偏移</translation>
+    </message>
+    <message>
+        <source>Y偏移</source>
+        <translation>Y偏移</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>自定义文本</source>
+        <translation>自定义文本</translation>
+    </message>
+    <message>
+        <source>#字符 ?删除 %校验 /换行</source>
+        <translation>#字符 ?删除 %校验 /换行</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>BarWidget</name>
+    <message>
+        <source>条码类型</source>
+        <translation>条码类型</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>disabled</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>样式</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>反转</source>
+        <translation>反转</translation>
+    </message>
+    <message>
+        <source>显示文字</source>
+        <translation>显示文字</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>笔号</source>
+        <translation>笔号</translation>
+    </message>
+    <message>
+        <source>字号(PT)</source>
+        <translation>字号(PT)</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>更多设置</translation>
     </message>
 </context>
 <context>
     <name>CFileDialog</name>
     <message>
         <source>文件管理系统</source>
-        <translation type="unfinished"></translation>
+        <translation>文件管理系统</translation>
     </message>
     <message>
         <source>存储设备</source>
-        <translation type="unfinished"></translation>
+        <translation>存储设备</translation>
     </message>
     <message>
         <source>文件列表</source>
-        <translation type="unfinished"></translation>
+        <translation>文件列表</translation>
     </message>
     <message>
         <source>文件名称</source>
-        <translation type="unfinished"></translation>
+        <translation>文件名称</translation>
     </message>
     <message>
         <source>确认</source>
-        <translation type="unfinished"></translation>
+        <translation>确认</translation>
     </message>
     <message>
         <source>文件类型</source>
-        <translation type="unfinished"></translation>
+        <translation>文件类型</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Cannot copy parent folder to child folder</source>
-        <translation type="unfinished"></translation>
+        <translation>不能将父文件夹复制到其子文件夹中</translation>
     </message>
     <message>
         <source>User data</source>
-        <translation type="unfinished"></translation>
+        <translation>用户数据</translation>
     </message>
     <message>
         <source>System</source>
-        <translation type="unfinished"></translation>
+        <translation>系统</translation>
     </message>
     <message>
         <source>Log</source>
-        <translation type="unfinished"></translation>
+        <translation>日志</translation>
     </message>
     <message>
         <source>Font</source>
-        <translation type="unfinished"></translation>
+        <translation>字体</translation>
     </message>
     <message>
         <source>Plugin</source>
-        <translation type="unfinished"></translation>
+        <translation>插件</translation>
     </message>
     <message>
         <source>Documents</source>
-        <translation type="unfinished"></translation>
+        <translation>文档</translation>
     </message>
     <message>
         <source>Home</source>
-        <translation type="unfinished"></translation>
+        <translation>主页</translation>
     </message>
     <message>
         <source>Open file</source>
-        <translation type="unfinished"></translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>Save file</source>
-        <translation type="unfinished"></translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>File manage</source>
-        <translation type="unfinished"></translation>
+        <translation>文件管理</translation>
     </message>
     <message>
         <source>File dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>文件对话框</translation>
     </message>
     <message>
         <source>File is not existed</source>
-        <translation type="unfinished"></translation>
+        <translation>文件不存在</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>打开</translation>
     </message>
     <message>
         <source>New folder</source>
-        <translation type="unfinished"></translation>
+        <translation>新建文件夹</translation>
     </message>
     <message>
         <source>Rename</source>
-        <translation type="unfinished"></translation>
+        <translation>重命名</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>复制</translation>
     </message>
     <message>
         <source>Cut</source>
-        <translation type="unfinished"></translation>
+        <translation>剪切</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>删除</translation>
     </message>
     <message>
         <source>Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>粘贴</translation>
     </message>
     <message>
         <source>Please wait for the copy file to complete</source>
-        <translation type="unfinished"></translation>
+        <translation>请等待文件复制完成</translation>
     </message>
     <message>
         <source>Copy file</source>
-        <translation type="unfinished"></translation>
+        <translation>复制文件</translation>
     </message>
     <message>
         <source>Sure to remove selected files?</source>
-        <translation type="unfinished"></translation>
+        <translation>确定删除所选文件吗？</translation>
     </message>
     <message>
         <source>Remove file faild, continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>删除文件失败，是否继续？</translation>
     </message>
     <message>
         <source>Invalid file name</source>
-        <translation type="unfinished"></translation>
+        <translation>文件名无效</translation>
     </message>
     <message>
         <source>Rename failed</source>
-        <translation type="unfinished"></translation>
+        <translation>重命名失败</translation>
     </message>
     <message>
         <source>Failed to create folder</source>
-        <translation type="unfinished"></translation>
+        <translation>创建文件夹失败</translation>
     </message>
     <message>
         <source>The file already exists, do you want to overwrite it?</source>
-        <translation type="unfinished"></translation>
+        <translation>文件已存在，是否覆盖？</translation>
     </message>
     <message>
         <source>Copy file failed,continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>复制文件失败，是否继续？</translation>
     </message>
     <message>
         <source>Failed to delete the original file,continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>删除原文件失败，是否继续？</translation>
     </message>
     <message>
         <source>Failed to copy folder</source>
-        <translation type="unfinished"></translation>
+        <translation>复制文件夹失败</translation>
     </message>
     <message>
         <source>Failed to copy file</source>
-        <translation type="unfinished"></translation>
+        <translation>复制文件失败</translation>
     </message>
 </context>
 <context>
     <name>CGpoRadioButton</name>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>打开</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
     <name>CInputDialog</name>
     <message>
         <source>输入框</source>
-        <translation type="unfinished"></translation>
+        <translation>输入框</translation>
     </message>
     <message>
         <source>请输入</source>
-        <translation type="unfinished"></translation>
+        <translation>请输入</translation>
     </message>
     <message>
         <source>确认</source>
-        <translation type="unfinished"></translation>
+        <translation>确认</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Please input:</source>
-        <translation type="unfinished"></translation>
+        <translation>请输入：</translation>
     </message>
 </context>
 <context>
     <name>CLineChart</name>
     <message>
         <source>Remove all</source>
-        <translation type="unfinished"></translation>
+        <translation>全部删除</translation>
     </message>
     <message>
         <source>Sure to delete all nodes?</source>
-        <translation type="unfinished"></translation>
+        <translation>确定删除全部节点吗？</translation>
     </message>
 </context>
 <context>
     <name>CMenuToolButton</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>T</source>
-        <translation type="unfinished"></translation>
+        <translation>T</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>文本</translation>
     </message>
 </context>
 <context>
     <name>CMessageBox</name>
     <message>
         <source>是</source>
-        <translation type="unfinished"></translation>
+        <translation>是</translation>
     </message>
     <message>
         <source>否</source>
-        <translation type="unfinished"></translation>
+        <translation>否</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>确认</source>
-        <translation type="unfinished"></translation>
+        <translation>确认</translation>
     </message>
 </context>
 <context>
     <name>CPenMgrDock</name>
     <message>
         <source>block</source>
-        <translation type="unfinished"></translation>
+        <translation>block</translation>
     </message>
     <message>
         <source>pen</source>
-        <translation type="unfinished"></translation>
+        <translation>pen</translation>
     </message>
     <message>
         <source>pen_black</source>
-        <translation type="unfinished"></translation>
+        <translation>pen_black</translation>
     </message>
     <message>
         <source>pen_blue</source>
-        <translation type="unfinished"></translation>
+        <translation>pen_blue</translation>
     </message>
     <message>
         <source>pen_red</source>
-        <translation type="unfinished"></translation>
+        <translation>pen_red</translation>
     </message>
     <message>
         <source>pen_green</source>
-        <translation type="unfinished"></translation>
+        <translation>pen_green</translation>
     </message>
     <message>
         <source>pen_yellow</source>
-        <translation type="unfinished"></translation>
+        <translation>pen_yellow</translation>
     </message>
     <message>
         <source>pen_orange</source>
-        <translation type="unfinished"></translation>
+        <translation>pen_orange</translation>
     </message>
     <message>
         <source>pen_wathet</source>
-        <translation type="unfinished"></translation>
+        <translation>pen_wathet</translation>
     </message>
     <message>
         <source>pen_purple</source>
-        <translation type="unfinished"></translation>
+        <translation>pen_purple</translation>
     </message>
     <message>
         <source>使用默认参数</source>
-        <translation type="unfinished"></translation>
+        <translation>使用默认参数</translation>
     </message>
     <message>
         <source>序号</source>
-        <translation type="unfinished"></translation>
+        <translation>序号</translation>
     </message>
     <message>
         <source>加工数目</source>
-        <translation type="unfinished"></translation>
+        <translation>加工数目</translation>
     </message>
     <message>
         <source>振镜速度(mm/s)</source>
-        <translation type="unfinished"></translation>
+        <translation>振镜速度(mm/s)</translation>
     </message>
     <message>
         <source>轴速度(mm/s)</source>
-        <translation type="unfinished"></translation>
+        <translation>轴速度(mm/s)</translation>
     </message>
     <message>
         <source>功率(%)</source>
-        <translation type="unfinished"></translation>
+        <translation>功率(%)</translation>
     </message>
     <message>
         <source>电流(A)</source>
-        <translation type="unfinished"></translation>
+        <translation>电流(A)</translation>
     </message>
     <message>
         <source>频率(KHZ)</source>
-        <translation type="unfinished"></translation>
+        <translation>频率(KHZ)</translation>
     </message>
     <message>
         <source>脉宽(ns)</source>
-        <translation type="unfinished"></translation>
+        <translation>脉宽(ns)</translation>
     </message>
     <message>
         <source>Q脉宽(us)</source>
-        <translation type="unfinished"></translation>
+        <translation>Q脉宽(us)</translation>
     </message>
     <message>
         <source>开光延时(us)</source>
-        <translation type="unfinished"></translation>
+        <translation>开光延时(us)</translation>
     </message>
     <message>
         <source>关光延时(us)</source>
-        <translation type="unfinished"></translation>
+        <translation>关光延时(us)</translation>
     </message>
     <message>
         <source>结束延时(us)</source>
-        <translation type="unfinished"></translation>
+        <translation>结束延时(us)</translation>
     </message>
     <message>
         <source>拐角延时(us)</source>
-        <translation type="unfinished"></translation>
+        <translation>拐角延时(us)</translation>
     </message>
     <message>
         <source>光源</source>
-        <translation type="unfinished"></translation>
+        <translation>光源</translation>
     </message>
     <message>
         <source>蓝光</source>
-        <translation type="unfinished"></translation>
+        <translation>蓝光</translation>
     </message>
     <message>
         <source>红光</source>
-        <translation type="unfinished"></translation>
+        <translation>红光</translation>
     </message>
     <message>
         <source>材质名称</source>
-        <translation type="unfinished"></translation>
+        <translation>材质名称</translation>
     </message>
     <message>
         <source>高级设置</source>
-        <translation type="unfinished"></translation>
+        <translation>高级设置</translation>
     </message>
     <message>
         <source>从参数库选取参数</source>
-        <translation type="unfinished"></translation>
+        <translation>从参数库选取参数</translation>
     </message>
     <message>
         <source>设置为默认参数</source>
-        <translation type="unfinished"></translation>
+        <translation>设置为默认参数</translation>
     </message>
     <message>
         <source>保存</source>
-        <translation type="unfinished"></translation>
+        <translation>保存</translation>
     </message>
     <message>
         <source>PenId</source>
-        <translation type="unfinished"></translation>
+        <translation>笔号</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名称</translation>
     </message>
     <message>
         <source>MCount</source>
-        <translation type="unfinished"></translation>
+        <translation>加工次数</translation>
     </message>
     <message>
         <source>Power</source>
-        <translation type="unfinished"></translation>
+        <translation>功率</translation>
     </message>
     <message>
         <source>Are you sure to apply the current pen number parameter as the default pen number parameter?</source>
-        <translation type="unfinished"></translation>
+        <translation>确定将当前笔号参数设为默认笔号参数吗？</translation>
     </message>
     <message>
         <source>材质参数保存失败</source>
-        <translation type="unfinished"></translation>
+        <translation>材质参数保存失败</translation>
     </message>
     <message>
         <source>导出材质参数成功</source>
-        <translation type="unfinished"></translation>
+        <translation>导出材质参数成功</translation>
     </message>
     <message>
         <source>导出材质参数失败</source>
-        <translation type="unfinished"></translation>
+        <translation>导出材质参数失败</translation>
     </message>
     <message>
         <source>导入材质参数失败</source>
-        <translation type="unfinished"></translation>
+        <translation>导入材质参数失败</translation>
     </message>
     <message>
         <source>导入材质参数成功</source>
-        <translation type="unfinished"></translation>
+        <translation>导入材质参数成功</translation>
     </message>
 </context>
 <context>
     <name>CTitleBarDialog</name>
     <message>
         <source>标题</source>
-        <translation type="unfinished"></translation>
+        <translation>标题</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>CircleWidget</name>
+    <message>
+        <source>开始角度(°)</source>
+        <translation>开始角度(°)</translation>
+    </message>
+    <message>
+        <source>扫描角度(°)</source>
+        <translation>扫描角度(°)</translation>
+    </message>
+    <message>
+        <source>顺时针</source>
+        <translation>顺时针</translation>
+    </message>
+</context>
+<context>
+    <name>CodePage</name>
+    <message>
+        <source>没有安装字体，条码的文字无法设置</source>
+        <translation>没有安装字体，条码的文字无法设置</translation>
+    </message>
+</context>
+<context>
+    <name>ComponentDlg</name>
+    <message>
+        <source>常用组件</source>
+        <translation>常用组件</translation>
     </message>
 </context>
 <context>
     <name>ConfigParamDlg</name>
     <message>
         <source>标刻参数配置</source>
-        <translation type="unfinished"></translation>
+        <translation>标刻参数配置</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
     <name>ConvertDotlineDialog</name>
     <message>
         <source>转为虚线</source>
-        <translation type="unfinished"></translation>
+        <translation>转为虚线</translation>
     </message>
     <message>
         <source>线长</source>
-        <translation type="unfinished"></translation>
+        <translation>线长</translation>
     </message>
     <message>
         <source>间隔</source>
-        <translation type="unfinished"></translation>
+        <translation>间隔</translation>
     </message>
     <message>
         <source>确认</source>
-        <translation type="unfinished"></translation>
+        <translation>确认</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
     <name>CustomValueDialog</name>
     <message>
         <source>确认</source>
-        <translation type="unfinished"></translation>
+        <translation>确认</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>DelayWidget</name>
+    <message>
+        <source>等待时间</source>
+        <translation>等待时间</translation>
     </message>
 </context>
 <context>
     <name>DeviceSettings</name>
     <message>
         <source>设备信息</source>
-        <translation type="unfinished"></translation>
+        <translation>设备信息</translation>
     </message>
     <message>
         <source>设备：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备：</translation>
     </message>
     <message>
         <source>软件版本：</source>
-        <translation type="unfinished"></translation>
+        <translation>软件版本：</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭</translation>
     </message>
     <message>
         <source>未连接</source>
-        <translation type="unfinished"></translation>
+        <translation>未连接</translation>
     </message>
 </context>
 <context>
     <name>DisclaimerDialog</name>
     <message>
         <source>Disclaimer</source>
-        <translation type="unfinished"></translation>
+        <translation>免责声明</translation>
     </message>
     <message>
         <source>我知悉上述事项，已阅读并同意《免责声明》</source>
-        <translation type="unfinished"></translation>
+        <translation>我知悉上述事项，已阅读并同意《免责声明》</translation>
     </message>
     <message>
         <source>同意</source>
-        <translation type="unfinished"></translation>
+        <translation>同意</translation>
     </message>
     <message>
         <source>拒绝</source>
-        <translation type="unfinished"></translation>
+        <translation>拒绝</translation>
     </message>
     <message>
         <source>Please read and agree to our disclaimer first</source>
-        <translation type="unfinished"></translation>
+        <translation>请先阅读并同意免责声明</translation>
     </message>
     <message>
         <source>Did not pass</source>
-        <translation type="unfinished"></translation>
+        <translation>未通过</translation>
     </message>
 </context>
 <context>
     <name>DlgInternalCarve</name>
     <message>
         <source>3D内雕</source>
-        <translation type="unfinished"></translation>
+        <translation>3D内雕</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭</translation>
     </message>
     <message>
         <source>3D内雕模块未安装。</source>
-        <translation type="unfinished"></translation>
+        <translation>3D内雕模块未安装。</translation>
+    </message>
+</context>
+<context>
+    <name>DocPreviewWidget</name>
+    <message>
+        <source>显示预览效果</source>
+        <translation>显示预览效果</translation>
     </message>
 </context>
 <context>
     <name>DocScene</name>
     <message>
         <source>This operation will take a long time to complete. Do you want to continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>此操作需要较长时间，是否继续？</translation>
     </message>
     <message>
         <source>Prompt</source>
-        <translation type="unfinished"></translation>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>请选择一个需要打印的测试图形!</source>
+        <translation>请选择一个需要打印的测试图形!</translation>
+    </message>
+    <message>
+        <source>Unsupported file format</source>
+        <translation>不支持的文件格式</translation>
     </message>
 </context>
 <context>
     <name>DocTitle</name>
     <message>
         <source>重命名</source>
-        <translation type="unfinished"></translation>
+        <translation>重命名</translation>
     </message>
 </context>
 <context>
     <name>DocView</name>
     <message>
         <source>zoom out</source>
-        <translation type="unfinished"></translation>
+        <translation>缩小</translation>
     </message>
     <message>
         <source>zoom in</source>
-        <translation type="unfinished"></translation>
+        <translation>放大</translation>
     </message>
     <message>
         <source>back to center</source>
-        <translation type="unfinished"></translation>
+        <translation>回到中心</translation>
     </message>
     <message>
         <source>Fit Size</source>
-        <translation type="unfinished"></translation>
+        <translation>适合大小</translation>
     </message>
     <message>
         <source>Fit Image to Window</source>
-        <translation type="unfinished"></translation>
+        <translation>图片适合窗口</translation>
     </message>
     <message>
         <source>Actual Size(100%)</source>
-        <translation type="unfinished"></translation>
+        <translation>实际大小(100%)</translation>
     </message>
     <message>
         <source>Show Image at Actual Size</source>
-        <translation type="unfinished"></translation>
+        <translation>按实际大小显示图片</translation>
     </message>
     <message>
         <source>Scale Image to 25%</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放图片到 25%</translation>
     </message>
     <message>
         <source>Scale Image to 50%</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放图片到 50%</translation>
     </message>
     <message>
         <source>Scale Image to 75%</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放图片到 75%</translation>
     </message>
     <message>
         <source>Scale Image to 125%</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放图片到 125%</translation>
     </message>
     <message>
         <source>Scale Image to 150%</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放图片到 150%</translation>
     </message>
     <message>
         <source>Scale Image to 175%</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放图片到 175%</translation>
     </message>
     <message>
         <source>Scale Image to 200%</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放图片到 200%</translation>
     </message>
     <message>
         <source>Scale Image to 300%</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放图片到 300%</translation>
     </message>
     <message>
         <source>Scale Image to 400%</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放图片到 400%</translation>
     </message>
     <message>
         <source>Scale Image to 500%</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放图片到 500%</translation>
     </message>
     <message>
         <source>Scale Image to 600%</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放图片到 600%</translation>
     </message>
     <message>
         <source>Scale Image to 700%</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放图片到 700%</translation>
     </message>
     <message>
         <source>Scale Image to 800%</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放图片到 800%</translation>
     </message>
     <message>
         <source>Scale Image to 900%</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放图片到 900%</translation>
     </message>
     <message>
         <source>Scale Image to 1000%</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放图片到 1000%</translation>
     </message>
     <message>
         <source>width</source>
-        <translation type="unfinished"></translation>
+        <translation>宽度</translation>
     </message>
     <message>
         <source>Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
     <name>DocViewDock</name>
     <message>
         <source>Front Page</source>
-        <translation type="unfinished"></translation>
+        <translation>首页</translation>
     </message>
     <message>
         <source>You can only open a maximum of %1 documents</source>
-        <translation type="unfinished"></translation>
+        <translation>最多只能同时打开 %1 个文档</translation>
     </message>
     <message>
         <source>Document does not exist</source>
-        <translation type="unfinished"></translation>
+        <translation>文档不存在</translation>
     </message>
     <message>
         <source>File has changed, would you like to save file</source>
-        <translation type="unfinished"></translation>
+        <translation>文件已修改，是否保存？</translation>
     </message>
     <message>
         <source>File Save</source>
-        <translation type="unfinished"></translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>文档重命名</source>
-        <translation type="unfinished"></translation>
+        <translation>文档重命名</translation>
     </message>
     <message>
         <source>The name must not be empty nor contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>名称不能为空，也不能包含“/”、“\”或“..”</translation>
     </message>
     <message>
         <source>The file already exists, do you want to replace it</source>
-        <translation type="unfinished"></translation>
+        <translation>文件已存在，是否替换？</translation>
     </message>
     <message>
         <source>3D文件</source>
-        <translation type="unfinished"></translation>
+        <translation>3D文件</translation>
     </message>
     <message>
         <source>Auto connect</source>
-        <translation type="unfinished"></translation>
+        <translation>自动连接</translation>
     </message>
     <message>
         <source>Remove intersections</source>
-        <translation type="unfinished"></translation>
+        <translation>去除交叉</translation>
     </message>
     <message>
         <source>Please input space</source>
-        <translation type="unfinished"></translation>
+        <translation>请输入间距</translation>
     </message>
 </context>
 <context>
     <name>DownloadProgressDialog</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>正在下载中</source>
-        <translation type="unfinished"></translation>
+        <translation>正在下载中</translation>
     </message>
     <message>
         <source>Pause</source>
-        <translation type="unfinished"></translation>
+        <translation>暂停</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Downloading</source>
-        <translation type="unfinished"></translation>
+        <translation>正在下载</translation>
     </message>
     <message>
         <source>Resume</source>
-        <translation type="unfinished"></translation>
+        <translation>继续</translation>
+    </message>
+</context>
+<context>
+    <name>DxfPreviewDialog</name>
+    <message>
+        <source>无法预览该文件：%1（%2）</source>
+        <translation>无法预览该文件：%1（%2）</translation>
     </message>
 </context>
 <context>
     <name>EditSettingWidget</name>
     <message>
         <source>水平粘贴偏移</source>
-        <translation type="unfinished"></translation>
+        <translation>水平粘贴偏移</translation>
     </message>
     <message>
         <source>垂直粘贴偏移</source>
-        <translation type="unfinished"></translation>
+        <translation>垂直粘贴偏移</translation>
     </message>
     <message>
         <source>平滑系数</source>
-        <translation type="unfinished"></translation>
+        <translation>平滑系数</translation>
     </message>
     <message>
         <source>绘制模式</source>
-        <translation type="unfinished"></translation>
+        <translation>绘制模式</translation>
     </message>
     <message>
         <source>自动保存</source>
-        <translation type="unfinished"></translation>
+        <translation>自动保存</translation>
     </message>
     <message>
         <source>保存时间间隔</source>
-        <translation type="unfinished"></translation>
+        <translation>保存时间间隔</translation>
     </message>
     <message>
         <source>分钟</source>
-        <translation type="unfinished"></translation>
+        <translation>分钟</translation>
     </message>
     <message>
         <source>键盘</source>
-        <translation type="unfinished"></translation>
+        <translation>键盘</translation>
     </message>
     <message>
         <source>微调步距</source>
-        <translation type="unfinished"></translation>
+        <translation>微调步距</translation>
     </message>
     <message>
         <source>粗调步距</source>
-        <translation type="unfinished"></translation>
+        <translation>粗调步距</translation>
     </message>
     <message>
         <source>旋转角度</source>
-        <translation type="unfinished"></translation>
+        <translation>旋转角度</translation>
     </message>
     <message>
         <source>缩放比例</source>
-        <translation type="unfinished"></translation>
+        <translation>缩放比例</translation>
     </message>
     <message>
         <source>Ultra low</source>
-        <translation type="unfinished"></translation>
+        <translation>极低</translation>
     </message>
     <message>
         <source>Low</source>
-        <translation type="unfinished"></translation>
+        <translation>低</translation>
     </message>
     <message>
         <source>Medium</source>
-        <translation type="unfinished"></translation>
+        <translation>中</translation>
     </message>
     <message>
         <source>High</source>
-        <translation type="unfinished"></translation>
+        <translation>高</translation>
     </message>
     <message>
         <source>Ultra high</source>
-        <translation type="unfinished"></translation>
+        <translation>极高</translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>无</translation>
     </message>
     <message>
         <source>Antialiasing</source>
-        <translation type="unfinished"></translation>
+        <translation>抗锯齿</translation>
     </message>
 </context>
 <context>
     <name>FcousStatusDlg</name>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>正在对焦中</source>
-        <translation type="unfinished"></translation>
+        <translation>正在对焦中</translation>
     </message>
     <message>
         <source>停止</source>
-        <translation type="unfinished"></translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>对焦完成，可以开始标刻</source>
-        <translation type="unfinished"></translation>
+        <translation>对焦完成，可以开始标刻</translation>
     </message>
     <message>
         <source>对焦失败，请手动对焦</source>
-        <translation type="unfinished"></translation>
+        <translation>对焦失败，请手动对焦</translation>
     </message>
 </context>
 <context>
     <name>FilePreviewDialog</name>
     <message>
         <source>Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Look in</source>
-        <translation type="unfinished"></translation>
+        <translation>查找范围</translation>
     </message>
     <message>
         <source>File name</source>
-        <translation type="unfinished"></translation>
+        <translation>文件名</translation>
     </message>
     <message>
         <source>File type</source>
-        <translation type="unfinished"></translation>
+        <translation>文件类型</translation>
+    </message>
+</context>
+<context>
+    <name>Filerobot</name>
+    <message>
+        <source>魔术棒</source>
+        <translation>魔术棒</translation>
+    </message>
+    <message>
+        <source>橡皮擦</source>
+        <translation>橡皮擦</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>裁剪</translation>
+    </message>
+    <message>
+        <source>过滤器</source>
+        <translation>过滤器</translation>
+    </message>
+    <message>
+        <source>图片编辑</source>
+        <translation>图片编辑</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Flip X</source>
+        <translation>水平翻转</translation>
+    </message>
+    <message>
+        <source>Flip Y</source>
+        <translation>垂直翻转</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>按住擦除图片中需要删除的区域</source>
+        <translation>按住擦除图片中需要删除的区域</translation>
+    </message>
+    <message>
+        <source>快速选择图片中相似颜色的区域</source>
+        <translation>快速选择图片中相似颜色的区域</translation>
+    </message>
+    <message>
+        <source>自由比例</source>
+        <translation>自由比例</translation>
+    </message>
+    <message>
+        <source>椭圆</source>
+        <translation>椭圆</translation>
+    </message>
+    <message>
+        <source>色差</source>
+        <translation>色差</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>容差</source>
+        <translation>容差</translation>
+    </message>
+    <message>
+        <source>Un-Flip X</source>
+        <translation>取消水平翻转</translation>
+    </message>
+    <message>
+        <source>Un-Flip Y</source>
+        <translation>取消垂直翻转</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>保存图片</translation>
+    </message>
+    <message>
+        <source>png (*.png);;Image Files (*.png *.jpg *.bmp)</source>
+        <translation>PNG 图片 (*.png);;图片文件 (*.png *.jpg *.bmp)</translation>
+    </message>
+    <message>
+        <source>图片保存失败：%1</source>
+        <translation>图片保存失败：%1</translation>
+    </message>
+    <message>
+        <source>无法读取编辑后的图片，文档未修改。</source>
+        <translation>无法读取编辑后的图片，文档未修改。</translation>
     </message>
 </context>
 <context>
     <name>FillDialog</name>
     <message>
         <source>填充</source>
-        <translation type="unfinished"></translation>
+        <translation>填充</translation>
     </message>
     <message>
         <source>使能轮廓</source>
-        <translation type="unfinished"></translation>
+        <translation>使能轮廓</translation>
     </message>
     <message>
         <source>轮廓优先</source>
-        <translation type="unfinished"></translation>
+        <translation>轮廓优先</translation>
     </message>
     <message>
         <source>保留对象独立</source>
-        <translation type="unfinished"></translation>
+        <translation>保留对象独立</translation>
     </message>
     <message>
         <source>确认</source>
-        <translation type="unfinished"></translation>
+        <translation>确认</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
     <name>FillWidget</name>
     <message>
         <source>使能</source>
-        <translation type="unfinished"></translation>
+        <translation>使能</translation>
     </message>
     <message>
         <source>对象整体计算</source>
-        <translation type="unfinished"></translation>
+        <translation>对象整体计算</translation>
     </message>
     <message>
         <source>方式</source>
-        <translation type="unfinished"></translation>
+        <translation>方式</translation>
     </message>
     <message>
         <source>角度</source>
-        <translation type="unfinished"></translation>
+        <translation>角度</translation>
     </message>
     <message>
         <source>线间距</source>
-        <translation type="unfinished"></translation>
+        <translation>线间距</translation>
     </message>
     <message>
         <source>Dual-line</source>
-        <translation type="unfinished"></translation>
+        <translation>双线</translation>
     </message>
     <message>
         <source>Single-line</source>
-        <translation type="unfinished"></translation>
+        <translation>单线</translation>
     </message>
     <message>
         <source>Round-line</source>
-        <translation type="unfinished"></translation>
+        <translation>圆线</translation>
     </message>
     <message>
         <source>Round-break</source>
-        <translation type="unfinished"></translation>
+        <translation>圆形断开</translation>
     </message>
     <message>
         <source>Circular</source>
-        <translation type="unfinished"></translation>
+        <translation>圆形</translation>
+    </message>
+    <message>
+        <source>交叉填充</source>
+        <translation>交叉填充</translation>
+    </message>
+    <message>
+        <source>绕边走一次</source>
+        <translation>绕边走一次</translation>
+    </message>
+    <message>
+        <source>平均填充线</source>
+        <translation>平均填充线</translation>
+    </message>
+    <message>
+        <source>笔号</source>
+        <translation>笔号</translation>
+    </message>
+    <message>
+        <source>0°</source>
+        <translation>0°</translation>
+    </message>
+    <message>
+        <source>45°</source>
+        <translation>45°</translation>
+    </message>
+    <message>
+        <source>90°</source>
+        <translation>90°</translation>
+    </message>
+    <message>
+        <source>135°</source>
+        <translation>135°</translation>
+    </message>
+    <message>
+        <source>开始偏移</source>
+        <translation>开始偏移</translation>
+    </message>
+    <message>
+        <source>边距</source>
+        <translation>边距</translation>
+    </message>
+    <message>
+        <source>结束偏移</source>
+        <translation>结束偏移</translation>
+    </message>
+    <message>
+        <source>数量</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>边界环数</source>
+        <translation>边界环数</translation>
+    </message>
+    <message>
+        <source>直线缩进</source>
+        <translation>直线缩进</translation>
+    </message>
+    <message>
+        <source>环间距</source>
+        <translation>环间距</translation>
+    </message>
+    <message>
+        <source>自动旋转填充角度</source>
+        <translation>自动旋转填充角度</translation>
     </message>
 </context>
 <context>
     <name>GeneralSettingWidget</name>
     <message>
         <source>程序启动时</source>
-        <translation type="unfinished"></translation>
+        <translation>程序启动时</translation>
     </message>
     <message>
         <source>打开文档</source>
-        <translation type="unfinished"></translation>
+        <translation>打开文档</translation>
     </message>
     <message>
         <source>工作区域</source>
-        <translation type="unfinished"></translation>
+        <translation>工作区域</translation>
     </message>
     <message>
         <source>宽度</source>
-        <translation type="unfinished"></translation>
+        <translation>宽度</translation>
     </message>
     <message>
         <source>高度</source>
-        <translation type="unfinished"></translation>
+        <translation>高度</translation>
     </message>
     <message>
         <source>前景色</source>
-        <translation type="unfinished"></translation>
+        <translation>前景色</translation>
     </message>
     <message>
         <source>背景色</source>
-        <translation type="unfinished"></translation>
+        <translation>背景色</translation>
     </message>
     <message>
         <source>固定网格间隔</source>
-        <translation type="unfinished"></translation>
+        <translation>固定网格间隔</translation>
     </message>
     <message>
         <source>间距</source>
-        <translation type="unfinished"></translation>
+        <translation>间距</translation>
     </message>
     <message>
         <source>Create default file</source>
-        <translation type="unfinished"></translation>
+        <translation>新建默认文件</translation>
     </message>
     <message>
         <source>Open the previous files</source>
-        <translation type="unfinished"></translation>
+        <translation>打开上次的文件</translation>
+    </message>
+</context>
+<context>
+    <name>HelixWidget</name>
+    <message>
+        <source>螺旋线参数</source>
+        <translation>螺旋线参数</translation>
+    </message>
+    <message>
+        <source>螺距</source>
+        <translation>螺距</translation>
+    </message>
+    <message>
+        <source>等距</source>
+        <translation>等距</translation>
+    </message>
+    <message>
+        <source>增大</source>
+        <translation>增大</translation>
+    </message>
+    <message>
+        <source>减小</source>
+        <translation>减小</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>内到外</source>
+        <translation>内到外</translation>
+    </message>
+    <message>
+        <source>外到内</source>
+        <translation>外到内</translation>
+    </message>
+    <message>
+        <source>最小半径系数</source>
+        <translation>最小半径系数</translation>
+    </message>
+    <message>
+        <source>最小螺距系数</source>
+        <translation>最小螺距系数</translation>
+    </message>
+    <message>
+        <source>最大螺距系数</source>
+        <translation>最大螺距系数</translation>
+    </message>
+    <message>
+        <source>螺距变化系数</source>
+        <translation>螺距变化系数</translation>
+    </message>
+    <message>
+        <source>外边界环数</source>
+        <translation>外边界环数</translation>
+    </message>
+    <message>
+        <source>内边界环数</source>
+        <translation>内边界环数</translation>
     </message>
 </context>
 <context>
     <name>HomePageWidget</name>
     <message>
         <source>新建</source>
-        <translation type="unfinished"></translation>
+        <translation>新建</translation>
     </message>
     <message>
         <source>打开</source>
-        <translation type="unfinished"></translation>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>最近文件</source>
+        <translation>最近文件</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>  点击创建新文件</source>
+        <translation>  点击创建新文件</translation>
+    </message>
+    <message>
+        <source>最近的文件</source>
+        <translation>最近的文件</translation>
+    </message>
+    <message>
+        <source>Recent Files</source>
+        <translation>最近的文件</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>ImageWidget</name>
+    <message>
+        <source>原图</source>
+        <translation>原图</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>灰度</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>抖动</translation>
+    </message>
+    <message>
+        <source>Low Accuracy</source>
+        <translation>低精度</translation>
+    </message>
+    <message>
+        <source>Medium Accuracy</source>
+        <translation>中精度</translation>
+    </message>
+    <message>
+        <source>High Accuracy</source>
+        <translation>高精度</translation>
+    </message>
+</context>
+<context>
+    <name>ImageWidget_RUX</name>
+    <message>
+        <source>对比度</source>
+        <translation>对比度</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>精度</source>
+        <translation>精度</translation>
+    </message>
+    <message>
+        <source>反转</source>
+        <translation>反转</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>功率范围</source>
+        <translation>功率范围</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>图片编辑</source>
+        <translation>图片编辑</translation>
+    </message>
+    <message>
+        <source>&gt;&gt;</source>
+        <translation>&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>手动模式</source>
+        <translation>手动模式</translation>
+    </message>
+    <message>
+        <source>伽马</source>
+        <translation>伽马</translation>
+    </message>
+    <message>
+        <source>图片处理</source>
+        <translation>图片处理</translation>
+    </message>
+    <message>
+        <source>阈值</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>块大小</source>
+        <translation>块大小</translation>
+    </message>
+    <message>
+        <source>C值</source>
+        <translation>C值</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>标刻参数</source>
+        <translation>标刻参数</translation>
+    </message>
+    <message>
+        <source>双向扫描</source>
+        <translation>双向扫描</translation>
+    </message>
+    <message>
+        <source>打点时间(us)</source>
+        <translation>打点时间(us)</translation>
+    </message>
+    <message>
+        <source>点功率映射</source>
+        <translation>点功率映射</translation>
     </message>
 </context>
 <context>
     <name>ImageZoomComponent</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>ImportTipsDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>导入图纸的尺寸过大，超出了画布区域，是否缩放？</source>
+        <translation>导入图纸的尺寸过大，超出了画布区域，是否缩放？</translation>
+    </message>
+    <message>
+        <source>是，缩小至适应画布尺寸</source>
+        <translation>是，缩小至适应画布尺寸</translation>
+    </message>
+    <message>
+        <source>否，按原尺寸展示</source>
+        <translation>否，按原尺寸展示</translation>
+    </message>
+    <message>
+        <source>记住我的选择，不再提示</source>
+        <translation>记住我的选择，不再提示</translation>
+    </message>
+</context>
+<context>
+    <name>InputWidget</name>
+    <message>
+        <source>I/O控制条件</source>
+        <translation>I/O控制条件</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>使能</translation>
+    </message>
+    <message>
+        <source>消息提示</source>
+        <translation>消息提示</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>文件</source>
-        <translation type="unfinished"></translation>
+        <translation>文件</translation>
     </message>
     <message>
         <source>绘制</source>
-        <translation type="unfinished"></translation>
+        <translation>绘制</translation>
     </message>
     <message>
         <source>编辑</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑</translation>
     </message>
     <message>
         <source>修改</source>
-        <translation type="unfinished"></translation>
+        <translation>修改</translation>
     </message>
     <message>
         <source>查看</source>
-        <translation type="unfinished"></translation>
+        <translation>查看</translation>
     </message>
     <message>
         <source>状态栏</source>
-        <translation type="unfinished"></translation>
+        <translation>状态栏</translation>
     </message>
     <message>
         <source>运动轴</source>
-        <translation type="unfinished"></translation>
+        <translation>运动轴</translation>
     </message>
     <message>
         <source>高级激光应用</source>
-        <translation type="unfinished"></translation>
+        <translation>高级激光应用</translation>
     </message>
     <message>
         <source>系统</source>
-        <translation type="unfinished"></translation>
+        <translation>系统</translation>
     </message>
     <message>
         <source>振镜校正</source>
-        <translation type="unfinished"></translation>
+        <translation>振镜校正</translation>
     </message>
     <message>
         <source>系统设置</source>
-        <translation type="unfinished"></translation>
+        <translation>系统设置</translation>
     </message>
     <message>
         <source>关于</source>
-        <translation type="unfinished"></translation>
+        <translation>关于</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>清除</translation>
     </message>
     <message>
         <source>激光打标</source>
-        <translation type="unfinished"></translation>
+        <translation>激光打标</translation>
     </message>
     <message>
         <source>确定要退出吗</source>
-        <translation type="unfinished"></translation>
+        <translation>确定要退出吗</translation>
     </message>
     <message>
         <source>询问</source>
-        <translation type="unfinished"></translation>
+        <translation>询问</translation>
     </message>
     <message>
         <source>系统显示设置发生改变,请重新启动软件</source>
-        <translation type="unfinished"></translation>
+        <translation>系统显示设置发生改变,请重新启动软件</translation>
     </message>
     <message>
         <source>检测到高温或者设备倾斜</source>
-        <translation type="unfinished"></translation>
+        <translation>检测到高温或者设备倾斜</translation>
     </message>
     <message>
         <source>材质参数设置</source>
-        <translation type="unfinished"></translation>
+        <translation>材质参数设置</translation>
     </message>
     <message>
         <source>Select</source>
-        <translation type="unfinished"></translation>
+        <translation>选择</translation>
     </message>
     <message>
         <source>Hand</source>
-        <translation type="unfinished"></translation>
+        <translation>抓手</translation>
     </message>
     <message>
         <source>Paint</source>
-        <translation type="unfinished"></translation>
+        <translation>画笔</translation>
     </message>
     <message>
         <source>Code</source>
-        <translation type="unfinished"></translation>
+        <translation>条码</translation>
     </message>
     <message>
         <source>Gallery</source>
-        <translation type="unfinished"></translation>
+        <translation>图库</translation>
     </message>
     <message>
         <source>Vector</source>
-        <translation type="unfinished"></translation>
+        <translation>矢量</translation>
     </message>
     <message>
         <source>PDF</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF</translation>
     </message>
     <message>
         <source>AI</source>
-        <translation type="unfinished"></translation>
+        <translation>AI</translation>
     </message>
     <message>
         <source>3D Relief</source>
-        <translation type="unfinished"></translation>
+        <translation>3D 浮雕</translation>
     </message>
     <message>
         <source>3D Glass</source>
-        <translation type="unfinished"></translation>
+        <translation>3D 内雕</translation>
     </message>
     <message>
         <source>pencil</source>
-        <translation type="unfinished"></translation>
+        <translation>铅笔</translation>
     </message>
     <message>
         <source>Node edit</source>
-        <translation type="unfinished"></translation>
+        <translation>节点编辑</translation>
     </message>
     <message>
         <source>该工具暂不可用。</source>
-        <translation type="unfinished"></translation>
+        <translation>该工具暂不可用。</translation>
+    </message>
+    <message>
+        <source>该功能暂不可用。</source>
+        <translation>该功能暂不可用。</translation>
     </message>
 </context>
 <context>
     <name>MarkMgrDlgKEV</name>
     <message>
         <source>标刻状态</source>
-        <translation type="unfinished"></translation>
+        <translation>标刻状态</translation>
     </message>
     <message>
         <source>自动红光</source>
-        <translation type="unfinished"></translation>
+        <translation>自动红光</translation>
     </message>
     <message>
         <source>连续加工</source>
-        <translation type="unfinished"></translation>
+        <translation>连续加工</translation>
     </message>
     <message>
         <source>选择标刻</source>
-        <translation type="unfinished"></translation>
+        <translation>选择标刻</translation>
     </message>
     <message>
         <source>红光轮廓</source>
-        <translation type="unfinished"></translation>
+        <translation>红光轮廓</translation>
     </message>
     <message>
         <source>预览(F1)</source>
-        <translation type="unfinished"></translation>
+        <translation>预览(F1)</translation>
     </message>
     <message>
         <source>对焦(F3)</source>
-        <translation type="unfinished"></translation>
+        <translation>对焦(F3)</translation>
     </message>
     <message>
         <source>Mark</source>
-        <translation type="unfinished"></translation>
+        <translation>标刻</translation>
     </message>
     <message>
         <source>轴运动中，无法标刻！</source>
-        <translation type="unfinished"></translation>
+        <translation>轴运动中，无法标刻！</translation>
     </message>
     <message>
         <source>Please Add At Least One Element</source>
-        <translation type="unfinished"></translation>
+        <translation>请至少添加一个图元</translation>
     </message>
     <message>
         <source>Please Add At Least One doc</source>
-        <translation type="unfinished"></translation>
+        <translation>请至少添加一个文档</translation>
     </message>
     <message>
         <source>The Graphic Element Exceeds The Marking Range, Please Check</source>
-        <translation type="unfinished"></translation>
+        <translation>图元超出标刻范围，请检查</translation>
     </message>
     <message>
         <source>检测到高温或者设备倾斜</source>
-        <translation type="unfinished"></translation>
+        <translation>检测到高温或者设备倾斜</translation>
     </message>
     <message>
         <source>对焦失败，请手动对焦</source>
-        <translation type="unfinished"></translation>
+        <translation>对焦失败，请手动对焦</translation>
     </message>
     <message>
         <source>已经对焦成功</source>
-        <translation type="unfinished"></translation>
+        <translation>已经对焦成功</translation>
     </message>
 </context>
 <context>
     <name>MarkSet</name>
     <message>
         <source>平面标刻</source>
-        <translation type="unfinished"></translation>
+        <translation>平面标刻</translation>
     </message>
     <message>
         <source>滚轴标刻</source>
-        <translation type="unfinished"></translation>
+        <translation>滚轴标刻</translation>
     </message>
     <message>
         <source>夹爪标刻</source>
-        <translation type="unfinished"></translation>
+        <translation>夹爪标刻</translation>
     </message>
     <message>
         <source>扩幅标刻</source>
-        <translation type="unfinished"></translation>
+        <translation>扩幅标刻</translation>
     </message>
     <message>
         <source>批量标刻</source>
-        <translation type="unfinished"></translation>
+        <translation>批量标刻</translation>
     </message>
     <message>
         <source>浮雕标刻</source>
-        <translation type="unfinished"></translation>
+        <translation>浮雕标刻</translation>
     </message>
 </context>
 <context>
     <name>MarkSet_RUX</name>
     <message>
         <source>设置</source>
-        <translation type="unfinished"></translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>同步参数库</source>
-        <translation type="unfinished"></translation>
+        <translation>同步参数库</translation>
     </message>
     <message>
         <source>标刻模式</source>
-        <translation type="unfinished"></translation>
+        <translation>标刻模式</translation>
     </message>
     <message>
         <source>批量填充</source>
-        <translation type="unfinished"></translation>
+        <translation>批量填充</translation>
     </message>
     <message>
         <source>滚轴</source>
-        <translation type="unfinished"></translation>
+        <translation>滚轴</translation>
     </message>
     <message>
         <source>周长(mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>周长(mm)</translation>
     </message>
     <message>
         <source>夹具</source>
-        <translation type="unfinished"></translation>
+        <translation>夹具</translation>
     </message>
     <message>
         <source>直径(mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>直径(mm)</translation>
     </message>
     <message>
         <source>工件直径:</source>
-        <translation type="unfinished"></translation>
+        <translation>工件直径:</translation>
     </message>
     <message>
         <source>mm</source>
-        <translation type="unfinished"></translation>
+        <translation>mm</translation>
     </message>
     <message>
         <source>转动</source>
-        <translation type="unfinished"></translation>
+        <translation>转动</translation>
     </message>
     <message>
         <source>手动调整(mm)：</source>
-        <translation type="unfinished"></translation>
+        <translation>手动调整(mm)：</translation>
     </message>
     <message>
         <source>材质</source>
-        <translation type="unfinished"></translation>
+        <translation>材质</translation>
     </message>
     <message>
         <source>光源</source>
-        <translation type="unfinished"></translation>
+        <translation>光源</translation>
     </message>
     <message>
         <source>蓝光</source>
-        <translation type="unfinished"></translation>
+        <translation>蓝光</translation>
     </message>
     <message>
         <source>红光</source>
-        <translation type="unfinished"></translation>
+        <translation>红光</translation>
     </message>
     <message>
         <source>分辨率</source>
-        <translation type="unfinished"></translation>
+        <translation>分辨率</translation>
     </message>
     <message>
         <source>高度(mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>高度(mm)</translation>
     </message>
     <message>
         <source>自动</source>
-        <translation type="unfinished"></translation>
+        <translation>自动</translation>
     </message>
     <message>
         <source>调整</source>
-        <translation type="unfinished"></translation>
+        <translation>调整</translation>
     </message>
     <message>
         <source>功率(%)</source>
-        <translation type="unfinished"></translation>
+        <translation>功率(%)</translation>
     </message>
     <message>
         <source>速度(mm/s)</source>
-        <translation type="unfinished"></translation>
+        <translation>速度(mm/s)</translation>
     </message>
     <message>
         <source>频率(kHz)</source>
-        <translation type="unfinished"></translation>
+        <translation>频率(kHz)</translation>
     </message>
     <message>
         <source>打点时间</source>
-        <translation type="unfinished"></translation>
+        <translation>打点时间</translation>
     </message>
     <message>
         <source>us</source>
-        <translation type="unfinished"></translation>
+        <translation>μs</translation>
     </message>
     <message>
         <source>标刻次数</source>
-        <translation type="unfinished"></translation>
+        <translation>标刻次数</translation>
     </message>
     <message>
         <source>次</source>
-        <translation type="unfinished"></translation>
+        <translation>次</translation>
     </message>
     <message>
         <source>高度(mm):</source>
-        <translation type="unfinished"></translation>
+        <translation>高度(mm):</translation>
     </message>
     <message>
         <source>自动对焦</source>
-        <translation type="unfinished"></translation>
+        <translation>自动对焦</translation>
     </message>
     <message>
         <source>测高</source>
-        <translation type="unfinished"></translation>
+        <translation>测高</translation>
     </message>
     <message>
         <source>手动Z轴</source>
-        <translation type="unfinished"></translation>
+        <translation>手动Z轴</translation>
     </message>
     <message>
         <source>拍照定位:</source>
-        <translation type="unfinished"></translation>
+        <translation>拍照定位:</translation>
     </message>
     <message>
         <source>刷新</source>
-        <translation type="unfinished"></translation>
+        <translation>刷新</translation>
     </message>
 </context>
 <context>
     <name>MarkStatusDlg</name>
     <message>
         <source>加工窗口</source>
-        <translation type="unfinished"></translation>
+        <translation>加工窗口</translation>
     </message>
     <message>
         <source>停止</source>
-        <translation type="unfinished"></translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>Stop mark error:</source>
-        <translation type="unfinished"></translation>
+        <translation>停止标刻出错：</translation>
     </message>
     <message>
         <source>预览总时间</source>
-        <translation type="unfinished"></translation>
+        <translation>预览总时间</translation>
     </message>
     <message>
         <source>加工总时间</source>
-        <translation type="unfinished"></translation>
+        <translation>加工总时间</translation>
     </message>
     <message>
         <source>当前预览计时</source>
-        <translation type="unfinished"></translation>
+        <translation>当前预览计时</translation>
     </message>
     <message>
         <source>当前加工时间</source>
-        <translation type="unfinished"></translation>
+        <translation>当前加工时间</translation>
     </message>
     <message>
         <source>剩余预览计时</source>
-        <translation type="unfinished"></translation>
+        <translation>剩余预览计时</translation>
     </message>
     <message>
         <source>剩余加工时间</source>
-        <translation type="unfinished"></translation>
+        <translation>剩余加工时间</translation>
     </message>
     <message>
         <source>In Focus Indication...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在对焦指示……</translation>
     </message>
     <message>
         <source>请按下开关执行打标</source>
-        <translation type="unfinished"></translation>
+        <translation>请按下开关执行打标</translation>
     </message>
     <message>
         <source>预览窗口</source>
-        <translation type="unfinished"></translation>
+        <translation>预览窗口</translation>
+    </message>
+</context>
+<context>
+    <name>MaterialDlg</name>
+    <message>
+        <source> 素材 </source>
+        <translation> 素材 </translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>删除</translation>
     </message>
 </context>
 <context>
     <name>MaterialTestArrayDlg</name>
     <message>
         <source>材质测试阵列</source>
-        <translation type="unfinished"></translation>
+        <translation>材质测试阵列</translation>
     </message>
     <message>
         <source>光源选择:</source>
-        <translation type="unfinished"></translation>
+        <translation>光源选择:</translation>
     </message>
     <message>
         <source>红光</source>
-        <translation type="unfinished"></translation>
+        <translation>红光</translation>
     </message>
     <message>
         <source>蓝光</source>
-        <translation type="unfinished"></translation>
+        <translation>蓝光</translation>
     </message>
     <message>
         <source>列</source>
-        <translation type="unfinished"></translation>
+        <translation>列</translation>
     </message>
     <message>
         <source>行</source>
-        <translation type="unfinished"></translation>
+        <translation>行</translation>
     </message>
     <message>
         <source>参数</source>
-        <translation type="unfinished"></translation>
+        <translation>参数</translation>
     </message>
     <message>
         <source>最大值</source>
-        <translation type="unfinished"></translation>
+        <translation>最大值</translation>
     </message>
     <message>
         <source>最小值</source>
-        <translation type="unfinished"></translation>
+        <translation>最小值</translation>
     </message>
     <message>
         <source>列数</source>
-        <translation type="unfinished"></translation>
+        <translation>列数</translation>
     </message>
     <message>
         <source>行数</source>
-        <translation type="unfinished"></translation>
+        <translation>行数</translation>
     </message>
     <message>
         <source>列间距</source>
-        <translation type="unfinished"></translation>
+        <translation>列间距</translation>
     </message>
     <message>
         <source>行间距</source>
-        <translation type="unfinished"></translation>
+        <translation>行间距</translation>
     </message>
     <message>
         <source>坐标文字填充</source>
-        <translation type="unfinished"></translation>
+        <translation>坐标文字填充</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>速度mm/s</source>
-        <translation type="unfinished"></translation>
+        <translation>速度mm/s</translation>
     </message>
     <message>
         <source>功率%</source>
-        <translation type="unfinished"></translation>
+        <translation>功率%</translation>
     </message>
     <message>
         <source>输入数据不正确</source>
-        <translation type="unfinished"></translation>
+        <translation>输入数据不正确</translation>
     </message>
 </context>
 <context>
     <name>MatrixDialog</name>
     <message>
         <source>变换</source>
-        <translation type="unfinished"></translation>
+        <translation>变换</translation>
     </message>
     <message>
         <source>应用复制</source>
-        <translation type="unfinished"></translation>
+        <translation>应用复制</translation>
     </message>
     <message>
         <source>应用</source>
-        <translation type="unfinished"></translation>
+        <translation>应用</translation>
     </message>
     <message>
         <source>退出</source>
-        <translation type="unfinished"></translation>
+        <translation>退出</translation>
     </message>
 </context>
 <context>
     <name>MatrixLean</name>
     <message>
         <source>倾斜</source>
-        <translation type="unfinished"></translation>
+        <translation>倾斜</translation>
     </message>
 </context>
 <context>
     <name>MatrixMirror</name>
     <message>
         <source>比例</source>
-        <translation type="unfinished"></translation>
+        <translation>比例</translation>
     </message>
     <message>
         <source>镜像</source>
-        <translation type="unfinished"></translation>
+        <translation>镜像</translation>
     </message>
 </context>
 <context>
     <name>MatrixMove</name>
     <message>
         <source>位置</source>
-        <translation type="unfinished"></translation>
+        <translation>位置</translation>
     </message>
     <message>
         <source>相对移动</source>
-        <translation type="unfinished"></translation>
+        <translation>相对移动</translation>
     </message>
 </context>
 <context>
     <name>MatrixRotate</name>
     <message>
         <source>角度</source>
-        <translation type="unfinished"></translation>
+        <translation>角度</translation>
     </message>
     <message>
         <source>中心</source>
-        <translation type="unfinished"></translation>
+        <translation>中心</translation>
     </message>
     <message>
         <source>相对中心</source>
-        <translation type="unfinished"></translation>
+        <translation>相对中心</translation>
     </message>
 </context>
 <context>
     <name>MatrixSize</name>
     <message>
         <source>尺寸</source>
-        <translation type="unfinished"></translation>
+        <translation>尺寸</translation>
     </message>
 </context>
 <context>
     <name>MesObject</name>
     <message>
         <source>Keyboard input</source>
-        <translation type="unfinished"></translation>
+        <translation>键盘输入</translation>
     </message>
 </context>
 <context>
     <name>ModifyPenName</name>
     <message>
         <source>材质名称</source>
-        <translation type="unfinished"></translation>
+        <translation>材质名称</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>ObjListDock</name>
+    <message>
+        <source>圆</source>
+        <translation>圆</translation>
+    </message>
+    <message>
+        <source>贝塞尔</source>
+        <translation>贝塞尔</translation>
+    </message>
+    <message>
+        <source>椭圆</source>
+        <translation>椭圆</translation>
+    </message>
+    <message>
+        <source>多段线</source>
+        <translation>多段线</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>多边形</source>
+        <translation>多边形</translation>
+    </message>
+    <message>
+        <source>文本</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <source>条形码</source>
+        <translation>条形码</translation>
+    </message>
+    <message>
+        <source>二维码</source>
+        <translation>二维码</translation>
+    </message>
+    <message>
+        <source>双纽线</source>
+        <translation>双纽线</translation>
+    </message>
+    <message>
+        <source>位图</source>
+        <translation>位图</translation>
+    </message>
+    <message>
+        <source>输入端口</source>
+        <translation>输入端口</translation>
+    </message>
+    <message>
+        <source>输出端口</source>
+        <translation>输出端口</translation>
+    </message>
+    <message>
+        <source>定时器</source>
+        <translation>定时器</translation>
+    </message>
+    <message>
+        <source>扩展轴</source>
+        <translation>扩展轴</translation>
+    </message>
+    <message>
+        <source>螺旋线</source>
+        <translation>螺旋线</translation>
+    </message>
+    <message>
+        <source>正弦线</source>
+        <translation>正弦线</translation>
+    </message>
+    <message>
+        <source>基数样条曲线</source>
+        <translation>基数样条曲线</translation>
+    </message>
+    <message>
+        <source>NURBS曲线</source>
+        <translation>NURBS曲线</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>点</translation>
+    </message>
+    <message>
+        <source>自绘</source>
+        <translation>自绘</translation>
+    </message>
+    <message>
+        <source>编组</source>
+        <translation>编组</translation>
+    </message>
+    <message>
+        <source>曲线</source>
+        <translation>曲线</translation>
+    </message>
+    <message>
+        <source>red light</source>
+        <translation>红光</translation>
+    </message>
+    <message>
+        <source>blue light</source>
+        <translation>蓝光</translation>
+    </message>
+    <message>
+        <source>对象列表</source>
+        <translation>对象列表</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>标志</source>
+        <translation>标志</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>锁定</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>解锁</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <source>Move top</source>
+        <translation>移到顶层</translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation>下移</translation>
+    </message>
+    <message>
+        <source>Move bottom</source>
+        <translation>移到底层</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+</context>
+<context>
+    <name>ObjPropertyWidget</name>
+    <message>
+        <source>vsplitbar</source>
+        <translation>vsplitbar</translation>
+    </message>
+    <message>
+        <source>block</source>
+        <translation>block</translation>
+    </message>
+    <message>
+        <source>block_title</source>
+        <translation>block_title</translation>
+    </message>
+    <message>
+        <source>图形属性</source>
+        <translation>图形属性</translation>
+    </message>
+    <message>
+        <source>fontsmall fontbold</source>
+        <translation>fontsmall fontbold</translation>
+    </message>
+    <message>
+        <source>hline</source>
+        <translation>hline</translation>
+    </message>
+    <message>
+        <source>阵列</source>
+        <translation>阵列</translation>
+    </message>
+    <message>
+        <source>图片属性</source>
+        <translation>图片属性</translation>
+    </message>
+    <message>
+        <source>条形码属性</source>
+        <translation>条形码属性</translation>
+    </message>
+    <message>
+        <source>二维码属性</source>
+        <translation>二维码属性</translation>
+    </message>
+    <message>
+        <source>文本属性</source>
+        <translation>文本属性</translation>
     </message>
 </context>
 <context>
     <name>Occ3DDialog</name>
     <message>
         <source>3D浮雕</source>
-        <translation type="unfinished"></translation>
+        <translation>3D浮雕</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭</translation>
     </message>
     <message>
         <source>3D浮雕模块未安装。</source>
-        <translation type="unfinished"></translation>
+        <translation>3D浮雕模块未安装。</translation>
     </message>
 </context>
 <context>
     <name>OutlineDialog</name>
     <message>
         <source>内外轮廓</source>
-        <translation type="unfinished"></translation>
+        <translation>内外轮廓</translation>
     </message>
     <message>
         <source>偏移距离(mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>偏移距离(mm)</translation>
     </message>
     <message>
         <source>外部</source>
-        <translation type="unfinished"></translation>
+        <translation>外部</translation>
     </message>
     <message>
         <source>内部</source>
-        <translation type="unfinished"></translation>
+        <translation>内部</translation>
     </message>
     <message>
         <source>角类型</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>直角</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>圆角</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>斜角</source>
-        <translation type="unfinished"></translation>
+        <translation>角类型</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>cornertype</source>
+        <translation>cornertype</translation>
+    </message>
+    <message>
+        <source>保留位图内部轮廓</source>
+        <translation>保留位图内部轮廓</translation>
+    </message>
+</context>
+<context>
+    <name>OutputFileDialog</name>
+    <message>
+        <source>输出文本</source>
+        <translation>输出文本</translation>
+    </message>
+    <message>
+        <source>输出使能</source>
+        <translation>输出使能</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>文件名称</translation>
+    </message>
+    <message>
+        <source>加工时输出文本到指定文件</source>
+        <translation>加工时输出文本到指定文件</translation>
+    </message>
+    <message>
+        <source>加工时输出时间到指定文件</source>
+        <translation>加工时输出时间到指定文件</translation>
+    </message>
+    <message>
+        <source>检查文本是否被标刻过</source>
+        <translation>检查文本是否被标刻过</translation>
+    </message>
+    <message>
+        <source>每次覆盖写入</source>
+        <translation>每次覆盖写入</translation>
+    </message>
+    <message>
+        <source>定时清空文件内容</source>
+        <translation>定时清空文件内容</translation>
+    </message>
+    <message>
+        <source>清空时间</source>
+        <translation>清空时间</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>OutputWidget</name>
+    <message>
+        <source>I/O输出条件</source>
+        <translation>I/O输出条件</translation>
+    </message>
+    <message>
+        <source>变化沿</source>
+        <translation>变化沿</translation>
+    </message>
+    <message>
+        <source>脉冲/电平</source>
+        <translation>脉冲/电平</translation>
+    </message>
+</context>
+<context>
+    <name>PdfDlg</name>
+    <message>
+        <source>添加</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>页总数: </source>
+        <translation>页总数: </translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>删除</translation>
     </message>
 </context>
 <context>
     <name>PenJson</name>
     <message>
         <source>Pen %1: &quot;%2&quot; is not a whole number.</source>
-        <translation type="unfinished"></translation>
+        <translation>笔号 %1：“%2”不是整数。</translation>
     </message>
     <message>
         <source>Pen %1: &quot;%2&quot; is not a number.</source>
-        <translation type="unfinished"></translation>
+        <translation>笔号 %1：“%2”不是数字。</translation>
     </message>
     <message>
         <source>Pen %1: &quot;%2&quot; is not true or false.</source>
-        <translation type="unfinished"></translation>
+        <translation>笔号 %1：“%2”不是 true 或 false。</translation>
     </message>
     <message>
         <source>Pen %1: &quot;%2&quot; is not a text.</source>
-        <translation type="unfinished"></translation>
+        <translation>笔号 %1：“%2”不是文本。</translation>
     </message>
     <message>
         <source>Pen %1: &quot;%2&quot; is %3, outside the range %4 to %5.</source>
-        <translation type="unfinished"></translation>
+        <translation>笔号 %1：“%2”为 %3，超出范围 %4 至 %5。</translation>
     </message>
     <message>
         <source>The file is not valid JSON: %1 at offset %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>文件不是有效的 JSON：%1，位置 %2。</translation>
     </message>
     <message>
         <source>The file does not hold a list of pens (a JSON array).</source>
-        <translation type="unfinished"></translation>
+        <translation>文件中没有笔号列表（JSON 数组）。</translation>
     </message>
     <message>
         <source>The file holds no pens.</source>
-        <translation type="unfinished"></translation>
+        <translation>文件中没有笔号。</translation>
     </message>
     <message>
         <source>Pen %1 is not a JSON object.</source>
-        <translation type="unfinished"></translation>
+        <translation>笔号 %1 不是 JSON 对象。</translation>
     </message>
     <message>
         <source>The file cannot be opened: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法打开文件：%1</translation>
     </message>
 </context>
 <context>
     <name>PenParamLibrary</name>
     <message>
         <source>笔号参数库</source>
-        <translation type="unfinished"></translation>
+        <translation>笔号参数库</translation>
     </message>
     <message>
         <source>参数库</source>
-        <translation type="unfinished"></translation>
+        <translation>参数库</translation>
     </message>
     <message>
         <source>当前参数另存为</source>
-        <translation type="unfinished"></translation>
+        <translation>当前参数另存为</translation>
     </message>
     <message>
         <source>删除被选中参数</source>
-        <translation type="unfinished"></translation>
+        <translation>删除被选中参数</translation>
     </message>
     <message>
         <source>参数设为默认值</source>
-        <translation type="unfinished"></translation>
+        <translation>参数设为默认值</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭</translation>
     </message>
     <message>
         <source>The Parameter Name Already Exists! Do You Cover The Old Parameters?</source>
-        <translation type="unfinished"></translation>
+        <translation>参数名已存在！是否覆盖原参数？</translation>
     </message>
     <message>
         <source>Please Select A Parameter First</source>
-        <translation type="unfinished"></translation>
+        <translation>请先选择一个参数</translation>
     </message>
     <message>
         <source>Cannot Delete Default Configs, Please Re-Select</source>
-        <translation type="unfinished"></translation>
+        <translation>不能删除默认配置，请重新选择</translation>
     </message>
 </context>
 <context>
     <name>PenSelectDialog</name>
     <message>
         <source>按笔号选择对象</source>
-        <translation type="unfinished"></translation>
+        <translation>按笔号选择对象</translation>
     </message>
     <message>
         <source>笔号</source>
-        <translation type="unfinished"></translation>
+        <translation>笔号</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>block</source>
+        <translation>block</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>颜色</translation>
     </message>
 </context>
 <context>
     <name>PickTool</name>
     <message>
         <source>Cancel select</source>
-        <translation type="unfinished"></translation>
+        <translation>取消选择</translation>
     </message>
     <message>
         <source>Invert Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>反选</translation>
     </message>
     <message>
         <source>Return To Center Point</source>
-        <translation type="unfinished"></translation>
+        <translation>回到中心点</translation>
     </message>
     <message>
         <source>Snap grid</source>
-        <translation type="unfinished"></translation>
+        <translation>吸附网格</translation>
     </message>
     <message>
         <source>Paster</source>
-        <translation type="unfinished"></translation>
+        <translation>粘贴</translation>
     </message>
     <message>
         <source>Center</source>
-        <translation type="unfinished"></translation>
+        <translation>居中</translation>
     </message>
     <message>
         <source>Picture Editing</source>
-        <translation type="unfinished"></translation>
+        <translation>图片编辑</translation>
     </message>
     <message>
         <source>Convert To Vectorgraph</source>
-        <translation type="unfinished"></translation>
+        <translation>转为矢量图</translation>
     </message>
     <message>
         <source>Cut</source>
-        <translation type="unfinished"></translation>
+        <translation>剪切</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>复制</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>删除</translation>
     </message>
     <message>
         <source>Move up</source>
-        <translation type="unfinished"></translation>
+        <translation>上移</translation>
     </message>
     <message>
         <source>Move top</source>
-        <translation type="unfinished"></translation>
+        <translation>移到顶层</translation>
     </message>
     <message>
         <source>Move down</source>
-        <translation type="unfinished"></translation>
+        <translation>下移</translation>
     </message>
     <message>
         <source>Move bottom</source>
-        <translation type="unfinished"></translation>
+        <translation>移到底层</translation>
+    </message>
+    <message>
+        <source>图片编辑器暂不可用。</source>
+        <translation>图片编辑器暂不可用。</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTool</name>
+    <message>
+        <source>Converting file, please wait for a minute</source>
+        <translation>正在转换文件，请稍候</translation>
+    </message>
+</context>
+<context>
+    <name>PolygonWidget</name>
+    <message>
+        <source>边数</source>
+        <translation>边数</translation>
+    </message>
+    <message>
+        <source>圆角半径(mm)</source>
+        <translation>圆角半径(mm)</translation>
+    </message>
+</context>
+<context>
+    <name>PowerMapDialog</name>
+    <message>
+        <source>点功率映射</source>
+        <translation>点功率映射</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>灰度</translation>
+    </message>
+    <message>
+        <source>功率</source>
+        <translation>功率</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -2185,67 +3232,67 @@
     </message>
     <message>
         <source>LeftTop</source>
-        <translation type="unfinished"></translation>
+        <translation>左上</translation>
     </message>
     <message>
         <source>Top</source>
-        <translation type="unfinished"></translation>
+        <translation>上</translation>
     </message>
     <message>
         <source>RightTop</source>
-        <translation type="unfinished"></translation>
+        <translation>右上</translation>
     </message>
     <message>
         <source>Right</source>
-        <translation type="unfinished"></translation>
+        <translation>右</translation>
     </message>
     <message>
         <source>RightBottom</source>
-        <translation type="unfinished"></translation>
+        <translation>右下</translation>
     </message>
     <message>
         <source>Bottom</source>
-        <translation type="unfinished"></translation>
+        <translation>下</translation>
     </message>
     <message>
         <source>LeftBottom</source>
-        <translation type="unfinished"></translation>
+        <translation>左下</translation>
     </message>
     <message>
         <source>Left</source>
-        <translation type="unfinished"></translation>
+        <translation>左</translation>
     </message>
     <message>
         <source>调试模式写入文件成功</source>
-        <translation type="unfinished"></translation>
+        <translation>调试模式写入文件成功</translation>
     </message>
     <message>
         <source>The length of the input character must be equal to</source>
-        <translation type="unfinished"></translation>
+        <translation>输入字符的长度必须等于</translation>
     </message>
     <message>
         <source>The input character must be an integer</source>
-        <translation type="unfinished"></translation>
+        <translation>输入的字符必须是整数</translation>
     </message>
     <message>
         <source>Integer must be greater than or equal to</source>
-        <translation type="unfinished"></translation>
+        <translation>整数必须大于或等于</translation>
     </message>
     <message>
         <source>Integer must be less than or equal to</source>
-        <translation type="unfinished"></translation>
+        <translation>整数必须小于或等于</translation>
     </message>
     <message>
         <source>Save File</source>
-        <translation type="unfinished"></translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>Json Files (*.json)</source>
-        <translation type="unfinished"></translation>
+        <translation>JSON 文件 (*.json)</translation>
     </message>
     <message>
         <source>Open File</source>
-        <translation type="unfinished"></translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>Closed</source>
@@ -2261,2091 +3308,2624 @@
     </message>
     <message>
         <source>Component file does not exist!</source>
-        <translation type="unfinished"></translation>
+        <translation>元件文件不存在！</translation>
     </message>
     <message>
         <source>Seal file does not exist!</source>
-        <translation type="unfinished"></translation>
+        <translation>印章文件不存在！</translation>
     </message>
     <message>
         <source>原图</source>
-        <translation type="unfinished"></translation>
+        <translation>原图</translation>
     </message>
     <message>
         <source>灰度图</source>
-        <translation type="unfinished"></translation>
+        <translation>灰度图</translation>
     </message>
     <message>
         <source>素描1</source>
-        <translation type="unfinished"></translation>
+        <translation>素描1</translation>
     </message>
     <message>
         <source>素描2</source>
-        <translation type="unfinished"></translation>
+        <translation>素描2</translation>
     </message>
     <message>
         <source>漫画</source>
-        <translation type="unfinished"></translation>
+        <translation>漫画</translation>
     </message>
     <message>
         <source>黑白</source>
-        <translation type="unfinished"></translation>
+        <translation>黑白</translation>
     </message>
     <message>
         <source>雕刻</source>
-        <translation type="unfinished"></translation>
+        <translation>雕刻</translation>
     </message>
     <message>
         <source>浮雕</source>
-        <translation type="unfinished"></translation>
+        <translation>浮雕</translation>
+    </message>
+    <message>
+        <source>Select files to add to the material library</source>
+        <translation>选择要添加到素材库的文件</translation>
+    </message>
+    <message>
+        <source>Specify the storage directory for the material library</source>
+        <translation>指定素材库的存放目录</translation>
+    </message>
+</context>
+<context>
+    <name>QrCodePropertyDialog</name>
+    <message>
+        <source>二维码属性</source>
+        <translation>二维码属性</translation>
+    </message>
+    <message>
+        <source>二维码的更多设置尚未提供</source>
+        <translation>二维码的更多设置尚未提供</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>QrCodeWidget</name>
+    <message>
+        <source>二维码类型</source>
+        <translation>二维码类型</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>disabled</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>样式</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>反转</source>
+        <translation>反转</translation>
+    </message>
+    <message>
+        <source>显示文字</source>
+        <translation>显示文字</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>笔号</source>
+        <translation>笔号</translation>
+    </message>
+    <message>
+        <source>字号(PT)</source>
+        <translation>字号(PT)</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>更多设置</translation>
     </message>
 </context>
 <context>
     <name>RUX_ToolbarParts</name>
     <message>
         <source>分享到社区</source>
-        <translation type="unfinished"></translation>
+        <translation>分享到社区</translation>
     </message>
     <message>
         <source>RUX Projects</source>
-        <translation type="unfinished"></translation>
+        <translation>RUX 工程</translation>
     </message>
     <message>
         <source>帮助</source>
-        <translation type="unfinished"></translation>
+        <translation>帮助</translation>
     </message>
     <message>
         <source>公告</source>
-        <translation type="unfinished"></translation>
+        <translation>公告</translation>
     </message>
     <message>
         <source>商城</source>
-        <translation type="unfinished"></translation>
+        <translation>商城</translation>
+    </message>
+</context>
+<context>
+    <name>RectWidget</name>
+    <message>
+        <source>圆解程度</source>
+        <translation>圆解程度</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>disabled</translation>
+    </message>
+    <message>
+        <source>一致性</source>
+        <translation>一致性</translation>
+    </message>
+    <message>
+        <source>顺时针</source>
+        <translation>顺时针</translation>
+    </message>
+</context>
+<context>
+    <name>SealDlg</name>
+    <message>
+        <source> 印章模板 </source>
+        <translation> 印章模板 </translation>
     </message>
 </context>
 <context>
     <name>SettingDialog</name>
     <message>
         <source>系统设置</source>
-        <translation type="unfinished"></translation>
+        <translation>系统设置</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>常规</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑</translation>
     </message>
     <message>
         <source>System Setting</source>
-        <translation type="unfinished"></translation>
+        <translation>系统设置</translation>
     </message>
     <message>
         <source>User Manage</source>
-        <translation type="unfinished"></translation>
+        <translation>用户管理</translation>
     </message>
     <message>
         <source>Shortcut key</source>
-        <translation type="unfinished"></translation>
+        <translation>快捷键</translation>
     </message>
 </context>
 <context>
     <name>ShapeItemWidget</name>
     <message>
         <source>图元名称</source>
-        <translation type="unfinished"></translation>
+        <translation>图元名称</translation>
     </message>
     <message>
         <source>图元类型</source>
-        <translation type="unfinished"></translation>
+        <translation>图元类型</translation>
     </message>
 </context>
 <context>
     <name>ShortKeyPropertyDialog</name>
     <message>
         <source>设置快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>设置快捷键</translation>
     </message>
     <message>
         <source>功能</source>
-        <translation type="unfinished"></translation>
+        <translation>功能</translation>
     </message>
     <message>
         <source>快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>快捷键</translation>
     </message>
     <message>
         <source>焦点在文本框时禁用</source>
-        <translation type="unfinished"></translation>
+        <translation>焦点在文本框时禁用</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>Short key conflict with:</source>
-        <translation type="unfinished"></translation>
+        <translation>快捷键冲突：</translation>
     </message>
 </context>
 <context>
     <name>ShortcutKeysDialog</name>
     <message>
         <source>快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>快捷键</translation>
     </message>
 </context>
 <context>
     <name>ShortkeySettingWidget</name>
     <message>
         <source>恢复默认设置</source>
-        <translation type="unfinished"></translation>
+        <translation>恢复默认设置</translation>
     </message>
     <message>
         <source>Function</source>
-        <translation type="unfinished"></translation>
+        <translation>功能</translation>
     </message>
     <message>
         <source>Short key</source>
-        <translation type="unfinished"></translation>
+        <translation>快捷键</translation>
     </message>
     <message>
         <source>Edit-disabled</source>
-        <translation type="unfinished"></translation>
+        <translation>不可编辑</translation>
     </message>
     <message>
         <source>Sure to reset shork key?</source>
-        <translation type="unfinished"></translation>
+        <translation>确定重置快捷键吗？</translation>
     </message>
 </context>
 <context>
     <name>SingleDeviceFinderManage</name>
     <message>
         <source>Devices detected, initializing... </source>
-        <translation type="unfinished"></translation>
+        <translation>检测到设备，正在初始化…… </translation>
     </message>
 </context>
 <context>
     <name>StatusDock</name>
     <message>
         <source>当前用户：</source>
-        <translation type="unfinished"></translation>
+        <translation>当前用户：</translation>
     </message>
     <message>
         <source>零件：</source>
-        <translation type="unfinished"></translation>
+        <translation>零件：</translation>
     </message>
     <message>
         <source>重置</source>
-        <translation type="unfinished"></translation>
+        <translation>重置</translation>
     </message>
     <message>
         <source>总数：</source>
-        <translation type="unfinished"></translation>
+        <translation>总数：</translation>
     </message>
     <message>
         <source>耗时：</source>
-        <translation type="unfinished"></translation>
+        <translation>耗时：</translation>
     </message>
     <message>
         <source>设备坐标：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备坐标：</translation>
     </message>
     <message>
         <source>设备状态：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备状态：</translation>
     </message>
 </context>
 <context>
     <name>SystemSettingWidget</name>
     <message>
         <source>语言</source>
-        <translation type="unfinished"></translation>
+        <translation>语言</translation>
     </message>
     <message>
         <source>选择语言</source>
-        <translation type="unfinished"></translation>
+        <translation>选择语言</translation>
     </message>
     <message>
         <source>注：修改后重启软件生效</source>
-        <translation type="unfinished"></translation>
+        <translation>注：修改后重启软件生效</translation>
     </message>
     <message>
         <source>网络设置</source>
-        <translation type="unfinished"></translation>
+        <translation>网络设置</translation>
     </message>
     <message>
         <source>Ip地址</source>
-        <translation type="unfinished"></translation>
+        <translation>Ip地址</translation>
     </message>
     <message>
         <source>子网掩码</source>
-        <translation type="unfinished"></translation>
+        <translation>子网掩码</translation>
     </message>
     <message>
         <source>网关</source>
-        <translation type="unfinished"></translation>
+        <translation>网关</translation>
     </message>
     <message>
         <source>设置</source>
-        <translation type="unfinished"></translation>
+        <translation>设置</translation>
     </message>
 </context>
 <context>
     <name>TextModifyDialog</name>
     <message>
         <source>文本修改</source>
-        <translation type="unfinished"></translation>
+        <translation>文本修改</translation>
     </message>
     <message>
         <source>原文本</source>
-        <translation type="unfinished"></translation>
+        <translation>原文本</translation>
     </message>
     <message>
         <source>变化后的文本</source>
-        <translation type="unfinished"></translation>
+        <translation>变化后的文本</translation>
     </message>
     <message>
         <source>确认</source>
-        <translation type="unfinished"></translation>
+        <translation>确认</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>TextPropertyDialog</name>
+    <message>
+        <source>文本属性</source>
+        <translation>文本属性</translation>
+    </message>
+    <message>
+        <source>此版本尚未提供更多文本属性设置</source>
+        <translation>此版本尚未提供更多文本属性设置</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>应用</translation>
     </message>
 </context>
 <context>
     <name>TextSetDialog</name>
     <message>
         <source>修改文字</source>
-        <translation type="unfinished"></translation>
+        <translation>修改文字</translation>
     </message>
     <message>
         <source>确认</source>
-        <translation type="unfinished"></translation>
+        <translation>确认</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>TextWidget</name>
+    <message>
+        <source>填充</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>样式</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>字型</source>
+        <translation>字型</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>加粗</source>
+        <translation>加粗</translation>
+    </message>
+    <message>
+        <source>点模式</source>
+        <translation>点模式</translation>
+    </message>
+    <message>
+        <source>普通文本</source>
+        <translation>普通文本</translation>
+    </message>
+    <message>
+        <source>圆弧文本</source>
+        <translation>圆弧文本</translation>
+    </message>
+    <message>
+        <source>对齐</source>
+        <translation>对齐</translation>
+    </message>
+    <message>
+        <source>居中</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation>左上</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>右上</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>左下</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>右下</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>水平</source>
+        <translation>水平</translation>
+    </message>
+    <message>
+        <source>垂直</source>
+        <translation>垂直</translation>
+    </message>
+    <message>
+        <source>下---&gt;上</source>
+        <translation>下---&gt;上</translation>
+    </message>
+    <message>
+        <source>右---&gt;左</source>
+        <translation>右---&gt;左</translation>
+    </message>
+    <message>
+        <source>字间距</source>
+        <translation>字间距</translation>
+    </message>
+    <message>
+        <source>行间距</source>
+        <translation>行间距</translation>
+    </message>
+    <message>
+        <source>半径(mm)</source>
+        <translation>半径(mm)</translation>
+    </message>
+    <message>
+        <source>起始角度</source>
+        <translation>起始角度</translation>
+    </message>
+    <message>
+        <source>文本角度</source>
+        <translation>文本角度</translation>
+    </message>
+    <message>
+        <source>顺时针方向</source>
+        <translation>顺时针方向</translation>
+    </message>
+    <message>
+        <source>文字外向</source>
+        <translation>文字外向</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>更多设置</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>Top Left</source>
+        <translation>左上</translation>
+    </message>
+    <message>
+        <source>Top Right</source>
+        <translation>右上</translation>
+    </message>
+    <message>
+        <source>Bottom Left</source>
+        <translation>左下</translation>
+    </message>
+    <message>
+        <source>Bottom Right</source>
+        <translation>右下</translation>
+    </message>
+</context>
+<context>
+    <name>TopEditTool</name>
+    <message>
+        <source>轮廓</source>
+        <translation>轮廓</translation>
+    </message>
+    <message>
+        <source>阵列</source>
+        <translation>阵列</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>编组</source>
+        <translation>编组</translation>
+    </message>
+    <message>
+        <source>解组</source>
+        <translation>解组</translation>
+    </message>
+    <message>
+        <source>对齐</source>
+        <translation>对齐</translation>
+    </message>
+    <message>
+        <source>翻转</source>
+        <translation>翻转</translation>
+    </message>
+    <message>
+        <source>合并</source>
+        <translation>合并</translation>
+    </message>
+    <message>
+        <source>位置(mm)</source>
+        <translation>位置(mm)</translation>
+    </message>
+    <message>
+        <source>移动(方向键)，大尺度移动(Shift+方向键)，移到中点(C)</source>
+        <translation>移动(方向键)，大尺度移动(Shift+方向键)，移到中点(C)</translation>
+    </message>
+    <message>
+        <source>尺寸(mm)</source>
+        <translation>尺寸(mm)</translation>
+    </message>
+    <message>
+        <source>放大(Shift+PageUp)，缩小(Shift+PageDown)</source>
+        <translation>放大(Shift+PageUp)，缩小(Shift+PageDown)</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>Center Selection</source>
+        <translation>选中对象居中</translation>
+    </message>
+    <message>
+        <source>锁定宽高比</source>
+        <translation>锁定宽高比</translation>
+    </message>
+    <message>
+        <source>重置到零角度</source>
+        <translation>重置到零角度</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>未登陆</source>
+        <translation>未登陆</translation>
+    </message>
+    <message>
+        <source>范围：</source>
+        <translation>范围：</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>编组</translation>
+    </message>
+    <message>
+        <source>UnGroup</source>
+        <translation>解组</translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>另保存</source>
+        <translation>另保存</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>标尺</source>
+        <translation>标尺</translation>
+    </message>
+    <message>
+        <source>网格</source>
+        <translation>网格</translation>
+    </message>
+    <message>
+        <source>视图</source>
+        <translation>视图</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>区域</source>
+        <translation>区域</translation>
+    </message>
+    <message>
+        <source>激光器</source>
+        <translation>激光器</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>指示光</source>
+        <translation>指示光</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>材质参数</source>
+        <translation>材质参数</translation>
+    </message>
+    <message>
+        <source>材质测试阵列</source>
+        <translation>材质测试阵列</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>恢复出厂设置</translation>
+    </message>
+    <message>
+        <source>备份参数</source>
+        <translation>备份参数</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <source>保存参数</source>
+        <translation>保存参数</translation>
+    </message>
+    <message>
+        <source>读取参数</source>
+        <translation>读取参数</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>参数</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>快捷键</translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation>设备信息</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>左对齐</source>
+        <translation>左对齐</translation>
+    </message>
+    <message>
+        <source>水平居中</source>
+        <translation>水平居中</translation>
+    </message>
+    <message>
+        <source>右对齐</source>
+        <translation>右对齐</translation>
+    </message>
+    <message>
+        <source>上对齐</source>
+        <translation>上对齐</translation>
+    </message>
+    <message>
+        <source>垂直居中</source>
+        <translation>垂直居中</translation>
+    </message>
+    <message>
+        <source>下对齐</source>
+        <translation>下对齐</translation>
+    </message>
+    <message>
+        <source>水平翻转</source>
+        <translation>水平翻转</translation>
+    </message>
+    <message>
+        <source>垂直翻转</source>
+        <translation>垂直翻转</translation>
+    </message>
+    <message>
+        <source>合并图形</source>
+        <translation>合并图形</translation>
+    </message>
+    <message>
+        <source>图形相交</source>
+        <translation>图形相交</translation>
+    </message>
+    <message>
+        <source>排除顶层</source>
+        <translation>排除顶层</translation>
+    </message>
+    <message>
+        <source>排除相交</source>
+        <translation>排除相交</translation>
+    </message>
+    <message>
+        <source>Rectangular</source>
+        <translation>矩形阵列</translation>
+    </message>
+    <message>
+        <source>Circular</source>
+        <translation>圆形</translation>
+    </message>
+    <message>
+        <source>内外轮廓</source>
+        <translation>内外轮廓</translation>
+    </message>
+    <message>
+        <source>下载失败:</source>
+        <translation>下载失败:</translation>
+    </message>
+    <message>
+        <source>个人中心暂不可用</source>
+        <translation>个人中心暂不可用</translation>
     </message>
 </context>
 <context>
     <name>Translate</name>
     <message>
         <source>Operation failed, please contact the supplier</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败，请联系供应商</translation>
     </message>
     <message>
         <source>User cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>用户取消</translation>
     </message>
     <message>
         <source>Socket initialization failed</source>
-        <translation type="unfinished"></translation>
+        <translation>套接字初始化失败</translation>
     </message>
     <message>
         <source>gdi+ initialization failed</source>
-        <translation type="unfinished"></translation>
+        <translation>图形库初始化失败</translation>
     </message>
     <message>
         <source>Operation timeout</source>
-        <translation type="unfinished"></translation>
+        <translation>操作超时</translation>
     </message>
     <message>
         <source>Illegal content length</source>
-        <translation type="unfinished"></translation>
+        <translation>内容长度非法</translation>
     </message>
     <message>
         <source>Illegal parameter</source>
-        <translation type="unfinished"></translation>
+        <translation>参数非法</translation>
     </message>
     <message>
         <source>Content not supported</source>
-        <translation type="unfinished"></translation>
+        <translation>不支持的内容</translation>
     </message>
     <message>
         <source>Illegal checksum</source>
-        <translation type="unfinished"></translation>
+        <translation>校验和非法</translation>
     </message>
     <message>
         <source>Illegal version</source>
-        <translation type="unfinished"></translation>
+        <translation>版本非法</translation>
     </message>
     <message>
         <source>Illegal service</source>
-        <translation type="unfinished"></translation>
+        <translation>服务非法</translation>
     </message>
     <message>
         <source>Illegal shape</source>
-        <translation type="unfinished"></translation>
+        <translation>图形非法</translation>
     </message>
     <message>
         <source>Illegal path</source>
-        <translation type="unfinished"></translation>
+        <translation>路径非法</translation>
     </message>
     <message>
         <source>Illegal shape type</source>
-        <translation type="unfinished"></translation>
+        <translation>图形类型非法</translation>
     </message>
     <message>
         <source>Illegal plugin</source>
-        <translation type="unfinished"></translation>
+        <translation>插件非法</translation>
     </message>
     <message>
         <source>Out of range</source>
-        <translation type="unfinished"></translation>
+        <translation>超出范围</translation>
     </message>
     <message>
         <source>Memory not enough</source>
-        <translation type="unfinished"></translation>
+        <translation>内存不足</translation>
     </message>
     <message>
         <source>Insufficient cache size passed in</source>
-        <translation type="unfinished"></translation>
+        <translation>传入的缓存空间不足</translation>
     </message>
     <message>
         <source>Write error</source>
-        <translation type="unfinished"></translation>
+        <translation>写入错误</translation>
     </message>
     <message>
         <source>Read error</source>
-        <translation type="unfinished"></translation>
+        <translation>读取错误</translation>
     </message>
     <message>
         <source>UUID already exists</source>
-        <translation type="unfinished"></translation>
+        <translation>UUID 已存在</translation>
     </message>
     <message>
         <source>UUID not exists</source>
-        <translation type="unfinished"></translation>
+        <translation>UUID 不存在</translation>
     </message>
     <message>
         <source>Device busy or resource occupied</source>
-        <translation type="unfinished"></translation>
+        <translation>设备忙或资源被占用</translation>
     </message>
     <message>
         <source>Insufficient permissions</source>
-        <translation type="unfinished"></translation>
+        <translation>权限不足</translation>
     </message>
     <message>
         <source>Not initialized</source>
-        <translation type="unfinished"></translation>
+        <translation>未初始化</translation>
     </message>
     <message>
         <source>Not started</source>
-        <translation type="unfinished"></translation>
+        <translation>未启动</translation>
     </message>
     <message>
         <source>Not supported</source>
-        <translation type="unfinished"></translation>
+        <translation>不支持</translation>
     </message>
     <message>
         <source>Not founded</source>
-        <translation type="unfinished"></translation>
+        <translation>未找到</translation>
     </message>
     <message>
         <source>Not opened</source>
-        <translation type="unfinished"></translation>
+        <translation>未打开</translation>
     </message>
     <message>
         <source>Not loaded</source>
-        <translation type="unfinished"></translation>
+        <translation>未加载</translation>
     </message>
     <message>
         <source>Not enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>未启用</translation>
     </message>
     <message>
         <source>Not subscribed</source>
-        <translation type="unfinished"></translation>
+        <translation>未订阅</translation>
     </message>
     <message>
         <source>Aready opened</source>
-        <translation type="unfinished"></translation>
+        <translation>已打开</translation>
     </message>
     <message>
         <source>Aready exist</source>
-        <translation type="unfinished"></translation>
+        <translation>已存在</translation>
     </message>
     <message>
         <source>Aready registered</source>
-        <translation type="unfinished"></translation>
+        <translation>已注册</translation>
     </message>
     <message>
         <source>Aready subscribed</source>
-        <translation type="unfinished"></translation>
+        <translation>已订阅</translation>
     </message>
     <message>
         <source>Aready at head</source>
-        <translation type="unfinished"></translation>
+        <translation>已在开头</translation>
     </message>
     <message>
         <source>Aready at tail</source>
-        <translation type="unfinished"></translation>
+        <translation>已在末尾</translation>
     </message>
     <message>
         <source>Aready loaded</source>
-        <translation type="unfinished"></translation>
+        <translation>已加载</translation>
     </message>
     <message>
         <source>Aready enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>已启用</translation>
     </message>
     <message>
         <source>Too less items</source>
-        <translation type="unfinished"></translation>
+        <translation>项目太少</translation>
     </message>
     <message>
         <source>Too much items</source>
-        <translation type="unfinished"></translation>
+        <translation>项目太多</translation>
     </message>
     <message>
         <source>Mismatch items</source>
-        <translation type="unfinished"></translation>
+        <translation>项目不匹配</translation>
     </message>
     <message>
         <source>Mode mismatch</source>
-        <translation type="unfinished"></translation>
+        <translation>模式不匹配</translation>
     </message>
     <message>
         <source>Type mismatch</source>
-        <translation type="unfinished"></translation>
+        <translation>类型不匹配</translation>
     </message>
     <message>
         <source>Access failed</source>
-        <translation type="unfinished"></translation>
+        <translation>访问失败</translation>
     </message>
     <message>
         <source>Parser failed</source>
-        <translation type="unfinished"></translation>
+        <translation>解析失败</translation>
     </message>
     <message>
         <source>Generate failed</source>
-        <translation type="unfinished"></translation>
+        <translation>生成失败</translation>
     </message>
     <message>
         <source>Callback not set</source>
-        <translation type="unfinished"></translation>
+        <translation>未设置回调</translation>
     </message>
     <message>
         <source>Reach eof</source>
-        <translation type="unfinished"></translation>
+        <translation>已到文件末尾</translation>
     </message>
     <message>
         <source>Retry later</source>
-        <translation type="unfinished"></translation>
+        <translation>请稍后重试</translation>
     </message>
     <message>
         <source>Invalid board</source>
-        <translation type="unfinished"></translation>
+        <translation>无效的板卡</translation>
     </message>
     <message>
         <source>Invalid controller</source>
-        <translation type="unfinished"></translation>
+        <translation>无效的控制器</translation>
     </message>
     <message>
         <source>Invalid executor</source>
-        <translation type="unfinished"></translation>
+        <translation>无效的执行器</translation>
     </message>
     <message>
         <source>Executor failed</source>
-        <translation type="unfinished"></translation>
+        <translation>执行器失败</translation>
     </message>
     <message>
         <source>Executor not supported</source>
-        <translation type="unfinished"></translation>
+        <translation>不支持的执行器</translation>
     </message>
     <message>
         <source>No valid shape</source>
-        <translation type="unfinished"></translation>
+        <translation>没有有效图形</translation>
     </message>
     <message>
         <source>Mark cancelled by user</source>
-        <translation type="unfinished"></translation>
+        <translation>用户取消了标刻</translation>
     </message>
     <message>
         <source>Can not mark again during the marking process</source>
-        <translation type="unfinished"></translation>
+        <translation>标刻过程中不能再次标刻</translation>
     </message>
     <message>
         <source>Marking not started</source>
-        <translation type="unfinished"></translation>
+        <translation>标刻未开始</translation>
     </message>
     <message>
         <source>正在加工中，请稍后再试！</source>
-        <translation type="unfinished"></translation>
+        <translation>正在加工中，请稍后再试！</translation>
     </message>
     <message>
         <source>Invalid datamarker</source>
-        <translation type="unfinished"></translation>
+        <translation>无效的数据标刻器</translation>
     </message>
     <message>
         <source>No special information</source>
-        <translation type="unfinished"></translation>
+        <translation>没有特殊信息</translation>
     </message>
     <message>
         <source>Marker parameter mismatch</source>
-        <translation type="unfinished"></translation>
+        <translation>标刻参数不匹配</translation>
     </message>
     <message>
         <source>Device state abnormal</source>
-        <translation type="unfinished"></translation>
+        <translation>设备状态异常</translation>
     </message>
     <message>
         <source>Abnormal laser status</source>
-        <translation type="unfinished"></translation>
+        <translation>激光器状态异常</translation>
     </message>
     <message>
         <source>Waiting for data</source>
-        <translation type="unfinished"></translation>
+        <translation>等待数据</translation>
     </message>
     <message>
         <source>All data has been marked</source>
-        <translation type="unfinished"></translation>
+        <translation>全部数据已标刻</translation>
     </message>
     <message>
         <source>Marking data is empty, unable to continue mark</source>
-        <translation type="unfinished"></translation>
+        <translation>标刻数据为空，无法继续标刻</translation>
     </message>
     <message>
         <source>Failed to fetch data</source>
-        <translation type="unfinished"></translation>
+        <translation>获取数据失败</translation>
     </message>
     <message>
         <source>Invalid pen id of data</source>
-        <translation type="unfinished"></translation>
+        <translation>数据的笔号无效</translation>
     </message>
     <message>
         <source>Mismatch data</source>
-        <translation type="unfinished"></translation>
+        <translation>数据不匹配</translation>
     </message>
     <message>
         <source>Unknow data</source>
-        <translation type="unfinished"></translation>
+        <translation>未知数据</translation>
     </message>
     <message>
         <source>File is not exist</source>
-        <translation type="unfinished"></translation>
+        <translation>文件不存在</translation>
     </message>
     <message>
         <source>File is aready exist</source>
-        <translation type="unfinished"></translation>
+        <translation>文件已存在</translation>
     </message>
     <message>
         <source>Prohibit to remove default parameter</source>
-        <translation type="unfinished"></translation>
+        <translation>禁止删除默认参数</translation>
     </message>
     <message>
         <source>Device not found</source>
-        <translation type="unfinished"></translation>
+        <translation>未找到设备</translation>
     </message>
     <message>
         <source>Device is invalid</source>
-        <translation type="unfinished"></translation>
+        <translation>设备无效</translation>
     </message>
     <message>
         <source>Device id is mismatched</source>
-        <translation type="unfinished"></translation>
+        <translation>设备号不匹配</translation>
     </message>
     <message>
         <source>Device not associated with data</source>
-        <translation type="unfinished"></translation>
+        <translation>设备未关联数据</translation>
     </message>
     <message>
         <source>Update FPGA failed</source>
-        <translation type="unfinished"></translation>
+        <translation>FPGA 升级失败</translation>
     </message>
     <message>
         <source>Can not mark without document</source>
-        <translation type="unfinished"></translation>
+        <translation>没有文档，无法标刻</translation>
     </message>
     <message>
         <source>Can not mark without any shape</source>
-        <translation type="unfinished"></translation>
+        <translation>没有任何图形，无法标刻</translation>
     </message>
     <message>
         <source>Marking is unsupported in the original image preview mode</source>
-        <translation type="unfinished"></translation>
+        <translation>原图预览模式下不支持标刻</translation>
     </message>
     <message>
         <source>The safety door is opened</source>
-        <translation type="unfinished"></translation>
+        <translation>安全门已打开</translation>
     </message>
     <message>
         <source>Stop marking signal triggered</source>
-        <translation type="unfinished"></translation>
+        <translation>停止标刻信号已触发</translation>
     </message>
     <message>
         <source>Pause marking signal triggered</source>
-        <translation type="unfinished"></translation>
+        <translation>暂停标刻信号已触发</translation>
     </message>
     <message>
         <source>Laser alarm signal triggered</source>
-        <translation type="unfinished"></translation>
+        <translation>激光器报警信号已触发</translation>
     </message>
     <message>
         <source>New file</source>
-        <translation type="unfinished"></translation>
+        <translation>新建文件</translation>
     </message>
     <message>
         <source>Open file</source>
-        <translation type="unfinished"></translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>Save file</source>
-        <translation type="unfinished"></translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>SaveAs file</source>
-        <translation type="unfinished"></translation>
+        <translation>另存为</translation>
     </message>
     <message>
         <source>File manage</source>
-        <translation type="unfinished"></translation>
+        <translation>文件管理</translation>
     </message>
     <message>
         <source>Close file</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭文件</translation>
     </message>
     <message>
         <source>Recently used</source>
-        <translation type="unfinished"></translation>
+        <translation>最近使用</translation>
     </message>
     <message>
         <source>Print</source>
-        <translation type="unfinished"></translation>
+        <translation>打印</translation>
     </message>
     <message>
         <source>Data source</source>
-        <translation type="unfinished"></translation>
+        <translation>数据源</translation>
     </message>
     <message>
         <source>System Reboot</source>
-        <translation type="unfinished"></translation>
+        <translation>系统重启</translation>
     </message>
     <message>
         <source>Power off</source>
-        <translation type="unfinished"></translation>
+        <translation>关机</translation>
     </message>
     <message>
         <source>Cut</source>
-        <translation type="unfinished"></translation>
+        <translation>剪切</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>复制</translation>
     </message>
     <message>
         <source>Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>粘贴</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>恢复</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>撤销</translation>
     </message>
     <message>
         <source>Combine</source>
-        <translation type="unfinished"></translation>
+        <translation>合并</translation>
     </message>
     <message>
         <source>Split</source>
-        <translation type="unfinished"></translation>
+        <translation>拆分</translation>
     </message>
     <message>
         <source>Group</source>
-        <translation type="unfinished"></translation>
+        <translation>编组</translation>
     </message>
     <message>
         <source>UnGroup</source>
-        <translation type="unfinished"></translation>
+        <translation>解组</translation>
     </message>
     <message>
         <source>Fill</source>
-        <translation type="unfinished"></translation>
+        <translation>填充</translation>
     </message>
     <message>
         <source>Sort</source>
-        <translation type="unfinished"></translation>
+        <translation>排序</translation>
     </message>
     <message>
         <source>Show</source>
-        <translation type="unfinished"></translation>
+        <translation>显示</translation>
     </message>
     <message>
         <source>Hide</source>
-        <translation type="unfinished"></translation>
+        <translation>隐藏</translation>
     </message>
     <message>
         <source>Conver to beizer</source>
-        <translation type="unfinished"></translation>
+        <translation>转为贝塞尔曲线</translation>
     </message>
     <message>
         <source>Convert to dotline</source>
-        <translation type="unfinished"></translation>
+        <translation>转为虚线</translation>
     </message>
     <message>
         <source>Split text</source>
-        <translation type="unfinished"></translation>
+        <translation>拆分文本</translation>
     </message>
     <message>
         <source>Offset</source>
-        <translation type="unfinished"></translation>
+        <translation>偏移</translation>
     </message>
     <message>
         <source>Array</source>
-        <translation type="unfinished"></translation>
+        <translation>阵列</translation>
     </message>
     <message>
         <source>Transform</source>
-        <translation type="unfinished"></translation>
+        <translation>变换</translation>
     </message>
     <message>
         <source>Model</source>
-        <translation type="unfinished"></translation>
+        <translation>模型</translation>
     </message>
     <message>
         <source>Trim</source>
-        <translation type="unfinished"></translation>
+        <translation>修剪</translation>
     </message>
     <message>
         <source>Remove intersecitons</source>
-        <translation type="unfinished"></translation>
+        <translation>去除交叉</translation>
     </message>
     <message>
         <source>Auto connect</source>
-        <translation type="unfinished"></translation>
+        <translation>自动连接</translation>
     </message>
     <message>
         <source>Serial number increase</source>
-        <translation type="unfinished"></translation>
+        <translation>序列号递增</translation>
     </message>
     <message>
         <source>Serial number decrease</source>
-        <translation type="unfinished"></translation>
+        <translation>序列号递减</translation>
     </message>
     <message>
         <source>Serial number reset</source>
-        <translation type="unfinished"></translation>
+        <translation>序列号重置</translation>
     </message>
     <message>
         <source>Sql data reset</source>
-        <translation type="unfinished"></translation>
+        <translation>数据库数据重置</translation>
     </message>
     <message>
         <source>Change text</source>
-        <translation type="unfinished"></translation>
+        <translation>更改文本</translation>
     </message>
     <message>
         <source>Select all</source>
-        <translation type="unfinished"></translation>
+        <translation>全选</translation>
     </message>
     <message>
         <source>Reverse selection</source>
-        <translation type="unfinished"></translation>
+        <translation>反选</translation>
     </message>
     <message>
         <source>Remove selection</source>
-        <translation type="unfinished"></translation>
+        <translation>删除所选</translation>
     </message>
     <message>
         <source>Select graphic by pen number</source>
-        <translation type="unfinished"></translation>
+        <translation>按笔号选择图形</translation>
     </message>
     <message>
         <source>Lock selection</source>
-        <translation type="unfinished"></translation>
+        <translation>锁定所选</translation>
     </message>
     <message>
         <source>Unlock selection</source>
-        <translation type="unfinished"></translation>
+        <translation>解锁所选</translation>
     </message>
     <message>
         <source>Unlock all</source>
-        <translation type="unfinished"></translation>
+        <translation>全部解锁</translation>
     </message>
     <message>
         <source>Move Shape to Origin</source>
-        <translation type="unfinished"></translation>
+        <translation>图形移到原点</translation>
     </message>
     <message>
         <source>Horizontal mirror</source>
-        <translation type="unfinished"></translation>
+        <translation>水平镜像</translation>
     </message>
     <message>
         <source>Vertical mirror</source>
-        <translation type="unfinished"></translation>
+        <translation>垂直镜像</translation>
     </message>
     <message>
         <source>Show or hide paths</source>
-        <translation type="unfinished"></translation>
+        <translation>显示或隐藏路径</translation>
     </message>
     <message>
         <source>Zoom in</source>
-        <translation type="unfinished"></translation>
+        <translation>放大</translation>
     </message>
     <message>
         <source>Zoom out</source>
-        <translation type="unfinished"></translation>
+        <translation>缩小</translation>
     </message>
     <message>
         <source>View workspace</source>
-        <translation type="unfinished"></translation>
+        <translation>查看工作区</translation>
     </message>
     <message>
         <source>View selected objects in maximum view</source>
-        <translation type="unfinished"></translation>
+        <translation>最大化显示所选对象</translation>
     </message>
     <message>
         <source>View all objects in maximum view</source>
-        <translation type="unfinished"></translation>
+        <translation>最大化显示全部对象</translation>
     </message>
     <message>
         <source>Align left</source>
-        <translation type="unfinished"></translation>
+        <translation>左对齐</translation>
     </message>
     <message>
         <source>Align right</source>
-        <translation type="unfinished"></translation>
+        <translation>右对齐</translation>
     </message>
     <message>
         <source>Align top</source>
-        <translation type="unfinished"></translation>
+        <translation>上对齐</translation>
     </message>
     <message>
         <source>Align bottom</source>
-        <translation type="unfinished"></translation>
+        <translation>下对齐</translation>
     </message>
     <message>
         <source>Align center</source>
-        <translation type="unfinished"></translation>
+        <translation>居中对齐</translation>
     </message>
     <message>
         <source>Vertical distribution</source>
-        <translation type="unfinished"></translation>
+        <translation>垂直分布</translation>
     </message>
     <message>
         <source>Horizontal distribution</source>
-        <translation type="unfinished"></translation>
+        <translation>水平分布</translation>
     </message>
     <message>
         <source>Vertical alignment</source>
-        <translation type="unfinished"></translation>
+        <translation>垂直居中</translation>
     </message>
     <message>
         <source>Horizontal alignment</source>
-        <translation type="unfinished"></translation>
+        <translation>水平居中</translation>
     </message>
     <message>
         <source>Arrange from the bottom left corner upwards</source>
-        <translation type="unfinished"></translation>
+        <translation>从左下角向上排列</translation>
     </message>
     <message>
         <source>Arrange from the top right corner downwards</source>
-        <translation type="unfinished"></translation>
+        <translation>从右上角向下排列</translation>
     </message>
     <message>
         <source>Arrange from the top right corner to the left</source>
-        <translation type="unfinished"></translation>
+        <translation>从右上角向左排列</translation>
     </message>
     <message>
         <source>Arrange from the bottom left corner to the right</source>
-        <translation type="unfinished"></translation>
+        <translation>从左下角向右排列</translation>
     </message>
     <message>
         <source>Rotation and motion test</source>
-        <translation type="unfinished"></translation>
+        <translation>旋转运动测试</translation>
     </message>
     <message>
         <source>Rotation angle mark</source>
-        <translation type="unfinished"></translation>
+        <translation>旋转角度标刻</translation>
     </message>
     <message>
         <source>Rotation divide mark</source>
-        <translation type="unfinished"></translation>
+        <translation>旋转等分标刻</translation>
     </message>
     <message>
         <source>Rotation text mark</source>
-        <translation type="unfinished"></translation>
+        <translation>旋转文本标刻</translation>
     </message>
     <message>
         <source>ring mark</source>
-        <translation type="unfinished"></translation>
+        <translation>圆环标刻</translation>
     </message>
     <message>
         <source>super ruler mark</source>
-        <translation type="unfinished"></translation>
+        <translation>超级标尺标刻</translation>
     </message>
     <message>
         <source>multifile mark</source>
-        <translation type="unfinished"></translation>
+        <translation>多文件标刻</translation>
     </message>
     <message>
         <source>project mark</source>
-        <translation type="unfinished"></translation>
+        <translation>工程标刻</translation>
     </message>
     <message>
         <source>TCP control mark</source>
-        <translation type="unfinished"></translation>
+        <translation>TCP 控制标刻</translation>
     </message>
     <message>
         <source>Nine point correction</source>
-        <translation type="unfinished"></translation>
+        <translation>九点校正</translation>
     </message>
     <message>
         <source>Show grid</source>
-        <translation type="unfinished"></translation>
+        <translation>显示网格</translation>
     </message>
     <message>
         <source>Show scale</source>
-        <translation type="unfinished"></translation>
+        <translation>显示标尺</translation>
     </message>
     <message>
         <source>Grid Snap</source>
-        <translation type="unfinished"></translation>
+        <translation>吸附网格</translation>
     </message>
     <message>
         <source>IO state</source>
-        <translation type="unfinished"></translation>
+        <translation>IO 状态</translation>
     </message>
     <message>
         <source>标刻</source>
-        <translation type="unfinished"></translation>
+        <translation>标刻</translation>
     </message>
     <message>
         <source>预览</source>
-        <translation type="unfinished"></translation>
+        <translation>预览</translation>
     </message>
     <message>
         <source>对焦</source>
-        <translation type="unfinished"></translation>
+        <translation>对焦</translation>
     </message>
     <message>
         <source>Shape Move Up</source>
-        <translation type="unfinished"></translation>
+        <translation>图形上移</translation>
     </message>
     <message>
         <source>Shape Move dwon</source>
-        <translation type="unfinished"></translation>
+        <translation>图形下移</translation>
     </message>
     <message>
         <source>Shape Move left</source>
-        <translation type="unfinished"></translation>
+        <translation>图形左移</translation>
     </message>
     <message>
         <source>Shape Move right</source>
-        <translation type="unfinished"></translation>
+        <translation>图形右移</translation>
     </message>
     <message>
         <source>Shape Move Up coarsely</source>
-        <translation type="unfinished"></translation>
+        <translation>图形大步上移</translation>
     </message>
     <message>
         <source>Shape Move dwon coarsely</source>
-        <translation type="unfinished"></translation>
+        <translation>图形大步下移</translation>
     </message>
     <message>
         <source>Shape Move left coarsely</source>
-        <translation type="unfinished"></translation>
+        <translation>图形大步左移</translation>
     </message>
     <message>
         <source>Shape Move right coarsely</source>
-        <translation type="unfinished"></translation>
+        <translation>图形大步右移</translation>
     </message>
     <message>
         <source>Shape Move to center</source>
-        <translation type="unfinished"></translation>
+        <translation>图形移到中心</translation>
     </message>
     <message>
         <source>Shape rotate clockwise</source>
-        <translation type="unfinished"></translation>
+        <translation>图形顺时针旋转</translation>
     </message>
     <message>
         <source>Shape rotate unclockwise</source>
-        <translation type="unfinished"></translation>
+        <translation>图形逆时针旋转</translation>
     </message>
     <message>
         <source>Shape zoom in</source>
-        <translation type="unfinished"></translation>
+        <translation>图形放大</translation>
     </message>
     <message>
         <source>Shape zoom out</source>
-        <translation type="unfinished"></translation>
+        <translation>图形缩小</translation>
     </message>
     <message>
         <source>Config setting</source>
-        <translation type="unfinished"></translation>
+        <translation>配置设置</translation>
     </message>
     <message>
         <source>Invalid status</source>
-        <translation type="unfinished"></translation>
+        <translation>无效状态</translation>
     </message>
     <message>
         <source>Ready status</source>
-        <translation type="unfinished"></translation>
+        <translation>就绪</translation>
     </message>
     <message>
         <source>Prepare to exit</source>
-        <translation type="unfinished"></translation>
+        <translation>准备退出</translation>
     </message>
     <message>
         <source>Prepare for marking</source>
-        <translation type="unfinished"></translation>
+        <translation>准备标刻</translation>
     </message>
     <message>
         <source>Waiting for marking</source>
-        <translation type="unfinished"></translation>
+        <translation>等待标刻</translation>
     </message>
     <message>
         <source>Marking pause status</source>
-        <translation type="unfinished"></translation>
+        <translation>标刻暂停</translation>
     </message>
     <message>
         <source>Marking in progress...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在标刻……</translation>
     </message>
     <message>
         <source>preview in progress...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在预览……</translation>
     </message>
     <message>
         <source>Circle</source>
-        <translation type="unfinished"></translation>
+        <translation>圆</translation>
     </message>
     <message>
         <source>Bezier</source>
-        <translation type="unfinished"></translation>
+        <translation>贝塞尔曲线</translation>
     </message>
     <message>
         <source>Ellispe</source>
-        <translation type="unfinished"></translation>
+        <translation>椭圆</translation>
     </message>
     <message>
         <source>Polyline</source>
-        <translation type="unfinished"></translation>
+        <translation>折线</translation>
     </message>
     <message>
         <source>Rectangle</source>
-        <translation type="unfinished"></translation>
+        <translation>矩形</translation>
     </message>
     <message>
         <source>Polygon</source>
-        <translation type="unfinished"></translation>
+        <translation>多边形</translation>
     </message>
     <message>
         <source>Text</source>
-        <translation type="unfinished"></translation>
+        <translation>文本</translation>
     </message>
     <message>
         <source>Barcode</source>
-        <translation type="unfinished"></translation>
+        <translation>条形码</translation>
     </message>
     <message>
         <source>QRcode</source>
-        <translation type="unfinished"></translation>
+        <translation>二维码</translation>
     </message>
     <message>
         <source>Lemniscate</source>
-        <translation type="unfinished"></translation>
+        <translation>双纽线</translation>
     </message>
     <message>
         <source>Image</source>
-        <translation type="unfinished"></translation>
+        <translation>图片</translation>
     </message>
     <message>
         <source>Input</source>
-        <translation type="unfinished"></translation>
+        <translation>输入</translation>
     </message>
     <message>
         <source>Output</source>
-        <translation type="unfinished"></translation>
+        <translation>输出</translation>
     </message>
     <message>
         <source>Timer</source>
-        <translation type="unfinished"></translation>
+        <translation>定时器</translation>
     </message>
     <message>
         <source>Axis</source>
-        <translation type="unfinished"></translation>
+        <translation>轴</translation>
     </message>
     <message>
         <source>Spiral</source>
-        <translation type="unfinished"></translation>
+        <translation>螺旋线</translation>
     </message>
     <message>
         <source>Point</source>
-        <translation type="unfinished"></translation>
+        <translation>点</translation>
     </message>
     <message>
         <source>Uninitialized read write function</source>
-        <translation type="unfinished"></translation>
+        <translation>读写函数未初始化</translation>
     </message>
     <message>
         <source>Protocol type not initialized</source>
-        <translation type="unfinished"></translation>
+        <translation>协议类型未初始化</translation>
     </message>
     <message>
         <source>File open failed</source>
-        <translation type="unfinished"></translation>
+        <translation>文件打开失败</translation>
     </message>
     <message>
         <source>File parsing failed</source>
-        <translation type="unfinished"></translation>
+        <translation>文件解析失败</translation>
     </message>
     <message>
         <source>Parameter abnormality</source>
-        <translation type="unfinished"></translation>
+        <translation>参数异常</translation>
     </message>
     <message>
         <source>Communication abnormality</source>
-        <translation type="unfinished"></translation>
+        <translation>通信异常</translation>
     </message>
     <message>
         <source>FPGA cannot switch to BOOT mode</source>
-        <translation type="unfinished"></translation>
+        <translation>FPGA 无法切换到引导模式</translation>
     </message>
     <message>
         <source>FPGA cannot switch to APP mode</source>
-        <translation type="unfinished"></translation>
+        <translation>FPGA 无法切换到应用模式</translation>
     </message>
     <message>
         <source>Waiting for FPGA idle timeout</source>
-        <translation type="unfinished"></translation>
+        <translation>等待 FPGA 空闲超时</translation>
     </message>
     <message>
         <source>No FPGA version information available</source>
-        <translation type="unfinished"></translation>
+        <translation>没有 FPGA 版本信息</translation>
     </message>
     <message>
         <source>Binding failed</source>
-        <translation type="unfinished"></translation>
+        <translation>绑定失败</translation>
     </message>
     <message>
         <source>Failed to query board network information</source>
-        <translation type="unfinished"></translation>
+        <translation>查询板卡网络信息失败</translation>
     </message>
     <message>
         <source>External configuration reset setting</source>
-        <translation type="unfinished"></translation>
+        <translation>外部配置复位设置</translation>
     </message>
     <message>
         <source>Application CRC verification error</source>
-        <translation type="unfinished"></translation>
+        <translation>应用程序 CRC 校验错误</translation>
     </message>
     <message>
         <source>NSTATUS set by external device due to error</source>
-        <translation type="unfinished"></translation>
+        <translation>外部设备因错误置位 NSTATUS</translation>
     </message>
     <message>
         <source>User watchdog timer timeout, application does not include update module</source>
-        <translation type="unfinished"></translation>
+        <translation>用户看门狗定时器超时，应用程序不含升级模块</translation>
     </message>
     <message>
         <source>Configuration reset triggered from logical array</source>
-        <translation type="unfinished"></translation>
+        <translation>逻辑阵列触发了配置复位</translation>
     </message>
     <message>
         <source>Undefined error</source>
-        <translation type="unfinished"></translation>
+        <translation>未定义的错误</translation>
     </message>
     <message>
         <source>Fixed Text</source>
-        <translation type="unfinished"></translation>
+        <translation>固定文本</translation>
     </message>
     <message>
         <source>Sequence</source>
-        <translation type="unfinished"></translation>
+        <translation>序列号</translation>
     </message>
     <message>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>日期</translation>
     </message>
     <message>
         <source>Time</source>
-        <translation type="unfinished"></translation>
+        <translation>时间</translation>
     </message>
     <message>
         <source>Shift</source>
-        <translation type="unfinished"></translation>
+        <translation>班次</translation>
     </message>
     <message>
         <source>Socket</source>
-        <translation type="unfinished"></translation>
+        <translation>网络</translation>
     </message>
     <message>
         <source>Serial</source>
-        <translation type="unfinished"></translation>
+        <translation>串口</translation>
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>文件</translation>
     </message>
     <message>
         <source>Keyboard</source>
-        <translation type="unfinished"></translation>
+        <translation>键盘</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>添加</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>删除</translation>
     </message>
     <message>
         <source>Fusion</source>
-        <translation type="unfinished"></translation>
+        <translation>合并</translation>
     </message>
     <message>
         <source>Separate</source>
-        <translation type="unfinished"></translation>
+        <translation>分离</translation>
     </message>
     <message>
         <source>Convert to line</source>
-        <translation type="unfinished"></translation>
+        <translation>转为直线</translation>
     </message>
     <message>
         <source>Convert to arc</source>
-        <translation type="unfinished"></translation>
+        <translation>转为圆弧</translation>
     </message>
     <message>
         <source>Convert to bezier</source>
-        <translation type="unfinished"></translation>
+        <translation>转为贝塞尔曲线</translation>
     </message>
     <message>
         <source>section 3D</source>
-        <translation type="unfinished"></translation>
+        <translation>3D 分层</translation>
     </message>
     <message>
         <source>Sharp transition</source>
-        <translation type="unfinished"></translation>
+        <translation>尖角过渡</translation>
     </message>
     <message>
         <source>Smooth transition</source>
-        <translation type="unfinished"></translation>
+        <translation>平滑过渡</translation>
     </message>
     <message>
         <source>Symmetry transition</source>
-        <translation type="unfinished"></translation>
+        <translation>对称过渡</translation>
     </message>
     <message>
         <source>Direction reverse</source>
-        <translation type="unfinished"></translation>
+        <translation>反转方向</translation>
     </message>
     <message>
         <source>Closed</source>
-        <translation type="unfinished">闭合</translation>
+        <translation>闭合</translation>
     </message>
     <message>
         <source>Align</source>
-        <translation type="unfinished"></translation>
+        <translation>对齐</translation>
     </message>
     <message>
         <source>Remove Node</source>
-        <translation type="unfinished"></translation>
+        <translation>删除节点</translation>
     </message>
     <message>
         <source>Add Node</source>
-        <translation type="unfinished"></translation>
+        <translation>添加节点</translation>
     </message>
     <message>
         <source>Move Here</source>
-        <translation type="unfinished"></translation>
+        <translation>移到此处</translation>
     </message>
     <message>
         <source>Move XY Here</source>
-        <translation type="unfinished"></translation>
+        <translation>XY 移到此处</translation>
     </message>
     <message>
         <source>Synchronize Position</source>
-        <translation type="unfinished"></translation>
+        <translation>同步位置</translation>
     </message>
     <message>
         <source>Synchronize Z</source>
-        <translation type="unfinished"></translation>
+        <translation>同步 Z</translation>
     </message>
     <message>
         <source>Dot</source>
-        <translation type="unfinished"></translation>
+        <translation>点</translation>
     </message>
     <message>
         <source>Line</source>
-        <translation type="unfinished"></translation>
+        <translation>直线</translation>
     </message>
     <message>
         <source>Bitmap</source>
-        <translation type="unfinished"></translation>
+        <translation>位图</translation>
     </message>
     <message>
         <source>Arcuate</source>
-        <translation type="unfinished"></translation>
+        <translation>弧形</translation>
     </message>
     <message>
         <source>Retrogression</source>
-        <translation type="unfinished"></translation>
+        <translation>往复</translation>
     </message>
     <message>
         <source>Dashline</source>
-        <translation type="unfinished"></translation>
+        <translation>虚线</translation>
     </message>
     <message>
         <source>TrueType Font</source>
-        <translation type="unfinished"></translation>
+        <translation>TrueType 字体</translation>
     </message>
     <message>
         <source>SingleType Font</source>
-        <translation type="unfinished"></translation>
+        <translation>单线字体</translation>
     </message>
     <message>
         <source>Bitmap Font</source>
-        <translation type="unfinished"></translation>
+        <translation>点阵字体</translation>
     </message>
     <message>
         <source>Custom Font</source>
-        <translation type="unfinished"></translation>
+        <translation>自定义字体</translation>
     </message>
     <message>
         <source>Conflicting with door input port</source>
-        <translation type="unfinished"></translation>
+        <translation>与安全门输入口冲突</translation>
     </message>
     <message>
         <source>Conflict with marking pause input port</source>
-        <translation type="unfinished"></translation>
+        <translation>与暂停标刻输入口冲突</translation>
     </message>
     <message>
         <source>Conflict with laser ready input port</source>
-        <translation type="unfinished"></translation>
+        <translation>与激光器就绪输入口冲突</translation>
     </message>
     <message>
         <source>与红光指示端输入端口冲突</source>
-        <translation type="unfinished"></translation>
+        <translation>与红光指示端输入端口冲突</translation>
     </message>
     <message>
         <source>与开始标刻输入端口冲突</source>
-        <translation type="unfinished"></translation>
+        <translation>与开始标刻输入端口冲突</translation>
     </message>
     <message>
         <source>与其他输入端口冲突</source>
-        <translation type="unfinished"></translation>
+        <translation>与其他输入端口冲突</translation>
     </message>
     <message>
         <source>Conflict with stop marking output port</source>
-        <translation type="unfinished"></translation>
+        <translation>与停止标刻输出口冲突</translation>
     </message>
     <message>
         <source>Conflict with laser ready output port</source>
-        <translation type="unfinished"></translation>
+        <translation>与激光器就绪输出口冲突</translation>
     </message>
     <message>
         <source>Conflict with laser power output port</source>
-        <translation type="unfinished"></translation>
+        <translation>与激光器电源输出口冲突</translation>
     </message>
     <message>
         <source>与红光指示端口冲突</source>
-        <translation type="unfinished"></translation>
+        <translation>与红光指示端口冲突</translation>
     </message>
     <message>
         <source>Conflict with marking output port</source>
-        <translation type="unfinished"></translation>
+        <translation>与标刻输出口冲突</translation>
     </message>
     <message>
         <source>Conflict with marking end output port</source>
-        <translation type="unfinished"></translation>
+        <translation>与标刻结束输出口冲突</translation>
     </message>
     <message>
         <source>Conflict with laser alarm output port</source>
-        <translation type="unfinished"></translation>
+        <translation>与激光器报警输出口冲突</translation>
     </message>
     <message>
         <source>Conflict with laser source output port</source>
-        <translation type="unfinished"></translation>
+        <translation>与激光源输出口冲突</translation>
     </message>
     <message>
         <source>Conflict with focus output port</source>
-        <translation type="unfinished"></translation>
+        <translation>与对焦输出口冲突</translation>
     </message>
     <message>
         <source>No move</source>
-        <translation type="unfinished"></translation>
+        <translation>不移动</translation>
     </message>
     <message>
         <source>Center</source>
-        <translation type="unfinished"></translation>
+        <translation>居中</translation>
     </message>
     <message>
         <source>Left top</source>
-        <translation type="unfinished"></translation>
+        <translation>左上</translation>
     </message>
     <message>
         <source>Right top</source>
-        <translation type="unfinished"></translation>
+        <translation>右上</translation>
     </message>
     <message>
         <source>Right bottom</source>
-        <translation type="unfinished"></translation>
+        <translation>右下</translation>
     </message>
     <message>
         <source>Left bottom</source>
-        <translation type="unfinished"></translation>
+        <translation>左下</translation>
     </message>
     <message>
         <source>Specify location</source>
-        <translation type="unfinished"></translation>
+        <translation>指定位置</translation>
     </message>
     <message>
         <source>None Leak</source>
-        <translation type="unfinished"></translation>
+        <translation>无漏光</translation>
     </message>
     <message>
         <source>Laser Leak</source>
-        <translation type="unfinished"></translation>
+        <translation>漏光</translation>
     </message>
     <message>
         <source>Once Leak</source>
-        <translation type="unfinished"></translation>
+        <translation>单次漏光</translation>
     </message>
     <message>
         <source>YAG Laser</source>
-        <translation type="unfinished"></translation>
+        <translation>YAG 激光器</translation>
     </message>
     <message>
         <source>Mopa Laser</source>
-        <translation type="unfinished"></translation>
+        <translation>MOPA 激光器</translation>
     </message>
     <message>
         <source>QCW Laser</source>
-        <translation type="unfinished"></translation>
+        <translation>QCW 激光器</translation>
     </message>
     <message>
         <source>File tool</source>
-        <translation type="unfinished"></translation>
+        <translation>文件工具</translation>
     </message>
     <message>
         <source>View tool</source>
-        <translation type="unfinished"></translation>
+        <translation>视图工具</translation>
     </message>
     <message>
         <source>Align tool</source>
-        <translation type="unfinished"></translation>
+        <translation>对齐工具</translation>
     </message>
     <message>
         <source>Edit tool</source>
-        <translation type="unfinished"></translation>
+        <translation>编辑工具</translation>
     </message>
     <message>
         <source>Draw tool</source>
-        <translation type="unfinished"></translation>
+        <translation>绘图工具</translation>
     </message>
     <message>
         <source>Object list tool</source>
-        <translation type="unfinished"></translation>
+        <translation>对象列表工具</translation>
     </message>
     <message>
         <source>Object property tool</source>
-        <translation type="unfinished"></translation>
+        <translation>对象属性工具</translation>
     </message>
     <message>
         <source>Pen tool</source>
-        <translation type="unfinished"></translation>
+        <translation>笔号工具</translation>
     </message>
     <message>
         <source>Control tool</source>
-        <translation type="unfinished"></translation>
+        <translation>控制工具</translation>
     </message>
     <message>
         <source>Wheel line</source>
-        <translation type="unfinished"></translation>
+        <translation>摆线</translation>
     </message>
     <message>
         <source>Sine line</source>
-        <translation type="unfinished"></translation>
+        <translation>正弦线</translation>
     </message>
     <message>
         <source>Ellipse</source>
-        <translation type="unfinished"></translation>
+        <translation>椭圆</translation>
     </message>
     <message>
         <source>GS1-128 is a barcode standard, also known as UCC/EAN-128. It is a variable length code that can encode any text information containing numbers, letters, and symbols. It is further divided into three encoding methods: A, B, and C, with different encoding rules</source>
-        <translation type="unfinished"></translation>
+        <translation>GS1-128 是一种条码标准，又称 UCC/EAN-128。它是变长码，可编码包含数字、字母和符号的任意文本信息，并分为 A、B、C 三种编码方式，编码规则各不相同</translation>
     </message>
     <message>
         <source>Code 128 is a high-density linear bar code standard that can encode all ASCII character sets, including numbers, letters, symbols and Control character</source>
-        <translation type="unfinished"></translation>
+        <translation>Code 128 是一种高密度一维条码标准，可编码全部 ASCII 字符，包括数字、字母、符号和控制字符</translation>
     </message>
     <message>
         <source>Code 2 of 5 IATA encoding standard is a dual density digital encoding that can encode numbers 0-9</source>
-        <translation type="unfinished"></translation>
+        <translation>Code 2 of 5 IATA 是一种双密度数字编码，可编码数字 0-9</translation>
     </message>
     <message>
         <source>Code 2 of 5 Industrial encoding standard is a dual density digital encoding that can encode numbers 0-9. Each character must be an even digit number, so if the numeric character is an odd digit number, a 0 must be added before it to make it an even digit number. Code 2 of 5 Industrial coding standard also includes a Check digit to check the accuracy of coding</source>
-        <translation type="unfinished"></translation>
+        <translation>Code 2 of 5 Industrial 是一种双密度数字编码，可编码数字 0-9。数字位数必须为偶数，位数为奇数时需在前面补 0。该标准还带有校验位，用于检查编码是否正确</translation>
     </message>
     <message>
         <source>Code 3 of 9 is a numerical coding standard consisting of numbers 0 to 9, uppercase letters A to Z, and some special characters such as spaces, minus signs, and periods</source>
-        <translation type="unfinished"></translation>
+        <translation>Code 3 of 9 是一种编码标准，由数字 0 至 9、大写字母 A 至 Z 以及空格、减号、句点等特殊字符组成</translation>
     </message>
     <message>
         <source>Extended Code 3 of 9 is an extended version of Code 3 of 9 coding standard, which can encode more character sets, including all ASCII characters (except Control character)</source>
-        <translation type="unfinished"></translation>
+        <translation>Extended Code 3 of 9 是 Code 3 of 9 的扩展版本，可编码更多字符，包括全部 ASCII 字符（控制字符除外）</translation>
     </message>
     <message>
         <source>EAN-8 encoding standard is a dual density barcode composed of numbers 0 to 9. Its structure includes a 2-digit country code, a 5-digit manufacturer code, and a 1-digit checksum. Checksum can be obtained by calculating the numerical characters in the encoding to check the accuracy of the encoding</source>
-        <translation type="unfinished"></translation>
+        <translation>EAN-8 是由数字 0 至 9 组成的双密度条码，结构包括 2 位国家代码、5 位厂商代码和 1 位校验码。校验码由编码中的数字计算得出，用于检查编码是否正确</translation>
     </message>
     <message>
         <source>Codabar is a linear barcode standard with relatively simple coding rules, which only include numbers 0 to 9, characters $, -,:,/,., and+, as well as A~D with start always stop characters</source>
-        <translation type="unfinished"></translation>
+        <translation>Codabar 是一种编码规则较简单的一维条码标准，只包含数字 0 至 9、字符 $、-、:、/、. 和 +，以及用作起止符的 A~D</translation>
     </message>
     <message>
         <source>Code 16K is a high-density linear barcode standard that can encode long data strings up to 128 ASCII characters. It is an extension of Code 128, with higher density and larger data capacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Code 16K 是一种高密度条码标准，可编码最长 128 个 ASCII 字符的数据串。它是 Code 128 的扩展，密度更高、容量更大</translation>
     </message>
     <message>
         <source>Code 49 is a high-density two-dimensional barcode standard that can encode a large amount of data, up to 8 character sets (including numbers, letters, symbols, and Chinese characters), and each character set can encode up to 126 characters. It is a matrix barcode composed of multiple rows and columns</source>
-        <translation type="unfinished"></translation>
+        <translation>Code 49 是一种高密度二维条码标准，可编码大量数据，最多 8 个字符集（包括数字、字母、符号和汉字），每个字符集最多 126 个字符。它是由多行多列组成的矩阵条码</translation>
     </message>
     <message>
         <source>Code 93 is a high-density linear bar code standard, which can encode up to 47 characters, including numbers, letters, symbols and Control character. It is an extension of Code 39 with higher density and larger data capacity</source>
-        <translation type="unfinished"></translation>
+        <translation>Code 93 是一种高密度一维条码标准，最多可编码 47 种字符，包括数字、字母、符号和控制字符。它是 Code 39 的扩展，密度更高、容量更大</translation>
     </message>
     <message>
         <source>UPC-A barcode consists of 12 digits, of which the first 6 digits are manufacturer code, the last 5 digits are product code, and the last one is Check digit</source>
-        <translation type="unfinished"></translation>
+        <translation>UPC-A 条码由 12 位数字组成，前 6 位为厂商代码，其后 5 位为商品代码，最后 1 位为校验位</translation>
     </message>
     <message>
         <source>UPC-E code is composed of 8 digits, of which the first digit is a digital system character, the eighth digit is a check digit, and the middle six digits are compressed digits. There are a total of 6 characters in the digital system, namely 0, 1, 2, 3, 4, and 7. Compressed numbers can only be used for specific sequences of numbers and cannot be generated arbitrarily</source>
-        <translation type="unfinished"></translation>
+        <translation>UPC-E 码由 8 位数字组成，第 1 位为数制字符，第 8 位为校验位，中间 6 位为压缩数字。数制字符共 6 个，即 0、1、2、3、4 和 7。压缩数字只适用于特定的数字序列，不能任意生成</translation>
     </message>
     <message>
         <source>PDF417 is a high-capacity two-dimensional barcode symbol system that can store a large amount of data, including text, numbers, images, and binary data, and can contain multiple lines of data</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF417 是一种高容量二维条码，可存储大量数据，包括文本、数字、图像和二进制数据，并可包含多行数据</translation>
     </message>
     <message>
         <source>MaxiCode is characterized by high density, fast scanning, and fault tolerance. It is a circular pattern, composed of multiple rings and sectors, which contains the encoding area for storing and transmitting data</source>
-        <translation type="unfinished"></translation>
+        <translation>MaxiCode 具有密度高、扫描快、容错强的特点。它呈圆形图案，由多个圆环和扇区组成，其中包含存储和传输数据的编码区</translation>
     </message>
     <message>
         <source>QR code is a two-dimensional code symbol system that can store various types of information such as numbers, letters, text, URLs, images, etc</source>
-        <translation type="unfinished"></translation>
+        <translation>QR 码是一种二维码，可存储数字、字母、文本、网址、图像等各类信息</translation>
     </message>
     <message>
         <source>Data Matrix is a two-dimensional matrix barcode symbol system that can encode a large amount of data, including numbers, letters, symbols, and binary data</source>
-        <translation type="unfinished"></translation>
+        <translation>Data Matrix 是一种二维矩阵条码，可编码大量数据，包括数字、字母、符号和二进制数据</translation>
     </message>
     <message>
         <source>EAN-14 can encode 14 digits, including information such as the production date, batch number, and serial number of the product</source>
-        <translation type="unfinished"></translation>
+        <translation>EAN-14 可编码 14 位数字，包含产品的生产日期、批号和序列号等信息</translation>
     </message>
     <message>
         <source>The encoding length of MicroPDF417 barcode is variable and can encode different types of data, including numbers, letters, symbols, and binary data</source>
-        <translation type="unfinished"></translation>
+        <translation>MicroPDF417 条码的编码长度可变，可编码数字、字母、符号和二进制数据等多种数据</translation>
     </message>
     <message>
         <source>ITF-14 barcode, with a fixed length of 14 digits. The first digit is the manufacturer&apos;s code of the product, the middle digit is the identification code of the product, and the last digit is the packaging code of the product</source>
-        <translation type="unfinished"></translation>
+        <translation>ITF-14 条码长度固定为 14 位，第 1 位为产品的厂商代码，中间各位为产品识别代码，最后 1 位为产品包装代码</translation>
     </message>
     <message>
         <source>Aztec barcode can encode a large amount of data, including text, numbers, links, images, and other types of data. It is necessary to encode according to the specified encoding rules to ensure that the generated barcode can be correctly recognized</source>
-        <translation type="unfinished"></translation>
+        <translation>Aztec 条码可编码大量数据，包括文本、数字、链接、图像等。必须按规定的编码规则编码，才能保证生成的条码被正确识别</translation>
     </message>
     <message>
         <source>Micro QR is a variant of the QR code symbol system, which is a small, two-dimensional, matrix barcode symbol system</source>
-        <translation type="unfinished"></translation>
+        <translation>Micro QR 是 QR 码的变体，是一种小型二维矩阵条码</translation>
     </message>
     <message>
         <source>DotCode has a variable encoding length and can encode different types of data, including numbers, letters, symbols, and binary data</source>
-        <translation type="unfinished"></translation>
+        <translation>DotCode 的编码长度可变，可编码数字、字母、符号和二进制数据等多种数据</translation>
     </message>
     <message>
         <source>The encoding length of Hanxin Code is variable and can encode different types of data, including numbers, letters, symbols, and binary data</source>
-        <translation type="unfinished"></translation>
+        <translation>汉信码的编码长度可变，可编码数字、字母、符号和二进制数据等多种数据</translation>
     </message>
     <message>
         <source>GS1-128 is a barcode symbol system, also known as EAN-128, UCC-128, SSCC-18, consisting of an application identifier (AI) and its corresponding data</source>
-        <translation type="unfinished"></translation>
+        <translation>GS1-128 是一种条码，又称 EAN-128、UCC-128、SSCC-18，由应用标识符（AI）及其对应的数据组成</translation>
     </message>
     <message>
         <source>Grid Matrix is a two-dimensional, variable-size square matrix symbology that is designed specifically to encode Chinese characters</source>
-        <translation type="unfinished"></translation>
+        <translation>网格矩阵码是一种尺寸可变的二维方阵条码，专为编码汉字而设计</translation>
     </message>
     <message>
         <source>Ask</source>
-        <translation type="unfinished"></translation>
+        <translation>询问</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished"></translation>
+        <translation>确认</translation>
     </message>
     <message>
         <source>Continue</source>
-        <translation type="unfinished"></translation>
+        <translation>继续</translation>
     </message>
     <message>
         <source>Hint</source>
-        <translation type="unfinished"></translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>Invalid</source>
-        <translation type="unfinished"></translation>
+        <translation>无效</translation>
     </message>
     <message>
         <source>Next</source>
-        <translation type="unfinished"></translation>
+        <translation>下一步</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>否</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>打开</translation>
     </message>
     <message>
         <source>Operation failed</source>
-        <translation type="unfinished"></translation>
+        <translation>操作失败</translation>
     </message>
     <message>
         <source>Operation succeeded</source>
-        <translation type="unfinished"></translation>
+        <translation>操作成功</translation>
     </message>
     <message>
         <source>Previous</source>
-        <translation type="unfinished"></translation>
+        <translation>上一步</translation>
     </message>
     <message>
         <source>Processing is suspended, Do you want to continue processing?</source>
-        <translation type="unfinished"></translation>
+        <translation>处理已暂停，是否继续处理？</translation>
     </message>
     <message>
         <source>Question</source>
-        <translation type="unfinished"></translation>
+        <translation>问题</translation>
     </message>
     <message>
         <source>Tip</source>
-        <translation type="unfinished"></translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>The vector image file is larger than 30M and does not support import</source>
-        <translation type="unfinished"></translation>
+        <translation>矢量图文件大于 30M，不支持导入</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>是</translation>
     </message>
     <message>
         <source>Administrator</source>
-        <translation type="unfinished"></translation>
+        <translation>管理员</translation>
     </message>
     <message>
         <source>Operator</source>
-        <translation type="unfinished"></translation>
+        <translation>操作员</translation>
     </message>
     <message>
         <source>Not Logged In</source>
-        <translation type="unfinished"></translation>
+        <translation>未登录</translation>
     </message>
     <message>
         <source>Forward</source>
-        <translation type="unfinished"></translation>
+        <translation>正向</translation>
     </message>
     <message>
         <source>Reverse</source>
-        <translation type="unfinished"></translation>
+        <translation>反向</translation>
     </message>
 </context>
 <context>
     <name>VariantDateWidget</name>
     <message>
         <source>日期类型</source>
-        <translation type="unfinished"></translation>
+        <translation>日期类型</translation>
     </message>
     <message>
         <source>年-</source>
-        <translation type="unfinished"></translation>
+        <translation>年-</translation>
     </message>
     <message>
         <source>月-</source>
-        <translation type="unfinished"></translation>
+        <translation>月-</translation>
     </message>
     <message>
         <source>日-</source>
-        <translation type="unfinished"></translation>
+        <translation>日-</translation>
     </message>
     <message>
         <source>天-</source>
-        <translation type="unfinished"></translation>
+        <translation>天-</translation>
     </message>
     <message>
         <source>星期-</source>
-        <translation type="unfinished"></translation>
+        <translation>星期-</translation>
     </message>
     <message>
         <source>周-</source>
-        <translation type="unfinished"></translation>
+        <translation>周-</translation>
     </message>
     <message>
         <source>使用前导零</source>
-        <translation type="unfinished"></translation>
+        <translation>使用前导零</translation>
     </message>
     <message>
         <source>日期偏移</source>
-        <translation type="unfinished"></translation>
+        <translation>日期偏移</translation>
     </message>
     <message>
         <source>年偏移</source>
-        <translation type="unfinished"></translation>
+        <translation>年偏移</translation>
     </message>
     <message>
         <source>月偏移</source>
-        <translation type="unfinished"></translation>
+        <translation>月偏移</translation>
     </message>
     <message>
         <source>日偏移</source>
-        <translation type="unfinished"></translation>
+        <translation>日偏移</translation>
     </message>
     <message>
         <source>复位</source>
-        <translation type="unfinished"></translation>
+        <translation>复位</translation>
     </message>
     <message>
         <source>Year</source>
-        <translation type="unfinished"></translation>
+        <translation>年</translation>
     </message>
     <message>
         <source>Month</source>
-        <translation type="unfinished"></translation>
+        <translation>月</translation>
     </message>
     <message>
         <source>Day</source>
-        <translation type="unfinished"></translation>
+        <translation>日</translation>
     </message>
     <message>
         <source>Weekday</source>
-        <translation type="unfinished"></translation>
+        <translation>星期</translation>
     </message>
     <message>
         <source>Day of year</source>
-        <translation type="unfinished"></translation>
+        <translation>年内天数</translation>
     </message>
     <message>
         <source>Week of year</source>
-        <translation type="unfinished"></translation>
+        <translation>年内周数</translation>
     </message>
     <message>
         <source>Month %1 = </source>
-        <translation type="unfinished"></translation>
+        <translation>%1 月 = </translation>
     </message>
     <message>
         <source>Day %1 = </source>
-        <translation type="unfinished"></translation>
+        <translation>%1 日 = </translation>
     </message>
     <message>
         <source>Week %1 = </source>
-        <translation type="unfinished"></translation>
+        <translation>星期 %1 = </translation>
     </message>
     <message>
         <source>Field modification</source>
-        <translation type="unfinished"></translation>
+        <translation>字段修改</translation>
     </message>
 </context>
 <context>
     <name>VariantFileWidget</name>
     <message>
         <source>文件路径</source>
-        <translation type="unfinished"></translation>
+        <translation>文件路径</translation>
     </message>
     <message>
         <source>行号</source>
-        <translation type="unfinished"></translation>
+        <translation>行号</translation>
     </message>
     <message>
         <source>字段号</source>
-        <translation type="unfinished"></translation>
+        <translation>字段号</translation>
     </message>
     <message>
         <source>增量</source>
-        <translation type="unfinished"></translation>
+        <translation>增量</translation>
     </message>
     <message>
         <source>每行标刻数</source>
-        <translation type="unfinished"></translation>
+        <translation>每行标刻数</translation>
     </message>
     <message>
         <source>已标刻数</source>
-        <translation type="unfinished"></translation>
+        <translation>已标刻数</translation>
     </message>
     <message>
         <source>循环读取</source>
-        <translation type="unfinished"></translation>
+        <translation>循环读取</translation>
     </message>
     <message>
         <source>每次读整个文件</source>
-        <translation type="unfinished"></translation>
+        <translation>每次读整个文件</translation>
     </message>
 </context>
 <context>
     <name>VariantFixWidget</name>
     <message>
         <source>文本类型</source>
-        <translation type="unfinished"></translation>
+        <translation>文本类型</translation>
     </message>
     <message>
         <source>文本</source>
-        <translation type="unfinished"></translation>
+        <translation>文本</translation>
     </message>
     <message>
         <source>换行符</source>
-        <translation type="unfinished"></translation>
+        <translation>换行符</translation>
     </message>
 </context>
 <context>
     <name>VariantSerialNumberWidget</name>
     <message>
         <source>开始序号</source>
-        <translation type="unfinished"></translation>
+        <translation>开始序号</translation>
     </message>
     <message>
         <source>当前序号</source>
-        <translation type="unfinished"></translation>
+        <translation>当前序号</translation>
     </message>
     <message>
         <source>最终序号</source>
-        <translation type="unfinished"></translation>
+        <translation>最终序号</translation>
     </message>
     <message>
         <source>序号增量</source>
-        <translation type="unfinished"></translation>
+        <translation>序号增量</translation>
     </message>
     <message>
         <source>循环标刻</source>
-        <translation type="unfinished"></translation>
+        <translation>循环标刻</translation>
     </message>
     <message>
         <source>每个标刻数</source>
-        <translation type="unfinished"></translation>
+        <translation>每个标刻数</translation>
     </message>
     <message>
         <source>当前标刻数</source>
-        <translation type="unfinished"></translation>
+        <translation>当前标刻数</translation>
     </message>
     <message>
         <source>模式</source>
-        <translation type="unfinished"></translation>
+        <translation>模式</translation>
     </message>
     <message>
         <source>设置</source>
-        <translation type="unfinished"></translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>复位</source>
-        <translation type="unfinished"></translation>
+        <translation>复位</translation>
     </message>
     <message>
         <source>H:mm:ss</source>
-        <translation type="unfinished"></translation>
+        <translation>H:mm:ss</translation>
     </message>
     <message>
         <source>整点复位</source>
-        <translation type="unfinished"></translation>
+        <translation>整点复位</translation>
     </message>
     <message>
         <source>过滤以下序号</source>
-        <translation type="unfinished"></translation>
+        <translation>过滤以下序号</translation>
     </message>
     <message>
         <source>前导零</source>
-        <translation type="unfinished"></translation>
+        <translation>前导零</translation>
     </message>
     <message>
         <source>序号位数</source>
-        <translation type="unfinished"></translation>
+        <translation>序号位数</translation>
     </message>
     <message>
         <source>8-base</source>
-        <translation type="unfinished"></translation>
+        <translation>八进制</translation>
     </message>
     <message>
         <source>10-base</source>
-        <translation type="unfinished"></translation>
+        <translation>十进制</translation>
     </message>
     <message>
         <source>16-base-small</source>
-        <translation type="unfinished"></translation>
+        <translation>十六进制（小写）</translation>
     </message>
     <message>
         <source>16-base-big</source>
-        <translation type="unfinished"></translation>
+        <translation>十六进制（大写）</translation>
     </message>
     <message>
         <source>64-base</source>
-        <translation type="unfinished"></translation>
+        <translation>六十四进制</translation>
     </message>
     <message>
         <source>custom</source>
-        <translation type="unfinished"></translation>
+        <translation>自定义</translation>
     </message>
 </context>
 <context>
     <name>VariantTimeWidget</name>
     <message>
         <source>时间类型</source>
-        <translation type="unfinished"></translation>
+        <translation>时间类型</translation>
     </message>
     <message>
         <source>小时-24</source>
-        <translation type="unfinished"></translation>
+        <translation>小时-24</translation>
     </message>
     <message>
         <source>小时-12</source>
-        <translation type="unfinished"></translation>
+        <translation>小时-12</translation>
     </message>
     <message>
         <source>分钟</source>
-        <translation type="unfinished"></translation>
+        <translation>分钟</translation>
     </message>
     <message>
         <source>秒钟</source>
-        <translation type="unfinished"></translation>
+        <translation>秒钟</translation>
     </message>
     <message>
         <source>时间段</source>
-        <translation type="unfinished"></translation>
+        <translation>时间段</translation>
     </message>
     <message>
         <source>使用前导零</source>
-        <translation type="unfinished"></translation>
+        <translation>使用前导零</translation>
     </message>
     <message>
         <source>Field modification</source>
-        <translation type="unfinished"></translation>
+        <translation>字段修改</translation>
     </message>
 </context>
 <context>
     <name>VariantWidget</name>
     <message>
         <source>Line break</source>
-        <translation type="unfinished"></translation>
+        <translation>换行</translation>
     </message>
 </context>
 <context>
     <name>VariantWidget_RUX</name>
     <message>
         <source>文字</source>
-        <translation type="unfinished"></translation>
+        <translation>文字</translation>
     </message>
     <message>
         <source>(存在字体不支持的文本)</source>
-        <translation type="unfinished"></translation>
+        <translation>(存在字体不支持的文本)</translation>
     </message>
     <message>
         <source>使能变量文本</source>
-        <translation type="unfinished"></translation>
+        <translation>使能变量文本</translation>
     </message>
     <message>
         <source>增加</source>
-        <translation type="unfinished"></translation>
+        <translation>增加</translation>
     </message>
     <message>
         <source>删除</source>
-        <translation type="unfinished"></translation>
+        <translation>删除</translation>
     </message>
     <message>
         <source>上移</source>
-        <translation type="unfinished"></translation>
+        <translation>上移</translation>
     </message>
     <message>
         <source>下移</source>
-        <translation type="unfinished"></translation>
+        <translation>下移</translation>
     </message>
     <message>
         <source>修改</source>
-        <translation type="unfinished"></translation>
+        <translation>修改</translation>
     </message>
 </context>
 <context>
     <name>VarintSettingDialog</name>
     <message>
         <source>变量元素</source>
-        <translation type="unfinished"></translation>
+        <translation>变量元素</translation>
     </message>
     <message>
         <source>确认</source>
-        <translation type="unfinished"></translation>
+        <translation>确认</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
     <name>Vision</name>
     <message>
         <source>The vision module is not installed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>未安装视觉模块：%1</translation>
     </message>
     <message>
         <source>The vision module %1 has no entry point %2</source>
-        <translation type="unfinished"></translation>
+        <translation>视觉模块 %1 没有入口 %2</translation>
     </message>
 </context>
 <context>
     <name>VisionMarkStatusDlg</name>
     <message>
         <source>准备中，请稍后...</source>
-        <translation type="unfinished"></translation>
+        <translation>准备中，请稍后...</translation>
     </message>
     <message>
         <source>停止</source>
-        <translation type="unfinished"></translation>
+        <translation>停止</translation>
     </message>
 </context>
 <context>
     <name>WaitingDialog</name>
     <message>
         <source>Waiting</source>
-        <translation type="unfinished"></translation>
+        <translation>等待中</translation>
     </message>
     <message>
         <source>Please wait for completion</source>
-        <translation type="unfinished"></translation>
+        <translation>请等待完成</translation>
     </message>
 </context>
 <context>
     <name>XWidget</name>
     <message>
         <source>XWidget</source>
-        <translation type="unfinished"></translation>
+        <translation>XWidget</translation>
     </message>
     <message>
         <source>border</source>
-        <translation type="unfinished"></translation>
+        <translation>border</translation>
     </message>
 </context>
 </TS>
