@@ -438,7 +438,7 @@ const std::vector<DocCommand> kRows = {
     {23, 0, kBoth, kDocument, "Show", [](Ctx& c) { c.scene->setSelectedVisible(true); }},
     {24, 0, kBoth, kDocument, "Hide", [](Ctx& c) { c.scene->setSelectedVisible(false); }},
     // Conversions of the selected shapes
-    {25, 0x3013, kBoth, kSelectedShapes, "Conver to beizer",
+    {25, 0x3013, kBoth, kSelectedShapes, "Convert to Bezier",
      [](Ctx& c) { c.scene->doc()->toBezier(selectedShapesOf(c.scene)); }},
     {26, 0, kBoth, kSelectedShapes, "Convert to dotline", &dashed},
     {27, 0, kBoth, kSelectedShapes, "Split text", [](Ctx& c) { c.scene->doc()->splitText(selectedShapesOf(c.scene)); }},
@@ -446,7 +446,7 @@ const std::vector<DocCommand> kRows = {
     {112, 0, kOthers, kDocument, "Contour of texts", &contour},
     {29, 0, kBoth, kSelectedShapes, "Array", &array},
     {30, 0, kBoth, kSelectedShapes, "Array off", &array},
-    {34, 0, kBoth, kSelectedShapes, "Remove intersecitons", &gapCommand},
+    {34, 0, kBoth, kSelectedShapes, "Remove intersections", &gapCommand},
     {35, 0, kBoth, kSelectedShapes, "Auto connect", &gapCommand},
     // Variable data
     {36, 0, kBoth, kDocument, "Serial number increase", [](Ctx& c) { c.scene->doc()->sequenceStepNext(ShapeList(), 1); }},
@@ -505,15 +505,15 @@ const std::vector<DocCommand> kRows = {
     {120, 0, kOthers, kDocument, "Circular array", &quickArray},
     // Keyboard: moves (small, then large steps), turns and scaling
     {0, 0x3002, kBoth, kDocument, "Shape Move Up", &keyboardMove},
-    {0, 0x3003, kBoth, kDocument, "Shape Move dwon", &keyboardMove},
+    {0, 0x3003, kBoth, kDocument, "Shape Move down", &keyboardMove},
     {0, 0x3004, kBoth, kDocument, "Shape Move left", &keyboardMove},
     {0, 0x3005, kBoth, kDocument, "Shape Move right", &keyboardMove},
     {0, 0x3006, kBoth, kDocument, "Shape Move Up coarsely", &keyboardMove},
-    {0, 0x3007, kBoth, kDocument, "Shape Move dwon coarsely", &keyboardMove},
+    {0, 0x3007, kBoth, kDocument, "Shape Move down coarsely", &keyboardMove},
     {0, 0x3008, kBoth, kDocument, "Shape Move left coarsely", &keyboardMove},
     {0, 0x3009, kBoth, kDocument, "Shape Move right coarsely", &keyboardMove},
     {0, 0x300B, kBoth, kDocument, "Shape rotate clockwise", &keyboardRotate},
-    {0, 0x300C, kBoth, kDocument, "Shape rotate unclockwise", &keyboardRotate},
+    {0, 0x300C, kBoth, kDocument, "Shape rotate anticlockwise", &keyboardRotate},
     {0, 0x301B, kMain, kSelectedRange, "Shape zoom in", &keyboardScale},
     {0, 0x301C, kMain, kSelectedRange, "Shape zoom out", &keyboardScale},
 };

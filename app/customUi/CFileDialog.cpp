@@ -805,7 +805,7 @@ void CFileDialog::on_btn_yes_clicked()
     for (const QString& r : results) {
         if (!QFileInfo(r).isFile()) {
             m_results.clear();
-            CMessageBox::show(this, QStringLiteral("%1:%2").arg(tr("File is not existed"), r),
+            CMessageBox::show(this, QStringLiteral("%1:%2").arg(tr("File does not exist"), r),
                               CMessageBox::titleTip(), CMessageBox::Ok);
             return;
         }
@@ -960,7 +960,7 @@ void CFileDialog::removeSelected()
         const QModelIndex index = model->index(path);
         const bool removed = index.isValid() ? model->remove(index) : removeEntry(path);
         if (!removed) {
-            const int answer = CMessageBox::show(this, QStringLiteral("%1:%2").arg(tr("Remove file faild, continue?"),
+            const int answer = CMessageBox::show(this, QStringLiteral("%1:%2").arg(tr("Remove file failed, continue?"),
                                                                                   QFileInfo(path).fileName()),
                                                  CMessageBox::titleAsk(), CMessageBox::Yes | CMessageBox::No);
             if (answer != CMessageBox::Yes)

@@ -115,7 +115,7 @@ void ShortkeySettingWidget::refreshTable()
 
 void ShortkeySettingWidget::on_btn_reset_clicked()
 {
-    if (CMessageBox::show(this, tr("Sure to reset shork key?"), CMessageBox::titleTip(),
+    if (CMessageBox::show(this, tr("Sure to reset shortcut keys?"), CMessageBox::titleTip(),
                           CMessageBox::Yes | CMessageBox::No)
         != CMessageBox::Yes)
         return;

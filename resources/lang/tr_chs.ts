@@ -259,10 +259,6 @@
         <translation>取消</translation>
     </message>
     <message>
-        <source>block</source>
-        <translation>block</translation>
-    </message>
-    <message>
         <source>类型</source>
         <translation>类型</translation>
     </message>
@@ -532,10 +528,6 @@
         <translation>条码类型</translation>
     </message>
     <message>
-        <source>disabled</source>
-        <translation>disabled</translation>
-    </message>
-    <message>
         <source>填充</source>
         <translation>填充</translation>
     </message>
@@ -651,10 +643,6 @@
         <translation>文件对话框</translation>
     </message>
     <message>
-        <source>File is not existed</source>
-        <translation>文件不存在</translation>
-    </message>
-    <message>
         <source>Open</source>
         <translation>打开</translation>
     </message>
@@ -695,10 +683,6 @@
         <translation>确定删除所选文件吗？</translation>
     </message>
     <message>
-        <source>Remove file faild, continue?</source>
-        <translation>删除文件失败，是否继续？</translation>
-    </message>
-    <message>
         <source>Invalid file name</source>
         <translation>文件名无效</translation>
     </message>
@@ -729,6 +713,14 @@
     <message>
         <source>Failed to copy file</source>
         <translation>复制文件失败</translation>
+    </message>
+    <message>
+        <source>File does not exist</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <source>Remove file failed, continue?</source>
+        <translation>删除文件失败，是否继续？</translation>
     </message>
 </context>
 <context>
@@ -812,46 +804,6 @@
 </context>
 <context>
     <name>CPenMgrDock</name>
-    <message>
-        <source>block</source>
-        <translation>block</translation>
-    </message>
-    <message>
-        <source>pen</source>
-        <translation>pen</translation>
-    </message>
-    <message>
-        <source>pen_black</source>
-        <translation>pen_black</translation>
-    </message>
-    <message>
-        <source>pen_blue</source>
-        <translation>pen_blue</translation>
-    </message>
-    <message>
-        <source>pen_red</source>
-        <translation>pen_red</translation>
-    </message>
-    <message>
-        <source>pen_green</source>
-        <translation>pen_green</translation>
-    </message>
-    <message>
-        <source>pen_yellow</source>
-        <translation>pen_yellow</translation>
-    </message>
-    <message>
-        <source>pen_orange</source>
-        <translation>pen_orange</translation>
-    </message>
-    <message>
-        <source>pen_wathet</source>
-        <translation>pen_wathet</translation>
-    </message>
-    <message>
-        <source>pen_purple</source>
-        <translation>pen_purple</translation>
-    </message>
     <message>
         <source>使用默认参数</source>
         <translation>使用默认参数</translation>
@@ -2776,28 +2728,8 @@
 <context>
     <name>ObjPropertyWidget</name>
     <message>
-        <source>vsplitbar</source>
-        <translation>vsplitbar</translation>
-    </message>
-    <message>
-        <source>block</source>
-        <translation>block</translation>
-    </message>
-    <message>
-        <source>block_title</source>
-        <translation>block_title</translation>
-    </message>
-    <message>
         <source>图形属性</source>
         <translation>图形属性</translation>
-    </message>
-    <message>
-        <source>fontsmall fontbold</source>
-        <translation>fontsmall fontbold</translation>
-    </message>
-    <message>
-        <source>hline</source>
-        <translation>hline</translation>
     </message>
     <message>
         <source>阵列</source>
@@ -2864,10 +2796,6 @@
     <message>
         <source>取消</source>
         <translation>取消</translation>
-    </message>
-    <message>
-        <source>cornertype</source>
-        <translation>cornertype</translation>
     </message>
     <message>
         <source>保留位图内部轮廓</source>
@@ -3054,10 +2982,6 @@
     <message>
         <source>取消</source>
         <translation>取消</translation>
-    </message>
-    <message>
-        <source>block</source>
-        <translation>block</translation>
     </message>
     <message>
         <source>颜色</source>
@@ -3385,10 +3309,6 @@
         <translation>二维码类型</translation>
     </message>
     <message>
-        <source>disabled</source>
-        <translation>disabled</translation>
-    </message>
-    <message>
         <source>填充</source>
         <translation>填充</translation>
     </message>
@@ -3453,10 +3373,6 @@
     <message>
         <source>圆解程度</source>
         <translation>圆解程度</translation>
-    </message>
-    <message>
-        <source>disabled</source>
-        <translation>disabled</translation>
     </message>
     <message>
         <source>一致性</source>
@@ -3577,7 +3493,7 @@
         <translation>不可编辑</translation>
     </message>
     <message>
-        <source>Sure to reset shork key?</source>
+        <source>Sure to reset shortcut keys?</source>
         <translation>确定重置快捷键吗？</translation>
     </message>
 </context>
@@ -4208,10 +4124,6 @@
         <translation>UUID 已存在</translation>
     </message>
     <message>
-        <source>UUID not exists</source>
-        <translation>UUID 不存在</translation>
-    </message>
-    <message>
         <source>Device busy or resource occupied</source>
         <translation>设备忙或资源被占用</translation>
     </message>
@@ -4232,10 +4144,6 @@
         <translation>不支持</translation>
     </message>
     <message>
-        <source>Not founded</source>
-        <translation>未找到</translation>
-    </message>
-    <message>
         <source>Not opened</source>
         <translation>未打开</translation>
     </message>
@@ -4250,46 +4158,6 @@
     <message>
         <source>Not subscribed</source>
         <translation>未订阅</translation>
-    </message>
-    <message>
-        <source>Aready opened</source>
-        <translation>已打开</translation>
-    </message>
-    <message>
-        <source>Aready exist</source>
-        <translation>已存在</translation>
-    </message>
-    <message>
-        <source>Aready registered</source>
-        <translation>已注册</translation>
-    </message>
-    <message>
-        <source>Aready subscribed</source>
-        <translation>已订阅</translation>
-    </message>
-    <message>
-        <source>Aready at head</source>
-        <translation>已在开头</translation>
-    </message>
-    <message>
-        <source>Aready at tail</source>
-        <translation>已在末尾</translation>
-    </message>
-    <message>
-        <source>Aready loaded</source>
-        <translation>已加载</translation>
-    </message>
-    <message>
-        <source>Aready enabled</source>
-        <translation>已启用</translation>
-    </message>
-    <message>
-        <source>Too less items</source>
-        <translation>项目太少</translation>
-    </message>
-    <message>
-        <source>Too much items</source>
-        <translation>项目太多</translation>
     </message>
     <message>
         <source>Mismatch items</source>
@@ -4412,16 +4280,8 @@
         <translation>数据不匹配</translation>
     </message>
     <message>
-        <source>Unknow data</source>
-        <translation>未知数据</translation>
-    </message>
-    <message>
-        <source>File is not exist</source>
-        <translation>文件不存在</translation>
-    </message>
-    <message>
         <source>File is aready exist</source>
-        <translation>文件已存在</translation>
+        <translation type="vanished">文件已存在</translation>
     </message>
     <message>
         <source>Prohibit to remove default parameter</source>
@@ -4572,10 +4432,6 @@
         <translation>隐藏</translation>
     </message>
     <message>
-        <source>Conver to beizer</source>
-        <translation>转为贝塞尔曲线</translation>
-    </message>
-    <message>
         <source>Convert to dotline</source>
         <translation>转为虚线</translation>
     </message>
@@ -4602,10 +4458,6 @@
     <message>
         <source>Trim</source>
         <translation>修剪</translation>
-    </message>
-    <message>
-        <source>Remove intersecitons</source>
-        <translation>去除交叉</translation>
     </message>
     <message>
         <source>Auto connect</source>
@@ -4820,10 +4672,6 @@
         <translation>图形上移</translation>
     </message>
     <message>
-        <source>Shape Move dwon</source>
-        <translation>图形下移</translation>
-    </message>
-    <message>
         <source>Shape Move left</source>
         <translation>图形左移</translation>
     </message>
@@ -4834,10 +4682,6 @@
     <message>
         <source>Shape Move Up coarsely</source>
         <translation>图形大步上移</translation>
-    </message>
-    <message>
-        <source>Shape Move dwon coarsely</source>
-        <translation>图形大步下移</translation>
     </message>
     <message>
         <source>Shape Move left coarsely</source>
@@ -4854,10 +4698,6 @@
     <message>
         <source>Shape rotate clockwise</source>
         <translation>图形顺时针旋转</translation>
-    </message>
-    <message>
-        <source>Shape rotate unclockwise</source>
-        <translation>图形逆时针旋转</translation>
     </message>
     <message>
         <source>Shape zoom in</source>
@@ -4910,10 +4750,6 @@
     <message>
         <source>Bezier</source>
         <translation>贝塞尔曲线</translation>
-    </message>
-    <message>
-        <source>Ellispe</source>
-        <translation>椭圆</translation>
     </message>
     <message>
         <source>Polyline</source>
@@ -5559,6 +5395,86 @@
         <source>Reverse</source>
         <translation>反向</translation>
     </message>
+    <message>
+        <source>UUID does not exist</source>
+        <translation>UUID 不存在</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>未找到</translation>
+    </message>
+    <message>
+        <source>Already opened</source>
+        <translation>已打开</translation>
+    </message>
+    <message>
+        <source>Already exists</source>
+        <translation>已存在</translation>
+    </message>
+    <message>
+        <source>Already registered</source>
+        <translation>已注册</translation>
+    </message>
+    <message>
+        <source>Already subscribed</source>
+        <translation>已订阅</translation>
+    </message>
+    <message>
+        <source>Already at head</source>
+        <translation>已在开头</translation>
+    </message>
+    <message>
+        <source>Already at tail</source>
+        <translation>已在末尾</translation>
+    </message>
+    <message>
+        <source>Already loaded</source>
+        <translation>已加载</translation>
+    </message>
+    <message>
+        <source>Already enabled</source>
+        <translation>已启用</translation>
+    </message>
+    <message>
+        <source>Too few items</source>
+        <translation>项目太少</translation>
+    </message>
+    <message>
+        <source>Too many items</source>
+        <translation>项目太多</translation>
+    </message>
+    <message>
+        <source>Unknown data</source>
+        <translation>未知数据</translation>
+    </message>
+    <message>
+        <source>File does not exist</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <source>File already exists</source>
+        <translation>文件已存在</translation>
+    </message>
+    <message>
+        <source>Convert to Bezier</source>
+        <translation>转为贝塞尔曲线</translation>
+    </message>
+    <message>
+        <source>Remove intersections</source>
+        <translation>去除交叉</translation>
+    </message>
+    <message>
+        <source>Shape Move down</source>
+        <translation>图形下移</translation>
+    </message>
+    <message>
+        <source>Shape Move down coarsely</source>
+        <translation>图形大步下移</translation>
+    </message>
+    <message>
+        <source>Shape rotate anticlockwise</source>
+        <translation>图形逆时针旋转</translation>
+    </message>
 </context>
 <context>
     <name>VariantDateWidget</name>
@@ -5922,10 +5838,6 @@
     <message>
         <source>XWidget</source>
         <translation>XWidget</translation>
-    </message>
-    <message>
-        <source>border</source>
-        <translation>border</translation>
     </message>
 </context>
 </TS>

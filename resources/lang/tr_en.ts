@@ -271,10 +271,6 @@
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>block</source>
-        <translation>Block</translation>
-    </message>
-    <message>
         <source>类型</source>
         <translation>Type</translation>
     </message>
@@ -544,10 +540,6 @@
         <translation>Barcode type</translation>
     </message>
     <message>
-        <source>disabled</source>
-        <translation>disabled</translation>
-    </message>
-    <message>
         <source>填充</source>
         <translation>Filling</translation>
     </message>
@@ -687,10 +679,6 @@
         <translation>File dialog</translation>
     </message>
     <message>
-        <source>File is not existed</source>
-        <translation>File is not existed</translation>
-    </message>
-    <message>
         <source>Open</source>
         <translation>Open</translation>
     </message>
@@ -731,16 +719,20 @@
         <translation>Sure to remove selected files?</translation>
     </message>
     <message>
-        <source>Remove file faild, continue?</source>
-        <translation>Remove file faild, continue?</translation>
-    </message>
-    <message>
         <source>Invalid file name</source>
         <translation>Invalid file name</translation>
     </message>
     <message>
         <source>Rename failed</source>
         <translation>Rename failed</translation>
+    </message>
+    <message>
+        <source>File does not exist</source>
+        <translation>File does not exist</translation>
+    </message>
+    <message>
+        <source>Remove file failed, continue?</source>
+        <translation>Remove file failed, continue?</translation>
     </message>
 </context>
 <context>
@@ -824,46 +816,6 @@
 </context>
 <context>
     <name>CPenMgrDock</name>
-    <message>
-        <source>block</source>
-        <translation>block</translation>
-    </message>
-    <message>
-        <source>pen</source>
-        <translation>pen</translation>
-    </message>
-    <message>
-        <source>pen_black</source>
-        <translation>pen_black</translation>
-    </message>
-    <message>
-        <source>pen_blue</source>
-        <translation>pen_blue</translation>
-    </message>
-    <message>
-        <source>pen_red</source>
-        <translation>pen_red</translation>
-    </message>
-    <message>
-        <source>pen_green</source>
-        <translation>pen_green</translation>
-    </message>
-    <message>
-        <source>pen_yellow</source>
-        <translation>pen_yellow</translation>
-    </message>
-    <message>
-        <source>pen_orange</source>
-        <translation>pen_orange</translation>
-    </message>
-    <message>
-        <source>pen_wathet</source>
-        <translation>pen_wathet</translation>
-    </message>
-    <message>
-        <source>pen_purple</source>
-        <translation>pen_purple</translation>
-    </message>
     <message>
         <source>使用默认参数</source>
         <translation>Using default parameters</translation>
@@ -2796,28 +2748,8 @@
 <context>
     <name>ObjPropertyWidget</name>
     <message>
-        <source>vsplitbar</source>
-        <translation>vsplitbar</translation>
-    </message>
-    <message>
-        <source>block</source>
-        <translation>Block</translation>
-    </message>
-    <message>
-        <source>block_title</source>
-        <translation>block_title</translation>
-    </message>
-    <message>
         <source>图形属性</source>
         <translation>Graphic Attribute</translation>
-    </message>
-    <message>
-        <source>fontsmall fontbold</source>
-        <translation>fontsmall fontbold</translation>
-    </message>
-    <message>
-        <source>hline</source>
-        <translation>hline</translation>
     </message>
     <message>
         <source>阵列</source>
@@ -2896,10 +2828,6 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>cornertype</source>
-        <translation>cornertype</translation>
     </message>
     <message>
         <source>保留位图内部轮廓</source>
@@ -3086,10 +3014,6 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>block</source>
-        <translation>Block</translation>
     </message>
     <message>
         <source>颜色</source>
@@ -3417,10 +3341,6 @@
         <translation>QR code type</translation>
     </message>
     <message>
-        <source>disabled</source>
-        <translation>disabled</translation>
-    </message>
-    <message>
         <source>填充</source>
         <translation>Filling</translation>
     </message>
@@ -3485,10 +3405,6 @@
     <message>
         <source>圆解程度</source>
         <translation>Degree of rounded corner</translation>
-    </message>
-    <message>
-        <source>disabled</source>
-        <translation>disabled</translation>
     </message>
     <message>
         <source>一致性</source>
@@ -3721,8 +3637,8 @@
         <translation>Edit-disabled</translation>
     </message>
     <message>
-        <source>Sure to reset shork key?</source>
-        <translation>Sure to reset shork key?</translation>
+        <source>Sure to reset shortcut keys?</source>
+        <translation>Sure to reset shortcut keys?</translation>
     </message>
 </context>
 <context>
@@ -4352,10 +4268,6 @@
         <translation>UUID already exists</translation>
     </message>
     <message>
-        <source>UUID not exists</source>
-        <translation>UUID not exists</translation>
-    </message>
-    <message>
         <source>Device busy or resource occupied</source>
         <translation>Device busy or resource occupied</translation>
     </message>
@@ -4376,10 +4288,6 @@
         <translation>Not supported</translation>
     </message>
     <message>
-        <source>Not founded</source>
-        <translation>Not founded</translation>
-    </message>
-    <message>
         <source>Not opened</source>
         <translation>Not opened</translation>
     </message>
@@ -4394,46 +4302,6 @@
     <message>
         <source>Not subscribed</source>
         <translation>Not subscribed</translation>
-    </message>
-    <message>
-        <source>Aready opened</source>
-        <translation>Aready opened</translation>
-    </message>
-    <message>
-        <source>Aready exist</source>
-        <translation>Aready exist</translation>
-    </message>
-    <message>
-        <source>Aready registered</source>
-        <translation>Aready registered</translation>
-    </message>
-    <message>
-        <source>Aready subscribed</source>
-        <translation>Aready subscribed</translation>
-    </message>
-    <message>
-        <source>Aready at head</source>
-        <translation>Aready at head</translation>
-    </message>
-    <message>
-        <source>Aready at tail</source>
-        <translation>Aready at tail</translation>
-    </message>
-    <message>
-        <source>Aready loaded</source>
-        <translation>Aready loaded</translation>
-    </message>
-    <message>
-        <source>Aready enabled</source>
-        <translation>Aready enabled</translation>
-    </message>
-    <message>
-        <source>Too less items</source>
-        <translation>Too less items</translation>
-    </message>
-    <message>
-        <source>Too much items</source>
-        <translation>Too much items</translation>
     </message>
     <message>
         <source>Mismatch items</source>
@@ -4556,16 +4424,8 @@
         <translation>Mismatch data</translation>
     </message>
     <message>
-        <source>Unknow data</source>
-        <translation>Unknow data</translation>
-    </message>
-    <message>
-        <source>File is not exist</source>
-        <translation>File is not exist</translation>
-    </message>
-    <message>
         <source>File is aready exist</source>
-        <translation>File is aready exist</translation>
+        <translation type="vanished">File is aready exist</translation>
     </message>
     <message>
         <source>Prohibit to remove default parameter</source>
@@ -4716,10 +4576,6 @@
         <translation>Hide</translation>
     </message>
     <message>
-        <source>Conver to beizer</source>
-        <translation>Conver to beizer</translation>
-    </message>
-    <message>
         <source>Convert to dotline</source>
         <translation>Convert to dotline</translation>
     </message>
@@ -4746,10 +4602,6 @@
     <message>
         <source>Trim</source>
         <translation>Trim</translation>
-    </message>
-    <message>
-        <source>Remove intersecitons</source>
-        <translation>Remove intersecitons</translation>
     </message>
     <message>
         <source>Auto connect</source>
@@ -4964,10 +4816,6 @@
         <translation>Shape Move up</translation>
     </message>
     <message>
-        <source>Shape Move dwon</source>
-        <translation>Shape Move dwon</translation>
-    </message>
-    <message>
         <source>Shape Move left</source>
         <translation>Shape Move left</translation>
     </message>
@@ -4978,10 +4826,6 @@
     <message>
         <source>Shape Move Up coarsely</source>
         <translation>Shape Move up coarsely</translation>
-    </message>
-    <message>
-        <source>Shape Move dwon coarsely</source>
-        <translation>Shape Move dwon coarsely</translation>
     </message>
     <message>
         <source>Shape Move left coarsely</source>
@@ -4998,10 +4842,6 @@
     <message>
         <source>Shape rotate clockwise</source>
         <translation>Shape rotate clockwise</translation>
-    </message>
-    <message>
-        <source>Shape rotate unclockwise</source>
-        <translation>Shape rotate unclockwise</translation>
     </message>
     <message>
         <source>Shape zoom in</source>
@@ -5054,10 +4894,6 @@
     <message>
         <source>Bezier</source>
         <translation>Bezier</translation>
-    </message>
-    <message>
-        <source>Ellispe</source>
-        <translation>Ellipse</translation>
     </message>
     <message>
         <source>Polyline</source>
@@ -5703,6 +5539,86 @@
         <source>Reverse</source>
         <translation>Reverse</translation>
     </message>
+    <message>
+        <source>UUID does not exist</source>
+        <translation>UUID does not exist</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>Not found</translation>
+    </message>
+    <message>
+        <source>Already opened</source>
+        <translation>Already opened</translation>
+    </message>
+    <message>
+        <source>Already exists</source>
+        <translation>Already exists</translation>
+    </message>
+    <message>
+        <source>Already registered</source>
+        <translation>Already registered</translation>
+    </message>
+    <message>
+        <source>Already subscribed</source>
+        <translation>Already subscribed</translation>
+    </message>
+    <message>
+        <source>Already at head</source>
+        <translation>Already at head</translation>
+    </message>
+    <message>
+        <source>Already at tail</source>
+        <translation>Already at tail</translation>
+    </message>
+    <message>
+        <source>Already loaded</source>
+        <translation>Already loaded</translation>
+    </message>
+    <message>
+        <source>Already enabled</source>
+        <translation>Already enabled</translation>
+    </message>
+    <message>
+        <source>Too few items</source>
+        <translation>Too few items</translation>
+    </message>
+    <message>
+        <source>Too many items</source>
+        <translation>Too many items</translation>
+    </message>
+    <message>
+        <source>Unknown data</source>
+        <translation>Unknown data</translation>
+    </message>
+    <message>
+        <source>File does not exist</source>
+        <translation>File does not exist</translation>
+    </message>
+    <message>
+        <source>File already exists</source>
+        <translation>File already exists</translation>
+    </message>
+    <message>
+        <source>Convert to Bezier</source>
+        <translation>Convert to Bezier</translation>
+    </message>
+    <message>
+        <source>Remove intersections</source>
+        <translation>Remove intersections</translation>
+    </message>
+    <message>
+        <source>Shape Move down</source>
+        <translation>Shape Move down</translation>
+    </message>
+    <message>
+        <source>Shape Move down coarsely</source>
+        <translation>Shape Move down coarsely</translation>
+    </message>
+    <message>
+        <source>Shape rotate anticlockwise</source>
+        <translation>Shape rotate anticlockwise</translation>
+    </message>
 </context>
 <context>
     <name>VariantDateWidget</name>
@@ -6066,10 +5982,6 @@
     <message>
         <source>XWidget</source>
         <translation>XWidget</translation>
-    </message>
-    <message>
-        <source>border</source>
-        <translation>border</translation>
     </message>
 </context>
 </TS>
