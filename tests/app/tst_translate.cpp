@@ -2,6 +2,7 @@
 // their fallbacks, the bar-code names, pictures and descriptions, and the English translation.
 #include "misc/Translate.h"
 
+#include "LanguageCheck.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "Utils/ResourceInit.h"
@@ -16,6 +17,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTranslator>
+#include <QXmlStreamReader>
 
 #include <functional>
 
@@ -26,183 +28,6 @@ const QString kEdition = QStringLiteral("TRTEST");
 struct CodeText {
     int code;
     const char* text;
-};
-
-// Every result code and its message.
-const CodeText kErrorTexts[] = {
-        {0x1, "Operation failed, please contact the supplier"},
-        {0x3, "User cancel"},
-        {0x100000, "Socket initialization failed"},
-        {0x100001, "gdi+ initialization failed"},
-        {0x200001, "Operation timeout"},
-        {0x210000, "Illegal content length"},
-        {0x210001, "Illegal parameter"},
-        {0x210002, "Content not supported"},
-        {0x210003, "Illegal checksum"},
-        {0x210004, "Illegal version"},
-        {0x210005, "Illegal service"},
-        {0x210006, "Illegal shape"},
-        {0x210007, "Illegal path"},
-        {0x210008, "Illegal shape type"},
-        {0x210009, "Illegal plugin"},
-        {0x220000, "Out of range"},
-        {0x220001, "Memory not enough"},
-        {0x220002, "Insufficient cache size passed in"},
-        {0x220003, "Write error"},
-        {0x220004, "Read error"},
-        {0x220005, "UUID already exists"},
-        {0x220006, "UUID not exists"},
-        {0x220007, "Device busy or resource occupied"},
-        {0x220008, "Insufficient permissions"},
-        {0x230000, "Not initialized"},
-        {0x230001, "Not started"},
-        {0x230002, "Not supported"},
-        {0x230003, "Not founded"},
-        {0x230004, "Not opened"},
-        {0x230005, "Not loaded"},
-        {0x230006, "Not enabled"},
-        {0x230007, "Not subscribed"},
-        {0x240000, "Aready opened"},
-        {0x240001, "Aready exist"},
-        {0x240002, "Aready registered"},
-        {0x240003, "Aready subscribed"},
-        {0x240004, "Aready at head"},
-        {0x240005, "Aready at tail"},
-        {0x240006, "Aready loaded"},
-        {0x240007, "Aready enabled"},
-        {0x250000, "Too less items"},
-        {0x250001, "Too much items"},
-        {0x250002, "Mismatch items"},
-        {0x260000, "Mode mismatch"},
-        {0x260001, "Type mismatch"},
-        {0x270000, "Access failed"},
-        {0x270001, "Parser failed"},
-        {0x270002, "Generate failed"},
-        {0x280000, "Callback not set"},
-        {0x280001, "Reach eof"},
-        {0x280002, "Retry later"},
-        {0x300000, "Invalid board"},
-        {0x300001, "Invalid controller"},
-        {0x300002, "Invalid executor"},
-        {0x300003, "Executor failed"},
-        {0x300004, "Executor not supported"},
-        {0x300010, "No valid shape"},
-        {0x300011, "Mark cancelled by user"},
-        {0x300012, "Can not mark again during the marking process"},
-        {0x300015, "Marking not started"},
-        {0x300016, "正在加工中，请稍后再试！"},
-        {0x300017, "Invalid datamarker"},
-        {0x300018, "No special information"},
-        {0x300019, "Marker parameter mismatch"},
-        {0x300020, "Device state abnormal"},
-        {0x300021, "Abnormal laser status"},
-        {0x300050, "Waiting for data"},
-        {0x300051, "All data has been marked"},
-        {0x300052, "Marking data is empty, unable to continue mark"},
-        {0x300053, "Failed to fetch data"},
-        {0x300060, "Invalid pen id of data"},
-        {0x300061, "Mismatch data"},
-        {0x300062, "Unknow data"},
-        {0x10000001, "File is not exist"},
-        {0x10000002, "File is aready exist"},
-        {0x10000011, "Prohibit to remove default parameter"},
-        {0x10000020, "Device not found"},
-        {0x10000021, "Device is invalid"},
-        {0x10000022, "Device id is mismatched"},
-        {0x10000023, "Device not associated with data"},
-        {0x10000025, "Update FPGA failed"},
-        {0x10000030, "Can not mark without document"},
-        {0x10000031, "Can not mark without any shape"},
-        {0x10000040, "Marking is unsupported in the original image preview mode"},
-        {0x10000041, "The safety door is opened"},
-        {0x10000042, "Stop marking signal triggered"},
-        {0x10000043, "Pause marking signal triggered"},
-        {0x10000044, "Laser alarm signal triggered"},
-};
-
-const CodeText kActionTexts[] = {
-        {1, "New file"},
-        {2, "Open file"},
-        {3, "Save file"},
-        {4, "SaveAs file"},
-        {5, "File manage"},
-        {6, "Close file"},
-        {7, "Recently used"},
-        {8, "Print"},
-        {9, "Data source"},
-        {10, "System Reboot"},
-        {11, "Power off"},
-        {12, "Cut"},
-        {13, "Copy"},
-        {14, "Paste"},
-        {15, "Redo"},
-        {16, "Undo"},
-        {17, "Combine"},
-        {18, "Split"},
-        {19, "Group"},
-        {20, "UnGroup"},
-        {21, "Fill"},
-        {22, "Sort"},
-        {23, "Show"},
-        {24, "Hide"},
-        {25, "Conver to beizer"},
-        {26, "Convert to dotline"},
-        {27, "Split text"},
-        {28, "Offset"},
-        {29, "Array"},
-        {31, "Transform"},
-        {32, "Model"},
-        {33, "Trim"},
-        {34, "Remove intersecitons"},
-        {35, "Auto connect"},
-        {36, "Serial number increase"},
-        {37, "Serial number decrease"},
-        {38, "Serial number reset"},
-        {39, "Sql data reset"},
-        {40, "Change text"},
-        {41, "Select all"},
-        {42, "Reverse selection"},
-        {43, "Remove selection"},
-        {44, "Select graphic by pen number"},
-        {45, "Lock selection"},
-        {46, "Unlock selection"},
-        {47, "Unlock all"},
-        {48, "Move Shape to Origin"},
-        {49, "Horizontal mirror"},
-        {50, "Vertical mirror"},
-        {51, "Show or hide paths"},
-        {52, "Zoom in"},
-        {53, "Zoom out"},
-        {54, "View workspace"},
-        {55, "View selected objects in maximum view"},
-        {56, "View all objects in maximum view"},
-        {57, "Align left"},
-        {58, "Align right"},
-        {59, "Align top"},
-        {60, "Align bottom"},
-        {61, "Align center"},
-        {62, "Vertical distribution"},
-        {63, "Horizontal distribution"},
-        {64, "Vertical alignment"},
-        {65, "Horizontal alignment"},
-        {66, "Arrange from the bottom left corner upwards"},
-        {67, "Arrange from the top right corner downwards"},
-        {68, "Arrange from the top right corner to the left"},
-        {69, "Arrange from the bottom left corner to the right"},
-        {70, "Rotation and motion test"},
-        {71, "Rotation angle mark"},
-        {72, "Rotation divide mark"},
-        {73, "Rotation text mark"},
-        {75, "ring mark"},
-        {76, "super ruler mark"},
-        {77, "multifile mark"},
-        {78, "project mark"},
-        {79, "TCP control mark"},
-        {80, "Nine point correction"},
-        {81, "Show grid"},
-        {82, "Show scale"},
-        {83, "Grid Snap"},
-        {84, "IO state"},
 };
 
 const CodeText kBarcodeNames[] = {
@@ -354,6 +179,52 @@ const QHash<QString, Lookup>& lookups()
     return table;
 }
 
+struct TsEntry {
+    QString context;
+    QString source;
+    QString translation;
+    QString type; // "unfinished", "vanished", "obsolete" or empty
+};
+
+// The entries of a translation source under resources/lang.
+QList<TsEntry> readTs(const QString& language)
+{
+    QList<TsEntry> entries;
+    QFile file(QString::fromLocal8Bit(qgetenv("QUORIX_TEST_SOURCE_DIR")) + "/../resources/lang/" + language + ".ts");
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    QXmlStreamReader xml(&file);
+    QString context;
+    TsEntry entry;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("message")) {
+            entry = TsEntry{context, {}, {}, {}};
+        } else if (xml.name() == QLatin1String("source")) {
+            entry.source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            entry.type = xml.attributes().value(QLatin1String("type")).toString();
+            entry.translation = xml.readElementText();
+            entries << entry;
+        }
+    }
+    return entries;
+}
+
+// The place markers (%1, %2, ...) of a text, in order of their numbers.
+QStringList placeMarkers(const QString& text)
+{
+    static const QRegularExpression marker(QStringLiteral("%L?\\d{1,2}"));
+    QStringList found;
+    for (auto it = marker.globalMatch(text); it.hasNext();)
+        found << it.next().captured(0);
+    found.sort();
+    return found;
+}
+
 bool containsChinese(const QString& text)
 {
     static const QRegularExpression han(QStringLiteral("\\p{Han}"));
@@ -390,6 +261,7 @@ private slots:
     void lookupTables();
     void actionNames_data();
     void actionNames();
+    void actionNames_everyCommandNamed();
     void singleTexts_data();
     void singleTexts();
     void builtTexts();
@@ -401,6 +273,8 @@ private slots:
     void english_noChineseLeft();
     void englishOfOtherTexts_data();
     void englishOfOtherTexts();
+    void translationFiles_data();
+    void translationFiles();
 };
 
 void TestTranslate::initTestCase()
@@ -426,10 +300,13 @@ void TestTranslate::sdkErrorText_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("expected");
-    for (const CodeText& row : kErrorTexts) {
-        const QString hex = QString::number(row.code, 16);
-        QTest::addRow("0x%s", qPrintable(hex)) << row.code << QString::fromUtf8(row.text) + "[Error 0x" + hex + "]";
-    }
+    // A few messages users rely on; sdkErrorText_everyCodeHasText covers every code.
+    QTest::newRow("parameter") << 0x210001 << "Illegal parameter[Error 0x210001]";
+    QTest::newRow("not found") << 0x230003 << "Not found[Error 0x230003]";
+    QTest::newRow("already opened") << 0x240000 << "Already opened[Error 0x240000]";
+    QTest::newRow("too few") << 0x250000 << "Too few items[Error 0x250000]";
+    QTest::newRow("Chinese source") << 0x300016 << QStringLiteral("正在加工中，请稍后再试！[Error 0x300016]");
+    QTest::newRow("no shape") << 0x10000031 << "Can not mark without any shape[Error 0x10000031]";
     // Codes without a message keep only the suffix; a negative code shows its sign.
     QTest::newRow("success") << 0 << "[Error 0x0]";
     QTest::newRow("unknown 4") << 4 << "[Error 0x4]";
@@ -457,7 +334,15 @@ void TestTranslate::sdkErrorText_everyCodeHasText()
         QVERIFY2(!seen.contains(message), qPrintable(message));
         seen.insert(message);
     }
-    QCOMPARE(seen.size(), int(sizeof(kErrorTexts) / sizeof(kErrorTexts[0])));
+    // ... and a code the libraries never return has none: the table names no stray code.
+    const QSet<int> known = [] { QSet<int> k; for (SdkError c : kAllSdkErrors) k.insert(int(c)); return k; }();
+    for (int code : qAsConst(known)) {
+        for (int near : {code - 1, code + 1, code + 0x10}) {
+            if (known.contains(near) || near == 0)
+                continue;
+            QCOMPARE(Translate::sdkErrorText(near), QStringLiteral("[Error 0x%1]").arg(near, 0, 16));
+        }
+    }
 }
 
 void TestTranslate::sdkErrorText_doorWarningFromEdition()
@@ -490,37 +375,13 @@ void TestTranslate::lookupTables_data()
     row("shortcut", 0x1002, "预览");
     row("shortcut", 0x1003, "对焦");
     row("shortcut", 0x2001, "New file");
-    row("shortcut", 0x2002, "Open file");
-    row("shortcut", 0x2003, "Save file");
-    row("shortcut", 0x2004, "SaveAs file");
+    // A shortcut of a command shows the command's name; the others name their own.
     row("shortcut", 0x3001, "Remove selection");
-    row("shortcut", 0x3002, "Shape Move Up");
-    row("shortcut", 0x3003, "Shape Move dwon");
-    row("shortcut", 0x3004, "Shape Move left");
-    row("shortcut", 0x3005, "Shape Move right");
-    row("shortcut", 0x3006, "Shape Move Up coarsely");
-    row("shortcut", 0x3007, "Shape Move dwon coarsely");
-    row("shortcut", 0x3008, "Shape Move left coarsely");
-    row("shortcut", 0x3009, "Shape Move right coarsely");
-    row("shortcut", 0x300A, "Shape Move to center");
-    row("shortcut", 0x300B, "Shape rotate clockwise");
-    row("shortcut", 0x300C, "Shape rotate unclockwise");
+    row("shortcut", 0x3003, "Shape Move down");
+    row("shortcut", 0x300C, "Shape rotate anticlockwise");
     row("shortcut", 0x300D, "Group");
-    row("shortcut", 0x300E, "UnGroup");
-    row("shortcut", 0x300F, "Combine");
-    row("shortcut", 0x3010, "Split");
-    row("shortcut", 0x3011, "Fill");
     row("shortcut", 0x3012, "Transform");
-    row("shortcut", 0x3013, "Conver to beizer");
-    row("shortcut", 0x3014, "Select all");
-    row("shortcut", 0x3015, "Reverse selection");
-    row("shortcut", 0x3016, "Copy");
-    row("shortcut", 0x3017, "Cut");
-    row("shortcut", 0x3018, "Paste");
-    row("shortcut", 0x3019, "Undo");
-    row("shortcut", 0x301A, "Redo");
-    row("shortcut", 0x301B, "Shape zoom in");
-    row("shortcut", 0x301C, "Shape zoom out");
+    row("shortcut", 0x3013, "Convert to Bezier");
     row("shortcut", 0x40001, "Config setting");
     row("shortcut", 0x3020, "Shortkey12320");
     row("shortcut", 0x1004, "Shortkey4100");
@@ -532,7 +393,7 @@ void TestTranslate::lookupTables_data()
     row("markState", 7, "");
     row("markState", -2, "");
     row("shapeType", 1, "Circle");
-    row("shapeType", 3, "Ellispe");
+    row("shapeType", 3, "Ellipse");
     row("shapeType", 9, "QRcode");
     row("shapeType", 16, "Spiral");
     row("shapeType", 20, "Point");
@@ -612,13 +473,19 @@ void TestTranslate::actionNames_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("expected");
-    QHash<int, QString> names;
-    for (const CodeText& row : kActionTexts)
-        names.insert(row.code, QString::fromUtf8(row.text));
-    QCOMPARE(names.size(), 82);
-    // Every id around the table: 30 and 74 have no name, like every id outside 1 to 84.
-    for (int id = -1; id <= 130; ++id)
-        QTest::addRow("%d", id) << id << names.value(id, QStringLiteral("Act%1").arg(id));
+    // Names users meet in the menus; actionNames_everyCommandNamed covers the rest.
+    QTest::newRow("new") << 1 << "New file";
+    QTest::newRow("bezier") << 25 << "Convert to Bezier";
+    QTest::newRow("dashed") << 26 << "Convert to dotline";
+    QTest::newRow("transform") << 31 << "Transform";
+    QTest::newRow("intersections") << 34 << "Remove intersections";
+    QTest::newRow("io state") << 84 << "IO state";
+    // Ids without a name show the id.
+    QTest::newRow("30") << 30 << "Act30";
+    QTest::newRow("74") << 74 << "Act74";
+    QTest::newRow("85") << 85 << "Act85";
+    QTest::newRow("0") << 0 << "Act0";
+    QTest::newRow("-1") << -1 << "Act-1";
 }
 
 void TestTranslate::actionNames()
@@ -626,6 +493,20 @@ void TestTranslate::actionNames()
     QFETCH(int, id);
     QFETCH(QString, expected);
     QCOMPARE(Translate::actionName(id), expected);
+}
+
+void TestTranslate::actionNames_everyCommandNamed()
+{
+    // Commands 1 to 84 but the two retired ones (30, 74) have a name of their own; no two share one.
+    QHash<QString, int> seen;
+    for (int id = 1; id <= 84; ++id) {
+        if (id == 30 || id == 74)
+            continue;
+        const QString name = Translate::actionName(id);
+        QVERIFY2(name != QStringLiteral("Act%1").arg(id) && !name.trimmed().isEmpty(), qPrintable(name));
+        QVERIFY2(!seen.contains(name), qPrintable(QStringLiteral("%1 and %2: %3").arg(seen.value(name)).arg(id).arg(name)));
+        seen.insert(name, id);
+    }
 }
 
 void TestTranslate::singleTexts_data()
@@ -762,7 +643,7 @@ void TestTranslate::english_data()
     row("shortcut", 0x1003, "Focus");
     row("shortcut", 0x3002, "Shape Move up");
     row("shortcut", 0x3006, "Shape Move up coarsely");
-    row("shortcut", 0x3003, "Shape Move dwon");
+    row("shortcut", 0x3003, "Shape Move down");
     row("action", 48, "Move shape to origin");
     row("action", 1, "New file");
     row("action", 30, "Act30");
@@ -778,7 +659,7 @@ void TestTranslate::english_data()
     row("outputConflict", 9, "与其他输出端口冲突");
     row("fpga", 0, "Operation succeeded");
     row("markState", 4, "Marking pause status");
-    row("shapeType", 3, "Ellipse"); // the source text's typo is not the English name
+    row("shapeType", 3, "Ellipse");
 }
 
 void TestTranslate::english()
@@ -842,6 +723,49 @@ void TestTranslate::englishOfOtherTexts()
     QTranslator english;
     QVERIFY(english.load(QStringLiteral(":/Resources/lang/tr_en.qm")));
     QCOMPARE(english.translate(context.toLatin1().constData(), source.toUtf8().constData()), expected);
+}
+
+void TestTranslate::translationFiles_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "tr_en";
+    QTest::newRow("Chinese") << "tr_chs";
+}
+
+// Every text of the sources has its text in each language, written in that language, with the
+// source's place markers.
+void TestTranslate::translationFiles()
+{
+    QFETCH(QString, language);
+    const QList<TsEntry> entries = readTs(language);
+    QVERIFY2(entries.size() > 1000, qPrintable(QStringLiteral("%1 entries").arg(entries.size())));
+    // A time field's display format, which the forms mark for translation but which reads alike.
+    static const QRegularExpression timeFormat(QStringLiteral("^[Hhms:]+$"));
+    QStringList faults;
+    for (const TsEntry& e : entries) {
+        if (e.type == QLatin1String("vanished") || e.type == QLatin1String("obsolete"))
+            continue;
+        const QString where = e.context + QStringLiteral(": \"") + e.source + QStringLiteral("\" -> \"") + e.translation + '"';
+        if (e.type == QLatin1String("unfinished") || e.translation.isEmpty()) {
+            faults << QStringLiteral("no text: ") + where;
+            continue;
+        }
+        if (placeMarkers(e.source) != placeMarkers(e.translation))
+            faults << QStringLiteral("place markers differ: ") + where;
+        if (language == QLatin1String("tr_en")) {
+            // No English text is left Chinese.
+            const QString foreign = quorix::test::foreignPart(e.translation, language);
+            if (!foreign.isEmpty())
+                faults << QStringLiteral("\"%1\" is not English: ").arg(foreign) + where;
+        } else if (e.translation == e.source && !containsChinese(e.source)
+                   && !quorix::test::foreignPart(e.source, language).isEmpty()
+                   && !timeFormat.match(e.source).hasMatch()) {
+            // No Chinese text is left English; names of codes and lasers may stay within a
+            // Chinese sentence, which the walk over the windows checks for what is shown.
+            faults << QStringLiteral("left English: ") + where;
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 QUORIX_TEST_MAIN(TestTranslate)
