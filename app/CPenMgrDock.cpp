@@ -120,6 +120,8 @@ void CPenMgrDock::connectEditors()
     connect(m_colorGroup, &QButtonGroup::idClicked, this,
             &CPenMgrDock::slot_click_buttonGroup);
     connect(ui->pushButton, &QPushButton::clicked, this, &CPenMgrDock::on_pushButton_clicked);
+    connect(ui->pushButton_export, &QPushButton::clicked, this, &CPenMgrDock::on_pushButton_export_clicked);
+    connect(ui->pushButton_import, &QPushButton::clicked, this, &CPenMgrDock::on_pushButton_import_clicked);
 }
 
 void CPenMgrDock::takeParamSet()

@@ -67,7 +67,7 @@ public slots:
     void slot_chk_usrDefaultPara(int bChkState);
     void slot_click_buttonGroup(int id);
     void on_pushButton_clicked();
-    // File exchange of the working pen list (no button of the form reaches them).
+    // File exchange of the working pen list: the Import and Export buttons below the table.
     void on_pushButton_export_clicked();
     void on_pushButton_import_clicked();
 

@@ -19,6 +19,7 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <algorithm>
@@ -358,6 +359,13 @@ void MainWindow::setSnapGrid(bool on, bool store)
 {
     applySnapGridSetting(on, store);
     updateViewChecks(UiParam::get());
+}
+
+void MainWindow::setStatusStripVisible(bool on, bool store)
+{
+    statusBar()->setVisible(on);
+    if (store)
+        ostrivane::UiCache_SetInt(QStringLiteral("UI"), QStringLiteral("StatusBar"), on ? 1 : 0);
 }
 
 void MainWindow::initSnapGrid()

@@ -45,6 +45,8 @@ enum : int {
     kShortcutKeys = 123,
     kDeviceInfo = 124,
     kAbout = 125,
+    kProgramSettings = 129,
+    kStatusStrip = 130,
     kTransformShortcut = 0x3012,
 };
 
@@ -154,6 +156,12 @@ void MainWindow::slot_othersAct()
         dialog.exec();
         break;
     }
+    case kProgramSettings:
+        slot_systemSetting();
+        break;
+    case kStatusStrip:
+        setStatusStripVisible(ticked, true);
+        break;
     case 96: case 97: case 98: case 99: case 102: case 103: case 126: case 127: case 128:
         // The device configuration pages and the parameter files are not in this build yet.
         CMessageBox::show(this, tr("该功能暂不可用。"), CMessageBox::titleTip(), CMessageBox::Ok);

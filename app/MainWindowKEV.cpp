@@ -205,7 +205,8 @@ void MainWindow::initUi()
 
     m_statusDock = new StatusDock(nullptr);
     statusBar()->addWidget(m_statusDock, 1);
-    statusBar()->hide();
+    // Shown unless the user turned it off: it is where a run's part count and time appear.
+    setStatusStripVisible(ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("StatusBar"), 1) != 0, false);
 
     m_objListDock = new ObjListDock(nullptr);
     m_objListDock->setEnabled(false);

@@ -191,6 +191,9 @@ public:
     void updateActionStates();
     void setSnapGrid(bool on, bool store) override;
     void initSnapGrid();
+    // Shows or hides the status strip (part count, marking time, messages); store: remembered for
+    // the next start.
+    void setStatusStripVisible(bool on, bool store);
     void updateViewChecks(const UiParam& record);
     void updateViewMenuChecks(int mask);
 

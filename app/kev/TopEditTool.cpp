@@ -947,6 +947,8 @@ void TopEditTool::createMainMenu()
     CPopupMenuUx* view = sub(CPopupMenuUx::NarrowIcon);
     view->addCheckItem(82, tr("标尺"), ui.showRuler);
     view->addCheckItem(81, tr("网格"), ui.showGrid);
+    view->addCheckItem(130, tr("状态栏"),
+                       ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("StatusBar"), 1) != 0);
     m_mainMenu->addItem(0, tr("视图"), icon("mainMenuView.png"), view);
 
     CPopupMenuUx* language = sub(CPopupMenuUx::NarrowIcon);
@@ -975,6 +977,7 @@ void TopEditTool::createMainMenu()
     parameters->addItem(103, tr("恢复出厂设置"));
     m_mainMenu->addItem(0, tr("参数"), icon("mainMenuView.png"), parameters);
 
+    m_mainMenu->addItem(129, tr("系统设置"), icon("mainMenuSys.png"));
     m_mainMenu->addItem(123, tr("快捷键"), icon("mainMenuShortcut.png"));
     m_mainMenu->addItem(124, tr("设备信息"), icon("mainMenuSetting.png"));
     m_mainMenu->addItem(125, tr("关于"), icon("mainMenuAbout.png"));

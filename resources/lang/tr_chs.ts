@@ -202,6 +202,17 @@
     </message>
 </context>
 <context>
+    <name>AppTitleWidget</name>
+    <message>
+        <source>还原</source>
+        <translation>还原</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>最大化</translation>
+    </message>
+</context>
+<context>
     <name>ArrayCircularDialog</name>
     <message>
         <source>圆形阵列</source>
@@ -775,10 +786,6 @@
         <translation>窗体</translation>
     </message>
     <message>
-        <source>T</source>
-        <translation>T</translation>
-    </message>
-    <message>
         <source>TextLabel</source>
         <translation>文本</translation>
     </message>
@@ -931,6 +938,22 @@
     <message>
         <source>导入材质参数成功</source>
         <translation>导入材质参数成功</translation>
+    </message>
+    <message>
+        <source>导入...</source>
+        <translation>导入...</translation>
+    </message>
+    <message>
+        <source>从 JSON 文件读取笔号列表</source>
+        <translation>从 JSON 文件读取笔号列表</translation>
+    </message>
+    <message>
+        <source>导出...</source>
+        <translation>导出...</translation>
+    </message>
+    <message>
+        <source>把笔号列表保存为 JSON 文件</source>
+        <translation>把笔号列表保存为 JSON 文件</translation>
     </message>
 </context>
 <context>
@@ -2197,6 +2220,10 @@
         <source>浮雕标刻</source>
         <translation>浮雕标刻</translation>
     </message>
+    <message>
+        <source>已从参数库同步 %1 个材质参数。</source>
+        <translation>已从参数库同步 %1 个材质参数。</translation>
+    </message>
 </context>
 <context>
     <name>MarkSet_RUX</name>
@@ -3053,6 +3080,10 @@
     <message>
         <source>图片编辑器暂不可用。</source>
         <translation>图片编辑器暂不可用。</translation>
+    </message>
+    <message>
+        <source>该功能暂不可用。</source>
+        <translation>该功能暂不可用。</translation>
     </message>
 </context>
 <context>
@@ -4035,6 +4066,14 @@
     <message>
         <source>个人中心暂不可用</source>
         <translation>个人中心暂不可用</translation>
+    </message>
+    <message>
+        <source>状态栏</source>
+        <translation>状态栏</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>系统设置</translation>
     </message>
 </context>
 <context>
@@ -5831,13 +5870,6 @@
     <message>
         <source>Please wait for completion</source>
         <translation>请等待完成</translation>
-    </message>
-</context>
-<context>
-    <name>XWidget</name>
-    <message>
-        <source>XWidget</source>
-        <translation>XWidget</translation>
     </message>
 </context>
 </TS>

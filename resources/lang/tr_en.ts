@@ -202,6 +202,17 @@
     </message>
 </context>
 <context>
+    <name>AppTitleWidget</name>
+    <message>
+        <source>还原</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximize</translation>
+    </message>
+</context>
+<context>
     <name>ArrayCircularDialog</name>
     <message>
         <source>圆形阵列</source>
@@ -787,10 +798,6 @@
         <translation>Form</translation>
     </message>
     <message>
-        <source>T</source>
-        <translation>T</translation>
-    </message>
-    <message>
         <source>TextLabel</source>
         <translation>TextLabel</translation>
     </message>
@@ -943,6 +950,22 @@
     <message>
         <source>导入材质参数成功</source>
         <translation>Importing material parameters successfully</translation>
+    </message>
+    <message>
+        <source>导入...</source>
+        <translation>Import...</translation>
+    </message>
+    <message>
+        <source>从 JSON 文件读取笔号列表</source>
+        <translation>Read the pen list from a JSON file</translation>
+    </message>
+    <message>
+        <source>导出...</source>
+        <translation>Export...</translation>
+    </message>
+    <message>
+        <source>把笔号列表保存为 JSON 文件</source>
+        <translation>Save the pen list as a JSON file</translation>
     </message>
 </context>
 <context>
@@ -2213,6 +2236,10 @@
         <source>浮雕标刻</source>
         <translation>Embossed engraving</translation>
     </message>
+    <message>
+        <source>已从参数库同步 %1 个材质参数。</source>
+        <translation>Synchronized %1 material parameters from the parameter library.</translation>
+    </message>
 </context>
 <context>
     <name>MarkSet_RUX</name>
@@ -3085,6 +3112,10 @@
     <message>
         <source>图片编辑器暂不可用。</source>
         <translation>The picture editor is not available.</translation>
+    </message>
+    <message>
+        <source>该功能暂不可用。</source>
+        <translation>This function is not available yet.</translation>
     </message>
 </context>
 <context>
@@ -4180,6 +4211,14 @@
         <source>个人中心暂不可用</source>
         <translation>The personal centre is not available yet</translation>
     </message>
+    <message>
+        <source>状态栏</source>
+        <translation>Status bar</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>System settings</translation>
+    </message>
 </context>
 <context>
     <name>Translate</name>
@@ -4577,7 +4616,7 @@
     </message>
     <message>
         <source>Convert to dotline</source>
-        <translation>Convert to dotline</translation>
+        <translation>Convert to dashed line</translation>
     </message>
     <message>
         <source>Split text</source>
@@ -5975,13 +6014,6 @@
     <message>
         <source>Please wait for completion</source>
         <translation>Please wait for completion</translation>
-    </message>
-</context>
-<context>
-    <name>XWidget</name>
-    <message>
-        <source>XWidget</source>
-        <translation>XWidget</translation>
     </message>
 </context>
 </TS>

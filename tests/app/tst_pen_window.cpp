@@ -1265,7 +1265,10 @@ private slots:
         {
             Messages messages;
             FileAnswer file(path);
-            QVERIFY(QMetaObject::invokeMethod(&w.dock, "on_pushButton_export_clicked"));
+            // Reached as a user reaches it: the Export button beside Save.
+            QPushButton* exportButton = w.child<QPushButton>("pushButton_export");
+            QVERIFY(exportButton && exportButton->isVisible());
+            QTest::mouseClick(exportButton, Qt::LeftButton);
             QCOMPARE(messages.texts, QStringList{QStringLiteral("导出材质参数成功")});
             QCOMPARE(int(file.requests.size()), 1);
             QVERIFY(file.requests[0].save);
@@ -1300,7 +1303,9 @@ private slots:
         {
             Messages messages;
             FileAnswer file(path);
-            QVERIFY(QMetaObject::invokeMethod(&w.dock, "on_pushButton_import_clicked"));
+            QPushButton* importButton = w.child<QPushButton>("pushButton_import");
+            QVERIFY(importButton && importButton->isVisible());
+            QTest::mouseClick(importButton, Qt::LeftButton);
             QCOMPARE(messages.texts, QStringList{QStringLiteral("导入材质参数成功")});
             QVERIFY(!file.requests.at(0).save);
         }

@@ -739,18 +739,17 @@ void TestPickTool::contextMenuBySelection_data()
     const QList<int> edits{PickTool::Cut,    PickTool::Copy,    PickTool::Remove,  PickTool::MoveUp,
                            PickTool::MoveTop, PickTool::MoveDown, PickTool::MoveBottom};
     QTest::newRow("nothing") << "" << base + QList<int>{PickTool::ReturnToCenter, PickTool::SnapGrid, PickTool::Paste};
-    QTest::newRow("one rectangle") << "a" << base + QList<int>{PickTool::CenterSelection} + edits;
+    // A selection offers the transform window and the dashed-line dialog after Center.
+    const QList<int> centre{PickTool::CenterSelection, PickTool::Transform, PickTool::DashedLine};
+    QTest::newRow("one rectangle") << "a" << base + centre + edits;
     QTest::newRow("one picture") << "p"
-                                 << base
-                                        + QList<int>{PickTool::CenterSelection, PickTool::PictureEditing,
-                                                     PickTool::ConvertToVectors}
+                                 << base + centre + QList<int>{PickTool::PictureEditing, PickTool::ConvertToVectors}
                                         + edits;
     QTest::newRow("one locked picture") << "p locked"
-                                        << base
-                                               + QList<int>{PickTool::CenterSelection, PickTool::PictureEditing,
-                                                            PickTool::ConvertToVectors}
+                                        << base + centre
+                                               + QList<int>{PickTool::PictureEditing, PickTool::ConvertToVectors}
                                                + edits;
-    QTest::newRow("picture and rectangle") << "pa" << base + QList<int>{PickTool::CenterSelection} + edits;
+    QTest::newRow("picture and rectangle") << "pa" << base + centre + edits;
 }
 
 void TestPickTool::contextMenuBySelection()
@@ -780,6 +779,8 @@ void TestPickTool::contextMenuBySelection()
         QCOMPARE(menu.checked.at(3), true); // "Snap grid" shows the switch
     } else {
         QCOMPARE(menu.texts.at(2), QStringLiteral("Center(C)"));
+        QCOMPARE(menu.texts.at(3), QStringLiteral("Transform..."));
+        QCOMPARE(menu.texts.at(4), QStringLiteral("Convert to dashed line..."));
         QVERIFY(menu.texts.contains(QStringLiteral("Remove(Delete)")));
     }
     // Choosing nothing changes nothing; the right click leaves the selection as it was.

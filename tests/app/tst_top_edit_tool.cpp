@@ -40,6 +40,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QStatusBar>
 #include <QTest>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -49,6 +50,7 @@
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include "Utils/Theme.h"
+#include "Utils/IniFiles.h"
 
 #include <cmath>
 #include <functional>
@@ -177,6 +179,7 @@ private slots:
     void menuReachesCommands_data();
     void menuReachesCommands();
     void rulerItemFollowsItsTick();
+    void statusStripUnderView();
     void languageThroughTheStrip();
     void buttonMenusSendTheirCommands_data();
     void buttonMenusSendTheirCommands();
@@ -360,6 +363,7 @@ void TstTopEditTool::menuReachesCommands_data()
     QTest::addColumn<int>("subIndex");
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("dialog");
+    QTest::newRow("program settings") << -1 << 129 << "SettingDialog";
     QTest::newRow("shortcut keys") << -1 << 123 << "ShortcutKeysDialog";
     QTest::newRow("device information") << -1 << 124 << "DeviceSettings";
     QTest::newRow("about") << -1 << 125 << "AboutDialog";
@@ -408,6 +412,20 @@ void TstTopEditTool::rulerItemFollowsItsTick()
     QTRY_VERIFY(!UiParam::get().showRuler);
     clickMainMenu(1, 82);
     QTRY_VERIFY(UiParam::get().showRuler);
+}
+
+// The status strip (part count, marking time) shows from the start; View turns it off and on,
+// and the choice is kept for the next start.
+void TstTopEditTool::statusStripUnderView()
+{
+    QStatusBar* strip = m_window->statusBar();
+    QVERIFY(strip->isVisible());
+    clickMainMenu(1, 130);
+    QTRY_VERIFY(!strip->isVisible());
+    QCOMPARE(ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("StatusBar"), 1), 0);
+    clickMainMenu(1, 130);
+    QTRY_VERIFY(strip->isVisible());
+    QCOMPARE(ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("StatusBar"), 0), 1);
 }
 
 void TstTopEditTool::languageThroughTheStrip()

@@ -392,6 +392,8 @@ void PickTool::showContextMenu(const QPoint& globalPos, Scene* scene)
         addAction(menu, tr("Paster") + QStringLiteral("(Ctrl+V)"), Paste);
     } else {
         addAction(menu, tr("Center") + QStringLiteral("(C)"), CenterSelection);
+        addAction(menu, Translate::actionName(31) + QStringLiteral("..."), Transform);
+        addAction(menu, Translate::actionName(26) + QStringLiteral("..."), DashedLine);
         menu.addSeparator();
         if (n == 1 && isPicture(selected.front())) {
             addAction(menu, tr("Picture Editing"), PictureEditing);
@@ -438,6 +440,7 @@ void PickTool::runMenuAction(int code, Scene* scene)
     case MoveDown:
     case MoveTop:
     case MoveBottom:
+    case DashedLine:
         // Every edit of the document needs the right, not only the handle drags.
         if (!checkEditPermission())
             return;
@@ -449,6 +452,14 @@ void PickTool::runMenuAction(int code, Scene* scene)
     switch (code) {
     case CancelSelect:
         docScene->setObjectsSelected(docScene->selectedObjects(false), false);
+        break;
+    case Transform:
+    case DashedLine:
+        // Both are main commands on the selection, run as the menus run them.
+        if (AppShell* shell = AppShell::instance())
+            shell->runMainAct(code == Transform ? 31 : 26);
+        else
+            CMessageBox::show(nullptr, tr("该功能暂不可用。"), CMessageBox::titleTip(), CMessageBox::Ok);
         break;
     case SnapGrid:
         // The main window keeps its view action's tick with the switch.

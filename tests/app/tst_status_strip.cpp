@@ -1,0 +1,98 @@
+// The status strip of the real main window after a run on the simulated controller: it shows from
+// the start, and once Mark (F2) has marked three parts it says 3 parts and a marking time, so that
+// the user sees that the job ran although the marking window closes by itself.
+
+#include "MarkWindowFixture.h"
+
+#include "DocViewDock.h"
+#include "MainWindowKEV.h"
+#include "StatusDock.h"
+#include "TestRun.h"
+#include "kev/MarkMgrDlgKEV.h"
+#include "kev/MarkSet.h"
+#include "kev/MarkStatusDlg.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+using namespace marktest;
+
+class TestStatusStrip : public QObject {
+    Q_OBJECT
+
+    MainWindow* window = nullptr;
+    std::shared_ptr<ZurSimController> sim;
+    Boxes boxes;
+
+    QLineEdit* field(const char* name) const
+    {
+        auto* edit = window->statusDock()->findChild<QLineEdit*>(QLatin1String(name));
+        if (!edit)
+            qFatal("no field %s", name);
+        return edit;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        boxes.install();
+        openWindowOnSimulator(window, sim, 3);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
+    }
+
+    void cleanupTestCase() { Boxes::remove(); }
+
+    void shownFromTheStart()
+    {
+        QVERIFY(window->statusBar()->isVisible());
+        QVERIFY(window->statusDock()->isVisible());
+        QVERIFY(field("edit_Part")->isVisible());
+    }
+
+    void threePartsMarkedShowThree()
+    {
+        DocViewDock* dock = window->docViewDock();
+        QVERIFY(!dock->openDoc(QString(), false) || dock->currentDoc());
+        const DocSceneHandle scene = dock->currentDoc();
+        QVERIFY(scene && scene->doc());
+        ZurPenArray pens = scene->doc()->getZurPenArray();
+        for (ZurPenParam& p : pens) {
+            p.runSpeed = 2000.0f;
+            p.openDelay = p.shutDelay = p.endDelay = p.cornerDelay = 0;
+        }
+        scene->doc()->setZurPenArray(pens);
+        auto r = std::make_shared<RectangleEntity>("r");
+        r->changeWidth(10);
+        r->changeHeight(5);
+        scene->doc()->addShape(ShapeList{r});
+
+        MarkMgrDlgKEV* markPanel = window->getMarkMgrDlgKEV();
+        QVERIFY(markPanel && markPanel->isEnabled());
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+        QTest::keyClick(window, Qt::Key_F2);
+        QVERIFY(status.seen());
+        QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateReady); }));
+        // What the strip shows once the run is over.
+        QTRY_COMPARE(field("edit_Part")->text(), QStringLiteral("3"));
+        QVERIFY(window->statusDock()->isVisible());
+        QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.seen.join('\n')));
+
+        // Its reset starts the count again.
+        QTest::mouseClick(window->statusDock()->findChild<QPushButton*>(QStringLiteral("btn_Reset")), Qt::LeftButton);
+        QCOMPARE(field("edit_Part")->text(), QStringLiteral("0"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestStatusStrip test;
+    const int result = quorix::test::exec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+#include "tst_status_strip.moc"
