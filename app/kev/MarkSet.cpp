@@ -643,8 +643,8 @@ void MarkSet::on_comboMaterial_activated(int index)
 
 void MarkSet::on_restButton_clicked()
 {
-    if (scene)
-        scene->setObjectsSelected(scene->selectedObjects(false), false);
+    // The selection stays: the panel is rebuilt for it from the library's pens, and no object
+    // changes (its own values are shown).
     penTable = ZurParamMgr::instance()->getZurParam(0).pens;
     const int index = ui->comboMaterial->currentIndex();
     const bool known = index >= 0 && index < static_cast<int>(penTable.size());
@@ -657,6 +657,13 @@ void MarkSet::on_restButton_clicked()
     if (hasBoundDocument())
         scene->doc()->setZurPenArray(penTable);
     updateSpeedRanges();
+    if (hasBoundDocument())
+        onDocChanged(QString::fromStdString(scene->uuid()));
+    else
+        setParamWidgetsVisible(false);
+
+    const int pens = std::min(kPenCount, static_cast<int>(penTable.size()));
+    CMessageBox::show(this, tr("已从参数库同步 %1 个材质参数。").arg(pens), CMessageBox::titleTip(), CMessageBox::Ok);
 }
 
 // ---- Parameter editors ---------------------------------------------------------------------------
@@ -839,7 +846,7 @@ void MarkSet::on_rb_Red_clicked()
 void MarkSet::updateFrequencyVisible()
 {
     // The blue light source runs without a pulse frequency.
-    const bool visible = !ui->rb_blue->isChecked();
+    const bool visible = paramVisible && !ui->rb_blue->isChecked();
     ui->horizontalWidget_9->setVisible(visible);
     ui->horizontalWidget_10->setVisible(visible);
 }

@@ -305,6 +305,7 @@ private slots:
     void documentPens();
     void materialEntriesAreDistinct();
     void synchroniseWithTheLibrary();
+    void synchroniseRebuildsThePanelWhole();
     void switchingDocuments();
     void homeTabBindsNothing();
 
@@ -967,14 +968,57 @@ void TestMarkSet::synchroniseWithTheLibrary()
     QCOMPARE(QString::fromUtf8(m_set0.pens[1].penName), QStringLiteral("Default"));
     QCOMPARE(panel.combo("comboMaterial")->itemText(1), QStringLiteral("Default (1)"));
 
+    const int power = intValue(a, "Power");
     QTest::mouseClick(panel.get<QPushButton>("restButton"), Qt::LeftButton);
     QCOMPARE(panel.combo("comboMaterial")->itemText(0), QStringLiteral("Steel"));
     QCOMPARE(panel.combo("comboMaterial")->itemText(1), QStringLiteral("木材"));
     QCOMPARE(panel.combo("comboMaterial")->currentIndex(), 1);
     QCOMPARE(panel.combo("comboMaterial")->count(), kPenCount);
     QVERIFY(canvas.doc->getZurPenArray() == ZurParamMgr::instance()->getZurParam(0).pens);
-    QVERIFY(canvas.doc->getSelectedShapes().empty());
-    QCOMPARE(panel.edit("labelPower")->text(), QStringLiteral("12"));
+    // The selection stays, its object keeps its values, and the panel shows them whole.
+    QCOMPARE(canvas.doc->getSelectedShapes().size(), size_t(1));
+    QCOMPARE(intValue(a, "Power"), power);
+    QVERIFY(panel.rowsVisible());
+    QCOMPARE(panel.edit("labelPower")->text(), QString::number(power));
+    // The user is told what happened.
+    QCOMPARE(s_boxes, QStringList{QStringLiteral("Synchronized %1 material parameters from the parameter library.").arg(kPenCount)});
+}
+
+// Nothing selected: the rows stay hidden after the synchronisation, the frequency rows of a red
+// light pen included; with an object selected they all show, as after a click on it.
+void TestMarkSet::synchroniseRebuildsThePanelWhole()
+{
+    Canvas canvas;
+    const ShapePtr a = rectangle(0, 0);
+    setValues(a, 40, 3, 1, 1000, 30);
+    canvas.doc->addShape(ShapeList{a});
+    Panel panel(&canvas);
+    editSet0([](ZurParam& p, ZurLaserSet&) {
+        for (ZurPenParam& pen : p.pens)
+            pen.LightId = 1;
+    });
+    QWidget* frequency = panel.widget("horizontalWidget_9");
+    QVERIFY(!panel.rowsVisible());
+    QTest::mouseClick(panel.get<QPushButton>("restButton"), Qt::LeftButton);
+    QVERIFY(!panel.rowsVisible());
+    QVERIFY(!frequency->isVisible());
+    QVERIFY(!panel.widget("horizontalWidget_10")->isVisible());
+
+    canvas.select({a});
+    QVERIFY(panel.rowsVisible());
+    const QList<QWidget*> shown = panel.w->findChildren<QWidget*>();
+    QStringList before;
+    for (QWidget* w : shown)
+        if (w->isVisible())
+            before << w->objectName();
+    QTest::mouseClick(panel.get<QPushButton>("restButton"), Qt::LeftButton);
+    QStringList after;
+    for (QWidget* w : shown)
+        if (w->isVisible())
+            after << w->objectName();
+    QCOMPARE(after, before);
+    QVERIFY(frequency->isVisible());
+    QCOMPARE(s_boxes.size(), 2);
 }
 
 void TestMarkSet::switchingDocuments()
