@@ -49,6 +49,8 @@ std::unique_ptr<QSplashScreen> showSplash()
                      ostrivane::Display_PointsToPixelsY(pixmap.height() * 72.0 / 96.0));
     pixmap = pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     auto splash = std::make_unique<QSplashScreen>(pixmap);
+    // Named like the main window, so that the window list and task bar show what is starting.
+    splash->setWindowTitle(ostrivane::App_Title());
     splash->show();
     return splash;
 }

@@ -41,6 +41,20 @@ void AppTitleWidget::takeWindow()
     ui->horizontalLayoutButtons->setSpacing(half);
     ui->horizontalLayout->setContentsMargins(0, 0, half, 0);
     ui->horizontalLayoutButtons->setContentsMargins(0, 0, 0, 0);
+    // The middle button follows the window's state however it changes (button, double click,
+    // the window manager, the start maximised).
+    if (m_window)
+        m_window->installEventFilter(this);
+    updateMaxButton();
+}
+
+void AppTitleWidget::updateMaxButton()
+{
+    QWidget* w = m_window ? m_window : window();
+    // A maximised window offers to restore, any other to maximise.
+    const bool maximized = w->isMaximized();
+    ostrivane::Style_SetClass(ui->btnWinMax, maximized ? QStringLiteral("wbtn_normal") : QStringLiteral("wbtn_max"));
+    ui->btnWinMax->setToolTip(maximized ? tr("还原") : tr("最大化"));
 }
 
 void AppTitleWidget::on_btnWinMin_clicked()
@@ -54,15 +68,9 @@ void AppTitleWidget::on_btnWinMax_clicked()
 {
     TitleAction action;
     QWidget* w = m_window ? m_window : window();
-    if (w->isMaximized()) {
-        if (m_container)
-            m_container->titleButton(2);
-        ostrivane::Style_SetClass(ui->btnWinMax, QStringLiteral("wbtn_normal"));
-    } else {
-        if (m_container)
-            m_container->titleButton(1);
-        ostrivane::Style_SetClass(ui->btnWinMax, QStringLiteral("wbtn_max"));
-    }
+    if (m_container)
+        m_container->titleButton(w->isMaximized() ? 2 : 1);
+    updateMaxButton();
 }
 
 void AppTitleWidget::on_btnWinClose_clicked()
@@ -74,6 +82,8 @@ void AppTitleWidget::on_btnWinClose_clicked()
 
 bool AppTitleWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_window && event->type() == QEvent::WindowStateChange)
+        updateMaxButton();
     if (watched == this) {
         QWidget* w = m_window ? m_window : window();
         switch (event->type()) {

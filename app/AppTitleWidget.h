@@ -27,6 +27,8 @@ public:
 
     void setContainer(IAppTitleContainer* container) { m_container = container; }
     bool isDragging() const { return m_dragging; }
+    // The middle button's symbol and tip by the window's state: restore when maximised.
+    void updateMaxButton();
 
 signals:
     void signalButtonClicked(int nButtonType);

@@ -26,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -85,7 +86,7 @@ void openFile(Ctx& c)
     } else {
         filter += QStringLiteral(";;") + QCoreApplication::translate("DocViewDock", "3D文件") + QLatin1Char(' ') + models;
     }
-    DocPreviewDialog dialog(c.host.dialogParent(), QString(), filter, ZurDirMgr::docPath().toQString());
+    DocPreviewDialog dialog(c.host.dialogParent(), QString(), filter, DocCommandTable::startFolder(c.host.currentDoc()));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QStringList files = dialog.selectedFiles();
@@ -598,4 +599,13 @@ void DocCommandTable::applyBuiltInFill(FillParam& fill)
     first.setSpace(0.03);
     fill.outlineEnable = false;
     fill.outlineFirst = false;
+}
+
+QString DocCommandTable::startFolder(const DocSceneHandle& scene)
+{
+    const ZurDocPtr doc = scene ? scene->doc() : nullptr;
+    const QString file = doc ? doc->getFilePath().toQString() : QString();
+    if (!file.isEmpty() && QFileInfo(file).absoluteDir().exists())
+        return QFileInfo(file).absolutePath();
+    return ZurDirMgr::docPath().toQString();
 }

@@ -97,4 +97,8 @@ public:
     // The built-in fill: the first layer on as dual lines over the whole object at 0 degrees and
     // 0.03 mm, no contour; the other fields stay as given.
     static void applyBuiltInFill(FillParam& fill);
+
+    // Where Open and Save As start: the folder of the document on top when it has a file, else
+    // the program's documents folder.
+    static QString startFolder(const DocSceneHandle& scene);
 };

@@ -1,4 +1,6 @@
 #include "DocViewDock.h"
+
+#include "DocCommandTable.h"
 #include "ui_DocViewDock.h"
 #include "misc/UserPermission.h"
 
@@ -45,7 +47,6 @@
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -481,8 +482,7 @@ QString DocViewDock::askSavePath(const DocTab& tab)
     QString name = doc ? ostrivane::fileNameOfPath(toQString(doc->getFilePath())) : QString();
     if (name.isEmpty() && doc)
         name = QString::fromStdString(doc->getTitle());
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return FilePreviewDialog::getSaveFileName(this, tr("File Save"), desktop + QLatin1Char('/') + name,
+    return FilePreviewDialog::getSaveFileName(this, tr("File Save"), DocCommandTable::startFolder(tab.scene) + QLatin1Char('/') + name,
                                               Translate::documentFileFilter());
 }
 
