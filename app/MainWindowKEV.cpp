@@ -197,10 +197,12 @@ void MainWindow::initUi()
 
     m_topEditTool = new TopEditTool(nullptr);
     m_topEditTool->setCommandReceiver(this, SLOT(slot_othersAct()), SLOT(slot_mainAct()));
-    auto* topLayout = new QVBoxLayout(ui->top_tools_widget);
-    topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->setSpacing(0);
-    topLayout->addWidget(m_topEditTool);
+    // The strip keeps at least its least width inside its place and a narrower window clips its
+    // right end: squeezed by a layout its buttons and labels would overlap.
+    m_topEditTool->setParent(ui->top_tools_widget);
+    ui->top_tools_widget->installEventFilter(this);
+    m_topEditTool->installEventFilter(this);
+    placeTopEditTool();
     m_topEditTool->setEditAreaEnabled(false);
 
     m_statusDock = new StatusDock(nullptr);
@@ -573,8 +575,22 @@ void MainWindow::onSplitMousePos(int flag, QPoint pt)
 
 // ---- Window events ----------------------------------------------------------------------------
 
+void MainWindow::placeTopEditTool()
+{
+    QWidget* place = ui->top_tools_widget;
+    const int height = m_topEditTool->sizeHint().height();
+    if (place->minimumHeight() != height)
+        place->setFixedHeight(height);
+    m_topEditTool->setGeometry(0, 0, std::max(place->width(), m_topEditTool->minimumSizeHint().width()), height);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_topEditTool && (watched == ui->top_tools_widget || watched == m_topEditTool)
+        && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        if (watched == ui->top_tools_widget || event->type() == QEvent::LayoutRequest)
+            placeTopEditTool();
+    }
     if (watched == this && clientArea()->isFrameless() && !titleActionInProgress) {
         if (event->type() == QEvent::WindowStateChange) {
             if ((m_recordedState & Qt::WindowMinimized) && (windowState() & Qt::WindowMaximized)) {

@@ -250,6 +250,8 @@ private:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Places the edit strip in its place at no less than its least width.
+    void placeTopEditTool();
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

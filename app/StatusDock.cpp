@@ -10,6 +10,7 @@
 #include "draw/drawtool/DrawToolInteractive.h"
 #include "mark/MarkControl.h"
 #include "mark/MarkRecords.h"
+#include "misc/AppContext.h"
 #include "misc/Translate.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -48,6 +49,9 @@ StatusDock::StatusDock(QWidget* parent) : CWidget(parent), ui(std::make_unique<U
     connect(DrawToolInteractive::instance(), &DrawToolInteractive::signal_mousePositionChanged, this,
             &StatusDock::onMousePositionChanged);
     connect(&m_msgTimer, &QTimer::timeout, this, &StatusDock::onMessageTimeout);
+    // A language chosen while the program runs reaches the strip at once, as the other panels.
+    if (AppContext* context = AppContext::instance())
+        connect(context, &AppContext::languageChanged, this, &StatusDock::retranslate);
     ui->edit_Count->setText(QString::number(ZurParamMgr::instance()->getZurParam(0).partTotal));
     ui->btn_login->setIcon(ostrivane::Icon_Cached(ostrivane::Theme_ImagePath(QStringLiteral("login.png"))));
 }
@@ -56,7 +60,15 @@ StatusDock::~StatusDock() = default;
 
 void StatusDock::retranslate()
 {
+    // The form's texts come back in the new language; what the strip filled in stays.
+    const QString part = ui->edit_Part->text();
+    const QString time = ui->edit_Time->text();
+    const QString count = ui->edit_Count->text();
     ui->retranslateUi(this);
+    ui->edit_Part->setText(part);
+    ui->edit_Time->setText(time);
+    ui->edit_Count->setText(count);
+    ui->label_user->setText(Translate::userDisplayName(UserPermission::currentUser()));
 }
 
 QString StatusDock::formatMarkTime(quint64 milliseconds)

@@ -29,6 +29,7 @@
 #include <QGraphicsItem>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMargins>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
@@ -39,6 +40,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -492,13 +494,21 @@ void TopEditTool::setupFields()
                  {ledtHeight, kSizeMin, kSizeMax, "H"},
                  {ledtX, kPosMin, kPosMax, "X"},
                  {ledtY, kPosMin, kPosMax, "Y"}};
+    // Room for the widest value in the fields' own font besides the prefix and the edit's own
+    // margins (2 px a side), so that no value is cut; all four alike.
+    int fieldWidth = sizeWidth;
     for (const auto& f : plain) {
         f.edit->setProperty("minimum", f.minimum);
         f.edit->setProperty("maximum", f.maximum);
         f.edit->setProperty("decimals", 2);
-        f.edit->setFixedWidth(sizeWidth);
         f.edit->setPrefix(QString::fromLatin1(f.prefix));
+        const QMargins margins = f.edit->textMargins();
+        const QString widest = QString::number(f.minimum < 0 ? f.minimum : f.maximum, 'f', 2);
+        fieldWidth = std::max(fieldWidth, margins.left() + margins.right() + 4
+                                              + f.edit->fontMetrics().horizontalAdvance(widest) + em / 4);
     }
+    for (const auto& f : plain)
+        f.edit->setFixedWidth(fieldWidth);
     ledtX->setText(QStringLiteral("0"));
     ledtY->setText(QStringLiteral("0"));
     ledtWidth->setText(QStringLiteral("0.01"));

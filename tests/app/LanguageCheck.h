@@ -35,10 +35,11 @@ inline QString foreignPart(const QString& text, const QString& language)
         static const QRegularExpression han(QStringLiteral("\\p{Han}+"));
         return han.match(text).captured(0);
     }
-    // Key names ("Ctrl+Shift+S", "F2"), file patterns ("*.json") and hexadecimal numbers are
-    // written alike in every language.
+    // Key names ("Ctrl+Shift+S", "F2", a key in brackets after a command: "(C)", "(Delete)"),
+    // file patterns ("*.json") and hexadecimal numbers are written alike in every language.
     static const QRegularExpression neutral(QStringLiteral(
         "(?:Ctrl|Shift|Alt)(?:\\+(?:Ctrl|Shift|Alt|[A-Z0-9]|Up|Down|Left|Right|PageUp|PageDown|Del|Esc))+"
+        "|\\((?:[A-Z0-9]|Delete|Del|Esc|Enter|Space|Tab)\\)"
         "|\\bF\\d{1,2}\\b|\\*?\\.[A-Za-z0-9]+\\b|\\b0x[0-9A-Fa-f]+\\b"));
     QString rest = text;
     rest.replace(neutral, QStringLiteral(" "));

@@ -1,0 +1,408 @@
+// The real main window as a new user meets it, offscreen: every text it shows (widgets, the edit
+// strip's menus, the draw bar, the object list, the canvas context menu) is in the language chosen;
+// the windows without another way in are reached from the menus; and the window's finish: the
+// maximise button's symbol by state, the strip at a narrow width, the size fields at 1280 x 800,
+// and where Open and Save As start.
+
+#include "LanguageCheck.h"
+#include "MainWindowStart.h"
+#include "MainWindowTestKit.h"
+
+#include "CApp.h"
+#include "DocViewDock.h"
+#include "MainWindowKEV.h"
+#include "TestEnvironment.h"
+#include "TestRun.h"
+#include "customUi/BoxRequest.h"
+#include "customUi/CAction.h"
+#include "customUi/CPopupMenuUx.h"
+#include "customUi/DialogAnswerHook.h"
+#include "draw/dialog/MatrixDialog.h"
+#include "draw/doc/DocScene.h"
+#include "draw/doc/DocView.h"
+#include "draw/drawtool/DrawToolInteractive.h"
+#include "draw/drawtool/PickTool.h"
+#include "kev/TopEditTool.h"
+#include "shape/Entities.h"
+#include "zurDI/ZurDirMgr.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// Widgets whose text is the user's data rather than the program's words: document and file names,
+// pen names and font families, the user's name, numbers typed.
+bool isData(const QWidget* w)
+{
+    static const QStringList names = {
+        QStringLiteral("comboMaterial"), QStringLiteral("combo_font"), QStringLiteral("label_user"),
+        QStringLiteral("label_UserId"), QStringLiteral("lblTitle"),
+    };
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (names.contains(p->objectName()))
+            return true;
+    return false;
+}
+
+// The texts a widget shows on screen.
+QStringList shownTexts(QWidget* w)
+{
+    QStringList texts;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        texts << label->text();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        const auto* tool = qobject_cast<QToolButton*>(w);
+        if (!tool || tool->toolButtonStyle() != Qt::ToolButtonIconOnly)
+            texts << button->text();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        if (edit->text().isEmpty())
+            texts << edit->placeholderText();
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        texts << group->title();
+    } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+        const QAbstractItemModel* model = view->model();
+        for (int row = 0; model && row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                texts << model->index(row, column).data(Qt::DisplayRole).toString();
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+QString pathOf(const QWidget* w)
+{
+    QStringList parts;
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        parts.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
+    return parts.join(QLatin1Char('/'));
+}
+
+PickTool* pickTool()
+{
+    return static_cast<PickTool*>(DrawToolInteractive::instance()->tool(Tool::Pick));
+}
+
+} // namespace
+
+class TestWindowWalk : public QObject {
+    Q_OBJECT
+
+    MainWindow* window = nullptr;
+    DocSceneHandle scene;
+    ShapePtr rectangle;
+    QStringList dialogs; // class names of the dialogs that opened
+    QStringList boxes;   // texts of the message boxes
+
+    // Every text of the windows in `roots` (visible widgets), of the edit strip's menus, and of
+    // the canvas context menu on the selection, with where it shows.
+    QStringList allTexts()
+    {
+        QStringList found;
+        const auto walk = [&found](QWidget* root, bool visibleOnly) {
+            QList<QWidget*> all = root->findChildren<QWidget*>();
+            all.prepend(root);
+            for (QWidget* w : all) {
+                if ((visibleOnly && !w->isVisible()) || isData(w))
+                    continue;
+                for (const QString& text : shownTexts(w))
+                    found << pathOf(w) + QStringLiteral(": ") + text;
+            }
+        };
+        walk(window, true);
+        // The strip's menus are built ahead and shown on a click: every row counts.
+        TopEditTool* strip = window->topEditTool();
+        for (CPopupMenuUx* menu : strip->findChildren<CPopupMenuUx*>())
+            walk(menu, false);
+        walk(strip->mainMenu(), false);
+        for (const QString& name : {QStringLiteral("tbtnAlign"), QStringLiteral("tbtnInvert"), QStringLiteral("tbtnMerge"),
+                                    QStringLiteral("tbtnArray"), QStringLiteral("tbtnOutline")})
+            if (CPopupMenuUx* menu = strip->buttonMenu(name.toLatin1().constData()))
+                walk(menu, false);
+        for (QAction* action : strip->findChildren<QAction*>())
+            if (!action->iconText().isEmpty() && action->menu() == nullptr && action->isVisible())
+                found << QStringLiteral("strip action: ") + action->iconText();
+        // The canvas context menu, on the selected rectangle and on nothing.
+        for (bool selected : {true, false}) {
+            scene->setObjectsSelected(scene->objects(), selected);
+            PickTool::setMenuHookForTests([&found](QMenu& menu) -> QAction* {
+                for (QAction* action : menu.actions())
+                    if (!action->isSeparator())
+                        found << QStringLiteral("canvas menu: ") + action->text();
+                return nullptr;
+            });
+            pickTool()->showContextMenu(QPoint(10, 10), scene.data());
+            PickTool::setMenuHookForTests({});
+        }
+        scene->setObjectsSelected(scene->objects(), true);
+        return found;
+    }
+
+    void setLanguage(const QString& code)
+    {
+        window->setLanguage(code);
+        QCoreApplication::processEvents();
+        // The strip rebuilds its menus on the change.
+        QTRY_VERIFY(!window->topEditTool()->mainMenu()->findChildren<QLabel*>().isEmpty());
+        QTest::qWait(50);
+    }
+
+    void selectRectangle() { scene->setSelection({scene->objectOf(rectangle.get())}, true); }
+
+private slots:
+    void initTestCase()
+    {
+        installAnswers();
+        window = MainWindow::instance();
+        QVERIFY(kit::startMainWindow(window, QSize(1400, 900)));
+        DocViewDock* dock = window->docViewDock();
+        QVERIFY(dock->openDoc(QString(), false) || dock->currentDoc());
+        scene = dock->currentDoc();
+        QVERIFY(scene && scene->doc());
+        auto r = std::make_shared<RectangleEntity>("r");
+        r->changeWidth(123.456);
+        r->changeHeight(78.9);
+        scene->doc()->addShape(ShapeList{r});
+        rectangle = r;
+        selectRectangle();
+        QCoreApplication::processEvents();
+    }
+
+    void cleanupTestCase() { DialogAnswerHook::setForTests(nullptr); }
+
+    void init()
+    {
+        dialogs.clear();
+        boxes.clear();
+    }
+
+    // ---- Language ------------------------------------------------------------------------------
+
+    void everyTextInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Chinese") << "tr_chs";
+        QTest::newRow("English") << "tr_en";
+    }
+
+    void everyTextInTheLanguage()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        const QStringList texts = allTexts();
+        QVERIFY2(texts.size() > 60, qPrintable(QString::number(texts.size())));
+        // The names of the open documents are the user's.
+        QStringList documents;
+        for (const DocTab& tab : window->docViewDock()->tabs())
+            if (tab.scene && tab.scene->isDocument() == 1 && tab.scene->doc())
+                documents << QString::fromStdString(tab.scene->doc()->getTitle()) << tab.titleText;
+        QStringList faults;
+        for (const QString& entry : texts) {
+            const QString text = entry.mid(entry.lastIndexOf(QStringLiteral(": ")) + 2);
+            if (documents.contains(text))
+                continue;
+            const QString foreign = quorix::test::foreignPart(text, language);
+            if (!foreign.isEmpty())
+                faults << QStringLiteral("\"%1\" in %2").arg(foreign, entry);
+        }
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // ---- Windows reached from the menus ----------------------------------------------------------
+
+    // The selection's context menu opens the transform window and the dashed-line dialog.
+    void contextMenuReachesTransformAndDashes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("transform") << int(PickTool::Transform) << "MatrixDialog";
+        QTest::newRow("dashed line") << int(PickTool::DashedLine) << "ConvertDotlineDialog";
+    }
+
+    void contextMenuReachesTransformAndDashes()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, dialog);
+        selectRectangle();
+        PickTool::setMenuHookForTests([code](QMenu& menu) -> QAction* {
+            for (QAction* action : menu.actions())
+                if (action->property("type").toInt() == code && !action->isSeparator())
+                    return action;
+            return nullptr;
+        });
+        pickTool()->showContextMenu(QPoint(10, 10), scene.data());
+        PickTool::setMenuHookForTests({});
+        if (dialog == QLatin1String("MatrixDialog")) {
+            // The transform window stays open beside the canvas, without blocking.
+            QWidget* shown = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->inherits("MatrixDialog") && w->isVisible())
+                    shown = w;
+            QVERIFY(shown);
+            shown->close();
+        } else {
+            QCOMPARE(dialogs, QStringList{dialog});
+        }
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    }
+
+    // ---- Window finish ---------------------------------------------------------------------------
+
+    // The middle title button offers what a click does: restore a maximised window, maximise any
+    // other, however the state changed.
+    void maximiseButtonFollowsTheState()
+    {
+        auto* button = window->findChild<QPushButton*>(QStringLiteral("btnWinMax"));
+        QVERIFY(button);
+        window->showNormal();
+        QTRY_COMPARE(button->property("class").toString(), QStringLiteral("wbtn_max"));
+        window->showMaximized();
+        QTRY_COMPARE(button->property("class").toString(), QStringLiteral("wbtn_normal"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(!window->isMaximized());
+        QCOMPARE(button->property("class").toString(), QStringLiteral("wbtn_max"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(window->isMaximized());
+        QCOMPARE(button->property("class").toString(), QStringLiteral("wbtn_normal"));
+        window->showNormal();
+        QTRY_VERIFY(!window->isMaximized());
+    }
+
+    // At 659 px the strip's labelled buttons and field titles do not overlap one another.
+    void stripLabelsApartWhenNarrow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Chinese") << "tr_chs";
+        QTest::newRow("English") << "tr_en";
+    }
+
+    void stripLabelsApartWhenNarrow()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        window->showNormal();
+        window->resize(659, 700);
+        QTest::qWait(700); // the strip sizes its buttons once the theme has settled
+        QCoreApplication::processEvents();
+        TopEditTool* strip = window->topEditTool();
+        QList<QWidget*> items;
+        for (QWidget* w : strip->findChildren<QWidget*>())
+            if (w->isVisible() && (w->inherits("CMenuToolButton") || w->objectName().startsWith(QLatin1String("label_"))))
+                items << w;
+        QVERIFY(items.size() > 5);
+        QStringList overlaps;
+        for (int i = 0; i < items.size(); ++i) {
+            for (int j = i + 1; j < items.size(); ++j) {
+                if (items[i]->isAncestorOf(items[j]) || items[j]->isAncestorOf(items[i]))
+                    continue;
+                const QRect a(items[i]->mapTo(strip, QPoint(0, 0)), items[i]->size());
+                const QRect b(items[j]->mapTo(strip, QPoint(0, 0)), items[j]->size());
+                if (a.intersects(b))
+                    overlaps << items[i]->objectName() + QStringLiteral(" and ") + items[j]->objectName();
+            }
+        }
+        window->resize(1400, 900);
+        QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join('\n')));
+    }
+
+    // At 1280 x 800 the position and size fields show their whole values.
+    void sizeFieldsShowTheirValues()
+    {
+        setLanguage(QStringLiteral("tr_chs"));
+        window->showNormal();
+        window->resize(1280, 800);
+        selectRectangle();
+        QTest::qWait(700);
+        QCoreApplication::processEvents();
+        for (const char* name : {"ledtX", "ledtY", "ledtWidth", "ledtHeight"}) {
+            auto* edit = window->topEditTool()->findChild<QLineEdit*>(QLatin1String(name));
+            QVERIFY(edit && edit->isVisible());
+            QVERIFY2(!edit->text().isEmpty(), name);
+            const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
+            const QRect room = edit->contentsRect().marginsRemoved(edit->textMargins());
+            QVERIFY2(needed <= room.width() - 4,
+                     qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(QLatin1String(name), edit->text())
+                                    .arg(needed).arg(room.width())));
+        }
+        window->resize(1400, 900);
+    }
+
+    // Open and Save As start in the same folder: the document's own when it has one, else the
+    // documents folder.
+    void openAndSaveAsStartTogether()
+    {
+        QStringList starts;
+        FilePreviewDialog::setFileNameHookForTests([&starts](const FilePreviewDialog::FileRequest& r) {
+            starts << QFileInfo(r.directory).absolutePath();
+            return QString();
+        });
+        DialogAnswerHook::setForTests([&starts](const BoxRequest& r) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(r.box))
+                starts << dialog->directory().absolutePath();
+            return 0;
+        });
+        const auto run = [this](int id) {
+            CAction command(window);
+            command.setValue(id);
+            connect(&command, SIGNAL(triggered(bool)), window, SLOT(slot_mainAct()));
+            command.trigger();
+        };
+        run(4); // Save As of a new document
+        run(2); // Open
+        QCOMPARE(starts.size(), 2);
+        QCOMPARE(starts[0], QDir(ZurDirMgr::docPath().toQString()).absolutePath());
+        QCOMPARE(starts[1], starts[0]);
+
+        // Once saved elsewhere, both start where the document is.
+        const QString folder = quorix::test::tempRoot() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(scene->doc()->saveAs((folder + QStringLiteral("/job.orzr")).toStdWString()), SdkError(0));
+        starts.clear();
+        run(4);
+        run(2);
+        FilePreviewDialog::setFileNameHookForTests({});
+        installAnswers();
+        QCOMPARE(starts, (QStringList{QDir(folder).absolutePath(), QDir(folder).absolutePath()}));
+    }
+
+private:
+    // Dialogs are cancelled and boxes closed; both are recorded.
+    void installAnswers()
+    {
+        DialogAnswerHook::setForTests([this](const BoxRequest& r) {
+            if (r.kind == BoxRequest::Dialog)
+                dialogs << QString::fromLatin1(r.box->metaObject()->className());
+            else
+                boxes << r.text;
+            return 0;
+        });
+    }
+};
+
+int main(int argc, char** argv)
+{
+    CApp app(argc, argv);
+    initApplication();
+    TestWindowWalk test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return quorix::test::exec(&test, argc, argv);
+}
+#include "tst_window_walk.moc"
