@@ -202,11 +202,18 @@ void MainWindow::initUi()
     m_topEditTool->setParent(ui->top_tools_widget);
     ui->top_tools_widget->installEventFilter(this);
     m_topEditTool->installEventFilter(this);
-    placeTopEditTool();
+    placeClipped(ui->top_tools_widget, m_topEditTool);
     m_topEditTool->setEditAreaEnabled(false);
 
-    m_statusDock = new StatusDock(nullptr);
-    statusBar()->addWidget(m_statusDock, 1);
+    // The status strip likewise: clipped at the right rather than holding the window wide.
+    m_statusPlace = new QWidget(this);
+    m_statusPlace->setObjectName(QStringLiteral("statusPlace"));
+    m_statusPlace->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_statusDock = new StatusDock(m_statusPlace);
+    m_statusPlace->installEventFilter(this);
+    m_statusDock->installEventFilter(this);
+    placeClipped(m_statusPlace, m_statusDock);
+    statusBar()->addWidget(m_statusPlace, 1);
     // Shown unless the user turned it off: it is where a run's part count and time appear.
     setStatusStripVisible(ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("StatusBar"), 1) != 0, false);
 
@@ -575,21 +582,22 @@ void MainWindow::onSplitMousePos(int flag, QPoint pt)
 
 // ---- Window events ----------------------------------------------------------------------------
 
-void MainWindow::placeTopEditTool()
+void MainWindow::placeClipped(QWidget* place, QWidget* strip)
 {
-    QWidget* place = ui->top_tools_widget;
-    const int height = m_topEditTool->sizeHint().height();
-    if (place->minimumHeight() != height)
+    const int height = strip->sizeHint().height();
+    if (place->minimumHeight() != height || place->maximumHeight() != height)
         place->setFixedHeight(height);
-    m_topEditTool->setGeometry(0, 0, std::max(place->width(), m_topEditTool->minimumSizeHint().width()), height);
+    strip->setGeometry(0, 0, std::max(place->width(), strip->minimumSizeHint().width()), height);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_topEditTool && (watched == ui->top_tools_widget || watched == m_topEditTool)
-        && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
-        if (watched == ui->top_tools_widget || event->type() == QEvent::LayoutRequest)
-            placeTopEditTool();
+    // A place resized, or its strip's layout changed: the strip is placed again.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+        if (m_topEditTool && (watched == ui->top_tools_widget || (watched == m_topEditTool && event->type() == QEvent::LayoutRequest)))
+            placeClipped(ui->top_tools_widget, m_topEditTool);
+        if (m_statusDock && (watched == m_statusPlace || (watched == m_statusDock && event->type() == QEvent::LayoutRequest)))
+            placeClipped(m_statusPlace, m_statusDock);
     }
     if (watched == this && clientArea()->isFrameless() && !titleActionInProgress) {
         if (event->type() == QEvent::WindowStateChange) {

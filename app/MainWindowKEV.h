@@ -250,8 +250,9 @@ private:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Places the edit strip in its place at no less than its least width.
-    void placeTopEditTool();
+    // Places a strip (the edit strip, the status strip) in its place at the place's width but no
+    // less than the strip's least width: a narrower window clips the strip's right end.
+    static void placeClipped(QWidget* place, QWidget* strip);
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -289,6 +290,7 @@ private:
     ObjListDock* m_objListDock = nullptr;
     DeviceStatus* m_deviceStatus = nullptr;
     StatusDock* m_statusDock = nullptr;
+    QWidget* m_statusPlace = nullptr;
     MarkSet* m_markSet = nullptr;
     CPenMgrDock* m_penMgrDock = nullptr;
     MarkMgrDlgKEV* m_markMgrDlg = nullptr;

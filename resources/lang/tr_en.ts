@@ -1027,7 +1027,7 @@
     <name>ConvertDotlineDialog</name>
     <message>
         <source>转为虚线</source>
-        <translation>Convert to dotted line</translation>
+        <translation>Convert to dashed line</translation>
     </message>
     <message>
         <source>线长</source>
@@ -3687,7 +3687,7 @@
     </message>
     <message>
         <source>零件：</source>
-        <translation>Component:</translation>
+        <translation>Parts:</translation>
     </message>
     <message>
         <source>重置</source>
@@ -3699,7 +3699,7 @@
     </message>
     <message>
         <source>耗时：</source>
-        <translation>Time-consuming:</translation>
+        <translation>Time:</translation>
     </message>
     <message>
         <source>设备坐标：</source>

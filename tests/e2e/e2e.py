@@ -1412,6 +1412,113 @@ def pdf_page(s):
         raise Failure("the saved document holds %d shapes" % len(shapes))
 
 
+# The main menu's root rows below Advanced on the maximised window (English), and the Export and
+# Import buttons of the pen window, relative to its top-left corner.
+SETTINGS_ROW = (90, 264)
+PEN_IMPORT = (797, 232)
+PEN_EXPORT = (873, 232)
+# The title bar's restore button of the maximised window.
+RESTORE_BUTTON = (1205, 14)
+
+
+def window_titled(s, title):
+    out = s.xdo("search", "--onlyvisible", "--name", "^%s$" % title, check=False)
+    return int(out.split()[0]) if out else None
+
+
+def open_and_close(s, what, title, label, close="Escape"):
+    """Waits for the window titled `title`, grabs it, and closes it with the key `close`."""
+    window = wait_for(what, lambda: window_titled(s, title), timeout=10)
+    s.settle()
+    s.grab(label)
+    s.key(close)
+    wait_for(what + " to close", lambda: not window_titled(s, title), timeout=10)
+    return window
+
+
+@scenario
+def reach_windows(s):
+    """The windows with no other way in are reached through the menus: the transform window and
+    the dashed-line dialog from the selection's context menu, the program settings from the main
+    menu, the pen list's export and import from the pen window; the window at 659 px, 1280 x 800
+    and maximised is grabbed."""
+    proc = s.start()
+    s.pass_disclaimer(proc)
+    window, _ = s.main_window(proc)
+    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
+    s.settle()
+    home = s.grab("maximised-home")
+    s.click(*NEW_BUTTON)
+    s.move(*EMPTY_CANVAS)
+    wait_for("the new document", lambda: diff_box(home, s.grab(), CANVAS)[1] > 1000, timeout=10)
+    s.settle()
+    s.click(*PAINT_BUTTON)
+    time.sleep(0.5)
+    for _ in range(4):
+        s.key("Down")
+    s.key("Return")
+    s.drag((400, 330), (560, 450))
+    s.settle()
+    drawn = red_box(s.grab("reach-drawn"))
+    s.grab("maximised")
+
+    # The selection's context menu: Center, then Transform..., then the dashed line.
+    # The transform window is a tool window that stays open beside the canvas: the window
+    # manager's close key shuts it.
+    for downs, what, title, label, close in (
+            (4, "the transform window", "Transform", "transform", "alt+F4"),
+            (5, "the dashed-line dialog", "Convert to dashed line", "dashed-line", "Escape")):
+        # Selected by a rubber band around it, then the menu on its outline.
+        s.drag((drawn[0] - 20, drawn[1] - 20), (drawn[2] + 20, drawn[3] + 20))
+        s.settle()
+        before = s.grab()
+        s.click(drawn[0], (drawn[1] + drawn[3]) // 2, button=3)
+        wait_shown(s, "the context menu", before, (0, 0, SCREEN_W, SCREEN_H), 500)
+        s.grab(label + "-menu")
+        for _ in range(downs):
+            s.key("Down")
+        s.key("Return")
+        open_and_close(s, what, title, label, close)
+        s.move(*EMPTY_CANVAS)
+        s.settle()
+
+    # The main menu's System settings.
+    s.click(*MAIN_MENU_BUTTON)
+    before = s.grab()
+    menu, _ = wait_shown(s, "the main menu", home, MAIN_MENU_AREA, 500)
+    s.grab("main-menu")
+    s.click(*SETTINGS_ROW)
+    open_and_close(s, "the settings", "System settings", "settings")
+
+    # The pen window's Export and Import.
+    s.click(*MAIN_MENU_BUTTON)
+    menu, _ = wait_shown(s, "the main menu", home, MAIN_MENU_AREA, 500)
+    s.click(*MENU_ROWS["en"]["advanced"])
+    wait_shown(s, "the Advanced submenu", menu, SUBMENU_AREA)
+    s.click(*MENU_ROWS["en"]["pens"])
+    pens = wait_for("the pen window", lambda: window_titled(s, "Material parameter settings"), timeout=10)
+    s.settle()
+    s.grab("pen-window")
+    s.click(*PEN_EXPORT)
+    open_and_close(s, "the export file dialog", "Save File", "pen-export")
+    s.click(*PEN_IMPORT)
+    open_and_close(s, "the import file dialog", "Open File", "pen-import")
+    s.key("Escape")
+    wait_for("the pen window to close", lambda: not window_titled(s, "Material parameter settings"), timeout=10)
+
+    # The window restored by its title button, then sized by the window manager.
+    s.click(*RESTORE_BUTTON)
+    wait_for("the restored window", lambda: (s.geometry(window) or (0, 0, SCREEN_W, SCREEN_H))[2:] != (SCREEN_W, SCREEN_H),
+             timeout=10)
+    s.settle()
+    s.grab("restored")
+    for width, height, label in ((659, 700, "width-659"), (1280, 800, "size-1280x800")):
+        s.xdo("windowsize", window, width, height)
+        wait_for("the window at %d px" % width, lambda: (s.geometry(window) or (0, 0, 0, 0))[2] == width, timeout=10)
+        s.settle()
+        s.grab(label)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", required=True, help="the folder of the built program")
