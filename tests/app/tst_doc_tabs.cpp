@@ -48,7 +48,6 @@
 #include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTest>
 #include <QTranslator>
@@ -464,13 +463,12 @@ private slots:
         QVERIFY(!dock->closeDoc(uuidOf(scene)));
         QCOMPARE(dock->tabs().size(), 2);
         QVERIFY(!scene->doc()->getUndoList().empty());
-        // The dialog proposed the document's name on the desktop.
+        // The dialog proposed the document's name in the documents folder, where Open starts too.
         QCOMPARE(answers.fileRequests.size(), 1);
         QVERIFY(answers.fileRequests[0].save);
         QCOMPARE(answers.fileRequests[0].caption, DocViewDock::tr("File Save"));
         QCOMPARE(answers.fileRequests[0].directory,
-                 QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/')
-                     + tabTitle(dock->tabs().last()));
+                 ZurDirMgr::docPath().toQString() + QLatin1Char('/') + tabTitle(dock->tabs().last()));
         QCOMPARE(answers.fileRequests[0].filter, Translate::documentFileFilter());
 
         // A name chosen: saved there, then closed.

@@ -148,8 +148,9 @@ private slots:
         QVERIFY(window->clientArea());
         QCOMPARE(window->centralWidget(), static_cast<QWidget*>(window->clientArea()));
         QVERIFY(!window->menuBar()->isVisible());
-        QVERIFY(!window->statusBar()->isVisible());
-        QVERIFY(window->statusDock());
+        // The status strip shows: it is where a run's part count and time appear.
+        QVERIFY(window->statusBar()->isVisible());
+        QVERIFY(window->statusDock() && window->statusDock()->isVisible());
         QCOMPARE(window->rightPanel()->objectName(), QStringLiteral("rightPanel"));
         QWidget* content = window->rightPanel()->findChild<QWidget*>(QStringLiteral("ContentPanel"));
         QVERIFY(content);
@@ -369,9 +370,11 @@ private slots:
         QTRY_COMPARE(window->frameGeometry().topLeft(), before + QPoint(30, 20));
         QCOMPARE(area->borderWidth(), 2);
 
+        // The button offers what it does: restore a maximised window, maximise a normal one.
+        QCOMPARE(max->property("class").toString(), QStringLiteral("wbtn_max"));
         max->click();
         QTRY_VERIFY(window->isMaximized());
-        QCOMPARE(max->property("class").toString(), QStringLiteral("wbtn_max"));
+        QCOMPARE(max->property("class").toString(), QStringLiteral("wbtn_normal"));
         QCOMPARE(area->borderWidth(), 0);
         // Maximized: no resize cursor at the edge, and the title does not drag.
         const QPoint edge = area->mapToGlobal(QPoint(1, area->height() / 2));
@@ -388,7 +391,7 @@ private slots:
                         Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(bar, &dbl);
         QTRY_VERIFY(!window->isMaximized());
-        QCOMPARE(max->property("class").toString(), QStringLiteral("wbtn_normal"));
+        QCOMPARE(max->property("class").toString(), QStringLiteral("wbtn_max"));
         QVERIFY(!titleActionInProgress);
     }
 

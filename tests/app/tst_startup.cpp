@@ -368,7 +368,7 @@ private slots:
         QCOMPARE(browser->toPlainText(), english);
         UserPermission::setCurrentLanguage("tr_chs");
         QCOMPARE(browser->toPlainText(), chinese);
-        QCOMPARE(DisclaimerDialog::instance()->windowTitle(), QString("Disclaimer"));
+        QCOMPARE(DisclaimerDialog::instance()->windowTitle(), QStringLiteral("免责声明"));
         UserPermission::setCurrentLanguage("tr_german"); // every other language reads the English file
         QCOMPARE(browser->toPlainText(), english);
         UserPermission::setCurrentLanguage("tr_en");
