@@ -37,15 +37,46 @@ private slots:
         QCOMPARE(QssLoader("").baseFolder(), QString(":/StyleSheets/"));
         QCOMPARE(QssLoader("/x").baseFolder(), QString("/x"));
 
-        const QString variable = "\\$[A-Za-z](?:-?[_0-9A-Za-z]+)*";
-        QCOMPARE(QssLoader::variableNamePattern().pattern(), variable);
-        QCOMPARE(QssLoader::definitionPattern().pattern(), "^(\\s*)(" + variable + ")\\s*:\\s*(.+?)\\s*;\\s*");
-        // The "%1" inside the quoted-name part is not replaced: the name may hold anything.
-        QCOMPARE(QssLoader::importPattern().pattern(), QString("^(\\s*)@import\\s*([\"'])((?:(?!\\%1).)*)\\2\\s*(;?)\\s*"));
-        QCOMPARE(QssLoader::commentPattern().pattern(), QString("/\\*(?>(?:(?>[^*]+)|\\*(?!/))*)\\*/"));
+        // What each pattern finds in style sheet text.
+        const auto whole = [](const QRegularExpression& re, const QString& text) {
+            const QRegularExpressionMatch m = re.match(text);
+            return m.hasMatch() && m.capturedStart() == 0 && m.capturedLength() == text.size();
+        };
+        const QRegularExpression& name = QssLoader::variableNamePattern();
+        for (const char* ok : {"$Accent", "$a-b_1", "$Chrome-Hover"})
+            QVERIFY2(whole(name, QString::fromLatin1(ok)), ok);
+        for (const char* bad : {"$1x", "$-a", "Accent", "$"})
+            QVERIFY2(!whole(name, QString::fromLatin1(bad)), bad);
+
+        const QRegularExpressionMatch definition = QssLoader::definitionPattern().match("  $Accent : #4fc3f7 ; ");
+        QVERIFY(definition.hasMatch());
+        QCOMPARE(definition.captured(1), QString("  "));
+        QCOMPARE(definition.captured(2), QString("$Accent"));
+        QCOMPARE(definition.captured(3), QString("#4fc3f7"));
+        QVERIFY(!QssLoader::definitionPattern().match("color: red;").hasMatch());
+
+        const QRegularExpressionMatch import = QssLoader::importPattern().match("@import \"chrome.qss\";");
+        QVERIFY(import.hasMatch());
+        QCOMPARE(import.captured(3), QString("chrome.qss"));
+        QCOMPARE(import.captured(4), QString(";"));
+        const QRegularExpressionMatch single = QssLoader::importPattern().match("  @import 'a b.qss'");
+        QVERIFY(single.hasMatch());
+        QCOMPARE(single.captured(3), QString("a b.qss"));
+        QVERIFY(!QssLoader::importPattern().match("@import \"mixed.qss';").hasMatch());
+
+        QString sheet = "a { x: 1; } /* one\n * two */ b { y: 2; } /* open";
+        sheet.remove(QssLoader::commentPattern());
+        QCOMPARE(sheet, QString("a { x: 1; }  b { y: 2; } /* open"));
         QCOMPARE(QssLoader::commentPattern().patternOptions(), QRegularExpression::MultilineOption);
-        QCOMPARE(QssLoader::trailingSpacePattern().pattern(), QString("\\s+$"));
-        QCOMPARE(QssLoader::functionCallPattern().pattern(), QString("\\s*(\\w+)\\s*\\((.*)\\)"));
+
+        QString line = "color: red;   ";
+        line.remove(QssLoader::trailingSpacePattern());
+        QCOMPARE(line, QString("color: red;"));
+
+        const QRegularExpressionMatch call = QssLoader::functionCallPattern().match(" darker ( $Accent, 120 )");
+        QVERIFY(call.hasMatch());
+        QCOMPARE(call.captured(1), QString("darker"));
+        QCOMPARE(call.captured(2), QString(" $Accent, 120 "));
         for (const QRegularExpression* re :
              {&QssLoader::commentPattern(), &QssLoader::trailingSpacePattern(), &QssLoader::variableNamePattern(),
               &QssLoader::definitionPattern(), &QssLoader::importPattern(), &QssLoader::functionCallPattern()}) {
