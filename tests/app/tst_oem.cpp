@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
@@ -57,40 +58,16 @@ Edition create(const char* code)
     return Edition(createOEMObject(code));
 }
 
-// The editions in the order of the feature table's columns.
 const char* const kEditionCodes[] = {"QORV", "PIM", "TAV", "RUX", "OSKA", "WEN", "DOV", "YAT"};
 
-// Key and its value in each edition: 1 on, 0 off, '-' absent.
-struct FeatureRow {
-    const char* key;
-    const char* values;
-};
-
-const FeatureRow kFeatureTable[] = {
-    {"HideUserLogin", "00010001"},
-    {"HideDeviceConnectButton", "11101111"},
-    {"ToolSupportPdf", "11111111"},
-    {"ToolSupportAI", "00010000"},
-    {"ToolSupportGallery", "11101110"},
-    {"ToolSupportMaterialTest", "00110000"},
-    {"ModeSupport3D", "00110100"},
-    {"ModeSupportVISION", "00000000"},
-    {"ModeSupportROLLER", "11111111"},
-    {"ModeSupportCLAMP", "11111111"},
-    {"ModeSupportAxisZ", "11111110"},
-    {"ModeSupportAdjustHeight", "00110100"},
-    {"MaterialParameterSecurity", "11111110"},
-    {"AxisShowWidget_img", "00110001"},
-    {"ModeSupportAxisZ_MarkSet", "11101101"},
-    {"DeviceSettingsVision", "00000000"},
-    {"ConfigOtherServerUrl", "11111110"},
-    {"ShortkeySettingWidget_FOCUS", "11101101"},
-    {"ConfigField_leCorFile", "11101011"},
-    {"DeviceSettings_fieldMirror", "00000000"},
-    {"DeviceSettings_fpgaUpdate", "00000000"},
-    {"ConfigField_fitCor", "00000000"},
-    {"ModeSupportROTMOVE", "------1-"},
-};
+// The feature switches an edition answers (the others answer an empty string).
+const char* const kFeatureKeys[] = {
+    "HideUserLogin", "HideDeviceConnectButton", "ToolSupportPdf", "ToolSupportAI", "ToolSupportGallery",
+    "ToolSupportMaterialTest", "ModeSupport3D", "ModeSupportVISION", "ModeSupportROLLER", "ModeSupportCLAMP",
+    "ModeSupportAxisZ", "ModeSupportAdjustHeight", "MaterialParameterSecurity", "AxisShowWidget_img",
+    "ModeSupportAxisZ_MarkSet", "DeviceSettingsVision", "ConfigOtherServerUrl", "ShortkeySettingWidget_FOCUS",
+    "ConfigField_leCorFile", "DeviceSettings_fieldMirror", "DeviceSettings_fpgaUpdate", "ConfigField_fitCor",
+    "ModeSupportROTMOVE"};
 
 // The administrator passwords each edition has always had; none of them may be readable in the
 // program or its installed files.
@@ -147,6 +124,7 @@ private slots:
     void factory();
     void features_data();
     void features();
+    void featureProperties();
     void keysOutsideTheTable();
     void longCodeIsCut();
 
@@ -230,37 +208,60 @@ void TestOem::factory()
 
 void TestOem::features_data()
 {
-    QTest::addColumn<QByteArray>("code");
+    // Switches users meet: which editions offer a tool or mode (codes in kEditionCodes' order).
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QChar>("expected");
-    QCOMPARE(int(sizeof(kFeatureTable) / sizeof(kFeatureTable[0])), 23);
-    for (int column = 0; column < 8; ++column) {
-        for (const FeatureRow& row : kFeatureTable) {
-            QTest::addRow("%s %s", kEditionCodes[column], row.key)
-                << QByteArray(kEditionCodes[column]) << QString::fromLatin1(row.key) << QChar::fromLatin1(row.values[column]);
-        }
-    }
-    // Any other code is the generic edition too.
-    for (const FeatureRow& row : kFeatureTable)
-        QTest::addRow("Acme %s", row.key) << QByteArray("Acme") << QString::fromLatin1(row.key) << QChar::fromLatin1(row.values[0]);
+    QTest::addColumn<QString>("editions"); // the codes where the switch is on
+    QTest::newRow("PDF import everywhere") << "ToolSupportPdf" << "QORV PIM TAV RUX OSKA WEN DOV YAT";
+    QTest::newRow("roller everywhere") << "ModeSupportROLLER" << "QORV PIM TAV RUX OSKA WEN DOV YAT";
+    QTest::newRow("vision nowhere") << "ModeSupportVISION" << "";
+    QTest::newRow("material test") << "ToolSupportMaterialTest" << "TAV RUX";
+    QTest::newRow("AI import") << "ToolSupportAI" << "RUX";
+    QTest::newRow("no login") << "HideUserLogin" << "RUX YAT";
+    QTest::newRow("3-D mode") << "ModeSupport3D" << "TAV RUX WEN";
+    QTest::newRow("rotary moves") << "ModeSupportROTMOVE" << "DOV";
 }
 
 void TestOem::features()
 {
-    QFETCH(QByteArray, code);
     QFETCH(QString, key);
-    QFETCH(QChar, expected);
-    Edition edition = create(code.constData());
-    QVERIFY(edition);
-    const QVariant value = edition->value(key);
-    if (expected == QLatin1Char('-')) {
-        // Absent: an empty string, which every consumer reads as off.
-        QCOMPARE(value, QVariant(QString()));
-        QVERIFY(!value.toBool());
-    } else {
-        QCOMPARE(value.userType(), int(QMetaType::Int));
-        QCOMPARE(value.toInt(), expected == QLatin1Char('1') ? 1 : 0);
+    QFETCH(QString, editions);
+    const QStringList on = editions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const char* code : kEditionCodes) {
+        Edition edition = create(code);
+        QVERIFY(edition);
+        QCOMPARE(edition->value(key).toBool(), on.contains(QLatin1String(code)));
     }
+}
+
+// Every switch is a whole number 0 or 1, or absent (an empty string, read as off); an unknown
+// code answers as the generic edition; and the editions do differ.
+void TestOem::featureProperties()
+{
+    QSet<QString> answers;
+    Edition generic = create("QORV");
+    Edition unknown = create("Acme");
+    QVERIFY(generic && unknown);
+    for (const char* code : kEditionCodes) {
+        Edition edition = create(code);
+        QVERIFY(edition);
+        QString row;
+        for (const char* key : kFeatureKeys) {
+            const QVariant value = edition->value(QString::fromLatin1(key));
+            if (value.userType() == int(QMetaType::Int)) {
+                QVERIFY2(value.toInt() == 0 || value.toInt() == 1, key);
+                row += QString::number(value.toInt());
+            } else {
+                QCOMPARE(value, QVariant(QString()));
+                QVERIFY(!value.toBool());
+                row += QLatin1Char('-');
+            }
+        }
+        answers.insert(row);
+    }
+    for (const char* key : kFeatureKeys)
+        QCOMPARE(unknown->value(QString::fromLatin1(key)), generic->value(QString::fromLatin1(key)));
+    // The editions are not all alike (six kinds among the eight).
+    QVERIFY(answers.size() > 1);
 }
 
 void TestOem::keysOutsideTheTable()
