@@ -7,6 +7,8 @@
 
 #include "DocViewDock.h"
 #include "MainWindowKEV.h"
+#include "kev/MarkStatusDlg.h"
+#include "mark/MarkState.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -34,6 +36,15 @@ inline void openWindowOnSimulator(MainWindow*& window, std::shared_ptr<ZurSimCon
     window->show();
     window->onFirstShow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+// Mark (F2) pressed on the window: true once the marking window has shown and the controller is
+// ready again after the run.
+inline bool markByF2(MainWindow* window, const std::shared_ptr<ZurSimController>& sim)
+{
+    OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+    QTest::keyClick(window, Qt::Key_F2);
+    return status.seen() && waitFor([&sim] { return sim->markState() == int(MarkStateReady); });
 }
 
 // The view of the current document tab.

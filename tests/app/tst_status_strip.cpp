@@ -10,7 +10,6 @@
 #include "TestRun.h"
 #include "kev/MarkMgrDlgKEV.h"
 #include "kev/MarkSet.h"
-#include "kev/MarkStatusDlg.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,10 +70,7 @@ private slots:
 
         MarkMgrDlgKEV* markPanel = window->getMarkMgrDlgKEV();
         QVERIFY(markPanel && markPanel->isEnabled());
-        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
-        QTest::keyClick(window, Qt::Key_F2);
-        QVERIFY(status.seen());
-        QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateReady); }));
+        QVERIFY(markByF2(window, sim));
         // What the strip shows once the run is over.
         QTRY_COMPARE(field("edit_Part")->text(), QStringLiteral("3"));
         QVERIFY(window->statusDock()->isVisible());

@@ -1421,6 +1421,16 @@ PEN_EXPORT = (873, 232)
 RESTORE_BUTTON = (1205, 14)
 
 
+def draw_rectangle(s, start, end):
+    """A rectangle drawn with the Paint menu's fourth entry, dragged from start to end."""
+    s.click(*PAINT_BUTTON)
+    time.sleep(0.5)
+    for _ in range(4):
+        s.key("Down")
+    s.key("Return")
+    s.drag(start, end)
+
+
 def window_titled(s, title):
     out = s.xdo("search", "--onlyvisible", "--name", "^%s$" % title, check=False)
     return int(out.split()[0]) if out else None
@@ -1452,12 +1462,7 @@ def reach_windows(s):
     s.move(*EMPTY_CANVAS)
     wait_for("the new document", lambda: diff_box(home, s.grab(), CANVAS)[1] > 1000, timeout=10)
     s.settle()
-    s.click(*PAINT_BUTTON)
-    time.sleep(0.5)
-    for _ in range(4):
-        s.key("Down")
-    s.key("Return")
-    s.drag((400, 330), (560, 450))
+    draw_rectangle(s, (400, 330), (560, 450))
     s.settle()
     drawn = red_box(s.grab("reach-drawn"))
     s.grab("maximised")
