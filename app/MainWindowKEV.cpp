@@ -51,6 +51,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QSpacerItem>
+#include <QRect>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -587,7 +588,10 @@ void MainWindow::placeClipped(QWidget* place, QWidget* strip)
     const int height = strip->sizeHint().height();
     if (place->minimumHeight() != height || place->maximumHeight() != height)
         place->setFixedHeight(height);
-    strip->setGeometry(0, 0, std::max(place->width(), strip->minimumSizeHint().width()), height);
+    // Only a change is applied: placing the strip makes it ask for layout again.
+    const QRect wanted(0, 0, std::max(place->width(), strip->minimumSizeHint().width()), height);
+    if (strip->geometry() != wanted)
+        strip->setGeometry(wanted);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
