@@ -38,11 +38,6 @@
 
 namespace {
 
-QString trImport(const char* text)
-{
-    return QCoreApplication::translate("ImportTools", text);
-}
-
 bool isPdf(const QString& path)
 {
     return QFileInfo(path).suffix().toLower() == QLatin1String("pdf");
@@ -62,15 +57,19 @@ void showFailed(SdkError err, const QString& detail = QString())
 QString vectorBoundText(SdkError err)
 {
     if (err == kErrTooMuchItems)
-        return trImport("The drawing has more than %1 elements or %2 segments; it was not imported.")
+        return QCoreApplication::translate("ImportTools",
+                                           "The drawing has more than %1 elements or %2 segments; it was not imported.")
             .arg(ShapeMgr::kVectorMaxElements)
             .arg(ShapeMgr::kVectorMaxSegments);
     if (err == kErrOutOfRange)
-        return trImport("The drawing has a point that is not a finite number or lies more than %1 mm from the "
-                        "origin; it was not imported.")
+        return QCoreApplication::translate(
+                   "ImportTools",
+                   "The drawing has a point that is not a finite number or lies more than %1 mm from the "
+                   "origin; it was not imported.")
             .arg(ShapeMgr::kVectorMaxCoordinate, 0, 'g');
     if (err == kErrIllegalLength)
-        return trImport("The file is larger than %1 MB; it was not imported.").arg(ShapeMgr::kVectorMaxFileBytes >> 20);
+        return QCoreApplication::translate("ImportTools", "The file is larger than %1 MB; it was not imported.")
+            .arg(ShapeMgr::kVectorMaxFileBytes >> 20);
     return QString();
 }
 
@@ -82,9 +81,10 @@ void showPictureImportFailure(SdkError err)
         showFailed(err);
         return;
     }
-    const QString text = trImport("图片太大：每边最多 %1 像素，总共最多 %2 百万像素。")
-                             .arg(ImageEntity::kMaxPictureSide)
-                             .arg(ImageEntity::kMaxPicturePixels / 1000000);
+    const QString text
+        = QCoreApplication::translate("ImportTools", "图片太大：每边最多 %1 像素，总共最多 %2 百万像素。")
+              .arg(ImageEntity::kMaxPictureSide)
+              .arg(ImageEntity::kMaxPicturePixels / 1000000);
     CMessageBox::show(AppShell::widgetOrNull(), text, CMessageBox::titleTip(), CMessageBox::Ok);
 }
 
@@ -129,7 +129,7 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
         return false;
     const ZurDocPtr doc = scene->doc();
     QWidget* parent = AppShell::widgetOrNull();
-    const QString message = trImport("Opening file, please wait for a minute");
+    const QString message = QCoreApplication::translate("ImportTools", "Opening file, please wait for a minute");
     bool ok = false;
     SdkError err = kErrFailed;
     ShapePtr added;
@@ -202,7 +202,8 @@ bool importVectorFileAtOrigin(Scene* scene, const QString& path)
 bool isPictureSuffix(const QString& suffix)
 {
     const QString s = suffix.toLower();
-    return s == QLatin1String("png") || s == QLatin1String("bmp") || s == QLatin1String("jpg") || s == QLatin1String("jpeg");
+    return s == QLatin1String("png") || s == QLatin1String("bmp") || s == QLatin1String("jpg")
+           || s == QLatin1String("jpeg");
 }
 
 int imageTipsCallback(void*, int, int)
@@ -239,7 +240,8 @@ bool importPictureFile(const QString& path, DocScene* scene, PointF2d point, boo
 
 // ---- File tool -----------------------------------------------------------------------------------
 
-FileTool::FileTool() : DrawTool(Tool::File)
+FileTool::FileTool()
+    : DrawTool(Tool::File)
 {
     setVectorImportTookPdf(false);
 }
@@ -258,13 +260,15 @@ QString vectorFilter()
 {
     QStringList patterns;
     for (const char* s : {"dxf", "plt", "ai", "svg", "pdf"})
-        patterns << QStringLiteral("*.%1").arg(QLatin1String(s)) << QStringLiteral("*.%1").arg(QString::fromLatin1(s).toUpper());
+        patterns << QStringLiteral("*.%1").arg(QLatin1String(s))
+                 << QStringLiteral("*.%1").arg(QString::fromLatin1(s).toUpper());
     return QStringLiteral("VectorFile (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 QString chooseVectorFile(Scene* scene)
 {
-    return FilePreviewDialog::getOpenFileName(scene ? scene->view() : nullptr, trImport("Open File"), QString(),
+    return FilePreviewDialog::getOpenFileName(scene ? scene->view() : nullptr,
+                                              QCoreApplication::translate("ImportTools", "Open File"), QString(),
                                               vectorFilter());
 }
 
@@ -346,7 +350,10 @@ bool PlaceFileTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* sc
     return false;
 }
 
-MaterialTool::MaterialTool() : PlaceFileTool(Tool::Material) {}
+MaterialTool::MaterialTool()
+    : PlaceFileTool(Tool::Material)
+{
+}
 
 void MaterialTool::quit()
 {
@@ -356,10 +363,13 @@ void MaterialTool::quit()
 
 QString MaterialTool::missingText() const
 {
-    return trImport("Material file does not exist!");
+    return QCoreApplication::translate("ImportTools", "Material file does not exist!");
 }
 
-PdfTool::PdfTool() : PlaceFileTool(Tool::Pdf) {}
+PdfTool::PdfTool()
+    : PlaceFileTool(Tool::Pdf)
+{
+}
 
 void PdfTool::quit()
 {
@@ -369,12 +379,13 @@ void PdfTool::quit()
 
 QString PdfTool::missingText() const
 {
-    return trImport("pdf file does not exist!");
+    return QCoreApplication::translate("ImportTools", "pdf file does not exist!");
 }
 
 // ---- Picture tool --------------------------------------------------------------------------------
 
-PictureTool::PictureTool() : DrawTool(Tool::Picture)
+PictureTool::PictureTool()
+    : DrawTool(Tool::Picture)
 {
     DS_Image& p = PictureObject::lastImageParams();
     p.markPointTime = 200;
@@ -390,9 +401,12 @@ namespace {
 QString pictureFilter(bool withDrawings)
 {
     QStringList patterns;
-    QStringList suffixes{"png", "bmp", "jpg", "jpeg"};
+    QStringList suffixes {"png", "bmp", "jpg", "jpeg"};
     if (withDrawings)
-        suffixes << "dxf" << "plt" << "ai" << "svg";
+        suffixes << "dxf"
+                 << "plt"
+                 << "ai"
+                 << "svg";
     for (const QString& s : suffixes)
         patterns << QStringLiteral("*.") + s << QStringLiteral("*.") + s.toUpper();
     return QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
@@ -440,7 +454,8 @@ bool reduceOversizedPicture(QString& path)
 bool PictureTool::importByDialog(Scene* scene)
 {
     finish();
-    const QString file = FilePreviewDialog::getOpenFileName(scene ? scene->view() : nullptr, trImport("Open File"),
+    const QString file = FilePreviewDialog::getOpenFileName(scene ? scene->view() : nullptr,
+                                                            QCoreApplication::translate("ImportTools", "Open File"),
                                                             QString(), pictureFilter(true));
     auto* docScene = qobject_cast<DocScene*>(scene);
     if (file.isEmpty() || !docScene || !docScene->doc()) {
@@ -461,7 +476,8 @@ bool PictureTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scen
         finish();
         return false;
     }
-    const QString file = FilePreviewDialog::getOpenFileName(scene ? scene->view() : nullptr, trImport("Open File"),
+    const QString file = FilePreviewDialog::getOpenFileName(scene ? scene->view() : nullptr,
+                                                            QCoreApplication::translate("ImportTools", "Open File"),
                                                             QString(), pictureFilter(false));
     auto* docScene = qobject_cast<DocScene*>(scene);
     if (file.isEmpty() || !docScene || !docScene->doc()) {
