@@ -309,7 +309,7 @@ private slots:
             stayedOpen = dialog.isVisible();
         });
         QVERIFY(stayedOpen);
-        QCOMPARE(answers.texts, QStringList{CFileDialog::tr("File is not existed") + ":" + p(reported)});
+        QCOMPARE(answers.texts, QStringList{CFileDialog::tr("File does not exist") + ":" + p(reported)});
         QVERIFY(dialog.selectedFiles().isEmpty());
     }
 

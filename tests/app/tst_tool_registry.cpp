@@ -413,13 +413,13 @@ void TestToolRegistry::closingSceneQuitsPickTool()
 
 void TestToolRegistry::sceneDeletedWhilePickItemsInIt()
 {
-    // A rubber band left in a scene (right click, then the material tool, which does not quit the
-    // pick tool) dies with that scene; the pick tool makes a new one.
+    // A rubber band left in a scene (a press on the empty canvas, then the material tool, which does
+    // not quit the pick tool) dies with that scene; the pick tool makes a new one.
     DrawToolInteractive* tools = DrawToolInteractive::instance();
     PickTool* pick = pickTool();
     {
         DocCanvas canvas;
-        canvas.press(canvas.px(QPointF(0, 0)), Qt::RightButton);
+        canvas.press(canvas.px(QPointF(0, 0)));
         QVERIFY(pick->rubberBand()->scene() == canvas.scene.get());
         tools->setTool(Tool::Material);
     }
