@@ -275,6 +275,18 @@ private slots:
         // Radii beyond half the side are reduced: a 10 x 10 square with radius 9 is a circle of 5.
         QTest::newRow("rectangle radius clamped") << Factory([] { return ShapePtr(rect(10, 10, 9)); })
                                                   << 2 * M_PI * 5 << 2.5 * tol << Rect2dConcept(-5, -5, 10, 10) << 0.0;
+        // Each radius is reduced to half its own side: in a 20 x 10 rectangle radius 7 gives corners
+        // of 7 x 5, which together are the 7 x 5 ellipse, joined by two straight 6 mm runs.
+        {
+            const double a = 7, b = 5, h = std::pow(a - b, 2) / std::pow(a + b, 2);
+            const double cornersPerimeter = M_PI * (a + b) * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h)));
+            QTest::newRow("wide rectangle radius clamped") << Factory([] { return ShapePtr(rect(20, 10, 7)); })
+                                                           << 2 * 6 + cornersPerimeter << 2.5 * tol
+                                                           << Rect2dConcept(-10, -5, 20, 10) << 0.0;
+            QTest::newRow("tall rectangle radius clamped") << Factory([] { return ShapePtr(rect(10, 20, 7)); })
+                                                           << 2 * 6 + cornersPerimeter << 2.5 * tol
+                                                           << Rect2dConcept(-5, -10, 10, 20) << 0.0;
+        }
         // Ramanujan's perimeter of the 20 x 10 semi-axis ellipse.
         const double a = 20, b = 10, h = std::pow(a - b, 2) / std::pow(a + b, 2);
         const double ellipsePerimeter = M_PI * (a + b) * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h)));
@@ -311,6 +323,24 @@ private slots:
             p->changeArcRadius(1.0f);
             return ShapePtr(p);
         }) << 4 * 8 + 2 * M_PI << 2.5 * tol + 1e-5 << Rect2dConcept(-d, -d, 2 * d, 2 * d) << 1e-5;
+        // A corner radius beyond what half a side allows is reduced to it: the square of side 10
+        // with radius 8 is the circle of radius 5 inscribed in it.
+        QTest::newRow("square polygon radius clamped") << Factory([] {
+            auto p = std::make_shared<PolygonEntity>();
+            p->changeSideCount(4);
+            p->changeCircumCircleRadius(float(5 * std::sqrt(2.0)));
+            p->changeArcRadius(8.0f);
+            return ShapePtr(p);
+        }) << 2 * M_PI * 5 << 2.5 * tol + 1e-5 << Rect2dConcept(-5, -5, 10, 10) << 1e-5;
+        // The same on a hexagon of side 10: the clamped corners make its inscribed circle.
+        QTest::newRow("hexagon radius clamped") << Factory([] {
+            auto p = std::make_shared<PolygonEntity>();
+            p->changeSideCount(6);
+            p->changeCircumCircleRadius(10);
+            p->changeArcRadius(20.0f);
+            return ShapePtr(p);
+        }) << 2 * M_PI * 5 * std::sqrt(3.0) << 2.5 * tol + 1e-5
+           << Rect2dConcept(-5 * std::sqrt(3.0), -5 * std::sqrt(3.0), 10 * std::sqrt(3.0), 10 * std::sqrt(3.0)) << 1e-5;
         QTest::newRow("closed polyline") << Factory([] {
             auto e = std::make_shared<PolylineEntity>();
             PathsConcept paths;
