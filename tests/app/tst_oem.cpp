@@ -69,10 +69,14 @@ const char* const kFeatureKeys[] = {
     "ConfigField_leCorFile", "DeviceSettings_fieldMirror", "DeviceSettings_fpgaUpdate", "ConfigField_fitCor",
     "ModeSupportROTMOVE"};
 
-// The administrator passwords each edition has always had; none of them may be readable in the
-// program or its installed files.
-using quorix::test::AdminPassword;
-using quorix::test::adminPasswords;
+// What each edition answers for its administrator password; the tests sign in with a test-only
+// password whose hash they write into an edition's file.
+using quorix::test::EditionAdmin;
+using quorix::test::EditionPasswordFile;
+using quorix::test::editionAdmins;
+using quorix::test::storedAdminPasswordIn;
+using quorix::test::testAdminPassword;
+using quorix::test::testEditionCode;
 
 QString editionKind(IOEMObject* edition)
 {
@@ -352,48 +356,76 @@ void TestOem::passwordHash_malformed()
 void TestOem::adminPassword_data()
 {
     QTest::addColumn<QByteArray>("code");
-    QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("result");
-    QVERIFY(adminPasswords().size() >= 8);
-    for (const AdminPassword& row : adminPasswords())
-        QTest::newRow(row.code.constData()) << row.code << row.password << row.asked;
+    QCOMPARE(editionAdmins().size(), int(std::size(kEditionCodes)));
+    for (const EditionAdmin& row : editionAdmins())
+        QTest::newRow(row.code.constData()) << row.code << row.asked;
+    QTest::newRow("test-only edition") << testEditionCode() << false;
 }
 
 void TestOem::adminPassword()
 {
-    // Each edition's password still signs in, through the hash in its installed oem.ini.
+    // The edition answers with the hash in its installed oem.ini, and whatever hash that file holds
+    // decides who signs in: the test's own password, hashed now, in place of the shipped one.
     QFETCH(QByteArray, code);
-    QFETCH(QString, password);
     QFETCH(bool, result);
-    QVERIFY(QFileInfo::exists(m_dataRoot + "/res/ui/OEM/" + code + "/oem.ini"));
-    Edition edition = create(code.constData());
+    const QString ini = m_dataRoot + "/res/ui/OEM/" + code + "/oem.ini";
     QString stored = QStringLiteral("untouched");
-    QCOMPARE(edition->adminPassword(stored), result);
-    QVERIFY2(PasswordHash::isHash(stored), qPrintable(stored));
-    QVERIFY(!stored.contains(password));
-    QVERIFY(PasswordHash::verify(password, stored));
-    QVERIFY(!PasswordHash::verify(password + QLatin1Char('0'), stored));
+    if (code != testEditionCode()) {
+        QVERIFY(QFileInfo::exists(ini));
+        Edition edition = create(code.constData());
+        QCOMPARE(edition->adminPassword(stored), result);
+        QVERIFY2(PasswordHash::isHash(stored), qPrintable(stored));
+        QCOMPARE(stored, storedAdminPasswordIn(ini));
+    }
+
+    const QString password = testAdminPassword();
+    const QString hash = PasswordHash::make(password, 1000);
+    {
+        EditionPasswordFile file(code, hash);
+        QCOMPARE(file.path(), ini);
+        Edition edition = create(code.constData());
+        QCOMPARE(edition->adminPassword(stored), result);
+        QCOMPARE(stored, hash);
+        QVERIFY(!stored.contains(password));
+        QVERIFY(PasswordHash::verify(password, stored));
+        QVERIFY(!PasswordHash::verify(password + QLatin1Char('0'), stored));
+        QVERIFY(!PasswordHash::verify(password.toUpper(), stored));
+    }
+    // The file as shipped again (or none, for the test-only edition).
+    Edition edition = create(code.constData());
+    edition->adminPassword(stored);
+    QVERIFY(PasswordHash::isHash(stored));
+    QVERIFY(!PasswordHash::verify(password, stored));
 }
 
 void TestOem::adminPassword_shippedInCode()
 {
-    // Without the edition's oem.ini every edition still knows its password: the hash shipped in code.
+    // Without the edition's oem.ini every edition still has a password: the hash shipped in code,
+    // not a hash a test wrote into the edition's file.
     const QString oem = m_dataRoot + QStringLiteral("/res/ui/OEM");
-    QVERIFY(QDir().rename(oem, oem + ".hidden"));
+    const QString password = testAdminPassword();
     QStringList failures;
-    for (const AdminPassword& row : adminPasswords()) {
+    for (const EditionAdmin& row : editionAdmins()) {
+        EditionPasswordFile file(row.code, PasswordHash::make(password, 1000));
+        QVERIFY(QDir().rename(oem, oem + ".hidden"));
         Edition edition = create(row.code.constData());
         QString stored;
-        if (edition->adminPassword(stored) != row.asked || !PasswordHash::verify(row.password, stored))
+        const bool asked = edition->adminPassword(stored);
+        QVERIFY(QDir().rename(oem + ".hidden", oem));
+        if (asked != row.asked || !PasswordHash::isHash(stored) || PasswordHash::verify(password, stored))
             failures << QString::fromLatin1(row.code);
     }
-    QVERIFY(QDir().rename(oem + ".hidden", oem));
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(' ')));
 }
 
 void TestOem::adminPassword_fromEditionFile()
 {
     // The edition's own oem.ini decides; the shipped default no longer signs in.
+    Edition generic = create(testEditionCode().constData());
+    QString shipped;
+    QVERIFY(!generic->adminPassword(shipped));
+    QVERIFY(PasswordHash::isHash(shipped));
     const QString file = m_dataRoot + QStringLiteral("/res/ui/OEM/Acme/oem.ini");
     QVERIFY(QDir().mkpath(QFileInfo(file).path()));
     {
@@ -405,22 +437,25 @@ void TestOem::adminPassword_fromEditionFile()
     QString stored;
     QVERIFY(!edition->adminPassword(stored));
     QVERIFY(PasswordHash::verify(QStringLiteral("n3w-Secret"), stored));
-    QVERIFY(!PasswordHash::verify(adminPasswords().first().password, stored));
+    QVERIFY(stored != shipped);
     QVERIFY(QFile::remove(file));
 }
 
 void TestOem::noPasswordInProgram()
 {
-    // What `strings` would show: no administrator password, in 8-bit or 16-bit text, in the program,
-    // in the library every part of the program is linked from, or in any installed file.
-    const QString bin = qEnvironmentVariable("QUORIX_BIN_DIR");
+    // The program keeps administrator passwords only as salted hashes: every AdminPassword an
+    // installed file states is one, and the password a test signs in with is nowhere in the
+    // program, in 8-bit or 16-bit text, nor in any installed file.
     QStringList files = quorix::test::shippedProgramFiles();
     QDirIterator it(m_installed, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
     QVERIFY(files.size() > 2);
 
+    const QString password = testAdminPassword();
+    const QByteArray wide(reinterpret_cast<const char*>(password.utf16()), password.size() * 2);
     QByteArray library;
+    int passwordFiles = 0;
     for (const QString& path : qAsConst(files)) {
         QFile file(path);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
@@ -428,14 +463,15 @@ void TestOem::noPasswordInProgram()
         // The editions are built into the core level of the program.
         if (QFileInfo(path).fileName().startsWith(QLatin1String("libquorix_app_core.")))
             library = content;
-        for (const AdminPassword& row : adminPasswords()) {
-            const QString& password = row.password;
-            QVERIFY2(!content.contains(password.toUtf8()), qPrintable(path + ": " + password));
-            const QByteArray wide(reinterpret_cast<const char*>(password.utf16()), password.size() * 2);
-            QVERIFY2(!content.contains(wide), qPrintable(path + ": " + password));
+        QVERIFY2(!content.contains(password.toUtf8()) && !content.contains(wide), qPrintable(path));
+        if (path.endsWith(QLatin1String(".ini")) && content.contains("AdminPassword")) {
+            ++passwordFiles;
+            const QString stored = storedAdminPasswordIn(path);
+            QVERIFY2(PasswordHash::isHash(stored), qPrintable(path + ": " + stored));
         }
     }
-    // The scan reads what it should: the library does hold the editions' shipped hashes.
+    // The scan reads what it should: every edition's file, and the library holds the shipped hashes.
+    QCOMPARE(passwordFiles, editionAdmins().size());
     Edition pim = create("PIM");
     const QString oem = m_dataRoot + QStringLiteral("/res/ui/OEM");
     QVERIFY(QDir().rename(oem, oem + ".hidden"));

@@ -539,12 +539,14 @@ void TstUserPermission::adminPasswordComesFromEdition_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("result");
 
-    using quorix::test::adminPasswordOf;
-    const QString generic = adminPasswordOf("QORV");
-    QTest::newRow("generic edition") << QByteArray("QORV") << generic << 0;
-    QTest::newRow("generic edition, wrong case") << QByteArray("QORV") << generic.toLower() << 1;
-    QTest::newRow("PIM edition") << QByteArray("PIM") << adminPasswordOf("PIM") << 0;
-    QTest::newRow("PIM edition, generic password") << QByteArray("PIM") << generic << 1;
+    // The generic edition (a test-only code) and a brand's, each with a password of the test's own.
+    using quorix::test::testAdminPassword;
+    const QByteArray generic = quorix::test::testEditionCode();
+    const QString pim = testAdminPassword() + QStringLiteral("-PIM");
+    QTest::newRow("generic edition") << generic << testAdminPassword() << 0;
+    QTest::newRow("generic edition, wrong case") << generic << testAdminPassword().toLower() << 1;
+    QTest::newRow("PIM edition") << QByteArray("PIM") << pim << 0;
+    QTest::newRow("PIM edition, generic password") << QByteArray("PIM") << testAdminPassword() << 1;
     QTest::newRow("no edition, empty password") << QByteArray() << "" << 1;
 }
 
@@ -554,6 +556,10 @@ void TstUserPermission::adminPasswordComesFromEdition()
     QFETCH(QString, password);
     QFETCH(int, result);
 
+    using quorix::test::EditionPasswordFile;
+    const QString test = quorix::test::testAdminPassword();
+    const EditionPasswordFile generic(quorix::test::testEditionCode(), PasswordHash::make(test, 1000));
+    const EditionPasswordFile pim("PIM", PasswordHash::make(test + QStringLiteral("-PIM"), 1000));
     CApp::instance()->setOemObject(createOEMObject(edition.constData()));
     initModule();
     QCOMPARE(UserPermission::login(QStringLiteral("Admin"), password), result);

@@ -6,16 +6,40 @@
 
 namespace quorix::test {
 
-// The administrator password of each edition and what IOEMObject::adminPassword() answers for it,
-// read from a fixture so that no test source holds them (the program ships only their hashes).
-struct AdminPassword {
+// The editions and what IOEMObject::adminPassword() answers for each (true: the edition asks for
+// the password). No test knows an edition's real password: the program ships only their hashes,
+// and the tests sign in with a password of their own (testAdminPassword()) whose hash they write
+// into an edition's file at test time (EditionPasswordFile).
+struct EditionAdmin {
     QByteArray code;
-    QString password;
     bool asked = false;
 };
+const QVector<EditionAdmin>& editionAdmins();
 
-const QVector<AdminPassword>& adminPasswords();
-// The password of the edition with this code; aborts the test program for an unknown code.
-QString adminPasswordOf(const QByteArray& code);
+// An edition code no brand uses: the program treats it as the generic edition under that code.
+QByteArray testEditionCode();
+// A password made up for the tests; no edition ships it.
+QString testAdminPassword();
+
+// While it lives, the edition `code` in this program's copy of the installed data
+// (res/ui/OEM/<code>/oem.ini) stores `hash` as its administrator password; the file as it was
+// comes back when it goes. `hash` is made by the caller (PasswordHash::make), at test time.
+class EditionPasswordFile {
+public:
+    EditionPasswordFile(const QByteArray& code, const QString& hash);
+    ~EditionPasswordFile();
+    EditionPasswordFile(const EditionPasswordFile&) = delete;
+    EditionPasswordFile& operator=(const EditionPasswordFile&) = delete;
+
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    QByteArray m_before;
+    bool m_existed = false;
+};
+
+// The AdminPassword value of an oem.ini, quotes taken off; empty when the file has none.
+QString storedAdminPasswordIn(const QString& iniPath);
 
 } // namespace quorix::test
