@@ -1,6 +1,9 @@
-// The document loader: any bytes as a document file open or are refused, and never crash.
+// The document loader: any bytes as a document file open or are refused, and never crash. A
+// document that opens is drawn (the paths of its shapes), built into a marking job, saved and
+// opened again.
 #include "FuzzSupport.h"
 
+#include "mark/Job.h"
 #include "zurDI/ZurDoc.h"
 
 #include <memory>
@@ -9,6 +12,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = quorix::fuzz::writeInput(QStringLiteral("input.orzr"), data, size);
     auto doc = std::make_shared<ZurDoc>();
-    doc->open(path.toStdWString());
+    if (doc->open(path.toStdWString()) != kErrSuccess)
+        return 0;
+    const ShapeList shapes = doc->getShapeList();
+    for (const ShapePtr& shape : shapes)
+        ZurDoc::getShapeLogicPath(shape);
+    MarkJob job;
+    if (JobBuilder::build(shapes, doc->getZurPenArray(), JobContext(), job) == kErrSuccess)
+        job.markPaths();
+
+    const QString copy = quorix::fuzz::scratchDir() + QStringLiteral("/saved.orzr");
+    if (doc->saveAs(copy.toStdWString()) != kErrSuccess)
+        return 0;
+    auto again = std::make_shared<ZurDoc>();
+    // What the program wrote it must read back.
+    if (again->open(copy.toStdWString()) != kErrSuccess)
+        __builtin_trap();
     return 0;
 }
