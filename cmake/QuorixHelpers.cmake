@@ -30,12 +30,13 @@ function(quorix_library_properties target)
   set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX DEFINE_SYMBOL "")
 endfunction()
 
-# quorix_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# A Qt Test program run by CTest on the offscreen platform. The support objects give it a
+# quorix_add_test(<name> SOURCES <files...> LIBS <targets...> [LABEL <label>])
+# A Qt Test program run by CTest on the offscreen platform, labelled `unit` unless LABEL says
+# otherwise (`gui` for the program's tests; see tests/CMakeLists.txt). The support objects give it a
 # fresh temporary data, configuration and home folder and its own copy of the installed data
 # before main() runs. Pictures the tests grab for people to look at go to build/tests/pictures.
 function(quorix_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;LABEL" "SOURCES;LIBS" ${ARGN})
   # A test's Q_OBJECT classes live in its own source, so moc reads that file alone: run by
   # AUTOMOC it would follow every include and run again whenever any header of the tree changed.
   set(_mocs)
@@ -60,17 +61,26 @@ function(quorix_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL unit)
+  endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
+    LABELS ${ARG_LABEL}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORIX_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests;QUORIX_BIN_DIR=${QUORIX_OUTPUT_DIR};QUORIX_TEST_LAUNCHER=${CMAKE_BINARY_DIR}/tests/QuorixScripted;QUORIX_SIM_TIME_SCALE=0.01;QUORIX_TEST_PICTURES_DIR=${CMAKE_BINARY_DIR}/tests/pictures")
+  if(QUORIX_SANITIZE)
+    # Undefined behaviour fails the test like a memory error does, with the stack that led to it.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+      "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1" "ASAN_OPTIONS=detect_leaks=1")
+  endif()
 endfunction()
 
-# quorix_add_tests_in(<dir> LIBS <targets...>): every tst_*.cpp in <dir> is one test program.
+# quorix_add_tests_in(<dir> LIBS <targets...> [LABEL <label>]): every tst_*.cpp in <dir> is one test program.
 function(quorix_add_tests_in dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
   foreach(_t ${_tests})
     get_filename_component(_n ${_t} NAME_WE)
-    quorix_add_test(${_n} SOURCES ${_t} LIBS ${ARG_LIBS})
+    quorix_add_test(${_n} SOURCES ${_t} LIBS ${ARG_LIBS} LABEL ${ARG_LABEL})
   endforeach()
 endfunction()
