@@ -3,6 +3,8 @@
 
 QUORIX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUORIX_BUILD="${QUORIX_BUILD_DIR:-$QUORIX_ROOT/build}"
+# The sdk and its tests under AddressSanitizer and UndefinedBehaviorSanitizer (scripts/test).
+QUORIX_ASAN_BUILD="${QUORIX_ASAN_BUILD_DIR:-$QUORIX_ROOT/build-asan}"
 
 quorix_install_packages() {
     local wanted missing=()
@@ -19,6 +21,18 @@ quorix_install_packages() {
 }
 
 quorix_build() {
+    quorix_build_in "$QUORIX_BUILD" "$@"
+}
+
+# The sanitizer build: only the sdk libraries and their tests.
+quorix_build_sanitized() {
+    quorix_build_in "$QUORIX_ASAN_BUILD" -DQUORIX_SANITIZE=ON -DQUORIX_SDK_ONLY=ON "$@"
+}
+
+# quorix_build_in <folder> [cmake options of the first configure...]
+quorix_build_in() {
+    local build="$1"
+    shift
     export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
     # Precompiled headers and ccache agree only with these allowances.
     export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
@@ -27,8 +41,8 @@ quorix_build() {
     # tree of the same sources (a CI clone, a second branch) reuses the compiled objects.
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QUORIX_ROOT}"
     export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
-    if [ ! -f "$QUORIX_BUILD/build.ninja" ]; then
-        cmake -S "$QUORIX_ROOT" -B "$QUORIX_BUILD" -G Ninja "$@"
+    if [ ! -f "$build/build.ninja" ]; then
+        cmake -S "$QUORIX_ROOT" -B "$build" -G Ninja "$@"
     fi
-    cmake --build "$QUORIX_BUILD" --parallel "$(nproc)"
+    cmake --build "$build" --parallel "$(nproc)"
 }
