@@ -56,23 +56,39 @@ function(quorix_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${_mocdir})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # Every warning is shown: past Qt Test's default of 2000 the rest would be hidden, undeclared ones too.
-  add_test(NAME ${name} COMMAND ${name} -maxwarnings 0)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${ARG_TIMEOUT}
-    LABELS ${ARG_LABEL}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORIX_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests;QUORIX_BIN_DIR=${QUORIX_OUTPUT_DIR};QUORIX_TEST_LAUNCHER=${CMAKE_BINARY_DIR}/tests/QuorixScripted;QUORIX_SIM_TIME_SCALE=0.01;QUORIX_TEST_PICTURES_DIR=${CMAKE_BINARY_DIR}/tests/pictures")
-  if(QUORIX_SANITIZE)
-    # Undefined behaviour fails the test like a memory error does, with the stack that led to it.
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
-      "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1" "ASAN_OPTIONS=detect_leaks=1")
+  # A program whose functions take long in real time (it starts the program many times) runs as
+  # QUORIX_TEST_SHARDS_<name> shards side by side, <name>_0 ... (see TestRun.cpp).
+  set(_shards 1)
+  if(QUORIX_TEST_SHARDS_${name})
+    set(_shards ${QUORIX_TEST_SHARDS_${name}})
   endif()
+  math(EXPR _last "${_shards} - 1")
+  foreach(_k RANGE ${_last})
+    set(_test ${name})
+    if(_shards GREATER 1)
+      set(_test ${name}_${_k})
+    endif()
+    # Every warning is shown: past Qt Test's default of 2000 the rest would be hidden, undeclared ones too.
+    add_test(NAME ${_test} COMMAND ${name} -maxwarnings 0)
+    set_tests_properties(${_test} PROPERTIES
+      TIMEOUT ${ARG_TIMEOUT}
+      LABELS ${ARG_LABEL}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORIX_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests;QUORIX_BIN_DIR=${QUORIX_OUTPUT_DIR};QUORIX_TEST_LAUNCHER=${CMAKE_BINARY_DIR}/tests/QuorixScripted;QUORIX_SIM_TIME_SCALE=0.01;QUORIX_TEST_PICTURES_DIR=${CMAKE_BINARY_DIR}/tests/pictures")
+    if(_shards GREATER 1)
+      set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT "QUORIX_TEST_SHARD=${_k}/${_shards}")
+    endif()
+    if(QUORIX_SANITIZE)
+      # Undefined behaviour fails the test like a memory error does, with the stack that led to it.
+      set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT
+        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1" "ASAN_OPTIONS=detect_leaks=1")
+    endif()
+  endforeach()
 endfunction()
 
 # quorix_add_tests_in(<dir> LIBS <targets...> [LABEL <label>]): every tst_*.cpp in <dir> is one test program.

@@ -2,6 +2,7 @@
 #include "ExpectMessage.h"
 
 #include <QByteArray>
+#include <QMetaMethod>
 #include <QMessageLogContext>
 #include <QMutex>
 #include <QMutexLocker>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <vector>
 
 // Qt Test keeps the messages a test declared with QTest::ignoreMessage in a list and drops an entry
 // when a message matches it. Its count is the only way to learn whether Qt Test's own handler took
@@ -52,6 +54,36 @@ void checkWarnings(QtMsgType type, const QMessageLogContext& context, const QStr
     }
 }
 
+// CTest runs a slow program as several shards side by side: QUORIX_TEST_SHARD=k/n runs the test
+// functions k, k + n, k + 2n ... of the declared ones (initTestCase and cleanupTestCase in every
+// shard). The command line with those functions appended; unchanged without the variable.
+std::vector<char*> shardArguments(const QObject* testObject, int argc, char** argv)
+{
+    std::vector<char*> args(argv, argv + argc);
+    const QStringList shard = qEnvironmentVariable("QUORIX_TEST_SHARD").split(QLatin1Char('/'));
+    bool okIndex = false, okCount = false;
+    const int index = shard.value(0).toInt(&okIndex);
+    const int count = shard.value(1).toInt(&okCount);
+    if (shard.size() != 2 || !okIndex || !okCount || count < 1 || index < 0 || index >= count)
+        return args;
+    static std::vector<QByteArray> names;
+    const QMetaObject* mo = testObject->metaObject();
+    int function = 0;
+    for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
+        const QMetaMethod m = mo->method(i);
+        const QByteArray name = m.name();
+        if (m.methodType() != QMetaMethod::Slot || m.access() != QMetaMethod::Private || m.parameterCount() != 0
+            || name.endsWith("_data") || name == "initTestCase" || name == "cleanupTestCase" || name == "init"
+            || name == "cleanup")
+            continue;
+        if (function++ % count == index)
+            names.push_back(name);
+    }
+    for (QByteArray& name : names)
+        args.push_back(name.data());
+    return args;
+}
+
 } // namespace
 
 namespace quorix::test {
@@ -61,7 +93,8 @@ int exec(QObject* testObject, int argc, char** argv)
     // An undeclared warning fails the test (the function on the test thread, the program for other
     // threads). QUORIX_TEST_WARNINGS=list only lists them at the end, to see them all at once.
     s_failOnWarning = qEnvironmentVariable("QUORIX_TEST_WARNINGS") != QLatin1String("list");
-    QTest::qInit(testObject, argc, argv);
+    static std::vector<char*> args = shardArguments(testObject, argc, argv);
+    QTest::qInit(testObject, int(args.size()), args.data());
     // Qt Test has installed its handler now; ours runs in front of it.
     s_testThread = QThread::currentThread();
     s_testLog = qInstallMessageHandler(checkWarnings);
