@@ -11,6 +11,7 @@ usage: e2e.py --bin BIN_DIR --pictures DIR SCENARIO
 import argparse
 import json
 import os
+import select
 import shutil
 import signal
 import struct
@@ -27,9 +28,25 @@ class Failure(Exception):
     pass
 
 
+def load_factor():
+    """How many times slower than on a quiet machine the program may answer now: the runnable
+    processes per core (scenarios run side by side, beside other tests), from 1 to 4."""
+    try:
+        return max(1.0, min(4.0, os.getloadavg()[0] / (os.cpu_count() or 1)))
+    except OSError:
+        return 1.0
+
+
+def pause(seconds):
+    """A wait for time itself (a double-click interval, a delayed repaint), longer on a loaded
+    machine. Waits for something that can be seen are wait_for or Session.settle."""
+    time.sleep(seconds * load_factor())
+
+
 def wait_for(what, test, timeout=15.0, step=0.05):
-    """Polls test() until it returns something true; fails with `what` after timeout seconds."""
-    end = time.monotonic() + timeout
+    """Polls test() until it returns something true; fails with `what` after timeout seconds
+    (stretched by the machine's load)."""
+    end = time.monotonic() + timeout * load_factor()
     while True:
         value = test()
         if value:
@@ -197,10 +214,13 @@ class Session:
         os.close(w)
         self.procs.append(xvfb)
         number = b""
-        end = time.monotonic() + 15
+        end = time.monotonic() + 15 * load_factor()
         while not number.endswith(b"\n"):
             if time.monotonic() > end or xvfb.poll() is not None:
                 raise Failure("Xvfb did not start")
+            # Xvfb writes its display number once it listens; a wedged one must not hang the run.
+            if not select.select([r], [], [], 0.1)[0]:
+                continue
             chunk = os.read(r, 16)
             if not chunk:
                 raise Failure("Xvfb did not report its display")
@@ -229,7 +249,7 @@ class Session:
         x = wait_for("the disclaimer's geometry", lambda: self.geometry(dialog))[0]
         cy = (agree[1] + agree[3]) // 2
         self.click(x + 18, cy)
-        time.sleep(0.2)
+        pause(0.2)
         self.click((agree[0] + agree[2]) // 2, cy)
 
     def start(self, *args, env=None):
@@ -279,40 +299,45 @@ class Session:
         return image
 
     def settle(self, seconds=0.3):
-        """Waits until two grabs a little apart are the same (the program has repainted)."""
+        """Waits until the screen has stayed the same for `seconds` (the program has answered the
+        last act and repainted), those stretched by the machine's load; at most 10 s (a blinking
+        cursor never settles)."""
+        quiet = seconds * load_factor()
         last = self.grab().data
-        end = time.monotonic() + 5
+        since = time.monotonic()
+        end = since + 10
         while time.monotonic() < end:
-            time.sleep(seconds)
+            time.sleep(0.05)
             now = self.grab().data
-            if now == last:
+            if now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since >= quiet:
                 return
-            last = now
 
     def move(self, x, y):
         self.xdo("mousemove", x, y)
 
     def click(self, x, y, button=1):
         self.move(x, y)
-        time.sleep(0.1)
+        pause(0.1)
         self.xdo("click", button)
 
     def drag(self, start, end, steps=8):
         """A left drag as a hand makes it: arrive, press, several moves, release."""
         self.move(*start)
-        time.sleep(0.15)
+        pause(0.15)
         self.xdo("mousedown", 1)
-        time.sleep(0.1)
+        pause(0.1)
         for i in range(1, steps + 1):
             self.move(start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
-            time.sleep(0.04)
-        time.sleep(0.1)
+            pause(0.04)
+        pause(0.1)
         self.xdo("mouseup", 1)
-        time.sleep(0.2)
+        pause(0.2)
 
     def key(self, *keys):
         self.xdo("key", "--clearmodifiers", *keys)
-        time.sleep(0.2)
+        pause(0.2)
 
     def close(self):
         for p in reversed(self.procs):
@@ -395,7 +420,7 @@ def move_by_body(s, box, dx, dy, label, select="outline"):
     """Deselects, selects the shape in box by a click on its outline or with a rubber band, checks
     that the handles show, then drags it by its body."""
     s.click(*EMPTY_CANVAS)
-    time.sleep(0.7)
+    pause(0.7)
     s.settle()
     deselected = s.grab()
     if select == "outline":
@@ -403,11 +428,11 @@ def move_by_body(s, box, dx, dy, label, select="outline"):
         s.click(box[2], (box[1] + box[3]) // 2)
     else:
         s.drag((box[0] - 30, box[1] - 30), (box[2] + 30, box[3] + 30))
-    time.sleep(0.7)
+    pause(0.7)
     s.move(*EMPTY_CANVAS)
     s.settle()
     expect_handles("selected by " + select, deselected, s.grab(label + "-selected"), box)
-    time.sleep(0.7)
+    pause(0.7)
     s.drag((box[0] + 40, box[1] + 30), (box[0] + 40 + dx, box[1] + 30 + dy))
     s.settle()
     moved = red_box(s.grab(label))
@@ -418,7 +443,7 @@ def move_by_body(s, box, dx, dy, label, select="outline"):
 def draw_rectangle(s, start, end):
     """A rectangle drawn with the Paint menu's fourth entry from start to end."""
     s.click(*PAINT_BUTTON)
-    time.sleep(0.5)
+    pause(0.5)
     for _ in range(4):
         s.key("Down")
     s.key("Return")
@@ -428,7 +453,7 @@ def draw_rectangle(s, start, end):
 def save_by_dialog(s, path, label):
     """Ctrl+S, the path typed into the file dialog; waits for the file."""
     s.key("ctrl+s")
-    time.sleep(1.5)
+    pause(1.5)
     s.grab(label)
     s.key("ctrl+a")
     s.xdo("type", "--delay", "20", path)
@@ -444,7 +469,7 @@ def canvas(s):
     s.main_window(proc)
     s.settle()
     s.click(*NEW_BUTTON)
-    time.sleep(1.0)
+    pause(1.0)
     s.settle()
     empty = s.grab("new-document")
 
@@ -462,9 +487,9 @@ def canvas(s):
     near = (moved[0] - 30, moved[1] - 30, moved[2] - moved[0] + 60, moved[3] - moved[1] + 60)
     handles, _ = diff_box(empty, selected, near)
     corner = (handles[2] - 3, handles[1] + 3)
-    time.sleep(0.7)
+    pause(0.7)
     s.click(*corner)
-    time.sleep(0.7)
+    pause(0.7)
     s.move(*EMPTY_CANVAS)
     s.settle()
     rotating = s.grab("rotate-handles")
@@ -484,14 +509,14 @@ def canvas(s):
 
     # The hand pans the view, and back.
     s.click(*HAND_BUTTON)
-    time.sleep(0.5)
+    pause(0.5)
     s.drag((700, 620), (600, 560))
     s.settle()
     panned = red_box(s.grab("panned"))
     expect_box("panned", panned, rotated, -100, -60, tol=4)
     s.drag((600, 560), (700, 620))
     s.click(*SELECT_BUTTON)
-    time.sleep(0.5)
+    pause(0.5)
     s.settle()
     expect_box("panned back", red_box(s.grab()), rotated, tol=4)
 
@@ -508,7 +533,7 @@ def canvas(s):
     # One more move, then quit: the program asks whether to save it.
     last = move_by_body(s, moved, 40, 0, "moved-again", select="band")
     s.key("alt+F4")
-    time.sleep(1.0)
+    pause(1.0)
     s.settle()
     # "Save the changed file?" and "Quit?": Yes to both.
     for prompt in ("save-prompt", "quit-prompt"):
@@ -516,7 +541,7 @@ def canvas(s):
         if yes is None:
             raise Failure("no %s on quitting with a change" % prompt)
         s.click(*box_centre(yes))
-        time.sleep(1.0)
+        pause(1.0)
         s.settle()
     try:
         code = proc.wait(20)
@@ -530,12 +555,12 @@ def canvas(s):
     # Reopened, the rectangle is where it was left.
     again = s.start(saved)
     s.main_window(again)
-    time.sleep(1.0)
+    pause(1.0)
     s.settle()
     # The reopened view has its own zoom around the same page centre: compare the shape's
     # proportions and its place relative to its width.
     s.click(*BACK_TO_CENTRE)
-    time.sleep(0.5)
+    pause(0.5)
     s.settle()
     reopened = red_box(s.grab("reopened"))
 
@@ -556,15 +581,15 @@ def text(s):
     s.main_window(proc)
     s.settle()
     s.click(*NEW_BUTTON)
-    time.sleep(1.0)
+    pause(1.0)
     s.move(*EMPTY_CANVAS)
     s.settle()
     empty = s.grab("text-new-document")
 
     s.click(*TEXT_BUTTON)
-    time.sleep(0.5)
+    pause(0.5)
     s.click(450, 400)
-    time.sleep(0.5)
+    pause(0.5)
     s.move(*EMPTY_CANVAS)
     s.settle()
     placed = red_box(s.grab("text-placed"))
@@ -578,7 +603,7 @@ def text(s):
     # A double click on it opens the text content dialog; Escape leaves the text as it was.
     cx, cy = box_centre(placed)
     s.move(cx, cy)
-    time.sleep(0.1)
+    pause(0.1)
     s.xdo("click", "--repeat", 2, "--delay", 80, 1)
     wait_for("the text content dialog",
                       lambda: s.xdo("search", "--onlyvisible", "--name", "修改文字|Modify text", check=False))
@@ -641,7 +666,7 @@ def second_start(s):
     log = open(s.path("program-%d.log" % s.procs.index(second))).read()
     if "already running" not in log:
         raise Failure("the second start did not find the first: " + log[-500:])
-    time.sleep(1.0)
+    pause(1.0)
     s.settle()
     after = s.grab("after-second-start")
     geometry = s.geometry(window)
@@ -667,7 +692,7 @@ def second_start(s):
         start_again(s, first)
         wait_for("the minimised window to show again", lambda: window in s.windows(first), timeout=10)
         # It stays shown: nothing minimises it again once it is back.
-        time.sleep(1.0)
+        pause(1.0)
         s.settle()
         if window not in s.windows(first):
             raise Failure("%s: the window went back to the task bar" % label)
@@ -893,7 +918,7 @@ def home_and_material(s):
     s.pass_disclaimer(proc)
     window, _ = s.main_window(proc)
     wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
-    time.sleep(1.0)
+    pause(1.0)
     s.settle()
     home = s.grab("home-recent-documents")
     # The thumbnails are drawn in black whatever the pens' colours: dark strokes right of the
@@ -907,11 +932,11 @@ def home_and_material(s):
         raise Failure("%d coloured pixels among the thumbnails" % coloured)
 
     s.click(*NEW_BUTTON)
-    time.sleep(1.0)
+    pause(1.0)
     s.settle()
     before = s.grab("new-document")
     s.click(*GALLERY_BUTTON)
-    time.sleep(1.0)
+    pause(1.0)
     s.settle()
     panel = s.grab("material-panel")
     box, changed = diff_box(before, panel, (70, 100, 500, SCREEN_H - 100))
@@ -961,13 +986,13 @@ def open_in_node_tool(s, doc):
     s.pass_disclaimer(proc)
     window, _ = s.main_window(proc)
     wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
-    time.sleep(1.0)
+    pause(1.0)
     s.click(*BACK_TO_CENTRE)
-    time.sleep(0.5)
+    pause(0.5)
     s.settle()
     s.grab("opened")
     s.click(*NODE_BUTTON)
-    time.sleep(0.7)
+    pause(0.7)
     s.move(*EMPTY_CANVAS)
     s.settle()
 
@@ -988,7 +1013,7 @@ def node_edit(s):
     # Around the line: room for the drag upwards, none of the rulers.
     area = (line[0] - 20, y - 70, line[2] - line[0] + 41, 90)
     s.click(line[0] + (line[2] - line[0]) * 3 // 4, y)
-    time.sleep(0.7)
+    pause(0.7)
     s.move(*EMPTY_CANVAS)
     s.settle()
     editing = s.grab("line-picked")
@@ -996,9 +1021,9 @@ def node_edit(s):
     # A double click at 30 % of the line adds a node there.
     x = line[0] + (line[2] - line[0]) * 3 // 10
     s.move(x, y)
-    time.sleep(0.2)
+    pause(0.2)
     s.xdo("click", "--repeat", "2", "--delay", "60", 1)
-    time.sleep(0.7)
+    pause(0.7)
     s.settle()
     added = s.grab("node-added")
     box, n = diff_box(editing, added, (x - 12, y - 12, 25, 25))
@@ -1020,7 +1045,7 @@ def node_edit(s):
 
     # Delete removes the node: the straight line is back, with no trace of the bent one.
     s.key("Delete")
-    time.sleep(0.5)
+    pause(0.5)
     s.settle()
     removed = s.grab("node-removed")
     straight = outline_box(removed, area)
@@ -1068,13 +1093,13 @@ def node_toolbar(s):
     # The first click picks the shape, the second its segment, at the top of the arch.
     for _ in range(2):
         s.click(*top)
-        time.sleep(0.7)
+        pause(0.7)
     s.move(*EMPTY_CANVAS)
     s.settle()
     picked = s.grab("segment-picked")
 
     s.click(*NODE_ADD_BUTTON)
-    time.sleep(0.7)
+    pause(0.7)
     s.move(*EMPTY_CANVAS)
     s.settle()
     added = s.grab("added-by-tool-bar")
@@ -1089,7 +1114,7 @@ def node_toolbar(s):
     # The segment clicked is now the left half of the arch: Convert to line makes it the chord
     # from the left end to the new node.
     s.click(*NODE_TO_LINE_BUTTON)
-    time.sleep(0.7)
+    pause(0.7)
     s.move(*EMPTY_CANVAS)
     s.settle()
     straight = s.grab("converted-to-line")
@@ -1160,7 +1185,7 @@ def start_new_document(s):
     """A first start, maximised, with a new document from the front page; the program's process."""
     proc, _ = start_maximised(s)
     s.click(*NEW_BUTTON)
-    time.sleep(1.0)
+    pause(1.0)
     s.settle()
     return proc
 
@@ -1171,7 +1196,7 @@ def serial_text(s):
     simulated controller; the saved file keeps the source and its count."""
     proc = start_new_document(s)
     s.click(*TEXT_BUTTON)
-    time.sleep(0.5)
+    pause(0.5)
     s.click(450, 400)
     s.move(*EMPTY_CANVAS)
     s.settle()
@@ -1211,7 +1236,7 @@ def serial_text(s):
             raise Failure("after mark %d the text shows a number it showed before" % part)
         seen.append(crop(now, area))
         # The controller writes its state file at most once a second.
-        time.sleep(1.1)
+        pause(1.1)
     if parts_marked(s) != 3:
         raise Failure("the controller marked %d parts" % parts_marked(s))
 
@@ -1242,7 +1267,7 @@ def quit_program(s, proc):
     while proc.poll() is None:
         if time.monotonic() > end:
             raise Failure("the program did not end")
-        time.sleep(0.5)
+        pause(0.5)
         s.settle()
         yes = accent_button(s.grab())
         if yes is not None and proc.poll() is None:
@@ -1276,7 +1301,7 @@ def save_without_suffix(s):
     window, _ = s.main_window(again)
     wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
     s.move(*EMPTY_CANVAS)
-    time.sleep(1.0)
+    pause(1.0)
     s.settle()
     home = s.grab("suffix-front-page")
     x0, y0, w, h = RECENT_CAPTION
@@ -1284,7 +1309,7 @@ def save_without_suffix(s):
     if caption < 30:
         raise Failure("no test1.orzr among the front page's recent documents")
     s.move(*FIRST_RECENT)
-    time.sleep(0.1)
+    pause(0.1)
     s.xdo("click", "--repeat", 2, "--delay", 80, 1)
     wait_for("the document to open", lambda: diff_box(home, s.grab(), CANVAS)[1] > 1000, timeout=10)
     s.move(*EMPTY_CANVAS)
@@ -1371,7 +1396,7 @@ def pdf_page(s):
              lambda: not s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
     s.move(*EMPTY_CANVAS)
     wait_for("the PDF panel", lambda: diff_box(empty, s.grab(), LEFT_PANEL_AREA)[1] > 2000, timeout=20)
-    time.sleep(0.5)
+    pause(0.5)
     s.settle()
     panel = s.grab("pdf-panel")
     # The page's thumbnail in the panel's list: its black rectangle, four times as wide as high.
@@ -1384,10 +1409,10 @@ def pdf_page(s):
 
     # Press the page: it goes to the PDF tool; a click on the canvas places it there.
     s.click(*box_centre(page))
-    time.sleep(0.7)
+    pause(0.7)
     target = (700, 470)
     s.click(*target)
-    time.sleep(1.0)
+    pause(1.0)
     s.move(*EMPTY_CANVAS)
     s.settle()
     placed_picture = s.grab("pdf-placed")
@@ -1405,7 +1430,7 @@ def pdf_page(s):
     # Saved, the document holds the page as one drawing.
     saved = s.path("docs", "page.orzr")
     save_by_dialog(s, saved, "pdf-save-dialog")
-    time.sleep(0.5)
+    pause(0.5)
     with open(saved) as f:
         shapes = json.load(f)["shapes"]
     if len(shapes) != 1:
@@ -1424,7 +1449,7 @@ RESTORE_BUTTON = (1205, 14)
 def draw_rectangle(s, start, end):
     """A rectangle drawn with the Paint menu's fourth entry, dragged from start to end."""
     s.click(*PAINT_BUTTON)
-    time.sleep(0.5)
+    pause(0.5)
     for _ in range(4):
         s.key("Down")
     s.key("Return")
