@@ -90,6 +90,15 @@ std::shared_ptr<RectangleEntity> rect(double w, double h, double r = 0.0)
     return e;
 }
 
+std::shared_ptr<PolygonEntity> polygon(size_t sides, double circumRadius, double cornerRadius)
+{
+    auto p = std::make_shared<PolygonEntity>();
+    p->changeSideCount(sides);
+    p->changeCircumCircleRadius(float(circumRadius));
+    p->changeArcRadius(float(cornerRadius));
+    return p;
+}
+
 std::shared_ptr<EllipseEntity> ellipse(double a, double b)
 {
     auto e = std::make_shared<EllipseEntity>("Ellipse");
@@ -316,30 +325,17 @@ private slots:
         // A diamond (4 sides, circumradius 5 sqrt 2, side 10) with corners rounded by 1: 4 x (10 - 2) + 2 pi;
         // each arc centre lies sqrt 2 inside its vertex, so the extent is 5 sqrt 2 - sqrt 2 + 1.
         const double d = 4 * std::sqrt(2.0) + 1;
-        QTest::newRow("rounded square polygon") << Factory([] {
-            auto p = std::make_shared<PolygonEntity>();
-            p->changeSideCount(4);
-            p->changeCircumCircleRadius(float(5 * std::sqrt(2.0)));
-            p->changeArcRadius(1.0f);
-            return ShapePtr(p);
-        }) << 4 * 8 + 2 * M_PI << 2.5 * tol + 1e-5 << Rect2dConcept(-d, -d, 2 * d, 2 * d) << 1e-5;
+        QTest::newRow("rounded square polygon") << Factory([] { return ShapePtr(polygon(4, 5 * std::sqrt(2.0), 1)); })
+                                                << 4 * 8 + 2 * M_PI << 2.5 * tol + 1e-5
+                                                << Rect2dConcept(-d, -d, 2 * d, 2 * d) << 1e-5;
         // A corner radius beyond what half a side allows is reduced to it: the square of side 10
         // with radius 8 is the circle of radius 5 inscribed in it.
-        QTest::newRow("square polygon radius clamped") << Factory([] {
-            auto p = std::make_shared<PolygonEntity>();
-            p->changeSideCount(4);
-            p->changeCircumCircleRadius(float(5 * std::sqrt(2.0)));
-            p->changeArcRadius(8.0f);
-            return ShapePtr(p);
-        }) << 2 * M_PI * 5 << 2.5 * tol + 1e-5 << Rect2dConcept(-5, -5, 10, 10) << 1e-5;
+        QTest::newRow("square polygon radius clamped")
+            << Factory([] { return ShapePtr(polygon(4, 5 * std::sqrt(2.0), 8)); }) << 2 * M_PI * 5 << 2.5 * tol + 1e-5
+            << Rect2dConcept(-5, -5, 10, 10) << 1e-5;
         // The same on a hexagon of side 10: the clamped corners make its inscribed circle.
-        QTest::newRow("hexagon radius clamped") << Factory([] {
-            auto p = std::make_shared<PolygonEntity>();
-            p->changeSideCount(6);
-            p->changeCircumCircleRadius(10);
-            p->changeArcRadius(20.0f);
-            return ShapePtr(p);
-        }) << 2 * M_PI * 5 * std::sqrt(3.0) << 2.5 * tol + 1e-5
+        QTest::newRow("hexagon radius clamped") << Factory([] { return ShapePtr(polygon(6, 10, 20)); })
+                                                << 2 * M_PI * 5 * std::sqrt(3.0) << 2.5 * tol + 1e-5
            << Rect2dConcept(-5 * std::sqrt(3.0), -5 * std::sqrt(3.0), 10 * std::sqrt(3.0), 10 * std::sqrt(3.0)) << 1e-5;
         QTest::newRow("closed polyline") << Factory([] {
             auto e = std::make_shared<PolylineEntity>();
