@@ -86,7 +86,8 @@ function(quorix_add_test name)
     if(QUORIX_SANITIZE)
       # Undefined behaviour fails the test like a memory error does, with the stack that led to it.
       set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT
-        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1" "ASAN_OPTIONS=detect_leaks=1")
+        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1" "ASAN_OPTIONS=detect_leaks=1"
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp")
     endif()
   endforeach()
 endfunction()
