@@ -177,10 +177,11 @@ struct Canvas {
 };
 
 // A panel brings back the stored mode a moment after it was made. Tests let that happen first, so
-// that it cannot land on a mode they chose themselves (on a loaded machine it came mid-test).
+// that it cannot land on a mode they chose themselves (on a loaded machine it came mid-test); at
+// once, not after the program's half second (savedModeIsRestored sees that wait).
 void letModeRestoreFire(MarkSet* panel)
 {
-    QVERIFY(quorix::test::waitForTimer(panel, QStringLiteral("markModeRestoreTimer")));
+    QVERIFY(quorix::test::fireTimerNow(panel, QStringLiteral("markModeRestoreTimer")));
 }
 
 // The panel shown, its stored mode restored unless the test wants to see that happen, optionally
@@ -484,7 +485,8 @@ void TestMarkSet::savedModeIsRestored()
         // Another mode first, so that only the restore can bring the expected one.
         panel.w->selectMarkMode(2);
         QCOMPARE(panel.w->currentMarkMode(), 2);
-        letModeRestoreFire(panel.w.get());
+        // The program's own wait, this once.
+        QVERIFY(quorix::test::waitForTimer(panel.w.get(), QStringLiteral("markModeRestoreTimer")));
         QCOMPARE(panel.w->currentMarkMode(), restored);
         panel.w->selectMarkMode(1);
     }

@@ -162,4 +162,14 @@ bool waitForTimer(const QObject* owner, const QString& name, int guardMs)
     return QTest::qWaitFor([timer] { return !timer->isActive(); }, guardMs);
 }
 
+bool fireTimerNow(QObject* owner, const QString& name, int guardMs)
+{
+    auto* timer = owner ? owner->findChild<QTimer*>(name) : nullptr;
+    if (!timer)
+        return false;
+    if (timer->isActive())
+        timer->start(0);
+    return QTest::qWaitFor([timer] { return !timer->isActive(); }, guardMs);
+}
+
 } // namespace quorix::test

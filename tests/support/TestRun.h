@@ -22,6 +22,9 @@ void waitPast(int ms);
 // Waits until the single-shot timer named `name` among the children of `owner` has fired (its slot
 // has run), with `guardMs` only against a hang. False when there is no such timer or it never fires.
 bool waitForTimer(const QObject* owner, const QString& name, int guardMs = 20000);
+// The same, but the timer, if still running, fires at once instead of at its time: for a test
+// that only needs the timer's work done first, not the wait the program makes before it.
+bool fireTimerNow(QObject* owner, const QString& name, int guardMs = 20000);
 
 } // namespace quorix::test
 
