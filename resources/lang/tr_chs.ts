@@ -1142,6 +1142,10 @@
         <source>Unsupported file format</source>
         <translation>不支持的文件格式</translation>
     </message>
+    <message>
+        <source>The PDF is too large to import: its pages would take more than %1 MB.</source>
+        <translation>PDF 文件过大，无法导入：其页面将占用超过 %1 MB。</translation>
+    </message>
 </context>
 <context>
     <name>DocTitle</name>
@@ -1979,6 +1983,41 @@
     <message>
         <source>记住我的选择，不再提示</source>
         <translation>记住我的选择，不再提示</translation>
+    </message>
+</context>
+<context>
+    <name>ImportTools</name>
+    <message>
+        <source>The drawing has more than %1 elements or %2 segments; it was not imported.</source>
+        <translation>图形超过 %1 个图元或 %2 条线段，未导入。</translation>
+    </message>
+    <message>
+        <source>The drawing has a point that is not a finite number or lies more than %1 mm from the origin; it was not imported.</source>
+        <translation>图形中有坐标不是有限数值或距原点超过 %1 毫米，未导入。</translation>
+    </message>
+    <message>
+        <source>The file is larger than %1 MB; it was not imported.</source>
+        <translation>文件大于 %1 MB，未导入。</translation>
+    </message>
+    <message>
+        <source>图片太大：每边最多 %1 像素，总共最多 %2 百万像素。</source>
+        <translation>图片太大：每边最多 %1 像素，总共最多 %2 百万像素。</translation>
+    </message>
+    <message>
+        <source>Opening file, please wait for a minute</source>
+        <translation>正在打开文件，请稍候</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Material file does not exist!</source>
+        <translation>素材文件不存在！</translation>
+    </message>
+    <message>
+        <source>pdf file does not exist!</source>
+        <translation>PDF 文件不存在！</translation>
     </message>
 </context>
 <context>

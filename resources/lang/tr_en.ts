@@ -1154,6 +1154,10 @@
         <source>Unsupported file format</source>
         <translation>Unsupported file format</translation>
     </message>
+    <message>
+        <source>The PDF is too large to import: its pages would take more than %1 MB.</source>
+        <translation>The PDF is too large to import: its pages would take more than %1 MB.</translation>
+    </message>
 </context>
 <context>
     <name>DocTitle</name>
@@ -1995,6 +1999,41 @@
     <message>
         <source>记住我的选择，不再提示</source>
         <translation>Remember my choice, no more hints</translation>
+    </message>
+</context>
+<context>
+    <name>ImportTools</name>
+    <message>
+        <source>The drawing has more than %1 elements or %2 segments; it was not imported.</source>
+        <translation>The drawing has more than %1 elements or %2 segments; it was not imported.</translation>
+    </message>
+    <message>
+        <source>The drawing has a point that is not a finite number or lies more than %1 mm from the origin; it was not imported.</source>
+        <translation>The drawing has a point that is not a finite number or lies more than %1 mm from the origin; it was not imported.</translation>
+    </message>
+    <message>
+        <source>The file is larger than %1 MB; it was not imported.</source>
+        <translation>The file is larger than %1 MB; it was not imported.</translation>
+    </message>
+    <message>
+        <source>图片太大：每边最多 %1 像素，总共最多 %2 百万像素。</source>
+        <translation>The picture is too large: at most %1 pixels a side and %2 megapixels in all.</translation>
+    </message>
+    <message>
+        <source>Opening file, please wait for a minute</source>
+        <translation>Opening file, please wait for a minute</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>Material file does not exist!</source>
+        <translation>Material file does not exist!</translation>
+    </message>
+    <message>
+        <source>pdf file does not exist!</source>
+        <translation>pdf file does not exist!</translation>
     </message>
 </context>
 <context>
