@@ -227,7 +227,8 @@ private slots:
         QVERIFY(variable && add && list);
         QTest::mouseClick(variable, Qt::LeftButton, Qt::NoModifier, QPoint(6, variable->height() / 2));
         QVERIFY(variable->isChecked());
-        QTRY_VERIFY(add->isVisible());
+        // Shown and laid out: a click lands on the button only once it has its size.
+        QTRY_VERIFY(add->isVisible() && !add->size().isEmpty());
 
         QStringList dialogs;
         DialogAnswerHook::setForTests([&dialogs](const BoxRequest& r) {

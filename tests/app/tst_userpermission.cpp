@@ -130,11 +130,17 @@ private slots:
 
 private:
     void initModule() { UserPermission::init(QStringLiteral(":/qss/Resources/qss"), QStringLiteral(":/Resources/lang")); }
-    // Signed in as "Admin" (the generic edition's password): only the right to manage users stands,
-    // so that the lost table can be mended in the program.
+    // The test edition, whose administrator password is the tests' own, made current.
+    struct TestEdition {
+        quorix::test::EditionPasswordFile file{quorix::test::testEditionCode(),
+                                               PasswordHash::make(quorix::test::testAdminPassword(), 1000)};
+        TestEdition() { CApp::instance()->setOemObject(createOEMObject(quorix::test::testEditionCode().constData())); }
+    };
+    // Signed in as "Admin" (the edition's password): only the right to manage users stands, so
+    // that the lost table can be mended in the program.
     void adminMayOnlyManageUsers()
     {
-        QCOMPARE(UserPermission::login(QStringLiteral("Admin"), quorix::test::adminPasswordOf("QORV")), 0);
+        QCOMPARE(UserPermission::login(QStringLiteral("Admin"), quorix::test::testAdminPassword()), 0);
         for (int key = 1; key <= 12; ++key)
             QVERIFY2(UserPermission::noPermission(key) == (key != 3), qPrintable(QString::number(key)));
         UserPermission::logout();
@@ -471,7 +477,7 @@ void TstUserPermission::damagedUserFileFailsClosed()
     QFETCH(uint, code);
 
     writeBytes(userFile(), file);
-    CApp::instance()->setOemObject(createOEMObject("QORV"));
+    const TestEdition edition;
     ScriptedHandler handler(answer);
     quorix::test::expectWarning(
         QStringLiteral("user.cfg cannot be read (0x%1); every right is refused").arg(QString::number(code, 16)));
@@ -504,7 +510,7 @@ void TstUserPermission::deletedUserFileFailsClosed()
     QCOMPARE(UserPermission::save(), kErrSuccess);
     QVERIFY(QFile::remove(userFile()));
 
-    CApp::instance()->setOemObject(createOEMObject("QORV"));
+    const TestEdition edition;
     ScriptedHandler handler;
     quorix::test::expectWarning(QStringLiteral("user.cfg is gone; every right is refused"));
     initModule();
