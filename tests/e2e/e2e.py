@@ -1140,7 +1140,7 @@ def node_toolbar(s):
 # "Enable variable text" box, and its Add button once it is ticked. In the element dialog, from its
 # top-left corner: the Sequence type and the Confirm button.
 VARIABLE_BOX = (784, 610)
-ADD_ELEMENT = (934, 605)
+ADD_ELEMENT = (934, 588)
 SEQUENCE_TYPE = (28, 54)
 CONFIRM_ELEMENT = (537, 452)
 SIM_STATE = ("data", "device", "5A-51-00-00-00-01", "state.json")
@@ -1324,8 +1324,9 @@ def save_without_suffix(s):
 # and the area where the left-hand asset panels slide in.
 VECTOR_BUTTON = (40, 516)
 LEFT_PANEL_AREA = (70, 100, 500, SCREEN_H - 100)
-# The PDF panel's list of pages, below its page count; the object list at the right.
-PDF_PAGE_LIST = (95, 182, 270, 600)
+# The PDF panel's list of pages, below its page count and above the status strip; the object
+# list at the right.
+PDF_PAGE_LIST = (95, 182, 270, 540)
 OBJECT_LIST_AREA = (988, 142, 265, 530)
 
 
