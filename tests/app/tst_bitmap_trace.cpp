@@ -512,6 +512,14 @@ void TestBitmapTrace::readerTable_data()
     QTest::newRow("RLE8 BMP pixels past the bound") << bmpFile(s) << -2 << QStringList() << "bmp image too large";
     QTest::newRow("P4 past the bound") << QByteArray("P4 40000 40000\n") << -2 << QStringList() << "image too large";
     QTest::newRow("P1 side past the bound") << QByteArray("P1 1 30001 1") << -2 << QStringList() << "image too large";
+    // Found by fuzzing: a BMP whose height field asked for 5.5 GB, and a P4 header of 15 x 88888888
+    // with NUL bytes among its separators that took seconds and hundreds of MB.
+    QTest::newRow("fuzz: BMP height 0x29000002")
+        << QByteArray::fromHex("424d46000000000000003e000000280000000800000002000029010001000000000008000000130b0000130b00000200"
+                             "000000000000fffff70000000000f0000072000f000000") << -2 << QStringList() << "bmp image too large";
+    QTest::newRow("fuzz: P4 of 15 x 88888888")
+        << QByteArray::fromHex("50340a313500000000383838383838383850360a3220320a32359c0a0000f9f9f9f9f91efaf0e6313838383838383838"
+                             "3838383838383838383838383838383838383838383838383838383838383838383838383520300a") << -2 << QStringList() << "image too large";
     // Within the bounds, a header with few pixels behind it gives the rows there are
     s = BmpSpec();
     s.bits = 1;
