@@ -1443,20 +1443,6 @@ def pdf_page(s):
 SETTINGS_ROW = (90, 264)
 PEN_IMPORT = (797, 232)
 PEN_EXPORT = (873, 232)
-# The title bar's restore button of the maximised window.
-RESTORE_BUTTON = (1205, 14)
-
-
-def draw_rectangle(s, start, end):
-    """A rectangle drawn with the Paint menu's fourth entry, dragged from start to end."""
-    s.click(*PAINT_BUTTON)
-    pause(0.5)
-    for _ in range(4):
-        s.key("Down")
-    s.key("Return")
-    s.drag(start, end)
-
-
 def window_titled(s, title):
     out = s.xdo("search", "--onlyvisible", "--name", "^%s$" % title, check=False)
     return int(out.split()[0]) if out else None
