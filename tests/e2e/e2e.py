@@ -629,9 +629,10 @@ MINIMISE_BUTTON = (1158, 14)
 RESTORE_BUTTON = (1205, 14)
 
 
-def start_maximised(s):
-    """A first start past the disclaimer, its window maximised and painted: process and window."""
-    proc = s.start()
+def start_maximised(s, *args):
+    """A first start past the disclaimer (with the program's arguments), its window maximised and
+    painted: process and window."""
+    proc = s.start(*args)
     s.pass_disclaimer(proc)
     window, _ = s.main_window(proc)
     wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
@@ -746,11 +747,7 @@ def wait_shown(s, what, before, area, pixels=300):
 @scenario
 def strip_pens_and_language(s):
     """The pen window and the language are reached with the mouse through the edit strip."""
-    proc = s.start()
-    s.pass_disclaimer(proc)
-    window, _ = s.main_window(proc)
-    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
-    s.settle()
+    proc, window = start_maximised(s)
     before = s.grab("start")
 
     def open_menu():
@@ -914,10 +911,7 @@ def home_and_material(s):
     with open(s.path("data", "config", "uiparam.cfg"), "w") as f:
         json.dump({"historyDocuments": recent, "storeLocation": materials}, f)
 
-    proc = s.start()
-    s.pass_disclaimer(proc)
-    window, _ = s.main_window(proc)
-    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
+    proc, window = start_maximised(s)
     pause(1.0)
     s.settle()
     home = s.grab("home-recent-documents")
@@ -982,10 +976,7 @@ def outline_box(image, region):
 def open_in_node_tool(s, doc):
     """Starts the program on the document, centres its page and takes the node tool (whose tool
     bar opens beside the draw bar and moves the canvas)."""
-    proc = s.start(doc)
-    s.pass_disclaimer(proc)
-    window, _ = s.main_window(proc)
-    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
+    start_maximised(s, doc)
     pause(1.0)
     s.click(*BACK_TO_CENTRE)
     pause(0.5)
@@ -1464,11 +1455,7 @@ def reach_windows(s):
     the dashed-line dialog from the selection's context menu, the program settings from the main
     menu, the pen list's export and import from the pen window; the window at 659 px, 1280 x 800
     and maximised is grabbed."""
-    proc = s.start()
-    s.pass_disclaimer(proc)
-    window, _ = s.main_window(proc)
-    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
-    s.settle()
+    proc, window = start_maximised(s)
     home = s.grab("maximised-home")
     s.click(*NEW_BUTTON)
     s.move(*EMPTY_CANVAS)
