@@ -7,11 +7,11 @@
 // The size warning is answered Yes without a window.
 //
 // Run by hand: bench/bench_arrays [columns] [rows] [rounds]
-#include "CApp.h"
-#include "customUi/CMessageBox.h"
-#include "customUi/DialogAnswerHook.h"
-#include "draw/doc/DocScene.h"
-#include "draw/doc/DocView.h"
+#include "shell/CApp.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
 #include "shape/Fonts.h"
 #include "shape/TextEntity.h"
 #include "zurDI/ZurClientProcess.h"

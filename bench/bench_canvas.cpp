@@ -4,8 +4,8 @@
 // Growing the scene fourfold should grow every figure about fourfold at most: nothing is quadratic.
 //
 // Run by hand: bench/bench_canvas [rounds]
-#include "draw/InteractiveObject.h"
-#include "draw/doc/Scene.h"
+#include "canvas/items/InteractiveObject.h"
+#include "canvas/scene/Scene.h"
 #include "shape/Entities.h"
 
 #include <QApplication>

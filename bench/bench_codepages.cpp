@@ -5,10 +5,10 @@
 // same focus-out with nothing changed (the check runs, no undo step is made).
 //
 // Run by hand: bench/bench_codepages [rounds]
-#include "draw/QrCodeObject.h"
-#include "draw/doc/DocScene.h"
-#include "draw/doc/DocView.h"
-#include "property/QrCodeWidget.h"
+#include "canvas/items/QrCodeObject.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "panels/properties/QrCodeWidget.h"
 #include "shape/CodeEntities.h"
 #include "zurDI/ZurDoc.h"
 

@@ -6,11 +6,11 @@
 // with the kept pictures.
 //
 // Run by hand: bench/bench_home [rounds]
-#include "CApp.h"
-#include "kev/ComponentDlg.h"
-#include "kev/DocThumbnail.h"
-#include "kev/HomePageWidget.h"
-#include "misc/UiParam.h"
+#include "shell/CApp.h"
+#include "panels/assets/ComponentDlg.h"
+#include "panels/home/DocThumbnail.h"
+#include "panels/home/HomePageWidget.h"
+#include "core/settings/UiParam.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurDoc.h"
 

@@ -7,10 +7,10 @@
 //
 // Run by hand: bench/bench_import [folder]   (files are written there, default the temp folder)
 #include "BenchDrawings.h"
-#include "CApp.h"
-#include "draw/doc/DocScene.h"
-#include "draw/doc/DocView.h"
-#include "draw/drawtool/ImportTools.h"
+#include "shell/CApp.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/tools/ImportTools.h"
 #include "shape/GroupEntity.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"

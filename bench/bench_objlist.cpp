@@ -7,11 +7,11 @@
 // figure is the list's alone. Every figure should stay well under 300 ms.
 //
 // Run by hand: bench/bench_objlist [shapes] [rounds]
-#include "CApp.h"
-#include "ObjListDock.h"
-#include "draw/doc/DocScene.h"
-#include "draw/doc/DocView.h"
-#include "draw/doc/ObjectListLink.h"
+#include "shell/CApp.h"
+#include "shell/ObjListDock.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/scene/ObjectListLink.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"

@@ -4,11 +4,11 @@
 // committed edit (history entry and checkerboard).
 //
 // Run by hand: bench/bench_picedit [rounds]
-#include "Utils/PictureFilters.h"
-#include "photoshop/AdjustTool.h"
-#include "photoshop/FinetuneTool.h"
-#include "photoshop/MyQGraphicsView.h"
-#include "photoshop/WatermarkTool.h"
+#include "core/utils/PictureFilters.h"
+#include "canvas/picture_editor/AdjustTool.h"
+#include "canvas/picture_editor/FinetuneTool.h"
+#include "canvas/picture_editor/MyQGraphicsView.h"
+#include "canvas/picture_editor/WatermarkTool.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

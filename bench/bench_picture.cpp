@@ -6,12 +6,12 @@
 //    switch to the pick tool.
 //
 // Run by hand: bench/bench_picture [edits] [stroke points]
-#include "CApp.h"
-#include "draw/PictureObject.h"
-#include "draw/doc/DocScene.h"
-#include "draw/doc/DocView.h"
-#include "draw/drawtool/DrawToolInteractive.h"
-#include "draw/drawtool/PencilTool.h"
+#include "shell/CApp.h"
+#include "canvas/items/PictureObject.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/tools/DrawToolInteractive.h"
+#include "canvas/tools/PencilTool.h"
 #include "shape/ImageEntity.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"

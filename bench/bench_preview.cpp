@@ -7,12 +7,12 @@
 //
 // Run by hand: bench/bench_preview [shapes] [rounds] [dxf: 0 leaves the 20 MB drawing out]
 #include "BenchDrawings.h"
-#include "CApp.h"
-#include "draw/dialog/DxfPreviewDialog.h"
-#include "draw/dialog/DocPreviewDialog.h"
-#include "draw/dialog/DocPreviewWidget.h"
-#include "draw/doc/DocScene.h"
-#include "draw/doc/DocView.h"
+#include "shell/CApp.h"
+#include "canvas/dialogs/DxfPreviewDialog.h"
+#include "canvas/dialogs/DocPreviewDialog.h"
+#include "canvas/dialogs/DocPreviewWidget.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"

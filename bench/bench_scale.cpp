@@ -7,9 +7,9 @@
 // Run by hand, one size per process (peak memory is per process):
 //   bench/bench_scale <N> <fill: 0 plain, 1 hatched> [removals] [canvas: 1, or 0 for the document alone]
 #include "BenchScaleDoc.h"
-#include "CApp.h"
-#include "draw/doc/DocScene.h"
-#include "draw/doc/DocView.h"
+#include "shell/CApp.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
 #include "mark/Job.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurClientProcess.h"

@@ -5,11 +5,11 @@
 //
 // Run by hand (offscreen):
 //   bench/bench_selectall [shapes, default 10000] [runs, default 9]
-#include "CApp.h"
-#include "DocViewDock.h"
-#include "MainWindowKEV.h"
-#include "draw/doc/DocScene.h"
-#include "kev/TopEditTool.h"
+#include "shell/CApp.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "canvas/scene/DocScene.h"
+#include "panels/editstrip/TopEditTool.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurDoc.h"
 

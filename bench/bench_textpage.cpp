@@ -5,11 +5,11 @@
 //   text is checked on every keystroke). Goal: a keystroke well under 16 ms (one frame).
 //
 // Run by hand: bench/bench_textpage [rounds]
-#include "draw/TextObject.h"
-#include "draw/doc/DocScene.h"
-#include "draw/doc/DocView.h"
-#include "property/TextFontTools.h"
-#include "property/TextWidget.h"
+#include "canvas/items/TextObject.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "panels/properties/TextFontTools.h"
+#include "panels/properties/TextWidget.h"
 #include "shape/Fonts.h"
 #include "shape/TextEntity.h"
 #include "zurDI/ZurDoc.h"

@@ -9,8 +9,8 @@
 //    three runs, with their ratios to the command.
 //
 // Run by hand: bench/bench_trace [noise percent ...]   (default: 0 1 5 20)
-#include "convert/BitmapTrace.h"
-#include "draw/drawtool/ImportTools.h"
+#include "canvas/convert/BitmapTrace.h"
+#include "canvas/tools/ImportTools.h"
 #include "shape/GroupEntity.h"
 
 #include <QCoreApplication>

@@ -3,9 +3,9 @@
 // Shared by the canvas tool tests: a document shown in a view at zoom 4, whose scene the tool
 // registry activates tools on, and mouse input given in scene units.
 
-#include "draw/doc/DocScene.h"
-#include "draw/doc/DocView.h"
-#include "draw/drawtool/DrawToolInteractive.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/tools/DrawToolInteractive.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QApplication>

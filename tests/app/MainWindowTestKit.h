@@ -3,10 +3,10 @@
 // Shared by the main-window and document-tab tests: the scripted answers of message boxes, and the
 // modal dialogs (file, name) answered from a timer.
 
-#include "customUi/BoxRequest.h"
-#include "customUi/DialogAnswerHook.h"
-#include "customUi/CMessageBox.h"
-#include "customUi/FilePreviewDialog.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/FilePreviewDialog.h"
 
 #include <QApplication>
 #include <QDir>

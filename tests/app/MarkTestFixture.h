@@ -4,13 +4,13 @@
 // simulated controller opened as the current device, message boxes answered and recorded, and a
 // hand on the modal dialogs that a request opens.
 
-#include "CApp.h"
-#include "customUi/DialogAnswerHook.h"
-#include "MesObject.h"
-#include "customUi/BoxRequest.h"
-#include "customUi/CMessageBox.h"
-#include "draw/doc/DocScene.h"
-#include "draw/doc/DocView.h"
+#include "shell/CApp.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "shell/MesObject.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CMessageBox.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"

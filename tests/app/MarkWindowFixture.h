@@ -5,9 +5,9 @@
 
 #include "MarkTestFixture.h"
 
-#include "DocViewDock.h"
-#include "MainWindowKEV.h"
-#include "kev/MarkStatusDlg.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "panels/marking/MarkStatusDlg.h"
 #include "mark/MarkState.h"
 
 #include <QMouseEvent>

@@ -4,13 +4,13 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "customUi/AxisDirection.h"
-#include "customUi/CAction.h"
-#include "customUi/ImageZoomComponent.h"
-#include "customUi/IObjListRowHandler.h"
-#include "customUi/ShapeItemWidget.h"
-#include "Utils/ImageCache.h"
-#include "Utils/Theme.h"
+#include "widgets/controls/AxisDirection.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/ImageZoomComponent.h"
+#include "widgets/controls/IObjListRowHandler.h"
+#include "widgets/controls/ShapeItemWidget.h"
+#include "core/utils/ImageCache.h"
+#include "core/utils/Theme.h"
 
 #include <QApplication>
 #include <QDir>

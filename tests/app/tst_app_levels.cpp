@@ -3,22 +3,22 @@
 // the current document announced to the panels and held only weakly, and the main window and
 // object list registered for as long as they live.
 
-#include "CApp.h"
-#include "DocViewDock.h"
-#include "MainWindowKEV.h"
+#include "shell/CApp.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
 #include "MainWindowTestKit.h"
-#include "MesObject.h"
-#include "ObjListDock.h"
+#include "shell/MesObject.h"
+#include "shell/ObjListDock.h"
 #include "TestRun.h"
-#include "customUi/CMessageBox.h"
-#include "draw/doc/CurrentDocScene.h"
-#include "draw/doc/DocScene.h"
-#include "draw/doc/DocView.h"
-#include "draw/doc/ObjectListLink.h"
-#include "kev/MarkMgrDlgKEV.h"
-#include "misc/AppContext.h"
-#include "misc/AppShell.h"
-#include "misc/MesSignals.h"
+#include "widgets/controls/CMessageBox.h"
+#include "canvas/scene/CurrentDocScene.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/scene/ObjectListLink.h"
+#include "panels/marking/MarkMgrDlgKEV.h"
+#include "core/context/AppContext.h"
+#include "core/context/AppShell.h"
+#include "core/context/MesSignals.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -3,8 +3,8 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "Utils/AppJson.h"
-#include "Utils/AppPaths.h"
+#include "core/utils/AppJson.h"
+#include "core/utils/AppPaths.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 
 #include "TestRun.h"
 
-#include "convert/BitmapTrace.h"
+#include "canvas/convert/BitmapTrace.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,10 +4,10 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "Utils/AppPaths.h"
-#include "Utils/Display.h"
-#include "Utils/Theme.h"
-#include "Utils/WaitCursor.h"
+#include "core/utils/AppPaths.h"
+#include "core/utils/Display.h"
+#include "core/utils/Theme.h"
+#include "core/utils/WaitCursor.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QApplication>

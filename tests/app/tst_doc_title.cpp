@@ -1,9 +1,9 @@
 // The head of a document tab, on the real widget (offscreen): what it shows, which signal each
 // press sends, and when it re-polishes.
-#include "CApp.h"
-#include "DocTitle.h"
+#include "shell/CApp.h"
+#include "shell/DocTitle.h"
 #include "TestRun.h"
-#include "Utils/Theme.h"
+#include "core/utils/Theme.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // results of out-of-range integers (run under -fsanitize=undefined to see no report).
 
 #include "TestRun.h"
-#include "Utils/ExprEval.h"
+#include "core/utils/ExprEval.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // The file manager's copy engine on folder trees made inside the test's temporary folder, with
 // scripted answers to its questions.
-#include "CApp.h"
-#include "customUi/DialogAnswerHook.h"
-#include "customUi/CFileDialog.h"
-#include "customUi/CMessageBox.h"
+#include "shell/CApp.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/CFileDialog.h"
+#include "widgets/controls/CMessageBox.h"
 
 #include "TestEnvironment.h"
 #include "TestRun.h"

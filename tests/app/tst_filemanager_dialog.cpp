@@ -1,10 +1,10 @@
 // The file manager dialog on real widgets (offscreen): locations from an injected volume table,
 // navigation, selection, typed names, and the operations started from the list.
-#include "CApp.h"
-#include "customUi/DialogAnswerHook.h"
-#include "customUi/CFileDialog.h"
-#include "customUi/CInputDialog.h"
-#include "customUi/CMessageBox.h"
+#include "shell/CApp.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/CFileDialog.h"
+#include "widgets/controls/CInputDialog.h"
+#include "widgets/controls/CMessageBox.h"
 #include "platform.h"
 #include "zurDI/ZurDirMgr.h"
 

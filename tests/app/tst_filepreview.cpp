@@ -1,6 +1,6 @@
 // The open-file dialog with a preview row, on real widgets (offscreen).
-#include "CApp.h"
-#include "customUi/FilePreviewDialog.h"
+#include "shell/CApp.h"
+#include "widgets/controls/FilePreviewDialog.h"
 
 #include "TestEnvironment.h"
 #include "TestRun.h"

@@ -3,10 +3,10 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "Utils/ImageMat.h"
-#include "Utils/Files.h"
-#include "Utils/ImageCache.h"
-#include "Utils/TextTools.h"
+#include "core/utils/ImageMat.h"
+#include "core/utils/Files.h"
+#include "core/utils/ImageCache.h"
+#include "core/utils/TextTools.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,15 +2,15 @@
 // even-spread enabling rule, the angle buttons, range clamps, the run-wide "Keep objects
 // independent" choice, Cancel, the pen that a layer outside the pen list takes, and records that
 // pass through untouched.
-#include "CApp.h"
+#include "shell/CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "customUi/BoxRequest.h"
-#include "customUi/CNumberDoubleEdit.h"
-#include "customUi/DialogAnswerHook.h"
-#include "draw/dialog/FillDialog.h"
-#include "draw/dialog/FillWidget.h"
-#include "draw/dialog/PopupItemDelegate.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CNumberDoubleEdit.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "canvas/dialogs/FillDialog.h"
+#include "canvas/dialogs/FillWidget.h"
+#include "canvas/dialogs/PopupItemDelegate.h"
 #include "zurDI/ZurClientProcess.h"
 
 #include <QAbstractItemView>

@@ -4,8 +4,8 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "customUi/FormUtils.h"
-#include "customUi/CComboBox.h"
+#include "widgets/controls/FormUtils.h"
+#include "widgets/controls/CComboBox.h"
 #include "dataSource/SourceParams.h"
 #include "dataSource/Sources.h"
 #include "zurDI/ZurDirMgr.h"

@@ -5,10 +5,10 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "customUi/CMouseTrackingToolButton.h"
-#include "customUi/CTipMessageBox.h"
-#include "customUi/CTitleBarDialog.h"
-#include "customUi/XWidget.h"
+#include "widgets/controls/CMouseTrackingToolButton.h"
+#include "widgets/controls/CTipMessageBox.h"
+#include "widgets/controls/CTitleBarDialog.h"
+#include "widgets/controls/XWidget.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>

@@ -1,10 +1,10 @@
 // The canvas geometry kernel: Bezier segment roles and segment lists, polyline records, logic paths
 // to painter paths, plane geometry, the smoothed spline path and the image/matrix conversions.
 #include "TestRun.h"
-#include "Utils/ImageConvert.h"
-#include "draw/PathGeometry.h"
-#include "draw/SmoothPath.h"
-#include "draw/dialog/DS_Polyline.h"
+#include "core/utils/ImageConvert.h"
+#include "canvas/items/PathGeometry.h"
+#include "canvas/items/SmoothPath.h"
+#include "canvas/dialogs/DS_Polyline.h"
 
 #include <QImage>
 #include <QTest>

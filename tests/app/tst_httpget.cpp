@@ -6,7 +6,7 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "Utils/HttpGet.h"
+#include "core/utils/HttpGet.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "customUi/ImageListModel.h"
-#include "customUi/ImageListView.h"
-#include "Utils/Theme.h"
+#include "widgets/controls/ImageListModel.h"
+#include "widgets/controls/ImageListView.h"
+#include "core/utils/Theme.h"
 
 #include <QApplication>
 #include <QDir>

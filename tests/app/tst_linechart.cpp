@@ -4,12 +4,12 @@
 
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "customUi/DialogAnswerHook.h"
+#include "widgets/controls/DialogAnswerHook.h"
 
-#include "customUi/CLineChart.h"
-#include "customUi/CMessageBox.h"
-#include "customUi/ScatterView.h"
-#include "misc/Translate.h"
+#include "widgets/controls/CLineChart.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/ScatterView.h"
+#include "core/translations/Translate.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "Utils/Mark3DBinding.h"
+#include "core/utils/Mark3DBinding.h"
 
 #include <QApplication>
 #include <QDir>

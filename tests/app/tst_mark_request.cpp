@@ -4,18 +4,18 @@
 
 #include "MarkTestFixture.h"
 
-#include "kev/MarkStatusDlg.h"
+#include "panels/marking/MarkStatusDlg.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "misc/UiParam.h"
-#include "Utils/IniFiles.h"
-#include "Utils/Theme.h"
-#include "kev/VisionMarkStatusDlg.h"
-#include "configPara/ConfigParamDlg.h"
-#include "kev/FcousStatusDlg.h"
-#include "kev/MarkMgrDlgKEV.h"
-#include "kev/MarkRequest.h"
-#include "misc/Translate.h"
+#include "core/settings/UiParam.h"
+#include "core/utils/IniFiles.h"
+#include "core/utils/Theme.h"
+#include "panels/marking/VisionMarkStatusDlg.h"
+#include "panels/device/ConfigParamDlg.h"
+#include "panels/marking/FcousStatusDlg.h"
+#include "panels/marking/MarkMgrDlgKEV.h"
+#include "panels/marking/MarkRequest.h"
+#include "core/translations/Translate.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,10 +1,10 @@
 // Message boxes and input dialogs raised from the GUI thread and from other threads, answered
 // through the test answer hook on real widgets.
-#include "CApp.h"
-#include "customUi/DialogAnswerHook.h"
-#include "customUi/CInputDialog.h"
-#include "customUi/CLineEdit.h"
-#include "customUi/CMessageBox.h"
+#include "shell/CApp.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/CInputDialog.h"
+#include "widgets/controls/CLineEdit.h"
+#include "widgets/controls/CMessageBox.h"
 
 #include "TestEnvironment.h"
 #include "TestRun.h"

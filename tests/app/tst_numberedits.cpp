@@ -1,9 +1,9 @@
 // Number edits, their validator and the C-string text edits.
-#include "customUi/CDoubleValidator.h"
-#include "customUi/CLineEdit.h"
-#include "customUi/CNumberDoubleEdit.h"
-#include "customUi/CNumberIntEdit.h"
-#include "customUi/CPlainTextEdit.h"
+#include "widgets/controls/CDoubleValidator.h"
+#include "widgets/controls/CLineEdit.h"
+#include "widgets/controls/CNumberDoubleEdit.h"
+#include "widgets/controls/CNumberIntEdit.h"
+#include "widgets/controls/CPlainTextEdit.h"
 
 #include "TestEnvironment.h"
 #include "TestRun.h"

@@ -2,14 +2,14 @@
 // click, undone and redone stroke by stroke instead of document steps, and baked into one bitmap
 // shape over the strokes when the tool changes or OK is pressed; Cancel and a closed document
 // throw them away. The bitmap itself: its size, the stroke widths and its picture parameters.
-#include "CApp.h"
+#include "shell/CApp.h"
 #include "CanvasTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "draw/PictureObject.h"
-#include "draw/drawtool/DrawToolInteractive.h"
-#include "draw/drawtool/PencilTool.h"
-#include "draw/drawtool/ShapeToolSupport.h"
+#include "canvas/items/PictureObject.h"
+#include "canvas/tools/DrawToolInteractive.h"
+#include "canvas/tools/PencilTool.h"
+#include "canvas/tools/ShapeToolSupport.h"
 #include "shape/ImageEntity.h"
 #include "zurDI/ZurClientProcess.h"
 

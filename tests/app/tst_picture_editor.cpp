@@ -2,12 +2,12 @@
 // Ctrl-drag panning, tool switches, crop and flip, eraser, magic wand, filter list, annotate tools,
 // and tool switches or closes while a tool lets events run.
 #include "TestRun.h"
-#include "photoshop/AdjustTool.h"
-#include "photoshop/AnnotateTool.h"
-#include "photoshop/FiltersTool.h"
-#include "photoshop/FinetuneTool.h"
-#include "photoshop/MyQGraphicsView.h"
-#include "photoshop/WatermarkTool.h"
+#include "canvas/picture_editor/AdjustTool.h"
+#include "canvas/picture_editor/AnnotateTool.h"
+#include "canvas/picture_editor/FiltersTool.h"
+#include "canvas/picture_editor/FinetuneTool.h"
+#include "canvas/picture_editor/MyQGraphicsView.h"
+#include "canvas/picture_editor/WatermarkTool.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // The picture editor's filter versions, the effects Relief and Sculpture, keepTransparent and the
 // editor's forms of the image and matrix conversions.
 #include "TestRun.h"
-#include "Utils/ImageConvert.h"
-#include "Utils/PictureFilters.h"
+#include "core/utils/ImageConvert.h"
+#include "core/utils/PictureFilters.h"
 
 #include <QImage>
 #include <QTest>

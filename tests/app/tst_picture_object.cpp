@@ -2,13 +2,13 @@
 // transparency, the grey-to-power map, the picture parameters read from and written into the
 // bitmap (one undo step per edit, the record kept for new pictures), the sketch rendering, the
 // drag preview and the refused shear.
-#include "CApp.h"
+#include "shell/CApp.h"
 #include "CanvasTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "draw/ObjectFactory.h"
-#include "draw/PencilObject.h"
-#include "draw/PictureObject.h"
+#include "canvas/items/ObjectFactory.h"
+#include "canvas/items/PencilObject.h"
+#include "canvas/items/PictureObject.h"
 #include "shape/ImageEntity.h"
 #include "zurDI/ZurClientProcess.h"
 

@@ -3,18 +3,18 @@
 // pictures left alone; a picture that traces to nothing kept with "Operation failed" while the
 // earlier ones stay converted; the pick tool's context entry; the file road in a private folder.
 
-#include "CApp.h"
+#include "shell/CApp.h"
 #include "CanvasTestKit.h"
 #include "MainWindowTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "draw/InteractiveObject.h"
-#include "draw/PictureObject.h"
-#include "draw/drawtool/ImportTools.h"
-#include "draw/drawtool/PickTool.h"
-#include "misc/Translate.h"
-#include "misc/UiParam.h"
+#include "canvas/items/InteractiveObject.h"
+#include "canvas/items/PictureObject.h"
+#include "canvas/tools/ImportTools.h"
+#include "canvas/tools/PickTool.h"
+#include "core/translations/Translate.h"
+#include "core/settings/UiParam.h"
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"

@@ -2,7 +2,7 @@
 // a "real", dictionaries with repeated or missing keys, malformed and foreign documents.
 
 #include "TestRun.h"
-#include "draw/PListParser.h"
+#include "canvas/items/PListParser.h"
 
 #include <QBuffer>
 #include <QDate>

@@ -5,11 +5,11 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "Utils/AppPaths.h"
-#include "Utils/Display.h"
-#include "Utils/Theme.h"
-#include "customUi/CMenuToolButton.h"
-#include "customUi/CPopupMenuUx.h"
+#include "core/utils/AppPaths.h"
+#include "core/utils/Display.h"
+#include "core/utils/Theme.h"
+#include "widgets/controls/CMenuToolButton.h"
+#include "widgets/controls/CPopupMenuUx.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QApplication>

@@ -4,10 +4,10 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "customUi/DownloadProgressDialog.h"
-#include "customUi/SplashScreenDlg.h"
-#include "customUi/Worker.h"
-#include "Utils/Display.h"
+#include "widgets/controls/DownloadProgressDialog.h"
+#include "widgets/controls/SplashScreenDlg.h"
+#include "widgets/controls/Worker.h"
+#include "core/utils/Display.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

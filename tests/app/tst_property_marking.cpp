@@ -5,21 +5,21 @@
 
 #include "MarkWindowFixture.h"
 
-#include "DocViewDock.h"
-#include "MainWindowKEV.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "customUi/CAction.h"
-#include "customUi/CNumberDoubleEdit.h"
-#include "draw/RectObject.h"
-#include "draw/dialog/FillDialog.h"
-#include "draw/dialog/FillWidget.h"
-#include "kev/MarkMgrDlgKEV.h"
-#include "kev/MarkSet.h"
-#include "kev/MarkStatusDlg.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/CNumberDoubleEdit.h"
+#include "canvas/items/RectObject.h"
+#include "canvas/dialogs/FillDialog.h"
+#include "canvas/dialogs/FillWidget.h"
+#include "panels/marking/MarkMgrDlgKEV.h"
+#include "panels/marking/MarkSet.h"
+#include "panels/marking/MarkStatusDlg.h"
 #include "mark/Job.h"
-#include "property/ObjPropertyWidget.h"
-#include "property/RectWidget.h"
+#include "panels/properties/ObjPropertyWidget.h"
+#include "panels/properties/RectWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,16 +2,16 @@
 // step table for the zoom, one-decimal labels, the fixed grid and its sub-grid, snapping of points
 // (also of the points a tool sees from mouse events), the grid on the page, the ruler bars'
 // painting, and the preview's texts and arcs.
-#include "CApp.h"
+#include "shell/CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "draw/doc/AxisBar.h"
-#include "draw/doc/AxisGridPainter.h"
-#include "draw/doc/AxisPerview.h"
-#include "draw/doc/DocScene.h"
-#include "draw/doc/DocView.h"
-#include "draw/doc/GeneralAxisRuler.h"
-#include "draw/drawtool/DrawTool.h"
+#include "canvas/scene/AxisBar.h"
+#include "canvas/scene/AxisGridPainter.h"
+#include "canvas/scene/AxisPerview.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/scene/GeneralAxisRuler.h"
+#include "canvas/tools/DrawTool.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 

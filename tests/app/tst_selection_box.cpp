@@ -1,15 +1,15 @@
 // The selection box on a document view: it frames a selection of two or more objects, its drags
 // (driven by the mouse) show ghosts of every member and reach the document once, as one undo step,
 // at the release; outside a document scene it changes nothing.
-#include "CApp.h"
+#include "shell/CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "draw/CollisionItem.h"
-#include "draw/DrawObject.h"
-#include "draw/SelectionBoxObjcet.h"
-#include "draw/doc/DocScene.h"
-#include "draw/doc/DocView.h"
-#include "draw/drawtool/DrawTool.h"
+#include "canvas/items/CollisionItem.h"
+#include "canvas/items/DrawObject.h"
+#include "canvas/items/SelectionBoxObjcet.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/tools/DrawTool.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"

@@ -4,12 +4,12 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "Utils/AppPaths.h"
-#include "Utils/Display.h"
-#include "Utils/Files.h"
-#include "Utils/ImageCache.h"
-#include "Utils/IniFiles.h"
-#include "Utils/Theme.h"
+#include "core/utils/AppPaths.h"
+#include "core/utils/Display.h"
+#include "core/utils/Files.h"
+#include "core/utils/ImageCache.h"
+#include "core/utils/IniFiles.h"
+#include "core/utils/Theme.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QDateTime>

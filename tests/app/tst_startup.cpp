@@ -3,23 +3,23 @@
 // own); the application object's post-splash state is checked in this process, which starts up
 // through the same createApplication and initApplication.
 
-#include "CApp.h"
-#include "customUi/DialogAnswerHook.h"
-#include "MesObject.h"
-#include "OEMObject/IOEMObject.h"
+#include "shell/CApp.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "shell/MesObject.h"
+#include "core/editions/IOEMObject.h"
 #include "ShippedProgram.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "Utils/AppPaths.h"
-#include "Utils/Files.h"
-#include "Utils/Theme.h"
-#include "customUi/BoxRequest.h"
-#include "customUi/CMessageBox.h"
-#include "customUi/UiPropertyObj.h"
-#include "draw/dialog/DisclaimerDialog.h"
-#include "draw/drawtool/DrawToolInteractive.h"
+#include "core/utils/AppPaths.h"
+#include "core/utils/Files.h"
+#include "core/utils/Theme.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/UiPropertyObj.h"
+#include "canvas/dialogs/DisclaimerDialog.h"
+#include "canvas/tools/DrawToolInteractive.h"
 #include "zurDI/ZurClientProcess.h"
-#include "misc/UserPermission.h"
+#include "core/users/UserPermission.h"
 
 #include <QCheckBox>
 #include <QDBusConnection>

@@ -4,12 +4,12 @@
 
 #include "MarkWindowFixture.h"
 
-#include "DocViewDock.h"
-#include "MainWindowKEV.h"
-#include "StatusDock.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "shell/StatusDock.h"
 #include "TestRun.h"
-#include "kev/MarkMgrDlgKEV.h"
-#include "kev/MarkSet.h"
+#include "panels/marking/MarkMgrDlgKEV.h"
+#include "panels/marking/MarkSet.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -6,10 +6,10 @@
 #include "ExpectMessage.h"
 #include "TestRun.h"
 
-#include "Utils/QssLoader.h"
-#include "Utils/AppPaths.h"
-#include "Utils/Display.h"
-#include "Utils/Theme.h"
+#include "core/utils/QssLoader.h"
+#include "core/utils/AppPaths.h"
+#include "core/utils/Display.h"
+#include "core/utils/Theme.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QAction>

@@ -4,9 +4,9 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "Utils/AppPaths.h"
-#include "Utils/Display.h"
-#include "Utils/Theme.h"
+#include "core/utils/AppPaths.h"
+#include "core/utils/Display.h"
+#include "core/utils/Theme.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QApplication>

@@ -1,16 +1,16 @@
 // The tool registry and the tool base on a real document view: switching rules, activation on the
 // current document's scene, dispatch of mouse events (a right press reaching the tool as release +
 // press), the drag threshold, grid snapping and the raw mouse position, finish and scene closing.
-#include "CApp.h"
+#include "shell/CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "draw/RubberCollisionItem.h"
-#include "draw/doc/DocScene.h"
-#include "draw/doc/DocView.h"
-#include "draw/drawtool/CreateDrawTools.h"
-#include "draw/drawtool/DrawTool.h"
-#include "draw/drawtool/DrawToolInteractive.h"
-#include "draw/drawtool/PickTool.h"
+#include "canvas/items/RubberCollisionItem.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/tools/CreateDrawTools.h"
+#include "canvas/tools/DrawTool.h"
+#include "canvas/tools/DrawToolInteractive.h"
+#include "canvas/tools/PickTool.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 

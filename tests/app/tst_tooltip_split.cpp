@@ -4,9 +4,9 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "customUi/CLabelTooltip.h"
-#include "customUi/SplitWidget.h"
-#include "Utils/Theme.h"
+#include "widgets/controls/CLabelTooltip.h"
+#include "widgets/controls/SplitWidget.h"
+#include "core/utils/Theme.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

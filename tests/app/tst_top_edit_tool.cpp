@@ -3,26 +3,26 @@
 // enable rules by selection, the position, size and rotation fields applied to a real document,
 // quick fill, and the account picture fetched from a local server.
 
-#include "CApp.h"
-#include "CPenMgrDock.h"
-#include "DocViewDock.h"
-#include "MainWindowKEV.h"
+#include "shell/CApp.h"
+#include "shell/CPenMgrDock.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
 #include "MainWindowStart.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "customUi/BoxRequest.h"
-#include "customUi/CAction.h"
-#include "customUi/CMenuToolButton.h"
-#include "customUi/CMessageBox.h"
-#include "customUi/CPopupMenuUx.h"
-#include "customUi/DialogAnswerHook.h"
-#include "draw/InteractiveObject.h"
-#include "draw/doc/DocScene.h"
-#include "draw/drawtool/DrawToolInteractive.h"
-#include "draw/drawtool/PencilTool.h"
-#include "kev/MarkSet.h"
-#include "kev/TopEditTool.h"
-#include "misc/UiParam.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/CMenuToolButton.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/CPopupMenuUx.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "canvas/items/InteractiveObject.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/tools/DrawToolInteractive.h"
+#include "canvas/tools/PencilTool.h"
+#include "panels/marking/MarkSet.h"
+#include "panels/editstrip/TopEditTool.h"
+#include "core/settings/UiParam.h"
 #include "param/DefaultParamMgr.h"
 #include "shape/Entities.h"
 #include "shape/ImageEntity.h"
@@ -49,8 +49,8 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
-#include "Utils/Theme.h"
-#include "Utils/IniFiles.h"
+#include "core/utils/Theme.h"
+#include "core/utils/IniFiles.h"
 
 #include <cmath>
 #include <functional>

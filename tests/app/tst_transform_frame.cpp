@@ -1,7 +1,7 @@
 // The transform frame: handle points and anchors, inflating, scaling, and the handle drag that
 // keeps the anchor fixed, the proportions on a corner and a minimum size.
 #include "TestRun.h"
-#include "draw/TransformFrame.h"
+#include "canvas/items/TransformFrame.h"
 
 #include <QLineF>
 #include <QTest>

@@ -1,11 +1,11 @@
 // The text tables: every result code, command and shortcut name, the smaller lookup tables with
 // their fallbacks, the bar-code names, pictures and descriptions, and the English translation.
-#include "misc/Translate.h"
+#include "core/translations/Translate.h"
 
 #include "LanguageCheck.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "Utils/ResourceInit.h"
+#include "core/utils/ResourceInit.h"
 #include "utils/SdkError.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "misc/UiParam.h"
+#include "core/settings/UiParam.h"
 #include "param/Seri.h"
 #include "utils/ErrorHandle.h"
 #include "utils/Json.h"

@@ -3,17 +3,17 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "Utils/Theme.h"
-#include "customUi/BoxRequest.h"
-#include "customUi/DialogAnswerHook.h"
+#include "core/utils/Theme.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "dataSource/DataSourceEntityList.h"
 #include "dataSource/SourceParams.h"
 #include "dataSource/Sources.h"
-#include "property/CustomValueDialog.h"
-#include "property/VariantDateWidget.h"
-#include "property/VariantTimeWidget.h"
-#include "property/VariantWidget.h"
-#include "property/VarintSettingDialog.h"
+#include "panels/properties/CustomValueDialog.h"
+#include "panels/properties/VariantDateWidget.h"
+#include "panels/properties/VariantTimeWidget.h"
+#include "panels/properties/VariantWidget.h"
+#include "panels/properties/VarintSettingDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,12 +5,12 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "customUi/FilePreviewDialog.h"
+#include "widgets/controls/FilePreviewDialog.h"
 #include "dataSource/SourceParams.h"
 #include "dataSource/Sources.h"
-#include "property/VariantFileWidget.h"
-#include "property/VariantFixWidget.h"
-#include "property/VariantSerialNumberWidget.h"
+#include "panels/properties/VariantFileWidget.h"
+#include "panels/properties/VariantFixWidget.h"
+#include "panels/properties/VariantSerialNumberWidget.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // Background work behind the wait dialog: results, the dialog's lifetime and the worker's.
-#include "CApp.h"
-#include "customUi/DialogAnswerHook.h"
-#include "customUi/CMessageBox.h"
-#include "customUi/WaitingDialog.h"
-#include "customUi/Worker.h"
+#include "shell/CApp.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/WaitingDialog.h"
+#include "widgets/controls/Worker.h"
 
 #include "ExpectMessage.h"
 #include "TestEnvironment.h"

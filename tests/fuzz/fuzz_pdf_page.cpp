@@ -1,7 +1,7 @@
 // PDF pages: any bytes as a PDF become SVG pages or are refused, never crash.
 #include "FuzzSupport.h"
 
-#include "draw/doc/PdfToSvg.h"
+#include "canvas/scene/PdfToSvg.h"
 
 #include <QDir>
 #include <QFile>

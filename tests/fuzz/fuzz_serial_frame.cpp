@@ -1,7 +1,7 @@
 // The serial screen's frame parser: any bytes, whole or in pieces, are parsed, never overrun.
 #include "FuzzSupport.h"
 
-#include "peripherals/SerialScreen.h"
+#include "panels/peripherals/SerialScreen.h"
 
 #include <algorithm>
 

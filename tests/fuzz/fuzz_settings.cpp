@@ -1,7 +1,7 @@
 // The settings file uiparam.cfg: any bytes load or are refused (and kept aside), never crash.
 #include "FuzzSupport.h"
 
-#include "misc/UiParam.h"
+#include "core/settings/UiParam.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QDir>

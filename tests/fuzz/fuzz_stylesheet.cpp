@@ -1,7 +1,7 @@
 // The style-sheet loader: any bytes load (or are refused as too large) quickly, and never crash.
 #include "FuzzSupport.h"
 
-#include "Utils/QssLoader.h"
+#include "core/utils/QssLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

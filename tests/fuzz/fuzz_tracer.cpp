@@ -1,6 +1,6 @@
 // The tracer's input: any bytes read as PNM or BMP images one after another, each traced and
 // written as SVG into a small buffer, never overrunning it.
-#include "convert/BitmapMemIO.h"
+#include "canvas/convert/BitmapMemIO.h"
 
 #include <potracelib.h>
 

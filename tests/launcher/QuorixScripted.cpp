@@ -23,17 +23,17 @@
 // "test-autosave: <on> <interval in ms>"); "libs" prints "test-libs: <n>", the number of shared
 // objects the process has mapped (the start-up benchmark reads it).
 
-#include "AppStartup.h"
-#include "customUi/DialogAnswerHook.h"
-#include "DocTitle.h"
-#include "DocViewDock.h"
-#include "MainWindowKEV.h"
-#include "customUi/BoxRequest.h"
-#include "customUi/CMessageBox.h"
-#include "draw/dialog/DisclaimerDialog.h"
-#include "draw/doc/DocScene.h"
-#include "draw/doc/DocView.h"
-#include "draw/doc/GeneralAxisRuler.h"
+#include "shell/AppStartup.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "shell/DocTitle.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CMessageBox.h"
+#include "canvas/dialogs/DisclaimerDialog.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/scene/GeneralAxisRuler.h"
 
 #include <QAction>
 #include <QApplication>

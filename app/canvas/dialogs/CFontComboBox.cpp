@@ -1,0 +1,71 @@
+#include "CFontComboBox.h"
+
+#include "canvas/items/TextObject.h"
+#include "shape/TextEntity.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "zurDI/ZurDoc.h"
+
+CFontComboBox::CFontComboBox(QWidget* parent) : CComboBox(parent)
+{
+    m_view = new DocView(nullptr, true);
+    m_scene = new DocScene(std::make_shared<ZurDoc>(), m_view);
+    m_view->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setContentsMargins(2, 2, 2, 2);
+    for (int kind = 0; kind < 3; ++kind)
+        m_view->setRulerOption(kind, false);
+    m_view->setFixedSize(200, 40);
+    m_scene->setOriginVisible(false);
+    m_view->hide();
+    m_view->setStyleSheet(QStringLiteral("QWidget{ border: 1px solid #000000;}"));
+    // No page frame behind the sample.
+    m_view->setWorkArea(QRectF());
+    connect(this, qOverload<int>(&QComboBox::highlighted), this, &CFontComboBox::slot_selectedItemChanged);
+}
+
+CFontComboBox::~CFontComboBox()
+{
+    // The scene refers to the view: it goes first, taking its private document with it.
+    delete m_scene;
+    delete m_view;
+}
+
+void CFontComboBox::setFontList(std::vector<std::shared_ptr<FontEntity>> fonts)
+{
+    m_fonts = std::move(fonts);
+}
+
+void CFontComboBox::setPreviewText(const QString& text)
+{
+    m_previewText = text;
+}
+
+void CFontComboBox::showPopup()
+{
+    QComboBox::showPopup();
+}
+
+void CFontComboBox::hidePopup()
+{
+    m_view->hide();
+    QComboBox::hidePopup();
+}
+
+void CFontComboBox::slot_selectedItemChanged(int index)
+{
+    m_scene->clearObjects();
+    if (index < 0 || index >= int(m_fonts.size()))
+        return;
+    auto object = QSharedPointer<TextObject>::create();
+    DS_Text record;
+    record.textParam.changeFontSize(10.0f);
+    record.textParam.changeFont(m_fonts[size_t(index)]);
+    record.content = m_previewText.toStdWString();
+    TextObject::applyTextRecord(std::dynamic_pointer_cast<TextEntity>(object->sdk_shape()), record);
+    m_scene->addObject(object, false);
+    m_view->fitRect(object->sceneRect(), 5);
+    m_view->move(mapToGlobal(QPoint(10, 0)) + QPoint(width(), 0));
+    m_view->show();
+}

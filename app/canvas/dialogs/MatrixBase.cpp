@@ -1,0 +1,80 @@
+#include "MatrixBase.h"
+
+#include "shape/ShapeEntity.h"
+#include "shape/ShapeList.h"
+#include "zurDI/ZurDoc.h"
+
+MatrixBase::MatrixBase(QWidget* parent) : CWidget(parent) {}
+
+bool MatrixBase::isValid() const
+{
+    return !m_scene.isNull() && !m_selection.empty();
+}
+
+void MatrixBase::setScene(DocSceneHandle scene)
+{
+    if (scene.isNull()) {
+        clear();
+        return;
+    }
+    m_scene = std::move(scene);
+}
+
+void MatrixBase::setSelection(std::vector<QSharedPointer<InteractiveObject>> selection)
+{
+    m_selection = std::move(selection);
+    refresh();
+}
+
+void MatrixBase::clear()
+{
+    m_scene.reset();
+    m_selection.clear();
+}
+
+QRectF MatrixBase::selectionBox() const
+{
+    if (m_scene.isNull() || m_selection.empty())
+        return QRectF();
+    bool ok = false;
+    const QRectF box = m_scene->boundingRectOf(m_selection, &ok);
+    return ok ? box : QRectF();
+}
+
+void MatrixBase::transformSelection(const std::function<void(InteractiveObject&)>& change)
+{
+    if (!isValid())
+        return;
+    // Copies: the scene's re-read at the group's end reloads this page's selection.
+    const DocSceneHandle scene = m_scene;
+    const auto selection = m_selection;
+    DocSceneActionGroup group(scene, selection);
+    for (const auto& object : selection) {
+        if (object)
+            change(*object);
+    }
+}
+
+void MatrixBase::addTransformedCopies(const std::function<SdkError(ShapeEntity&)>& change)
+{
+    if (!isValid())
+        return;
+    const DocSceneHandle scene = m_scene;
+    const std::shared_ptr<ZurDoc> doc = scene->doc();
+    if (!doc)
+        return;
+    ShapeList copies;
+    for (const auto& object : m_selection) {
+        const std::shared_ptr<ShapeEntity> shape = object ? object->sdk_shape() : nullptr;
+        if (!shape)
+            continue;
+        ShapePtr copy = shape->clone(false);
+        if (copy && change(*copy) == kErrSuccess)
+            copies.push_back(copy);
+    }
+    if (copies.empty())
+        return;
+    DocSceneUpdateGuard guard(scene.data(), ObjectList());
+    doc->addShape(copies);
+    doc->selectShape(copies);
+}

@@ -1,0 +1,84 @@
+#include "CollisionPathItem.h"
+
+#include "canvas/scene/Scene.h"
+
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QPen>
+
+CollisionPathItem::CollisionPathItem(QGraphicsItem* parent, int id) : CollisionItem(id), QGraphicsPathItem(parent)
+{
+    setColor(Qt::blue);
+    setActiveColor(Qt::red);
+    setFlag(QGraphicsItem::ItemIsSelectable, false);
+    setAcceptHoverEvents(true);
+    setZValue(91);
+    setVisible(false);
+}
+
+CollisionPathItem::~CollisionPathItem() = default;
+
+QGraphicsItem* CollisionPathItem::graphicsItem()
+{
+    return this;
+}
+
+void CollisionPathItem::setPos(double, double, bool) {}
+
+void CollisionPathItem::prepareItemGeometryChange()
+{
+    prepareGeometryChange();
+}
+
+void CollisionPathItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    QGraphicsPathItem::hoverMoveEvent(event);
+    auto* canvas = qobject_cast<Scene*>(scene());
+    if (!canvas || !canvas->view())
+        return;
+    // The tolerance stays 3 screen pixels at every zoom.
+    QPainterPathStroker stroker;
+    stroker.setWidth(viewSceneLength(canvas->view(), 3));
+    const bool inside = stroker.createStroke(path()).contains(event->pos());
+    setHovered(inside);
+    if (inside)
+        hoverEntered();
+    else
+        hoverLeft();
+    update();
+}
+
+void CollisionPathItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
+{
+    QGraphicsPathItem::hoverLeaveEvent(event);
+    setHovered(false);
+    hoverLeft();
+}
+
+void CollisionPathItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    handlePress(event, event->button());
+}
+
+QVariant CollisionPathItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == QGraphicsItem::ItemVisibleHasChanged)
+        handleVisibilityChange(value.toBool(), scene() != nullptr);
+    return QGraphicsPathItem::itemChange(change, value);
+}
+
+void CollisionPathItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    painter->save();
+    QPen pen = painter->pen();
+    pen.setColor(currentColor());
+    pen.setWidth(0);
+    pen.setStyle(static_cast<Qt::PenStyle>(m_penStyle));
+    painter->setPen(pen);
+    painter->drawPath(path());
+    // The path is drawn with the hints it was given.
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->restore();
+}

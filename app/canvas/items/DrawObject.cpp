@@ -1,0 +1,262 @@
+#include "DrawObject.h"
+
+#include "canvas/scene/ObjectListLink.h"
+#include "ArrowCollisionItem.h"
+#include "CollisionPathItem.h"
+#include "ControlPointCollisionItem.h"
+#include "DrawSettings.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QGraphicsPathItem>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QPen>
+#include <QStyleOptionGraphicsItem>
+#include <QTransform>
+
+#include <cmath>
+#include <vector>
+
+DrawObject::DrawObject(QGraphicsItem* parent) : InteractiveObject(parent)
+{
+    setFlag(QGraphicsItem::ItemIsSelectable, true);
+    setZValue(1);
+}
+
+DrawObject::~DrawObject()
+{
+    removeGhost();
+    clearPathArrows();
+}
+
+// ---- Painting ------------------------------------------------------------------------------------
+
+namespace {
+
+void drawPolylines(QPainter* painter, const QPainterPath& path)
+{
+    // QPainter::drawPath keeps a converted copy inside every path it draws (about as large as
+    // the path itself, for as long as the path lives); lines and polylines drawn from the
+    // elements leave the paths as they are. Curves still go to drawPath.
+    thread_local std::vector<QPointF> polyline;
+    thread_local std::vector<QLineF> lines;
+    polyline.clear();
+    lines.clear();
+    const auto flush = [&] {
+        if (polyline.size() == 2)
+            lines.emplace_back(polyline[0], polyline[1]); // hatch rows: one call for all of them
+        else if (polyline.size() > 2)
+            painter->drawPolyline(polyline.data(), static_cast<int>(polyline.size()));
+        polyline.clear();
+    };
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement) {
+            painter->drawPath(path);
+            polyline.clear();
+            lines.clear();
+            return;
+        }
+        if (e.isMoveTo())
+            flush();
+        polyline.emplace_back(e.x, e.y);
+    }
+    flush();
+    if (!lines.empty())
+        painter->drawLines(lines.data(), static_cast<int>(lines.size()));
+}
+
+} // namespace
+
+void DrawObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    // The scene saves and restores the painter around every item: the pen and hint set here do
+    // not leak to the next one.
+    QPen pen(Qt::SolidLine);
+    pen.setWidth(0); // one device pixel at every zoom
+    const auto colourOf = [](const ObjectPathEntry& entry) {
+        return entry.lightId == 0 ? QColor(0, 0, 255, 255) : QColor(255, 0, 0, 255);
+    };
+    const QRectF bounds = boundingRect();
+    const qreal pixels = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
+    if (bounds.width() * pixels <= kDotPixels && bounds.height() * pixels <= kDotPixels) {
+        // An object of a few pixels: its paths would blot about the pixels of its frame, so the
+        // frame is filled in the colour of its first drawn path (one call instead of a path per
+        // outline and fill layer).
+        for (const ObjectPathEntry& entry : pathCache()) {
+            if (entry.pathKind == kPathMove || entry.pathKind == kPathConstruction || entry.painterPath.isEmpty())
+                continue;
+            const QColor colour = colourOf(entry);
+            pen.setColor(colour);
+            painter->setPen(pen);
+            painter->setBrush(colour);
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->drawRect(bounds);
+            return;
+        }
+        return;
+    }
+    painter->setRenderHint(QPainter::Antialiasing, !isAntialiasOff());
+    for (const ObjectPathEntry& entry : pathCache()) {
+        pen.setColor(colourOf(entry));
+        painter->setPen(pen);
+        if (entry.pathKind == kPathDots)
+            painter->fillPath(entry.painterPath, QBrush(pen.color(), Qt::SolidPattern));
+        else if (entry.pathKind != kPathMove && entry.pathKind != kPathConstruction)
+            drawPolylines(painter, entry.painterPath);
+    }
+}
+
+// ---- Path arrows ---------------------------------------------------------------------------------
+
+void DrawObject::clearPathArrows()
+{
+    for (CollisionItem* item : m_pathArrows) {
+        item->setParent(nullptr);
+        delete item;
+    }
+    m_pathArrows.clear();
+}
+
+void DrawObject::updatePathArrows()
+{
+    clearPathArrows();
+    const std::shared_ptr<ShapeEntity> entity = sdk_shape();
+    if (!entity || !isShowPathArrows())
+        return;
+    const MultiPathsConcept logic = ZurDoc::getShapeLogicPath(entity);
+    bool havePrev = false;
+    QPointF prev;
+    for (const PathsConcept& group : logic.groups) {
+        for (const PathConcept<PointF2d>& path : group.paths) {
+            if (path.points.empty())
+                continue;
+            const QPointF start = fromPoint2d(path.points.front());
+            const QPointF end = fromPoint2d(path.points.back());
+            if (havePrev && start != prev) {
+                // The jump from the end of one path to the start of the next.
+                auto* link = new CollisionPathItem(this, -1);
+                link->setPenStyle(Qt::DotLine);
+                QPainterPath line;
+                line.moveTo(prev);
+                line.lineTo(start);
+                link->setPath(line);
+                m_pathArrows.push_back(link);
+                auto* head = new ArrowCollisionItem(this);
+                head->setArrow(QLineF(prev, start), start);
+                m_pathArrows.push_back(head);
+            }
+            if (path.points.size() > 1) {
+                // The direction of travel at the path's end.
+                auto* head = new ArrowCollisionItem(this);
+                head->setArrow(QLineF(fromPoint2d(path.points[path.points.size() - 2]), end), end);
+                m_pathArrows.push_back(head);
+            }
+            if (start != end) {
+                // Where an open path begins.
+                auto* mark = new ControlPointCollisionItem(this, -1);
+                mark->setRect(-2, -2, 4, 4);
+                mark->setPos(start.x(), start.y(), true);
+                mark->setColor(QColor(0, 0, 0, 255));
+                mark->setActiveColor(QColor(0, 0, 0, 255));
+                m_pathArrows.push_back(mark);
+            }
+            prev = end;
+            havePrev = true;
+        }
+    }
+    for (CollisionItem* item : m_pathArrows)
+        item->graphicsItem()->show();
+}
+
+// ---- Drag preview --------------------------------------------------------------------------------
+
+void DrawObject::removeGhost()
+{
+    if (!m_ghost)
+        return;
+    if (m_ghost->scene())
+        m_ghost->scene()->removeItem(m_ghost);
+    delete m_ghost;
+    m_ghost = nullptr;
+}
+
+int DrawObject::beginPreview()
+{
+    removeGhost();
+    if (scene() && previewRecord().armed) {
+        m_ghost = new QGraphicsPathItem(shape());
+        m_ghost->setZValue(9999);
+        QPen pen = m_ghost->pen();
+        pen.setWidth(0);
+        pen.setColor(QColor(155, 155, 255, 255));
+        m_ghost->setPen(pen);
+        scene()->addItem(m_ghost);
+    }
+    return 1;
+}
+
+int DrawObject::endPreview()
+{
+    removeGhost();
+    return 1;
+}
+
+int DrawObject::reshapeGhost(const QTransform& t)
+{
+    m_ghost->setPath(t.map(shape()));
+    return 0;
+}
+
+namespace {
+
+// Moves c to the origin, applies `step`, moves back.
+QTransform aboutCentre(const QPointF& c, const QTransform& step)
+{
+    return QTransform::fromTranslate(-c.x(), -c.y()) * step * QTransform::fromTranslate(c.x(), c.y());
+}
+
+} // namespace
+
+int DrawObject::previewScale(const QPointF& centre, float sx, float sy)
+{
+    if (!m_ghost)
+        return 1;
+    return reshapeGhost(aboutCentre(centre, QTransform::fromScale(sx, sy)));
+}
+
+int DrawObject::previewRotate(const QPointF& centre, float degrees)
+{
+    if (!m_ghost)
+        return 1;
+    QTransform r;
+    r.rotate(degrees);
+    return reshapeGhost(aboutCentre(centre, r));
+}
+
+int DrawObject::previewShear(const QPointF& centre, float ax, float ay)
+{
+    if (!m_ghost)
+        return 1;
+    // A right angle has no shear factor: the ghost keeps its last shape.
+    if (ax >= 90 || ax <= -90 || ay >= 90 || ay <= -90)
+        return 0;
+    QTransform s;
+    s.shear(static_cast<float>(std::tan(ax * 0.017453292f)), static_cast<float>(std::tan(ay * 0.017453292f)));
+    return reshapeGhost(aboutCentre(centre, s));
+}
+
+int DrawObject::previewTranslate(const QPointF& from, const QPointF& to)
+{
+    if (!m_ghost)
+        return 1;
+    const QPointF d = to - from;
+    return reshapeGhost(QTransform::fromTranslate(d.x(), d.y()));
+}
+
+void DrawObject::notifyObjectList(QObject* other)
+{
+    if (ObjectListLink* dock = ObjectListLink::instance())
+        dock->onObjectChanged(this, other);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// The base of every canvas object drawn from its entity's marking geometry (vector shapes, texts
+// and codes, groups, pictures). It paints the cached paths in the colour of their light source,
+// shows a ghost of the object while a transform is dragged, so that the document changes once at
+// the release, and, while the path display is on, marks the direction of every path and the jumps
+// between the paths of the object.
+
+#include "InteractiveObject.h"
+
+#include <vector>
+
+class CollisionItem;
+class QGraphicsPathItem;
+
+class DrawObject : public InteractiveObject {
+    Q_OBJECT
+
+public:
+    explicit DrawObject(QGraphicsItem* parent = nullptr);
+    ~DrawObject() override;
+
+    void updatePathArrows() override;
+    // The ghost: the object's outline in a separate item on top, reshaped by every drag step.
+    int beginPreview() override;
+    int endPreview() override;
+    int previewScale(const QPointF& centre, float sx, float sy) override;
+    int previewRotate(const QPointF& centre, float degrees) override;
+    int previewTranslate(const QPointF& from, const QPointF& to) override;
+    int previewShear(const QPointF& centre, float ax, float ay) override;
+
+    // Objects no larger than this many device pixels either way draw as their frame: at that
+    // size their paths cover the same pixels, and a document of 100,000 shapes seen whole
+    // repaints in a fraction of the time.
+    static constexpr double kDotPixels = 3.0;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // Tells the object list that this object changed; the list refreshes its rows.
+    virtual void notifyObjectList(QObject* other);
+
+    const std::vector<CollisionItem*>& pathArrows() const { return m_pathArrows; }
+    // The ghost of the running drag, null between drags.
+    QGraphicsPathItem* ghost() const { return m_ghost; }
+
+private:
+    void clearPathArrows();
+    void removeGhost();
+    // The ghost takes the object's outline mapped by `t`.
+    int reshapeGhost(const QTransform& t);
+
+    std::vector<CollisionItem*> m_pathArrows;
+    QGraphicsPathItem* m_ghost = nullptr;
+};

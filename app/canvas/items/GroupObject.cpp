@@ -1,0 +1,403 @@
+#include "GroupObject.h"
+
+#include "core/translations/Translate.h"
+#include "shape/Entities.h"
+#include "shape/Fonts.h"
+#include "shape/GroupEntity.h"
+#include "shape/TextEntity.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kFileNameKey = "FileName";
+const char* const kDynLoadKey = "DynLoad";
+
+QVariant number(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+PointF2d rangeCentre(const ShapeEntity& entity)
+{
+    return entity.getRange().center();
+}
+
+// Written flags are true only for the exact text "true".
+bool flagOf(const QString& value)
+{
+    return value == QLatin1String("true");
+}
+
+// The text's own keys; an invalid variant for keys a text does not answer.
+QVariant readText(const TextEntity& text, const QString& key)
+{
+    if (key == QLatin1String("text"))
+        return QString::fromStdWString(text.getContent(0));
+    if (key == QLatin1String("fontName")) {
+        const FontPtr font = text.getFont(0);
+        if (!font)
+            return QString();
+        const std::string& name = font->name();
+        return QString::fromStdString(name.substr(0, name.find('[')));
+    }
+    if (key == QLatin1String("fontSize"))
+        return number(text.getFontSize(0));
+    if (key == QLatin1String("fontBold"))
+        return text.getBold(0) ? 1 : 0;
+    if (key == QLatin1String("fontCharWidhtFactor"))
+        return number(text.getCharWidthFactor(0));
+    if (key == QLatin1String("fontCharSpace"))
+        return number(text.getCharSpace(0));
+    if (key == QLatin1String("fontXPos"))
+        return number(rangeCentre(text).x());
+    if (key == QLatin1String("fontYPos") || key == QLatin1String("fontMarginSpace"))
+        return number(rangeCentre(text).y());
+    if (key == QLatin1String("fontEnabledFixedSize"))
+        return text.getFixedSize();
+    if (key == QLatin1String("fontFixedSizeX"))
+        return number(text.getFixedSizeX());
+    if (key == QLatin1String("fontFixedSizeY"))
+        return number(text.getFixedSizeY());
+    const PathTextParam& arc = text.getPathTextParam();
+    if (key == QLatin1String("fontArcEnabled"))
+        return arc.getEnabled();
+    if (key == QLatin1String("fontArcRadius"))
+        return number(arc.getRadius());
+    if (key == QLatin1String("fontArcAngle"))
+        return number(arc.getBaseAngle());
+    if (key == QLatin1String("fontArcOffsetX"))
+        return number(arc.getOffsetX());
+    if (key == QLatin1String("fontArcOffsetY"))
+        return number(arc.getOffsetY());
+    if (key == QLatin1String("fontClockWise"))
+        return arc.getClockwise();
+    if (key == QLatin1String("fontSide"))
+        return arc.getSide() != 0;
+    if (key == QLatin1String("fontEnableFixedAngle"))
+        return arc.getEnableFixedAngle();
+    if (key == QLatin1String("fontArcFixAngle"))
+        return number(arc.getFixedAngle());
+    return QVariant();
+}
+
+QVariant readRect(const RectangleEntity& rect, const QString& key)
+{
+    if (key == QLatin1String("width"))
+        return number(rect.getWidth());
+    if (key == QLatin1String("height"))
+        return number(rect.getHeight());
+    if (key == QLatin1String("rectWidth"))
+        return number(rect.getRange().width());
+    if (key == QLatin1String("rectHeight"))
+        return number(rect.getRange().height());
+    if (key == QLatin1String("rectArcRadius")) {
+        // A percentage of half the shorter side; a rectangle without area has no radius to speak of.
+        const double half = std::min(rect.getWidth(), rect.getHeight()) * 0.5;
+        return number(half > 0 ? rect.getArcRadius()[0].x() / half * 100 : 0.0);
+    }
+    return QVariant();
+}
+
+QVariant readEllipse(const EllipseEntity& ellipse, const QString& key)
+{
+    if (key == QLatin1String("width"))
+        return number(ellipse.getWidth());
+    if (key == QLatin1String("height"))
+        return number(ellipse.getHeight());
+    return QVariant();
+}
+
+void logVisit(const ShapeEntity& member, const QString& wanted, const QString& key)
+{
+    qDebug().noquote() << QString::fromStdString(member.getName()) + QStringLiteral(" - ") + wanted
+                              + QStringLiteral(" - ") + key;
+}
+
+// Depth first, list order: the members of a sub-group answer before the sub-group itself and
+// before later members.
+QVariant findProperty(const ShapeList& members, const QString& name, const QString& key)
+{
+    const std::string wanted = name.toStdString();
+    for (const ShapePtr& member : members) {
+        if (!member)
+            continue;
+        if (member->type() == kShapeGroup) {
+            const QVariant inner = findProperty(member->getSubShapeList(), name, key);
+            if (inner.isValid())
+                return inner;
+        }
+        const bool named = member->getName() == wanted;
+        QVariant value;
+        if (const auto* text = dynamic_cast<const TextEntity*>(member.get())) {
+            if (named)
+                value = readText(*text, key);
+        } else if (const auto* rect = dynamic_cast<const RectangleEntity*>(member.get())) {
+            logVisit(*member, name, key);
+            if (named)
+                value = readRect(*rect, key);
+        } else if (const auto* ellipse = dynamic_cast<const EllipseEntity*>(member.get())) {
+            logVisit(*member, name, key);
+            if (named)
+                value = readEllipse(*ellipse, key);
+        }
+        if (value.isValid())
+            return value;
+        if (named && key == QLatin1String("posX"))
+            return number(rangeCentre(*member).x());
+        if (named && key == QLatin1String("posY"))
+            return number(rangeCentre(*member).y());
+    }
+    return QVariant();
+}
+
+// Moves the entity until its range centre has x (horizontal) or y, the other coordinate kept.
+void moveCentreTo(ShapeEntity& entity, double value, bool horizontal)
+{
+    const PointF2d c = rangeCentre(entity);
+    if (horizontal)
+        entity.translate(value - c.x(), 0);
+    else
+        entity.translate(0, value - c.y());
+}
+
+void writeText(TextEntity& text, const QString& key, const QString& value, const std::shared_ptr<FontEntity>& font)
+{
+    if (key == QLatin1String("text")) {
+        text.changeContent(value.toStdWString(), 0);
+    } else if (key == QLatin1String("fontName")) {
+        if (font)
+            text.changeFont(font, 0);
+    } else if (key == QLatin1String("fontSize")) {
+        text.changeFontSize(value.toFloat(), 0);
+    } else if (key == QLatin1String("fontBold")) {
+        text.changeBold(value.toInt() > 0, 0);
+    } else if (key == QLatin1String("fontCharWidhtFactor")) {
+        text.changeCharWidthFactor(value.toFloat(), 0);
+    } else if (key == QLatin1String("fontCharSpace")) {
+        text.changeCharSpace(value.toDouble(), 0);
+    } else if (key == QLatin1String("fontXPos")) {
+        moveCentreTo(text, value.toDouble(), true);
+    } else if (key == QLatin1String("fontYPos") || key == QLatin1String("fontMarginSpace")) {
+        if (key == QLatin1String("fontMarginSpace")) {
+            const PointF2d c = rangeCentre(text);
+            qDebug() << "centerX:" << c.x() << "centerY:" << c.y() << "propStr:" << value;
+        }
+        moveCentreTo(text, value.toDouble(), false);
+    } else if (key == QLatin1String("fontEnabledFixedSize")) {
+        text.changeFixedSize(flagOf(value));
+    } else if (key == QLatin1String("fontFixedSizeX")) {
+        text.changeFixedSizeX(value.toDouble());
+    } else if (key == QLatin1String("fontFixedSizeY")) {
+        text.changeFixedSizeY(value.toDouble());
+    } else if (key.startsWith(QLatin1String("fontArc")) || key == QLatin1String("fontClockWise")
+               || key == QLatin1String("fontSide") || key == QLatin1String("fontEnableFixedAngle")) {
+        PathTextParam arc = text.getPathTextParam();
+        if (key == QLatin1String("fontArcEnabled"))
+            arc.changeEnabled(flagOf(value));
+        else if (key == QLatin1String("fontArcRadius"))
+            arc.changeRadius(value.toDouble());
+        else if (key == QLatin1String("fontArcAngle"))
+            arc.changeBaseAngle(value.toDouble());
+        else if (key == QLatin1String("fontArcOffsetX"))
+            arc.changeOffsetX(value.toDouble());
+        else if (key == QLatin1String("fontArcOffsetY"))
+            arc.changeOffsetY(value.toDouble());
+        else if (key == QLatin1String("fontClockWise"))
+            arc.changeClockwise(flagOf(value));
+        else if (key == QLatin1String("fontSide"))
+            arc.changeSide(flagOf(value) ? 1 : 0);
+        else if (key == QLatin1String("fontEnableFixedAngle"))
+            arc.changeEnableFixedAngle(flagOf(value));
+        else if (key == QLatin1String("fontArcFixAngle"))
+            arc.changeFixedAngle(value.toDouble());
+        text.changePathTextParam(arc);
+    }
+}
+
+void writeRect(RectangleEntity& rect, const QString& key, const QString& value)
+{
+    if (key == QLatin1String("width")) {
+        rect.changeWidth(value.toDouble());
+    } else if (key == QLatin1String("height")) {
+        rect.changeHeight(value.toDouble());
+    } else if (key == QLatin1String("rectWidth") || key == QLatin1String("rectHeight")) {
+        const Rect2dConcept range = rect.getRange();
+        const bool horizontal = key == QLatin1String("rectWidth");
+        const double current = horizontal ? range.width() : range.height();
+        // Nothing to scale from a side without length.
+        if (current <= 0)
+            return;
+        const double factor = value.toDouble() / current;
+        rect.scaleEx(horizontal ? factor : 1.0, horizontal ? 1.0 : factor, range.center());
+    } else if (key == QLatin1String("rectArcRadius")) {
+        const double radius = std::min(rect.getWidth(), rect.getHeight()) * 0.5 * value.toDouble() / 100;
+        RectangleEntity::ArcRadii radii;
+        radii.fill(PointF2d(radius, 0));
+        rect.changeArcRadius(radii);
+    }
+}
+
+void writeEllipse(EllipseEntity& ellipse, const QString& key, const QString& value)
+{
+    if (key == QLatin1String("width"))
+        ellipse.changeWidth(value.toDouble());
+    else if (key == QLatin1String("height"))
+        ellipse.changeHeight(value.toDouble());
+}
+
+// Every member of that name at any depth; sub-groups are walked before their own name counts.
+void writeProperty(const ShapeList& members, const QString& name, const QString& key, const QString& value,
+                   const std::shared_ptr<FontEntity>& font)
+{
+    const std::string wanted = name.toStdString();
+    for (const ShapePtr& member : members) {
+        if (!member)
+            continue;
+        if (member->type() == kShapeGroup)
+            writeProperty(member->getSubShapeList(), name, key, value, font);
+        if (dynamic_cast<const RectangleEntity*>(member.get()))
+            logVisit(*member, name, key);
+        if (member->getName() != wanted)
+            continue;
+        if (auto* text = dynamic_cast<TextEntity*>(member.get()))
+            writeText(*text, key, value, font);
+        else if (auto* rect = dynamic_cast<RectangleEntity*>(member.get()))
+            writeRect(*rect, key, value);
+        else if (auto* ellipse = dynamic_cast<EllipseEntity*>(member.get()))
+            writeEllipse(*ellipse, key, value);
+        if (key == QLatin1String("posX"))
+            moveCentreTo(*member, value.toDouble(), true);
+        else if (key == QLatin1String("posY"))
+            moveCentreTo(*member, value.toDouble(), false);
+    }
+}
+
+ShapePtr firstTopLevelNamed(const ZurDoc& doc, const QString& name)
+{
+    const std::string wanted = name.toStdString();
+    for (const ShapePtr& shape : doc.getShapeList())
+        if (shape && shape->getName() == wanted)
+            return shape;
+    return nullptr;
+}
+
+} // namespace
+
+GroupObject::GroupObject(QGraphicsItem* parent) : DrawObject(parent)
+{
+    const QString name = Translate::shapeTypeName(kShapeGroup);
+    m_entity = std::make_shared<GroupEntity>(name.toStdString());
+    setObjectName(name);
+}
+
+GroupObject::~GroupObject() = default;
+
+void GroupObject::sdk_setShape(std::shared_ptr<ShapeEntity> shape)
+{
+    auto group = std::dynamic_pointer_cast<GroupEntity>(shape);
+    if (!group)
+        return;
+    m_entity = std::move(group);
+    addDirtyFlags(kDirtyEntity);
+    rebuild(true);
+}
+
+std::shared_ptr<ShapeEntity> GroupObject::sdk_shape() const
+{
+    return m_entity;
+}
+
+QVariant GroupObject::qmlProperty(const QString& shapeName, const QString& key) const
+{
+    if (!document() || !m_entity)
+        return QString();
+    const QVariant value = findProperty(m_entity->getSubShapeList(), shapeName, key);
+    return value.isValid() ? value : QVariant(QString());
+}
+
+void GroupObject::setQmlProperty(const QString& shapeName, const QString& key, const QString& value,
+                                 std::shared_ptr<FontEntity> font)
+{
+    const std::shared_ptr<ZurDoc> doc = document();
+    if (!doc || !m_entity)
+        return;
+    auto copy = std::dynamic_pointer_cast<GroupEntity>(m_entity->clone(false));
+    if (!copy)
+        return;
+    writeProperty(copy->getSubShapeList(), shapeName, key, value, font);
+    doc->editShape(ShapeList{m_entity}, copy, DataSourceEntityList());
+}
+
+void GroupObject::qmlStyling(const QString& shapeName1, const QString& shapeName2, int type)
+{
+    const std::shared_ptr<ZurDoc> doc = document();
+    if (!doc)
+        return;
+    const ShapePtr first = firstTopLevelNamed(*doc, shapeName1);
+    const ShapePtr second = firstTopLevelNamed(*doc, shapeName2);
+    switch (type) {
+    case 5:
+        if (first)
+            first->changeName(shapeName2.toStdString());
+        break;
+    case 6:
+        if (first && second) {
+            ShapePtr group;
+            doc->createShapeGroup(ShapeList{first, second}, group);
+        }
+        break;
+    case 7:
+        if (m_entity) {
+            // The replaced group stays in the document's history, which keeps it for an undo.
+            ShapeList pieces;
+            doc->breakUpShape(ShapeList{m_entity}, pieces, 200);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+DS_Vector GroupObject::vectorFileParam() const
+{
+    DS_Vector param;
+    if (!m_entity)
+        return param;
+    const Variant& data = m_entity->getUserData();
+    if (data.get(kFileNameKey, param.fileName) != kErrSuccess)
+        param.fileName.clear();
+    utils::JsonObject dyload;
+    if (data.get(kDynLoadKey, dyload) == kErrSuccess)
+        param.dyload.load(dyload);
+    return param;
+}
+
+void GroupObject::setVectorFileParam(const DS_Vector& param)
+{
+    const std::shared_ptr<ZurDoc> doc = document();
+    if (!doc || !m_entity)
+        return;
+    auto copy = std::dynamic_pointer_cast<GroupEntity>(m_entity->clone(false));
+    if (!copy)
+        return;
+    Variant data = copy->getUserData();
+    data.set(kFileNameKey, param.fileName);
+    // The fit of a new drawing is the document library's dynamic load, which reads the record
+    // from the group; keep it with the group so that the next load uses it.
+    utils::JsonObject dyload;
+    param.dyload.save(dyload);
+    data.set(kDynLoadKey, dyload);
+    copy->changeUserData(data);
+    doc->editShape(ShapeList{m_entity}, copy, DataSourceEntityList());
+}
+
+SdkError GroupObject::loadVectorFile(const DS_Vector& param)
+{
+    // Reading vector drawings is not part of the document library yet: say so, change nothing.
+    Q_UNUSED(param);
+    return kErrNotSupported;
+}

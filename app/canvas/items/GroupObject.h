@@ -1,0 +1,54 @@
+#pragma once
+
+// The canvas object of a group entity: the group is drawn, picked and transformed as one drawn
+// object. The scripted group page reads and writes properties of named members through it, and
+// the vector page reads and changes the group's vector-file settings. Every change replaces the
+// group by an edited copy in one document call, so it is one undo step.
+
+#include "DrawObject.h"
+#include "canvas/dialogs/DS_Vector.h"
+#include "utils/SdkError.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class FontEntity;
+class GroupEntity;
+
+class GroupObject : public DrawObject {
+    Q_OBJECT
+
+public:
+    static constexpr int Type = QGraphicsItem::UserType + 22;
+
+    // Holds a new, empty group named after its kind until the document's entity is bound.
+    explicit GroupObject(QGraphicsItem* parent = nullptr);
+    ~GroupObject() override;
+
+    // Only group entities are taken.
+    void sdk_setShape(std::shared_ptr<ShapeEntity> shape) override;
+    std::shared_ptr<ShapeEntity> sdk_shape() const override;
+    int type() const override { return Type; }
+
+    // The value of `key` of the first member named `shapeName` (depth first, the members of a
+    // sub-group before later members); an empty string when none answers or outside a document.
+    QVariant qmlProperty(const QString& shapeName, const QString& key) const;
+    // Writes `value` under `key` into every member named `shapeName`, at any depth: one undo
+    // step, even when no member matched. `font` is the font of a "fontName" write.
+    void setQmlProperty(const QString& shapeName, const QString& key, const QString& value,
+                        std::shared_ptr<FontEntity> font = nullptr);
+    // 5 renames the first top-level shape named shapeName1 to shapeName2, 6 groups the two named
+    // top-level shapes, 7 breaks up this group.
+    void qmlStyling(const QString& shapeName1, const QString& shapeName2, int type);
+
+    DS_Vector vectorFileParam() const;
+    void setVectorFileParam(const DS_Vector& param);
+    // Replaces the group's content by the drawing of the record's file, fitted into the group's
+    // place; the library's error when the drawing cannot be read.
+    SdkError loadVectorFile(const DS_Vector& param);
+
+private:
+    std::shared_ptr<GroupEntity> m_entity;
+};

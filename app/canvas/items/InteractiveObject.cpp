@@ -1,0 +1,858 @@
+#include "InteractiveObject.h"
+
+#include "core/utils/ImageCache.h"
+#include "core/utils/Theme.h"
+#include "BoundrayCollisionItem.h"
+#include "ControlPointCollisionItem.h"
+#include "PictureCollisionItem.h"
+#include "VertexCollisionItem.h"
+#include "canvas/scene/Scene.h"
+#include "canvas/tools/DrawTool.h"
+#include "shape/ShapeEntity.h"
+#include "utils/JsonFingerprint.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QCursor>
+#include <QGraphicsView>
+#include <QLineF>
+#include <QPainterPathStroker>
+#include <QPen>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+// Pictures of the rotate (8-11) and skew (12-15) handles.
+QString altHandlePicture(int id)
+{
+    switch (id) {
+    case 8: return QStringLiteral("rotate_lefttop.png");
+    case 9: return QStringLiteral("rotate_righttop.png");
+    case 10: return QStringLiteral("rotate_rightbottom.png");
+    case 11: return QStringLiteral("rotate_leftbottom.png");
+    case 12:
+    case 14: return QStringLiteral("shear_ver.png");
+    default: return QStringLiteral("shear_hor.png");
+    }
+}
+
+const QPixmap& themePixmap(const QString& file)
+{
+    return ostrivane::Pixmap_Cached(ostrivane::Theme_ImagePath(file));
+}
+
+} // namespace
+
+InteractiveObject::InteractiveObject(QGraphicsItem* parent) : QObject(), QAbstractGraphicsShapeItem(parent)
+{
+    QPen p = pen();
+    p.setWidth(0);
+    setPen(p);
+    setFlag(QGraphicsItem::ItemIsMovable, false);
+    setFlag(QGraphicsItem::ItemIsSelectable, false);
+    setFlag(QGraphicsItem::ItemSendsGeometryChanges, true);
+    setAcceptHoverEvents(true);
+    QGraphicsItem::prepareGeometryChange();
+}
+
+InteractiveObject::~InteractiveObject()
+{
+    deleteHandleItems();
+}
+
+QRectF InteractiveObject::boundingRect() const
+{
+    return m_bounds;
+}
+
+QPainterPath InteractiveObject::shape() const
+{
+    // One drawn path is its own union: shared, not copied.
+    if (m_pathCache.size() == 1) {
+        const QPainterPath& only = m_pathCache.front().painterPath;
+        if (!only.isEmpty() && only.fillRule() == Qt::OddEvenFill)
+            return only;
+    }
+    QPainterPath all;
+    for (const ObjectPathEntry& entry : m_pathCache)
+        all.addPath(entry.painterPath);
+    return all;
+}
+
+// ---- Rebuild -------------------------------------------------------------------------------------
+
+void InteractiveObject::setColorRecord(const ColorRecord& record)
+{
+    m_colorRecord = record;
+}
+
+void InteractiveObject::rebuild(bool update)
+{
+    m_flags.valid = false;
+    if (m_dirty != 0) {
+        const std::shared_ptr<ShapeEntity> entity = sdk_shape();
+        m_builtEntity = entity.get();
+        m_builtGeometry = entity ? entity->geometryStamp() : 0;
+        m_builtUserData = entity ? utils::jsonFingerprint(entity->getUserData()) : 0;
+        clearPathCache();
+        deleteHandleItems();
+        prepareGeometryChange();
+        beforeRebuild();
+        rebuildPathCache();
+        rebuildPainterPath();
+        const CacheMode cache = wantsItemCache() ? DeviceCoordinateCache : NoCache;
+        if (cacheMode() != cache)
+            setCacheMode(cache);
+        if (!customFrame(m_frame))
+            m_frame.setRect(sceneRect());
+        updatePathArrows();
+        setHandleState(m_handleState);
+        afterRebuild();
+        if (auto* canvas = qobject_cast<Scene*>(scene()))
+            canvas->objectGeometryChanged(this);
+    }
+    if (update)
+        QGraphicsItem::update(boundingRect());
+    m_dirty = 0;
+}
+
+bool InteractiveObject::isUpToDate() const
+{
+    const std::shared_ptr<ShapeEntity> entity = sdk_shape();
+    return entity && entity.get() == m_builtEntity && m_dirty == 0 && entity->geometryStamp() == m_builtGeometry
+        && utils::jsonFingerprint(entity->getUserData()) == m_builtUserData;
+}
+
+void InteractiveObject::markDirtyAndRebuild(bool update)
+{
+    m_dirty = kDirtyEntity;
+    rebuild(update);
+}
+
+void InteractiveObject::rebuildPathCache()
+{
+    const std::shared_ptr<ShapeEntity> entity = sdk_shape();
+    if (!entity)
+        return;
+    clearPathCache();
+    const MultiPathsConcept logic = ZurDoc::getShapeLogicPath(entity);
+    int lightId = 1;
+    getUserDataInt("LightId", &lightId, 1);
+    buildObjectPaths(m_pathCache, logic, lightId);
+    // Paths of single points are drawn as dots.
+    for (ObjectPathEntry& entry : m_pathCache) {
+        if (entry.pathKind != kPathDots || entry.painterPath.elementCount() == 0)
+            continue;
+        QPainterPath dots;
+        for (int i = 0; i < entry.painterPath.elementCount(); ++i) {
+            const QPainterPath::Element e = entry.painterPath.elementAt(i);
+            dots.addPath(pointMark(e.x, e.y));
+        }
+        entry.painterPath = dots;
+    }
+    m_dirty = 0;
+}
+
+void InteractiveObject::beforeRebuild() {}
+
+void InteractiveObject::afterRebuild() {}
+
+void InteractiveObject::prepareGeometryChange()
+{
+    QGraphicsItem::prepareGeometryChange();
+}
+
+void InteractiveObject::clearPathCache()
+{
+    m_pathCache.clear();
+}
+
+void InteractiveObject::addCachedPath(const QPainterPath& path, int lightId, int kind)
+{
+    ObjectPathEntry entry;
+    entry.painterPath = path;
+    entry.lightId = lightId;
+    entry.pathKind = kind;
+    m_pathCache.push_back(std::move(entry));
+}
+
+void InteractiveObject::rebuildPainterPath()
+{
+    // The union's rectangle without making the union: the extremes of the non-empty paths
+    // (an empty one adds nothing to a union either).
+    bool any = false;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (const ObjectPathEntry& entry : m_pathCache) {
+        if (entry.painterPath.isEmpty())
+            continue;
+        const QRectF r = entry.painterPath.boundingRect();
+        left = any ? std::min(left, r.left()) : r.left();
+        top = any ? std::min(top, r.top()) : r.top();
+        right = any ? std::max(right, r.right()) : r.right();
+        bottom = any ? std::max(bottom, r.bottom()) : r.bottom();
+        any = true;
+    }
+    m_bounds = any ? QRectF(QPointF(left, top), QPointF(right, bottom)) : QRectF();
+}
+
+bool InteractiveObject::wantsItemCache() const
+{
+    int elements = 0;
+    for (const ObjectPathEntry& entry : m_pathCache)
+        elements += entry.painterPath.elementCount();
+    return elements > kCachedDrawingElements;
+}
+
+QPainterPath InteractiveObject::pointMark(double x, double y) const
+{
+    const double d = pointMarkSize();
+    QPainterPath p;
+    p.addEllipse(QRectF(x - d / 2, y - d / 2, d, d));
+    return p;
+}
+
+bool InteractiveObject::hasEmptyShape() const
+{
+    // The union of paths is empty exactly when each of them is.
+    for (const ObjectPathEntry& entry : m_pathCache)
+        if (!entry.painterPath.isEmpty())
+            return false;
+    return true;
+}
+
+float InteractiveObject::pointMarkSize() const
+{
+    return 0.28f;
+}
+
+// ---- Geometry queries ----------------------------------------------------------------------------
+
+QRectF InteractiveObject::sceneRect() const
+{
+    const std::shared_ptr<ShapeEntity> entity = sdk_shape();
+    if (!entity)
+        return boundingRect();
+    const Rect2dConcept r = entity->getRange();
+    return QRectF(r.left(), r.bottom(), r.width(), r.height());
+}
+
+TransformFrame InteractiveObject::frame() const
+{
+    return m_frame;
+}
+
+bool InteractiveObject::customFrame(TransformFrame&)
+{
+    return false;
+}
+
+bool InteractiveObject::hitTest(const QPointF& point, int pixels) const
+{
+    auto* canvas = qobject_cast<Scene*>(scene());
+    if (!canvas || !canvas->view())
+        return false; // no view, no pixel tolerance
+    QPainterPathStroker stroker;
+    stroker.setWidth(viewSceneLength(canvas->view(), pixels));
+    for (const ObjectPathEntry& entry : m_pathCache)
+        if (stroker.createStroke(entry.painterPath).contains(point))
+            return true;
+    return false;
+}
+
+// ---- Handles -------------------------------------------------------------------------------------
+
+void InteractiveObject::storeHandle(int key, CollisionItem* item, const QPointF& anchor)
+{
+    HandleSlot& slot = m_handles[key];
+    delete slot.item;
+    slot.item = item;
+    slot.anchor = anchor;
+}
+
+void InteractiveObject::setHandleState(int state)
+{
+    m_handleState = state;
+    deleteHandleItems();
+    if (!isLocked()) {
+        if (state == 1) {
+            if (usesNodeHandles())
+                layoutHandles();
+            else
+                layoutFrameHandles();
+        }
+        return;
+    }
+    if (hasEmptyShape())
+        return;
+    // A locked object always shows its lock badge and never its handles.
+    auto* badge = new PictureCollisionItem(this, kLockBadgeId, 16, 16);
+    badge->setPixmap(themePixmap(QStringLiteral("bg-lock.png")));
+    badge->setPos(m_frame.center().x(), m_frame.center().y(), true);
+    storeHandle(kLockBadgeId, badge, QPointF(0, 0));
+    badge->show();
+}
+
+void InteractiveObject::layoutHandles()
+{
+    layoutFrameHandles();
+}
+
+void InteractiveObject::layoutFrameHandles()
+{
+    if (hasEmptyShape())
+        return;
+    const bool sizeLocked = isSizeLocked();
+    for (int i = 0; i <= 16; ++i) {
+        if (!(m_handleMask & (1 << i)))
+            continue;
+        if (sizeLocked && (i == 1 || i == 3 || i == 5 || i == 7))
+            continue; // only proportional corner scaling remains
+        CollisionItem* item = nullptr;
+        if (!m_altHandles && i <= 7) {
+            item = new VertexCollisionItem(this, i, 6, 6);
+        } else if (m_altHandles && i >= 8 && i <= 15) {
+            auto* picture = new PictureCollisionItem(this, i, 10, 10);
+            picture->setPixmap(themePixmap(altHandlePicture(i)));
+            item = picture;
+        } else if (i == kBoundaryKey) {
+            item = new BoundrayCollisionItem(this);
+        }
+        if (!item)
+            continue;
+        storeHandle(i, item, m_frame.anchorPoint(i));
+        item->graphicsItem()->show();
+    }
+    refreshHandles();
+}
+
+void InteractiveObject::refreshHandles()
+{
+    updateHandleSize();
+}
+
+void InteractiveObject::updateHandleSize()
+{
+    auto* canvas = qobject_cast<Scene*>(scene());
+    if (!canvas || !canvas->view())
+        return;
+    const double z = canvas->view()->transform().m11();
+    if (z == 0)
+        return;
+    const float pixel = static_cast<float>(1.0 / z);
+    TransformFrame q = m_frame;
+    q.inflate(pixel * 8);
+    for (auto& entry : m_handles) {
+        CollisionItem* item = entry.second.item;
+        if (!item)
+            continue;
+        const int id = item->id();
+        if (id >= 0 && id <= 15) {
+            const QPointF p = q.point(id);
+            item->setPos(p.x(), p.y(), false);
+            item->setPoint(m_frame.point(id));
+        } else if (entry.first == kBoundaryKey) {
+            // By key: node links carry the boundary's item id too, but not its outline.
+            if (auto* outline = dynamic_cast<BoundrayCollisionItem*>(item))
+                outline->setPolygon(m_frame.inflatedPolygon(pixel * 2));
+        } else if (id == kLockBadgeId) {
+            item->setPos(q.center().x(), q.center().y(), true);
+        }
+    }
+}
+
+int InteractiveObject::handleAt(const QPointF&)
+{
+    for (const auto& entry : m_handles) {
+        if (!entry.second.item)
+            continue;
+        const int id = entry.second.item->hitId();
+        if (id != -1)
+            return id;
+    }
+    return -1;
+}
+
+QPointF InteractiveObject::handlePosition(int id, bool* found)
+{
+    for (const auto& entry : m_handles) {
+        CollisionItem* item = entry.second.item;
+        if (item && item->id() == id) {
+            if (found)
+                *found = true;
+            return item->graphicsItem()->pos();
+        }
+    }
+    if (found)
+        *found = false;
+    return QPointF(0, 0);
+}
+
+QPointF InteractiveObject::controlPoint(int key, bool* found)
+{
+    const auto it = m_handles.find(key);
+    if (found)
+        *found = it != m_handles.end();
+    return it != m_handles.end() ? it->second.anchor : QPointF(0, 0);
+}
+
+void InteractiveObject::selectControlPoint(int id, bool exclusive)
+{
+    for (const auto& entry : m_handles) {
+        auto* point = dynamic_cast<ControlPointCollisionItem*>(entry.second.item);
+        if (!point)
+            continue;
+        if (point->id() == id) {
+            point->QGraphicsItem::setSelected(true);
+            if (!exclusive)
+                return;
+        } else if (exclusive) {
+            point->QGraphicsItem::setSelected(false);
+        }
+    }
+}
+
+void InteractiveObject::setHandleEnabled(int bit, bool on)
+{
+    if (on)
+        m_handleMask |= 1 << bit;
+    else
+        m_handleMask &= ~(1 << bit);
+}
+
+void InteractiveObject::setAltHandles(bool alt)
+{
+    m_altHandles = alt;
+    setHandleState(m_handleState);
+}
+
+void InteractiveObject::toggleAltHandles()
+{
+    setAltHandles(!m_altHandles);
+}
+
+CollisionItem* InteractiveObject::handleItem(int key) const
+{
+    const auto it = m_handles.find(key);
+    return it == m_handles.end() ? nullptr : it->second.item;
+}
+
+std::vector<CollisionItem*> InteractiveObject::handleItems() const
+{
+    std::vector<CollisionItem*> items;
+    items.reserve(m_handles.size());
+    for (const auto& entry : m_handles)
+        if (entry.second.item)
+            items.push_back(entry.second.item);
+    return items;
+}
+
+std::vector<int> InteractiveObject::handleKeys() const
+{
+    std::vector<int> keys;
+    keys.reserve(m_handles.size());
+    for (const auto& entry : m_handles)
+        if (entry.second.item)
+            keys.push_back(entry.first);
+    return keys;
+}
+
+void InteractiveObject::deleteHandleItems()
+{
+    for (auto& entry : m_handles) {
+        if (CollisionItem* item = entry.second.item) {
+            item->graphicsItem()->setParentItem(nullptr);
+            delete item;
+        }
+    }
+    m_handles.clear();
+}
+
+bool InteractiveObject::cursorForHandle(int id, QCursor* out) const
+{
+    QString file;
+    if (id >= kFirstNodeId)
+        file = QStringLiteral("cursor/cursor_edit.png");
+    else if (id == 0 || id == 4)
+        file = QStringLiteral("cursor/cursor_size_2.bmp");
+    else if (id == 2 || id == 6)
+        file = QStringLiteral("cursor/cursor_size_1.bmp");
+    else if (id == 3 || id == 7)
+        file = QStringLiteral("cursor/cursor_size_4.bmp");
+    else if (id == 1 || id == 5)
+        file = QStringLiteral("cursor/cursor_size_3.bmp");
+    else if (id == 13 || id == 15)
+        file = QStringLiteral("cursor/cursor_lean_hor.bmp");
+    else if (id == 12 || id == 14)
+        file = QStringLiteral("cursor/cursor_lean_ver.bmp");
+    else if (id >= 8 && id <= 11)
+        file = QStringLiteral("cursor/cursor_rotate.bmp");
+    else if (id == kBodyId)
+        file = QStringLiteral("cursor/cursor_move.bmp");
+    else
+        return false;
+    if (out)
+        *out = themeCursor(file);
+    return true;
+}
+
+bool InteractiveObject::usesNodeHandles() const
+{
+    return false;
+}
+
+int InteractiveObject::nodeOperationMask() const
+{
+    return 0;
+}
+
+void InteractiveObject::dragNode(int, const QPointF&, const QPointF&, int) {}
+
+void InteractiveObject::handleDoubleClicked(int, QGraphicsSceneMouseEvent*) {}
+
+void InteractiveObject::updatePathArrows() {}
+
+void InteractiveObject::copyColorTo(QSharedPointer<InteractiveObject> other) const
+{
+    if (other)
+        other->setColorRecord(m_colorRecord);
+}
+
+// ---- Entity --------------------------------------------------------------------------------------
+
+void InteractiveObject::sdk_setShape(std::shared_ptr<ShapeEntity>) {}
+
+std::shared_ptr<ShapeEntity> InteractiveObject::sdk_shape() const
+{
+    return nullptr;
+}
+
+std::shared_ptr<ZurDoc> InteractiveObject::document() const
+{
+    auto* canvas = qobject_cast<Scene*>(scene());
+    return canvas ? canvas->doc() : nullptr;
+}
+
+void InteractiveObject::setSelected(bool selected)
+{
+    if (const std::shared_ptr<ShapeEntity> entity = sdk_shape())
+        entity->setSelected(selected);
+}
+
+void InteractiveObject::setLocked(bool locked)
+{
+    setBoolUserData("Lock", locked, true);
+}
+
+void InteractiveObject::setVisible(bool visible)
+{
+    setBoolUserData("Visible", visible, true);
+}
+
+QString InteractiveObject::name() const
+{
+    const std::shared_ptr<ShapeEntity> entity = sdk_shape();
+    return entity ? QString::fromStdString(entity->getName()) : QString();
+}
+
+void InteractiveObject::setName(const QString& name)
+{
+    if (const std::shared_ptr<ShapeEntity> entity = sdk_shape())
+        entity->changeName(name.toStdString());
+}
+
+void InteractiveObject::moveBy(double dx, double dy)
+{
+    const QPointF c = sceneRect().center();
+    translate(c, c + QPointF(dx, dy));
+}
+
+namespace {
+
+template <typename T>
+bool readUserData(const std::shared_ptr<ShapeEntity>& entity, const char* key, T* out, T def)
+{
+    T value = def;
+    bool found = false;
+    if (entity && entity->getUserData().get(key, value) == 0)
+        found = true;
+    else
+        value = def;
+    if (out)
+        *out = value;
+    return found;
+}
+
+} // namespace
+
+bool InteractiveObject::boolUserData(const char* key, bool* out, bool def) const
+{
+    return readUserData(sdk_shape(), key, out, def);
+}
+
+bool InteractiveObject::getUserDataInt(const char* key, int* out, int def) const
+{
+    return readUserData(sdk_shape(), key, out, def);
+}
+
+bool InteractiveObject::floatUserData(const char* key, float* out, float def) const
+{
+    return readUserData(sdk_shape(), key, out, def);
+}
+
+template <typename T>
+static void writeUserData(InteractiveObject* object, const std::shared_ptr<ShapeEntity>& entity, const char* key,
+                          T value, bool markDirty)
+{
+    if (!entity)
+        return;
+    Variant data = entity->getUserData();
+    data.set(key, value);
+    entity->changeUserData(data);
+    invalidateFlagCache(object);
+    if (markDirty)
+        object->setDirtyFlags(InteractiveObject::kDirtyEntity);
+}
+
+void InteractiveObject::setBoolUserData(const char* key, bool value, bool markDirty)
+{
+    writeUserData(this, sdk_shape(), key, value, markDirty);
+}
+
+void InteractiveObject::setIntUserData(const char* key, int value, bool markDirty)
+{
+    writeUserData(this, sdk_shape(), key, value, markDirty);
+}
+
+void InteractiveObject::setFloatUserData(const char* key, float value, bool markDirty)
+{
+    writeUserData(this, sdk_shape(), key, value, markDirty);
+}
+
+void invalidateFlagCache(InteractiveObject* object)
+{
+    object->m_flags.valid = false;
+}
+
+const InteractiveObject::FlagCache& InteractiveObject::flagCache() const
+{
+    if (!m_flags.valid) {
+        boolUserData("Visible", &m_flags.visible, true);
+        boolUserData("Lock", &m_flags.locked, false);
+        boolUserData("WHLock", &m_flags.sizeLocked, false);
+        m_flags.valid = true;
+    }
+    return m_flags;
+}
+
+bool InteractiveObject::isVisibleFlag() const
+{
+    return flagCache().visible;
+}
+
+bool InteractiveObject::isLocked() const
+{
+    return flagCache().locked;
+}
+
+bool InteractiveObject::isSizeLocked() const
+{
+    return flagCache().sizeLocked;
+}
+
+void InteractiveObject::setSizeLocked(bool locked)
+{
+    setBoolUserData("WHLock", locked, true);
+}
+
+// ---- Transforms and drag preview -----------------------------------------------------------------
+
+void InteractiveObject::dragHandle(int id, const QPointF& from, const QPointF& to, const QPointF* pivot)
+{
+    if (id >= 0 && id <= 7) {
+        const TransformFrame r = m_frame;
+        TransformFrame q = m_frame;
+        QPointF p = to;
+        q.dragHandle(static_cast<uint16_t>(id), p, 0.01f);
+        const float sx = r.width() > 0 ? q.width() / r.width() : 1.0f;
+        const float sy = r.height() > 0 ? q.height() / r.height() : 1.0f;
+        bool found = false;
+        const QPointF fixed = controlPoint(id, &found);
+        if (found)
+            scale(fixed, sx, sy);
+    } else if (id >= 8 && id <= 11) {
+        if (pivot) {
+            const float degrees = static_cast<float>(QLineF(*pivot, to).angleTo(QLineF(*pivot, from)));
+            rotate(*pivot, degrees);
+        }
+    } else if (id == 13 || id == 15 || id == 12 || id == 14) {
+        if (pivot) {
+            float a = static_cast<float>(QLineF(*pivot, from).angleTo(QLineF(*pivot, to)));
+            if (a > 270)
+                a -= 360;
+            if (id == 13 || id == 15)
+                shear(*pivot, a, 0);
+            else
+                shear(*pivot, 0, -a);
+        }
+    } else if (id == kBodyId) {
+        translate(from, to);
+    } else if (id >= kFirstNodeId) {
+        dragNode(id, from, to, 0);
+    }
+}
+
+void InteractiveObject::applyToDocument(int kind, const QPointF& point, float a, float b)
+{
+    const std::shared_ptr<ShapeEntity> entity = sdk_shape();
+    const std::shared_ptr<ZurDoc> doc = document();
+    if (!entity || !doc)
+        return;
+    const ShapeList list{entity};
+    const PointF2d centre(point.x(), point.y());
+    switch (kind) {
+    case 1:
+        doc->scale(list, a, b, centre);
+        break;
+    case 2:
+        doc->translate(list, a - point.x(), b - point.y());
+        break;
+    case 3:
+        doc->shear(list, a, b, centre);
+        break;
+    case 4:
+        doc->rotate(list, a, centre);
+        break;
+    default:
+        break;
+    }
+}
+
+void InteractiveObject::scale(const QPointF& centre, float sx, float sy)
+{
+    if (m_preview.armed)
+        m_preview = PreviewRecord{1, centre, sx, sy, true};
+    const int r = previewScale(centre, sx, sy);
+    if (r == 1)
+        applyToDocument(1, centre, sx, sy);
+    else if (r == 2)
+        clearPreview();
+}
+
+void InteractiveObject::rotate(const QPointF& centre, float degrees)
+{
+    if (m_preview.armed)
+        m_preview = PreviewRecord{4, centre, degrees, 0, true};
+    const int r = previewRotate(centre, degrees);
+    if (r == 1)
+        applyToDocument(4, centre, degrees, 0);
+    else if (r == 2)
+        clearPreview();
+}
+
+void InteractiveObject::translate(const QPointF& from, const QPointF& to)
+{
+    if (m_preview.armed)
+        m_preview = PreviewRecord{2, from, static_cast<float>(to.x()), static_cast<float>(to.y()), true};
+    const int r = previewTranslate(from, to);
+    if (r == 1)
+        applyToDocument(2, from, static_cast<float>(to.x()), static_cast<float>(to.y()));
+    else if (r == 2)
+        clearPreview();
+}
+
+void InteractiveObject::shear(const QPointF& centre, float ax, float ay)
+{
+    if (m_preview.armed)
+        m_preview = PreviewRecord{3, centre, ax, ay, true};
+    const int r = previewShear(centre, ax, ay);
+    if (r == 1)
+        applyToDocument(3, centre, ax, ay);
+    else if (r == 2)
+        clearPreview();
+}
+
+void InteractiveObject::clearPreview()
+{
+    m_preview = PreviewRecord();
+}
+
+void InteractiveObject::resetPreview()
+{
+    clearPreview();
+    m_preview.armed = true;
+    beginPreview();
+}
+
+void InteractiveObject::commitPreview()
+{
+    const int group = commitGroupPreview();
+    if (group == 0 || group == 2 || m_preview.kind == 0 || !m_preview.armed) {
+        clearPreview();
+        endPreview();
+        return;
+    }
+    applyToDocument(m_preview.kind, m_preview.point, m_preview.a, m_preview.b);
+    clearPreview();
+    endPreview();
+}
+
+void InteractiveObject::finishPreview()
+{
+    endPreview();
+}
+
+int InteractiveObject::beginPreview()
+{
+    return 1;
+}
+
+int InteractiveObject::commitGroupPreview()
+{
+    return 1;
+}
+
+int InteractiveObject::endPreview()
+{
+    return 1;
+}
+
+int InteractiveObject::previewScale(const QPointF&, float, float)
+{
+    return 1;
+}
+
+int InteractiveObject::previewRotate(const QPointF&, float)
+{
+    return 1;
+}
+
+int InteractiveObject::previewTranslate(const QPointF&, const QPointF&)
+{
+    return 1;
+}
+
+int InteractiveObject::previewShear(const QPointF&, float, float)
+{
+    return 1;
+}
+
+// ---- Lists ---------------------------------------------------------------------------------------
+
+size_t findObject(const ObjectList& list, const QSharedPointer<InteractiveObject>& object)
+{
+    const std::shared_ptr<ShapeEntity> entity = object ? object->sdk_shape() : nullptr;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const QSharedPointer<InteractiveObject>& entry = list[i];
+        if (entry == object)
+            return i;
+        if (entity && entry) {
+            const std::shared_ptr<ShapeEntity> other = entry->sdk_shape();
+            if (other && other == entity)
+                return i;
+        }
+    }
+    return list.size();
+}

@@ -1,0 +1,256 @@
+#pragma once
+
+// The root of every canvas object: the graphics item that shows one shape entity of the document
+// and lets the user pick, move and transform it. It turns the entity's logic path into cached
+// painter paths (outline, bounds and hit test follow from them), keeps a transform frame around the
+// entity and shows handle items on the frame, or on the nodes for node-editable objects. Every
+// transform goes to the document as one document operation; the object redraws when the document
+// hands it the changed entity again. The class holds no entity itself and does not paint.
+
+#include "PathGeometry.h"
+#include "TransformFrame.h"
+#include "utils/Json.h"
+
+#include <QAbstractGraphicsShapeItem>
+#include <QColor>
+#include <QObject>
+#include <QPainterPath>
+#include <QRectF>
+#include <QSharedPointer>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CollisionItem;
+class InteractiveObject;
+class QCursor;
+class QGraphicsSceneMouseEvent;
+class ShapeEntity;
+class ZurDoc;
+
+using ObjectList = std::vector<QSharedPointer<InteractiveObject>>;
+
+class InteractiveObject : public QObject, public QAbstractGraphicsShapeItem {
+public:
+    // The pen of objects that draw with their own pen.
+    struct ColorRecord {
+        int penStyle = Qt::SolidLine;
+        QColor color = Qt::black;
+        int penWidth = 0;
+    };
+
+    // The transform recorded during a drag: kind 0 none, 1 scale, 2 translate, 3 shear, 4 rotate.
+    struct PreviewRecord {
+        int kind = 0;
+        QPointF point;
+        float a = 0;
+        float b = 0;
+        bool armed = false;
+    };
+
+    // Handle keys: 0-15 frame handles, 16 the boundary outline (item id 99), 101 the lock badge;
+    // node-editable objects use 1000 and above. Id 100 stands for the body.
+    enum HandleKey { kBoundaryKey = 16, kBoundaryId = 99, kBodyId = 100, kLockBadgeId = 101, kFirstNodeId = 1000 };
+    // Set when the entity or its user data changed.
+    static constexpr int kDirtyEntity = 4;
+
+    explicit InteractiveObject(QGraphicsItem* parent = nullptr);
+    ~InteractiveObject() override;
+
+    // QGraphicsItem
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+
+    // ---- Virtual operations --------------------------------------------------------------------
+    virtual void setColorRecord(const ColorRecord& record);
+    // Rebuilds geometry, frame and handles when dirty; repaints with `update`.
+    virtual void rebuild(bool update);
+    virtual void markDirtyAndRebuild(bool update);
+    // 1 shows the handles, 0 removes them; a locked object shows its lock badge instead.
+    virtual void setHandleState(int state);
+    // The id of the hovered handle, -1 when none (the hover state decides, not the point).
+    virtual int handleAt(const QPointF& point);
+    virtual QPointF handlePosition(int id, bool* found);
+    // The anchor stored for a handle key: for frame handles the fixed point of their drag.
+    virtual QPointF controlPoint(int key, bool* found);
+    virtual void selectControlPoint(int id, bool exclusive);
+    // One step of a handle drag (100: the body) from the press point to the current point.
+    virtual void dragHandle(int id, const QPointF& from, const QPointF& to, const QPointF* pivot);
+    virtual void dragNode(int id, const QPointF& from, const QPointF& to, int flag);
+    virtual void handleDoubleClicked(int id, QGraphicsSceneMouseEvent* event);
+    // True when a cached path, stroked `pixels` view pixels wide, contains the point.
+    virtual bool hitTest(const QPointF& point, int pixels) const;
+    virtual void scale(const QPointF& centre, float sx, float sy);
+    virtual void rotate(const QPointF& centre, float degrees);
+    virtual void translate(const QPointF& from, const QPointF& to);
+    virtual void shear(const QPointF& centre, float ax, float ay);
+    // Places the handle items for the current zoom: 8 view pixels outside the frame.
+    virtual void updateHandleSize();
+    virtual bool cursorForHandle(int id, QCursor* out) const;
+    virtual bool usesNodeHandles() const;
+    virtual int nodeOperationMask() const;
+    // The entity's range in scene coordinates; the bounding rectangle without an entity.
+    virtual QRectF sceneRect() const;
+    virtual TransformFrame frame() const;
+    virtual bool customFrame(TransformFrame& frame);
+    virtual void copyColorTo(QSharedPointer<InteractiveObject> other) const;
+    // The entity's selection flag.
+    virtual void setSelected(bool selected);
+    // "Lock" and "Visible" user data of the entity.
+    virtual void setLocked(bool locked);
+    virtual void setVisible(bool visible);
+    virtual void updatePathArrows();
+    virtual void sdk_setShape(std::shared_ptr<ShapeEntity> shape);
+    virtual std::shared_ptr<ShapeEntity> sdk_shape() const;
+    // The document of the document scene holding the object; empty elsewhere.
+    virtual std::shared_ptr<ZurDoc> document() const;
+    // Diameter of the dot drawn for a point path.
+    virtual float pointMarkSize() const;
+    virtual void prepareGeometryChange();
+    virtual void beforeRebuild();
+    virtual void afterRebuild();
+    virtual void rebuildPathCache();
+    virtual void layoutHandles();
+    virtual void refreshHandles();
+    // Drag preview hooks; return 1 to commit a transform at once, 0 to keep it in the record,
+    // 2 to refuse it.
+    virtual int beginPreview();
+    virtual int commitGroupPreview();
+    virtual int endPreview();
+    virtual int previewScale(const QPointF& centre, float sx, float sy);
+    virtual int previewRotate(const QPointF& centre, float degrees);
+    virtual int previewTranslate(const QPointF& from, const QPointF& to);
+    virtual int previewShear(const QPointF& centre, float ax, float ay);
+
+    // True when the object's latest rebuild read its entity as the entity is now: the same
+    // entity, geometry and user data. A re-read of the document skips the others' rebuilds.
+    bool isUpToDate() const;
+
+    // ---- Dirty state ---------------------------------------------------------------------------
+    int dirtyFlags() const { return m_dirty; }
+    void addDirtyFlags(int bits) { m_dirty |= bits; }
+    void setDirtyFlags(int value) { m_dirty = value; }
+    void clearDirtyFlags() { m_dirty = 0; }
+    bool isDirty() const { return m_dirty != 0; }
+
+    // A scene's mark of the object, for one pass over its list (which objects a re-read met).
+    uint32_t sceneMark() const { return m_sceneMark; }
+    void setSceneMark(uint32_t mark) { m_sceneMark = mark; }
+
+    // ---- Handles -------------------------------------------------------------------------------
+    int handleState() const { return m_handleState; }
+    // Bit i enables frame handle i (0-15); bit 16 the boundary outline.
+    void setHandleMask(int mask) { m_handleMask = mask; }
+    int handleMask() const { return m_handleMask; }
+    void setHandleEnabled(int bit, bool on);
+    // false: the scale handles 0-7; true: the rotate and skew handles 8-15.
+    bool altHandles() const { return m_altHandles; }
+    void setAltHandles(bool alt);
+    void toggleAltHandles();
+    CollisionItem* handleItem(int key) const;
+    bool hasHandleItems() const { return !m_handles.empty(); }
+    // Every handle item, by key.
+    std::vector<CollisionItem*> handleItems() const;
+    // The keys of the stored handles in ascending order (a key may differ from its item's id).
+    std::vector<int> handleKeys() const;
+    void deleteHandleItems();
+    // The frame handles (and the boundary outline) allowed by the mask and the size lock.
+    void layoutFrameHandles();
+
+    // ---- Path cache ----------------------------------------------------------------------------
+    const std::vector<ObjectPathEntry>& pathCache() const { return m_pathCache; }
+    void clearPathCache();
+    void addCachedPath(const QPainterPath& path, int lightId, int kind);
+    // The bounding rectangle follows the cached paths. The shape (their union) is not kept: it
+    // is made when asked for, so that no object holds its drawing twice.
+    void rebuildPainterPath();
+    // Drawings with more path elements than this keep a device pixmap of themselves between
+    // repaints; lighter ones draw directly, as redrawing them costs less than a cached pixmap.
+    static constexpr int kCachedDrawingElements = 2000;
+    // Whether the object keeps a device pixmap of its drawing (Qt's item cache).
+    virtual bool wantsItemCache() const;
+    // One dot of diameter pointMarkSize() at (x, y).
+    QPainterPath pointMark(double x, double y) const;
+    bool hasEmptyShape() const;
+
+    // ---- Entity data ---------------------------------------------------------------------------
+    QString name() const;
+    void setName(const QString& name);
+    // Moves the object by (dx, dy) through the document.
+    void moveBy(double dx, double dy);
+    ColorRecord colorRecord() const { return m_colorRecord; }
+
+    // Typed user data of the entity: a missing key or one of another type reads as the default
+    // (and the result is false); writes hand the data back to the entity and, with markDirty,
+    // mark the object for a rebuild.
+    bool boolUserData(const char* key, bool* out, bool def) const;
+    bool getUserDataInt(const char* key, int* out, int def) const;
+    bool floatUserData(const char* key, float* out, float def) const;
+    void setBoolUserData(const char* key, bool value, bool markDirty);
+    void setIntUserData(const char* key, int value, bool markDirty);
+    void setFloatUserData(const char* key, float value, bool markDirty);
+    // "Visible", "Lock" and "WHLock" as the object last read them: at its latest rebuild or its
+    // own latest user-data write (the scene asks for them on every change notice).
+    bool isVisibleFlag() const;
+    bool isLocked() const;
+    bool isSizeLocked() const;
+    void setSizeLocked(bool locked);
+
+    // ---- Drag preview --------------------------------------------------------------------------
+    // Starts a drag: the record is cleared and armed, then beginPreview.
+    void resetPreview();
+    // Ends a drag and applies the recorded transform to the document in one operation.
+    void commitPreview();
+    void finishPreview();
+    const PreviewRecord& previewRecord() const { return m_preview; }
+
+protected:
+    // The frame the handles are placed on.
+    TransformFrame& frameRef() { return m_frame; }
+    // Keeps a handle item under the key (an earlier one there is deleted); objects with their own
+    // handles store them here so that hit tests, hiding and deletion treat them like the others.
+    void storeHandle(int key, CollisionItem* item, const QPointF& anchor);
+
+private:
+    struct HandleSlot {
+        QPointF anchor;
+        CollisionItem* item = nullptr;
+    };
+
+    void clearPreview();
+    // The document operation of a transform on this object's entity.
+    void applyToDocument(int kind, const QPointF& point, float a, float b);
+
+    std::vector<ObjectPathEntry> m_pathCache;
+    QRectF m_bounds;
+    std::map<int, HandleSlot> m_handles;
+    int m_handleState = 0;
+    ColorRecord m_colorRecord;
+    TransformFrame m_frame;
+    int m_dirty = 1;
+    uint32_t m_sceneMark = 0;
+    int m_handleMask = 0xFFFF;
+    PreviewRecord m_preview;
+    bool m_altHandles = false;
+    // The flags of the entity's user data, read again after a rebuild or a write.
+    struct FlagCache {
+        bool valid = false;
+        bool visible = true;
+        bool locked = false;
+        bool sizeLocked = false;
+    };
+    const FlagCache& flagCache() const;
+    mutable FlagCache m_flags;
+    // What the latest rebuild read; the user data as a fingerprint, not a copy.
+    const ShapeEntity* m_builtEntity = nullptr;
+    uint64_t m_builtGeometry = 0;
+    uint64_t m_builtUserData = 0;
+
+    friend void invalidateFlagCache(InteractiveObject* object);
+};
+
+// The position of the object in the list: the first entry holding the same object or, when both
+// have entities, the same entity; the list's size when none matches.
+size_t findObject(const ObjectList& list, const QSharedPointer<InteractiveObject>& object);

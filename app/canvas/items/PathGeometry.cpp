@@ -1,0 +1,368 @@
+#include "PathGeometry.h"
+
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+Point2dConcept<double> toPoint2d(const QPointF& p)
+{
+    return Point2dConcept<double>(p.x(), p.y());
+}
+
+QPointF fromPoint2d(const Point2dConcept<double>& p)
+{
+    return QPointF(p.x(), p.y());
+}
+
+void setPoint2d(Point2dConcept<double>& p, double x, double y)
+{
+    p.setX(x);
+    p.setY(y);
+}
+
+void transformPoint2d(Point2dConcept<double>& p, const Matrix2dConcept<double>& m)
+{
+    p = m.map(p);
+}
+
+void mapPointByMatrix(QPointF& p, const Matrix2dConcept<double>& m)
+{
+    const Point2dConcept<double> q = m.map(toPoint2d(p));
+    p = QPointF(q.x(), q.y());
+}
+
+Matrix2dConcept<double> makeAffineMatrix(double m0, double m1, double m2, double m3, double m4, double m5)
+{
+    return Matrix2dConcept<double>(m0, m1, m2, m3, m4, m5);
+}
+
+Matrix2dConcept<double> makeScaleMatrix(float sx, float sy, double x, double y)
+{
+    return scaleMatrixAbout(Matrix2dConcept<double>(), x, y, sx, sy);
+}
+
+Matrix2dConcept<double> scaleMatrixAbout(const Matrix2dConcept<double>& m, double cx, double cy, float sx, float sy)
+{
+    return Matrix2dConcept<double>(m[0] * sx, m[1] * sy, m[2] * sx, m[3] * sy,
+                                   (m[4] - cx) * sx + cx, (m[5] - cy) * sy + cy);
+}
+
+// ---- Bezier segments -----------------------------------------------------------------------------
+
+namespace {
+
+// The index of a role's point in the segment, or -1 when the segment has no such point.
+int roleIndex(const BezierSegment& seg, int role)
+{
+    switch (role) {
+    case kBezierStart:
+        return 0;
+    case kBezierControl1:
+        return seg.degree >= 2 ? 1 : -1;
+    case kBezierControl2:
+        return seg.degree >= 3 ? 2 : -1;
+    case kBezierEnd:
+        return seg.degree >= 1 && seg.degree <= 3 ? static_cast<int>(seg.degree) : -1;
+    default:
+        return -1;
+    }
+}
+
+bool validIndex(const std::vector<BezierSegment>& list, int index)
+{
+    return index >= 0 && static_cast<size_t>(index) < list.size();
+}
+
+} // namespace
+
+bool getBezierPoint(const BezierSegment& seg, int role, Point2dConcept<double>& out)
+{
+    const int i = roleIndex(seg, role);
+    if (i < 0)
+        return false;
+    out = seg[static_cast<size_t>(i)];
+    return true;
+}
+
+void setBezierPoint(BezierSegment& seg, int role, const Point2dConcept<double>& p)
+{
+    const int i = roleIndex(seg, role);
+    if (i >= 0)
+        seg[static_cast<size_t>(i)] = p;
+}
+
+void reverseBezierSegment(BezierSegment& seg)
+{
+    Point2dConcept<double> start, end;
+    if (!getBezierPoint(seg, kBezierEnd, end))
+        return; // no end point: nothing to swap with
+    getBezierPoint(seg, kBezierStart, start);
+    setBezierPoint(seg, kBezierStart, end);
+    setBezierPoint(seg, kBezierEnd, start);
+    if (seg.degree == 3)
+        std::swap(seg[1], seg[2]);
+}
+
+BezierSegment bezierSegmentAt(const std::vector<BezierSegment>& list, int index)
+{
+    return validIndex(list, index) ? list[static_cast<size_t>(index)] : BezierSegment();
+}
+
+int bezierSegmentCount(const std::vector<BezierSegment>& list)
+{
+    return static_cast<int>(list.size());
+}
+
+void bezierStartPoint(const std::vector<BezierSegment>& list, Point2dConcept<double>& out, int index)
+{
+    out = Point2dConcept<double>(0.0, 0.0);
+    if (validIndex(list, index))
+        getBezierPoint(list[static_cast<size_t>(index)], kBezierStart, out);
+}
+
+void bezierEndPoint(const std::vector<BezierSegment>& list, Point2dConcept<double>& out, int index)
+{
+    out = Point2dConcept<double>(0.0, 0.0);
+    if (validIndex(list, index))
+        getBezierPoint(list[static_cast<size_t>(index)], kBezierEnd, out);
+}
+
+bool bezierControlPoint1(const std::vector<BezierSegment>& list, int index, Point2dConcept<double>& out)
+{
+    return validIndex(list, index) && getBezierPoint(list[static_cast<size_t>(index)], kBezierControl1, out);
+}
+
+bool bezierControlPoint2(const std::vector<BezierSegment>& list, int index, Point2dConcept<double>& out)
+{
+    return validIndex(list, index) && getBezierPoint(list[static_cast<size_t>(index)], kBezierControl2, out);
+}
+
+static void setRolePoint(std::vector<BezierSegment>& list, int index, int role, const Point2dConcept<double>& p)
+{
+    if (validIndex(list, index))
+        setBezierPoint(list[static_cast<size_t>(index)], role, p);
+}
+
+void setBezierStartPoint(std::vector<BezierSegment>& list, int index, const Point2dConcept<double>& p)
+{
+    setRolePoint(list, index, kBezierStart, p);
+}
+
+void setBezierEndPoint(std::vector<BezierSegment>& list, int index, const Point2dConcept<double>& p)
+{
+    setRolePoint(list, index, kBezierEnd, p);
+}
+
+void setBezierControlPoint1(std::vector<BezierSegment>& list, int index, const Point2dConcept<double>& p)
+{
+    setRolePoint(list, index, kBezierControl1, p);
+}
+
+void setBezierControlPoint2(std::vector<BezierSegment>& list, int index, const Point2dConcept<double>& p)
+{
+    setRolePoint(list, index, kBezierControl2, p);
+}
+
+void appendBezierSegment(std::vector<BezierSegment>& list, BezierSegment&& seg)
+{
+    list.push_back(std::move(seg));
+}
+
+void removeBezierSegment(std::vector<BezierSegment>& list, int index)
+{
+    if (validIndex(list, index))
+        list.erase(list.begin() + index);
+}
+
+void setBezierSegment(std::vector<BezierSegment>& list, int index, BezierSegment&& seg)
+{
+    if (validIndex(list, index))
+        list[static_cast<size_t>(index)] = std::move(seg);
+}
+
+void transformBezierPath(std::vector<BezierSegment>& list, const Matrix2dConcept<double>& m)
+{
+    for (BezierSegment& seg : list) {
+        transformPoint2d(seg[0], m);
+        transformPoint2d(seg[1], m);
+        if (seg.degree > 1)
+            transformPoint2d(seg[2], m);
+        if (seg.degree > 2)
+            transformPoint2d(seg[3], m);
+    }
+}
+
+void splitBezierPath(const BezierPath& path, int index, BezierPath& first, BezierPath& second)
+{
+    // Copy first: `path` may be one of the outputs.
+    const std::vector<BezierSegment> segments = path.segments;
+    for (BezierPath* out : {&first, &second}) {
+        out->segments.clear();
+        out->currentIndex = -1;
+        out->closed = false;
+    }
+    const auto cut = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(segments.size())));
+    first.segments.assign(segments.begin(), segments.begin() + static_cast<std::ptrdiff_t>(cut));
+    second.segments.assign(segments.begin() + static_cast<std::ptrdiff_t>(cut), segments.end());
+}
+
+void joinBezierPaths(BezierPath& path, BezierPaths&& paths)
+{
+    std::vector<BezierSegment> joined;
+    for (BezierPath& p : paths)
+        for (BezierSegment& seg : p.segments)
+            joined.push_back(std::move(seg));
+    path.segments = std::move(joined);
+}
+
+BezierPaths makeBezierPaths(const BezierPath& path)
+{
+    return BezierPaths{path};
+}
+
+// ---- Logic paths to painter paths ----------------------------------------------------------------
+
+QPolygonF toPolygon(const PathConcept<Point2dConcept<double>>& path)
+{
+    QPolygonF poly;
+    poly.reserve(static_cast<int>(path.points.size()));
+    for (const Point2dConcept<double>& p : path.points)
+        poly.append(QPointF(p.x(), p.y()));
+    return poly;
+}
+
+QPainterPath logicPathToPainterPath(const MultiPathsConcept& logic)
+{
+    QPainterPath result;
+    for (const PathsConcept& group : logic.groups)
+        for (const PathConcept<PointF2d>& path : group.paths)
+            if (!path.points.empty())
+                result.addPolygon(toPolygon(path));
+    return result;
+}
+
+void buildObjectPaths(std::vector<ObjectPathEntry>& out, const MultiPathsConcept& logic, int lightId)
+{
+    out.clear();
+    // One painter path per kind within a group (an outline, a fill layer): every entry is drawn
+    // alike, and a hatch of thousands of lines must not become thousands of painter paths.
+    std::vector<std::pair<uint8_t, size_t>> entryOfKind;
+    std::vector<int> sizes;
+    std::vector<char> started; // an entry's path has its first point (a reserved one has none)
+    const auto entryFor = [&](uint8_t kind) {
+        auto found = std::find_if(entryOfKind.begin(), entryOfKind.end(),
+                                  [&](const auto& e) { return e.first == kind; });
+        if (found == entryOfKind.end()) {
+            ObjectPathEntry entry;
+            entry.lightId = lightId;
+            entry.pathKind = kind;
+            out.push_back(std::move(entry));
+            sizes.push_back(0);
+            started.push_back(0);
+            found = entryOfKind.emplace(entryOfKind.end(), kind, out.size() - 1);
+        }
+        return found->second;
+    };
+    for (const PathsConcept& group : logic.groups) {
+        entryOfKind.clear();
+        // The size of each entry first: every painter path is allocated once, at its size (grown
+        // element by element it would hold up to twice that, and copy itself on the way).
+        for (const PathConcept<PointF2d>& path : group.paths)
+            if (!path.points.empty())
+                sizes[entryFor(path.kind)] += static_cast<int>(path.points.size());
+        for (const auto& kindEntry : entryOfKind)
+            out[kindEntry.second].painterPath.reserve(sizes[kindEntry.second]);
+        for (const PathConcept<PointF2d>& path : group.paths) {
+            if (path.points.empty())
+                continue;
+            const size_t index = entryFor(path.kind);
+            QPainterPath& target = out[index].painterPath;
+            if (path.points.size() >= 2) {
+                target.addPolygon(toPolygon(path));
+            } else {
+                const QPointF p = fromPoint2d(path.points.front());
+                if (started[index])
+                    target.lineTo(p); // a moveTo after a moveTo would replace it: dots keep every point
+                else
+                    target.moveTo(p);
+            }
+            started[index] = 1;
+        }
+    }
+}
+
+// ---- Plane geometry ------------------------------------------------------------------------------
+
+float pointDistance(const QPointF& a, const QPointF& b)
+{
+    return static_cast<float>(QLineF(a, b).length());
+}
+
+QPointF midPoint(const QPointF& a, const QPointF& b)
+{
+    return QPointF((a.x() + b.x()) * 0.5, (a.y() + b.y()) * 0.5);
+}
+
+QPointF pointAlongLine(const QLineF& line, const QPointF& p, float d)
+{
+    const float angle = static_cast<float>(line.angle());
+    return QLineF::fromPolar(d, angle).translated(p).p2();
+}
+
+QLineF segmentEndingAt(const QLineF& line, const QPointF& p, float d)
+{
+    return QLineF(reflectPoint(p, pointAlongLine(line, p, d)), p);
+}
+
+QPointF nearestPointOnPath(const QPainterPath& path, const QPointF& p)
+{
+    if (path.contains(p))
+        return p;
+    const QPolygonF poly = path.toFillPolygon(QTransform());
+    QPointF best(0.0, 0.0);
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const QPointF& v : poly) {
+        const float d = pointDistance(v, p);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = v;
+        }
+    }
+    return best;
+}
+
+bool fuzzyZero(double value, double tolerance)
+{
+    return std::fabs(value) <= tolerance;
+}
+
+bool pointsEqual(const QPointF& a, const QPointF& b)
+{
+    return fuzzyZero(a.x() - b.x(), 1e-6) && fuzzyZero(a.y() - b.y(), 1e-6);
+}
+
+QPointF reflectPoint(const QPointF& centre, const QPointF& p)
+{
+    return QPointF(2.0 * centre.x() - p.x(), 2.0 * centre.y() - p.y());
+}
+
+QRectF pointsBoundingRect(const QPointF* points, int count)
+{
+    if (!points || count <= 0)
+        return QRectF();
+    QPolygonF poly;
+    poly.reserve(count);
+    for (int i = 0; i < count; ++i)
+        poly.append(points[i]);
+    return poly.boundingRect();
+}
+
+QRectF scaledRect(const QRectF& rect, float sx, float sy, const QPointF* centre)
+{
+    const QPointF c = centre ? *centre : rect.center();
+    const QTransform t = QTransform::fromTranslate(-c.x(), -c.y()) * QTransform::fromScale(sx, sy);
+    return t.mapRect(rect);
+}

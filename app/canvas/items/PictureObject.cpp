@@ -1,0 +1,325 @@
+#include "PictureObject.h"
+
+#include "core/utils/ImageCache.h"
+#include "core/utils/ImageConvert.h"
+#include "DrawSettings.h"
+#include "core/translations/Translate.h"
+#include "shape/ImageEntity.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QPixmap>
+#include <QTransform>
+
+#include <opencv2/imgproc.hpp>
+
+#include <cstdio>
+
+namespace {
+
+std::shared_ptr<ImageEntity> newPictureEntity()
+{
+    return std::make_shared<ImageEntity>(Translate::shapeTypeName(kShapeImage).toUtf8().toStdString());
+}
+
+// A resolution cut to a whole number of the record's range.
+uint16_t wholeDpi(double dpi)
+{
+    return dpi >= 65535.0 ? uint16_t(65535) : dpi > 0.0 ? uint16_t(dpi) : uint16_t(0);
+}
+
+} // namespace
+
+PictureObject::PictureObject(QGraphicsItem* parent) : InteractiveObject(parent), m_entity(newPictureEntity())
+{
+    setFlag(QGraphicsItem::ItemIsSelectable, true);
+    setObjectName(QString::fromStdString(m_entity->getName()));
+    // Scale and rotate handles only: a picture is not skewed.
+    for (int bit = 12; bit <= 15; ++bit)
+        setHandleEnabled(bit, false);
+}
+
+PictureObject::~PictureObject()
+{
+    removePreviewItem();
+}
+
+void PictureObject::updatePathArrows() {}
+
+void PictureObject::sdk_setShape(std::shared_ptr<ShapeEntity> shape)
+{
+    auto typed = std::dynamic_pointer_cast<ImageEntity>(shape);
+    if (!typed)
+        return;
+    typed->generateLogicPath();
+    m_entity = std::move(typed);
+    addDirtyFlags(kDirtyEntity);
+    rebuild(true);
+}
+
+std::shared_ptr<ShapeEntity> PictureObject::sdk_shape() const
+{
+    return m_entity;
+}
+
+QImage PictureObject::loadDisplayImage(const ImageEntity& entity)
+{
+    utils::Image image = entity.getImage();
+    if (image.isNull())
+        return QImage();
+    int w = image.width(), h = image.height();
+    // The longer side is limited; the other follows in single precision, cut to whole pixels.
+    if (w > h && w > kDisplayLimit) {
+        const float f = float(w) / float(kDisplayLimit);
+        w = kDisplayLimit;
+        h = int(float(h) / f);
+    } else if (h > kDisplayLimit) {
+        const float f = float(h) / float(kDisplayLimit);
+        h = kDisplayLimit;
+        w = int(float(w) / f);
+    }
+    if (w != image.width() || h != image.height())
+        image.resizeTo(qMax(w, 1), qMax(h, 1));
+    // A copy of its own: the entity's cached picture must not be shared with the canvas.
+    return image.toQImage().copy();
+}
+
+void PictureObject::rebuildPathCache()
+{
+    clearPathCache();
+    if (!m_entity)
+        return;
+    m_entity->generateLogicPath();
+    m_displayImage = !m_overrideImage.isNull() ? m_overrideImage : loadDisplayImage(*m_entity);
+    if (!m_displayImage.isNull()) {
+        // The canvas's y axis points up: the picture is mirrored so that it shows upright.
+        QTransform orient;
+        orient.rotate(m_entity->getRotatedAngle());
+        orient.scale(1, -1);
+        m_displayImage = m_displayImage.transformed(orient, Qt::FastTransformation);
+    }
+    const Rect2dConcept r = m_entity->getRange();
+    QPainterPath outline;
+    if (r.isValid())
+        outline.addRect(QRectF(r.left(), r.bottom(), r.width(), r.height()));
+    addCachedPath(outline, 0, 1);
+    rebuildPainterPath();
+    clearDirtyFlags();
+}
+
+void PictureObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    painter->save();
+    QPen pen = painter->pen();
+    const ColorRecord& record = colorRecord();
+    pen.setStyle(Qt::PenStyle(record.penStyle));
+    pen.setWidth(record.penWidth);
+    pen.setColor(record.color);
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->setRenderHint(QPainter::Antialiasing, !isAntialiasOff());
+    const QRectF rect = shape().boundingRect();
+    if (!m_displayImage.isNull())
+        painter->drawImage(rect, m_displayImage);
+    // A picture with transparency gets an outline: its own edge may not show.
+    if (m_entity && m_entity->getOriginalImage().channels() == 4) {
+        pen.setColor(Qt::yellow);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(rect);
+    }
+    painter->restore();
+}
+
+// ---- Drag preview --------------------------------------------------------------------------------
+
+void PictureObject::removePreviewItem()
+{
+    if (!m_previewItem)
+        return;
+    if (m_previewItem->scene())
+        m_previewItem->scene()->removeItem(m_previewItem);
+    delete m_previewItem;
+    m_previewItem = nullptr;
+}
+
+int PictureObject::beginPreview()
+{
+    removePreviewItem();
+    if (!scene() || !previewRecord().armed)
+        return 1;
+    const QRectF rect = shape().boundingRect();
+    m_previewItem = new QGraphicsPixmapItem();
+    m_previewItem->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
+    m_previewItem->setTransformationMode(Qt::SmoothTransformation);
+    QPixmap pixmap;
+    const int w = int(rect.width()), h = int(rect.height());
+    if (!m_displayImage.isNull() && w > 0 && h > 0) {
+        pixmap = QPixmap::fromImage(m_displayImage.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QPainter tint(&pixmap);
+        tint.fillRect(pixmap.rect(), QColor(155, 155, 255, 60));
+    }
+    m_previewItem->setPixmap(pixmap);
+    m_previewItem->setPos(rect.topLeft());
+    m_previewItem->setZValue(9999);
+    scene()->addItem(m_previewItem);
+    return 1;
+}
+
+int PictureObject::endPreview()
+{
+    removePreviewItem();
+    return 1;
+}
+
+int PictureObject::previewScale(const QPointF& centre, float sx, float sy)
+{
+    if (!m_previewItem)
+        return 1;
+    m_previewItem->resetTransform();
+    const QPointF o = centre - shape().boundingRect().topLeft();
+    QTransform t;
+    t.translate(o.x(), o.y());
+    t.scale(sx, sy);
+    t.translate(-o.x(), -o.y());
+    m_previewItem->setTransform(t);
+    return 0;
+}
+
+int PictureObject::previewRotate(const QPointF& centre, float degrees)
+{
+    if (!m_previewItem)
+        return 1;
+    m_previewItem->resetTransform();
+    m_previewItem->setTransformOriginPoint(centre - shape().boundingRect().topLeft());
+    m_previewItem->setRotation(rotation() + degrees);
+    return 0;
+}
+
+int PictureObject::previewTranslate(const QPointF& from, const QPointF& to)
+{
+    if (!m_previewItem)
+        return 1;
+    m_previewItem->resetTransform();
+    const QPointF d = to - from;
+    m_previewItem->setTransform(QTransform::fromTranslate(d.x(), d.y()));
+    return 0;
+}
+
+int PictureObject::previewShear(const QPointF&, float, float)
+{
+    return 2;
+}
+
+// ---- Picture parameters --------------------------------------------------------------------------
+
+DS_Image& PictureObject::lastImageParams()
+{
+    static DS_Image last;
+    return last;
+}
+
+DS_Image PictureObject::pictureParams() const
+{
+    DS_Image p;
+    if (!m_entity)
+        return p;
+    const ImageEntity& e = *m_entity;
+    p.segment = e.getSegment();
+    p.markMode = e.getMarkMode();
+    p.brightness = e.getBrightness();
+    p.contrast = e.getContrast();
+    p.gamma = e.getGamma();
+    p.adaptiveAdjust = e.getAdaptiveAdjust();
+    p.reverse = e.getReverse();
+    p.dualDirection = e.getDualDirection();
+    p.fixDPI = 1;
+    p.enablePowerMap = e.getEnablePowerMap();
+    p.dpiX = wholeDpi(e.getDPIX());
+    p.dpiY = wholeDpi(e.getDPIY());
+    p.markPointTime = e.getMarkPointTime();
+    p.powerMap = e.getPowerMap();
+    p.filePath = e.getFilePath();
+    const utils::JsonObject& user = e.getUserData();
+    int v = 0;
+    p.lowPower = user.get("LowPower", v) == kErrSuccess ? v : 1;
+    p.upPower = user.get("UpPower", v) == kErrSuccess ? v : 100;
+    return p;
+}
+
+void PictureObject::setImagePointPowerMap(int low, int up, PointPowerMap& map)
+{
+    std::printf("setImagePointPowerMap %d %d\n", low, up);
+    // Divided by 256: the top entry stays one step below `up`.
+    const float step = float(double(up - low) * 0.00390625);
+    for (int i = 0; i < 256; ++i)
+        map[i] = float(i) * step + float(low);
+}
+
+void PictureObject::applyPictureParams(const std::shared_ptr<ImageEntity>& entity, const DS_Image& param)
+{
+    if (!entity)
+        return;
+    entity->changeSegment(param.segment);
+    entity->changeMarkMode(param.markMode);
+    entity->changeBrightness(param.brightness);
+    entity->changeContrast(param.contrast);
+    entity->changeGamma(param.gamma);
+    entity->changeAdaptiveAdjust(param.adaptiveAdjust);
+    entity->changeReverse(param.reverse);
+    entity->changeDualDirection(param.dualDirection);
+    entity->changeFixDPI(true);
+    entity->changeFixedDPIX(param.dpiX);
+    entity->changeFixedDPIY(param.dpiY);
+    entity->changeMarkPointTime(param.markPointTime);
+    entity->changeFilePath(param.filePath);
+    PointPowerMap map = param.powerMap;
+    setImagePointPowerMap(param.lowPower, param.upPower, map);
+    entity->changePowerMap(map);
+    entity->changeEnablePowerMap(true);
+    utils::JsonObject user = entity->getUserData();
+    user.set("LowPower", int(param.lowPower));
+    user.set("UpPower", int(param.upPower));
+    entity->changeUserData(user);
+}
+
+void PictureObject::setPictureParams(const DS_Image& param)
+{
+    const std::shared_ptr<ZurDoc> doc = document();
+    if (!doc || !m_entity)
+        return;
+    auto clone = std::dynamic_pointer_cast<ImageEntity>(m_entity->clone(false));
+    if (!clone)
+        return;
+    applyPictureParams(clone, param);
+    lastImageParams() = param;
+    // Both calls below make one undo step.
+    doc->startActionGroup();
+    doc->editShape(ShapeList{m_entity}, clone, DataSourceEntityList());
+    m_overrideImage = param.segment.method == 20 ? ostrivane::Image_Sketch(loadDisplayImage(*m_entity), false) : QImage();
+    doc->editShape(ShapeList{m_entity}, clone, DataSourceEntityList());
+    doc->finishActionGroup();
+    addDirtyFlags(kDirtyEntity);
+    rebuild(true);
+}
+
+// ---- Reduced copies ------------------------------------------------------------------------------
+
+QImage PictureObject::halfSizeImage() const
+{
+    if (m_displayImage.isNull())
+        return QImage();
+    const cv::Mat source = imageToMat(m_displayImage);
+    if (source.empty())
+        return QImage();
+    cv::Mat half;
+    cv::pyrDown(source, half);
+    return matToImage(half).copy();
+}
+
+QImage PictureObject::halfSizeGreyImage() const
+{
+    const QImage half = halfSizeImage();
+    return half.isNull() ? QImage() : half.convertToFormat(QImage::Format_Grayscale8);
+}

@@ -1,0 +1,15 @@
+#include "PointCollisionItem.h"
+
+#include <QPainter>
+
+PointCollisionItem::PointCollisionItem(QGraphicsItem* parent) : CollisionRectItem(parent, -1, 8, 8) {}
+
+void PointCollisionItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    const QRectF r = rect();
+    painter->drawLine(r.topLeft(), r.bottomRight());
+    painter->drawLine(r.topRight(), r.bottomLeft());
+    painter->restore();
+}

@@ -1,0 +1,716 @@
+#include "Scene.h"
+
+#include "ObjectListLink.h"
+#include "ObjectListOps.h"
+#include "core/utils/WaitCursor.h"
+#include "canvas/items/AxisOriginalCollisionItem.h"
+#include "canvas/items/CollisionItem.h"
+#include "canvas/items/DrawSettings.h"
+#include "canvas/items/MousePhaseGuard.h"
+#include "canvas/items/SelectionBoxObjcet.h"
+#include "canvas/tools/DrawTool.h"
+#include "shape/ShapeEntity.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kPencilTool = 8;
+constexpr int kHitPixels = 3;
+
+// A view pixel's scene point and a shape's edge computed from the same pixel differ by rounding
+// alone; a nanometre covers that and is far below any view pixel.
+constexpr double kEdgeRounding = 1e-6;
+
+// Edges included, as the click rule wants: a line of height 0 can be clicked, and so can the pixel
+// a rectangle was drawn to.
+bool rectHolds(const QRectF& r, const QPointF& p)
+{
+    const double e = kEdgeRounding;
+    return r.left() - e <= p.x() && p.x() <= r.left() + r.width() + e && r.top() - e <= p.y()
+        && p.y() <= r.top() + r.height() + e;
+}
+
+bool isDegenerate(const QRectF& r)
+{
+    return r.width() <= 1e-5 || r.height() <= 1e-5;
+}
+
+bool currentToolIsPencil()
+{
+    const DrawTool* tool = DrawToolInteractive::instance()->currentTool();
+    return tool && tool->toolType() == kPencilTool;
+}
+
+} // namespace
+
+double viewSceneLength(const QGraphicsView* view, int pixels)
+{
+    if (!view)
+        return 0.0;
+    return std::abs(view->mapToScene(QPoint(pixels, 0)).x() - view->mapToScene(QPoint(0, 0)).x());
+}
+
+Scene::Scene(QGraphicsView* view, QObject* parent) : QGraphicsScene(parent), m_view(view)
+{
+    m_origin = new AxisOriginalCollisionItem(nullptr);
+    addItem(m_origin);
+    m_origin->show();
+    m_selectionBox = QSharedPointer<SelectionBoxObjcet>::create(nullptr);
+    addItem(m_selectionBox.data());
+    DrawToolInteractive* tools = DrawToolInteractive::instance();
+    connect(tools, &DrawToolInteractive::signal_tool_changed, this, &Scene::on_tool_changed);
+    on_tool_changed(tools->currentType());
+}
+
+Scene::~Scene()
+{
+    DrawToolInteractive::instance()->sceneClosing(this);
+    clearOrderArrows();
+    for (const QSharedPointer<InteractiveObject>& object : m_objects)
+        detachObject(object);
+    m_objects.clear();
+    hideSelectionBox();
+    if (m_selectionBox) {
+        if (m_selectionBox->scene() == this)
+            removeItem(m_selectionBox.data());
+        m_selectionBox.reset();
+    }
+    if (m_origin && m_origin->scene() == this)
+        removeItem(m_origin);
+    delete m_origin;
+    m_origin = nullptr;
+}
+
+// ---- Queries -------------------------------------------------------------------------------------
+
+ObjectList Scene::selectedObjects(bool includeLocked) const
+{
+    ObjectList out;
+    for (const QSharedPointer<InteractiveObject>& object : m_objects) {
+        if (!object)
+            continue;
+        const std::shared_ptr<ShapeEntity> entity = object->sdk_shape();
+        if (!entity || !entity->isSelected())
+            continue;
+        if (!includeLocked && object->isLocked())
+            continue;
+        out.push_back(object);
+    }
+    return out;
+}
+
+ShapeList Scene::selectedShapes() const
+{
+    return shapesOf(selectedObjects(false));
+}
+
+ShapeList Scene::allShapes() const
+{
+    return shapesOf(m_objects);
+}
+
+void Scene::objectGeometryChanged(const InteractiveObject* object)
+{
+    if (object != m_selectionBox.data())
+        m_index.clear();
+}
+
+const SceneObjectIndex& Scene::objectIndex() const
+{
+    std::vector<uint64_t> stamps;
+    stamps.reserve(m_objects.size());
+    for (const QSharedPointer<InteractiveObject>& object : m_objects) {
+        const std::shared_ptr<ShapeEntity> entity = object ? object->sdk_shape() : nullptr;
+        stamps.push_back(entity ? entity->geometryStamp() : 0);
+    }
+    if (m_index.isBuilt() && stamps == m_indexStamps)
+        return m_index;
+
+    // Each object under the union of its entity's range (click and rubber band) and its painted
+    // outline (hit test), so that every query finds all it may hit.
+    std::vector<QRectF> rects;
+    rects.reserve(m_objects.size());
+    for (const QSharedPointer<InteractiveObject>& object : m_objects) {
+        if (!object) {
+            rects.emplace_back(); // an empty rectangle at the origin: filtered out later
+            continue;
+        }
+        const QRectF range = object->sceneRect().normalized();
+        const QRectF painted = object->sceneBoundingRect();
+        rects.push_back(painted.isNull() ? range : range.united(painted));
+    }
+    m_index.build(rects);
+    m_indexStamps = std::move(stamps);
+    return m_index;
+}
+
+QSharedPointer<InteractiveObject> Scene::objectAt(const QPointF& p) const
+{
+    const std::vector<int> candidates = objectIndex().candidatesAt(p, kEdgeRounding);
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        const QSharedPointer<InteractiveObject>& object = m_objects[static_cast<size_t>(*it)];
+        if (object && object->isVisibleFlag() && !object->isLocked() && rectHolds(object->sceneRect(), p))
+            return object;
+    }
+    return nullptr;
+}
+
+QString Scene::selectedObjectName() const
+{
+    const ObjectList sel = selectedObjects(false);
+    return sel.size() == 1 ? sel.front()->name() : QString();
+}
+
+void Scene::renameSelectedObject(const QString& name)
+{
+    const ObjectList sel = selectedObjects(false);
+    if (sel.size() != 1)
+        return;
+    sel.front()->setName(name);
+    notifyDocChanged();
+}
+
+QSharedPointer<SelectionBoxObjcet> Scene::selectionBox() const
+{
+    return m_selectionBox && m_selectionBox->scene() ? m_selectionBox : nullptr;
+}
+
+std::shared_ptr<ZurDoc> Scene::doc() const
+{
+    return nullptr;
+}
+
+// ---- Selection -----------------------------------------------------------------------------------
+
+void Scene::selectAtPoint(const QPointF& point, bool additive)
+{
+    // Topmost first.
+    ObjectList hits;
+    const std::vector<int> candidates = objectIndex().candidatesAt(point, kEdgeRounding);
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        const QSharedPointer<InteractiveObject>& object = m_objects[static_cast<size_t>(*it)];
+        if (!object || !object->isVisibleFlag() || object->isLocked())
+            continue;
+        if (rectHolds(object->sceneRect(), point))
+            hits.push_back(object);
+    }
+    if (hits.empty()) {
+        setSelection(ObjectList(), true);
+        return;
+    }
+    // After the lowest selected hit comes the next one down; from the bottom, the top again.
+    int lastSelected = -1;
+    for (size_t i = 0; i < hits.size(); ++i) {
+        const std::shared_ptr<ShapeEntity> entity = hits[i]->sdk_shape();
+        if (entity && entity->isSelected())
+            lastSelected = static_cast<int>(i);
+    }
+    const size_t chosen = lastSelected == -1 || lastSelected == static_cast<int>(hits.size()) - 1
+                              ? 0
+                              : static_cast<size_t>(lastSelected + 1);
+    setSelection(ObjectList{hits[chosen]}, !additive);
+}
+
+void Scene::selectByHitTest(const QPointF& point, bool keep)
+{
+    const ObjectList remembered = selectedObjects(false);
+    ObjectList result;
+    const double margin = m_view ? viewSceneLength(m_view, kHitPixels) : 0.0;
+    // Bottom of the stack first; hidden and locked objects count here.
+    for (int i : objectIndex().candidatesAt(point, margin)) {
+        const QSharedPointer<InteractiveObject>& object = m_objects[static_cast<size_t>(i)];
+        if (object && object->hitTest(point, kHitPixels)) {
+            result.push_back(object);
+            break;
+        }
+    }
+    if (result.empty() && keep)
+        result = remembered;
+    setSelection(result, true);
+}
+
+void Scene::selectInRect(const QRectF& rect)
+{
+    ObjectList taken;
+    for (int i : objectIndex().candidatesIn(rect)) {
+        const QSharedPointer<InteractiveObject>& object = m_objects[static_cast<size_t>(i)];
+        if (!object || !object->isVisibleFlag() || object->isLocked())
+            continue;
+        const QRectF o = object->sceneRect();
+        // QRectF::intersects never reports a line of width or height 0: such a line is taken
+        // when the band holds both its ends.
+        if (rect.intersects(o) || (isDegenerate(o) && rect.contains(o.topLeft()) && rect.contains(o.bottomRight())))
+            taken.push_back(object);
+    }
+    setSelection(taken, true);
+}
+
+void Scene::setSelection(ObjectList list, bool deselectAll)
+{
+    if (deselectAll)
+        setObjectsSelectedFlag(m_objects, false);
+    setObjectsSelectedFlag(list, true);
+    notifyDocChanged();
+}
+
+void Scene::setObjectsSelected(ObjectList list, bool selected)
+{
+    if (list.empty())
+        return;
+    setObjectsSelectedFlag(list, selected);
+    notifyDocChanged();
+}
+
+void Scene::selectObject(const QSharedPointer<InteractiveObject>& object, bool deselectAll)
+{
+    setSelection(ObjectList{object}, deselectAll);
+}
+
+void Scene::selectIndex(int index, bool deselectAll)
+{
+    if (index >= 0 && static_cast<size_t>(index) < m_objects.size())
+        selectObject(m_objects[static_cast<size_t>(index)], deselectAll);
+}
+
+bool Scene::hasSelection() const
+{
+    return anyObjectSelected(m_objects);
+}
+
+bool Scene::isContiguous(ObjectList list) const
+{
+    if (list.size() == 1)
+        return true;
+    if (list.empty())
+        return false;
+    size_t first = 0, last = 0;
+    if (!locateRun(m_objects, list, &first, &last))
+        return false;
+    return last >= first && list.size() == last - first + 1;
+}
+
+// ---- Adding and removing -------------------------------------------------------------------------
+
+void Scene::addObject(QSharedPointer<InteractiveObject> object, bool)
+{
+    if (!object)
+        return;
+    m_objects.push_back(object);
+    addItem(object.data());
+    m_index.clear();
+    notifyDocChanged();
+}
+
+void Scene::removeObjects(ObjectList list)
+{
+    if (list.empty())
+        return;
+    // Links hang on the objects' items; drop them before an object can go.
+    clearOrderArrows();
+    QHash<InteractiveObject*, int> toErase;
+    for (const QSharedPointer<InteractiveObject>& object : list) {
+        detachObject(object);
+        ++toErase[object.data()];
+    }
+    // The first entry holding each listed object goes (once per listing).
+    const ObjectList erased = eraseCounted(m_objects, std::move(toErase));
+    m_index.clear();
+    renumber();
+    notifyDocChanged();
+}
+
+void Scene::removeSelectedObjects()
+{
+    removeObjects(selectedObjects(false));
+}
+
+void Scene::clearObjects()
+{
+    removeObjects(m_objects);
+}
+
+void Scene::detachObject(const QSharedPointer<InteractiveObject>& object)
+{
+    if (!object)
+        return;
+    object->finishPreview();
+    if (object->scene() == this) {
+        bool hasLinks = false;
+        for (const QPointer<CollisionItem>& link : m_orderLinks)
+            if (link && link->graphicsItem()->parentItem() == object.data())
+                hasLinks = true;
+        if (hasLinks)
+            clearOrderArrows();
+        removeItem(object.data());
+    }
+}
+
+void Scene::setObjectList(ObjectList list)
+{
+    m_objects = std::move(list);
+    m_index.clear();
+    renumber();
+}
+
+void Scene::setObjectListKeepingStack(ObjectList list)
+{
+    const ObjectList old = std::move(m_objects);
+    m_objects = std::move(list);
+    m_index.clear();
+    size_t j = 0; // the previous list in step with the new one
+    qreal previous = -1;
+    bool first = true;
+    for (const QSharedPointer<InteractiveObject>& object : m_objects) {
+        if (!object)
+            continue;
+        // Objects that left the scene are not in the new list.
+        while (j < old.size() && (!old[j] || old[j]->scene() != this))
+            ++j;
+        bool kept = false;
+        if (j < old.size() && old[j] == object) {
+            kept = true;
+            ++j;
+        }
+        const qreal z = object->zValue();
+        if (kept && (first || z > previous)) {
+            previous = z;
+        } else {
+            previous = first ? 0.0 : std::floor(previous) + 1.0;
+            object->setZValue(previous);
+        }
+        first = false;
+    }
+}
+
+void Scene::renumber()
+{
+    for (size_t i = 0; i < m_objects.size(); ++i)
+        if (m_objects[i])
+            m_objects[i]->setZValue(static_cast<qreal>(i));
+}
+
+// ---- Moving and scaling the selection ------------------------------------------------------------
+
+void Scene::moveSelectionTo(const QPointF& point)
+{
+    bool ok = false;
+    const QRectF r = selectionBoundingRect(&ok);
+    if (!ok)
+        return;
+    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
+        object->translate(r.center(), point);
+}
+
+void Scene::resizeSelectionTo(const QSizeF& size)
+{
+    bool ok = false;
+    const QRectF r = selectionBoundingRect(&ok);
+    if (!ok)
+        return;
+    const float sx = r.width() == 0 ? 1.0f : static_cast<float>(size.width() / r.width());
+    const float sy = r.height() == 0 ? 1.0f : static_cast<float>(size.height() / r.height());
+    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
+        object->scale(r.center(), sx, sy);
+}
+
+void Scene::enlargeSelection()
+{
+    bool ok = false;
+    const QRectF r = selectionBoundingRect(&ok);
+    if (!ok)
+        return;
+    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
+        object->scale(r.center(), 1.1f, 1.1f);
+}
+
+void Scene::shrinkSelection()
+{
+    bool ok = false;
+    const QRectF r = selectionBoundingRect(&ok);
+    if (!ok)
+        return;
+    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
+        object->scale(r.center(), 0.9f, 0.9f);
+}
+
+QRectF Scene::boundingRectOf(const ObjectList& list, bool* ok) const
+{
+    return sceneRectOf(list, ok);
+}
+
+QRectF Scene::shownSelectionRect(bool* ok) const
+{
+    if (ok)
+        *ok = m_shownSelectionOk;
+    return m_shownSelection;
+}
+
+QRectF Scene::selectionBoundingRect(bool* ok) const
+{
+    return boundingRectOf(selectedObjects(false), ok);
+}
+
+// ---- Display -------------------------------------------------------------------------------------
+
+void Scene::notifyDocChanged()
+{
+    updateSelectionBox();
+    emit signal_doc_changed(QString::fromStdString(uuid()));
+}
+
+void Scene::hideSelectionBox()
+{
+    if (m_selectionBox)
+        m_selectionBox->setup(QRectF(), ObjectList());
+}
+
+void Scene::updateSelectionBox()
+{
+    const ObjectList sel = selectedObjects(false);
+    for (const QSharedPointer<InteractiveObject>& object : m_objects) {
+        if (!object || !object->sdk_shape())
+            continue;
+        object->QGraphicsItem::setVisible(object->isVisibleFlag());
+        // An unlocked object without handles has none to take down (most of a large drawing).
+        if (object->handleState() != 0 || object->hasHandleItems() || object->isLocked())
+            object->setHandleState(0);
+    }
+    m_shownSelection = boundingRectOf(sel, &m_shownSelectionOk);
+    const bool nodeEditing = DrawToolInteractive::instance()->isNodeEditing();
+    const auto removeBox = [this] {
+        hideSelectionBox();
+        if (m_selectionBox && m_selectionBox->scene())
+            m_selectionBox->scene()->removeItem(m_selectionBox.data());
+    };
+    if (sel.size() >= 2) {
+        const QRectF r = nodeEditing ? QRectF() : m_shownSelection;
+        if (!nodeEditing && m_shownSelectionOk && m_selectionBox) {
+            if (m_selectionBox->scene() != this)
+                addItem(m_selectionBox.data());
+            m_selectionBox->setup(r, sel);
+            m_selectionBox->setHandleState(1);
+        } else {
+            // Node editing shows no frame around a multiple selection.
+            removeBox();
+        }
+    } else if (sel.size() == 1) {
+        removeBox();
+        const QSharedPointer<InteractiveObject>& object = sel.front();
+        if (!nodeEditing || object->inherits("NodeEditableObject"))
+            object->setHandleState(1);
+    } else {
+        removeBox();
+    }
+    updateOrderArrows();
+}
+
+void Scene::updateHandleSizes()
+{
+    if (m_selectionBox)
+        m_selectionBox->updateHandleSize();
+    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
+        object->updateHandleSize();
+}
+
+void Scene::setOriginVisible(bool visible)
+{
+    if (m_origin)
+        m_origin->setVisible(visible);
+}
+
+void Scene::refreshObjects()
+{
+    for (const QSharedPointer<InteractiveObject>& object : m_objects)
+        if (object)
+            object->updatePathArrows();
+    updateOrderArrows();
+}
+
+void Scene::clearOrderArrows()
+{
+    deleteOrderLinks(&m_orderLinks);
+}
+
+void Scene::updateOrderArrows()
+{
+    clearOrderArrows();
+    if (!isShowPathArrows())
+        return;
+    bool haveEnd = false;
+    QPointF end;
+    for (const QSharedPointer<InteractiveObject>& object : m_objects) {
+        if (!object)
+            continue;
+        const std::shared_ptr<ShapeEntity> entity = object->sdk_shape();
+        if (!entity || !entity->isRealShape())
+            continue;
+        MultiPathsConcept logic;
+        entity->fetchLogicPath(logic);
+        if (logic.groups.empty() || logic.groups.back().paths.empty() || logic.groups.back().paths.back().points.empty())
+            continue;
+        const std::vector<PathConcept<PointF2d>>& firstPaths = logic.groups.front().paths;
+        if (firstPaths.empty() || firstPaths.front().points.empty())
+            continue;
+        const QPointF start = fromPoint2d(firstPaths.front().points.front());
+        const QPointF thisEnd = fromPoint2d(logic.groups.back().paths.back().points.back());
+        if (haveEnd)
+            addOrderLink(object.data(), end, start, true, &m_orderLinks);
+        end = thisEnd;
+        haveEnd = true;
+    }
+}
+
+// ---- Reordering ----------------------------------------------------------------------------------
+
+void Scene::reorder(size_t start, size_t middle, size_t end, int dockCode)
+{
+    ObjectList copy = m_objects;
+    std::rotate(copy.begin() + static_cast<std::ptrdiff_t>(start), copy.begin() + static_cast<std::ptrdiff_t>(middle),
+                copy.begin() + static_cast<std::ptrdiff_t>(end));
+    ObjectListLink* dock = ObjectListLink::instance();
+    WaitCursorGuard busy(10, dock && dock->itemCount() > 100);
+    m_objects = std::move(copy);
+    m_index.clear();
+    renumber();
+    if (!commitOrder())
+        notifyDocChanged();
+    if (dock)
+        dock->reorderItems(dockCode);
+}
+
+void Scene::moveSelectionRun(OrderMove move, int dockCode)
+{
+    const ObjectList sel = selectedObjects(false);
+    OrderRotation r;
+    if (!isContiguous(sel) || !orderRotation(m_objects, sel, move, &r))
+        return;
+    reorder(r.start, r.middle, r.end, dockCode);
+}
+
+void Scene::moveSelectionToEnd()
+{
+    moveSelectionRun(OrderMove::ToEnd, 15);
+}
+
+void Scene::moveSelectionLater()
+{
+    moveSelectionRun(OrderMove::Later, 13);
+}
+
+void Scene::moveSelectionToStart()
+{
+    moveSelectionRun(OrderMove::ToStart, 14);
+}
+
+void Scene::moveSelectionEarlier()
+{
+    moveSelectionRun(OrderMove::Earlier, 12);
+}
+
+bool Scene::commitOrder()
+{
+    return false;
+}
+
+// ---- Mouse routing -------------------------------------------------------------------------------
+
+void Scene::forwardMouseEvent(QEvent* event)
+{
+    auto* e = static_cast<QGraphicsSceneMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::GraphicsSceneMouseMove:
+        QGraphicsScene::mouseMoveEvent(e);
+        break;
+    case QEvent::GraphicsSceneMousePress:
+        QGraphicsScene::mousePressEvent(e);
+        break;
+    case QEvent::GraphicsSceneMouseRelease:
+        QGraphicsScene::mouseReleaseEvent(e);
+        break;
+    case QEvent::GraphicsSceneMouseDoubleClick:
+        QGraphicsScene::mouseDoubleClickEvent(e);
+        break;
+    default:
+        break;
+    }
+}
+
+void Scene::setToolsEnabled(bool on)
+{
+    m_toolsEnabled = on;
+    if (m_view)
+        m_view->setCursor(on ? cursorForTool(DrawToolInteractive::instance()->currentType()) : QCursor(Qt::ArrowCursor));
+}
+
+void Scene::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    const MousePhaseGuard phase(&m_mousePhase, MousePhaseGuard::kPress);
+    QGraphicsScene::mousePressEvent(event);
+    if (!m_toolsEnabled)
+        return;
+    DrawToolInteractive* tools = DrawToolInteractive::instance();
+    if (event->button() == Qt::RightButton) {
+        // A right press first ends what the tool is doing, as a left release would, then reaches
+        // it as a left press.
+        const Qt::MouseButtons held = event->buttons();
+        event->setButton(Qt::LeftButton);
+        tools->mouseRelease(event, this);
+        if (currentToolIsPencil())
+            notifyDocChanged();
+        event->setButtons(held);
+    }
+    tools->mousePress(event, this);
+}
+
+void Scene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    const MousePhaseGuard phase(&m_mousePhase, MousePhaseGuard::kMove);
+    QGraphicsScene::mouseMoveEvent(event);
+    if (m_toolsEnabled)
+        DrawToolInteractive::instance()->mouseMove(event, this);
+}
+
+void Scene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    const MousePhaseGuard phase(&m_mousePhase, MousePhaseGuard::kRelease);
+    QGraphicsScene::mouseReleaseEvent(event);
+    if (!m_toolsEnabled)
+        return;
+    DrawToolInteractive::instance()->mouseRelease(event, this);
+    if (currentToolIsPencil())
+        notifyDocChanged();
+}
+
+void Scene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    const MousePhaseGuard phase(&m_mousePhase, MousePhaseGuard::kDoubleClick);
+    const QPointF p = DrawTool::scenePosition(event, this);
+    const QSharedPointer<InteractiveObject> object = objectAt(p);
+    if (object) {
+        const std::shared_ptr<ShapeEntity> entity = object->sdk_shape();
+        const int type = entity ? entity->type() : 0;
+        if (type == kShapeText || type == kShapeBarcode || type == kShapeQRcode) {
+            // The object opens its own editor; the tool does not see the double click.
+            event->setPos(object->mapFromScene(event->scenePos()));
+            sendEvent(object.data(), event);
+            return;
+        }
+    }
+    QGraphicsScene::mouseDoubleClickEvent(event);
+    if (m_toolsEnabled)
+        DrawToolInteractive::instance()->mouseDoubleClick(event, this);
+}
+
+void Scene::on_tool_changed(ToolType tool)
+{
+    if (m_view && m_toolsEnabled)
+        m_view->setCursor(cursorForTool(tool));
+    updateSelectionBox();
+}

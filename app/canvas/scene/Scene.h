@@ -1,0 +1,166 @@
+#pragma once
+
+// The QGraphicsScene base of every design canvas. It holds the canvas objects of one drawing in a
+// list whose order is the stacking order (the object at index i has z value i after every
+// renumbering, so the last lies on top), keeps the selection box and the axis-origin marker, and
+// does what a canvas does with its objects without knowing where they come from: selection by
+// click (cycling through stacked objects), by outline hit test and by rubber band; moving,
+// resizing and scaling the selection; reordering; the order links; and the routing of mouse input
+// to the current drawing tool. The document scene derives from it and turns these operations into
+// document edits; the base versions work object by object.
+
+#include "canvas/items/InteractiveObject.h"
+#include "SceneObjectIndex.h"
+#include "canvas/tools/DrawToolInteractive.h"
+#include "shape/ShapeList.h"
+#include "utils/Uuid.h"
+
+#include <QGraphicsScene>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QSizeF>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class AxisOriginalCollisionItem;
+class CollisionItem;
+class QGraphicsView;
+class SelectionBoxObjcet;
+class ZurDoc;
+enum class OrderMove;
+
+class Scene : public QGraphicsScene, public utils::Uuid {
+    Q_OBJECT
+
+public:
+    Scene(QGraphicsView* view, QObject* parent = nullptr);
+    ~Scene() override;
+
+    QGraphicsView* view() const { return m_view; }
+    ObjectList objects() const { return m_objects; }
+    // Selected objects in list order; locked ones only with includeLocked.
+    ObjectList selectedObjects(bool includeLocked) const;
+    ShapeList selectedShapes() const;
+    ShapeList allShapes() const;
+    // The topmost visible, unlocked object whose scene rectangle holds p (edges included).
+    QSharedPointer<InteractiveObject> objectAt(const QPointF& p) const;
+    void selectObject(const QSharedPointer<InteractiveObject>& object, bool deselectAll);
+    void selectIndex(int index, bool deselectAll);
+    QString selectedObjectName() const;
+    void renameSelectedObject(const QString& name);
+    void removeSelectedObjects();
+    void clearObjects();
+    // Takes the object's item out of this scene; the list is not touched.
+    void detachObject(const QSharedPointer<InteractiveObject>& object);
+    // The box while it is shown, else null.
+    QSharedPointer<SelectionBoxObjcet> selectionBox() const;
+    void hideSelectionBox();
+    void setOriginVisible(bool visible);
+    AxisOriginalCollisionItem* originItem() const { return m_origin; }
+    // Places the handles for the current zoom; the views call it after every zoom change.
+    void updateHandleSizes();
+    // On in a new scene. Off, mouse presses, moves, releases and double clicks are no longer
+    // handed to the current drawing tool (previews show a drawing without editing it).
+    void setToolsEnabled(bool on);
+    bool toolsEnabled() const { return m_toolsEnabled; }
+    // Which mouse handler is running (MousePhaseGuard's phases), 0 outside them.
+    int mousePhase() const { return m_mousePhase; }
+
+    // Reordering of a contiguous selection (locked objects excluded).
+    void moveSelectionToEnd();
+    void moveSelectionLater();
+    void moveSelectionToStart();
+    void moveSelectionEarlier();
+
+    // The dotted links from where one shape's path ends to where the next one's begins.
+    void updateOrderArrows();
+    void clearOrderArrows();
+
+    // ---- Virtual operations --------------------------------------------------------------------
+    // Rubber band: replaces the selection.
+    virtual void selectInRect(const QRectF& rect);
+    // Click: repeated clicks at one spot step down through the stack.
+    virtual void selectAtPoint(const QPointF& point, bool additive);
+    // Outline hit test with 3 view pixels; `keep` keeps the selection when nothing is hit.
+    virtual void selectByHitTest(const QPointF& point, bool keep);
+    virtual void setSelection(ObjectList list, bool deselectAll);
+    virtual void setObjectsSelected(ObjectList list, bool selected);
+    // Whether the list (in scene order) is one unbroken run of the object order.
+    virtual bool isContiguous(ObjectList list) const;
+    virtual void addObject(QSharedPointer<InteractiveObject> object, bool select);
+    virtual void removeObjects(ObjectList list);
+    virtual void moveSelectionTo(const QPointF& point);
+    virtual void resizeSelectionTo(const QSizeF& size);
+    virtual void enlargeSelection();
+    virtual void shrinkSelection();
+    // Whether any object's graphics item is selected in Qt's sense.
+    virtual bool hasSelection() const;
+    virtual void updateSelectionBox();
+    virtual void refreshObjects();
+    virtual void forwardMouseEvent(QEvent* event);
+    virtual QRectF selectionBoundingRect(bool* ok) const;
+    // The rectangle of the selection as the latest refresh of the selection display found it
+    // (what selectionBoundingRect gave then), without another pass over the objects.
+    QRectF shownSelectionRect(bool* ok) const;
+    virtual QRectF boundingRectOf(const ObjectList& list, bool* ok) const;
+    // Refreshes the selection display and emits the change signal.
+    virtual void notifyDocChanged();
+    // Writes the object order back; false: nothing was written.
+    virtual bool commitOrder();
+    // The document shown; the document scene overrides it.
+    virtual std::shared_ptr<ZurDoc> doc() const;
+
+signals:
+    void signal_doc_changed(QString id);
+
+public slots:
+    void on_tool_changed(ToolType tool);
+
+protected:
+    // The object list without a copy.
+    const ObjectList& objectList() const { return m_objects; }
+    // Replaces the object list as a whole and renumbers the z values after it.
+    void setObjectList(ObjectList list);
+    // Replaces the object list as a whole; the z values strictly increase along it afterwards.
+    // Objects that keep their order among the previous ones keep their values where those still
+    // increase (a removal changes no other object); the others take the next value up.
+    void setObjectListKeepingStack(ObjectList list);
+
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    friend class InteractiveObject; // tells the scene its geometry changed
+
+    // The selection box is not in the list; anything else moves the list's rectangles.
+    void objectGeometryChanged(const InteractiveObject* object);
+    const SceneObjectIndex& objectIndex() const;
+    // Renumbers the z values after the list order.
+    void renumber();
+    // Rotates [start, end) of a copy of the list so that `middle` becomes first, then applies it.
+    void reorder(size_t start, size_t middle, size_t end, int dockCode);
+    // Moves a contiguous selection by the order move; dockCode tells the object list dock.
+    void moveSelectionRun(OrderMove move, int dockCode);
+
+    QGraphicsView* m_view;
+    bool m_toolsEnabled = true;
+    int m_mousePhase = 0;
+    ObjectList m_objects;
+    QSharedPointer<SelectionBoxObjcet> m_selectionBox;
+    AxisOriginalCollisionItem* m_origin = nullptr;
+    // Children of the objects' items: an object that dies takes its links with it.
+    std::vector<QPointer<CollisionItem>> m_orderLinks;
+    mutable SceneObjectIndex m_index;
+    // The geometry stamps of the entities when the index was built: an entity changed in place
+    // without a rebuild of its object still moves the index.
+    mutable std::vector<uint64_t> m_indexStamps;
+    QRectF m_shownSelection;
+    bool m_shownSelectionOk = false;
+};
+
+// The scene length of `pixels` view pixels at the view's current zoom.
+double viewSceneLength(const QGraphicsView* view, int pixels);

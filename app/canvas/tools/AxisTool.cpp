@@ -1,0 +1,25 @@
+#include "AxisTool.h"
+
+#include "canvas/items/AxisObject.h"
+#include "canvas/dialogs/DS_Axis.h"
+#include "DrawToolInteractive.h"
+#include "ShapeToolSupport.h"
+#include "shape/VirtualEntities.h"
+
+#include <QGraphicsSceneMouseEvent>
+
+AxisTool::AxisTool() : DrawTool(Tool::Axis) {}
+
+AxisTool::~AxisTool() = default;
+
+bool AxisTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
+{
+    if (event->button() == Qt::LeftButton) {
+        auto object = QSharedPointer<AxisObject>::create(nullptr);
+        applyAxisParam(std::static_pointer_cast<AxisEntity>(object->sdk_shape()), DS_Axis().param, currentPoint());
+        object->markDirtyAndRebuild(true);
+        addCreatedObject(scene, object);
+    }
+    finish();
+    return false;
+}

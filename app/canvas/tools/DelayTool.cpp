@@ -1,0 +1,27 @@
+#include "DelayTool.h"
+
+#include "canvas/items/DelayObject.h"
+#include "canvas/dialogs/DS_Delay.h"
+#include "DrawToolInteractive.h"
+#include "ShapeToolSupport.h"
+#include "shape/VirtualEntities.h"
+
+#include <QGraphicsSceneMouseEvent>
+
+DelayTool::DelayTool() : DrawTool(Tool::Delay) {}
+
+DelayTool::~DelayTool() = default;
+
+void DelayTool::quit() {}
+
+bool DelayTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
+{
+    if (event->button() == Qt::LeftButton) {
+        auto object = QSharedPointer<DelayObject>::create(nullptr);
+        applyDelayTime(std::static_pointer_cast<TimerEntity>(object->sdk_shape()), DS_Delay().time, currentPoint());
+        object->markDirtyAndRebuild(true);
+        addCreatedObject(scene, object);
+    }
+    finish();
+    return false;
+}

@@ -1,0 +1,501 @@
+#include "ImportTools.h"
+
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/FilePreviewDialog.h"
+#include "widgets/controls/WaitingDialog.h"
+#include "widgets/controls/Worker.h"
+#include "canvas/items/InteractiveObject.h"
+#include "canvas/items/PictureObject.h"
+#include "canvas/dialogs/DS_Image.h"
+#include "canvas/dialogs/ImportTipsDialog.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/scene/ObjectListLink.h"
+#include "DrawToolInteractive.h"
+#include "VectorImportFlag.h"
+#include "core/context/AppShell.h"
+#include "core/translations/Translate.h"
+#include "core/settings/UiParam.h"
+#include "shape/GroupEntity.h"
+#include "shape/ImageEntity.h"
+#include "shape/ShapeMgr.h"
+#include "zurDI/ZurDirMgr.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsSceneMouseEvent>
+#include <QImage>
+#include <QImageReader>
+#include <QPointer>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+bool isPdf(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower() == QLatin1String("pdf");
+}
+
+void showFailed(SdkError err, const QString& detail = QString())
+{
+    QString text = Translate::textOperationFailed();
+    if (err != kErrSuccess && err != kErrFailed)
+        text += QLatin1Char('\n') + Translate::sdkErrorText(int(err));
+    if (!detail.isEmpty())
+        text += QLatin1Char('\n') + detail;
+    CMessageBox::show(AppShell::widgetOrNull(), text, CMessageBox::titleTip(), CMessageBox::Ok);
+}
+
+// The bound a refused vector drawing passed, in words; empty for other failures.
+QString vectorBoundText(SdkError err)
+{
+    if (err == kErrTooMuchItems)
+        return QCoreApplication::translate("ImportTools",
+                                           "The drawing has more than %1 elements or %2 segments; it was not imported.")
+            .arg(ShapeMgr::kVectorMaxElements)
+            .arg(ShapeMgr::kVectorMaxSegments);
+    if (err == kErrOutOfRange)
+        return QCoreApplication::translate(
+                   "ImportTools",
+                   "The drawing has a point that is not a finite number or lies more than %1 mm from the "
+                   "origin; it was not imported.")
+            .arg(ShapeMgr::kVectorMaxCoordinate, 0, 'g');
+    if (err == kErrIllegalLength)
+        return QCoreApplication::translate("ImportTools", "The file is larger than %1 MB; it was not imported.")
+            .arg(ShapeMgr::kVectorMaxFileBytes >> 20);
+    return QString();
+}
+
+} // namespace
+
+void showPictureImportFailure(SdkError err)
+{
+    if (err != kErrOutOfRange) {
+        showFailed(err);
+        return;
+    }
+    const QString text
+        = QCoreApplication::translate("ImportTools", "图片太大：每边最多 %1 像素，总共最多 %2 百万像素。")
+              .arg(ImageEntity::kMaxPictureSide)
+              .arg(ImageEntity::kMaxPicturePixels / 1000000);
+    CMessageBox::show(AppShell::widgetOrNull(), text, CMessageBox::titleTip(), CMessageBox::Ok);
+}
+
+bool isVectorSuffix(const QString& suffix)
+{
+    const QString s = suffix.toLower();
+    for (const std::string& known : ShapeMgr::vectorSuffixes())
+        if (s == QLatin1String(known.c_str()))
+            return true;
+    return false;
+}
+
+VectorParse parseVectorFile(QString path)
+{
+    VectorParse out;
+    out.group = ShapeMgr::importVectorFile(path.toStdString(), out.error);
+    return out;
+}
+
+ShapePtr addVectorDrawing(const ZurDocPtr& doc, const std::shared_ptr<GroupEntity>& group, PointF2d point)
+{
+    if (!doc || !group)
+        return nullptr;
+    doc->startActionGroup();
+    ShapePtr shape = doc->addImportedGroup(group, ShapePtr(), &point);
+    if (shape) {
+        const Rect2dConcept range = shape->getRange();
+        const double work = UiParam::get().workAreaWidth;
+        const double sx = range.width() != 0.0 ? work / range.width() : 1.0;
+        const double sy = range.height() != 0.0 ? work / range.height() : 1.0;
+        const double f = std::min(sx, sy);
+        if (f > 0.0 && std::isfinite(f) && f != 1.0)
+            doc->scale({shape}, f, f, range.center());
+    }
+    doc->finishActionGroup();
+    return shape;
+}
+
+bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool select, ShapePtr* addedOut)
+{
+    if (!scene || !scene->doc())
+        return false;
+    const ZurDocPtr doc = scene->doc();
+    QWidget* parent = AppShell::widgetOrNull();
+    const QString message = QCoreApplication::translate("ImportTools", "Opening file, please wait for a minute");
+    bool ok = false;
+    SdkError err = kErrFailed;
+    ShapePtr added;
+    bool refused = false; // told the user why already
+    if (isPdf(path)) {
+        setVectorImportTookPdf(true);
+        Worker<bool, QString> worker;
+        QPointer<DocScene> guard(scene);
+        // Written on the worker, read here once it has ended.
+        auto refusal = std::make_shared<QString>();
+        worker.setFunction([guard, refusal](QString file) { return guard && guard->importPdf(file, refusal.get()); },
+                           path);
+        WaitingDialog::execWorker(&worker, message, WaitingDialog::trWaiting(), parent);
+        ok = worker.result();
+        if (!ok && !refusal->isEmpty()) {
+            CMessageBox::show(AppShell::widgetOrNull(), *refusal, CMessageBox::titleTip(), CMessageBox::Ok);
+            refused = true;
+        }
+    } else {
+        // The parse runs on the worker and sees no document; the drawing joins the document
+        // here, on the GUI thread, so the canvas never reads a half-added shape.
+        Worker<VectorParse, QString> worker;
+        worker.setFunction(&parseVectorFile, path);
+        WaitingDialog::execWorker(&worker, message, WaitingDialog::trWaiting(), parent);
+        const VectorParse parsed = worker.result();
+        err = worker.failure() == WorkerBase::Failure::OutOfMemory ? kErrMemoryNotEnough : parsed.error;
+        if (parsed.group) {
+            added = addVectorDrawing(doc, parsed.group, point);
+            ok = added != nullptr;
+            if (!ok)
+                err = ZurDoc::lastImportError();
+        }
+    }
+    if (addedOut)
+        *addedOut = added;
+    if (!ok && !refused)
+        showFailed(err, isPdf(path) ? QString() : vectorBoundText(err));
+    scene->blockSignals(false);
+    scene->syncFromDoc({});
+    if (ok && added && select) {
+        const ObjectList objects = scene->objects();
+        ObjectList chosen;
+        for (const auto& object : objects)
+            if (object && object->sdk_shape() == added)
+                chosen.push_back(object);
+        if (chosen.empty() && !objects.empty())
+            chosen.push_back(objects.back());
+        scene->setSelection(chosen, true);
+        if (ObjectListLink* list = ObjectListLink::instance())
+            list->syncItems(1);
+    }
+    return ok;
+}
+
+bool importVectorFile(const QString& path, DocScene* scene, PointF2d point)
+{
+    if (!scene || !scene->doc())
+        return true;
+    runVectorImport(path, scene, point, true);
+    return false;
+}
+
+bool importVectorFileAtOrigin(Scene* scene, const QString& path)
+{
+    setVectorImportTookPdf(false);
+    runVectorImport(path, qobject_cast<DocScene*>(scene), PointF2d(), true);
+    return !isPdf(path);
+}
+
+bool isPictureSuffix(const QString& suffix)
+{
+    const QString s = suffix.toLower();
+    return s == QLatin1String("png") || s == QLatin1String("bmp") || s == QLatin1String("jpg")
+           || s == QLatin1String("jpeg");
+}
+
+int imageTipsCallback(void*, int, int)
+{
+    return ImportTipsDialog::ask();
+}
+
+bool importPictureFile(const QString& path, DocScene* scene, PointF2d point, bool skipListSync, int segmentMethod)
+{
+    const ZurDocPtr doc = scene ? scene->doc() : nullptr;
+    if (!doc)
+        return false;
+    ZurDoc::setImageTipsCB(&imageTipsCallback);
+    const ShapePtr shape = doc->createImage(path.toStdWString().c_str(), ShapePtr(), point);
+    auto image = std::dynamic_pointer_cast<ImageEntity>(shape);
+    if (!image)
+        return false;
+    DS_Image params = PictureObject::lastImageParams();
+    params.dpiX = 400;
+    params.dpiY = 400;
+    params.fixDPI = 1;
+    params.enablePowerMap = true;
+    params.filePath = path.toStdString();
+    params.segment.method = decltype(params.segment.method)(segmentMethod);
+    PictureObject::applyPictureParams(image, params);
+    // Joins the step that inserted the picture: one undo removes it.
+    doc->editShape({shape}, shape);
+    doc->selectShape({shape});
+    if (!skipListSync)
+        if (ObjectListLink* list = ObjectListLink::instance())
+            list->syncItems(1);
+    return true;
+}
+
+// ---- File tool -----------------------------------------------------------------------------------
+
+FileTool::FileTool()
+    : DrawTool(Tool::File)
+{
+    setVectorImportTookPdf(false);
+}
+
+FileTool::~FileTool() = default;
+
+bool FileTool::pdfImported()
+{
+    return vectorImportTookPdf();
+}
+
+namespace {
+
+// Linux matches letter case: each pattern is offered in both cases.
+QString vectorFilter()
+{
+    QStringList patterns;
+    for (const char* s : {"dxf", "plt", "ai", "svg", "pdf"})
+        patterns << QStringLiteral("*.%1").arg(QLatin1String(s))
+                 << QStringLiteral("*.%1").arg(QString::fromLatin1(s).toUpper());
+    return QStringLiteral("VectorFile (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+QString chooseVectorFile(Scene* scene)
+{
+    return FilePreviewDialog::getOpenFileName(scene ? scene->view() : nullptr,
+                                              QCoreApplication::translate("ImportTools", "Open File"), QString(),
+                                              vectorFilter());
+}
+
+} // namespace
+
+bool FileTool::importByDialog(Scene* scene)
+{
+    setVectorImportTookPdf(false);
+    const QString file = chooseVectorFile(scene);
+    auto* docScene = qobject_cast<DocScene*>(scene);
+    if (file.isEmpty() || !docScene || !docScene->doc()) {
+        finish();
+        return true;
+    }
+    runVectorImport(file, docScene, PointF2d(), true);
+    return !isPdf(file);
+}
+
+bool FileTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
+{
+    if (event->button() != Qt::LeftButton) {
+        finish();
+        return false;
+    }
+    setVectorImportTookPdf(false);
+    const QString file = chooseVectorFile(scene);
+    auto* docScene = qobject_cast<DocScene*>(scene);
+    if (file.isEmpty() || !docScene || !docScene->doc()) {
+        finish();
+        return true;
+    }
+    const QPointF p = pressPoint();
+    runVectorImport(file, docScene, PointF2d(p.x(), p.y()), true);
+    if (!isPdf(file))
+        finish();
+    return false;
+}
+
+// ---- Material and PDF tools ----------------------------------------------------------------------
+
+bool PlaceFileTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
+{
+    if (event->button() != Qt::LeftButton) {
+        finish();
+        return false;
+    }
+    if (DrawToolInteractive::instance()->currentTool() != this)
+        return true;
+    if (m_filePath.isEmpty()) {
+        finish();
+        return true;
+    }
+    if (!QFileInfo::exists(m_filePath)) {
+        CMessageBox::show(nullptr, missingText(), CMessageBox::titleWarning(), CMessageBox::Yes);
+        return true;
+    }
+    auto* docScene = qobject_cast<DocScene*>(scene);
+    if (!docScene || !docScene->doc())
+        return true;
+    const QPointF p = pressPoint();
+    const QString suffix = QFileInfo(m_filePath).suffix();
+    if (isVectorSuffix(suffix)) {
+        docScene->blockSignals(true);
+        // The placed drawing gets its row in the object list, as a placed picture does.
+        if (runVectorImport(m_filePath, docScene, PointF2d(p.x(), p.y()), false))
+            if (ObjectListLink* list = ObjectListLink::instance())
+                list->syncItems(1);
+    } else {
+        docScene->blockSignals(true);
+        const bool ok = importPictureFile(m_filePath, docScene, PointF2d(p.x(), p.y()), true, 0);
+        docScene->blockSignals(false);
+        docScene->syncFromDoc({});
+        if (ok)
+            if (ObjectListLink* list = ObjectListLink::instance())
+                list->syncItems(1);
+    }
+    m_filePath.clear();
+    finish();
+    return false;
+}
+
+MaterialTool::MaterialTool()
+    : PlaceFileTool(Tool::Material)
+{
+}
+
+void MaterialTool::quit()
+{
+    if (AppShell* shell = AppShell::instance())
+        shell->setMaterialPanelVisible(false);
+}
+
+QString MaterialTool::missingText() const
+{
+    return QCoreApplication::translate("ImportTools", "Material file does not exist!");
+}
+
+PdfTool::PdfTool()
+    : PlaceFileTool(Tool::Pdf)
+{
+}
+
+void PdfTool::quit()
+{
+    if (AppShell* shell = AppShell::instance())
+        shell->setPdfPanelVisible(false);
+}
+
+QString PdfTool::missingText() const
+{
+    return QCoreApplication::translate("ImportTools", "pdf file does not exist!");
+}
+
+// ---- Picture tool --------------------------------------------------------------------------------
+
+PictureTool::PictureTool()
+    : DrawTool(Tool::Picture)
+{
+    DS_Image& p = PictureObject::lastImageParams();
+    p.markPointTime = 200;
+    p.dpiX = 400;
+    p.dpiY = 400;
+    p.fixDPI = 1;
+    p.segment.method = decltype(p.segment.method)(0);
+    p.dualDirection = true;
+}
+
+namespace {
+
+QString pictureFilter(bool withDrawings)
+{
+    QStringList patterns;
+    QStringList suffixes {"png", "bmp", "jpg", "jpeg"};
+    if (withDrawings)
+        suffixes << "dxf"
+                 << "plt"
+                 << "ai"
+                 << "svg";
+    for (const QString& s : suffixes)
+        patterns << QStringLiteral("*.") + s << QStringLiteral("*.") + s.toUpper();
+    return QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+QString reducedPicturePath(const QString& suffix)
+{
+    return QDir(ZurDirMgr::getDataPath().toQString()).filePath(QStringLiteral("temp.%1").arg(suffix));
+}
+
+bool reduceOversizedPicture(QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    // A picture past the bounds of a bitmap is not decoded here: the import refuses it.
+    const QSize stated = reader.size();
+    if (stated.isValid() && !ImageEntity::fitsPictureBounds(stated.width(), stated.height()))
+        return true;
+    const QImage image = reader.read();
+    // An unreadable file goes on as it is: the import reports it.
+    if (image.isNull())
+        return true;
+    const double limitValue = 100.0 * double(image.dotsPerMeterX());
+    // No stated resolution gives no limit rather than an empty picture.
+    if (!(limitValue >= 1.0) || limitValue >= double(std::numeric_limits<int>::max()))
+        return true;
+    const int limit = int(limitValue);
+    if (image.width() <= limit && image.height() <= limit)
+        return true;
+    const QImage reduced = image.scaled(limit, limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QString target = reducedPicturePath(QFileInfo(path).suffix());
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    // Written whole or not at all; the caller imports nothing when this fails, so an earlier copy
+    // is never taken for this picture.
+    QSaveFile out(target);
+    const QByteArray format = QFileInfo(target).suffix().toLatin1();
+    if (reduced.isNull() || !out.open(QIODevice::WriteOnly) || !reduced.save(&out, format.constData()) || !out.commit())
+        return false;
+    path = target;
+    return true;
+}
+
+bool PictureTool::importByDialog(Scene* scene)
+{
+    finish();
+    const QString file = FilePreviewDialog::getOpenFileName(scene ? scene->view() : nullptr,
+                                                            QCoreApplication::translate("ImportTools", "Open File"),
+                                                            QString(), pictureFilter(true));
+    auto* docScene = qobject_cast<DocScene*>(scene);
+    if (file.isEmpty() || !docScene || !docScene->doc()) {
+        finish();
+        return true;
+    }
+    if (isVectorSuffix(QFileInfo(file).suffix()))
+        return importVectorFileAtOrigin(scene, file);
+    if (!importPictureFile(file, docScene, PointF2d(), false, 0))
+        showPictureImportFailure(ZurDoc::lastImportError());
+    docScene->syncFromDoc({});
+    return false;
+}
+
+bool PictureTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
+{
+    if (event->button() != Qt::LeftButton) {
+        finish();
+        return false;
+    }
+    const QString file = FilePreviewDialog::getOpenFileName(scene ? scene->view() : nullptr,
+                                                            QCoreApplication::translate("ImportTools", "Open File"),
+                                                            QString(), pictureFilter(false));
+    auto* docScene = qobject_cast<DocScene*>(scene);
+    if (file.isEmpty() || !docScene || !docScene->doc()) {
+        finish();
+        return true;
+    }
+    if (isVectorSuffix(QFileInfo(file).suffix()))
+        return importVectorFileAtOrigin(scene, file);
+    QString picture = file;
+    if (!reduceOversizedPicture(picture)) {
+        showFailed(kErrWrite);
+        finish();
+        return false;
+    }
+    const QPointF p = pressPoint();
+    if (!importPictureFile(picture, docScene, PointF2d(p.x(), p.y()), false, 0))
+        showPictureImportFailure(ZurDoc::lastImportError());
+    docScene->syncFromDoc({});
+    finish();
+    return false;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "COEMObject.h"
+
+// The TAV edition.
+class CTAVObject : public COEMObject {
+public:
+    CTAVObject();
+
+    bool adminPassword(QString& password) const override;
+};

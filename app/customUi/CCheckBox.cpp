@@ -1,6 +1,0 @@
-#include "customUi/CCheckBox.h"
-
-CCheckBox::CCheckBox(QWidget* parent)
-    : QCheckBox(parent)
-{
-}

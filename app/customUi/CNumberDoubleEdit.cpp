@@ -1,7 +1,0 @@
-#include "customUi/CNumberDoubleEdit.h"
-
-CNumberDoubleEdit::CNumberDoubleEdit(QWidget* parent)
-    : CNumberEdit<double>(parent)
-{
-    validatorObject()->setRange(-99999999, 99999999, 3);
-}

@@ -1,6 +1,0 @@
-#include "customUi/CPushButton.h"
-
-CPushButton::CPushButton(QWidget* parent)
-    : QPushButton(parent)
-{
-}

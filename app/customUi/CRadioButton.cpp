@@ -1,6 +1,0 @@
-#include "customUi/CRadioButton.h"
-
-CRadioButton::CRadioButton(QWidget* parent)
-    : QRadioButton(parent)
-{
-}

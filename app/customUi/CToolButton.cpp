@@ -1,6 +1,0 @@
-#include "customUi/CToolButton.h"
-
-CToolButton::CToolButton(QWidget* parent)
-    : QToolButton(parent)
-{
-}

@@ -1,8 +1,0 @@
-#include "draw/ControlLinkCollisionItem.h"
-
-ControlLinkCollisionItem::ControlLinkCollisionItem(QGraphicsItem* parent) : BoundrayCollisionItem(parent) {}
-
-void ControlLinkCollisionItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
-{
-    paintPolygon(painter, Qt::DashLine);
-}

@@ -1,0 +1,1220 @@
+#include "TopEditTool.h"
+
+#include "core/editions/IOEMObject.h"
+#include "core/utils/Display.h"
+#include "core/utils/IniFiles.h"
+#include "core/utils/Theme.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/CDoubleValidator.h"
+#include "widgets/controls/CMenuToolButton.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/CPopupMenuUx.h"
+#include "widgets/controls/CWidget.h"
+#include "canvas/items/InteractiveObject.h"
+#include "canvas/dialogs/FillDialog.h"
+#include "canvas/scene/CurrentDocScene.h"
+#include "canvas/tools/DrawToolInteractive.h"
+#include "canvas/tools/PencilTool.h"
+#include "core/context/AppContext.h"
+#include "core/settings/UiParam.h"
+#include "param/DefaultParamMgr.h"
+#include "shape/Entities.h"
+#include "shape/ShapeEntity.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDebug>
+#include <QFrame>
+#include <QGraphicsItem>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMargins>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+constexpr double kPosMin = -5000.0;
+constexpr double kPosMax = 5000.0;
+constexpr double kSizeMin = 0.01;
+constexpr double kSizeMax = 5000.0;
+
+// Shape kinds the enable rules tell apart (the graphics item type less UserType).
+constexpr int kKindPolyline = 4;
+constexpr int kKindImage = 11;
+constexpr int kKindGroup = 22;
+
+// The kind of the shape the object shows; the item type where it has no entity (an image is
+// drawn by a generic path item, so the item type alone would not tell it).
+int kindOf(const QSharedPointer<InteractiveObject>& object)
+{
+    if (const std::shared_ptr<ShapeEntity> shape = object->sdk_shape())
+        return int(shape->type());
+    return object->type() - QGraphicsItem::UserType;
+}
+
+bool usable(const QSharedPointer<InteractiveObject>& object)
+{
+    return object->isVisibleFlag() && !object->isLocked();
+}
+
+QFrame* separator(const QString& name, QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(name);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setProperty("class", QStringLiteral("vline"));
+    return line;
+}
+
+CMenuToolButton* toolButton(const QString& name, QWidget* parent)
+{
+    auto* button = new CMenuToolButton(parent);
+    button->setObjectName(name);
+    button->setMinimumSize(50, 0);
+    button->setProperty("class", QStringLiteral("CMenuToolButton"));
+    return button;
+}
+
+QHBoxLayout* hbox(const QString& name, int spacing = -1)
+{
+    auto* layout = new QHBoxLayout;
+    layout->setObjectName(name);
+    if (spacing >= 0)
+        layout->setSpacing(spacing);
+    return layout;
+}
+
+QWidget* transparentWidget(const QString& name, QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    w->setObjectName(name);
+    w->setProperty("class", QStringLiteral("transparent"));
+    return w;
+}
+
+QPushButton* iconButton(const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setFlat(true);
+    button->setProperty("class", QStringLiteral("toolbutton iconbutton"));
+    return button;
+}
+
+// A field group: a centred title above a row of controls, with a spacer above and below.
+QVBoxLayout* fieldGroup(QWidget* group, const QString& layoutName, QLabel* title, QWidget* row)
+{
+    auto* layout = new QVBoxLayout(group);
+    layout->setObjectName(layoutName);
+    layout->setSpacing(0);
+    layout->addStretch();
+    title->setAlignment(Qt::AlignCenter);
+    title->setIndent(0);
+    title->setProperty("class", QStringLiteral("transparent fontsmall grouptitle"));
+    layout->addWidget(title);
+    layout->addWidget(row);
+    layout->addStretch();
+    return layout;
+}
+
+FieldEdit* field(const QString& name, QWidget* parent)
+{
+    auto* edit = new FieldEdit(parent);
+    edit->setObjectName(name);
+    QFont font = edit->font();
+    font.setPointSize(10);
+    edit->setFont(font);
+    edit->setFocusPolicy(Qt::StrongFocus);
+    edit->setFrame(false);
+    edit->setAlignment(Qt::AlignCenter);
+    return edit;
+}
+
+float textValue(const QLineEdit* edit)
+{
+    return edit->text().toFloat();
+}
+
+} // namespace
+
+TopEditTool::TopEditTool(QWidget* parent) : QWidget(parent)
+{
+    buildForm();
+    connect(ledtX, &QLineEdit::editingFinished, this, &TopEditTool::on_ledtX_editingFinished);
+    connect(ledtY, &QLineEdit::editingFinished, this, &TopEditTool::on_ledtY_editingFinished);
+    connect(ledtWidth, &QLineEdit::editingFinished, this, &TopEditTool::on_ledtWidth_editingFinished);
+    connect(ledtHeight, &QLineEdit::editingFinished, this, &TopEditTool::on_ledtHeight_editingFinished);
+    connect(ledtRotate, &QLineEdit::editingFinished, this, &TopEditTool::on_ledtRotate_editingFinished);
+    connect(btnRotate, &QPushButton::clicked, this, &TopEditTool::on_btnRotate_clicked);
+
+    m_othersAct = new CAction(this);
+    m_mainAct = new CAction(this);
+    connect(widget_Avatar, &CWidget::clicked, this, &TopEditTool::on_Avatar_Click);
+
+    tbtnCheckFill->show();
+    tbtnCheckFill->setSplitMenu(true);
+    tbtnCheckFill->setCheckMode();
+    fillWidget->hide();
+    line_FillWidget->hide();
+
+    setupFields();
+
+    applyStyleSheet(this);
+    if (AppContext* context = AppContext::instance())
+        connect(context, &AppContext::languageChanged, this, &TopEditTool::onNotifyLanguage);
+
+    setAttribute(Qt::WA_TranslucentBackground);
+    // A narrow window clips the strip's right end rather than being held wide by it.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_userPartsThreshold = ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("HideToolbarParts"), 0);
+    if (IOEMObject* edition = AppContext::edition()) {
+        m_userParts = edition->createToolbarParts(this);
+        if (m_userParts)
+            m_userParts->hide();
+    }
+
+    btnLockWH->setCheckable(true);
+    btnLockWH->setChecked(true);
+
+    updateButtonTexts();
+    createMainMenu();
+    createSubMenus();
+
+    connect(CurrentDocScene::instance(), &CurrentDocScene::changed, this, &TopEditTool::on_currentDoc_changed);
+    // Leaving the pencil (Cancel changes no document) hands undo and redo back to the document.
+    connect(DrawToolInteractive::instance(), &DrawToolInteractive::signal_tool_changed, this,
+            &TopEditTool::updateObj);
+    connect(btnLockWH, &QPushButton::clicked, this, &TopEditTool::on_LockAct);
+    connect(btCenter, &QPushButton::clicked, this, &TopEditTool::on_ToCenterAct);
+    connect(chkbFill, &QCheckBox::clicked, this, &TopEditTool::on_FillAct);
+    connect(tbtnCheckFill->checkBox(), &QCheckBox::clicked, this, &TopEditTool::on_FillAct);
+    connect(pbtnFillSetup, &QPushButton::clicked, this, &TopEditTool::on_fillSetup);
+    connect(tbtnCheckFill, &CMenuToolButton::labelClicked, this, &TopEditTool::on_fillSetup);
+    connect(tbtnUndo, &CMenuToolButton::clicked, this, &TopEditTool::on_doMainAct);
+    connect(tbtnRedo, &CMenuToolButton::clicked, this, &TopEditTool::on_doMainAct);
+    connect(tbtnGroup, &CMenuToolButton::clicked, this, [this] { m_groupAct->trigger(); });
+    connect(tbtnGroupUn, &CMenuToolButton::clicked, this, [this] { m_unGroupAct->trigger(); });
+
+    line_4->hide();
+    tbtnFilling->hide();
+    pbtnFillSetup->setEnabled(false);
+    tbtnCheckFill->titleLabel()->setEnabled(false);
+
+    m_hideUserLogin = true;
+    widget_Avatar->hide();
+    adjustLayout();
+    m_initialised = true;
+}
+
+TopEditTool::~TopEditTool()
+{
+    // The menus have no Qt parent (they are top-level popups).
+    delete m_mainMenu;
+    qDeleteAll(m_buttonMenus);
+}
+
+void TopEditTool::buildForm()
+{
+    setObjectName(QStringLiteral("TopEditTool"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(1118, 40);
+
+    horizontalLayout_4 = new QHBoxLayout(this);
+    horizontalLayout_4->setObjectName(QStringLiteral("horizontalLayout_4"));
+    horizontalLayout_4->setSpacing(0);
+    horizontalLayout_4->setContentsMargins(0, 0, 0, 0);
+
+    horizontalLayout_File = hbox(QStringLiteral("horizontalLayout_File"));
+    tbtnFile = toolButton(QStringLiteral("tbtnFile"), this);
+    tbtnFile->setStyleSheet(QStringLiteral("margin-right: 4px;"));
+    horizontalLayout_File->addWidget(tbtnFile);
+    horizontalLayout_4->addLayout(horizontalLayout_File);
+    horizontalLayout_4->addWidget(separator(QStringLiteral("vline_File"), this));
+
+    horizontalLayout_7 = hbox(QStringLiteral("horizontalLayout_7"), 0);
+    horizontalLayout_7->setContentsMargins(5, 0, 5, 0);
+    tbtnUndo = toolButton(QStringLiteral("tbtnUndo"), this);
+    tbtnRedo = toolButton(QStringLiteral("tbtnRedo"), this);
+    for (CMenuToolButton* b : {tbtnUndo, tbtnRedo}) {
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+        horizontalLayout_7->addWidget(b);
+    }
+    horizontalLayout_4->addLayout(horizontalLayout_7);
+    horizontalLayout_4->addWidget(separator(QStringLiteral("line_6"), this));
+
+    horizontalLayout_14 = hbox(QStringLiteral("horizontalLayout_14"));
+    horizontalLayout_14->setContentsMargins(2, 0, 8, 0);
+    tbtnOutline = toolButton(QStringLiteral("tbtnOutline"), this);
+    tbtnFilling = toolButton(QStringLiteral("tbtnFilling"), this);
+    tbtnArray = toolButton(QStringLiteral("tbtnArray"), this);
+    for (CMenuToolButton* b : {tbtnOutline, tbtnFilling, tbtnArray})
+        horizontalLayout_14->addWidget(b);
+    horizontalLayout_4->addLayout(horizontalLayout_14);
+    horizontalLayout_4->addWidget(separator(QStringLiteral("line_7"), this));
+
+    horizontalLayout_16 = hbox(QStringLiteral("horizontalLayout_16"));
+    horizontalLayout_16->setContentsMargins(5, 0, 5, 0);
+    tbtnGroup = toolButton(QStringLiteral("tbtnGroup"), this);
+    tbtnGroupUn = toolButton(QStringLiteral("tbtnGroupUn"), this);
+    horizontalLayout_16->addWidget(tbtnGroup);
+    horizontalLayout_16->addWidget(tbtnGroupUn);
+    horizontalLayout_4->addLayout(horizontalLayout_16);
+    horizontalLayout_4->addWidget(separator(QStringLiteral("line_8"), this));
+
+    horizontalLayout_8 = hbox(QStringLiteral("horizontalLayout_8"));
+    horizontalLayout_8->setContentsMargins(2, 0, 8, 0);
+    tbtnAlign = toolButton(QStringLiteral("tbtnAlign"), this);
+    tbtnInvert = toolButton(QStringLiteral("tbtnInvert"), this);
+    tbtnMerge = toolButton(QStringLiteral("tbtnMerge"), this);
+    tbtnCheckFill = toolButton(QStringLiteral("tbtnCheckFill"), this);
+    tbtnArrangement = toolButton(QStringLiteral("tbtnArrangement"), this);
+    for (CMenuToolButton* b : {tbtnAlign, tbtnInvert, tbtnMerge, tbtnCheckFill, tbtnArrangement})
+        horizontalLayout_8->addWidget(b);
+    horizontalLayout_4->addLayout(horizontalLayout_8);
+    horizontalLayout_4->addWidget(separator(QStringLiteral("line"), this));
+
+    // Position.
+    locationWidget = transparentWidget(QStringLiteral("locationWidget"), this);
+    label_Position = new QLabel(locationWidget);
+    label_Position->setObjectName(QStringLiteral("label_Position"));
+    QWidget* locationRow = transparentWidget(QStringLiteral("locationWidget2"), locationWidget);
+    auto* horizontalLayout_3 = new QHBoxLayout(locationRow);
+    horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
+    horizontalLayout_3->setSpacing(10);
+    QWidget* widget_5 = transparentWidget(QStringLiteral("widget_5"), locationRow);
+    auto* horizontalLayout_12 = new QHBoxLayout(widget_5);
+    horizontalLayout_12->setObjectName(QStringLiteral("horizontalLayout_12"));
+    horizontalLayout_12->setSpacing(10);
+    ledtX = field(QStringLiteral("ledtX"), widget_5);
+    horizontalLayout_12->addWidget(ledtX);
+    QWidget* widget_6 = transparentWidget(QStringLiteral("widget_6"), locationRow);
+    auto* horizontalLayout_13 = new QHBoxLayout(widget_6);
+    horizontalLayout_13->setObjectName(QStringLiteral("horizontalLayout_13"));
+    horizontalLayout_13->setSpacing(10);
+    ledtY = field(QStringLiteral("ledtY"), widget_6);
+    btCenter = iconButton(QStringLiteral("btCenter"), widget_6);
+    horizontalLayout_13->addWidget(ledtY);
+    horizontalLayout_13->addWidget(btCenter);
+    horizontalLayout_3->addWidget(widget_5);
+    horizontalLayout_3->addWidget(widget_6);
+    fieldGroup(locationWidget, QStringLiteral("verticalLayout_3"), label_Position, locationRow);
+    horizontalLayout_4->addWidget(locationWidget);
+    horizontalLayout_4->addWidget(separator(QStringLiteral("line_2"), this));
+
+    // Size.
+    sizeWidget = transparentWidget(QStringLiteral("sizeWidget"), this);
+    label_Size = new QLabel(sizeWidget);
+    label_Size->setObjectName(QStringLiteral("label_Size"));
+    QWidget* sizeRow = transparentWidget(QStringLiteral("sizeWidget2"), sizeWidget);
+    auto* horizontalLayout = new QHBoxLayout(sizeRow);
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->setSpacing(8);
+    QWidget* widget_3 = transparentWidget(QStringLiteral("widget_3"), sizeRow);
+    auto* horizontalLayout_6 = new QHBoxLayout(widget_3);
+    horizontalLayout_6->setObjectName(QStringLiteral("horizontalLayout_6"));
+    ledtWidth = field(QStringLiteral("ledtWidth"), widget_3);
+    ledtWidth->setProperty("class", QStringLiteral("fitwidth"));
+    horizontalLayout_6->addWidget(ledtWidth);
+    btnLockWH = iconButton(QStringLiteral("btnLockWH"), sizeRow);
+    QWidget* widget_4 = transparentWidget(QStringLiteral("widget_4"), sizeRow);
+    auto* horizontalLayout_11 = new QHBoxLayout(widget_4);
+    horizontalLayout_11->setObjectName(QStringLiteral("horizontalLayout_11"));
+    ledtHeight = field(QStringLiteral("ledtHeight"), widget_4);
+    horizontalLayout_11->addWidget(ledtHeight);
+    horizontalLayout->addWidget(widget_3);
+    horizontalLayout->addWidget(btnLockWH);
+    horizontalLayout->addWidget(widget_4);
+    fieldGroup(sizeWidget, QStringLiteral("verticalLayout"), label_Size, sizeRow);
+    horizontalLayout_4->addWidget(sizeWidget);
+    horizontalLayout_4->addWidget(separator(QStringLiteral("line_3"), this));
+
+    // Rotation.
+    rotateWidget = transparentWidget(QStringLiteral("rotateWidget"), this);
+    label_Rotate = new QLabel(rotateWidget);
+    label_Rotate->setObjectName(QStringLiteral("label_Rotate"));
+    QWidget* rotateRow = transparentWidget(QStringLiteral("rotateWidget2"), rotateWidget);
+    auto* horizontalLayout_2 = new QHBoxLayout(rotateRow);
+    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    horizontalLayout_2->setSpacing(4);
+    btnRotate = iconButton(QStringLiteral("btnRotate"), rotateRow);
+    ledtRotate = field(QStringLiteral("ledtRotate"), rotateRow);
+    ledtRotate->setProperty("decimals", 1);
+    ledtRotate->setProperty("minimum", 0.0);
+    ledtRotate->setProperty("maximum", 360.0);
+    horizontalLayout_2->addWidget(btnRotate);
+    horizontalLayout_2->addWidget(ledtRotate);
+    fieldGroup(rotateWidget, QStringLiteral("verticalLayout_2"), label_Rotate, rotateRow);
+    horizontalLayout_4->addWidget(rotateWidget);
+
+    line_4 = separator(QStringLiteral("line_4"), this);
+    horizontalLayout_4->addWidget(line_4);
+
+    // The separate fill group (the check button above stands in for it).
+    fillWidget = transparentWidget(QStringLiteral("fillWidget"), this);
+    auto* verticalLayout_6 = new QVBoxLayout(fillWidget);
+    verticalLayout_6->setObjectName(QStringLiteral("verticalLayout_6"));
+    verticalLayout_6->setSpacing(0);
+    verticalLayout_6->setContentsMargins(8, 0, 8, 0);
+    QWidget* fillRow = new QWidget(fillWidget);
+    fillRow->setObjectName(QStringLiteral("horizontalWidget"));
+    auto* horizontalLayout_9 = new QHBoxLayout(fillRow);
+    horizontalLayout_9->setObjectName(QStringLiteral("horizontalLayout_9"));
+    horizontalLayout_9->setSpacing(6);
+    label_Fill = new QLabel(fillRow);
+    label_Fill->setObjectName(QStringLiteral("label_Fill"));
+    label_Fill->setProperty("class", QStringLiteral("transparent fontsmall"));
+    chkbFill = new QCheckBox(fillRow);
+    chkbFill->setObjectName(QStringLiteral("chkbFill"));
+    QFont small = chkbFill->font();
+    small.setPointSize(10);
+    chkbFill->setFont(small);
+    chkbFill->setStyleSheet(QStringLiteral("background-color: transparent"));
+    horizontalLayout_9->addWidget(label_Fill);
+    horizontalLayout_9->addWidget(chkbFill);
+    pbtnFillSetup = new QPushButton(fillWidget);
+    pbtnFillSetup->setObjectName(QStringLiteral("pbtnFillSetup"));
+    pbtnFillSetup->setProperty("class", QStringLiteral("toolbutton"));
+    pbtnFillSetup->setToolTip(QStringLiteral("Ctrl+H"));
+    pbtnFillSetup->setStyleSheet(QStringLiteral("QPushButton {\nmargin-bottom: 0.2em; \nborder: 1px solid #505050;\n}\n\n"
+                                                "QPushButton:disabled {\nborder: 1px solid #D0D0D0;\n}"));
+    verticalLayout_6->addWidget(fillRow);
+    verticalLayout_6->addWidget(pbtnFillSetup);
+    horizontalLayout_4->addWidget(fillWidget);
+    line_FillWidget = separator(QStringLiteral("line_FillWidget"), this);
+    horizontalLayout_4->addWidget(line_FillWidget);
+
+    horizontalLayout_4->addStretch(1);
+    layoutUserParts = hbox(QStringLiteral("layoutUserParts"), 0);
+    horizontalLayout_4->addLayout(layoutUserParts);
+
+    widget_Avatar = new CWidget(this);
+    widget_Avatar->setObjectName(QStringLiteral("widget_Avatar"));
+    widget_Avatar->setCursor(Qt::OpenHandCursor);
+    widget_Avatar->setProperty("class", QStringLiteral("transparent"));
+    auto* verticalLayout_4 = new QVBoxLayout(widget_Avatar);
+    verticalLayout_4->setObjectName(QStringLiteral("verticalLayout_4"));
+    verticalLayout_4->setSpacing(10);
+    verticalLayout_4->setContentsMargins(5, 0, 20, 0);
+    label_Avatar = new QLabel(widget_Avatar);
+    label_Avatar->setObjectName(QStringLiteral("label_Avatar"));
+    label_Avatar->setAlignment(Qt::AlignCenter);
+    label_UserId = new QLabel(widget_Avatar);
+    label_UserId->setObjectName(QStringLiteral("label_UserId"));
+    label_UserId->setAlignment(Qt::AlignCenter);
+    label_UserId->setProperty("class", QStringLiteral("fontsmall"));
+    verticalLayout_4->addWidget(label_Avatar);
+    verticalLayout_4->addWidget(label_UserId);
+    horizontalLayout_4->addWidget(widget_Avatar);
+
+    setTabOrder(ledtWidth, btnLockWH);
+    setTabOrder(btnLockWH, ledtHeight);
+    setTabOrder(ledtHeight, btnRotate);
+    setTabOrder(btnRotate, ledtRotate);
+    setTabOrder(ledtRotate, ledtX);
+    setTabOrder(ledtX, ledtY);
+    setTabOrder(ledtY, chkbFill);
+    setTabOrder(chkbFill, pbtnFillSetup);
+
+    retranslate();
+}
+
+void TopEditTool::retranslate()
+{
+    tbtnOutline->setToolTip(tr("轮廓"));
+    tbtnArray->setToolTip(tr("阵列"));
+    tbtnUndo->setToolTip(tr("撤销"));
+    tbtnRedo->setToolTip(tr("恢复"));
+    tbtnGroup->setToolTip(tr("编组"));
+    tbtnGroupUn->setToolTip(tr("解组"));
+    tbtnAlign->setToolTip(tr("对齐"));
+    tbtnInvert->setToolTip(tr("翻转"));
+    tbtnMerge->setToolTip(tr("合并"));
+    label_Position->setText(tr("位置(mm)"));
+    label_Position->setToolTip(tr("移动(方向键)，大尺度移动(Shift+方向键)，移到中点(C)"));
+    label_Size->setText(tr("尺寸(mm)"));
+    label_Size->setToolTip(tr("放大(Shift+PageUp)，缩小(Shift+PageDown)"));
+    label_Rotate->setText(tr("旋转"));
+    label_Rotate->setToolTip(tr("旋转"));
+    btCenter->setToolTip(tr("Center Selection"));
+    btnLockWH->setToolTip(tr("锁定宽高比"));
+    btnRotate->setToolTip(tr("重置到零角度"));
+    fillWidget->setToolTip(tr("填充"));
+    label_Fill->setText(tr("填充"));
+    pbtnFillSetup->setText(tr("设置"));
+    if (label_UserId->text().isEmpty() || !m_initialised)
+        label_UserId->setText(tr("未登陆"));
+    if (!m_initialised)
+        return;
+    updateButtonTexts();
+    createMainMenu();
+    createSubMenus();
+    adjustLayout();
+    updateRangeTips();
+}
+
+bool TopEditTool::eventFilter(QObject* watched, QEvent* event)
+{
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- Fields --------------------------------------------------------------------------------------
+
+void TopEditTool::setupFields()
+{
+    const int em = ostrivane::Style_OneEmSize();
+    int base = ostrivane::Display_IsLowDpiLevel(false) ? em : int(1.5 * em);
+    if (base <= 0)
+        base = 2 * em;
+    const int rotateDecimals = ledtRotate->property("decimals").toInt();
+    const double rotateMax = ledtRotate->property("maximum").toDouble();
+    ledtRotate->setFixedWidth(base + ostrivane::Style_TextWidth(QString::number(rotateMax, 'f', rotateDecimals)));
+    ledtRotate->setPostfix(QStringLiteral("°"));
+
+    const int sizeWidth = base + ostrivane::Style_TextWidth(QString::number(kSizeMax, 'f', 2));
+    const struct {
+        FieldEdit* edit;
+        double minimum;
+        double maximum;
+        const char* prefix;
+    } plain[] = {{ledtWidth, kSizeMin, kSizeMax, "W"},
+                 {ledtHeight, kSizeMin, kSizeMax, "H"},
+                 {ledtX, kPosMin, kPosMax, "X"},
+                 {ledtY, kPosMin, kPosMax, "Y"}};
+    // Room for the widest value in the fields' own font besides the prefix and the edit's own
+    // margins (2 px a side), so that no value is cut; all four alike.
+    int fieldWidth = sizeWidth;
+    for (const auto& f : plain) {
+        f.edit->setProperty("minimum", f.minimum);
+        f.edit->setProperty("maximum", f.maximum);
+        f.edit->setProperty("decimals", 2);
+        f.edit->setPrefix(QString::fromLatin1(f.prefix));
+        const QMargins margins = f.edit->textMargins();
+        const QString widest = QString::number(f.minimum < 0 ? f.minimum : f.maximum, 'f', 2);
+        fieldWidth = std::max(fieldWidth, margins.left() + margins.right() + 4
+                                              + f.edit->fontMetrics().horizontalAdvance(widest) + em / 4);
+    }
+    for (const auto& f : plain)
+        f.edit->setFixedWidth(fieldWidth);
+    ledtX->setText(QStringLiteral("0"));
+    ledtY->setText(QStringLiteral("0"));
+    ledtWidth->setText(QStringLiteral("0.01"));
+    ledtHeight->setText(QStringLiteral("0.01"));
+    ledtRotate->setText(QStringLiteral("0"));
+
+    updateRangeTips();
+
+    auto makeValidator = [this](FieldEdit* edit) {
+        auto* v = new CDoubleValidator(edit->property("minimum").toDouble(), edit->property("maximum").toDouble(),
+                                       edit->property("decimals").toInt(), this);
+        v->setNotation(QDoubleValidator::StandardNotation);
+        edit->setValidator(v);
+        return v;
+    };
+    m_valWidth = makeValidator(ledtWidth);
+    m_valHeight = makeValidator(ledtHeight);
+    m_valRotate = makeValidator(ledtRotate);
+    m_valX = makeValidator(ledtX);
+    m_valY = makeValidator(ledtY);
+
+    m_colorWidth = ledtWidth->palette().color(QPalette::Text);
+    m_colorHeight = ledtHeight->palette().color(QPalette::Text);
+    m_colorRotate = ledtRotate->palette().color(QPalette::Text);
+    m_colorX = ledtX->palette().color(QPalette::Text);
+    m_colorY = ledtY->palette().color(QPalette::Text);
+    for (FieldEdit* edit : {ledtX, ledtY, ledtWidth, ledtHeight, ledtRotate})
+        edit->setAlignment(Qt::AlignCenter);
+}
+
+void TopEditTool::updateRangeTips()
+{
+    for (FieldEdit* edit : {ledtX, ledtY, ledtWidth, ledtHeight, ledtRotate}) {
+        edit->setToolTip(tr("范围：") + QStringLiteral("%1 - %2")
+                                             .arg(QString::number(edit->property("minimum").toDouble(), 'g'),
+                                                  QString::number(edit->property("maximum").toDouble(), 'g')));
+    }
+}
+
+QString TopEditTool::formatNumber(float value, int decimals)
+{
+    const int whole = int(value);
+    if (std::fabs(value - float(whole)) >= FLT_EPSILON)
+        return QString::number(double(value), 'f', decimals);
+    return QString::number(whole);
+}
+
+bool TopEditTool::checkEditRange(QLineEdit* edit, const QColor& normal)
+{
+    bool numberOk = false;
+    bool minOk = false;
+    bool maxOk = false;
+    const float value = edit->text().toFloat(&numberOk);
+    const float minimum = edit->property("minimum").toFloat(&minOk);
+    const float maximum = edit->property("maximum").toFloat(&maxOk);
+    const bool inRange = numberOk && !(minOk && value < minimum) && !(maxOk && value > maximum);
+    const QColor colour = inRange ? normal : QColor(Qt::red);
+    QPalette palette = edit->palette();
+    if (palette.color(QPalette::Text) != colour) {
+        palette.setColor(QPalette::Text, colour);
+        edit->setPalette(palette);
+        ostrivane::Style_SetClassFlag(edit, QStringLiteral("danger"), !inRange);
+    }
+    return inRange;
+}
+
+QCheckBox* TopEditTool::fillCheck() const
+{
+    return tbtnCheckFill->isVisibleTo(const_cast<TopEditTool*>(this)) ? tbtnCheckFill->checkBox() : chkbFill;
+}
+
+void TopEditTool::refreshFields()
+{
+    if (!currentScene())
+        return;
+    bool ok = false;
+    const QRectF box = currentScene()->selectionBoundingRect(&ok);
+    if (!ok)
+        return;
+    {
+        const QSignalBlocker bx(ledtX), by(ledtY), bw(ledtWidth), bh(ledtHeight);
+        ledtX->setText(formatNumber(float(box.center().x()), 2));
+        ledtY->setText(formatNumber(float(box.center().y()), 2));
+        ledtWidth->setText(formatNumber(float(box.width()), 2));
+        ledtHeight->setText(formatNumber(float(box.height()), 2));
+    }
+    const ObjectList selected = currentScene()->selectedObjects(false);
+    bool filled = !selected.empty();
+    if (selected.size() == 1) {
+        if (std::shared_ptr<ShapeEntity> shape = selected.front()->sdk_shape()) {
+            const QSignalBlocker br(ledtRotate);
+            ledtRotate->setText(formatNumber(float(shape->getRotatedAngle()), 1));
+            filled = shape->getFillParam().isFillEnabled();
+        } else {
+            filled = false;
+        }
+    } else {
+        for (const auto& object : selected) {
+            const std::shared_ptr<ShapeEntity> shape = object->sdk_shape();
+            if (!shape || !shape->getFillParam().isFillEnabled()) {
+                filled = false;
+                break;
+            }
+        }
+    }
+    QCheckBox* check = fillCheck();
+    if (check->isChecked() != filled) {
+        const QSignalBlocker bc(check);
+        check->setChecked(filled);
+    }
+    checkEditRange(ledtWidth, m_colorWidth);
+    checkEditRange(ledtHeight, m_colorHeight);
+    checkEditRange(ledtRotate, m_colorRotate);
+    checkEditRange(ledtX, m_colorX);
+    checkEditRange(ledtY, m_colorY);
+}
+
+QRectF TopEditTool::fieldsRect() const
+{
+    const float x = textValue(ledtX);
+    const float y = textValue(ledtY);
+    const float w = textValue(ledtWidth);
+    const float h = textValue(ledtHeight);
+    return QRectF(x - w / 2, y - h / 2, w, h);
+}
+
+void TopEditTool::applyPosition()
+{
+    if (!currentScene())
+        return;
+    const QRectF r = fieldsRect();
+    const QSignalBlocker bx(ledtX), by(ledtY);
+    currentScene()->moveSelectionTo(r.center());
+}
+
+void TopEditTool::applySize(bool widthEdited)
+{
+    if (!currentScene())
+        return;
+    QRectF r = fieldsRect();
+    if (btnLockWH->isChecked()) {
+        bool ok = false;
+        const QRectF current = currentScene()->selectionBoundingRect(&ok);
+        if (!ok)
+            return;
+        // A zero partner extent has no proportional value: then only the edited axis changes,
+        // so the scene never sees a NaN or infinite size.
+        if (widthEdited && current.width() > 0)
+            r.setHeight(float(current.height() * r.width() / current.width()));
+        else if (!widthEdited && current.height() > 0)
+            r.setWidth(float(r.height() * current.width() / current.height()));
+        else if (widthEdited)
+            r.setHeight(current.height());
+        else
+            r.setWidth(current.width());
+    }
+    const QSignalBlocker bw(ledtWidth), bh(ledtHeight);
+    currentScene()->resizeSelectionTo(r.size());
+}
+
+bool TopEditTool::rotateTo(float angle)
+{
+    if (!currentScene())
+        return false;
+    const QSignalBlocker br(ledtRotate);
+    currentScene()->rotateSelectionTo(angle);
+    return true;
+}
+
+void TopEditTool::on_ledtX_editingFinished() { applyPosition(); }
+void TopEditTool::on_ledtY_editingFinished() { applyPosition(); }
+void TopEditTool::on_ledtWidth_editingFinished() { applySize(true); }
+void TopEditTool::on_ledtHeight_editingFinished() { applySize(false); }
+
+void TopEditTool::on_ledtRotate_editingFinished()
+{
+    // Losing the focus after a refresh also ends editing; only a user's entry turns the shapes.
+    if (ledtRotate->hasFocus())
+        rotateTo(textValue(ledtRotate));
+}
+
+void TopEditTool::on_btnRotate_clicked() { rotateTo(0.0f); }
+void TopEditTool::on_ToCenterAct() { emit signal_mainAct(48); }
+void TopEditTool::on_LockAct(bool checked) { emit signal_mainAct(checked ? 104 : 105); }
+
+// ---- Document and enabled states -------------------------------------------------------------
+
+void TopEditTool::on_currentDoc_changed(DocSceneHandle scene)
+{
+    if (m_sceneConnection)
+        disconnect(m_sceneConnection);
+    m_scene = scene;
+    if (!currentScene()) {
+        updateObj();
+        return;
+    }
+    m_sceneConnection = connect(scene.data(), &Scene::signal_doc_changed, this, &TopEditTool::on_docChanged);
+    on_docChanged(QString::fromStdString(scene->uuid()));
+}
+
+void TopEditTool::on_docChanged(QString id)
+{
+    if (!currentScene() || id == QString::fromStdString(currentScene()->uuid()))
+        updateObj();
+}
+
+void TopEditTool::updateObj()
+{
+    refreshFields();
+    updateEnabledStates();
+}
+
+void TopEditTool::updateEnabledStates()
+{
+    if (!currentScene() || !currentScene()->doc())
+        return;
+    const std::shared_ptr<ZurDoc> doc = currentScene()->doc();
+    // While the pencil is current, undo and redo act on its strokes, not on the document.
+    PencilTool* pencil = DrawToolInteractive::instance()->currentType() == Tool::Pencil ? pencilTool() : nullptr;
+    tbtnUndo->setEnabled(pencil ? pencil->canUndo() : !doc->getUndoList().empty());
+    tbtnRedo->setEnabled(pencil ? pencil->canRedo() : !doc->getRedoList().empty());
+
+    const ObjectList selected = currentScene()->selectedObjects(false);
+    const int n = int(selected.size());
+    const bool blocked = n == 1 && !usable(selected.front());
+    bool usableImage = false;
+    for (const auto& object : selected)
+        usableImage = usableImage || (usable(object) && kindOf(object) == kKindImage);
+    const int firstKind = n >= 1 ? kindOf(selected.front()) : -1;
+
+    tbtnGroup->setEnabled(n >= 2 && !usableImage);
+    m_groupAct->setEnabled(n >= 2);
+    const bool unGroup = n == 1 && !blocked && (firstKind == kKindGroup || firstKind == kKindPolyline);
+    tbtnGroupUn->setEnabled(unGroup);
+    if (n == 1 && !blocked)
+        m_unGroupAct->setEnabled(unGroup);
+    else if (n >= 2)
+        m_unGroupAct->setEnabled(false);
+    tbtnOutline->setEnabled((n == 1 && !blocked && firstKind != kKindImage) || (n >= 2 && !usableImage));
+    tbtnArray->setEnabled(n == 1 && !blocked);
+    if (auto* arrayMenu = qobject_cast<CPopupMenuUx*>(tbtnArray->menu())) {
+        for (unsigned id : {119u, 120u, 121u})
+            arrayMenu->setItemEnabled(id, n == 1);
+    }
+    const bool some = n >= 1 && !blocked;
+    tbtnAlign->setEnabled(n >= 2 && !blocked);
+    tbtnMerge->setEnabled(n >= 2 && !blocked);
+    tbtnInvert->setEnabled(some);
+    for (QWidget* w : std::initializer_list<QWidget*>{locationWidget, sizeWidget, btnLockWH, btCenter, btnRotate,
+                                                      label_Position, label_Size, label_Rotate})
+        w->setEnabled(some);
+    for (FieldEdit* edit : {ledtX, ledtY, ledtWidth, ledtHeight, ledtRotate})
+        edit->setEditEnabled(some);
+    rotateWidget->setEnabled(n >= 1);
+    tbtnCheckFill->setEnabled(some);
+    tbtnCheckFill->checkBox()->setEnabled(some);
+    tbtnCheckFill->titleLabel()->setEnabled(some);
+    for (QWidget* w : std::initializer_list<QWidget*>{fillWidget, chkbFill, label_Fill, pbtnFillSetup})
+        w->setEnabled(some);
+
+    if (n == 0) {
+        const QSignalBlocker bc(tbtnCheckFill->checkBox());
+        tbtnCheckFill->checkBox()->setChecked(false);
+    }
+    if (n >= 1 && usable(selected.front())) {
+        btnLockWH->setChecked(selected.front()->isSizeLocked());
+        for (const auto& object : selected) {
+            if (!usable(object))
+                continue;
+            const int kind = kindOf(object);
+            if (kind == kKindPolyline) {
+                const auto polyline = std::dynamic_pointer_cast<PolylineEntity>(object->sdk_shape());
+                if (polyline && !polyline->getClosed()) {
+                    fillWidget->setEnabled(false);
+                    tbtnCheckFill->setEnabled(false);
+                }
+            } else if (kind == kKindImage) {
+                fillWidget->setEnabled(false);
+                tbtnCheckFill->setEnabled(false);
+                tbtnInvert->setEnabled(false);
+                tbtnMerge->setEnabled(false);
+            }
+        }
+    }
+}
+
+void TopEditTool::setEditAreaEnabled(bool on)
+{
+    m_editAreaEnabled = on;
+    for (QWidget* w : {fillWidget, locationWidget, rotateWidget, sizeWidget})
+        w->setEnabled(on);
+    for (QLayout* l : std::initializer_list<QLayout*>{horizontalLayout_File, horizontalLayout_7, horizontalLayout_8})
+        l->setEnabled(on);
+}
+
+// ---- Commands ------------------------------------------------------------------------------------
+
+void TopEditTool::on_doMainAct()
+{
+    if (sender() == tbtnUndo)
+        emit signal_mainAct(16);
+    else if (sender() == tbtnRedo)
+        emit signal_mainAct(15);
+}
+
+void TopEditTool::on_fillSetup(bool)
+{
+    emit signal_mainAct(21);
+}
+
+void TopEditTool::slot_signalItemClick(uint32_t uID, int state)
+{
+    CAction* action = uID == 1 ? m_mainAct : m_othersAct;
+    action->setValue(uint(uID));
+    action->setCheckable(true);
+    // trigger() flips a checkable action, so start from the opposite: the slot reads the state
+    // the menu reported (a ticked "Ruler" turns the ruler on).
+    action->setChecked(state == 0);
+    action->trigger();
+}
+
+void TopEditTool::on_FillAct(bool checked)
+{
+    const DocSceneHandle scene = currentScene();
+    if (!scene)
+        return;
+    FillDialogParam record;
+    record.outlineEnable = false;
+    record.outlineFirst = false;
+    if (!scene->selectedFillParam(record))
+        return;
+    if (checked) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        for (QWidget* w : std::initializer_list<QWidget*>{chkbFill, tbtnCheckFill->checkBox(), label_Fill})
+            w->setEnabled(false);
+        FillParam stored;
+        if (DefaultParamMgr::getDefault<FillParam>(stored) == kErrSuccess) {
+            static_cast<FillParam&>(record) = stored;
+        } else {
+            FillLayerParam& first = record.layers[0];
+            first.enable = true;
+            first.type = 1;
+            first.calculate = true;
+            first.angle = 0.0;
+            first.setSpace(0.03);
+            record.outlineEnable = false;
+            record.outlineFirst = false;
+            DefaultParamMgr::setDefault<FillParam>(record);
+        }
+        scene->fillSelected(record, FillDialog::keepObjectsIndependent());
+        for (QWidget* w : std::initializer_list<QWidget*>{chkbFill, tbtnCheckFill->checkBox(), label_Fill})
+            w->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    } else if (record.isFillEnabled()) {
+        for (FillLayerParam& layer : record.layers)
+            layer.enable = false;
+        scene->fillSelected(record, true);
+    }
+    updateObj();
+}
+
+// ---- Menus ---------------------------------------------------------------------------------------
+
+QList<CMenuToolButton*> TopEditTool::labelledButtons() const
+{
+    return {tbtnFile, tbtnRedo, tbtnUndo, tbtnOutline, tbtnFilling, tbtnArray,
+            tbtnGroup, tbtnGroupUn, tbtnAlign, tbtnInvert, tbtnMerge, tbtnCheckFill};
+}
+
+int TopEditTool::buttonWidth(CMenuToolButton* button) const
+{
+    const int em = ostrivane::Style_OneEmSize();
+    const QString label = button->text();
+    const int text = label.isEmpty() ? int(1.6 * em) : ostrivane::Style_TextWidth(label);
+    int extra = 0;
+    if (button->hasMenu())
+        extra = int(1.2 * em);
+    else
+        extra = ostrivane::Display_IsLowDpiLevel(false) ? em / 2 : em;
+    return text + extra;
+}
+
+void TopEditTool::updateButtonTexts()
+{
+    const QList<QPair<CMenuToolButton*, QString>> labels = {
+        {tbtnFile, QString()},          {tbtnRedo, tr("恢复")},     {tbtnUndo, tr("撤销")},
+        {tbtnOutline, tr("轮廓")},      {tbtnFilling, tr("填充")},  {tbtnArray, tr("阵列")},
+        {tbtnGroup, tr("Group")},       {tbtnGroupUn, tr("UnGroup")}, {tbtnAlign, tr("对齐")},
+        {tbtnInvert, tr("翻转")},       {tbtnMerge, tr("合并")},    {tbtnCheckFill, tr("填充")}};
+    for (const auto& entry : labels)
+        entry.first->setText(entry.second);
+    tbtnFile->titleLabel()->hide();
+    ostrivane::Style_SetClassFlag(tbtnFile, QStringLiteral("largeicon"), true);
+
+    auto sizeButtons = [this] {
+        for (CMenuToolButton* button : labelledButtons()) {
+            button->setFixedWidth(buttonWidth(button));
+            button->updateIcon();
+        }
+    };
+    if (m_firstButtonTexts) {
+        m_firstButtonTexts = false;
+        for (const auto& entry : labels) {
+            if (entry.first != tbtnCheckFill)
+                entry.first->setIconName(QStringLiteral("-"), false);
+        }
+        // The theme has settled by then; the menus are set too, so widths include the indicator.
+        QTimer::singleShot(500, this, sizeButtons);
+    } else {
+        sizeButtons();
+    }
+}
+
+CPopupMenuUx* TopEditTool::buttonMenu(const char* buttonName) const
+{
+    auto* button = findChild<CMenuToolButton*>(QString::fromLatin1(buttonName));
+    return button ? qobject_cast<CPopupMenuUx*>(button->menu()) : nullptr;
+}
+
+void TopEditTool::createMainMenu()
+{
+    // A language chosen in this very menu rebuilds it while it still reports the click.
+    if (m_mainMenu) {
+        m_mainMenu->close();
+        m_mainMenu->deleteLater();
+    }
+    m_mainMenu = new CPopupMenuUx(tbtnFile, 0);
+    m_mainMenu->setObjectName(QStringLiteral("mainMenu"));
+    const UiParam ui = UiParam::get();
+    IOEMObject* edition = AppContext::edition();
+    const bool materialTest = edition && edition->value(QStringLiteral("ToolSupportMaterialTest")).toBool();
+    auto icon = [](const char* file) { return ostrivane::Theme_ImagePath(QString::fromLatin1(file)); };
+    auto sub = [this](int flags) {
+        auto* menu = new CPopupMenuUx(m_mainMenu, flags);
+        connect(menu, &CPopupMenuUx::signalItemClick, this, &TopEditTool::slot_signalItemClick);
+        return menu;
+    };
+
+    CPopupMenuUx* file = sub(0);
+    file->addItem(1, tr("新建") + QStringLiteral("(Ctrl+N)"));
+    file->addItem(2, tr("打开") + QStringLiteral("(Ctrl+O)"));
+    file->addItem(3, tr("保存") + QStringLiteral("(Ctrl+S)"));
+    file->addItem(4, tr("另保存") + QStringLiteral("(Ctrl+Shift+S)"));
+    m_mainMenu->addItem(0, tr("文件"), icon("mainMenuFile.png"), file);
+
+    CPopupMenuUx* view = sub(CPopupMenuUx::NarrowIcon);
+    view->addCheckItem(82, tr("标尺"), ui.showRuler);
+    view->addCheckItem(81, tr("网格"), ui.showGrid);
+    view->addCheckItem(130, tr("状态栏"),
+                       ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("StatusBar"), 1) != 0);
+    m_mainMenu->addItem(0, tr("视图"), icon("mainMenuView.png"), view);
+
+    CPopupMenuUx* language = sub(CPopupMenuUx::NarrowIcon);
+    language->addRadioItem(85, tr("中文"), 85, ui.currentLang == "tr_chs");
+    language->addRadioItem(86, QStringLiteral("English"), 85, ui.currentLang == "tr_en");
+    language->addRadioItem(87, QStringLiteral("Deutsch"), 85, ui.currentLang == "tr_german");
+    m_mainMenu->addItem(0, tr("语言"), icon("mainMenuLanguage.png"), language);
+
+    CPopupMenuUx* advanced = sub(0);
+    advanced->addItem(96, tr("区域"));
+    advanced->addItem(97, tr("激光器"));
+    advanced->addItem(98, tr("端口"));
+    advanced->addItem(99, tr("指示光"));
+    advanced->addItem(102, tr("其他"));
+    advanced->addItem(95, tr("材质参数"));
+    if (materialTest)
+        advanced->addItem(121, tr("材质测试阵列"), icon("arrayMaterialTest.png"));
+    advanced->addItem(103, tr("恢复出厂设置"));
+    advanced->addItem(126, tr("备份参数"));
+    m_mainMenu->addItem(0, tr("高级"), icon("mainMenuSys.png"), advanced);
+    m_mainMenu->addSeparator();
+
+    CPopupMenuUx* parameters = sub(CPopupMenuUx::NarrowIcon);
+    parameters->addItem(127, tr("保存参数"));
+    parameters->addItem(128, tr("读取参数"));
+    parameters->addItem(103, tr("恢复出厂设置"));
+    m_mainMenu->addItem(0, tr("参数"), icon("mainMenuView.png"), parameters);
+
+    m_mainMenu->addItem(129, tr("系统设置"), icon("mainMenuSys.png"));
+    m_mainMenu->addItem(123, tr("快捷键"), icon("mainMenuShortcut.png"));
+    m_mainMenu->addItem(124, tr("设备信息"), icon("mainMenuSetting.png"));
+    m_mainMenu->addItem(125, tr("关于"), icon("mainMenuAbout.png"));
+    connect(m_mainMenu, &CPopupMenuUx::signalItemClick, this, &TopEditTool::slot_signalItemClick);
+    // Placement 1: left-aligned below the button.
+    tbtnFile->setMenu(m_mainMenu, CPopupMenuUx::Below, false);
+}
+
+void TopEditTool::createSubMenus()
+{
+    for (CPopupMenuUx* menu : qAsConst(m_buttonMenus)) {
+        menu->close();
+        menu->deleteLater();
+    }
+    m_buttonMenus.clear();
+    auto icon = [](const char* file) { return ostrivane::Theme_ImagePath(QString::fromLatin1(file)); };
+    IOEMObject* edition = AppContext::edition();
+    const bool materialTest = edition && edition->value(QStringLiteral("ToolSupportMaterialTest")).toBool();
+    auto menuFor = [this](CMenuToolButton* button) {
+        auto* menu = new CPopupMenuUx(button, 0);
+        menu->setObjectName(button->objectName() + QStringLiteral("Menu"));
+        connect(menu, &CPopupMenuUx::signalItemClick, this, &TopEditTool::slot_signalItemClick);
+        m_buttonMenus.append(menu);
+        return menu;
+    };
+
+    CPopupMenuUx* align = menuFor(tbtnAlign);
+    align->addItem(57, tr("左对齐"), icon("align_left.png"));
+    align->addItem(65, tr("水平居中"), icon("align_horizontal_center.png"));
+    align->addItem(58, tr("右对齐"), icon("align_right.png"));
+    align->addItem(59, tr("上对齐"), icon("align_top.png"));
+    align->addItem(64, tr("垂直居中"), icon("align_vertical_center.png"));
+    align->addItem(60, tr("下对齐"), icon("align_bottom.png"));
+
+    CPopupMenuUx* flip = menuFor(tbtnInvert);
+    flip->addItem(49, tr("水平翻转"), icon("FlipIcon_Horizontal.png"));
+    flip->addItem(50, tr("垂直翻转"), icon("FlipIcon_Vertical.png"));
+
+    CPopupMenuUx* merge = menuFor(tbtnMerge);
+    merge->addItem(107, tr("合并图形"), icon("MergeShapesIcon.png"));
+    merge->addItem(106, tr("图形相交"), icon("IntersectShapesIcon.png"));
+    merge->addItem(108, tr("排除顶层"), icon("ExcludeTopIcon.png"));
+    merge->addItem(109, tr("排除相交"), icon("ExcludeIntersectIcon.png"));
+
+    CPopupMenuUx* array = menuFor(tbtnArray);
+    array->addItem(119, tr("Rectangular"), icon("arrayRectangle.png"));
+    array->addItem(120, tr("Circular"), icon("arrayCircular.png"));
+    if (materialTest)
+        array->addItem(121, tr("材质测试阵列"), icon("arrayMaterialTest.png"));
+
+    CPopupMenuUx* contour = menuFor(tbtnOutline);
+    contour->addItem(112, tr("内外轮廓"), icon("ACT_EDIT_OUTOFFSET.png"));
+
+    for (CPopupMenuUx* menu : m_buttonMenus)
+        qobject_cast<CMenuToolButton*>(menu->owner())->setMenu(menu, 0, false);
+
+    tbtnArrangement->hide();
+    // Keep the enabled states of the group actions across a rebuild.
+    const bool groupOn = m_groupAct ? m_groupAct->isEnabled() : true;
+    const bool unGroupOn = m_unGroupAct ? m_unGroupAct->isEnabled() : true;
+    delete m_groupMenu;
+    if (m_groupAct)
+        m_groupAct->deleteLater();
+    if (m_unGroupAct)
+        m_unGroupAct->deleteLater();
+    m_groupMenu = new QMenu(tbtnGroup);
+    m_groupAct = new CAction(QIcon(icon("ACT_EDIT_GROUP.png")), QString(), this);
+    m_groupAct->setIconText(tr("Group") + QStringLiteral("(Ctrl+G)"));
+    m_groupAct->setValue(19);
+    m_groupAct->setEnabled(groupOn);
+    m_unGroupAct = new CAction(QIcon(icon("ACT_EDIT_UNGROUP22.png")), QString(), this);
+    m_unGroupAct->setIconText(tr("UnGroup") + QStringLiteral("(Ctrl+U)"));
+    m_unGroupAct->setValue(20);
+    m_unGroupAct->setEnabled(unGroupOn);
+    m_groupMenu->addAction(m_groupAct);
+    m_groupMenu->addAction(m_unGroupAct);
+    tbtnGroup->addAction(m_groupAct);
+    tbtnGroupUn->addAction(m_unGroupAct);
+    connectCommandActions();
+}
+
+void TopEditTool::setCommandReceiver(QObject* receiver, const char* othersSlot, const char* mainSlot)
+{
+    m_receiver = receiver;
+    m_othersSlot = othersSlot;
+    m_mainSlot = mainSlot;
+    connectCommandActions();
+}
+
+void TopEditTool::connectCommandActions()
+{
+    if (!m_receiver)
+        return;
+    // Unique connections: a rebuild of the menus re-wires the new group actions only once.
+    for (QAction* action : std::initializer_list<QAction*>{m_othersAct, m_groupAct, m_unGroupAct})
+        connect(action, SIGNAL(triggered(bool)), m_receiver, m_othersSlot, Qt::UniqueConnection);
+    connect(m_mainAct, SIGNAL(triggered(bool)), m_receiver, m_mainSlot, Qt::UniqueConnection);
+}
+
+// ---- Layout --------------------------------------------------------------------------------------
+
+bool TopEditTool::isUserPartsInline() const
+{
+    return m_userParts && ostrivane::Display_RealSize().width() >= m_userPartsThreshold;
+}
+
+void TopEditTool::adjustLayout()
+{
+    const int e = ostrivane::Style_OneEmSize();
+    const bool low = ostrivane::Display_IsLowDpiLevel(false);
+    const int c = int(e * (low ? 0.4 : 0.6));
+    horizontalLayout_4->setContentsMargins(0, c / 2, 0, c / 2);
+    for (QWidget* group : {locationWidget, rotateWidget, sizeWidget, fillWidget})
+        group->layout()->setContentsMargins(c, 0, c, 0);
+    layoutUserParts->setContentsMargins(e, 0, c, 0);
+    horizontalLayout_File->setContentsMargins(int(0.6 * c), 0, int(0.4 * c), 0);
+    const bool inlineParts = isUserPartsInline();
+    const int s = inlineParts ? 0 : int(1.1 * c);
+    for (QHBoxLayout* l : {horizontalLayout_7, horizontalLayout_File, horizontalLayout_14, horizontalLayout_16,
+                           horizontalLayout_8})
+        l->setSpacing(s);
+    const int g = int(e * (low ? 0.2 : 0.4));
+    for (const char* name : {"horizontalLayout", "horizontalLayout_6", "horizontalLayout_11", "horizontalLayout_2",
+                             "horizontalLayout_3", "horizontalLayout_12", "horizontalLayout_13", "verticalLayout",
+                             "verticalLayout_2", "verticalLayout_3"}) {
+        if (auto* l = findChild<QLayout*>(QString::fromLatin1(name)))
+            l->setSpacing(g);
+    }
+    if (auto* l = findChild<QLayout*>(QStringLiteral("verticalLayout_6")))
+        l->setSpacing(int(1.5 * g));
+    const QString align = ostrivane::Theme_GetVar(QStringLiteral("$TopEditToolLabelAlign"));
+    if (!align.isEmpty()) {
+        bool ok = false;
+        const int value = align.toInt(&ok, 16);
+        if (ok) {
+            for (QLabel* label : {label_Position, label_Size, label_Rotate})
+                label->setAlignment(Qt::Alignment(value));
+        }
+    }
+    widget_Avatar->setVisible(!m_hideUserLogin && (!inlineParts || !low));
+    if (m_userParts) {
+        if (inlineParts && layoutUserParts->count() == 0)
+            layoutUserParts->addWidget(m_userParts);
+        m_userParts->setVisible(inlineParts);
+    }
+}
+
+// ---- Account ---------------------------------------------------------------------------------------
+
+QPixmap TopEditTool::circularAvatar(const QPixmap& picture)
+{
+    const QPixmap scaled = picture.scaled(40, 40, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QPixmap result(40, 40);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(result.rect());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.drawPixmap(0, 0, scaled);
+    painter.end();
+    return result;
+}
+
+bool TopEditTool::isFetchablePhoto(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
+void TopEditTool::on_ShowAccount(QString name, QString photo)
+{
+    if (name.isEmpty()) {
+        label_UserId->setText(tr("未登陆"));
+        label_Avatar->setPixmap(circularAvatar(QPixmap(ostrivane::Theme_ImagePath(QStringLiteral("offline.jpg")))));
+        return;
+    }
+    label_UserId->setText(name);
+    const QUrl url(photo);
+    // The address comes from the account service: only web addresses are fetched, never a local
+    // file or a resource of the program.
+    if (!isFetchablePhoto(url)) {
+        qInfo().noquote() << "Account picture address refused:" << url.scheme();
+        return;
+    }
+    auto* manager = new QNetworkAccessManager(this);
+    connect(manager, &QNetworkAccessManager::finished, this, &TopEditTool::onAvatarReply);
+    connect(manager, &QNetworkAccessManager::finished, manager, &QObject::deleteLater);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = manager->get(request);
+    // A picture larger than the limit is cut off at once rather than read into memory.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kMaxAvatarBytes || total > kMaxAvatarBytes)
+            reply->abort();
+    });
+}
+
+void TopEditTool::onAvatarReply(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        qInfo().noquote() << tr("下载失败:") + reply->errorString();
+        return;
+    }
+    const QByteArray body = reply->readAll();
+    if (body.size() > kMaxAvatarBytes) {
+        qInfo().noquote() << tr("下载失败:") + QStringLiteral("picture too large");
+        return;
+    }
+    QPixmap picture;
+    if (!picture.loadFromData(body)) {
+        qInfo().noquote() << tr("下载失败:") + QStringLiteral("not a picture");
+        return;
+    }
+    label_Avatar->setPixmap(circularAvatar(picture));
+}
+
+void TopEditTool::on_Avatar_Click()
+{
+    // The personal centre is not part of this build yet.
+    CMessageBox::showShared(tr("个人中心暂不可用"));
+}
+
+void TopEditTool::onNotifyLanguage()
+{
+    retranslate();
+}

@@ -1,0 +1,158 @@
+// The axis, focus and camera tools of the marking-parameter panel: the workpiece diameter of roller
+// and clamp marking, the hidden height row, the help balloons, and the slots of the axis moves, the
+// auto focus and the camera locate.
+#include "MarkSet.h"
+
+#include "ui_MarkSet.h"
+
+#include "core/settings/UiParam.h"
+#include "widgets/controls/CLabelTooltip.h"
+#include "canvas/scene/DocView.h"
+#include "core/utils/Theme.h"
+
+#include <QEvent>
+#include <QHelpEvent>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kPi = 3.14159; // as the diameter and circumference fields show it
+
+} // namespace
+
+// ---- Workpiece diameter --------------------------------------------------------------------------
+
+void MarkSet::on_leClamp_textEdited(QString text)
+{
+    const float diameter = std::max(text.toFloat(), 1.0f);
+    UiParam::update([diameter](UiParam& p) { p.leClamp = diameter; });
+    syncWorkAreaSize();
+    if (hasBoundDocument())
+        if (DocView* view = scene->docView())
+            view->setPreviewDiameter(diameter);
+}
+
+void MarkSet::on_lineEdit_Clamp_textEdited(QString text)
+{
+    const double diameter = std::max(text.toDouble(), 1.0);
+    const QString shown = QString::number(diameter, 'f', 2);
+    ui->leClamp->setText(shown);
+    on_leClamp_textEdited(shown);
+    ui->lineEdit_Roller->setText(QString::number(diameter * kPi, 'f', 2));
+}
+
+void MarkSet::on_lineEdit_Roller_textEdited(QString text)
+{
+    const double circumference = std::max(text.toDouble(), kPi);
+    const QString shown = QString::number(circumference / kPi, 'f', 2);
+    ui->lineEdit_Clamp->setText(shown);
+    ui->leClamp->setText(shown);
+    on_leClamp_textEdited(shown);
+}
+
+void MarkSet::on_radioButton_Clamp_clicked()
+{
+    ui->label_Clamp->setEnabled(true);
+    ui->lineEdit_Clamp->setEnabled(true);
+    ui->label_Roller->setEnabled(false);
+    ui->lineEdit_Roller->setEnabled(false);
+    ui->radioButton_Roller->setChecked(false);
+}
+
+void MarkSet::on_radioButton_Roller_clicked()
+{
+    ui->label_Roller->setEnabled(true);
+    ui->lineEdit_Roller->setEnabled(true);
+    ui->label_Clamp->setEnabled(false);
+    ui->lineEdit_Clamp->setEnabled(false);
+    ui->radioButton_Clamp->setChecked(false);
+}
+
+void MarkSet::on_borderWidth_textEdited(QString text)
+{
+    const int height = text.toInt();
+    UiParam::update([height](UiParam& p) { p.borderWidth = height; });
+}
+
+// ---- Axis moves, focus and camera ----------------------------------------------------------------
+// These drive the machine through the axis-move dialog, the height module and the camera; the
+// panel offers the controls, the moves themselves belong to those tools.
+
+void MarkSet::on_pushButton_AutoFocus_clicked() {}
+
+void MarkSet::slotMoveZAxis(float) {}
+
+void MarkSet::on_pbTurn_clicked() {}
+
+void MarkSet::on_btn_test_zheng_clicked() {}
+
+void MarkSet::on_btn_test_fan_clicked() {}
+
+void MarkSet::on_btn_test_zheng_2_clicked() {}
+
+void MarkSet::on_btn_test_fan_2_clicked() {}
+
+void MarkSet::on_borderWidth_ptn_clicked() {}
+
+void MarkSet::on_pushButton_CameraLocate_Refresh_clicked() {}
+
+void MarkSet::onDeviceFocusKey(int) {}
+
+// The height measurement button stays hidden, and the manual Z distance is read when a move starts.
+void MarkSet::on_pushButton_HCalib_clicked() {}
+
+void MarkSet::on_lineEdit_FocusDistance_textEdited(QString) {}
+
+// ---- Help balloons -------------------------------------------------------------------------------
+
+bool MarkSet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QObject::eventFilter(watched, event);
+    struct Balloon {
+        QWidget* widget;
+        const char* html;
+        QWidget* panel; // null: below the widget at its natural width
+    };
+    const Balloon balloons[] = {
+        {ui->label_AutoFocus_Help,
+         "<span style='color:#FFFFFF;'>用罩子遮挡光线，对焦更精准</span><a href='AutoFocus_Help' "
+         "style='color:#5C68FF;'>了解更多</a>",
+         ui->widget_AutoFocusPanel},
+        {ui->label_ManulFocus_Help, "<span style='color:#FFFFFF;'>手动调焦，点击Z+ 激光头上升，点击Z- 激光头下降</span>",
+         ui->widget_ManualFocusPanel},
+        {ui->label_CameraLocate_Help,
+         "<span style='color:#FFFFFF;'>拍照前，确保材料平整并完成 对焦，有利于提升定位精度</span>",
+         ui->widget_CamelLocatePanel},
+        {ui->btn_test_zheng_2, "<span style='color:#FFFFFF;'>移动Z-</span>", nullptr},
+        {ui->btn_test_fan_2, "<span style='color:#FFFFFF;'>移动Z+</span>", nullptr},
+    };
+    for (const Balloon& b : balloons) {
+        if (watched != b.widget)
+            continue;
+        CLabelTooltip* tip = nullptr;
+        if (b.panel) {
+            const QPoint centre(b.widget->width() / 2, (b.widget->height() - ostrivane::Style_OneEmSize()) / 2);
+            const int left = b.panel->mapToGlobal(QPoint(0, 0)).x();
+            tip = CLabelTooltip::showTip(b.widget, b.widget->mapToGlobal(centre), CLabelTooltip::TipAbove, left,
+                                         b.panel->width(), QString::fromUtf8(b.html));
+        } else {
+            const QPoint bottom(b.widget->width() / 2, b.widget->height());
+            tip = CLabelTooltip::showTip(b.widget, b.widget->mapToGlobal(bottom),
+                                         CLabelTooltip::TipBelow | CLabelTooltip::TipCentered, 0, 0,
+                                         QString::fromUtf8(b.html));
+        }
+        if (tip)
+            connect(tip, &CLabelTooltip::signalHlinkClick, this, &MarkSet::OnTooltipHlinkClick, Qt::UniqueConnection);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MarkSet::OnTooltipHlinkClick(QString url)
+{
+    // The "learn more" link of the auto-focus balloon has no page to open yet.
+    if (url == QLatin1String("AutoFocus_Help"))
+        return;
+}

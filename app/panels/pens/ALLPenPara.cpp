@@ -1,0 +1,220 @@
+#include "ALLPenPara.h"
+#include "ui_ALLPenPara.h"
+
+#include "core/settings/UiParam.h"
+#include "widgets/controls/CMessageBox.h"
+#include "canvas/scene/DocScene.h"
+#include "PenDisplay.h"
+
+#include "zurDI/ZurDoc.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+ALLPenPara::ALLPenPara(QWidget* parent, ZurPenParam* pen, QSharedPointer<DocScene> scene)
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , m_pen(pen)
+    , m_scene(std::move(scene))
+    , m_penArray(kPenCount)
+    , ui(new Ui::ALLPenPara)
+{
+    ui->setupUi(this);
+    initStyle();
+    updatePenData(false);
+
+    // The reset, default-management and document-default actions and these fields are not offered.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->btn_reset, ui->btn_defaultMgr, ui->btn_setAsDefaultPen, ui->chk_vectorDot, ui->chk_jitter,
+             ui->label_jumpMaxDelay, ui->lineEdit_jumpMaxDelay, ui->label_3, ui->label_jumpMaxDist,
+             ui->lineEdit_jumpMaxDist, ui->label_4, ui->label_openingLag, ui->lineEdit_openingLag, ui->label_11,
+             ui->lineEdit_effectWaitTime})
+        w->hide();
+
+    for (QLineEdit* edit : std::initializer_list<QLineEdit*>{
+             ui->lineEdit_penName, ui->lineEdit_markNum, ui->lineEdit_speed, ui->lineEdit_power,
+             ui->lineEdit_current, ui->lineEdit_frequency, ui->lineEdit_mopaPulseWidth, ui->lineEdit_QPulseWidth,
+             ui->lineEdit_openDelay, ui->lineEdit_offDelay, ui->lineEdit_endDelay, ui->lineEdit_cornerDelay,
+             ui->lineEdit_jumpSpeed, ui->lineEdit_jumpMinDelay, ui->lineEdit_jumpMaxDelay, ui->lineEdit_jumpMaxDist,
+             ui->lineEdit_perPointPulses, ui->lineEdit_circleDiameter, ui->lineEdit_space, ui->lineEdit_openingLag,
+             ui->lineEdit_dotTime, ui->lineEdit_effectWaitTime})
+        connect(edit, &QLineEdit::editingFinished, this, &ALLPenPara::slot_editPenData);
+    connect(ui->chk_vectorDot, &QGroupBox::clicked, this, &ALLPenPara::slot_editPenData);
+    connect(ui->chk_jitter, &QGroupBox::clicked, this, &ALLPenPara::slot_editPenData);
+    connect(ui->chk_penSwitch, &QCheckBox::stateChanged, this, &ALLPenPara::slot_editPenData);
+}
+
+ALLPenPara::~ALLPenPara()
+{
+    // The edits outlive the form object and report a last focus change while they are torn down.
+    const auto children = findChildren<QObject*>();
+    for (QObject* child : children)
+        disconnect(child, nullptr, this, nullptr);
+}
+
+void ALLPenPara::retranslate()
+{
+    ui->retranslateUi(this);
+}
+
+void ALLPenPara::updatePenData(bool toRecord)
+{
+    ZurPenParam& p = *m_pen;
+    if (toRecord) {
+        p.setName(ui->lineEdit_penName->text().toUtf8().toStdString());
+        p.bEnable = ui->chk_penSwitch->isChecked();
+        p.markCount = ui->lineEdit_markNum->value();
+        p.runSpeed = float(ui->lineEdit_speed->value());
+        p.laserPower = ui->lineEdit_power->value();
+        p.current = float(ui->lineEdit_current->value());
+        p.laserFreq = float(ui->lineEdit_frequency->value());
+        p.mopaPulse = ui->lineEdit_mopaPulseWidth->value();
+        p.pulseWidth = float(ui->lineEdit_QPulseWidth->value());
+        p.openDelay = ui->lineEdit_openDelay->value();
+        p.shutDelay = ui->lineEdit_offDelay->value();
+        p.endDelay = ui->lineEdit_endDelay->value();
+        p.cornerDelay = ui->lineEdit_cornerDelay->value();
+        p.jumpSpeed = float(ui->lineEdit_jumpSpeed->value());
+        p.jumpMinDelay = ui->lineEdit_jumpMinDelay->value();
+        p.jumpMaxDelay = ui->lineEdit_jumpMaxDelay->value();
+        p.jumpMaxDist = float(ui->lineEdit_jumpMaxDist->value());
+        p.bVectorDot = ui->chk_vectorDot->isChecked();
+        p.pointPulses = ui->lineEdit_perPointPulses->value();
+        p.bJitter = ui->chk_jitter->isChecked();
+        p.jitterDiameter = float(ui->lineEdit_circleDiameter->value());
+        p.jitterSpace = float(ui->lineEdit_space->value());
+        p.openBehind = ui->lineEdit_openingLag->value();
+        p.pointTime = ui->lineEdit_dotTime->value();
+        p.effectWaitTime = int(ui->lineEdit_effectWaitTime->value());
+        return;
+    }
+
+    // Showing the record must not write it back through the check box's signal.
+    const QSignalBlocker blockSwitch(ui->chk_penSwitch);
+    ui->lineEdit_penID->setValue(p.penId);
+    ui->lineEdit_penName->setText(pendisplay::penName(p));
+    ui->chk_penSwitch->setChecked(p.bEnable);
+
+    // A pen number or colour index outside the tables shows colour 0.
+    const int colourIndex = pendisplay::colourIndexOf(UiParam::get(), p.penId);
+    ui->label_penColorValue->setStyleSheet(QStringLiteral("background-color:")
+                                           + pendisplay::penColour(colourIndex).name());
+
+    ui->lineEdit_markNum->setValue(p.markCount);
+    ui->lineEdit_speed->setValue(int(p.runSpeed));
+    ui->lineEdit_power->setValue(p.laserPower);
+    ui->lineEdit_current->setValue(p.current);
+    ui->lineEdit_frequency->setValue(p.laserFreq);
+    ui->lineEdit_mopaPulseWidth->setValue(p.mopaPulse);
+    ui->lineEdit_QPulseWidth->setValue(p.pulseWidth);
+    ui->lineEdit_openDelay->setValue(p.openDelay);
+    ui->lineEdit_offDelay->setValue(p.shutDelay);
+    ui->lineEdit_endDelay->setValue(p.endDelay);
+    ui->lineEdit_cornerDelay->setValue(p.cornerDelay);
+    ui->lineEdit_jumpSpeed->setValue(int(p.jumpSpeed));
+    ui->lineEdit_jumpMinDelay->setValue(p.jumpMinDelay);
+    ui->lineEdit_jumpMaxDelay->setValue(p.jumpMaxDelay);
+    ui->lineEdit_jumpMaxDist->setValue(p.jumpMaxDist);
+    ui->chk_vectorDot->setChecked(p.bVectorDot);
+    ui->lineEdit_perPointPulses->setValue(p.pointPulses);
+    ui->chk_jitter->setChecked(p.bJitter);
+    ui->lineEdit_circleDiameter->setValue(p.jitterDiameter);
+    ui->lineEdit_space->setValue(p.jitterSpace);
+    ui->lineEdit_openingLag->setValue(p.openBehind);
+    ui->lineEdit_dotTime->setValue(p.pointTime);
+    ui->lineEdit_effectWaitTime->setValue(p.effectWaitTime);
+}
+
+void ALLPenPara::slot_editPenData()
+{
+    updatePenData(true);
+}
+
+void ALLPenPara::on_lineEdit_markNum_textEdited(const QString&)
+{
+    bool ok = false;
+    int n = ui->lineEdit_markNum->text().toInt(&ok);
+    if (!ok)
+        n = 0;
+    const QSignalBlocker block(ui->lineEdit_markNum);
+    ui->lineEdit_markNum->setText(QString::number(n <= 0 ? 1 : (n >= 1000 ? 999 : n)));
+    // setText clears the typed-by-the-user flag that OK reads; the text is still the user's.
+    ui->lineEdit_markNum->setModified(true);
+}
+
+void ALLPenPara::on_btn_OK_clicked()
+{
+    // A value still being typed counts as entered, also when OK is reached without the focus
+    // leaving its edit (Enter on the default button, a shortcut). The check box and the checkable
+    // groups write at once; only the edits can hold something unwritten.
+    const auto edits = findChildren<QLineEdit*>();
+    if (std::any_of(edits.begin(), edits.end(), [](const QLineEdit* e) { return e->isModified(); }))
+        updatePenData(true);
+    accept();
+}
+
+void ALLPenPara::on_btn_Close_clicked()
+{
+    reject();
+}
+
+void ALLPenPara::on_btn_reset_clicked()
+{
+    ZurPenParam& p = *m_pen;
+    p.setName("Default");
+    p.markCount = 1;
+    p.runSpeed = 1000.0f;
+    p.laserPower = 50;
+    p.current = 1.0f;
+    p.laserFreq = 200.0f;
+    p.mopaPulse = 5;
+    p.pulseWidth = 1.0f;
+    p.openDelay = 100;
+    p.shutDelay = 100;
+    p.endDelay = 300;
+    p.cornerDelay = 100;
+    p.jumpSpeed = 400.0f;
+    p.jumpMaxDelay = 500;
+    p.jumpMinDelay = 100;
+    p.jumpMaxDist = 20.0f;
+    p.bVectorDot = false;
+    p.pointPulses = 1;
+    p.bJitter = false;
+    p.jitterDiameter = 1.0f;
+    p.jitterSpace = 0.5f;
+    p.openBehind = 0;
+    p.pointTime = 100;
+    updatePenData(false);
+}
+
+void ALLPenPara::on_btn_defaultMgr_clicked()
+{
+}
+
+void ALLPenPara::on_btn_setAsDefaultPen_clicked()
+{
+    updatePenData(true);
+    const std::shared_ptr<ZurDoc> doc = m_scene ? m_scene->doc() : nullptr;
+    if (!doc)
+        return;
+    doc->setDefaultPenId(penIndex());
+    storeDefaultPen();
+    CMessageBox::show(this, tr("save successful!"), CMessageBox::titleTip(), CMessageBox::Ok);
+}
+
+int ALLPenPara::penIndex() const
+{
+    const int id = m_pen->penId;
+    return id >= 0 && id < kPenCount && size_t(id) < m_penArray.size() ? id : 0;
+}
+
+void ALLPenPara::storeDefaultPen()
+{
+    const std::shared_ptr<ZurDoc> doc = m_scene ? m_scene->doc() : nullptr;
+    if (!doc || m_penArray.empty())
+        return;
+    m_penArray[size_t(penIndex())] = *m_pen;
+    doc->setZurPenArray(m_penArray);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The property page of an extension-axis step: which axis, relative or absolute, return to zero,
+// and the distance with its unit. Its button edits the extension-axis configuration of device
+// parameter set 0. The page applies only through on_edit (applyToObject); it does not follow
+// language changes.
+
+#include "canvas/dialogs/DS_Axis.h"
+#include "PropWidget.h"
+
+#include <QSharedPointer>
+
+#include <memory>
+
+namespace Ui {
+class AxisWidget;
+}
+
+class AxisObject;
+
+class AxisWidget : public PropWidget {
+    Q_OBJECT
+
+public:
+    explicit AxisWidget(QWidget* parent = nullptr);
+    ~AxisWidget() override;
+
+    // Reads the controls into the record and writes it to the object as one undo step (none
+    // when unchanged); without an object nothing happens.
+    void applyToObject() override;
+    void setObject(QSharedPointer<InteractiveObject> object) override;
+
+public slots:
+    // Applies the page (applyToObject).
+    void on_edit();
+    void on_btn_axisSet_clicked();
+
+private:
+    std::unique_ptr<Ui::AxisWidget> ui;
+    QSharedPointer<AxisObject> m_object;
+    DS_Axis m_record;
+};

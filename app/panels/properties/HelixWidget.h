@@ -1,0 +1,42 @@
+#pragma once
+
+// The property page of a helix: pitch mode (equal, increasing, decreasing), direction, the radius
+// and pitch coefficients and the ring counts at both boundaries. It applies only through on_edit
+// (applyToObject) and does not follow language changes.
+
+#include "canvas/dialogs/DS_Helix.h"
+#include "PropWidget.h"
+
+#include <QSharedPointer>
+
+#include <memory>
+
+namespace Ui {
+class HelixWidget;
+}
+
+class HelixObject;
+
+class HelixWidget : public PropWidget {
+    Q_OBJECT
+
+public:
+    explicit HelixWidget(QWidget* parent = nullptr);
+    ~HelixWidget() override;
+
+    // Reads the controls into the record, writes it to the object as one undo step (none when
+    // unchanged) and shows the record again; without an object nothing happens.
+    void applyToObject() override;
+    void setObject(QSharedPointer<InteractiveObject> object) override;
+
+public slots:
+    // Applies the page (applyToObject).
+    void on_edit();
+
+private:
+    void fill();
+
+    std::unique_ptr<Ui::HelixWidget> ui;
+    QSharedPointer<HelixObject> m_object;
+    DS_Helix m_record;
+};

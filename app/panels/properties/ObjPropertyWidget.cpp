@@ -1,0 +1,365 @@
+#include "ObjPropertyWidget.h"
+#include "ui_ObjPropertyWidget.h"
+
+#include "core/utils/Display.h"
+#include "core/utils/Theme.h"
+#include "canvas/items/CircleObject.h"
+#include "canvas/items/PolygonObject.h"
+#include "canvas/items/RectObject.h"
+#include "canvas/dialogs/ArrayDialog.h"
+#include "canvas/scene/CurrentDocScene.h"
+#include "doc/DocEntity.h"
+#include "shape/ShapeEntity.h"
+#include "PropWidget.h"
+
+// The pages, one include each (keep one blank line between them: pages land from several
+// branches at once).
+#include "RectWidget.h"
+
+#include "CircleWidget.h"
+
+#include "PolygonWidget.h"
+
+#include "TextWidget.h"
+
+#include "canvas/items/AxisObject.h"
+#include "AxisWidget.h"
+
+#include "canvas/items/DelayObject.h"
+#include "DelayWidget.h"
+
+#include "canvas/items/InportObject.h"
+#include "InputWidget.h"
+
+#include "canvas/items/OutportObject.h"
+#include "OutputWidget.h"
+
+#include "canvas/items/HelixObject.h"
+#include "HelixWidget.h"
+
+#include "ImageWidget.h"
+
+#include "BarWidget.h"
+
+#include "QrCodeWidget.h"
+
+#include "zurDI/ZurDoc.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The width a click restores; written whenever a click collapses the panel, for the whole run.
+int g_lastExpandedWidth = 0;
+
+// Below this width a handle drag collapses the panel instead of resizing it.
+constexpr int kMinDragWidth = 200;
+
+} // namespace
+
+// The page map: one page per canvas item type (the shape type plus QGraphicsItem::UserType), in
+// this order. A kind without a line here shows no page. The panel owns the pages for its whole
+// life. One line per page, each under the comment naming its kind.
+void ObjPropertyWidget::createPages()
+{
+    // Rectangles.
+    addPage<RectWidget>(RectObject::Type);
+    // Texts.
+    addPage<TextWidget>(TextObject::Type);
+
+    // Bar codes.
+    addPage<BarWidget>(BarCodeObject::Type);
+
+    // 2-D codes.
+    addPage<QrCodeWidget>(QrCodeObject::Type);
+
+    // Circles, ellipses and arcs.
+    addPage<CircleWidget>(CircleObject::Type);
+    // Regular polygons.
+    addPage<PolygonWidget>(PolygonObject::Type);
+    // Extension-axis moves.
+    addPage<AxisWidget>(AxisObject::Type);
+
+    // Delays.
+    addPage<DelayWidget>(DelayObject::Type);
+
+    // Input ports.
+    addPage<InputWidget>(InportObject::Type);
+
+    // Output ports.
+    addPage<OutputWidget>(OutportObject::Type);
+
+    // Bitmaps.
+    addPage<ImageWidget>(PictureObject::Type);
+
+    // Helices.
+    addPage<HelixWidget>(HelixObject::Type);
+
+}
+
+template <typename Page>
+void ObjPropertyWidget::addPage(int itemType)
+{
+    m_pageMakers.insert(itemType, [this]() -> PropWidget* {
+        auto* page = new Page(ui->widget_prop);
+        page->hide();
+        return page;
+    });
+}
+
+PropWidget* ObjPropertyWidget::pageFor(int itemType) const
+{
+    if (PropWidget* page = m_pages.value(itemType, nullptr))
+        return page;
+    const auto maker = m_pageMakers.constFind(itemType);
+    if (maker == m_pageMakers.constEnd())
+        return nullptr;
+    PropWidget* page = (*maker)();
+    m_pages.insert(itemType, page);
+    return page;
+}
+
+ObjPropertyWidget::ObjPropertyWidget(QWidget* parent)
+    : CWidget(parent, Qt::WindowFlags(), QStringLiteral("ObjPropertyWidget")), ui(new Ui::ObjPropertyWidget)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    const int em = ostrivane::Style_OneEmSize();
+    ui->vsplit->setStyleSheet(QStringLiteral("min-width: %1px; max-width: %1px;").arg(em));
+    ui->vsplit->setImage(ostrivane::Theme_ImagePath(QStringLiteral("dock_right_arrow.png")));
+    // The array command stays out of the panel; the slot is kept for its callers.
+    ui->arrayWidget->hide();
+
+    m_pageLayout = new QHBoxLayout(ui->widget_prop);
+    m_pageLayout->setContentsMargins(0, 0, 0, 0);
+    createPages();
+
+    connect(CurrentDocScene::instance(), &CurrentDocScene::changed, this, &ObjPropertyWidget::on_currentDoc_changed);
+    connect(ui->vsplit, &SplitWidget::signal_mousemove, this, &ObjPropertyWidget::onSplitMousePos);
+    connect(ui->vsplit, &SplitWidget::signal_dockclick, this, &ObjPropertyWidget::onSplitDockClick);
+    applyScaledMargins();
+}
+
+ObjPropertyWidget::~ObjPropertyWidget()
+{
+    disconnect(m_sceneConnection);
+    removePage();
+    qDeleteAll(m_pages);
+    m_pages.clear();
+    m_scene.clear();
+}
+
+// ---- Following the current document ------------------------------------------------------------
+
+void ObjPropertyWidget::on_currentDoc_changed(DocSceneHandle doc)
+{
+    disconnect(m_sceneConnection);
+    m_sceneConnection = QMetaObject::Connection();
+    m_scene = doc;
+    if (!doc) {
+        refresh();
+        return;
+    }
+    m_sceneConnection = connect(doc.data(), &Scene::signal_doc_changed, this, &ObjPropertyWidget::on_docChanged);
+    on_docChanged(QString::fromStdString(doc->uuid()));
+}
+
+void ObjPropertyWidget::on_docChanged(QString id)
+{
+    // Every open document's scene may announce; only the current one's notices matter here.
+    const DocSceneHandle scene = m_scene.toStrongRef();
+    if (!scene || id == QString::fromStdString(scene->uuid()))
+        refresh();
+}
+
+void ObjPropertyWidget::refresh()
+{
+    removePage();
+    for (PropWidget* page : qAsConst(m_pages))
+        page->clear();
+    const DocSceneHandle scene = m_scene.toStrongRef();
+    if (!scene || !scene->doc())
+        return;
+
+    const ObjectList selected = scene->selectedObjects(false);
+    ui->btn_array->setEnabled(selected.size() == 1);
+    if (selected.size() != 1) {
+        emit signal_visible(false);
+        return;
+    }
+    const QSharedPointer<InteractiveObject>& object = selected.front();
+    if (!object || object->isLocked() || !object->isVisibleFlag())
+        return;
+
+    const int type = object->type();
+    PropWidget* page = pageFor(type);
+    if (!page) {
+        removePage();
+        emit signal_visible(false);
+        return;
+    }
+    page->setObject(object);
+    showPage(page);
+
+    switch (type) {
+    case QGraphicsItem::UserType + 0x0B:
+        ui->label_5->setText(tr("图片属性"));
+        break;
+    case QGraphicsItem::UserType + 0x08:
+        ui->label_5->setText(tr("条形码属性"));
+        break;
+    case QGraphicsItem::UserType + 0x09:
+        ui->label_5->setText(tr("二维码属性"));
+        break;
+    case QGraphicsItem::UserType + 0x07:
+        ui->label_5->setText(tr("文本属性"));
+        break;
+    default:
+        ui->label_5->setText(tr("图形属性"));
+        break;
+    }
+}
+
+void ObjPropertyWidget::showPage(QWidget* page)
+{
+    if (page == m_currentPage)
+        return;
+    removePage();
+    if (!page)
+        return;
+    emit signal_visible(true);
+    m_pageLayout->addWidget(page);
+    m_currentPage = page;
+    page->show();
+}
+
+void ObjPropertyWidget::removePage()
+{
+    if (!m_currentPage)
+        return;
+    m_currentPage->hide();
+    m_pageLayout->removeWidget(m_currentPage);
+    m_currentPage = nullptr;
+}
+
+// ---- Placement, collapse and drag ---------------------------------------------------------------
+
+void ObjPropertyWidget::placeIn(const QRect& r, bool fixed)
+{
+    move(r.topLeft());
+    if (fixed)
+        setFixedSize(r.size());
+    else
+        setFixedHeight(r.height());
+    const int collapsed = ui->vsplit->frameGeometry().width() + ostrivane::Style_OneEmSize();
+    ui->vsplit->setExpanded(collapsed < r.width() ? 1 : 0);
+}
+
+bool ObjPropertyWidget::isCollapsed() const
+{
+    return ui->vsplit->isExpanded() == 0;
+}
+
+void ObjPropertyWidget::applyScaledMargins()
+{
+    const int m = ostrivane::Display_Margin(false);
+    const int label = int(1.5 * m);
+    const int content = int(0.3 * m);
+    QMargins margins = ui->horizontalLayout_Label->contentsMargins();
+    ui->horizontalLayout_Label->setContentsMargins(label, margins.top(), label, margins.bottom());
+    margins = ui->horizontalLayout_Content->contentsMargins();
+    ui->horizontalLayout_Content->setContentsMargins(content, margins.top(), content, margins.bottom());
+}
+
+void ObjPropertyWidget::toggleCollapsed()
+{
+    const QRect r = frameGeometry();
+    const int parentWidth = parentWidget() ? parentWidget()->frameGeometry().width() : r.right() + 1;
+    const int collapsed = ui->vsplit->frameGeometry().width() + ostrivane::Style_OneEmSize();
+    int width = collapsed;
+    if (r.width() > collapsed) {
+        g_lastExpandedWidth = r.width();
+        ui->vsplit->setExpanded(0);
+    } else {
+        ui->vsplit->setExpanded(1);
+        // Nothing collapsed yet in this run: open at the least width a drag allows, or wider for
+        // a large font.
+        width = g_lastExpandedWidth > 0 ? g_lastExpandedWidth : std::max(kMinDragWidth, 14 * ostrivane::Style_OneEmSize());
+    }
+    setFixedWidth(width);
+    move(parentWidth - width, r.top());
+}
+
+void ObjPropertyWidget::onSplitDockClick(int)
+{
+    toggleCollapsed();
+}
+
+void ObjPropertyWidget::onSplitMousePos(int flag, QPoint pt)
+{
+    QWidget* parent = parentWidget();
+    if (!parent)
+        return;
+    switch (flag) {
+    case 1:
+        m_dragStartWidth = parent->frameGeometry().width();
+        break;
+    case 2: {
+        const int x = parent->mapFromGlobal(pt).x();
+        const int left = x - ui->vsplit->dragRect().width() / 2 - ui->vsplit->buttonRect().width();
+        const int w = m_dragStartWidth - left;
+        if (w == frameGeometry().width() || w > parent->width() / 2)
+            return;
+        if (w >= kMinDragWidth) {
+            setFixedWidth(w);
+            move(left, y());
+            ui->vsplit->setExpanded(1);
+        } else {
+            ui->vsplit->cancelDrag();
+            if (!isCollapsed())
+                toggleCollapsed();
+        }
+        break;
+    }
+    case 0:
+        saveSize();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Array and language ---------------------------------------------------------------------------
+
+void ObjPropertyWidget::on_btn_array_clicked()
+{
+    const DocSceneHandle scene = m_scene.toStrongRef();
+    if (!scene || !scene->doc())
+        return;
+    ShapeList shapes = scene->doc()->getSelectedShapes();
+    if (shapes.size() != 1)
+        return;
+    ArrayDialog dialog(this);
+    dialog.setSerialLockHidden(true);
+    dialog.setParam(shapes.front()->getArrayParam());
+    if (dialog.exec() != 1)
+        return;
+    // The document announces the copies itself.
+    if (const DocSceneHandle still = m_scene.toStrongRef(); still && still->doc())
+        still->doc()->arrayShape(shapes, dialog.getParam(), true);
+}
+
+void ObjPropertyWidget::onNotifyLanguage()
+{
+    ui->retranslateUi(this);
+}
+
+void ObjPropertyWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        onNotifyLanguage();
+    CWidget::changeEvent(event);
+}

@@ -1,9 +1,0 @@
-#include "property/VariantBaseWidget.h"
-
-VariantBaseWidget::VariantBaseWidget(QWidget* parent) : CWidget(parent) {}
-
-VariantBaseWidget::~VariantBaseWidget() = default;
-
-void VariantBaseWidget::loadFromEntity() {}
-
-void VariantBaseWidget::applyToEntity() {}

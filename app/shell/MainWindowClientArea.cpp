@@ -1,0 +1,302 @@
+#include "MainWindowClientArea.h"
+
+#include "AppTitleWidget.h"
+#include "core/utils/AppPaths.h"
+#include "core/utils/Theme.h"
+
+#include <QLayout>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+
+Q_LOGGING_CATEGORY(lcClientArea, "quorix.mainwindow.frame")
+
+namespace {
+
+constexpr int kBand = 5;
+
+bool isResizeZone(int zone)
+{
+    return zone >= MainWindowClientArea::Top && zone <= MainWindowClientArea::TopRight;
+}
+
+} // namespace
+
+MainWindowClientArea::MainWindowClientArea(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    m_borderColor = ostrivane::Style_ParseColor(
+        ostrivane::Theme_GetVar(QStringLiteral("$MainWindowBorderColor"), QStringLiteral("#eeeeee")));
+}
+
+MainWindowClientArea::~MainWindowClientArea() = default;
+
+void MainWindowClientArea::initTitleBar(bool wanted)
+{
+    if (wanted) {
+        const QString height = ostrivane::Theme_GetVar(QStringLiteral("$TitleBarHeight"), QStringLiteral("0")).trimmed();
+        if (height.isEmpty() || height == QLatin1String("0"))
+            wanted = false;
+    }
+    m_frameless = wanted;
+    m_window = ostrivane::App_MainWindowWidget();
+    m_borderWidth = 0;
+    if (m_frameless) {
+        if (m_window)
+            m_window->setWindowFlag(Qt::FramelessWindowHint, true);
+        setMouseTracking(true);
+        m_titleBar = new AppTitleWidget(this);
+        m_titleBar->setObjectName(QStringLiteral("app_title_widget"));
+        m_titleBar->setContainer(this);
+        if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+            box->insertWidget(0, m_titleBar, 0);
+    }
+    if (layout())
+        layout()->setContentsMargins(m_borderWidth, m_borderWidth, m_borderWidth, m_borderWidth);
+}
+
+void MainWindowClientArea::setBorderWidth(int width)
+{
+    if (!m_frameless)
+        return;
+    m_borderWidth = width;
+    if (layout())
+        layout()->setContentsMargins(width, width, width, width);
+    update();
+}
+
+void MainWindowClientArea::titleButton(int code)
+{
+    QWidget* w = m_window ? m_window : window();
+    switch (code) {
+    case 0:
+        setBorderWidth(0);
+        w->showMinimized();
+        break;
+    case 1:
+        setBorderWidth(0);
+        w->showMaximized();
+        break;
+    case 2:
+        setBorderWidth(2);
+        w->showNormal();
+        break;
+    case 3:
+        w->close();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindowClientArea::moveWindow(const QPoint& topLeft)
+{
+    QWidget* w = m_window ? m_window : window();
+    w->move(topLeft);
+}
+
+int MainWindowClientArea::hitTest(const QPoint& global) const
+{
+    return hitTest(global, mapToGlobal(QPoint(0, 0)), mapToGlobal(QPoint(width() - 1, height() - 1)));
+}
+
+int MainWindowClientArea::hitTest(const QPoint& p, const QPoint& t, const QPoint& b)
+{
+    const int x = p.x();
+    const int y = p.y();
+    const bool left = t.x() <= x && x <= t.x() + kBand;
+    const bool right = b.x() - kBand <= x && x <= b.x();
+    const bool top = t.y() <= y && y <= t.y() + kBand;
+    const bool bottom = b.y() - kBand <= y && y <= b.y();
+    if (left && top)
+        return TopLeft;
+    if (right && bottom)
+        return BottomRight;
+    if (left && bottom)
+        return BottomLeft;
+    if (right && top)
+        return TopRight;
+    if (left)
+        return Left;
+    if (right)
+        return Right;
+    if (top)
+        return Top;
+    if (y > b.y() || y < b.y() - kBand)
+        return NoZone;
+    return Bottom;
+}
+
+void MainWindowClientArea::setCapture(Qt::CursorShape shape)
+{
+    if (m_captured)
+        return;
+    m_captured = true;
+    grabMouse();
+    if (shape != m_cursorShape) {
+        m_cursorShape = shape;
+        setCursor(QCursor(shape));
+    }
+    qCDebug(lcClientArea) << "MainWindowClientArea::setCapture()";
+}
+
+void MainWindowClientArea::releaseCapture()
+{
+    if (!m_captured)
+        return;
+    m_captured = false;
+    releaseMouse();
+    if (m_cursorShape != Qt::ArrowCursor) {
+        m_cursorShape = Qt::ArrowCursor;
+        setCursor(Qt::ArrowCursor);
+    }
+    qCDebug(lcClientArea) << "MainWindowClientArea::releaseCapture()";
+}
+
+bool MainWindowClientArea::updateHoverZone(const QPoint& global)
+{
+    m_zone = hitTest(global);
+    switch (m_zone) {
+    case Top:
+    case Bottom:
+        setCapture(Qt::SizeVerCursor);
+        break;
+    case Left:
+    case Right:
+        setCapture(Qt::SizeHorCursor);
+        break;
+    case TopLeft:
+    case BottomRight:
+        setCapture(Qt::SizeFDiagCursor);
+        break;
+    case BottomLeft:
+    case TopRight:
+        setCapture(Qt::SizeBDiagCursor);
+        break;
+    default:
+        releaseCapture();
+        break;
+    }
+    return isResizeZone(m_zone);
+}
+
+void MainWindowClientArea::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget* w = m_window ? m_window : window();
+    if (w->isMaximized())
+        return;
+    if (!m_frameless) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    if (!m_resizing) {
+        if (updateHoverZone(event->globalPos()))
+            event->accept();
+        else
+            QWidget::mouseMoveEvent(event);
+        return;
+    }
+    if (!isResizeZone(m_zone)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+
+    const QPoint t = mapToGlobal(QPoint(0, 0));
+    const QPoint b = mapToGlobal(QPoint(width() - 1, height() - 1));
+    const QPoint p = event->globalPos();
+    const int minW = minimumWidth();
+    const int minH = minimumHeight();
+    QRect r(t, b);
+    const auto moveLeft = [&](bool orEqual) {
+        const int rest = b.x() - p.x();
+        r.setLeft((orEqual ? rest >= minW : rest > minW) ? p.x() : t.x());
+    };
+    const auto moveTop = [&](bool orEqual) {
+        const int rest = b.y() - p.y();
+        r.setTop((orEqual ? rest >= minH : rest > minH) ? p.y() : t.y());
+    };
+    switch (m_zone) {
+    case Top:
+        moveTop(false);
+        break;
+    case Bottom:
+        r.setHeight(p.y() - t.y());
+        break;
+    case Left:
+        moveLeft(false);
+        break;
+    case Right:
+        r.setWidth(p.x() - t.x());
+        break;
+    case TopLeft:
+        moveLeft(false);
+        moveTop(false);
+        break;
+    case BottomLeft:
+        moveLeft(true);
+        r.setHeight(p.y() - t.y() >= minH ? p.y() - t.y() : b.y() - t.y());
+        break;
+    case BottomRight:
+        r.setWidth(p.x() - t.x());
+        r.setHeight(p.y() - t.y());
+        break;
+    case TopRight:
+        r.setWidth(p.x() - t.x() >= minW ? p.x() - t.x() : b.x() - t.x());
+        moveTop(true);
+        break;
+    default:
+        break;
+    }
+    if (QWidget* host = parentWidget())
+        host->setGeometry(r);
+    event->accept();
+}
+
+void MainWindowClientArea::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_frameless) {
+        const int zone = hitTest(event->globalPos());
+        if (isResizeZone(zone)) {
+            m_zone = zone;
+            m_resizing = true;
+            setCapture(Qt::ArrowCursor);
+            m_dragOffset = event->globalPos() - frameGeometry().topLeft();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void MainWindowClientArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_frameless) {
+        m_resizing = false;
+        if (isResizeZone(m_zone)) {
+            releaseCapture();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void MainWindowClientArea::paintEvent(QPaintEvent* event)
+{
+    const int b = m_borderWidth;
+    if (!m_frameless || b <= 0) {
+        QWidget::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int w = width();
+    const int h = height();
+    QRegion ring(0, 0, b, h);
+    ring += QRegion(b, 0, w, b);
+    ring += QRegion(w - b, b, b, h);
+    ring += QRegion(b, h - b, w - 2 * b, b);
+    painter.setClipRegion(ring);
+    painter.fillRect(rect(), m_borderColor);
+}

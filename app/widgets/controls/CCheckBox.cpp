@@ -1,0 +1,6 @@
+#include "CCheckBox.h"
+
+CCheckBox::CCheckBox(QWidget* parent)
+    : QCheckBox(parent)
+{
+}

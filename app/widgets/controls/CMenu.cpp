@@ -1,0 +1,12 @@
+#include "CMenu.h"
+
+CMenu::CMenu(QWidget* parent)
+    : QMenu(parent)
+{
+}
+
+void CMenu::initStyle()
+{
+    setStyleName(QStringLiteral("CMenu"));
+    applyStyleSheet(this);
+}

@@ -1,0 +1,240 @@
+#include "CMessageBox.h"
+#include "ui_CMessageBox.h"
+
+#include "DialogAnswerHook.h"
+#include "UILauncher.h"
+#include "UIMesLauncher.h"
+#include "core/utils/AppPaths.h"
+#include "core/translations/Translate.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <utility>
+
+std::atomic<int> CMessageBox::s_openBoxes{0};
+
+namespace {
+
+struct ButtonOfCode {
+    int code;
+    QPushButton* Ui::CMessageBox::*button;
+};
+
+const ButtonOfCode kButtons[] = {
+    {CMessageBox::Yes, &Ui::CMessageBox::btn_yes},
+    {CMessageBox::No, &Ui::CMessageBox::btn_no},
+    {CMessageBox::Cancel, &Ui::CMessageBox::btn_cancle},
+    {CMessageBox::Ok, &Ui::CMessageBox::btn_ok},
+};
+
+} // namespace
+
+CMessageBox::CMessageBox(QWidget* parent)
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(new Ui::CMessageBox)
+{
+    ui->setupUi(this);
+    initStyle();
+    connect(this, &CMessageBox::signal_contentChanged, this, &CMessageBox::slot_contentChanged);
+    connect(this, &CMessageBox::signal_titelChanged, this, &CMessageBox::slot_titelChanged);
+    ++s_openBoxes;
+}
+
+CMessageBox::CMessageBox(const QString& text, const QString& title, int buttons, QWidget* parent,
+                         int* clickedOut)
+    : CMessageBox(parent)
+{
+    setContent(text);
+    setWindowTitle(title);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setButtons(buttons);
+    m_clickedOut = clickedOut;
+}
+
+CMessageBox::~CMessageBox()
+{
+    releaseOpenCount();
+}
+
+void CMessageBox::releaseOpenCount()
+{
+    if (m_counted.exchange(false))
+        --s_openBoxes;
+}
+
+bool CMessageBox::isShowing()
+{
+    return s_openBoxes.load() > 0;
+}
+
+void CMessageBox::setContent(const QString& text)
+{
+    ui->label_content->setText(text);
+}
+
+QString CMessageBox::content() const
+{
+    return ui->label_content->text();
+}
+
+void CMessageBox::setButtons(int mask)
+{
+    for (const ButtonOfCode& b : kButtons)
+        (ui.get()->*b.button)->setVisible(mask & b.code);
+}
+
+void CMessageBox::retranslate()
+{
+    ui->retranslateUi(this);
+}
+
+void CMessageBox::finish(int code, bool accepted)
+{
+    m_clickedCode = code;
+    if (m_clickedOut)
+        *m_clickedOut = code;
+    if (accepted)
+        accept();
+    else
+        reject();
+}
+
+void CMessageBox::on_btn_yes_clicked()
+{
+    finish(Yes, true);
+}
+
+void CMessageBox::on_btn_no_clicked()
+{
+    finish(No, false);
+}
+
+void CMessageBox::on_btn_cancle_clicked()
+{
+    finish(Cancel, false);
+}
+
+void CMessageBox::on_btn_ok_clicked()
+{
+    finish(Ok, true);
+}
+
+void CMessageBox::slot_contentChanged(const QString& text)
+{
+    ui->retranslateUi(this); // empties title and text before the new text goes in
+    setContent(text);
+}
+
+void CMessageBox::slot_titelChanged(const QString& title)
+{
+    setWindowTitle(title);
+}
+
+int CMessageBox::show(QWidget* parent, const QString& text, const QString& title, int buttons)
+{
+    Q_UNUSED(parent);
+    int clicked = 0;
+    UILauncher<CMessageBox, QString, QString, int, QWidget*, int*> launcher(text, title, buttons, nullptr,
+                                                                            &clicked);
+    launcher.exec();
+    return clicked;
+}
+
+int CMessageBox::showShared(const QString& text)
+{
+    static UIMesLauncher<CMessageBox, QString, QString, int, QWidget*, int*> launcher(
+        text, titleTip(), Ok, ostrivane::App_MainWindowWidget(), nullptr);
+
+    const auto refill = [&text](CMessageBox* box) {
+        emit box->signal_contentChanged(text); // queued to the box when called off the GUI thread
+        emit box->signal_titelChanged(titleTip());
+    };
+    CMessageBox* box = launcher.dialog();
+    if (launcher.isDone()) {
+        // Closed after an earlier showing: show the same box again with the new text.
+        if (box)
+            refill(box);
+        launcher.exec();
+    } else if (box) {
+        // Showing right now: it takes the new text.
+        refill(box);
+    } else {
+        // The first call builds the box with this text. It is never destroyed, so it stops counting
+        // as an open box when this first showing ends.
+        launcher.exec();
+        if (CMessageBox* shown = launcher.dialog())
+            shown->releaseOpenCount();
+    }
+    return 0;
+}
+
+QString CMessageBox::titleAsk()
+{
+    return Translate::textAsk();
+}
+
+QString CMessageBox::titleOperationFailed()
+{
+    return Translate::textOperationFailed();
+}
+
+QString CMessageBox::titleInvalid()
+{
+    return Translate::textInvalid();
+}
+
+QString CMessageBox::titleQuestion()
+{
+    return Translate::textQuestion();
+}
+
+QString CMessageBox::titleOperationSucceeded()
+{
+    return Translate::textOperationSucceeded();
+}
+
+QString CMessageBox::titleTip()
+{
+    return Translate::textTip();
+}
+
+QString CMessageBox::titleWarning()
+{
+    return Translate::textWarning();
+}
+
+int CMessageBox::exec()
+{
+    DialogAnswerHook::armBox(this, [this] { return request(); }, [this](int code) { return press(code); });
+    return CDialog::exec();
+}
+
+BoxRequest CMessageBox::request()
+{
+    BoxRequest r;
+    r.kind = BoxRequest::Message;
+    r.box = this;
+    r.title = windowTitle();
+    r.text = content();
+    for (const ButtonOfCode& b : kButtons) {
+        if (!(ui.get()->*b.button)->isHidden())
+            r.buttons |= b.code;
+    }
+    return r;
+}
+
+bool CMessageBox::press(int code)
+{
+    for (const ButtonOfCode& b : kButtons) {
+        QPushButton* button = ui.get()->*b.button;
+        if (b.code == code && !button->isHidden()) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "BoxRequest.h"
+#include "CDialog.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class CMessageBox;
+}
+
+// The program's message box: a text with up to four buttons, callable from any thread.
+//
+//     if (CMessageBox::show(this, tr("Delete the pen?"), CMessageBox::titleAsk(),
+//                           CMessageBox::Yes | CMessageBox::No) == CMessageBox::Yes) ...
+//
+// show() returns the code of the pressed button, or 0 when the box was closed without one (Escape,
+// the close button); callers treat 0 like No or Cancel. Off the GUI thread the call blocks until the
+// user has answered on the GUI thread, which must be running an event loop.
+class CMessageBox : public CDialog
+{
+    Q_OBJECT
+public:
+    // Button codes; a mask of them says which buttons a box shows.
+    enum Button { Yes = 1, No = 2, Cancel = 4, Ok = 8 };
+
+    explicit CMessageBox(QWidget* parent = nullptr);
+    CMessageBox(const QString& text, const QString& title, int buttons, QWidget* parent, int* clickedOut);
+    ~CMessageBox() override;
+
+    void setContent(const QString& text);
+    QString content() const;
+    void setButtons(int mask);
+    int clickedCode() const { return m_clickedCode; }
+    void retranslate() override;
+
+    using QDialog::show;
+    // Shows a box and returns the pressed button's code (0: closed without a button). `parent` is
+    // not used: the box is a top-level window kept on top. Any thread.
+    static int show(QWidget* parent, const QString& text, const QString& title, int buttons);
+    // The one shared informational box (title "Tip", one Confirm button): a call while it shows
+    // replaces its text and returns at once; otherwise it shows it again. Any thread; returns 0.
+    static int showShared(const QString& text);
+    // True while any message box is open (the shared box counts during its first showing only).
+    // Marking triggers are ignored while it is true.
+    static bool isShowing();
+
+    static QString titleAsk();
+    static QString titleOperationFailed();
+    static QString titleInvalid();
+    static QString titleQuestion();
+    static QString titleOperationSucceeded();
+    static QString titleTip();
+    static QString titleWarning();
+
+signals:
+    void signal_contentChanged(const QString& text);
+    void signal_titelChanged(const QString& title);
+
+public slots:
+    int exec() override;
+
+private slots:
+    void on_btn_yes_clicked();
+    void on_btn_no_clicked();
+    void on_btn_cancle_clicked();
+    void on_btn_ok_clicked();
+    void slot_contentChanged(const QString& text);
+    void slot_titelChanged(const QString& title);
+
+private:
+    void finish(int code, bool accepted);
+    bool press(int code);
+    BoxRequest request();
+    void releaseOpenCount();
+
+    std::unique_ptr<Ui::CMessageBox> ui;
+    int m_clickedCode = 0;
+    int* m_clickedOut = nullptr;
+    std::atomic<bool> m_counted{true};
+    static std::atomic<int> s_openBoxes;
+};

@@ -1,0 +1,6 @@
+#include "CPushButton.h"
+
+CPushButton::CPushButton(QWidget* parent)
+    : QPushButton(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "CRadioButton.h"
+
+CRadioButton::CRadioButton(QWidget* parent)
+    : QRadioButton(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "CToolButton.h"
+
+CToolButton::CToolButton(QWidget* parent)
+    : QToolButton(parent)
+{
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "DelegateDlg.h"
+
+#include <memory>
+
+namespace Ui {
+class WaitingDialog;
+}
+
+// A small modal box with a busy bar and a message, shown while a worker runs; it has no close button
+// and ends by itself when the work is done. See Worker for the calling pattern.
+class WaitingDialog : public DelegateDlg
+{
+    Q_OBJECT
+public:
+    explicit WaitingDialog(QWidget* parent = nullptr);
+    ~WaitingDialog() override;
+
+    void setMessage(const QString& message);
+    void setTitle(const QString& title);
+
+    // Runs the worker behind a wait box and returns once its thread has finished: 1 when the
+    // worker ended the box, 0 otherwise. An empty message keeps the box's own text. The caller
+    // then reads the worker's result.
+    static int execWorker(WorkerBase* worker, const QString& message, const QString& title, QWidget* parent);
+
+    static QString trWaiting();      // "Waiting", the usual title
+    static QString trPleaseWait();   // "Please wait for completion"
+
+public slots:
+    int exec() override;
+
+private:
+    std::unique_ptr<Ui::WaitingDialog> ui;
+};
