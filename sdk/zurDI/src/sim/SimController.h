@@ -185,6 +185,14 @@ private:
     void saveState();
     void saveStateThrottled();
 
+    // A copy of one field taken under the lock: what the getters hand other threads.
+    template <class T>
+    T locked(const T& field) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return field;
+    }
+
     const SimConfig m_cfg;
     const int m_index;
 

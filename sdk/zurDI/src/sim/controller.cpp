@@ -213,8 +213,7 @@ DevPar SimController::devPar() const
 
 bool SimController::isPlugged() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_plugged;
+    return locked(m_plugged);
 }
 
 void SimController::setPlugged(bool plugged)
@@ -500,8 +499,7 @@ bool SimController::waitRunEnd(uint64_t runId, int timeoutMs)
 
 bool SimController::lastRunStopped() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lastRunStopped;
+    return locked(m_lastRunStopped);
 }
 
 void SimController::executeRun(RunRequest& r, uint64_t id)
@@ -727,8 +725,7 @@ void SimController::disarm()
 
 bool SimController::runActive() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_runActive;
+    return locked(m_runActive);
 }
 
 bool SimController::busy() const
@@ -1098,14 +1095,12 @@ void SimController::setPortOut(uint32_t mask)
 
 bool SimController::doorOpen() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_doorOpen;
+    return locked(m_doorOpen);
 }
 
 bool SimController::flameActive() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_flame;
+    return locked(m_flame);
 }
 
 bool SimController::focusNeeded() const
@@ -1116,14 +1111,12 @@ bool SimController::focusNeeded() const
 
 bool SimController::focusFailed() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_focusFail;
+    return locked(m_focusFail);
 }
 
 int SimController::stopTrigIndex() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_stopTrig;
+    return locked(m_stopTrig);
 }
 
 void SimController::resetCount(int value)
@@ -1147,44 +1140,37 @@ MarkCountData SimController::countData() const
 
 uint32_t SimController::portIn() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_portIn;
+    return locked(m_portIn);
 }
 
 uint32_t SimController::portOut() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_portOut;
+    return locked(m_portOut);
 }
 
 int SimController::markState() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_state;
+    return locked(m_state);
 }
 
 uint32_t SimController::inputs() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_inputs;
+    return locked(m_inputs);
 }
 
 uint32_t SimController::outputs() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_outputs;
+    return locked(m_outputs);
 }
 
 int SimController::lamp() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lamp;
+    return locked(m_lamp);
 }
 
 bool SimController::redLightOn() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_redLight;
+    return locked(m_redLight);
 }
 
 int SimController::axisPosition(int axisId) const
@@ -1196,8 +1182,7 @@ int SimController::axisPosition(int axisId) const
 
 std::vector<MarkJob> SimController::runLog() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_runLog;
+    return locked(m_runLog);
 }
 
 void SimController::clearRunLog()
@@ -1208,20 +1193,17 @@ void SimController::clearRunLog()
 
 MarkJob SimController::lastJob() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lastJob;
+    return locked(m_lastJob);
 }
 
 uint64_t SimController::executedVectors() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_executed;
+    return locked(m_executed);
 }
 
 uint64_t SimController::lastRunSimUs() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lastRunSimUs;
+    return locked(m_lastRunSimUs);
 }
 
 BoardInfo SimController::boardInfo() const
