@@ -4,7 +4,7 @@
 #include "core/utils/ImageConvert.h"
 #include "canvas/items/PathGeometry.h"
 #include "canvas/items/SmoothPath.h"
-#include "canvas/dialogs/DS_Polyline.h"
+#include "canvas/records/DS_Polyline.h"
 
 #include <QImage>
 #include <QTest>

@@ -5,7 +5,7 @@
 // and custom text. A record is tried on a scratch code before it leaves the dialog.
 
 #include "widgets/controls/CDialog.h"
-#include "DS_BarCode.h"
+#include "canvas/records/DS_BarCode.h"
 #include "shape/Fonts.h"
 
 #include <memory>

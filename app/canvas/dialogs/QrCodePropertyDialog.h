@@ -5,7 +5,7 @@
 // scratch code before Apply or OK lets it go.
 
 #include "widgets/controls/CDialog.h"
-#include "DS_QrCode.h"
+#include "canvas/records/DS_QrCode.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "widgets/controls/CDialog.h"
-#include "DS_Text.h"
+#include "canvas/records/DS_Text.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 // with the apply function.
 
 #include "ImageAbstractObject.h"
-#include "canvas/dialogs/DS_Axis.h"
+#include "canvas/records/DS_Axis.h"
 
 #include <QPointF>
 

@@ -5,7 +5,7 @@
 // and commits a record as one undo step.
 
 #include "ReadableObject.h"
-#include "canvas/dialogs/DS_BarCode.h"
+#include "canvas/records/DS_BarCode.h"
 #include "utils/SdkError.h"
 
 #include <QPointF>

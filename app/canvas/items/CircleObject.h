@@ -6,7 +6,7 @@
 // the property dock picks the circle page by it.
 
 #include "DrawObject.h"
-#include "canvas/dialogs/DS_Circle.h"
+#include "canvas/records/DS_Circle.h"
 
 #include <QRectF>
 

@@ -4,7 +4,7 @@
 // and writes its time; the tools place new ones with the apply function.
 
 #include "ImageAbstractObject.h"
-#include "canvas/dialogs/DS_Delay.h"
+#include "canvas/records/DS_Delay.h"
 
 #include <QPointF>
 

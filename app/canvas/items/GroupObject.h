@@ -6,7 +6,7 @@
 // group by an edited copy in one document call, so it is one undo step.
 
 #include "DrawObject.h"
-#include "canvas/dialogs/DS_Vector.h"
+#include "canvas/records/DS_Vector.h"
 #include "utils/SdkError.h"
 
 #include <QString>

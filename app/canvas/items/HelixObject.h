@@ -4,7 +4,7 @@
 // property page; the helix tool lays new spirals into the square of its drag.
 
 #include "DrawObject.h"
-#include "canvas/dialogs/DS_Helix.h"
+#include "canvas/records/DS_Helix.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 // place new ones with the apply function.
 
 #include "ImageAbstractObject.h"
-#include "canvas/dialogs/DS_Input.h"
+#include "canvas/records/DS_Input.h"
 
 #include <QPointF>
 

@@ -5,7 +5,7 @@
 // apply function.
 
 #include "ImageAbstractObject.h"
-#include "canvas/dialogs/DS_Output.h"
+#include "canvas/records/DS_Output.h"
 
 #include <QPointF>
 

@@ -7,7 +7,7 @@
 // bitmaps (imports, pencil drawings) start from them.
 
 #include "InteractiveObject.h"
-#include "canvas/dialogs/DS_Image.h"
+#include "canvas/records/DS_Image.h"
 
 #include <QImage>
 

@@ -4,7 +4,7 @@
 // the polygon property page; the polygon tool sizes new polygons by its drag.
 
 #include "DrawObject.h"
-#include "canvas/dialogs/DS_Polygon.h"
+#include "canvas/records/DS_Polygon.h"
 
 #include <QRectF>
 

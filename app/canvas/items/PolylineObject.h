@@ -7,7 +7,7 @@
 // the document; the node record holds the points in scene coordinates.
 
 #include "NodeEditableObject.h"
-#include "canvas/dialogs/DS_Polyline.h"
+#include "canvas/records/DS_Polyline.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,7 @@
 // record on a scratch code before they apply it, and commits a record as one undo step.
 
 #include "ReadableObject.h"
-#include "canvas/dialogs/DS_QrCode.h"
+#include "canvas/records/DS_QrCode.h"
 #include "utils/SdkError.h"
 
 #include <QPointF>

@@ -4,7 +4,7 @@
 // property page's record, whose corner radii are percentages of half the shorter side.
 
 #include "DrawObject.h"
-#include "canvas/dialogs/DS_Rect.h"
+#include "canvas/records/DS_Rect.h"
 
 #include <QRectF>
 

@@ -4,7 +4,7 @@
 // the font box and the text tool; every change reaches the document as one undo step.
 
 #include "ReadableObject.h"
-#include "canvas/dialogs/DS_Text.h"
+#include "canvas/records/DS_Text.h"
 
 #include <QPointF>
 

@@ -14,7 +14,7 @@
 #include "canvas/items/ObjectFactory.h"
 #include "canvas/items/RectObject.h"
 #include "canvas/items/TextObject.h"
-#include "canvas/dialogs/MaterialTestArrayDlg.h"
+#include "canvas/records/MaterialTestParam.h"
 #include "DocView.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/PencilTool.h"

@@ -1,7 +1,7 @@
 #include "AxisTool.h"
 
 #include "canvas/items/AxisObject.h"
-#include "canvas/dialogs/DS_Axis.h"
+#include "canvas/records/DS_Axis.h"
 #include "DrawToolInteractive.h"
 #include "ShapeToolSupport.h"
 #include "shape/VirtualEntities.h"

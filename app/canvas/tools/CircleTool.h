@@ -4,7 +4,7 @@
 // a circle of the shape library's default size and place. The pick tool takes over after every
 // release.
 
-#include "canvas/dialogs/DS_Circle.h"
+#include "canvas/records/DS_Circle.h"
 #include "DrawTool.h"
 #include "ShapeToolSupport.h"
 

@@ -1,7 +1,7 @@
 #include "DelayTool.h"
 
 #include "canvas/items/DelayObject.h"
-#include "canvas/dialogs/DS_Delay.h"
+#include "canvas/records/DS_Delay.h"
 #include "DrawToolInteractive.h"
 #include "ShapeToolSupport.h"
 #include "shape/VirtualEntities.h"

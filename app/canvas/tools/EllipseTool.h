@@ -5,7 +5,7 @@
 // ellipse of the shape library's default size and place. The pick tool takes over after every
 // release.
 
-#include "canvas/dialogs/DS_Circle.h"
+#include "canvas/records/DS_Circle.h"
 #include "DrawTool.h"
 #include "ShapeToolSupport.h"
 

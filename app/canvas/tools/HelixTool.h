@@ -4,7 +4,7 @@
 // distance; a click gives a 10 x 10 square. The pick tool takes over after a left or right
 // release.
 
-#include "canvas/dialogs/DS_Helix.h"
+#include "canvas/records/DS_Helix.h"
 #include "DrawTool.h"
 
 #include <memory>

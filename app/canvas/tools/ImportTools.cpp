@@ -6,7 +6,7 @@
 #include "widgets/controls/Worker.h"
 #include "canvas/items/InteractiveObject.h"
 #include "canvas/items/PictureObject.h"
-#include "canvas/dialogs/DS_Image.h"
+#include "canvas/records/DS_Image.h"
 #include "canvas/dialogs/ImportTipsDialog.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"

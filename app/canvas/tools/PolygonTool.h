@@ -4,7 +4,7 @@
 // without a drag adds a polygon of the shape library's default size and place. The pick tool takes
 // over after every release.
 
-#include "canvas/dialogs/DS_Polygon.h"
+#include "canvas/records/DS_Polygon.h"
 #include "DrawTool.h"
 #include "ShapeToolSupport.h"
 

@@ -4,7 +4,7 @@
 // click ends the line with a menu (closed, finished or cancelled). A right click with one node
 // placed takes it away again; one with none returns to the pick tool.
 
-#include "canvas/dialogs/DS_Polyline.h"
+#include "canvas/records/DS_Polyline.h"
 #include "DrawTool.h"
 #include "ShapeToolSupport.h"
 

@@ -3,7 +3,7 @@
 // Draws a rectangle by a drag; with Ctrl held at the press a square of the drag's width. A click
 // without a drag draws nothing. The pick tool takes over after every release.
 
-#include "canvas/dialogs/DS_Rect.h"
+#include "canvas/records/DS_Rect.h"
 #include "DrawTool.h"
 #include "ShapeToolSupport.h"
 

@@ -5,7 +5,7 @@
 // parameter set 0. The page applies only through on_edit (applyToObject); it does not follow
 // language changes.
 
-#include "canvas/dialogs/DS_Axis.h"
+#include "canvas/records/DS_Axis.h"
 #include "PropWidget.h"
 
 #include <QSharedPointer>

@@ -3,7 +3,7 @@
 // The circle page of the object property panel: start angle, sweep angle and direction of a
 // circle, ellipse or arc.
 
-#include "canvas/dialogs/DS_Circle.h"
+#include "canvas/records/DS_Circle.h"
 #include "PropWidget.h"
 
 #include <QSharedPointer>

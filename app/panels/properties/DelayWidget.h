@@ -3,7 +3,7 @@
 // The property page of a delay step: the waiting time in milliseconds. It applies only through
 // on_edit (applyToObject).
 
-#include "canvas/dialogs/DS_Delay.h"
+#include "canvas/records/DS_Delay.h"
 #include "PropWidget.h"
 
 #include <QSharedPointer>

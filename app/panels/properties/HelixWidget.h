@@ -4,7 +4,7 @@
 // and pitch coefficients and the ring counts at both boundaries. It applies only through on_edit
 // (applyToObject) and does not follow language changes.
 
-#include "canvas/dialogs/DS_Helix.h"
+#include "canvas/records/DS_Helix.h"
 #include "PropWidget.h"
 
 #include <QSharedPointer>

@@ -6,7 +6,7 @@
 // is released. The page also opens the picture editor on the selected picture.
 
 #include "canvas/items/PictureObject.h"
-#include "canvas/dialogs/DS_Image.h"
+#include "canvas/records/DS_Image.h"
 #include "PropWidget.h"
 
 #include <QSharedPointer>

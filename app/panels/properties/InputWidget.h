@@ -6,7 +6,7 @@
 // inputs and disabled entries are not carried over by an apply. It does not follow language
 // changes.
 
-#include "canvas/dialogs/DS_Input.h"
+#include "canvas/records/DS_Input.h"
 #include "PropWidget.h"
 
 #include <QSharedPointer>

@@ -5,7 +5,7 @@
 // button shows it and applies the page at once; everything else applies through on_edit
 // (applyToObject). It does not follow language changes.
 
-#include "canvas/dialogs/DS_Output.h"
+#include "canvas/records/DS_Output.h"
 #include "PropWidget.h"
 
 #include <QSharedPointer>

@@ -6,7 +6,7 @@
 // refused with a message and leaves the object as it was, everything else is one undo step.
 
 #include "canvas/items/QrCodeObject.h"
-#include "canvas/dialogs/DS_QrCode.h"
+#include "canvas/records/DS_QrCode.h"
 #include "PropWidget.h"
 #include "shape/Fonts.h"
 

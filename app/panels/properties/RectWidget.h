@@ -4,7 +4,7 @@
 // half the shorter side) and the drawing direction. With "一致性" checked the first field sets
 // all four corners in one step.
 
-#include "canvas/dialogs/DS_Rect.h"
+#include "canvas/records/DS_Rect.h"
 #include "PropWidget.h"
 
 #include <QSharedPointer>

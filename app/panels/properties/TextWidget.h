@@ -6,7 +6,7 @@
 // only the check that the font can draw every character runs.
 
 #include "canvas/items/TextObject.h"
-#include "canvas/dialogs/DS_Text.h"
+#include "canvas/records/DS_Text.h"
 #include "PropWidget.h"
 #include "shape/Fonts.h"
 
