@@ -1,6 +1,6 @@
 #include "BarCodeObject.h"
 
-#include "canvas/scene/DocView.h"
+#include "EntityPlacement.h"
 #include "core/translations/Translate.h"
 #include "shape/CodeEntities.h"
 #include "shape/Entities.h"

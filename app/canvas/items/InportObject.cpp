@@ -1,6 +1,6 @@
 #include "InportObject.h"
 
-#include "canvas/scene/DocView.h"
+#include "EntityPlacement.h"
 #include "core/translations/Translate.h"
 #include "shape/VirtualEntities.h"
 #include "zurDI/ZurDoc.h"

@@ -1,6 +1,6 @@
 #include "PolygonObject.h"
 
-#include "canvas/scene/DocView.h"
+#include "EntityPlacement.h"
 #include "core/translations/Translate.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurDoc.h"

@@ -6,6 +6,7 @@
 #include "canvas/items/ObjectFactory.h"
 #include "canvas/items/PathGeometry.h"
 #include "canvas/items/PictureObject.h"
+#include "canvas/items/EntityPlacement.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/ObjectListOps.h"
 #include "canvas/scene/Scene.h"

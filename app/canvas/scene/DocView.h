@@ -5,13 +5,10 @@
 // keeps the zoom, the rulers with grid and snapping, the page of the machine's work area drawn
 // under the design, the pencil line bar, the axis-direction marker and the rotary preview, and
 // handles panning, wheel zoom and file drops.
-//
-// The same module holds three small functions that place a shape entity by its anchor point.
 
 #include "widgets/controls/UiPropertyObj.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "param/Geometry.h"
-#include "utils/SdkError.h"
 
 #include <QColor>
 #include <QGraphicsView>
@@ -28,7 +25,6 @@ class QLabel;
 class QPushButton;
 class QToolBar;
 class QVBoxLayout;
-class ShapeEntity;
 class UiParam;
 
 class DocView : public QGraphicsView, public CUiPropertyObj {
@@ -183,10 +179,3 @@ struct CanvasThemeColors {
 };
 // Reads the theme's canvas variables on the first call and logs the page radius on every call.
 const CanvasThemeColors& loadCanvasThemeColors();
-
-// Generates the entity's logic path and moves its anchor point to (x, y); the generation error
-// when that fails.
-SdkError moveEntityTo(ShapeEntity* entity, double x, double y);
-void moveEntityAnchorTo(ShapeEntity* entity, double x, double y, Point2dConcept<double> anchor);
-// Scales the entity about its anchor point.
-void scaleEntityAtAnchor(ShapeEntity* entity, double sx, double sy);
