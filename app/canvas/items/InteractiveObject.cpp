@@ -2,12 +2,12 @@
 
 #include "core/utils/ImageCache.h"
 #include "core/utils/Theme.h"
+#include "widgets/controls/ThemeCursor.h"
 #include "BoundrayCollisionItem.h"
 #include "ControlPointCollisionItem.h"
 #include "PictureCollisionItem.h"
 #include "VertexCollisionItem.h"
 #include "canvas/scene/Scene.h"
-#include "canvas/tools/DrawTool.h"
 #include "shape/ShapeEntity.h"
 #include "utils/JsonFingerprint.h"
 #include "zurDI/ZurDoc.h"

@@ -1,9 +1,8 @@
 #include "DrawTool.h"
 
 #include "core/settings/UiParam.h"
-#include "core/utils/ImageCache.h"
 #include "core/utils/IniFiles.h"
-#include "core/utils/Theme.h"
+#include "widgets/controls/ThemeCursor.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/Scene.h"
 #include "DrawToolInteractive.h"
@@ -13,7 +12,6 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QLineF>
-#include <QPixmap>
 
 #include <cstdlib>
 
@@ -278,12 +276,6 @@ QRectF circleRectFromDrag()
     const double r = QLineF(state().pressPoint, state().currentPoint).length();
     const QPointF c = state().pressPoint;
     return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
-}
-
-QCursor themeCursor(const QString& file)
-{
-    const QPixmap& pm = ostrivane::Pixmap_Cached(ostrivane::Theme_ImagePath(file));
-    return pm.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(pm, -1, -1);
 }
 
 QCursor cursorForTool(int type)

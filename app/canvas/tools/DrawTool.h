@@ -85,6 +85,3 @@ bool shouldSnap();
 QRectF circleRectFromDrag();
 // The cursor of a tool: an arrow for the pick tool, pictures of the theme for the others.
 QCursor cursorForTool(int type);
-// A cursor from a picture of the theme's image folder, hot spot at its centre; an arrow when the
-// picture cannot be read.
-QCursor themeCursor(const QString& file);
