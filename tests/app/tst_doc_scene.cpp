@@ -14,6 +14,7 @@
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/GeneralAxisRuler.h"
 #include "canvas/tools/DrawTool.h"
+#include "canvas/tools/DrawToolInteractive.h"
 #include "shape/Entities.h"
 #include "shape/TextEntity.h"
 #include "shape/VirtualEntities.h"

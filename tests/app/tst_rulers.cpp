@@ -12,6 +12,7 @@
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/GeneralAxisRuler.h"
 #include "canvas/tools/DrawTool.h"
+#include "canvas/tools/DrawToolInteractive.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 

@@ -16,8 +16,7 @@
 #include "canvas/items/TextObject.h"
 #include "canvas/records/MaterialTestParam.h"
 #include "DocView.h"
-#include "canvas/tools/DrawToolInteractive.h"
-#include "canvas/tools/PencilTool.h"
+#include "SceneToolHandler.h"
 #include "core/translations/Translate.h"
 #include "param/DefaultParamMgr.h"
 #include "shape/Entities.h"
@@ -146,8 +145,8 @@ DocScene::DocScene(ZurDocPtr doc, DocView* view, QObject* parent) : Scene(view, 
         connect(relay, &MesSignals::signal_docShapeChanged, this, &DocScene::on_doc_chagned);
         connect(relay, &MesSignals::signal_selectedShapeChanged, this, &DocScene::on_selected_chagned);
     }
-    connect(DrawToolInteractive::instance(), &DrawToolInteractive::signal_nodeEdit_changed, this,
-            &DocScene::on_nodeEdit_changed);
+    if (SceneToolHandler* tools = toolHandler())
+        connect(tools, &SceneToolHandler::signal_nodeEdit_changed, this, &DocScene::on_nodeEdit_changed);
     if (view)
         connect(view, &DocView::signal_dropFile, this, &DocScene::on_signal_dropFile);
 }
@@ -245,7 +244,7 @@ bool DocScene::syncFromDoc(ObjectList edited)
             if (!object)
                 continue; // a kind without object class stays in the document unseen
             if (auto* nodes = qobject_cast<NodeEditableObject*>(object.data()))
-                nodes->setNodeEditMode(DrawToolInteractive::instance()->currentType() == Tool::Edit);
+                nodes->setNodeEditMode(toolHandler() && toolHandler()->isNodeEditing());
             addItem(object.data());
             attach(object, shape);
             if (shape->isSelected())
@@ -485,12 +484,9 @@ void DocScene::rotateSelectionTo(float angle, std::optional<QPointF> centre)
 
 void DocScene::undo()
 {
-    // While the pencil is drawing, undo takes back strokes, not document steps.
-    if (DrawToolInteractive::instance()->currentType() == Tool::Pencil) {
-        if (PencilTool* pencil = pencilTool(); pencil && pencil->undo() && view())
-            view()->viewport()->update();
+    // The current tool may keep a history of its own (the pencil's strokes).
+    if (toolHandler() && toolHandler()->undoInCurrentTool(this))
         return;
-    }
     if (!m_doc)
         return;
     WaitCursorGuard busy(10, true);
@@ -504,11 +500,8 @@ void DocScene::undo()
 
 void DocScene::redo()
 {
-    if (DrawToolInteractive::instance()->currentType() == Tool::Pencil) {
-        if (PencilTool* pencil = pencilTool(); pencil && pencil->redo() && view())
-            view()->viewport()->update();
+    if (toolHandler() && toolHandler()->redoInCurrentTool(this))
         return;
-    }
     if (!m_doc)
         return;
     WaitCursorGuard busy(10, true);

@@ -1,15 +1,9 @@
-// The document scene's file drop and PDF import.
+// The document scene's PDF import, and the file drop it hands to the tools' importers.
 
 #include "DocScene.h"
 
-#include "widgets/controls/CMessageBox.h"
-#include "canvas/items/InteractiveObject.h"
-#include "ObjectListLink.h"
-#include "canvas/tools/ComponentTool.h"
-#include "canvas/tools/DrawTool.h"
-#include "canvas/tools/DrawToolInteractive.h"
-#include "canvas/tools/ImportTools.h"
 #include "PdfToSvg.h"
+#include "SceneToolHandler.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurDoc.h"
 
@@ -60,45 +54,6 @@ bool DocScene::importPdf(const QString& path, QString* refusal, long long maxByt
 
 void DocScene::on_signal_dropFile(QString file, PointF2d p)
 {
-    const QStringList files = file.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ObjectList imported;
-    for (const QString& raw : files) {
-        const QString path = raw.trimmed();
-        if (path.isEmpty())
-            continue;
-        const QString suffix = QFileInfo(path).suffix().toLower();
-        if (isVectorSuffix(suffix) || suffix == QLatin1String("pdf")) {
-            ShapePtr added;
-            if (!doc())
-                continue;
-            runVectorImport(path, this, p, false, &added);
-            if (added)
-                for (const auto& object : objects())
-                    if (object && object->sdk_shape() == added)
-                        imported.push_back(object);
-        } else if (isPictureSuffix(suffix)) {
-            if (importPictureFile(path, this, p, false, 0)) {
-                syncFromDoc({});
-                const ShapeList chosen = doc()->getSelectedShapes();
-                for (const auto& object : objects())
-                    if (object && !chosen.empty() && object->sdk_shape() == chosen.back())
-                        imported.push_back(object);
-            } else if (doc()) {
-                showPictureImportFailure(ZurDoc::lastImportError());
-            }
-        } else if (suffix == QLatin1String("orzr")) {
-            importComponentFile(path, this, QPointF(p.x(), p.y()), 0);
-        } else {
-            CMessageBox::show(nullptr, tr("Unsupported file format"), CMessageBox::titleTip(), CMessageBox::Ok);
-        }
-    }
-    if (!imported.empty()) {
-        setSelection(imported, true);
-        if (ObjectListLink* list = ObjectListLink::instance())
-            list->syncItems(1);
-    }
-    if (DrawTool* tool = DrawToolInteractive::instance()->currentTool())
-        if (tool->toolType() == Tool::Material)
-            tool->finish();
-    updateSelectionBox();
+    if (SceneToolHandler* tools = toolHandler())
+        tools->importDroppedFiles(this, file, p);
 }

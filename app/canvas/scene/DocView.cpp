@@ -13,8 +13,7 @@
 #include "DocScene.h"
 #include "GeneralAxisRuler.h"
 #include "ViewSteps.h"
-#include "canvas/tools/DrawTool.h"
-#include "canvas/tools/PencilTool.h"
+#include "SceneToolHandler.h"
 #include "shape/ShapeEntity.h"
 #include "zurDI/ZurParamMgr.h"
 
@@ -52,10 +51,9 @@ QColor themeColor(const char* name, const char* fallback)
     return ostrivane::Style_ParseColor(ostrivane::Theme_GetVar(QString::fromLatin1(name), QString::fromLatin1(fallback)));
 }
 
-bool isPencilCurrent()
+bool isPencilCurrent(const SceneToolHandler* tools)
 {
-    const DrawTool* tool = DrawToolInteractive::instance()->currentTool();
-    return tool && tool->toolType() == kPencilTool;
+    return tools && tools->isCurrentTool(kPencilTool);
 }
 
 } // namespace
@@ -92,7 +90,8 @@ const CanvasThemeColors& loadCanvasThemeColors()
 
 // ---- Construction --------------------------------------------------------------------------------
 
-DocView::DocView(QWidget* parent, bool anchorUnderMouse) : QGraphicsView(parent)
+DocView::DocView(QWidget* parent, bool anchorUnderMouse)
+    : QGraphicsView(parent), m_tools(SceneToolHandler::installed())
 {
     if (AppContext* context = AppContext::instance())
         connect(context, &AppContext::languageChanged, this, &DocView::onNotifyLanguage);
@@ -212,8 +211,8 @@ DocView::DocView(QWidget* parent, bool anchorUnderMouse) : QGraphicsView(parent)
     m_linePanel->move(20, 20);
     m_linePanel->setStyleSheet(QStringLiteral("QWidget#lineToolBar { border: 2px solid #E8E9EA;  }"));
 
-    connect(DrawToolInteractive::instance(), &DrawToolInteractive::signal_tool_changed, this,
-            &DocView::on_tool_changed);
+    if (m_tools)
+        connect(m_tools, &SceneToolHandler::signal_tool_changed, this, &DocView::on_tool_changed);
     retranslate();
 
     m_preview = new AxisPerview(this);
@@ -340,9 +339,8 @@ void DocView::slot_drawTool()
     auto* action = qobject_cast<CAction*>(sender());
     if (!action || !action->hasValue())
         return;
-    DrawTool* tool = DrawToolInteractive::instance()->currentTool();
-    if (tool && tool->toolType() != kPickTool)
-        tool->finish();
+    if (m_tools && m_tools->currentType() != kPickTool)
+        m_tools->finishCurrentTool();
     const QPoint centre = viewport()->geometry().center();
     switch (action->value().toInt()) {
     case 100:
@@ -518,8 +516,8 @@ void DocView::beginPencilEditing()
         return;
     emit signal_PencilEditing(true);
     m_widthCombo->setCurrentIndex(1);
-    if (PencilTool* pencil = pencilTool())
-        pencil->setWidthIndex(m_widthCombo->currentIndex());
+    if (m_tools)
+        m_tools->setPencilWidthIndex(m_widthCombo->currentIndex());
     m_pencilActive = true;
     m_linePanel->setVisible(true);
     zoomArea();
@@ -537,47 +535,34 @@ void DocView::endPencilEditing()
 
 void DocView::onLineWidthChanged(int index)
 {
-    if (PencilTool* pencil = pencilTool(); pencil && isPencilCurrent())
-        pencil->setWidthIndex(index);
+    if (isPencilCurrent(m_tools))
+        m_tools->setPencilWidthIndex(index);
 }
 
 void DocView::onPencilOk()
 {
     endPencilEditing();
-    if (isPencilCurrent()) {
+    if (isPencilCurrent(m_tools)) {
         // The pencil's quit turns its strokes into one picture shape.
-        DrawToolInteractive::instance()->currentTool()->callQuit();
-        DrawToolInteractive::instance()->setTool(kPickTool);
+        m_tools->quitCurrentTool();
+        m_tools->setTool(kPickTool);
     }
 }
 
 void DocView::onPencilCancel()
 {
     endPencilEditing();
-    if (PencilTool* pencil = pencilTool(); pencil && isPencilCurrent()) {
-        pencil->reset();
-        DrawToolInteractive::instance()->setTool(kPickTool);
+    if (isPencilCurrent(m_tools)) {
+        m_tools->resetPencil();
+        m_tools->setTool(kPickTool);
     }
 }
 
 void DocView::drawForeground(QPainter* painter, const QRectF& rect)
 {
     QGraphicsView::drawForeground(painter, rect);
-    PencilTool* pencil = pencilTool();
-    if (!pencil || !isPencilCurrent() || pencil->strokes().empty())
-        return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setBrush(Qt::NoBrush);
-    for (const PencilStroke& stroke : pencil->strokes()) {
-        painter->setPen(QPen(Qt::black, stroke.width * 0.3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        QList<QPointF> points;
-        points.reserve(int(stroke.points.points.size()));
-        for (const PointF2d& p : stroke.points.points)
-            points.append(QPointF(p.x(), p.y()));
-        painter->drawPath(PencilTool::strokePath(points));
-    }
-    painter->restore();
+    if (m_tools)
+        m_tools->paintCurrentTool(painter);
 }
 
 void DocView::removeEditBars()

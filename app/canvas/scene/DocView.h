@@ -7,7 +7,7 @@
 // handles panning, wheel zoom and file drops.
 
 #include "widgets/controls/UiPropertyObj.h"
-#include "canvas/tools/DrawToolInteractive.h"
+#include "ToolType.h"
 #include "param/Geometry.h"
 
 #include <QColor>
@@ -24,6 +24,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QToolBar;
+class SceneToolHandler;
 class QVBoxLayout;
 class UiParam;
 
@@ -126,7 +127,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void drawBackground(QPainter* painter, const QRectF& rect) override;
-    // The pencil's strokes while the pencil is the current tool.
+    // What the current tool paints over the canvas (the pencil's strokes).
     void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
@@ -139,6 +140,8 @@ private:
     void onPencilOk();
     void onPencilCancel();
 
+    // The drawing tools' handler installed when the view was made; null without one.
+    SceneToolHandler* m_tools;
     QColor m_bgColor = QColor(237, 238, 240);
     QColor m_pageColor = QColor(255, 255, 255);
     QColor m_pageBorderColor = QColor(227, 229, 232);

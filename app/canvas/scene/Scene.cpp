@@ -8,7 +8,7 @@
 #include "canvas/items/DrawSettings.h"
 #include "canvas/items/MousePhaseGuard.h"
 #include "canvas/items/SelectionBoxObjcet.h"
-#include "canvas/tools/DrawTool.h"
+#include "SceneToolHandler.h"
 #include "shape/ShapeEntity.h"
 #include "zurDI/ZurDoc.h"
 
@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kPencilTool = 8;
 constexpr int kHitPixels = 3;
 
 // A view pixel's scene point and a shape's edge computed from the same pixel differ by rounding
@@ -42,12 +41,6 @@ bool isDegenerate(const QRectF& r)
     return r.width() <= 1e-5 || r.height() <= 1e-5;
 }
 
-bool currentToolIsPencil()
-{
-    const DrawTool* tool = DrawToolInteractive::instance()->currentTool();
-    return tool && tool->toolType() == kPencilTool;
-}
-
 } // namespace
 
 double viewSceneLength(const QGraphicsView* view, int pixels)
@@ -57,21 +50,23 @@ double viewSceneLength(const QGraphicsView* view, int pixels)
     return std::abs(view->mapToScene(QPoint(pixels, 0)).x() - view->mapToScene(QPoint(0, 0)).x());
 }
 
-Scene::Scene(QGraphicsView* view, QObject* parent) : QGraphicsScene(parent), m_view(view)
+Scene::Scene(QGraphicsView* view, QObject* parent)
+    : QGraphicsScene(parent), m_view(view), m_tools(SceneToolHandler::installed())
 {
     m_origin = new AxisOriginalCollisionItem(nullptr);
     addItem(m_origin);
     m_origin->show();
     m_selectionBox = QSharedPointer<SelectionBoxObjcet>::create(nullptr);
     addItem(m_selectionBox.data());
-    DrawToolInteractive* tools = DrawToolInteractive::instance();
-    connect(tools, &DrawToolInteractive::signal_tool_changed, this, &Scene::on_tool_changed);
-    on_tool_changed(tools->currentType());
+    if (m_tools)
+        connect(m_tools, &SceneToolHandler::signal_tool_changed, this, &Scene::on_tool_changed);
+    on_tool_changed(m_tools ? m_tools->currentType() : Tool::None);
 }
 
 Scene::~Scene()
 {
-    DrawToolInteractive::instance()->sceneClosing(this);
+    if (m_tools)
+        m_tools->sceneClosing(this);
     clearOrderArrows();
     for (const QSharedPointer<InteractiveObject>& object : m_objects)
         detachObject(object);
@@ -483,7 +478,7 @@ void Scene::updateSelectionBox()
             object->setHandleState(0);
     }
     m_shownSelection = boundingRectOf(sel, &m_shownSelectionOk);
-    const bool nodeEditing = DrawToolInteractive::instance()->isNodeEditing();
+    const bool nodeEditing = m_tools && m_tools->isNodeEditing();
     const auto removeBox = [this] {
         hideSelectionBox();
         if (m_selectionBox && m_selectionBox->scene())
@@ -646,52 +641,51 @@ void Scene::setToolsEnabled(bool on)
 {
     m_toolsEnabled = on;
     if (m_view)
-        m_view->setCursor(on ? cursorForTool(DrawToolInteractive::instance()->currentType()) : QCursor(Qt::ArrowCursor));
+        m_view->setCursor(on ? cursorForTool(m_tools ? m_tools->currentType() : Tool::None) : QCursor(Qt::ArrowCursor));
 }
 
 void Scene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     const MousePhaseGuard phase(&m_mousePhase, MousePhaseGuard::kPress);
     QGraphicsScene::mousePressEvent(event);
-    if (!m_toolsEnabled)
+    if (!m_toolsEnabled || !m_tools)
         return;
-    DrawToolInteractive* tools = DrawToolInteractive::instance();
     if (event->button() == Qt::RightButton) {
         // A right press first ends what the tool is doing, as a left release would, then reaches
         // it as a left press.
         const Qt::MouseButtons held = event->buttons();
         event->setButton(Qt::LeftButton);
-        tools->mouseRelease(event, this);
-        if (currentToolIsPencil())
+        m_tools->mouseRelease(event, this);
+        if (m_tools->isCurrentTool(Tool::Pencil))
             notifyDocChanged();
         event->setButtons(held);
     }
-    tools->mousePress(event, this);
+    m_tools->mousePress(event, this);
 }
 
 void Scene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
     const MousePhaseGuard phase(&m_mousePhase, MousePhaseGuard::kMove);
     QGraphicsScene::mouseMoveEvent(event);
-    if (m_toolsEnabled)
-        DrawToolInteractive::instance()->mouseMove(event, this);
+    if (m_toolsEnabled && m_tools)
+        m_tools->mouseMove(event, this);
 }
 
 void Scene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     const MousePhaseGuard phase(&m_mousePhase, MousePhaseGuard::kRelease);
     QGraphicsScene::mouseReleaseEvent(event);
-    if (!m_toolsEnabled)
+    if (!m_toolsEnabled || !m_tools)
         return;
-    DrawToolInteractive::instance()->mouseRelease(event, this);
-    if (currentToolIsPencil())
+    m_tools->mouseRelease(event, this);
+    if (m_tools->isCurrentTool(Tool::Pencil))
         notifyDocChanged();
 }
 
 void Scene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
     const MousePhaseGuard phase(&m_mousePhase, MousePhaseGuard::kDoubleClick);
-    const QPointF p = DrawTool::scenePosition(event, this);
+    const QPointF p = m_tools ? m_tools->toolScenePosition(event, this) : event->scenePos();
     const QSharedPointer<InteractiveObject> object = objectAt(p);
     if (object) {
         const std::shared_ptr<ShapeEntity> entity = object->sdk_shape();
@@ -704,8 +698,8 @@ void Scene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         }
     }
     QGraphicsScene::mouseDoubleClickEvent(event);
-    if (m_toolsEnabled)
-        DrawToolInteractive::instance()->mouseDoubleClick(event, this);
+    if (m_toolsEnabled && m_tools)
+        m_tools->mouseDoubleClick(event, this);
 }
 
 void Scene::on_tool_changed(ToolType tool)

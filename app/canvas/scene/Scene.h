@@ -11,7 +11,7 @@
 
 #include "canvas/items/InteractiveObject.h"
 #include "SceneObjectIndex.h"
-#include "canvas/tools/DrawToolInteractive.h"
+#include "ToolType.h"
 #include "shape/ShapeList.h"
 #include "utils/Uuid.h"
 
@@ -27,6 +27,7 @@
 class AxisOriginalCollisionItem;
 class CollisionItem;
 class QGraphicsView;
+class SceneToolHandler;
 class SelectionBoxObjcet;
 class ZurDoc;
 enum class OrderMove;
@@ -39,6 +40,9 @@ public:
     ~Scene() override;
 
     QGraphicsView* view() const { return m_view; }
+    // The drawing tools' handler the scene hands its mouse input to (the one installed when the
+    // scene was made); null without one.
+    SceneToolHandler* toolHandler() const { return m_tools; }
     ObjectList objects() const { return m_objects; }
     // Selected objects in list order; locked ones only with includeLocked.
     ObjectList selectedObjects(bool includeLocked) const;
@@ -147,6 +151,7 @@ private:
     void moveSelectionRun(OrderMove move, int dockCode);
 
     QGraphicsView* m_view;
+    SceneToolHandler* m_tools;
     bool m_toolsEnabled = true;
     int m_mousePhase = 0;
     ObjectList m_objects;

@@ -2,7 +2,6 @@
 
 #include "core/settings/UiParam.h"
 #include "core/utils/IniFiles.h"
-#include "widgets/controls/ThemeCursor.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/Scene.h"
 #include "DrawToolInteractive.h"
@@ -82,6 +81,18 @@ QPointF DrawTool::adjustPoint(const QPointF& point)
 {
     return point;
 }
+
+bool DrawTool::undo(Scene*)
+{
+    return false;
+}
+
+bool DrawTool::redo(Scene*)
+{
+    return false;
+}
+
+void DrawTool::paintOverlay(QPainter*) {}
 
 void DrawTool::finish()
 {
@@ -276,18 +287,4 @@ QRectF circleRectFromDrag()
     const double r = QLineF(state().pressPoint, state().currentPoint).length();
     const QPointF c = state().pressPoint;
     return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
-}
-
-QCursor cursorForTool(int type)
-{
-    switch (type) {
-    case 1:
-        return QCursor(Qt::ArrowCursor);
-    case 8:
-        return themeCursor(QStringLiteral("cursor/cursor_edit.png"));
-    case 31:
-        return QCursor(Qt::OpenHandCursor);
-    default:
-        return themeCursor(QStringLiteral("cursor/cursor_point.png"));
-    }
 }

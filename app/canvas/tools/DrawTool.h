@@ -4,6 +4,8 @@
 // and previous points with their view positions, and the drag state. A tool registers itself with
 // the registry when it is made.
 
+#include "canvas/scene/ToolType.h"
+
 #include <QCursor>
 #include <QPoint>
 #include <QPointF>
@@ -12,6 +14,7 @@
 class QGraphicsItem;
 class QGraphicsScene;
 class QGraphicsSceneMouseEvent;
+class QPainter;
 class Scene;
 
 class DrawTool {
@@ -33,6 +36,12 @@ public:
     virtual bool sceneClosing(Scene* scene);
     // Applied to a mouse position before grid snapping.
     virtual QPointF adjustPoint(const QPointF& point);
+    // The document's undo and redo in the scene while this tool is current: true when the tool
+    // took it for a history of its own (the document's is then left alone). The base takes none.
+    virtual bool undo(Scene* scene);
+    virtual bool redo(Scene* scene);
+    // Paints over the canvas what the tool shows there outside the scene; the base paints nothing.
+    virtual void paintOverlay(QPainter* painter);
 
     int toolType() const { return m_toolType; }
     // Quits and returns to the pick tool (whose switch quits this tool a second time). Every
@@ -83,5 +92,3 @@ void applySnapGridSetting(bool on, bool store);
 bool shouldSnap();
 // The square centred on the press point whose half side is the drag distance.
 QRectF circleRectFromDrag();
-// The cursor of a tool: an arrow for the pick tool, pictures of the theme for the others.
-QCursor cursorForTool(int type);

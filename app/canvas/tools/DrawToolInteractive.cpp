@@ -5,6 +5,7 @@
 #include "DrawTool.h"
 #include "ImportTools.h"
 #include "EditTool.h"
+#include "PencilTool.h"
 
 #include <QGraphicsSceneMouseEvent>
 
@@ -14,10 +15,18 @@ DrawToolInteractive* DrawToolInteractive::instance()
     return registry;
 }
 
+namespace {
+
+// Made while the library loads, so that every scene and view finds the registry installed.
+DrawToolInteractive* const g_registry = DrawToolInteractive::instance();
+
+} // namespace
+
 DrawToolInteractive::DrawToolInteractive()
 {
     // Views and windows may follow tool changes through queued connections.
     qRegisterMetaType<ToolType>("ToolType");
+    install(this);
 }
 
 DrawToolInteractive::~DrawToolInteractive()
@@ -55,6 +64,12 @@ DrawTool* DrawToolInteractive::currentTool() const
     return tool(m_current);
 }
 
+bool DrawToolInteractive::isCurrentTool(ToolType type) const
+{
+    const DrawTool* current = currentTool();
+    return current && current->toolType() == type;
+}
+
 namespace {
 
 DrawToolInteractive::SceneSource& sceneSource()
@@ -76,7 +91,7 @@ Scene* DrawToolInteractive::currentScene()
     return source ? source() : nullptr;
 }
 
-void DrawToolInteractive::setTool(int type)
+void DrawToolInteractive::setTool(ToolType type)
 {
     if (type == m_current)
         return;
@@ -162,6 +177,58 @@ void DrawToolInteractive::sceneClosing(Scene* scene)
     DrawTool* current = currentTool();
     if (current && scene && scene->view())
         current->sceneClosing(scene);
+}
+
+QPointF DrawToolInteractive::toolScenePosition(QGraphicsSceneMouseEvent* event, Scene* scene) const
+{
+    return DrawTool::scenePosition(event, scene);
+}
+
+bool DrawToolInteractive::undoInCurrentTool(Scene* scene)
+{
+    DrawTool* current = currentTool();
+    return current && current->undo(scene);
+}
+
+bool DrawToolInteractive::redoInCurrentTool(Scene* scene)
+{
+    DrawTool* current = currentTool();
+    return current && current->redo(scene);
+}
+
+void DrawToolInteractive::finishCurrentTool()
+{
+    if (DrawTool* current = currentTool())
+        current->finish();
+}
+
+void DrawToolInteractive::quitCurrentTool()
+{
+    if (DrawTool* current = currentTool())
+        current->callQuit();
+}
+
+void DrawToolInteractive::paintCurrentTool(QPainter* painter)
+{
+    if (DrawTool* current = currentTool())
+        current->paintOverlay(painter);
+}
+
+void DrawToolInteractive::setPencilWidthIndex(int index)
+{
+    if (PencilTool* pencil = pencilTool())
+        pencil->setWidthIndex(index);
+}
+
+void DrawToolInteractive::resetPencil()
+{
+    if (PencilTool* pencil = pencilTool())
+        pencil->reset();
+}
+
+void DrawToolInteractive::importDroppedFiles(DocScene* scene, const QString& files, PointF2d point)
+{
+    ::importDroppedFiles(scene, files, point);
 }
 
 void DrawToolInteractive::setNodeEditMask(int mask)

@@ -4,8 +4,9 @@
 // tool type, tool switching, and the dispatch of every canvas scene's mouse events to the current
 // tool. GUI thread only.
 
+#include "canvas/scene/SceneToolHandler.h"
+
 #include <QList>
-#include <QObject>
 #include <QPointF>
 
 #include <functional>
@@ -14,48 +15,13 @@ class DrawTool;
 class QGraphicsSceneMouseEvent;
 class Scene;
 
-// The integer id of a drawing tool (1 pick, 2 node edit, 3 rectangle, ...; 0 no tool). It stays a
-// plain int: the main window's draw tool bar and the picture editor pass values of their own too.
-using ToolType = int;
-
-// The ToolType of each tool. 9 and 24 to 28 have no tool.
-namespace Tool {
-enum : ToolType {
-    None = 0,
-    Pick = 1,
-    Edit = 2,
-    Rect = 3,
-    Point = 4,
-    Circle = 5,
-    Ellipse = 6,
-    Polyline = 7,
-    Pencil = 8,
-    Bezier = 10,
-    Text = 11,
-    Bar = 12,
-    QRBar = 13,
-    Polygon = 14,
-    Helix = 15,
-    Inport = 16,
-    Outport = 17,
-    Delay = 18,
-    File = 19,
-    Picture = 20,
-    Axis = 21,
-    Material = 22,
-    Pdf = 23,
-    Component = 29,
-    Seal = 30,
-    Drag = 31,
-};
-} // namespace Tool
-
-class DrawToolInteractive : public QObject {
+class DrawToolInteractive : public SceneToolHandler {
     Q_OBJECT
 
 public:
-    // Made on first use and never deleted; its tools are deleted by deleteTools at the end of
-    // the application, while the application object still exists.
+    // Made when the canvas library loads (it installs itself as the scenes' tool handler) and
+    // never deleted; its tools are deleted by deleteTools at the end of the application, while
+    // the application object still exists.
     static DrawToolInteractive* instance();
     ~DrawToolInteractive() override;
 
@@ -68,13 +34,14 @@ public:
     void registerTool(DrawTool* tool);
     DrawTool* tool(int type) const;
     DrawTool* currentTool() const;
-    int currentType() const { return m_current; }
-    bool isNodeEditing() const { return m_nodeEditing; }
+    ToolType currentType() const override { return m_current; }
+    bool isCurrentTool(ToolType type) const override;
+    bool isNodeEditing() const override { return m_nodeEditing; }
 
     // Quits the old tool (not when entering the material tool), makes the type current, activates
     // its tool on the current document's scene and announces the change. Setting the current type
     // again does nothing.
-    void setTool(int type);
+    void setTool(ToolType type) override;
 
     // Where setTool finds the current document's scene: the main window's document dock installs
     // the source. Without one, or while it yields null (the home page), no tool is activated and no
@@ -85,13 +52,23 @@ public:
 
     // Event dispatch: the pointer state is updated first, then the current tool sees the event.
     // Nothing happens without a current tool, a scene or a view.
-    void mousePress(QGraphicsSceneMouseEvent* event, Scene* scene);
-    void mouseMove(QGraphicsSceneMouseEvent* event, Scene* scene);
-    void mouseRelease(QGraphicsSceneMouseEvent* event, Scene* scene);
-    void mouseDoubleClick(QGraphicsSceneMouseEvent* event, Scene* scene);
+    void mousePress(QGraphicsSceneMouseEvent* event, Scene* scene) override;
+    void mouseMove(QGraphicsSceneMouseEvent* event, Scene* scene) override;
+    void mouseRelease(QGraphicsSceneMouseEvent* event, Scene* scene) override;
+    void mouseDoubleClick(QGraphicsSceneMouseEvent* event, Scene* scene) override;
 
     // A scene is going away: the current tool lets go of it.
-    void sceneClosing(Scene* scene);
+    void sceneClosing(Scene* scene) override;
+    QPointF toolScenePosition(QGraphicsSceneMouseEvent* event, Scene* scene) const override;
+    bool undoInCurrentTool(Scene* scene) override;
+    bool redoInCurrentTool(Scene* scene) override;
+    void finishCurrentTool() override;
+    void quitCurrentTool() override;
+    void paintCurrentTool(QPainter* painter) override;
+    void setPencilWidthIndex(int index) override;
+    void resetPencil() override;
+    void importDroppedFiles(DocScene* scene, const QString& files, PointF2d point) override;
+
     void setNodeEditMask(int mask);
     // A node operation (an operation bit of the node-edit tool bar) for the node-edit tool.
     void nodeOperation(int bit, quint64 argument);
@@ -104,8 +81,6 @@ public:
     void setSnapGrid(bool on);
 
 signals:
-    void signal_tool_changed(ToolType type);
-    void signal_nodeEdit_changed(bool enable);
     void signal_nodeEditMask_changed(int mask);
     void signal_mousePositionChanged(QPointF pos);
 

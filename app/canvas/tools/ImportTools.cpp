@@ -11,6 +11,8 @@
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/ObjectListLink.h"
+#include "ComponentTool.h"
+#include "DrawTool.h"
 #include "DrawToolInteractive.h"
 #include "VectorImportFlag.h"
 #include "core/context/AppShell.h"
@@ -498,4 +500,50 @@ bool PictureTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scen
     docScene->syncFromDoc({});
     finish();
     return false;
+}
+
+void importDroppedFiles(DocScene* scene, const QString& file, PointF2d p)
+{
+    const QStringList files = file.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ObjectList imported;
+    for (const QString& raw : files) {
+        const QString path = raw.trimmed();
+        if (path.isEmpty())
+            continue;
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (isVectorSuffix(suffix) || suffix == QLatin1String("pdf")) {
+            ShapePtr added;
+            if (!scene->doc())
+                continue;
+            runVectorImport(path, scene, p, false, &added);
+            if (added)
+                for (const auto& object : scene->objects())
+                    if (object && object->sdk_shape() == added)
+                        imported.push_back(object);
+        } else if (isPictureSuffix(suffix)) {
+            if (importPictureFile(path, scene, p, false, 0)) {
+                scene->syncFromDoc({});
+                const ShapeList chosen = scene->doc()->getSelectedShapes();
+                for (const auto& object : scene->objects())
+                    if (object && !chosen.empty() && object->sdk_shape() == chosen.back())
+                        imported.push_back(object);
+            } else if (scene->doc()) {
+                showPictureImportFailure(ZurDoc::lastImportError());
+            }
+        } else if (suffix == QLatin1String("orzr")) {
+            importComponentFile(path, scene, QPointF(p.x(), p.y()), 0);
+        } else {
+            CMessageBox::show(nullptr, QCoreApplication::translate("DocScene", "Unsupported file format"),
+                              CMessageBox::titleTip(), CMessageBox::Ok);
+        }
+    }
+    if (!imported.empty()) {
+        scene->setSelection(imported, true);
+        if (ObjectListLink* list = ObjectListLink::instance())
+            list->syncItems(1);
+    }
+    if (DrawTool* tool = DrawToolInteractive::instance()->currentTool())
+        if (tool->toolType() == Tool::Material)
+            tool->finish();
+    scene->updateSelectionBox();
 }

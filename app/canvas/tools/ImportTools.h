@@ -59,6 +59,10 @@ bool importPictureFile(const QString& path, DocScene* scene, PointF2d point, boo
 // Tells the user why a picture was not imported: "Operation failed" with the reason, or for a
 // picture past the bounds of a bitmap (kErrOutOfRange) those bounds.
 void showPictureImportFailure(SdkError err);
+
+// Files dropped on the document's view (one a line): each imported by its suffix at the drop
+// point and the imported objects selected; a current material tool finishes.
+void importDroppedFiles(DocScene* scene, const QString& files, PointF2d point);
 // Asked by the document when a picture is larger than the field: the remembered answer
 // ("IsTips") when there is one, else the user's (1 shrink, 2 keep).
 int imageTipsCallback(void* doc, int widthMm, int heightMm);

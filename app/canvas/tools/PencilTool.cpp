@@ -75,7 +75,7 @@ bool PencilTool::mouseReleaseEvent(QGraphicsSceneMouseEvent*, Scene*)
     return true;
 }
 
-bool PencilTool::undo()
+bool PencilTool::undoStroke()
 {
     if (m_params.strokes.empty())
         return false;
@@ -84,13 +84,45 @@ bool PencilTool::undo()
     return true;
 }
 
-bool PencilTool::redo()
+bool PencilTool::redoStroke()
 {
     if (m_params.redoStrokes.empty())
         return false;
     m_params.strokes.push_back(std::move(m_params.redoStrokes.back()));
     m_params.redoStrokes.pop_back();
     return true;
+}
+
+bool PencilTool::undo(Scene* scene)
+{
+    if (undoStroke() && scene && scene->view())
+        scene->view()->viewport()->update();
+    return true;
+}
+
+bool PencilTool::redo(Scene* scene)
+{
+    if (redoStroke() && scene && scene->view())
+        scene->view()->viewport()->update();
+    return true;
+}
+
+void PencilTool::paintOverlay(QPainter* painter)
+{
+    if (m_params.strokes.empty())
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setBrush(Qt::NoBrush);
+    for (const PencilStroke& stroke : m_params.strokes) {
+        painter->setPen(QPen(Qt::black, stroke.width * 0.3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        QList<QPointF> points;
+        points.reserve(int(stroke.points.points.size()));
+        for (const PointF2d& p : stroke.points.points)
+            points.append(QPointF(p.x(), p.y()));
+        painter->drawPath(strokePath(points));
+    }
+    painter->restore();
 }
 
 void PencilTool::reset()

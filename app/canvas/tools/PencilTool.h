@@ -32,8 +32,14 @@ public:
     bool mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene) override;
 
     // The last stroke moves to the redo list and back; false when there is none.
-    bool undo();
-    bool redo();
+    bool undoStroke();
+    bool redoStroke();
+    // While the pencil is current, the document's undo and redo act on the strokes (the scene's
+    // view repaints when one moved): always taken.
+    bool undo(Scene* scene) override;
+    bool redo(Scene* scene) override;
+    // The strokes over the canvas.
+    void paintOverlay(QPainter* painter) override;
     bool canUndo() const { return !m_params.strokes.empty(); }
     bool canRedo() const { return !m_params.redoStrokes.empty(); }
     // Drops every stroke without baking.
