@@ -11,7 +11,7 @@
 #include "shell/ObjListDock.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
-#include "canvas/scene/ObjectListLink.h"
+#include "canvas/items/ObjectListLink.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"

@@ -16,7 +16,7 @@
 #include "widgets/controls/CWidget.h"
 #include "widgets/controls/IObjListRowHandler.h"
 #include "canvas/scene/DocScene.h"
-#include "canvas/scene/ObjectListLink.h"
+#include "canvas/items/ObjectListLink.h"
 
 #include <QPoint>
 #include <QSharedPointer>

@@ -14,7 +14,7 @@
 #include "canvas/scene/CurrentDocScene.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
-#include "canvas/scene/ObjectListLink.h"
+#include "canvas/items/ObjectListLink.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "core/context/AppContext.h"
 #include "core/context/AppShell.h"

@@ -11,7 +11,7 @@
 #include "widgets/controls/DialogAnswerHook.h"
 #include "canvas/dialogs/ImportTipsDialog.h"
 #include "canvas/items/InteractiveObject.h"
-#include "canvas/scene/ObjectListLink.h"
+#include "canvas/items/ObjectListLink.h"
 #include "canvas/tools/ImportTools.h"
 #include "canvas/tools/VectorImportFlag.h"
 #include "canvas/scene/PdfToSvg.h"

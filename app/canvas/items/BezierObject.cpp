@@ -4,7 +4,6 @@
 #include "ControlLinkCollisionItem.h"
 #include "ControlPointCollisionItem.h"
 #include "PathGeometry.h"
-#include "canvas/scene/DocScene.h"
 #include "core/translations/Translate.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurDoc.h"
@@ -645,10 +644,10 @@ void BezierObject::deleteNode(const QPointF*)
 
 void BezierObject::breakAtNode(const QPointF*)
 {
-    auto* scene = qobject_cast<DocScene*>(this->scene());
+    ItemHost* host = itemHostOf(this);
     const std::shared_ptr<ZurDoc> doc = document();
     const int c = currentSegment();
-    if (!scene || !doc || c < 0)
+    if (!host || !host->editsDocument() || !doc || c < 0)
         return;
     BezierPath first, second;
     splitBezierPath(m_path, c, first, second);
@@ -673,7 +672,7 @@ void BezierObject::breakAtNode(const QPointF*)
     ObjectList edited;
     if (const QSharedPointer<InteractiveObject> self = sceneReference())
         edited.push_back(self);
-    DocSceneActionGroup group(scene, edited);
+    const std::unique_ptr<ItemEditGroup> group = host->openEditGroup(edited);
     commitPath(first, firstParts);
     doc->addShape(ShapeList{piece.m_entity});
 }

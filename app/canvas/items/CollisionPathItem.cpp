@@ -1,6 +1,6 @@
 #include "CollisionPathItem.h"
 
-#include "canvas/scene/Scene.h"
+#include "ItemHost.h"
 
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -35,12 +35,12 @@ void CollisionPathItem::prepareItemGeometryChange()
 void CollisionPathItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
 {
     QGraphicsPathItem::hoverMoveEvent(event);
-    auto* canvas = qobject_cast<Scene*>(scene());
-    if (!canvas || !canvas->view())
+    const ItemHost* host = itemHostOf(this);
+    if (!host || !host->view())
         return;
     // The tolerance stays 3 screen pixels at every zoom.
     QPainterPathStroker stroker;
-    stroker.setWidth(viewSceneLength(canvas->view(), 3));
+    stroker.setWidth(viewSceneLength(host->view(), 3));
     const bool inside = stroker.createStroke(path()).contains(event->pos());
     setHovered(inside);
     if (inside)

@@ -1,6 +1,6 @@
 #include "DrawObject.h"
 
-#include "canvas/scene/ObjectListLink.h"
+#include "canvas/items/ObjectListLink.h"
 #include "ArrowCollisionItem.h"
 #include "CollisionPathItem.h"
 #include "ControlPointCollisionItem.h"

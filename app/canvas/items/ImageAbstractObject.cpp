@@ -5,7 +5,6 @@
 #include "DrawSettings.h"
 #include "PictureCollisionItem.h"
 #include "TransformFrame.h"
-#include "canvas/scene/Scene.h"
 #include "shape/ShapeEntity.h"
 
 #include <QGraphicsView>
@@ -60,10 +59,10 @@ void ImageAbstractObject::paint(QPainter*, const QStyleOptionGraphicsItem*, QWid
 
 QRectF ImageAbstractObject::sceneRect() const
 {
-    auto* canvas = qobject_cast<Scene*>(scene());
-    if (!canvas || !canvas->view())
+    const ItemHost* host = itemHostOf(this);
+    if (!host || !host->view())
         return InteractiveObject::sceneRect();
-    const double z = canvas->view()->transform().m11();
+    const double z = host->view()->transform().m11();
     if (z == 0)
         return InteractiveObject::sceneRect();
     const float pixel = static_cast<float>(1.0 / z);

@@ -7,7 +7,6 @@
 #include "ControlPointCollisionItem.h"
 #include "PictureCollisionItem.h"
 #include "VertexCollisionItem.h"
-#include "canvas/scene/Scene.h"
 #include "shape/ShapeEntity.h"
 #include "utils/JsonFingerprint.h"
 #include "zurDI/ZurDoc.h"
@@ -111,8 +110,8 @@ void InteractiveObject::rebuild(bool update)
         updatePathArrows();
         setHandleState(m_handleState);
         afterRebuild();
-        if (auto* canvas = qobject_cast<Scene*>(scene()))
-            canvas->objectGeometryChanged(this);
+        if (ItemHost* host = itemHostOf(this))
+            host->objectGeometryChanged(this);
     }
     if (update)
         QGraphicsItem::update(boundingRect());
@@ -251,11 +250,11 @@ bool InteractiveObject::customFrame(TransformFrame&)
 
 bool InteractiveObject::hitTest(const QPointF& point, int pixels) const
 {
-    auto* canvas = qobject_cast<Scene*>(scene());
-    if (!canvas || !canvas->view())
+    const ItemHost* host = itemHostOf(this);
+    if (!host || !host->view())
         return false; // no view, no pixel tolerance
     QPainterPathStroker stroker;
-    stroker.setWidth(viewSceneLength(canvas->view(), pixels));
+    stroker.setWidth(viewSceneLength(host->view(), pixels));
     for (const ObjectPathEntry& entry : m_pathCache)
         if (stroker.createStroke(entry.painterPath).contains(point))
             return true;
@@ -335,10 +334,10 @@ void InteractiveObject::refreshHandles()
 
 void InteractiveObject::updateHandleSize()
 {
-    auto* canvas = qobject_cast<Scene*>(scene());
-    if (!canvas || !canvas->view())
+    const ItemHost* host = itemHostOf(this);
+    if (!host || !host->view())
         return;
-    const double z = canvas->view()->transform().m11();
+    const double z = host->view()->transform().m11();
     if (z == 0)
         return;
     const float pixel = static_cast<float>(1.0 / z);
@@ -531,8 +530,8 @@ std::shared_ptr<ShapeEntity> InteractiveObject::sdk_shape() const
 
 std::shared_ptr<ZurDoc> InteractiveObject::document() const
 {
-    auto* canvas = qobject_cast<Scene*>(scene());
-    return canvas ? canvas->doc() : nullptr;
+    const ItemHost* host = itemHostOf(this);
+    return host ? host->doc() : nullptr;
 }
 
 void InteractiveObject::setSelected(bool selected)

@@ -7,6 +7,7 @@
 // transform goes to the document as one document operation; the object redraws when the document
 // hands it the changed entity again. The class holds no entity itself and does not paint.
 
+#include "ItemHost.h"
 #include "PathGeometry.h"
 #include "TransformFrame.h"
 #include "utils/Json.h"
@@ -29,8 +30,6 @@ class QCursor;
 class QGraphicsSceneMouseEvent;
 class ShapeEntity;
 class ZurDoc;
-
-using ObjectList = std::vector<QSharedPointer<InteractiveObject>>;
 
 class InteractiveObject : public QObject, public QAbstractGraphicsShapeItem {
 public:

@@ -2,7 +2,6 @@
 
 #include "CollisionPathItem.h"
 #include "CollisionRectItem.h"
-#include "canvas/scene/Scene.h"
 #include "shape/ShapeEntity.h"
 #include "zurDI/ZurDoc.h"
 
@@ -34,10 +33,10 @@ void NodeEditableObject::setNodeEditMode(bool on)
 void NodeEditableObject::updateHandleSize()
 {
     DrawObject::updateHandleSize();
-    auto* canvas = qobject_cast<Scene*>(scene());
-    if (!canvas || !canvas->view())
+    const ItemHost* host = itemHostOf(this);
+    if (!host || !host->view())
         return;
-    const double width = viewSceneLength(canvas->view(), 3);
+    const double width = viewSceneLength(host->view(), 3);
     for (CollisionItem* item : handleItems()) {
         // The pen only shapes the press area; the item paints with its own hairline.
         if (auto* path = dynamic_cast<CollisionPathItem*>(item)) {
@@ -50,8 +49,8 @@ void NodeEditableObject::updateHandleSize()
 
 int NodeEditableObject::nodeHandleAt(const QPointF& point) const
 {
-    auto* canvas = qobject_cast<Scene*>(scene());
-    const double pixel = canvas && canvas->view() ? viewSceneLength(canvas->view(), 1) : 1.0;
+    const ItemHost* host = itemHostOf(this);
+    const double pixel = host && host->view() ? viewSceneLength(host->view(), 1) : 1.0;
     int segment = -1;
     for (const int key : handleKeys()) {
         CollisionItem* item = handleItem(key);
@@ -130,8 +129,8 @@ void NodeEditableObject::commitNodeEdit()
 
 QSharedPointer<InteractiveObject> NodeEditableObject::sceneReference() const
 {
-    if (const auto* canvas = qobject_cast<const Scene*>(scene())) {
-        for (const QSharedPointer<InteractiveObject>& object : canvas->objects())
+    if (const ItemHost* host = itemHostOf(this)) {
+        for (const QSharedPointer<InteractiveObject>& object : host->objects())
             if (object.data() == this)
                 return object;
     }

@@ -1,7 +1,6 @@
 #include "PointObject.h"
 
 #include "BoundrayCollisionItem.h"
-#include "canvas/scene/Scene.h"
 #include "core/translations/Translate.h"
 #include "shape/Entities.h"
 
@@ -59,9 +58,9 @@ void PointObject::updateHandleSize()
 {
     TransformFrame f;
     f.setRect(boundingRect());
-    auto* canvas = qobject_cast<Scene*>(scene());
-    if (canvas && canvas->view()) {
-        const double z = canvas->view()->transform().m11();
+    const ItemHost* host = itemHostOf(this);
+    if (host && host->view()) {
+        const double z = host->view()->transform().m11();
         if (z != 0)
             f.inflate(static_cast<float>(1.0 / z) * 4);
     }

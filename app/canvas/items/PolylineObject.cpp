@@ -4,7 +4,6 @@
 #include "ControlPointCollisionItem.h"
 #include "ObjectFactory.h"
 #include "PathGeometry.h"
-#include "canvas/scene/DocScene.h"
 #include "core/translations/Translate.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurDoc.h"
@@ -320,10 +319,10 @@ void PolylineObject::fuseNodes(const QPointF*) {}
 
 void PolylineObject::breakAtNode(const QPointF*)
 {
-    auto* scene = qobject_cast<DocScene*>(this->scene());
+    ItemHost* host = itemHostOf(this);
     const std::shared_ptr<ZurDoc> doc = document();
     const int c = currentNodeIndex();
-    if (!scene || !doc || c < 0)
+    if (!host || !host->editsDocument() || !doc || c < 0)
         return;
     DS_Polyline first, second;
     m_points.split(c, first, second);
@@ -349,24 +348,24 @@ void PolylineObject::breakAtNode(const QPointF*)
     ObjectList edited;
     if (const QSharedPointer<InteractiveObject> self = sceneReference())
         edited.push_back(self);
-    DocSceneActionGroup group(scene, edited);
+    const std::unique_ptr<ItemEditGroup> group = host->openEditGroup(edited);
     commitPoints(first, firstParts);
     doc->addShape(ShapeList{piece.m_entity});
 }
 
 void PolylineObject::convertSegment(int degree)
 {
-    auto* scene = qobject_cast<DocScene*>(this->scene());
+    ItemHost* host = itemHostOf(this);
     const std::shared_ptr<ZurDoc> doc = document();
     const int j = currentSegmentIndex();
-    if (!scene || !doc || j < 0)
+    if (!host || !host->editsDocument() || !doc || j < 0)
         return;
     const std::shared_ptr<BezierEntity> bezier =
         polylineToBezier(m_points.path.points, m_points.closed, m_entity->getName(), degree, j);
     if (!bezier)
         return;
     copyMarkingTo(*bezier);
-    DocSceneActionGroup group(scene, ObjectList());
+    const std::unique_ptr<ItemEditGroup> group = host->openEditGroup(ObjectList());
     doc->addShape(ShapeList{bezier});
     doc->delShape(ShapeList{m_entity});
     doc->selectShape(ShapeList{bezier});

@@ -1,6 +1,5 @@
 #include "SelectionBoxObjcet.h"
 
-#include "canvas/scene/Scene.h"
 #include "zurDI/ZurDoc.h"
 
 SelectionBoxObjcet::SelectionBoxObjcet(QGraphicsItem* parent) : InteractiveObject(parent) {}
@@ -15,15 +14,15 @@ void SelectionBoxObjcet::setup(const QRectF& rect, const ObjectList& members)
     rebuild(true);
 }
 
-Scene* SelectionBoxObjcet::documentScene() const
+ItemHost* SelectionBoxObjcet::documentHost() const
 {
-    auto* canvas = qobject_cast<Scene*>(scene());
-    return canvas && canvas->inherits("DocScene") ? canvas : nullptr;
+    ItemHost* host = itemHostOf(this);
+    return host && host->editsDocument() ? host : nullptr;
 }
 
 void SelectionBoxObjcet::scale(const QPointF& centre, float sx, float sy)
 {
-    if (!documentScene())
+    if (!documentHost())
         return;
     for (const QSharedPointer<InteractiveObject>& m : m_members)
         if (m)
@@ -32,7 +31,7 @@ void SelectionBoxObjcet::scale(const QPointF& centre, float sx, float sy)
 
 void SelectionBoxObjcet::rotate(const QPointF& centre, float degrees)
 {
-    if (!documentScene())
+    if (!documentHost())
         return;
     for (const QSharedPointer<InteractiveObject>& m : m_members)
         if (m)
@@ -41,7 +40,7 @@ void SelectionBoxObjcet::rotate(const QPointF& centre, float degrees)
 
 void SelectionBoxObjcet::translate(const QPointF& from, const QPointF& to)
 {
-    if (!documentScene())
+    if (!documentHost())
         return;
     for (const QSharedPointer<InteractiveObject>& m : m_members)
         if (m)
@@ -66,25 +65,25 @@ int SelectionBoxObjcet::beginPreview()
 
 int SelectionBoxObjcet::commitGroupPreview()
 {
-    Scene* canvas = documentScene();
-    const std::shared_ptr<ZurDoc> doc = canvas ? canvas->doc() : nullptr;
+    ItemHost* host = documentHost();
+    const std::shared_ptr<ZurDoc> doc = host ? host->doc() : nullptr;
     if (!doc)
         return 0;
     // One re-read at the end instead of one per member.
-    const bool wasBlocked = canvas->blockSignals(true);
+    const bool wasBlocked = host->holdAnnouncements(true);
     doc->startActionGroup();
     const ObjectList members = m_members;
     for (const QSharedPointer<InteractiveObject>& m : members)
         if (m)
             m->commitPreview();
     doc->finishActionGroup();
-    canvas->blockSignals(wasBlocked);
+    host->holdAnnouncements(wasBlocked);
     for (const QSharedPointer<InteractiveObject>& m : members)
         if (m)
             m->sdk_setShape(m->sdk_shape());
     // The box frames the changed members again, and the docks that follow the scene learn of
     // the change (their announcements were held back while the signals were blocked).
-    canvas->notifyDocChanged();
+    host->notifyDocChanged();
     return 0;
 }
 

@@ -7,8 +7,6 @@
 
 #include "InteractiveObject.h"
 
-class Scene;
-
 class SelectionBoxObjcet : public InteractiveObject {
     Q_OBJECT
 
@@ -35,8 +33,8 @@ public:
     int type() const override { return Type; }
 
 private:
-    // The scene when it is a document scene, else null.
-    Scene* documentScene() const;
+    // The host when it edits a document, else null.
+    ItemHost* documentHost() const;
 
     QRectF m_rect;
     ObjectList m_members;

@@ -1,6 +1,6 @@
 #include "DocScene.h"
 
-#include "ObjectListLink.h"
+#include "canvas/items/ObjectListLink.h"
 #include "CurrentDocScene.h"
 #include "core/context/AppContext.h"
 #include "core/context/AppShell.h"
@@ -154,6 +154,23 @@ DocScene::DocScene(ZurDocPtr doc, DocView* view, QObject* parent) : Scene(view, 
 DocScene::~DocScene()
 {
     m_doc.reset();
+}
+
+namespace {
+
+class DocSceneEditGroup : public ItemEditGroup {
+public:
+    DocSceneEditGroup(DocScene* scene, ObjectList edited) : m_group(scene, std::move(edited)) {}
+
+private:
+    DocSceneActionGroup m_group;
+};
+
+} // namespace
+
+std::unique_ptr<ItemEditGroup> DocScene::openEditGroup(ObjectList edited)
+{
+    return std::make_unique<DocSceneEditGroup>(this, std::move(edited));
 }
 
 DocView* DocScene::docView() const

@@ -35,6 +35,9 @@ public:
     ~DocScene() override;
 
     std::shared_ptr<ZurDoc> doc() const override { return m_doc; }
+    bool editsDocument() const override { return true; }
+    // A DocSceneActionGroup over the edited objects.
+    std::unique_ptr<ItemEditGroup> openEditGroup(ObjectList edited) override;
     // 1 for the scene of a document tab, 0 for the home tab's (and scenes outside the tabs).
     int isDocument() const { return m_isDocument; }
     void setDocument(int isDocument) { m_isDocument = isDocument; }

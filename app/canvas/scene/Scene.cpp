@@ -1,6 +1,6 @@
 #include "Scene.h"
 
-#include "ObjectListLink.h"
+#include "canvas/items/ObjectListLink.h"
 #include "ObjectListOps.h"
 #include "core/utils/WaitCursor.h"
 #include "canvas/items/AxisOriginalCollisionItem.h"
@@ -42,13 +42,6 @@ bool isDegenerate(const QRectF& r)
 }
 
 } // namespace
-
-double viewSceneLength(const QGraphicsView* view, int pixels)
-{
-    if (!view)
-        return 0.0;
-    return std::abs(view->mapToScene(QPoint(pixels, 0)).x() - view->mapToScene(QPoint(0, 0)).x());
-}
 
 Scene::Scene(QGraphicsView* view, QObject* parent)
     : QGraphicsScene(parent), m_view(view), m_tools(SceneToolHandler::installed())
@@ -180,6 +173,21 @@ QSharedPointer<SelectionBoxObjcet> Scene::selectionBox() const
 std::shared_ptr<ZurDoc> Scene::doc() const
 {
     return nullptr;
+}
+
+bool Scene::editsDocument() const
+{
+    return false;
+}
+
+std::unique_ptr<ItemEditGroup> Scene::openEditGroup(ObjectList)
+{
+    return nullptr;
+}
+
+bool Scene::holdAnnouncements(bool hold)
+{
+    return blockSignals(hold);
 }
 
 // ---- Selection -----------------------------------------------------------------------------------

@@ -32,18 +32,18 @@ class SelectionBoxObjcet;
 class ZurDoc;
 enum class OrderMove;
 
-class Scene : public QGraphicsScene, public utils::Uuid {
+class Scene : public QGraphicsScene, public utils::Uuid, public ItemHost {
     Q_OBJECT
 
 public:
     Scene(QGraphicsView* view, QObject* parent = nullptr);
     ~Scene() override;
 
-    QGraphicsView* view() const { return m_view; }
+    QGraphicsView* view() const override { return m_view; }
     // The drawing tools' handler the scene hands its mouse input to (the one installed when the
     // scene was made); null without one.
     SceneToolHandler* toolHandler() const { return m_tools; }
-    ObjectList objects() const { return m_objects; }
+    ObjectList objects() const override { return m_objects; }
     // Selected objects in list order; locked ones only with includeLocked.
     ObjectList selectedObjects(bool includeLocked) const;
     ShapeList selectedShapes() const;
@@ -110,11 +110,16 @@ public:
     QRectF shownSelectionRect(bool* ok) const;
     virtual QRectF boundingRectOf(const ObjectList& list, bool* ok) const;
     // Refreshes the selection display and emits the change signal.
-    virtual void notifyDocChanged();
+    void notifyDocChanged() override;
     // Writes the object order back; false: nothing was written.
     virtual bool commitOrder();
     // The document shown; the document scene overrides it.
-    virtual std::shared_ptr<ZurDoc> doc() const;
+    std::shared_ptr<ZurDoc> doc() const override;
+    // A canvas alone shows a drawing: its objects' edits are no document edits, and it opens no
+    // edit group. The document scene overrides both.
+    bool editsDocument() const override;
+    std::unique_ptr<ItemEditGroup> openEditGroup(ObjectList edited) override;
+    bool holdAnnouncements(bool hold) override;
 
 signals:
     void signal_doc_changed(QString id);
@@ -138,10 +143,8 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
-    friend class InteractiveObject; // tells the scene its geometry changed
-
     // The selection box is not in the list; anything else moves the list's rectangles.
-    void objectGeometryChanged(const InteractiveObject* object);
+    void objectGeometryChanged(const InteractiveObject* object) override;
     const SceneObjectIndex& objectIndex() const;
     // Renumbers the z values after the list order.
     void renumber();
@@ -166,6 +169,3 @@ private:
     QRectF m_shownSelection;
     bool m_shownSelectionOk = false;
 };
-
-// The scene length of `pixels` view pixels at the view's current zoom.
-double viewSceneLength(const QGraphicsView* view, int pixels);

@@ -1,6 +1,6 @@
 #include "ComponentTool.h"
 
-#include "canvas/scene/ObjectListLink.h"
+#include "canvas/items/ObjectListLink.h"
 #include "widgets/controls/CMessageBox.h"
 #include "canvas/scene/DocScene.h"
 #include "DrawToolInteractive.h"

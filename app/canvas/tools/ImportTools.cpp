@@ -10,7 +10,7 @@
 #include "canvas/dialogs/ImportTipsDialog.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
-#include "canvas/scene/ObjectListLink.h"
+#include "canvas/items/ObjectListLink.h"
 #include "ComponentTool.h"
 #include "DrawTool.h"
 #include "DrawToolInteractive.h"

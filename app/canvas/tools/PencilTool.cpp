@@ -2,7 +2,7 @@
 
 #include "canvas/items/PictureObject.h"
 #include "canvas/items/SmoothPath.h"
-#include "canvas/scene/ObjectListLink.h"
+#include "canvas/items/ObjectListLink.h"
 #include "DrawToolInteractive.h"
 #include "PickTool.h"
 #include "shape/ImageEntity.h"

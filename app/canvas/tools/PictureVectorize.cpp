@@ -9,7 +9,7 @@
 #include "canvas/items/InteractiveObject.h"
 #include "canvas/items/PictureObject.h"
 #include "canvas/scene/DocScene.h"
-#include "canvas/scene/ObjectListLink.h"
+#include "canvas/items/ObjectListLink.h"
 #include "core/context/AppShell.h"
 #include "core/translations/Translate.h"
 #include "doc/ActionGroupGuard.h"

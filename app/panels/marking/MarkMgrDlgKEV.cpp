@@ -12,7 +12,7 @@
 #include "MarkSet.h"
 #include "mark/MarkControl.h"
 #include "canvas/scene/CurrentDocScene.h"
-#include "canvas/scene/ObjectListLink.h"
+#include "canvas/items/ObjectListLink.h"
 #include "core/context/AppShell.h"
 #include "MarkStatusDlg.h"
 #include "core/context/MesSignals.h"

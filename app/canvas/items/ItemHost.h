@@ -1,0 +1,56 @@
+#pragma once
+
+// What a canvas object asks of the scene that shows it: the view whose zoom sets its pixel sizes,
+// the document it edits, its fellow objects, and one undo step for a batch of its edits. The
+// canvas scene implements it; an object in a scene that does not (or in none) works without view
+// and document.
+
+#include <QSharedPointer>
+
+#include <memory>
+#include <vector>
+
+class InteractiveObject;
+class QGraphicsItem;
+class QGraphicsView;
+class ZurDoc;
+
+using ObjectList = std::vector<QSharedPointer<InteractiveObject>>;
+
+// Open while it lives: the edits made meanwhile are one step of the document's history.
+class ItemEditGroup {
+public:
+    virtual ~ItemEditGroup();
+};
+
+class ItemHost {
+public:
+    virtual ~ItemHost();
+
+    // The view the objects are seen in; null without one (no pixel sizes then).
+    virtual QGraphicsView* view() const = 0;
+    // The document the objects show; null when there is none.
+    virtual std::shared_ptr<ZurDoc> doc() const = 0;
+    // The objects in stacking order.
+    virtual ObjectList objects() const = 0;
+    // Whether the objects' edits go to the document as document edits (the document's scene);
+    // elsewhere the objects only show a drawing.
+    virtual bool editsDocument() const = 0;
+    // One undo step for the edits made while the group lives; at its end the host re-reads the
+    // document once and the `edited` objects re-read their entities. Null where the host does not
+    // edit a document.
+    virtual std::unique_ptr<ItemEditGroup> openEditGroup(ObjectList edited) = 0;
+    // Holds the host's change announcements back (true) or lets them go again; returns whether
+    // they were held before.
+    virtual bool holdAnnouncements(bool hold) = 0;
+    // Refreshes the selection display and announces a change of the drawing.
+    virtual void notifyDocChanged() = 0;
+    // An object's geometry changed (its place in the host's spatial index is stale).
+    virtual void objectGeometryChanged(const InteractiveObject* object) = 0;
+};
+
+// The host of the scene the item is in; null outside a scene or in a scene that is no host.
+ItemHost* itemHostOf(const QGraphicsItem* item);
+
+// The scene length of `pixels` view pixels at the view's current zoom; 0 without a view.
+double viewSceneLength(const QGraphicsView* view, int pixels);
