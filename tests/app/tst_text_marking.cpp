@@ -16,7 +16,7 @@
 #include "widgets/controls/CAction.h"
 #include "canvas/items/QrCodeObject.h"
 #include "canvas/items/TextObject.h"
-#include "canvas/dialogs/TextSetDialog.h"
+#include "widgets/dialogs/TextSetDialog.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "mark/Job.h"

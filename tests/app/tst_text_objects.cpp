@@ -16,7 +16,7 @@
 #include "canvas/items/QrCodeObject.h"
 #include "canvas/items/RectObject.h"
 #include "canvas/items/TextObject.h"
-#include "canvas/dialogs/TextSetDialog.h"
+#include "widgets/dialogs/TextSetDialog.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/tools/CircleTool.h"

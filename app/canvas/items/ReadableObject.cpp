@@ -1,6 +1,6 @@
 #include "ReadableObject.h"
 
-#include "canvas/dialogs/TextSetDialog.h"
+#include "widgets/dialogs/TextSetDialog.h"
 #include "shape/TextEntity.h"
 
 #include <QPointer>
