@@ -2,7 +2,7 @@
 
 #include "widgets/controls/UiPropertyObj.h"
 #include "canvas/scene/DocScene.h"
-#include "canvas/tools/DrawToolInteractive.h"
+#include "canvas/scene/ToolType.h"
 #include "mark/DevPar.h"
 #include "core/context/AppShell.h"
 

@@ -11,6 +11,7 @@
 #include "canvas/scene/ObjectListOps.h"
 #include "canvas/scene/Scene.h"
 #include "canvas/tools/DrawTool.h"
+#include "canvas/tools/DrawToolInteractive.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeEntity.h"
 #include "shape/ShapeMgr.h"

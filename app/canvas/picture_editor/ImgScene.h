@@ -6,7 +6,7 @@
 // offers when they are called.
 
 #include "canvas/items/InteractiveObject.h"
-#include "canvas/tools/DrawToolInteractive.h"
+#include "canvas/scene/ToolType.h"
 #include "shape/ShapeList.h"
 #include "utils/Uuid.h"
 

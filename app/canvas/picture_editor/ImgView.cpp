@@ -3,6 +3,7 @@
 #include "widgets/controls/CAction.h"
 #include "canvas/scene/GeneralAxisRuler.h"
 #include "canvas/tools/DrawTool.h"
+#include "canvas/tools/DrawToolInteractive.h"
 
 #include <QDropEvent>
 #include <QMouseEvent>

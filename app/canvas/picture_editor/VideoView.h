@@ -4,7 +4,7 @@
 // like the design canvas's view (a work rectangle with frame and shadow on a plain background)
 // but without its work-area, preview and tool handling. Scene units with y up.
 
-#include "canvas/tools/DrawToolInteractive.h"
+#include "canvas/scene/ToolType.h"
 #include "ZoomRulerView.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "BarTool.h"
 
 #include "canvas/items/BarCodeObject.h"
-#include "DrawToolInteractive.h"
+#include "canvas/scene/ToolType.h"
 #include "ShapeToolSupport.h"
 #include "shape/CodeEntities.h"
 

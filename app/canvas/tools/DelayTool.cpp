@@ -2,7 +2,7 @@
 
 #include "canvas/items/DelayObject.h"
 #include "canvas/records/DS_Delay.h"
-#include "DrawToolInteractive.h"
+#include "canvas/scene/ToolType.h"
 #include "ShapeToolSupport.h"
 #include "shape/VirtualEntities.h"
 

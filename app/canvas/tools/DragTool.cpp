@@ -2,7 +2,7 @@
 
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/Scene.h"
-#include "DrawToolInteractive.h"
+#include "canvas/scene/ToolType.h"
 
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>

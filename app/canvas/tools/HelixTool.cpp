@@ -2,7 +2,7 @@
 
 #include "canvas/items/HelixObject.h"
 #include "canvas/scene/Scene.h"
-#include "DrawToolInteractive.h"
+#include "canvas/scene/ToolType.h"
 #include "ShapeToolSupport.h"
 #include "shape/Entities.h"
 

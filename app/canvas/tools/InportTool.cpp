@@ -1,7 +1,7 @@
 #include "InportTool.h"
 
 #include "canvas/items/InportObject.h"
-#include "DrawToolInteractive.h"
+#include "canvas/scene/ToolType.h"
 #include "ShapeToolSupport.h"
 #include "shape/VirtualEntities.h"
 

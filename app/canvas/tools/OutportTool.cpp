@@ -1,7 +1,7 @@
 #include "OutportTool.h"
 
 #include "canvas/items/OutportObject.h"
-#include "DrawToolInteractive.h"
+#include "canvas/scene/ToolType.h"
 #include "ShapeToolSupport.h"
 #include "shape/VirtualEntities.h"
 

@@ -1,7 +1,7 @@
 #include "PointTool.h"
 
 #include "canvas/items/PointObject.h"
-#include "DrawToolInteractive.h"
+#include "canvas/scene/ToolType.h"
 #include "ShapeToolSupport.h"
 #include "shape/Entities.h"
 

@@ -2,7 +2,7 @@
 
 #include "canvas/items/PolygonObject.h"
 #include "canvas/scene/Scene.h"
-#include "DrawToolInteractive.h"
+#include "canvas/scene/ToolType.h"
 #include "shape/Entities.h"
 
 #include <QGraphicsSceneMouseEvent>

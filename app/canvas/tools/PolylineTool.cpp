@@ -4,7 +4,7 @@
 #include "canvas/items/ObjectFactory.h"
 #include "canvas/items/PolylineObject.h"
 #include "canvas/scene/Scene.h"
-#include "DrawToolInteractive.h"
+#include "canvas/scene/ToolType.h"
 #include "core/translations/Translate.h"
 #include "shape/Entities.h"
 

@@ -1,7 +1,7 @@
 #include "QRBarTool.h"
 
 #include "canvas/items/QrCodeObject.h"
-#include "DrawToolInteractive.h"
+#include "canvas/scene/ToolType.h"
 #include "ShapeToolSupport.h"
 #include "shape/CodeEntities.h"
 

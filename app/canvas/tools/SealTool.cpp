@@ -1,7 +1,7 @@
 #include "SealTool.h"
 
 #include "ComponentTool.h"
-#include "DrawToolInteractive.h"
+#include "canvas/scene/ToolType.h"
 
 #include <QObject>
 

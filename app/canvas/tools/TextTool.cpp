@@ -2,7 +2,7 @@
 
 #include "core/utils/IniFiles.h"
 #include "canvas/items/TextObject.h"
-#include "DrawToolInteractive.h"
+#include "canvas/scene/ToolType.h"
 #include "ShapeToolSupport.h"
 #include "shape/Fonts.h"
 #include "shape/TextEntity.h"
