@@ -499,35 +499,40 @@ void DocScene::rotateSelectionTo(float angle, std::optional<QPointF> centre)
     m_doc->rotate(shapes, delta, PointF2d(pivot.x(), pivot.y()));
 }
 
-void DocScene::undo()
+namespace {
+
+// One step back (undo) or forward (redo) in the scene's document, offered to the current tool
+// first: a tool may keep a history of its own (the pencil's strokes).
+void historyStep(DocScene& scene, bool back)
 {
-    // The current tool may keep a history of its own (the pencil's strokes).
-    if (toolHandler() && toolHandler()->undoInCurrentTool(this))
+    if (SceneToolHandler* tools = scene.toolHandler();
+        tools && (back ? tools->undoInCurrentTool(&scene) : tools->redoInCurrentTool(&scene)))
         return;
-    if (!m_doc)
+    const ZurDocPtr doc = scene.doc();
+    if (!doc)
         return;
     WaitCursorGuard busy(10, true);
-    m_doc->undo(1);
-    followParameterTestArray();
-    if (view())
-        view()->viewport()->update();
+    if (back)
+        doc->undo(1);
+    else
+        doc->redo(1);
+    scene.followParameterTestArray();
+    if (scene.view())
+        scene.view()->viewport()->update();
     if (ObjectListLink* dock = ObjectListLink::instance())
         dock->refresh();
 }
 
+} // namespace
+
+void DocScene::undo()
+{
+    historyStep(*this, true);
+}
+
 void DocScene::redo()
 {
-    if (toolHandler() && toolHandler()->redoInCurrentTool(this))
-        return;
-    if (!m_doc)
-        return;
-    WaitCursorGuard busy(10, true);
-    m_doc->redo(1);
-    followParameterTestArray();
-    if (view())
-        view()->viewport()->update();
-    if (ObjectListLink* dock = ObjectListLink::instance())
-        dock->refresh();
+    historyStep(*this, false);
 }
 
 void DocScene::repaintAll()
