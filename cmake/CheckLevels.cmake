@@ -91,7 +91,7 @@ if(_faults)
   message(FATAL_ERROR "${_n} include(s) of a higher level in ${ROOT}:\n  ${_text}\n"
     "A level may include only its own headers and those of the levels below it. Reach the shell "
     "through core/context/AppContext.h, core/context/MesSignals.h, core/context/AppShell.h, canvas/scene/CurrentDocScene.h or "
-    "canvas/scene/ObjectListLink.h (or a signal the shell connects).")
+    "canvas/items/ObjectListLink.h (or a signal the shell connects).")
 endif()
 message(STATUS "app levels: no include of a higher level in ${ROOT}")
 if(STAMP)
