@@ -34,6 +34,7 @@
 namespace {
 
 using Ctx = DocCommandContext;
+using A = MainActionId;
 constexpr CommandRoad kMain = CommandRoad::Main;
 constexpr CommandRoad kOthers = CommandRoad::Others;
 constexpr CommandRoad kBoth = CommandRoad::Both;
@@ -63,7 +64,7 @@ ShapeList selectedShapesOf(const DocSceneHandle& scene)
 
 // ---- Files ---------------------------------------------------------------------------------------
 
-// Open (2): the main road offers the document and every importable drawing; the others road only
+// Open: the main road offers the document and every importable drawing; the others road only
 // 3-D models, whose STL files go to the 3-D dialog.
 void openFile(Ctx& c)
 {
@@ -126,7 +127,7 @@ void paste(Ctx& c)
 
 // ---- Fill ----------------------------------------------------------------------------------------
 
-// Fill (21). The main road starts an unfilled selection from the stored default (else the
+// Fill. The main road starts an unfilled selection from the stored default (else the
 // built-in one), and stores what the user confirms; the others road takes a fill off at once and
 // otherwise shows the selection's own record.
 void fill(Ctx& c)
@@ -159,7 +160,7 @@ void fill(Ctx& c)
 
 // ---- Dialog commands ----------------------------------------------------------------------------
 
-// Dashed line (26).
+// Dashed line.
 void dashed(Ctx& c)
 {
     DocCommandMemory& m = DocCommandTable::memory();
@@ -180,10 +181,10 @@ void dashed(Ctx& c)
         scene->doc()->toDotted(shapes, line, space);
 }
 
-// The gap of "Remove intersections" (34) and "Auto connect" (35): a positive number of mm.
+// The gap of "Remove intersections" and "Auto connect": a positive number of mm.
 void gapCommand(Ctx& c)
 {
-    const bool connect = c.act == 35;
+    const bool connect = c.act == idOf(A::AutoConnect);
     float& gap = connect ? DocCommandTable::memory().autoConnectGap : DocCommandTable::memory().crossGap;
     CInputDialog::InputSet set;
     set.title = connect ? QCoreApplication::translate("DocViewDock", "Auto connect")
@@ -213,11 +214,11 @@ void gapCommand(Ctx& c)
         scene->doc()->removeCross(shapes, value);
 }
 
-// Array (29) with the dialog; array again (30) takes the array off the selection's shapes.
+// Array with the dialog; array off takes the array off the selection's shapes.
 void array(Ctx& c)
 {
     DocCommandMemory& m = DocCommandTable::memory();
-    if (c.act == 30) {
+    if (c.act == idOf(A::ArrayOff)) {
         ArrayParam off = m.lastArray;
         off.enable = 0;
         c.scene->arraySelected(off, true);
@@ -233,11 +234,11 @@ void array(Ctx& c)
         scene->arraySelected(m.lastArray, dialog.isInnerArray());
 }
 
-// Rectangular (119) and circular (120) arrays: real copies.
+// Rectangular and circular arrays: real copies.
 void quickArray(Ctx& c)
 {
     ArrayParam param;
-    if (c.act == 119) {
+    if (c.act == idOf(A::RectangularArray)) {
         ArrayRectangleDialog dialog(c.host.dialogParent());
         if (dialog.exec() != QDialog::Accepted)
             return;
@@ -252,7 +253,7 @@ void quickArray(Ctx& c)
         scene->arraySelected(param, false);
 }
 
-// Contour offset (28, and 112 from the top edit toolbar's contour menu).
+// Contour offset (Offset, and ContourOfTexts from the top edit toolbar's contour menu).
 void contour(Ctx& c)
 {
     OutlineDialog dialog(c.host.dialogParent());
@@ -265,7 +266,7 @@ void contour(Ctx& c)
     const int sides = dialog.contourMode();
     const int joint = dialog.cornerType();
     if (const DocSceneHandle scene = currentAgain(c))
-        scene->contourSelected(offset, c.act == 28, 0, joint, sides);
+        scene->contourSelected(offset, c.act == idOf(A::Offset), 0, joint, sides);
 }
 
 void selectByPen(Ctx& c)
@@ -275,7 +276,7 @@ void selectByPen(Ctx& c)
     dialog.exec();
 }
 
-// ---- Change text (40) ------------------------------------------------------------------------------
+// ---- Change text -----------------------------------------------------------------------------------
 
 // The content of an object shown from a text, bar code or 2-D code; false for other objects.
 bool contentOf(const QSharedPointer<InteractiveObject>& object, QString& out)
@@ -360,12 +361,12 @@ void moveToOrigin(Ctx& c)
 
 // ---- Keyboard edits ----------------------------------------------------------------------------
 
-// Moves by the small (0x3002-0x3005) or large (0x3006-0x3009) step: up, down, left, right. The
-// canvas's y axis points up.
+// Moves by the small (KeyMoveUp to KeyMoveRight) or large (KeyMoveUpCoarsely to KeyMoveRightCoarsely)
+// step: up, down, left, right. The canvas's y axis points up.
 void keyboardMove(Ctx& c)
 {
     const UiParam p = UiParam::get();
-    const int k = c.act - 0x3002;
+    const int k = c.act - idOf(A::KeyMoveUp);
     const float step = k < 4 ? p.keyboardSmallMoveStep : p.keyboardLargeMoveStep;
     static const int dx[4] = {0, 0, -1, 1};
     static const int dy[4] = {1, -1, 0, 0};
@@ -376,7 +377,7 @@ void keyboardMove(Ctx& c)
 void keyboardRotate(Ctx& c)
 {
     const float r = UiParam::get().keyboardRotate;
-    c.scene->rotateSelectionTo(c.act == 0x300B ? -r : r);
+    c.scene->rotateSelectionTo(c.act == idOf(A::KeyRotateClockwise) ? -r : r);
 }
 
 void keyboardScale(Ctx& c)
@@ -386,7 +387,7 @@ void keyboardScale(Ctx& c)
     if (!ok)
         return;
     const float k = UiParam::get().keyboardScale / 100.0f;
-    const float factor = c.act == 0x301B ? 1.0f + k : 1.0f - k;
+    const float factor = c.act == idOf(A::KeyScaleUp) ? 1.0f + k : 1.0f - k;
     c.scene->resizeSelectionTo(scaledRect(range, factor, factor, nullptr).size());
 }
 
@@ -408,6 +409,12 @@ void fitAll(Ctx& c)
         view->fitRect(r, 20);
 }
 
+// The clip types 1 to 4 of the scene follow the order of the four boolean commands.
+void stylingSelected(Ctx& c)
+{
+    c.scene->stylingSelected(c.act - idOf(A::Intersect) + 1);
+}
+
 void sortShapes(Ctx& c, float a, float b)
 {
     const ZurDocPtr doc = c.scene->doc();
@@ -417,106 +424,106 @@ void sortShapes(Ctx& c, float a, float b)
 // clang-format off
 const std::vector<DocCommand> kRows = {
     // Files
-    {1, 0x2001, kBoth, kNothing, "New file", [](Ctx& c) { c.host.openDoc(QString(), true); }},
-    {2, 0x2002, kMain, kNothing, "Open file", &openFile},
-    {2, 0x2002, kOthers, kNothing, "Open file (3D models)", &openFile},
-    {3, 0x2003, kBoth, kNothing, "Save file", [](Ctx& c) { c.host.save(); }},
-    {4, 0x2004, kBoth, kNothing, "SaveAs file", [](Ctx& c) { c.host.saveAs(); }},
-    {6, 0, kBoth, kDocument, "Close file", [](Ctx& c) { c.host.closeDoc(QString::fromStdString(c.scene->uuid())); }},
+    {A::NewFile, A::KeyNewFile, kBoth, kNothing, "New file", [](Ctx& c) { c.host.openDoc(QString(), true); }},
+    {A::OpenFile, A::KeyOpenFile, kMain, kNothing, "Open file", &openFile},
+    {A::OpenFile, A::KeyOpenFile, kOthers, kNothing, "Open file (3D models)", &openFile},
+    {A::SaveFile, A::KeySaveFile, kBoth, kNothing, "Save file", [](Ctx& c) { c.host.save(); }},
+    {A::SaveFileAs, A::KeySaveFileAs, kBoth, kNothing, "SaveAs file", [](Ctx& c) { c.host.saveAs(); }},
+    {A::CloseFile, A::None, kBoth, kDocument, "Close file", [](Ctx& c) { c.host.closeDoc(QString::fromStdString(c.scene->uuid())); }},
     // Clipboard and history
-    {12, 0x3017, kBoth, kNothing, "Cut", &cut},
-    {13, 0x3016, kBoth, kNothing, "Copy", &copy},
-    {14, 0x3018, kBoth, kDocument, "Paste", &paste},
-    {15, 0x301A, kBoth, kDocument, "Redo", [](Ctx& c) { c.scene->redo(); }},
-    {16, 0x3019, kBoth, kDocument, "Undo", [](Ctx& c) { c.scene->undo(); }},
+    {A::Cut, A::KeyCut, kBoth, kNothing, "Cut", &cut},
+    {A::Copy, A::KeyCopy, kBoth, kNothing, "Copy", &copy},
+    {A::Paste, A::KeyPaste, kBoth, kDocument, "Paste", &paste},
+    {A::Redo, A::KeyRedo, kBoth, kDocument, "Redo", [](Ctx& c) { c.scene->redo(); }},
+    {A::Undo, A::KeyUndo, kBoth, kDocument, "Undo", [](Ctx& c) { c.scene->undo(); }},
     // Structure: "Combine" groups, "Group" combines, as the commands have always done.
-    {17, 0x300F, kBoth, kDocument, "Combine", [](Ctx& c) { c.scene->groupSelected(); }},
-    {18, 0x3010, kBoth, kDocument, "Split", [](Ctx& c) { c.scene->breakUpSelected(); }},
-    {19, 0x300D, kBoth, kDocument, "Group", [](Ctx& c) { c.scene->combineSelected(); }},
-    {20, 0x300E, kBoth, kDocument, "UnGroup", [](Ctx& c) { c.scene->breakUpShapes(); }},
-    {21, 0x3011, kMain, kDocument, "Fill", &fill},
-    {21, 0x3011, kOthers, kDocument, "Fill (switch off)", &fill},
-    {23, 0, kBoth, kDocument, "Show", [](Ctx& c) { c.scene->setSelectedVisible(true); }},
-    {24, 0, kBoth, kDocument, "Hide", [](Ctx& c) { c.scene->setSelectedVisible(false); }},
+    {A::Combine, A::KeyCombine, kBoth, kDocument, "Combine", [](Ctx& c) { c.scene->groupSelected(); }},
+    {A::Split, A::KeySplit, kBoth, kDocument, "Split", [](Ctx& c) { c.scene->breakUpSelected(); }},
+    {A::Group, A::KeyGroup, kBoth, kDocument, "Group", [](Ctx& c) { c.scene->combineSelected(); }},
+    {A::UnGroup, A::KeyUnGroup, kBoth, kDocument, "UnGroup", [](Ctx& c) { c.scene->breakUpShapes(); }},
+    {A::Fill, A::KeyFill, kMain, kDocument, "Fill", &fill},
+    {A::Fill, A::KeyFill, kOthers, kDocument, "Fill (switch off)", &fill},
+    {A::Show, A::None, kBoth, kDocument, "Show", [](Ctx& c) { c.scene->setSelectedVisible(true); }},
+    {A::Hide, A::None, kBoth, kDocument, "Hide", [](Ctx& c) { c.scene->setSelectedVisible(false); }},
     // Conversions of the selected shapes
-    {25, 0x3013, kBoth, kSelectedShapes, "Convert to Bezier",
+    {A::ConvertToBezier, A::KeyConvertToBezier, kBoth, kSelectedShapes, "Convert to Bezier",
      [](Ctx& c) { c.scene->doc()->toBezier(selectedShapesOf(c.scene)); }},
-    {26, 0, kBoth, kSelectedShapes, "Convert to dotline", &dashed},
-    {27, 0, kBoth, kSelectedShapes, "Split text", [](Ctx& c) { c.scene->doc()->splitText(selectedShapesOf(c.scene)); }},
-    {28, 0, kOthers, kDocument, "Offset", &contour},
-    {112, 0, kOthers, kDocument, "Contour of texts", &contour},
-    {29, 0, kBoth, kSelectedShapes, "Array", &array},
-    {30, 0, kBoth, kSelectedShapes, "Array off", &array},
-    {34, 0, kBoth, kSelectedShapes, "Remove intersections", &gapCommand},
-    {35, 0, kBoth, kSelectedShapes, "Auto connect", &gapCommand},
+    {A::ConvertToDashedLine, A::None, kBoth, kSelectedShapes, "Convert to dotline", &dashed},
+    {A::SplitText, A::None, kBoth, kSelectedShapes, "Split text", [](Ctx& c) { c.scene->doc()->splitText(selectedShapesOf(c.scene)); }},
+    {A::Offset, A::None, kOthers, kDocument, "Offset", &contour},
+    {A::ContourOfTexts, A::None, kOthers, kDocument, "Contour of texts", &contour},
+    {A::Array, A::None, kBoth, kSelectedShapes, "Array", &array},
+    {A::ArrayOff, A::None, kBoth, kSelectedShapes, "Array off", &array},
+    {A::RemoveIntersections, A::None, kBoth, kSelectedShapes, "Remove intersections", &gapCommand},
+    {A::AutoConnect, A::None, kBoth, kSelectedShapes, "Auto connect", &gapCommand},
     // Variable data
-    {36, 0, kBoth, kDocument, "Serial number increase", [](Ctx& c) { c.scene->doc()->sequenceStepNext(ShapeList(), 1); }},
-    {37, 0, kBoth, kDocument, "Serial number decrease", [](Ctx& c) { c.scene->doc()->sequenceStepPrevious(ShapeList(), 1); }},
-    {38, 0, kBoth, kDocument, "Serial number reset", [](Ctx& c) { c.scene->doc()->sequenceReset(ShapeList()); }},
-    {40, 0, kBoth, kDocument, "Change text", &changeText},
+    {A::SerialNumberIncrease, A::None, kBoth, kDocument, "Serial number increase", [](Ctx& c) { c.scene->doc()->sequenceStepNext(ShapeList(), 1); }},
+    {A::SerialNumberDecrease, A::None, kBoth, kDocument, "Serial number decrease", [](Ctx& c) { c.scene->doc()->sequenceStepPrevious(ShapeList(), 1); }},
+    {A::SerialNumberReset, A::None, kBoth, kDocument, "Serial number reset", [](Ctx& c) { c.scene->doc()->sequenceReset(ShapeList()); }},
+    {A::ChangeText, A::None, kBoth, kDocument, "Change text", &changeText},
     // Selection and flags
-    {41, 0x3014, kBoth, kDocument, "Select all", [](Ctx& c) { c.scene->setSelection(c.scene->objects(), true); }},
-    {42, 0x3015, kBoth, kDocument, "Reverse selection", &reverseSelection},
-    {43, 0x3001, kBoth, kDocument, "Remove selection",
+    {A::SelectAll, A::KeySelectAll, kBoth, kDocument, "Select all", [](Ctx& c) { c.scene->setSelection(c.scene->objects(), true); }},
+    {A::ReverseSelection, A::KeyReverseSelection, kBoth, kDocument, "Reverse selection", &reverseSelection},
+    {A::RemoveSelection, A::KeyRemoveSelection, kBoth, kDocument, "Remove selection",
      [](Ctx& c) {
          // In the node-edit tool Delete removes the current node, not its shape.
          if (!DrawToolInteractive::instance()->removeCurrentNode())
              c.scene->removeSelectedObjects();
      }},
-    {44, 0, kBoth, kDocument, "Select graphic by pen number", &selectByPen},
-    {45, 0, kBoth, kDocument, "Lock selection", [](Ctx& c) { c.scene->lockObjects(c.scene->selectedObjects(false)); }},
-    {46, 0, kBoth, kDocument, "Unlock selection", [](Ctx& c) { c.scene->unlockObjects(c.scene->selectedObjects(true)); }},
-    {47, 0, kBoth, kDocument, "Unlock all", [](Ctx& c) { c.scene->unlockAll(); }},
-    {48, 0x300A, kBoth, kDocument, "Move Shape to Origin", &moveToOrigin},
-    {49, 0, kBoth, kDocument, "Horizontal mirror", [](Ctx& c) { c.scene->mirrorSelected(false, true); }},
-    {50, 0, kBoth, kDocument, "Vertical mirror", [](Ctx& c) { c.scene->mirrorSelected(true, false); }},
-    {51, 0, kBoth, kNothing, "Show or hide paths",
+    {A::SelectByPen, A::None, kBoth, kDocument, "Select graphic by pen number", &selectByPen},
+    {A::LockSelection, A::None, kBoth, kDocument, "Lock selection", [](Ctx& c) { c.scene->lockObjects(c.scene->selectedObjects(false)); }},
+    {A::UnlockSelection, A::None, kBoth, kDocument, "Unlock selection", [](Ctx& c) { c.scene->unlockObjects(c.scene->selectedObjects(true)); }},
+    {A::UnlockAll, A::None, kBoth, kDocument, "Unlock all", [](Ctx& c) { c.scene->unlockAll(); }},
+    {A::MoveToOrigin, A::KeyMoveToOrigin, kBoth, kDocument, "Move Shape to Origin", &moveToOrigin},
+    {A::HorizontalMirror, A::None, kBoth, kDocument, "Horizontal mirror", [](Ctx& c) { c.scene->mirrorSelected(false, true); }},
+    {A::VerticalMirror, A::None, kBoth, kDocument, "Vertical mirror", [](Ctx& c) { c.scene->mirrorSelected(true, false); }},
+    {A::ShowPaths, A::None, kBoth, kNothing, "Show or hide paths",
      [](Ctx& c) { for (const DocSceneHandle& s : c.host.docList()) if (s) s->refreshObjects(); }},
     // View
-    {52, 0, kBoth, kDocument, "Zoom in", [](Ctx& c) { if (DocView* v = viewOf(c)) v->zoomIn(); }},
-    {53, 0, kBoth, kDocument, "Zoom out", [](Ctx& c) { if (DocView* v = viewOf(c)) v->zoomOut(); }},
-    {54, 0, kBoth, kDocument, "View workspace", [](Ctx& c) { if (DocView* v = viewOf(c)) v->zoomArea(); }},
-    {55, 0, kBoth, kSelectedRange, "View selected objects in maximum view", &fitSelection},
-    {56, 0, kBoth, kObjects, "View all objects in maximum view", &fitAll},
+    {A::ZoomIn, A::None, kBoth, kDocument, "Zoom in", [](Ctx& c) { if (DocView* v = viewOf(c)) v->zoomIn(); }},
+    {A::ZoomOut, A::None, kBoth, kDocument, "Zoom out", [](Ctx& c) { if (DocView* v = viewOf(c)) v->zoomOut(); }},
+    {A::ViewWorkspace, A::None, kBoth, kDocument, "View workspace", [](Ctx& c) { if (DocView* v = viewOf(c)) v->zoomArea(); }},
+    {A::ViewSelection, A::None, kBoth, kSelectedRange, "View selected objects in maximum view", &fitSelection},
+    {A::ViewAll, A::None, kBoth, kObjects, "View all objects in maximum view", &fitAll},
     // Alignment (the scene's alignment types)
-    {57, 0, kBoth, kDocument, "Align left", [](Ctx& c) { c.scene->alignSelected(kAlignLeft); }},
-    {58, 0, kBoth, kDocument, "Align right", [](Ctx& c) { c.scene->alignSelected(kAlignRight); }},
-    {59, 0, kBoth, kDocument, "Align top", [](Ctx& c) { c.scene->alignSelected(kAlignTop); }},
-    {60, 0, kBoth, kDocument, "Align bottom", [](Ctx& c) { c.scene->alignSelected(kAlignBottom); }},
-    {61, 0, kBoth, kDocument, "Align center", [](Ctx& c) { c.scene->alignSelected(kAlignCenter); }},
-    {62, 0, kBoth, kDocument, "Vertical distribution", [](Ctx& c) { c.scene->alignSelected(kDistributeVertical); }},
-    {63, 0, kBoth, kDocument, "Horizontal distribution", [](Ctx& c) { c.scene->alignSelected(kDistributeHorizontal); }},
-    {64, 0, kBoth, kDocument, "Vertical alignment", [](Ctx& c) { c.scene->alignSelected(kAlignVertical); }},
-    {65, 0, kBoth, kDocument, "Horizontal alignment", [](Ctx& c) { c.scene->alignSelected(kAlignHorizontal); }},
+    {A::AlignLeft, A::None, kBoth, kDocument, "Align left", [](Ctx& c) { c.scene->alignSelected(kAlignLeft); }},
+    {A::AlignRight, A::None, kBoth, kDocument, "Align right", [](Ctx& c) { c.scene->alignSelected(kAlignRight); }},
+    {A::AlignTop, A::None, kBoth, kDocument, "Align top", [](Ctx& c) { c.scene->alignSelected(kAlignTop); }},
+    {A::AlignBottom, A::None, kBoth, kDocument, "Align bottom", [](Ctx& c) { c.scene->alignSelected(kAlignBottom); }},
+    {A::AlignCenter, A::None, kBoth, kDocument, "Align center", [](Ctx& c) { c.scene->alignSelected(kAlignCenter); }},
+    {A::DistributeVertically, A::None, kBoth, kDocument, "Vertical distribution", [](Ctx& c) { c.scene->alignSelected(kDistributeVertical); }},
+    {A::DistributeHorizontally, A::None, kBoth, kDocument, "Horizontal distribution", [](Ctx& c) { c.scene->alignSelected(kDistributeHorizontal); }},
+    {A::AlignVerticalCenters, A::None, kBoth, kDocument, "Vertical alignment", [](Ctx& c) { c.scene->alignSelected(kAlignVertical); }},
+    {A::AlignHorizontalCenters, A::None, kBoth, kDocument, "Horizontal alignment", [](Ctx& c) { c.scene->alignSelected(kAlignHorizontal); }},
     // Order sweeps over all shapes
-    {66, 0, kBoth, kDocument, "Arrange from the bottom left corner upwards", [](Ctx& c) { sortShapes(c, 1.0f, 0.4f); }},
-    {67, 0, kBoth, kDocument, "Arrange from the top right corner downwards", [](Ctx& c) { sortShapes(c, -1.0f, -0.4f); }},
-    {68, 0, kBoth, kDocument, "Arrange from the top right corner to the left", [](Ctx& c) { sortShapes(c, -0.4f, -1.0f); }},
-    {69, 0, kBoth, kDocument, "Arrange from the bottom left corner to the right", [](Ctx& c) { sortShapes(c, 0.4f, 1.0f); }},
+    {A::ArrangeBottomLeftUpwards, A::None, kBoth, kDocument, "Arrange from the bottom left corner upwards", [](Ctx& c) { sortShapes(c, 1.0f, 0.4f); }},
+    {A::ArrangeTopRightDownwards, A::None, kBoth, kDocument, "Arrange from the top right corner downwards", [](Ctx& c) { sortShapes(c, -1.0f, -0.4f); }},
+    {A::ArrangeTopRightLeftwards, A::None, kBoth, kDocument, "Arrange from the top right corner to the left", [](Ctx& c) { sortShapes(c, -0.4f, -1.0f); }},
+    {A::ArrangeBottomLeftRightwards, A::None, kBoth, kDocument, "Arrange from the bottom left corner to the right", [](Ctx& c) { sortShapes(c, 0.4f, 1.0f); }},
     // Size lock, booleans, scaling, quick arrays
-    {104, 0, kBoth, kDocument, "Lock width and height", [](Ctx& c) { c.scene->lockSizeObjects(c.scene->selectedObjects(false)); }},
-    {105, 0, kBoth, kDocument, "Unlock width and height", [](Ctx& c) { c.scene->unlockSizeObjects(c.scene->selectedObjects(false)); }},
-    {106, 0, kOthers, kDocument, "Intersect", [](Ctx& c) { c.scene->stylingSelected(c.act - 105); }},
-    {107, 0, kOthers, kDocument, "Union", [](Ctx& c) { c.scene->stylingSelected(c.act - 105); }},
-    {108, 0, kOthers, kDocument, "Exclude top", [](Ctx& c) { c.scene->stylingSelected(c.act - 105); }},
-    {109, 0, kOthers, kDocument, "Exclude intersection", [](Ctx& c) { c.scene->stylingSelected(c.act - 105); }},
-    {110, 0, kMain, kDocument, "Enlarge selection", [](Ctx& c) { c.scene->enlargeSelection(); }},
-    {111, 0, kMain, kDocument, "Shrink selection", [](Ctx& c) { c.scene->shrinkSelection(); }},
-    {119, 0, kOthers, kDocument, "Rectangular array", &quickArray},
-    {120, 0, kOthers, kDocument, "Circular array", &quickArray},
+    {A::LockSize, A::None, kBoth, kDocument, "Lock width and height", [](Ctx& c) { c.scene->lockSizeObjects(c.scene->selectedObjects(false)); }},
+    {A::UnlockSize, A::None, kBoth, kDocument, "Unlock width and height", [](Ctx& c) { c.scene->unlockSizeObjects(c.scene->selectedObjects(false)); }},
+    {A::Intersect, A::None, kOthers, kDocument, "Intersect", [](Ctx& c) { stylingSelected(c); }},
+    {A::Union, A::None, kOthers, kDocument, "Union", [](Ctx& c) { stylingSelected(c); }},
+    {A::ExcludeTop, A::None, kOthers, kDocument, "Exclude top", [](Ctx& c) { stylingSelected(c); }},
+    {A::ExcludeIntersection, A::None, kOthers, kDocument, "Exclude intersection", [](Ctx& c) { stylingSelected(c); }},
+    {A::EnlargeSelection, A::None, kMain, kDocument, "Enlarge selection", [](Ctx& c) { c.scene->enlargeSelection(); }},
+    {A::ShrinkSelection, A::None, kMain, kDocument, "Shrink selection", [](Ctx& c) { c.scene->shrinkSelection(); }},
+    {A::RectangularArray, A::None, kOthers, kDocument, "Rectangular array", &quickArray},
+    {A::CircularArray, A::None, kOthers, kDocument, "Circular array", &quickArray},
     // Keyboard: moves (small, then large steps), turns and scaling
-    {0, 0x3002, kBoth, kDocument, "Shape Move Up", &keyboardMove},
-    {0, 0x3003, kBoth, kDocument, "Shape Move down", &keyboardMove},
-    {0, 0x3004, kBoth, kDocument, "Shape Move left", &keyboardMove},
-    {0, 0x3005, kBoth, kDocument, "Shape Move right", &keyboardMove},
-    {0, 0x3006, kBoth, kDocument, "Shape Move Up coarsely", &keyboardMove},
-    {0, 0x3007, kBoth, kDocument, "Shape Move down coarsely", &keyboardMove},
-    {0, 0x3008, kBoth, kDocument, "Shape Move left coarsely", &keyboardMove},
-    {0, 0x3009, kBoth, kDocument, "Shape Move right coarsely", &keyboardMove},
-    {0, 0x300B, kBoth, kDocument, "Shape rotate clockwise", &keyboardRotate},
-    {0, 0x300C, kBoth, kDocument, "Shape rotate anticlockwise", &keyboardRotate},
-    {0, 0x301B, kMain, kSelectedRange, "Shape zoom in", &keyboardScale},
-    {0, 0x301C, kMain, kSelectedRange, "Shape zoom out", &keyboardScale},
+    {A::None, A::KeyMoveUp, kBoth, kDocument, "Shape Move Up", &keyboardMove},
+    {A::None, A::KeyMoveDown, kBoth, kDocument, "Shape Move down", &keyboardMove},
+    {A::None, A::KeyMoveLeft, kBoth, kDocument, "Shape Move left", &keyboardMove},
+    {A::None, A::KeyMoveRight, kBoth, kDocument, "Shape Move right", &keyboardMove},
+    {A::None, A::KeyMoveUpCoarsely, kBoth, kDocument, "Shape Move Up coarsely", &keyboardMove},
+    {A::None, A::KeyMoveDownCoarsely, kBoth, kDocument, "Shape Move down coarsely", &keyboardMove},
+    {A::None, A::KeyMoveLeftCoarsely, kBoth, kDocument, "Shape Move left coarsely", &keyboardMove},
+    {A::None, A::KeyMoveRightCoarsely, kBoth, kDocument, "Shape Move right coarsely", &keyboardMove},
+    {A::None, A::KeyRotateClockwise, kBoth, kDocument, "Shape rotate clockwise", &keyboardRotate},
+    {A::None, A::KeyRotateAnticlockwise, kBoth, kDocument, "Shape rotate anticlockwise", &keyboardRotate},
+    {A::None, A::KeyScaleUp, kMain, kSelectedRange, "Shape zoom in", &keyboardScale},
+    {A::None, A::KeyScaleDown, kMain, kSelectedRange, "Shape zoom out", &keyboardScale},
 };
 // clang-format on
 
@@ -537,7 +544,7 @@ const DocCommand* DocCommandTable::find(int act, CommandRoad road)
     if (act == 0)
         return nullptr;
     for (const DocCommand& row : kRows)
-        if ((row.id == act || row.shortcutId == act) && onRoad(row, road))
+        if ((idOf(row.id) == act || idOf(row.shortcutId) == act) && onRoad(row, road))
             return &row;
     return nullptr;
 }

@@ -7,6 +7,7 @@
 // row of that road names does nothing; a row whose need is not met does nothing and says nothing.
 
 #include "canvas/scene/DocScene.h"
+#include "core/context/MainActionId.h"
 #include "param/ShapeRecords.h"
 
 #include <QString>
@@ -54,8 +55,8 @@ enum class CommandNeeds : uint8_t {
 struct DocCommandContext;
 
 struct DocCommand {
-    int id;         // command id (MainActionId); 0 for a shortcut of its own
-    int shortcutId; // the shortcut id sharing the row; 0 for none
+    MainActionId id; // the command; None for a shortcut of its own
+    MainActionId shortcutId; // the shortcut sharing the row; None for none
     CommandRoad road;
     CommandNeeds needs;
     const char* name; // the command text, or what the row does
@@ -73,11 +74,11 @@ struct DocCommandContext {
 
 // Values the commands remember between calls: process-wide, in memory only, shared by both roads.
 struct DocCommandMemory {
-    ArrayParam lastArray;        // 29 and 30
-    float autoConnectGap = 1.0f; // 35, mm
-    float crossGap = 1.0f;       // 34, mm
-    float dashLength = 1.0f;     // 26, mm
-    float dashSpace = 0.5f;      // 26, mm
+    ArrayParam lastArray; // Array and ArrayOff
+    float autoConnectGap = 1.0f; // AutoConnect, mm
+    float crossGap = 1.0f; // RemoveIntersections, mm
+    float dashLength = 1.0f; // ConvertToDashedLine, mm
+    float dashSpace = 0.5f; // ConvertToDashedLine, mm
 };
 
 class DocCommandTable {

@@ -5,6 +5,7 @@
 #include "MainWindowKEV.h"
 #include "ui_MainWindow.h"
 
+#include "core/context/MainActionId.h"
 #include "core/settings/ShortKeyMgr.h"
 #include "core/settings/UiParam.h"
 #include "core/utils/ImageCache.h"
@@ -74,36 +75,39 @@ bool met(Need need, const SelectionState& s)
 }
 
 struct StateRule {
-    std::initializer_list<int> ids;
+    std::initializer_list<MainActionId> ids;
     Need toolBar;
     Need menu;
 };
 
 constexpr Need U = Need::Unmanaged;
+using A = MainActionId;
 
 // The enable rules of the edit commands, in the tool bars and in the menus.
 const StateRule kStateRules[] = {
-    {{12, 13}, Need::Some, Need::Some},             // cut, copy
-    {{14}, Need::Paste, Need::Paste},               // paste
-    {{16}, Need::Undo, Need::Undo},                 // undo
-    {{15}, Need::Redo, Need::Redo},                 // redo
-    {{17, 19}, Need::Two, Need::Two},               // combine, group
-    {{18, 20}, Need::OneGroup, Need::OneGroup},     // split, ungroup
-    {{21}, Need::ExactlyOne, Need::Some},           // fill
-    {{43}, Need::Some, U},                          // remove selection
-    {{44}, Need::Document, U},                      // select by pen
-    {{45}, Need::Unlocked, U},                      // lock selection
-    {{46}, Need::Locked, U},                        // unlock selection
-    {{48, 49, 50}, Need::Some, U},                  // to origin, mirrors
-    {{23}, Need::Hidden, U},                        // show
-    {{24}, Need::Visible, U},                       // hide
-    {{57, 58, 59, 60, 61, 64, 65}, Need::Two, U},   // align and centre
-    {{62, 63}, Need::Three, U},                     // distributions
-    {{25, 26, 34, 35}, U, Need::Real},              // to Bezier, dash line, intersections, connect
-    {{27}, U, Need::Text},                          // split text
-    {{36, 37, 38, 40}, U, Need::Readable},          // serial numbers, change text
-    {{29}, U, Need::Some},                          // array
-    {{113}, U, Need::Some},
+    {{A::Cut, A::Copy}, Need::Some, Need::Some},
+    {{A::Paste}, Need::Paste, Need::Paste},
+    {{A::Undo}, Need::Undo, Need::Undo},
+    {{A::Redo}, Need::Redo, Need::Redo},
+    {{A::Combine, A::Group}, Need::Two, Need::Two},
+    {{A::Split, A::UnGroup}, Need::OneGroup, Need::OneGroup},
+    {{A::Fill}, Need::ExactlyOne, Need::Some},
+    {{A::RemoveSelection}, Need::Some, U},
+    {{A::SelectByPen}, Need::Document, U},
+    {{A::LockSelection}, Need::Unlocked, U},
+    {{A::UnlockSelection}, Need::Locked, U},
+    {{A::MoveToOrigin, A::HorizontalMirror, A::VerticalMirror}, Need::Some, U},
+    {{A::Show}, Need::Hidden, U},
+    {{A::Hide}, Need::Visible, U},
+    {{A::AlignLeft, A::AlignRight, A::AlignTop, A::AlignBottom, A::AlignCenter, A::AlignVerticalCenters,
+      A::AlignHorizontalCenters},
+     Need::Two, U},
+    {{A::DistributeVertically, A::DistributeHorizontally}, Need::Three, U},
+    {{A::ConvertToBezier, A::ConvertToDashedLine, A::RemoveIntersections, A::AutoConnect}, U, Need::Real},
+    {{A::SplitText}, U, Need::Text},
+    {{A::SerialNumberIncrease, A::SerialNumberDecrease, A::SerialNumberReset, A::ChangeText}, U, Need::Readable},
+    {{A::Array}, U, Need::Some},
+    {{A::Unnamed113}, U, Need::Some},
 };
 
 SelectionState selectionState(const DocSceneHandle& scene)
@@ -139,10 +143,10 @@ int iconEdge()
     return int(ostrivane::Style_OneEmSize() * 1.2);
 }
 
-bool hasCommandId(QAction* action, int id)
+bool hasValue(QAction* action, int value)
 {
     auto* c = qobject_cast<CAction*>(action);
-    return c && c->hasValue() && c->value().toInt() == id;
+    return c && c->hasValue() && c->value().toInt() == value;
 }
 
 } // namespace
@@ -195,16 +199,19 @@ void MainWindow::initCommandActions()
 
     // File menu; "Recently used" carries the recent-file menu.
     struct MenuEntry {
-        int id;
+        MainActionId id;
         const char* icon;
     };
-    for (const MenuEntry& e : {MenuEntry{1, "file_new.png"}, MenuEntry{2, "file_open.png"}, MenuEntry{3, "file_save.png"},
-                               MenuEntry{4, "file_saveas.png"}, MenuEntry{6, nullptr}, MenuEntry{7, nullptr}}) {
-        CAction* action = addMenuAction(ui->menu_file, {e.icon ? image(e.icon) : QString(), Translate::actionName(e.id),
-                                                        QString(), e.id, e.icon ? s : 0});
-        if (e.id == 1)
+    const MenuEntry fileEntries[] = {{A::NewFile, "file_new.png"},   {A::OpenFile, "file_open.png"},
+                                     {A::SaveFile, "file_save.png"}, {A::SaveFileAs, "file_saveas.png"},
+                                     {A::CloseFile, nullptr},        {A::RecentlyUsed, nullptr}};
+    for (const MenuEntry& e : fileEntries) {
+        CAction* action = addMenuAction(ui->menu_file, {e.icon ? image(e.icon) : QString(),
+                                                        Translate::actionName(idOf(e.id)), QString(), idOf(e.id),
+                                                        e.icon ? s : 0});
+        if (e.id == A::NewFile)
             action->setCheckable(true);
-        if (e.id == 7) {
+        if (e.id == A::RecentlyUsed) {
             action->setMenu(m_recentMenu);
             m_recentAction = action;
         }
@@ -212,9 +219,9 @@ void MainWindow::initCommandActions()
 
     m_drawToolBar = createDrawToolBar();
 
-    // Command tool bars: (id, picture) with id 0 for a separator.
+    // Command tool bars: (id, picture) with None for a separator.
     struct ToolEntry {
-        int id;
+        MainActionId id;
         const char* icon;
     };
     auto makeBar = [&](const char* name, std::initializer_list<ToolEntry> entries) {
@@ -223,32 +230,54 @@ void MainWindow::initCommandActions()
         bar->setIconSize(QSize(s, s));
         addToolBar(Qt::TopToolBarArea, bar);
         for (const ToolEntry& e : entries) {
-            addToolAction(bar, {e.id ? image(e.icon) : QString(), QString(), e.id ? Translate::actionName(e.id) : QString(),
-                                e.id, s});
+            const bool separator = e.id == A::None;
+            addToolAction(bar, {separator ? QString() : image(e.icon), QString(),
+                                separator ? QString() : Translate::actionName(idOf(e.id)), idOf(e.id), s});
         }
         bar->hide();
         return bar;
     };
-    m_fileToolBar = makeBar("FileToolBar", {{1, "file_new.png"}, {2, "file_open.png"}, {3, "file_save.png"}, {0, nullptr},
-                                            {12, "cut.png"}, {13, "copy.png"}, {14, "paste.png"}, {0, nullptr},
-                                            {16, "undo.png"}, {15, "redo.png"}, {0, nullptr},
-                                            {17, "combine.png"}, {18, "split.png"}, {19, "group.png"}, {20, "ungroup.png"},
-                                            {0, nullptr}, {21, "fill.png"}, {0, nullptr}, {22, "sort.png"}});
-    if (CAction* sort = findAction(22, true))
+    const ToolEntry separator{A::None, nullptr};
+    m_fileToolBar = makeBar("FileToolBar", {{A::NewFile, "file_new.png"}, {A::OpenFile, "file_open.png"},
+                                            {A::SaveFile, "file_save.png"}, separator,
+                                            {A::Cut, "cut.png"}, {A::Copy, "copy.png"}, {A::Paste, "paste.png"},
+                                            separator,
+                                            {A::Undo, "undo.png"}, {A::Redo, "redo.png"}, separator,
+                                            {A::Combine, "combine.png"}, {A::Split, "split.png"},
+                                            {A::Group, "group.png"}, {A::UnGroup, "ungroup.png"}, separator,
+                                            {A::Fill, "fill.png"}, separator,
+                                            {A::Sort, "sort.png"}});
+    if (CAction* sort = findAction(A::Sort, true))
         sort->setCheckable(true);
-    m_selectToolBar = makeBar("SelectToolBar", {{41, "select_all.png"}, {42, "unselect.png"}, {43, "remove.png"},
-                                                {45, "lock_select.png"}, {46, "unlock_select.png"}, {47, "unlock_all.png"},
-                                                {48, "moveCenter.png"}, {44, "select_pen.png"}, {49, "mirro_hor.png"},
-                                                {50, "mirror_ver.png"}, {51, "path_show.png"}, {23, "visible_on.png"},
-                                                {24, "visible_off.png"}});
-    if (CAction* paths = findAction(51, true))
+    m_selectToolBar = makeBar("SelectToolBar", {{A::SelectAll, "select_all.png"},
+                                                {A::ReverseSelection, "unselect.png"},
+                                                {A::RemoveSelection, "remove.png"},
+                                                {A::LockSelection, "lock_select.png"},
+                                                {A::UnlockSelection, "unlock_select.png"},
+                                                {A::UnlockAll, "unlock_all.png"},
+                                                {A::MoveToOrigin, "moveCenter.png"},
+                                                {A::SelectByPen, "select_pen.png"},
+                                                {A::HorizontalMirror, "mirro_hor.png"},
+                                                {A::VerticalMirror, "mirror_ver.png"},
+                                                {A::ShowPaths, "path_show.png"},
+                                                {A::Show, "visible_on.png"},
+                                                {A::Hide, "visible_off.png"}});
+    if (CAction* paths = findAction(A::ShowPaths, true))
         paths->setCheckable(true);
-    m_zoomToolBar = makeBar("ZoomToolBar", {{53, "zoom_out.png"}, {52, "zoom_in.png"}, {55, "zoom_select.png"},
-                                            {56, "zoom_all.png"}, {54, "zoom_page.png"}});
-    m_alignToolBar = makeBar("AlignToolBar", {{57, "align_left.png"}, {58, "align_right.png"}, {59, "align_top.png"},
-                                              {60, "align_bottom.png"}, {61, "align_center.png"}, {65, "align_horcenter.png"},
-                                              {64, "align_vercenter.png"}, {63, "align_horarrange.png"},
-                                              {62, "align_verarrange.png"}});
+    m_zoomToolBar = makeBar("ZoomToolBar", {{A::ZoomOut, "zoom_out.png"},
+                                            {A::ZoomIn, "zoom_in.png"},
+                                            {A::ViewSelection, "zoom_select.png"},
+                                            {A::ViewAll, "zoom_all.png"},
+                                            {A::ViewWorkspace, "zoom_page.png"}});
+    m_alignToolBar = makeBar("AlignToolBar", {{A::AlignLeft, "align_left.png"},
+                                              {A::AlignRight, "align_right.png"},
+                                              {A::AlignTop, "align_top.png"},
+                                              {A::AlignBottom, "align_bottom.png"},
+                                              {A::AlignCenter, "align_center.png"},
+                                              {A::AlignHorizontalCenters, "align_horcenter.png"},
+                                              {A::AlignVerticalCenters, "align_vercenter.png"},
+                                              {A::DistributeHorizontally, "align_horarrange.png"},
+                                              {A::DistributeVertically, "align_verarrange.png"}});
     addToolBarBreak(Qt::TopToolBarArea);
 
     // Node-edit tool bar beside the draw tool bar; shown while the edit tool is current.
@@ -258,16 +287,21 @@ void MainWindow::initCommandActions()
     m_nodeToolBar->setIconSize(QSize(s, s));
     m_toolWidgetLayout->addWidget(m_drawToolBar);
     m_toolWidgetLayout->addWidget(m_nodeToolBar);
-    static const ToolEntry kNodeEntries[] = {
+    // (node operation bit, picture)
+    struct NodeEntry {
+        int bit;
+        const char* icon;
+    };
+    static const NodeEntry kNodeEntries[] = {
         {1, "node_add.png"},      {2, "node_remove.png"},  {4, "node_fusion.png"},    {8, "node_separate.png"},
         {16, "node_toline.png"},  {32, "node_toarc.png"},  {64, "node_tobezier.png"}, {128, "node_sharp.png"},
         {256, "node_smooth.png"}, {512, "node_symmetry.png"}, {1024, "node_reverse.png"}, {2048, "node_close.png"},
         {4096, "node_align.png"}};
     int mode = 0;
-    for (const ToolEntry& e : kNodeEntries) {
-        CAction* action = addToolActionWithSlot(m_nodeToolBar, {image(e.icon), QString(), Translate::nodeEditName(e.id), e.id, s},
+    for (const NodeEntry& e : kNodeEntries) {
+        CAction* action = addToolActionWithSlot(m_nodeToolBar, {image(e.icon), QString(), Translate::nodeEditName(e.bit), e.bit, s},
                                                 this, SLOT(slot_nodeEditTool()), true);
-        if (e.id >= 128 && e.id <= 512) {
+        if (e.bit >= 128 && e.bit <= 512) {
             action->setCheckable(true);
             m_nodeModeActions[mode++] = action;
         }
@@ -277,12 +311,14 @@ void MainWindow::initCommandActions()
     connect(DrawToolInteractive::instance(), &DrawToolInteractive::signal_nodeEditMask_changed, this,
             &MainWindow::slot_nodeEditChanged, Qt::UniqueConnection);
 
-    m_sortToolBar = makeBar("SortToolBar", {{66, "sort_ver_leftbottom.png"}, {67, "sort_ver_righttop.png"},
-                                            {69, "sort_hor_leftbottom.png"}, {68, "sort_hor_righttop.png"}});
+    m_sortToolBar = makeBar("SortToolBar", {{A::ArrangeBottomLeftUpwards, "sort_ver_leftbottom.png"},
+                                            {A::ArrangeTopRightDownwards, "sort_ver_righttop.png"},
+                                            {A::ArrangeBottomLeftRightwards, "sort_hor_leftbottom.png"},
+                                            {A::ArrangeTopRightLeftwards, "sort_hor_righttop.png"}});
 
     // View toggles.
-    for (int id : {81, 82, 83})
-        addMenuAction(ui->menu_state, {QString(), Translate::actionName(id), QString(), id, 0})->setCheckable(true);
+    for (MainActionId id : {A::ShowGrid, A::ShowRuler, A::GridSnap})
+        addMenuAction(ui->menu_state, {QString(), Translate::actionName(idOf(id)), QString(), idOf(id), 0})->setCheckable(true);
     ui->menu_state->menuAction()->setVisible(false);
 
     connect(ui->action_systemSetting, &QAction::triggered, this, &MainWindow::slot_systemSetting);
@@ -293,7 +329,7 @@ void MainWindow::initCommandActions()
 
 // ---- Look-up and states ---------------------------------------------------------------------------
 
-CAction* MainWindow::findAction(int id, bool inToolBars) const
+CAction* MainWindow::findAction(MainActionId id, bool inToolBars) const
 {
     QList<QWidget*> places;
     if (inToolBars)
@@ -304,14 +340,14 @@ CAction* MainWindow::findAction(int id, bool inToolBars) const
         if (!place)
             continue;
         for (QAction* action : place->actions()) {
-            if (hasCommandId(action, id))
+            if (hasValue(action, idOf(id)))
                 return static_cast<CAction*>(action);
         }
     }
     return nullptr;
 }
 
-void MainWindow::setActionEnabled(int id, bool on, bool inToolBars)
+void MainWindow::setActionEnabled(MainActionId id, bool on, bool inToolBars)
 {
     if (CAction* action = findAction(id, inToolBars))
         action->setEnabled(on);
@@ -321,7 +357,7 @@ void MainWindow::updateActionStates()
 {
     const SelectionState state = selectionState(m_currentDoc);
     for (const StateRule& rule : kStateRules) {
-        for (int id : rule.ids) {
+        for (MainActionId id : rule.ids) {
             if (rule.toolBar != Need::Unmanaged)
                 setActionEnabled(id, met(rule.toolBar, state), true);
             if (rule.menu != Need::Unmanaged)
@@ -338,10 +374,10 @@ void MainWindow::updateViewChecks(const UiParam& record)
         auto* c = qobject_cast<CAction*>(action);
         if (!c || !c->hasValue())
             continue;
-        switch (c->value().toInt()) {
-        case 81: c->setChecked(record.showGrid); break;
-        case 82: c->setChecked(record.showRuler); break;
-        case 83: c->setChecked(record.isSnapGrid); break;
+        switch (MainActionId(c->value().toInt())) {
+        case A::ShowGrid: c->setChecked(record.showGrid); break;
+        case A::ShowRuler: c->setChecked(record.showRuler); break;
+        case A::GridSnap: c->setChecked(record.isSnapGrid); break;
         default: break;
         }
     }
@@ -395,7 +431,7 @@ void MainWindow::slot_nodeEditTool()
     if (v >= 128 && v <= 512) {
         for (QAction* modeAction : m_nodeModeActions) {
             if (modeAction)
-                modeAction->setChecked(hasCommandId(modeAction, v));
+                modeAction->setChecked(hasValue(modeAction, v));
         }
     }
     DrawToolInteractive::instance()->nodeOperation(v, 0);

@@ -33,43 +33,37 @@
 
 namespace {
 
-enum : int {
-    kSort = 22,
-    kTransform = 31,
-    kPaths = 51,
-    kShowGrid = 81,
-    kShowRuler = 82,
-    kGridSnap = 83,
-    kPenWindow = 95,
-    kMaterialTest = 121,
-    kShortcutKeys = 123,
-    kDeviceInfo = 124,
-    kAbout = 125,
-    kProgramSettings = 129,
-    kStatusStrip = 130,
-    kTransformShortcut = 0x3012,
-};
+using A = MainActionId;
 
-// Commands 85 to 92 choose the language.
+// The language commands, LanguageChinese to LanguageJapanese in order.
 const char* const kLanguages[] = {"tr_chs",    "tr_en",      "tr_german", "tr_french",
                                   "tr_italian", "tr_spanish", "tr_polish", "tr_japanese"};
 
-// The command id of the action that sent the signal; false for anything else.
-bool senderCommand(QObject* sender, int& id, bool& ticked)
+// The value of the action that sent the signal; false for anything else.
+bool senderValue(QObject* sender, int& value, bool& ticked)
 {
     auto* action = qobject_cast<CAction*>(sender);
     if (!action || !action->hasValue())
         return false;
-    id = action->value().toInt();
+    value = action->value().toInt();
     ticked = action->isChecked();
     return true;
 }
 
+bool senderCommand(QObject* sender, MainActionId& id, bool& ticked)
+{
+    int value = 0;
+    if (!senderValue(sender, value, ticked))
+        return false;
+    id = MainActionId(value);
+    return true;
+}
+
 // The grid and ruler switches reach the view on either road.
-void setGridOrRuler(DocViewDock* dock, int id, bool ticked)
+void setGridOrRuler(DocViewDock* dock, MainActionId id, bool ticked)
 {
     UiParam record = UiParam::get();
-    (id == kShowGrid ? record.showGrid : record.showRuler) = ticked;
+    (id == A::ShowGrid ? record.showGrid : record.showRuler) = ticked;
     UiParam::instance()->set(record);
     dock->applyUiParam(record);
 }
@@ -80,48 +74,55 @@ void setGridOrRuler(DocViewDock* dock, int id, bool ticked)
 
 void MainWindow::slot_mainAct()
 {
-    int id = 0;
+    MainActionId id = A::None;
     bool ticked = false;
     if (!senderCommand(sender(), id, ticked))
         return;
     switch (id) {
-    case kSort:
+    case A::Sort:
         if (m_sortToolBar)
             m_sortToolBar->setVisible(ticked);
         setShowPathArrows(ticked);
-        setActionEnabled(kPaths, ticked, true);
+        setActionEnabled(A::ShowPaths, ticked, true);
         break;
-    case kPaths:
+    case A::ShowPaths:
         setShowPathArrows(ticked);
         break;
-    case kShowGrid:
-    case kShowRuler:
+    case A::ShowGrid:
+    case A::ShowRuler:
         setGridOrRuler(docViewDock(), id, ticked);
         break;
-    case kGridSnap:
+    case A::GridSnap:
         setSnapGrid(ticked, true);
         break;
     default:
         break;
     }
-    emit signal_mainAct(id);
+    emit signal_mainAct(idOf(id));
 }
 
 void MainWindow::slot_othersAct()
 {
-    int id = 0;
+    MainActionId id = A::None;
     bool ticked = false;
     if (!senderCommand(sender(), id, ticked))
         return;
     switch (id) {
-    case kShowGrid:
-    case kShowRuler:
+    case A::ShowGrid:
+    case A::ShowRuler:
         setGridOrRuler(docViewDock(), id, ticked);
         break;
-    case 85: case 86: case 87: case 88: case 89: case 90: case 91: case 92:
-        setLanguage(QString::fromLatin1(kLanguages[id - 85]));
+    case A::LanguageChinese:
+    case A::LanguageEnglish:
+    case A::LanguageGerman:
+    case A::LanguageFrench:
+    case A::LanguageItalian:
+    case A::LanguageSpanish:
+    case A::LanguagePolish:
+    case A::LanguageJapanese:
+        setLanguage(QString::fromLatin1(kLanguages[idOf(id) - idOf(A::LanguageChinese)]));
         break;
-    case kPenWindow:
+    case A::MaterialParameters:
         if (m_penMgrDock) {
             m_penMgrDock->reloadParams();
             m_penMgrDock->setWindowTitle(tr("材质参数设置"));
@@ -131,7 +132,7 @@ void MainWindow::slot_othersAct()
             m_penMgrDock->raise();
         }
         break;
-    case kMaterialTest: {
+    case A::MaterialTestArray: {
         MaterialTestArrayDlg dialog(this);
         if (dialog.exec() != QDialog::Accepted)
             return;
@@ -141,40 +142,48 @@ void MainWindow::slot_othersAct()
             scene->createParameterTestArray(dialog.settings(), dialog.shapeType(), dialog.spacing());
         break;
     }
-    case kShortcutKeys: {
+    case A::ShortcutKeys: {
         ShortcutKeysDialog dialog(this);
         dialog.exec();
         break;
     }
-    case kDeviceInfo: {
+    case A::DeviceInfo: {
         DeviceSettings dialog(this);
         dialog.exec();
         break;
     }
-    case kAbout: {
+    case A::About: {
         AboutDialog dialog(nullptr);
         dialog.exec();
         break;
     }
-    case kProgramSettings:
+    case A::ProgramSettings:
         slot_systemSetting();
         break;
-    case kStatusStrip:
+    case A::StatusStrip:
         setStatusStripVisible(ticked, true);
         break;
-    case 96: case 97: case 98: case 99: case 102: case 103: case 126: case 127: case 128:
+    case A::DeviceArea:
+    case A::DeviceLaser:
+    case A::DevicePort:
+    case A::DeviceIndicatorLight:
+    case A::DeviceOther:
+    case A::RestoreFactorySettings:
+    case A::BackUpParameters:
+    case A::SaveParameters:
+    case A::ReadParameters:
         // The device configuration pages and the parameter files are not in this build yet.
         CMessageBox::show(this, tr("该功能暂不可用。"), CMessageBox::titleTip(), CMessageBox::Ok);
         break;
     default:
         break;
     }
-    emit signal_othersAct(id);
+    emit signal_othersAct(idOf(id));
 }
 
 void MainWindow::slot_signale_mainAct(int act)
 {
-    if (act != kTransform && act != kTransformShortcut)
+    if (act != idOf(A::Transform) && act != idOf(A::KeyTransform))
         return;
     // One transform window for the whole run, shown without blocking.
     static MatrixDialog* dialog = [this] {
@@ -193,15 +202,15 @@ void MainWindow::slot_signale_mainAct(int act)
 
 void MainWindow::slot_viewChanged()
 {
-    int id = 0;
+    int bit = 0; // the view mask bit of the action
     bool ticked = false;
-    if (!senderCommand(sender(), id, ticked))
+    if (!senderValue(sender(), bit, ticked))
         return;
     UiParam record = UiParam::get();
     if (ticked)
-        record.mainViewValue |= id;
+        record.mainViewValue |= bit;
     else
-        record.mainViewValue &= ~id;
+        record.mainViewValue &= ~bit;
     updateViewMenuChecks(record.mainViewValue);
     UiParam::instance()->set(record);
 }

@@ -440,9 +440,9 @@ void MainWindow::reloadPenParams()
         m_penMgrDock->reloadParams();
 }
 
-void MainWindow::runMainAct(int act)
+void MainWindow::runMainAct(MainActionId act)
 {
-    emit signal_mainAct(act);
+    emit signal_mainAct(idOf(act));
 }
 
 void MainWindow::openDocument(const QString& path)

@@ -5,6 +5,7 @@
 #include "canvas/scene/ToolType.h"
 #include "mark/DevPar.h"
 #include "core/context/AppShell.h"
+#include "core/context/MainActionId.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -87,7 +88,7 @@ public:
     // The pen window shows the pens of parameter set 0 again.
     void reloadPenParams() override;
     // Raises signal_mainAct / signal_docOpen, as the main tool bar and the recent list do.
-    void runMainAct(int act) override;
+    void runMainAct(MainActionId act) override;
     void openDocument(const QString& path) override;
     bool isDocumentOpen(const QString& path) override;
     // The document dock's vision panel.
@@ -185,8 +186,8 @@ public:
     CAction* addToolAction(QToolBar* bar, const ActionSet& set);
     // The first action with that command id: in the command and draw tool bars, or in the menus
     // "menu_edit", "menu_modify" and "menu_check".
-    CAction* findAction(int id, bool inToolBars) const;
-    void setActionEnabled(int id, bool on, bool inToolBars);
+    CAction* findAction(MainActionId id, bool inToolBars) const;
+    void setActionEnabled(MainActionId id, bool on, bool inToolBars);
     // Enables the edit commands by the current document's selection, clipboard and history.
     void updateActionStates();
     void setSnapGrid(bool on, bool store) override;

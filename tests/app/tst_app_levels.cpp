@@ -4,6 +4,7 @@
 // object list registered for as long as they live.
 
 #include "shell/CApp.h"
+#include "core/context/MainActionId.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
 #include "MainWindowTestKit.h"
@@ -176,7 +177,7 @@ private slots:
         QSignalSpy mainAct(window, &MainWindow::signal_mainAct);
         newButton->click();
         QTRY_COMPARE(mainAct.count(), 1);
-        QCOMPARE(mainAct.at(0).at(0).toInt(), 1);
+        QCOMPARE(MainActionId(mainAct.at(0).at(0).toInt()), MainActionId::NewFile);
         QTRY_COMPARE(dock->tabs().size(), 2);
         QVERIFY(dock->currentDoc() && dock->currentDoc()->isDocument());
     }

@@ -4,6 +4,7 @@
 // user declines at the size warning, and a cancelled dialog, leave the document as it was.
 
 #include "MarkWindowFixture.h"
+#include "core/context/MainActionId.h"
 
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
@@ -96,11 +97,11 @@ class TestArrayMarking : public QObject {
         return text;
     }
 
-    // Command 29 on the window's main command road, as a menu item carrying it runs it.
+    // The array command on the window's main command road, as a menu item carrying it runs it.
     void runArrayCommand()
     {
         CAction command(window);
-        command.setValue(29);
+        command.setValue(idOf(MainActionId::Array));
         connect(&command, SIGNAL(triggered(bool)), window, SLOT(slot_mainAct()));
         command.trigger();
     }

@@ -6,6 +6,7 @@
 #include "widgets/controls/CNumberDoubleEdit.h"
 #include "shell/DocCommandTable.h"
 #include "shell/DocViewDock.h"
+#include "CommandName.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "core/settings/UiParam.h"
@@ -53,6 +54,7 @@ namespace {
 
 constexpr CommandRoad M = CommandRoad::Main;
 constexpr CommandRoad O = CommandRoad::Others;
+using A = MainActionId;
 
 ShapePtr rect(const char* name, double cx, double cy, double w = 10, double h = 10)
 {
@@ -178,7 +180,7 @@ public:
         return *tabs.back();
     }
     Tab& tab() { return *tabs[size_t(current < 0 ? 0 : current)]; }
-    bool run(int act, CommandRoad road) { return DocCommandTable::dispatch(*this, act, road); }
+    bool run(MainActionId act, CommandRoad road) { return DocCommandTable::dispatch(*this, idOf(act), road); }
 
     std::unique_ptr<Tab> home;
     std::vector<std::unique_ptr<Tab>> tabs;
@@ -340,42 +342,57 @@ void TestCommandDispatch::answerBoxes(const QString& typed)
 
 void TestCommandDispatch::tableNamesEveryCommandOnItsRoads_data()
 {
-    QTest::addColumn<int>("act");
+    QTest::addColumn<MainActionId>("act");
     QTest::addColumn<bool>("main");
     QTest::addColumn<bool>("others");
-    const int both[] = {1,  2,  3,  4,  6,  12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 27, 29, 30,
-                        34, 35, 36, 37, 38, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56,
-                        57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 104, 105,
-                        0x2001, 0x2002, 0x2003, 0x2004, 0x3001, 0x3002, 0x3003, 0x3004, 0x3005, 0x3006, 0x3007,
-                        0x3008, 0x3009, 0x300A, 0x300B, 0x300C, 0x300D, 0x300E, 0x300F, 0x3010, 0x3011, 0x3013,
-                        0x3014, 0x3015, 0x3016, 0x3017, 0x3018, 0x3019, 0x301A};
-    for (int id : both)
-        QTest::addRow("0x%x", id) << id << true << true;
-    for (int id : {110, 111, 0x301B, 0x301C})
-        QTest::addRow("0x%x main only", id) << id << true << false;
-    for (int id : {28, 112, 106, 107, 108, 109, 119, 120})
-        QTest::addRow("0x%x others only", id) << id << false << true;
+    const MainActionId both[] = {A::NewFile, A::OpenFile, A::SaveFile, A::SaveFileAs, A::CloseFile, A::Cut, A::Copy,
+                                 A::Paste, A::Redo, A::Undo, A::Combine, A::Split, A::Group, A::UnGroup, A::Fill,
+                                 A::Show, A::Hide, A::ConvertToBezier, A::ConvertToDashedLine, A::SplitText, A::Array,
+                                 A::ArrayOff, A::RemoveIntersections, A::AutoConnect, A::SerialNumberIncrease,
+                                 A::SerialNumberDecrease, A::SerialNumberReset, A::ChangeText, A::SelectAll,
+                                 A::ReverseSelection, A::RemoveSelection, A::SelectByPen, A::LockSelection,
+                                 A::UnlockSelection, A::UnlockAll, A::MoveToOrigin, A::HorizontalMirror,
+                                 A::VerticalMirror, A::ShowPaths, A::ZoomIn, A::ZoomOut, A::ViewWorkspace,
+                                 A::ViewSelection, A::ViewAll, A::AlignLeft, A::AlignRight, A::AlignTop, A::AlignBottom,
+                                 A::AlignCenter, A::DistributeVertically, A::DistributeHorizontally,
+                                 A::AlignVerticalCenters, A::AlignHorizontalCenters, A::ArrangeBottomLeftUpwards,
+                                 A::ArrangeTopRightDownwards, A::ArrangeTopRightLeftwards,
+                                 A::ArrangeBottomLeftRightwards, A::LockSize, A::UnlockSize, A::KeyNewFile,
+                                 A::KeyOpenFile, A::KeySaveFile, A::KeySaveFileAs, A::KeyRemoveSelection, A::KeyMoveUp,
+                                 A::KeyMoveDown, A::KeyMoveLeft, A::KeyMoveRight, A::KeyMoveUpCoarsely,
+                                 A::KeyMoveDownCoarsely, A::KeyMoveLeftCoarsely, A::KeyMoveRightCoarsely,
+                                 A::KeyMoveToOrigin, A::KeyRotateClockwise, A::KeyRotateAnticlockwise, A::KeyGroup,
+                                 A::KeyUnGroup, A::KeyCombine, A::KeySplit, A::KeyFill, A::KeyConvertToBezier,
+                                 A::KeySelectAll, A::KeyReverseSelection, A::KeyCopy, A::KeyCut, A::KeyPaste,
+                                 A::KeyUndo, A::KeyRedo};
+    for (MainActionId id : both)
+        QTest::addRow("%s", commandName(id)) << id << true << true;
+    for (MainActionId id : {A::EnlargeSelection, A::ShrinkSelection, A::KeyScaleUp, A::KeyScaleDown})
+        QTest::addRow("%s main only", commandName(id)) << id << true << false;
+    for (MainActionId id : {A::Offset, A::ContourOfTexts, A::Intersect, A::Union, A::ExcludeTop, A::ExcludeIntersection,
+                            A::RectangularArray, A::CircularArray})
+        QTest::addRow("%s others only", commandName(id)) << id << false << true;
 }
 
 void TestCommandDispatch::tableNamesEveryCommandOnItsRoads()
 {
-    QFETCH(int, act);
+    QFETCH(MainActionId, act);
     QFETCH(bool, main);
     QFETCH(bool, others);
-    QCOMPARE(DocCommandTable::find(act, M) != nullptr, main);
-    QCOMPARE(DocCommandTable::find(act, O) != nullptr, others);
+    QCOMPARE(DocCommandTable::find(idOf(act), M) != nullptr, main);
+    QCOMPARE(DocCommandTable::find(idOf(act), O) != nullptr, others);
 }
 
 void TestCommandDispatch::tableHasNoDoubleRows()
 {
     // One row per id and road, so a lookup can never depend on the order of the rows.
-    std::set<std::pair<int, int>> seen;
-    std::set<int> actOnHome;
+    std::set<std::pair<MainActionId, int>> seen;
+    std::set<MainActionId> actOnHome;
     for (const DocCommand& row : DocCommandTable::rows()) {
         QVERIFY(row.action);
-        QVERIFY(row.id != 0 || row.shortcutId != 0);
-        for (int key : {row.id, row.shortcutId}) {
-            if (key == 0)
+        QVERIFY(row.id != A::None || row.shortcutId != A::None);
+        for (MainActionId key : {row.id, row.shortcutId}) {
+            if (key == A::None)
                 continue;
             for (CommandRoad road : {M, O}) {
                 if (!(uint8_t(row.road) & uint8_t(road)))
@@ -387,13 +404,20 @@ void TestCommandDispatch::tableHasNoDoubleRows()
             actOnHome.insert(row.id);
     }
     // Only files, the clipboard's counter and the path display work without a document.
-    QCOMPARE(actOnHome, (std::set<int>{1, 2, 3, 4, 12, 13, 51}));
+    QCOMPARE(actOnHome, (std::set<MainActionId>{A::NewFile, A::OpenFile, A::SaveFile, A::SaveFileAs, A::Cut, A::Copy,
+                                                A::ShowPaths}));
 }
 
 void TestCommandDispatch::absentIdsDoNothing_data()
 {
     QTest::addColumn<int>("act");
-    for (int id : {0, 5, 7, 8, 9, 10, 11, 22, 31, 32, 33, 39, 70, 74, 81, 84, 85, 95, 113, 121, 0x3012, 0x40001, -1})
+    for (MainActionId id : {A::None, A::FileManage, A::RecentlyUsed, A::Print, A::DataSource, A::SystemReboot,
+                            A::PowerOff, A::Sort, A::Transform, A::Model, A::Trim, A::SqlDataReset,
+                            A::RotationMotionTest, A::ShowGrid, A::IoState, A::LanguageChinese, A::MaterialParameters,
+                            A::Unnamed113, A::MaterialTestArray, A::KeyTransform, A::KeyDeviceParameters})
+        QTest::addRow("%s", commandName(id)) << idOf(id);
+    // Numbers that name no command.
+    for (int id : {74, -1})
         QTest::addRow("%d", id) << id;
 }
 
@@ -404,8 +428,8 @@ void TestCommandDispatch::absentIdsDoNothing()
     Squares s;
     s.addTo(t);
     const int steps = t.undoSteps();
-    QVERIFY(!m_host->run(act, M));
-    QVERIFY(!m_host->run(act, O));
+    QVERIFY(!DocCommandTable::dispatch(*m_host, act, M));
+    QVERIFY(!DocCommandTable::dispatch(*m_host, act, O));
     QCOMPARE(t.undoSteps(), steps);
     QVERIFY(m_host->calls.isEmpty());
     QVERIFY(m_dialogs.isEmpty());
@@ -419,7 +443,7 @@ enum Setup { Squares2, GroupSel, TextSel, Crossing, OpenEnds, FilledSel, Moved, 
 
 struct Case {
     const char* name;
-    int act;
+    MainActionId act;
     CommandRoad road;
     Setup setup;
     // Undo steps the command adds (-1: it takes one back, 0: none).
@@ -430,38 +454,43 @@ struct Case {
 const std::vector<Case>& cases()
 {
     static const std::vector<Case> list = {
-        {"new", 1, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList{"open::1"}); }},
-        {"new key", 0x2001, O, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList{"open::1"}); }},
-        {"save", 3, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList{"save"}); }},
-        {"save key", 0x2003, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList{"save"}); }},
-        {"save as", 4, O, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList{"saveAs"}); }},
-        {"save as key", 0x2004, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList{"saveAs"}); }},
-        {"close", 6, M, Squares2, 0,
+        {"new", A::NewFile, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList{"open::1"}); }},
+        {"new key", A::KeyNewFile, O, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls,
+            QStringList{"open::1"}); }},
+        {"save", A::SaveFile, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList{"save"}); }},
+        {"save key", A::KeySaveFile, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList{"save"}); }},
+        {"save as", A::SaveFileAs, O, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList{"saveAs"}); }},
+        {"save as key", A::KeySaveFileAs, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls,
+            QStringList{"saveAs"}); }},
+        {"close", A::CloseFile, M, Squares2, 0,
          [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList{"close:" + QString::fromStdString(h.tab().scene->uuid())}); }},
-        {"cut", 12, M, Squares2, 1,
+        {"cut", A::Cut, M, Squares2, 1,
          [](Host& h, Squares& s) {
              QCOMPARE(h.tab().shapes(), ShapeList{s.c});
              QVERIFY(DocScene::canPaste());
              QCOMPARE(h.paste, 1);
          }},
-        {"cut key", 0x3017, O, Squares2, 1, [](Host& h, Squares& s) { QCOMPARE(h.tab().shapes(), ShapeList{s.c}); }},
-        {"copy", 13, M, Squares2, 0,
+        {"cut key", A::KeyCut, O, Squares2, 1, [](Host& h, Squares& s) { QCOMPARE(h.tab().shapes(), ShapeList{s.c}); }},
+        {"copy", A::Copy, M, Squares2, 0,
          [](Host& h, Squares&) {
              QVERIFY(DocScene::canPaste());
              QCOMPARE(h.tab().shapes().size(), size_t(3));
          }},
-        {"paste", 14, M, Copied, 1,
+        {"paste", A::Paste, M, Copied, 1,
          [](Host& h, Squares&) {
              QCOMPARE(h.tab().shapes().size(), size_t(5));
              QCOMPARE(h.tab().selected().size(), size_t(2));
              QCOMPARE(h.paste, 2);
          }},
-        {"paste key", 0x3018, O, Copied, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(5)); }},
-        {"redo", 15, M, Undone, 1, [](Host& h, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(1, 0)); QCOMPARE(h.tab().redoSteps(), 0); }},
-        {"redo key", 0x301A, O, Undone, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(1, 0)); }},
-        {"undo", 16, M, Moved, -1, [](Host& h, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(0, 0)); QCOMPARE(h.tab().redoSteps(), 1); }},
-        {"undo key", 0x3019, O, Moved, -1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(0, 0)); }},
-        {"combine groups", 17, M, Squares2, 1,
+        {"paste key", A::KeyPaste, O, Copied, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
+            size_t(5)); }},
+        {"redo", A::Redo, M, Undone, 1, [](Host& h, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(1,
+            0)); QCOMPARE(h.tab().redoSteps(), 0); }},
+        {"redo key", A::KeyRedo, O, Undone, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(1, 0)); }},
+        {"undo", A::Undo, M, Moved, -1, [](Host& h, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(0,
+            0)); QCOMPARE(h.tab().redoSteps(), 1); }},
+        {"undo key", A::KeyUndo, O, Moved, -1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(0, 0)); }},
+        {"combine groups", A::Combine, M, Squares2, 1,
          [](Host& h, Squares& s) {
              const ShapeList all = h.tab().shapes();
              QCOMPARE(all.size(), size_t(2));
@@ -471,10 +500,12 @@ const std::vector<Case>& cases()
              double power = 0;
              QCOMPARE(group->getUserData().get("Speed", power), kErrSuccess); // the default marking values
          }},
-        {"combine key", 0x300F, O, Squares2, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(2)); }},
-        {"split", 18, M, GroupSel, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(3)); }},
-        {"split key", 0x3010, O, GroupSel, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(3)); }},
-        {"group combines Bezier copies", 19, M, Squares2, 1,
+        {"combine key", A::KeyCombine, O, Squares2, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
+            size_t(2)); }},
+        {"split", A::Split, M, GroupSel, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(3)); }},
+        {"split key", A::KeySplit, O, GroupSel, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
+            size_t(3)); }},
+        {"group combines Bezier copies", A::Group, M, Squares2, 1,
          [](Host& h, Squares& s) {
              const ShapeList all = h.tab().shapes();
              QCOMPARE(all.size(), size_t(2));
@@ -486,103 +517,135 @@ const std::vector<Case>& cases()
                  QCOMPARE(int(m->type()), int(kShapeBezier));
              QVERIFY(std::abs(rangeOf(group).width() - (rangeOf(s.a).united(rangeOf(s.b)).width())) < 0.01);
          }},
-        {"group key", 0x300D, O, Squares2, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(2)); }},
-        {"ungroup", 20, M, GroupSel, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(3)); }},
-        {"ungroup key", 0x300E, O, GroupSel, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(3)); }},
-        {"fill", 21, M, Squares2, 1,
+        {"group key", A::KeyGroup, O, Squares2, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
+            size_t(2)); }},
+        {"ungroup", A::UnGroup, M, GroupSel, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
+            size_t(3)); }},
+        {"ungroup key", A::KeyUnGroup, O, GroupSel, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
+            size_t(3)); }},
+        {"fill", A::Fill, M, Squares2, 1,
          [](Host&, Squares& s) {
              QVERIFY(s.a->getFillParam().isFillEnabled());
              QVERIFY(s.b->getFillParam().isFillEnabled());
              QVERIFY(!s.c->getFillParam().isFillEnabled());
          }},
-        {"fill key", 0x3011, M, Squares2, 1, [](Host&, Squares& s) { QVERIFY(s.a->getFillParam().isFillEnabled()); }},
-        {"fill off", 21, O, FilledSel, 1, [](Host&, Squares& s) { QVERIFY(!s.a->getFillParam().isFillEnabled()); }},
-        {"show", 23, M, Squares2, 0, [](Host& h, Squares& s) { QVERIFY(h.tab().object(s.a)->isVisibleFlag()); }},
-        {"hide", 24, O, Squares2, 0,
+        {"fill key", A::KeyFill, M, Squares2, 1, [](Host&,
+            Squares& s) { QVERIFY(s.a->getFillParam().isFillEnabled()); }},
+        {"fill off", A::Fill, O, FilledSel, 1, [](Host&,
+            Squares& s) { QVERIFY(!s.a->getFillParam().isFillEnabled()); }},
+        {"show", A::Show, M, Squares2, 0, [](Host& h, Squares& s) { QVERIFY(h.tab().object(s.a)->isVisibleFlag()); }},
+        {"hide", A::Hide, O, Squares2, 0,
          [](Host& h, Squares& s) {
              QVERIFY(!h.tab().object(s.a)->isVisibleFlag());
              QVERIFY(!h.tab().object(s.b)->isVisibleFlag());
              QVERIFY(h.tab().object(s.c)->isVisibleFlag());
              QVERIFY(h.tab().doc->isContentChanged());
          }},
-        {"to Bezier", 25, M, Squares2, 1,
+        {"to Bezier", A::ConvertToBezier, M, Squares2, 1,
          [](Host& h, Squares&) {
              const ShapeList all = h.tab().shapes();
              QCOMPARE(int(all[0]->type()), int(kShapeBezier));
              QCOMPARE(int(all[1]->type()), int(kShapeBezier));
              QCOMPARE(int(all[2]->type()), int(kShapeRectangle));
          }},
-        {"to Bezier key", 0x3013, O, Squares2, 1, [](Host& h, Squares&) { QCOMPARE(int(h.tab().shapes()[0]->type()), int(kShapeBezier)); }},
-        {"dashed", 26, M, Squares2, 1,
+        {"to Bezier key", A::KeyConvertToBezier, O, Squares2, 1, [](Host& h,
+            Squares&) { QCOMPARE(int(h.tab().shapes()[0]->type()), int(kShapeBezier)); }},
+        {"dashed", A::ConvertToDashedLine, M, Squares2, 1,
          [](Host& h, Squares&) { QCOMPARE(int(h.tab().shapes()[0]->type()), int(kShapePolyline)); }},
-        {"split text", 27, O, TextSel, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(2)); }},
-        {"offset", 28, O, Squares2, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(3 + 4)); }},
-        {"text contour", 112, O, Squares2, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(3 + 4)); }},
-        {"array", 29, M, Squares2, 1,
+        {"split text", A::SplitText, O, TextSel, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
+            size_t(2)); }},
+        {"offset", A::Offset, O, Squares2, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
+            size_t(3 + 4)); }},
+        {"text contour", A::ContourOfTexts, O, Squares2, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
+            size_t(3 + 4)); }},
+        {"array", A::Array, M, Squares2, 1,
          [](Host&, Squares& s) {
              QCOMPARE(int(s.a->getArrayParam().enable), 1);
              QCOMPARE(int(s.c->getArrayParam().enable), 0);
          }},
-        {"array off", 30, O, InnerArray, 1, [](Host&, Squares& s) { QCOMPARE(int(s.a->getArrayParam().enable), 0); }},
-        {"remove crossings", 34, M, Crossing, 1,
+        {"array off", A::ArrayOff, O, InnerArray, 1, [](Host&, Squares& s) { QCOMPARE(int(s.a->getArrayParam().enable),
+            0); }},
+        {"remove crossings", A::RemoveIntersections, M, Crossing, 1,
          [](Host& h, Squares&) { QCOMPARE(DocCommandTable::memory().crossGap, 0.5f); QVERIFY(h.tab().shapes().size() >= 2); }},
-        {"auto connect", 35, O, OpenEnds, 1,
+        {"auto connect", A::AutoConnect, O, OpenEnds, 1,
          [](Host& h, Squares&) {
              QCOMPARE(DocCommandTable::memory().autoConnectGap, 0.5f);
              QCOMPARE(h.tab().shapes().size(), size_t(1));
          }},
-        {"select all", 41, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.tab().selected().size(), size_t(3)); }},
-        {"select all key", 0x3014, O, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.tab().selected().size(), size_t(3)); }},
-        {"reverse", 42, M, Squares2, 0, [](Host& h, Squares& s) { QCOMPARE(h.tab().selected(), ShapeList{s.c}); }},
-        {"reverse key", 0x3015, O, Squares2, 0, [](Host& h, Squares& s) { QCOMPARE(h.tab().selected(), ShapeList{s.c}); }},
-        {"remove", 43, M, Squares2, 1, [](Host& h, Squares& s) { QCOMPARE(h.tab().shapes(), ShapeList{s.c}); }},
-        {"remove key", 0x3001, O, Squares2, 1, [](Host& h, Squares& s) { QCOMPARE(h.tab().shapes(), ShapeList{s.c}); }},
-        {"select by pen", 44, M, Squares2, 0,
+        {"select all", A::SelectAll, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.tab().selected().size(),
+            size_t(3)); }},
+        {"select all key", A::KeySelectAll, O, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.tab().selected().size(),
+            size_t(3)); }},
+        {"reverse", A::ReverseSelection, M, Squares2, 0, [](Host& h, Squares& s) { QCOMPARE(h.tab().selected(),
+            ShapeList{s.c}); }},
+        {"reverse key", A::KeyReverseSelection, O, Squares2, 0, [](Host& h, Squares& s) { QCOMPARE(h.tab().selected(),
+            ShapeList{s.c}); }},
+        {"remove", A::RemoveSelection, M, Squares2, 1, [](Host& h, Squares& s) { QCOMPARE(h.tab().shapes(),
+            ShapeList{s.c}); }},
+        {"remove key", A::KeyRemoveSelection, O, Squares2, 1, [](Host& h, Squares& s) { QCOMPARE(h.tab().shapes(),
+            ShapeList{s.c}); }},
+        {"select by pen", A::SelectByPen, M, Squares2, 0,
          [](Host& h, Squares& s) { QCOMPARE(h.tab().selected(), ShapeList{s.c}); }},
-        {"lock", 45, M, Squares2, 0,
+        {"lock", A::LockSelection, M, Squares2, 0,
          [](Host& h, Squares& s) {
              QVERIFY(h.tab().object(s.a)->isLocked());
              QVERIFY(!h.tab().object(s.c)->isLocked());
          }},
-        {"unlock", 46, O, Locked, 0, [](Host& h, Squares& s) { QVERIFY(!h.tab().object(s.a)->isLocked()); }},
-        {"unlock all", 47, M, Locked, 0,
+        {"unlock", A::UnlockSelection, O, Locked, 0, [](Host& h,
+            Squares& s) { QVERIFY(!h.tab().object(s.a)->isLocked()); }},
+        {"unlock all", A::UnlockAll, M, Locked, 0,
          [](Host& h, Squares& s) {
              QVERIFY(!h.tab().object(s.a)->isLocked());
              QVERIFY(!h.tab().object(s.c)->isLocked());
          }},
-        {"to origin", 48, M, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(-10, 0)); }},
-        {"to origin key", 0x300A, O, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.b), QPointF(10, 0)); }},
-        {"mirror left-right", 49, M, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(20, 0)); }},
-        {"mirror top-bottom", 50, O, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(0, 0)); }},
-        {"zoom in", 52, M, Squares2, 0, [](Host& h, Squares&) { QVERIFY(h.tab().zoom() > h.tab().startZoom * 1.05); }},
-        {"zoom out", 53, O, Squares2, 0, [](Host& h, Squares&) { QVERIFY(h.tab().zoom() < h.tab().startZoom * 0.95); }},
-        {"fit selection", 55, M, Squares2, 0,
+        {"to origin", A::MoveToOrigin, M, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(-10,
+            0)); }},
+        {"to origin key", A::KeyMoveToOrigin, O, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.b),
+            QPointF(10, 0)); }},
+        {"mirror left-right", A::HorizontalMirror, M, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a),
+            QPointF(20, 0)); }},
+        {"mirror top-bottom", A::VerticalMirror, O, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a),
+            QPointF(0, 0)); }},
+        {"zoom in", A::ZoomIn, M, Squares2, 0, [](Host& h,
+            Squares&) { QVERIFY(h.tab().zoom() > h.tab().startZoom * 1.05); }},
+        {"zoom out", A::ZoomOut, O, Squares2, 0, [](Host& h,
+            Squares&) { QVERIFY(h.tab().zoom() < h.tab().startZoom * 0.95); }},
+        {"fit selection", A::ViewSelection, M, Squares2, 0,
          [](Host& h, Squares& s) {
              const QRectF shown = h.tab().view.mapToScene(h.tab().view.viewport()->rect()).boundingRect();
              const QRectF sel = rangeOf(s.a).united(rangeOf(s.b));
              QVERIFY(shown.contains(sel));
              QVERIFY(shown.width() < sel.width() * 1.5);
          }},
-        {"fit all", 56, O, Squares2, 0,
+        {"fit all", A::ViewAll, O, Squares2, 0,
          [](Host& h, Squares& s) {
              const QRectF shown = h.tab().view.mapToScene(h.tab().view.viewport()->rect()).boundingRect();
              const QRectF all = rangeOf(s.a).united(rangeOf(s.c));
              QVERIFY(shown.contains(all));
              QVERIFY(shown.width() < all.width() * 1.5);
          }},
-        {"align left", 57, M, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.b), QPointF(0, 0)); }},
-        {"align right", 58, O, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(20, 0)); }},
-        {"align centre", 61, M, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), centreOf(s.b)); }},
-        {"sort right to left", 67, M, Squares2, 1, [](Host& h, Squares& s) { QCOMPARE(h.tab().shapes(), (ShapeList{s.c, s.b, s.a})); }},
-        {"lock size", 104, M, Squares2, 0, [](Host& h, Squares& s) { QVERIFY(h.tab().object(s.a)->isSizeLocked()); }},
-        {"union", 107, O, Squares2, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(2)); }},
-        {"enlarge", 110, M, Squares2, 1, [](Host&, Squares& s) { QVERIFY(rangeOf(s.a).width() > 10.5); }},
-        {"shrink", 111, M, Squares2, 1, [](Host&, Squares& s) { QVERIFY(rangeOf(s.a).width() < 9.5); }},
-        {"rectangular array", 119, O, Squares2, 1, [](Host& h, Squares&) { QVERIFY(h.tab().shapes().size() > 3); }},
-        {"circular array", 120, O, Squares2, 1, [](Host& h, Squares&) { QVERIFY(h.tab().shapes().size() > 3); }},
-        {"up", 0x3002, M, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(0, 0.5)); }},
-        {"rotate", 0x300B, O, Squares2, 1, [](Host&, Squares& s) { QVERIFY(near(s.a->getRotatedAngle(), -30)); }},
-        {"scale up", 0x301B, M, Squares2, 1, [](Host&, Squares& s) { QVERIFY(near(rangeOf(s.a).width(), 11.5)); }},
+        {"align left", A::AlignLeft, M, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.b), QPointF(0, 0)); }},
+        {"align right", A::AlignRight, O, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(20,
+            0)); }},
+        {"align centre", A::AlignCenter, M, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a),
+            centreOf(s.b)); }},
+        {"sort right to left", A::ArrangeTopRightDownwards, M, Squares2, 1, [](Host& h,
+            Squares& s) { QCOMPARE(h.tab().shapes(), (ShapeList{s.c, s.b, s.a})); }},
+        {"lock size", A::LockSize, M, Squares2, 0, [](Host& h,
+            Squares& s) { QVERIFY(h.tab().object(s.a)->isSizeLocked()); }},
+        {"union", A::Union, O, Squares2, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(2)); }},
+        {"enlarge", A::EnlargeSelection, M, Squares2, 1, [](Host&,
+            Squares& s) { QVERIFY(rangeOf(s.a).width() > 10.5); }},
+        {"shrink", A::ShrinkSelection, M, Squares2, 1, [](Host&, Squares& s) { QVERIFY(rangeOf(s.a).width() < 9.5); }},
+        {"rectangular array", A::RectangularArray, O, Squares2, 1, [](Host& h,
+            Squares&) { QVERIFY(h.tab().shapes().size() > 3); }},
+        {"circular array", A::CircularArray, O, Squares2, 1, [](Host& h,
+            Squares&) { QVERIFY(h.tab().shapes().size() > 3); }},
+        {"up", A::KeyMoveUp, M, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(0, 0.5)); }},
+        {"rotate", A::KeyRotateClockwise, O, Squares2, 1, [](Host&, Squares& s) { QVERIFY(near(s.a->getRotatedAngle(),
+            -30)); }},
+        {"scale up", A::KeyScaleUp, M, Squares2, 1, [](Host&, Squares& s) { QVERIFY(near(rangeOf(s.a).width(),
+            11.5)); }},
     };
     return list;
 }
@@ -696,7 +759,7 @@ void TestCommandDispatch::eachCommandActsOnce()
     Squares s;
     prepare(c.setup, *m_host, s);
     Tab& t = m_host->tab();
-    if (c.act == 44)
+    if (c.act == A::SelectByPen)
         t.doc->setPenId(ShapeList{s.c}, 7);
     const int steps = t.undoSteps();
 
@@ -728,8 +791,8 @@ void TestCommandDispatch::homeTabLeavesDocumentsAlone()
         for (CommandRoad road : {M, O}) {
             if (!(uint8_t(row.road) & uint8_t(road)))
                 continue;
-            for (int act : {row.id, row.shortcutId}) {
-                if (act == 0)
+            for (MainActionId act : {row.id, row.shortcutId}) {
+                if (act == A::None)
                     continue;
                 m_host->calls.clear();
                 m_dialogs.clear();
@@ -742,12 +805,12 @@ void TestCommandDispatch::homeTabLeavesDocumentsAlone()
                 QCOMPARE(t.view.transform(), zoom);
                 // The commands that act on the home tab do their own part only.
                 switch (row.id) {
-                case 1: QCOMPARE(m_host->calls, QStringList{"open::1"}); break;
-                case 2: QCOMPARE(m_dialogs, QStringList{"DocPreviewDialog"}); break;
-                case 3: QCOMPARE(m_host->calls, QStringList{"save"}); break;
-                case 4: QCOMPARE(m_host->calls, QStringList{"saveAs"}); break;
-                case 12:
-                case 13: QCOMPARE(m_host->paste, 1); break;
+                case A::NewFile: QCOMPARE(m_host->calls, QStringList{"open::1"}); break;
+                case A::OpenFile: QCOMPARE(m_dialogs, QStringList{"DocPreviewDialog"}); break;
+                case A::SaveFile: QCOMPARE(m_host->calls, QStringList{"save"}); break;
+                case A::SaveFileAs: QCOMPARE(m_host->calls, QStringList{"saveAs"}); break;
+                case A::Cut:
+                case A::Copy: QCOMPARE(m_host->paste, 1); break;
                 default:
                     QVERIFY2(m_host->calls.isEmpty() && m_dialogs.isEmpty(), row.name);
                     QCOMPARE(m_host->paste, 3);
@@ -757,12 +820,12 @@ void TestCommandDispatch::homeTabLeavesDocumentsAlone()
     }
     setShowPathArrows(false);
 
-    // 51 refreshes every tab's scene, the home tab's too: with the path display on, the background
+    // ShowPaths refreshes every tab's scene, the home tab's too: with the path display on, the background
     // document shows the links between its shapes afterwards.
     setShowPathArrows(true);
     t.scene->clearOrderArrows();
     const int itemsBefore = t.scene->items().size();
-    QVERIFY(m_host->run(51, M));
+    QVERIFY(m_host->run(A::ShowPaths, M));
     QVERIFY(t.scene->items().size() > itemsBefore);
     setShowPathArrows(false);
 }
@@ -776,13 +839,13 @@ void TestCommandDispatch::cutOrCopyThenPastesCount()
     s.addTo(t);
     const QPointF centre = rangeOf(s.a).united(rangeOf(s.b)).center();
     m_host->paste = 7;
-    QVERIFY(m_host->run(13, M));
+    QVERIFY(m_host->run(A::Copy, M));
     QCOMPARE(m_host->paste, 1);
 
     std::vector<QPointF> centres;
     for (int i = 1; i <= 3; ++i) {
         QCOMPARE(m_host->paste, i); // the count the paste passes on
-        QVERIFY(m_host->run(14, M));
+        QVERIFY(m_host->run(A::Paste, M));
         const ShapeList copies = t.selected();
         QCOMPARE(copies.size(), size_t(2));
         QVERIFY(copies[0] != s.a && copies[1] != s.b);
@@ -797,7 +860,7 @@ void TestCommandDispatch::cutOrCopyThenPastesCount()
     QCOMPARE(t.shapes().size(), size_t(9));
 
     // A cut starts the count again.
-    QVERIFY(m_host->run(0x3017, O));
+    QVERIFY(m_host->run(A::KeyCut, O));
     QCOMPARE(m_host->paste, 1);
     QCOMPARE(t.shapes().size(), size_t(7));
 }
@@ -817,11 +880,11 @@ void TestCommandDispatch::pasteIntoAnotherDocument()
     edited->changeDataSources(sources.getDsIdList());
     QCOMPARE(first.doc->editShape({serialText}, edited, sources), kErrSuccess);
     first.doc->selectShape(ShapeList{s.a, s.b, serialText});
-    QVERIFY(m_host->run(13, M));
+    QVERIFY(m_host->run(A::Copy, M));
     const int firstSteps = first.undoSteps();
 
     Tab& second = m_host->add();
-    QVERIFY(m_host->run(14, M));
+    QVERIFY(m_host->run(A::Paste, M));
     QCOMPARE(second.shapes().size(), size_t(3));
     QCOMPARE(first.shapes().size(), size_t(4));
     QCOMPARE(first.undoSteps(), firstSteps);
@@ -856,7 +919,7 @@ void TestCommandDispatch::fillDefaults()
         page->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_angle"))->setValue(45);
         return 1;
     });
-    QVERIFY(m_host->run(21, M));
+    QVERIFY(m_host->run(A::Fill, M));
     QCOMPARE(m_dialogs, QStringList{"FillDialog"});
     QVERIFY(s.a->getFillParam().isFillEnabled());
     QCOMPARE(s.a->getFillParam().layers[0].angle, 45.0);
@@ -876,7 +939,7 @@ void TestCommandDispatch::fillDefaults()
         shownAngle = layer(d, 0)->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_angle"))->value();
         return 1;
     });
-    QVERIFY(m_host->run(0x3011, M));
+    QVERIFY(m_host->run(A::KeyFill, M));
     QCOMPARE(shownAngle, 45.0);
     QCOMPARE(s.b->getFillParam().layers[0].angle, 45.0);
 
@@ -888,7 +951,7 @@ void TestCommandDispatch::fillDefaults()
     m_dialogs.clear();
     t.doc->selectShape(ShapeList{s.a});
     const int steps = t.undoSteps();
-    QVERIFY(m_host->run(21, O));
+    QVERIFY(m_host->run(A::Fill, O));
     QVERIFY(m_dialogs.isEmpty());
     QVERIFY(!s.a->getFillParam().isFillEnabled());
     QCOMPARE(t.undoSteps(), steps + 1);
@@ -899,7 +962,7 @@ void TestCommandDispatch::fillDefaults()
     // A cancelled dialog changes nothing.
     t.doc->selectShape(ShapeList{s.c});
     answerDialogs([](QDialog*) { return 0; });
-    QVERIFY(m_host->run(21, M));
+    QVERIFY(m_host->run(A::Fill, M));
     QVERIFY(!s.c->getFillParam().isFillEnabled());
     QCOMPARE(t.undoSteps(), steps + 1);
 }
@@ -922,7 +985,7 @@ void TestCommandDispatch::fillOnOthersRoadWithoutFill()
         layer(d, 0)->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_angle"))->setValue(10);
         return 1;
     });
-    QVERIFY(m_host->run(21, O));
+    QVERIFY(m_host->run(A::Fill, O));
     QVERIFY(!enabledShown);
     QCOMPARE(s.c->getFillParam().layers[0].angle, 10.0);
     FillParam after;
@@ -934,7 +997,7 @@ void TestCommandDispatch::fillOnOthersRoadWithoutFill()
     const ShapePtr l = line("l", {0, 0}, {1, 1});
     t.doc->addShape(ShapeList{l});
     t.doc->selectShape(ShapeList{l});
-    QVERIFY(m_host->run(21, M));
+    QVERIFY(m_host->run(A::Fill, M));
     QVERIFY(m_dialogs.isEmpty());
 }
 
@@ -964,7 +1027,7 @@ void TestCommandDispatch::gapInput()
     const int steps = t.undoSteps();
     answerBoxes(typed);
 
-    QVERIFY(m_host->run(35, M));
+    QVERIFY(m_host->run(A::AutoConnect, M));
     QVERIFY(!m_boxes.isEmpty());
     const BoxRequest input = m_boxes.first();
     QCOMPARE(input.kind, BoxRequest::Input);
@@ -982,7 +1045,7 @@ void TestCommandDispatch::gapInput()
     // The next box shows what is remembered.
     m_boxes.clear();
     answerBoxes(QStringLiteral("abc"));
-    QVERIFY(m_host->run(35, O));
+    QVERIFY(m_host->run(A::AutoConnect, O));
     QCOMPARE(m_boxes.first().input, used ? QStringLiteral("0.250") : QStringLiteral("1.000"));
 }
 
@@ -999,7 +1062,7 @@ void TestCommandDispatch::dashedLineRemembersItsLengths()
         child<CNumberDoubleEdit>(d, "edit_space")->setValue(0.75);
         return 1;
     });
-    QVERIFY(m_host->run(26, M));
+    QVERIFY(m_host->run(A::ConvertToDashedLine, M));
     QCOMPARE(line, 1.0f);
     QCOMPARE(space, 0.5f);
     QCOMPARE(DocCommandTable::memory().dashLength, 2.5f);
@@ -1013,7 +1076,7 @@ void TestCommandDispatch::dashedLineRemembersItsLengths()
         child<CNumberDoubleEdit>(d, "edit_line")->setValue(9);
         return 0;
     });
-    QVERIFY(m_host->run(26, O));
+    QVERIFY(m_host->run(A::ConvertToDashedLine, O));
     QCOMPARE(line, 2.5f);
     QCOMPARE(t.undoSteps(), steps);
     QCOMPARE(DocCommandTable::memory().dashLength, 2.5f);
@@ -1034,7 +1097,7 @@ void TestCommandDispatch::arrayRemembersItsRecord()
         child<QCheckBox>(d, "check_InnerArray")->setChecked(true);
         return 1;
     });
-    QVERIFY(m_host->run(29, M));
+    QVERIFY(m_host->run(A::Array, M));
     QVERIFY(!lockShown);
     QCOMPARE(columnsShown, QStringLiteral("1"));
     QCOMPARE(int(DocCommandTable::memory().lastArray.enable), 1);
@@ -1042,37 +1105,37 @@ void TestCommandDispatch::arrayRemembersItsRecord()
     QCOMPARE(int(s.a->getArrayParam().enable), 1);
     QCOMPARE(int(s.a->getArrayParam().horCount), 3);
 
-    // 30 takes the array off with the remembered record, which keeps its enable flag.
-    QVERIFY(m_host->run(30, O));
+    // ArrayOff takes the array off with the remembered record, which keeps its enable flag.
+    QVERIFY(m_host->run(A::ArrayOff, O));
     QCOMPARE(int(s.a->getArrayParam().enable), 0);
     QCOMPARE(int(DocCommandTable::memory().lastArray.enable), 1);
 
     // The dialog shows the remembered record next time.
-    QVERIFY(m_host->run(29, O));
+    QVERIFY(m_host->run(A::Array, O));
     QCOMPARE(columnsShown, QStringLiteral("3"));
 }
 
-// Offset (28) and the contour menu's item (112) alike: OK as the dialog opens makes 1 mm contours;
+// Offset and the contour menu's item (ContourOfTexts) alike: OK as the dialog opens makes 1 mm contours;
 // the side boxes are stored only when a contour is asked for with a distance above 0.
 void TestCommandDispatch::contourCommand_data()
 {
-    QTest::addColumn<int>("act");
+    QTest::addColumn<MainActionId>("act");
     QTest::addColumn<bool>("outside");
     QTest::addColumn<bool>("inside");
     QTest::addColumn<bool>("sliderToZero");
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("made");
     QTest::addColumn<int>("storedOutside"); // -1: not written
-    QTest::newRow("OK at once") << 28 << true << true << false << 1 << 4 << 1;
-    QTest::newRow("contour menu, outside") << 112 << true << false << false << 1 << 2 << 1;
-    QTest::newRow("both cleared") << 28 << false << false << false << 1 << 0 << 0;
-    QTest::newRow("distance 0") << 28 << false << true << true << 1 << 0 << -1;
-    QTest::newRow("cancelled") << 112 << false << true << false << 0 << 0 << -1;
+    QTest::newRow("OK at once") << A::Offset << true << true << false << 1 << 4 << 1;
+    QTest::newRow("contour menu, outside") << A::ContourOfTexts << true << false << false << 1 << 2 << 1;
+    QTest::newRow("both cleared") << A::Offset << false << false << false << 1 << 0 << 0;
+    QTest::newRow("distance 0") << A::Offset << false << true << true << 1 << 0 << -1;
+    QTest::newRow("cancelled") << A::ContourOfTexts << false << true << false << 0 << 0 << -1;
 }
 
 void TestCommandDispatch::contourCommand()
 {
-    QFETCH(int, act);
+    QFETCH(MainActionId, act);
     QFETCH(bool, outside);
     QFETCH(bool, inside);
     QFETCH(bool, sliderToZero);
@@ -1112,29 +1175,29 @@ void TestCommandDispatch::contourCommand()
     }
 }
 
-// The toolbar's rectangular (119) and circular (120) arrays make real copies of the selection from
+// The toolbar's rectangular and circular arrays make real copies of the selection from
 // a fresh record each time; a count of 0 switches the array off and copies nothing.
 void TestCommandDispatch::quickArrayCommands_data()
 {
-    QTest::addColumn<int>("act");
+    QTest::addColumn<MainActionId>("act");
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("shapes");
-    QTest::newRow("rectangular 2 x 3") << 119 << 3 << 3 + 2 * 5;
-    QTest::newRow("rectangular 0 rows") << 119 << 0 << 3;
-    QTest::newRow("circular 4") << 120 << 4 << 3 + 2 * 3;
-    QTest::newRow("circular 0") << 120 << 0 << 3;
+    QTest::newRow("rectangular 2 x 3") << A::RectangularArray << 3 << 3 + 2 * 5;
+    QTest::newRow("rectangular 0 rows") << A::RectangularArray << 0 << 3;
+    QTest::newRow("circular 4") << A::CircularArray << 4 << 3 + 2 * 3;
+    QTest::newRow("circular 0") << A::CircularArray << 0 << 3;
 }
 
 void TestCommandDispatch::quickArrayCommands()
 {
-    QFETCH(int, act);
+    QFETCH(MainActionId, act);
     QFETCH(int, count);
     QFETCH(int, shapes);
     Tab& t = m_host->add();
     Squares s;
     s.addTo(t);
     answerDialogs([&](QDialog* d) {
-        if (act == 119) {
+        if (act == A::RectangularArray) {
             child<QSpinBox>(d, "edit_rect_horCount")->setValue(2);
             child<QSpinBox>(d, "edit_rect_verCount")->setValue(count);
             child<QDoubleSpinBox>(d, "edit_rect_horSpace")->setValue(50);
@@ -1175,7 +1238,7 @@ void TestCommandDispatch::selectByPenCommand()
         table->setCurrentCell(listed.indexOf(4), 0);
         return 1;
     });
-    QVERIFY(m_host->run(44, M));
+    QVERIFY(m_host->run(A::SelectByPen, M));
     QCOMPARE(listed, (QList<int>{0, 4}));
     QCOMPARE(t.selected(), (ShapeList{s.b, s.c}));
 }
@@ -1197,7 +1260,7 @@ void TestCommandDispatch::changeText()
         child<QLineEdit>(dialog, "edit_des")->setText(QStringLiteral("xyz"));
         return 1;
     });
-    QVERIFY(m_host->run(40, M));
+    QVERIFY(m_host->run(A::ChangeText, M));
     QCOMPARE(m_dialogs, QStringList{"TextModifyDialog"});
     QCOMPARE(shownSource, QStringLiteral("abc"));
     // Only exact matches: another letter case or a longer text stays.
@@ -1215,7 +1278,7 @@ void TestCommandDispatch::changeText()
     // Without a text among the selection there is no dialog.
     m_dialogs.clear();
     t.doc->selectShape(ShapeList{r});
-    QVERIFY(m_host->run(40, O));
+    QVERIFY(m_host->run(A::ChangeText, O));
     QVERIFY(m_dialogs.isEmpty());
 }
 
@@ -1227,7 +1290,7 @@ void TestCommandDispatch::changeTextWithEmptyReplacement()
     t.doc->selectShape(ShapeList{a});
     const int steps = t.undoSteps();
     answerDialogs([](QDialog*) { return 1; });
-    QVERIFY(m_host->run(40, O));
+    QVERIFY(m_host->run(A::ChangeText, O));
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.first().text, QStringLiteral("Invalid"));
     QCOMPARE(m_boxes.first().title, QStringLiteral("Tip"));
@@ -1244,34 +1307,34 @@ void TestCommandDispatch::keyboardRotateSetsTheAngle()
     Squares s;
     s.addTo(t);
     UiParam::update([](UiParam& p) { p.keyboardRotate = 30; });
-    QVERIFY(m_host->run(0x300B, M));
+    QVERIFY(m_host->run(A::KeyRotateClockwise, M));
     QVERIFY(near(s.a->getRotatedAngle(), -30));
     // The same angle again, not twice the turn; the other shape turned with it.
-    QVERIFY(m_host->run(0x300B, M));
+    QVERIFY(m_host->run(A::KeyRotateClockwise, M));
     QVERIFY(near(s.a->getRotatedAngle(), -30));
     QVERIFY(near(s.b->getRotatedAngle(), -30));
-    QVERIFY(m_host->run(0x300C, O));
+    QVERIFY(m_host->run(A::KeyRotateAnticlockwise, O));
     QVERIFY(near(s.a->getRotatedAngle(), 30));
 }
 
 void TestCommandDispatch::keyboardMoves_data()
 {
-    QTest::addColumn<int>("act");
+    QTest::addColumn<MainActionId>("act");
     QTest::addColumn<QPointF>("moved");
     // Steps 2 and 7 mm; y points up.
-    QTest::newRow("up") << 0x3002 << QPointF(0, 2);
-    QTest::newRow("down") << 0x3003 << QPointF(0, -2);
-    QTest::newRow("left") << 0x3004 << QPointF(-2, 0);
-    QTest::newRow("right") << 0x3005 << QPointF(2, 0);
-    QTest::newRow("up coarsely") << 0x3006 << QPointF(0, 7);
-    QTest::newRow("down coarsely") << 0x3007 << QPointF(0, -7);
-    QTest::newRow("left coarsely") << 0x3008 << QPointF(-7, 0);
-    QTest::newRow("right coarsely") << 0x3009 << QPointF(7, 0);
+    QTest::newRow("up") << A::KeyMoveUp << QPointF(0, 2);
+    QTest::newRow("down") << A::KeyMoveDown << QPointF(0, -2);
+    QTest::newRow("left") << A::KeyMoveLeft << QPointF(-2, 0);
+    QTest::newRow("right") << A::KeyMoveRight << QPointF(2, 0);
+    QTest::newRow("up coarsely") << A::KeyMoveUpCoarsely << QPointF(0, 7);
+    QTest::newRow("down coarsely") << A::KeyMoveDownCoarsely << QPointF(0, -7);
+    QTest::newRow("left coarsely") << A::KeyMoveLeftCoarsely << QPointF(-7, 0);
+    QTest::newRow("right coarsely") << A::KeyMoveRightCoarsely << QPointF(7, 0);
 }
 
 void TestCommandDispatch::keyboardMoves()
 {
-    QFETCH(int, act);
+    QFETCH(MainActionId, act);
     QFETCH(QPointF, moved);
     Tab& t = m_host->add();
     Squares s;
@@ -1296,15 +1359,15 @@ void TestCommandDispatch::keyboardScale()
     s.addTo(t, false);
     t.doc->selectShape(ShapeList{s.a});
     UiParam::update([](UiParam& p) { p.keyboardScale = 20; });
-    QVERIFY(m_host->run(0x301B, M));
+    QVERIFY(m_host->run(A::KeyScaleUp, M));
     QVERIFY(near(rangeOf(s.a).width(), 12));
     QCOMPARE(centreOf(s.a), QPointF(0, 0));
-    QVERIFY(m_host->run(0x301C, M));
+    QVERIFY(m_host->run(A::KeyScaleDown, M));
     QVERIFY(near(rangeOf(s.a).width(), 9.6));
     // Only the main road scales; without a selection nothing happens.
-    QVERIFY(!m_host->run(0x301B, O));
+    QVERIFY(!m_host->run(A::KeyScaleUp, O));
     t.doc->selectShape(ShapeList());
-    QVERIFY(!m_host->run(0x301B, M));
+    QVERIFY(!m_host->run(A::KeyScaleUp, M));
     QVERIFY(near(rangeOf(s.a).width(), 9.6));
 }
 
@@ -1327,7 +1390,7 @@ void TestCommandDispatch::moveToOrigin()
     Tab& t = m_host->add();
     Squares s;
     s.addTo(t);
-    QVERIFY(m_host->run(48, M));
+    QVERIFY(m_host->run(A::MoveToOrigin, M));
     QCOMPARE(rangeOf(s.a).united(rangeOf(s.b)).center(), target);
 }
 
@@ -1353,7 +1416,7 @@ void TestCommandDispatch::openOnOthersRoadSendsModelsTo3D()
 
     // An STL in capitals through the others road goes to the 3-D dialog, not to the tabs.
     chosen = QStringLiteral("part.STL");
-    QVERIFY(m_host->run(2, O));
+    QVERIFY(m_host->run(A::OpenFile, O));
     QCOMPARE(m_host->calls, QStringList{"3d:" + folder + "/part.STL"});
     QCOMPARE(filters.size(), 2);
     QVERIFY(filters.last().contains(QStringLiteral("*.stl")));
@@ -1361,13 +1424,13 @@ void TestCommandDispatch::openOnOthersRoadSendsModelsTo3D()
     // Other files open as documents, also through the others road.
     m_host->calls.clear();
     chosen = QStringLiteral("part.obj");
-    QVERIFY(m_host->run(0x2002, O));
+    QVERIFY(m_host->run(A::KeyOpenFile, O));
     QCOMPARE(m_host->calls, QStringList{"open:" + folder + "/part.obj:1"});
 
     // The main road offers every importable type as well.
     m_host->calls.clear();
     chosen = QStringLiteral("doc.orzr");
-    QVERIFY(m_host->run(2, M));
+    QVERIFY(m_host->run(A::OpenFile, M));
     QCOMPARE(m_host->calls, QStringList{"open:" + folder + "/doc.orzr:1"});
     QVERIFY(filters.first().contains(QStringLiteral("*.orzr")));
     QVERIFY(filters.first().contains(QStringLiteral("*.ORZR")));
@@ -1377,7 +1440,7 @@ void TestCommandDispatch::openOnOthersRoadSendsModelsTo3D()
     // Cancelled: nothing.
     m_host->calls.clear();
     answerDialogs([](QDialog*) { return 0; });
-    QVERIFY(m_host->run(2, M));
+    QVERIFY(m_host->run(A::OpenFile, M));
     QVERIFY(m_host->calls.isEmpty());
 }
 
@@ -1392,7 +1455,7 @@ void TestCommandDispatch::splitTextKeepsEveryCharacterInPlace()
     t.doc->addShape(ShapeList{r, tx});
     t.doc->selectShape(ShapeList{tx});
     const QRectF before = rangeOf(tx);
-    QVERIFY(m_host->run(27, M));
+    QVERIFY(m_host->run(A::SplitText, M));
     const ShapeList all = t.shapes();
     // "A", "b" and "c"; the space has no outline. They take the text's place in the order.
     QCOMPARE(all.size(), size_t(4));
@@ -1419,15 +1482,15 @@ void TestCommandDispatch::lockAndUnlock()
     Tab& t = m_host->add();
     Squares s;
     s.addTo(t);
-    QVERIFY(m_host->run(45, M));
+    QVERIFY(m_host->run(A::LockSelection, M));
     QVERIFY(t.object(s.a)->isLocked() && t.object(s.b)->isLocked());
     // Locked objects are out of every edit of the selection ...
-    QVERIFY(m_host->run(0x3002, M));
+    QVERIFY(m_host->run(A::KeyMoveUp, M));
     QCOMPARE(centreOf(s.a), QPointF(0, 0));
     // ... but "Unlock selection" reaches them.
-    QVERIFY(m_host->run(46, O));
+    QVERIFY(m_host->run(A::UnlockSelection, O));
     QVERIFY(!t.object(s.a)->isLocked() && !t.object(s.b)->isLocked());
-    QVERIFY(m_host->run(0x3002, M));
+    QVERIFY(m_host->run(A::KeyMoveUp, M));
     QCOMPARE(centreOf(s.a), QPointF(0, 0.5));
 }
 
@@ -1453,12 +1516,12 @@ void TestCommandDispatch::serialNumbers()
     };
     // The serial numbers of the whole document, selected or not.
     t.doc->selectShape(ShapeList());
-    QVERIFY(m_host->run(36, M));
-    QVERIFY(m_host->run(36, O));
+    QVERIFY(m_host->run(A::SerialNumberIncrease, M));
+    QVERIFY(m_host->run(A::SerialNumberIncrease, O));
     QCOMPARE(current(), int64_t(7));
-    QVERIFY(m_host->run(37, M));
+    QVERIFY(m_host->run(A::SerialNumberDecrease, M));
     QCOMPARE(current(), int64_t(6));
-    QVERIFY(m_host->run(38, O));
+    QVERIFY(m_host->run(A::SerialNumberReset, O));
     QCOMPARE(current(), int64_t(5));
 }
 
@@ -1475,31 +1538,31 @@ void TestCommandDispatch::dockSlotsGoThroughTheTable()
     scene->doc()->addShape(ShapeList{s.a, s.b, s.c});
     scene->doc()->selectShape(ShapeList{s.a});
 
-    dock.on_slot_mainAct(41);
+    dock.on_slot_mainAct(idOf(A::SelectAll));
     QCOMPARE(scene->doc()->getSelectedShapes().size(), size_t(3));
-    dock.on_slot_othersAct(0x3015); // reverse: nothing left
+    dock.on_slot_othersAct(idOf(A::KeyReverseSelection)); // reverse: nothing left
     QVERIFY(scene->doc()->getSelectedShapes().empty());
     scene->doc()->selectShape(ShapeList{s.a});
     const int steps = int(scene->doc()->getUndoList().size());
     // A main-road-only id on the others road and the reverse do nothing.
-    dock.on_slot_othersAct(110);
-    dock.on_slot_mainAct(106);
+    dock.on_slot_othersAct(idOf(A::EnlargeSelection));
+    dock.on_slot_mainAct(idOf(A::Intersect));
     QCOMPARE(int(scene->doc()->getUndoList().size()), steps);
-    dock.on_slot_mainAct(110);
+    dock.on_slot_mainAct(idOf(A::EnlargeSelection));
     QVERIFY(near(rangeOf(s.a).width(), 11));
-    dock.on_slot_mainAct(0x3002);
+    dock.on_slot_mainAct(idOf(A::KeyMoveUp));
     QCOMPARE(centreOf(s.a), QPointF(0, 0.5));
     QCOMPARE(int(scene->doc()->getUndoList().size()), steps + 2);
 
     // New file through both roads adds a tab each.
     const int tabs = dock.tabs().size();
-    dock.on_slot_mainAct(1);
-    dock.on_slot_othersAct(0x2001);
+    dock.on_slot_mainAct(idOf(A::NewFile));
+    dock.on_slot_othersAct(idOf(A::KeyNewFile));
     QCOMPARE(dock.tabs().size(), tabs + 2);
     QVERIFY(dock.currentDoc() != scene);
     // Closing through the command closes the current (untouched, so unasked) tab.
     const QString closing = QString::fromStdString(dock.currentDoc()->uuid());
-    dock.on_slot_mainAct(6);
+    dock.on_slot_mainAct(idOf(A::CloseFile));
     QCOMPARE(dock.tabs().size(), tabs + 1);
     for (const DocTab& tab : dock.tabs())
         QVERIFY(QString::fromStdString(tab.scene->uuid()) != closing);
@@ -1517,16 +1580,18 @@ void TestCommandDispatch::dockHomeTab()
     QVERIFY(dock.selectDoc(dock.homePage()->name()));
     QVERIFY(!dock.currentDoc());
     const int steps = int(scene->doc()->getUndoList().size());
-    for (int act : {41, 43, 48, 0x3002, 0x300B, 14, 17, 25, 57, 66, 110})
-        dock.on_slot_mainAct(act);
-    for (int act : {28, 106, 119, 21, 40, 47})
-        dock.on_slot_othersAct(act);
+    for (MainActionId act : {A::SelectAll, A::RemoveSelection, A::MoveToOrigin, A::KeyMoveUp, A::KeyRotateClockwise,
+                             A::Paste, A::Combine, A::ConvertToBezier, A::AlignLeft, A::ArrangeBottomLeftUpwards,
+                             A::EnlargeSelection})
+        dock.on_slot_mainAct(idOf(act));
+    for (MainActionId act : {A::Offset, A::Intersect, A::RectangularArray, A::Fill, A::ChangeText, A::UnlockAll})
+        dock.on_slot_othersAct(idOf(act));
     QVERIFY(m_dialogs.isEmpty());
     QCOMPARE(int(scene->doc()->getUndoList().size()), steps);
     QCOMPARE(scene->doc()->getSelectedShapes(), ShapeList{s.a});
     // New file still acts.
     const int tabs = dock.tabs().size();
-    dock.on_slot_mainAct(0x2001);
+    dock.on_slot_mainAct(idOf(A::KeyNewFile));
     QCOMPARE(dock.tabs().size(), tabs + 1);
 }
 
@@ -1539,10 +1604,10 @@ void TestCommandDispatch::dockPasteCounter()
     Squares s;
     scene->doc()->addShape(ShapeList{s.a});
     scene->doc()->selectShape(ShapeList{s.a});
-    dock.on_slot_mainAct(13);
+    dock.on_slot_mainAct(idOf(A::Copy));
     std::vector<QPointF> centres;
     for (int i = 0; i < 3; ++i) {
-        dock.on_slot_mainAct(i == 1 ? 0x3018 : 14);
+        dock.on_slot_mainAct(idOf(i == 1 ? A::KeyPaste : A::Paste));
         centres.push_back(centreOf(scene->doc()->getSelectedShapes().front()));
     }
     QCOMPARE(centres, (std::vector<QPointF>{QPointF(5, 5), QPointF(10, 10), QPointF(15, 15)}));
@@ -1565,7 +1630,7 @@ void TestCommandDispatch::dockSendsModelsTo3D()
     dock.createHomeTab();
     QSignalSpy models(&dock, &DocViewDock::signal_open3DDialog);
     const int tabs = dock.tabs().size();
-    dock.on_slot_othersAct(2);
+    dock.on_slot_othersAct(idOf(A::OpenFile));
     QCOMPARE(models.count(), 1);
     QCOMPARE(models.first().first().toString(), file);
     QCOMPARE(dock.tabs().size(), tabs);

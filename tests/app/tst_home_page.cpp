@@ -3,6 +3,7 @@
 // buttons, opening by double click, the context menu, and renaming by the caption.
 
 #include "shell/CApp.h"
+#include "core/context/MainActionId.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
 #include "MainWindowStart.h"
@@ -317,12 +318,12 @@ private slots:
         QSignalSpy acts(window, &MainWindow::signal_mainAct);
         page->findChild<QPushButton*>(QStringLiteral("btnNew"))->click();
         QTRY_COMPARE(acts.count(), 1);   // queued
-        QCOMPARE(acts.at(0).at(0).toInt(), 1);
+        QCOMPARE(MainActionId(acts.at(0).at(0).toInt()), MainActionId::NewFile);
         QTRY_COMPARE(dock->tabs().size(), 2);
         QVERIFY(dock->selectDoc(dock->homePage()->name()));
         page->findChild<QPushButton*>(QStringLiteral("btnOpen"))->click();
         QCOMPARE(acts.count(), 2);
-        QCOMPARE(acts.at(1).at(0).toInt(), 2);
+        QCOMPARE(MainActionId(acts.at(1).at(0).toInt()), MainActionId::OpenFile);
     }
 
     void doubleClickOpens()

@@ -8,6 +8,7 @@
 #include "shell/CPenMgrDock.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
+#include "CommandName.h"
 #include "MainWindowStart.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -78,6 +79,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+
+using A = MainActionId;
+using Ids = QList<MainActionId>;
 
 namespace {
 
@@ -158,9 +162,15 @@ QStringList menuTexts(QMenu* menu)
 enum Selection { HomeTab, Nothing, OnlyLocked, OneGroup, GroupAndOne, OneSquare, TwoSquares, ThreeSquares, OneHidden, OneText, Edited, Undone, Copied };
 
 // Every id the state rules manage, in the tool bars and in the menus.
-const QList<int> kToolBarIds = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 43, 44, 45, 46, 48, 49, 50,
-                                57, 58, 59, 60, 61, 62, 63, 64, 65};
-const QList<int> kMenuIds = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 25, 26, 27, 29, 34, 35, 36, 37, 38, 40, 113};
+const Ids kToolBarIds = {A::Cut, A::Copy, A::Paste, A::Redo, A::Undo, A::Combine, A::Split, A::Group, A::UnGroup,
+                         A::Fill, A::Show, A::Hide, A::RemoveSelection, A::SelectByPen, A::LockSelection,
+                         A::UnlockSelection, A::MoveToOrigin, A::HorizontalMirror, A::VerticalMirror, A::AlignLeft,
+                         A::AlignRight, A::AlignTop, A::AlignBottom, A::AlignCenter, A::DistributeVertically,
+                         A::DistributeHorizontally, A::AlignVerticalCenters, A::AlignHorizontalCenters};
+const Ids kMenuIds = {A::Cut, A::Copy, A::Paste, A::Redo, A::Undo, A::Combine, A::Split, A::Group, A::UnGroup, A::Fill,
+                      A::ConvertToBezier, A::ConvertToDashedLine, A::SplitText, A::Array, A::RemoveIntersections,
+                      A::AutoConnect, A::SerialNumberIncrease, A::SerialNumberDecrease, A::SerialNumberReset,
+                      A::ChangeText, A::Unnamed113};
 
 // Answers the dialogs a command opens with `dialogs` (none: cancel) and every box with `boxes`
 // (by default "No", so that no question stops a test; a box without "No" is confirmed).
@@ -234,12 +244,12 @@ private:
     void closeDocuments();
     void prepare(Selection selection);
     QMenu* menu(const char* name) const { return m_window->findChild<QMenu*>(QString::fromLatin1(name)); }
-    CAction* mainAction(int id);
-    CAction* othersAction(int id);
+    CAction* mainAction(MainActionId id);
+    CAction* othersAction(MainActionId id);
 
     MainWindow* m_window = nullptr;
     DocSceneHandle m_scene;
-    std::map<int, CAction*> m_menuActions;
+    std::map<MainActionId, CAction*> m_menuActions;
 };
 
 void TstMainCommands::initTestCase()
@@ -251,10 +261,10 @@ void TstMainCommands::initTestCase()
     QVERIFY(kit::startMainWindow(m_window));
 
     // Other parts place edit commands in these menus; the enable rules treat whatever is there.
-    for (int id : kMenuIds) {
-        auto* action = new CAction(QStringLiteral("menu %1").arg(id), m_window);
-        action->setValue(id);
-        menu(id <= 21 ? "menu_edit" : "menu_modify")->addAction(action);
+    for (MainActionId id : kMenuIds) {
+        auto* action = new CAction(QStringLiteral("menu %1").arg(commandName(id)), m_window);
+        action->setValue(idOf(id));
+        menu(idOf(id) <= idOf(A::Fill) ? "menu_edit" : "menu_modify")->addAction(action);
         m_menuActions[id] = action;
     }
 }
@@ -363,20 +373,20 @@ void TstMainCommands::prepare(Selection selection)
     QCoreApplication::processEvents();
 }
 
-CAction* TstMainCommands::mainAction(int id)
+CAction* TstMainCommands::mainAction(MainActionId id)
 {
     // An action of the main road, as the menus and tool bars make them.
     auto* action = new CAction(m_window);
-    action->setValue(id);
+    action->setValue(idOf(id));
     connect(action, SIGNAL(triggered(bool)), m_window, SLOT(slot_mainAct()));
     return action;
 }
 
-CAction* TstMainCommands::othersAction(int id)
+CAction* TstMainCommands::othersAction(MainActionId id)
 {
     // Actions of the others road, as the top edit tool bar's menu makes them.
     auto* action = new CAction(m_window);
-    action->setValue(id);
+    action->setValue(idOf(id));
     connect(action, SIGNAL(triggered(bool)), m_window, SLOT(slot_othersAct()));
     return action;
 }
@@ -386,45 +396,82 @@ CAction* TstMainCommands::othersAction(int id)
 void TstMainCommands::actionStates_data()
 {
     QTest::addColumn<int>("selection");
-    QTest::addColumn<QList<int>>("toolBarOn");
-    QTest::addColumn<QList<int>>("menuOn");
+    QTest::addColumn<Ids>("toolBarOn");
+    QTest::addColumn<Ids>("menuOn");
 
-    QTest::newRow("home tab: nothing, not even paste or select by pen") << int(HomeTab) << QList<int>{} << QList<int>{};
-    QTest::newRow("nothing selected") << int(Nothing) << QList<int>{44} << QList<int>{};
-    QTest::newRow("only locked objects") << int(OnlyLocked) << QList<int>{44, 46} << QList<int>{};
-    QTest::newRow("one group") << int(OneGroup) << QList<int>{12, 13, 18, 20, 21, 43, 44, 45, 48, 49, 50, 24}
-                               << QList<int>{12, 13, 18, 20, 21, 29, 113, 25, 26, 34, 35};
+    QTest::newRow("home tab: nothing, not even paste or select by pen") << int(HomeTab) << Ids{} << Ids{};
+    QTest::newRow("nothing selected") << int(Nothing) << Ids{A::SelectByPen} << Ids{};
+    QTest::newRow("only locked objects") << int(OnlyLocked) << Ids{A::SelectByPen, A::UnlockSelection} << Ids{};
+    QTest::newRow("one group")
+        << int(OneGroup)
+        << Ids{A::Cut, A::Copy, A::Split, A::UnGroup, A::Fill, A::RemoveSelection, A::SelectByPen, A::LockSelection,
+               A::MoveToOrigin, A::HorizontalMirror, A::VerticalMirror, A::Hide}
+        << Ids{A::Cut, A::Copy, A::Split, A::UnGroup, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier,
+               A::ConvertToDashedLine, A::RemoveIntersections, A::AutoConnect};
     QTest::newRow("a group and one more")
-        << int(GroupAndOne) << QList<int>{12, 13, 17, 19, 43, 44, 45, 48, 49, 50, 24, 57, 58, 59, 60, 61, 64, 65}
-        << QList<int>{12, 13, 17, 19, 21, 29, 113, 25, 26, 34, 35};
-    QTest::newRow("one square") << int(OneSquare) << QList<int>{12, 13, 21, 43, 44, 45, 48, 49, 50, 24}
-                                << QList<int>{12, 13, 21, 29, 113, 25, 26, 34, 35};
+        << int(GroupAndOne)
+        << Ids{A::Cut, A::Copy, A::Combine, A::Group, A::RemoveSelection, A::SelectByPen, A::LockSelection,
+               A::MoveToOrigin, A::HorizontalMirror, A::VerticalMirror, A::Hide, A::AlignLeft, A::AlignRight,
+               A::AlignTop, A::AlignBottom, A::AlignCenter, A::AlignVerticalCenters, A::AlignHorizontalCenters}
+        << Ids{A::Cut, A::Copy, A::Combine, A::Group, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier,
+               A::ConvertToDashedLine, A::RemoveIntersections, A::AutoConnect};
+    QTest::newRow("one square")
+        << int(OneSquare)
+        << Ids{A::Cut, A::Copy, A::Fill, A::RemoveSelection, A::SelectByPen, A::LockSelection, A::MoveToOrigin,
+               A::HorizontalMirror, A::VerticalMirror, A::Hide}
+        << Ids{A::Cut, A::Copy, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier, A::ConvertToDashedLine,
+               A::RemoveIntersections, A::AutoConnect};
     QTest::newRow("two squares: align, no distribution")
-        << int(TwoSquares) << QList<int>{12, 13, 17, 19, 43, 44, 45, 48, 49, 50, 24, 57, 58, 59, 60, 61, 64, 65}
-        << QList<int>{12, 13, 17, 19, 21, 29, 113, 25, 26, 34, 35};
+        << int(TwoSquares)
+        << Ids{A::Cut, A::Copy, A::Combine, A::Group, A::RemoveSelection, A::SelectByPen, A::LockSelection,
+               A::MoveToOrigin, A::HorizontalMirror, A::VerticalMirror, A::Hide, A::AlignLeft, A::AlignRight,
+               A::AlignTop, A::AlignBottom, A::AlignCenter, A::AlignVerticalCenters, A::AlignHorizontalCenters}
+        << Ids{A::Cut, A::Copy, A::Combine, A::Group, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier,
+               A::ConvertToDashedLine, A::RemoveIntersections, A::AutoConnect};
     QTest::newRow("three squares: distribution")
         << int(ThreeSquares)
-        << QList<int>{12, 13, 17, 19, 43, 44, 45, 48, 49, 50, 24, 57, 58, 59, 60, 61, 62, 63, 64, 65}
-        << QList<int>{12, 13, 17, 19, 21, 29, 113, 25, 26, 34, 35};
-    QTest::newRow("one hidden") << int(OneHidden) << QList<int>{12, 13, 21, 43, 44, 45, 48, 49, 50, 23}
-                                << QList<int>{12, 13, 21, 29, 113, 25, 26, 34, 35};
-    QTest::newRow("one text") << int(OneText) << QList<int>{12, 13, 21, 43, 44, 45, 48, 49, 50, 24}
-                              << QList<int>{12, 13, 21, 29, 113, 25, 26, 34, 35, 27, 36, 37, 38, 40};
-    QTest::newRow("after an edit: undo") << int(Edited) << QList<int>{12, 13, 16, 21, 43, 44, 45, 48, 49, 50, 24}
-                                         << QList<int>{12, 13, 16, 21, 29, 113, 25, 26, 34, 35};
-    QTest::newRow("after undo: redo") << int(Undone) << QList<int>{12, 13, 15, 21, 43, 44, 45, 48, 49, 50, 24}
-                                      << QList<int>{12, 13, 15, 21, 29, 113, 25, 26, 34, 35};
-    QTest::newRow("after a copy: paste") << int(Copied) << QList<int>{14, 44} << QList<int>{14};
+        << Ids{A::Cut, A::Copy, A::Combine, A::Group, A::RemoveSelection, A::SelectByPen, A::LockSelection,
+               A::MoveToOrigin, A::HorizontalMirror, A::VerticalMirror, A::Hide, A::AlignLeft, A::AlignRight,
+               A::AlignTop, A::AlignBottom, A::AlignCenter, A::DistributeVertically, A::DistributeHorizontally,
+               A::AlignVerticalCenters, A::AlignHorizontalCenters}
+        << Ids{A::Cut, A::Copy, A::Combine, A::Group, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier,
+               A::ConvertToDashedLine, A::RemoveIntersections, A::AutoConnect};
+    QTest::newRow("one hidden")
+        << int(OneHidden)
+        << Ids{A::Cut, A::Copy, A::Fill, A::RemoveSelection, A::SelectByPen, A::LockSelection, A::MoveToOrigin,
+               A::HorizontalMirror, A::VerticalMirror, A::Show}
+        << Ids{A::Cut, A::Copy, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier, A::ConvertToDashedLine,
+               A::RemoveIntersections, A::AutoConnect};
+    QTest::newRow("one text")
+        << int(OneText)
+        << Ids{A::Cut, A::Copy, A::Fill, A::RemoveSelection, A::SelectByPen, A::LockSelection, A::MoveToOrigin,
+               A::HorizontalMirror, A::VerticalMirror, A::Hide}
+        << Ids{A::Cut, A::Copy, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier, A::ConvertToDashedLine,
+               A::RemoveIntersections, A::AutoConnect, A::SplitText, A::SerialNumberIncrease, A::SerialNumberDecrease,
+               A::SerialNumberReset, A::ChangeText};
+    QTest::newRow("after an edit: undo")
+        << int(Edited)
+        << Ids{A::Cut, A::Copy, A::Undo, A::Fill, A::RemoveSelection, A::SelectByPen, A::LockSelection, A::MoveToOrigin,
+               A::HorizontalMirror, A::VerticalMirror, A::Hide}
+        << Ids{A::Cut, A::Copy, A::Undo, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier, A::ConvertToDashedLine,
+               A::RemoveIntersections, A::AutoConnect};
+    QTest::newRow("after undo: redo")
+        << int(Undone)
+        << Ids{A::Cut, A::Copy, A::Redo, A::Fill, A::RemoveSelection, A::SelectByPen, A::LockSelection, A::MoveToOrigin,
+               A::HorizontalMirror, A::VerticalMirror, A::Hide}
+        << Ids{A::Cut, A::Copy, A::Redo, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier, A::ConvertToDashedLine,
+               A::RemoveIntersections, A::AutoConnect};
+    QTest::newRow("after a copy: paste") << int(Copied) << Ids{A::Paste, A::SelectByPen} << Ids{A::Paste};
 }
 
 void TstMainCommands::actionStates()
 {
     QFETCH(int, selection);
-    QFETCH(QList<int>, toolBarOn);
-    QFETCH(QList<int>, menuOn);
+    QFETCH(Ids, toolBarOn);
+    QFETCH(Ids, menuOn);
 
     // Every action starts enabled, so that a rule that leaves one alone shows.
-    for (int id : kToolBarIds)
+    for (MainActionId id : kToolBarIds)
         m_window->setActionEnabled(id, true, true);
     for (auto& [id, action] : m_menuActions)
         action->setEnabled(true);
@@ -433,16 +480,16 @@ void TstMainCommands::actionStates()
     if (QTest::currentTestFailed())
         return;
     // The window follows the document on its own (selection announcements, tab switches).
-    for (int id : kToolBarIds) {
+    for (MainActionId id : kToolBarIds) {
         CAction* action = m_window->findAction(id, true);
-        QVERIFY2(action, qPrintable(QStringLiteral("no tool bar action %1").arg(id)));
+        QVERIFY2(action, qPrintable(QStringLiteral("no tool bar action %1").arg(commandName(id))));
         QVERIFY2(action->isEnabled() == toolBarOn.contains(id),
-                 qPrintable(QStringLiteral("tool bar %1 should be %2").arg(id).arg(toolBarOn.contains(id) ? "on" : "off")));
+                 qPrintable(QStringLiteral("tool bar %1 should be %2").arg(commandName(id), toolBarOn.contains(id) ? "on" : "off")));
     }
-    for (int id : kMenuIds) {
-        QVERIFY2(m_window->findAction(id, false) == m_menuActions[id], qPrintable(QString::number(id)));
+    for (MainActionId id : kMenuIds) {
+        QVERIFY2(m_window->findAction(id, false) == m_menuActions[id], commandName(id));
         QVERIFY2(m_menuActions[id]->isEnabled() == menuOn.contains(id),
-                 qPrintable(QStringLiteral("menu %1 should be %2").arg(id).arg(menuOn.contains(id) ? "on" : "off")));
+                 qPrintable(QStringLiteral("menu %1 should be %2").arg(commandName(id), menuOn.contains(id) ? "on" : "off")));
     }
 }
 
@@ -454,18 +501,18 @@ void TstMainCommands::actionStatesFollowTheDocument()
     scene->doc()->addShape(ShapeList{a, b});
     scene->doc()->selectShape(ShapeList{a});
     QCoreApplication::processEvents();
-    QVERIFY(m_window->findAction(12, true)->isEnabled());
-    QVERIFY(!m_window->findAction(57, true)->isEnabled());
+    QVERIFY(m_window->findAction(A::Cut, true)->isEnabled());
+    QVERIFY(!m_window->findAction(A::AlignLeft, true)->isEnabled());
     scene->doc()->selectShape(ShapeList{a, b});
     QCoreApplication::processEvents();
-    QVERIFY(m_window->findAction(57, true)->isEnabled());
+    QVERIFY(m_window->findAction(A::AlignLeft, true)->isEnabled());
 
     // A change of another document is not followed.
     const DocSceneHandle other = newDocument();
-    QVERIFY(!m_window->findAction(12, true)->isEnabled());
+    QVERIFY(!m_window->findAction(A::Cut, true)->isEnabled());
     scene->doc()->selectShape(ShapeList{a});
     QCoreApplication::processEvents();
-    QVERIFY(!m_window->findAction(12, true)->isEnabled());
+    QVERIFY(!m_window->findAction(A::Cut, true)->isEnabled());
     QCOMPARE(m_window->currentDoc(), other);
 }
 
@@ -492,7 +539,7 @@ void TstMainCommands::recentFiles()
     QCOMPARE(m_window->recentMenu()->actions().at(2)->text(), QStringLiteral("/docs/文档.orzr"));
 
     // The menu hangs on the file menu's "Recently used".
-    CAction* recent = commandAction(menu("menu_file")->actions(), 7);
+    CAction* recent = commandAction(menu("menu_file")->actions(), idOf(A::RecentlyUsed));
     QVERIFY(recent);
     QCOMPARE(recent->menu(), m_window->recentMenu());
 }
@@ -538,17 +585,17 @@ void TstMainCommands::languageRebuildsDrawToolBar()
     QVERIFY(before->isVisibleTo(m_window));
     QSignalSpy others(m_window, &MainWindow::signal_othersAct);
 
-    othersAction(85)->trigger();
+    othersAction(A::LanguageChinese)->trigger();
     QCOMPARE(UiParam::get().currentLang, std::string("tr_chs"));
     QCOMPARE(menu("menu_file")->title(), QStringLiteral("文件"));
 
-    othersAction(86)->trigger();
+    othersAction(A::LanguageEnglish)->trigger();
     QCOMPARE(UiParam::get().currentLang, std::string("tr_en"));
     QCOMPARE(UserPermission::currentLanguage(), QStringLiteral("tr_en"));
     // Every window re-translates; the main window's form is one of them.
     QCOMPARE(menu("menu_file")->title(), QStringLiteral("Document"));
     QCOMPARE(others.count(), 2);
-    QCOMPARE(others.last().first().toInt(), 86);
+    QCOMPARE(MainActionId(others.last().first().toInt()), A::LanguageEnglish);
 
     QToolBar* after = m_window->drawToolBar();
     QVERIFY(after != before);
@@ -567,7 +614,7 @@ void TstMainCommands::languageRebuildsDrawToolBar()
     // Hidden stays hidden (the home tab hides the bar).
     QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(m_window->docViewDock()->tabs().first().scene->uuid())));
     QVERIFY(!m_window->drawToolBar()->isVisibleTo(m_window));
-    othersAction(86)->trigger();
+    othersAction(A::LanguageEnglish)->trigger();
     QVERIFY(!m_window->drawToolBar()->isVisibleTo(m_window));
 }
 
@@ -924,8 +971,8 @@ void TstMainCommands::nodeEditOfDrawnCurveUndoes()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(curve->getBezierPaths().front().segments[1].degree, uint64_t(1));
 
-    emit m_window->signal_mainAct(16);
-    emit m_window->signal_mainAct(16);
+    emit m_window->signal_mainAct(idOf(A::Undo));
+    emit m_window->signal_mainAct(idOf(A::Undo));
     QVERIFY(m_window->docViewDock()->saveDocument(m_scene));
     QCOMPARE(bytes(), saved);
 }
@@ -997,8 +1044,8 @@ void TstMainCommands::sortShowsSortBarAndPaths()
 {
     newDocument();
     QSignalSpy main(m_window, &MainWindow::signal_mainAct);
-    CAction* sort = m_window->findAction(22, true);
-    CAction* paths = m_window->findAction(51, true);
+    CAction* sort = m_window->findAction(A::Sort, true);
+    CAction* paths = m_window->findAction(A::ShowPaths, true);
     QVERIFY(sort && paths && sort->isCheckable());
     paths->setEnabled(false);
 
@@ -1008,7 +1055,7 @@ void TstMainCommands::sortShowsSortBarAndPaths()
     QVERIFY(paths->isEnabled());
     QVERIFY(isShowPathArrows());
     QCOMPARE(main.count(), 1);
-    QCOMPARE(main.last().first().toInt(), 22);
+    QCOMPARE(MainActionId(main.last().first().toInt()), A::Sort);
 
     sort->trigger();
     QVERIFY(!m_window->sortToolBar()->isVisibleTo(m_window));
@@ -1020,9 +1067,9 @@ void TstMainCommands::sortShowsSortBarAndPaths()
 void TstMainCommands::viewToggles()
 {
     QMenu* state = menu("menu_state");
-    CAction* grid = commandAction(state->actions(), 81);
-    CAction* ruler = commandAction(state->actions(), 82);
-    CAction* snap = commandAction(state->actions(), 83);
+    CAction* grid = commandAction(state->actions(), idOf(A::ShowGrid));
+    CAction* ruler = commandAction(state->actions(), idOf(A::ShowRuler));
+    CAction* snap = commandAction(state->actions(), idOf(A::GridSnap));
     QVERIFY(grid && ruler && snap);
     QVERIFY(grid->isCheckable() && ruler->isCheckable() && snap->isCheckable());
     QCOMPARE(grid->text(), QStringLiteral("Show grid"));
@@ -1046,7 +1093,7 @@ void TstMainCommands::viewToggles()
     QCOMPARE(ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("SnapGrid"), -1), 0);
 
     // The others road reads the tick of its own sender.
-    auto* rulerOff = othersAction(82);
+    auto* rulerOff = othersAction(A::ShowRuler);
     rulerOff->setCheckable(true);
     rulerOff->setChecked(true);
     rulerOff->trigger(); // unticks
@@ -1059,7 +1106,7 @@ void TstMainCommands::viewToggles()
 // remembered for the next start.
 void TstMainCommands::canvasMenuSnapGrid()
 {
-    CAction* snap = commandAction(menu("menu_state")->actions(), 83);
+    CAction* snap = commandAction(menu("menu_state")->actions(), idOf(A::GridSnap));
     QVERIFY(snap);
     m_window->setSnapGrid(false, true);
     const DocSceneHandle scene = newDocument();
@@ -1176,7 +1223,7 @@ void TstMainCommands::pictureEditingFromTheCanvasMenu()
     QVERIFY(picture->getFilePath().empty());
 
     // One Undo (command 16) gives the original entity back.
-    mainAction(16)->trigger();
+    mainAction(A::Undo)->trigger();
     QCOMPARE(int(scene->doc()->getUndoList().size()), steps);
     QCOMPARE(picture->getOriginalImage().toQImage().convertToFormat(QImage::Format_ARGB32), original);
     QCOMPARE(picture->getFilePath(), std::string("/pictures/p.png"));
@@ -1221,16 +1268,16 @@ void TstMainCommands::transformDialogIsOne()
         return found;
     };
     QVERIFY(dialogs().isEmpty());
-    emit m_window->signal_mainAct(31);
+    emit m_window->signal_mainAct(idOf(A::Transform));
     QCOMPARE(dialogs().size(), 1);
     QVERIFY(dialogs().first()->isVisible());
     dialogs().first()->hide();
-    emit ShortKeyMgr::instance()->signal_shortkeyTriggered(0x3012);
+    emit ShortKeyMgr::instance()->signal_shortkeyTriggered(idOf(A::KeyTransform));
     QCOMPARE(dialogs().size(), 1);
     QVERIFY(dialogs().first()->isVisible());
     // Other ids show nothing.
     dialogs().first()->hide();
-    m_window->slot_signale_mainAct(30);
+    m_window->slot_signale_mainAct(idOf(A::ArrayOff));
     QVERIFY(!dialogs().first()->isVisible());
 }
 
@@ -1238,7 +1285,7 @@ void TstMainCommands::transformDialogIsOne()
 // the current document, follows the tab switches and lets go of a closed document.
 void TstMainCommands::transformDialogFollowsDocuments()
 {
-    emit ShortKeyMgr::instance()->signal_shortkeyTriggered(0x3012);
+    emit ShortKeyMgr::instance()->signal_shortkeyTriggered(idOf(A::KeyTransform));
     MatrixDialog* dialog = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<MatrixDialog*>(w))
@@ -1514,12 +1561,12 @@ void TstMainCommands::cancelledDialogsEmitNothing()
         seen << d->metaObject()->className();
         return 0;
     });
-    othersAction(121)->trigger();
+    othersAction(A::MaterialTestArray)->trigger();
     QCOMPARE(seen, QStringList{"MaterialTestArrayDlg"});
     QCOMPARE(others.count(), 0);
 
     // The program's small dialogs run and the id goes on to the document tabs.
-    for (int id : {123, 124, 125})
+    for (MainActionId id : {A::ShortcutKeys, A::DeviceInfo, A::About})
         othersAction(id)->trigger();
     QCOMPARE(seen, (QStringList{"MaterialTestArrayDlg", "ShortcutKeysDialog", "DeviceSettings", "AboutDialog"}));
     QCOMPARE(others.count(), 3);
@@ -1541,7 +1588,7 @@ void TstMainCommands::cancelledDialogsEmitNothing()
             message = request.text;
             return int(CMessageBox::Ok);
         });
-    othersAction(121)->trigger();
+    othersAction(A::MaterialTestArray)->trigger();
     answerDialogs(nullptr);
     QCOMPARE(message, QStringLiteral("Incorrect data entered"));
     QCOMPARE(seen, QStringList{"still open"});
@@ -1553,7 +1600,7 @@ void TstMainCommands::penWindowCommand()
     QSignalSpy others(m_window, &MainWindow::signal_othersAct);
     CPenMgrDock* pens = m_window->penMgrDock();
     QVERIFY(pens && !pens->isVisible());
-    othersAction(95)->trigger();
+    othersAction(A::MaterialParameters)->trigger();
     QVERIFY(pens->isVisible());
     QVERIFY(pens->isWindow());
     QCOMPARE(pens->windowModality(), Qt::ApplicationModal);
@@ -1628,7 +1675,7 @@ void TstMainCommands::groupCopiedIntoAnotherDocument()
     const int steps = int(first->doc()->getUndoList().size());
 
     // "Group" (command 19) and "Copy" (13) in the first document, "Paste" (14) in the second.
-    mainAction(19)->trigger();
+    mainAction(A::Group)->trigger();
     const ShapeList grouped = first->doc()->getShapeList();
     QCOMPARE(int(grouped.size()), 1);
     QCOMPARE(int(grouped.front()->type()), int(kShapeGroup));
@@ -1636,11 +1683,11 @@ void TstMainCommands::groupCopiedIntoAnotherDocument()
     QCOMPARE(int(first->doc()->getUndoList().size()), steps + 1);
     QCOMPARE(first->objectOf(grouped.front().get())->type(), QGraphicsItem::UserType + 22);
     first->doc()->selectShape(grouped);
-    mainAction(13)->trigger();
+    mainAction(A::Copy)->trigger();
 
     const DocSceneHandle second = newDocument();
     QVERIFY(second->doc() != first->doc());
-    mainAction(14)->trigger();
+    mainAction(A::Paste)->trigger();
     const ShapeList pasted = second->doc()->getShapeList();
     QCOMPARE(int(pasted.size()), 1);
     QCOMPARE(int(pasted.front()->type()), int(kShapeGroup));
@@ -1674,7 +1721,7 @@ void TstMainCommands::groupCopiedIntoAnotherDocument()
 
     // One Undo in the first document gives back the three shapes, ungrouped.
     QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(first->uuid())));
-    mainAction(16)->trigger();
+    mainAction(A::Undo)->trigger();
     QCOMPARE(first->doc()->getShapeList(), (ShapeList{a, b, c}));
     QCOMPARE(int(first->objects().size()), 3);
     for (const ShapePtr& s : {a, b, c})

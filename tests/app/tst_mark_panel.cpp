@@ -4,6 +4,7 @@
 // door messages.
 
 #include "MarkTestFixture.h"
+#include "core/context/MainActionId.h"
 
 #include "shell/CPenMgrDock.h"
 #include "shell/DocViewDock.h"
@@ -322,13 +323,13 @@ private slots:
     {
         panel->setEnabled(false);
         const auto stopper = previewStopper();
-        emit ShortKeyMgr::instance()->signal_shortkeyTriggered(0x1002);
+        emit ShortKeyMgr::instance()->signal_shortkeyTriggered(idOf(MainActionId::KeyPreview));
         QVERIFY(stopper->seen());
         QVERIFY(panel->ctrlData().redLight);
 
         states->clear();
         OnModal<ConfigParamDlg> parameters([](ConfigParamDlg* d) { d->reject(); });
-        emit ShortKeyMgr::instance()->signal_shortkeyTriggered(0x40001);
+        emit ShortKeyMgr::instance()->signal_shortkeyTriggered(idOf(MainActionId::KeyDeviceParameters));
         QVERIFY(parameters.seen());
 
         OnModal<MarkStatusDlg> anyStatus([](MarkStatusDlg* d) { d->reject(); });
@@ -341,7 +342,7 @@ private slots:
     void markShortcutMarks()
     {
         OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
-        emit ShortKeyMgr::instance()->signal_shortkeyTriggered(0x1001);
+        emit ShortKeyMgr::instance()->signal_shortkeyTriggered(idOf(MainActionId::KeyMark));
         QVERIFY(status.seen());
         QVERIFY(markedAtAll());
         QCOMPARE(sim->lastJob().count(JobKind::Mark), size_t(4));
@@ -980,7 +981,7 @@ private slots:
 
         // Command 95 opens the pen window, as the top tool bar's menu does.
         CAction command(window);
-        command.setValue(95);
+        command.setValue(idOf(MainActionId::MaterialParameters));
         connect(&command, SIGNAL(triggered(bool)), window, SLOT(slot_othersAct()));
         command.trigger();
         CPenMgrDock* pens = window->penMgrDock();

@@ -3,6 +3,7 @@
 // controller, focus outputs, the device parameter dialog and direct marking.
 
 #include "MarkTestFixture.h"
+#include "core/context/MainActionId.h"
 
 #include "panels/marking/MarkStatusDlg.h"
 #include "TestEnvironment.h"
@@ -595,7 +596,7 @@ private slots:
             buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
         });
 
-        panel->on_slot_mainAct(0x40001);
+        panel->on_slot_mainAct(idOf(MainActionId::KeyDeviceParameters));
 
         QVERIFY(dialog.seen());
         QCOMPARE(source, 0);

@@ -4,6 +4,7 @@
 // simulated controller, Undo and save.
 
 #include "MarkTestFixture.h"
+#include "core/context/MainActionId.h"
 #include "MainWindowTestKit.h"
 
 #include "shell/DocViewDock.h"
@@ -841,7 +842,7 @@ void TestMaterialTest::commandMarkUndoSaveOnTheMainWindow()
     QVERIFY(!saved.isEmpty());
 
     auto* command = new CAction(window);
-    command->setValue(121);
+    command->setValue(idOf(MainActionId::MaterialTestArray));
     connect(command, SIGNAL(triggered(bool)), window, SLOT(slot_othersAct()));
 
     // Nothing selected: the warning, and the scene stays an ordinary one.
@@ -944,7 +945,7 @@ void TestMaterialTest::commandMarkUndoSaveOnTheMainWindow()
     QCOMPARE(columnsMarked, (QList<int>{0, 1, 2}));
 
     // One Undo (the window's command) and a save give the file saved before.
-    window->runMainAct(16);
+    window->runMainAct(MainActionId::Undo);
     QCOMPARE(doc->getShapeList().size(), size_t(1));
     QCOMPARE(doc->getShapeList().front(), rect);
     QCOMPARE(doc->save(), kErrSuccess);
@@ -972,7 +973,7 @@ void TestMaterialTest::acceptedWithoutDocumentDoesNothing()
     boxes.seen.clear();
     QSignalSpy others(window, &MainWindow::signal_othersAct);
     auto* command = new CAction(window);
-    command->setValue(121);
+    command->setValue(idOf(MainActionId::MaterialTestArray));
     connect(command, SIGNAL(triggered(bool)), window, SLOT(slot_othersAct()));
     command->trigger();
     QCOMPARE(boxes.seen, QStringList{QStringLiteral("MaterialTestArrayDlg")}); // accepted, nothing said

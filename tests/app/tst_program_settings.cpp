@@ -4,6 +4,7 @@
 // the read-only shortcut page and the editor of one shortcut with its conflict check.
 
 #include "shell/CApp.h"
+#include "core/context/MainActionId.h"
 #include "core/editions/IOEMObject.h"
 #include "core/settings/ShortKeyMgr.h"
 #include "core/settings/UiParam.h"
@@ -50,6 +51,7 @@
 namespace {
 
 using KeyData = ShortKeyMgr::KeyData;
+using A = MainActionId;
 
 const QString kQss = QStringLiteral(":/qss/Resources/qss");
 const QString kLang = QStringLiteral(":/Resources/lang");
@@ -667,18 +669,23 @@ private slots:
     void shortcutRows_data()
     {
         QTest::addColumn<QByteArray>("edition");
-        QTest::addColumn<QList<int>>("ids");
-        const QList<int> common
-            = {0x2001, 0x2002, 0x2003, 0x2004, 0x3002, 0x3003, 0x3004, 0x3005, 0x3006, 0x3007, 0x3008, 0x3009, 0x300A,
-               0x300D, 0x300E, 0x3011, 0x3014, 0x3015, 0x3016, 0x3017, 0x3018, 0x3019, 0x301A, 0x301B, 0x301C};
-        QTest::newRow("generic: with focus") << QByteArray("QORV") << (QList<int> {0x1001, 0x1002, 0x1003} + common);
-        QTest::newRow("RUX: without focus") << QByteArray("RUX") << (QList<int> {0x1001, 0x1002} + common);
+        QTest::addColumn<QList<MainActionId>>("ids");
+        const QList<MainActionId> common
+            = {A::KeyNewFile, A::KeyOpenFile, A::KeySaveFile, A::KeySaveFileAs, A::KeyMoveUp, A::KeyMoveDown,
+               A::KeyMoveLeft, A::KeyMoveRight, A::KeyMoveUpCoarsely, A::KeyMoveDownCoarsely, A::KeyMoveLeftCoarsely,
+               A::KeyMoveRightCoarsely, A::KeyMoveToOrigin,
+               A::KeyGroup, A::KeyUnGroup, A::KeyFill, A::KeySelectAll, A::KeyReverseSelection, A::KeyCopy, A::KeyCut,
+                   A::KeyPaste, A::KeyUndo, A::KeyRedo, A::KeyScaleUp, A::KeyScaleDown};
+        QTest::newRow("generic: with focus") << QByteArray("QORV") << (QList<MainActionId> {A::KeyMark, A::KeyPreview,
+            A::KeyFocus} + common);
+        QTest::newRow("RUX: without focus") << QByteArray("RUX") << (QList<MainActionId> {A::KeyMark,
+            A::KeyPreview} + common);
     }
 
     void shortcutRows()
     {
         QFETCH(QByteArray, edition);
-        QFETCH(QList<int>, ids);
+        QFETCH(QList<MainActionId>, ids);
         CApp::instance()->setOemObject(createOEMObject(edition.constData()));
         const auto restore = qScopeGuard([] { CApp::instance()->setOemObject(nullptr); });
         QCOMPARE(ShortKeyMgr::instance()->resetToDefaults(), kErrSuccess);
@@ -691,11 +698,11 @@ private slots:
         for (const KeyData& k : ShortKeyMgr::instance()->keyDataList())
             manager[k.id] = k;
         for (int row = 0; row < ids.size(); ++row) {
-            const KeyData& k = manager.at(ids[row]);
-            QCOMPARE(rows[row].first, Translate::shortcutName(ids[row]));
+            const KeyData& k = manager.at(idOf(ids[row]));
+            QCOMPARE(rows[row].first, Translate::shortcutName(idOf(ids[row])));
             QCOMPARE(rows[row].second, keysText(k.key, k.modifier));
             auto* keys = qobject_cast<QLabel*>(table->cellWidget(row, 1));
-            QCOMPARE(keys->property("KEYID").toInt(), ids[row]);
+            QCOMPARE(MainActionId(keys->property("KEYID").toInt()), ids[row]);
             QCOMPARE(keys->alignment(), Qt::Alignment(Qt::AlignCenter));
             QCOMPARE(qobject_cast<QLabel*>(table->cellWidget(row, 2))->text(),
                      k.disabledFocusInEdit ? QStringLiteral("Yes") : QStringLiteral("No"));
@@ -703,7 +710,7 @@ private slots:
         // Marking (F2) before preview (F1): ascending id, not the manager's order.
         QCOMPARE(rows[0], qMakePair(QStringLiteral("标刻"), QStringLiteral("F2")));
         QCOMPARE(rows[1], qMakePair(QStringLiteral("预览"), QStringLiteral("F1")));
-        if (ids.contains(0x1003))
+        if (ids.contains(A::KeyFocus))
             QCOMPARE(rows[2], qMakePair(QStringLiteral("对焦"), QStringLiteral("F3")));
 
         QCOMPARE(table->columnCount(), 3);
@@ -722,11 +729,11 @@ private slots:
     {
         QList<KeyData> list;
         for (const KeyData& k : ShortKeyMgr::defaultKeyDataList(true)) {
-            if (k.id == 0x300A)
+            if (k.id == idOf(A::KeyMoveToOrigin))
                 continue; // the page's own "C" shows
-            list << (k.id == 0x2002 ? entry(0x2002, 0, 0) : k);
+            list << (k.id == idOf(A::KeyOpenFile) ? entry(idOf(A::KeyOpenFile), 0, 0) : k);
         }
-        list << entry(0x3020, Qt::Key_F12, 0);
+        list << entry(0x3020, Qt::Key_F12, 0); // an id of no shortcut
         QCOMPARE(ShortKeyMgr::instance()->setKeyDataList(list), kErrSuccess);
 
         ShortkeySettingWidget page;
@@ -736,11 +743,11 @@ private slots:
             auto* keys = qobject_cast<QLabel*>(table->cellWidget(row, 1));
             byId[keys->property("KEYID").toInt()] = keys->text();
         }
-        QCOMPARE(byId.value(0x300A), QStringLiteral("C"));
-        QCOMPARE(byId.value(0x2002), QString()); // key and modifier 0: empty
+        QCOMPARE(byId.value(idOf(A::KeyMoveToOrigin)), QStringLiteral("C"));
+        QCOMPARE(byId.value(idOf(A::KeyOpenFile)), QString()); // key and modifier 0: empty
         QVERIFY(!byId.contains(0x3020));
-        QVERIFY(!byId.contains(0x3001));
-        QCOMPARE(byId.value(0x3016), keysText(Qt::Key_C, Qt::ControlModifier));
+        QVERIFY(!byId.contains(idOf(A::KeyRemoveSelection)));
+        QCOMPARE(byId.value(idOf(A::KeyCopy)), keysText(Qt::Key_C, Qt::ControlModifier));
     }
 
     void doubleClickChangesNothing()

@@ -4,6 +4,7 @@
 // lines at their pens' speeds. Undo takes the fill off first, then the rounding.
 
 #include "MarkWindowFixture.h"
+#include "core/context/MainActionId.h"
 
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
@@ -128,9 +129,9 @@ private slots:
 
         // The Fill command: layer 1 horizontal lines with pen 1, layer 2 vertical with pen 2, the
         // outline kept.
-        CAction* fill = window->findAction(21, true);
+        CAction* fill = window->findAction(MainActionId::Fill, true);
         if (!fill)
-            fill = window->findAction(21, false);
+            fill = window->findAction(MainActionId::Fill, false);
         QVERIFY(fill && fill->isEnabled());
         bool dialogSeen = false;
         DialogAnswerHook::setForTests([&](const BoxRequest& req) {
@@ -214,9 +215,9 @@ private slots:
         }
 
         // One Undo takes the fill off, the next the rounding.
-        CAction* undo = window->findAction(16, true);
+        CAction* undo = window->findAction(MainActionId::Undo, true);
         if (!undo)
-            undo = window->findAction(16, false);
+            undo = window->findAction(MainActionId::Undo, false);
         QVERIFY(undo);
         undo->trigger();
         QVERIFY(!rect->getFillParam().isFillEnabled());

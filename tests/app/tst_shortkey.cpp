@@ -1,10 +1,12 @@
 #include "shell/CApp.h"
+#include "core/context/MainActionId.h"
 #include "core/editions/IOEMObject.h"
 #include "core/settings/ShortKeyMgr.h"
 #include "param/Seri.h"
 #include "utils/ErrorHandle.h"
 #include "zurDI/ZurDirMgr.h"
 
+#include "CommandName.h"
 #include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -22,6 +24,7 @@
 namespace {
 
 using KeyData = ShortKeyMgr::KeyData;
+using A = MainActionId;
 
 using ScriptedHandler = quorix::test::ScriptedErrorHandler;
 
@@ -43,10 +46,10 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
-KeyData entry(int id, int key, int modifier, bool enabled = true, bool inEdit = true)
+KeyData entry(MainActionId id, int key, int modifier, bool enabled = true, bool inEdit = true)
 {
     KeyData k;
-    k.id = id;
+    k.id = idOf(id);
     k.key = key;
     k.modifier = modifier;
     k.enabled = enabled;
@@ -55,14 +58,14 @@ KeyData entry(int id, int key, int modifier, bool enabled = true, bool inEdit = 
 }
 
 // Presses a key as the main window hands it on; returns every id emitted.
-QList<int> press(int key, Qt::KeyboardModifiers mods)
+QList<MainActionId> press(int key, Qt::KeyboardModifiers mods)
 {
     QSignalSpy spy(ShortKeyMgr::instance(), &ShortKeyMgr::signal_shortkeyTriggered);
     QKeyEvent event(QEvent::KeyPress, key, mods);
     ShortKeyMgr::instance()->handleKeyPress(&event);
-    QList<int> ids;
+    QList<MainActionId> ids;
     for (const QList<QVariant>& args : spy)
-        ids << args.at(0).toInt();
+        ids << MainActionId(args.at(0).toInt());
     return ids;
 }
 
@@ -110,7 +113,7 @@ void TstShortKey::initTestCase()
     }
     QCOMPARE(m_startCodes, std::vector<SdkError>{kErrParser});
     QCOMPARE(ShortKeyMgr::instance()->keyDataList(), ShortKeyMgr::defaultKeyDataList(true));
-    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<int>{0x1001});
+    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<MainActionId> {A::KeyMark});
 
     m_window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(m_window.get());
@@ -153,19 +156,19 @@ void TstShortKey::defaultTable()
 
     const QList<KeyData> list = ShortKeyMgr::defaultKeyDataList(withFocus);
     QCOMPARE(list.size(), count);
-    QCOMPARE(list.first(), entry(0x1002, Qt::Key_F1, 0, true, false));
-    QCOMPARE(list.at(1), entry(0x1001, Qt::Key_F2, 0, true, false));
-    QCOMPARE(list.last(), entry(0x301C, Qt::Key_PageDown, Qt::ShiftModifier, true, true));
+    QCOMPARE(list.first(), entry(A::KeyPreview, Qt::Key_F1, 0, true, false));
+    QCOMPARE(list.at(1), entry(A::KeyMark, Qt::Key_F2, 0, true, false));
+    QCOMPARE(list.last(), entry(A::KeyScaleDown, Qt::Key_PageDown, Qt::ShiftModifier, true, true));
     bool hasFocusEntry = false;
     for (int i = 0; i < list.size(); ++i) {
         const KeyData& k = list.at(i);
         QVERIFY(k.enabled && k.isValid());
-        hasFocusEntry = hasFocusEntry || k.id == 0x1003;
+        hasFocusEntry = hasFocusEntry || k.id == idOf(A::KeyFocus);
         // Marking, focus and the file commands also fire from a field; editing commands do not.
-        QCOMPARE(k.disabledFocusInEdit, k.id >= 0x3001);
+        QCOMPARE(k.disabledFocusInEdit, k.id >= idOf(A::KeyRemoveSelection));
         // No two entries share a key combination.
         for (int j = i + 1; j < list.size(); ++j)
-            QVERIFY2(!k.sameKeyAs(list.at(j)), qPrintable(QString::number(k.id, 16)));
+            QVERIFY2(!k.sameKeyAs(list.at(j)), commandName(MainActionId(k.id)));
     }
     QCOMPARE(hasFocusEntry, withFocus);
 }
@@ -175,32 +178,32 @@ void TstShortKey::matching_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("mods");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<int>("id"); // 0: nothing fires
+    QTest::addColumn<MainActionId>("id"); // None: nothing fires
 
     const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
     const int keypad = Qt::KeypadModifier, alt = Qt::AltModifier;
-    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << "canvas" << 0x2003;
-    QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << (ctrl | shift) << "canvas" << 0x2004;
-    QTest::newRow("Ctrl+Alt+S: exact modifiers") << int(Qt::Key_S) << (ctrl | alt) << "canvas" << 0;
-    QTest::newRow("S alone") << int(Qt::Key_S) << none << "canvas" << 0;
-    QTest::newRow("Delete on canvas") << int(Qt::Key_Delete) << none << "canvas" << 0x3001;
-    QTest::newRow("Delete in line edit") << int(Qt::Key_Delete) << none << "lineEdit" << 0;
-    QTest::newRow("Delete in text edit") << int(Qt::Key_Delete) << none << "plainEdit" << 0;
-    QTest::newRow("Delete in spin box") << int(Qt::Key_Delete) << none << "spinBox" << 0;
-    QTest::newRow("F2 in line edit") << int(Qt::Key_F2) << none << "lineEdit" << 0x1001;
-    QTest::newRow("F1 in spin box") << int(Qt::Key_F1) << none << "spinBox" << 0x1002;
-    QTest::newRow("Ctrl+S in line edit") << int(Qt::Key_S) << ctrl << "lineEdit" << 0x2003;
-    QTest::newRow("Ctrl+C in line edit") << int(Qt::Key_C) << ctrl << "lineEdit" << 0;
-    QTest::newRow("Up") << int(Qt::Key_Up) << none << "canvas" << 0x3002;
-    QTest::newRow("keypad Up") << int(Qt::Key_Up) << keypad << "canvas" << 0x3002;
-    QTest::newRow("Shift+Up") << int(Qt::Key_Up) << shift << "canvas" << 0x3006;
-    QTest::newRow("Shift+keypad Up") << int(Qt::Key_Up) << (shift | keypad) << "canvas" << 0x3006;
-    QTest::newRow("keypad Right") << int(Qt::Key_Right) << keypad << "canvas" << 0x3005;
-    QTest::newRow("keypad Up in line edit") << int(Qt::Key_Up) << keypad << "lineEdit" << 0;
-    QTest::newRow("Alt+keypad Up") << int(Qt::Key_Up) << (alt | keypad) << "canvas" << 0;
-    QTest::newRow("Shift+C centres") << int(Qt::Key_C) << shift << "canvas" << 0x300A;
-    QTest::newRow("Shift+Page Up") << int(Qt::Key_PageUp) << shift << "canvas" << 0x301B;
-    QTest::newRow("Page Up alone") << int(Qt::Key_PageUp) << none << "canvas" << 0;
+    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << "canvas" << A::KeySaveFile;
+    QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << (ctrl | shift) << "canvas" << A::KeySaveFileAs;
+    QTest::newRow("Ctrl+Alt+S: exact modifiers") << int(Qt::Key_S) << (ctrl | alt) << "canvas" << A::None;
+    QTest::newRow("S alone") << int(Qt::Key_S) << none << "canvas" << A::None;
+    QTest::newRow("Delete on canvas") << int(Qt::Key_Delete) << none << "canvas" << A::KeyRemoveSelection;
+    QTest::newRow("Delete in line edit") << int(Qt::Key_Delete) << none << "lineEdit" << A::None;
+    QTest::newRow("Delete in text edit") << int(Qt::Key_Delete) << none << "plainEdit" << A::None;
+    QTest::newRow("Delete in spin box") << int(Qt::Key_Delete) << none << "spinBox" << A::None;
+    QTest::newRow("F2 in line edit") << int(Qt::Key_F2) << none << "lineEdit" << A::KeyMark;
+    QTest::newRow("F1 in spin box") << int(Qt::Key_F1) << none << "spinBox" << A::KeyPreview;
+    QTest::newRow("Ctrl+S in line edit") << int(Qt::Key_S) << ctrl << "lineEdit" << A::KeySaveFile;
+    QTest::newRow("Ctrl+C in line edit") << int(Qt::Key_C) << ctrl << "lineEdit" << A::None;
+    QTest::newRow("Up") << int(Qt::Key_Up) << none << "canvas" << A::KeyMoveUp;
+    QTest::newRow("keypad Up") << int(Qt::Key_Up) << keypad << "canvas" << A::KeyMoveUp;
+    QTest::newRow("Shift+Up") << int(Qt::Key_Up) << shift << "canvas" << A::KeyMoveUpCoarsely;
+    QTest::newRow("Shift+keypad Up") << int(Qt::Key_Up) << (shift | keypad) << "canvas" << A::KeyMoveUpCoarsely;
+    QTest::newRow("keypad Right") << int(Qt::Key_Right) << keypad << "canvas" << A::KeyMoveRight;
+    QTest::newRow("keypad Up in line edit") << int(Qt::Key_Up) << keypad << "lineEdit" << A::None;
+    QTest::newRow("Alt+keypad Up") << int(Qt::Key_Up) << (alt | keypad) << "canvas" << A::None;
+    QTest::newRow("Shift+C centres") << int(Qt::Key_C) << shift << "canvas" << A::KeyMoveToOrigin;
+    QTest::newRow("Shift+Page Up") << int(Qt::Key_PageUp) << shift << "canvas" << A::KeyScaleUp;
+    QTest::newRow("Page Up alone") << int(Qt::Key_PageUp) << none << "canvas" << A::None;
 }
 
 void TstShortKey::matching()
@@ -208,7 +211,7 @@ void TstShortKey::matching()
     QFETCH(int, key);
     QFETCH(int, mods);
     QFETCH(QString, focus);
-    QFETCH(int, id);
+    QFETCH(MainActionId, id);
 
     QWidget* target = focus == QLatin1String("lineEdit") ? static_cast<QWidget*>(m_lineEdit)
         : focus == QLatin1String("plainEdit")            ? static_cast<QWidget*>(m_plainEdit)
@@ -217,26 +220,26 @@ void TstShortKey::matching()
     target->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), target);
 
-    const QList<int> expected = id ? QList<int>{id} : QList<int>{};
+    const QList<MainActionId> expected = id != A::None ? QList<MainActionId> {id} : QList<MainActionId> {};
     QCOMPARE(press(key, Qt::KeyboardModifiers(mods)), expected);
 }
 
 void TstShortKey::disabledEntryAndOrder()
 {
     // A disabled entry never fires; of two entries on one key the first enabled one wins, once.
-    QList<KeyData> list{entry(0x1001, Qt::Key_F2, 0, false, false), entry(0x1002, Qt::Key_F2, 0),
-                        entry(0x3001, Qt::Key_F2, 0)};
+    QList<KeyData> list {entry(A::KeyMark, Qt::Key_F2, 0, false, false), entry(A::KeyPreview, Qt::Key_F2, 0),
+                         entry(A::KeyRemoveSelection, Qt::Key_F2, 0)};
     QCOMPARE(ShortKeyMgr::instance()->setKeyDataList(list), kErrSuccess);
-    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<int>{0x1002});
+    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<MainActionId> {A::KeyPreview});
     m_lineEdit->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_lineEdit));
-    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<int>{});
+    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<MainActionId> {});
 }
 
 void TstShortKey::saveLoadRoundTrip()
 {
-    const QList<KeyData> list{entry(0x3019, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, true, false),
-                              entry(0x40001, Qt::Key_F9, 0, false, true)};
+    const QList<KeyData> list {entry(A::KeyUndo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, true, false),
+                               entry(A::KeyDeviceParameters, Qt::Key_F9, 0, false, true)};
     ShortKeyMgr* mgr = ShortKeyMgr::instance();
     QCOMPARE(mgr->setKeyDataList(list), kErrSuccess);
 
@@ -291,7 +294,7 @@ void TstShortKey::damagedFileKeepsTable()
     QFETCH(uint, code);
 
     ShortKeyMgr* mgr = ShortKeyMgr::instance();
-    const QList<KeyData> custom{entry(0x1001, Qt::Key_F5, 0, true, false)};
+    const QList<KeyData> custom {entry(A::KeyMark, Qt::Key_F5, 0, true, false)};
     QCOMPARE(mgr->setKeyDataList(custom), kErrSuccess);
 
     writeBytes(shortkeyFile(), text);
@@ -300,7 +303,7 @@ void TstShortKey::damagedFileKeepsTable()
     QCOMPARE(handler.codes, std::vector<SdkError>{SdkError(code)});
     QCOMPARE(handler.flagList, std::vector<int>{3});
     QCOMPARE(mgr->keyDataList(), custom);
-    QCOMPARE(press(Qt::Key_F5, Qt::NoModifier), QList<int>{0x1001});
+    QCOMPARE(press(Qt::Key_F5, Qt::NoModifier), QList<MainActionId> {A::KeyMark});
 }
 
 void TstShortKey::continuedKeyKeepsDefault()
@@ -312,21 +315,21 @@ void TstShortKey::continuedKeyKeepsDefault()
     ShortKeyMgr* mgr = ShortKeyMgr::instance();
     QCOMPARE(mgr->load(), kErrSuccess);
     QCOMPARE(handler.codes, std::vector<SdkError>{kErrTypeMismatch});
-    QCOMPARE(mgr->keyDataList(), QList<KeyData>{entry(0x1002, Qt::Key_F1, 0, true, false)});
-    QCOMPARE(press(Qt::Key_F1, Qt::NoModifier), QList<int>{0x1002});
+    QCOMPARE(mgr->keyDataList(), QList<KeyData> {entry(A::KeyPreview, Qt::Key_F1, 0, true, false)});
+    QCOMPARE(press(Qt::Key_F1, Qt::NoModifier), QList<MainActionId> {A::KeyPreview});
 }
 
 void TstShortKey::resetToDefaults()
 {
     ShortKeyMgr* mgr = ShortKeyMgr::instance();
     QCOMPARE(mgr->setKeyDataList({}), kErrSuccess);
-    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<int>{});
+    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<MainActionId> {});
 
     QVERIFY(QFile::remove(shortkeyFile()));
     QCOMPARE(mgr->resetToDefaults(), kErrSuccess);
     QVERIFY(QFile::exists(shortkeyFile()));
     QCOMPARE(mgr->keyDataList(), ShortKeyMgr::defaultKeyDataList(true));
-    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<int>{0x1001});
+    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<MainActionId> {A::KeyMark});
 
     // What reset wrote is what a later start reads.
     QCOMPARE(mgr->setKeyDataList({}), kErrSuccess);
@@ -339,27 +342,27 @@ void TstShortKey::editionDecidesFocusEntry_data()
 {
     QTest::addColumn<QByteArray>("edition"); // empty: no edition object
     QTest::addColumn<int>("count");
-    QTest::addColumn<QList<int>>("f3");
+    QTest::addColumn<QList<MainActionId>>("f3");
 
-    QTest::newRow("generic") << QByteArray("QORV") << 32 << QList<int>{0x1003};
-    QTest::newRow("RUX") << QByteArray("RUX") << 31 << QList<int>{};
-    QTest::newRow("DOV") << QByteArray("DOV") << 31 << QList<int>{};
-    QTest::newRow("PIM") << QByteArray("PIM") << 32 << QList<int>{0x1003};
-    QTest::newRow("no edition") << QByteArray() << 32 << QList<int>{0x1003};
+    QTest::newRow("generic") << QByteArray("QORV") << 32 << QList<MainActionId> {A::KeyFocus};
+    QTest::newRow("RUX") << QByteArray("RUX") << 31 << QList<MainActionId> {};
+    QTest::newRow("DOV") << QByteArray("DOV") << 31 << QList<MainActionId> {};
+    QTest::newRow("PIM") << QByteArray("PIM") << 32 << QList<MainActionId> {A::KeyFocus};
+    QTest::newRow("no edition") << QByteArray() << 32 << QList<MainActionId> {A::KeyFocus};
 }
 
 void TstShortKey::editionDecidesFocusEntry()
 {
     QFETCH(QByteArray, edition);
     QFETCH(int, count);
-    QFETCH(QList<int>, f3);
+    QFETCH(QList<MainActionId>, f3);
 
     CApp::instance()->setOemObject(createOEMObject(edition.constData()));
     ShortKeyMgr* mgr = ShortKeyMgr::instance();
     QCOMPARE(mgr->resetToDefaults(), kErrSuccess);
     QCOMPARE(mgr->keyDataList().size(), count);
     QCOMPARE(press(Qt::Key_F3, Qt::NoModifier), f3);
-    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<int>{0x1001});
+    QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<MainActionId> {A::KeyMark});
     QCOMPARE(mgr->load(), kErrSuccess);
     QCOMPARE(mgr->keyDataList().size(), count);
     CApp::instance()->setOemObject(nullptr);

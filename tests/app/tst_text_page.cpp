@@ -5,6 +5,7 @@
 // dialog and the dialogs behind the page's hidden buttons; and on the real main window a content
 // and a spacing edit undone twice give back the saved file byte for byte.
 #include "shell/CApp.h"
+#include "core/context/MainActionId.h"
 #include "CanvasTestKit.h"
 #include "shell/MainWindowKEV.h"
 #include "MainWindowStart.h"
@@ -813,8 +814,8 @@ void TstTextPage::mainWindowEditsUndoneGiveTheSavedFile()
     QTRY_COMPARE(entity->getTextParam().getCharSpace(), 2.5);
     QCOMPARE(int(scene->doc()->getUndoList().size()), steps + 2);
 
-    emit window->signal_mainAct(16);
-    emit window->signal_mainAct(16);
+    emit window->signal_mainAct(idOf(MainActionId::Undo));
+    emit window->signal_mainAct(idOf(MainActionId::Undo));
     QCoreApplication::processEvents();
     QVERIFY(entity->getContent(0) == L"Hello");
     QVERIFY(window->docViewDock()->saveDocument(scene));

@@ -4,6 +4,7 @@
 // quick fill, and the account picture fetched from a local server.
 
 #include "shell/CApp.h"
+#include "core/context/MainActionId.h"
 #include "shell/CPenMgrDock.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
@@ -361,20 +362,20 @@ void TstTopEditTool::buttonPicturesDrawn()
 void TstTopEditTool::menuReachesCommands_data()
 {
     QTest::addColumn<int>("subIndex");
-    QTest::addColumn<int>("id");
+    QTest::addColumn<MainActionId>("id");
     QTest::addColumn<QString>("dialog");
-    QTest::newRow("program settings") << -1 << 129 << "SettingDialog";
-    QTest::newRow("shortcut keys") << -1 << 123 << "ShortcutKeysDialog";
-    QTest::newRow("device information") << -1 << 124 << "DeviceSettings";
-    QTest::newRow("about") << -1 << 125 << "AboutDialog";
-    QTest::newRow("area (not built: says so)") << 3 << 96 << "";
-    QTest::newRow("save parameters (not built: says so)") << 5 << 127 << "";
+    QTest::newRow("program settings") << -1 << MainActionId::ProgramSettings << "SettingDialog";
+    QTest::newRow("shortcut keys") << -1 << MainActionId::ShortcutKeys << "ShortcutKeysDialog";
+    QTest::newRow("device information") << -1 << MainActionId::DeviceInfo << "DeviceSettings";
+    QTest::newRow("about") << -1 << MainActionId::About << "AboutDialog";
+    QTest::newRow("area (not built: says so)") << 3 << MainActionId::DeviceArea << "";
+    QTest::newRow("save parameters (not built: says so)") << 5 << MainActionId::SaveParameters << "";
 }
 
 void TstTopEditTool::menuReachesCommands()
 {
     QFETCH(int, subIndex);
-    QFETCH(int, id);
+    QFETCH(MainActionId, id);
     QFETCH(QString, dialog);
     QStringList seenDialogs;
     QStringList seenBoxes;
@@ -386,9 +387,9 @@ void TstTopEditTool::menuReachesCommands()
         return 0;
     });
     QSignalSpy others(m_window, &MainWindow::signal_othersAct);
-    clickMainMenu(subIndex, unsigned(id));
+    clickMainMenu(subIndex, unsigned(idOf(id)));
     QTRY_COMPARE(others.count(), 1);
-    QCOMPARE(others.first().first().toInt(), id);
+    QCOMPARE(MainActionId(others.first().first().toInt()), id);
     QVERIFY(!m_top->mainMenu()->isVisible());
     if (dialog.isEmpty()) {
         QCOMPARE(seenDialogs, QStringList());
@@ -567,17 +568,17 @@ void TstTopEditTool::undoRedoGroupSendOnce()
     QSignalSpy others(m_window, &MainWindow::signal_othersAct);
     QTest::mouseClick(m_top->tbtnUndo, Qt::LeftButton, {}, m_top->tbtnUndo->rect().center());
     QCOMPARE(main.count(), 1);
-    QCOMPARE(main.takeFirst().first().toInt(), 16);
+    QCOMPARE(MainActionId(main.takeFirst().first().toInt()), MainActionId::Undo);
     QTRY_VERIFY(m_top->tbtnRedo->isEnabled());
     QTest::mouseClick(m_top->tbtnRedo, Qt::LeftButton, {}, m_top->tbtnRedo->rect().center());
     QCOMPARE(main.count(), 1);
-    QCOMPARE(main.takeFirst().first().toInt(), 15);
+    QCOMPARE(MainActionId(main.takeFirst().first().toInt()), MainActionId::Redo);
     m_scene->doc()->selectShape(m_scene->doc()->getShapeList());
     QCoreApplication::processEvents();
     QVERIFY(m_top->tbtnGroup->isEnabled());
     QTest::mouseClick(m_top->tbtnGroup, Qt::LeftButton, {}, m_top->tbtnGroup->rect().center());
     QCOMPARE(others.count(), 1);
-    QCOMPARE(others.first().first().toInt(), 19);
+    QCOMPARE(MainActionId(others.first().first().toInt()), MainActionId::Group);
     QTRY_COMPARE(int(m_scene->doc()->getShapeList().size()), 1);
 }
 
@@ -811,8 +812,8 @@ void TstTopEditTool::lockButtonSendsCommands()
     QTest::mouseClick(m_top->btnLockWH, Qt::LeftButton);
     QTest::mouseClick(m_top->btnLockWH, Qt::LeftButton);
     QCOMPARE(main.count(), 2);
-    QCOMPARE(main.at(0).first().toInt(), was ? 105 : 104);
-    QCOMPARE(main.at(1).first().toInt(), was ? 104 : 105);
+    QCOMPARE(MainActionId(main.at(0).first().toInt()), was ? MainActionId::UnlockSize : MainActionId::LockSize);
+    QCOMPARE(MainActionId(main.at(1).first().toInt()), was ? MainActionId::LockSize : MainActionId::UnlockSize);
     // The state reached the object and comes back with the next refresh.
     QCOMPARE(m_scene->selectedObjects(false).front()->isSizeLocked(), was);
     QCOMPARE(m_top->btnLockWH->isChecked(), was);

@@ -1,6 +1,7 @@
 // The text tables: every result code, command and shortcut name, the smaller lookup tables with
 // their fallbacks, the bar-code names, pictures and descriptions, and the English translation.
 #include "core/translations/Translate.h"
+#include "core/context/MainActionId.h"
 
 #include "LanguageCheck.h"
 #include "TestEnvironment.h"
@@ -20,6 +21,8 @@
 #include <QXmlStreamReader>
 
 #include <functional>
+
+using A = MainActionId;
 
 namespace {
 
@@ -371,18 +374,18 @@ void TestTranslate::lookupTables_data()
     const auto row = [](const char* table, int key, const QString& expected) {
         QTest::addRow("%s %d", table, key) << QString::fromLatin1(table) << key << expected;
     };
-    row("shortcut", 0x1001, "标刻");
-    row("shortcut", 0x1002, "预览");
-    row("shortcut", 0x1003, "对焦");
-    row("shortcut", 0x2001, "New file");
+    row("shortcut", idOf(A::KeyMark), "标刻");
+    row("shortcut", idOf(A::KeyPreview), "预览");
+    row("shortcut", idOf(A::KeyFocus), "对焦");
+    row("shortcut", idOf(A::KeyNewFile), "New file");
     // A shortcut of a command shows the command's name; the others name their own.
-    row("shortcut", 0x3001, "Remove selection");
-    row("shortcut", 0x3003, "Shape Move down");
-    row("shortcut", 0x300C, "Shape rotate anticlockwise");
-    row("shortcut", 0x300D, "Group");
-    row("shortcut", 0x3012, "Transform");
-    row("shortcut", 0x3013, "Convert to Bezier");
-    row("shortcut", 0x40001, "Config setting");
+    row("shortcut", idOf(A::KeyRemoveSelection), "Remove selection");
+    row("shortcut", idOf(A::KeyMoveDown), "Shape Move down");
+    row("shortcut", idOf(A::KeyRotateAnticlockwise), "Shape rotate anticlockwise");
+    row("shortcut", idOf(A::KeyGroup), "Group");
+    row("shortcut", idOf(A::KeyTransform), "Transform");
+    row("shortcut", idOf(A::KeyConvertToBezier), "Convert to Bezier");
+    row("shortcut", idOf(A::KeyDeviceParameters), "Config setting");
     row("shortcut", 0x3020, "Shortkey12320");
     row("shortcut", 0x1004, "Shortkey4100");
     row("shortcut", 0, "Shortkey0");
@@ -474,12 +477,12 @@ void TestTranslate::actionNames_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("expected");
     // Names users meet in the menus; actionNames_everyCommandNamed covers the rest.
-    QTest::newRow("new") << 1 << "New file";
-    QTest::newRow("bezier") << 25 << "Convert to Bezier";
-    QTest::newRow("dashed") << 26 << "Convert to dotline";
-    QTest::newRow("transform") << 31 << "Transform";
-    QTest::newRow("intersections") << 34 << "Remove intersections";
-    QTest::newRow("io state") << 84 << "IO state";
+    QTest::newRow("new") << idOf(A::NewFile) << "New file";
+    QTest::newRow("bezier") << idOf(A::ConvertToBezier) << "Convert to Bezier";
+    QTest::newRow("dashed") << idOf(A::ConvertToDashedLine) << "Convert to dotline";
+    QTest::newRow("transform") << idOf(A::Transform) << "Transform";
+    QTest::newRow("intersections") << idOf(A::RemoveIntersections) << "Remove intersections";
+    QTest::newRow("io state") << idOf(A::IoState) << "IO state";
     // Ids without a name show the id.
     QTest::newRow("30") << 30 << "Act30";
     QTest::newRow("74") << 74 << "Act74";
@@ -638,12 +641,12 @@ void TestTranslate::english_data()
     row("sdkError", 0x300016, "Processing in progress, please try again later![Error 0x300016]");
     row("sdkError", 0x210001, "Illegal parameter[Error 0x210001]");
     row("sdkError", 0, "[Error 0x0]");
-    row("shortcut", 0x1001, "Marking");
-    row("shortcut", 0x1002, "Preview");
-    row("shortcut", 0x1003, "Focus");
-    row("shortcut", 0x3002, "Shape Move up");
-    row("shortcut", 0x3006, "Shape Move up coarsely");
-    row("shortcut", 0x3003, "Shape Move down");
+    row("shortcut", idOf(A::KeyMark), "Marking");
+    row("shortcut", idOf(A::KeyPreview), "Preview");
+    row("shortcut", idOf(A::KeyFocus), "Focus");
+    row("shortcut", idOf(A::KeyMoveUp), "Shape Move up");
+    row("shortcut", idOf(A::KeyMoveUpCoarsely), "Shape Move up coarsely");
+    row("shortcut", idOf(A::KeyMoveDown), "Shape Move down");
     row("action", 48, "Move shape to origin");
     row("action", 1, "New file");
     row("action", 30, "Act30");

@@ -4,6 +4,7 @@
 #include "CurrentDocScene.h"
 #include "core/context/AppContext.h"
 #include "core/context/AppShell.h"
+#include "core/context/MainActionId.h"
 #include "core/context/MesSignals.h"
 #include "core/settings/UiParam.h"
 #include "core/utils/IniFiles.h"
@@ -1116,7 +1117,7 @@ void DocScene::createParameterTestArray(const MaterialTestParam& param, int shap
         syncFromDoc(ObjectList());
         AppShell* shell = AppShell::instance();
         if (shell && CurrentDocScene::instance()->current().data() == this)
-            shell->runMainAct(48);
+            shell->runMainAct(MainActionId::MoveToOrigin);
         else
             moveSelectionTo(moveToOriginTarget());
     }

@@ -1,6 +1,7 @@
 #include "PickTool.h"
 
 #include "core/context/AppShell.h"
+#include "core/context/MainActionId.h"
 #include "core/settings/UiParam.h"
 #include "widgets/controls/CMenu.h"
 #include "widgets/controls/CMessageBox.h"
@@ -457,7 +458,7 @@ void PickTool::runMenuAction(int code, Scene* scene)
     case DashedLine:
         // Both are main commands on the selection, run as the menus run them.
         if (AppShell* shell = AppShell::instance())
-            shell->runMainAct(code == Transform ? 31 : 26);
+            shell->runMainAct(code == Transform ? MainActionId::Transform : MainActionId::ConvertToDashedLine);
         else
             CMessageBox::show(nullptr, tr("该功能暂不可用。"), CMessageBox::titleTip(), CMessageBox::Ok);
         break;

@@ -3,6 +3,11 @@
 class QString;
 class QWidget;
 
+namespace MainActions {
+enum class MainActionId : int; // MainActionId.h
+}
+using MainActions::MainActionId;
+
 // What the panels and windows below the application ask of the main window. The main window
 // implements it with its own functions of these names and registers itself while it lives;
 // without one (a panel tested alone) instance() is null and the caller does without.
@@ -30,8 +35,8 @@ public:
     virtual void openOcc3DDialog() = 0;
     // The pen window shows the pens of parameter set 0 again.
     virtual void reloadPenParams() = 0;
-    // One of the main commands (1 new document, 2 open, ...), as the main tool bar runs it.
-    virtual void runMainAct(int act) = 0;
+    // One of the main commands, as the main tool bar runs it.
+    virtual void runMainAct(MainActionId act) = 0;
     // Opens a document file in a new tab.
     virtual void openDocument(const QString& path) = 0;
     // Whether a document tab holds exactly this path (letter case included).

@@ -1,6 +1,7 @@
 #include "ShortKeyMgr.h"
 
 #include "core/context/AppContext.h"
+#include "core/context/MainActionId.h"
 #include "core/editions/IOEMObject.h"
 
 #include "param/Seri.h"
@@ -38,10 +39,10 @@ utils::path storePath()
 constexpr int kNone = Qt::NoModifier;
 constexpr int kShift = Qt::ShiftModifier;
 constexpr int kCtrl = Qt::ControlModifier;
-constexpr int kFocusId = 0x1003;
+using A = MainActionId;
 
 struct DefaultRow {
-    int id;
+    MainActionId id;
     int key;
     int modifier;
     bool disabledFocusInEdit;
@@ -50,38 +51,38 @@ struct DefaultRow {
 // Every default entry is enabled. Marking, preview, focus and the file commands work while a
 // field has the focus; editing the selection does not (the field edits its text instead).
 constexpr DefaultRow kDefaults[] = {
-    {0x1002, Qt::Key_F1, kNone, false},
-    {0x1001, Qt::Key_F2, kNone, false},
-    {kFocusId, Qt::Key_F3, kNone, false},
-    {0x2001, Qt::Key_N, kCtrl, false},
-    {0x2002, Qt::Key_O, kCtrl, false},
-    {0x2003, Qt::Key_S, kCtrl, false},
-    {0x2004, Qt::Key_S, kCtrl | kShift, false},
-    {0x3001, Qt::Key_Delete, kNone, true},
-    {0x3002, Qt::Key_Up, kNone, true},
-    {0x3003, Qt::Key_Down, kNone, true},
-    {0x3004, Qt::Key_Left, kNone, true},
-    {0x3005, Qt::Key_Right, kNone, true},
-    {0x3006, Qt::Key_Up, kShift, true},
-    {0x3007, Qt::Key_Down, kShift, true},
-    {0x3008, Qt::Key_Left, kShift, true},
-    {0x3009, Qt::Key_Right, kShift, true},
-    {0x300A, Qt::Key_C, kShift, true},
-    {0x300D, Qt::Key_G, kCtrl, true},
-    {0x300E, Qt::Key_U, kCtrl, true},
-    {0x300F, Qt::Key_M, kCtrl, true},
-    {0x3010, Qt::Key_K, kCtrl, true},
-    {0x3011, Qt::Key_L, kCtrl, true},
-    {0x3013, Qt::Key_Q, kCtrl, true},
-    {0x3014, Qt::Key_A, kCtrl, true},
-    {0x3015, Qt::Key_I, kCtrl, true},
-    {0x3016, Qt::Key_C, kCtrl, true},
-    {0x3017, Qt::Key_X, kCtrl, true},
-    {0x3018, Qt::Key_V, kCtrl, true},
-    {0x3019, Qt::Key_Z, kCtrl, true},
-    {0x301A, Qt::Key_Y, kCtrl, true},
-    {0x301B, Qt::Key_PageUp, kShift, true},
-    {0x301C, Qt::Key_PageDown, kShift, true},
+    {A::KeyPreview, Qt::Key_F1, kNone, false},
+    {A::KeyMark, Qt::Key_F2, kNone, false},
+    {A::KeyFocus, Qt::Key_F3, kNone, false},
+    {A::KeyNewFile, Qt::Key_N, kCtrl, false},
+    {A::KeyOpenFile, Qt::Key_O, kCtrl, false},
+    {A::KeySaveFile, Qt::Key_S, kCtrl, false},
+    {A::KeySaveFileAs, Qt::Key_S, kCtrl | kShift, false},
+    {A::KeyRemoveSelection, Qt::Key_Delete, kNone, true},
+    {A::KeyMoveUp, Qt::Key_Up, kNone, true},
+    {A::KeyMoveDown, Qt::Key_Down, kNone, true},
+    {A::KeyMoveLeft, Qt::Key_Left, kNone, true},
+    {A::KeyMoveRight, Qt::Key_Right, kNone, true},
+    {A::KeyMoveUpCoarsely, Qt::Key_Up, kShift, true},
+    {A::KeyMoveDownCoarsely, Qt::Key_Down, kShift, true},
+    {A::KeyMoveLeftCoarsely, Qt::Key_Left, kShift, true},
+    {A::KeyMoveRightCoarsely, Qt::Key_Right, kShift, true},
+    {A::KeyMoveToOrigin, Qt::Key_C, kShift, true},
+    {A::KeyGroup, Qt::Key_G, kCtrl, true},
+    {A::KeyUnGroup, Qt::Key_U, kCtrl, true},
+    {A::KeyCombine, Qt::Key_M, kCtrl, true},
+    {A::KeySplit, Qt::Key_K, kCtrl, true},
+    {A::KeyFill, Qt::Key_L, kCtrl, true},
+    {A::KeyConvertToBezier, Qt::Key_Q, kCtrl, true},
+    {A::KeySelectAll, Qt::Key_A, kCtrl, true},
+    {A::KeyReverseSelection, Qt::Key_I, kCtrl, true},
+    {A::KeyCopy, Qt::Key_C, kCtrl, true},
+    {A::KeyCut, Qt::Key_X, kCtrl, true},
+    {A::KeyPaste, Qt::Key_V, kCtrl, true},
+    {A::KeyUndo, Qt::Key_Z, kCtrl, true},
+    {A::KeyRedo, Qt::Key_Y, kCtrl, true},
+    {A::KeyScaleUp, Qt::Key_PageUp, kShift, true},
+    {A::KeyScaleDown, Qt::Key_PageDown, kShift, true},
 };
 
 // While one of these has the keyboard focus, entries marked disabledFocusInEdit stay silent.
@@ -164,10 +165,10 @@ QList<ShortKeyMgr::KeyData> ShortKeyMgr::defaultKeyDataList(bool withFocus)
 {
     QList<KeyData> list;
     for (const DefaultRow& row : kDefaults) {
-        if (row.id == kFocusId && !withFocus)
+        if (row.id == A::KeyFocus && !withFocus)
             continue;
         KeyData k;
-        k.id = row.id;
+        k.id = idOf(row.id);
         k.key = row.key;
         k.modifier = row.modifier;
         k.enabled = true;

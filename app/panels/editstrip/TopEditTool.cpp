@@ -16,6 +16,7 @@
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/PencilTool.h"
 #include "core/context/AppContext.h"
+#include "core/context/MainActionId.h"
 #include "core/settings/UiParam.h"
 #include "param/DefaultParamMgr.h"
 #include "shape/Entities.h"
@@ -691,8 +692,14 @@ void TopEditTool::on_ledtRotate_editingFinished()
 }
 
 void TopEditTool::on_btnRotate_clicked() { rotateTo(0.0f); }
-void TopEditTool::on_ToCenterAct() { emit signal_mainAct(48); }
-void TopEditTool::on_LockAct(bool checked) { emit signal_mainAct(checked ? 104 : 105); }
+void TopEditTool::on_ToCenterAct()
+{
+    emit signal_mainAct(idOf(MainActionId::MoveToOrigin));
+}
+void TopEditTool::on_LockAct(bool checked)
+{
+    emit signal_mainAct(idOf(checked ? MainActionId::LockSize : MainActionId::UnlockSize));
+}
 
 // ---- Document and enabled states -------------------------------------------------------------
 
@@ -809,19 +816,19 @@ void TopEditTool::setEditAreaEnabled(bool on)
 void TopEditTool::on_doMainAct()
 {
     if (sender() == tbtnUndo)
-        emit signal_mainAct(16);
+        emit signal_mainAct(idOf(MainActionId::Undo));
     else if (sender() == tbtnRedo)
-        emit signal_mainAct(15);
+        emit signal_mainAct(idOf(MainActionId::Redo));
 }
 
 void TopEditTool::on_fillSetup(bool)
 {
-    emit signal_mainAct(21);
+    emit signal_mainAct(idOf(MainActionId::Fill));
 }
 
 void TopEditTool::slot_signalItemClick(uint32_t uID, int state)
 {
-    CAction* action = uID == 1 ? m_mainAct : m_othersAct;
+    CAction* action = uID == uint32_t(idOf(MainActionId::NewFile)) ? m_mainAct : m_othersAct;
     action->setValue(uint(uID));
     action->setCheckable(true);
     // trigger() flips a checkable action, so start from the opposite: the slot reads the state
@@ -937,6 +944,7 @@ void TopEditTool::createMainMenu()
     }
     m_mainMenu = new CPopupMenuUx(tbtnFile, 0);
     m_mainMenu->setObjectName(QStringLiteral("mainMenu"));
+    using A = MainActionId;
     const UiParam ui = UiParam::get();
     IOEMObject* edition = AppContext::edition();
     const bool materialTest = edition && edition->value(QStringLiteral("ToolSupportMaterialTest")).toBool();
@@ -948,49 +956,51 @@ void TopEditTool::createMainMenu()
     };
 
     CPopupMenuUx* file = sub(0);
-    file->addItem(1, tr("新建") + QStringLiteral("(Ctrl+N)"));
-    file->addItem(2, tr("打开") + QStringLiteral("(Ctrl+O)"));
-    file->addItem(3, tr("保存") + QStringLiteral("(Ctrl+S)"));
-    file->addItem(4, tr("另保存") + QStringLiteral("(Ctrl+Shift+S)"));
+    file->addItem(idOf(A::NewFile), tr("新建") + QStringLiteral("(Ctrl+N)"));
+    file->addItem(idOf(A::OpenFile), tr("打开") + QStringLiteral("(Ctrl+O)"));
+    file->addItem(idOf(A::SaveFile), tr("保存") + QStringLiteral("(Ctrl+S)"));
+    file->addItem(idOf(A::SaveFileAs), tr("另保存") + QStringLiteral("(Ctrl+Shift+S)"));
     m_mainMenu->addItem(0, tr("文件"), icon("mainMenuFile.png"), file);
 
     CPopupMenuUx* view = sub(CPopupMenuUx::NarrowIcon);
-    view->addCheckItem(82, tr("标尺"), ui.showRuler);
-    view->addCheckItem(81, tr("网格"), ui.showGrid);
-    view->addCheckItem(130, tr("状态栏"),
+    view->addCheckItem(idOf(A::ShowRuler), tr("标尺"), ui.showRuler);
+    view->addCheckItem(idOf(A::ShowGrid), tr("网格"), ui.showGrid);
+    view->addCheckItem(idOf(A::StatusStrip), tr("状态栏"),
                        ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("StatusBar"), 1) != 0);
     m_mainMenu->addItem(0, tr("视图"), icon("mainMenuView.png"), view);
 
     CPopupMenuUx* language = sub(CPopupMenuUx::NarrowIcon);
-    language->addRadioItem(85, tr("中文"), 85, ui.currentLang == "tr_chs");
-    language->addRadioItem(86, QStringLiteral("English"), 85, ui.currentLang == "tr_en");
-    language->addRadioItem(87, QStringLiteral("Deutsch"), 85, ui.currentLang == "tr_german");
+    language->addRadioItem(idOf(A::LanguageChinese), tr("中文"), idOf(A::LanguageChinese), ui.currentLang == "tr_chs");
+    language->addRadioItem(idOf(A::LanguageEnglish), QStringLiteral("English"), idOf(A::LanguageChinese),
+                           ui.currentLang == "tr_en");
+    language->addRadioItem(idOf(A::LanguageGerman), QStringLiteral("Deutsch"), idOf(A::LanguageChinese),
+                           ui.currentLang == "tr_german");
     m_mainMenu->addItem(0, tr("语言"), icon("mainMenuLanguage.png"), language);
 
     CPopupMenuUx* advanced = sub(0);
-    advanced->addItem(96, tr("区域"));
-    advanced->addItem(97, tr("激光器"));
-    advanced->addItem(98, tr("端口"));
-    advanced->addItem(99, tr("指示光"));
-    advanced->addItem(102, tr("其他"));
-    advanced->addItem(95, tr("材质参数"));
+    advanced->addItem(idOf(A::DeviceArea), tr("区域"));
+    advanced->addItem(idOf(A::DeviceLaser), tr("激光器"));
+    advanced->addItem(idOf(A::DevicePort), tr("端口"));
+    advanced->addItem(idOf(A::DeviceIndicatorLight), tr("指示光"));
+    advanced->addItem(idOf(A::DeviceOther), tr("其他"));
+    advanced->addItem(idOf(A::MaterialParameters), tr("材质参数"));
     if (materialTest)
-        advanced->addItem(121, tr("材质测试阵列"), icon("arrayMaterialTest.png"));
-    advanced->addItem(103, tr("恢复出厂设置"));
-    advanced->addItem(126, tr("备份参数"));
+        advanced->addItem(idOf(A::MaterialTestArray), tr("材质测试阵列"), icon("arrayMaterialTest.png"));
+    advanced->addItem(idOf(A::RestoreFactorySettings), tr("恢复出厂设置"));
+    advanced->addItem(idOf(A::BackUpParameters), tr("备份参数"));
     m_mainMenu->addItem(0, tr("高级"), icon("mainMenuSys.png"), advanced);
     m_mainMenu->addSeparator();
 
     CPopupMenuUx* parameters = sub(CPopupMenuUx::NarrowIcon);
-    parameters->addItem(127, tr("保存参数"));
-    parameters->addItem(128, tr("读取参数"));
-    parameters->addItem(103, tr("恢复出厂设置"));
+    parameters->addItem(idOf(A::SaveParameters), tr("保存参数"));
+    parameters->addItem(idOf(A::ReadParameters), tr("读取参数"));
+    parameters->addItem(idOf(A::RestoreFactorySettings), tr("恢复出厂设置"));
     m_mainMenu->addItem(0, tr("参数"), icon("mainMenuView.png"), parameters);
 
-    m_mainMenu->addItem(129, tr("系统设置"), icon("mainMenuSys.png"));
-    m_mainMenu->addItem(123, tr("快捷键"), icon("mainMenuShortcut.png"));
-    m_mainMenu->addItem(124, tr("设备信息"), icon("mainMenuSetting.png"));
-    m_mainMenu->addItem(125, tr("关于"), icon("mainMenuAbout.png"));
+    m_mainMenu->addItem(idOf(A::ProgramSettings), tr("系统设置"), icon("mainMenuSys.png"));
+    m_mainMenu->addItem(idOf(A::ShortcutKeys), tr("快捷键"), icon("mainMenuShortcut.png"));
+    m_mainMenu->addItem(idOf(A::DeviceInfo), tr("设备信息"), icon("mainMenuSetting.png"));
+    m_mainMenu->addItem(idOf(A::About), tr("关于"), icon("mainMenuAbout.png"));
     connect(m_mainMenu, &CPopupMenuUx::signalItemClick, this, &TopEditTool::slot_signalItemClick);
     // Placement 1: left-aligned below the button.
     tbtnFile->setMenu(m_mainMenu, CPopupMenuUx::Below, false);
@@ -1003,6 +1013,7 @@ void TopEditTool::createSubMenus()
         menu->deleteLater();
     }
     m_buttonMenus.clear();
+    using A = MainActionId;
     auto icon = [](const char* file) { return ostrivane::Theme_ImagePath(QString::fromLatin1(file)); };
     IOEMObject* edition = AppContext::edition();
     const bool materialTest = edition && edition->value(QStringLiteral("ToolSupportMaterialTest")).toBool();
@@ -1015,31 +1026,31 @@ void TopEditTool::createSubMenus()
     };
 
     CPopupMenuUx* align = menuFor(tbtnAlign);
-    align->addItem(57, tr("左对齐"), icon("align_left.png"));
-    align->addItem(65, tr("水平居中"), icon("align_horizontal_center.png"));
-    align->addItem(58, tr("右对齐"), icon("align_right.png"));
-    align->addItem(59, tr("上对齐"), icon("align_top.png"));
-    align->addItem(64, tr("垂直居中"), icon("align_vertical_center.png"));
-    align->addItem(60, tr("下对齐"), icon("align_bottom.png"));
+    align->addItem(idOf(A::AlignLeft), tr("左对齐"), icon("align_left.png"));
+    align->addItem(idOf(A::AlignHorizontalCenters), tr("水平居中"), icon("align_horizontal_center.png"));
+    align->addItem(idOf(A::AlignRight), tr("右对齐"), icon("align_right.png"));
+    align->addItem(idOf(A::AlignTop), tr("上对齐"), icon("align_top.png"));
+    align->addItem(idOf(A::AlignVerticalCenters), tr("垂直居中"), icon("align_vertical_center.png"));
+    align->addItem(idOf(A::AlignBottom), tr("下对齐"), icon("align_bottom.png"));
 
     CPopupMenuUx* flip = menuFor(tbtnInvert);
-    flip->addItem(49, tr("水平翻转"), icon("FlipIcon_Horizontal.png"));
-    flip->addItem(50, tr("垂直翻转"), icon("FlipIcon_Vertical.png"));
+    flip->addItem(idOf(A::HorizontalMirror), tr("水平翻转"), icon("FlipIcon_Horizontal.png"));
+    flip->addItem(idOf(A::VerticalMirror), tr("垂直翻转"), icon("FlipIcon_Vertical.png"));
 
     CPopupMenuUx* merge = menuFor(tbtnMerge);
-    merge->addItem(107, tr("合并图形"), icon("MergeShapesIcon.png"));
-    merge->addItem(106, tr("图形相交"), icon("IntersectShapesIcon.png"));
-    merge->addItem(108, tr("排除顶层"), icon("ExcludeTopIcon.png"));
-    merge->addItem(109, tr("排除相交"), icon("ExcludeIntersectIcon.png"));
+    merge->addItem(idOf(A::Union), tr("合并图形"), icon("MergeShapesIcon.png"));
+    merge->addItem(idOf(A::Intersect), tr("图形相交"), icon("IntersectShapesIcon.png"));
+    merge->addItem(idOf(A::ExcludeTop), tr("排除顶层"), icon("ExcludeTopIcon.png"));
+    merge->addItem(idOf(A::ExcludeIntersection), tr("排除相交"), icon("ExcludeIntersectIcon.png"));
 
     CPopupMenuUx* array = menuFor(tbtnArray);
-    array->addItem(119, tr("Rectangular"), icon("arrayRectangle.png"));
-    array->addItem(120, tr("Circular"), icon("arrayCircular.png"));
+    array->addItem(idOf(A::RectangularArray), tr("Rectangular"), icon("arrayRectangle.png"));
+    array->addItem(idOf(A::CircularArray), tr("Circular"), icon("arrayCircular.png"));
     if (materialTest)
-        array->addItem(121, tr("材质测试阵列"), icon("arrayMaterialTest.png"));
+        array->addItem(idOf(A::MaterialTestArray), tr("材质测试阵列"), icon("arrayMaterialTest.png"));
 
     CPopupMenuUx* contour = menuFor(tbtnOutline);
-    contour->addItem(112, tr("内外轮廓"), icon("ACT_EDIT_OUTOFFSET.png"));
+    contour->addItem(idOf(A::ContourOfTexts), tr("内外轮廓"), icon("ACT_EDIT_OUTOFFSET.png"));
 
     for (CPopupMenuUx* menu : m_buttonMenus)
         qobject_cast<CMenuToolButton*>(menu->owner())->setMenu(menu, 0, false);
@@ -1056,11 +1067,11 @@ void TopEditTool::createSubMenus()
     m_groupMenu = new QMenu(tbtnGroup);
     m_groupAct = new CAction(QIcon(icon("ACT_EDIT_GROUP.png")), QString(), this);
     m_groupAct->setIconText(tr("Group") + QStringLiteral("(Ctrl+G)"));
-    m_groupAct->setValue(19);
+    m_groupAct->setValue(idOf(MainActionId::Group));
     m_groupAct->setEnabled(groupOn);
     m_unGroupAct = new CAction(QIcon(icon("ACT_EDIT_UNGROUP22.png")), QString(), this);
     m_unGroupAct->setIconText(tr("UnGroup") + QStringLiteral("(Ctrl+U)"));
-    m_unGroupAct->setValue(20);
+    m_unGroupAct->setValue(idOf(MainActionId::UnGroup));
     m_unGroupAct->setEnabled(unGroupOn);
     m_groupMenu->addAction(m_groupAct);
     m_groupMenu->addAction(m_unGroupAct);

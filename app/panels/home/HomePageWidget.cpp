@@ -3,6 +3,7 @@
 #include "DocThumbnail.h"
 #include "core/context/AppContext.h"
 #include "core/context/AppShell.h"
+#include "core/context/MainActionId.h"
 #include "core/settings/UiParam.h"
 
 #include <QAction>
@@ -240,13 +241,13 @@ void HomePageWidget::slot_new_clicked()
     if (!qobject_cast<QPushButton*>(sender()))
         return;
     if (AppShell* shell = AppShell::instance())
-        shell->runMainAct(1);
+        shell->runMainAct(MainActionId::NewFile);
 }
 
 void HomePageWidget::slot_open_clicked()
 {
     if (AppShell* shell = AppShell::instance())
-        shell->runMainAct(2);
+        shell->runMainAct(MainActionId::OpenFile);
 }
 
 void HomePageWidget::slot_double_clicked(ImageListView::Image& img, Qt::MouseButton, QModelIndex&)

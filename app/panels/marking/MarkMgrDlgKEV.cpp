@@ -3,6 +3,7 @@
 #include "ui_MarkMgrDlgKEV.h"
 
 #include "core/context/AppContext.h"
+#include "core/context/MainActionId.h"
 #include "panels/device/ConfigParamDlg.h"
 #include "widgets/controls/CMessageBox.h"
 #include "canvas/scene/DocScene.h"
@@ -240,17 +241,17 @@ std::shared_ptr<ZurDoc> MarkMgrDlgKEV::currentDocument() const
 
 void MarkMgrDlgKEV::on_slot_mainAct(int act)
 {
-    switch (act) {
-    case 0x1001:
+    switch (MainActionId(act)) {
+    case MainActionId::KeyMark:
         slot_btnMarkMainclick();
         break;
-    case 0x1002:
+    case MainActionId::KeyPreview:
         on_btn_RedRight_clicked();
         break;
-    case 0x1003:
+    case MainActionId::KeyFocus:
         on_focus_clicked();
         break;
-    case 0x40001:
+    case MainActionId::KeyDeviceParameters:
         on_btn_Param_clicked();
         break;
     default:
