@@ -342,7 +342,7 @@ void TstCodePages::textOffsetAndFontArea()
     auto* area = child<QWidget>(m_bar.get(), "wg_FontSetting");
     QVERIFY(area->isVisible());
     text->click();
-    QVERIFY(!code->barCodeParam().flags.bit(1));
+    QVERIFY(!code->barCodeParam().flags.bit(BarCodeFlag::TextShown));
     QVERIFY(!area->isVisible());
     QCOMPARE(code->barCodeParam().textOffset.y(), -2.0);
     // The pen row stays hidden; the font list cuts names before "[".
@@ -406,7 +406,7 @@ void TstCodePages::glyphWarning()
     // Without the text shown there is nothing to warn about.
     Boxes boxes;
     child<QCheckBox>(m_bar.get(), "ckbText")->click();
-    QVERIFY(!code->barCodeParam().flags.bit(1));
+    QVERIFY(!code->barCodeParam().flags.bit(BarCodeFlag::TextShown));
     edit->setFocus();
     edit->moveCursor(QTextCursor::End);
     commit();
@@ -475,7 +475,7 @@ void TstCodePages::qrPageAppliesAndRefuses()
     child<QCheckBox>(m_qr.get(), "ckbText")->click();
     QCOMPARE(c.undoSteps(), steps + 1);
     QVERIFY(area->isVisible());
-    QVERIFY(code->qrCodeParam().flags.bit(7));
+    QVERIFY(code->qrCodeParam().flags.bit(QRcodeFlag::TextShown));
     QCOMPARE(code->qrCodeParam().textOffset.y(), -1.0);
     child<QCheckBox>(m_qr.get(), "ckbText")->click();
     QVERIFY(!area->isVisible());
@@ -549,13 +549,13 @@ void TstCodePages::dialogCheckDigit()
     DS_BarCode record;
     record.codeType = type;
     record.content = content.toStdWString();
-    record.flags.setBit(4, true);
+    record.flags.setBit(BarCodeFlag::CheckDigit, true);
     BarPropertyDialog dialog;
     dialog.setParam(record);
     dialog.show();
     auto* sum = child<QCheckBox>(&dialog, "check_sum");
     QCOMPARE(sum->isVisible(), offered);
-    QCOMPARE(dialog.param().flags.bit(4), offered);
+    QCOMPARE(dialog.param().flags.bit(BarCodeFlag::CheckDigit), offered);
     QVERIFY(!child<QWidget>(&dialog, "group_fill")->isVisible());
     // Confirmed, a cleared flag stays cleared.
     QSignalSpy applied(&dialog, &BarPropertyDialog::signal_apply);
@@ -563,7 +563,7 @@ void TstCodePages::dialogCheckDigit()
     child<QPushButton>(&dialog, "btn_apply")->click();
     QCOMPARE(boxes.texts, QStringList());
     QCOMPARE(applied.count(), 1);
-    QCOMPARE(applied.at(0).at(0).value<DS_BarCode>().flags.bit(4), offered);
+    QCOMPARE(applied.at(0).at(0).value<DS_BarCode>().flags.bit(BarCodeFlag::CheckDigit), offered);
 }
 
 void TstCodePages::dialogRefusesAndStaysOpen()

@@ -77,15 +77,15 @@ void BarPropertyDialog::load()
     const bool checkDigit = offersCheckDigit(m_param.codeType);
     ui->check_sum->setVisible(checkDigit);
     if (!checkDigit)
-        m_param.flags.setBit(4, false);
+        m_param.flags.setBit(BarCodeFlag::CheckDigit, false);
     ui->edit_margin_top->setValue(m_param.margin[0]);
     ui->edit_margin_bottom->setValue(m_param.margin[1]);
     ui->edit_margin_left->setValue(m_param.margin[2]);
     ui->edit_margin_right->setValue(m_param.margin[3]);
     ui->edit_width->setValue(m_param.moduleWidth);
     ui->check_reverse->setChecked(m_param.reverse);
-    ui->check_sum->setChecked(m_param.flags.bit(4));
-    ui->group_text->setChecked(m_param.flags.bit(1));
+    ui->check_sum->setChecked(m_param.flags.bit(BarCodeFlag::CheckDigit));
+    ui->group_text->setChecked(m_param.flags.bit(BarCodeFlag::TextShown));
     const FontPtr font = m_param.textParam.getFont();
     int index = 0;
     for (size_t i = 0; font && i < m_fontList.size(); ++i) {
@@ -100,8 +100,8 @@ void BarPropertyDialog::load()
     ui->edit_text_offsety->setValue(m_param.textOffset.y());
     ui->edit_space->setValue(m_param.textParam.getCharSpace());
     ui->combo_text_penID->setCurrentValue(QVariant(int(m_param.textPenNo)));
-    ui->group_fill->setChecked(m_param.flags.bit(3));
-    ui->group_text_custom->setChecked(m_param.flags.bit(2));
+    ui->group_fill->setChecked(m_param.flags.bit(BarCodeFlag::TextStandaloneFill));
+    ui->group_text_custom->setChecked(m_param.flags.bit(BarCodeFlag::TextMask));
     ui->edit_text_custom->setPlainText(QString::fromStdWString(m_param.textMask));
 }
 
@@ -112,8 +112,8 @@ bool BarPropertyDialog::readAndCheck()
                       ui->edit_margin_right->value()};
     m_param.moduleWidth = ui->edit_width->value();
     m_param.reverse = ui->check_reverse->isChecked();
-    m_param.flags.setBit(4, offersCheckDigit(m_param.codeType) && ui->check_sum->isChecked());
-    m_param.flags.setBit(1, ui->group_text->isChecked());
+    m_param.flags.setBit(BarCodeFlag::CheckDigit, offersCheckDigit(m_param.codeType) && ui->check_sum->isChecked());
+    m_param.flags.setBit(BarCodeFlag::TextShown, ui->group_text->isChecked());
     const int font = ui->combo_text_font->currentIndex();
     if (font >= 0 && font < int(m_fontList.size()))
         m_param.textParam.changeFont(m_fontList[size_t(font)]);
@@ -121,8 +121,8 @@ bool BarPropertyDialog::readAndCheck()
     m_param.textOffset = Point2dConcept<double>(ui->edit_text_offsetx->value(), ui->edit_text_offsety->value());
     m_param.textParam.changeCharSpace(ui->edit_space->value());
     m_param.textPenNo = uint8_t(ui->combo_text_penID->currentValue().toInt());
-    m_param.flags.setBit(3, ui->group_fill->isChecked());
-    m_param.flags.setBit(2, ui->group_text_custom->isChecked());
+    m_param.flags.setBit(BarCodeFlag::TextStandaloneFill, ui->group_fill->isChecked());
+    m_param.flags.setBit(BarCodeFlag::TextMask, ui->group_text_custom->isChecked());
     m_param.textMask = ui->edit_text_custom->toPlainText().toStdWString();
 
     const SdkError err = BarCodeObject::checkParam(m_param);

@@ -116,10 +116,10 @@ void BarCodeObject::applyBarCodeRecord(const std::shared_ptr<BarCodeEntity>& ent
     entity->changeModuleWidth(param.moduleWidth);
     entity->changeReverse(param.reverse);
     entity->changeMargin(param.margin);
-    entity->changeCheckDigit(param.flags.bit(4));
-    entity->changeEnableText(param.flags.bit(1));
-    entity->changeEnableTextMask(param.flags.bit(2));
-    entity->changeEnableTextStandaloneFill(param.flags.bit(3));
+    entity->changeCheckDigit(param.flags.bit(BarCodeFlag::CheckDigit));
+    entity->changeEnableText(param.flags.bit(BarCodeFlag::TextShown));
+    entity->changeEnableTextMask(param.flags.bit(BarCodeFlag::TextMask));
+    entity->changeEnableTextStandaloneFill(param.flags.bit(BarCodeFlag::TextStandaloneFill));
     entity->changeTextParam(text, 0);
     entity->changePathTextParam(param.pathTextParam);
     entity->changeTextFillParam(param.textFillParam);

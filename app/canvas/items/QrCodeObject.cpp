@@ -145,9 +145,9 @@ void QrCodeObject::applyQrCodeRecord(const std::shared_ptr<QRcodeEntity>& entity
     entity->changeRows(d.rows);
     entity->changeEccLevel(d.eccLevel);
     entity->changeDataMask(d.dataMask);
-    entity->changeEnableText(d.flags.bit(7));
-    entity->changeEnableTextMask(d.flags.bit(8));
-    entity->changeEnableTextStandaloneFill(d.flags.bit(9));
+    entity->changeEnableText(d.flags.bit(QRcodeFlag::TextShown));
+    entity->changeEnableTextMask(d.flags.bit(QRcodeFlag::TextMask));
+    entity->changeEnableTextStandaloneFill(d.flags.bit(QRcodeFlag::TextStandaloneFill));
     entity->changeTextParam(d.textParam, 0);
     entity->changePathTextParam(d.pathTextParam);
     entity->changeTextFillParam(d.textFillParam);

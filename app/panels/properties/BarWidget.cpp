@@ -96,7 +96,7 @@ void BarWidget::loadPage()
         return;
     }
     const DS_BarCode param = m_param;
-    const bool textShown = param.flags.bit(1);
+    const bool textShown = param.flags.bit(BarCodeFlag::TextShown);
     ui->wg_FontSetting->setVisible(textShown);
     const int font = codepages::fontIndex(m_fontList, param.textParam.getFont());
     ui->cb_SelectFont->setCurrentValue(QVariant(font));
@@ -138,7 +138,7 @@ void BarWidget::applyToObject()
         }
         m_param.textParam.changeFont(m_fontList.front());
     }
-    m_param.flags.setBit(1, ui->ckbText->isChecked());
+    m_param.flags.setBit(BarCodeFlag::TextShown, ui->ckbText->isChecked());
     m_param.textOffset.setY(-2);
     m_param.codeType = ui->combo_barType->currentValue().toInt();
     m_param.content = variant->content();
@@ -157,7 +157,7 @@ void BarWidget::applyToObject()
     case codepages::Check::Ok:
         break;
     }
-    ui->wg_FontSetting->setVisible(m_param.flags.bit(1));
+    ui->wg_FontSetting->setVisible(m_param.flags.bit(BarCodeFlag::TextShown));
     // A box finished twice without a change is no empty undo step.
     if (!sameRecord(m_param, m_object->barCodeParam())) {
         const QSharedPointer<BarCodeObject> object = m_object;

@@ -116,8 +116,8 @@ void QrCodeWidget::loadPage()
     const QSignalBlocker blockText(ui->ckbText);
     const QSignalBlocker blockInvert(ui->ckbInvert);
     ui->ckbInvert->setChecked(param.reverse);
-    ui->ckbText->setChecked(param.flags.bit(7));
-    ui->verticalWidget->setVisible(param.flags.bit(7));
+    ui->ckbText->setChecked(param.flags.bit(QRcodeFlag::TextShown));
+    ui->verticalWidget->setVisible(param.flags.bit(QRcodeFlag::TextShown));
 }
 
 void QrCodeWidget::applyToObject()
@@ -139,7 +139,7 @@ void QrCodeWidget::applyToObject()
         m_param.textParam.changeFont(m_fontList.front());
     }
     m_param.content = variant->content();
-    m_param.flags.setBit(7, ui->ckbText->isChecked());
+    m_param.flags.setBit(QRcodeFlag::TextShown, ui->ckbText->isChecked());
     ui->verticalWidget->setVisible(ui->ckbText->isChecked());
     m_param.codeType = ui->combo_barType->currentValue().toInt();
     m_param.enableDataSource = variant->isVariantEnabled();

@@ -95,13 +95,13 @@ public:
 
     BarCodeFlags getFlags() const { return m_flags; }
     void changeFlags(BarCodeFlags flags);
-    bool getEnableText() const { return m_flags.bit(1); }
+    bool getEnableText() const { return m_flags.bit(BarCodeFlag::TextShown); }
     void changeEnableText(bool on);
-    bool getEnableTextMask() const { return m_flags.bit(2); }
+    bool getEnableTextMask() const { return m_flags.bit(BarCodeFlag::TextMask); }
     void changeEnableTextMask(bool on);
-    bool getEnableTextStandaloneFill() const { return m_flags.bit(3); }
+    bool getEnableTextStandaloneFill() const { return m_flags.bit(BarCodeFlag::TextStandaloneFill); }
     void changeEnableTextStandaloneFill(bool on);
-    bool getEnableCheckDigit() const { return m_flags.bit(4); }
+    bool getEnableCheckDigit() const { return m_flags.bit(BarCodeFlag::CheckDigit); }
     void changeCheckDigit(bool on);
 
     // Quiet zones (mm): top, bottom, left, right.
@@ -173,11 +173,11 @@ public:
 
     QRcodeFlags getFlags() const { return m_flags; }
     void changeFlags(QRcodeFlags flags);
-    bool getEnableText() const { return m_flags.bit(7); }
+    bool getEnableText() const { return m_flags.bit(QRcodeFlag::TextShown); }
     void changeEnableText(bool on);
-    bool getEnableTextMask() const { return m_flags.bit(8); }
+    bool getEnableTextMask() const { return m_flags.bit(QRcodeFlag::TextMask); }
     void changeEnableTextMask(bool on);
-    bool getEnableTextStandaloneFill() const { return m_flags.bit(9); }
+    bool getEnableTextStandaloneFill() const { return m_flags.bit(QRcodeFlag::TextStandaloneFill); }
     void changeEnableTextStandaloneFill(bool on);
 
 protected:

@@ -5,20 +5,37 @@
 
 #include <cstdint>
 
-// Stored flag bits of a bar code: bit 1 human-readable text shown, bit 2 custom text (mask) used,
-// bit 3 text filled on its own, bit 4 check digit added.
-struct BarCodeFlags {
-    uint8_t bits = 0x02;
-    bool bit(int n) const { return (bits >> n) & 1; }
-    void setBit(int n, bool on) { bits = on ? uint8_t(bits | (1u << n)) : uint8_t(bits & ~(1u << n)); }
+// The stored flag bits of a bar code, by bit position.
+enum class BarCodeFlag : int {
+    TextShown = 1, // human-readable text shown
+    TextMask = 2, // custom text (mask) used
+    TextStandaloneFill = 3, // text filled on its own
+    CheckDigit = 4, // check digit added
 };
 
-// Stored flag bits of a 2-D code: bit 7 human-readable text shown, bit 8 custom text used, bit 9
-// text filled on its own.
+struct BarCodeFlags {
+    uint8_t bits = uint8_t(1u << int(BarCodeFlag::TextShown));
+    bool bit(BarCodeFlag f) const { return (bits >> int(f)) & 1; }
+    void setBit(BarCodeFlag f, bool on)
+    {
+        bits = on ? uint8_t(bits | (1u << int(f))) : uint8_t(bits & ~(1u << int(f)));
+    }
+};
+
+// The stored flag bits of a 2-D code, by bit position.
+enum class QRcodeFlag : int {
+    TextShown = 7, // human-readable text shown
+    TextMask = 8, // custom text used
+    TextStandaloneFill = 9, // text filled on its own
+};
+
 struct QRcodeFlags {
     uint16_t bits = 0;
-    bool bit(int n) const { return (bits >> n) & 1; }
-    void setBit(int n, bool on) { bits = on ? uint16_t(bits | (1u << n)) : uint16_t(bits & ~(1u << n)); }
+    bool bit(QRcodeFlag f) const { return (bits >> int(f)) & 1; }
+    void setBit(QRcodeFlag f, bool on)
+    {
+        bits = on ? uint16_t(bits | (1u << int(f))) : uint16_t(bits & ~(1u << int(f)));
+    }
 };
 
 // How the modules of a 2-D code are drawn.

@@ -427,28 +427,28 @@ void BarCodeEntity::changeFlags(BarCodeFlags flags)
 void BarCodeEntity::changeEnableText(bool on)
 {
     BarCodeFlags f = m_flags;
-    f.setBit(1, on);
+    f.setBit(BarCodeFlag::TextShown, on);
     changeFlags(f);
 }
 
 void BarCodeEntity::changeEnableTextMask(bool on)
 {
     BarCodeFlags f = m_flags;
-    f.setBit(2, on);
+    f.setBit(BarCodeFlag::TextMask, on);
     changeFlags(f);
 }
 
 void BarCodeEntity::changeEnableTextStandaloneFill(bool on)
 {
     BarCodeFlags f = m_flags;
-    f.setBit(3, on);
+    f.setBit(BarCodeFlag::TextStandaloneFill, on);
     changeFlags(f);
 }
 
 void BarCodeEntity::changeCheckDigit(bool on)
 {
     BarCodeFlags f = m_flags;
-    f.setBit(4, on);
+    f.setBit(BarCodeFlag::CheckDigit, on);
     changeFlags(f);
 }
 
@@ -704,21 +704,21 @@ void QRcodeEntity::changeFlags(QRcodeFlags flags)
 void QRcodeEntity::changeEnableText(bool on)
 {
     QRcodeFlags f = m_flags;
-    f.setBit(7, on);
+    f.setBit(QRcodeFlag::TextShown, on);
     changeFlags(f);
 }
 
 void QRcodeEntity::changeEnableTextMask(bool on)
 {
     QRcodeFlags f = m_flags;
-    f.setBit(8, on);
+    f.setBit(QRcodeFlag::TextMask, on);
     changeFlags(f);
 }
 
 void QRcodeEntity::changeEnableTextStandaloneFill(bool on)
 {
     QRcodeFlags f = m_flags;
-    f.setBit(9, on);
+    f.setBit(QRcodeFlag::TextStandaloneFill, on);
     changeFlags(f);
 }
 
