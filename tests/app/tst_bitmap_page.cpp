@@ -21,6 +21,7 @@
 #include "canvas/scene/DocView.h"
 #include "core/context/AppContext.h"
 #include "panels/properties/ImageWidget.h"
+#include "ui_ImageWidget_RUX.h"
 #include "panels/properties/ObjPropertyWidget.h"
 #include "shape/ImageEntity.h"
 #include "zurDI/ZurClientProcess.h"
@@ -81,7 +82,7 @@ struct Page {
         view.setScene(nullptr);
     }
     ImageWidget* page() const { return qobject_cast<ImageWidget*>(panel->pageFor(PictureObject::Type)); }
-    ImageWidget_RUX* ui() const { return page()->form(); }
+    Ui::ImageWidget_RUX* ui() const { return page()->form(); }
     int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
     DS_Image stored() const { return object.dynamicCast<PictureObject>()->pictureParams(); }
 };
@@ -149,7 +150,7 @@ void TestBitmapPage::showsThePicture()
     QVERIFY(w);
     QCOMPARE(page.panel->currentPage(), static_cast<QWidget*>(w));
     w->setObject(page.object);
-    ImageWidget_RUX* ui = page.ui();
+    Ui::ImageWidget_RUX* ui = page.ui();
     QCOMPARE(ui->edit_contrast->value(), -0.35);
     QCOMPARE(ui->slider_contrast->value(), -35);
     QCOMPARE(ui->edit_brightness->value(), 0.12);
@@ -214,7 +215,7 @@ void TestBitmapPage::unchangedIsNoStep()
 void TestBitmapPage::modeAndPowerRange()
 {
     Page page;
-    ImageWidget_RUX* ui = page.ui();
+    Ui::ImageWidget_RUX* ui = page.ui();
     QWidget* w = page.page();
     QVERIFY(!ui->DSlider->isVisibleTo(w));
     ui->combo_segmment->setCurrentIndex(1); // "Gray"
@@ -236,7 +237,7 @@ void TestBitmapPage::modeAndPowerRange()
 void TestBitmapPage::powerRangeBounded()
 {
     Page page(1);
-    ImageWidget_RUX* ui = page.ui();
+    Ui::ImageWidget_RUX* ui = page.ui();
     typeInto(ui->lowerPower, QStringLiteral("0"));
     QCOMPARE(page.stored().lowPower, 1);
     QCOMPARE(ui->lowerPower->value(), 1);
@@ -260,7 +261,7 @@ void TestBitmapPage::powerRangeBounded()
 void TestBitmapPage::resolution()
 {
     Page page;
-    ImageWidget_RUX* ui = page.ui();
+    Ui::ImageWidget_RUX* ui = page.ui();
     typeInto(ui->lineEdit_Accuracy, QStringLiteral("254"));
     QCOMPARE(page.picture->getDPIX(), 254.0);
     QCOMPARE(page.picture->getDPIY(), 254.0);

@@ -29,6 +29,7 @@
 #include "core/translations/Translate.h"
 #include "mark/Job.h"
 #include "panels/properties/ImageWidget.h"
+#include "ui_ImageWidget_RUX.h"
 #include "panels/properties/ObjPropertyWidget.h"
 #include "shape/ImageEntity.h"
 

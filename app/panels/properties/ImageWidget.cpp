@@ -1,4 +1,5 @@
 #include "ImageWidget.h"
+#include "ui_ImageWidget_RUX.h"
 
 #include "core/utils/IniFiles.h"
 #include "widgets/controls/CComboBox.h"
@@ -38,35 +39,6 @@ constexpr uint8_t kMethodOriginal = 0;
 constexpr uint8_t kMethodGray = 1;
 constexpr uint8_t kMethodDither = 7;
 
-template <typename T>
-T* named(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name)
-{
-    return named<QLabel>(parent, name);
-}
-
-QSlider* hSlider(QWidget* parent, const char* name)
-{
-    auto* s = named<QSlider>(parent, name);
-    s->setOrientation(Qt::Horizontal);
-    return s;
-}
-
-// The small number fields of the page.
-template <typename T>
-T* numberEdit(QWidget* parent, const char* name)
-{
-    auto* e = named<T>(parent, name);
-    e->setProperty("class", QStringLiteral("number3"));
-    return e;
-}
-
 // Whether applying the record would change nothing the page edits (the power map is rebuilt from
 // the power range when applied, so the range stands for it).
 bool sameEdit(const DS_Image& a, const DS_Image& b)
@@ -79,216 +51,6 @@ bool sameEdit(const DS_Image& a, const DS_Image& b)
 }
 
 } // namespace
-
-// ---- Form ----------------------------------------------------------------------------------------
-
-void ImageWidget_RUX::setupUi(QWidget* page)
-{
-    if (page->objectName().isEmpty())
-        page->setObjectName(QStringLiteral("ImageWidget_RUX"));
-    page->resize(212, 561);
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    scrollArea = named<QScrollArea>(page, "scrollArea");
-    scrollArea->setFrameShape(QFrame::NoFrame);
-    scrollArea->setWidgetResizable(true);
-    scrollAreaWidgetContents = new QWidget();
-    scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
-    scrollAreaWidgetContents->setProperty("widget_style", QStringLiteral("block"));
-    auto* contents = new QGridLayout(scrollAreaWidgetContents);
-
-    widget = named<QWidget>(scrollAreaWidgetContents, "widget");
-    auto* grid = new QGridLayout(widget);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(10);
-
-    label_2 = makeLabel(widget, "label_2");
-    edit_contrast = numberEdit<CNumberDoubleEdit>(widget, "edit_contrast");
-    grid->addWidget(label_2, 0, 0);
-    grid->addWidget(edit_contrast, 0, 1);
-    slider_contrast = hSlider(widget, "slider_contrast");
-    grid->addWidget(slider_contrast, 1, 0, 1, 2);
-
-    label_3 = makeLabel(widget, "label_3");
-    edit_brightness = numberEdit<CNumberDoubleEdit>(widget, "edit_brightness");
-    grid->addWidget(label_3, 2, 0);
-    grid->addWidget(edit_brightness, 2, 1);
-    slider_brightness = hSlider(widget, "slider_brightness");
-    grid->addWidget(slider_brightness, 3, 0, 1, 2);
-
-    label_Accuracy = makeLabel(widget, "label_Accuracy");
-    lineEdit_Accuracy = named<CNumberIntEdit>(widget, "lineEdit_Accuracy");
-    lineEdit_Accuracy->setMaxLength(4);
-    grid->addWidget(label_Accuracy, 4, 0);
-    grid->addWidget(lineEdit_Accuracy, 4, 1);
-    slider_Accuracy = hSlider(widget, "slider_Accuracy");
-    grid->addWidget(slider_Accuracy, 5, 0, 1, 2);
-
-    label = makeLabel(widget, "label");
-    check_reverse = named<QCheckBox>(widget, "check_reverse");
-    check_reverse->setProperty("class", QStringLiteral("ucheck"));
-    grid->addWidget(label, 6, 0);
-    grid->addWidget(check_reverse, 6, 1);
-
-    auto* modeRow = new QHBoxLayout();
-    label_6 = makeLabel(widget, "label_6");
-    combo_segmment = named<CComboBox>(widget, "combo_segmment");
-    modeRow->addWidget(label_6, 2);
-    modeRow->addWidget(combo_segmment, 3);
-    grid->addLayout(modeRow, 7, 0, 1, 2);
-
-    auto* powerRow = new QHBoxLayout();
-    label_5 = makeLabel(widget, "label_5");
-    lowerPower = named<CNumberIntEdit>(widget, "lowerPower");
-    label_16 = makeLabel(widget, "label_16");
-    upperPower = named<CNumberIntEdit>(widget, "upperPower");
-    powerRow->addWidget(label_5, 4);
-    powerRow->addWidget(lowerPower, 2);
-    powerRow->addWidget(label_16);
-    powerRow->addWidget(upperPower, 2);
-    grid->addLayout(powerRow, 8, 0, 1, 2);
-    DSlider = named<DoubleSlider>(widget, "DSlider");
-    DSlider->setOrientation(Qt::Horizontal);
-    grid->addWidget(DSlider, 9, 0, 1, 2);
-
-    btn_Filerobot = named<QPushButton>(widget, "btn_Filerobot");
-    grid->addWidget(btn_Filerobot, 10, 0, 1, 2);
-
-    widget_3 = named<QWidget>(widget, "widget_3");
-    auto* fileOuter = new QHBoxLayout(widget_3);
-    fileOuter->setContentsMargins(0, 0, 0, 0);
-    path_widget = named<QWidget>(widget_3, "path_widget");
-    auto* fileRow = new QHBoxLayout(path_widget);
-    fileRow->setContentsMargins(0, 0, 0, 0);
-    edit_file = named<CLineEdit>(path_widget, "edit_file");
-    edit_file->setReadOnly(true);
-    btn_file = named<QPushButton>(path_widget, "btn_file");
-    btn_file->setMaximumWidth(32);
-    fileRow->addWidget(edit_file);
-    fileRow->addWidget(btn_file);
-    fileOuter->addWidget(path_widget);
-    grid->addWidget(widget_3, 13, 0, 1, 2);
-
-    group_adaptiveAdjust = named<QGroupBox>(widget, "group_adaptiveAdjust");
-    group_adaptiveAdjust->setCheckable(true);
-    auto* gammaGrid = new QGridLayout(group_adaptiveAdjust);
-    label_8 = makeLabel(group_adaptiveAdjust, "label_8");
-    edit_gamma = numberEdit<CNumberDoubleEdit>(group_adaptiveAdjust, "edit_gamma");
-    slider_gamma = hSlider(group_adaptiveAdjust, "slider_gamma");
-    gammaGrid->addWidget(label_8, 0, 0);
-    gammaGrid->addWidget(edit_gamma, 0, 1);
-    gammaGrid->addWidget(slider_gamma, 1, 0, 1, 2);
-    grid->addWidget(group_adaptiveAdjust, 14, 0, 1, 2);
-
-    auto* accuracyRow = new QHBoxLayout();
-    accuracyRow->setObjectName(QStringLiteral("horizontalLayout_Accuracy"));
-    grid->addLayout(accuracyRow, 15, 0, 1, 2);
-
-    widget_2 = named<QWidget>(widget, "widget_2");
-    auto* dpiRow = new QHBoxLayout(widget_2);
-    dpiRow->setContentsMargins(0, 0, 0, 0);
-    label_4 = makeLabel(widget_2, "label_4");
-    cbbDPI = named<CComboBox>(widget_2, "cbbDPI");
-    dpiRow->addWidget(label_4, 1);
-    dpiRow->addWidget(cbbDPI, 6);
-    grid->addWidget(widget_2, 16, 0, 1, 2);
-
-    group_ImageHandle = named<QGroupBox>(widget, "group_ImageHandle");
-    auto* handleBox = new QVBoxLayout(group_ImageHandle);
-    stackedWidget = named<QStackedWidget>(group_ImageHandle, "stackedWidget");
-    handleBox->addWidget(stackedWidget);
-    const auto makePage = [this](const char* name) {
-        QWidget* p = named<QWidget>(stackedWidget, name);
-        new QGridLayout(p);
-        stackedWidget->addWidget(p);
-        return p;
-    };
-    const auto addRow = [](QWidget* p, int row, QWidget* a, QWidget* b) {
-        auto* g = static_cast<QGridLayout*>(p->layout());
-        g->addWidget(a, row, 0);
-        g->addWidget(b, row, 1);
-    };
-    page_simpleBinarization = makePage("page_simpleBinarization");
-    label_9 = makeLabel(page_simpleBinarization, "label_9");
-    edit_simpleBinarization = named<CNumberDoubleEdit>(page_simpleBinarization, "edit_simpleBinarization");
-    addRow(page_simpleBinarization, 0, label_9, edit_simpleBinarization);
-    page_localBinarization = makePage("page_localBinarization");
-    label_15 = makeLabel(page_localBinarization, "label_15");
-    edit_localBinarization_block = named<CNumberDoubleEdit>(page_localBinarization, "edit_localBinarization_block");
-    label_11 = makeLabel(page_localBinarization, "label_11");
-    edit_localBinarization_c = named<CNumberDoubleEdit>(page_localBinarization, "edit_localBinarization_c");
-    addRow(page_localBinarization, 0, label_15, edit_localBinarization_block);
-    addRow(page_localBinarization, 1, label_11, edit_localBinarization_c);
-    page_orderedDither = makePage("page_orderedDither");
-    label_10 = makeLabel(page_orderedDither, "label_10");
-    combo_orderedDither_type = named<CComboBox>(page_orderedDither, "combo_orderedDither_type");
-    label_13 = makeLabel(page_orderedDither, "label_13");
-    edit_orderedDither = named<CNumberDoubleEdit>(page_orderedDither, "edit_orderedDither");
-    addRow(page_orderedDither, 0, label_10, combo_orderedDither_type);
-    addRow(page_orderedDither, 1, label_13, edit_orderedDither);
-    page_errorDiffusion = makePage("page_errorDiffusion");
-    label_12 = makeLabel(page_errorDiffusion, "label_12");
-    combo_errorDiffusion_type = named<CComboBox>(page_errorDiffusion, "combo_errorDiffusion_type");
-    label_14 = makeLabel(page_errorDiffusion, "label_14");
-    edit_errorDiffusion = named<CNumberDoubleEdit>(page_errorDiffusion, "edit_errorDiffusion");
-    addRow(page_errorDiffusion, 0, label_12, combo_errorDiffusion_type);
-    addRow(page_errorDiffusion, 1, label_14, edit_errorDiffusion);
-    page_null = makePage("page_null");
-    stackedWidget->setCurrentIndex(3);
-    grid->addWidget(group_ImageHandle, 19, 0, 1, 2);
-
-    for (CNumberDoubleEdit* e : {edit_contrast, edit_brightness, edit_gamma})
-        e->setStyleSheet(QStringLiteral("width: 3.5em;"));
-    lineEdit_Accuracy->setStyleSheet(QStringLiteral("width: 3.5em;"));
-
-    groupBox_4 = named<QGroupBox>(scrollAreaWidgetContents, "groupBox_4");
-    auto* markGrid = new QGridLayout(groupBox_4);
-    check_mark_dualDirection = named<QCheckBox>(groupBox_4, "check_mark_dualDirection");
-    label_7 = makeLabel(groupBox_4, "label_7");
-    edit_powerTime = named<CNumberDoubleEdit>(groupBox_4, "edit_powerTime");
-    btn_powerset = named<QPushButton>(groupBox_4, "btn_powerset");
-    markGrid->addWidget(check_mark_dualDirection, 0, 0, 1, 2);
-    markGrid->addWidget(label_7, 1, 0);
-    markGrid->addWidget(edit_powerTime, 1, 1);
-    markGrid->addWidget(btn_powerset, 2, 0, 1, 2);
-
-    contents->addWidget(widget, 1, 0);
-    contents->addWidget(groupBox_4, 2, 0);
-    contents->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 4, 0);
-    scrollArea->setWidget(scrollAreaWidgetContents);
-    outer->addWidget(scrollArea);
-
-    retranslateUi(page);
-}
-
-void ImageWidget_RUX::retranslateUi(QWidget*)
-{
-    const auto tr = [](const char* text) { return QCoreApplication::translate("ImageWidget_RUX", text); };
-    label_2->setText(tr("对比度"));
-    label_3->setText(tr("亮度"));
-    label_Accuracy->setText(tr("精度"));
-    label->setText(tr("反转"));
-    label_6->setText(tr("模式"));
-    label_5->setText(tr("功率范围"));
-    label_16->setText(tr("-"));
-    btn_Filerobot->setText(tr("图片编辑"));
-    btn_file->setText(tr(">>"));
-    group_adaptiveAdjust->setTitle(tr("手动模式"));
-    label_8->setText(tr("伽马"));
-    label_4->setText(tr("精度"));
-    group_ImageHandle->setTitle(tr("图片处理"));
-    label_9->setText(tr("阈值"));
-    label_15->setText(tr("块大小"));
-    label_11->setText(tr("C值"));
-    label_10->setText(tr("类型"));
-    label_13->setText(tr("阈值"));
-    label_12->setText(tr("类型"));
-    label_14->setText(tr("阈值"));
-    groupBox_4->setTitle(tr("标刻参数"));
-    check_mark_dualDirection->setText(tr("双向扫描"));
-    label_7->setText(tr("打点时间(us)"));
-    btn_powerset->setText(tr("点功率映射"));
-}
 
 // ---- Page ----------------------------------------------------------------------------------------
 
@@ -308,7 +70,7 @@ std::pair<int, int> ImageWidget::dpiRange()
     return {min, max};
 }
 
-ImageWidget::ImageWidget(QWidget* parent) : PropWidget(parent), ui(std::make_unique<ImageWidget_RUX>())
+ImageWidget::ImageWidget(QWidget* parent) : PropWidget(parent), ui(std::make_unique<Ui::ImageWidget_RUX>())
 {
     ui->setupUi(this);
     initStyle();
