@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -117,6 +118,9 @@ int main(int argc, char** argv)
     }
     for (const Series* s : {&command, &actions, &refresh, &both})
         report(*s);
-    std::printf("strip shows W %s H %s\n", qPrintable(strip->ledtWidth->text()), qPrintable(strip->ledtHeight->text()));
+    const auto field = [strip](const char* name) {
+        return strip->findChild<QLineEdit*>(QLatin1String(name))->text();
+    };
+    std::printf("strip shows W %s H %s\n", qPrintable(field("ledtWidth")), qPrintable(field("ledtHeight")));
     return 0;
 }

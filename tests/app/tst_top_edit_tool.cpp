@@ -23,6 +23,7 @@
 #include "canvas/tools/PencilTool.h"
 #include "panels/marking/MarkSet.h"
 #include "panels/editstrip/TopEditTool.h"
+#include "ui_TopEditTool.h"
 #include "core/settings/UiParam.h"
 #include "param/DefaultParamMgr.h"
 #include "shape/Entities.h"
@@ -268,11 +269,11 @@ ObjectList TstTopEditTool::addAndSelect(const ShapeList& shapes)
 void TstTopEditTool::openMainMenu()
 {
     // The press lands where a hand puts it: on the deepest widget under the button's centre.
-    QWidget* target = m_top->tbtnFile;
+    QWidget* target = m_top->form()->tbtnFile;
     const QPoint centre = target->rect().center();
     if (QWidget* child = target->childAt(centre))
         target = child;
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(m_top->tbtnFile, centre));
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(m_top->form()->tbtnFile, centre));
     QTRY_VERIFY(m_top->mainMenu()->isVisible());
 }
 
@@ -309,15 +310,15 @@ void TstTopEditTool::stripSitsInTheWindow()
     QVERIFY(m_top->isVisible());
     QVERIFY(m_top->window() == m_window);
     QVERIFY(m_top->width() > 400);
-    for (CMenuToolButton* b : {m_top->tbtnFile, m_top->tbtnUndo, m_top->tbtnAlign, m_top->tbtnArray, m_top->tbtnMerge})
+    for (CMenuToolButton* b : {m_top->form()->tbtnFile, m_top->form()->tbtnUndo, m_top->form()->tbtnAlign, m_top->form()->tbtnArray, m_top->form()->tbtnMerge})
         QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
-    QVERIFY(!m_top->tbtnFilling->isVisible());
-    QVERIFY(!m_top->fillWidget->isVisible());
-    QVERIFY(!m_top->widget_Avatar->isVisible());
+    QVERIFY(!m_top->form()->tbtnFilling->isVisible());
+    QVERIFY(!m_top->form()->fillWidget->isVisible());
+    QVERIFY(!m_top->form()->widget_Avatar->isVisible());
     // The home tab is current: the field groups are off.
-    QVERIFY(!m_top->locationWidget->isEnabled());
+    QVERIFY(!m_top->form()->locationWidget->isEnabled());
     newDocument();
-    QVERIFY(m_top->locationWidget->isEnabled() || m_top->isEditAreaEnabled());
+    QVERIFY(m_top->form()->locationWidget->isEnabled() || m_top->isEditAreaEnabled());
     QVERIFY(m_top->isEditAreaEnabled());
 }
 
@@ -433,15 +434,15 @@ void TstTopEditTool::languageThroughTheStrip()
 {
     const std::string before = UiParam::get().currentLang;
     QCOMPARE(before, std::string("tr_en"));
-    const QString undoLabel = m_top->tbtnUndo->text();
+    const QString undoLabel = m_top->form()->tbtnUndo->text();
     clickMainMenu(2, 85);
     QTRY_COMPARE(UiParam::get().currentLang, std::string("tr_chs"));
-    QTRY_COMPARE(m_top->tbtnUndo->text(), QStringLiteral("撤销"));
+    QTRY_COMPARE(m_top->form()->tbtnUndo->text(), QStringLiteral("撤销"));
     QCoreApplication::processEvents();
     // Rebuilt menus carry the new tick; back to English through them.
     clickMainMenu(2, 86);
     QTRY_COMPARE(UiParam::get().currentLang, std::string("tr_en"));
-    QTRY_COMPARE(m_top->tbtnUndo->text(), undoLabel);
+    QTRY_COMPARE(m_top->form()->tbtnUndo->text(), undoLabel);
 }
 
 void TstTopEditTool::buttonMenusSendTheirCommands_data()
@@ -542,18 +543,18 @@ void TstTopEditTool::enableRules()
         break;
     }
     QCoreApplication::processEvents();
-    auto* arrayMenu = qobject_cast<CPopupMenuUx*>(m_top->tbtnArray->menu());
-    const QList<bool> got{m_top->tbtnGroup->isEnabled(),    m_top->tbtnGroupUn->isEnabled(),
-                          m_top->tbtnOutline->isEnabled(),  m_top->tbtnArray->isEnabled(),
-                          m_top->tbtnAlign->isEnabled(),    m_top->tbtnMerge->isEnabled(),
-                          m_top->tbtnInvert->isEnabled(),   m_top->tbtnCheckFill->isEnabled(),
-                          m_top->ledtX->isEnabled(),        m_top->rotateWidget->isEnabled(),
-                          m_top->ledtRotate->isEnabled(),   row(arrayMenu, 119)->isEnabled()};
+    auto* arrayMenu = qobject_cast<CPopupMenuUx*>(m_top->form()->tbtnArray->menu());
+    const QList<bool> got{m_top->form()->tbtnGroup->isEnabled(),    m_top->form()->tbtnGroupUn->isEnabled(),
+                          m_top->form()->tbtnOutline->isEnabled(),  m_top->form()->tbtnArray->isEnabled(),
+                          m_top->form()->tbtnAlign->isEnabled(),    m_top->form()->tbtnMerge->isEnabled(),
+                          m_top->form()->tbtnInvert->isEnabled(),   m_top->form()->tbtnCheckFill->isEnabled(),
+                          m_top->form()->ledtX->isEnabled(),        m_top->form()->rotateWidget->isEnabled(),
+                          m_top->form()->ledtRotate->isEnabled(),   row(arrayMenu, 119)->isEnabled()};
     QCOMPARE(got, expected);
     if (Case(selection) == Nothing)
-        QVERIFY(!m_top->tbtnCheckFill->checkBox()->isChecked());
+        QVERIFY(!m_top->form()->tbtnCheckFill->checkBox()->isChecked());
     // Undo follows the document: something was added in every case.
-    QVERIFY(m_top->tbtnUndo->isEnabled());
+    QVERIFY(m_top->form()->tbtnUndo->isEnabled());
 }
 
 void TstTopEditTool::undoRedoGroupSendOnce()
@@ -566,17 +567,17 @@ void TstTopEditTool::undoRedoGroupSendOnce()
     QCoreApplication::processEvents();
     QSignalSpy main(m_top, &TopEditTool::signal_mainAct);
     QSignalSpy others(m_window, &MainWindow::signal_othersAct);
-    QTest::mouseClick(m_top->tbtnUndo, Qt::LeftButton, {}, m_top->tbtnUndo->rect().center());
+    QTest::mouseClick(m_top->form()->tbtnUndo, Qt::LeftButton, {}, m_top->form()->tbtnUndo->rect().center());
     QCOMPARE(main.count(), 1);
     QCOMPARE(MainActionId(main.takeFirst().first().toInt()), MainActionId::Undo);
-    QTRY_VERIFY(m_top->tbtnRedo->isEnabled());
-    QTest::mouseClick(m_top->tbtnRedo, Qt::LeftButton, {}, m_top->tbtnRedo->rect().center());
+    QTRY_VERIFY(m_top->form()->tbtnRedo->isEnabled());
+    QTest::mouseClick(m_top->form()->tbtnRedo, Qt::LeftButton, {}, m_top->form()->tbtnRedo->rect().center());
     QCOMPARE(main.count(), 1);
     QCOMPARE(MainActionId(main.takeFirst().first().toInt()), MainActionId::Redo);
     m_scene->doc()->selectShape(m_scene->doc()->getShapeList());
     QCoreApplication::processEvents();
-    QVERIFY(m_top->tbtnGroup->isEnabled());
-    QTest::mouseClick(m_top->tbtnGroup, Qt::LeftButton, {}, m_top->tbtnGroup->rect().center());
+    QVERIFY(m_top->form()->tbtnGroup->isEnabled());
+    QTest::mouseClick(m_top->form()->tbtnGroup, Qt::LeftButton, {}, m_top->form()->tbtnGroup->rect().center());
     QCOMPARE(others.count(), 1);
     QCOMPARE(MainActionId(others.first().first().toInt()), MainActionId::Group);
     QTRY_COMPARE(int(m_scene->doc()->getShapeList().size()), 1);
@@ -586,15 +587,15 @@ void TstTopEditTool::pencilOwnsUndoRedo()
 {
     newDocument();
     addAndSelect({rect("A", 0, 0, 10, 10)});
-    QVERIFY(m_top->tbtnUndo->isEnabled());
-    QVERIFY(!m_top->tbtnRedo->isEnabled());
+    QVERIFY(m_top->form()->tbtnUndo->isEnabled());
+    QVERIFY(!m_top->form()->tbtnRedo->isEnabled());
 
     // With the pencil current the strokes decide: none drawn yet, so nothing to undo although
     // the document has a step.
     DrawToolInteractive* tools = DrawToolInteractive::instance();
     tools->setTool(Tool::Pencil);
-    QVERIFY(!m_top->tbtnUndo->isEnabled());
-    QVERIFY(!m_top->tbtnRedo->isEnabled());
+    QVERIFY(!m_top->form()->tbtnUndo->isEnabled());
+    QVERIFY(!m_top->form()->tbtnRedo->isEnabled());
 
     // A stroke by the mouse on the document's view.
     QWidget* viewport = m_scene->view()->viewport();
@@ -610,20 +611,20 @@ void TstTopEditTool::pencilOwnsUndoRedo()
     QCOMPARE(pencilTool()->strokes().size(), size_t(1));
     const size_t documentSteps = m_scene->doc()->getUndoList().size();
     m_top->updateObj();
-    QVERIFY(m_top->tbtnUndo->isEnabled());
-    QVERIFY(!m_top->tbtnRedo->isEnabled());
+    QVERIFY(m_top->form()->tbtnUndo->isEnabled());
+    QVERIFY(!m_top->form()->tbtnRedo->isEnabled());
 
     m_scene->undo();
     QCOMPARE(m_scene->doc()->getUndoList().size(), documentSteps);
     m_top->updateObj();
-    QVERIFY(!m_top->tbtnUndo->isEnabled());
-    QVERIFY(m_top->tbtnRedo->isEnabled());
+    QVERIFY(!m_top->form()->tbtnUndo->isEnabled());
+    QVERIFY(m_top->form()->tbtnRedo->isEnabled());
 
     // Thrown away with the pick tool chosen: the document's own steps count again at once.
     pencilTool()->reset();
     tools->setTool(Tool::Pick);
-    QVERIFY(m_top->tbtnUndo->isEnabled());
-    QVERIFY(!m_top->tbtnRedo->isEnabled());
+    QVERIFY(m_top->form()->tbtnUndo->isEnabled());
+    QVERIFY(!m_top->form()->tbtnRedo->isEnabled());
 }
 
 // ---- Fields ---------------------------------------------------------------------------------------
@@ -652,39 +653,39 @@ void TstTopEditTool::fieldsShowTheSelection()
 {
     newDocument();
     addAndSelect({rect("A", 12.5, 3, 10, 5)});
-    QCOMPARE(m_top->ledtX->text(), QStringLiteral("12.50"));
-    QCOMPARE(m_top->ledtY->text(), QStringLiteral("3"));
-    QCOMPARE(m_top->ledtWidth->text(), QStringLiteral("10"));
-    QCOMPARE(m_top->ledtHeight->text(), QStringLiteral("5"));
+    QCOMPARE(m_top->form()->ledtX->text(), QStringLiteral("12.50"));
+    QCOMPARE(m_top->form()->ledtY->text(), QStringLiteral("3"));
+    QCOMPARE(m_top->form()->ledtWidth->text(), QStringLiteral("10"));
+    QCOMPARE(m_top->form()->ledtHeight->text(), QStringLiteral("5"));
     // Two objects: the common box; the rotation keeps its text.
     m_scene->doc()->addShape({rect("B", 32.5, 3, 10, 5)});
     m_scene->doc()->selectShape(m_scene->doc()->getShapeList());
     QCoreApplication::processEvents();
-    m_top->ledtRotate->setText(QStringLiteral("7"));
+    m_top->form()->ledtRotate->setText(QStringLiteral("7"));
     m_scene->notifyDocChanged();
     QCoreApplication::processEvents();
-    QCOMPARE(m_top->ledtX->text(), QStringLiteral("22.50"));
-    QCOMPARE(m_top->ledtWidth->text(), QStringLiteral("30"));
-    QCOMPARE(m_top->ledtRotate->text(), QStringLiteral("7"));
+    QCOMPARE(m_top->form()->ledtX->text(), QStringLiteral("22.50"));
+    QCOMPARE(m_top->form()->ledtWidth->text(), QStringLiteral("30"));
+    QCOMPARE(m_top->form()->ledtRotate->text(), QStringLiteral("7"));
 }
 
 void TstTopEditTool::outOfRangeIsRed()
 {
     newDocument();
-    const QColor normal = m_top->ledtWidth->palette().color(QPalette::Text);
+    const QColor normal = m_top->form()->ledtWidth->palette().color(QPalette::Text);
     const ShapePtr wide = rect("W", 0, 0, 6000, 5);
     const ShapePtr small = rect("S", 0, 50, 10, 5);
     addAndSelect({wide, small});
     m_scene->doc()->selectShape({wide});
     QCoreApplication::processEvents();
-    QCOMPARE(m_top->ledtWidth->text(), QStringLiteral("6000"));
-    QCOMPARE(m_top->ledtWidth->palette().color(QPalette::Text), QColor(Qt::red));
-    QVERIFY(ostrivane::Style_HasClass(m_top->ledtWidth, QStringLiteral("danger")));
-    QVERIFY(!ostrivane::Style_HasClass(m_top->ledtHeight, QStringLiteral("danger")));
+    QCOMPARE(m_top->form()->ledtWidth->text(), QStringLiteral("6000"));
+    QCOMPARE(m_top->form()->ledtWidth->palette().color(QPalette::Text), QColor(Qt::red));
+    QVERIFY(ostrivane::Style_HasClass(m_top->form()->ledtWidth, QStringLiteral("danger")));
+    QVERIFY(!ostrivane::Style_HasClass(m_top->form()->ledtHeight, QStringLiteral("danger")));
     m_scene->doc()->selectShape({small});
     QCoreApplication::processEvents();
-    QCOMPARE(m_top->ledtWidth->palette().color(QPalette::Text), normal);
-    QVERIFY(!ostrivane::Style_HasClass(m_top->ledtWidth, QStringLiteral("danger")));
+    QCOMPARE(m_top->form()->ledtWidth->palette().color(QPalette::Text), normal);
+    QVERIFY(!ostrivane::Style_HasClass(m_top->form()->ledtWidth, QStringLiteral("danger")));
 }
 
 void TstTopEditTool::resizeWithLock_data()
@@ -701,56 +702,56 @@ void TstTopEditTool::resizeWithLock()
     QFETCH(QSizeF, result);
     newDocument();
     addAndSelect({rect("A", 0, 0, 10, 5)});
-    if (m_top->btnLockWH->isChecked() != lock)
-        QTest::mouseClick(m_top->btnLockWH, Qt::LeftButton);
-    QCOMPARE(m_top->btnLockWH->isChecked(), lock);
-    typeInto(m_top->ledtWidth, QStringLiteral("20"));
+    if (m_top->form()->btnLockWH->isChecked() != lock)
+        QTest::mouseClick(m_top->form()->btnLockWH, Qt::LeftButton);
+    QCOMPARE(m_top->form()->btnLockWH->isChecked(), lock);
+    typeInto(m_top->form()->ledtWidth, QStringLiteral("20"));
     bool ok = false;
     const QRectF box = m_scene->selectionBoundingRect(&ok);
     QVERIFY(ok);
     QVERIFY2(std::fabs(box.width() - result.width()) < 1e-3 && std::fabs(box.height() - result.height()) < 1e-3,
              qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
-    QCOMPARE(m_top->ledtWidth->text(), QStringLiteral("20"));
-    QCOMPARE(m_top->ledtHeight->text(), QString::number(result.height()));
+    QCOMPARE(m_top->form()->ledtWidth->text(), QStringLiteral("20"));
+    QCOMPARE(m_top->form()->ledtHeight->text(), QString::number(result.height()));
 }
 
 void TstTopEditTool::zeroExtentWithLockResizesOneAxis()
 {
     newDocument();
     addAndSelect({verticalLine("V")});
-    if (!m_top->btnLockWH->isChecked())
-        QTest::mouseClick(m_top->btnLockWH, Qt::LeftButton);
-    QCOMPARE(m_top->ledtWidth->text(), QStringLiteral("0"));
-    typeInto(m_top->ledtHeight, QStringLiteral("40"));
+    if (!m_top->form()->btnLockWH->isChecked())
+        QTest::mouseClick(m_top->form()->btnLockWH, Qt::LeftButton);
+    QCOMPARE(m_top->form()->ledtWidth->text(), QStringLiteral("0"));
+    typeInto(m_top->form()->ledtHeight, QStringLiteral("40"));
     bool ok = false;
     const QRectF box = m_scene->selectionBoundingRect(&ok);
     QVERIFY(ok);
     QVERIFY(std::isfinite(box.width()) && std::isfinite(box.height()));
     QVERIFY(std::fabs(box.height() - 40) < 1e-3);
     QVERIFY(std::fabs(box.width()) < 1e-6);
-    QCOMPARE(m_top->ledtHeight->text(), QStringLiteral("40"));
+    QCOMPARE(m_top->form()->ledtHeight->text(), QStringLiteral("40"));
 }
 
 void TstTopEditTool::moveByFields()
 {
     newDocument();
     addAndSelect({rect("A", 0, 0, 10, 5)});
-    typeInto(m_top->ledtX, QStringLiteral("-12.5"));
-    typeInto(m_top->ledtY, QStringLiteral("30"));
+    typeInto(m_top->form()->ledtX, QStringLiteral("-12.5"));
+    typeInto(m_top->form()->ledtY, QStringLiteral("30"));
     bool ok = false;
     const QRectF box = m_scene->selectionBoundingRect(&ok);
     QVERIFY(ok);
     QVERIFY(std::fabs(box.center().x() + 12.5) < 1e-3);
     QVERIFY(std::fabs(box.center().y() - 30) < 1e-3);
-    QCOMPARE(m_top->ledtX->text(), QStringLiteral("-12.50"));
+    QCOMPARE(m_top->form()->ledtX->text(), QStringLiteral("-12.50"));
     // An empty field is not final input: Return changes nothing.
-    m_top->ledtX->selectAll();
-    QTest::keyClick(m_top->ledtX, Qt::Key_Backspace);
-    QTest::keyClick(m_top->ledtX, Qt::Key_Return);
+    m_top->form()->ledtX->selectAll();
+    QTest::keyClick(m_top->form()->ledtX, Qt::Key_Backspace);
+    QTest::keyClick(m_top->form()->ledtX, Qt::Key_Return);
     QVERIFY(std::fabs(m_scene->selectionBoundingRect(&ok).center().x() + 12.5) < 1e-3);
     // Past the range the validator takes no more digits.
-    typeInto(m_top->ledtX, QStringLiteral("9000"));
-    QVERIFY(m_top->ledtX->text().toDouble() <= 5000);
+    typeInto(m_top->form()->ledtX, QStringLiteral("9000"));
+    QVERIFY(m_top->form()->ledtX->text().toDouble() <= 5000);
 }
 
 void TstTopEditTool::rotationTurnsAllAboutCentre()
@@ -772,7 +773,7 @@ void TstTopEditTool::rotationTurnsAllAboutCentre()
     auto distance = [](const QPointF& p, const QPointF& q) { return std::hypot(p.x() - q.x(), p.y() - q.y()); };
     const double aDistance = distance(centreOf(a), centre);
     const double bDistance = distance(centreOf(b), centre);
-    typeInto(m_top->ledtRotate, QStringLiteral("30"));
+    typeInto(m_top->form()->ledtRotate, QStringLiteral("30"));
     const ShapeList shapes = m_scene->doc()->getShapeList();
     QTRY_VERIFY(std::fabs(shapes.front()->getRotatedAngle() - 30) < 1e-3);
     QVERIFY2(std::fabs(shapes.back()->getRotatedAngle() - (bBefore + 20)) < 1e-3,
@@ -782,7 +783,7 @@ void TstTopEditTool::rotationTurnsAllAboutCentre()
     QVERIFY(std::fabs(distance(centreOf(shapes.back()), centre) - bDistance) < 1e-3);
     QVERIFY(std::fabs(centreOf(shapes.back()).y()) > 1);
 
-    QTest::mouseClick(m_top->btnRotate, Qt::LeftButton);
+    QTest::mouseClick(m_top->form()->btnRotate, Qt::LeftButton);
     const ShapeList again = m_scene->doc()->getShapeList();
     QVERIFY(std::fabs(again.front()->getRotatedAngle()) < 1e-3);
     // The others turned by the same -30 degrees.
@@ -796,10 +797,10 @@ void TstTopEditTool::rotationWithoutFocusChangesNothing()
     const ShapePtr a = rect("A", 0, 0, 10, 4);
     addAndSelect({a});
     QApplication::setActiveWindow(m_window);
-    m_top->ledtWidth->setFocus();
-    QTRY_VERIFY(m_top->ledtWidth->hasFocus());
-    m_top->ledtRotate->setText(QStringLiteral("45"));
-    emit m_top->ledtRotate->editingFinished();
+    m_top->form()->ledtWidth->setFocus();
+    QTRY_VERIFY(m_top->form()->ledtWidth->hasFocus());
+    m_top->form()->ledtRotate->setText(QStringLiteral("45"));
+    emit m_top->form()->ledtRotate->editingFinished();
     QVERIFY(std::fabs(m_scene->doc()->getShapeList().front()->getRotatedAngle()) < 1e-6);
 }
 
@@ -808,15 +809,15 @@ void TstTopEditTool::lockButtonSendsCommands()
     newDocument();
     addAndSelect({rect("A", 0, 0, 10, 4)});
     QSignalSpy main(m_top, &TopEditTool::signal_mainAct);
-    const bool was = m_top->btnLockWH->isChecked();
-    QTest::mouseClick(m_top->btnLockWH, Qt::LeftButton);
-    QTest::mouseClick(m_top->btnLockWH, Qt::LeftButton);
+    const bool was = m_top->form()->btnLockWH->isChecked();
+    QTest::mouseClick(m_top->form()->btnLockWH, Qt::LeftButton);
+    QTest::mouseClick(m_top->form()->btnLockWH, Qt::LeftButton);
     QCOMPARE(main.count(), 2);
     QCOMPARE(MainActionId(main.at(0).first().toInt()), was ? MainActionId::UnlockSize : MainActionId::LockSize);
     QCOMPARE(MainActionId(main.at(1).first().toInt()), was ? MainActionId::LockSize : MainActionId::UnlockSize);
     // The state reached the object and comes back with the next refresh.
     QCOMPARE(m_scene->selectedObjects(false).front()->isSizeLocked(), was);
-    QCOMPARE(m_top->btnLockWH->isChecked(), was);
+    QCOMPARE(m_top->form()->btnLockWH->isChecked(), was);
 }
 
 // ---- Quick fill -------------------------------------------------------------------------------------
@@ -832,7 +833,7 @@ void TstTopEditTool::quickFillStoresDefault()
     QVERIFY(DefaultParamMgr::getDefault<FillParam>(none) != kErrSuccess);
     newDocument();
     addAndSelect({rect("A", 0, 0, 10, 10)});
-    QCheckBox* check = m_top->tbtnCheckFill->checkBox();
+    QCheckBox* check = m_top->form()->tbtnCheckFill->checkBox();
     QVERIFY(check->isEnabled() && !check->isChecked());
     QTest::mouseClick(check, Qt::LeftButton);
     const ShapePtr shape = m_scene->doc()->getShapeList().front();
@@ -860,9 +861,9 @@ void TstTopEditTool::avatarFromLocalServer()
     server.replies["/broken.png"] = {500, "no"};
 
     m_top->on_ShowAccount(QStringLiteral("ada"), server.url("/me.png"));
-    QCOMPARE(m_top->label_UserId->text(), QStringLiteral("ada"));
-    QTRY_VERIFY(!m_top->label_Avatar->pixmap(Qt::ReturnByValue).isNull());
-    const QImage shown = m_top->label_Avatar->pixmap(Qt::ReturnByValue).toImage();
+    QCOMPARE(m_top->form()->label_UserId->text(), QStringLiteral("ada"));
+    QTRY_VERIFY(!m_top->form()->label_Avatar->pixmap(Qt::ReturnByValue).isNull());
+    const QImage shown = m_top->form()->label_Avatar->pixmap(Qt::ReturnByValue).toImage();
     QCOMPARE(shown.size(), QSize(40, 40));
     // Circular: the corners are transparent, the middle is the picture.
     QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);
@@ -875,7 +876,7 @@ void TstTopEditTool::avatarFromLocalServer()
     m_top->on_ShowAccount(QStringLiteral("bob"), server.url("/broken.png"));
     QTRY_COMPARE(server.requests, 2);
     quorix::test::waitPast(100);
-    QCOMPARE(m_top->label_Avatar->pixmap(Qt::ReturnByValue).toImage(), shown);
+    QCOMPARE(m_top->form()->label_Avatar->pixmap(Qt::ReturnByValue).toImage(), shown);
 }
 
 void TstTopEditTool::avatarRefusesOtherAddresses()
@@ -883,7 +884,7 @@ void TstTopEditTool::avatarRefusesOtherAddresses()
     LocalServer server;
     QByteArray big(TopEditTool::kMaxAvatarBytes + 1024, 'x');
     server.replies["/big.png"] = {200, big};
-    m_top->label_Avatar->clear();
+    m_top->form()->label_Avatar->clear();
 
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("refused")));
     m_top->on_ShowAccount(QStringLiteral("eve"), QStringLiteral("file:///etc/hostname"));
@@ -895,7 +896,7 @@ void TstTopEditTool::avatarRefusesOtherAddresses()
     m_top->on_ShowAccount(QStringLiteral("eve"), server.url("/big.png"));
     QTRY_COMPARE(server.requests, 1);
     QTRY_VERIFY(m_top->findChildren<QNetworkAccessManager*>().isEmpty());
-    QVERIFY(m_top->label_Avatar->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(m_top->form()->label_Avatar->pixmap(Qt::ReturnByValue).isNull());
 }
 
 int main(int argc, char** argv)

@@ -1,4 +1,5 @@
 #include "TopEditTool.h"
+#include "ui_TopEditTool.h"
 
 #include "core/editions/IOEMObject.h"
 #include "core/utils/Display.h"
@@ -71,80 +72,6 @@ bool usable(const QSharedPointer<InteractiveObject>& object)
     return object->isVisibleFlag() && !object->isLocked();
 }
 
-QFrame* separator(const QString& name, QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setObjectName(name);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setProperty("class", QStringLiteral("vline"));
-    return line;
-}
-
-CMenuToolButton* toolButton(const QString& name, QWidget* parent)
-{
-    auto* button = new CMenuToolButton(parent);
-    button->setObjectName(name);
-    button->setMinimumSize(50, 0);
-    button->setProperty("class", QStringLiteral("CMenuToolButton"));
-    return button;
-}
-
-QHBoxLayout* hbox(const QString& name, int spacing = -1)
-{
-    auto* layout = new QHBoxLayout;
-    layout->setObjectName(name);
-    if (spacing >= 0)
-        layout->setSpacing(spacing);
-    return layout;
-}
-
-QWidget* transparentWidget(const QString& name, QWidget* parent)
-{
-    auto* w = new QWidget(parent);
-    w->setObjectName(name);
-    w->setProperty("class", QStringLiteral("transparent"));
-    return w;
-}
-
-QPushButton* iconButton(const QString& name, QWidget* parent)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setFlat(true);
-    button->setProperty("class", QStringLiteral("toolbutton iconbutton"));
-    return button;
-}
-
-// A field group: a centred title above a row of controls, with a spacer above and below.
-QVBoxLayout* fieldGroup(QWidget* group, const QString& layoutName, QLabel* title, QWidget* row)
-{
-    auto* layout = new QVBoxLayout(group);
-    layout->setObjectName(layoutName);
-    layout->setSpacing(0);
-    layout->addStretch();
-    title->setAlignment(Qt::AlignCenter);
-    title->setIndent(0);
-    title->setProperty("class", QStringLiteral("transparent fontsmall grouptitle"));
-    layout->addWidget(title);
-    layout->addWidget(row);
-    layout->addStretch();
-    return layout;
-}
-
-FieldEdit* field(const QString& name, QWidget* parent)
-{
-    auto* edit = new FieldEdit(parent);
-    edit->setObjectName(name);
-    QFont font = edit->font();
-    font.setPointSize(10);
-    edit->setFont(font);
-    edit->setFocusPolicy(Qt::StrongFocus);
-    edit->setFrame(false);
-    edit->setAlignment(Qt::AlignCenter);
-    return edit;
-}
-
 float textValue(const QLineEdit* edit)
 {
     return edit->text().toFloat();
@@ -152,25 +79,26 @@ float textValue(const QLineEdit* edit)
 
 } // namespace
 
-TopEditTool::TopEditTool(QWidget* parent) : QWidget(parent)
+TopEditTool::TopEditTool(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TopEditTool>())
 {
-    buildForm();
-    connect(ledtX, &QLineEdit::editingFinished, this, &TopEditTool::on_ledtX_editingFinished);
-    connect(ledtY, &QLineEdit::editingFinished, this, &TopEditTool::on_ledtY_editingFinished);
-    connect(ledtWidth, &QLineEdit::editingFinished, this, &TopEditTool::on_ledtWidth_editingFinished);
-    connect(ledtHeight, &QLineEdit::editingFinished, this, &TopEditTool::on_ledtHeight_editingFinished);
-    connect(ledtRotate, &QLineEdit::editingFinished, this, &TopEditTool::on_ledtRotate_editingFinished);
-    connect(btnRotate, &QPushButton::clicked, this, &TopEditTool::on_btnRotate_clicked);
+    ui->setupUi(this);
+    retranslate();
+    connect(ui->ledtX, &QLineEdit::editingFinished, this, &TopEditTool::on_ledtX_editingFinished);
+    connect(ui->ledtY, &QLineEdit::editingFinished, this, &TopEditTool::on_ledtY_editingFinished);
+    connect(ui->ledtWidth, &QLineEdit::editingFinished, this, &TopEditTool::on_ledtWidth_editingFinished);
+    connect(ui->ledtHeight, &QLineEdit::editingFinished, this, &TopEditTool::on_ledtHeight_editingFinished);
+    connect(ui->ledtRotate, &QLineEdit::editingFinished, this, &TopEditTool::on_ledtRotate_editingFinished);
+    connect(ui->btnRotate, &QPushButton::clicked, this, &TopEditTool::on_btnRotate_clicked);
 
     m_othersAct = new CAction(this);
     m_mainAct = new CAction(this);
-    connect(widget_Avatar, &CWidget::clicked, this, &TopEditTool::on_Avatar_Click);
+    connect(ui->widget_Avatar, &CWidget::clicked, this, &TopEditTool::on_Avatar_Click);
 
-    tbtnCheckFill->show();
-    tbtnCheckFill->setSplitMenu(true);
-    tbtnCheckFill->setCheckMode();
-    fillWidget->hide();
-    line_FillWidget->hide();
+    ui->tbtnCheckFill->show();
+    ui->tbtnCheckFill->setSplitMenu(true);
+    ui->tbtnCheckFill->setCheckMode();
+    ui->fillWidget->hide();
+    ui->line_FillWidget->hide();
 
     setupFields();
 
@@ -188,8 +116,8 @@ TopEditTool::TopEditTool(QWidget* parent) : QWidget(parent)
             m_userParts->hide();
     }
 
-    btnLockWH->setCheckable(true);
-    btnLockWH->setChecked(true);
+    ui->btnLockWH->setCheckable(true);
+    ui->btnLockWH->setChecked(true);
 
     updateButtonTexts();
     createMainMenu();
@@ -199,24 +127,24 @@ TopEditTool::TopEditTool(QWidget* parent) : QWidget(parent)
     // Leaving the pencil (Cancel changes no document) hands undo and redo back to the document.
     connect(DrawToolInteractive::instance(), &DrawToolInteractive::signal_tool_changed, this,
             &TopEditTool::updateObj);
-    connect(btnLockWH, &QPushButton::clicked, this, &TopEditTool::on_LockAct);
-    connect(btCenter, &QPushButton::clicked, this, &TopEditTool::on_ToCenterAct);
-    connect(chkbFill, &QCheckBox::clicked, this, &TopEditTool::on_FillAct);
-    connect(tbtnCheckFill->checkBox(), &QCheckBox::clicked, this, &TopEditTool::on_FillAct);
-    connect(pbtnFillSetup, &QPushButton::clicked, this, &TopEditTool::on_fillSetup);
-    connect(tbtnCheckFill, &CMenuToolButton::labelClicked, this, &TopEditTool::on_fillSetup);
-    connect(tbtnUndo, &CMenuToolButton::clicked, this, &TopEditTool::on_doMainAct);
-    connect(tbtnRedo, &CMenuToolButton::clicked, this, &TopEditTool::on_doMainAct);
-    connect(tbtnGroup, &CMenuToolButton::clicked, this, [this] { m_groupAct->trigger(); });
-    connect(tbtnGroupUn, &CMenuToolButton::clicked, this, [this] { m_unGroupAct->trigger(); });
+    connect(ui->btnLockWH, &QPushButton::clicked, this, &TopEditTool::on_LockAct);
+    connect(ui->btCenter, &QPushButton::clicked, this, &TopEditTool::on_ToCenterAct);
+    connect(ui->chkbFill, &QCheckBox::clicked, this, &TopEditTool::on_FillAct);
+    connect(ui->tbtnCheckFill->checkBox(), &QCheckBox::clicked, this, &TopEditTool::on_FillAct);
+    connect(ui->pbtnFillSetup, &QPushButton::clicked, this, &TopEditTool::on_fillSetup);
+    connect(ui->tbtnCheckFill, &CMenuToolButton::labelClicked, this, &TopEditTool::on_fillSetup);
+    connect(ui->tbtnUndo, &CMenuToolButton::clicked, this, &TopEditTool::on_doMainAct);
+    connect(ui->tbtnRedo, &CMenuToolButton::clicked, this, &TopEditTool::on_doMainAct);
+    connect(ui->tbtnGroup, &CMenuToolButton::clicked, this, [this] { m_groupAct->trigger(); });
+    connect(ui->tbtnGroupUn, &CMenuToolButton::clicked, this, [this] { m_unGroupAct->trigger(); });
 
-    line_4->hide();
-    tbtnFilling->hide();
-    pbtnFillSetup->setEnabled(false);
-    tbtnCheckFill->titleLabel()->setEnabled(false);
+    ui->line_4->hide();
+    ui->tbtnFilling->hide();
+    ui->pbtnFillSetup->setEnabled(false);
+    ui->tbtnCheckFill->titleLabel()->setEnabled(false);
 
     m_hideUserLogin = true;
-    widget_Avatar->hide();
+    ui->widget_Avatar->hide();
     adjustLayout();
     m_initialised = true;
 }
@@ -228,236 +156,31 @@ TopEditTool::~TopEditTool()
     qDeleteAll(m_buttonMenus);
 }
 
-void TopEditTool::buildForm()
-{
-    setObjectName(QStringLiteral("TopEditTool"));
-    setWindowTitle(QStringLiteral("Form"));
-    resize(1118, 40);
-
-    horizontalLayout_4 = new QHBoxLayout(this);
-    horizontalLayout_4->setObjectName(QStringLiteral("horizontalLayout_4"));
-    horizontalLayout_4->setSpacing(0);
-    horizontalLayout_4->setContentsMargins(0, 0, 0, 0);
-
-    horizontalLayout_File = hbox(QStringLiteral("horizontalLayout_File"));
-    tbtnFile = toolButton(QStringLiteral("tbtnFile"), this);
-    tbtnFile->setStyleSheet(QStringLiteral("margin-right: 4px;"));
-    horizontalLayout_File->addWidget(tbtnFile);
-    horizontalLayout_4->addLayout(horizontalLayout_File);
-    horizontalLayout_4->addWidget(separator(QStringLiteral("vline_File"), this));
-
-    horizontalLayout_7 = hbox(QStringLiteral("horizontalLayout_7"), 0);
-    horizontalLayout_7->setContentsMargins(5, 0, 5, 0);
-    tbtnUndo = toolButton(QStringLiteral("tbtnUndo"), this);
-    tbtnRedo = toolButton(QStringLiteral("tbtnRedo"), this);
-    for (CMenuToolButton* b : {tbtnUndo, tbtnRedo}) {
-        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
-        horizontalLayout_7->addWidget(b);
-    }
-    horizontalLayout_4->addLayout(horizontalLayout_7);
-    horizontalLayout_4->addWidget(separator(QStringLiteral("line_6"), this));
-
-    horizontalLayout_14 = hbox(QStringLiteral("horizontalLayout_14"));
-    horizontalLayout_14->setContentsMargins(2, 0, 8, 0);
-    tbtnOutline = toolButton(QStringLiteral("tbtnOutline"), this);
-    tbtnFilling = toolButton(QStringLiteral("tbtnFilling"), this);
-    tbtnArray = toolButton(QStringLiteral("tbtnArray"), this);
-    for (CMenuToolButton* b : {tbtnOutline, tbtnFilling, tbtnArray})
-        horizontalLayout_14->addWidget(b);
-    horizontalLayout_4->addLayout(horizontalLayout_14);
-    horizontalLayout_4->addWidget(separator(QStringLiteral("line_7"), this));
-
-    horizontalLayout_16 = hbox(QStringLiteral("horizontalLayout_16"));
-    horizontalLayout_16->setContentsMargins(5, 0, 5, 0);
-    tbtnGroup = toolButton(QStringLiteral("tbtnGroup"), this);
-    tbtnGroupUn = toolButton(QStringLiteral("tbtnGroupUn"), this);
-    horizontalLayout_16->addWidget(tbtnGroup);
-    horizontalLayout_16->addWidget(tbtnGroupUn);
-    horizontalLayout_4->addLayout(horizontalLayout_16);
-    horizontalLayout_4->addWidget(separator(QStringLiteral("line_8"), this));
-
-    horizontalLayout_8 = hbox(QStringLiteral("horizontalLayout_8"));
-    horizontalLayout_8->setContentsMargins(2, 0, 8, 0);
-    tbtnAlign = toolButton(QStringLiteral("tbtnAlign"), this);
-    tbtnInvert = toolButton(QStringLiteral("tbtnInvert"), this);
-    tbtnMerge = toolButton(QStringLiteral("tbtnMerge"), this);
-    tbtnCheckFill = toolButton(QStringLiteral("tbtnCheckFill"), this);
-    tbtnArrangement = toolButton(QStringLiteral("tbtnArrangement"), this);
-    for (CMenuToolButton* b : {tbtnAlign, tbtnInvert, tbtnMerge, tbtnCheckFill, tbtnArrangement})
-        horizontalLayout_8->addWidget(b);
-    horizontalLayout_4->addLayout(horizontalLayout_8);
-    horizontalLayout_4->addWidget(separator(QStringLiteral("line"), this));
-
-    // Position.
-    locationWidget = transparentWidget(QStringLiteral("locationWidget"), this);
-    label_Position = new QLabel(locationWidget);
-    label_Position->setObjectName(QStringLiteral("label_Position"));
-    QWidget* locationRow = transparentWidget(QStringLiteral("locationWidget2"), locationWidget);
-    auto* horizontalLayout_3 = new QHBoxLayout(locationRow);
-    horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
-    horizontalLayout_3->setSpacing(10);
-    QWidget* widget_5 = transparentWidget(QStringLiteral("widget_5"), locationRow);
-    auto* horizontalLayout_12 = new QHBoxLayout(widget_5);
-    horizontalLayout_12->setObjectName(QStringLiteral("horizontalLayout_12"));
-    horizontalLayout_12->setSpacing(10);
-    ledtX = field(QStringLiteral("ledtX"), widget_5);
-    horizontalLayout_12->addWidget(ledtX);
-    QWidget* widget_6 = transparentWidget(QStringLiteral("widget_6"), locationRow);
-    auto* horizontalLayout_13 = new QHBoxLayout(widget_6);
-    horizontalLayout_13->setObjectName(QStringLiteral("horizontalLayout_13"));
-    horizontalLayout_13->setSpacing(10);
-    ledtY = field(QStringLiteral("ledtY"), widget_6);
-    btCenter = iconButton(QStringLiteral("btCenter"), widget_6);
-    horizontalLayout_13->addWidget(ledtY);
-    horizontalLayout_13->addWidget(btCenter);
-    horizontalLayout_3->addWidget(widget_5);
-    horizontalLayout_3->addWidget(widget_6);
-    fieldGroup(locationWidget, QStringLiteral("verticalLayout_3"), label_Position, locationRow);
-    horizontalLayout_4->addWidget(locationWidget);
-    horizontalLayout_4->addWidget(separator(QStringLiteral("line_2"), this));
-
-    // Size.
-    sizeWidget = transparentWidget(QStringLiteral("sizeWidget"), this);
-    label_Size = new QLabel(sizeWidget);
-    label_Size->setObjectName(QStringLiteral("label_Size"));
-    QWidget* sizeRow = transparentWidget(QStringLiteral("sizeWidget2"), sizeWidget);
-    auto* horizontalLayout = new QHBoxLayout(sizeRow);
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    horizontalLayout->setSpacing(8);
-    QWidget* widget_3 = transparentWidget(QStringLiteral("widget_3"), sizeRow);
-    auto* horizontalLayout_6 = new QHBoxLayout(widget_3);
-    horizontalLayout_6->setObjectName(QStringLiteral("horizontalLayout_6"));
-    ledtWidth = field(QStringLiteral("ledtWidth"), widget_3);
-    ledtWidth->setProperty("class", QStringLiteral("fitwidth"));
-    horizontalLayout_6->addWidget(ledtWidth);
-    btnLockWH = iconButton(QStringLiteral("btnLockWH"), sizeRow);
-    QWidget* widget_4 = transparentWidget(QStringLiteral("widget_4"), sizeRow);
-    auto* horizontalLayout_11 = new QHBoxLayout(widget_4);
-    horizontalLayout_11->setObjectName(QStringLiteral("horizontalLayout_11"));
-    ledtHeight = field(QStringLiteral("ledtHeight"), widget_4);
-    horizontalLayout_11->addWidget(ledtHeight);
-    horizontalLayout->addWidget(widget_3);
-    horizontalLayout->addWidget(btnLockWH);
-    horizontalLayout->addWidget(widget_4);
-    fieldGroup(sizeWidget, QStringLiteral("verticalLayout"), label_Size, sizeRow);
-    horizontalLayout_4->addWidget(sizeWidget);
-    horizontalLayout_4->addWidget(separator(QStringLiteral("line_3"), this));
-
-    // Rotation.
-    rotateWidget = transparentWidget(QStringLiteral("rotateWidget"), this);
-    label_Rotate = new QLabel(rotateWidget);
-    label_Rotate->setObjectName(QStringLiteral("label_Rotate"));
-    QWidget* rotateRow = transparentWidget(QStringLiteral("rotateWidget2"), rotateWidget);
-    auto* horizontalLayout_2 = new QHBoxLayout(rotateRow);
-    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
-    horizontalLayout_2->setSpacing(4);
-    btnRotate = iconButton(QStringLiteral("btnRotate"), rotateRow);
-    ledtRotate = field(QStringLiteral("ledtRotate"), rotateRow);
-    ledtRotate->setProperty("decimals", 1);
-    ledtRotate->setProperty("minimum", 0.0);
-    ledtRotate->setProperty("maximum", 360.0);
-    horizontalLayout_2->addWidget(btnRotate);
-    horizontalLayout_2->addWidget(ledtRotate);
-    fieldGroup(rotateWidget, QStringLiteral("verticalLayout_2"), label_Rotate, rotateRow);
-    horizontalLayout_4->addWidget(rotateWidget);
-
-    line_4 = separator(QStringLiteral("line_4"), this);
-    horizontalLayout_4->addWidget(line_4);
-
-    // The separate fill group (the check button above stands in for it).
-    fillWidget = transparentWidget(QStringLiteral("fillWidget"), this);
-    auto* verticalLayout_6 = new QVBoxLayout(fillWidget);
-    verticalLayout_6->setObjectName(QStringLiteral("verticalLayout_6"));
-    verticalLayout_6->setSpacing(0);
-    verticalLayout_6->setContentsMargins(8, 0, 8, 0);
-    QWidget* fillRow = new QWidget(fillWidget);
-    fillRow->setObjectName(QStringLiteral("horizontalWidget"));
-    auto* horizontalLayout_9 = new QHBoxLayout(fillRow);
-    horizontalLayout_9->setObjectName(QStringLiteral("horizontalLayout_9"));
-    horizontalLayout_9->setSpacing(6);
-    label_Fill = new QLabel(fillRow);
-    label_Fill->setObjectName(QStringLiteral("label_Fill"));
-    label_Fill->setProperty("class", QStringLiteral("transparent fontsmall"));
-    chkbFill = new QCheckBox(fillRow);
-    chkbFill->setObjectName(QStringLiteral("chkbFill"));
-    QFont small = chkbFill->font();
-    small.setPointSize(10);
-    chkbFill->setFont(small);
-    chkbFill->setStyleSheet(QStringLiteral("background-color: transparent"));
-    horizontalLayout_9->addWidget(label_Fill);
-    horizontalLayout_9->addWidget(chkbFill);
-    pbtnFillSetup = new QPushButton(fillWidget);
-    pbtnFillSetup->setObjectName(QStringLiteral("pbtnFillSetup"));
-    pbtnFillSetup->setProperty("class", QStringLiteral("toolbutton"));
-    pbtnFillSetup->setToolTip(QStringLiteral("Ctrl+H"));
-    pbtnFillSetup->setStyleSheet(QStringLiteral("QPushButton {\nmargin-bottom: 0.2em; \nborder: 1px solid #505050;\n}\n\n"
-                                                "QPushButton:disabled {\nborder: 1px solid #D0D0D0;\n}"));
-    verticalLayout_6->addWidget(fillRow);
-    verticalLayout_6->addWidget(pbtnFillSetup);
-    horizontalLayout_4->addWidget(fillWidget);
-    line_FillWidget = separator(QStringLiteral("line_FillWidget"), this);
-    horizontalLayout_4->addWidget(line_FillWidget);
-
-    horizontalLayout_4->addStretch(1);
-    layoutUserParts = hbox(QStringLiteral("layoutUserParts"), 0);
-    horizontalLayout_4->addLayout(layoutUserParts);
-
-    widget_Avatar = new CWidget(this);
-    widget_Avatar->setObjectName(QStringLiteral("widget_Avatar"));
-    widget_Avatar->setCursor(Qt::OpenHandCursor);
-    widget_Avatar->setProperty("class", QStringLiteral("transparent"));
-    auto* verticalLayout_4 = new QVBoxLayout(widget_Avatar);
-    verticalLayout_4->setObjectName(QStringLiteral("verticalLayout_4"));
-    verticalLayout_4->setSpacing(10);
-    verticalLayout_4->setContentsMargins(5, 0, 20, 0);
-    label_Avatar = new QLabel(widget_Avatar);
-    label_Avatar->setObjectName(QStringLiteral("label_Avatar"));
-    label_Avatar->setAlignment(Qt::AlignCenter);
-    label_UserId = new QLabel(widget_Avatar);
-    label_UserId->setObjectName(QStringLiteral("label_UserId"));
-    label_UserId->setAlignment(Qt::AlignCenter);
-    label_UserId->setProperty("class", QStringLiteral("fontsmall"));
-    verticalLayout_4->addWidget(label_Avatar);
-    verticalLayout_4->addWidget(label_UserId);
-    horizontalLayout_4->addWidget(widget_Avatar);
-
-    setTabOrder(ledtWidth, btnLockWH);
-    setTabOrder(btnLockWH, ledtHeight);
-    setTabOrder(ledtHeight, btnRotate);
-    setTabOrder(btnRotate, ledtRotate);
-    setTabOrder(ledtRotate, ledtX);
-    setTabOrder(ledtX, ledtY);
-    setTabOrder(ledtY, chkbFill);
-    setTabOrder(chkbFill, pbtnFillSetup);
-
-    retranslate();
-}
-
 void TopEditTool::retranslate()
 {
-    tbtnOutline->setToolTip(tr("轮廓"));
-    tbtnArray->setToolTip(tr("阵列"));
-    tbtnUndo->setToolTip(tr("撤销"));
-    tbtnRedo->setToolTip(tr("恢复"));
-    tbtnGroup->setToolTip(tr("编组"));
-    tbtnGroupUn->setToolTip(tr("解组"));
-    tbtnAlign->setToolTip(tr("对齐"));
-    tbtnInvert->setToolTip(tr("翻转"));
-    tbtnMerge->setToolTip(tr("合并"));
-    label_Position->setText(tr("位置(mm)"));
-    label_Position->setToolTip(tr("移动(方向键)，大尺度移动(Shift+方向键)，移到中点(C)"));
-    label_Size->setText(tr("尺寸(mm)"));
-    label_Size->setToolTip(tr("放大(Shift+PageUp)，缩小(Shift+PageDown)"));
-    label_Rotate->setText(tr("旋转"));
-    label_Rotate->setToolTip(tr("旋转"));
-    btCenter->setToolTip(tr("Center Selection"));
-    btnLockWH->setToolTip(tr("锁定宽高比"));
-    btnRotate->setToolTip(tr("重置到零角度"));
-    fillWidget->setToolTip(tr("填充"));
-    label_Fill->setText(tr("填充"));
-    pbtnFillSetup->setText(tr("设置"));
-    if (label_UserId->text().isEmpty() || !m_initialised)
-        label_UserId->setText(tr("未登陆"));
+    ui->tbtnOutline->setToolTip(tr("轮廓"));
+    ui->tbtnArray->setToolTip(tr("阵列"));
+    ui->tbtnUndo->setToolTip(tr("撤销"));
+    ui->tbtnRedo->setToolTip(tr("恢复"));
+    ui->tbtnGroup->setToolTip(tr("编组"));
+    ui->tbtnGroupUn->setToolTip(tr("解组"));
+    ui->tbtnAlign->setToolTip(tr("对齐"));
+    ui->tbtnInvert->setToolTip(tr("翻转"));
+    ui->tbtnMerge->setToolTip(tr("合并"));
+    ui->label_Position->setText(tr("位置(mm)"));
+    ui->label_Position->setToolTip(tr("移动(方向键)，大尺度移动(Shift+方向键)，移到中点(C)"));
+    ui->label_Size->setText(tr("尺寸(mm)"));
+    ui->label_Size->setToolTip(tr("放大(Shift+PageUp)，缩小(Shift+PageDown)"));
+    ui->label_Rotate->setText(tr("旋转"));
+    ui->label_Rotate->setToolTip(tr("旋转"));
+    ui->btCenter->setToolTip(tr("Center Selection"));
+    ui->btnLockWH->setToolTip(tr("锁定宽高比"));
+    ui->btnRotate->setToolTip(tr("重置到零角度"));
+    ui->fillWidget->setToolTip(tr("填充"));
+    ui->label_Fill->setText(tr("填充"));
+    ui->pbtnFillSetup->setText(tr("设置"));
+    if (ui->label_UserId->text().isEmpty() || !m_initialised)
+        ui->label_UserId->setText(tr("未登陆"));
     if (!m_initialised)
         return;
     updateButtonTexts();
@@ -480,10 +203,10 @@ void TopEditTool::setupFields()
     int base = ostrivane::Display_IsLowDpiLevel(false) ? em : int(1.5 * em);
     if (base <= 0)
         base = 2 * em;
-    const int rotateDecimals = ledtRotate->property("decimals").toInt();
-    const double rotateMax = ledtRotate->property("maximum").toDouble();
-    ledtRotate->setFixedWidth(base + ostrivane::Style_TextWidth(QString::number(rotateMax, 'f', rotateDecimals)));
-    ledtRotate->setPostfix(QStringLiteral("°"));
+    const int rotateDecimals = ui->ledtRotate->property("decimals").toInt();
+    const double rotateMax = ui->ledtRotate->property("maximum").toDouble();
+    ui->ledtRotate->setFixedWidth(base + ostrivane::Style_TextWidth(QString::number(rotateMax, 'f', rotateDecimals)));
+    ui->ledtRotate->setPostfix(QStringLiteral("°"));
 
     const int sizeWidth = base + ostrivane::Style_TextWidth(QString::number(kSizeMax, 'f', 2));
     const struct {
@@ -491,10 +214,10 @@ void TopEditTool::setupFields()
         double minimum;
         double maximum;
         const char* prefix;
-    } plain[] = {{ledtWidth, kSizeMin, kSizeMax, "W"},
-                 {ledtHeight, kSizeMin, kSizeMax, "H"},
-                 {ledtX, kPosMin, kPosMax, "X"},
-                 {ledtY, kPosMin, kPosMax, "Y"}};
+    } plain[] = {{ui->ledtWidth, kSizeMin, kSizeMax, "W"},
+                 {ui->ledtHeight, kSizeMin, kSizeMax, "H"},
+                 {ui->ledtX, kPosMin, kPosMax, "X"},
+                 {ui->ledtY, kPosMin, kPosMax, "Y"}};
     // Room for the widest value in the fields' own font besides the prefix and the edit's own
     // margins (2 px a side), so that no value is cut; all four alike.
     int fieldWidth = sizeWidth;
@@ -510,11 +233,11 @@ void TopEditTool::setupFields()
     }
     for (const auto& f : plain)
         f.edit->setFixedWidth(fieldWidth);
-    ledtX->setText(QStringLiteral("0"));
-    ledtY->setText(QStringLiteral("0"));
-    ledtWidth->setText(QStringLiteral("0.01"));
-    ledtHeight->setText(QStringLiteral("0.01"));
-    ledtRotate->setText(QStringLiteral("0"));
+    ui->ledtX->setText(QStringLiteral("0"));
+    ui->ledtY->setText(QStringLiteral("0"));
+    ui->ledtWidth->setText(QStringLiteral("0.01"));
+    ui->ledtHeight->setText(QStringLiteral("0.01"));
+    ui->ledtRotate->setText(QStringLiteral("0"));
 
     updateRangeTips();
 
@@ -525,24 +248,24 @@ void TopEditTool::setupFields()
         edit->setValidator(v);
         return v;
     };
-    m_valWidth = makeValidator(ledtWidth);
-    m_valHeight = makeValidator(ledtHeight);
-    m_valRotate = makeValidator(ledtRotate);
-    m_valX = makeValidator(ledtX);
-    m_valY = makeValidator(ledtY);
+    m_valWidth = makeValidator(ui->ledtWidth);
+    m_valHeight = makeValidator(ui->ledtHeight);
+    m_valRotate = makeValidator(ui->ledtRotate);
+    m_valX = makeValidator(ui->ledtX);
+    m_valY = makeValidator(ui->ledtY);
 
-    m_colorWidth = ledtWidth->palette().color(QPalette::Text);
-    m_colorHeight = ledtHeight->palette().color(QPalette::Text);
-    m_colorRotate = ledtRotate->palette().color(QPalette::Text);
-    m_colorX = ledtX->palette().color(QPalette::Text);
-    m_colorY = ledtY->palette().color(QPalette::Text);
-    for (FieldEdit* edit : {ledtX, ledtY, ledtWidth, ledtHeight, ledtRotate})
+    m_colorWidth = ui->ledtWidth->palette().color(QPalette::Text);
+    m_colorHeight = ui->ledtHeight->palette().color(QPalette::Text);
+    m_colorRotate = ui->ledtRotate->palette().color(QPalette::Text);
+    m_colorX = ui->ledtX->palette().color(QPalette::Text);
+    m_colorY = ui->ledtY->palette().color(QPalette::Text);
+    for (FieldEdit* edit : {ui->ledtX, ui->ledtY, ui->ledtWidth, ui->ledtHeight, ui->ledtRotate})
         edit->setAlignment(Qt::AlignCenter);
 }
 
 void TopEditTool::updateRangeTips()
 {
-    for (FieldEdit* edit : {ledtX, ledtY, ledtWidth, ledtHeight, ledtRotate}) {
+    for (FieldEdit* edit : {ui->ledtX, ui->ledtY, ui->ledtWidth, ui->ledtHeight, ui->ledtRotate}) {
         edit->setToolTip(tr("范围：") + QStringLiteral("%1 - %2")
                                              .arg(QString::number(edit->property("minimum").toDouble(), 'g'),
                                                   QString::number(edit->property("maximum").toDouble(), 'g')));
@@ -578,7 +301,7 @@ bool TopEditTool::checkEditRange(QLineEdit* edit, const QColor& normal)
 
 QCheckBox* TopEditTool::fillCheck() const
 {
-    return tbtnCheckFill->isVisibleTo(const_cast<TopEditTool*>(this)) ? tbtnCheckFill->checkBox() : chkbFill;
+    return ui->tbtnCheckFill->isVisibleTo(const_cast<TopEditTool*>(this)) ? ui->tbtnCheckFill->checkBox() : ui->chkbFill;
 }
 
 void TopEditTool::refreshFields()
@@ -590,18 +313,18 @@ void TopEditTool::refreshFields()
     if (!ok)
         return;
     {
-        const QSignalBlocker bx(ledtX), by(ledtY), bw(ledtWidth), bh(ledtHeight);
-        ledtX->setText(formatNumber(float(box.center().x()), 2));
-        ledtY->setText(formatNumber(float(box.center().y()), 2));
-        ledtWidth->setText(formatNumber(float(box.width()), 2));
-        ledtHeight->setText(formatNumber(float(box.height()), 2));
+        const QSignalBlocker bx(ui->ledtX), by(ui->ledtY), bw(ui->ledtWidth), bh(ui->ledtHeight);
+        ui->ledtX->setText(formatNumber(float(box.center().x()), 2));
+        ui->ledtY->setText(formatNumber(float(box.center().y()), 2));
+        ui->ledtWidth->setText(formatNumber(float(box.width()), 2));
+        ui->ledtHeight->setText(formatNumber(float(box.height()), 2));
     }
     const ObjectList selected = currentScene()->selectedObjects(false);
     bool filled = !selected.empty();
     if (selected.size() == 1) {
         if (std::shared_ptr<ShapeEntity> shape = selected.front()->sdk_shape()) {
-            const QSignalBlocker br(ledtRotate);
-            ledtRotate->setText(formatNumber(float(shape->getRotatedAngle()), 1));
+            const QSignalBlocker br(ui->ledtRotate);
+            ui->ledtRotate->setText(formatNumber(float(shape->getRotatedAngle()), 1));
             filled = shape->getFillParam().isFillEnabled();
         } else {
             filled = false;
@@ -620,19 +343,19 @@ void TopEditTool::refreshFields()
         const QSignalBlocker bc(check);
         check->setChecked(filled);
     }
-    checkEditRange(ledtWidth, m_colorWidth);
-    checkEditRange(ledtHeight, m_colorHeight);
-    checkEditRange(ledtRotate, m_colorRotate);
-    checkEditRange(ledtX, m_colorX);
-    checkEditRange(ledtY, m_colorY);
+    checkEditRange(ui->ledtWidth, m_colorWidth);
+    checkEditRange(ui->ledtHeight, m_colorHeight);
+    checkEditRange(ui->ledtRotate, m_colorRotate);
+    checkEditRange(ui->ledtX, m_colorX);
+    checkEditRange(ui->ledtY, m_colorY);
 }
 
 QRectF TopEditTool::fieldsRect() const
 {
-    const float x = textValue(ledtX);
-    const float y = textValue(ledtY);
-    const float w = textValue(ledtWidth);
-    const float h = textValue(ledtHeight);
+    const float x = textValue(ui->ledtX);
+    const float y = textValue(ui->ledtY);
+    const float w = textValue(ui->ledtWidth);
+    const float h = textValue(ui->ledtHeight);
     return QRectF(x - w / 2, y - h / 2, w, h);
 }
 
@@ -641,7 +364,7 @@ void TopEditTool::applyPosition()
     if (!currentScene())
         return;
     const QRectF r = fieldsRect();
-    const QSignalBlocker bx(ledtX), by(ledtY);
+    const QSignalBlocker bx(ui->ledtX), by(ui->ledtY);
     currentScene()->moveSelectionTo(r.center());
 }
 
@@ -650,7 +373,7 @@ void TopEditTool::applySize(bool widthEdited)
     if (!currentScene())
         return;
     QRectF r = fieldsRect();
-    if (btnLockWH->isChecked()) {
+    if (ui->btnLockWH->isChecked()) {
         bool ok = false;
         const QRectF current = currentScene()->selectionBoundingRect(&ok);
         if (!ok)
@@ -666,7 +389,7 @@ void TopEditTool::applySize(bool widthEdited)
         else
             r.setWidth(current.width());
     }
-    const QSignalBlocker bw(ledtWidth), bh(ledtHeight);
+    const QSignalBlocker bw(ui->ledtWidth), bh(ui->ledtHeight);
     currentScene()->resizeSelectionTo(r.size());
 }
 
@@ -674,7 +397,7 @@ bool TopEditTool::rotateTo(float angle)
 {
     if (!currentScene())
         return false;
-    const QSignalBlocker br(ledtRotate);
+    const QSignalBlocker br(ui->ledtRotate);
     currentScene()->rotateSelectionTo(angle);
     return true;
 }
@@ -687,8 +410,8 @@ void TopEditTool::on_ledtHeight_editingFinished() { applySize(false); }
 void TopEditTool::on_ledtRotate_editingFinished()
 {
     // Losing the focus after a refresh also ends editing; only a user's entry turns the shapes.
-    if (ledtRotate->hasFocus())
-        rotateTo(textValue(ledtRotate));
+    if (ui->ledtRotate->hasFocus())
+        rotateTo(textValue(ui->ledtRotate));
 }
 
 void TopEditTool::on_btnRotate_clicked() { rotateTo(0.0f); }
@@ -735,8 +458,8 @@ void TopEditTool::updateEnabledStates()
     const std::shared_ptr<ZurDoc> doc = currentScene()->doc();
     // While the pencil is current, undo and redo act on its strokes, not on the document.
     PencilTool* pencil = DrawToolInteractive::instance()->currentType() == Tool::Pencil ? pencilTool() : nullptr;
-    tbtnUndo->setEnabled(pencil ? pencil->canUndo() : !doc->getUndoList().empty());
-    tbtnRedo->setEnabled(pencil ? pencil->canRedo() : !doc->getRedoList().empty());
+    ui->tbtnUndo->setEnabled(pencil ? pencil->canUndo() : !doc->getUndoList().empty());
+    ui->tbtnRedo->setEnabled(pencil ? pencil->canRedo() : !doc->getRedoList().empty());
 
     const ObjectList selected = currentScene()->selectedObjects(false);
     const int n = int(selected.size());
@@ -746,42 +469,42 @@ void TopEditTool::updateEnabledStates()
         usableImage = usableImage || (usable(object) && kindOf(object) == kKindImage);
     const int firstKind = n >= 1 ? kindOf(selected.front()) : -1;
 
-    tbtnGroup->setEnabled(n >= 2 && !usableImage);
+    ui->tbtnGroup->setEnabled(n >= 2 && !usableImage);
     m_groupAct->setEnabled(n >= 2);
     const bool unGroup = n == 1 && !blocked && (firstKind == kKindGroup || firstKind == kKindPolyline);
-    tbtnGroupUn->setEnabled(unGroup);
+    ui->tbtnGroupUn->setEnabled(unGroup);
     if (n == 1 && !blocked)
         m_unGroupAct->setEnabled(unGroup);
     else if (n >= 2)
         m_unGroupAct->setEnabled(false);
-    tbtnOutline->setEnabled((n == 1 && !blocked && firstKind != kKindImage) || (n >= 2 && !usableImage));
-    tbtnArray->setEnabled(n == 1 && !blocked);
-    if (auto* arrayMenu = qobject_cast<CPopupMenuUx*>(tbtnArray->menu())) {
+    ui->tbtnOutline->setEnabled((n == 1 && !blocked && firstKind != kKindImage) || (n >= 2 && !usableImage));
+    ui->tbtnArray->setEnabled(n == 1 && !blocked);
+    if (auto* arrayMenu = qobject_cast<CPopupMenuUx*>(ui->tbtnArray->menu())) {
         for (unsigned id : {119u, 120u, 121u})
             arrayMenu->setItemEnabled(id, n == 1);
     }
     const bool some = n >= 1 && !blocked;
-    tbtnAlign->setEnabled(n >= 2 && !blocked);
-    tbtnMerge->setEnabled(n >= 2 && !blocked);
-    tbtnInvert->setEnabled(some);
-    for (QWidget* w : std::initializer_list<QWidget*>{locationWidget, sizeWidget, btnLockWH, btCenter, btnRotate,
-                                                      label_Position, label_Size, label_Rotate})
+    ui->tbtnAlign->setEnabled(n >= 2 && !blocked);
+    ui->tbtnMerge->setEnabled(n >= 2 && !blocked);
+    ui->tbtnInvert->setEnabled(some);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->locationWidget, ui->sizeWidget, ui->btnLockWH, ui->btCenter, ui->btnRotate,
+                                                      ui->label_Position, ui->label_Size, ui->label_Rotate})
         w->setEnabled(some);
-    for (FieldEdit* edit : {ledtX, ledtY, ledtWidth, ledtHeight, ledtRotate})
+    for (FieldEdit* edit : {ui->ledtX, ui->ledtY, ui->ledtWidth, ui->ledtHeight, ui->ledtRotate})
         edit->setEditEnabled(some);
-    rotateWidget->setEnabled(n >= 1);
-    tbtnCheckFill->setEnabled(some);
-    tbtnCheckFill->checkBox()->setEnabled(some);
-    tbtnCheckFill->titleLabel()->setEnabled(some);
-    for (QWidget* w : std::initializer_list<QWidget*>{fillWidget, chkbFill, label_Fill, pbtnFillSetup})
+    ui->rotateWidget->setEnabled(n >= 1);
+    ui->tbtnCheckFill->setEnabled(some);
+    ui->tbtnCheckFill->checkBox()->setEnabled(some);
+    ui->tbtnCheckFill->titleLabel()->setEnabled(some);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->fillWidget, ui->chkbFill, ui->label_Fill, ui->pbtnFillSetup})
         w->setEnabled(some);
 
     if (n == 0) {
-        const QSignalBlocker bc(tbtnCheckFill->checkBox());
-        tbtnCheckFill->checkBox()->setChecked(false);
+        const QSignalBlocker bc(ui->tbtnCheckFill->checkBox());
+        ui->tbtnCheckFill->checkBox()->setChecked(false);
     }
     if (n >= 1 && usable(selected.front())) {
-        btnLockWH->setChecked(selected.front()->isSizeLocked());
+        ui->btnLockWH->setChecked(selected.front()->isSizeLocked());
         for (const auto& object : selected) {
             if (!usable(object))
                 continue;
@@ -789,14 +512,14 @@ void TopEditTool::updateEnabledStates()
             if (kind == kKindPolyline) {
                 const auto polyline = std::dynamic_pointer_cast<PolylineEntity>(object->sdk_shape());
                 if (polyline && !polyline->getClosed()) {
-                    fillWidget->setEnabled(false);
-                    tbtnCheckFill->setEnabled(false);
+                    ui->fillWidget->setEnabled(false);
+                    ui->tbtnCheckFill->setEnabled(false);
                 }
             } else if (kind == kKindImage) {
-                fillWidget->setEnabled(false);
-                tbtnCheckFill->setEnabled(false);
-                tbtnInvert->setEnabled(false);
-                tbtnMerge->setEnabled(false);
+                ui->fillWidget->setEnabled(false);
+                ui->tbtnCheckFill->setEnabled(false);
+                ui->tbtnInvert->setEnabled(false);
+                ui->tbtnMerge->setEnabled(false);
             }
         }
     }
@@ -805,9 +528,9 @@ void TopEditTool::updateEnabledStates()
 void TopEditTool::setEditAreaEnabled(bool on)
 {
     m_editAreaEnabled = on;
-    for (QWidget* w : {fillWidget, locationWidget, rotateWidget, sizeWidget})
+    for (QWidget* w : {ui->fillWidget, ui->locationWidget, ui->rotateWidget, ui->sizeWidget})
         w->setEnabled(on);
-    for (QLayout* l : std::initializer_list<QLayout*>{horizontalLayout_File, horizontalLayout_7, horizontalLayout_8})
+    for (QLayout* l : std::initializer_list<QLayout*>{ui->horizontalLayout_File, ui->horizontalLayout_7, ui->horizontalLayout_8})
         l->setEnabled(on);
 }
 
@@ -815,9 +538,9 @@ void TopEditTool::setEditAreaEnabled(bool on)
 
 void TopEditTool::on_doMainAct()
 {
-    if (sender() == tbtnUndo)
+    if (sender() == ui->tbtnUndo)
         emit signal_mainAct(idOf(MainActionId::Undo));
-    else if (sender() == tbtnRedo)
+    else if (sender() == ui->tbtnRedo)
         emit signal_mainAct(idOf(MainActionId::Redo));
 }
 
@@ -849,7 +572,7 @@ void TopEditTool::on_FillAct(bool checked)
         return;
     if (checked) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        for (QWidget* w : std::initializer_list<QWidget*>{chkbFill, tbtnCheckFill->checkBox(), label_Fill})
+        for (QWidget* w : std::initializer_list<QWidget*>{ui->chkbFill, ui->tbtnCheckFill->checkBox(), ui->label_Fill})
             w->setEnabled(false);
         FillParam stored;
         if (DefaultParamMgr::getDefault<FillParam>(stored) == kErrSuccess) {
@@ -866,7 +589,7 @@ void TopEditTool::on_FillAct(bool checked)
             DefaultParamMgr::setDefault<FillParam>(record);
         }
         scene->fillSelected(record, FillDialog::keepObjectsIndependent());
-        for (QWidget* w : std::initializer_list<QWidget*>{chkbFill, tbtnCheckFill->checkBox(), label_Fill})
+        for (QWidget* w : std::initializer_list<QWidget*>{ui->chkbFill, ui->tbtnCheckFill->checkBox(), ui->label_Fill})
             w->setEnabled(true);
         QApplication::restoreOverrideCursor();
     } else if (record.isFillEnabled()) {
@@ -881,8 +604,8 @@ void TopEditTool::on_FillAct(bool checked)
 
 QList<CMenuToolButton*> TopEditTool::labelledButtons() const
 {
-    return {tbtnFile, tbtnRedo, tbtnUndo, tbtnOutline, tbtnFilling, tbtnArray,
-            tbtnGroup, tbtnGroupUn, tbtnAlign, tbtnInvert, tbtnMerge, tbtnCheckFill};
+    return {ui->tbtnFile, ui->tbtnRedo, ui->tbtnUndo, ui->tbtnOutline, ui->tbtnFilling, ui->tbtnArray,
+            ui->tbtnGroup, ui->tbtnGroupUn, ui->tbtnAlign, ui->tbtnInvert, ui->tbtnMerge, ui->tbtnCheckFill};
 }
 
 int TopEditTool::buttonWidth(CMenuToolButton* button) const
@@ -901,14 +624,14 @@ int TopEditTool::buttonWidth(CMenuToolButton* button) const
 void TopEditTool::updateButtonTexts()
 {
     const QList<QPair<CMenuToolButton*, QString>> labels = {
-        {tbtnFile, QString()},          {tbtnRedo, tr("恢复")},     {tbtnUndo, tr("撤销")},
-        {tbtnOutline, tr("轮廓")},      {tbtnFilling, tr("填充")},  {tbtnArray, tr("阵列")},
-        {tbtnGroup, tr("Group")},       {tbtnGroupUn, tr("UnGroup")}, {tbtnAlign, tr("对齐")},
-        {tbtnInvert, tr("翻转")},       {tbtnMerge, tr("合并")},    {tbtnCheckFill, tr("填充")}};
+        {ui->tbtnFile, QString()},          {ui->tbtnRedo, tr("恢复")},     {ui->tbtnUndo, tr("撤销")},
+        {ui->tbtnOutline, tr("轮廓")},      {ui->tbtnFilling, tr("填充")},  {ui->tbtnArray, tr("阵列")},
+        {ui->tbtnGroup, tr("Group")},       {ui->tbtnGroupUn, tr("UnGroup")}, {ui->tbtnAlign, tr("对齐")},
+        {ui->tbtnInvert, tr("翻转")},       {ui->tbtnMerge, tr("合并")},    {ui->tbtnCheckFill, tr("填充")}};
     for (const auto& entry : labels)
         entry.first->setText(entry.second);
-    tbtnFile->titleLabel()->hide();
-    ostrivane::Style_SetClassFlag(tbtnFile, QStringLiteral("largeicon"), true);
+    ui->tbtnFile->titleLabel()->hide();
+    ostrivane::Style_SetClassFlag(ui->tbtnFile, QStringLiteral("largeicon"), true);
 
     auto sizeButtons = [this] {
         for (CMenuToolButton* button : labelledButtons()) {
@@ -919,7 +642,7 @@ void TopEditTool::updateButtonTexts()
     if (m_firstButtonTexts) {
         m_firstButtonTexts = false;
         for (const auto& entry : labels) {
-            if (entry.first != tbtnCheckFill)
+            if (entry.first != ui->tbtnCheckFill)
                 entry.first->setIconName(QStringLiteral("-"), false);
         }
         // The theme has settled by then; the menus are set too, so widths include the indicator.
@@ -942,10 +665,10 @@ void TopEditTool::createMainMenu()
         m_mainMenu->close();
         m_mainMenu->deleteLater();
     }
-    m_mainMenu = new CPopupMenuUx(tbtnFile, 0);
+    m_mainMenu = new CPopupMenuUx(ui->tbtnFile, 0);
     m_mainMenu->setObjectName(QStringLiteral("mainMenu"));
     using A = MainActionId;
-    const UiParam ui = UiParam::get();
+    const UiParam params = UiParam::get();
     IOEMObject* edition = AppContext::edition();
     const bool materialTest = edition && edition->value(QStringLiteral("ToolSupportMaterialTest")).toBool();
     auto icon = [](const char* file) { return ostrivane::Theme_ImagePath(QString::fromLatin1(file)); };
@@ -963,18 +686,18 @@ void TopEditTool::createMainMenu()
     m_mainMenu->addItem(0, tr("文件"), icon("mainMenuFile.png"), file);
 
     CPopupMenuUx* view = sub(CPopupMenuUx::NarrowIcon);
-    view->addCheckItem(idOf(A::ShowRuler), tr("标尺"), ui.showRuler);
-    view->addCheckItem(idOf(A::ShowGrid), tr("网格"), ui.showGrid);
+    view->addCheckItem(idOf(A::ShowRuler), tr("标尺"), params.showRuler);
+    view->addCheckItem(idOf(A::ShowGrid), tr("网格"), params.showGrid);
     view->addCheckItem(idOf(A::StatusStrip), tr("状态栏"),
                        ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("StatusBar"), 1) != 0);
     m_mainMenu->addItem(0, tr("视图"), icon("mainMenuView.png"), view);
 
     CPopupMenuUx* language = sub(CPopupMenuUx::NarrowIcon);
-    language->addRadioItem(idOf(A::LanguageChinese), tr("中文"), idOf(A::LanguageChinese), ui.currentLang == "tr_chs");
+    language->addRadioItem(idOf(A::LanguageChinese), tr("中文"), idOf(A::LanguageChinese), params.currentLang == "tr_chs");
     language->addRadioItem(idOf(A::LanguageEnglish), QStringLiteral("English"), idOf(A::LanguageChinese),
-                           ui.currentLang == "tr_en");
+                           params.currentLang == "tr_en");
     language->addRadioItem(idOf(A::LanguageGerman), QStringLiteral("Deutsch"), idOf(A::LanguageChinese),
-                           ui.currentLang == "tr_german");
+                           params.currentLang == "tr_german");
     m_mainMenu->addItem(0, tr("语言"), icon("mainMenuLanguage.png"), language);
 
     CPopupMenuUx* advanced = sub(0);
@@ -1003,7 +726,7 @@ void TopEditTool::createMainMenu()
     m_mainMenu->addItem(idOf(A::About), tr("关于"), icon("mainMenuAbout.png"));
     connect(m_mainMenu, &CPopupMenuUx::signalItemClick, this, &TopEditTool::slot_signalItemClick);
     // Placement 1: left-aligned below the button.
-    tbtnFile->setMenu(m_mainMenu, CPopupMenuUx::Below, false);
+    ui->tbtnFile->setMenu(m_mainMenu, CPopupMenuUx::Below, false);
 }
 
 void TopEditTool::createSubMenus()
@@ -1025,7 +748,7 @@ void TopEditTool::createSubMenus()
         return menu;
     };
 
-    CPopupMenuUx* align = menuFor(tbtnAlign);
+    CPopupMenuUx* align = menuFor(ui->tbtnAlign);
     align->addItem(idOf(A::AlignLeft), tr("左对齐"), icon("align_left.png"));
     align->addItem(idOf(A::AlignHorizontalCenters), tr("水平居中"), icon("align_horizontal_center.png"));
     align->addItem(idOf(A::AlignRight), tr("右对齐"), icon("align_right.png"));
@@ -1033,29 +756,29 @@ void TopEditTool::createSubMenus()
     align->addItem(idOf(A::AlignVerticalCenters), tr("垂直居中"), icon("align_vertical_center.png"));
     align->addItem(idOf(A::AlignBottom), tr("下对齐"), icon("align_bottom.png"));
 
-    CPopupMenuUx* flip = menuFor(tbtnInvert);
+    CPopupMenuUx* flip = menuFor(ui->tbtnInvert);
     flip->addItem(idOf(A::HorizontalMirror), tr("水平翻转"), icon("FlipIcon_Horizontal.png"));
     flip->addItem(idOf(A::VerticalMirror), tr("垂直翻转"), icon("FlipIcon_Vertical.png"));
 
-    CPopupMenuUx* merge = menuFor(tbtnMerge);
+    CPopupMenuUx* merge = menuFor(ui->tbtnMerge);
     merge->addItem(idOf(A::Union), tr("合并图形"), icon("MergeShapesIcon.png"));
     merge->addItem(idOf(A::Intersect), tr("图形相交"), icon("IntersectShapesIcon.png"));
     merge->addItem(idOf(A::ExcludeTop), tr("排除顶层"), icon("ExcludeTopIcon.png"));
     merge->addItem(idOf(A::ExcludeIntersection), tr("排除相交"), icon("ExcludeIntersectIcon.png"));
 
-    CPopupMenuUx* array = menuFor(tbtnArray);
+    CPopupMenuUx* array = menuFor(ui->tbtnArray);
     array->addItem(idOf(A::RectangularArray), tr("Rectangular"), icon("arrayRectangle.png"));
     array->addItem(idOf(A::CircularArray), tr("Circular"), icon("arrayCircular.png"));
     if (materialTest)
         array->addItem(idOf(A::MaterialTestArray), tr("材质测试阵列"), icon("arrayMaterialTest.png"));
 
-    CPopupMenuUx* contour = menuFor(tbtnOutline);
+    CPopupMenuUx* contour = menuFor(ui->tbtnOutline);
     contour->addItem(idOf(A::ContourOfTexts), tr("内外轮廓"), icon("ACT_EDIT_OUTOFFSET.png"));
 
     for (CPopupMenuUx* menu : m_buttonMenus)
         qobject_cast<CMenuToolButton*>(menu->owner())->setMenu(menu, 0, false);
 
-    tbtnArrangement->hide();
+    ui->tbtnArrangement->hide();
     // Keep the enabled states of the group actions across a rebuild.
     const bool groupOn = m_groupAct ? m_groupAct->isEnabled() : true;
     const bool unGroupOn = m_unGroupAct ? m_unGroupAct->isEnabled() : true;
@@ -1064,7 +787,7 @@ void TopEditTool::createSubMenus()
         m_groupAct->deleteLater();
     if (m_unGroupAct)
         m_unGroupAct->deleteLater();
-    m_groupMenu = new QMenu(tbtnGroup);
+    m_groupMenu = new QMenu(ui->tbtnGroup);
     m_groupAct = new CAction(QIcon(icon("ACT_EDIT_GROUP.png")), QString(), this);
     m_groupAct->setIconText(tr("Group") + QStringLiteral("(Ctrl+G)"));
     m_groupAct->setValue(idOf(MainActionId::Group));
@@ -1075,8 +798,8 @@ void TopEditTool::createSubMenus()
     m_unGroupAct->setEnabled(unGroupOn);
     m_groupMenu->addAction(m_groupAct);
     m_groupMenu->addAction(m_unGroupAct);
-    tbtnGroup->addAction(m_groupAct);
-    tbtnGroupUn->addAction(m_unGroupAct);
+    ui->tbtnGroup->addAction(m_groupAct);
+    ui->tbtnGroupUn->addAction(m_unGroupAct);
     connectCommandActions();
 }
 
@@ -1110,15 +833,15 @@ void TopEditTool::adjustLayout()
     const int e = ostrivane::Style_OneEmSize();
     const bool low = ostrivane::Display_IsLowDpiLevel(false);
     const int c = int(e * (low ? 0.4 : 0.6));
-    horizontalLayout_4->setContentsMargins(0, c / 2, 0, c / 2);
-    for (QWidget* group : {locationWidget, rotateWidget, sizeWidget, fillWidget})
+    ui->horizontalLayout_4->setContentsMargins(0, c / 2, 0, c / 2);
+    for (QWidget* group : {ui->locationWidget, ui->rotateWidget, ui->sizeWidget, ui->fillWidget})
         group->layout()->setContentsMargins(c, 0, c, 0);
-    layoutUserParts->setContentsMargins(e, 0, c, 0);
-    horizontalLayout_File->setContentsMargins(int(0.6 * c), 0, int(0.4 * c), 0);
+    ui->layoutUserParts->setContentsMargins(e, 0, c, 0);
+    ui->horizontalLayout_File->setContentsMargins(int(0.6 * c), 0, int(0.4 * c), 0);
     const bool inlineParts = isUserPartsInline();
     const int s = inlineParts ? 0 : int(1.1 * c);
-    for (QHBoxLayout* l : {horizontalLayout_7, horizontalLayout_File, horizontalLayout_14, horizontalLayout_16,
-                           horizontalLayout_8})
+    for (QHBoxLayout* l : {ui->horizontalLayout_7, ui->horizontalLayout_File, ui->horizontalLayout_14, ui->horizontalLayout_16,
+                           ui->horizontalLayout_8})
         l->setSpacing(s);
     const int g = int(e * (low ? 0.2 : 0.4));
     for (const char* name : {"horizontalLayout", "horizontalLayout_6", "horizontalLayout_11", "horizontalLayout_2",
@@ -1134,14 +857,14 @@ void TopEditTool::adjustLayout()
         bool ok = false;
         const int value = align.toInt(&ok, 16);
         if (ok) {
-            for (QLabel* label : {label_Position, label_Size, label_Rotate})
+            for (QLabel* label : {ui->label_Position, ui->label_Size, ui->label_Rotate})
                 label->setAlignment(Qt::Alignment(value));
         }
     }
-    widget_Avatar->setVisible(!m_hideUserLogin && (!inlineParts || !low));
+    ui->widget_Avatar->setVisible(!m_hideUserLogin && (!inlineParts || !low));
     if (m_userParts) {
-        if (inlineParts && layoutUserParts->count() == 0)
-            layoutUserParts->addWidget(m_userParts);
+        if (inlineParts && ui->layoutUserParts->count() == 0)
+            ui->layoutUserParts->addWidget(m_userParts);
         m_userParts->setVisible(inlineParts);
     }
 }
@@ -1174,11 +897,11 @@ bool TopEditTool::isFetchablePhoto(const QUrl& url)
 void TopEditTool::on_ShowAccount(QString name, QString photo)
 {
     if (name.isEmpty()) {
-        label_UserId->setText(tr("未登陆"));
-        label_Avatar->setPixmap(circularAvatar(QPixmap(ostrivane::Theme_ImagePath(QStringLiteral("offline.jpg")))));
+        ui->label_UserId->setText(tr("未登陆"));
+        ui->label_Avatar->setPixmap(circularAvatar(QPixmap(ostrivane::Theme_ImagePath(QStringLiteral("offline.jpg")))));
         return;
     }
-    label_UserId->setText(name);
+    ui->label_UserId->setText(name);
     const QUrl url(photo);
     // The address comes from the account service: only web addresses are fetched, never a local
     // file or a resource of the program.
@@ -1216,7 +939,7 @@ void TopEditTool::onAvatarReply(QNetworkReply* reply)
         qInfo().noquote() << tr("下载失败:") + QStringLiteral("not a picture");
         return;
     }
-    label_Avatar->setPixmap(circularAvatar(picture));
+    ui->label_Avatar->setPixmap(circularAvatar(picture));
 }
 
 void TopEditTool::on_Avatar_Click()

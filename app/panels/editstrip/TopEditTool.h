@@ -6,34 +6,30 @@
 // the two actions the main window connects to its command slots) or go straight to the current
 // document's scene, and the controls' enabled states follow that scene's selection.
 
-#include "widgets/controls/QLabelEditCtrl.h"
 #include "widgets/controls/UiPropertyObj.h"
 #include "canvas/scene/DocScene.h"
 
 #include <QColor>
-#include <QLineEdit>
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 class CAction;
 class CDoubleValidator;
 class CMenuToolButton;
 class CPopupMenuUx;
-class CWidget;
 class QCheckBox;
-class QFrame;
-class QHBoxLayout;
-class QLabel;
+class QLineEdit;
 class QMenu;
 class QNetworkReply;
-class QPushButton;
-class QVBoxLayout;
 
-using FieldEdit = QLabelEditCtrl<QLineEdit>;
+namespace Ui {
+class TopEditTool;
+}
 
 class TopEditTool : public QWidget, public CUiPropertyObj {
     Q_OBJECT
@@ -60,6 +56,8 @@ public:
     CAction* groupAction() const { return m_groupAct; }
     CAction* unGroupAction() const { return m_unGroupAct; }
 
+    // The form's controls, by their object names.
+    Ui::TopEditTool* form() const { return ui.get(); }
     CPopupMenuUx* mainMenu() const { return m_mainMenu; }
     CPopupMenuUx* buttonMenu(const char* buttonName) const;
     DocSceneHandle currentScene() const { return m_scene.toStrongRef(); }
@@ -104,7 +102,6 @@ public slots:
     void on_btnRotate_clicked();
 
 private:
-    void buildForm();
     void setupFields();
     void updateRangeTips();
     void updateButtonTexts();
@@ -148,50 +145,5 @@ private:
     QPointer<QObject> m_receiver;
     const char* m_othersSlot = nullptr;
     const char* m_mainSlot = nullptr;
-
-public:
-    // The form's controls, by their object names.
-    QHBoxLayout* horizontalLayout_4 = nullptr;
-    QHBoxLayout* horizontalLayout_File = nullptr;
-    QHBoxLayout* horizontalLayout_7 = nullptr;
-    QHBoxLayout* horizontalLayout_14 = nullptr;
-    QHBoxLayout* horizontalLayout_16 = nullptr;
-    QHBoxLayout* horizontalLayout_8 = nullptr;
-    QHBoxLayout* layoutUserParts = nullptr;
-    CMenuToolButton* tbtnFile = nullptr;
-    CMenuToolButton* tbtnUndo = nullptr;
-    CMenuToolButton* tbtnRedo = nullptr;
-    CMenuToolButton* tbtnOutline = nullptr;
-    CMenuToolButton* tbtnFilling = nullptr;
-    CMenuToolButton* tbtnArray = nullptr;
-    CMenuToolButton* tbtnGroup = nullptr;
-    CMenuToolButton* tbtnGroupUn = nullptr;
-    CMenuToolButton* tbtnAlign = nullptr;
-    CMenuToolButton* tbtnInvert = nullptr;
-    CMenuToolButton* tbtnMerge = nullptr;
-    CMenuToolButton* tbtnCheckFill = nullptr;
-    CMenuToolButton* tbtnArrangement = nullptr;
-    QFrame* line_4 = nullptr;
-    QFrame* line_FillWidget = nullptr;
-    QWidget* locationWidget = nullptr;
-    QWidget* sizeWidget = nullptr;
-    QWidget* rotateWidget = nullptr;
-    QWidget* fillWidget = nullptr;
-    QLabel* label_Position = nullptr;
-    QLabel* label_Size = nullptr;
-    QLabel* label_Rotate = nullptr;
-    QLabel* label_Fill = nullptr;
-    QCheckBox* chkbFill = nullptr;
-    QPushButton* pbtnFillSetup = nullptr;
-    FieldEdit* ledtX = nullptr;
-    FieldEdit* ledtY = nullptr;
-    FieldEdit* ledtWidth = nullptr;
-    FieldEdit* ledtHeight = nullptr;
-    FieldEdit* ledtRotate = nullptr;
-    QPushButton* btCenter = nullptr;
-    QPushButton* btnLockWH = nullptr;
-    QPushButton* btnRotate = nullptr;
-    CWidget* widget_Avatar = nullptr;
-    QLabel* label_Avatar = nullptr;
-    QLabel* label_UserId = nullptr;
+    std::unique_ptr<Ui::TopEditTool> ui;
 };
