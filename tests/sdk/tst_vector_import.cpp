@@ -13,12 +13,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/resource.h>
 
+#include <clocale>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -185,6 +189,55 @@ void expectRefused(const QString& suffix, const QByteArray& content, SdkError er
     QCOMPARE(int(doc->getUndoList().size()), steps);
     QFile::remove(path);
 }
+
+// Switches LC_NUMERIC to a locale whose decimal mark is a comma (the program sets the user's
+// locale, and strtod follows it) and back on destruction. Without one installed, one is compiled
+// into a temporary folder when the system can (localedef and its sources).
+class CommaLocale {
+public:
+    CommaLocale() : m_saved(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        static const char* const names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8",
+                                            "it_IT.UTF-8", "es_ES.UTF-8", "nl_NL.UTF-8", "de_DE", "fr_FR"};
+        for (const char* name : names)
+            if (use(name))
+                return;
+        // Compiled once for the whole run.
+        static QTemporaryDir dir;
+        static const bool made = dir.isValid() && QFileInfo::exists(QStringLiteral("/usr/share/i18n/locales/de_DE"))
+                                 && QProcess::execute(QStringLiteral("localedef"),
+                                                      {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                                       QStringLiteral("UTF-8"), dir.filePath(QStringLiteral("de_DE.UTF-8"))})
+                                        == 0;
+        if (!made)
+            return;
+        qputenv("LOCPATH", QFile::encodeName(dir.path()));
+        m_locpath = true;
+        use("de_DE.UTF-8");
+    }
+    ~CommaLocale()
+    {
+        std::setlocale(LC_NUMERIC, m_saved.c_str());
+        if (m_locpath)
+            qunsetenv("LOCPATH");
+    }
+    bool active() const { return m_active; }
+
+private:
+    bool use(const char* name)
+    {
+        if (!std::setlocale(LC_NUMERIC, name))
+            return false;
+        m_active = std::string(std::localeconv()->decimal_point) == ",";
+        if (!m_active)
+            std::setlocale(LC_NUMERIC, m_saved.c_str());
+        return m_active;
+    }
+
+    std::string m_saved;
+    bool m_locpath = false;
+    bool m_active = false;
+};
 
 } // namespace
 
@@ -603,6 +656,49 @@ private slots:
                  qPrintable(QString::number(group->getRange().width())));
         // Some 7 s when every sample walked the knots from the start; a fraction of one now.
         QVERIFY2(ms < 4000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    }
+
+    // A locale whose decimal mark is a comma changes nothing: every format gives the very numbers
+    // of the "C" locale (strtod refused "0.5" there, and took "1,5").
+    void commaLocale_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("svg lengths, transform, path") << "svg"
+            << svgSquare100mm() + "<rect x=\"1.5\" y=\"0.25\" width=\"2.5mm\" height=\"3.75\" transform=\"rotate(12.5) scale(1.5)\"/>"
+                                  "<path d=\"M0.5 0.5 c1.25 0 2.5 1.5 3.5 0.5 l.5-.25z\"/></svg>";
+        QTest::newRow("dxf") << "dxf" << dxf(dxfLine(0.5, 0.25, 10.75, 5.5) + "0\nCIRCLE\n8\n0\n10\n3.5\n20\n4.25\n40\n2.5\n");
+        QTest::newRow("plt") << "plt" << QByteArray("IN;SP1;PU0.5,0.5;PD400.5,0.5,400.5,200.25;PU;");
+        QTest::newRow("ai") << "ai" << aiRect();
+        QTest::newRow("comma is no decimal mark") << "dxf" << dxf("0\nLINE\n10\n1,5\n20\n0\n11\n2\n21\n0\n");
+    }
+    void commaLocale()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, content);
+        const auto import = [&](SdkError& err) {
+            err = kErrFailed;
+            auto g = ShapeMgr::importVectorData(content.constData(), size_t(content.size()), suffix.toStdString(), err);
+            std::vector<PointF2d> points;
+            if (g)
+                for (const PathsConcept& group : g->getLogicPath().groups)
+                    for (const PathF2d& p : group.paths)
+                        points.insert(points.end(), p.points.begin(), p.points.end());
+            return points;
+        };
+        SdkError plain = kErrSuccess;
+        const std::vector<PointF2d> expected = import(plain);
+        QVERIFY(plain == kErrSuccess ? !expected.empty() : plain == kErrParser);
+        CommaLocale comma;
+        if (!comma.active())
+            QSKIP("no locale with a decimal comma here, and none could be made");
+        QCOMPARE(QByteArray(std::localeconv()->decimal_point), QByteArray(","));
+        SdkError err = kErrSuccess;
+        const std::vector<PointF2d> got = import(err);
+        QCOMPARE(err, plain);
+        QCOMPARE(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            QVERIFY2(got[i] == expected[i], qPrintable(QString::number(i)));
     }
 
     void missingFile()

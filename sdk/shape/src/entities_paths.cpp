@@ -35,6 +35,22 @@ bool validBezierPaths(const BezierPaths& paths)
     return true;
 }
 
+bool validPaths(const PathsConcept& paths)
+{
+    return std::all_of(paths.paths.begin(), paths.paths.end(), [](const PathF2d& p) { return finitePoints(p.points); });
+}
+
+// Keeps `given` (copied, or moved when it is a temporary) in `kept`; true when that changed
+// anything.
+template <typename Given, typename Kept>
+bool keepPaths(Given&& given, Kept& kept)
+{
+    if (given == kept)
+        return false;
+    kept = std::forward<Given>(given);
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- PolylineEntity
@@ -50,13 +66,19 @@ ShapePtr PolylineEntity::clone(bool keepId) const
 
 SdkError PolylineEntity::changePaths(const PathsConcept& paths)
 {
-    for (const PathF2d& p : paths.paths)
-        if (!finitePoints(p.points))
-            return kErrIllegalParam;
-    if (paths != m_d.paths) {
-        m_d.paths = paths;
+    if (!validPaths(paths))
+        return kErrIllegalParam;
+    if (keepPaths(paths, m_d.paths))
         geometryChanged();
-    }
+    return kErrSuccess;
+}
+
+SdkError PolylineEntity::changePaths(PathsConcept&& paths)
+{
+    if (!validPaths(paths))
+        return kErrIllegalParam;
+    if (keepPaths(std::move(paths), m_d.paths))
+        geometryChanged();
     return kErrSuccess;
 }
 
@@ -137,10 +159,17 @@ SdkError BezierEntity::changeBezierPaths(const BezierPaths& paths)
 {
     if (!validBezierPaths(paths))
         return kErrIllegalParam;
-    if (paths != m_d.paths) {
-        m_d.paths = paths;
+    if (keepPaths(paths, m_d.paths))
         geometryChanged();
-    }
+    return kErrSuccess;
+}
+
+SdkError BezierEntity::changeBezierPaths(BezierPaths&& paths)
+{
+    if (!validBezierPaths(paths))
+        return kErrIllegalParam;
+    if (keepPaths(std::move(paths), m_d.paths))
+        geometryChanged();
     return kErrSuccess;
 }
 
@@ -167,18 +196,24 @@ void BezierEntity::copyContent(const ShapeEntity& other)
     m_d = static_cast<const BezierEntity&>(other).m_d;
 }
 
+void BezierEntity::flattenPath(const BezierPath& path, bool closed, double tolerance, std::vector<PointF2d>& out)
+{
+    out.clear();
+    for (const BezierSegment& s : path.segments)
+        s.flatten(tolerance, out);
+    if (closed && out.size() > 2 && out.back() != out.front())
+        out.push_back(out.front());
+}
+
 SdkError BezierEntity::buildLocalPath(MultiPathsConcept& out) const
 {
     const double tol = Canvas2d::smoothTolerance();
     PathsConcept g;
     for (const BezierPath& path : m_d.paths) {
         PathF2d p;
-        for (const BezierSegment& s : path.segments)
-            s.flatten(tol, p.points);
+        flattenPath(path, path.closed || m_d.closed, tol, p.points);
         if (p.points.empty())
             continue;
-        if ((path.closed || m_d.closed) && p.points.size() > 2 && p.points.back() != p.points.front())
-            p.points.push_back(p.points.front());
         g.paths.push_back(std::move(p));
     }
     out.groups.push_back(std::move(g));

@@ -143,6 +143,7 @@ public:
     const PathsConcept& getPaths() const { return m_d.paths; }
     // Any list is accepted and kept in its order; kErrIllegalParam for a non-finite coordinate.
     SdkError changePaths(const PathsConcept& paths);
+    SdkError changePaths(PathsConcept&& paths); // the same, taking the points over
     bool getClosed() const { return m_d.closed; }
     void changeClosed(bool closed);
 
@@ -174,9 +175,14 @@ public:
     // Any list is accepted and kept in its order; kErrIllegalParam for a degree outside 1..3 or a
     // non-finite coordinate.
     SdkError changeBezierPaths(const BezierPaths& paths);
+    SdkError changeBezierPaths(BezierPaths&& paths); // the same, taking the segments over
     SdkError addBezierPath(const BezierPath& path);
     bool getClosed() const { return m_d.closed; }
     void changeClosed(bool closed);
+
+    // The points one path of the shape marks (before the matrix), flattened to `tolerance`, into
+    // `out` (emptied first); `closed` adds the closing point. Nothing for a path without points.
+    static void flattenPath(const BezierPath& path, bool closed, double tolerance, std::vector<PointF2d>& out);
 
 protected:
     void copyContent(const ShapeEntity& other) override;

@@ -1,15 +1,98 @@
 #include "import/vector_builder.h"
 
+#include "shape/Canvas2d.h"
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shape/ShapeMgr.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace sdk::vecimport {
+
+namespace {
+
+bool isCSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// For a number too far out for a double (hexadecimal digits and a binary exponent when `hex`):
+// true when it is too small (it reads as zero), false when too large.
+bool belowRange(const char* p, const char* end, bool hex)
+{
+    const auto digit = [hex](char c) { return hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : isDigit(c); };
+    const long weight = hex ? 4 : 1; // the exponent's steps a digit is worth
+    long lead = 0;  // digits before the point from the first significant one
+    long zeros = 0; // zeros after the point before the first significant digit
+    bool point = false, significant = false;
+    for (; p < end && (digit(*p) || *p == '.'); ++p) {
+        if (*p == '.') {
+            point = true;
+        } else if (*p != '0' || significant) {
+            significant = true;
+            if (!point)
+                ++lead;
+        } else if (point) {
+            ++zeros;
+        }
+    }
+    long exponent = 0;
+    if (p < end && (hex ? (*p == 'p' || *p == 'P') : (*p == 'e' || *p == 'E'))) {
+        ++p;
+        const bool minus = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+'))
+            ++p;
+        for (; p < end && isDigit(*p); ++p)
+            exponent = std::min(exponent * 10 + (*p - '0'), 1000000L);
+        if (minus)
+            exponent = -exponent;
+    }
+    return (lead > 0 ? (lead - 1) * weight : -(zeros + 1) * weight) + exponent < 0;
+}
+
+} // namespace
+
+// strtod without the C locale: a drawing reads the same under a locale that writes "1,5".
+bool readDecimal(const char* begin, const char* end, double& value)
+{
+    while (begin < end && isCSpace(*begin))
+        ++begin;
+    bool minus = false;
+    if (begin < end && (*begin == '+' || *begin == '-'))
+        minus = *begin++ == '-';
+    std::from_chars_result res;
+    double v = 0.0;
+    const bool hex = end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')
+                     && (std::isxdigit(static_cast<unsigned char>(begin[2])) || begin[2] == '.');
+    if (hex) {
+        begin += 2;
+        res = std::from_chars(begin, end, v, std::chars_format::hex);
+    } else {
+        if (begin == end || begin[0] == '-' || begin[0] == '+')
+            return false;
+        res = std::from_chars(begin, end, v);
+    }
+    if (res.ptr != end)
+        return false;
+    if (res.ec == std::errc::result_out_of_range) {
+        if (!belowRange(begin, end, hex))
+            return false; // overflow
+        v = 0.0;
+    } else if (res.ec != std::errc()) {
+        return false;
+    }
+    value = minus ? -v : v;
+    return std::isfinite(value);
+}
 
 bool parseNumber(const char* begin, const char* end, double& value)
 {
@@ -19,21 +102,7 @@ bool parseNumber(const char* begin, const char* end, double& value)
         --end;
     if (begin == end || end - begin > 64)
         return false;
-    char buf[72];
-    std::string::traits_type::copy(buf, begin, size_t(end - begin));
-    buf[end - begin] = '\0';
-    char* stop = nullptr;
-    value = std::strtod(buf, &stop);
-    return stop == buf + (end - begin) && std::isfinite(value);
-}
-
-Builder::Path* Builder::path()
-{
-    if (!m_open) {
-        m_element.push_back(Path());
-        m_open = true;
-    }
-    return &m_element.back();
+    return readDecimal(begin, end, value);
 }
 
 void Builder::moveTo(PointF2d p)
@@ -47,8 +116,11 @@ void Builder::fail(SdkError err)
 {
     if (m_error == kErrSuccess)
         m_error = err;
-    m_element.clear();
-    m_elements.clear();
+    // Nothing more is taken: the memory goes now.
+    m_segs.clear();
+    std::vector<Path>().swap(m_paths);
+    std::vector<size_t>().swap(m_elementEnds);
+    m_elementPaths = m_elementSegs = 0;
     m_open = false;
 }
 
@@ -71,7 +143,13 @@ void Builder::addSegment(int degree, const PointF2d* points)
         fail(kErrTooMuchItems);
         return;
     }
-    path()->segs.push_back(s);
+    // The open path is always the last one, so its segments are the last ones.
+    if (!m_open) {
+        m_paths.push_back(Path{m_segs.size(), 0, false});
+        m_open = true;
+    }
+    m_segs.push(s);
+    ++m_paths.back().count;
     m_current = points[degree - 1];
 }
 
@@ -132,87 +210,101 @@ void Builder::arc(PointF2d centre, double rx, double ry, double rotation, double
 
 void Builder::close()
 {
-    if (!m_open || m_element.empty())
+    if (!m_open || m_paths.size() == m_elementPaths)
         return;
-    Path& p = m_element.back();
-    if (!p.segs.empty())
+    Path& p = m_paths.back();
+    if (p.count > 0)
         p.closed = true;
     m_open = false;
     m_current = m_start;
+}
+
+void Builder::truncateElement()
+{
+    m_paths.resize(m_elementPaths);
+    m_segs.truncate(m_elementSegs);
 }
 
 void Builder::endElement()
 {
     m_open = false;
     m_hasCurrent = false;
-    Element kept;
-    for (Path& p : m_element)
-        if (!p.segs.empty())
-            kept.push_back(std::move(p));
-    m_element.clear();
-    if (kept.empty() || failed())
+    if (failed())
         return;
-    if (m_elements.size() >= ShapeMgr::kVectorMaxElements) {
+    const auto kept = std::remove_if(m_paths.begin() + std::ptrdiff_t(m_elementPaths), m_paths.end(),
+                                     [](const Path& p) { return p.count == 0; });
+    m_paths.erase(kept, m_paths.end());
+    if (m_paths.size() == m_elementPaths)
+        return truncateElement();
+    if (m_elementEnds.size() >= ShapeMgr::kVectorMaxElements) {
         fail(kErrTooMuchItems);
         return;
     }
-    m_elements.push_back(std::move(kept));
+    m_elementEnds.push_back(m_paths.size());
+    m_elementPaths = m_paths.size();
+    m_elementSegs = m_segs.size();
 }
 
 void Builder::dropElement()
 {
     m_open = false;
     m_hasCurrent = false;
-    m_element.clear();
+    truncateElement();
 }
 
-void Builder::addMember(const Element& element, ShapeList& members)
+void Builder::addMember(size_t first, size_t last, ShapeList& members) const
 {
     bool lines = true;
-    const bool closed = element.front().closed;
-    for (const Path& p : element) {
+    const bool closed = m_paths[first].closed;
+    for (size_t i = first; i < last; ++i) {
+        const Path& p = m_paths[i];
         if (p.closed != closed)
             lines = false;
-        for (const Seg& s : p.segs)
-            if (s.degree != 1)
+        for (size_t k = p.first; k < p.first + p.count; ++k)
+            if (m_segs[k].degree != 1)
                 lines = false;
     }
     if (lines) {
         auto poly = std::make_shared<PolylineEntity>();
         PathsConcept paths;
-        for (const Path& p : element) {
+        paths.paths.reserve(last - first);
+        for (size_t i = first; i < last; ++i) {
+            const Path& p = m_paths[i];
             PathConcept<PointF2d> out;
-            out.points.reserve(p.segs.size() + 1);
-            out.points.push_back(p.segs.front().p[0]);
-            for (const Seg& s : p.segs)
-                out.points.push_back(s.p[1]);
+            out.points.reserve(p.count + 1);
+            out.points.push_back(m_segs[p.first].p[0]);
+            for (size_t k = p.first; k < p.first + p.count; ++k)
+                out.points.push_back(m_segs[k].p[1]);
             if (closed && out.points.size() > 2 && pointDistance2d(out.points.front(), out.points.back()) < 1e-9)
                 out.points.pop_back();
             paths.paths.push_back(std::move(out));
         }
-        if (poly->changePaths(paths) != kErrSuccess)
+        if (poly->changePaths(std::move(paths)) != kErrSuccess)
             return;
         poly->changeClosed(closed);
-        members.push_back(poly);
+        members.push_back(std::move(poly));
     } else {
         auto bezier = std::make_shared<BezierEntity>();
         BezierPaths paths;
-        for (const Path& p : element) {
+        paths.reserve(last - first);
+        for (size_t i = first; i < last; ++i) {
+            const Path& p = m_paths[i];
             BezierPath out;
             out.closed = p.closed;
-            out.segments.reserve(p.segs.size());
-            for (const Seg& s : p.segs) {
+            out.segments.reserve(p.count);
+            for (size_t k = p.first; k < p.first + p.count; ++k) {
+                const Seg& s = m_segs[k];
                 BezierSegment seg;
                 seg.degree = uint64_t(s.degree);
-                for (int i = 0; i <= s.degree; ++i)
-                    seg.pts[i] = s.p[i];
+                for (int j = 0; j <= s.degree; ++j)
+                    seg.pts[j] = s.p[j];
                 out.segments.push_back(seg);
             }
             paths.push_back(std::move(out));
         }
-        if (bezier->changeBezierPaths(paths) != kErrSuccess)
+        if (bezier->changeBezierPaths(std::move(paths)) != kErrSuccess)
             return;
-        members.push_back(bezier);
+        members.push_back(std::move(bezier));
     }
 }
 
@@ -224,19 +316,44 @@ std::shared_ptr<GroupEntity> Builder::toGroup(const std::string& name, SdkError&
         return nullptr;
     }
     ShapeList members;
-    members.reserve(m_elements.size());
-    for (Element& element : m_elements) {
-        addMember(element, members);
-        Element().swap(element); // the segments go as their shape comes
+    members.reserve(m_elementEnds.size());
+    size_t first = 0;
+    for (size_t end : m_elementEnds) {
+        addMember(first, end, members);
+        first = end;
+        m_segs.releaseBefore(m_paths[end - 1].first + m_paths[end - 1].count); // the segments go as their shapes come
     }
-    m_elements.clear();
+    m_segs.clear();
+    std::vector<Path>().swap(m_paths);
+    std::vector<size_t>().swap(m_elementEnds);
+    m_elementPaths = m_elementSegs = 0;
     if (members.empty()) {
         err = kErrNoValidShape;
         return nullptr;
     }
     auto group = std::make_shared<GroupEntity>(name);
     group->changeSubShapeList(members);
-    const Rect2dConcept range = group->getRange();
+    // The group's range, path by path in the order the group's own geometry lists them (so the
+    // very same number, rounding included), without building any geometry: the members' caches
+    // (and the group's copy of all their points) wait until the drawing is shown or marked. A
+    // polyline marks its points (closing repeats the first), a Bezier its flattened paths.
+    const Matrix2d identity;
+    const double tolerance = Canvas2d::smoothTolerance();
+    PathF2d flat;
+    Rect2dConcept range;
+    for (const ShapePtr& m : members) {
+        if (m->type() == kShapePolyline) {
+            for (const PathF2d& p : static_cast<const PolylineEntity&>(*m).getPaths().paths)
+                range = range.united(p.boundingRectWith(identity));
+            continue;
+        }
+        const auto& bezier = static_cast<const BezierEntity&>(*m);
+        for (const BezierPath& p : bezier.getBezierPaths()) {
+            BezierEntity::flattenPath(p, p.closed || bezier.getClosed(), tolerance, flat.points);
+            if (!flat.points.empty())
+                range = range.united(flat.boundingRectWith(identity));
+        }
+    }
     if (!range.isValid()) {
         err = kErrNoValidShape;
         return nullptr;

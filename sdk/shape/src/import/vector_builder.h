@@ -12,6 +12,7 @@
 #include "shape/ShapeMgr.h"
 #include "utils/SdkError.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ public:
     // Forgets the element being built.
     void dropElement();
 
-    size_t elementCount() const { return m_elements.size(); }
+    size_t elementCount() const { return m_elementEnds.size(); }
 
     // kErrTooMuchItems once the drawing passed ShapeMgr::kVectorMaxElements or kVectorMaxSegments,
     // kErrOutOfRange once a point (after the matrix) was not finite or beyond kVectorMaxCoordinate;
@@ -63,24 +64,64 @@ private:
         int degree;
         PointF2d p[4];
     };
-    struct Path {
-        std::vector<Seg> segs;
-        bool closed = false;
-    };
-    using Element = std::vector<Path>;
+    // The segments of the drawing in blocks: growing never moves them (a drawing may hold
+    // millions), and toGroup lets each block go once its shapes are made.
+    class SegList {
+    public:
+        size_t size() const { return m_size; }
+        void push(const Seg& s)
+        {
+            if (m_size == m_blocks.size() * kBlock)
+                m_blocks.emplace_back(new Seg[kBlock]);
+            m_blocks[m_size / kBlock][m_size % kBlock] = s;
+            ++m_size;
+        }
+        const Seg& operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
+        // Keeps the first n segments.
+        void truncate(size_t n) { m_size = std::min(n, m_size); }
+        // Frees the blocks wholly before segment n (they are read no more).
+        void releaseBefore(size_t n)
+        {
+            for (; m_released < n / kBlock && m_released < m_blocks.size(); ++m_released)
+                m_blocks[m_released].reset();
+        }
+        void clear()
+        {
+            m_blocks.clear();
+            m_size = m_released = 0;
+        }
 
-    Path* path();
+    private:
+        static constexpr size_t kBlock = 4096;
+        std::vector<std::unique_ptr<Seg[]>> m_blocks;
+        size_t m_size = 0;
+        size_t m_released = 0; // blocks freed so far, from the first
+
+    };
+    // A run of m_segs.
+    struct Path {
+        size_t first;
+        size_t count;
+        bool closed;
+    };
+
     // Appends a segment from the current point (mapped) to the given source points; the last one
     // becomes the current point.
     void addSegment(int degree, const PointF2d* points);
     void fail(SdkError err);
-    // The element as a polyline (straight segments only, all paths closed or all open) or a
-    // Bezier shape; an element the entity refuses is left out.
-    static void addMember(const Element& element, ShapeList& members);
+    // Forgets the paths of the element being built.
+    void truncateElement();
+    // The element of paths [first, last) as a polyline (straight segments only, all paths closed
+    // or all open) or a Bezier shape; an element the entity refuses is left out.
+    void addMember(size_t first, size_t last, ShapeList& members) const;
 
-    // Kept as segments until toGroup: a refused drawing never pays for its shapes.
-    std::vector<Element> m_elements;
-    Element m_element;
+    // Kept as segments until toGroup (a refused drawing never pays for its shapes), all in one
+    // array: an element is a run of paths, a path a run of segments.
+    SegList m_segs;
+    std::vector<Path> m_paths;
+    std::vector<size_t> m_elementEnds; // the end of each finished element in m_paths
+    size_t m_elementPaths = 0;         // where the element being built starts in m_paths
+    size_t m_elementSegs = 0;          // ... and in m_segs
     size_t m_segments = 0;
     SdkError m_error = kErrSuccess;
     PointF2d m_current;
@@ -97,7 +138,11 @@ SdkError readDxf(const char* data, size_t size, Builder& out);
 SdkError readHpgl(const char* data, size_t size, Builder& out);
 SdkError readAi(const char* data, size_t size, Builder& out);
 
-// Number parsing shared by the readers: the whole text must be a finite number.
+// Number parsing shared by the readers, the same under any C locale: the whole text must be a
+// finite number (in the form strtod reads in the "C" locale). parseNumber also allows blanks at
+// either end and takes at most 64 characters; readDecimal allows white space before the number
+// and takes any length.
 bool parseNumber(const char* begin, const char* end, double& value);
+bool readDecimal(const char* begin, const char* end, double& value);
 
 } // namespace sdk::vecimport
