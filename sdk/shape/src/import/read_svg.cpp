@@ -4,13 +4,12 @@
 #include "import/vector_builder.h"
 
 #include <QByteArray>
-#include <QRegularExpression>
 #include <QString>
-#include <QStringList>
 #include <QXmlStreamReader>
 
 #include <cctype>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace sdk::vecimport {
@@ -22,8 +21,8 @@ constexpr double kMmPerPx = 25.4 / 96.0;
 class Scanner {
 public:
     // Points into `text`, which must outlive the scanner (a temporary may not be given).
-    explicit Scanner(const QByteArray& text) : m_p(text.constData()), m_end(text.constData() + text.size()) {}
-    explicit Scanner(QByteArray&&) = delete;
+    explicit Scanner(const std::string& text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+    explicit Scanner(std::string&&) = delete;
 
     void skipSpace()
     {
@@ -98,72 +97,192 @@ private:
     const char* m_end;
 };
 
-// A length with an optional unit, in user units (px); false for a malformed value.
-bool parseLength(const QString& text, double& out, double percentBase = 0.0)
+// Attribute text as bytes for the scanner, in a buffer used again for every attribute: Latin-1,
+// other characters as '?' (as QString::toLatin1 gives them).
+const std::string& latin1(const QChar* p, const QChar* end, std::string& buf)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?)\\s*(px|mm|cm|in|pt|pc|%)?\\s*$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
+    buf.resize(size_t(end - p));
+    for (char& c : buf) {
+        const ushort u = (p++)->unicode();
+        c = u < 0x100 ? char(u) : '?';
+    }
+    return buf;
+}
+
+const std::string& latin1(const QStringRef& text, std::string& buf)
+{
+    return latin1(text.constData(), text.constData() + text.size(), buf);
+}
+
+// The white space of the attribute grammars (ASCII only).
+bool isBlank(QChar c)
+{
+    const ushort u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n' || u == '\v' || u == '\f' || u == '\r';
+}
+
+bool isDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+const QChar* skipBlanks(const QChar* p, const QChar* end)
+{
+    while (p < end && isBlank(*p))
+        ++p;
+    return p;
+}
+
+// True when [p, end) starts with the ASCII text `word`; moves p past it.
+bool takeWord(const QChar*& p, const QChar* end, const char* word)
+{
+    const QChar* q = p;
+    for (; *word; ++word, ++q)
+        if (q >= end || q->unicode() != ushort(*word))
+            return false;
+    p = q;
+    return true;
+}
+
+// A length with an optional unit, in user units (px); false for a malformed value.
+bool parseLength(const QStringRef& text, double& out, double percentBase = 0.0)
+{
+    const QChar* p = skipBlanks(text.constData(), text.constData() + text.size());
+    const QChar* const end = text.constData() + text.size();
+    // [-+]? (digits [. digits] | . digits) ([eE] [-+]? digits)?
+    const QChar* const number = p;
+    if (p < end && (*p == QLatin1Char('+') || *p == QLatin1Char('-')))
+        ++p;
+    bool digits = false, nonZero = false;
+    for (; p < end && isDigit(*p); ++p)
+        digits = true, nonZero = nonZero || *p != QLatin1Char('0');
+    if (p < end && *p == QLatin1Char('.')) {
+        const QChar* q = p + 1;
+        bool fraction = false;
+        for (; q < end && isDigit(*q); ++q)
+            fraction = true, nonZero = nonZero || *q != QLatin1Char('0');
+        if (!digits && !fraction)
+            return false;
+        digits = true;
+        p = q;
+    }
+    if (!digits)
         return false;
-    double v = m.captured(1).toDouble();
-    const QString unit = m.captured(2);
-    if (unit == QLatin1String("mm"))
+    if (p < end && (*p == QLatin1Char('e') || *p == QLatin1Char('E'))) {
+        const QChar* q = p + 1;
+        if (q < end && (*q == QLatin1Char('+') || *q == QLatin1Char('-')))
+            ++q;
+        if (q < end && isDigit(*q)) {
+            while (q < end && isDigit(*q))
+                ++q;
+            p = q;
+        }
+    }
+    const QChar* const numberEnd = p;
+    p = skipBlanks(p, end);
+    enum { Px, Mm, Cm, In, Pt, Pc, Percent } unit = Px;
+    static const char* const units[] = {"px", "mm", "cm", "in", "pt", "pc", "%"};
+    for (int u = 0; u < 7; ++u)
+        if (takeWord(p, end, units[u])) {
+            unit = decltype(unit)(u);
+            break;
+        }
+    if (skipBlanks(p, end) != end)
+        return false;
+    std::string bytes;
+    latin1(number, numberEnd, bytes);
+    double v = 0.0;
+    if (!readDecimal(bytes.data(), bytes.data() + bytes.size(), v))
+        return false;
+    if (v == 0.0 && nonZero)
+        v = 0.0; // too small for a double: plain zero, whatever the sign
+    switch (unit) {
+    case Mm:
         v /= kMmPerPx;
-    else if (unit == QLatin1String("cm"))
+        break;
+    case Cm:
         v = v * 10.0 / kMmPerPx;
-    else if (unit == QLatin1String("in"))
+        break;
+    case In:
         v *= 96.0;
-    else if (unit == QLatin1String("pt"))
+        break;
+    case Pt:
         v *= 96.0 / 72.0;
-    else if (unit == QLatin1String("pc"))
+        break;
+    case Pc:
         v *= 16.0;
-    else if (unit == QLatin1String("%"))
+        break;
+    case Percent:
         v = v / 100.0 * percentBase;
+        break;
+    case Px:
+        break;
+    }
     out = v;
     return std::isfinite(v);
 }
 
-bool parseTransform(const QString& text, Matrix& out)
+// A transform list: [,] name ( numbers ) ..., blanks around each part. `buf` is scratch space.
+bool parseTransform(const QStringRef& text, Matrix& out, std::string& buf)
 {
-    static const QRegularExpression re(QStringLiteral("\\s*,?\\s*([a-zA-Z]+)\\s*\\(([^)]*)\\)"));
+    const QChar* p = text.constData();
+    const QChar* end = p + text.size();
+    while (p < end && p->isSpace())
+        ++p;
+    while (end > p && end[-1].isSpace())
+        --end;
     Matrix m;
-    int pos = 0;
-    const QString t = text.trimmed();
-    while (pos < t.size()) {
-        const QRegularExpressionMatch match = re.match(t, pos, QRegularExpression::NormalMatch,
-                                                       QRegularExpression::AnchoredMatchOption);
-        if (!match.hasMatch())
+    while (p < end) {
+        p = skipBlanks(p, end);
+        if (p < end && *p == QLatin1Char(','))
+            ++p;
+        p = skipBlanks(p, end);
+        const QChar* const name = p;
+        while (p < end && ((p->unicode() | 0x20) >= 'a' && (p->unicode() | 0x20) <= 'z'))
+            ++p;
+        if (p == name)
             return false;
-        pos = match.capturedEnd();
-        // The scanner points into these bytes: they must outlive it.
-        const QByteArray args = match.captured(2).toLatin1();
-        Scanner sc(args);
-        std::vector<double> a;
+        const QChar* const nameEnd = p;
+        p = skipBlanks(p, end);
+        if (p == end || *p != QLatin1Char('('))
+            return false;
+        const QChar* const args = ++p;
+        while (p < end && *p != QLatin1Char(')'))
+            ++p;
+        if (p == end)
+            return false;
+        Scanner sc(latin1(args, p, buf));
+        ++p;
+        double a[7];
+        size_t n = 0;
         double v;
-        while (sc.number(v))
-            a.push_back(v);
-        if (!sc.atEnd())
-            return false;
-        const QString name = match.captured(1);
+        while (n < 7 && sc.number(v))
+            a[n++] = v;
+        if (n == 7 || !sc.atEnd())
+            return false; // no kind takes more than six
+        const auto is = [&](const char* kind) {
+            const QChar* q = name;
+            return takeWord(q, nameEnd, kind) && q == nameEnd;
+        };
         Matrix step;
-        if (name == QLatin1String("matrix") && a.size() == 6)
+        if (is("matrix") && n == 6)
             step = Matrix(a[0], a[1], a[2], a[3], a[4], a[5]);
-        else if (name == QLatin1String("translate") && (a.size() == 1 || a.size() == 2))
-            step = Matrix::fromTranslate(a[0], a.size() == 2 ? a[1] : 0.0);
-        else if (name == QLatin1String("scale") && (a.size() == 1 || a.size() == 2))
-            step = Matrix::fromScale(a[0], a.size() == 2 ? a[1] : a[0]);
-        else if (name == QLatin1String("rotate") && (a.size() == 1 || a.size() == 3)) {
+        else if (is("translate") && (n == 1 || n == 2))
+            step = Matrix::fromTranslate(a[0], n == 2 ? a[1] : 0.0);
+        else if (is("scale") && (n == 1 || n == 2))
+            step = Matrix::fromScale(a[0], n == 2 ? a[1] : a[0]);
+        else if (is("rotate") && (n == 1 || n == 3)) {
             // The source's y runs down, so its clockwise-looking positive angle is the usual
             // counter-clockwise rotation of x towards y.
             const double r = a[0] * kGeomPi / 180.0;
             const Matrix rot(std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0);
-            if (a.size() == 3)
+            if (n == 3)
                 step = Matrix::fromTranslate(-a[1], -a[2]) * rot * Matrix::fromTranslate(a[1], a[2]);
             else
                 step = rot;
-        } else if (name == QLatin1String("skewX") && a.size() == 1)
+        } else if (is("skewX") && n == 1)
             step = Matrix(1, 0, std::tan(a[0] * kGeomPi / 180.0), 1, 0, 0);
-        else if (name == QLatin1String("skewY") && a.size() == 1)
+        else if (is("skewY") && n == 1)
             step = Matrix(1, std::tan(a[0] * kGeomPi / 180.0), 0, 1, 0, 0);
         else
             return false;
@@ -214,7 +333,7 @@ void svgArc(Builder& b, PointF2d p0, double rx, double ry, double phiDeg, bool l
     b.lineTo(p1); // lands exactly on the given end point
 }
 
-bool readPathData(const QByteArray& d, Builder& b)
+bool readPathData(const std::string& d, Builder& b)
 {
     Scanner sc(d);
     char cmd = 0;
@@ -317,10 +436,9 @@ bool readPathData(const QByteArray& d, Builder& b)
     return true;
 }
 
-bool readNumbers(const QString& text, std::vector<double>& out)
+bool readNumbers(const QStringRef& text, std::vector<double>& out, std::string& buf)
 {
-    const QByteArray bytes = text.toLatin1(); // outlives the scanner that points into it
-    Scanner sc(bytes);
+    Scanner sc(latin1(text, buf));
     double v;
     while (sc.number(v))
         out.push_back(v);
@@ -328,7 +446,7 @@ bool readNumbers(const QString& text, std::vector<double>& out)
 }
 
 // One drawing element; false for malformed attributes.
-bool readElement(const QStringRef& name, const QXmlStreamAttributes& at, Builder& b)
+bool readElement(const QStringRef& name, const QXmlStreamAttributes& at, Builder& b, std::string& buf)
 {
     auto len = [&](const char* key, double& v, double dflt) {
         const QStringRef s = at.value(QLatin1String(key));
@@ -336,10 +454,10 @@ bool readElement(const QStringRef& name, const QXmlStreamAttributes& at, Builder
             v = dflt;
             return true;
         }
-        return parseLength(s.toString(), v);
+        return parseLength(s, v);
     };
     if (name == QLatin1String("path"))
-        return readPathData(at.value(QLatin1String("d")).toLatin1(), b);
+        return readPathData(latin1(at.value(QLatin1String("d")), buf), b);
     if (name == QLatin1String("rect")) {
         double x, y, w, h, rx, ry;
         if (!len("x", x, 0) || !len("y", y, 0) || !len("width", w, 0) || !len("height", h, 0) || !len("rx", rx, -1)
@@ -399,7 +517,7 @@ bool readElement(const QStringRef& name, const QXmlStreamAttributes& at, Builder
     }
     if (name == QLatin1String("polyline") || name == QLatin1String("polygon")) {
         std::vector<double> v;
-        if (!readNumbers(at.value(QLatin1String("points")).toString(), v) || v.size() % 2 != 0)
+        if (!readNumbers(at.value(QLatin1String("points")), v, buf) || v.size() % 2 != 0)
             return false;
         for (size_t i = 0; i + 1 < v.size(); i += 2) {
             if (i == 0)
@@ -418,9 +536,23 @@ bool isHidden(const QXmlStreamAttributes& at)
 {
     if (at.value(QLatin1String("display")) == QLatin1String("none"))
         return true;
-    const QString style = at.value(QLatin1String("style")).toString();
-    static const QRegularExpression none(QStringLiteral("(^|;)\\s*display\\s*:\\s*none"));
-    return style.contains(none);
+    // "display: none" at the start of the style or after any ';'.
+    const QStringRef style = at.value(QLatin1String("style"));
+    const QChar* const end = style.constData() + style.size();
+    for (const QChar* p = style.constData(); p < end; ++p) {
+        if (p != style.constData() && p[-1] != QLatin1Char(';'))
+            continue;
+        const QChar* q = skipBlanks(p, end);
+        if (!takeWord(q, end, "display"))
+            continue;
+        q = skipBlanks(q, end);
+        if (!takeWord(q, end, ":"))
+            continue;
+        q = skipBlanks(q, end);
+        if (takeWord(q, end, "none"))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -428,6 +560,7 @@ bool isHidden(const QXmlStreamAttributes& at)
 SdkError readSvg(const char* data, size_t size, Builder& out)
 {
     QXmlStreamReader xml(QByteArray::fromRawData(data, int(size)));
+    std::string buf;           // attribute bytes for the scanner, reused
     std::vector<Matrix> stack; // the placement of each open element
     int skipDepth = 0;         // inside definitions, text and the like
     bool sawRoot = false;
@@ -442,12 +575,12 @@ SdkError readSvg(const char* data, size_t size, Builder& out)
                 sawRoot = true;
                 // The root's viewBox and size give millimetres; y is turned up.
                 std::vector<double> vb;
-                const QString viewBox = at.value(QLatin1String("viewBox")).toString();
-                if (!viewBox.isEmpty() && (!readNumbers(viewBox, vb) || vb.size() != 4 || vb[2] <= 0 || vb[3] <= 0))
+                const QStringRef viewBox = at.value(QLatin1String("viewBox"));
+                if (!viewBox.isEmpty() && (!readNumbers(viewBox, vb, buf) || vb.size() != 4 || vb[2] <= 0 || vb[3] <= 0))
                     return kErrParser;
                 double w = -1, h = -1;
-                const QString ws = at.value(QLatin1String("width")).toString();
-                const QString hs = at.value(QLatin1String("height")).toString();
+                const QStringRef ws = at.value(QLatin1String("width"));
+                const QStringRef hs = at.value(QLatin1String("height"));
                 if (!ws.isEmpty() && !ws.endsWith(QLatin1Char('%')) && !parseLength(ws, w))
                     return kErrParser;
                 if (!hs.isEmpty() && !hs.endsWith(QLatin1Char('%')) && !parseLength(hs, h))
@@ -488,20 +621,20 @@ SdkError readSvg(const char* data, size_t size, Builder& out)
                 continue;
             }
             Matrix local;
-            const QString t = at.value(QLatin1String("transform")).toString();
-            if (!t.isEmpty() && !parseTransform(t, local))
+            const QStringRef t = at.value(QLatin1String("transform"));
+            if (!t.isEmpty() && !parseTransform(t, local, buf))
                 return kErrParser;
             Matrix m = local * stack.back();
             if (name == QLatin1String("svg")) {
                 double x = 0, y = 0;
-                if (!parseLength(at.value(QLatin1String("x")).toString().isEmpty() ? QStringLiteral("0") : at.value(QLatin1String("x")).toString(), x)
-                    || !parseLength(at.value(QLatin1String("y")).toString().isEmpty() ? QStringLiteral("0") : at.value(QLatin1String("y")).toString(), y))
+                const QStringRef xs = at.value(QLatin1String("x")), ys = at.value(QLatin1String("y"));
+                if ((!xs.isEmpty() && !parseLength(xs, x)) || (!ys.isEmpty() && !parseLength(ys, y)))
                     return kErrParser;
                 m = Matrix::fromTranslate(x, y) * m;
             }
             stack.push_back(m);
             out.matrix = m;
-            if (!readElement(name, at, out))
+            if (!readElement(name, at, out, buf))
                 return kErrParser;
             out.endElement();
         } else if (token == QXmlStreamReader::EndElement) {
