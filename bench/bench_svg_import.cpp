@@ -1,0 +1,239 @@
+// SVG import against a plain XML parse of the same file. A generated drawing of 10,000 and of
+// 100,000 paths (each with a style, every tenth with its own transform, groups of 100 under a
+// transform, a rectangle and a circle every 50 paths) is read four ways:
+//   stream  a QXmlStreamReader pass that reads every element and attribute value;
+//   dom     QDomDocument::setContent of the file's bytes;
+//   import  ShapeMgr::importVectorFile, the drawing read into a centred group;
+//   add     that group added to a document (ZurDoc::addImportedGroup).
+// Each run is a child process of its own, so every step starts from the same heap. Prints the
+// median of a few runs: wall-clock and processor time (the steadier figure on a busy machine) and
+// the peak memory the step added (the high-water mark of the resident set over the step, the
+// file's bytes included where the step reads them).
+//
+// Run by hand: bench/bench_svg_import [folder [paths...]]   (the files are written in the folder,
+// default the temp folder; the path counts default to 10000 100000)
+#include "shape/GroupEntity.h"
+#include "shape/ShapeMgr.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QByteArray generatedSvg(int paths)
+{
+    QByteArray out = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" "
+                     "height=\"200mm\" viewBox=\"0 0 200 200\">\n";
+    for (int i = 0; i < paths; ++i) {
+        if (i % 100 == 0) {
+            if (i > 0)
+                out += "</g>\n";
+            out += "<g transform=\"translate(" + QByteArray::number(i % 7 * 0.25) + " 0.5) scale(0.98)\" "
+                   "style=\"stroke:#000000;stroke-width:0.1mm\">\n";
+        }
+        const double x = i % 400 * 0.5, y = i / 400 % 400 * 0.5;
+        out += "<path style=\"fill:none;stroke:#1a1a1a;stroke-width:0.26458\"";
+        if (i % 10 == 0)
+            out += " transform=\"rotate(" + QByteArray::number(i % 90) + " " + QByteArray::number(x) + " "
+                   + QByteArray::number(y) + ")\"";
+        out += " d=\"M" + QByteArray::number(x) + " " + QByteArray::number(y)
+               + " c0.1 -0.2 0.3 -0.2 0.4 0 l-0.2 0.3 z\"/>\n";
+        if (i % 50 == 25)
+            out += "<rect x=\"" + QByteArray::number(x) + "\" y=\"" + QByteArray::number(y)
+                   + "\" width=\"0.4mm\" height=\"0.3\" rx=\"0.05\"/>\n<circle cx=\"" + QByteArray::number(x)
+                   + "\" cy=\"" + QByteArray::number(y) + "\" r=\"0.2\"/>\n";
+    }
+    if (paths > 0)
+        out += "</g>\n";
+    out += "</svg>\n";
+    return out;
+}
+
+long statusKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = f.readAll();
+    const int at = text.indexOf(key);
+    if (at < 0)
+        return 0;
+    return std::atol(text.constData() + at + std::strlen(key));
+}
+
+struct Figures {
+    double ms = 0;    // wall clock
+    double cpuMs = 0; // the thread's processor time, steadier on a busy machine
+    double addedMb = 0;
+};
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct Run {
+    double ms, cpuMs, addedMb;
+    long count;
+};
+
+// One run of `step` in a child process, so that every step starts from the same heap: its times,
+// the peak memory it added and the count it returned. `prepare` runs first, untimed.
+Run runOnce(const std::function<void()>& prepare, const std::function<long()>& step)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return Run{-1, -1, -1, -1};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        if (prepare)
+            prepare();
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        const bool peakReset = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+        reset.close();
+        const long before = statusKb("VmRSS:");
+        QElapsedTimer t;
+        t.start();
+        const double cpuStart = threadCpuMs();
+        Run r;
+        r.count = step();
+        r.ms = double(t.nsecsElapsed()) / 1e6;
+        r.cpuMs = threadCpuMs() - cpuStart;
+        r.addedMb = peakReset ? double(statusKb("VmHWM:") - before) / 1024.0 : -1.0;
+        const bool written = write(fds[1], &r, sizeof r) == ssize_t(sizeof r);
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    Run r{-1, -1, -1, -1};
+    if (child < 0 || read(fds[0], &r, sizeof r) != ssize_t(sizeof r))
+        r = Run{-1, -1, -1, -1};
+    close(fds[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return r;
+}
+
+// `runs` runs: the median times and memory; the count of the last run in `count`.
+Figures measure(int runs, const std::function<long()>& step, long& count,
+                const std::function<void()>& prepare = std::function<void()>())
+{
+    std::vector<double> times, cpu, memory;
+    for (int i = 0; i < runs; ++i) {
+        const Run r = runOnce(prepare, step);
+        times.push_back(r.ms);
+        cpu.push_back(r.cpuMs);
+        memory.push_back(r.addedMb);
+        count = r.count;
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    Figures f;
+    f.ms = median(times);
+    f.cpuMs = median(cpu);
+    f.addedMb = median(memory);
+    return f;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void run(const QString& folder, int paths)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("bench_svg_import_%1.svg").arg(paths));
+    {
+        const QByteArray data = generatedSvg(paths);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
+            std::printf("cannot write %s\n", qPrintable(path));
+            return;
+        }
+    }
+    const int runs = paths > 50000 ? 3 : 5;
+    long elements = 0, members = 0, shapes = 0;
+    const Figures stream = measure(runs, [&] {
+        const QByteArray data = readFile(path);
+        QXmlStreamReader xml(data);
+        long count = 0, valueChars = 0;
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement) {
+                ++count;
+                for (const QXmlStreamAttribute& a : xml.attributes())
+                    valueChars += a.value().size();
+            }
+        return valueChars > 0 ? count : -count;
+    }, elements);
+    long nodes = 0;
+    const Figures dom = measure(runs, [&] {
+        QDomDocument doc;
+        doc.setContent(readFile(path));
+        return long(doc.elementsByTagName(QStringLiteral("path")).size());
+    }, nodes);
+    const Figures import = measure(runs, [&] {
+        SdkError err = kErrSuccess;
+        const std::shared_ptr<GroupEntity> group = ShapeMgr::importVectorFile(path.toStdString(), err);
+        return group ? long(group->getSubShapeList().size()) : -long(err);
+    }, members);
+    std::shared_ptr<GroupEntity> group;
+    const Figures add = measure(runs, [&] {
+        auto doc = std::make_shared<ZurDoc>();
+        return doc->addImportedGroup(group, ShapePtr(), nullptr) ? long(doc->getShapeList().size()) : 0L;
+    }, shapes, [&] {
+        SdkError err = kErrSuccess;
+        group = ShapeMgr::importVectorFile(path.toStdString(), err);
+    });
+    std::printf("%6d paths %6.1f MB: %ld elements, %ld path nodes, %ld members, %ld shape added\n", paths,
+                double(QFileInfo(path).size()) / 1e6, elements, nodes, members, shapes);
+    const auto line = [](const char* name, const Figures& f) {
+        std::printf("  %-6s %8.1f ms (processor %8.1f ms) %7.1f MB\n", name, f.ms, f.cpuMs, f.addedMb);
+    };
+    line("stream", stream);
+    line("dom", dom);
+    line("import", import);
+    line("add", add);
+    std::printf("  import against stream: %.2fx time (%.2fx processor); against dom: %.2fx time (%.2fx processor), "
+                "%.2fx memory\n",
+                import.ms / stream.ms, import.cpuMs / stream.cpuMs, import.ms / dom.ms, import.cpuMs / dom.cpuMs,
+                dom.addedMb > 0 ? import.addedMb / dom.addedMb : 0.0);
+    QFile::remove(path);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {10000, 100000};
+    for (int paths : sizes)
+        run(folder, paths);
+    return 0;
+}
