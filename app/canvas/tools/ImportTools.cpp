@@ -103,6 +103,10 @@ VectorParse parseVectorFile(QString path)
 {
     VectorParse out;
     out.group = ShapeMgr::importVectorFile(path.toStdString(), out.error);
+    // The import leaves the members' marking geometry to be made on first use; the drawing is
+    // placed and shown next, so make it here on the worker rather than on the GUI thread.
+    if (out.group)
+        out.group->getLogicPath();
     return out;
 }
 
