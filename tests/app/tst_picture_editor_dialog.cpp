@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QLabel>
 #include <QLine>
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -199,20 +201,32 @@ void TestPictureEditorDialog::window()
         QVERIFY2(!a->icon().availableSizes().isEmpty(), qPrintable(a->text()));
     for (const char* name : {"undo", "redo", "zoomIn", "zoomOut", "FlipX", "FlipY"})
         QVERIFY2(!e.button(name)->icon().availableSizes().isEmpty(), name);
-    // The annotation page's font list: each installed face by its name up to the first "[",
+    // The annotation page's font list: each installed face by the family part of its name (up to
+    // the first "["), with its style where the family has several faces; every item its own,
     // keeping its index in the font manager's list.
     auto* fonts = e.dialog.findChild<CComboBox*>(QStringLiteral("combo_font"));
     const std::vector<FontPtr> installed = FontMgr::instance()->installedFontList(0);
     QCOMPARE(fonts->count(), int(installed.size()));
+    QHash<QString, int> faces;
+    for (const FontPtr& font : installed) {
+        const QString name = QString::fromStdString(font->name());
+        ++faces[name.left(name.indexOf(QLatin1Char('[')))];
+    }
     bool cut = false;
+    QSet<QString> shown;
     for (int i = 0; i < fonts->count(); ++i) {
         const QString name = QString::fromStdString(installed[size_t(i)]->name());
+        const QString family = name.left(name.indexOf(QLatin1Char('[')));
+        const QString face = family + QLatin1Char(' ') + QString::fromStdString(installed[size_t(i)]->style());
         QCOMPARE(fonts->itemValue(i).toInt(), i);
-        QCOMPARE(fonts->itemText(i), name.left(name.indexOf(QLatin1Char('['))));
+        QCOMPARE(fonts->itemText(i), faces.value(family) > 1 ? face : family);
+        QVERIFY2(!shown.contains(fonts->itemText(i)), qPrintable(fonts->itemText(i)));
+        shown.insert(fonts->itemText(i));
         cut = cut || name.contains(QLatin1Char('['));
     }
     QVERIFY2(cut, "the test fonts include a face name with \"[\"");
-    QVERIFY(fonts->findText(QStringLiteral("DejaVu Sans")) >= 0);
+    QVERIFY(fonts->findText(QStringLiteral("DejaVu Sans Book")) >= 0);
+    QVERIFY(fonts->findText(QStringLiteral("DejaVu Sans Bold")) >= 0);
     // The image view and scene are kept beside the editing view: the view shows the scene, owns
     // it as its QObject child, and neither is placed in the window or shown.
     QVERIFY(e.dialog.imgView() && e.dialog.imgScene());

@@ -1,5 +1,5 @@
 // The text page of the property panel on real widgets over a real document: selecting writes
-// nothing, every edit is one undo step, the font type and font lists (names up to "["), the
+// nothing, every edit is one undo step, the font type and font lists (each face an item of its own), the
 // single-line switch with its fill and style, arc angles, direction and alignment kept, the glyph
 // warning by character, variable data in the font preview, language changes; the replace-text
 // dialog and the dialogs behind the page's hidden buttons; and on the real main window a content
@@ -41,6 +41,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,6 +135,8 @@ private slots:
 
     void listNames_data();
     void listNames();
+    void itemTexts_data();
+    void itemTexts();
     void glyphCheck_data();
     void glyphCheck();
 
@@ -143,6 +146,8 @@ private slots:
     void alignmentLoadedAndKept();
     void singleLineFontSwitch();
     void fontItemsSkipUnnamedFonts();
+    void fontItemsNameEachFace_data();
+    void fontItemsNameEachFace();
     void arcTextAngle_data();
     void arcTextAngle();
     void arcTextOutwardBox_data();
@@ -242,6 +247,31 @@ void TstTextPage::listNames()
     QFETCH(QString, name);
     QFETCH(QString, shown);
     QCOMPARE(textfonts::listName(name.toStdString()), shown);
+}
+
+void TstTextPage::itemTexts_data()
+{
+    // Font names (family[style]; "-" for no font) and what a font list shows for each.
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("lone faces") << QStringList{"Alpha[Regular]", "Beta[Bold]"} << QStringList{"Alpha", "Beta"};
+    QTest::newRow("a family of faces") << QStringList{"Gamma[Bold]", "Gamma[Book]", "Delta[Regular]"}
+                                       << QStringList{"Gamma Bold", "Gamma Book", "Delta"};
+    QTest::newRow("a lone face that reads like a face of another family")
+        << QStringList{"Eps[Bold]", "Eps[Regular]", "Eps Bold[Regular]"} << QStringList{"Eps Bold", "Eps Regular", "Eps Bold Regular"};
+    QTest::newRow("no family part, no font") << QStringList{"[z][Regular]", "-", "Zeta[Italic]"} << QStringList{"", "", "Zeta"};
+    QTest::newRow("Chinese") << QStringList{QStringLiteral("宋体[Regular]"), QStringLiteral("宋体[Bold]")}
+                             << QStringList{QStringLiteral("宋体 Regular"), QStringLiteral("宋体 Bold")};
+}
+
+void TstTextPage::itemTexts()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, shown);
+    std::vector<FontPtr> fonts;
+    for (const QString& name : names)
+        fonts.push_back(name == QLatin1String("-") ? nullptr : FontMgr::instance()->resolveFont(name.toStdString(), kFontTrueType));
+    QCOMPARE(CFontComboBox::itemTexts(fonts), shown);
 }
 
 void TstTextPage::glyphCheck_data()
@@ -427,6 +457,59 @@ void TstTextPage::fontItemsSkipUnnamedFonts()
         QVERIFY(font);
         QCOMPARE(textfonts::listName(font->name()), fonts->itemText(i));
     }
+}
+
+void TstTextPage::fontItemsNameEachFace_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("regular") << "DejaVu Sans Book" << "DejaVu Sans[Book]";
+    QTest::newRow("bold") << "DejaVu Sans Bold" << "DejaVu Sans[Bold]";
+    QTest::newRow("other family") << "Liberation Serif Italic" << "Liberation Serif[Italic]";
+}
+
+// The outline font list names every face once, by family and style where the family has several
+// faces; choosing one stores the font's family-and-style name as documents always held it.
+void TstTextPage::fontItemsNameEachFace()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    kit::CanvasFixture c;
+    const auto text = addText(c, L"A");
+    m_page->setObject(text);
+    auto* fonts = child<CFontComboBox>(m_page.get(), "combo_font");
+    const std::vector<FontPtr>& list = m_page->fontList();
+    QCOMPARE(fonts->currentText(), QStringLiteral("DejaVu Sans Book"));
+    QHash<QString, int> faces;
+    for (const FontPtr& f : list)
+        ++faces[QString::fromStdString(f->family())];
+    QHash<QString, QString> standsFor;
+    for (int i = 0; i < fonts->count(); ++i) {
+        const FontPtr& font = list.at(size_t(fonts->itemValue(i).toInt()));
+        const QString family = QString::fromStdString(font->family());
+        const QString face = family + QLatin1Char(' ') + QString::fromStdString(font->style());
+        const QString item = fonts->itemText(i);
+        QVERIFY2(faces.value(family) > 1 ? item == face : item == family || item == face, qPrintable(item));
+        QVERIFY2(!standsFor.contains(item), qPrintable(item + QStringLiteral(" twice")));
+        standsFor.insert(item, QString::fromStdString(font->name()));
+    }
+    const int index = fonts->findText(shown);
+    QVERIFY2(index >= 0, qPrintable(shown));
+    // From another face first, so that every row is a choice.
+    fonts->setCurrentIndex(index == 0 ? 1 : 0);
+    QVERIFY(QString::fromStdString(text->textParam().textParam.getFont()->name()) != stored);
+    fonts->setCurrentIndex(index);
+    QCOMPARE(QString::fromStdString(text->textParam().textParam.getFont()->name()), stored);
+    QCOMPARE(standsFor.value(shown), stored);
+    // Saved and read back, the document names the same font.
+    const QString path = QDir(quorix::test::tempRoot()).filePath(QStringLiteral("face.orzr"));
+    QCOMPARE(c.doc->saveAs(path.toStdWString()), SdkError(0));
+    auto again = std::make_shared<ZurDoc>();
+    QCOMPARE(again->open(path.toStdWString()), SdkError(0));
+    const auto read = std::dynamic_pointer_cast<TextEntity>(again->getShapeList().back());
+    QVERIFY(read);
+    QCOMPARE(QString::fromStdString(read->getTextParam().getFont()->name()), stored);
+    QVERIFY(!read->getTextParam().getFont()->isSubstitute());
 }
 
 void TstTextPage::arcTextAngle_data()

@@ -6,6 +6,8 @@
 #include "canvas/scene/DocView.h"
 #include "zurDI/ZurDoc.h"
 
+#include <QHash>
+
 CFontComboBox::CFontComboBox(QWidget* parent) : CComboBox(parent)
 {
     m_view = new DocView(nullptr, true);
@@ -30,6 +32,37 @@ CFontComboBox::~CFontComboBox()
     // The scene refers to the view: it goes first, taking its private document with it.
     delete m_scene;
     delete m_view;
+}
+
+QString CFontComboBox::familyText(const std::string& utf8Name)
+{
+    return QString::fromStdString(utf8Name.substr(0, utf8Name.find('['))).trimmed();
+}
+
+QStringList CFontComboBox::itemTexts(const std::vector<std::shared_ptr<FontEntity>>& fonts)
+{
+    QStringList families;
+    QHash<QString, int> faces;
+    for (const auto& font : fonts) {
+        families << (font ? familyText(font->name()) : QString());
+        ++faces[families.back()];
+    }
+    const auto withStyle = [&](int i) {
+        const QString style = QString::fromStdString(fonts[size_t(i)]->style()).trimmed();
+        return style.isEmpty() ? families[i] : families[i] + QLatin1Char(' ') + style;
+    };
+    QStringList texts;
+    QHash<QString, int> uses;
+    for (int i = 0; i < families.size(); ++i) {
+        texts << (families[i].isEmpty() || faces.value(families[i]) < 2 ? families[i] : withStyle(i));
+        ++uses[texts.back()];
+    }
+    // A lone face may read like another family's face ("X Bold" beside "X" in Bold): it shows its
+    // style too.
+    for (int i = 0; i < texts.size(); ++i)
+        if (!texts[i].isEmpty() && uses.value(texts[i]) > 1 && faces.value(families[i]) < 2)
+            texts[i] = withStyle(i);
+    return texts;
 }
 
 void CFontComboBox::setFontList(std::vector<std::shared_ptr<FontEntity>> fonts)

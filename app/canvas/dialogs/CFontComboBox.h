@@ -8,7 +8,10 @@
 #include "widgets/controls/CComboBox.h"
 #include "shape/Fonts.h"
 
+#include <QStringList>
+
 #include <memory>
+#include <string>
 #include <vector>
 
 class DocScene;
@@ -20,6 +23,14 @@ class CFontComboBox : public CComboBox {
 public:
     explicit CFontComboBox(QWidget* parent = nullptr);
     ~CFontComboBox() override;
+
+    // The family part of a font name ("DejaVu Sans" of "DejaVu Sans[Bold]"): before the first "[",
+    // trimmed.
+    static QString familyText(const std::string& utf8Name);
+    // What a list shows for each font, in list order: the family part alone when no other font of
+    // the list has it, else family and style ("DejaVu Sans Bold"), so that every item names its own
+    // face. Empty for a null font or one whose family part is empty (such a font gets no item).
+    static QStringList itemTexts(const std::vector<std::shared_ptr<FontEntity>>& fonts);
 
     void setFontList(std::vector<std::shared_ptr<FontEntity>> fonts);
     const std::vector<std::shared_ptr<FontEntity>>& fontList() const { return m_fonts; }

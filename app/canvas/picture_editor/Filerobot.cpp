@@ -6,6 +6,7 @@
 #include "widgets/controls/CComboBox.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
+#include "canvas/dialogs/CFontComboBox.h"
 #include "canvas/items/InteractiveObject.h"
 #include "canvas/scene/CurrentDocScene.h"
 #include "canvas/scene/DocScene.h"
@@ -249,13 +250,11 @@ void Filerobot::init_Annotate()
         text->hide();
     init_Annotate_hide();
     const std::vector<FontPtr> fonts = FontMgr::instance()->installedFontList(0);
+    // Each face by its family, with its style where the family has several ("Foo Bold").
+    const QStringList texts = CFontComboBox::itemTexts(fonts);
     for (size_t i = 0; i < fonts.size(); ++i) {
-        if (!fonts[i])
-            continue;
-        // A face name such as "Foo [Bold]" is listed by its family part.
-        const QString name = QString::fromStdString(fonts[i]->name());
-        const int bracket = name.indexOf(QLatin1Char('['));
-        m_ui->combo_font->addValueItem(int(i), bracket < 0 ? name : name.left(bracket));
+        if (fonts[i])
+            m_ui->combo_font->addValueItem(int(i), texts[int(i)]);
     }
 }
 

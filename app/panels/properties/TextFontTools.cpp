@@ -1,25 +1,22 @@
 #include "TextFontTools.h"
 
+#include "canvas/dialogs/CFontComboBox.h"
+
 namespace textfonts {
 
 QString listName(const std::string& utf8Name)
 {
-    const std::string::size_type bracket = utf8Name.find('[');
-    const std::string head = bracket == std::string::npos ? utf8Name : utf8Name.substr(0, bracket);
-    return QString::fromStdString(head).trimmed();
+    return CFontComboBox::familyText(utf8Name);
 }
 
 QVector<std::pair<QString, int>> listItems(const std::vector<FontPtr>& fonts)
 {
+    const QStringList texts = CFontComboBox::itemTexts(fonts);
     QVector<std::pair<QString, int>> items;
-    items.reserve(int(fonts.size()));
-    for (size_t i = 0; i < fonts.size(); ++i) {
-        if (!fonts[i])
-            continue;
-        const QString name = listName(fonts[i]->name());
-        if (!name.isEmpty())
-            items.push_back({name, int(i)});
-    }
+    items.reserve(texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        if (!texts[i].isEmpty())
+            items.push_back({texts[i], i});
     return items;
 }
 

@@ -17,7 +17,8 @@ namespace textfonts {
 // What a font list shows for a font name: the part before the first "[", trimmed.
 QString listName(const std::string& utf8Name);
 
-// One item per font with a non-empty list name: (shown name, position in the list). A font
+// One item per font with a non-empty list text (CFontComboBox::itemTexts: "DejaVu Sans Bold" where
+// the family has several faces): (shown text, position in the list). A font
 // without a name keeps its position, so the items after it still name their own fonts.
 QVector<std::pair<QString, int>> listItems(const std::vector<FontPtr>& fonts);
 
