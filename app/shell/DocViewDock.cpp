@@ -96,6 +96,13 @@ bool isPlainFileName(const QString& name)
            && !t.contains(QLatin1String("..")) && !t.contains(QChar(0));
 }
 
+// The property panel reaches the view area's bottom: the canvas has no scroll bar there to leave
+// room for, and a strip left below the panel showed the canvas beneath it.
+int propPanelBottom(const QRect& area)
+{
+    return area.top() + area.height();
+}
+
 QPropertyAnimation* makeSlide(QWidget* panel, QObject* parent)
 {
     auto* animation = new QPropertyAnimation(panel, "geometry", parent);
@@ -879,8 +886,7 @@ void DocViewDock::setPropWidgetVisible(bool visible)
         width = std::min(width, area.width() / 2);
     width = std::max(width, 14 * em());
     const int right = area.left() + area.width();
-    const int bottom = int(area.top() + area.height() - 1.2 * em());
-    const QRect target(right - width, area.top(), width, bottom - area.top());
+    const QRect target(right - width, area.top(), width, propPanelBottom(area) - area.top());
     const QRect hidden(target.topRight() + QPoint(50, 0), target.size());
     m_propWidget->placeIn(target, true);
 
@@ -969,8 +975,7 @@ void DocViewDock::resizeEvent(QResizeEvent* event)
         const int width = std::min(frame.width(), area.width() / 2);
         const int right = area.left() + area.width();
         const int left = m_propShown ? right - width : right;
-        const int bottom = int(area.top() + area.height() - 1.2 * em());
-        const QRect r(left, frame.top(), width, bottom - frame.top());
+        const QRect r(left, frame.top(), width, propPanelBottom(area) - frame.top());
         m_propWidget->placeIn(r, false);
         for (QWidget* panel : {static_cast<QWidget*>(m_materialDlg), static_cast<QWidget*>(m_componentDlg),
                                static_cast<QWidget*>(m_sealDlg), static_cast<QWidget*>(m_pdfDlg)}) {

@@ -303,7 +303,11 @@ void MainWindow::buildRightPanel()
     const int m = ostrivane::Display_Spacing(true);
     contentLayout->setSpacing(m);
     contentLayout->setContentsMargins(0, m, m + 5, m + 5);
+    // The theme's work-area background behind the panels and in their margins, not the platform's
+    // window grey that the scroll area fills its widget with.
+    content->setProperty("widget_style", QStringLiteral("background"));
     auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("rightPanelScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);

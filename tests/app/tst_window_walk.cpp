@@ -2,7 +2,7 @@
 // strip's menus, the draw bar, the object list, the canvas context menu) is in the language chosen;
 // the windows without another way in are reached from the menus; and the window's finish: the
 // maximise button's symbol by state, the strip at a narrow width, the size fields at 1280 x 800,
-// and where Open and Save As start.
+// the panels opaque at 1280 x 895, and where Open and Save As start.
 
 #include "LanguageCheck.h"
 #include "MainWindowStart.h"
@@ -17,12 +17,15 @@
 #include "widgets/controls/CAction.h"
 #include "widgets/controls/CPopupMenuUx.h"
 #include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/SplitWidget.h"
 #include "canvas/dialogs/MatrixDialog.h"
+#include "core/utils/Theme.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/PickTool.h"
 #include "panels/editstrip/TopEditTool.h"
+#include "panels/properties/ObjPropertyWidget.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurDoc.h"
@@ -34,10 +37,14 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QImage>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -342,6 +349,69 @@ private slots:
                      qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(QLatin1String(name), edit->text())
                                     .arg(needed).arg(room.width())));
         }
+        window->resize(1400, 900);
+    }
+
+    // Restored at 1280 x 895 with an object selected, the property panel covers the right of the
+    // view area down to its bottom with pixels of its own: nothing of the canvas (its grid, its
+    // objects) shows in that column. The right panel's margins show the theme's work-area
+    // background, as the document area's title strip does, not the platform's window grey.
+    void panelsOpaqueAtRestoredSize()
+    {
+        // In the program's theme, which gives the panels their backgrounds.
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        qApp->setStyleSheet(ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss"))));
+        setLanguage(QStringLiteral("tr_chs"));
+        window->showNormal();
+        window->resize(1280, 895);
+        selectRectangle();
+        auto* panel = window->findChild<ObjPropertyWidget*>();
+        auto* area = window->findChild<QWidget*>(QStringLiteral("widget_view_background"));
+        QVERIFY(panel && area);
+        QTRY_VERIFY(panel->isVisible() && panel->currentPage());
+        QTest::qWait(700); // the slide in and the strip's sizing
+        QCoreApplication::processEvents();
+
+        const QImage shown = window->grab().toImage();
+        const QRect view(area->mapTo(window, QPoint(0, 0)), area->size());
+        const QRect placed(panel->mapTo(window, QPoint(0, 0)), panel->size());
+        QCOMPARE(placed.right(), view.right());
+        QCOMPARE(placed.top(), view.top());
+        QVERIFY2(placed.bottom() >= view.bottom(),
+                 qPrintable(QStringLiteral("the panel ends %1 px above the view's bottom").arg(view.bottom() - placed.bottom())));
+        // The column looks the same without the canvas beneath it: nothing of it shows through.
+        auto* canvas = qobject_cast<QWidget*>(scene->views().value(0));
+        QVERIFY(canvas && canvas->isVisible());
+        canvas->hide();
+        QCoreApplication::processEvents();
+        const QImage without = window->grab().toImage();
+        canvas->show();
+        QCoreApplication::processEvents();
+        // The panel's column from its handle's strip (the handle's tab stands out over the canvas
+        // left of it) to the view's right edge, from the view's top to its bottom.
+        auto* handle = panel->findChild<SplitWidget*>(QStringLiteral("vsplit"));
+        QVERIFY(handle);
+        const int left = handle->mapTo(window, handle->dragRect().topLeft()).x();
+        const QRect column(left, view.top(), view.right() - left + 1, view.height());
+        int differing = 0;
+        for (int y = column.top(); y <= column.bottom(); ++y)
+            for (int x = column.left(); x <= column.right(); ++x)
+                differing += shown.pixel(x, y) != without.pixel(x, y) ? 1 : 0;
+        QCOMPARE(differing, 0);
+        // ... while the canvas does show beside the panel.
+        const QRect beside(view.topLeft(), QSize(placed.left() - view.left(), view.height()));
+        QVERIFY(shown.copy(beside) != without.copy(beside));
+
+        auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("rightPanelScroll"));
+        QVERIFY(scroll && scroll->isVisible() && scroll->widget());
+        const QMargins margins = scroll->widget()->layout()->contentsMargins();
+        QVERIFY(margins.right() > 2);
+        const QPoint inMargin = scroll->viewport()->mapTo(window, QPoint(scroll->viewport()->width() - 2, scroll->viewport()->height() / 2));
+        auto* title = window->findChild<QWidget*>(QStringLiteral("widget_title_background"));
+        QVERIFY(title);
+        const QPoint inTitle = title->mapTo(window, QPoint(title->width() - 2, 2));
+        QCOMPARE(QColor(shown.pixel(inMargin)), QColor(shown.pixel(inTitle)));
+        QVERIFY(QColor(shown.pixel(inMargin)) != window->palette().color(QPalette::Window));
         window->resize(1400, 900);
     }
 
