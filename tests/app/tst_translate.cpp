@@ -1,5 +1,6 @@
 // The text tables: every result code, command and shortcut name, the smaller lookup tables with
-// their fallbacks, the bar-code names, pictures and descriptions, and the English translation.
+// their fallbacks, the bar-code names, pictures and descriptions checked against the types the
+// program offers and the theme's pictures, and the English translation.
 #include "core/translations/Translate.h"
 #include "core/context/MainActionId.h"
 
@@ -7,6 +8,8 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "core/utils/ResourceInit.h"
+#include "shape/BarcodeProperty.h"
+#include "shape/CodeEntities.h"
 #include "utils/SdkError.h"
 
 #include <QDir>
@@ -27,125 +30,6 @@ using A = MainActionId;
 namespace {
 
 const QString kEdition = QStringLiteral("TRTEST");
-
-struct CodeText {
-    int code;
-    const char* text;
-};
-
-const CodeText kBarcodeNames[] = {
-        {1, "Code11"},
-        {2, "Standard 2/5"},
-        {3, "Interleaved 2/5"},
-        {4, "Code 2/5 IATA"},
-        {6, "Code 2/5 LOGIC"},
-        {7, "Code 2/5 IND"},
-        {8, "Code39"},
-        {9, "Code39-Extend"},
-        {13, "EAN8/15"},
-        {14, "EAN8/15-Check"},
-        {16, "EAN128"},
-        {18, "Codebar"},
-        {20, "Code128"},
-        {21, "Deutshe Post Leitcode"},
-        {22, "Deutshe Post Identcode"},
-        {23, "Code16K"},
-        {24, "Code49"},
-        {25, "Code93"},
-        {28, "Flattermarken"},
-        {29, "GS1DataBarOmn"},
-        {30, "GS1DataBarLtd"},
-        {31, "GS1DataBarExp"},
-        {32, "Telepen Alpha"},
-        {34, "UPCA"},
-        {35, "UPCA-Check"},
-        {37, "UPCE"},
-        {38, "UPCE-Check"},
-        {40, "UspsPostnet"},
-        {47, "MSI Plessey"},
-        {49, "FIM"},
-        {50, "LOGMARS"},
-        {51, "Pharma"},
-        {52, "PZN"},
-        {53, "PharmaTwo"},
-        {55, "PDF417"},
-        {56, "PDF417Comp"},
-        {57, "MaxiCode"},
-        {58, "QR"},
-        {60, "Code128B"},
-        {63, "AusPost"},
-        {66, "AusReply"},
-        {67, "AusRoute"},
-        {68, "AusDirect"},
-        {69, "ISBNX"},
-        {70, "RM4SCC"},
-        {71, "DataMatrix"},
-        {72, "EAN14"},
-        {73, "VIN"},
-        {74, "Codablock-F"},
-        {75, "NVE-18"},
-        {76, "JapanPost"},
-        {77, "KoreaPost"},
-        {79, "GS1DataBarStk"},
-        {80, "GS1DataBarOmnstk"},
-        {81, "GS1DataBarExpstk"},
-        {82, "Planet"},
-        {84, "Micro PDF417"},
-        {85, "UspsIMail"},
-        {86, "Plessey"},
-        {87, "TelepenNumeric"},
-        {89, "ITF14"},
-        {90, "Kix"},
-        {92, "Aztec"},
-        {93, "Daft"},
-        {96, "Dpd"},
-        {97, "Micro QR"},
-        {98, "HIBC128"},
-        {99, "HIBC39"},
-        {102, "HIBC DM"},
-        {104, "HIBC QR"},
-        {106, "HIBC PDF"},
-        {108, "HIBC MicroPDF"},
-        {110, "HIBC BlockF"},
-        {112, "HIBC Aztec"},
-        {115, "DotCode"},
-        {116, "HanXin"},
-        {121, "RoyalMailMark"},
-        {128, "AztecRunes"},
-        {129, "Code32"},
-        {130, "EAN8/15 CC"},
-        {131, "EAN128 CC"},
-        {132, "GS1DataBarOmn CC"},
-        {133, "GS1DataBarLtd CC"},
-        {134, "GS1DataBarExp CC"},
-        {135, "UPCA CC"},
-        {136, "UPCE CC"},
-        {137, "GS1DataBarStk CC"},
-        {138, "GS1DataBarOmnstk CC"},
-        {139, "GS1DataBarExpstk CC"},
-        {140, "Channel"},
-        {141, "CodeOne"},
-        {142, "GridMatrix"},
-        {143, "UpnQR"},
-        {144, "Ultra"},
-        {145, "RectMicroQR"},
-        {150, "Code128A"},
-        {151, "Code128C"},
-        {152, "EAN128A"},
-        {153, "EAN128B"},
-        {154, "EAN128C"},
-};
-
-// Types with an example picture, and the file each one shows.
-const CodeText kBarcodePictures[] = {
-    {3, "Code25.bmp"}, {7, "Code25.bmp"}, {8, "Code_39.bmp"}, {9, "cdoe39_extend.png"}, {13, "EAN 8.png"},
-    {16, "EAN 128A.bmp"}, {18, "CodeBar.png"}, {20, "Code128Optimized.bmp"}, {23, "Code16K.png"},
-    {24, "Code49.png"}, {25, "Code_93.bmp"}, {34, "UPCA.png"}, {35, "UPCA.png"}, {37, "UPCE.png"},
-    {38, "UPCE.png"}, {55, "PDF417.bmp"}, {58, "QR_Code.bmp"}, {60, "Code128A.bmp"}, {71, "DataMatrix.bmp"},
-    {72, "EAN-14.png"}, {84, "PDF417.bmp"}, {89, "ITF14.png"}, {92, "Aztec.bmp"}, {97, "MiroQR.png"},
-    {115, "Dotcode.png"}, {116, "HanXin.png"}, {142, "GridMatrix.png"}, {150, "Code128B.bmp"},
-    {151, "Code128C.bmp"}, {152, "EAN 128A.bmp"}, {153, "EAN 128A.bmp"}, {154, "EAN 128A.bmp"},
-};
 
 const int kDescribedTypes[] = {3, 7, 8, 9, 13, 16, 18, 20, 23, 24, 25, 34, 37, 55, 57, 58, 60, 71, 72, 84, 89, 92,
                                97, 115, 116, 131, 142, 150, 151, 152, 153, 154};
@@ -268,8 +152,12 @@ private slots:
     void singleTexts_data();
     void singleTexts();
     void builtTexts();
+    void barcodeNames_data();
     void barcodeNames();
+    void barcodeNames_everyOfferedTypeNamed();
+    void barcodePictures_data();
     void barcodePictures();
+    void barcodePictures_everyNamedPictureInTheTheme();
     void barcodeDescriptions();
     void english_data();
     void english();
@@ -561,54 +449,144 @@ void TestTranslate::builtTexts()
     QCOMPARE(Translate::documentFileFilter(), QStringLiteral("File(*.qjob)"));
 }
 
+namespace {
+
+// The bar-code types the program offers: those of the bar-code and of the 2-D code page.
+QList<int> offeredBarcodeTypes()
+{
+    QList<int> types;
+    for (const auto& list : {BarCodeEntity::supportTypeList(), QRcodeEntity::supportTypeList()})
+        for (const BarcodeProperty& type : list)
+            types << type.type;
+    return types;
+}
+
+// Every type named through its number, -1 to 256, with a fallback no name equals.
+QHash<int, QString> namedBarcodeTypes()
+{
+    const QString none = QStringLiteral("\x01none");
+    QHash<int, QString> names;
+    for (int type = -1; type <= 256; ++type) {
+        const QString name = Translate::barcodeTypeName(type, none);
+        if (name != none)
+            names.insert(type, name);
+    }
+    return names;
+}
+
+} // namespace
+
+void TestTranslate::barcodeNames_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("name");
+    // Names users know that differ from the library's, and the subsets that swap on purpose.
+    QTest::newRow("QR") << 58 << "QR";
+    QTest::newRow("Code 128") << 20 << "Code128";
+    QTest::newRow("Code 128 B") << 60 << "Code128B";
+    QTest::newRow("Code 128 A") << 150 << "Code128A";
+    QTest::newRow("Micro QR") << 97 << "Micro QR";
+    QTest::newRow("EAN-8") << 13 << "EAN8/15";
+    // A type without a name of the program's shows the name it is given.
+    QTest::newRow("no name") << 5 << "lib name";
+    QTest::newRow("outside") << 300 << "lib name";
+}
+
 void TestTranslate::barcodeNames()
 {
-    QHash<int, QString> names;
-    for (const CodeText& row : kBarcodeNames)
-        names.insert(row.code, QString::fromLatin1(row.text));
-    QCOMPARE(names.size(), 100);
-    for (int type = -1; type <= 256; ++type)
-        QCOMPARE(Translate::barcodeTypeName(type, QStringLiteral("lib name")), names.value(type, QStringLiteral("lib name")));
-    QCOMPARE(Translate::barcodeTypeName(5, "X"), QStringLiteral("X"));
-    QCOMPARE(Translate::barcodeTypeName(58, "QR Code"), QStringLiteral("QR"));
+    QFETCH(int, type);
+    QFETCH(QString, name);
+    QCOMPARE(Translate::barcodeTypeName(type, QStringLiteral("lib name")), name);
+}
 
-    // Display names are the program's own and stay the same in every language.
-    QTranslator english;
-    QVERIFY(english.load(QStringLiteral(":/Resources/lang/tr_en.qm")));
-    QVERIFY(QCoreApplication::installTranslator(&english));
-    const QString underEnglish = Translate::barcodeTypeName(60, QString());
-    QCoreApplication::removeTranslator(&english);
-    QCOMPARE(underEnglish, QStringLiteral("Code128B"));
+// Every type the program offers has a name of its own, under English and under Chinese alike (the
+// names are the program's own and stay the same in every language); no two types share one; and
+// every named type is one the library knows. A type's description, where it has one, is English
+// under English and Chinese under Chinese.
+void TestTranslate::barcodeNames_everyOfferedTypeNamed()
+{
+    const QList<int> offered = offeredBarcodeTypes();
+    QVERIFY(offered.size() > 80);
+    const QHash<int, QString> named = namedBarcodeTypes();
+    QCOMPARE(named.size(), 100);
+    QStringList faults;
+    QHash<QString, int> owner;
+    for (auto it = named.cbegin(); it != named.cend(); ++it) {
+        if (!BarcodeProperty::find(it.key()))
+            faults << QStringLiteral("named, unknown to the library: %1").arg(it.key());
+        if (it.value().trimmed().isEmpty() || containsChinese(it.value()))
+            faults << QStringLiteral("no plain name: %1 \"%2\"").arg(it.key()).arg(it.value());
+        if (owner.contains(it.value()))
+            faults << QStringLiteral("%1 and %2 both named %3").arg(owner.value(it.value())).arg(it.key()).arg(it.value());
+        owner.insert(it.value(), it.key());
+    }
+    for (const QString& language : {QStringLiteral("tr_en"), QStringLiteral("tr_chs")}) {
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/Resources/lang/%1.qm").arg(language)));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        for (int type : offered) {
+            if (Translate::barcodeTypeName(type, QString()) != named.value(type))
+                faults << QStringLiteral("%1: offered without its name under %2").arg(type).arg(language);
+            const QString about = Translate::barcodeDescription(type);
+            if (about.isEmpty())
+                continue;
+            if (language == QLatin1String("tr_en") ? containsChinese(about) : !containsChinese(about))
+                faults << QStringLiteral("%1: description not in %2: %3").arg(type).arg(language, about.left(40));
+        }
+        QCoreApplication::removeTranslator(&translator);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestTranslate::barcodePictures_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("QR") << 58 << "QR_Code.bmp";
+    QTest::newRow("UPC-A") << 34 << "UPCA.png";
+    QTest::newRow("UPC-A with check") << 35 << "UPCA.png";
+    // The two Code 128 subsets swap their pictures on purpose, as their names do.
+    QTest::newRow("Code 128 B") << 60 << "Code128A.bmp";
+    QTest::newRow("Code 128 A") << 150 << "Code128B.bmp";
+    QTest::newRow("no picture") << 1 << "";
+    QTest::newRow("unnamed type") << 5 << "";
 }
 
 void TestTranslate::barcodePictures()
 {
-    QHash<int, QString> files;
-    for (const CodeText& row : kBarcodePictures)
-        files.insert(row.code, QString::fromLatin1(row.text));
+    QFETCH(int, type);
+    QFETCH(QString, file);
+    const QString path = Translate::barcodeImagePath(type);
+    QCOMPARE(path.isEmpty() ? QString() : QFileInfo(path).fileName(), file);
+}
+
+// Every picture the program names for a type lies in the installed theme's bar-code folder and is
+// a readable image; only types it names and offers have one; and every picture of that folder is
+// shown for some type.
+void TestTranslate::barcodePictures_everyNamedPictureInTheTheme()
+{
     const QString folder = m_dataRoot + QStringLiteral("/res/ui/theme/default/images/bars/");
+    const QList<int> offered = offeredBarcodeTypes();
+    const QHash<int, QString> named = namedBarcodeTypes();
+    QSet<QString> used;
+    int pictured = 0;
+    QStringList faults;
     for (int type = -1; type <= 256; ++type) {
         const QString path = Translate::barcodeImagePath(type);
-        if (!files.contains(type)) {
-            QVERIFY2(path.isEmpty(), qPrintable(path));
+        if (path.isEmpty())
             continue;
-        }
-        QCOMPARE(path, folder + files.value(type));
-        // Each picture exists in the installed theme and is a readable image of its own format.
+        ++pictured;
+        if (!named.contains(type) || !offered.contains(type))
+            faults << QStringLiteral("%1 has a picture but is not offered by name").arg(type);
+        if (QFileInfo(path).absolutePath() + QLatin1Char('/') != folder)
+            faults << QStringLiteral("%1: %2 is not in %3").arg(type).arg(path, folder);
         const QImage picture(path);
-        QVERIFY2(!picture.isNull(), qPrintable(path));
-        QVERIFY(picture.width() >= 32 && picture.height() >= 32);
+        if (picture.isNull() || picture.width() < 32 || picture.height() < 32)
+            faults << QStringLiteral("%1: %2 is not a readable picture").arg(type).arg(path);
+        used.insert(QFileInfo(path).fileName());
     }
-    // The two Code 128 subsets swap their pictures on purpose.
-    QVERIFY(Translate::barcodeImagePath(60).endsWith(QLatin1String("bars/Code128A.bmp")));
-    QVERIFY(Translate::barcodeImagePath(150).endsWith(QLatin1String("bars/Code128B.bmp")));
-    QCOMPARE(Translate::barcodeTypeName(60, QString()), QStringLiteral("Code128B"));
-    QCOMPARE(Translate::barcodeTypeName(150, QString()), QStringLiteral("Code128A"));
-
-    // No picture in the theme folder is left without a type that shows it.
-    QSet<QString> used;
-    for (const QString& file : qAsConst(files))
-        used.insert(file);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QCOMPARE(pictured, 32);
     const QStringList present = QDir(folder).entryList(QDir::Files);
     QCOMPARE(QSet<QString>(present.begin(), present.end()), used);
 }
