@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>频率(KHZ)</source>
-        <translation>频率(KHZ)</translation>
+        <translation>频率(kHz)</translation>
     </message>
     <message>
         <source>MOPA脉宽(ns)</source>
@@ -841,7 +841,7 @@
     </message>
     <message>
         <source>频率(KHZ)</source>
-        <translation>频率(KHZ)</translation>
+        <translation>频率(kHz)</translation>
     </message>
     <message>
         <source>脉宽(ns)</source>

@@ -15,7 +15,7 @@ inline const QSet<QString>& latinWordsOfChinese()
 {
     static const QSet<QString> words = {
         // units, written in Latin letters in Chinese technical texts
-        QStringLiteral("mm"), QStringLiteral("us"), QStringLiteral("ms"), QStringLiteral("s"), QStringLiteral("kHz"),
+        QStringLiteral("mm"), QStringLiteral("ns"), QStringLiteral("us"), QStringLiteral("ms"), QStringLiteral("s"), QStringLiteral("kHz"),
         QStringLiteral("Hz"), QStringLiteral("W"), QStringLiteral("M"),
         // axes and the size fields' letters
         QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("XY"), QStringLiteral("H"),

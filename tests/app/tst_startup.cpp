@@ -260,7 +260,8 @@ private slots:
     {
         // What `strings` would show: the test answers and step script live in the test launcher
         // only, never in the program or the libraries it loads.
-        const QList<QByteArray> seams = {"QUORIX_TEST_ANSWER", "QUORIX_TEST_SCRIPT", "test-answer:", "test-tabs:"};
+        const QList<QByteArray> seams = {"QUORIX_TEST_ANSWER", "QUORIX_TEST_SCRIPT", "test-answer:", "test-tabs:",
+                                         "test-texts:", "test-foreign:"};
         const QStringList files = quorix::test::shippedProgramFiles();
         QVERIFY(files.size() > 1);
         for (const QString& path : files) {

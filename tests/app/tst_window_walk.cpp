@@ -5,6 +5,7 @@
 // the panels opaque at 1280 x 895, and where Open and Save As start.
 
 #include "LanguageCheck.h"
+#include "ShownTexts.h"
 #include "MainWindowStart.h"
 #include "MainWindowTestKit.h"
 
@@ -52,55 +53,7 @@
 
 namespace {
 
-// Widgets whose text is the user's data rather than the program's words: document and file names,
-// pen names and font families, the user's name, numbers typed.
-bool isData(const QWidget* w)
-{
-    static const QStringList names = {
-        QStringLiteral("comboMaterial"), QStringLiteral("combo_font"), QStringLiteral("label_user"),
-        QStringLiteral("label_UserId"), QStringLiteral("lblTitle"),
-    };
-    for (const QWidget* p = w; p; p = p->parentWidget())
-        if (names.contains(p->objectName()))
-            return true;
-    return false;
-}
-
-// The texts a widget shows on screen.
-QStringList shownTexts(QWidget* w)
-{
-    QStringList texts;
-    if (auto* label = qobject_cast<QLabel*>(w)) {
-        texts << label->text();
-    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-        const auto* tool = qobject_cast<QToolButton*>(w);
-        if (!tool || tool->toolButtonStyle() != Qt::ToolButtonIconOnly)
-            texts << button->text();
-    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        if (edit->text().isEmpty())
-            texts << edit->placeholderText();
-    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-        texts << group->title();
-    } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
-        for (int i = 0; i < tabs->count(); ++i)
-            texts << tabs->tabText(i);
-    } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-        const QAbstractItemModel* model = view->model();
-        for (int row = 0; model && row < model->rowCount(); ++row)
-            for (int column = 0; column < model->columnCount(); ++column)
-                texts << model->index(row, column).data(Qt::DisplayRole).toString();
-    }
-    texts.removeAll(QString());
-    return texts;
-}
-
-QString pathOf(const QWidget* w)
-{
-    QStringList parts;
-    for (const QWidget* p = w; p; p = p->parentWidget())
-        parts.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
-    return parts.join(QLatin1Char('/'));
-}
+using quorix::test::textsUnder;
 
 PickTool* pickTool()
 {
@@ -123,16 +76,7 @@ class TestWindowWalk : public QObject {
     QStringList allTexts()
     {
         QStringList found;
-        const auto walk = [&found](QWidget* root, bool visibleOnly) {
-            QList<QWidget*> all = root->findChildren<QWidget*>();
-            all.prepend(root);
-            for (QWidget* w : all) {
-                if ((visibleOnly && !w->isVisible()) || isData(w))
-                    continue;
-                for (const QString& text : shownTexts(w))
-                    found << pathOf(w) + QStringLiteral(": ") + text;
-            }
-        };
+        const auto walk = [&found](QWidget* root, bool visibleOnly) { found << textsUnder(root, visibleOnly); };
         walk(window, true);
         // The strip's menus are built ahead and shown on a click: every row counts.
         TopEditTool* strip = window->topEditTool();
@@ -216,10 +160,7 @@ private slots:
         const QStringList texts = allTexts();
         QVERIFY2(texts.size() > 60, qPrintable(QString::number(texts.size())));
         // The names of the open documents are the user's.
-        QStringList documents;
-        for (const DocTab& tab : window->docViewDock()->tabs())
-            if (tab.scene && tab.scene->isDocument() == 1 && tab.scene->doc())
-                documents << QString::fromStdString(tab.scene->doc()->getTitle()) << tab.titleText;
+        const QStringList documents = quorix::test::documentNames(window);
         QStringList faults;
         for (const QString& entry : texts) {
             const QString text = entry.mid(entry.lastIndexOf(QStringLiteral(": ")) + 2);

@@ -162,8 +162,10 @@ def accent_button(image):
 # ---- The session: display, window manager, program ---------------------------------------------------
 
 class Session:
-    def __init__(self, bin_dir, pictures, name):
+    def __init__(self, bin_dir, pictures, name, launcher=None):
         self.bin_dir = os.path.abspath(bin_dir)
+        # The program with the tests' seams (tests/launcher), for scenarios that read what it shows.
+        self.launcher = os.path.abspath(launcher or os.path.join(bin_dir, "..", "tests", "QuorixScripted"))
         self.pictures = pictures
         self.name = name
         self.root = tempfile.mkdtemp(prefix="quorix-e2e-")
@@ -252,9 +254,11 @@ class Session:
         pause(0.2)
         self.click((agree[0] + agree[2]) // 2, cy)
 
-    def start(self, *args, env=None):
+    def start(self, *args, env=None, scripted=False):
+        """Starts the program (the test launcher when `scripted`) with the arguments."""
         log = open(self.path("program-%d.log" % len(self.procs)), "w")
-        proc = subprocess.Popen([os.path.join(self.bin_dir, "Quorix")] + list(args), env=dict(self.env, **(env or {})),
+        program = self.launcher if scripted else os.path.join(self.bin_dir, "Quorix")
+        proc = subprocess.Popen([program] + list(args), env=dict(self.env, **(env or {})),
                                 cwd=self.root, stdout=log, stderr=subprocess.STDOUT)
         self.procs.append(proc)
         return proc
@@ -629,10 +633,10 @@ MINIMISE_BUTTON = (1158, 14)
 RESTORE_BUTTON = (1205, 14)
 
 
-def start_maximised(s, *args):
+def start_maximised(s, *args, scripted=False):
     """A first start past the disclaimer (with the program's arguments), its window maximised and
     painted: process and window."""
-    proc = s.start(*args)
+    proc = s.start(*args, scripted=scripted)
     s.pass_disclaimer(proc)
     window, _ = s.main_window(proc)
     wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
@@ -777,9 +781,13 @@ def strip_pens_and_language(s):
         return found
 
     open_pens("Material parameter settings", MENU_ROWS["en"])
+    before = choose_chinese(s, before, open_menu())
+    open_pens("材质参数设置", MENU_ROWS["zh"])
 
-    # Chinese through the Language submenu: the windows speak it.
-    menu = open_menu()
+
+def choose_chinese(s, before, menu):
+    """With the main menu open over the English window `before`: Chinese chosen in the Language
+    submenu, the window repainted in it; returns its picture."""
     s.grab("main-menu")
     s.click(*MENU_ROWS["en"]["language"])
     # The submenu opens beside its row: press its first row ("Chinese").
@@ -795,8 +803,7 @@ def strip_pens_and_language(s):
     # Off the strip, so that no button shows the pointer over it.
     s.move(600, 500)
     s.settle()
-    before = s.grab("chinese")
-    open_pens("材质参数设置", MENU_ROWS["zh"])
+    return s.grab("chinese")
 
 
 # The align button of the edit strip, and two rectangles drawn on the page.
@@ -1434,6 +1441,18 @@ def pdf_page(s):
 SETTINGS_ROW = (90, 264)
 PEN_IMPORT = (797, 232)
 PEN_EXPORT = (873, 232)
+def rectangle_on_new_document(s, home, label=None, new_button=NEW_BUTTON):
+    """A new document opened from the front page (its picture `home`) and a rectangle drawn on it,
+    selected: the rectangle's box on the screen."""
+    s.click(*new_button)
+    s.move(*EMPTY_CANVAS)
+    wait_for("the new document", lambda: diff_box(home, s.grab(), CANVAS)[1] > 1000, timeout=10)
+    s.settle()
+    draw_rectangle(s, (400, 330), (560, 450))
+    s.settle()
+    return red_box(s.grab(label))
+
+
 def window_titled(s, title):
     out = s.xdo("search", "--onlyvisible", "--name", "^%s$" % title, check=False)
     return int(out.split()[0]) if out else None
@@ -1457,13 +1476,7 @@ def reach_windows(s):
     and maximised is grabbed."""
     proc, window = start_maximised(s)
     home = s.grab("maximised-home")
-    s.click(*NEW_BUTTON)
-    s.move(*EMPTY_CANVAS)
-    wait_for("the new document", lambda: diff_box(home, s.grab(), CANVAS)[1] > 1000, timeout=10)
-    s.settle()
-    draw_rectangle(s, (400, 330), (560, 450))
-    s.settle()
-    drawn = red_box(s.grab("reach-drawn"))
+    drawn = rectangle_on_new_document(s, home, "reach-drawn")
     s.grab("maximised")
 
     # The selection's context menu: Center, then Transform..., then the dashed line.
@@ -1523,17 +1536,92 @@ def reach_windows(s):
         s.grab(label)
 
 
+def foreign_texts(s, proc, label):
+    """Asks the test launcher to list what its windows show now against the interface language;
+    grabs the screen as `label`. Returns the texts not in the language ("test-foreign" lines)."""
+    log = s.path("program-%d.log" % s.procs.index(proc))
+    read = lambda: open(log, encoding="utf-8", errors="replace").read()
+    listed = read().count("test-texts:")
+    proc.send_signal(signal.SIGUSR1)
+    wait_for("the texts of " + label, lambda: read().count("test-texts:") > listed)
+    s.grab(label)
+    # This listing: from the end of the one before it to its own count.
+    part = read().split("test-texts:")[listed]
+    count = int(read().split("test-texts:")[listed + 1].split()[0])
+    if count < 20:
+        raise Failure("only %d texts listed at %s" % (count, label))
+    return ["%s: %s" % (label, line[len("test-foreign: "):]) for line in part.splitlines()
+            if line.startswith("test-foreign: ")]
+
+
+# The front page's New button under Chinese, whose rows are taller.
+NEW_BUTTON_ZH = (43, 184)
+
+
+@scenario
+def walk_chinese(s):
+    """Chosen by the user in the Language submenu, Chinese is what the windows show: the front
+    page, the document with a selected rectangle (strip, draw bar, property panel, object list,
+    marking panel), the selection's context menu, the main menu with its Advanced submenu, the pen
+    window and the transform window. The test launcher lists the texts on screen at each stop."""
+    proc, window = start_maximised(s, scripted=True)
+    home = s.grab()
+    s.click(*MAIN_MENU_BUTTON)
+    menu, _ = wait_shown(s, "the main menu", home, MAIN_MENU_AREA, 500)
+    home = choose_chinese(s, home, menu)
+    faults = foreign_texts(s, proc, "front-page")
+
+    drawn = rectangle_on_new_document(s, home, new_button=NEW_BUTTON_ZH)
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+    faults += foreign_texts(s, proc, "document")
+
+    # The context menu on the selection, then the transform window from it (its fifth row).
+    before = s.grab()
+    s.click(drawn[0], (drawn[1] + drawn[3]) // 2, button=3)
+    wait_shown(s, "the context menu", before, (0, 0, SCREEN_W, SCREEN_H), 500)
+    faults += foreign_texts(s, proc, "context-menu")
+    for _ in range(4):
+        s.key("Down")
+    s.key("Return")
+    transform = wait_for("the transform window", lambda: window_titled(s, "变换"), timeout=10)
+    s.settle()
+    faults += foreign_texts(s, proc, "transform")
+    s.key("alt+F4")
+    wait_for("the transform window to close", lambda: not window_titled(s, "变换"), timeout=10)
+    s.move(*EMPTY_CANVAS)
+    s.settle()
+
+    # The main menu and its Advanced submenu, then the pen window from it.
+    before = s.grab()
+    s.click(*MAIN_MENU_BUTTON)
+    menu, _ = wait_shown(s, "the main menu", before, MAIN_MENU_AREA, 500)
+    faults += foreign_texts(s, proc, "main-menu")
+    s.click(*MENU_ROWS["zh"]["advanced"])
+    wait_shown(s, "the Advanced submenu", menu, SUBMENU_AREA)
+    faults += foreign_texts(s, proc, "advanced-menu")
+    s.click(*MENU_ROWS["zh"]["pens"])
+    wait_for("the pen window", lambda: window_titled(s, "材质参数设置"), timeout=10)
+    s.settle()
+    faults += foreign_texts(s, proc, "pen-window")
+    s.key("Escape")
+    wait_for("the pen window to close", lambda: not window_titled(s, "材质参数设置"), timeout=10)
+    if faults:
+        raise Failure("texts not in Chinese:\n" + "\n".join(faults))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", required=True, help="the folder of the built program")
     parser.add_argument("--pictures", required=True, help="where grabbed pictures go")
+    parser.add_argument("--launcher", help="the test launcher (default: BIN_DIR/../tests/QuorixScripted)")
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     args = parser.parse_args()
     for tool in ("Xvfb", "openbox", "xdotool"):
         if not shutil.which(tool):
             print("missing %s (scripts/packages.txt)" % tool, file=sys.stderr)
             return 1
-    session = Session(args.bin, args.pictures, args.scenario)
+    session = Session(args.bin, args.pictures, args.scenario, args.launcher)
     started = time.monotonic()
     try:
         SCENARIOS[args.scenario](session)

@@ -22,7 +22,14 @@
 // the current view's grid spacing and where the point (29, 29) snaps to) and "autosave" (prints
 // "test-autosave: <on> <interval in ms>"); "libs" prints "test-libs: <n>", the number of shared
 // objects the process has mapped (the start-up benchmark reads it).
+//
+// SIGUSR1 lists what the windows show now (the visible windows, open menus and dialogs among
+// them) against the interface language: "test-foreign: "<word>" in <where>: <text>" for each text
+// with a part not of that language, then "test-texts: <number of texts> <language>".
 
+#include "LanguageCheck.h"
+#include "ShownTexts.h"
+#include "core/users/UserPermission.h"
 #include "shell/AppStartup.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "shell/DocTitle.h"
@@ -42,11 +49,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTableWidget>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 #include <link.h>
 #include <functional>
 #include <memory>
@@ -205,6 +215,47 @@ void runStep(MainWindow* window, QStringList steps)
     QTimer::singleShot(0, window, [window, steps] { runStep(window, steps); });
 }
 
+// The signal handler only writes a byte; the listing runs in the event loop.
+int s_textPipe[2] = {-1, -1};
+
+void onTextSignal(int)
+{
+    const char byte = 1;
+    (void)!write(s_textPipe[1], &byte, 1);
+}
+
+void listTexts()
+{
+    const QString language = UserPermission::currentLanguage();
+    const QStringList texts = quorix::test::textsOnScreen();
+    MainWindow* window = MainWindow::instance();
+    const QStringList documents = window ? quorix::test::documentNames(window) : QStringList();
+    for (const QString& entry : texts) {
+        const QString text = entry.mid(entry.indexOf(QStringLiteral(": ")) + 2);
+        const QString foreign = documents.contains(text) ? QString() : quorix::test::foreignPart(text, language);
+        if (!foreign.isEmpty())
+            print(QLatin1String("test-foreign: ") + QStringLiteral("\"%1\" in %2").arg(foreign, entry));
+    }
+    print(QLatin1String("test-texts: ") + QStringLiteral("%1 %2").arg(texts.size()).arg(language));
+}
+
+void installTextListing()
+{
+    if (pipe(s_textPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(s_textPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char byte = 0;
+        (void)!read(s_textPipe[0], &byte, 1);
+        listTexts();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTextSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &action, nullptr);
+}
+
 void runScript(MainWindow* window)
 {
     const QStringList steps = qEnvironmentVariable("QUORIX_TEST_SCRIPT").split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -217,7 +268,10 @@ void runScript(MainWindow* window)
 int main(int argc, char* argv[])
 {
     StartupHooks hooks;
-    hooks.beforeFirstBox = installAnswers;
+    hooks.beforeFirstBox = [] {
+        installTextListing();
+        installAnswers();
+    };
     hooks.started = runScript;
     return runQuorix(argc, argv, hooks);
 }
