@@ -15,8 +15,8 @@ inline QByteArray bigDxf(qint64 target)
         switch (i % 3) {
         case 0:
             out += "0\nLINE\n8\n0\n10\n" + QByteArray::number(x, 'f', 4) + "\n20\n" + QByteArray::number(y, 'f', 4)
-                   + "\n30\n0.0\n11\n" + QByteArray::number(x + 0.3, 'f', 4) + "\n21\n" + QByteArray::number(y + 0.2, 'f', 4)
-                   + "\n31\n0.0\n";
+                   + "\n30\n0.0\n11\n" + QByteArray::number(x + 0.3, 'f', 4) + "\n21\n"
+                   + QByteArray::number(y + 0.2, 'f', 4) + "\n31\n0.0\n";
             break;
         case 1:
             out += "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n" + QByteArray::number(x, 'f', 4) + "\n20\n"

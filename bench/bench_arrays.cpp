@@ -7,13 +7,13 @@
 // The size warning is answered Yes without a window.
 //
 // Run by hand: bench/bench_arrays [columns] [rows] [rounds]
-#include "shell/CApp.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "shape/Fonts.h"
 #include "shape/TextEntity.h"
+#include "shell/CApp.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -59,8 +59,8 @@ std::shared_ptr<TextEntity> makeText(const std::wstring& content)
 // One document on its view, as a document tab shows it.
 struct Tab {
     ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view{nullptr, false};
-    DocScene scene{doc, &view};
+    DocView view {nullptr, false};
+    DocScene scene {doc, &view};
 
     Tab()
     {
@@ -93,9 +93,9 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         Tab tab;
         const auto text = makeText(L"LOT-2026");
-        tab.doc->addShape(ShapeList{text});
+        tab.doc->addShape(ShapeList {text});
         tab.scene.syncFromDoc(ObjectList());
-        tab.doc->selectShape(ShapeList{text});
+        tab.doc->selectShape(ShapeList {text});
         ArrayParam p;
         p.enable = 1;
         p.type = 0;
@@ -110,8 +110,8 @@ int main(int argc, char** argv)
         array.add(elapsedMs(t));
         shown = tab.scene.objects().size();
         if (tab.doc->getShapeList().size() != size_t(columns) * size_t(rows) || shown != size_t(columns) * size_t(rows))
-            std::printf("round %d: %zu shapes, %zu objects shown (expected %d)\n", round, tab.doc->getShapeList().size(),
-                        shown, columns * rows);
+            std::printf("round %d: %zu shapes, %zu objects shown (expected %d)\n", round,
+                        tab.doc->getShapeList().size(), shown, columns * rows);
         t.restart();
         tab.scene.undo();
         undo.add(elapsedMs(t));
@@ -132,9 +132,9 @@ int main(int argc, char** argv)
         for (int round = 0; round < rounds; ++round) {
             Tab tab;
             const auto text = makeText(content);
-            tab.doc->addShape(ShapeList{text});
+            tab.doc->addShape(ShapeList {text});
             tab.scene.syncFromDoc(ObjectList());
-            tab.doc->selectShape(ShapeList{text});
+            tab.doc->selectShape(ShapeList {text});
             const size_t before = tab.doc->getShapeList().size();
             QElapsedTimer t;
             t.start();

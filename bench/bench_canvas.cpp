@@ -75,7 +75,7 @@ struct Figures {
 Figures run(int columns, int rounds)
 {
     const int rows = 100;
-    Figures f{};
+    Figures f {};
     f.objects = columns * rows;
 
     QGraphicsView view;
@@ -157,8 +157,8 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
 
     std::printf("canvas scene, 4 px/mm, %d rounds (times in ms)\n", rounds);
-    std::printf("%8s %9s %11s %9s %10s %9s %10s %11s %9s\n", "objects", "load", "1st click", "click",
-                "band", "(taken)", "hit test", "1st paint", "paint");
+    std::printf("%8s %9s %11s %9s %10s %9s %10s %11s %9s\n", "objects", "load", "1st click", "click", "band", "(taken)",
+                "hit test", "1st paint", "paint");
     for (int columns : {50, 100, 200}) {
         const Figures f = run(columns, rounds);
         std::printf("%8d %9.1f %11.2f %9.2f %10.2f %9zu %10.2f %11.1f %9.1f\n", f.objects, f.load, f.firstClick,

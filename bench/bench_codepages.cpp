@@ -99,7 +99,7 @@ int main(int argc, char** argv)
             const char* name;
             int type;
             int length;
-        } c{base.name, base.type, 0};
+        } c {base.name, base.type, 0};
         QElapsedTimer probe;
         probe.start();
         const int most = capacity(c.type);
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
         entity->changeCodeType(c.type);
         QWidget* page = &qrPage;
         const ShapePtr shape = entity;
-        doc->addShape(ShapeList{shape});
+        doc->addShape(ShapeList {shape});
         scene.syncFromDoc(ObjectList());
         const auto object = scene.objectOf(shape.get());
         qrPage.setObject(object);
@@ -118,18 +118,25 @@ int main(int argc, char** argv)
         auto* other = page->findChild<QComboBox*>(QStringLiteral("combo_barType"));
         QApplication::setActiveWindow(page);
         int seed = 0;
-        report(QStringLiteral("%1, %2 digits: edit and focus-out apply").arg(QLatin1String(c.name)).arg(c.length), [&] {
-            edit->setFocus();
-            edit->setPlainText(QString::fromStdWString(content(c.length, ++seed)));
-            other->setFocus();
-        }, rounds);
-        report(QStringLiteral("%1: focus-out with nothing changed").arg(QLatin1String(c.name)), [&] {
-            edit->setFocus();
-            other->setFocus();
-        }, rounds);
+        report(
+            QStringLiteral("%1, %2 digits: edit and focus-out apply").arg(QLatin1String(c.name)).arg(c.length),
+            [&] {
+                edit->setFocus();
+                edit->setPlainText(QString::fromStdWString(content(c.length, ++seed)));
+                other->setFocus();
+            },
+            rounds);
+        report(
+            QStringLiteral("%1: focus-out with nothing changed").arg(QLatin1String(c.name)),
+            [&] {
+                edit->setFocus();
+                other->setFocus();
+            },
+            rounds);
         const auto qr = object.dynamicCast<QrCodeObject>();
-        report(QStringLiteral("%1: scratch check alone").arg(QLatin1String(c.name)),
-               [&] { QrCodeObject::checkParam(qr->qrCodeParam()); }, rounds);
+        report(
+            QStringLiteral("%1: scratch check alone").arg(QLatin1String(c.name)),
+            [&] { QrCodeObject::checkParam(qr->qrCodeParam()); }, rounds);
         std::printf("  undo steps so far: %zu\n", doc->getUndoList().size());
     }
     return 0;

@@ -24,7 +24,10 @@ namespace {
 // Counts the announcements, the way the program's relay would receive them.
 class CountingAnnouncer : public DocEntity::Announcer {
 public:
-    void docShapeChanged(std::shared_ptr<DocEntity>, const ShapeList& shapes) override { received += shapes.size() + 1; }
+    void docShapeChanged(std::shared_ptr<DocEntity>, const ShapeList& shapes) override
+    {
+        received += shapes.size() + 1;
+    }
     void selectedShapeChanged(std::shared_ptr<DocEntity>) override { ++received; }
     size_t received = 0;
 };
@@ -87,7 +90,8 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         doc->addShape(shapes);
-        std::printf("%-34s %9.3f ms\n", qPrintable(QString("add %1 shapes in one call").arg(count)), ms(t.nsecsElapsed()));
+        std::printf("%-34s %9.3f ms\n", qPrintable(QString("add %1 shapes in one call").arg(count)),
+                    ms(t.nsecsElapsed()));
     }
     // Ranges are computed once, as the canvas would on its first paint.
     for (const ShapePtr& s : shapes)

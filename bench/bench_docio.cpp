@@ -67,8 +67,8 @@ double residentMiB()
 
 struct Run {
     bool ok = false;
-    double ms = 0;       // the child's own figure for the measured step
-    double peakMiB = 0;  // the child's ru_maxrss
+    double ms = 0; // the child's own figure for the measured step
+    double peakMiB = 0; // the child's ru_maxrss
     double otherMiB = 0; // the second figure a child of ours prints (resident before a save, after an open)
 };
 
@@ -101,7 +101,7 @@ Run runChild(const std::vector<std::string>& args)
         out.append(buf, static_cast<size_t>(n));
     close(fds[0]);
     int status = 0;
-    struct rusage usage {};
+    struct rusage usage { };
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s %s failed: %s\n", args[0].c_str(), args.size() > 1 ? args[1].c_str() : "",
                      out.c_str());
@@ -137,12 +137,12 @@ Row measure(const char* what, const std::vector<std::string>& args, int rounds)
     for (int i = 0; i < rounds; ++i) {
         const Run r = runChild(args);
         if (!r.ok)
-            return Row{what, 0, 0, 0, false};
+            return Row {what, 0, 0, 0, false};
         times.push_back(r.ms);
         peaks.push_back(r.peakMiB);
         others.push_back(r.otherMiB);
     }
-    return Row{what, median(times), median(peaks), median(others), true};
+    return Row {what, median(times), median(peaks), median(others), true};
 }
 
 std::string loadAverage()
@@ -220,8 +220,8 @@ int main(int argc, char** argv)
     const std::string compactFile = QDir(folders.path()).filePath("scale-compact.orzr").toStdString();
     const std::string n = std::to_string(count), f = fill ? "1" : "0";
 
-    std::printf("%d rectangles, %s; %d rounds, load average %s\n", count, fill ? "hatched at 0.1 mm" : "plain",
-                rounds, loadAverage().c_str());
+    std::printf("%d rectangles, %s; %d rounds, load average %s\n", count, fill ? "hatched at 0.1 mm" : "plain", rounds,
+                loadAverage().c_str());
     std::fflush(stdout);
     std::vector<Row> rows;
     rows.push_back(measure("save (indented)", {self, "--save", n, f, file}, rounds));

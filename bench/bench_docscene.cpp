@@ -5,11 +5,11 @@
 // under 100 ms: the scene finds objects through its entity map and rebuilds only changed shapes.
 //
 // Run by hand: bench/bench_docscene [shapes] [rounds]
-#include "shell/CApp.h"
 #include "canvas/items/RectObject.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 

@@ -152,7 +152,8 @@ int main(int argc, char** argv)
     const double wantedLines = argc > 1 ? std::atof(argv[1]) : 10000.0;
     const int side = argc > 2 ? std::atoi(argv[2]) : 50;
     const int runs = 5;
-    std::printf("%s\n", FontMgr::instance()->getDefaultFont() ? "text block in the default font" : "no font: star field");
+    std::printf("%s\n",
+                FontMgr::instance()->getDefaultFont() ? "text block in the default font" : "no font: star field");
 
     // 1. The text block's hatch.
     FillParam fill;
@@ -178,14 +179,16 @@ int main(int argc, char** argv)
     }
     const double hMs = median(hatchMs);
     std::printf("hatch: block %.1f x %.1f mm, spacing %.4f mm, %zu rows, %zu lines, %zu segments (joins included)\n",
-                range.width(), range.height(), fill.layers[0].space, size_t(std::round(range.height() / fill.layers[0].space)),
-                lines, segments);
-    std::printf("hatch: median %.1f ms (first %.1f ms) -> %.2f M segments/s\n", hMs, hatchMs.front(), segments / hMs / 1000.0);
+                range.width(), range.height(), fill.layers[0].space,
+                size_t(std::round(range.height() / fill.layers[0].space)), lines, segments);
+    std::printf("hatch: median %.1f ms (first %.1f ms) -> %.2f M segments/s\n", hMs, hatchMs.front(),
+                segments / hMs / 1000.0);
 
     // 2. Its job: the hatch made again, then the vectors.
     bool flip = false;
     size_t marks = 0;
-    const double jMs = timeJobs(ShapeList{block}, runs, [&] { block->changeFillParam((flip = !flip) ? fill : other); }, marks);
+    const double jMs = timeJobs(
+        ShapeList {block}, runs, [&] { block->changeFillParam((flip = !flip) ? fill : other); }, marks);
     std::printf("job of the filled block: %zu marked segments, median %.1f ms -> %.2f M segments/s\n", marks, jMs,
                 marks / jMs / 1000.0);
 
@@ -205,9 +208,10 @@ int main(int argc, char** argv)
     a.verCount = uint16_t(side);
     a.horSpace = a.verSpace = 1.0;
     cell->changeArrayParam(a);
-    const double innerMs = timeJobs(ShapeList{cell}, runs, [&] { cell->setFillPathDirty(true); }, marks);
-    std::printf("array %d x %d (the shape's own): %zu marked segments, median %.1f ms -> %.2f M segments/s\n", side, side,
-                marks, innerMs, marks / innerMs / 1000.0);
+    const double innerMs = timeJobs(
+        ShapeList {cell}, runs, [&] { cell->setFillPathDirty(true); }, marks);
+    std::printf("array %d x %d (the shape's own): %zu marked segments, median %.1f ms -> %.2f M segments/s\n", side,
+                side, marks, innerMs, marks / innerMs / 1000.0);
 
     ShapeList copies;
     cell->changeArrayParam(ArrayParam());
@@ -219,19 +223,26 @@ int main(int argc, char** argv)
     FillParam smallOther = small;
     smallOther.layers[0].setSpace(small.layers[0].space * (1.0 + 1e-12));
     bool flipped = false;
-    const double copyMs = timeJobs(copies, runs, [&] {
-        flipped = !flipped;
-        for (const ShapePtr& c : copies)
-            c->changeFillParam(flipped ? smallOther : small);
-    }, marks);
-    std::printf("array %d x %d (separate shapes, each hatched again): %zu marked segments, median %.1f ms -> %.2f M segments/s\n",
+    const double copyMs = timeJobs(
+        copies, runs,
+        [&] {
+            flipped = !flipped;
+            for (const ShapePtr& c : copies)
+                c->changeFillParam(flipped ? smallOther : small);
+        },
+        marks);
+    std::printf("array %d x %d (separate shapes, each hatched again): %zu marked segments, median %.1f ms -> %.2f M "
+                "segments/s\n",
                 side, side, marks, copyMs, marks / copyMs / 1000.0);
-    const double coldMs = timeJobs(copies, runs, [&] {
-        for (const ShapePtr& c : copies)
-            c->setFillPathDirty(true);
-    }, marks);
-    std::printf("array %d x %d (separate shapes, texts laid out again too): median %.1f ms -> %.2f M segments/s\n", side,
-                side, coldMs, marks / coldMs / 1000.0);
+    const double coldMs = timeJobs(
+        copies, runs,
+        [&] {
+            for (const ShapePtr& c : copies)
+                c->setFillPathDirty(true);
+        },
+        marks);
+    std::printf("array %d x %d (separate shapes, texts laid out again too): median %.1f ms -> %.2f M segments/s\n",
+                side, side, coldMs, marks / coldMs / 1000.0);
 
     // 4. Joined lines: every path of the hatch costs a jump and the laser's delays.
     auto rect = std::make_shared<RectangleEntity>("Rectangle");
@@ -251,7 +262,7 @@ int main(int argc, char** argv)
         const size_t paths = hatchLines(*shape, nullptr);
         JobContext ctx;
         MarkJob job;
-        JobBuilder::build(ShapeList{shape}, pens(), ctx, job);
+        JobBuilder::build(ShapeList {shape}, pens(), ctx, job);
         std::printf("joined lines, %s %.0f x %.0f mm at %.2f mm: %zu paths, %zu jumps, marking %.3f s\n",
                     shape->getName().c_str(), box.width(), box.height(), space, paths, job.count(JobKind::Jump),
                     double(job.totalUs) / 1e6);

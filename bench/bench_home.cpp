@@ -6,12 +6,12 @@
 // with the kept pictures.
 //
 // Run by hand: bench/bench_home [rounds]
-#include "shell/CApp.h"
+#include "core/settings/UiParam.h"
 #include "panels/assets/ComponentDlg.h"
 #include "panels/home/DocThumbnail.h"
 #include "panels/home/HomePageWidget.h"
-#include "core/settings/UiParam.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QDir>
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
 
     UiParam param = UiParam::get();
     param.storeLocation = componentFolder.toStdString();
-    UiParam::instance()->set(param);   // in memory only: the bench writes no settings
+    UiParam::instance()->set(param); // in memory only: the bench writes no settings
     Figures panelCold, panelWarm;
     QWidget parent;
     parent.resize(1200, 800);

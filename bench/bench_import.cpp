@@ -7,11 +7,11 @@
 //
 // Run by hand: bench/bench_import [folder]   (files are written there, default the temp folder)
 #include "BenchDrawings.h"
-#include "shell/CApp.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/tools/ImportTools.h"
 #include "shape/GroupEntity.h"
+#include "shell/CApp.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -36,7 +36,8 @@ double ms(qint64 ns)
 
 QByteArray manyPathsSvg(int paths)
 {
-    QByteArray out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" height=\"200mm\" viewBox=\"0 0 200 200\">\n";
+    QByteArray out
+        = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" height=\"200mm\" viewBox=\"0 0 200 200\">\n";
     for (int i = 0; i < paths; ++i) {
         const int x = i % 400, y = i / 400 % 400;
         out += "<path d=\"M" + QByteArray::number(x * 0.5) + " " + QByteArray::number(y * 0.5)
@@ -51,7 +52,7 @@ void run(const QString& path, DocView& view, const std::shared_ptr<ZurDoc>& doc)
     const qint64 size = QFileInfo(path).size();
     // Parse on a worker while the view repaints.
     VectorParse parsed;
-    std::atomic<bool> done{false};
+    std::atomic<bool> done {false};
     QThread* worker = QThread::create([&] {
         parsed = parseVectorFile(path);
         done = true;
@@ -94,7 +95,7 @@ void run(const QString& path, DocView& view, const std::shared_ptr<ZurDoc>& doc)
                 "add+show %8.1f ms  first paint %7.1f ms  members %zu\n",
                 qPrintable(QFileInfo(path).fileName()), double(size) / 1e6, ms(parse), repaints, ms(longestGap),
                 ms(add), ms(paint), members);
-    doc->delShape(ShapeList{shape});
+    doc->delShape(ShapeList {shape});
 }
 
 } // namespace
@@ -108,7 +109,8 @@ int main(int argc, char** argv)
 
     const QString dxf = QDir(folder).filePath(QStringLiteral("bench_import.dxf"));
     const QString svg = QDir(folder).filePath(QStringLiteral("bench_import.svg"));
-    for (const auto& [path, data] : {std::make_pair(dxf, bigDxf(20 * 1000 * 1000)), std::make_pair(svg, manyPathsSvg(100000))}) {
+    for (const auto& [path, data] :
+         {std::make_pair(dxf, bigDxf(20 * 1000 * 1000)), std::make_pair(svg, manyPathsSvg(100000))}) {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
             std::printf("cannot write %s\n", qPrintable(path));

@@ -86,17 +86,19 @@ int main(int argc, char** argv)
         MarkJob job;
         QElapsedTimer t;
         t.start();
-        JobBuilder::build(ShapeList{shape}, pens, ctx, job);
+        JobBuilder::build(ShapeList {shape}, pens, ctx, job);
         shapeMs.push_back(t.nsecsElapsed() / 1e6);
     }
 
     const double bMs = median(builderMs);
     const double sMs = median(shapeMs);
-    std::printf("segments: %ld in %ld paths, %zu job vectors, simulated time %.3f s\n", counted, paths, vectors, totalUs / 1e6);
+    std::printf("segments: %ld in %ld paths, %zu job vectors, simulated time %.3f s\n", counted, paths, vectors,
+                totalUs / 1e6);
     // The first run also pays for fresh memory pages of the vector list.
-    std::printf("builder on geometry: first %.1f ms -> %.2f M segments/s; median %.1f ms, best %.1f ms -> %.2f M segments/s\n",
-                builderMs.front(), counted / builderMs.front() / 1000.0, bMs,
-                *std::min_element(builderMs.begin(), builderMs.end()), counted / bMs / 1000.0);
+    std::printf(
+        "builder on geometry: first %.1f ms -> %.2f M segments/s; median %.1f ms, best %.1f ms -> %.2f M segments/s\n",
+        builderMs.front(), counted / builderMs.front() / 1000.0, bMs,
+        *std::min_element(builderMs.begin(), builderMs.end()), counted / bMs / 1000.0);
     std::printf("build from a shape (its logic path included): median %.1f ms -> %.2f M segments/s\n", sMs,
                 counted / sMs / 1000.0);
     return 0;

@@ -7,12 +7,12 @@
 // figure is the list's alone. Every figure should stay well under 300 ms.
 //
 // Run by hand: bench/bench_objlist [shapes] [rounds]
-#include "shell/CApp.h"
-#include "shell/ObjListDock.h"
+#include "canvas/items/ObjectListLink.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
-#include "canvas/items/ObjectListLink.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
+#include "shell/ObjListDock.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -94,21 +94,24 @@ int main(int argc, char** argv)
     Figures rebuild, selectAll, deselect, middleBack, middleGone, toTop, undoneMove;
     const size_t middle = static_cast<size_t>(shapes / 2);
     for (int round = 0; round < rounds; ++round) {
-        rebuild.values.push_back(timed(dock, [] {}, [&] { dock.rebuild(); }));
+        rebuild.values.push_back(timed(
+            dock, [] {}, [&] { dock.rebuild(); }));
         if (dock.itemCount() != shapes)
             std::printf("rows after rebuild: %d (expected %d)\n", dock.itemCount(), shapes);
 
-        selectAll.values.push_back(
-            timed(dock, [&] { scene->setSelection(scene->objects(), true); }, [&] { dock.syncSelection(); }));
-        deselect.values.push_back(
-            timed(dock, [&] { scene->setSelection(ObjectList(), true); }, [&] { dock.syncSelection(); }));
+        selectAll.values.push_back(timed(
+            dock, [&] { scene->setSelection(scene->objects(), true); }, [&] { dock.syncSelection(); }));
+        deselect.values.push_back(timed(
+            dock, [&] { scene->setSelection(ObjectList(), true); }, [&] { dock.syncSelection(); }));
 
         // 100 objects from the middle deleted, then brought back into the middle by undo.
         const ShapeList all = doc->getShapeList();
         const ShapeList hundred(all.begin() + static_cast<std::ptrdiff_t>(middle),
                                 all.begin() + static_cast<std::ptrdiff_t>(middle + 100));
-        middleGone.values.push_back(timed(dock, [&] { doc->delShape(hundred); }, [&] { dock.removeDeletedItems(); }));
-        middleBack.values.push_back(timed(dock, [&] { doc->undo(1); }, [&] { dock.syncItems(0); }));
+        middleGone.values.push_back(timed(
+            dock, [&] { doc->delShape(hundred); }, [&] { dock.removeDeletedItems(); }));
+        middleBack.values.push_back(timed(
+            dock, [&] { doc->undo(1); }, [&] { dock.syncItems(0); }));
 
         // 100 objects of the middle moved to the top, then the move undone: every row moves.
         toTop.values.push_back(timed(
@@ -122,10 +125,12 @@ int main(int argc, char** argv)
                 scene->moveSelectionToStart();
             },
             [&] { dock.reorderItems(14); }));
-        undoneMove.values.push_back(timed(dock, [&] { scene->undo(); }, [&] { dock.refresh(); }));
+        undoneMove.values.push_back(timed(
+            dock, [&] { scene->undo(); }, [&] { dock.refresh(); }));
         if (dock.itemCount() != shapes)
             std::printf("rows after the round: %d (expected %d)\n", dock.itemCount(), shapes);
-        timed(dock, [&] { scene->setSelection(ObjectList(), true); }, [&] { dock.syncSelection(); });
+        timed(
+            dock, [&] { scene->setSelection(ObjectList(), true); }, [&] { dock.syncSelection(); });
     }
     report("rebuild", rebuild);
     report("syncSelection after select-all", selectAll);

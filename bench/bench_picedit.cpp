@@ -4,11 +4,11 @@
 // committed edit (history entry and checkerboard).
 //
 // Run by hand: bench/bench_picedit [rounds]
-#include "core/utils/PictureFilters.h"
 #include "canvas/picture_editor/AdjustTool.h"
 #include "canvas/picture_editor/FinetuneTool.h"
 #include "canvas/picture_editor/MyQGraphicsView.h"
 #include "canvas/picture_editor/WatermarkTool.h"
+#include "core/utils/PictureFilters.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -102,42 +102,52 @@ int main(int argc, char** argv)
 
     MyQGraphicsView view;
     view.resize(800, 600);
-    report("load, same size", [&] { view.loadImage(source); }, rounds);
-    report("load, new size (board rendered)", [&] { view.loadImage(source); }, rounds,
-           [&] { view.loadImage(QImage(64, 48, QImage::Format_ARGB32)); });
-    report("commit one edit, same size", [&] { view.setImage(source, false); }, rounds);
+    report(
+        "load, same size", [&] { view.loadImage(source); }, rounds);
+    report(
+        "load, new size (board rendered)", [&] { view.loadImage(source); }, rounds,
+        [&] { view.loadImage(QImage(64, 48, QImage::Format_ARGB32)); });
+    report(
+        "commit one edit, same size", [&] { view.setImage(source, false); }, rounds);
 
     view.loadImage(source);
     view.useFinetuneTool();
     auto* eraser = static_cast<FinetuneTool*>(view.currentTool());
     eraser->setSize(110);
     // A stroke across the picture: 300 move events of 8 pixels each with the largest brush.
-    report("eraser stroke, 300 moves", [&] {
-        eraser->mousePress(QPoint(200, 1200), QPoint(200, 1200), Qt::LeftButton);
-        QPoint last(200, 1200);
-        for (int i = 1; i <= 300; ++i) {
-            const QPoint pos(200 + 8 * i, 1200 + (i % 40) - 20);
-            eraser->mouseMove(pos, last, Qt::LeftButton);
-            last = pos;
-        }
-    }, 1);
-    report("eraser apply (release)", [&] {
-        eraser->mouseRelease(QPoint(2600, 1200), QPoint(2600, 1200), Qt::NoButton);
-    }, 1);
+    report(
+        "eraser stroke, 300 moves",
+        [&] {
+            eraser->mousePress(QPoint(200, 1200), QPoint(200, 1200), Qt::LeftButton);
+            QPoint last(200, 1200);
+            for (int i = 1; i <= 300; ++i) {
+                const QPoint pos(200 + 8 * i, 1200 + (i % 40) - 20);
+                eraser->mouseMove(pos, last, Qt::LeftButton);
+                last = pos;
+            }
+        },
+        1);
+    report(
+        "eraser apply (release)", [&] { eraser->mouseRelease(QPoint(2600, 1200), QPoint(2600, 1200), Qt::NoButton); },
+        1);
 
     view.loadImage(source);
     view.useWatermarkTool();
     auto* wand = static_cast<WatermarkTool*>(view.currentTool());
     wand->setTolerance(30);
-    report("wand click (fill, erase, commit)",
-           [&] { wand->mousePress(QPoint(600, 600), QPoint(600, 600), Qt::LeftButton); }, rounds,
-           [&] { view.loadImage(source); });
-    report("  of which the fill alone", [&] { WatermarkTool::eraseArea(source, QPoint(600, 600), 30); }, rounds);
+    report(
+        "wand click (fill, erase, commit)",
+        [&] { wand->mousePress(QPoint(600, 600), QPoint(600, 600), Qt::LeftButton); }, rounds,
+        [&] { view.loadImage(source); });
+    report(
+        "  of which the fill alone", [&] { WatermarkTool::eraseArea(source, QPoint(600, 600), 30); }, rounds);
 
     view.loadImage(source);
     view.useAdjustTool();
     auto* adjust = static_cast<AdjustTool*>(view.currentTool());
-    report("crop mask rebuild, rectangle", [&] { adjust->setRatio(0); }, rounds);
-    report("crop mask rebuild, ellipse", [&] { adjust->setRatio(1); }, rounds);
+    report(
+        "crop mask rebuild, rectangle", [&] { adjust->setRatio(0); }, rounds);
+    report(
+        "crop mask rebuild, ellipse", [&] { adjust->setRatio(1); }, rounds);
     return 0;
 }

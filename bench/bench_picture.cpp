@@ -6,13 +6,13 @@
 //    switch to the pick tool.
 //
 // Run by hand: bench/bench_picture [edits] [stroke points]
-#include "shell/CApp.h"
 #include "canvas/items/PictureObject.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/PencilTool.h"
 #include "shape/ImageEntity.h"
+#include "shell/CApp.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     picture->changeOriginalImage(utils::Image::fromQImage(photo(5472, 3648), 300, 300));
     const double made = elapsedMs(t);
     t.restart();
-    doc->addShape(ShapeList{picture});
+    doc->addShape(ShapeList {picture});
     auto object = scene.objectOf(picture.get()).dynamicCast<PictureObject>();
     const double shown = elapsedMs(t);
     if (!object) {
@@ -103,8 +103,8 @@ int main(int argc, char** argv)
         t.restart();
         const QImage display = PictureObject::loadDisplayImage(*probe);
         const double shrink = elapsedMs(t);
-        std::printf("one edit's parts: processing to %d x %d %.1f ms, display copy %d x %d %.1f ms\n", processed.width(),
-                    processed.height(), process, display.width(), display.height(), shrink);
+        std::printf("one edit's parts: processing to %d x %d %.1f ms, display copy %d x %d %.1f ms\n",
+                    processed.width(), processed.height(), process, display.width(), display.height(), shrink);
     }
 
     std::vector<double> times;
@@ -112,13 +112,19 @@ int main(int argc, char** argv)
         DS_Image p = object->pictureParams();
         // What the page's fields change in turn: contrast, brightness, mode, resolution.
         switch (i % 4) {
-        case 0: p.contrast = int8_t((i * 7) % 100); break;
-        case 1: p.brightness = int8_t(-(i * 5) % 100); break;
+        case 0:
+            p.contrast = int8_t((i * 7) % 100);
+            break;
+        case 1:
+            p.brightness = int8_t(-(i * 5) % 100);
+            break;
         case 2:
             p.segment.method = p.segment.method == 1 ? 7 : 1;
             p.markMode = p.segment.method == 1 ? kImageMarkGrey : kImageMarkBinary;
             break;
-        default: p.dpiX = p.dpiY = uint16_t(p.dpiX == 200 ? 254 : 200); break;
+        default:
+            p.dpiX = p.dpiY = uint16_t(p.dpiX == 200 ? 254 : 200);
+            break;
         }
         t.restart();
         object->setPictureParams(p);

@@ -7,13 +7,13 @@
 //
 // Run by hand: bench/bench_preview [shapes] [rounds] [dxf: 0 leaves the 20 MB drawing out]
 #include "BenchDrawings.h"
-#include "shell/CApp.h"
-#include "canvas/dialogs/DxfPreviewDialog.h"
 #include "canvas/dialogs/DocPreviewDialog.h"
 #include "canvas/dialogs/DocPreviewWidget.h"
+#include "canvas/dialogs/DxfPreviewDialog.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -107,7 +107,8 @@ int main(int argc, char** argv)
         view->viewport()->repaint();
         paint.add(elapsedMs(t));
         if (int(dialog.previewPane()->scene()->objects().size()) != shapes) {
-            std::fprintf(stderr, "the preview shows %d objects\n", int(dialog.previewPane()->scene()->objects().size()));
+            std::fprintf(stderr, "the preview shows %d objects\n",
+                         int(dialog.previewPane()->scene()->objects().size()));
             return 1;
         }
     }
@@ -119,9 +120,11 @@ int main(int argc, char** argv)
         alone->open(((i % 2) ? b : a).toStdWString());
         open.add(elapsedMs(t));
     }
-    std::printf("select a document (open, rebuild, fit): median %.1f ms, worst %.1f ms\n", select.median(), select.worst());
+    std::printf("select a document (open, rebuild, fit): median %.1f ms, worst %.1f ms\n", select.median(),
+                select.worst());
     std::printf("of which opening the file alone:        median %.1f ms, worst %.1f ms\n", open.median(), open.worst());
-    std::printf("first paint of the preview:            median %.1f ms, worst %.1f ms\n", paint.median(), paint.worst());
+    std::printf("first paint of the preview:            median %.1f ms, worst %.1f ms\n", paint.median(),
+                paint.worst());
     dialog.setPreviewEnabled(false);
 
     // A drawing of about 20 MB in the vector preview (once: the import dominates).

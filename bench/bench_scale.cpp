@@ -7,11 +7,11 @@
 // Run by hand, one size per process (peak memory is per process):
 //   bench/bench_scale <N> <fill: 0 plain, 1 hatched> [removals] [canvas: 1, or 0 for the document alone]
 #include "BenchScaleDoc.h"
-#include "shell/CApp.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "mark/Job.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurDocMgr.h"
@@ -67,8 +67,7 @@ double heapMiB()
 
 void row(const char* what, double ms, const char* extra = "")
 {
-    std::printf("%-36s %10.1f ms  rss %7.0f MiB  heap %7.0f MiB %s\n", what, ms, statusMiB("VmRSS"), heapMiB(),
-                extra);
+    std::printf("%-36s %10.1f ms  rss %7.0f MiB  heap %7.0f MiB %s\n", what, ms, statusMiB("VmRSS"), heapMiB(), extra);
     std::fflush(stdout);
 }
 
@@ -191,75 +190,75 @@ int main(int argc, char** argv)
     char removed[64];
     size_t step = std::max<size_t>(1, static_cast<size_t>(count) / static_cast<size_t>(std::max(removals, 1)));
     if (canvas) {
-    DocView view(nullptr, false);
-    view.resize(1200, 900);
-    DocScene scene(doc, &view);
-    view.setScene(&scene);
-    view.show();
-    t.restart();
-    scene.syncFromDoc(ObjectList());
-    row("canvas: first reading", msSince(t));
-    view.fitInView(QRectF(-805, -805, 1600, 5.0 * (count / 316 + 2) + 10), Qt::KeepAspectRatio);
+        DocView view(nullptr, false);
+        view.resize(1200, 900);
+        DocScene scene(doc, &view);
+        view.setScene(&scene);
+        view.show();
+        t.restart();
+        scene.syncFromDoc(ObjectList());
+        row("canvas: first reading", msSince(t));
+        view.fitInView(QRectF(-805, -805, 1600, 5.0 * (count / 316 + 2) + 10), Qt::KeepAspectRatio);
 
-    QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    const auto paint = [&] {
-        image.fill(Qt::white);
-        QPainter p(&image);
-        view.render(&p, QRectF(), view.viewport()->rect());
-    };
-    t.restart();
-    paint();
-    row("canvas: first repaint", msSince(t));
-    t.restart();
-    paint();
-    row("canvas: repaint", msSince(t));
-    // What the window does: the view's own paint of its viewport (with the items' caches), and a
-    // zoom step in and out (each repaints the whole view at the new scale).
-    const auto paintView = [&] { (void)view.viewport()->grab(); };
-    t.restart();
-    paintView();
-    row("canvas: viewport repaint", msSince(t));
-    t.restart();
-    view.zoomIn();
-    paintView();
-    row("canvas: zoom in", msSince(t));
-    t.restart();
-    view.zoomOut();
-    paintView();
-    row("canvas: zoom out", msSince(t));
+        QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        const auto paint = [&] {
+            image.fill(Qt::white);
+            QPainter p(&image);
+            view.render(&p, QRectF(), view.viewport()->rect());
+        };
+        t.restart();
+        paint();
+        row("canvas: first repaint", msSince(t));
+        t.restart();
+        paint();
+        row("canvas: repaint", msSince(t));
+        // What the window does: the view's own paint of its viewport (with the items' caches), and a
+        // zoom step in and out (each repaints the whole view at the new scale).
+        const auto paintView = [&] { (void)view.viewport()->grab(); };
+        t.restart();
+        paintView();
+        row("canvas: viewport repaint", msSince(t));
+        t.restart();
+        view.zoomIn();
+        paintView();
+        row("canvas: zoom in", msSince(t));
+        t.restart();
+        view.zoomOut();
+        paintView();
+        row("canvas: zoom out", msSince(t));
 
-    t.restart();
-    scene.setSelection(scene.objects(), true);
-    row("canvas: select all", msSince(t));
-    t.restart();
-    scene.moveSelectedBy(1.0f, 1.0f);
-    row("canvas: move all", msSince(t));
-    t.restart();
-    paint();
-    row("canvas: repaint after the move", msSince(t));
-    t.restart();
-    paintView();
-    row("canvas: viewport repaint after move", msSince(t));
-    t.restart();
-    scene.undo();
-    row("canvas: undo the move", msSince(t));
-    for (int i = 0; i < 5; ++i)
-        scene.moveSelectedBy(0.5f, 0.0f);
-    row("canvas: after 5 more moves", 0);
-    scene.setSelection(ObjectList(), true);
+        t.restart();
+        scene.setSelection(scene.objects(), true);
+        row("canvas: select all", msSince(t));
+        t.restart();
+        scene.moveSelectedBy(1.0f, 1.0f);
+        row("canvas: move all", msSince(t));
+        t.restart();
+        paint();
+        row("canvas: repaint after the move", msSince(t));
+        t.restart();
+        paintView();
+        row("canvas: viewport repaint after move", msSince(t));
+        t.restart();
+        scene.undo();
+        row("canvas: undo the move", msSince(t));
+        for (int i = 0; i < 5; ++i)
+            scene.moveSelectedBy(0.5f, 0.0f);
+        row("canvas: after 5 more moves", 0);
+        scene.setSelection(ObjectList(), true);
 
-    // Single removals spread over the document, front half first (each shifts the later shapes).
-    all = doc->getShapeList();
-    step = all.size() / static_cast<size_t>(std::max(removals, 1));
-    t.restart();
-    for (int i = 0; i < removals && static_cast<size_t>(i) * step < all.size(); ++i)
-        doc->delShape({all[static_cast<size_t>(i) * step]});
-    std::snprintf(removed, sizeof removed, "(%zu left)", doc->getShapeList().size());
-    row("single removals (with canvas)", msSince(t), removed);
-    t.restart();
-    paintView();
-    row("canvas: viewport repaint at the end", msSince(t));
-    view.setScene(nullptr);
+        // Single removals spread over the document, front half first (each shifts the later shapes).
+        all = doc->getShapeList();
+        step = all.size() / static_cast<size_t>(std::max(removals, 1));
+        t.restart();
+        for (int i = 0; i < removals && static_cast<size_t>(i) * step < all.size(); ++i)
+            doc->delShape({all[static_cast<size_t>(i) * step]});
+        std::snprintf(removed, sizeof removed, "(%zu left)", doc->getShapeList().size());
+        row("single removals (with canvas)", msSince(t), removed);
+        t.restart();
+        paintView();
+        row("canvas: viewport repaint at the end", msSince(t));
+        view.setScene(nullptr);
     }
 
     // The same without a canvas: what the document itself costs.

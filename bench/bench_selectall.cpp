@@ -5,12 +5,12 @@
 //
 // Run by hand (offscreen):
 //   bench/bench_selectall [shapes, default 10000] [runs, default 9]
-#include "shell/CApp.h"
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowKEV.h"
 #include "canvas/scene/DocScene.h"
 #include "panels/editstrip/TopEditTool.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QCoreApplication>
@@ -89,10 +89,10 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     std::printf("%d rectangles on the canvas of the main window, %d runs\n", count, runs);
 
-    Series command{"select-all command (scene and all listeners)", {}};
-    Series actions{"action states", {}};
-    Series refresh{"strip refresh", {}};
-    Series both{"action states + strip refresh", {}};
+    Series command {"select-all command (scene and all listeners)", {}};
+    Series actions {"action states", {}};
+    Series refresh {"strip refresh", {}};
+    Series both {"action states + strip refresh", {}};
     QElapsedTimer t;
     for (int i = 0; i < runs; ++i) {
         scene->doc()->selectShape(ShapeList());
@@ -118,9 +118,7 @@ int main(int argc, char** argv)
     }
     for (const Series* s : {&command, &actions, &refresh, &both})
         report(*s);
-    const auto field = [strip](const char* name) {
-        return strip->findChild<QLineEdit*>(QLatin1String(name))->text();
-    };
+    const auto field = [strip](const char* name) { return strip->findChild<QLineEdit*>(QLatin1String(name))->text(); };
     std::printf("strip shows W %s H %s\n", qPrintable(field("ledtWidth")), qPrintable(field("ledtHeight")));
     return 0;
 }

@@ -103,7 +103,7 @@ Run startOnce(const std::string& launcher, const QString& root)
     }
     close(pipeFd[0]);
     int status = 0;
-    rusage usage{};
+    rusage usage {};
     wait4(pid, &status, 0, &usage);
     run.totalMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     run.peakKiB = usage.ru_maxrss;
@@ -129,10 +129,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 9;
-    const std::string launcher =
-        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../tests/QuorixScripted"))
-            .absolutePath()
-            .toStdString();
+    const std::string launcher
+        = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../tests/QuorixScripted"))
+              .absolutePath()
+              .toStdString();
     QTemporaryDir root;
     std::vector<double> toWindow, peak;
     Run first;
@@ -149,10 +149,10 @@ int main(int argc, char** argv)
         peak.push_back(static_cast<double>(run.peakKiB) / 1024.0);
         libraries = run.loadedLibraries;
     }
-    std::printf("first start (disclaimer answered)   %8.1f ms to the main window, peak %6.1f MiB\n",
-                first.toWindowMs, static_cast<double>(first.peakKiB) / 1024.0);
-    std::printf("later starts, median of %d           %8.1f ms to the main window, peak %6.1f MiB\n",
-                rounds - 1, median(toWindow), median(peak));
+    std::printf("first start (disclaimer answered)   %8.1f ms to the main window, peak %6.1f MiB\n", first.toWindowMs,
+                static_cast<double>(first.peakKiB) / 1024.0);
+    std::printf("later starts, median of %d           %8.1f ms to the main window, peak %6.1f MiB\n", rounds - 1,
+                median(toWindow), median(peak));
     std::printf("shared libraries mapped              %8d\n", libraries);
     return 0;
 }

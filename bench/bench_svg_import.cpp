@@ -45,8 +45,9 @@ QByteArray generatedSvg(int paths)
         if (i % 100 == 0) {
             if (i > 0)
                 out += "</g>\n";
-            out += "<g transform=\"translate(" + QByteArray::number(i % 7 * 0.25) + " 0.5) scale(0.98)\" "
-                   "style=\"stroke:#000000;stroke-width:0.1mm\">\n";
+            out += "<g transform=\"translate(" + QByteArray::number(i % 7 * 0.25)
+                   + " 0.5) scale(0.98)\" "
+                     "style=\"stroke:#000000;stroke-width:0.1mm\">\n";
         }
         const double x = i % 400 * 0.5, y = i / 400 % 400 * 0.5;
         out += "<path style=\"fill:none;stroke:#1a1a1a;stroke-width:0.26458\"";
@@ -79,14 +80,14 @@ long statusKb(const char* key)
 }
 
 struct Figures {
-    double ms = 0;    // wall clock
+    double ms = 0; // wall clock
     double cpuMs = 0; // the thread's processor time, steadier on a busy machine
     double addedMb = 0;
 };
 
 double threadCpuMs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
@@ -102,7 +103,7 @@ Run runOnce(const std::function<void()>& prepare, const std::function<long()>& s
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return Run{-1, -1, -1, -1};
+        return Run {-1, -1, -1, -1};
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
@@ -124,9 +125,9 @@ Run runOnce(const std::function<void()>& prepare, const std::function<long()>& s
         _exit(written ? 0 : 1);
     }
     close(fds[1]);
-    Run r{-1, -1, -1, -1};
+    Run r {-1, -1, -1, -1};
     if (child < 0 || read(fds[0], &r, sizeof r) != ssize_t(sizeof r))
-        r = Run{-1, -1, -1, -1};
+        r = Run {-1, -1, -1, -1};
     close(fds[0]);
     if (child > 0)
         waitpid(child, nullptr, 0);
@@ -175,37 +176,50 @@ void run(const QString& folder, int paths)
     }
     const int runs = paths > 50000 ? 3 : 5;
     long elements = 0, members = 0, shapes = 0;
-    const Figures stream = measure(runs, [&] {
-        const QByteArray data = readFile(path);
-        QXmlStreamReader xml(data);
-        long count = 0, valueChars = 0;
-        while (!xml.atEnd())
-            if (xml.readNext() == QXmlStreamReader::StartElement) {
-                ++count;
-                for (const QXmlStreamAttribute& a : xml.attributes())
-                    valueChars += a.value().size();
-            }
-        return valueChars > 0 ? count : -count;
-    }, elements);
+    const Figures stream = measure(
+        runs,
+        [&] {
+            const QByteArray data = readFile(path);
+            QXmlStreamReader xml(data);
+            long count = 0, valueChars = 0;
+            while (!xml.atEnd())
+                if (xml.readNext() == QXmlStreamReader::StartElement) {
+                    ++count;
+                    for (const QXmlStreamAttribute& a : xml.attributes())
+                        valueChars += a.value().size();
+                }
+            return valueChars > 0 ? count : -count;
+        },
+        elements);
     long nodes = 0;
-    const Figures dom = measure(runs, [&] {
-        QDomDocument doc;
-        doc.setContent(readFile(path));
-        return long(doc.elementsByTagName(QStringLiteral("path")).size());
-    }, nodes);
-    const Figures import = measure(runs, [&] {
-        SdkError err = kErrSuccess;
-        const std::shared_ptr<GroupEntity> group = ShapeMgr::importVectorFile(path.toStdString(), err);
-        return group ? long(group->getSubShapeList().size()) : -long(err);
-    }, members);
+    const Figures dom = measure(
+        runs,
+        [&] {
+            QDomDocument doc;
+            doc.setContent(readFile(path));
+            return long(doc.elementsByTagName(QStringLiteral("path")).size());
+        },
+        nodes);
+    const Figures import = measure(
+        runs,
+        [&] {
+            SdkError err = kErrSuccess;
+            const std::shared_ptr<GroupEntity> group = ShapeMgr::importVectorFile(path.toStdString(), err);
+            return group ? long(group->getSubShapeList().size()) : -long(err);
+        },
+        members);
     std::shared_ptr<GroupEntity> group;
-    const Figures add = measure(runs, [&] {
-        auto doc = std::make_shared<ZurDoc>();
-        return doc->addImportedGroup(group, ShapePtr(), nullptr) ? long(doc->getShapeList().size()) : 0L;
-    }, shapes, [&] {
-        SdkError err = kErrSuccess;
-        group = ShapeMgr::importVectorFile(path.toStdString(), err);
-    });
+    const Figures add = measure(
+        runs,
+        [&] {
+            auto doc = std::make_shared<ZurDoc>();
+            return doc->addImportedGroup(group, ShapePtr(), nullptr) ? long(doc->getShapeList().size()) : 0L;
+        },
+        shapes,
+        [&] {
+            SdkError err = kErrSuccess;
+            group = ShapeMgr::importVectorFile(path.toStdString(), err);
+        });
     std::printf("%6d paths %6.1f MB: %ld elements, %ld path nodes, %ld members, %ld shape added\n", paths,
                 double(QFileInfo(path).size()) / 1e6, elements, nodes, members, shapes);
     const auto line = [](const char* name, const Figures& f) {

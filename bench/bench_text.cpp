@@ -82,16 +82,21 @@ void benchCodes(int count)
         int mode;
     };
     const Case cases[] = {
-        {"Code 128", false, 20, 0},       {"EAN-13", false, 13, 0},        {"QR, fill", true, 58, kQrModeFill},
-        {"QR, squares", true, 58, kQrModeRectangle}, {"QR, dots", true, 58, kQrModeDot},
-        {"Data Matrix, fill", true, 71, kQrModeFill}, {"PDF417, fill", true, 55, kQrModeFill},
+        {"Code 128", false, 20, 0},
+        {"EAN-13", false, 13, 0},
+        {"QR, fill", true, 58, kQrModeFill},
+        {"QR, squares", true, 58, kQrModeRectangle},
+        {"QR, dots", true, 58, kQrModeDot},
+        {"Data Matrix, fill", true, 71, kQrModeFill},
+        {"PDF417, fill", true, 55, kQrModeFill},
     };
     for (const Case& c : cases) {
         size_t segments = 0;
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < count; ++i) {
-            std::wstring content = c.type == 13 ? std::to_wstring(100000000000LL + i) : L"SN-" + std::to_wstring(1000000 + i);
+            std::wstring content
+                = c.type == 13 ? std::to_wstring(100000000000LL + i) : L"SN-" + std::to_wstring(1000000 + i);
             std::shared_ptr<CodeEntity> code;
             if (c.twoD) {
                 auto qr = std::make_shared<QRcodeEntity>("c", content);
@@ -118,7 +123,8 @@ void benchCodes(int count)
 int main(int argc, char** argv)
 {
     // Outline fonts come through the platform's font machinery, which needs a GUI application.
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
     benchText();

@@ -16,8 +16,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,16 +65,20 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
 
     const std::shared_ptr<FontMgr> fonts = FontMgr::instance();
-    report("scan of all installed fonts (cold)", [&] {
-        fonts->rescan();
-        fonts->installedFontList(kFontTrueType);
-    }, 3);
+    report(
+        "scan of all installed fonts (cold)",
+        [&] {
+            fonts->rescan();
+            fonts->installedFontList(kFontTrueType);
+        },
+        3);
     const std::vector<FontPtr> trueType = fonts->installedFontList(kFontTrueType);
     const std::vector<FontPtr> singleLine = fonts->installedFontList(kFontSingleLine);
     std::printf("installed: %zu outline fonts, %zu single-line fonts\n", trueType.size(), singleLine.size());
     if (trueType.empty())
         return 1;
-    report("list items of all outline fonts", [&] { textfonts::listItems(trueType); }, rounds);
+    report(
+        "list items of all outline fonts", [&] { textfonts::listItems(trueType); }, rounds);
 
     ZurDocPtr doc = std::make_shared<ZurDoc>();
     DocView view;
@@ -87,7 +91,7 @@ int main(int argc, char** argv)
         content += (i % 50 == 49) ? L'\n' : wchar_t(L'a' + i % 26);
     const ShapePtr longText = textWith(font, content);
     ShapePtr other = singleLine.empty() ? textWith(trueType.back(), L"x") : textWith(singleLine.front(), L"x");
-    doc->addShape(ShapeList{longText, other});
+    doc->addShape(ShapeList {longText, other});
     scene.syncFromDoc(ObjectList());
     const auto longObject = scene.objectOf(longText.get());
     const auto otherObject = scene.objectOf(other.get());
@@ -97,23 +101,31 @@ int main(int argc, char** argv)
     page.show();
     if (!singleLine.empty()) {
         bool flip = false;
-        report("page: select a text of the other font type", [&] {
-            flip = !flip;
-            page.setObject(flip ? longObject : otherObject);
-        }, rounds);
+        report(
+            "page: select a text of the other font type",
+            [&] {
+                flip = !flip;
+                page.setObject(flip ? longObject : otherObject);
+            },
+            rounds);
     }
-    report("page: select a text of the listed type", [&] { page.setObject(longObject); }, rounds);
+    report(
+        "page: select a text of the listed type", [&] { page.setObject(longObject); }, rounds);
 
     page.setObject(longObject);
     auto* edit = page.findChild<QPlainTextEdit*>(QStringLiteral("edit_content"));
     edit->setFocus();
     edit->moveCursor(QTextCursor::End);
-    report("keystroke in a 2,000-character text", [&] {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(edit, &release);
-    }, rounds * 5);
-    report("glyph check alone, 2,000 characters", [&] { textfonts::lacksGlyph(*font, content); }, rounds * 5);
+    report(
+        "keystroke in a 2,000-character text",
+        [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(edit, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(edit, &release);
+        },
+        rounds * 5);
+    report(
+        "glyph check alone, 2,000 characters", [&] { textfonts::lacksGlyph(*font, content); }, rounds * 5);
     return 0;
 }

@@ -13,8 +13,8 @@
 #include "canvas/tools/ImportTools.h"
 #include "shape/GroupEntity.h"
 
-#include <QCoreApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -201,8 +201,8 @@ void page()
         members = ok ? out.front().drawing->getSubShapeList().size() : 0;
         return ms;
     });
-    std::fprintf(stderr, "%-40s %10.0f ms  %s, %zu shapes\n", "whole conversion (picture to shapes)",
-                 wholeMs, ok ? "converted" : "FAILED", members);
+    std::fprintf(stderr, "%-40s %10.0f ms  %s, %zu shapes\n", "whole conversion (picture to shapes)", wholeMs,
+                 ok ? "converted" : "FAILED", members);
 
     const QString potrace = QStandardPaths::findExecutable(QStringLiteral("potrace"));
     if (potrace.isEmpty()) {

@@ -44,9 +44,9 @@ bool elevateProcess();
 
 struct ProcessInfo {
     qint64 pid = 0;
-    QString name;     // file name of the executable (the kernel's short name when it is unreadable)
-    QString exePath;  // absolute executable path; empty when we may not read it
-    uint uid = 0;     // real user id
+    QString name; // file name of the executable (the kernel's short name when it is unreadable)
+    QString exePath; // absolute executable path; empty when we may not read it
+    uint uid = 0; // real user id
 };
 
 QList<ProcessInfo> listProcesses();
@@ -68,9 +68,9 @@ bool registerFileAssociation(const QString& progId, const QString& exePath, cons
 // ---- Drives -----------------------------------------------------------------------------------
 
 struct Volume {
-    QString rootPath;  // mount point
-    QString device;    // e.g. /dev/sdb1
-    QString fsType;    // e.g. vfat, ext4, tmpfs
+    QString rootPath; // mount point
+    QString device; // e.g. /dev/sdb1
+    QString fsType; // e.g. vfat, ext4, tmpfs
     bool ready = false;
     bool removable = false; // the block device reports itself removable
 };
@@ -92,8 +92,8 @@ void setVolumeSourceForTests(std::function<QList<Volume>()> source);
 // ---- Serial ports -----------------------------------------------------------------------------
 
 struct SerialPortEntry {
-    QString portName;       // e.g. ttyUSB0
-    QString description;    // e.g. USB-Serial Controller; may be empty
+    QString portName; // e.g. ttyUSB0
+    QString description; // e.g. USB-Serial Controller; may be empty
     QString systemLocation; // e.g. /dev/ttyUSB0
 };
 

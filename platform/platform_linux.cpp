@@ -53,8 +53,8 @@ namespace {
 
 QMutex s_busMutex;
 QString s_busAddress;
-std::atomic<int> s_busConnectionCounter{0};
-std::atomic<bool> s_keepAwakeFailureLogged{false};
+std::atomic<int> s_busConnectionCounter {0};
+std::atomic<bool> s_keepAwakeFailureLogged {false};
 
 void logKeepAwakeUnavailableOnce(const QString& why)
 {
@@ -81,8 +81,8 @@ KeepAwake::KeepAwake(const QString& reason)
     if (!address.isEmpty())
         privateName = QStringLiteral("quorix-keepawake-%1").arg(s_busConnectionCounter.fetch_add(1));
     {
-        QDBusConnection bus = address.isEmpty() ? QDBusConnection::systemBus()
-                                                : QDBusConnection::connectToBus(address, privateName);
+        QDBusConnection bus
+            = address.isEmpty() ? QDBusConnection::systemBus() : QDBusConnection::connectToBus(address, privateName);
         if (!bus.isConnected()) {
             logKeepAwakeUnavailableOnce(QStringLiteral("no system bus"));
         } else {
@@ -199,7 +199,7 @@ QList<ProcessInfo> listProcesses()
 
 QList<qint64> otherInstances()
 {
-    struct stat self {};
+    struct stat self { };
     if (::stat("/proc/self/exe", &self) != 0)
         return {};
     const qint64 me = ::getpid();
@@ -209,7 +209,7 @@ QList<qint64> otherInstances()
         if (p.pid == me || p.uid != myUid)
             continue;
         // Our very executable file, whatever name or link it was started under.
-        struct stat exe {};
+        struct stat exe { };
         if (::stat(procPath(p.pid, "exe").toLocal8Bit().constData(), &exe) == 0 && sameFile(exe, self))
             found.append(p.pid);
     }
@@ -252,9 +252,10 @@ bool isPlainToken(const QString& s)
     if (s.isEmpty())
         return false;
     for (const QChar c : s) {
-        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('_')
-            || c == QLatin1Char('.');
+        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                        || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                        || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-')
+                        || c == QLatin1Char('_') || c == QLatin1Char('.');
         if (!ok)
             return false;
     }
@@ -313,8 +314,8 @@ bool registerFileAssociation(const QString& progId, const QString& exePath, cons
 {
     const QString suffix = ext.startsWith(QLatin1Char('.')) ? ext.mid(1) : ext;
     // progId names files and the suffix goes into a glob: both must stay plain names.
-    if (!isPlainToken(progId) || !isPlainToken(suffix) || suffix.contains(QLatin1Char('.'))
-        || exePath.isEmpty() || hasControlCharacters(exePath)) {
+    if (!isPlainToken(progId) || !isPlainToken(suffix) || suffix.contains(QLatin1Char('.')) || exePath.isEmpty()
+        || hasControlCharacters(exePath)) {
         qCWarning(lcPlatform, "File association refused: unusable program id, extension or program path");
         return false;
     }
@@ -331,8 +332,7 @@ bool registerFileAssociation(const QString& progId, const QString& exePath, cons
                                          "MimeType=%4;\n"
                                          "NoDisplay=true\n"
                                          "Terminal=false\n")
-                              .arg(desktopString(QFileInfo(exePath).completeBaseName()),
-                                   desktopString(description),
+                              .arg(desktopString(QFileInfo(exePath).completeBaseName()), desktopString(description),
                                    desktopString(execArgument(exePath)), mimeType);
 
     const QString mimeDir = dataHome + QStringLiteral("/mime");
@@ -386,8 +386,8 @@ QList<Volume> volumeTable()
 bool isPseudoOrImageFs(const QString& fsType)
 {
     static const QStringList types = {
-        QStringLiteral("tmpfs"), QStringLiteral("devtmpfs"), QStringLiteral("ramfs"), QStringLiteral("proc"),
-        QStringLiteral("sysfs"), QStringLiteral("overlay"), QStringLiteral("squashfs"),
+        QStringLiteral("tmpfs"), QStringLiteral("devtmpfs"), QStringLiteral("ramfs"),    QStringLiteral("proc"),
+        QStringLiteral("sysfs"), QStringLiteral("overlay"),  QStringLiteral("squashfs"),
     };
     return types.contains(fsType);
 }
@@ -513,7 +513,7 @@ bool makePrivateDir(const QString& path)
     if (path.isEmpty() || !QDir().mkpath(path))
         return false;
     const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
+    struct stat st { };
     // Not followed: a link planted in our place could point anywhere.
     if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
         qCWarning(lcPlatform, "Refusing folder %s: not a folder of our own", native.constData());

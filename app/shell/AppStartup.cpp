@@ -9,14 +9,14 @@
 #include "CApp.h"
 #include "MainWindowKEV.h"
 #include "SingleDeviceFinderManage.h"
+#include "canvas/dialogs/DisclaimerDialog.h"
 #include "core/settings/UiParam.h"
 #include "core/utils/AppPaths.h"
 #include "core/utils/Display.h"
 #include "core/utils/Theme.h"
-#include "widgets/controls/CMessageBox.h"
-#include "canvas/dialogs/DisclaimerDialog.h"
 #include "panels/peripherals/SerialScreen.h"
 #include "platform.h"
+#include "widgets/controls/CMessageBox.h"
 
 #include <QApplication>
 #include <QCommandLineOption>

@@ -23,7 +23,9 @@ public:
 
 } // namespace
 
-AppTitleWidget::AppTitleWidget(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::AppTitleWidget>())
+AppTitleWidget::AppTitleWidget(QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::AppTitleWidget>())
 {
     ui->setupUi(this);
     installEventFilter(this);

@@ -1,23 +1,23 @@
 #include "CApp.h"
 
 #include "MesObject.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/tools/CreateDrawTools.h"
+#include "canvas/tools/DrawToolInteractive.h"
 #include "core/context/AppContext.h"
 #include "core/editions/COEMObject.h"
 #include "core/editions/IOEMObject.h"
 #include "core/settings/UiParam.h"
-#include "core/utils/ResourceInit.h"
+#include "core/users/UserPermission.h"
 #include "core/utils/AppPaths.h"
 #include "core/utils/IniFiles.h"
-#include "widgets/controls/UiPropertyObj.h"
-#include "canvas/scene/DocScene.h"
-#include "canvas/tools/CreateDrawTools.h"
-#include "canvas/tools/DrawToolInteractive.h"
+#include "core/utils/ResourceInit.h"
 #include "platform.h"
+#include "widgets/controls/UiPropertyObj.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurFindDev.h"
 #include "zurDI/ZurMetaTypes.h"
-#include "core/users/UserPermission.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -37,14 +37,15 @@ namespace {
 // Written once by initApplication on the GUI thread, read by windows and canvas objects.
 QString s_documentExtension;
 QString s_unnamedDocumentName;
-std::atomic<bool> s_antialiasingOff{false};
+std::atomic<bool> s_antialiasingOff {false};
 
 constexpr int kProbeTimeoutMs = 500;
 
 } // namespace
 
 CApp::CApp(int& argc, char** argv)
-    : QApplication(argc, argv, QT_VERSION_CHECK(5, 15, 2)), m_context(new AppContext(this))
+    : QApplication(argc, argv, QT_VERSION_CHECK(5, 15, 2))
+    , m_context(new AppContext(this))
 {
     AppContext::setInstance(m_context);
     connect(m_context, &AppContext::languageChanged, this, &CApp::signalLanguageChanage);
@@ -98,8 +99,8 @@ QString CApp::localLockPath(const QString& name)
 }
 
 // The lock and socket live in runDir(), beside the data they guard, so every start on one data
-// folder meets the same lock whatever its session. When no lock can be had there, a live copy of our own executable run by the
-// user counts as the instance: in doubt the start gives way, since that copy may hold unsaved work.
+// folder meets the same lock whatever its session. When no lock can be had there, a live copy of our own executable run
+// by the user counts as the instance: in doubt the start gives way, since that copy may hold unsaved work.
 void CApp::initLocalConnection(const QString& name)
 {
     qCDebug(lcApp) << "CApp::initLocalConnection";
@@ -144,7 +145,8 @@ void CApp::initLocalConnection(const QString& name)
         m_instanceLock.reset();
     if (haveDir)
         newLocalServer();
-    qCDebug(lcApp) << "CApp::initLocalConnection" << " new ";
+    qCDebug(lcApp) << "CApp::initLocalConnection"
+                   << " new ";
 }
 
 void CApp::newLocalServer()
@@ -264,10 +266,10 @@ void initApplication()
     UserPermission::setCurrentLanguage(QString::fromStdString(params.currentLang));
     setAntialiasingOff(params.painterRenderHint == 0);
 
-    s_documentExtension =
-        ostrivane::OEMCfg_GetString(QStringLiteral("UI"), QStringLiteral("DocExtensionName"), QStringLiteral("orzr"));
-    s_unnamedDocumentName =
-        ostrivane::OEMCfg_GetString(QStringLiteral("LANG"), QStringLiteral("UnnamedDocName"), QStringLiteral("Untitle"));
+    s_documentExtension
+        = ostrivane::OEMCfg_GetString(QStringLiteral("UI"), QStringLiteral("DocExtensionName"), QStringLiteral("orzr"));
+    s_unnamedDocumentName = ostrivane::OEMCfg_GetString(QStringLiteral("LANG"), QStringLiteral("UnnamedDocName"),
+                                                        QStringLiteral("Untitle"));
 }
 
 QString documentExtension()

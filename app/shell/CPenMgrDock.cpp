@@ -3,18 +3,18 @@
 
 #include "CApp.h"
 #include "core/settings/UiParam.h"
+#include "core/translations/Translate.h"
 #include "core/utils/Display.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/FilePreviewDialog.h"
-#include "core/translations/Translate.h"
 #include "panels/pens/ALLPenPara.h"
 #include "panels/pens/ModifyPenName.h"
 #include "panels/pens/PenDisplay.h"
-#include "param/PenRanges.h"
 #include "panels/pens/PenJson.h"
 #include "panels/pens/PenParamLibrary.h"
+#include "param/PenRanges.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/FilePreviewDialog.h"
 
 #include "zurDI/ZurParamMgr.h"
 
@@ -80,8 +80,8 @@ CPenMgrDock::CPenMgrDock(QWidget* parent)
         m_curPen = m_penArray[0];
 
     m_colorGroup = new QButtonGroup(this);
-    const std::array<QPushButton*, 8> buttons = {ui->btn_0, ui->btn_1, ui->btn_2, ui->btn_3,
-                                                 ui->btn_4, ui->btn_5, ui->btn_6, ui->btn_7};
+    const std::array<QPushButton*, 8> buttons
+        = {ui->btn_0, ui->btn_1, ui->btn_2, ui->btn_3, ui->btn_4, ui->btn_5, ui->btn_6, ui->btn_7};
     for (int i = 0; i < int(buttons.size()); ++i) {
         m_colorGroup->addButton(buttons[size_t(i)], i);
         buttons[size_t(i)]->installEventFilter(this);
@@ -102,10 +102,10 @@ void CPenMgrDock::connectEditors()
 {
     auto* table = ui->tabWgt_penTable;
     connect(table, &QTableWidget::itemSelectionChanged, this, &CPenMgrDock::on_tabWgt_penTable_itemSelectionChanged);
-    for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{
+    for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*> {
              ui->spinBox_markNum, ui->spinBox_speed, ui->spinBox_Axispeed, ui->spinBox_power, ui->spinBox_current,
-             ui->doubleSpinBox_frequency, ui->spinBox_pulseWidth, ui->doubleSpinBox_QPulseWidth,
-             ui->spinBox_openDelay, ui->spinBox_offDelay, ui->spinBox_endDelay, ui->spinBox_cornerDelay})
+             ui->doubleSpinBox_frequency, ui->spinBox_pulseWidth, ui->doubleSpinBox_QPulseWidth, ui->spinBox_openDelay,
+             ui->spinBox_offDelay, ui->spinBox_endDelay, ui->spinBox_cornerDelay})
         connect(box, &QAbstractSpinBox::editingFinished, this, &CPenMgrDock::slot_eidtData);
     connect(ui->lineEdit_penName, &QLineEdit::editingFinished, this, &CPenMgrDock::slot_eidtData);
     connect(ui->rb_blue, &QRadioButton::clicked, this, &CPenMgrDock::on_rb_blue_clicked);
@@ -117,8 +117,7 @@ void CPenMgrDock::connectEditors()
     connect(ui->btn_selectpara, &QPushButton::clicked, this, &CPenMgrDock::on_btn_selectpara_clicked);
     connect(ui->btn_setParaToDefault, &QPushButton::clicked, this, &CPenMgrDock::on_btn_setParaToDefault_clicked);
     connect(ui->chk_usrDefaultPara, &QCheckBox::stateChanged, this, &CPenMgrDock::slot_chk_usrDefaultPara);
-    connect(m_colorGroup, &QButtonGroup::idClicked, this,
-            &CPenMgrDock::slot_click_buttonGroup);
+    connect(m_colorGroup, &QButtonGroup::idClicked, this, &CPenMgrDock::slot_click_buttonGroup);
     connect(ui->pushButton, &QPushButton::clicked, this, &CPenMgrDock::on_pushButton_clicked);
     connect(ui->pushButton_export, &QPushButton::clicked, this, &CPenMgrDock::on_pushButton_export_clicked);
     connect(ui->pushButton_import, &QPushButton::clicked, this, &CPenMgrDock::on_pushButton_import_clicked);
@@ -184,8 +183,7 @@ void CPenMgrDock::initPenTable()
 {
     QTableWidget* table = ui->tabWgt_penTable;
     table->setColumnCount(6);
-    table->setHorizontalHeaderLabels(
-        {tr("PenId"), tr("Name"), tr("MCount"), tr("Power"), tr("光源"), QString()});
+    table->setHorizontalHeaderLabels({tr("PenId"), tr("Name"), tr("MCount"), tr("Power"), tr("光源"), QString()});
     const int widths[kShownColumns] = {40, 120, 80, 50, 40};
     for (int i = 0; i < kShownColumns; ++i)
         table->setColumnWidth(i, ostrivane::Display_PointsToPixels(widths[i]));
@@ -429,7 +427,7 @@ void CPenMgrDock::on_comboBoxColor_currentIndexChanged(int index)
 
 void CPenMgrDock::updateColorButtons(int index)
 {
-    static const char* const images[8] = {"pen_black.png", "pen_blue.png",   "pen_red.png",    "pen_green.png",
+    static const char* const images[8] = {"pen_black.png",  "pen_blue.png",   "pen_red.png",    "pen_green.png",
                                           "pen_yellow.png", "pen_orange.png", "pen_wathet.png", "pen_purple.png"};
     const QString base = QStringLiteral(
         "QPushButton{border-style:double;border: 1px solid rgba(0,120,215, 1);border-radius:0px;padding: 1px;"
@@ -653,8 +651,7 @@ void CPenMgrDock::saveColumnWidths()
 
 void CPenMgrDock::restoreColumnWidths()
 {
-    const QString text =
-        ostrivane::UiCache_GetString(QLatin1String(kGroup), QLatin1String(kColumnWidthKey), QString());
+    const QString text = ostrivane::UiCache_GetString(QLatin1String(kGroup), QLatin1String(kColumnWidthKey), QString());
     if (text.isEmpty())
         return;
     // A hand-edited value sets only the widths that read as numbers.

@@ -21,8 +21,7 @@ class CPenMgrDock;
 // selected pen in editors. It works on copies taken at reloadParams(); Save hands the edited pen
 // list back to the parameter manager and writes the parameter file. The main window creates one
 // instance without parent and shows it on demand; every reload drops edits that were not saved.
-class CPenMgrDock : public CDialog
-{
+class CPenMgrDock : public CDialog {
     Q_OBJECT
 public:
     explicit CPenMgrDock(QWidget* parent = nullptr);

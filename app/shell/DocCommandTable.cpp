@@ -1,11 +1,6 @@
 #include "DocCommandTable.h"
 
 #include "CApp.h"
-#include "core/settings/UiParam.h"
-#include "widgets/controls/CInputDialog.h"
-#include "widgets/controls/CMessageBox.h"
-#include "canvas/items/PathGeometry.h"
-#include "canvas/items/ReadableObject.h"
 #include "canvas/dialogs/ArrayCircularDialog.h"
 #include "canvas/dialogs/ArrayDialog.h"
 #include "canvas/dialogs/ArrayRectangleDialog.h"
@@ -15,12 +10,17 @@
 #include "canvas/dialogs/OutlineDialog.h"
 #include "canvas/dialogs/PenSelectDialog.h"
 #include "canvas/dialogs/TextModifyDialog.h"
+#include "canvas/items/PathGeometry.h"
+#include "canvas/items/ReadableObject.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/ImportTools.h"
+#include "core/settings/UiParam.h"
 #include "core/translations/Translate.h"
 #include "param/DefaultParamMgr.h"
 #include "shape/TextEntity.h"
+#include "widgets/controls/CInputDialog.h"
+#include "widgets/controls/CMessageBox.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurDocMgr.h"
 
@@ -82,12 +82,15 @@ void openFile(Ctx& c)
             for (const QString& pattern : patterns)
                 vector = vector && isVectorSuffix(QFileInfo(pattern).suffix());
             if (vector)
-                filter += QStringLiteral(";; (%1 %2)").arg(patterns.join(QLatin1Char(' ')), patterns.join(QLatin1Char(' ')).toUpper());
+                filter += QStringLiteral(";; (%1 %2)")
+                              .arg(patterns.join(QLatin1Char(' ')), patterns.join(QLatin1Char(' ')).toUpper());
         }
     } else {
-        filter += QStringLiteral(";;") + QCoreApplication::translate("DocViewDock", "3D文件") + QLatin1Char(' ') + models;
+        filter
+            += QStringLiteral(";;") + QCoreApplication::translate("DocViewDock", "3D文件") + QLatin1Char(' ') + models;
     }
-    DocPreviewDialog dialog(c.host.dialogParent(), QString(), filter, DocCommandTable::startFolder(c.host.currentDoc()));
+    DocPreviewDialog dialog(c.host.dialogParent(), QString(), filter,
+                            DocCommandTable::startFolder(c.host.currentDoc()));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QStringList files = dialog.selectedFiles();
@@ -304,7 +307,7 @@ void setContentOf(const QSharedPointer<InteractiveObject>& object, const QString
     // An edited copy through the document, so that the change is in its history.
     const auto copy = std::dynamic_pointer_cast<VeriableEntity>(entity->clone(true));
     if (copy && copy->changeContent(text.toStdWString()) == kErrSuccess)
-        doc.editShape(ShapeList{entity}, copy);
+        doc.editShape(ShapeList {entity}, copy);
 }
 
 void changeText(Ctx& c)
@@ -580,7 +583,7 @@ bool DocCommandTable::dispatch(DocCommandHost& host, int act, CommandRoad road)
         return false;
     if (row->needs == CommandNeeds::Nothing)
         scene.reset(); // such rows look the document up themselves where they use one
-    DocCommandContext context{host, act, road, scene};
+    DocCommandContext context {host, act, road, scene};
     row->action(context);
     return true;
 }

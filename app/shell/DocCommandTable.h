@@ -39,17 +39,17 @@ public:
 };
 
 enum class CommandRoad : uint8_t {
-    Main = 1,   // DocViewDock::on_slot_mainAct
+    Main = 1, // DocViewDock::on_slot_mainAct
     Others = 2, // DocViewDock::on_slot_othersAct
     Both = 3,
 };
 
 enum class CommandNeeds : uint8_t {
-    Nothing,        // acts also on the home tab
-    Document,       // a document tab on top
+    Nothing, // acts also on the home tab
+    Document, // a document tab on top
     SelectedShapes, // ... whose document has selected shapes
-    SelectedRange,  // ... whose unlocked selection has a bounding rectangle
-    Objects,        // ... whose scene shows objects
+    SelectedRange, // ... whose unlocked selection has a bounding rectangle
+    Objects, // ... whose scene shows objects
 };
 
 struct DocCommandContext;

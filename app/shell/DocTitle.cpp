@@ -10,7 +10,8 @@
 #include <QStyle>
 
 DocTitle::DocTitle(QWidget* parent)
-    : CWidget(parent), ui(std::make_unique<Ui::DocTitle>())
+    : CWidget(parent)
+    , ui(std::make_unique<Ui::DocTitle>())
 {
     ui->setupUi(this);
     setSelected(false);
@@ -85,7 +86,9 @@ void DocTitle::addRenameAction()
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-void DocTitle::setSideHint(bool, const QString&) {}
+void DocTitle::setSideHint(bool, const QString&)
+{
+}
 
 void DocTitle::on_btn_docClose_clicked()
 {
@@ -102,7 +105,9 @@ void DocTitle::onDocNameChanged(QString str)
     setTitle(str);
 }
 
-void DocTitle::on_closebtn_mouseTracking(bool) {}
+void DocTitle::on_closebtn_mouseTracking(bool)
+{
+}
 
 void DocTitle::mousePressEvent(QMouseEvent* event)
 {

@@ -1,39 +1,39 @@
 #include "DocViewDock.h"
 
 #include "DocCommandTable.h"
-#include "ui_DocViewDock.h"
 #include "core/users/UserPermission.h"
+#include "ui_DocViewDock.h"
 
 #include "CApp.h"
 #include "DocTitle.h"
 #include "MainWindowKEV.h"
 #include "ObjListDock.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/tools/DrawToolInteractive.h"
+#include "canvas/tools/ImportTools.h"
+#include "canvas/tools/PencilTool.h"
 #include "core/settings/ShortKeyMgr.h"
 #include "core/settings/UiParam.h"
+#include "core/translations/Translate.h"
 #include "core/utils/Files.h"
 #include "core/utils/ImageCache.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
 #include "core/utils/WaitCursor.h"
-#include "panels/vision/VisionProcessingObject.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/FilePreviewDialog.h"
-#include "widgets/controls/UiPropertyObj.h"
-#include "panels/properties/ObjPropertyWidget.h"
-#include "canvas/scene/DocView.h"
-#include "canvas/tools/DrawToolInteractive.h"
-#include "canvas/tools/PencilTool.h"
-#include "canvas/tools/ImportTools.h"
 #include "panels/assets/ComponentDlg.h"
-#include "panels/home/HomePageWidget.h"
-#include "panels/home/IUiHomePage.h"
 #include "panels/assets/MaterialDlg.h"
 #include "panels/assets/PdfDlg.h"
 #include "panels/assets/SealDlg.h"
 #include "panels/editstrip/TopEditTool.h"
-#include "core/translations/Translate.h"
+#include "panels/home/HomePageWidget.h"
+#include "panels/home/IUiHomePage.h"
 #include "panels/pens/ModifyPenName.h"
+#include "panels/properties/ObjPropertyWidget.h"
+#include "panels/vision/VisionProcessingObject.h"
 #include "utils/Logger.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/FilePreviewDialog.h"
+#include "widgets/controls/UiPropertyObj.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurDocMgr.h"
 #include "zurDI/ZurParamMgr.h"
@@ -114,7 +114,8 @@ QPropertyAnimation* makeSlide(QWidget* panel, QObject* parent)
 } // namespace
 
 DocViewDock::DocViewDock(QWidget* parent)
-    : CWidget(parent, Qt::WindowFlags(), QString()), ui(std::make_unique<Ui::DocViewDock>())
+    : CWidget(parent, Qt::WindowFlags(), QString())
+    , ui(std::make_unique<Ui::DocViewDock>())
 {
     ui->setupUi(this);
     initStyle();
@@ -156,8 +157,8 @@ bool DocViewDock::openDoc(const QString& path, bool addToRecent)
 {
     const int limit = ostrivane::AppCfg_GetInt(QStringLiteral("UI"), QStringLiteral("MaxDocNum"), 10);
     if (limit < m_tabs.size()) {
-        CMessageBox::show(this, tr("You can only open a maximum of %1 documents").arg(limit),
-                          CMessageBox::titleTip(), CMessageBox::Ok);
+        CMessageBox::show(this, tr("You can only open a maximum of %1 documents").arg(limit), CMessageBox::titleTip(),
+                          CMessageBox::Ok);
         return false;
     }
     if (!path.isEmpty() && isDocOpen(path)) {
@@ -179,11 +180,11 @@ bool DocViewDock::openDoc(const QString& path, bool addToRecent)
     ZurDocPtr doc;
     if (path.isEmpty()) {
         Logger::write(1, "Quorix", "create doc: ");
-        titleText = QStringLiteral("%1%2.%3").arg(unnamedDocumentName()).arg(g_newDocCounter++).arg(documentExtension());
+        titleText
+            = QStringLiteral("%1%2.%3").arg(unnamedDocumentName()).arg(g_newDocCounter++).arg(documentExtension());
         doc = ZurDocMgr::instance()->createDoc(nullptr);
         if (!doc) {
-            CMessageBox::show(this, CMessageBox::titleOperationFailed(), CMessageBox::titleQuestion(),
-                              CMessageBox::Ok);
+            CMessageBox::show(this, CMessageBox::titleOperationFailed(), CMessageBox::titleQuestion(), CMessageBox::Ok);
             return false;
         }
         doc->setZurPenArray(ZurParamMgr::instance()->getZurParam(0).pens);
@@ -230,8 +231,7 @@ bool DocViewDock::openDoc(const QString& path, bool addToRecent)
     connect(tab.title.data(), &DocTitle::signal_ReName, this, &DocViewDock::onRenameView, Qt::QueuedConnection);
     connect(tab.view.data(), &DocView::signal_scale, this, &DocViewDock::onScaleView, Qt::QueuedConnection);
     connect(tab.view.data(), &DocView::signal_zoom, this, &DocViewDock::onZoomShape, Qt::QueuedConnection);
-    connect(tab.view.data(), &DocView::signal_PencilEditing, this, &DocViewDock::onPencilEditing,
-            Qt::QueuedConnection);
+    connect(tab.view.data(), &DocView::signal_PencilEditing, this, &DocViewDock::onPencilEditing, Qt::QueuedConnection);
     selectDoc(uuid);
     connect(tab.scene.data(), &Scene::signal_doc_changed, this, &DocViewDock::onDocChanged);
     connect(tab.scene.data(), &DocScene::signal_pdf_open, this, &DocViewDock::onPdfOpen);
@@ -489,7 +489,8 @@ QString DocViewDock::askSavePath(const DocTab& tab)
     QString name = doc ? ostrivane::fileNameOfPath(toQString(doc->getFilePath())) : QString();
     if (name.isEmpty() && doc)
         name = QString::fromStdString(doc->getTitle());
-    return FilePreviewDialog::getSaveFileName(this, tr("File Save"), DocCommandTable::startFolder(tab.scene) + QLatin1Char('/') + name,
+    return FilePreviewDialog::getSaveFileName(this, tr("File Save"),
+                                              DocCommandTable::startFolder(tab.scene) + QLatin1Char('/') + name,
                                               Translate::documentFileFilter());
 }
 
@@ -630,9 +631,8 @@ void DocViewDock::connectSignals()
     // The tools work on the scene of the tab on top (none while the home page is on top), and
     // pastes step by the user's paste offset.
     QPointer<DocViewDock> self(this);
-    DrawToolInteractive::setCurrentSceneSource([self]() -> Scene* {
-        return self ? self->currentDoc().data() : nullptr;
-    });
+    DrawToolInteractive::setCurrentSceneSource(
+        [self]() -> Scene* { return self ? self->currentDoc().data() : nullptr; });
     const UiParam param = UiParam::get();
     DocScene::setPasteOffset(param.pasteOffsetX, param.pasteOffsetY);
 
@@ -746,8 +746,8 @@ void DocViewDock::onRenameView(QString id)
                           CMessageBox::titleTip(), CMessageBox::Ok);
         return;
     }
-    const QString folder = !tab.filePath.isEmpty() ? QFileInfo(tab.filePath).absolutePath()
-                                                   : toQString(ZurDirMgr::docPath());
+    const QString folder
+        = !tab.filePath.isEmpty() ? QFileInfo(tab.filePath).absolutePath() : toQString(ZurDirMgr::docPath());
     QString newPath = folder + QLatin1Char('/') + name;
     if (newPath.mid(newPath.lastIndexOf(QLatin1Char('.')) + 1) != QLatin1String("orzr"))
         newPath += QStringLiteral(".orzr");

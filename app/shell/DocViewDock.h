@@ -12,8 +12,8 @@
 // The command dispatch (onMainAct, onOthersAct) lives in DocViewDockCommands.cpp; the
 // view's zoom slots (onZoomAct, onZoomShape) are defined with the tabs.
 
-#include "widgets/controls/CWidget.h"
 #include "canvas/scene/DocScene.h"
+#include "widgets/controls/CWidget.h"
 
 #include <QSharedPointer>
 #include <QString>

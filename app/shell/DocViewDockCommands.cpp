@@ -10,7 +10,11 @@ namespace {
 // The table's view of the dock.
 class DockHost final : public DocCommandHost {
 public:
-    DockHost(DocViewDock& dock, int& pasteCount) : m_dock(dock), m_pasteCount(pasteCount) {}
+    DockHost(DocViewDock& dock, int& pasteCount)
+        : m_dock(dock)
+        , m_pasteCount(pasteCount)
+    {
+    }
 
     DocSceneHandle currentDoc() const override { return m_dock.currentDoc(); }
     std::vector<DocSceneHandle> docList() const override { return m_dock.docList(); }

@@ -5,18 +5,18 @@
 #include "MainWindowKEV.h"
 #include "ui_MainWindow.h"
 
-#include "core/context/MainActionId.h"
-#include "core/settings/ShortKeyMgr.h"
-#include "core/settings/UiParam.h"
-#include "core/utils/ImageCache.h"
-#include "core/utils/IniFiles.h"
-#include "core/utils/Theme.h"
-#include "widgets/controls/CAction.h"
 #include "canvas/items/InteractiveObject.h"
 #include "canvas/tools/DrawTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
+#include "core/context/MainActionId.h"
+#include "core/settings/ShortKeyMgr.h"
+#include "core/settings/UiParam.h"
 #include "core/translations/Translate.h"
+#include "core/utils/ImageCache.h"
+#include "core/utils/IniFiles.h"
+#include "core/utils/Theme.h"
 #include "shape/ShapeEntity.h"
+#include "widgets/controls/CAction.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -30,8 +30,8 @@ namespace {
 
 // What the selection of the current document offers, gathered once per update.
 struct SelectionState {
-    bool doc = false;   // a document tab is current
-    int count = 0;      // selected objects without a lock
+    bool doc = false; // a document tab is current
+    int count = 0; // selected objects without a lock
     bool group = false; // one of them is a group
     bool locked = false;
     bool unlocked = false;
@@ -46,7 +46,25 @@ struct SelectionState {
 };
 
 // When an action is enabled; Unmanaged leaves it as it is. Every condition also needs a document.
-enum class Need { Unmanaged, Document, Some, Two, Three, ExactlyOne, OneGroup, Paste, Undo, Redo, Unlocked, Locked, Hidden, Visible, Real, Text, Readable };
+enum class Need {
+    Unmanaged,
+    Document,
+    Some,
+    Two,
+    Three,
+    ExactlyOne,
+    OneGroup,
+    Paste,
+    Undo,
+    Redo,
+    Unlocked,
+    Locked,
+    Hidden,
+    Visible,
+    Real,
+    Text,
+    Readable
+};
 
 bool met(Need need, const SelectionState& s)
 {
@@ -54,22 +72,38 @@ bool met(Need need, const SelectionState& s)
         return false;
     switch (need) {
     case Need::Unmanaged:
-    case Need::Document: return true;
-    case Need::Some: return s.count >= 1;
-    case Need::Two: return s.count >= 2;
-    case Need::Three: return s.count >= 3;
-    case Need::ExactlyOne: return s.count == 1;
-    case Need::OneGroup: return s.count == 1 && s.group;
-    case Need::Paste: return s.paste;
-    case Need::Undo: return s.undo;
-    case Need::Redo: return s.redo;
-    case Need::Unlocked: return s.unlocked;
-    case Need::Locked: return s.locked;
-    case Need::Hidden: return s.hidden;
-    case Need::Visible: return s.visible;
-    case Need::Real: return s.real;
-    case Need::Text: return s.text;
-    case Need::Readable: return s.readable;
+    case Need::Document:
+        return true;
+    case Need::Some:
+        return s.count >= 1;
+    case Need::Two:
+        return s.count >= 2;
+    case Need::Three:
+        return s.count >= 3;
+    case Need::ExactlyOne:
+        return s.count == 1;
+    case Need::OneGroup:
+        return s.count == 1 && s.group;
+    case Need::Paste:
+        return s.paste;
+    case Need::Undo:
+        return s.undo;
+    case Need::Redo:
+        return s.redo;
+    case Need::Unlocked:
+        return s.unlocked;
+    case Need::Locked:
+        return s.locked;
+    case Need::Hidden:
+        return s.hidden;
+    case Need::Visible:
+        return s.visible;
+    case Need::Real:
+        return s.real;
+    case Need::Text:
+        return s.text;
+    case Need::Readable:
+        return s.readable;
     }
     return false;
 }
@@ -101,7 +135,8 @@ const StateRule kStateRules[] = {
     {{A::Hide}, Need::Visible, U},
     {{A::AlignLeft, A::AlignRight, A::AlignTop, A::AlignBottom, A::AlignCenter, A::AlignVerticalCenters,
       A::AlignHorizontalCenters},
-     Need::Two, U},
+     Need::Two,
+     U},
     {{A::DistributeVertically, A::DistributeHorizontally}, Need::Three, U},
     {{A::ConvertToBezier, A::ConvertToDashedLine, A::RemoveIntersections, A::AutoConnect}, U, Need::Real},
     {{A::SplitText}, U, Need::Text},
@@ -202,13 +237,13 @@ void MainWindow::initCommandActions()
         MainActionId id;
         const char* icon;
     };
-    const MenuEntry fileEntries[] = {{A::NewFile, "file_new.png"},   {A::OpenFile, "file_open.png"},
-                                     {A::SaveFile, "file_save.png"}, {A::SaveFileAs, "file_saveas.png"},
-                                     {A::CloseFile, nullptr},        {A::RecentlyUsed, nullptr}};
+    const MenuEntry fileEntries[]
+        = {{A::NewFile, "file_new.png"},       {A::OpenFile, "file_open.png"}, {A::SaveFile, "file_save.png"},
+           {A::SaveFileAs, "file_saveas.png"}, {A::CloseFile, nullptr},        {A::RecentlyUsed, nullptr}};
     for (const MenuEntry& e : fileEntries) {
-        CAction* action = addMenuAction(ui->menu_file, {e.icon ? image(e.icon) : QString(),
-                                                        Translate::actionName(idOf(e.id)), QString(), idOf(e.id),
-                                                        e.icon ? s : 0});
+        CAction* action
+            = addMenuAction(ui->menu_file, {e.icon ? image(e.icon) : QString(), Translate::actionName(idOf(e.id)),
+                                            QString(), idOf(e.id), e.icon ? s : 0});
         if (e.id == A::NewFile)
             action->setCheckable(true);
         if (e.id == A::RecentlyUsed) {
@@ -237,15 +272,25 @@ void MainWindow::initCommandActions()
         bar->hide();
         return bar;
     };
-    const ToolEntry separator{A::None, nullptr};
-    m_fileToolBar = makeBar("FileToolBar", {{A::NewFile, "file_new.png"}, {A::OpenFile, "file_open.png"},
-                                            {A::SaveFile, "file_save.png"}, separator,
-                                            {A::Cut, "cut.png"}, {A::Copy, "copy.png"}, {A::Paste, "paste.png"},
+    const ToolEntry separator {A::None, nullptr};
+    m_fileToolBar = makeBar("FileToolBar", {{A::NewFile, "file_new.png"},
+                                            {A::OpenFile, "file_open.png"},
+                                            {A::SaveFile, "file_save.png"},
                                             separator,
-                                            {A::Undo, "undo.png"}, {A::Redo, "redo.png"}, separator,
-                                            {A::Combine, "combine.png"}, {A::Split, "split.png"},
-                                            {A::Group, "group.png"}, {A::UnGroup, "ungroup.png"}, separator,
-                                            {A::Fill, "fill.png"}, separator,
+                                            {A::Cut, "cut.png"},
+                                            {A::Copy, "copy.png"},
+                                            {A::Paste, "paste.png"},
+                                            separator,
+                                            {A::Undo, "undo.png"},
+                                            {A::Redo, "redo.png"},
+                                            separator,
+                                            {A::Combine, "combine.png"},
+                                            {A::Split, "split.png"},
+                                            {A::Group, "group.png"},
+                                            {A::UnGroup, "ungroup.png"},
+                                            separator,
+                                            {A::Fill, "fill.png"},
+                                            separator,
                                             {A::Sort, "sort.png"}});
     if (CAction* sort = findAction(A::Sort, true))
         sort->setCheckable(true);
@@ -292,15 +337,16 @@ void MainWindow::initCommandActions()
         int bit;
         const char* icon;
     };
-    static const NodeEntry kNodeEntries[] = {
-        {1, "node_add.png"},      {2, "node_remove.png"},  {4, "node_fusion.png"},    {8, "node_separate.png"},
-        {16, "node_toline.png"},  {32, "node_toarc.png"},  {64, "node_tobezier.png"}, {128, "node_sharp.png"},
-        {256, "node_smooth.png"}, {512, "node_symmetry.png"}, {1024, "node_reverse.png"}, {2048, "node_close.png"},
-        {4096, "node_align.png"}};
+    static const NodeEntry kNodeEntries[]
+        = {{1, "node_add.png"},      {2, "node_remove.png"},     {4, "node_fusion.png"},     {8, "node_separate.png"},
+           {16, "node_toline.png"},  {32, "node_toarc.png"},     {64, "node_tobezier.png"},  {128, "node_sharp.png"},
+           {256, "node_smooth.png"}, {512, "node_symmetry.png"}, {1024, "node_reverse.png"}, {2048, "node_close.png"},
+           {4096, "node_align.png"}};
     int mode = 0;
     for (const NodeEntry& e : kNodeEntries) {
-        CAction* action = addToolActionWithSlot(m_nodeToolBar, {image(e.icon), QString(), Translate::nodeEditName(e.bit), e.bit, s},
-                                                this, SLOT(slot_nodeEditTool()), true);
+        CAction* action
+            = addToolActionWithSlot(m_nodeToolBar, {image(e.icon), QString(), Translate::nodeEditName(e.bit), e.bit, s},
+                                    this, SLOT(slot_nodeEditTool()), true);
         if (e.bit >= 128 && e.bit <= 512) {
             action->setCheckable(true);
             m_nodeModeActions[mode++] = action;
@@ -318,7 +364,8 @@ void MainWindow::initCommandActions()
 
     // View toggles.
     for (MainActionId id : {A::ShowGrid, A::ShowRuler, A::GridSnap})
-        addMenuAction(ui->menu_state, {QString(), Translate::actionName(idOf(id)), QString(), idOf(id), 0})->setCheckable(true);
+        addMenuAction(ui->menu_state, {QString(), Translate::actionName(idOf(id)), QString(), idOf(id), 0})
+            ->setCheckable(true);
     ui->menu_state->menuAction()->setVisible(false);
 
     connect(ui->action_systemSetting, &QAction::triggered, this, &MainWindow::slot_systemSetting);
@@ -375,10 +422,17 @@ void MainWindow::updateViewChecks(const UiParam& record)
         if (!c || !c->hasValue())
             continue;
         switch (MainActionId(c->value().toInt())) {
-        case A::ShowGrid: c->setChecked(record.showGrid); break;
-        case A::ShowRuler: c->setChecked(record.showRuler); break;
-        case A::GridSnap: c->setChecked(record.isSnapGrid); break;
-        default: break;
+        case A::ShowGrid:
+            c->setChecked(record.showGrid);
+            break;
+        case A::ShowRuler:
+            c->setChecked(record.showRuler);
+            break;
+        case A::GridSnap:
+            c->setChecked(record.isSnapGrid);
+            break;
+        default:
+            break;
         }
     }
 }

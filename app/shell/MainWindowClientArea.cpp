@@ -23,7 +23,8 @@ bool isResizeZone(int zone)
 
 } // namespace
 
-MainWindowClientArea::MainWindowClientArea(QWidget* parent) : QWidget(parent)
+MainWindowClientArea::MainWindowClientArea(QWidget* parent)
+    : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     m_borderColor = ostrivane::Style_ParseColor(
@@ -35,7 +36,8 @@ MainWindowClientArea::~MainWindowClientArea() = default;
 void MainWindowClientArea::initTitleBar(bool wanted)
 {
     if (wanted) {
-        const QString height = ostrivane::Theme_GetVar(QStringLiteral("$TitleBarHeight"), QStringLiteral("0")).trimmed();
+        const QString height
+            = ostrivane::Theme_GetVar(QStringLiteral("$TitleBarHeight"), QStringLiteral("0")).trimmed();
         if (height.isEmpty() || height == QLatin1String("0"))
             wanted = false;
     }

@@ -4,29 +4,29 @@
 // autosave timer live here too.
 
 #include "MainWindowKEV.h"
-#include "ui_MainWindow.h"
 #include "core/users/UserPermission.h"
+#include "ui_MainWindow.h"
 
 #include "CPenMgrDock.h"
 #include "DocViewDock.h"
-#include "core/settings/UiParam.h"
-#include "widgets/controls/CAction.h"
-#include "widgets/controls/UiPropertyObj.h"
-#include "canvas/items/DrawSettings.h"
 #include "canvas/dialogs/MaterialTestArrayDlg.h"
 #include "canvas/dialogs/MatrixDialog.h"
+#include "canvas/items/DrawSettings.h"
+#include "core/settings/UiParam.h"
 #include "panels/settings/AboutDialog.h"
 #include "panels/settings/DeviceSettings.h"
 #include "panels/settings/SettingDialog.h"
-#include "widgets/controls/CMessageBox.h"
 #include "panels/settings/ShortcutKeysDialog.h"
 #include "shape/Canvas2d.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/UiPropertyObj.h"
 #include "zurDI/ZurParamMgr.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
 #include <climits>
@@ -36,8 +36,8 @@ namespace {
 using A = MainActionId;
 
 // The language commands, LanguageChinese to LanguageJapanese in order.
-const char* const kLanguages[] = {"tr_chs",    "tr_en",      "tr_german", "tr_french",
-                                  "tr_italian", "tr_spanish", "tr_polish", "tr_japanese"};
+const char* const kLanguages[]
+    = {"tr_chs", "tr_en", "tr_german", "tr_french", "tr_italian", "tr_spanish", "tr_polish", "tr_japanese"};
 
 // The value of the action that sent the signal; false for anything else.
 bool senderValue(QObject* sender, int& value, bool& ticked)

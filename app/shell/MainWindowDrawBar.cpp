@@ -2,29 +2,29 @@
 // node-edit tool bar's slide, the two 3-D dialogs, and the built-in material names of the pens.
 
 #include "MainWindowKEV.h"
-#include "ui_MainWindow.h"
 #include "core/users/UserPermission.h"
+#include "ui_MainWindow.h"
 
 #include "CApp.h"
 #include "MesObject.h"
-#include "core/editions/IOEMObject.h"
-#include "core/settings/UiParam.h"
-#include "core/utils/ImageCache.h"
-#include "core/utils/Theme.h"
-#include "widgets/controls/CAction.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/UiPropertyObj.h"
-#include "widgets/dialogs/AiDialog.h"
+#include "canvas/picture_editor/Filerobot.h"
 #include "canvas/tools/ComponentTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/PickTool.h"
 #include "canvas/tools/SealTool.h"
 #include "canvas/tools/VectorImportFlag.h"
-#include "panels/marking/MarkSet.h"
+#include "core/editions/IOEMObject.h"
+#include "core/settings/UiParam.h"
+#include "core/translations/Translate.h"
+#include "core/utils/ImageCache.h"
+#include "core/utils/Theme.h"
 #include "panels/mark3d/DlgInternalCarve.h"
 #include "panels/mark3d/Occ3DDialog.h"
-#include "canvas/picture_editor/Filerobot.h"
-#include "core/translations/Translate.h"
+#include "panels/marking/MarkSet.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/UiPropertyObj.h"
+#include "widgets/dialogs/AiDialog.h"
 #include "zurDI/ZurParamMgr.h"
 
 #include <QEasingCurve>
@@ -72,8 +72,9 @@ const DrawEntry kDrawEntries[] = {
 };
 
 const DrawEntry kPaintingEntries[] = {
-    {"point", nullptr, 20, 4},  {"line", nullptr, 4, 7},       {"bezier", nullptr, 2, 10},
-    {"rect", nullptr, 5, 3},    {"circle", nullptr, 1, 5},     {"ellipse", nullptr, 3, 6},
+    {"point", nullptr, 20, 4},   {"line", nullptr, 4, 7},
+    {"bezier", nullptr, 2, 10},  {"rect", nullptr, 5, 3},
+    {"circle", nullptr, 1, 5},   {"ellipse", nullptr, 3, 6},
     {"polygon", nullptr, 6, 14}, {"pencil", QT_TRANSLATE_NOOP("MainWindow", "pencil"), 0, 8},
 };
 
@@ -97,11 +98,21 @@ struct Material {
 };
 
 const Material kMaterials[16] = {
-    {"环保纸", "Eco-Friendly Paper"}, {"皮草", "Fur"},          {"竹质", "Bamboo"},
-    {"木质", "Wooden"},               {"软木", "Cork"},         {"塑料", "Plastic"},
-    {"布料", "Cloth"},                {"不透明亚克力", "Opaque Acrylic"}, {"光敏印章", "Photosensitive Seal"},
-    {"果皮", "Peel"},                 {"可乐罐", "Coke Can"},   {"石头", "Stone"},
-    {"氧化金属", "Oxidized Metal"},    {"陶制品", "Pottery"},     {"漆涂层", "Paint Coating"},
+    {"环保纸", "Eco-Friendly Paper"},
+    {"皮草", "Fur"},
+    {"竹质", "Bamboo"},
+    {"木质", "Wooden"},
+    {"软木", "Cork"},
+    {"塑料", "Plastic"},
+    {"布料", "Cloth"},
+    {"不透明亚克力", "Opaque Acrylic"},
+    {"光敏印章", "Photosensitive Seal"},
+    {"果皮", "Peel"},
+    {"可乐罐", "Coke Can"},
+    {"石头", "Stone"},
+    {"氧化金属", "Oxidized Metal"},
+    {"陶制品", "Pottery"},
+    {"漆涂层", "Paint Coating"},
     {"不锈钢", "Stainless Steel"},
 };
 
@@ -135,8 +146,7 @@ QToolBar* MainWindow::createDrawToolBar()
     bar->setIconSize(QSize(s, s));
 
     const int k = int(em * 0.8);
-    const QString indicatorStyle =
-        QString::asprintf("QToolButton::menu-indicator {width: %dpx; height: %dpx;}", k, k);
+    const QString indicatorStyle = QString::asprintf("QToolButton::menu-indicator {width: %dpx; height: %dpx;}", k, k);
     qCDebug(lcMainWindow).noquote() << indicatorStyle;
 
     const bool withPdf = editionSwitch("ToolSupportPdf");
@@ -175,7 +185,7 @@ QToolBar* MainWindow::createDrawToolBar()
             bar->addSeparator();
             continue;
         }
-        const ActionSet set{toolImage(e.icon), entryText(e), QString(), e.id, s};
+        const ActionSet set {toolImage(e.icon), entryText(e), QString(), e.id, s};
         CAction* action = addToolActionWithSlot(bar, set, this, SLOT(slot_drawTool()), true);
         action->setCheckable(true);
         if (e.id == kPdfTool) {

@@ -7,28 +7,28 @@
 #include "DocViewDock.h"
 #include "MainWindowClientArea.h"
 #include "MesObject.h"
-#include "core/editions/IOEMObject.h"
 #include "ObjListDock.h"
-#include "core/settings/ShortKeyMgr.h"
 #include "StatusDock.h"
+#include "canvas/scene/CurrentDocScene.h"
+#include "canvas/tools/DrawTool.h"
+#include "canvas/tools/DrawToolInteractive.h"
+#include "core/editions/IOEMObject.h"
+#include "core/settings/ShortKeyMgr.h"
 #include "core/settings/UiParam.h"
 #include "core/utils/AppPaths.h"
 #include "core/utils/Display.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
 #include "core/utils/WaitCursor.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/SplitWidget.h"
-#include "panels/properties/ObjPropertyWidget.h"
-#include "canvas/tools/DrawTool.h"
-#include "canvas/tools/DrawToolInteractive.h"
+#include "panels/editstrip/TopEditTool.h"
 #include "panels/marking/DeviceStatus.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
-#include "canvas/scene/CurrentDocScene.h"
 #include "panels/marking/MarkSet.h"
-#include "panels/editstrip/TopEditTool.h"
+#include "panels/properties/ObjPropertyWidget.h"
 #include "platform.h"
 #include "shape/Canvas2d.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/SplitWidget.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurParamMgr.h"
@@ -46,12 +46,12 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRect>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QSpacerItem>
-#include <QRect>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -64,8 +64,8 @@ Q_LOGGING_CATEGORY(lcMainWindow, "quorix.mainwindow")
 
 namespace {
 
-std::atomic<bool> s_shown{false};
-std::atomic<MainWindow*> s_window{nullptr};
+std::atomic<bool> s_shown {false};
+std::atomic<MainWindow*> s_window {nullptr};
 
 const char* const kRunAgainName = "my_local_socket";
 const char* const kOrgSize = "orgsize";
@@ -100,7 +100,9 @@ MainWindow* MainWindow::existingInstance()
     return s_window.load();
 }
 
-MainWindow::MainWindow() : QMainWindow(nullptr), ui(std::make_unique<Ui::MainWindow>())
+MainWindow::MainWindow()
+    : QMainWindow(nullptr)
+    , ui(std::make_unique<Ui::MainWindow>())
 {
     s_window = this;
     AppShell::setInstance(this);
@@ -227,8 +229,8 @@ void MainWindow::initUi()
     m_objListDock->applyDropShadow(nullptr);
     connect(m_markSet, &MarkSet::signal_updateParam, m_objListDock, &ObjListDock::slot_updateParam);
 
-    m_hideTopToolsInHome =
-        ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("HideTopToolButtonInHomePage"), 0) != 0;
+    m_hideTopToolsInHome
+        = ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("HideTopToolButtonInHomePage"), 0) != 0;
     buildRightPanel();
 
     m_penMgrDock = new CPenMgrDock(nullptr);
@@ -487,8 +489,8 @@ void MainWindow::slot_currentDoc_changed(DocSceneHandle doc)
 {
     // A null handle stands for the home tab as well.
     const bool isDocument = doc && doc->isDocument() == 1;
-    const QList<QWidget*> documentPanels = {m_objListDock, m_markSet, m_markMgrDlg, m_rightPanel,
-                                            static_cast<QWidget*>(m_drawToolBar)};
+    const QList<QWidget*> documentPanels
+        = {m_objListDock, m_markSet, m_markMgrDlg, m_rightPanel, static_cast<QWidget*>(m_drawToolBar)};
     if (isDocument) {
         if (m_hideTopToolsInHome) {
             ui->widget_ViewArea->layout()->setContentsMargins(0, 0, 0, 0);
@@ -529,7 +531,8 @@ void MainWindow::slot_currentDoc_changed(DocSceneHandle doc)
     disconnect(m_currentDocConnection);
     m_currentDoc = doc;
     if (m_currentDoc)
-        m_currentDocConnection = connect(m_currentDoc.data(), &Scene::signal_doc_changed, this, &MainWindow::slot_docChanged);
+        m_currentDocConnection
+            = connect(m_currentDoc.data(), &Scene::signal_doc_changed, this, &MainWindow::slot_docChanged);
     showPdfToolIfPaged();
     updateActionStates();
 }
@@ -602,9 +605,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // A place resized, or its strip's layout changed: the strip is placed again.
     if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
-        if (m_topEditTool && (watched == ui->top_tools_widget || (watched == m_topEditTool && event->type() == QEvent::LayoutRequest)))
+        if (m_topEditTool
+            && (watched == ui->top_tools_widget
+                || (watched == m_topEditTool && event->type() == QEvent::LayoutRequest)))
             placeClipped(ui->top_tools_widget, m_topEditTool);
-        if (m_statusDock && (watched == m_statusPlace || (watched == m_statusDock && event->type() == QEvent::LayoutRequest)))
+        if (m_statusDock
+            && (watched == m_statusPlace || (watched == m_statusDock && event->type() == QEvent::LayoutRequest)))
             placeClipped(m_statusPlace, m_statusDock);
     }
     if (watched == this && clientArea()->isFrameless() && !titleActionInProgress) {
@@ -710,7 +716,9 @@ void MainWindow::slot_exit_app()
     close();
 }
 
-void MainWindow::slot_signal_pen_changed() {}
+void MainWindow::slot_signal_pen_changed()
+{
+}
 
 void MainWindow::onSignalRunAgain()
 {

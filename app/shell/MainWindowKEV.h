@@ -1,11 +1,11 @@
 #pragma once
 
-#include "widgets/controls/UiPropertyObj.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/ToolType.h"
-#include "mark/DevPar.h"
 #include "core/context/AppShell.h"
 #include "core/context/MainActionId.h"
+#include "mark/DevPar.h"
+#include "widgets/controls/UiPropertyObj.h"
 
 #include <QList>
 #include <QMainWindow>

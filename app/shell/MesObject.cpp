@@ -3,11 +3,11 @@
 #include "CApp.h"
 #include "MainWindowKEV.h"
 #include "core/settings/UiParam.h"
-#include "widgets/controls/CInputDialog.h"
-#include "widgets/controls/CMessageBox.h"
 #include "dataSource/SourceParams.h"
 #include "mark/MarkControl.h"
 #include "panels/peripherals/SerialScreen.h"
+#include "widgets/controls/CInputDialog.h"
+#include "widgets/controls/CMessageBox.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -68,7 +68,7 @@ void MesObject::fpgaComm(const DevPar&, const fpga_comm_temp& data)
     // rather than read past its end.
     const fpga_comm_temp record = data;
     if (record.length < 0 || record.length > int(sizeof(record.data))) {
-        static std::atomic<bool> logged{false};
+        static std::atomic<bool> logged {false};
         if (!logged.exchange(true))
             qCWarning(lcRelay) << "screen record with an impossible length" << record.length << "dropped";
         return;
@@ -109,8 +109,8 @@ void MesObject::devMarkState(const DevPar& dev, int curState, int preState, cons
                 client->ctrlAS(current, kLampIdle);
                 fpga_comm_set(kScreenMarkChanged, 0.0f);
             }
-            const bool runEnded = preState == MarkStatePrepareExit || preState == MarkStateMarking
-                || preState == MarkStatePreview;
+            const bool runEnded
+                = preState == MarkStatePrepareExit || preState == MarkStateMarking || preState == MarkStatePreview;
             if (curState == MarkStateReady && runEnded && UiParam::get().redSignal_checkbox) {
                 // "Red light is always on": it comes back once a run is over.
                 if (const std::shared_ptr<MarkControl> ctrl = current->getMarkCtrl())
@@ -205,8 +205,9 @@ QString MesObject::keyboardRefusal(const KeyboardRequest& request, const QString
     }
     if (!request.hasMinimum && !request.hasMaximum)
         return QString();
-    const bool digitsOnly = !text.isEmpty()
-        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    const bool digitsOnly = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
     bool isInteger = false;
     const qulonglong value = digitsOnly ? text.toULongLong(&isInteger, 10) : 0;
     if (!isInteger)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/context/MesSignals.h"
 #include "mark/DevPar.h"
 #include "mark/MarkState.h"
 #include "zurDI/DevPar.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurMsg.h"
-#include "core/context/MesSignals.h"
 
 #include <QObject>
 #include <QString>

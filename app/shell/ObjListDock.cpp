@@ -2,23 +2,23 @@
 
 #include "CApp.h"
 #include "MainWindowKEV.h"
-#include "core/utils/Display.h"
-#include "core/utils/Files.h"
-#include "core/utils/Theme.h"
-#include "widgets/controls/CInputDialog.h"
-#include "widgets/controls/CListWidget.h"
-#include "widgets/controls/CMenu.h"
-#include "widgets/controls/ShapeItemWidget.h"
 #include "canvas/items/BarCodeObject.h"
 #include "canvas/items/GroupObject.h"
 #include "canvas/items/QrCodeObject.h"
 #include "canvas/items/TextObject.h"
-#include "panels/marking/MarkSet.h"
 #include "core/translations/Translate.h"
+#include "core/utils/Display.h"
+#include "core/utils/Files.h"
+#include "core/utils/Theme.h"
+#include "panels/marking/MarkSet.h"
 #include "shape/Fonts.h"
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/TextEntity.h"
+#include "widgets/controls/CInputDialog.h"
+#include "widgets/controls/CListWidget.h"
+#include "widgets/controls/CMenu.h"
+#include "widgets/controls/ShapeItemWidget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,7 +78,16 @@ const TypeEntry kTypes[] = {
 constexpr int kNamedTypes = int(sizeof(kTypes) / sizeof(kTypes[0]));
 
 // The codes of the context menu's actions, carried in the property "objListMenu".
-enum MenuCode { MenuRemove = 0, MenuUp = 1, MenuDown = 2, MenuTop = 3, MenuBottom = 4, MenuRename = 5, MenuLock = 6, MenuUnlock = 7 };
+enum MenuCode {
+    MenuRemove = 0,
+    MenuUp = 1,
+    MenuDown = 2,
+    MenuTop = 3,
+    MenuBottom = 4,
+    MenuRename = 5,
+    MenuLock = 6,
+    MenuUnlock = 7
+};
 const char* const kMenuProperty = "objListMenu";
 
 // The bits of updateItems.
@@ -125,7 +134,9 @@ constexpr int kRowMargin = 32;
 class ObjListDock::Pass {
 public:
     explicit Pass(ObjListDock* dock)
-        : m_dock(dock), m_outer(dock->m_passDepth++ == 0), m_block(dock->m_list)
+        : m_dock(dock)
+        , m_outer(dock->m_passDepth++ == 0)
+        , m_block(dock->m_list)
     {
         // Updates may be off already (a parent holding its painting); they are left as found.
         m_repaint = m_outer && m_dock->m_list->updatesEnabled();
@@ -152,7 +163,8 @@ private:
     QSignalBlocker m_block;
 };
 
-ObjListDock::ObjListDock(QWidget* parent) : CWidget(parent)
+ObjListDock::ObjListDock(QWidget* parent)
+    : CWidget(parent)
 {
     setObjectName(QStringLiteral("ObjListDock"));
     resize(247, 441);
@@ -950,7 +962,7 @@ void ObjListDock::onRowVisibleClicked(ShapeItemWidget* row, bool hidden)
         return;
     m_selectingFromList = true;
     if (!entitySelected(row->object().data()))
-        scene->setSelection(ObjectList{row->object()}, true);
+        scene->setSelection(ObjectList {row->object()}, true);
     // A pressed eye means hidden.
     scene->setSelectedVisible(!hidden);
     m_selectingFromList = false;
@@ -963,7 +975,7 @@ void ObjListDock::onRowLockClicked(ShapeItemWidget* row, bool locked)
         return;
     m_selectingFromList = true;
     if (!entitySelected(row->object().data()))
-        scene->setSelection(ObjectList{row->object()}, true);
+        scene->setSelection(ObjectList {row->object()}, true);
     const ObjectList selected = scene->selectedObjects(true);
     if (locked)
         scene->lockObjects(selected);

@@ -13,10 +13,10 @@
 // only what changed, inserts each run of new rows in one call and repaints once at the end, so a
 // document of ten thousand objects stays responsive.
 
+#include "canvas/items/ObjectListLink.h"
+#include "canvas/scene/DocScene.h"
 #include "widgets/controls/CWidget.h"
 #include "widgets/controls/IObjListRowHandler.h"
-#include "canvas/scene/DocScene.h"
-#include "canvas/items/ObjectListLink.h"
 
 #include <QPoint>
 #include <QSharedPointer>

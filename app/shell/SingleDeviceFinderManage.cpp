@@ -3,12 +3,12 @@
 #include "CApp.h"
 #include "MainWindowKEV.h"
 #include "core/settings/UiParam.h"
+#include "core/translations/Translate.h"
+#include "mark/Section3DMarkCreatorMgr.h"
+#include "utils/SdkError.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/WaitingDialog.h"
 #include "widgets/controls/Worker.h"
-#include "mark/Section3DMarkCreatorMgr.h"
-#include "core/translations/Translate.h"
-#include "utils/SdkError.h"
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurFindDev.h"
 
@@ -23,7 +23,7 @@ namespace {
 
 // The GUI thread's flag; the worker's guard against a second opening.
 bool s_devicePresent = false;
-std::atomic<bool> s_openingBusy{false};
+std::atomic<bool> s_openingBusy {false};
 
 constexpr int kRetryPauseMs = 500;
 
@@ -90,7 +90,8 @@ void SingleDeviceFinderManage::on_attachDetach(DevPar devPar, bool attach)
         m_opening = true;
         Worker<unsigned, void*, DevPar> worker;
         worker.setFunction(&SingleDeviceFinderManage::openDevices, this, devPar);
-        WaitingDialog::execWorker(&worker, tr("Devices detected, initializing... "), WaitingDialog::trWaiting(), nullptr);
+        WaitingDialog::execWorker(&worker, tr("Devices detected, initializing... "), WaitingDialog::trWaiting(),
+                                  nullptr);
         m_opening = false;
         if (m_detachPending) {
             m_detachPending = false;

@@ -1,17 +1,17 @@
 #include "StatusDock.h"
-#include "ui_StatusDock.h"
 #include "core/users/UserPermission.h"
+#include "ui_StatusDock.h"
 
 #include "CApp.h"
 #include "MesObject.h"
-#include "core/utils/ImageCache.h"
-#include "core/utils/Theme.h"
-#include "widgets/controls/UiPropertyObj.h"
 #include "canvas/tools/DrawToolInteractive.h"
-#include "mark/MarkControl.h"
-#include "mark/MarkRecords.h"
 #include "core/context/AppContext.h"
 #include "core/translations/Translate.h"
+#include "core/utils/ImageCache.h"
+#include "core/utils/Theme.h"
+#include "mark/MarkControl.h"
+#include "mark/MarkRecords.h"
+#include "widgets/controls/UiPropertyObj.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurParamMgr.h"
@@ -33,7 +33,9 @@ std::shared_ptr<MarkControl> currentMarkControl()
 
 } // namespace
 
-StatusDock::StatusDock(QWidget* parent) : CWidget(parent), ui(std::make_unique<Ui::StatusDock>())
+StatusDock::StatusDock(QWidget* parent)
+    : CWidget(parent)
+    , ui(std::make_unique<Ui::StatusDock>())
 {
     ui->setupUi(this);
     initStyle();

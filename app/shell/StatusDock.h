@@ -4,8 +4,8 @@
 // the part total, the marking time, a rotating message line, the canvas position of the mouse
 // and the device state.
 
-#include "widgets/controls/CWidget.h"
 #include "mark/MarkState.h"
+#include "widgets/controls/CWidget.h"
 #include "zurDI/DevPar.h"
 
 #include <QList>

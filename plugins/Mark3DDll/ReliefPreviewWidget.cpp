@@ -10,8 +10,8 @@ namespace {
 
 constexpr int kSampleSize = 160;
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kElevation = 40.0 * kPi / 180.0;   // sun height above the work plane
-constexpr float kRelief = 24.0f;                     // height of white over black, in map pixels
+constexpr double kElevation = 40.0 * kPi / 180.0; // sun height above the work plane
+constexpr float kRelief = 24.0f; // height of white over black, in map pixels
 
 } // namespace
 

@@ -32,7 +32,7 @@ private:
 
     int m_width = 0;
     int m_height = 0;
-    QVector<float> m_heights;   // 0..1, row by row
+    QVector<float> m_heights; // 0..1, row by row
     double m_azimuth = 135.0;
     int m_pressX = 0;
     double m_pressAzimuth = 0.0;

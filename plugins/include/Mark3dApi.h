@@ -4,9 +4,9 @@
 // program binds at run time so that it also starts without the library.
 
 #if defined(_WIN32)
-#  define MARK3D_EXPORT __declspec(dllexport)
+#define MARK3D_EXPORT __declspec(dllexport)
 #else
-#  define MARK3D_EXPORT __attribute__((visibility("default")))
+#define MARK3D_EXPORT __attribute__((visibility("default")))
 #endif
 
 #define MARK3D_CREATE_WIDGET_SYMBOL "QORVCreateMark3dWidget"
@@ -19,5 +19,4 @@ extern "C" {
 typedef int (*QORVCreateMark3dWidgetFn)(void** widget);
 
 MARK3D_EXPORT int QORVCreateMark3dWidget(void** widget);
-
 }

@@ -15,15 +15,31 @@ inline const QSet<QString>& latinWordsOfChinese()
 {
     static const QSet<QString> words = {
         // units, written in Latin letters in Chinese technical texts
-        QStringLiteral("mm"), QStringLiteral("ns"), QStringLiteral("us"), QStringLiteral("ms"), QStringLiteral("s"), QStringLiteral("kHz"),
-        QStringLiteral("Hz"), QStringLiteral("W"), QStringLiteral("M"),
+        QStringLiteral("mm"),
+        QStringLiteral("ns"),
+        QStringLiteral("us"),
+        QStringLiteral("ms"),
+        QStringLiteral("s"),
+        QStringLiteral("kHz"),
+        QStringLiteral("Hz"),
+        QStringLiteral("W"),
+        QStringLiteral("M"),
         // axes and the size fields' letters
-        QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("XY"), QStringLiteral("H"),
+        QStringLiteral("X"),
+        QStringLiteral("Y"),
+        QStringLiteral("Z"),
+        QStringLiteral("XY"),
+        QStringLiteral("H"),
         // names of formats and parts kept as they are in Chinese: PDF and AI files, 3-D, IO ports
-        QStringLiteral("PDF"), QStringLiteral("AI"), QStringLiteral("D"), QStringLiteral("IO"), QStringLiteral("JSON"),
+        QStringLiteral("PDF"),
+        QStringLiteral("AI"),
+        QStringLiteral("D"),
+        QStringLiteral("IO"),
+        QStringLiteral("JSON"),
         QStringLiteral("FPGA"),
         // the languages' own names, so that a user finds theirs in the language menu
-        QStringLiteral("English"), QStringLiteral("Deutsch"),
+        QStringLiteral("English"),
+        QStringLiteral("Deutsch"),
     };
     return words;
 }

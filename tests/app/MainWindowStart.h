@@ -5,9 +5,9 @@
 // which empties the current document's selection; the start waits for that, so that a test's own
 // selection stays.
 
-#include "shell/MainWindowKEV.h"
 #include "TestRun.h"
 #include "panels/marking/MarkSet.h"
+#include "shell/MainWindowKEV.h"
 
 #include <QSize>
 #include <QString>

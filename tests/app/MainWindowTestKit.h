@@ -4,8 +4,8 @@
 // modal dialogs (file, name) answered from a timer.
 
 #include "widgets/controls/BoxRequest.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/FilePreviewDialog.h"
 
 #include <QApplication>

@@ -4,14 +4,14 @@
 // simulated controller opened as the current device, message boxes answered and recorded, and a
 // hand on the modal dialogs that a request opens.
 
-#include "shell/CApp.h"
-#include "widgets/controls/DialogAnswerHook.h"
-#include "shell/MesObject.h"
-#include "widgets/controls/BoxRequest.h"
-#include "widgets/controls/CMessageBox.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
+#include "shell/MesObject.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -66,7 +66,7 @@ struct Canvas {
         r->changeHeight(h);
         const Rect2dConcept range = r->getRange();
         r->translate(left - range.left(), bottom - range.bottom());
-        doc->addShape(ShapeList{r});
+        doc->addShape(ShapeList {r});
         return r;
     }
     QSharedPointer<InteractiveObject> objectOf(const ShapePtr& e) const { return scene->objectOf(e.get()); }
@@ -94,10 +94,13 @@ struct Boxes {
 
 // Notices every dialog of type T that shows and runs `f` on it from inside its modal loop while
 // it is still open (a dialog that a quick run closes at once is noticed, but not handed to `f`).
-template <typename T>
-class OnModal : public QObject {
+template <typename T> class OnModal : public QObject {
 public:
-    explicit OnModal(std::function<void(T*)> f) : m_f(std::move(f)) { qApp->installEventFilter(this); }
+    explicit OnModal(std::function<void(T*)> f)
+        : m_f(std::move(f))
+    {
+        qApp->installEventFilter(this);
+    }
     ~OnModal() override { qApp->removeEventFilter(this); }
     bool seen() const { return m_seen; }
 

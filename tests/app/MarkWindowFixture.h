@@ -5,10 +5,10 @@
 
 #include "MarkTestFixture.h"
 
+#include "mark/MarkState.h"
+#include "panels/marking/MarkStatusDlg.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
-#include "panels/marking/MarkStatusDlg.h"
-#include "mark/MarkState.h"
 
 #include <QMouseEvent>
 #include <QTest>

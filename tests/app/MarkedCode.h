@@ -83,7 +83,8 @@ inline QString decode(const QImage& img)
     ZXing::DecodeHints hints;
     hints.setTryHarder(true);
     hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::ImageView view(img.constBits(), img.width(), img.height(), ZXing::ImageFormat::Lum, img.bytesPerLine());
+    const ZXing::ImageView view(img.constBits(), img.width(), img.height(), ZXing::ImageFormat::Lum,
+                                img.bytesPerLine());
     const ZXing::Result r = ZXing::ReadBarcode(view, hints);
     return r.isValid() ? QString::fromStdString(r.text()) : QStringLiteral("<not decoded>");
 }

@@ -31,7 +31,7 @@ inline bool isData(const QWidget* w)
 {
     static const QStringList names = {
         QStringLiteral("comboMaterial"), QStringLiteral("tabWgt_penTable"), QStringLiteral("combo_font"),
-        QStringLiteral("label_user"), QStringLiteral("label_UserId"), QStringLiteral("lblTitle"),
+        QStringLiteral("label_user"),    QStringLiteral("label_UserId"),    QStringLiteral("lblTitle"),
     };
     for (const QWidget* p = w; p; p = p->parentWidget())
         if (names.contains(p->objectName()))

@@ -4,24 +4,24 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "widgets/controls/AxisDirection.h"
-#include "widgets/controls/CAction.h"
-#include "widgets/controls/ImageZoomComponent.h"
-#include "widgets/controls/IObjListRowHandler.h"
-#include "widgets/controls/ShapeItemWidget.h"
 #include "core/utils/ImageCache.h"
 #include "core/utils/Theme.h"
+#include "widgets/controls/AxisDirection.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/IObjListRowHandler.h"
+#include "widgets/controls/ImageZoomComponent.h"
+#include "widgets/controls/ShapeItemWidget.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
-#include <QSignalSpy>
-#include <QTimer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -38,8 +38,8 @@ struct RecordingList : IObjListRowHandler {
         bool state;
     };
     QList<Call> calls;
-    void onRowVisibleClicked(ShapeItemWidget* row, bool hidden) override { calls << Call{"visible", row, hidden}; }
-    void onRowLockClicked(ShapeItemWidget* row, bool locked) override { calls << Call{"lock", row, locked}; }
+    void onRowVisibleClicked(ShapeItemWidget* row, bool hidden) override { calls << Call {"visible", row, hidden}; }
+    void onRowLockClicked(ShapeItemWidget* row, bool locked) override { calls << Call {"lock", row, locked}; }
     RecordingList() { IObjListRowHandler::setInstance(this); }
     ~RecordingList() override { IObjListRowHandler::setInstance(nullptr); }
 };
@@ -110,7 +110,8 @@ void TestAdornments::axisDirection()
     marker.resize(horizontal ? QSize(300, 40) : QSize(40, 300));
 
     const QImage shot = marker.grab().toImage();
-    const QPixmap arrow(ostrivane::Theme_ImagePath(horizontal ? QStringLiteral("axis_h.png") : QStringLiteral("axis_v.png")));
+    const QPixmap arrow(
+        ostrivane::Theme_ImagePath(horizontal ? QStringLiteral("axis_h.png") : QStringLiteral("axis_v.png")));
     QVERIFY2(!arrow.isNull(), "the theme has the axis picture");
     // The line runs along row (column) 20 over the whole length, also beyond the picture.
     for (int along : {0, 2, 150, 298}) {
@@ -119,7 +120,8 @@ void TestAdornments::axisDirection()
         if (!(horizontal ? QRect(25, 4, arrow.width(), arrow.height()) : QRect(5, 35, arrow.width(), arrow.height()))
                  .contains(beside))
             QVERIFY2(!isAxisBlue(shot.pixel(beside)), qPrintable(QStringLiteral("%1").arg(along)));
-        QVERIFY2(isAxisBlue(shot.pixel(onLine)) || isAxisBlue(shot.pixel(onLine - (horizontal ? QPoint(0, 1) : QPoint(1, 0)))),
+        QVERIFY2(isAxisBlue(shot.pixel(onLine))
+                     || isAxisBlue(shot.pixel(onLine - (horizontal ? QPoint(0, 1) : QPoint(1, 0)))),
                  qPrintable(QStringLiteral("%1").arg(along)));
     }
     // The picture sits unscaled at (25, 4) or (5, 35).
@@ -187,9 +189,10 @@ void TestAdornments::zoomMenuOpensOnLeftPressOnly()
     auto* zoom = new ImageZoomComponent(&window);
     zoom->setGeometry(150, 120, 80, 24);
     zoom->setText(QStringLiteral("100%"));
-    const QStringList texts{"Fit Size", "Actual Size(100%)", "25%", "50%"};
+    const QStringList texts {"Fit Size", "Actual Size(100%)", "25%", "50%"};
     for (int i = 0; i < texts.size(); ++i)
-        ImageZoomComponent::addZoomAction(zoom->zoomMenu(), {QString(), texts[i], QString(), i}, zoom, SLOT(slot_drawTool()));
+        ImageZoomComponent::addZoomAction(zoom->zoomMenu(), {QString(), texts[i], QString(), i}, zoom,
+                                          SLOT(slot_drawTool()));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -253,7 +256,7 @@ void TestAdornments::rowSelectionSwitchesPictures()
     QVERIFY(shows(r.eye, QStringLiteral("visible_on_white.png")));
     QVERIFY(shows(r.lock, QStringLiteral("lock_select_white.png")));
     QVERIFY(ostrivane::Style_HasClass(r.row, QStringLiteral("selected")));
-    r.row->isSelected(true);   // unchanged: nothing more
+    r.row->isSelected(true); // unchanged: nothing more
     QCOMPARE(r.row->iconPath(), dir.filePath(QStringLiteral("GRAPHIC_Text_white.png")));
 
     r.row->isSelected(false);
@@ -327,11 +330,11 @@ void TestAdornments::rowNameOnOneLine()
     r.row->resize(900, 35);
     r.row->setName(longName);
     QCOMPARE(r.row->nameText(), longName);
-    r.row->resize(160, 35);   // narrowing re-elides from the full text
+    r.row->resize(160, 35); // narrowing re-elides from the full text
     QVERIFY(r.row->nameText() != longName);
     QVERIFY(r.row->nameText().endsWith(QChar(0x2026)));
     QCOMPARE(r.name->toolTip(), longName);
-    r.row->resize(900, 35);   // widening brings the whole name back
+    r.row->resize(900, 35); // widening brings the whole name back
     QCOMPARE(r.row->nameText(), longName);
 
     r.row->setTypeText(QStringLiteral("Text"));

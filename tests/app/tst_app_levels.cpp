@@ -3,23 +3,23 @@
 // the current document announced to the panels and held only weakly, and the main window and
 // object list registered for as long as they live.
 
-#include "shell/CApp.h"
-#include "core/context/MainActionId.h"
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowKEV.h"
 #include "MainWindowTestKit.h"
-#include "shell/MesObject.h"
-#include "shell/ObjListDock.h"
 #include "TestRun.h"
-#include "widgets/controls/CMessageBox.h"
+#include "canvas/items/ObjectListLink.h"
 #include "canvas/scene/CurrentDocScene.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
-#include "canvas/items/ObjectListLink.h"
-#include "panels/marking/MarkMgrDlgKEV.h"
 #include "core/context/AppContext.h"
 #include "core/context/AppShell.h"
+#include "core/context/MainActionId.h"
 #include "core/context/MesSignals.h"
+#include "panels/marking/MarkMgrDlgKEV.h"
+#include "shell/CApp.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "shell/MesObject.h"
+#include "shell/ObjListDock.h"
+#include "widgets/controls/CMessageBox.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -140,7 +140,7 @@ private slots:
         const DocSceneHandle after = announced.last().at(0).value<DocSceneHandle>();
         QVERIFY(!after || !after->isDocument());
         QCOMPARE(CurrentDocScene::instance()->current(), after);
-        announced.clear();   // the spy keeps copies of the handles it saw
+        announced.clear(); // the spy keeps copies of the handles it saw
         QTRY_VERIFY(weak.isNull());
     }
 
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(announced.count(), 1);
         QCOMPARE(CurrentDocScene::instance()->current(), scene);
         QWeakPointer<DocScene> weak = scene.toWeakRef();
-        announced.clear();   // the spy keeps a copy of the handle
+        announced.clear(); // the spy keeps a copy of the handle
         scene.reset();
         QVERIFY(weak.isNull());
         QVERIFY(!CurrentDocScene::instance()->current());

@@ -74,10 +74,7 @@ private slots:
         s_previousHandler = qInstallMessageHandler(recordMessages);
     }
 
-    void cleanupTestCase()
-    {
-        qInstallMessageHandler(s_previousHandler);
-    }
+    void cleanupTestCase() { qInstallMessageHandler(s_previousHandler); }
 
     void init()
     {
@@ -132,11 +129,16 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("blanks and trailing slash") << "  res/  " << "/res";
-        QTest::newRow("backslash kept") << "\\\\res" << "\\res";
-        QTest::newRow("leading slash") << "/res/ui" << "/res/ui";
-        QTest::newRow("trailing backslash") << "res\\\\" << "/res";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blanks and trailing slash") << "  res/  "
+                                                   << "/res";
+        QTest::newRow("backslash kept") << "\\\\res"
+                                        << "\\res";
+        QTest::newRow("leading slash") << "/res/ui"
+                                       << "/res/ui";
+        QTest::newRow("trailing backslash") << "res\\\\"
+                                            << "/res";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void resourceDir()
     {
@@ -152,23 +154,40 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("member") << "AppTitle" << "Title";
-        QTest::newRow("nested") << "App/Sub/Deep" << "deep value";
-        QTest::newRow("backslash separator") << "App\\Sub\\Deep" << "deep value";
-        QTest::newRow("string element last") << "Fonts[1]" << "Serif";
-        QTest::newRow("string element not last") << "Fonts[1]x" << "";
-        QTest::newRow("number element") << "Fonts[2]" << "";
-        QTest::newRow("index out of range") << "Fonts[3]" << "";
-        QTest::newRow("negative index") << "Fonts[-1]" << "";
-        QTest::newRow("index without number reads 0") << "Fonts[x]" << "Sans";
-        QTest::newRow("no closing bracket") << "Fonts[1" << "";
-        QTest::newRow("continues after index") << "List[0]Name" << "first";
-        QTest::newRow("separator after index takes empty name") << "List[0]/Name" << "empty-named";
-        QTest::newRow("not a string") << "App/Number" << "";
-        QTest::newRow("missing") << "Nothing/Here" << "";
-        QTest::newRow("empty key") << "App/" << "";
-        QTest::newRow("empty path") << "" << "";
-        QTest::newRow("leading separator") << "/Name" << "member with empty name";
+        QTest::newRow("member") << "AppTitle"
+                                << "Title";
+        QTest::newRow("nested") << "App/Sub/Deep"
+                                << "deep value";
+        QTest::newRow("backslash separator") << "App\\Sub\\Deep"
+                                             << "deep value";
+        QTest::newRow("string element last") << "Fonts[1]"
+                                             << "Serif";
+        QTest::newRow("string element not last") << "Fonts[1]x"
+                                                 << "";
+        QTest::newRow("number element") << "Fonts[2]"
+                                        << "";
+        QTest::newRow("index out of range") << "Fonts[3]"
+                                            << "";
+        QTest::newRow("negative index") << "Fonts[-1]"
+                                        << "";
+        QTest::newRow("index without number reads 0") << "Fonts[x]"
+                                                      << "Sans";
+        QTest::newRow("no closing bracket") << "Fonts[1"
+                                            << "";
+        QTest::newRow("continues after index") << "List[0]Name"
+                                               << "first";
+        QTest::newRow("separator after index takes empty name") << "List[0]/Name"
+                                                                << "empty-named";
+        QTest::newRow("not a string") << "App/Number"
+                                      << "";
+        QTest::newRow("missing") << "Nothing/Here"
+                                 << "";
+        QTest::newRow("empty key") << "App/"
+                                   << "";
+        QTest::newRow("empty path") << ""
+                                    << "";
+        QTest::newRow("leading separator") << "/Name"
+                                           << "member with empty name";
     }
     void stringPaths()
     {
@@ -186,7 +205,7 @@ private slots:
         // Without a trailing separator the collected key is ignored: the language entry itself.
         QCOMPARE(AppJson_ObjectAt("App").value("AppTitle").toString(), QString("Title"));
         QCOMPARE(AppJson_ObjectAt("List[0]").value("Name").toString(), QString("first"));
-        QVERIFY(AppJson_ObjectAt("List[1]").isEmpty());   // a string element
+        QVERIFY(AppJson_ObjectAt("List[1]").isEmpty()); // a string element
         QVERIFY(AppJson_ObjectAt("List[5]").isEmpty());
     }
 

@@ -6,21 +6,21 @@
 #include "MarkWindowFixture.h"
 #include "core/context/MainActionId.h"
 
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowKEV.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "core/utils/IniFiles.h"
-#include "widgets/controls/CAction.h"
-#include "widgets/controls/CNumberDoubleEdit.h"
 #include "canvas/dialogs/ArrayDialog.h"
 #include "canvas/tools/DrawToolInteractive.h"
-#include "shape/Fonts.h"
+#include "core/utils/IniFiles.h"
+#include "mark/Job.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/marking/MarkSet.h"
 #include "panels/marking/MarkStatusDlg.h"
-#include "mark/Job.h"
+#include "shape/Fonts.h"
 #include "shape/TextEntity.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/CNumberDoubleEdit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -64,10 +64,14 @@ class TestArrayMarking : public QObject {
             if (r.kind == BoxRequest::Dialog) {
                 if (auto* dialog = qobject_cast<ArrayDialog*>(r.box)) {
                     dialog->findChild<QRadioButton*>(QStringLiteral("radio_rect"))->click();
-                    typeInto(dialog->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_rect_horCount")), QString::number(columns));
-                    typeInto(dialog->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_rect_verCount")), QString::number(rows));
-                    typeInto(dialog->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_rect_horSpace")), QStringLiteral("20"));
-                    typeInto(dialog->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_rect_verSpace")), QStringLiteral("10"));
+                    typeInto(dialog->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_rect_horCount")),
+                             QString::number(columns));
+                    typeInto(dialog->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_rect_verCount")),
+                             QString::number(rows));
+                    typeInto(dialog->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_rect_horSpace")),
+                             QStringLiteral("20"));
+                    typeInto(dialog->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_rect_verSpace")),
+                             QStringLiteral("10"));
                     dialog->findChild<QRadioButton*>(QStringLiteral("radio_rect_center"))->click();
                     dialog->findChild<QCheckBox*>(QStringLiteral("check_InnerArray"))->setChecked(false);
                 }
@@ -92,8 +96,8 @@ class TestArrayMarking : public QObject {
         param.changeFontSize(5);
         text->changeTextParam(param);
         text->translate(-30, 10);
-        scene->doc()->addShape(ShapeList{text});
-        scene->doc()->selectShape(ShapeList{text});
+        scene->doc()->addShape(ShapeList {text});
+        scene->doc()->selectShape(ShapeList {text});
         return text;
     }
 
@@ -109,7 +113,8 @@ class TestArrayMarking : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(FontMgr::instance()->findFont("DejaVu Sans[Book]", kFontTrueType), "DejaVu Sans is installed by the package list");
+        QVERIFY2(FontMgr::instance()->findFont("DejaVu Sans[Book]", kFontTrueType),
+                 "DejaVu Sans is installed by the package list");
         openWindowOnSimulator(window, sim);
         if (QTest::currentTestFailed())
             return;
@@ -176,7 +181,8 @@ private slots:
             const auto hit = std::find_if(marked.begin(), marked.end(), [&](const QPointF& m) {
                 return std::hypot(m.x() - inkOffset.x() - e.x(), m.y() - inkOffset.y() - e.y()) < 0.01;
             });
-            QVERIFY2(hit != marked.end(), qPrintable(QStringLiteral("no text marked at (%1, %2)").arg(e.x()).arg(e.y())));
+            QVERIFY2(hit != marked.end(),
+                     qPrintable(QStringLiteral("no text marked at (%1, %2)").arg(e.x()).arg(e.y())));
             marked.erase(hit);
         }
         QVERIFY(std::abs(inkOffset.x()) < 0.5 && std::abs(inkOffset.y()) < 0.5);
@@ -206,9 +212,10 @@ private slots:
         runArrayCommand();
         QCOMPARE(boxes.size(), warnings);
         if (warnings)
-            QCOMPARE(boxes.first(), QCoreApplication::translate(
-                                        "DocScene", "This operation will take a long time to complete. Do you want to continue?"));
-        QCOMPARE(scene->doc()->getShapeList(), ShapeList{text});
+            QCOMPARE(boxes.first(),
+                     QCoreApplication::translate(
+                         "DocScene", "This operation will take a long time to complete. Do you want to continue?"));
+        QCOMPARE(scene->doc()->getShapeList(), ShapeList {text});
         QCOMPARE(scene->doc()->getUndoList().size(), steps);
         QCOMPARE(centreOf(text), before);
         QCOMPARE(int(text->getArrayParam().enable), 0);

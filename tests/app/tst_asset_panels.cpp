@@ -4,29 +4,29 @@
 // material library's Add, Delete and storage folder. Lists come in file-system order, so entries
 // are compared as sets.
 
-#include "shell/CApp.h"
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowKEV.h"
 #include "MainWindowStart.h"
 #include "MainWindowTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "widgets/controls/ImageListView.h"
-#include "widgets/controls/SplitWidget.h"
 #include "canvas/tools/ComponentTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/ImportTools.h"
 #include "canvas/tools/SealTool.h"
+#include "core/settings/UiParam.h"
+#include "core/utils/AppPaths.h"
+#include "core/utils/IniFiles.h"
 #include "panels/assets/ComponentDlg.h"
-#include "panels/home/DocThumbnail.h"
-#include "panels/marking/MarkSet.h"
 #include "panels/assets/MaterialDlg.h"
 #include "panels/assets/PdfDlg.h"
 #include "panels/assets/SealDlg.h"
-#include "core/settings/UiParam.h"
+#include "panels/home/DocThumbnail.h"
+#include "panels/marking/MarkSet.h"
 #include "shape/Entities.h"
-#include "core/utils/AppPaths.h"
-#include "core/utils/IniFiles.h"
+#include "shell/CApp.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "widgets/controls/ImageListView.h"
+#include "widgets/controls/SplitWidget.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QAbstractItemModel>
@@ -76,7 +76,7 @@ bool writeDocument(const QString& path)
     auto r = std::make_shared<RectangleEntity>("r");
     r->changeWidth(30);
     r->changeHeight(10);
-    doc->addShape(ShapeList{r});
+    doc->addShape(ShapeList {r});
     return doc->saveAs(path.toStdWString()) == kErrSuccess;
 }
 
@@ -110,7 +110,6 @@ int rowOf(ImageListView* list, const QString& path)
 {
     return paths(list).indexOf(path);
 }
-
 
 void chooseFirst(QMenu* menu)
 {
@@ -183,7 +182,7 @@ private slots:
         QVERIFY(kit::startMainWindow(window));
         dock = window->docViewDock();
         QVERIFY(dock && dock->materialDlg() && dock->componentDlg() && dock->sealDlg() && dock->pdfDlg());
-        QVERIFY(dock->openDoc(QString(), true));   // the tools act on a document
+        QVERIFY(dock->openDoc(QString(), true)); // the tools act on a document
     }
 
     void init()
@@ -235,8 +234,9 @@ private slots:
             QFile::remove(f);
         QVERIFY(writePicture(library + QStringLiteral("/lib.png")));
 
-        answers.files = QStringList{store};
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Invalid image file: ") + store + QStringLiteral("/readme.txt")));
+        answers.files = QStringList {store};
+        QTest::ignoreMessage(
+            QtDebugMsg, qPrintable(QStringLiteral("Invalid image file: ") + store + QStringLiteral("/readme.txt")));
         panel->findChild<QPushButton*>(QStringLiteral("btnLocation"))->click();
         QCOMPARE(answers.fileRequests.size(), 1);
         QVERIFY(answers.fileRequests.first().folder);
@@ -244,7 +244,8 @@ private slots:
         QCOMPARE(storedUiParams().value(QStringLiteral("storeLocation")).toString(), store);
         const QStringList listed = paths(listOf(panel));
         QCOMPARE(listed.size(), 3);
-        QCOMPARE(asSet(listed.mid(0, 2)), asSet({store + QStringLiteral("/one.png"), store + QStringLiteral("/two.jpg")}));
+        QCOMPARE(asSet(listed.mid(0, 2)),
+                 asSet({store + QStringLiteral("/one.png"), store + QStringLiteral("/two.jpg")}));
         QCOMPARE(listed.at(2), library + QStringLiteral("/lib.png"));
         QCOMPARE(panel->findChild<QPushButton*>(QStringLiteral("btnLocation"))->toolTip(), store);
 
@@ -273,27 +274,28 @@ private slots:
         QVERIFY(writePicture(dotted));
         auto* add = panel->findChild<QPushButton*>(QStringLiteral("btnAddFile"));
 
-        answers.files = QStringList{source};
+        answers.files = QStringList {source};
         add->click();
         QCOMPARE(answers.fileRequests.last().filter, QStringLiteral("Images (*.png *.bmp *.jpg *.jpeg *.svg)"));
         QVERIFY(QFile::exists(library + QStringLiteral("/logo.png")));
-        QCOMPARE(paths(listOf(panel)), QStringList{library + QStringLiteral("/logo.png")});
+        QCOMPARE(paths(listOf(panel)), QStringList {library + QStringLiteral("/logo.png")});
 
         const qint64 from = QDateTime::currentSecsSinceEpoch();
-        answers.files = QStringList{source};
+        answers.files = QStringList {source};
         add->click();
         const qint64 to = QDateTime::currentSecsSinceEpoch();
         QStringList added = filesOf(library);
         added.removeAll(library + QStringLiteral("/logo.png"));
         QCOMPARE(added.size(), 1);
         const QString second = QFileInfo(added.first()).fileName();
-        QVERIFY2(second.startsWith(QStringLiteral("logo_")) && second.endsWith(QStringLiteral(".png")), qPrintable(second));
+        QVERIFY2(second.startsWith(QStringLiteral("logo_")) && second.endsWith(QStringLiteral(".png")),
+                 qPrintable(second));
         const qint64 secs = second.mid(5, second.size() - 9).toLongLong();
         QVERIFY(secs >= from && secs <= to);
         QCOMPARE(paths(listOf(panel)).last(), added.first());
 
         // a.b.png twice: the second is a_<seconds>.png.
-        answers.files = QStringList{dotted, dotted};
+        answers.files = QStringList {dotted, dotted};
         add->click();
         add->click();
         QVERIFY(QFile::exists(library + QStringLiteral("/a.b.png")));
@@ -306,7 +308,7 @@ private slots:
         // Cancelled, or a source that is gone: nothing changes, nothing is shown.
         const QStringList before = filesOf(library);
         add->click();
-        answers.files = QStringList{folder + QStringLiteral("/gone.png")};
+        answers.files = QStringList {folder + QStringLiteral("/gone.png")};
         add->click();
         QCOMPARE(filesOf(library), before);
         QCOMPARE(listOf(panel)->model()->rowCount(), 4);
@@ -520,15 +522,18 @@ private slots:
 
         QWidget parent;
         parent.resize(900, 600);
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Failed to open file: ") + store + QStringLiteral("/broken.orzr")));
+        QTest::ignoreMessage(
+            QtDebugMsg, qPrintable(QStringLiteral("Failed to open file: ") + store + QStringLiteral("/broken.orzr")));
         ComponentDlg panel(&parent);
         QCOMPARE(panel.componentFolder(), store);
         ImageListView* list = listOf(&panel);
-        QCOMPARE(asSet(paths(list)), asSet({store + QStringLiteral("/gear.orzr"), store + QStringLiteral("/齿轮.orzr")}));
+        QCOMPARE(asSet(paths(list)),
+                 asSet({store + QStringLiteral("/gear.orzr"), store + QStringLiteral("/齿轮.orzr")}));
         QStringList captions;
         for (int i = 0; i < list->model()->rowCount(); ++i) {
             captions << list->model()->index(i, 0).data(Qt::DisplayRole).toString();
-            QCOMPARE(list->model()->index(i, 0).data(Qt::UserRole).value<ImageListView::Image>().pixmap.size(), QSize(500, 500));
+            QCOMPARE(list->model()->index(i, 0).data(Qt::UserRole).value<ImageListView::Image>().pixmap.size(),
+                     QSize(500, 500));
         }
         QCOMPARE(asSet(captions), asSet({QStringLiteral("gear.orzr"), QStringLiteral("齿轮.orzr")}));
         // No context menu on the component list.
@@ -555,7 +560,8 @@ private slots:
         for (int i = 1; i <= 5; ++i)
             QVERIFY(writePicture(pages + QStringLiteral("/pdf%1.png").arg(i)));
         dock->onPdfOpen(5, pages);
-        QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("lbPageCount"))->text(), PdfDlg::tr("页总数: ") + QStringLiteral("5"));
+        QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("lbPageCount"))->text(),
+                 PdfDlg::tr("页总数: ") + QStringLiteral("5"));
         QCOMPARE(paths(panel->imageList()).size(), 5);
         QCOMPARE(panel->pageFolder(), pages);
         QVERIFY(!panel->findChild<QPushButton*>(QStringLiteral("btnAddFile"))->isVisible());
@@ -567,13 +573,14 @@ private slots:
         const QStringList listed = paths(panel->imageList());
         QCOMPARE(listed.size(), 7);
         QCOMPARE(asSet(listed.mid(5)), asSet({more + QStringLiteral("/pdf1.png"), more + QStringLiteral("/pdf2.png")}));
-        QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("lbPageCount"))->text(), PdfDlg::tr("页总数: ") + QStringLiteral("2"));
+        QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("lbPageCount"))->text(),
+                 PdfDlg::tr("页总数: ") + QStringLiteral("2"));
 
         // The hidden Add button copies a picture into the page folder; an existing name fails.
         const QString extra = folder + QStringLiteral("/extra.png");
         QVERIFY(writePicture(extra));
         auto* add = panel->findChild<QPushButton*>(QStringLiteral("btnAddFile"));
-        answers.files = QStringList{extra, extra};
+        answers.files = QStringList {extra, extra};
         add->click();
         QVERIFY(QFile::exists(more + QStringLiteral("/extra.png")));
         QCOMPARE(paths(panel->imageList()).last(), more + QStringLiteral("/extra.png"));

@@ -3,10 +3,20 @@
 // directions, mode and mark mode, the power range bounded by its slider), a slider drag applied
 // once on release and a groove click at once, the edition's resolution range and its fallback,
 // a mode the combo does not offer, the language change, and the button that opens the picture editor.
-#include "shell/CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "canvas/dialogs/PowerMapDialog.h"
+#include "canvas/items/PictureObject.h"
+#include "canvas/scene/CurrentDocScene.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "core/context/AppContext.h"
 #include "core/utils/IniFiles.h"
+#include "panels/properties/ImageWidget.h"
+#include "panels/properties/ObjPropertyWidget.h"
+#include "shape/ImageEntity.h"
+#include "shell/CApp.h"
+#include "ui_ImageWidget_RUX.h"
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CComboBox.h"
 #include "widgets/controls/CMessageBox.h"
@@ -14,16 +24,6 @@
 #include "widgets/controls/CNumberIntEdit.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/DoubleSlider.h"
-#include "canvas/items/PictureObject.h"
-#include "canvas/dialogs/PowerMapDialog.h"
-#include "canvas/scene/CurrentDocScene.h"
-#include "canvas/scene/DocScene.h"
-#include "canvas/scene/DocView.h"
-#include "core/context/AppContext.h"
-#include "panels/properties/ImageWidget.h"
-#include "ui_ImageWidget_RUX.h"
-#include "panels/properties/ObjPropertyWidget.h"
-#include "shape/ImageEntity.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -71,7 +71,7 @@ struct Page {
         SegmentParam segment;
         segment.method = method;
         picture->changeSegment(segment);
-        doc->addShape(ShapeList{picture});
+        doc->addShape(ShapeList {picture});
         object = scene->objectOf(picture.get());
         scene->selectObject(object, true);
     }
@@ -145,7 +145,7 @@ void TestBitmapPage::showsThePicture()
     Page page;
     PictureObject::applyPictureParams(page.picture, p);
     page.scene->selectObject(page.object, true);
-    page.doc->notifyShapeChanged(ShapeList{page.picture});
+    page.doc->notifyShapeChanged(ShapeList {page.picture});
     ImageWidget* w = page.page();
     QVERIFY(w);
     QCOMPARE(page.panel->currentPage(), static_cast<QWidget*>(w));
@@ -196,7 +196,8 @@ void TestBitmapPage::hundredthsTruncated()
     const int before = page.undoSteps();
     typeInto(page.page()->findChild<QLineEdit*>(field), typed);
     QCOMPARE(page.undoSteps(), before + 1);
-    const int value = field == QLatin1String("edit_contrast") ? page.picture->getContrast() : page.picture->getBrightness();
+    const int value
+        = field == QLatin1String("edit_contrast") ? page.picture->getContrast() : page.picture->getBrightness();
     QCOMPARE(value, stored);
 }
 

@@ -40,7 +40,7 @@ struct BmpSpec {
     int infoSize = 40;
     qint32 w = 1, h = 1;
     int planes = 1, bits = 24, comp = 0;
-    QList<quint32> palette;  // 0x00RRGGBB
+    QList<quint32> palette; // 0x00RRGGBB
     QByteArray pixels;
     quint32 masks[3] = {0, 0, 0};
 };
@@ -143,8 +143,8 @@ struct Traced {
     QByteArray svg;
 };
 
-Traced traceMem(const QByteArray& image, const char* backend = "svg",
-                const std::vector<std::string>* options = nullptr, int capacity = 8 * 1024 * 1024)
+Traced traceMem(const QByteArray& image, const char* backend = "svg", const std::vector<std::string>* options = nullptr,
+                int capacity = 8 * 1024 * 1024)
 {
     ImgMemIn in;
     in.data = reinterpret_cast<const unsigned char*>(image.constData());
@@ -166,8 +166,7 @@ Traced traceArgs(const QByteArray& image, std::vector<std::string> options)
 }
 
 // What the process writes to one of its standard streams while `run` runs.
-template <typename F>
-QByteArray captured(FILE* stream, F run)
+template <typename F> QByteArray captured(FILE* stream, F run)
 {
     std::fflush(stream);
     const int fd = fileno(stream);
@@ -285,9 +284,8 @@ void TestBitmapTrace::fileEntryWritesTheSameBytes()
     // A missing input: a message on the error stream and a failure.
     const QString missing = folder + QStringLiteral("/无.bmp");
     int missingResult = 0;
-    const QByteArray err = captured(stderr, [&] {
-        missingResult = img2svg(missing.toStdWString().c_str(), svg.toStdWString().c_str(), "svg");
-    });
+    const QByteArray err = captured(
+        stderr, [&] { missingResult = img2svg(missing.toStdWString().c_str(), svg.toStdWString().c_str(), "svg"); });
     QCOMPARE(missingResult, int(kImg2SvgFailed));
     QVERIFY2(err.contains(missing.toUtf8() + ": " + QByteArray(std::strerror(ENOENT))), err.constData());
 }
@@ -346,10 +344,10 @@ void TestBitmapTrace::readerTable_data()
     s = BmpSpec();
     s.w = 2;
     s.pixels = pad(bgr(127, 127, 128) + bgr(127, 128, 128));
-    QTest::newRow("24-bit 382 / 383") << bmpFile(s) << 0 << QStringList{"#."} << QString();
+    QTest::newRow("24-bit 382 / 383") << bmpFile(s) << 0 << QStringList {"#."} << QString();
     s.bits = 32;
     s.pixels = bgr(127, 127, 128) + '\xff' + bgr(127, 128, 128) + '\xff';
-    QTest::newRow("32-bit 382 / 383") << bmpFile(s) << 0 << QStringList{"#."} << QString();
+    QTest::newRow("32-bit 382 / 383") << bmpFile(s) << 0 << QStringList {"#."} << QString();
 
     // 1 bit: the darker of the first two palette colours is black.
     s = BmpSpec();
@@ -357,19 +355,19 @@ void TestBitmapTrace::readerTable_data()
     s.bits = 1;
     s.palette = {white, black};
     s.pixels = pad(bytes({0xf0}));
-    QTest::newRow("1-bit white first") << bmpFile(s) << 0 << QStringList{"####...."} << QString();
+    QTest::newRow("1-bit white first") << bmpFile(s) << 0 << QStringList {"####...."} << QString();
     s.palette = {black, white};
-    QTest::newRow("1-bit black first") << bmpFile(s) << 0 << QStringList{"....####"} << QString();
+    QTest::newRow("1-bit black first") << bmpFile(s) << 0 << QStringList {"....####"} << QString();
 
     // The same 2 x 2 picture stored top first (negative height) and bottom first.
     s = BmpSpec();
     s.w = 2;
     s.h = -2;
     s.pixels = pad(bgr(0, 0, 0) + bgr(255, 255, 255)) + pad(bgr(255, 255, 255) + bgr(255, 255, 255));
-    QTest::newRow("negative height") << bmpFile(s) << 0 << QStringList{"#.", ".."} << QString();
+    QTest::newRow("negative height") << bmpFile(s) << 0 << QStringList {"#.", ".."} << QString();
     s.h = 2;
     s.pixels = pad(bgr(255, 255, 255) + bgr(255, 255, 255)) + pad(bgr(0, 0, 0) + bgr(255, 255, 255));
-    QTest::newRow("bottom first") << bmpFile(s) << 0 << QStringList{"#.", ".."} << QString();
+    QTest::newRow("bottom first") << bmpFile(s) << 0 << QStringList {"#.", ".."} << QString();
 
     // Palettes of 8 and 4 bits; an index beyond the palette is white.
     s = BmpSpec();
@@ -377,10 +375,10 @@ void TestBitmapTrace::readerTable_data()
     s.bits = 8;
     s.palette = {white, black, 0x808080, 0x7f7f7f};
     s.pixels = pad(bytes({1, 2, 3, 9}));
-    QTest::newRow("8-bit palette") << bmpFile(s) << 0 << QStringList{"#.#."} << QString();
+    QTest::newRow("8-bit palette") << bmpFile(s) << 0 << QStringList {"#.#."} << QString();
     s.bits = 4;
     s.pixels = pad(bytes({0x10, 0x39}));
-    QTest::newRow("4-bit palette") << bmpFile(s) << 0 << QStringList{"#.#."} << QString();
+    QTest::newRow("4-bit palette") << bmpFile(s) << 0 << QStringList {"#.#."} << QString();
 
     // Run lengths of 8 bits: a run, the end of a row, a literal run with its fill byte, the end.
     s = BmpSpec();
@@ -390,12 +388,12 @@ void TestBitmapTrace::readerTable_data()
     s.comp = 1;
     s.palette = {white, black};
     s.pixels = bytes({2, 1, 0, 0, 0, 3, 0, 1, 0, 0, 0, 1});
-    QTest::newRow("RLE8") << bmpFile(s) << 0 << QStringList{".#..", "##.."} << QString();
+    QTest::newRow("RLE8") << bmpFile(s) << 0 << QStringList {".#..", "##.."} << QString();
     s.pixels = bytes({0, 2, 2, 1, 1, 1, 0, 1});
-    QTest::newRow("RLE8 delta") << bmpFile(s) << 0 << QStringList{"..#.", "...."} << QString();
+    QTest::newRow("RLE8 delta") << bmpFile(s) << 0 << QStringList {"..#.", "...."} << QString();
     s.w = 2;
     s.pixels = bytes({3, 1, 0, 1});
-    QTest::newRow("RLE8 run goes on in the next row") << bmpFile(s) << 0 << QStringList{"#.", "##"} << QString();
+    QTest::newRow("RLE8 run goes on in the next row") << bmpFile(s) << 0 << QStringList {"#.", "##"} << QString();
 
     // Run lengths of 4 bits: two alternating indices; a run stops at the end of its row.
     s.bits = 4;
@@ -403,15 +401,15 @@ void TestBitmapTrace::readerTable_data()
     s.w = 4;
     s.h = 1;
     s.pixels = bytes({4, 0x10, 0, 1});
-    QTest::newRow("RLE4 run") << bmpFile(s) << 0 << QStringList{"#.#."} << QString();
+    QTest::newRow("RLE4 run") << bmpFile(s) << 0 << QStringList {"#.#."} << QString();
     s.w = 2;
     s.h = 2;
     s.pixels = bytes({4, 0x11, 0, 1});
-    QTest::newRow("RLE4 run ends with its row") << bmpFile(s) << 0 << QStringList{"..", "##"} << QString();
+    QTest::newRow("RLE4 run ends with its row") << bmpFile(s) << 0 << QStringList {"..", "##"} << QString();
     s.w = 4;
     s.h = 1;
     s.pixels = bytes({0, 3, 0x10, 0x10, 0, 1});
-    QTest::newRow("RLE4 literal") << bmpFile(s) << 0 << QStringList{"#.#."} << QString();
+    QTest::newRow("RLE4 literal") << bmpFile(s) << 0 << QStringList {"#.#."} << QString();
 
     // Bit fields: each channel masked and shifted down.
     s = BmpSpec();
@@ -423,9 +421,9 @@ void TestBitmapTrace::readerTable_data()
     s.masks[1] = 0x00ff0000;
     s.masks[2] = 0x0000ff00;
     s.pixels = le(0x7f7f8000, 4) + le(0x7f808000, 4);
-    QTest::newRow("bit fields") << bmpFile(s) << 0 << QStringList{"#."} << QString();
+    QTest::newRow("bit fields") << bmpFile(s) << 0 << QStringList {"#."} << QString();
     s.infoSize = 124;
-    QTest::newRow("bit fields, header 124") << bmpFile(s) << 0 << QStringList{"#."} << QString();
+    QTest::newRow("bit fields, header 124") << bmpFile(s) << 0 << QStringList {"#."} << QString();
     s.masks[1] = 0;
     QTest::newRow("bit fields with a zero mask") << bmpFile(s) << -2 << QStringList() << "invalid bmp file";
     s.infoSize = 40;
@@ -438,7 +436,7 @@ void TestBitmapTrace::readerTable_data()
     s.bits = 1;
     s.palette = {white, black};
     s.pixels = pad(bytes({0x80}));
-    QTest::newRow("OS/2 header") << bmpFile(s) << 0 << QStringList{"#."} << QString();
+    QTest::newRow("OS/2 header") << bmpFile(s) << 0 << QStringList {"#."} << QString();
 
     s = BmpSpec();
     s.bits = 16;
@@ -462,26 +460,26 @@ void TestBitmapTrace::readerTable_data()
     s.pixels = pad(bgr(0, 0, 0) + bgr(0, 0, 0)).repeated(4);
     const QByteArray whole = bmpFile(s);
     QTest::newRow("cut in the header") << whole.left(30) << -2 << QStringList() << "invalid bmp file";
-    QTest::newRow("cut in the rows") << whole.left(54 + 8 + 3) << 1 << QStringList{"#.", "##"} << QString();
+    QTest::newRow("cut in the rows") << whole.left(54 + 8 + 3) << 1 << QStringList {"#.", "##"} << QString();
     QTest::newRow("cut in a row's fill") << whole.left(54 + 7) << -2 << QStringList() << "invalid bmp file";
     s.pixels = bytes({2, 1, 0, 0, 1, 1});
     s.bits = 8;
     s.comp = 1;
     s.palette = {white, black};
-    QTest::newRow("RLE8 cut") << bmpFile(s) << 1 << QStringList{"#.", "##"} << QString();
+    QTest::newRow("RLE8 cut") << bmpFile(s) << 1 << QStringList {"#.", "##"} << QString();
 
     // PNM.
-    QTest::newRow("PNM after blanks and a comment") << QByteArray("  \n# made by hand\n\tP1\n3 2\n1 0 1\n0 1 0\n") << 0
-                                                    << QStringList{"#.#", ".#."} << QString();
-    QTest::newRow("P2") << QByteArray("P2 3 1 255 127 128 0") << 0 << QStringList{"#.#"} << QString();
-    QTest::newRow("P3") << QByteArray("P3 2 1 255 127 127 128 127 128 128") << 0 << QStringList{"#."} << QString();
-    QTest::newRow("P4") << QByteArray("P4\n10 1\n") + bytes({0xa0, 0x40}) << 0 << QStringList{"#.#......#"}
+    QTest::newRow("PNM after blanks and a comment")
+        << QByteArray("  \n# made by hand\n\tP1\n3 2\n1 0 1\n0 1 0\n") << 0 << QStringList {"#.#", ".#."} << QString();
+    QTest::newRow("P2") << QByteArray("P2 3 1 255 127 128 0") << 0 << QStringList {"#.#"} << QString();
+    QTest::newRow("P3") << QByteArray("P3 2 1 255 127 127 128 127 128 128") << 0 << QStringList {"#."} << QString();
+    QTest::newRow("P4") << QByteArray("P4\n10 1\n") + bytes({0xa0, 0x40}) << 0 << QStringList {"#.#......#"}
                         << QString();
     QTest::newRow("P5 maximum 65535") << QByteArray("P5 2 1 65535\n") + bytes({0x7f, 0xff, 0x80, 0x00}) << 0
-                                      << QStringList{"#."} << QString();
-    QTest::newRow("P6") << QByteArray("P6 2 1 255\n") + bytes({127, 127, 128, 127, 128, 128}) << 0
-                        << QStringList{"#."} << QString();
-    QTest::newRow("P1 cut in the rows") << QByteArray("P1 3 3 1 1 1 0 1") << 1 << QStringList{"###", ".#."}
+                                      << QStringList {"#."} << QString();
+    QTest::newRow("P6") << QByteArray("P6 2 1 255\n") + bytes({127, 127, 128, 127, 128, 128}) << 0 << QStringList {"#."}
+                        << QString();
+    QTest::newRow("P1 cut in the rows") << QByteArray("P1 3 3 1 1 1 0 1") << 1 << QStringList {"###", ".#."}
                                         << QString();
     QTest::newRow("P1 without height") << QByteArray("P1 3") << -2 << QStringList() << "invalid pbm file";
     QTest::newRow("P2 with maximum 0") << QByteArray("P2 1 1 0 0") << -2 << QStringList() << "invalid pgm file";
@@ -514,12 +512,14 @@ void TestBitmapTrace::readerTable_data()
     QTest::newRow("P1 side past the bound") << QByteArray("P1 1 30001 1") << -2 << QStringList() << "image too large";
     // Found by fuzzing: a BMP whose height field asked for 5.5 GB, and a P4 header of 15 x 88888888
     // with NUL bytes among its separators that took seconds and hundreds of MB.
-    QTest::newRow("fuzz: BMP height 0x29000002")
-        << QByteArray::fromHex("424d46000000000000003e000000280000000800000002000029010001000000000008000000130b0000130b00000200"
-                             "000000000000fffff70000000000f0000072000f000000") << -2 << QStringList() << "bmp image too large";
-    QTest::newRow("fuzz: P4 of 15 x 88888888")
-        << QByteArray::fromHex("50340a313500000000383838383838383850360a3220320a32359c0a0000f9f9f9f9f91efaf0e6313838383838383838"
-                             "3838383838383838383838383838383838383838383838383838383838383838383838383520300a") << -2 << QStringList() << "image too large";
+    QTest::newRow("fuzz: BMP height 0x29000002") << QByteArray::fromHex(
+        "424d46000000000000003e000000280000000800000002000029010001000000000008000000130b0000130b00000200"
+        "000000000000fffff70000000000f0000072000f000000")
+                                                 << -2 << QStringList() << "bmp image too large";
+    QTest::newRow("fuzz: P4 of 15 x 88888888") << QByteArray::fromHex(
+        "50340a313500000000383838383838383850360a3220320a32359c0a0000f9f9f9f9f91efaf0e6313838383838383838"
+        "3838383838383838383838383838383838383838383838383838383838383838383838383520300a")
+                                               << -2 << QStringList() << "image too large";
     // Within the bounds, a header with few pixels behind it gives the rows there are
     s = BmpSpec();
     s.bits = 1;
@@ -529,7 +529,7 @@ void TestBitmapTrace::readerTable_data()
     s.pixels = pad(QByteArray(3750, '\xff'));
     // (the row the data ends in counts as read, as for any cut picture).
     QTest::newRow("BMP header of 15 MB with one row")
-        << bmpFile(s) << 1 << QStringList{QString(30000, '.'), QString(30000, '#')} << QString();
+        << bmpFile(s) << 1 << QStringList {QString(30000, '.'), QString(30000, '#')} << QString();
 
     QTest::newRow("nothing") << QByteArray() << -3 << QStringList() << QString();
     QTest::newRow("only a comment") << QByteArray(" # nothing else\n") << -3 << QStringList() << QString();
@@ -712,9 +712,8 @@ void TestBitmapTrace::backendsWithoutWriter()
     }
     for (const char* name : {"pdf", "eps", "ps", "dxf", "geojson", "pgm", "xfig"}) {
         int r = 0;
-        const QByteArray err = captured(stderr, [&] {
-            r = img2svg(bmp.toStdWString().c_str(), out.toStdWString().c_str(), name);
-        });
+        const QByteArray err
+            = captured(stderr, [&] { r = img2svg(bmp.toStdWString().c_str(), out.toStdWString().c_str(), name); });
         QCOMPARE(r, int(kImg2SvgBadOption));
         QVERIFY2(err.contains(QByteArray("QORV: backend not available -- ") + name), err.constData());
         QVERIFY(!QFile::exists(out));

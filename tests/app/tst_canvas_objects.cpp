@@ -2,7 +2,6 @@
 // the tools share, every edit one undo step that keeps the object, entities of other kinds
 // refused; the point's and the icons' own handles, the icons' fixed screen size, and their drags
 // and refused transforms driven by the mouse.
-#include "shell/CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/AxisObject.h"
@@ -24,6 +23,7 @@
 #include "canvas/tools/PickTool.h"
 #include "shape/Entities.h"
 #include "shape/VirtualEntities.h"
+#include "shell/CApp.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -47,7 +47,7 @@ bool near(double a, double b, double tol = 1e-3)
 bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
 {
     return near(a.left(), b.left(), tol) && near(a.top(), b.top(), tol) && near(a.width(), b.width(), tol)
-        && near(a.height(), b.height(), tol);
+           && near(a.height(), b.height(), tol);
 }
 
 QRectF rangeOf(const ShapePtr& e)
@@ -84,7 +84,7 @@ struct DocCanvas {
     // Adds the entity to the document and returns the object the scene shows for it.
     QSharedPointer<InteractiveObject> add(const ShapePtr& entity)
     {
-        doc->addShape(ShapeList{entity});
+        doc->addShape(ShapeList {entity});
         return scene->objectOf(entity.get());
     }
     int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
@@ -125,8 +125,7 @@ ShapePtr ellipseEntity(double cx, double cy, double a, double b)
     return e;
 }
 
-template <typename T>
-std::shared_ptr<T> iconEntity(const QPointF& centre)
+template <typename T> std::shared_ptr<T> iconEntity(const QPointF& centre)
 {
     auto e = std::make_shared<T>("icon");
     e->translate(centre.x(), centre.y());
@@ -244,7 +243,7 @@ void TestCanvasObjects::otherEntitiesAreRefused()
 {
     const auto rect = std::make_shared<RectangleEntity>("r");
     const auto input = std::make_shared<InputEntity>("in");
-    const QList<QSharedPointer<InteractiveObject>> objects{
+    const QList<QSharedPointer<InteractiveObject>> objects {
         QSharedPointer<InteractiveObject>(new CircleObject),  QSharedPointer<InteractiveObject>(new HelixObject),
         QSharedPointer<InteractiveObject>(new NurbsObject),   QSharedPointer<InteractiveObject>(new PointObject),
         QSharedPointer<InteractiveObject>(new PolygonObject), QSharedPointer<InteractiveObject>(new AxisObject),
@@ -774,7 +773,7 @@ void TestCanvasObjects::iconFollowsUndo()
     DocCanvas canvas(2);
     const auto entity = iconEntity<TimerEntity>(QPointF(10, 20));
     const auto object = canvas.add(entity).dynamicCast<DelayObject>();
-    canvas.doc->translate(ShapeList{entity}, -10, 5);
+    canvas.doc->translate(ShapeList {entity}, -10, 5);
     QCOMPARE(object->iconPosition(), QPointF(0, 25));
     canvas.doc->undo();
     QCOMPARE(object->iconPosition(), QPointF(10, 20));

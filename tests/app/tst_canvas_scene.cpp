@@ -2,11 +2,8 @@
 // rubber band, outline hit tests, reordering, the selection display, the hit-test handle items and
 // the interactive object's handles, hit test and transforms, and the routing of mouse input to the
 // current tool.
-#include "shell/ObjListDock.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "core/utils/AppPaths.h"
-#include "core/utils/Theme.h"
 #include "canvas/items/ArrowCollisionItem.h"
 #include "canvas/items/AxisOriginalCollisionItem.h"
 #include "canvas/items/AxisPositionCollisionItem.h"
@@ -23,8 +20,11 @@
 #include "canvas/scene/Scene.h"
 #include "canvas/tools/DrawTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
+#include "core/utils/AppPaths.h"
+#include "core/utils/Theme.h"
 #include "shape/Entities.h"
 #include "shape/VirtualEntities.h"
+#include "shell/ObjListDock.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QApplication>
@@ -125,7 +125,10 @@ struct Seen {
 
 class RecordingTool : public DrawTool {
 public:
-    explicit RecordingTool(int type) : DrawTool(type) {}
+    explicit RecordingTool(int type)
+        : DrawTool(type)
+    {
+    }
 
     bool mousePressEvent(QGraphicsSceneMouseEvent* e, Scene*) override { return record("press", e); }
     bool mouseMoveEvent(QGraphicsSceneMouseEvent* e, Scene*) override { return record("move", e); }
@@ -217,7 +220,11 @@ struct Canvas {
 // A canvas whose scene shows a document, so that object transforms reach it.
 class DocumentScene : public Scene {
 public:
-    DocumentScene(QGraphicsView* view, ZurDocPtr doc) : Scene(view), m_doc(std::move(doc)) {}
+    DocumentScene(QGraphicsView* view, ZurDocPtr doc)
+        : Scene(view)
+        , m_doc(std::move(doc))
+    {
+    }
     std::shared_ptr<ZurDoc> doc() const override { return m_doc; }
 
 private:
@@ -239,7 +246,7 @@ QColor centreColour(const QPixmap& pm)
 
 // The theme pictures the handles use, each in a colour of its own.
 const QList<QPair<QString, QColor>> kThemePictures = {
-    {"rotate_lefttop.png", QColor(250, 0, 0)},   {"rotate_righttop.png", QColor(0, 250, 0)},
+    {"rotate_lefttop.png", QColor(250, 0, 0)},     {"rotate_righttop.png", QColor(0, 250, 0)},
     {"rotate_rightbottom.png", QColor(0, 0, 250)}, {"rotate_leftbottom.png", QColor(250, 250, 0)},
     {"shear_ver.png", QColor(0, 250, 250)},        {"shear_hor.png", QColor(250, 0, 250)},
     {"bg-lock.png", QColor(120, 60, 30)},
@@ -374,12 +381,10 @@ void TestCanvasScene::clickCycling_data()
     QTest::addColumn<QList<QStringList>>("afterEachClick");
 
     QTest::newRow("steps down the stack and wraps")
-        << QStringList() << false
-        << QList<QStringList>{{"C"}, {"B"}, {"A"}, {"C"}, {"B"}};
+        << QStringList() << false << QList<QStringList> {{"C"}, {"B"}, {"A"}, {"C"}, {"B"}};
     QTest::newRow("additive adds the next one below")
-        << QStringList{"C"} << true << QList<QStringList>{{"B", "C"}, {"A", "B", "C"}, {"A", "B", "C"}};
-    QTest::newRow("from a middle selection")
-        << QStringList{"B"} << false << QList<QStringList>{{"A"}, {"C"}};
+        << QStringList {"C"} << true << QList<QStringList> {{"B", "C"}, {"A", "B", "C"}, {"A", "B", "C"}};
+    QTest::newRow("from a middle selection") << QStringList {"B"} << false << QList<QStringList> {{"A"}, {"C"}};
 }
 
 void TestCanvasScene::clickCycling()
@@ -421,7 +426,7 @@ void TestCanvasScene::clickOutsideClearsAndSignals()
 
     // The edge belongs to the object; the y axis is up, so (5, 10) is its top edge on screen.
     c.scene->selectAtPoint(QPointF(5, 10), false);
-    QCOMPARE(c.selectedNames(), QStringList{"A"});
+    QCOMPARE(c.selectedNames(), QStringList {"A"});
 }
 
 void TestCanvasScene::clickSkipsHiddenAndLocked()
@@ -433,9 +438,9 @@ void TestCanvasScene::clickSkipsHiddenAndLocked()
     b->setLocked(true);
     top->setVisible(false);
     c.scene->selectAtPoint(QPointF(5, 5), false);
-    QCOMPARE(c.selectedNames(), QStringList{"A"});
+    QCOMPARE(c.selectedNames(), QStringList {"A"});
     c.scene->selectAtPoint(QPointF(5, 5), false);
-    QCOMPARE(c.selectedNames(), QStringList{"A"}); // the only candidate again
+    QCOMPARE(c.selectedNames(), QStringList {"A"}); // the only candidate again
 }
 
 void TestCanvasScene::rubberBand_data()
@@ -444,14 +449,14 @@ void TestCanvasScene::rubberBand_data()
     QTest::addColumn<QStringList>("taken");
 
     // H: horizontal line (10, 20)-(30, 20); V: vertical line (40, 0)-(40, 10); R: rect (0, 0, 5, 5).
-    QTest::newRow("holds both ends of the line") << QRectF(5, 15, 30, 10) << QStringList{"H"};
-    QTest::newRow("crosses only the middle of the line") << QRectF(15, 15, 5, 10) << QStringList{};
-    QTest::newRow("holds one end only") << QRectF(5, 15, 10, 10) << QStringList{};
-    QTest::newRow("vertical line held") << QRectF(39, -1, 2, 12) << QStringList{"V"};
-    QTest::newRow("touches the rectangle") << QRectF(4, 4, 2, 2) << QStringList{"R"};
-    QTest::newRow("band drawn backwards") << QRectF(35, 25, -30, -10) << QStringList{"H"};
-    QTest::newRow("everything") << QRectF(-1, -1, 50, 30) << QStringList{"H", "R", "V"};
-    QTest::newRow("nothing") << QRectF(-40, -40, 5, 5) << QStringList{};
+    QTest::newRow("holds both ends of the line") << QRectF(5, 15, 30, 10) << QStringList {"H"};
+    QTest::newRow("crosses only the middle of the line") << QRectF(15, 15, 5, 10) << QStringList {};
+    QTest::newRow("holds one end only") << QRectF(5, 15, 10, 10) << QStringList {};
+    QTest::newRow("vertical line held") << QRectF(39, -1, 2, 12) << QStringList {"V"};
+    QTest::newRow("touches the rectangle") << QRectF(4, 4, 2, 2) << QStringList {"R"};
+    QTest::newRow("band drawn backwards") << QRectF(35, 25, -30, -10) << QStringList {"H"};
+    QTest::newRow("everything") << QRectF(-1, -1, 50, 30) << QStringList {"H", "R", "V"};
+    QTest::newRow("nothing") << QRectF(-40, -40, 5, 5) << QStringList {};
 }
 
 void TestCanvasScene::rubberBand()
@@ -487,7 +492,7 @@ void TestCanvasScene::rubberBandByDrag()
     QCOMPARE(DrawTool::dragState(), int(DrawTool::Dragging));
     QStringList got = c.selectedNames();
     got.sort();
-    QCOMPARE(got, (QStringList{"A", "B"}));
+    QCOMPARE(got, (QStringList {"A", "B"}));
     QVERIFY(c.scene->selectionBox()); // two objects: the box shows
 }
 
@@ -498,10 +503,10 @@ void TestCanvasScene::hitTestSelection_data()
     QTest::addColumn<QStringList>("selected");
 
     // L1 (hidden) and L2 share the segment y = 0 from 0 to 20; R is a rectangle (30, 0, 10, 10).
-    QTest::newRow("bottom of the stack first, hidden or not") << QPointF(10, 0) << false << QStringList{"L1"};
-    QTest::newRow("on the rectangle's edge") << QPointF(35, 10) << false << QStringList{"R"};
-    QTest::newRow("inside the rectangle is no hit") << QPointF(35, 5) << false << QStringList{};
-    QTest::newRow("nothing hit, keep") << QPointF(35, 5) << true << QStringList{"R"};
+    QTest::newRow("bottom of the stack first, hidden or not") << QPointF(10, 0) << false << QStringList {"L1"};
+    QTest::newRow("on the rectangle's edge") << QPointF(35, 10) << false << QStringList {"R"};
+    QTest::newRow("inside the rectangle is no hit") << QPointF(35, 5) << false << QStringList {};
+    QTest::newRow("nothing hit, keep") << QPointF(35, 5) << true << QStringList {"R"};
 }
 
 void TestCanvasScene::hitTestSelection()
@@ -544,14 +549,16 @@ void TestCanvasScene::reorder_data()
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<int>("dockCode");
 
-    QTest::newRow("1, 2 later") << QStringList{"1", "2"} << 0 << QStringList{"0", "3", "1", "2", "4"} << 13;
-    QTest::newRow("1, 2 to the end") << QStringList{"1", "2"} << 1 << QStringList{"0", "3", "4", "1", "2"} << 15;
-    QTest::newRow("2, 3 earlier") << QStringList{"2", "3"} << 2 << QStringList{"0", "2", "3", "1", "4"} << 12;
-    QTest::newRow("2, 3 to the start") << QStringList{"2", "3"} << 3 << QStringList{"2", "3", "0", "1", "4"} << 14;
-    QTest::newRow("last one later: at the limit") << QStringList{"4"} << 0 << QStringList{"0", "1", "2", "3", "4"} << -1;
-    QTest::newRow("first one earlier: at the limit") << QStringList{"0"} << 2 << QStringList{"0", "1", "2", "3", "4"} << -1;
-    QTest::newRow("one object to the start") << QStringList{"3"} << 3 << QStringList{"3", "0", "1", "2", "4"} << 14;
-    QTest::newRow("nothing selected") << QStringList{} << 1 << QStringList{"0", "1", "2", "3", "4"} << -1;
+    QTest::newRow("1, 2 later") << QStringList {"1", "2"} << 0 << QStringList {"0", "3", "1", "2", "4"} << 13;
+    QTest::newRow("1, 2 to the end") << QStringList {"1", "2"} << 1 << QStringList {"0", "3", "4", "1", "2"} << 15;
+    QTest::newRow("2, 3 earlier") << QStringList {"2", "3"} << 2 << QStringList {"0", "2", "3", "1", "4"} << 12;
+    QTest::newRow("2, 3 to the start") << QStringList {"2", "3"} << 3 << QStringList {"2", "3", "0", "1", "4"} << 14;
+    QTest::newRow("last one later: at the limit")
+        << QStringList {"4"} << 0 << QStringList {"0", "1", "2", "3", "4"} << -1;
+    QTest::newRow("first one earlier: at the limit")
+        << QStringList {"0"} << 2 << QStringList {"0", "1", "2", "3", "4"} << -1;
+    QTest::newRow("one object to the start") << QStringList {"3"} << 3 << QStringList {"3", "0", "1", "2", "4"} << 14;
+    QTest::newRow("nothing selected") << QStringList {} << 1 << QStringList {"0", "1", "2", "3", "4"} << -1;
 }
 
 void TestCanvasScene::reorder()
@@ -571,17 +578,25 @@ void TestCanvasScene::reorder()
     c.scene->setSelection(sel, true);
     QSignalSpy changed(c.scene.get(), &Scene::signal_doc_changed);
     switch (operation) {
-    case 0: c.scene->moveSelectionLater(); break;
-    case 1: c.scene->moveSelectionToEnd(); break;
-    case 2: c.scene->moveSelectionEarlier(); break;
-    default: c.scene->moveSelectionToStart(); break;
+    case 0:
+        c.scene->moveSelectionLater();
+        break;
+    case 1:
+        c.scene->moveSelectionToEnd();
+        break;
+    case 2:
+        c.scene->moveSelectionEarlier();
+        break;
+    default:
+        c.scene->moveSelectionToStart();
+        break;
     }
     QCOMPARE(c.order(), order);
     // After a reorder the z values are the new positions (adding sets none).
     const ObjectList objects = c.scene->objects();
     for (size_t i = 0; i < objects.size(); ++i)
         QCOMPARE(objects[i]->zValue(), dockCode < 0 ? 0.0 : qreal(i));
-    QCOMPARE(m_dock->codes, dockCode < 0 ? QList<int>{} : QList<int>{dockCode});
+    QCOMPARE(m_dock->codes, dockCode < 0 ? QList<int> {} : QList<int> {dockCode});
     QCOMPARE(changed.count(), dockCode < 0 ? 0 : 1);
     QCOMPARE(c.selectedNames().size(), selected.size()); // the selection moved with its objects
 }
@@ -599,7 +614,7 @@ void TestCanvasScene::reorderNonContiguousDoesNothing()
     QSignalSpy changed(c.scene.get(), &Scene::signal_doc_changed);
     c.scene->moveSelectionLater();
     c.scene->moveSelectionToStart();
-    QCOMPARE(c.order(), (QList<QString>{"0", "1", "2", "3", "4"}));
+    QCOMPARE(c.order(), (QList<QString> {"0", "1", "2", "3", "4"}));
     QCOMPARE(changed.count(), 0);
     QVERIFY(m_dock->codes.isEmpty());
 
@@ -617,9 +632,9 @@ void TestCanvasScene::removingRenumbers()
     auto b = c.add(makeObject(rectEntity(0, 0, 2, 2), "b"));
     auto d = c.add(makeObject(rectEntity(0, 0, 2, 2), "d"));
     c.scene->selectIndex(1, true);
-    QCOMPARE(c.selectedNames(), QStringList{"b"});
+    QCOMPARE(c.selectedNames(), QStringList {"b"});
     c.scene->removeSelectedObjects();
-    QCOMPARE(c.order(), (QList<QString>{"a", "d"}));
+    QCOMPARE(c.order(), (QList<QString> {"a", "d"}));
     QCOMPARE(a->zValue(), 0.0);
     QCOMPARE(d->zValue(), 1.0);
     QVERIFY(!b->scene());
@@ -638,24 +653,24 @@ void TestCanvasScene::indexFollowsChanges()
     Canvas c;
     auto a = c.add(makeObject(rectEntity(0, 0, 4, 4), "A"));
     c.scene->selectAtPoint(QPointF(2, 2), false);
-    QCOMPARE(c.selectedNames(), QStringList{"A"});
+    QCOMPARE(c.selectedNames(), QStringList {"A"});
     const ShapePtr moved = rectEntity(20, 20, 4, 4);
     moved->changeName("A");
     a->sdk_setShape(moved); // bound to new geometry
     c.scene->selectAtPoint(QPointF(2, 2), false);
     QVERIFY(c.selectedNames().isEmpty());
     c.scene->selectAtPoint(QPointF(22, 22), false);
-    QCOMPARE(c.selectedNames(), QStringList{"A"});
+    QCOMPARE(c.selectedNames(), QStringList {"A"});
     auto b = c.add(makeObject(rectEntity(21, 21, 2, 2), "B"));
     c.scene->selectAtPoint(QPointF(22, 22), false);
-    QCOMPARE(c.selectedNames(), QStringList{"B"});
+    QCOMPARE(c.selectedNames(), QStringList {"B"});
     c.scene->removeObjects({b});
     c.scene->selectAtPoint(QPointF(22, 22), false);
-    QCOMPARE(c.selectedNames(), QStringList{"A"});
+    QCOMPARE(c.selectedNames(), QStringList {"A"});
     // The entity moved in place, the object not yet rebuilt: clicks follow the entity.
     moved->translate(-40, 0);
     c.scene->selectAtPoint(QPointF(-18, 22), false);
-    QCOMPARE(c.selectedNames(), QStringList{"A"});
+    QCOMPARE(c.selectedNames(), QStringList {"A"});
     c.scene->selectInRect(QRectF(15, 15, 10, 10));
     QVERIFY(c.selectedNames().isEmpty());
 }
@@ -669,12 +684,12 @@ void TestCanvasScene::selectionDisplay_data()
     QTest::addColumn<bool>("boxShown");
     QTest::addColumn<QList<int>>("firstObjectHandles");
 
-    const QList<int> scaleHandles{0, 1, 2, 3, 4, 5, 6, 7};
+    const QList<int> scaleHandles {0, 1, 2, 3, 4, 5, 6, 7};
     QTest::newRow("one object: its handles") << 1 << false << false << scaleHandles;
-    QTest::newRow("two objects: the box") << 2 << false << true << QList<int>{};
-    QTest::newRow("none") << 0 << false << false << QList<int>{};
-    QTest::newRow("node editing, two objects: no frame, no handles") << 2 << true << false << QList<int>{};
-    QTest::newRow("node editing, one plain object: no handles") << 1 << true << false << QList<int>{};
+    QTest::newRow("two objects: the box") << 2 << false << true << QList<int> {};
+    QTest::newRow("none") << 0 << false << false << QList<int> {};
+    QTest::newRow("node editing, two objects: no frame, no handles") << 2 << true << false << QList<int> {};
+    QTest::newRow("node editing, one plain object: no handles") << 1 << true << false << QList<int> {};
 }
 
 void TestCanvasScene::selectionDisplay()
@@ -705,7 +720,7 @@ void TestCanvasScene::selectionDisplay()
         const auto box = c.scene->selectionBox();
         QCOMPARE(box->type(), 65636);
         QCOMPARE(box->sceneRect(), QRectF(0, 0, 30, 10));
-        QCOMPARE(handleIds(*box), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(handleIds(*box), (QList<int> {0, 1, 2, 3, 4, 5, 6, 7}));
         QCOMPARE(box->members().size(), size_t(2));
     }
     DrawToolInteractive::instance()->setTool(1);
@@ -881,7 +896,10 @@ void TestCanvasScene::doubleClickOnHandle()
 void TestCanvasScene::setActiveRepaints()
 {
     struct CountingItem : VertexCollisionItem {
-        CountingItem() : VertexCollisionItem(nullptr, 1, 6, 6) {}
+        CountingItem()
+            : VertexCollisionItem(nullptr, 1, 6, 6)
+        {
+        }
         void paint(QPainter* p, const QStyleOptionGraphicsItem* o, QWidget* w) override
         {
             ++paints;
@@ -956,7 +974,8 @@ void TestCanvasScene::pathItemHover()
     plain.addItem(other);
     other->show();
     const QPoint at = view.mapFromScene(QPointF(0, 0));
-    QMouseEvent move(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &move);
     QVERIFY(!other->isHovered());
     QCOMPARE(other->hitId(), -1);
@@ -969,7 +988,7 @@ void TestCanvasScene::leafItems()
     QVERIFY(!boundary.isHitEnabled());
     QVERIFY(boundary.boundingRect().isEmpty());
     QVERIFY(!(boundary.flags() & QGraphicsItem::ItemIgnoresTransformations));
-    boundary.setPolygon(QPolygonF(QVector<QPointF>{QPointF(1, 2), QPointF(5, 2), QPointF(5, 9)}));
+    boundary.setPolygon(QPolygonF(QVector<QPointF> {QPointF(1, 2), QPointF(5, 2), QPointF(5, 9)}));
     QCOMPARE(boundary.boundingRect(), QRectF(1, 2, 4, 7));
     ControlLinkCollisionItem link(nullptr);
     QCOMPARE(link.id(), 99);
@@ -1009,7 +1028,7 @@ void TestCanvasScene::leafItems()
     QVERIFY(std::abs(head[1].x() + 8) < 1e-9 && std::abs(std::abs(head[1].y()) - 8.0 / 3) < 1e-9);
     QVERIFY(std::abs(head[2].x() + 8) < 1e-9 && std::abs(head[1].y() + head[2].y()) < 1e-9);
     arrow.setArrow(QLineF(0, 0, 0, 10), QPointF(0, 10)); // pointing up in the scene
-    QVERIFY(arrow.arrowPolygon()[1].y() > 0);           // the base lies below the tip on screen
+    QVERIFY(arrow.arrowPolygon()[1].y() > 0); // the base lies below the tip on screen
 }
 
 void TestCanvasScene::handleMap()
@@ -1066,15 +1085,15 @@ void TestCanvasScene::handles_data()
     QTest::addColumn<int>("mask");
     QTest::addColumn<QList<int>>("ids");
 
-    QTest::newRow("plain: scale handles") << false << false << false << 0xFFFF << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
-    QTest::newRow("locked: only the badge") << true << false << false << 0xFFFF << QList<int>{101};
-    QTest::newRow("size locked: corners") << false << true << false << 0xFFFF << QList<int>{0, 2, 4, 6};
-    QTest::newRow("alternate: rotate and skew") << false << false << true << 0xFFFF
-                                                << QList<int>{8, 9, 10, 11, 12, 13, 14, 15};
-    QTest::newRow("mask 0: none") << false << false << false << 0 << QList<int>{};
-    QTest::newRow("locked with mask 0: badge") << true << false << false << 0 << QList<int>{101};
-    QTest::newRow("outline bit") << false << false << false << 0x10001 << QList<int>{0, 99};
-    QTest::newRow("skew disabled") << false << false << true << 0x0FFF << QList<int>{8, 9, 10, 11};
+    QTest::newRow("plain: scale handles") << false << false << false << 0xFFFF << QList<int> {0, 1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("locked: only the badge") << true << false << false << 0xFFFF << QList<int> {101};
+    QTest::newRow("size locked: corners") << false << true << false << 0xFFFF << QList<int> {0, 2, 4, 6};
+    QTest::newRow("alternate: rotate and skew")
+        << false << false << true << 0xFFFF << QList<int> {8, 9, 10, 11, 12, 13, 14, 15};
+    QTest::newRow("mask 0: none") << false << false << false << 0 << QList<int> {};
+    QTest::newRow("locked with mask 0: badge") << true << false << false << 0 << QList<int> {101};
+    QTest::newRow("outline bit") << false << false << false << 0x10001 << QList<int> {0, 99};
+    QTest::newRow("skew disabled") << false << false << true << 0x0FFF << QList<int> {8, 9, 10, 11};
 }
 
 void TestCanvasScene::handles()
@@ -1099,9 +1118,9 @@ void TestCanvasScene::handles()
         if (item->id() >= 8 && item->id() <= 15) {
             auto* picture = dynamic_cast<PictureCollisionItem*>(item);
             QVERIFY(picture);
-            static const char* const files[] = {"rotate_lefttop.png", "rotate_righttop.png", "rotate_rightbottom.png",
-                                                "rotate_leftbottom.png", "shear_ver.png", "shear_hor.png",
-                                                "shear_ver.png", "shear_hor.png"};
+            static const char* const files[]
+                = {"rotate_lefttop.png", "rotate_righttop.png", "rotate_rightbottom.png", "rotate_leftbottom.png",
+                   "shear_ver.png",      "shear_hor.png",       "shear_ver.png",          "shear_hor.png"};
             QCOMPARE(centreColour(picture->pixmap()), pictureColour(files[item->id() - 8]));
             QCOMPARE(picture->pixmap().size(), QSize(10, 10));
         }
@@ -1135,7 +1154,7 @@ void TestCanvasScene::handlesAtZoom()
     Canvas c(4.0); // 4 view pixels per millimetre
     auto o = c.add(makeObject(rectEntity(0, 0, 10, 20)));
     c.scene->selectObject(o, true);
-    QCOMPARE(handleIds(*o), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    QCOMPARE(handleIds(*o), (QList<int> {0, 1, 2, 3, 4, 5, 6, 7}));
     // 8 pixels = 2 mm outside the frame; the logical points are the frame's own.
     const TransformFrame inflated(QPointF(5, 10), 14, 24, 0);
     for (CollisionItem* item : o->handleItems()) {
@@ -1342,7 +1361,7 @@ void TestCanvasScene::findObjectByEntity()
     auto a = ObjectPtr::create(rectEntity(0, 0, 1, 1));
     auto b = ObjectPtr::create(shared);
     auto twin = ObjectPtr::create(shared); // another object of the same entity
-    const ObjectList list{a, b};
+    const ObjectList list {a, b};
     QCOMPARE(findObject(list, a), size_t(0));
     QCOMPARE(findObject(list, twin), size_t(1));
     QCOMPARE(findObject(list, ObjectPtr::create()), size_t(2));

@@ -9,24 +9,24 @@
 #include "MarkWindowFixture.h"
 #include "MarkedCode.h"
 
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowKEV.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "dataSource/SourceParams.h"
-#include "dataSource/Sources.h"
 #include "canvas/items/QrCodeObject.h"
 #include "canvas/tools/DrawToolInteractive.h"
+#include "dataSource/SourceParams.h"
+#include "dataSource/Sources.h"
+#include "mark/Job.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/marking/MarkSet.h"
 #include "panels/marking/MarkStatusDlg.h"
-#include "mark/Job.h"
 #include "panels/properties/ObjPropertyWidget.h"
 #include "panels/properties/QrCodeWidget.h"
 #include "panels/properties/TextWidget.h"
 #include "panels/properties/VarintSettingDialog.h"
 #include "shape/CodeEntities.h"
 #include "shape/TextEntity.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -127,7 +127,7 @@ private slots:
 
         auto code = std::make_shared<QRcodeEntity>("q", L"fixed");
         code->changeHeight(20);
-        scene->doc()->addShape(ShapeList{code});
+        scene->doc()->addShape(ShapeList {code});
         scene->syncFromDoc(ObjectList());
         const auto object = scene->objectOf(code.get()).dynamicCast<QrCodeObject>();
         QVERIFY(object);
@@ -214,7 +214,8 @@ private slots:
         const auto readable = std::dynamic_pointer_cast<VeriableEntity>(shape);
         QVERIFY(readable);
         // What the canvas draws and the machine marks.
-        const auto shown = [](const std::shared_ptr<VeriableEntity>& e) { return QString::fromStdWString(e->getShowContent()); };
+        const auto shown
+            = [](const std::shared_ptr<VeriableEntity>& e) { return QString::fromStdWString(e->getShowContent()); };
 
         scene->selectObject(object, true);
         ObjPropertyWidget* panel = dock->propertyWidget();
@@ -243,8 +244,9 @@ private slots:
             QWidget* numbers = dialog->findChild<QWidget*>(QStringLiteral("VariantSerialNumberWidget"));
             if (!numbers || !numbers->isVisible())
                 return 0;
-            for (const auto& [name, value] : {std::pair<const char*, const char*>{"edit_startIndex", "1"},
-                                              {"edit_currentIndex", "1"}, {"edit_increment", "1"},
+            for (const auto& [name, value] : {std::pair<const char*, const char*> {"edit_startIndex", "1"},
+                                              {"edit_currentIndex", "1"},
+                                              {"edit_increment", "1"},
                                               {"edit_endIndex", "9999"}}) {
                 auto* edit = numbers->findChild<QLineEdit*>(QLatin1String(name));
                 if (!edit)
@@ -259,13 +261,13 @@ private slots:
         QCOMPARE(dialogs.size(), 1);
 
         // The list, the canvas and the document hold the number.
-        QCOMPARE(rows(list), QStringList{QStringLiteral("Sequence:1")});
+        QCOMPARE(rows(list), QStringList {QStringLiteral("Sequence:1")});
         QCOMPARE(shown(readable), QStringLiteral("1"));
         QCOMPARE(scene->doc()->getDsEntityList(shape).size(), size_t(1));
         // Selecting it again shows the element again.
         scene->selectObject(object, false);
         scene->selectObject(object, true);
-        QTRY_COMPARE(rows(list), QStringList{QStringLiteral("Sequence:1")});
+        QTRY_COMPARE(rows(list), QStringList {QStringLiteral("Sequence:1")});
 
         // The file keeps the source the shape names.
         QTemporaryDir folder;
@@ -294,9 +296,9 @@ private slots:
         QStringList values;
         for (int i = 0; i < 3; ++i)
             values << marked(markOnce(), shape);
-        QCOMPARE(values, (QStringList{"1", "2", "3"}));
+        QCOMPARE(values, (QStringList {"1", "2", "3"}));
         QTRY_COMPARE(shown(readable), QStringLiteral("4"));
-        QTRY_COMPARE(rows(list), QStringList{QStringLiteral("Sequence:4")});
+        QTRY_COMPARE(rows(list), QStringList {QStringLiteral("Sequence:4")});
 
         // Saved and opened again, the count goes on.
         QVERIFY(dock->saveDocument(scene));

@@ -4,29 +4,29 @@
 // library's error and reloads the page), inverted codes and the text offset, the font area and
 // glyph warning, the GS1 rule of the 2-D code record, the bar code dialog, and both pages in the
 // panel.
-#include "shell/CApp.h"
 #include "CanvasTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "widgets/controls/CComboBox.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/CNumberDoubleEdit.h"
-#include "widgets/controls/DialogAnswerHook.h"
-#include "dataSource/SourceParams.h"
-#include "dataSource/Sources.h"
-#include "canvas/items/BarCodeObject.h"
-#include "canvas/items/QrCodeObject.h"
 #include "canvas/dialogs/BarPropertyDialog.h"
 #include "canvas/dialogs/QrCodePropertyDialog.h"
+#include "canvas/items/BarCodeObject.h"
+#include "canvas/items/QrCodeObject.h"
 #include "canvas/scene/CurrentDocScene.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "core/translations/Translate.h"
+#include "dataSource/SourceParams.h"
+#include "dataSource/Sources.h"
 #include "panels/properties/BarWidget.h"
 #include "panels/properties/ObjPropertyWidget.h"
 #include "panels/properties/QrCodeWidget.h"
 #include "shape/CodeEntities.h"
 #include "shape/Fonts.h"
+#include "shell/CApp.h"
+#include "widgets/controls/CComboBox.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/CNumberDoubleEdit.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -43,8 +43,7 @@
 
 namespace {
 
-template <class T>
-T* child(QWidget* parent, const char* name)
+template <class T> T* child(QWidget* parent, const char* name)
 {
     return parent->findChild<T*>(QString::fromLatin1(name));
 }
@@ -85,7 +84,7 @@ QSharedPointer<BarCodeObject> addBarCode(kit::CanvasFixture& c, const std::wstri
     style.changeFont(dejaVu());
     style.changeFontSize(5.0f);
     entity->changeTextParam(style, 0);
-    c.doc->addShape(ShapeList{entity});
+    c.doc->addShape(ShapeList {entity});
     c.scene->syncFromDoc(ObjectList());
     return c.scene->objectOf(entity.get()).dynamicCast<BarCodeObject>();
 }
@@ -97,7 +96,7 @@ QSharedPointer<QrCodeObject> addQrCode(kit::CanvasFixture& c, const std::wstring
     TextParam style = entity->getTextParam(0);
     style.changeFont(dejaVu());
     entity->changeTextParam(style, 0);
-    c.doc->addShape(ShapeList{entity});
+    c.doc->addShape(ShapeList {entity});
     c.scene->syncFromDoc(ObjectList());
     return c.scene->objectOf(entity.get()).dynamicCast<QrCodeObject>();
 }
@@ -245,8 +244,8 @@ void TstCodePages::refusedContentKeepsObjectAndEntries()
     {
         Boxes boxes;
         types->setCurrentIndex(types->findData(13));
-        QCOMPARE(boxes.texts, QStringList{Translate::sdkErrorText(kErrContentNotSupported)});
-        QCOMPARE(boxes.titles, QStringList{CMessageBox::titleTip()});
+        QCOMPARE(boxes.texts, QStringList {Translate::sdkErrorText(kErrContentNotSupported)});
+        QCOMPARE(boxes.titles, QStringList {CMessageBox::titleTip()});
     }
     QCOMPARE(c.undoSteps(), steps);
     QCOMPARE(int(code->barCodeParam().codeType), 20);
@@ -287,7 +286,7 @@ void TstCodePages::unencodablePreviewShowsLibraryError()
     {
         Boxes boxes;
         child<QCheckBox>(m_bar.get(), "check_variable")->click();
-        QCOMPARE(boxes.texts, QStringList{Translate::sdkErrorText(expected)});
+        QCOMPARE(boxes.texts, QStringList {Translate::sdkErrorText(expected)});
     }
     QCOMPARE(c.undoSteps(), steps);
     QVERIFY(!code->barCodeParam().enableDataSource);
@@ -324,11 +323,11 @@ void TstCodePages::invertSetsQuietZones()
     QCOMPARE(c.undoSteps(), steps + 1);
     const DS_BarCode on = code->barCodeParam();
     QVERIFY(on.reverse);
-    QVERIFY((on.margin == std::array<double, 4>{0.5, 0.5, 0.5, 0.5}));
+    QVERIFY((on.margin == std::array<double, 4> {0.5, 0.5, 0.5, 0.5}));
     invert->click();
     const DS_BarCode off = code->barCodeParam();
     QVERIFY(!off.reverse);
-    QVERIFY((off.margin == std::array<double, 4>{0.5, 0.5, 0.5, 0.5}));
+    QVERIFY((off.margin == std::array<double, 4> {0.5, 0.5, 0.5, 0.5}));
 }
 
 void TstCodePages::textOffsetAndFontArea()
@@ -494,7 +493,7 @@ void TstCodePages::qrPageAppliesAndRefuses()
         Boxes boxes;
         types->setCurrentIndex(microQr);
         enterContent(m_qr.get(), tooLong);
-        QCOMPARE(boxes.texts, QStringList{Translate::sdkErrorText(kErrContentNotSupported)});
+        QCOMPARE(boxes.texts, QStringList {Translate::sdkErrorText(kErrContentNotSupported)});
     }
     QCOMPARE(c.undoSteps(), before + 1);
     QCOMPARE(int(code->qrCodeParam().codeType), 97);
@@ -524,7 +523,7 @@ void TstCodePages::qrStyleDialogCarriesRecord()
         return 1;
     });
     m_qr->on_btn_style_clicked();
-    QCOMPARE(shown, QStringList{"QrCodePropertyDialog"});
+    QCOMPARE(shown, QStringList {"QrCodePropertyDialog"});
     QCOMPARE(c.undoSteps(), steps + 1);
     QCOMPARE(code->qrCodeParam().moduleWidth, 0.5);
 }
@@ -632,7 +631,7 @@ void TstCodePages::panelShowsCodePages()
 
     auto bar = std::make_shared<BarCodeEntity>("b", L"ABC");
     auto qr = std::make_shared<QRcodeEntity>("q", L"hello");
-    doc->addShape(ShapeList{bar, qr});
+    doc->addShape(ShapeList {bar, qr});
     scene->syncFromDoc(ObjectList());
     QVERIFY(qobject_cast<BarWidget*>(panel->pageFor(BarCodeObject::Type)));
     QVERIFY(qobject_cast<QrCodeWidget*>(panel->pageFor(QrCodeObject::Type)));

@@ -2,28 +2,27 @@
 // its roads), each command's effect on a real document with a prepared selection (once), the home
 // tab, the paste counter, the stored fill default, the remembered gaps, "Change text" as one undo
 // step, and the keyboard moves, turns and scaling. Dialogs are answered through their test seams.
-#include "shell/CApp.h"
-#include "widgets/controls/CNumberDoubleEdit.h"
-#include "shell/DocCommandTable.h"
-#include "shell/DocViewDock.h"
 #include "CommandName.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "core/settings/UiParam.h"
-#include "core/utils/IniFiles.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/CNumberDoubleEdit.h"
-#include "dataSource/Sources.h"
 #include "canvas/items/DrawSettings.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
+#include "core/settings/UiParam.h"
+#include "core/utils/IniFiles.h"
+#include "dataSource/Sources.h"
 #include "panels/home/IUiHomePage.h"
 #include "param/DefaultParamMgr.h"
 #include "shape/Entities.h"
 #include "shape/Fonts.h"
 #include "shape/GroupEntity.h"
 #include "shape/TextEntity.h"
+#include "shell/CApp.h"
+#include "shell/DocCommandTable.h"
+#include "shell/DocViewDock.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/CNumberDoubleEdit.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurDoc.h"
@@ -38,10 +37,10 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -117,7 +116,8 @@ struct Tab {
     DocSceneHandle scene;
     double startZoom = 1;
 
-    explicit Tab(ZurDocPtr d) : doc(std::move(d))
+    explicit Tab(ZurDocPtr d)
+        : doc(std::move(d))
     {
         view.resize(400, 400);
         scene = DocSceneHandle(new DocScene(doc, &view));
@@ -139,12 +139,15 @@ struct Tab {
 // The document tabs as the commands see them: a home tab and documents, one of them on top.
 class Host : public DocCommandHost {
 public:
-    Host() : home(new Tab(nullptr)) {}
+    Host()
+        : home(new Tab(nullptr))
+    {
+    }
 
     DocSceneHandle currentDoc() const override { return current < 0 ? DocSceneHandle() : tabs[size_t(current)]->scene; }
     std::vector<DocSceneHandle> docList() const override
     {
-        std::vector<DocSceneHandle> list{home->scene};
+        std::vector<DocSceneHandle> list {home->scene};
         for (const auto& t : tabs)
             list.push_back(t->scene);
         return list;
@@ -194,9 +197,9 @@ struct Squares {
     ShapePtr a = rect("A", 0, 0), b = rect("B", 20, 0), c = rect("C", 40, 0);
     void addTo(Tab& t, bool selectAB = true)
     {
-        t.doc->addShape(ShapeList{a, b, c});
+        t.doc->addShape(ShapeList {a, b, c});
         if (selectAB)
-            t.doc->selectShape(ShapeList{a, b});
+            t.doc->selectShape(ShapeList {a, b});
     }
 };
 
@@ -206,8 +209,7 @@ QWidget* layer(QDialog* fillDialog, int index)
     return fillDialog->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->widget(index);
 }
 
-template <typename T>
-T* child(QDialog* d, const char* name)
+template <typename T> T* child(QDialog* d, const char* name)
 {
     T* w = d->findChild<T*>(QString::fromLatin1(name));
     if (!w)
@@ -282,7 +284,8 @@ private:
 
 void TestCommandDispatch::initTestCase()
 {
-    QVERIFY2(FontMgr::instance()->findFont("DejaVu Sans[Book]", kFontTrueType), "DejaVu Sans is installed by the package list");
+    QVERIFY2(FontMgr::instance()->findFont("DejaVu Sans[Book]", kFontTrueType),
+             "DejaVu Sans is installed by the package list");
 }
 
 void TestCommandDispatch::init()
@@ -293,9 +296,7 @@ void TestCommandDispatch::init()
     DocCommandTable::resetMemory();
     DocScene::clearClipboard();
     DocScene::setPasteOffset(5, 5);
-    UiParam::update([](UiParam& p) {
-        p = UiParam();
-    });
+    UiParam::update([](UiParam& p) { p = UiParam(); });
     QFile::remove(DefaultParamMgr::instance()->storePath().toQString());
     answerDialogs();
     answerBoxes();
@@ -345,26 +346,94 @@ void TestCommandDispatch::tableNamesEveryCommandOnItsRoads_data()
     QTest::addColumn<MainActionId>("act");
     QTest::addColumn<bool>("main");
     QTest::addColumn<bool>("others");
-    const MainActionId both[] = {A::NewFile, A::OpenFile, A::SaveFile, A::SaveFileAs, A::CloseFile, A::Cut, A::Copy,
-                                 A::Paste, A::Redo, A::Undo, A::Combine, A::Split, A::Group, A::UnGroup, A::Fill,
-                                 A::Show, A::Hide, A::ConvertToBezier, A::ConvertToDashedLine, A::SplitText, A::Array,
-                                 A::ArrayOff, A::RemoveIntersections, A::AutoConnect, A::SerialNumberIncrease,
-                                 A::SerialNumberDecrease, A::SerialNumberReset, A::ChangeText, A::SelectAll,
-                                 A::ReverseSelection, A::RemoveSelection, A::SelectByPen, A::LockSelection,
-                                 A::UnlockSelection, A::UnlockAll, A::MoveToOrigin, A::HorizontalMirror,
-                                 A::VerticalMirror, A::ShowPaths, A::ZoomIn, A::ZoomOut, A::ViewWorkspace,
-                                 A::ViewSelection, A::ViewAll, A::AlignLeft, A::AlignRight, A::AlignTop, A::AlignBottom,
-                                 A::AlignCenter, A::DistributeVertically, A::DistributeHorizontally,
-                                 A::AlignVerticalCenters, A::AlignHorizontalCenters, A::ArrangeBottomLeftUpwards,
-                                 A::ArrangeTopRightDownwards, A::ArrangeTopRightLeftwards,
-                                 A::ArrangeBottomLeftRightwards, A::LockSize, A::UnlockSize, A::KeyNewFile,
-                                 A::KeyOpenFile, A::KeySaveFile, A::KeySaveFileAs, A::KeyRemoveSelection, A::KeyMoveUp,
-                                 A::KeyMoveDown, A::KeyMoveLeft, A::KeyMoveRight, A::KeyMoveUpCoarsely,
-                                 A::KeyMoveDownCoarsely, A::KeyMoveLeftCoarsely, A::KeyMoveRightCoarsely,
-                                 A::KeyMoveToOrigin, A::KeyRotateClockwise, A::KeyRotateAnticlockwise, A::KeyGroup,
-                                 A::KeyUnGroup, A::KeyCombine, A::KeySplit, A::KeyFill, A::KeyConvertToBezier,
-                                 A::KeySelectAll, A::KeyReverseSelection, A::KeyCopy, A::KeyCut, A::KeyPaste,
-                                 A::KeyUndo, A::KeyRedo};
+    const MainActionId both[] = {A::NewFile,
+                                 A::OpenFile,
+                                 A::SaveFile,
+                                 A::SaveFileAs,
+                                 A::CloseFile,
+                                 A::Cut,
+                                 A::Copy,
+                                 A::Paste,
+                                 A::Redo,
+                                 A::Undo,
+                                 A::Combine,
+                                 A::Split,
+                                 A::Group,
+                                 A::UnGroup,
+                                 A::Fill,
+                                 A::Show,
+                                 A::Hide,
+                                 A::ConvertToBezier,
+                                 A::ConvertToDashedLine,
+                                 A::SplitText,
+                                 A::Array,
+                                 A::ArrayOff,
+                                 A::RemoveIntersections,
+                                 A::AutoConnect,
+                                 A::SerialNumberIncrease,
+                                 A::SerialNumberDecrease,
+                                 A::SerialNumberReset,
+                                 A::ChangeText,
+                                 A::SelectAll,
+                                 A::ReverseSelection,
+                                 A::RemoveSelection,
+                                 A::SelectByPen,
+                                 A::LockSelection,
+                                 A::UnlockSelection,
+                                 A::UnlockAll,
+                                 A::MoveToOrigin,
+                                 A::HorizontalMirror,
+                                 A::VerticalMirror,
+                                 A::ShowPaths,
+                                 A::ZoomIn,
+                                 A::ZoomOut,
+                                 A::ViewWorkspace,
+                                 A::ViewSelection,
+                                 A::ViewAll,
+                                 A::AlignLeft,
+                                 A::AlignRight,
+                                 A::AlignTop,
+                                 A::AlignBottom,
+                                 A::AlignCenter,
+                                 A::DistributeVertically,
+                                 A::DistributeHorizontally,
+                                 A::AlignVerticalCenters,
+                                 A::AlignHorizontalCenters,
+                                 A::ArrangeBottomLeftUpwards,
+                                 A::ArrangeTopRightDownwards,
+                                 A::ArrangeTopRightLeftwards,
+                                 A::ArrangeBottomLeftRightwards,
+                                 A::LockSize,
+                                 A::UnlockSize,
+                                 A::KeyNewFile,
+                                 A::KeyOpenFile,
+                                 A::KeySaveFile,
+                                 A::KeySaveFileAs,
+                                 A::KeyRemoveSelection,
+                                 A::KeyMoveUp,
+                                 A::KeyMoveDown,
+                                 A::KeyMoveLeft,
+                                 A::KeyMoveRight,
+                                 A::KeyMoveUpCoarsely,
+                                 A::KeyMoveDownCoarsely,
+                                 A::KeyMoveLeftCoarsely,
+                                 A::KeyMoveRightCoarsely,
+                                 A::KeyMoveToOrigin,
+                                 A::KeyRotateClockwise,
+                                 A::KeyRotateAnticlockwise,
+                                 A::KeyGroup,
+                                 A::KeyUnGroup,
+                                 A::KeyCombine,
+                                 A::KeySplit,
+                                 A::KeyFill,
+                                 A::KeyConvertToBezier,
+                                 A::KeySelectAll,
+                                 A::KeyReverseSelection,
+                                 A::KeyCopy,
+                                 A::KeyCut,
+                                 A::KeyPaste,
+                                 A::KeyUndo,
+                                 A::KeyRedo};
     for (MainActionId id : both)
         QTest::addRow("%s", commandName(id)) << id << true << true;
     for (MainActionId id : {A::EnlargeSelection, A::ShrinkSelection, A::KeyScaleUp, A::KeyScaleDown})
@@ -404,17 +473,34 @@ void TestCommandDispatch::tableHasNoDoubleRows()
             actOnHome.insert(row.id);
     }
     // Only files, the clipboard's counter and the path display work without a document.
-    QCOMPARE(actOnHome, (std::set<MainActionId>{A::NewFile, A::OpenFile, A::SaveFile, A::SaveFileAs, A::Cut, A::Copy,
-                                                A::ShowPaths}));
+    QCOMPARE(actOnHome, (std::set<MainActionId> {A::NewFile, A::OpenFile, A::SaveFile, A::SaveFileAs, A::Cut, A::Copy,
+                                                 A::ShowPaths}));
 }
 
 void TestCommandDispatch::absentIdsDoNothing_data()
 {
     QTest::addColumn<int>("act");
-    for (MainActionId id : {A::None, A::FileManage, A::RecentlyUsed, A::Print, A::DataSource, A::SystemReboot,
-                            A::PowerOff, A::Sort, A::Transform, A::Model, A::Trim, A::SqlDataReset,
-                            A::RotationMotionTest, A::ShowGrid, A::IoState, A::LanguageChinese, A::MaterialParameters,
-                            A::Unnamed113, A::MaterialTestArray, A::KeyTransform, A::KeyDeviceParameters})
+    for (MainActionId id : {A::None,
+                            A::FileManage,
+                            A::RecentlyUsed,
+                            A::Print,
+                            A::DataSource,
+                            A::SystemReboot,
+                            A::PowerOff,
+                            A::Sort,
+                            A::Transform,
+                            A::Model,
+                            A::Trim,
+                            A::SqlDataReset,
+                            A::RotationMotionTest,
+                            A::ShowGrid,
+                            A::IoState,
+                            A::LanguageChinese,
+                            A::MaterialParameters,
+                            A::Unnamed113,
+                            A::MaterialTestArray,
+                            A::KeyTransform,
+                            A::KeyDeviceParameters})
         QTest::addRow("%s", commandName(id)) << idOf(id);
     // Numbers that name no command.
     for (int id : {74, -1})
@@ -454,23 +540,28 @@ struct Case {
 const std::vector<Case>& cases()
 {
     static const std::vector<Case> list = {
-        {"new", A::NewFile, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList{"open::1"}); }},
-        {"new key", A::KeyNewFile, O, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls,
-            QStringList{"open::1"}); }},
-        {"save", A::SaveFile, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList{"save"}); }},
-        {"save key", A::KeySaveFile, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList{"save"}); }},
-        {"save as", A::SaveFileAs, O, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList{"saveAs"}); }},
-        {"save as key", A::KeySaveFileAs, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls,
-            QStringList{"saveAs"}); }},
+        {"new", A::NewFile, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList {"open::1"}); }},
+        {"new key", A::KeyNewFile, O, Squares2, 0,
+         [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList {"open::1"}); }},
+        {"save", A::SaveFile, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList {"save"}); }},
+        {"save key", A::KeySaveFile, M, Squares2, 0,
+         [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList {"save"}); }},
+        {"save as", A::SaveFileAs, O, Squares2, 0,
+         [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList {"saveAs"}); }},
+        {"save as key", A::KeySaveFileAs, M, Squares2, 0,
+         [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList {"saveAs"}); }},
         {"close", A::CloseFile, M, Squares2, 0,
-         [](Host& h, Squares&) { QCOMPARE(h.calls, QStringList{"close:" + QString::fromStdString(h.tab().scene->uuid())}); }},
+         [](Host& h, Squares&) {
+             QCOMPARE(h.calls, QStringList {"close:" + QString::fromStdString(h.tab().scene->uuid())});
+         }},
         {"cut", A::Cut, M, Squares2, 1,
          [](Host& h, Squares& s) {
-             QCOMPARE(h.tab().shapes(), ShapeList{s.c});
+             QCOMPARE(h.tab().shapes(), ShapeList {s.c});
              QVERIFY(DocScene::canPaste());
              QCOMPARE(h.paste, 1);
          }},
-        {"cut key", A::KeyCut, O, Squares2, 1, [](Host& h, Squares& s) { QCOMPARE(h.tab().shapes(), ShapeList{s.c}); }},
+        {"cut key", A::KeyCut, O, Squares2, 1,
+         [](Host& h, Squares& s) { QCOMPARE(h.tab().shapes(), ShapeList {s.c}); }},
         {"copy", A::Copy, M, Squares2, 0,
          [](Host& h, Squares&) {
              QVERIFY(DocScene::canPaste());
@@ -482,13 +573,19 @@ const std::vector<Case>& cases()
              QCOMPARE(h.tab().selected().size(), size_t(2));
              QCOMPARE(h.paste, 2);
          }},
-        {"paste key", A::KeyPaste, O, Copied, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
-            size_t(5)); }},
-        {"redo", A::Redo, M, Undone, 1, [](Host& h, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(1,
-            0)); QCOMPARE(h.tab().redoSteps(), 0); }},
+        {"paste key", A::KeyPaste, O, Copied, 1,
+         [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(5)); }},
+        {"redo", A::Redo, M, Undone, 1,
+         [](Host& h, Squares& s) {
+             QCOMPARE(centreOf(s.a), QPointF(1, 0));
+             QCOMPARE(h.tab().redoSteps(), 0);
+         }},
         {"redo key", A::KeyRedo, O, Undone, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(1, 0)); }},
-        {"undo", A::Undo, M, Moved, -1, [](Host& h, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(0,
-            0)); QCOMPARE(h.tab().redoSteps(), 1); }},
+        {"undo", A::Undo, M, Moved, -1,
+         [](Host& h, Squares& s) {
+             QCOMPARE(centreOf(s.a), QPointF(0, 0));
+             QCOMPARE(h.tab().redoSteps(), 1);
+         }},
         {"undo key", A::KeyUndo, O, Moved, -1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(0, 0)); }},
         {"combine groups", A::Combine, M, Squares2, 1,
          [](Host& h, Squares& s) {
@@ -496,15 +593,15 @@ const std::vector<Case>& cases()
              QCOMPARE(all.size(), size_t(2));
              const auto group = std::dynamic_pointer_cast<GroupEntity>(all.front());
              QVERIFY(group);
-             QCOMPARE(group->getSubShapeList(), (ShapeList{s.a, s.b}));
+             QCOMPARE(group->getSubShapeList(), (ShapeList {s.a, s.b}));
              double power = 0;
              QCOMPARE(group->getUserData().get("Speed", power), kErrSuccess); // the default marking values
          }},
-        {"combine key", A::KeyCombine, O, Squares2, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
-            size_t(2)); }},
+        {"combine key", A::KeyCombine, O, Squares2, 1,
+         [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(2)); }},
         {"split", A::Split, M, GroupSel, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(3)); }},
-        {"split key", A::KeySplit, O, GroupSel, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
-            size_t(3)); }},
+        {"split key", A::KeySplit, O, GroupSel, 1,
+         [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(3)); }},
         {"group combines Bezier copies", A::Group, M, Squares2, 1,
          [](Host& h, Squares& s) {
              const ShapeList all = h.tab().shapes();
@@ -517,22 +614,22 @@ const std::vector<Case>& cases()
                  QCOMPARE(int(m->type()), int(kShapeBezier));
              QVERIFY(std::abs(rangeOf(group).width() - (rangeOf(s.a).united(rangeOf(s.b)).width())) < 0.01);
          }},
-        {"group key", A::KeyGroup, O, Squares2, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
-            size_t(2)); }},
-        {"ungroup", A::UnGroup, M, GroupSel, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
-            size_t(3)); }},
-        {"ungroup key", A::KeyUnGroup, O, GroupSel, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
-            size_t(3)); }},
+        {"group key", A::KeyGroup, O, Squares2, 1,
+         [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(2)); }},
+        {"ungroup", A::UnGroup, M, GroupSel, 1,
+         [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(3)); }},
+        {"ungroup key", A::KeyUnGroup, O, GroupSel, 1,
+         [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(3)); }},
         {"fill", A::Fill, M, Squares2, 1,
          [](Host&, Squares& s) {
              QVERIFY(s.a->getFillParam().isFillEnabled());
              QVERIFY(s.b->getFillParam().isFillEnabled());
              QVERIFY(!s.c->getFillParam().isFillEnabled());
          }},
-        {"fill key", A::KeyFill, M, Squares2, 1, [](Host&,
-            Squares& s) { QVERIFY(s.a->getFillParam().isFillEnabled()); }},
-        {"fill off", A::Fill, O, FilledSel, 1, [](Host&,
-            Squares& s) { QVERIFY(!s.a->getFillParam().isFillEnabled()); }},
+        {"fill key", A::KeyFill, M, Squares2, 1,
+         [](Host&, Squares& s) { QVERIFY(s.a->getFillParam().isFillEnabled()); }},
+        {"fill off", A::Fill, O, FilledSel, 1,
+         [](Host&, Squares& s) { QVERIFY(!s.a->getFillParam().isFillEnabled()); }},
         {"show", A::Show, M, Squares2, 0, [](Host& h, Squares& s) { QVERIFY(h.tab().object(s.a)->isVisibleFlag()); }},
         {"hide", A::Hide, O, Squares2, 0,
          [](Host& h, Squares& s) {
@@ -548,68 +645,71 @@ const std::vector<Case>& cases()
              QCOMPARE(int(all[1]->type()), int(kShapeBezier));
              QCOMPARE(int(all[2]->type()), int(kShapeRectangle));
          }},
-        {"to Bezier key", A::KeyConvertToBezier, O, Squares2, 1, [](Host& h,
-            Squares&) { QCOMPARE(int(h.tab().shapes()[0]->type()), int(kShapeBezier)); }},
+        {"to Bezier key", A::KeyConvertToBezier, O, Squares2, 1,
+         [](Host& h, Squares&) { QCOMPARE(int(h.tab().shapes()[0]->type()), int(kShapeBezier)); }},
         {"dashed", A::ConvertToDashedLine, M, Squares2, 1,
          [](Host& h, Squares&) { QCOMPARE(int(h.tab().shapes()[0]->type()), int(kShapePolyline)); }},
-        {"split text", A::SplitText, O, TextSel, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
-            size_t(2)); }},
-        {"offset", A::Offset, O, Squares2, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
-            size_t(3 + 4)); }},
-        {"text contour", A::ContourOfTexts, O, Squares2, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(),
-            size_t(3 + 4)); }},
+        {"split text", A::SplitText, O, TextSel, 1,
+         [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(2)); }},
+        {"offset", A::Offset, O, Squares2, 1,
+         [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(3 + 4)); }},
+        {"text contour", A::ContourOfTexts, O, Squares2, 1,
+         [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(3 + 4)); }},
         {"array", A::Array, M, Squares2, 1,
          [](Host&, Squares& s) {
              QCOMPARE(int(s.a->getArrayParam().enable), 1);
              QCOMPARE(int(s.c->getArrayParam().enable), 0);
          }},
-        {"array off", A::ArrayOff, O, InnerArray, 1, [](Host&, Squares& s) { QCOMPARE(int(s.a->getArrayParam().enable),
-            0); }},
+        {"array off", A::ArrayOff, O, InnerArray, 1,
+         [](Host&, Squares& s) { QCOMPARE(int(s.a->getArrayParam().enable), 0); }},
         {"remove crossings", A::RemoveIntersections, M, Crossing, 1,
-         [](Host& h, Squares&) { QCOMPARE(DocCommandTable::memory().crossGap, 0.5f); QVERIFY(h.tab().shapes().size() >= 2); }},
+         [](Host& h, Squares&) {
+             QCOMPARE(DocCommandTable::memory().crossGap, 0.5f);
+             QVERIFY(h.tab().shapes().size() >= 2);
+         }},
         {"auto connect", A::AutoConnect, O, OpenEnds, 1,
          [](Host& h, Squares&) {
              QCOMPARE(DocCommandTable::memory().autoConnectGap, 0.5f);
              QCOMPARE(h.tab().shapes().size(), size_t(1));
          }},
-        {"select all", A::SelectAll, M, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.tab().selected().size(),
-            size_t(3)); }},
-        {"select all key", A::KeySelectAll, O, Squares2, 0, [](Host& h, Squares&) { QCOMPARE(h.tab().selected().size(),
-            size_t(3)); }},
-        {"reverse", A::ReverseSelection, M, Squares2, 0, [](Host& h, Squares& s) { QCOMPARE(h.tab().selected(),
-            ShapeList{s.c}); }},
-        {"reverse key", A::KeyReverseSelection, O, Squares2, 0, [](Host& h, Squares& s) { QCOMPARE(h.tab().selected(),
-            ShapeList{s.c}); }},
-        {"remove", A::RemoveSelection, M, Squares2, 1, [](Host& h, Squares& s) { QCOMPARE(h.tab().shapes(),
-            ShapeList{s.c}); }},
-        {"remove key", A::KeyRemoveSelection, O, Squares2, 1, [](Host& h, Squares& s) { QCOMPARE(h.tab().shapes(),
-            ShapeList{s.c}); }},
+        {"select all", A::SelectAll, M, Squares2, 0,
+         [](Host& h, Squares&) { QCOMPARE(h.tab().selected().size(), size_t(3)); }},
+        {"select all key", A::KeySelectAll, O, Squares2, 0,
+         [](Host& h, Squares&) { QCOMPARE(h.tab().selected().size(), size_t(3)); }},
+        {"reverse", A::ReverseSelection, M, Squares2, 0,
+         [](Host& h, Squares& s) { QCOMPARE(h.tab().selected(), ShapeList {s.c}); }},
+        {"reverse key", A::KeyReverseSelection, O, Squares2, 0,
+         [](Host& h, Squares& s) { QCOMPARE(h.tab().selected(), ShapeList {s.c}); }},
+        {"remove", A::RemoveSelection, M, Squares2, 1,
+         [](Host& h, Squares& s) { QCOMPARE(h.tab().shapes(), ShapeList {s.c}); }},
+        {"remove key", A::KeyRemoveSelection, O, Squares2, 1,
+         [](Host& h, Squares& s) { QCOMPARE(h.tab().shapes(), ShapeList {s.c}); }},
         {"select by pen", A::SelectByPen, M, Squares2, 0,
-         [](Host& h, Squares& s) { QCOMPARE(h.tab().selected(), ShapeList{s.c}); }},
+         [](Host& h, Squares& s) { QCOMPARE(h.tab().selected(), ShapeList {s.c}); }},
         {"lock", A::LockSelection, M, Squares2, 0,
          [](Host& h, Squares& s) {
              QVERIFY(h.tab().object(s.a)->isLocked());
              QVERIFY(!h.tab().object(s.c)->isLocked());
          }},
-        {"unlock", A::UnlockSelection, O, Locked, 0, [](Host& h,
-            Squares& s) { QVERIFY(!h.tab().object(s.a)->isLocked()); }},
+        {"unlock", A::UnlockSelection, O, Locked, 0,
+         [](Host& h, Squares& s) { QVERIFY(!h.tab().object(s.a)->isLocked()); }},
         {"unlock all", A::UnlockAll, M, Locked, 0,
          [](Host& h, Squares& s) {
              QVERIFY(!h.tab().object(s.a)->isLocked());
              QVERIFY(!h.tab().object(s.c)->isLocked());
          }},
-        {"to origin", A::MoveToOrigin, M, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(-10,
-            0)); }},
-        {"to origin key", A::KeyMoveToOrigin, O, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.b),
-            QPointF(10, 0)); }},
-        {"mirror left-right", A::HorizontalMirror, M, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a),
-            QPointF(20, 0)); }},
-        {"mirror top-bottom", A::VerticalMirror, O, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a),
-            QPointF(0, 0)); }},
-        {"zoom in", A::ZoomIn, M, Squares2, 0, [](Host& h,
-            Squares&) { QVERIFY(h.tab().zoom() > h.tab().startZoom * 1.05); }},
-        {"zoom out", A::ZoomOut, O, Squares2, 0, [](Host& h,
-            Squares&) { QVERIFY(h.tab().zoom() < h.tab().startZoom * 0.95); }},
+        {"to origin", A::MoveToOrigin, M, Squares2, 1,
+         [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(-10, 0)); }},
+        {"to origin key", A::KeyMoveToOrigin, O, Squares2, 1,
+         [](Host&, Squares& s) { QCOMPARE(centreOf(s.b), QPointF(10, 0)); }},
+        {"mirror left-right", A::HorizontalMirror, M, Squares2, 1,
+         [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(20, 0)); }},
+        {"mirror top-bottom", A::VerticalMirror, O, Squares2, 1,
+         [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(0, 0)); }},
+        {"zoom in", A::ZoomIn, M, Squares2, 0,
+         [](Host& h, Squares&) { QVERIFY(h.tab().zoom() > h.tab().startZoom * 1.05); }},
+        {"zoom out", A::ZoomOut, O, Squares2, 0,
+         [](Host& h, Squares&) { QVERIFY(h.tab().zoom() < h.tab().startZoom * 0.95); }},
         {"fit selection", A::ViewSelection, M, Squares2, 0,
          [](Host& h, Squares& s) {
              const QRectF shown = h.tab().view.mapToScene(h.tab().view.viewport()->rect()).boundingRect();
@@ -625,27 +725,29 @@ const std::vector<Case>& cases()
              QVERIFY(shown.width() < all.width() * 1.5);
          }},
         {"align left", A::AlignLeft, M, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.b), QPointF(0, 0)); }},
-        {"align right", A::AlignRight, O, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(20,
-            0)); }},
-        {"align centre", A::AlignCenter, M, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a),
-            centreOf(s.b)); }},
-        {"sort right to left", A::ArrangeTopRightDownwards, M, Squares2, 1, [](Host& h,
-            Squares& s) { QCOMPARE(h.tab().shapes(), (ShapeList{s.c, s.b, s.a})); }},
-        {"lock size", A::LockSize, M, Squares2, 0, [](Host& h,
-            Squares& s) { QVERIFY(h.tab().object(s.a)->isSizeLocked()); }},
+        {"align right", A::AlignRight, O, Squares2, 1,
+         [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(20, 0)); }},
+        {"align centre", A::AlignCenter, M, Squares2, 1,
+         [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), centreOf(s.b)); }},
+        {"sort right to left", A::ArrangeTopRightDownwards, M, Squares2, 1,
+         [](Host& h, Squares& s) {
+             QCOMPARE(h.tab().shapes(), (ShapeList {s.c, s.b, s.a}));
+         }},
+        {"lock size", A::LockSize, M, Squares2, 0,
+         [](Host& h, Squares& s) { QVERIFY(h.tab().object(s.a)->isSizeLocked()); }},
         {"union", A::Union, O, Squares2, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(2)); }},
-        {"enlarge", A::EnlargeSelection, M, Squares2, 1, [](Host&,
-            Squares& s) { QVERIFY(rangeOf(s.a).width() > 10.5); }},
+        {"enlarge", A::EnlargeSelection, M, Squares2, 1,
+         [](Host&, Squares& s) { QVERIFY(rangeOf(s.a).width() > 10.5); }},
         {"shrink", A::ShrinkSelection, M, Squares2, 1, [](Host&, Squares& s) { QVERIFY(rangeOf(s.a).width() < 9.5); }},
-        {"rectangular array", A::RectangularArray, O, Squares2, 1, [](Host& h,
-            Squares&) { QVERIFY(h.tab().shapes().size() > 3); }},
-        {"circular array", A::CircularArray, O, Squares2, 1, [](Host& h,
-            Squares&) { QVERIFY(h.tab().shapes().size() > 3); }},
+        {"rectangular array", A::RectangularArray, O, Squares2, 1,
+         [](Host& h, Squares&) { QVERIFY(h.tab().shapes().size() > 3); }},
+        {"circular array", A::CircularArray, O, Squares2, 1,
+         [](Host& h, Squares&) { QVERIFY(h.tab().shapes().size() > 3); }},
         {"up", A::KeyMoveUp, M, Squares2, 1, [](Host&, Squares& s) { QCOMPARE(centreOf(s.a), QPointF(0, 0.5)); }},
-        {"rotate", A::KeyRotateClockwise, O, Squares2, 1, [](Host&, Squares& s) { QVERIFY(near(s.a->getRotatedAngle(),
-            -30)); }},
-        {"scale up", A::KeyScaleUp, M, Squares2, 1, [](Host&, Squares& s) { QVERIFY(near(rangeOf(s.a).width(),
-            11.5)); }},
+        {"rotate", A::KeyRotateClockwise, O, Squares2, 1,
+         [](Host&, Squares& s) { QVERIFY(near(s.a->getRotatedAngle(), -30)); }},
+        {"scale up", A::KeyScaleUp, M, Squares2, 1,
+         [](Host&, Squares& s) { QVERIFY(near(rangeOf(s.a).width(), 11.5)); }},
     };
     return list;
 }
@@ -661,47 +763,47 @@ void prepare(Setup setup, Host& host, Squares& s)
     case Locked:
         s.addTo(t);
         if (setup == Moved || setup == Undone)
-            t.doc->translate(ShapeList{s.a}, 1, 0);
+            t.doc->translate(ShapeList {s.a}, 1, 0);
         if (setup == Undone)
             t.doc->undo();
         if (setup == Copied)
             t.scene->copySelection();
         if (setup == Locked) {
-            t.scene->lockObjects(ObjectList{t.object(s.a), t.object(s.c)});
-            t.doc->selectShape(ShapeList{s.a});
+            t.scene->lockObjects(ObjectList {t.object(s.a), t.object(s.c)});
+            t.doc->selectShape(ShapeList {s.a});
         }
         break;
     case GroupSel: {
         s.addTo(t);
         ShapePtr group;
-        t.doc->createShapeGroup(ShapeList{s.a, s.b}, group);
-        t.doc->selectShape(ShapeList{group});
+        t.doc->createShapeGroup(ShapeList {s.a, s.b}, group);
+        t.doc->selectShape(ShapeList {group});
         break;
     }
     case TextSel: {
         const auto tx = text("T", L"AB");
-        t.doc->addShape(ShapeList{tx});
-        t.doc->selectShape(ShapeList{tx});
+        t.doc->addShape(ShapeList {tx});
+        t.doc->selectShape(ShapeList {tx});
         break;
     }
     case Crossing: {
         const ShapePtr p = line("p", {-10, 0}, {10, 0}), q = line("q", {0, -10}, {0, 10});
-        t.doc->addShape(ShapeList{p, q});
-        t.doc->selectShape(ShapeList{p, q});
+        t.doc->addShape(ShapeList {p, q});
+        t.doc->selectShape(ShapeList {p, q});
         break;
     }
     case OpenEnds: {
         const ShapePtr p = line("p", {0, 0}, {10, 0}), q = line("q", {10.3, 0}, {20, 0});
-        t.doc->addShape(ShapeList{p, q});
-        t.doc->selectShape(ShapeList{p, q});
+        t.doc->addShape(ShapeList {p, q});
+        t.doc->selectShape(ShapeList {p, q});
         break;
     }
     case FilledSel: {
         s.addTo(t);
         FillParam fill;
         fill.layers[0].enable = true;
-        t.doc->fillShape(ShapeList{s.a}, fill, false);
-        t.doc->selectShape(ShapeList{s.a});
+        t.doc->fillShape(ShapeList {s.a}, fill, false);
+        t.doc->selectShape(ShapeList {s.a});
         break;
     }
     case InnerArray: {
@@ -709,9 +811,9 @@ void prepare(Setup setup, Host& host, Squares& s)
         ArrayParam on;
         on.enable = 1;
         on.horCount = 2;
-        ShapeList list{s.a};
+        ShapeList list {s.a};
         t.doc->arrayShape(list, on, true);
-        t.doc->selectShape(ShapeList{s.a});
+        t.doc->selectShape(ShapeList {s.a});
         break;
     }
     }
@@ -760,7 +862,7 @@ void TestCommandDispatch::eachCommandActsOnce()
     prepare(c.setup, *m_host, s);
     Tab& t = m_host->tab();
     if (c.act == A::SelectByPen)
-        t.doc->setPenId(ShapeList{s.c}, 7);
+        t.doc->setPenId(ShapeList {s.c}, 7);
     const int steps = t.undoSteps();
 
     QVERIFY(m_host->run(c.act, c.road));
@@ -805,12 +907,22 @@ void TestCommandDispatch::homeTabLeavesDocumentsAlone()
                 QCOMPARE(t.view.transform(), zoom);
                 // The commands that act on the home tab do their own part only.
                 switch (row.id) {
-                case A::NewFile: QCOMPARE(m_host->calls, QStringList{"open::1"}); break;
-                case A::OpenFile: QCOMPARE(m_dialogs, QStringList{"DocPreviewDialog"}); break;
-                case A::SaveFile: QCOMPARE(m_host->calls, QStringList{"save"}); break;
-                case A::SaveFileAs: QCOMPARE(m_host->calls, QStringList{"saveAs"}); break;
+                case A::NewFile:
+                    QCOMPARE(m_host->calls, QStringList {"open::1"});
+                    break;
+                case A::OpenFile:
+                    QCOMPARE(m_dialogs, QStringList {"DocPreviewDialog"});
+                    break;
+                case A::SaveFile:
+                    QCOMPARE(m_host->calls, QStringList {"save"});
+                    break;
+                case A::SaveFileAs:
+                    QCOMPARE(m_host->calls, QStringList {"saveAs"});
+                    break;
                 case A::Cut:
-                case A::Copy: QCOMPARE(m_host->paste, 1); break;
+                case A::Copy:
+                    QCOMPARE(m_host->paste, 1);
+                    break;
                 default:
                     QVERIFY2(m_host->calls.isEmpty() && m_dialogs.isEmpty(), row.name);
                     QCOMPARE(m_host->paste, 3);
@@ -872,14 +984,14 @@ void TestCommandDispatch::pasteIntoAnotherDocument()
     s.addTo(first);
     // A serial number text joins the copy: its source must travel with it.
     const auto serialText = text("n", L"");
-    first.doc->addShape(ShapeList{serialText});
+    first.doc->addShape(ShapeList {serialText});
     auto seq = std::make_shared<SequenceDataEntity>();
     DataSourceEntityList sources;
     sources.append(seq->uuid(), seq);
     ShapePtr edited = serialText->clone(true);
     edited->changeDataSources(sources.getDsIdList());
     QCOMPARE(first.doc->editShape({serialText}, edited, sources), kErrSuccess);
-    first.doc->selectShape(ShapeList{s.a, s.b, serialText});
+    first.doc->selectShape(ShapeList {s.a, s.b, serialText});
     QVERIFY(m_host->run(A::Copy, M));
     const int firstSteps = first.undoSteps();
 
@@ -901,7 +1013,7 @@ void TestCommandDispatch::fillDefaults()
     Tab& t = m_host->add();
     Squares s;
     s.addTo(t, false);
-    t.doc->selectShape(ShapeList{s.a});
+    t.doc->selectShape(ShapeList {s.a});
     QVERIFY(!QFile::exists(DefaultParamMgr::instance()->storePath().toQString()));
 
     // No stored default: the dialog opens with the built-in fill; the user turns it to 45 degrees.
@@ -920,7 +1032,7 @@ void TestCommandDispatch::fillDefaults()
         return 1;
     });
     QVERIFY(m_host->run(A::Fill, M));
-    QCOMPARE(m_dialogs, QStringList{"FillDialog"});
+    QCOMPARE(m_dialogs, QStringList {"FillDialog"});
     QVERIFY(s.a->getFillParam().isFillEnabled());
     QCOMPARE(s.a->getFillParam().layers[0].angle, 45.0);
 
@@ -933,7 +1045,7 @@ void TestCommandDispatch::fillDefaults()
     QVERIFY(back.layers[0].enable);
 
     // The next unfilled selection starts from the stored default.
-    t.doc->selectShape(ShapeList{s.b});
+    t.doc->selectShape(ShapeList {s.b});
     double shownAngle = -1;
     answerDialogs([&](QDialog* d) {
         shownAngle = layer(d, 0)->findChild<CNumberDoubleEdit*>(QStringLiteral("edit_angle"))->value();
@@ -949,7 +1061,7 @@ void TestCommandDispatch::fillDefaults()
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     m_dialogs.clear();
-    t.doc->selectShape(ShapeList{s.a});
+    t.doc->selectShape(ShapeList {s.a});
     const int steps = t.undoSteps();
     QVERIFY(m_host->run(A::Fill, O));
     QVERIFY(m_dialogs.isEmpty());
@@ -960,7 +1072,7 @@ void TestCommandDispatch::fillDefaults()
     QCOMPARE(f.readAll(), file);
 
     // A cancelled dialog changes nothing.
-    t.doc->selectShape(ShapeList{s.c});
+    t.doc->selectShape(ShapeList {s.c});
     answerDialogs([](QDialog*) { return 0; });
     QVERIFY(m_host->run(A::Fill, M));
     QVERIFY(!s.c->getFillParam().isFillEnabled());
@@ -977,7 +1089,7 @@ void TestCommandDispatch::fillOnOthersRoadWithoutFill()
     Tab& t = m_host->add();
     Squares s;
     s.addTo(t, false);
-    t.doc->selectShape(ShapeList{s.c});
+    t.doc->selectShape(ShapeList {s.c});
     bool enabledShown = true;
     answerDialogs([&](QDialog* d) {
         enabledShown = layer(d, 0)->findChild<QGroupBox*>(QStringLiteral("group_fillEnable"))->isChecked();
@@ -995,8 +1107,8 @@ void TestCommandDispatch::fillOnOthersRoadWithoutFill()
     // A selection of nothing that can be filled opens no dialog.
     m_dialogs.clear();
     const ShapePtr l = line("l", {0, 0}, {1, 1});
-    t.doc->addShape(ShapeList{l});
-    t.doc->selectShape(ShapeList{l});
+    t.doc->addShape(ShapeList {l});
+    t.doc->selectShape(ShapeList {l});
     QVERIFY(m_host->run(A::Fill, M));
     QVERIFY(m_dialogs.isEmpty());
 }
@@ -1022,8 +1134,8 @@ void TestCommandDispatch::gapInput()
     QFETCH(bool, invalidShown);
     Tab& t = m_host->add();
     const ShapePtr p = line("p", {0, 0}, {10, 0}), q = line("q", {10.2, 0}, {20, 0});
-    t.doc->addShape(ShapeList{p, q});
-    t.doc->selectShape(ShapeList{p, q});
+    t.doc->addShape(ShapeList {p, q});
+    t.doc->selectShape(ShapeList {p, q});
     const int steps = t.undoSteps();
     answerBoxes(typed);
 
@@ -1035,7 +1147,7 @@ void TestCommandDispatch::gapInput()
     QCOMPARE(input.text, QStringLiteral("Please input space"));
     QCOMPARE(input.input, QStringLiteral("1.000"));
     const bool messaged = m_boxes.size() == 2 && m_boxes[1].kind == BoxRequest::Message
-        && m_boxes[1].text == QStringLiteral("Invalid") && m_boxes[1].title == QStringLiteral("Tip");
+                          && m_boxes[1].text == QStringLiteral("Invalid") && m_boxes[1].title == QStringLiteral("Tip");
     QCOMPARE(messaged, invalidShown);
     QCOMPARE(t.undoSteps(), steps + (used ? 1 : 0));
     QCOMPARE(t.shapes().size(), size_t(used ? 1 : 2));
@@ -1069,7 +1181,7 @@ void TestCommandDispatch::dashedLineRemembersItsLengths()
     QCOMPARE(DocCommandTable::memory().dashSpace, 0.75f);
 
     // Cancelled: nothing changes, nothing is remembered.
-    t.doc->selectShape(ShapeList{s.c});
+    t.doc->selectShape(ShapeList {s.c});
     const int steps = t.undoSteps();
     answerDialogs([&](QDialog* d) {
         line = float(child<CNumberDoubleEdit>(d, "edit_line")->value());
@@ -1160,7 +1272,7 @@ void TestCommandDispatch::contourCommand()
         return answer;
     });
     QVERIFY(m_host->run(act, O));
-    QCOMPARE(m_dialogs, QStringList{QStringLiteral("OutlineDialog")});
+    QCOMPARE(m_dialogs, QStringList {QStringLiteral("OutlineDialog")});
     QCOMPARE(shown, 1.0);
     QCOMPARE(int(t.shapes().size()), 3 + made);
     QCOMPARE(t.undoSteps(), steps + (made ? 1 : 0));
@@ -1219,7 +1331,7 @@ void TestCommandDispatch::quickArrayCommands()
         }
         QCOMPARE(t.undoSteps(), steps + 1);
         t.doc->undo();
-        t.doc->selectShape(ShapeList{s.a, s.b});
+        t.doc->selectShape(ShapeList {s.a, s.b});
         QCOMPARE(t.shapes().size(), size_t(3));
     }
 }
@@ -1229,7 +1341,7 @@ void TestCommandDispatch::selectByPenCommand()
     Tab& t = m_host->add();
     Squares s;
     s.addTo(t);
-    t.doc->setPenId(ShapeList{s.b, s.c}, 4);
+    t.doc->setPenId(ShapeList {s.b, s.c}, 4);
     QList<int> listed;
     answerDialogs([&](QDialog* d) {
         auto* table = child<QTableWidget>(d, "tableWidget");
@@ -1239,8 +1351,8 @@ void TestCommandDispatch::selectByPenCommand()
         return 1;
     });
     QVERIFY(m_host->run(A::SelectByPen, M));
-    QCOMPARE(listed, (QList<int>{0, 4}));
-    QCOMPARE(t.selected(), (ShapeList{s.b, s.c}));
+    QCOMPARE(listed, (QList<int> {0, 4}));
+    QCOMPARE(t.selected(), (ShapeList {s.b, s.c}));
 }
 
 // ---- Change text ------------------------------------------------------------------------------------
@@ -1248,10 +1360,11 @@ void TestCommandDispatch::selectByPenCommand()
 void TestCommandDispatch::changeText()
 {
     Tab& t = m_host->add();
-    const auto a = text("a", L"abc", 0), b = text("b", L"ABC", 20), c = text("c", L"abc", 40), d = text("d", L"abcd", 60);
+    const auto a = text("a", L"abc", 0), b = text("b", L"ABC", 20), c = text("c", L"abc", 40),
+               d = text("d", L"abcd", 60);
     const ShapePtr r = rect("r", 80, 0);
-    t.doc->addShape(ShapeList{a, b, c, d, r});
-    t.doc->selectShape(ShapeList{a, b, c, d, r});
+    t.doc->addShape(ShapeList {a, b, c, d, r});
+    t.doc->selectShape(ShapeList {a, b, c, d, r});
     t.scene->syncFromDoc(ObjectList());
     const int steps = t.undoSteps();
     QString shownSource;
@@ -1261,7 +1374,7 @@ void TestCommandDispatch::changeText()
         return 1;
     });
     QVERIFY(m_host->run(A::ChangeText, M));
-    QCOMPARE(m_dialogs, QStringList{"TextModifyDialog"});
+    QCOMPARE(m_dialogs, QStringList {"TextModifyDialog"});
     QCOMPARE(shownSource, QStringLiteral("abc"));
     // Only exact matches: another letter case or a longer text stays.
     QVERIFY(contentOf(a) == L"xyz");
@@ -1277,7 +1390,7 @@ void TestCommandDispatch::changeText()
 
     // Without a text among the selection there is no dialog.
     m_dialogs.clear();
-    t.doc->selectShape(ShapeList{r});
+    t.doc->selectShape(ShapeList {r});
     QVERIFY(m_host->run(A::ChangeText, O));
     QVERIFY(m_dialogs.isEmpty());
 }
@@ -1286,8 +1399,8 @@ void TestCommandDispatch::changeTextWithEmptyReplacement()
 {
     Tab& t = m_host->add();
     const auto a = text("a", L"abc");
-    t.doc->addShape(ShapeList{a});
-    t.doc->selectShape(ShapeList{a});
+    t.doc->addShape(ShapeList {a});
+    t.doc->selectShape(ShapeList {a});
     const int steps = t.undoSteps();
     answerDialogs([](QDialog*) { return 1; });
     QVERIFY(m_host->run(A::ChangeText, O));
@@ -1339,7 +1452,7 @@ void TestCommandDispatch::keyboardMoves()
     Tab& t = m_host->add();
     Squares s;
     s.addTo(t);
-    t.scene->lockObjects(ObjectList{t.object(s.b)});
+    t.scene->lockObjects(ObjectList {t.object(s.b)});
     UiParam::update([](UiParam& p) {
         p.keyboardSmallMoveStep = 2;
         p.keyboardLargeMoveStep = 7;
@@ -1357,7 +1470,7 @@ void TestCommandDispatch::keyboardScale()
     Tab& t = m_host->add();
     Squares s;
     s.addTo(t, false);
-    t.doc->selectShape(ShapeList{s.a});
+    t.doc->selectShape(ShapeList {s.a});
     UiParam::update([](UiParam& p) { p.keyboardScale = 20; });
     QVERIFY(m_host->run(A::KeyScaleUp, M));
     QVERIFY(near(rangeOf(s.a).width(), 12));
@@ -1417,7 +1530,7 @@ void TestCommandDispatch::openOnOthersRoadSendsModelsTo3D()
     // An STL in capitals through the others road goes to the 3-D dialog, not to the tabs.
     chosen = QStringLiteral("part.STL");
     QVERIFY(m_host->run(A::OpenFile, O));
-    QCOMPARE(m_host->calls, QStringList{"3d:" + folder + "/part.STL"});
+    QCOMPARE(m_host->calls, QStringList {"3d:" + folder + "/part.STL"});
     QCOMPARE(filters.size(), 2);
     QVERIFY(filters.last().contains(QStringLiteral("*.stl")));
 
@@ -1425,13 +1538,13 @@ void TestCommandDispatch::openOnOthersRoadSendsModelsTo3D()
     m_host->calls.clear();
     chosen = QStringLiteral("part.obj");
     QVERIFY(m_host->run(A::KeyOpenFile, O));
-    QCOMPARE(m_host->calls, QStringList{"open:" + folder + "/part.obj:1"});
+    QCOMPARE(m_host->calls, QStringList {"open:" + folder + "/part.obj:1"});
 
     // The main road offers every importable type as well.
     m_host->calls.clear();
     chosen = QStringLiteral("doc.orzr");
     QVERIFY(m_host->run(A::OpenFile, M));
-    QCOMPARE(m_host->calls, QStringList{"open:" + folder + "/doc.orzr:1"});
+    QCOMPARE(m_host->calls, QStringList {"open:" + folder + "/doc.orzr:1"});
     QVERIFY(filters.first().contains(QStringLiteral("*.orzr")));
     QVERIFY(filters.first().contains(QStringLiteral("*.ORZR")));
     QVERIFY(filters.size() > 3);
@@ -1452,8 +1565,8 @@ void TestCommandDispatch::splitTextKeepsEveryCharacterInPlace()
     const auto tx = text("t", L"Ab c", 3);
     tx->rotate(30, PointF2d(0, 0));
     const ShapePtr r = rect("r", 50, 0);
-    t.doc->addShape(ShapeList{r, tx});
-    t.doc->selectShape(ShapeList{tx});
+    t.doc->addShape(ShapeList {r, tx});
+    t.doc->selectShape(ShapeList {tx});
     const QRectF before = rangeOf(tx);
     QVERIFY(m_host->run(A::SplitText, M));
     const ShapeList all = t.shapes();
@@ -1471,10 +1584,16 @@ void TestCommandDispatch::splitTextKeepsEveryCharacterInPlace()
     QVERIFY2(near(united.left(), before.left(), 1e-2) && near(united.right(), before.right(), 1e-2)
                  && near(united.top(), before.top(), 1e-2) && near(united.bottom(), before.bottom(), 1e-2),
              qPrintable(QStringLiteral("%1,%2 %3x%4 vs %5,%6 %7x%8")
-                            .arg(united.x()).arg(united.y()).arg(united.width()).arg(united.height())
-                            .arg(before.x()).arg(before.y()).arg(before.width()).arg(before.height())));
+                            .arg(united.x())
+                            .arg(united.y())
+                            .arg(united.width())
+                            .arg(united.height())
+                            .arg(before.x())
+                            .arg(before.y())
+                            .arg(before.width())
+                            .arg(before.height())));
     t.scene->undo();
-    QCOMPARE(t.shapes(), (ShapeList{r, tx}));
+    QCOMPARE(t.shapes(), (ShapeList {r, tx}));
 }
 
 void TestCommandDispatch::lockAndUnlock()
@@ -1498,7 +1617,7 @@ void TestCommandDispatch::serialNumbers()
 {
     Tab& t = m_host->add();
     const auto tx = text("t", L"");
-    t.doc->addShape(ShapeList{tx});
+    t.doc->addShape(ShapeList {tx});
     auto seq = std::make_shared<SequenceDataEntity>();
     SequenceDataParam p = seq->getParam();
     p.startIndex = 5;
@@ -1535,14 +1654,14 @@ void TestCommandDispatch::dockSlotsGoThroughTheTable()
     const DocSceneHandle scene = dock.currentDoc();
     QVERIFY(scene);
     Squares s;
-    scene->doc()->addShape(ShapeList{s.a, s.b, s.c});
-    scene->doc()->selectShape(ShapeList{s.a});
+    scene->doc()->addShape(ShapeList {s.a, s.b, s.c});
+    scene->doc()->selectShape(ShapeList {s.a});
 
     dock.on_slot_mainAct(idOf(A::SelectAll));
     QCOMPARE(scene->doc()->getSelectedShapes().size(), size_t(3));
     dock.on_slot_othersAct(idOf(A::KeyReverseSelection)); // reverse: nothing left
     QVERIFY(scene->doc()->getSelectedShapes().empty());
-    scene->doc()->selectShape(ShapeList{s.a});
+    scene->doc()->selectShape(ShapeList {s.a});
     const int steps = int(scene->doc()->getUndoList().size());
     // A main-road-only id on the others road and the reverse do nothing.
     dock.on_slot_othersAct(idOf(A::EnlargeSelection));
@@ -1575,20 +1694,20 @@ void TestCommandDispatch::dockHomeTab()
     QVERIFY(dock.openDoc(QString(), false));
     const DocSceneHandle scene = dock.currentDoc();
     Squares s;
-    scene->doc()->addShape(ShapeList{s.a, s.b, s.c});
-    scene->doc()->selectShape(ShapeList{s.a});
+    scene->doc()->addShape(ShapeList {s.a, s.b, s.c});
+    scene->doc()->selectShape(ShapeList {s.a});
     QVERIFY(dock.selectDoc(dock.homePage()->name()));
     QVERIFY(!dock.currentDoc());
     const int steps = int(scene->doc()->getUndoList().size());
-    for (MainActionId act : {A::SelectAll, A::RemoveSelection, A::MoveToOrigin, A::KeyMoveUp, A::KeyRotateClockwise,
-                             A::Paste, A::Combine, A::ConvertToBezier, A::AlignLeft, A::ArrangeBottomLeftUpwards,
-                             A::EnlargeSelection})
+    for (MainActionId act :
+         {A::SelectAll, A::RemoveSelection, A::MoveToOrigin, A::KeyMoveUp, A::KeyRotateClockwise, A::Paste, A::Combine,
+          A::ConvertToBezier, A::AlignLeft, A::ArrangeBottomLeftUpwards, A::EnlargeSelection})
         dock.on_slot_mainAct(idOf(act));
     for (MainActionId act : {A::Offset, A::Intersect, A::RectangularArray, A::Fill, A::ChangeText, A::UnlockAll})
         dock.on_slot_othersAct(idOf(act));
     QVERIFY(m_dialogs.isEmpty());
     QCOMPARE(int(scene->doc()->getUndoList().size()), steps);
-    QCOMPARE(scene->doc()->getSelectedShapes(), ShapeList{s.a});
+    QCOMPARE(scene->doc()->getSelectedShapes(), ShapeList {s.a});
     // New file still acts.
     const int tabs = dock.tabs().size();
     dock.on_slot_mainAct(idOf(A::KeyNewFile));
@@ -1602,15 +1721,15 @@ void TestCommandDispatch::dockPasteCounter()
     QVERIFY(dock.openDoc(QString(), false));
     const DocSceneHandle scene = dock.currentDoc();
     Squares s;
-    scene->doc()->addShape(ShapeList{s.a});
-    scene->doc()->selectShape(ShapeList{s.a});
+    scene->doc()->addShape(ShapeList {s.a});
+    scene->doc()->selectShape(ShapeList {s.a});
     dock.on_slot_mainAct(idOf(A::Copy));
     std::vector<QPointF> centres;
     for (int i = 0; i < 3; ++i) {
         dock.on_slot_mainAct(idOf(i == 1 ? A::KeyPaste : A::Paste));
         centres.push_back(centreOf(scene->doc()->getSelectedShapes().front()));
     }
-    QCOMPARE(centres, (std::vector<QPointF>{QPointF(5, 5), QPointF(10, 10), QPointF(15, 15)}));
+    QCOMPARE(centres, (std::vector<QPointF> {QPointF(5, 5), QPointF(10, 10), QPointF(15, 15)}));
     QCOMPARE(scene->doc()->getShapeList().size(), size_t(4));
 }
 

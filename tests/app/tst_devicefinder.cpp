@@ -2,18 +2,18 @@
 // the board remembered in uiparam.cfg, the retry after a fresh search, the failure message,
 // attach and detach reports (also one that arrives while an opening runs) and the search result.
 
-#include "shell/CApp.h"
-#include "widgets/controls/DialogAnswerHook.h"
-#include "shell/MesObject.h"
-#include "shell/SingleDeviceFinderManage.h"
-#include "TestEnvironment.h"
 #include "ExpectMessage.h"
+#include "TestEnvironment.h"
 #include "TestRun.h"
 #include "core/settings/UiParam.h"
+#include "core/translations/Translate.h"
+#include "shell/CApp.h"
+#include "shell/MesObject.h"
+#include "shell/SingleDeviceFinderManage.h"
+#include "utils/SdkError.h"
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CMessageBox.h"
-#include "core/translations/Translate.h"
-#include "utils/SdkError.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -108,7 +108,7 @@ class TestDeviceFinder : public QObject {
         f.close();
         qputenv("QUORIX_SIM_CONFIG", QFile::encodeName(path));
         return ZurSim::instance()->reloadConfiguration()
-            && ZurSim::instance()->controllers().size() == (board ? 1u : 0u);
+               && ZurSim::instance()->controllers().size() == (board ? 1u : 0u);
     }
 
     DevPar simDevice() { return ZurSim::instance()->controllers().front()->devPar(); }
@@ -175,12 +175,12 @@ private slots:
         QTest::addColumn<QStringList>("attempts");
         QTest::addColumn<bool>("saved");
 
-        QTest::newRow("2000, first start") << 2000 << 1000 << QStringList{"1000", "1000", "2000"} << true;
-        QTest::newRow("2000, next start") << 2000 << 2000 << QStringList{"2000"} << false;
-        QTest::newRow("2000 after a failure") << 2000 << -1 << QStringList{"2000"} << true;
-        QTest::newRow("1000 as last time") << 1000 << 1000 << QStringList{"1000"} << false;
-        QTest::newRow("1000 after 2000") << 1000 << 2000 << QStringList{"2000", "2000", "1000"} << true;
-        QTest::newRow("1000 after a failure") << 1000 << -1 << QStringList{"2000", "2000", "1000"} << true;
+        QTest::newRow("2000, first start") << 2000 << 1000 << QStringList {"1000", "1000", "2000"} << true;
+        QTest::newRow("2000, next start") << 2000 << 2000 << QStringList {"2000"} << false;
+        QTest::newRow("2000 after a failure") << 2000 << -1 << QStringList {"2000"} << true;
+        QTest::newRow("1000 as last time") << 1000 << 1000 << QStringList {"1000"} << false;
+        QTest::newRow("1000 after 2000") << 1000 << 2000 << QStringList {"2000", "2000", "1000"} << true;
+        QTest::newRow("1000 after a failure") << 1000 << -1 << QStringList {"2000", "2000", "1000"} << true;
     }
 
     void boardOrder()
@@ -217,9 +217,9 @@ private slots:
         gone.index = 0;
         finder->on_attachDetach(gone, true);
 
-        QCOMPARE(takeAttempts(), (QStringList{"1000", "2000"})); // nothing found again: no retry
+        QCOMPARE(takeAttempts(), (QStringList {"1000", "2000"})); // nothing found again: no retry
         QVERIFY(!current());
-        QCOMPARE(messages, QStringList{Translate::sdkErrorText(int(kErrDeviceNotFound))});
+        QCOMPARE(messages, QStringList {Translate::sdkErrorText(int(kErrDeviceNotFound))});
         QVERIFY(messages.first().endsWith(QLatin1String("[Error 0x10000020]")));
         QCOMPARE(UiParam::get().lastConnectedBoard, -1);
         QCOMPARE(storedBoard(), -1);
@@ -233,7 +233,7 @@ private slots:
         DevPar stale = simDevice();
         stale.mac = "00-00-00-00-00-77";
         finder->on_attachDetach(stale, true);
-        QCOMPARE(takeAttempts(), (QStringList{"1000", "1000"}));
+        QCOMPARE(takeAttempts(), (QStringList {"1000", "1000"}));
         QVERIFY(current() && current()->isValid());
         QCOMPARE(current()->getDevPar().mac, simDevice().mac);
         QVERIFY(messages.isEmpty());
@@ -290,8 +290,8 @@ private slots:
 
         QVERIFY(detachDelivered);
         QVERIFY(!duringOpening); // nothing was removed under the worker (it was not open yet)
-        QCOMPARE(takeAttempts(), (QStringList{"2000", "2000", "1000"})); // the opening ran to its end
-        QVERIFY(!current());  // and then the detach took effect
+        QCOMPARE(takeAttempts(), (QStringList {"2000", "2000", "1000"})); // the opening ran to its end
+        QVERIFY(!current()); // and then the detach took effect
         QVERIFY(!SingleDeviceFinderManage::devicePresent());
         QCOMPARE(UiParam::get().lastConnectedBoard, 1000);
     }
@@ -301,8 +301,8 @@ private slots:
     {
         QVERIFY(simulate(1000));
         setLastBoard(2000);
-        std::atomic<unsigned> first{1};
-        std::atomic<bool> done{false};
+        std::atomic<unsigned> first {1};
+        std::atomic<bool> done {false};
         const int before = openings();
         expectRefusedBoards({"2000", "2000"}, 1000);
         std::thread worker([&] {

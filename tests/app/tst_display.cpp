@@ -92,10 +92,7 @@ private slots:
         s_previousHandler = qInstallMessageHandler(recordMessages);
     }
 
-    void cleanupTestCase()
-    {
-        qInstallMessageHandler(s_previousHandler);
-    }
+    void cleanupTestCase() { qInstallMessageHandler(s_previousHandler); }
 
     void init()
     {
@@ -170,9 +167,8 @@ private slots:
         initWith("");
         const QSize screen = Display_ScreenSize();
         QVERIFY(!screen.isEmpty());
-        initWith(QStringLiteral("[DISPLAY_WIN]\nDPI=%1,100000\nFSIZE=13,8\nFSIZESTEP=3\n")
-                     .arg(screen.width())
-                     .toUtf8());
+        initWith(
+            QStringLiteral("[DISPLAY_WIN]\nDPI=%1,100000\nFSIZE=13,8\nFSIZESTEP=3\n").arg(screen.width()).toUtf8());
         QCOMPARE(Display_ScreenSize(), screen);
         QCOMPARE(Style_DefaultFontSize(), 13);
         QCOMPARE(Display_FontSizeStep(), 3);
@@ -191,7 +187,7 @@ private slots:
         QCOMPARE(Display_ScreenSize(),
                  QSize(int(screen->size().width() * scale), int(screen->size().height() * scale)));
         Display_SetRealSize(QSize(100, 100));
-        Display_SetRealSize(QSize());   // back to the screen
+        Display_SetRealSize(QSize()); // back to the screen
         QCOMPARE(Display_RealSize(), Display_ScreenSize());
     }
 
@@ -218,7 +214,7 @@ private slots:
         initWith(win + "[DISPLAY_LINUX]\nDPI=100000\nFSIZE=12\nMARGIN_H=7\n");
         QCOMPARE(Style_DefaultFontSize(), 12);
         QCOMPARE(Display_Margin(true), 7);
-        QCOMPARE(Display_FontSizeStep(), 0);   // the whole group is read, not key by key
+        QCOMPARE(Display_FontSizeStep(), 0); // the whole group is read, not key by key
     }
 
     // ---- levels -------------------------------------------------------------------------------
@@ -235,7 +231,8 @@ private slots:
     {
         QFETCH(int, width);
         QFETCH(int, level);
-        initWith("[DISPLAY_DpiLevel]\nH_0=0,1400\nH_1=1401,2000\nH_2=2001,10000\nV_0=0,700\nV_1=701,1000\nV_2=1001,10000\n");
+        initWith(
+            "[DISPLAY_DpiLevel]\nH_0=0,1400\nH_1=1401,2000\nH_2=2001,10000\nV_0=0,700\nV_1=701,1000\nV_2=1001,10000\n");
         Display_SetRealSize(QSize(width, 900));
         QCOMPARE(Display_DpiLevel(true), level);
         QCOMPARE(Display_IsLowDpiLevel(true), level == 0);
@@ -260,7 +257,7 @@ private slots:
         Layout_SetScaledMargins(earlyLayout, -1, SideLeft);
         QCOMPARE(earlyLayout->contentsMargins().left(), 6);
 
-        Display_SetRealSize(QSize(1200, 700));   // the main window became small
+        Display_SetRealSize(QSize(1200, 700)); // the main window became small
         QWidget late;
         auto* lateLayout = new QHBoxLayout(&late);
         Layout_SetScaledMargins(lateLayout, -1, SideLeft);
@@ -274,7 +271,7 @@ private slots:
     {
         QTest::addColumn<int>("value");
         QTest::addColumn<int>("sides");
-        QTest::addColumn<QMargins>("expected");   // left, top, right, bottom
+        QTest::addColumn<QMargins>("expected"); // left, top, right, bottom
         QTest::newRow("left and right from the table") << -1 << int(SideLeft | SideRight) << QMargins(8, 1, 8, 1);
         QTest::newRow("top and bottom from the table") << -1 << int(SideTop | SideBottom) << QMargins(1, 5, 1, 5);
         QTest::newRow("all from the table") << -1 << 15 << QMargins(8, 5, 8, 5);
@@ -306,7 +303,7 @@ private slots:
         QCOMPARE(grid->horizontalSpacing(), 7);
         Layout_SetScaledSpacing(grid, -1, Qt::Vertical);
         QCOMPARE(grid->verticalSpacing(), 3);
-        Layout_SetScaledSpacing(grid, -1, 15);   // any other orientation value: vertical
+        Layout_SetScaledSpacing(grid, -1, 15); // any other orientation value: vertical
         QCOMPARE(grid->verticalSpacing(), 3);
 
         auto* vbox = new QVBoxLayout;
@@ -320,7 +317,7 @@ private slots:
 
         auto* form = new QFormLayout(&w);
         form->setSpacing(2);
-        Widget_SetScaledSpacing(&w, 9, Qt::Horizontal);   // form layouts keep theirs
+        Widget_SetScaledSpacing(&w, 9, Qt::Horizontal); // form layouts keep theirs
         QCOMPARE(form->horizontalSpacing(), 2);
         QCOMPARE(form->verticalSpacing(), 2);
         delete grid;
@@ -348,7 +345,7 @@ private slots:
     void displayLinesGoToUiLog()
     {
         writeFile(Path_UiLog(), "an earlier run\n");
-        Settings_ResetRunCaches();   // a new run: the first write empties the file
+        Settings_ResetRunCaches(); // a new run: the first write empties the file
         initWith("[DISPLAY_WIN]\nDPI=100000\nFSIZE=12\nMARGIN_H=3\n");
         const QString log = readText(Path_UiLog());
         QVERIFY2(log.startsWith("factor: "), qPrintable(log));
@@ -360,8 +357,8 @@ private slots:
         Display_SetRealSize(QSize(1000, 500));
         const QString appended = readText(Path_UiLog());
         QVERIFY(appended.startsWith(log));
-        QVERIFY(appended.endsWith(
-            "RealDisplaySize: 1000,500, Horz: DpiLevel=0, Margin=3, Spacing=0; Vert: DpiLevel=0, Margin=0, Spacing=0;\n"));
+        QVERIFY(appended.endsWith("RealDisplaySize: 1000,500, Horz: DpiLevel=0, Margin=3, Spacing=0; Vert: DpiLevel=0, "
+                                  "Margin=0, Spacing=0;\n"));
     }
 
     // ---- guards and helpers -------------------------------------------------------------------
@@ -376,7 +373,7 @@ private slots:
             QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
             timer.start();
         }
-        QVERIFY(timer.elapsed() >= 30);   // the busy cursor stays for the delay
+        QVERIFY(timer.elapsed() >= 30); // the busy cursor stays for the delay
         QVERIFY(!QApplication::overrideCursor());
         {
             WaitCursorGuard guard(0, false);

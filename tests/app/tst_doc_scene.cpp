@@ -2,8 +2,6 @@
 // through the application's relay: new shapes (selection, names, marking values), object identity
 // across edits, undo and redo, batches, announcements of other documents, shapes without object
 // class, the marking values of the selection, and the selection edits.
-#include "shell/CApp.h"
-#include "shell/ObjListDock.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/DrawObject.h"
@@ -18,6 +16,8 @@
 #include "shape/Entities.h"
 #include "shape/TextEntity.h"
 #include "shape/VirtualEntities.h"
+#include "shell/CApp.h"
+#include "shell/ObjListDock.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -54,7 +54,7 @@ QRectF rangeOf(const ShapePtr& e)
 bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
 {
     return std::abs(a.left() - b.left()) <= tol && std::abs(a.top() - b.top()) <= tol
-        && std::abs(a.width() - b.width()) <= tol && std::abs(a.height() - b.height()) <= tol;
+           && std::abs(a.width() - b.width()) <= tol && std::abs(a.height() - b.height()) <= tol;
 }
 
 // The object list as the scene reports to it.
@@ -71,7 +71,10 @@ public:
 class ClickTool : public DrawTool {
 public:
     // Type 9 has no tool of the program, so this one is registered next to the real tools.
-    ClickTool() : DrawTool(9) {}
+    ClickTool()
+        : DrawTool(9)
+    {
+    }
     bool mouseReleaseEvent(QGraphicsSceneMouseEvent* e, Scene* scene) override
     {
         if (dragState() == Clicked)
@@ -101,7 +104,7 @@ struct DocCanvas {
     }
     QSharedPointer<InteractiveObject> add(const ShapePtr& e)
     {
-        doc->addShape(ShapeList{e});
+        doc->addShape(ShapeList {e});
         return scene->objectOf(e.get());
     }
     void click(const QPointF& p, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -118,10 +121,9 @@ struct DocCanvas {
     ShapeList selected() const { return doc->getSelectedShapes(); }
 };
 
-template <typename T>
-bool userDataIs(const ShapePtr& e, const char* key, T expected)
+template <typename T> bool userDataIs(const ShapePtr& e, const char* key, T expected)
 {
-    T value{};
+    T value {};
     return e->getUserData().get(key, value) == 0 && value == expected;
 }
 
@@ -193,7 +195,7 @@ void TestDocScene::readsTheDocument()
     const ShapePtr a = rectEntity(0, 0, 4, 4);
     const ShapePtr b = rectEntity(10, 0, 4, 4);
     b->setSelected(true);
-    doc->addShape(ShapeList{a, b});
+    doc->addShape(ShapeList {a, b});
     DocView view;
     DocScene scene(doc, &view);
     view.setScene(&scene);
@@ -211,7 +213,7 @@ void TestDocScene::readsTheDocument()
     QCOMPARE(objects[0]->zValue(), 0.0);
     QCOMPARE(objects[1]->zValue(), 1.0);
     QCOMPARE(objects[0]->scene(), &scene);
-    QCOMPARE(scene.selectedObjects(false), ObjectList{objects[1]});
+    QCOMPARE(scene.selectedObjects(false), ObjectList {objects[1]});
     QCOMPARE(DocScene::objectForShape(objects, b), objects[1]);
     QVERIFY(!DocScene::objectForShape(objects, nullptr));
     QVERIFY(!DocScene::objectForShape(objects, rectEntity(0, 0, 1, 1)));
@@ -223,14 +225,14 @@ void TestDocScene::addObjectSelectsNamesAndMarks()
     DocCanvas canvas;
     const ShapePtr old = rectEntity(20, 0, 4, 4);
     canvas.add(old);
-    canvas.doc->selectShape(ShapeList{old});
+    canvas.doc->selectShape(ShapeList {old});
     QVERIFY(old->isSelected());
 
     auto first = QSharedPointer<RectObject>::create(nullptr);
     const ShapePtr e1 = first->sdk_shape();
     canvas.scene->addObject(first, true);
     // Only the new shape is selected; the object shown is a new one sharing the entity.
-    QCOMPARE(canvas.selected(), ShapeList{e1});
+    QCOMPARE(canvas.selected(), ShapeList {e1});
     QVERIFY(!old->isSelected());
     const QSharedPointer<InteractiveObject> shown = canvas.scene->objectOf(e1.get());
     QVERIFY(shown);
@@ -247,7 +249,7 @@ void TestDocScene::addObjectSelectsNamesAndMarks()
     auto second = QSharedPointer<RectObject>::create(nullptr);
     canvas.scene->addObject(second, false);
     QCOMPARE(QString::fromStdString(second->sdk_shape()->getName()), QStringLiteral("Rectangle%1").arg(n1 + 1));
-    QCOMPARE(canvas.selected(), ShapeList{e1}); // without select the selection stays
+    QCOMPARE(canvas.selected(), ShapeList {e1}); // without select the selection stays
     // No spiral was added before in this process: its sequence starts at 1.
     auto spiral = QSharedPointer<PathObject>::create(nullptr);
     spiral->sdk_setShape(std::make_shared<SpiralEntity>("Spiral"));
@@ -351,13 +353,13 @@ void TestDocScene::structuralChangesKeepObjects()
 {
     DocCanvas canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4), c = rectEntity(20, 0, 4, 4);
-    canvas.doc->addShape(ShapeList{a, b, c});
+    canvas.doc->addShape(ShapeList {a, b, c});
     const ObjectList before = canvas.scene->objects();
     QCOMPARE(before.size(), size_t(3));
     // A structural change rebuilds nobody whose shape did not change.
     auto* drawnA = dynamic_cast<DrawObject*>(before[0].data());
     const QPainterPath shapeA = drawnA->shape();
-    canvas.doc->delShape(ShapeList{b});
+    canvas.doc->delShape(ShapeList {b});
     const ObjectList after = canvas.scene->objects();
     QCOMPARE(after.size(), size_t(2));
     QCOMPARE(after[0], before[0]);
@@ -389,11 +391,11 @@ bool stacksInListOrder(const ObjectList& objects)
 void TestDocScene::removalTouchesNoOtherObject_data()
 {
     QTest::addColumn<QList<int>>("removed"); // positions, one removal each, in this order
-    QTest::newRow("first") << QList<int>{0};
-    QTest::newRow("middle") << QList<int>{150};
-    QTest::newRow("last") << QList<int>{299};
-    QTest::newRow("neighbours one by one") << QList<int>{10, 10, 10};
-    QTest::newRow("spread") << QList<int>{0, 50, 100, 200};
+    QTest::newRow("first") << QList<int> {0};
+    QTest::newRow("middle") << QList<int> {150};
+    QTest::newRow("last") << QList<int> {299};
+    QTest::newRow("neighbours one by one") << QList<int> {10, 10, 10};
+    QTest::newRow("spread") << QList<int> {0, 50, 100, 200};
 }
 
 void TestDocScene::removalTouchesNoOtherObject()
@@ -417,7 +419,7 @@ void TestDocScene::removalTouchesNoOtherObject()
     ShapeList gone;
     for (int position : removed) {
         const ShapePtr e = canvas.doc->getShapeList().at(size_t(position));
-        QCOMPARE(canvas.doc->delShape(ShapeList{e}), kErrSuccess);
+        QCOMPARE(canvas.doc->delShape(ShapeList {e}), kErrSuccess);
         gone.push_back(e);
         QVERIFY(!canvas.scene->objectOf(e.get()));
     }
@@ -457,12 +459,12 @@ void TestDocScene::largeDrawingsKeepAPlainItemList()
     canvas.doc->addShape(shapes);
     QCOMPARE(canvas.scene->itemIndexMethod(), QGraphicsScene::BspTreeIndex);
     const ShapePtr extra = rectEntity(30, 40, 4, 4);
-    canvas.doc->addShape(ShapeList{extra});
+    canvas.doc->addShape(ShapeList {extra});
     QCOMPARE(canvas.scene->itemIndexMethod(), QGraphicsScene::NoIndex);
     canvas.click(QPointF(31, 41));
-    QCOMPARE(canvas.selected(), ShapeList{extra});
+    QCOMPARE(canvas.selected(), ShapeList {extra});
     QVERIFY(canvas.scene->items(QPointF(30, 40)).contains(canvas.scene->objectOf(extra.get()).data()));
-    canvas.doc->delShape(ShapeList{extra});
+    canvas.doc->delShape(ShapeList {extra});
     QCOMPARE(canvas.scene->itemIndexMethod(), QGraphicsScene::BspTreeIndex);
 }
 
@@ -470,13 +472,13 @@ void TestDocScene::commitOrderWritesTheOrder()
 {
     DocCanvas canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4), c = rectEntity(20, 0, 4, 4);
-    canvas.doc->addShape(ShapeList{a, b, c});
+    canvas.doc->addShape(ShapeList {a, b, c});
     const ObjectList before = canvas.scene->objects();
     canvas.scene->selectObject(before[0], true);
     const int steps = canvas.undoSteps();
     canvas.scene->moveSelectionToEnd();
-    QCOMPARE(canvas.doc->getShapeList(), (ShapeList{b, c, a}));
-    QCOMPARE(canvas.scene->objects(), (ObjectList{before[1], before[2], before[0]}));
+    QCOMPARE(canvas.doc->getShapeList(), (ShapeList {b, c, a}));
+    QCOMPARE(canvas.scene->objects(), (ObjectList {before[1], before[2], before[0]}));
     QCOMPARE(canvas.scene->objects()[2]->zValue(), 2.0);
     QCOMPARE(canvas.undoSteps(), steps + 1);
     canvas.scene->undo();
@@ -488,15 +490,15 @@ void TestDocScene::clickSelectsInTheDocument()
 {
     DocCanvas canvas;
     const ShapePtr a = rectEntity(0, 0, 10, 10), b = rectEntity(20, 0, 10, 10);
-    canvas.doc->addShape(ShapeList{a, b});
+    canvas.doc->addShape(ShapeList {a, b});
     QSignalSpy changed(canvas.scene.get(), &Scene::signal_doc_changed);
     canvas.click(QPointF(1, 1));
-    QCOMPARE(canvas.selected(), ShapeList{a});
+    QCOMPARE(canvas.selected(), ShapeList {a});
     QVERIFY(changed.count() >= 1);
     QVERIFY(m_dock->calls.contains(QStringLiteral("syncSelection")));
     QVERIFY(!canvas.scene->objectOf(a.get())->handleItems().empty());
     canvas.click(QPointF(21, 1), Qt::ShiftModifier);
-    QCOMPARE(canvas.selected(), (ShapeList{a, b}));
+    QCOMPARE(canvas.selected(), (ShapeList {a, b}));
     QVERIFY(canvas.scene->selectionBox());
     // The rulers shade the selection.
     QVERIFY(sameRect(canvas.view.ruler()->horizontalBar()->selectionRange(), QRectF(-5, -5, 30, 10)));
@@ -508,15 +510,15 @@ void TestDocScene::batchIsOneStepAndOneReread()
 {
     DocCanvas canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4);
-    canvas.doc->addShape(ShapeList{a, b});
+    canvas.doc->addShape(ShapeList {a, b});
     const ObjectList objects = canvas.scene->objects();
-    canvas.doc->selectShape(ShapeList{a});
+    canvas.doc->selectShape(ShapeList {a});
     const int steps = canvas.undoSteps();
     QSignalSpy changed(canvas.scene.get(), &Scene::signal_doc_changed);
     {
         DocSceneActionGroup batch(canvas.scene.get(), objects);
-        canvas.doc->translate(ShapeList{a}, 5, 0);
-        canvas.doc->translate(ShapeList{b}, 0, 5);
+        canvas.doc->translate(ShapeList {a}, 5, 0);
+        canvas.doc->translate(ShapeList {b}, 0, 5);
         // The objects still show the old state; the rulers already follow the selection.
         QVERIFY(sameRect(objects[0]->shape().boundingRect(), QRectF(-2, -2, 4, 4)));
         QVERIFY(sameRect(objects[1]->shape().boundingRect(), QRectF(8, -2, 4, 4)));
@@ -538,8 +540,8 @@ void TestDocScene::batchIsOneStepAndOneReread()
     handle->syncFromDoc(ObjectList());
     {
         DocSceneActionGroup batch(handle, handle->objects());
-        canvas.doc->translate(ShapeList{a}, 1, 0);
-        canvas.doc->translate(ShapeList{a}, 1, 0);
+        canvas.doc->translate(ShapeList {a}, 1, 0);
+        canvas.doc->translate(ShapeList {a}, 1, 0);
     }
     QCOMPARE(canvas.undoSteps(), steps + 1); // the undo above, then one more step
     QVERIFY(sameRect(handle->objectOf(a.get())->shape().boundingRect(), QRectF(0, -2, 4, 4)));
@@ -553,9 +555,9 @@ void TestDocScene::updateGuardDefersTheReread()
     const int steps = canvas.undoSteps();
     QSignalSpy changed(canvas.scene.get(), &Scene::signal_doc_changed);
     {
-        DocSceneUpdateGuard guard(canvas.scene.get(), ObjectList{object});
-        canvas.doc->translate(ShapeList{a}, 5, 0);
-        canvas.doc->translate(ShapeList{a}, 5, 0);
+        DocSceneUpdateGuard guard(canvas.scene.get(), ObjectList {object});
+        canvas.doc->translate(ShapeList {a}, 5, 0);
+        canvas.doc->translate(ShapeList {a}, 5, 0);
         QVERIFY(sameRect(object->shape().boundingRect(), QRectF(-2, -2, 4, 4)));
     }
     QCOMPARE(changed.count(), 1);
@@ -572,9 +574,9 @@ void TestDocScene::otherDocumentsChangeNothing()
     QSignalSpy changed(canvas.scene.get(), &Scene::signal_doc_changed);
     auto other = std::make_shared<ZurDoc>();
     const ShapePtr foreign = rectEntity(50, 50, 4, 4);
-    other->addShape(ShapeList{foreign});
-    other->selectShape(ShapeList{foreign});
-    other->translate(ShapeList{foreign}, 1, 1);
+    other->addShape(ShapeList {foreign});
+    other->selectShape(ShapeList {foreign});
+    other->translate(ShapeList {foreign}, 1, 1);
     other->undo(1);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(canvas.scene->objects(), before);
@@ -586,7 +588,7 @@ void TestDocScene::shapeWithoutObjectStaysInTheDocument()
     DocCanvas canvas;
     const ShapePtr circle = std::make_shared<UnknownEntity>(kShapeCircle, "c");
     const ShapePtr rect = rectEntity(0, 0, 4, 4);
-    canvas.doc->addShape(ShapeList{circle, rect});
+    canvas.doc->addShape(ShapeList {circle, rect});
     QCOMPARE(canvas.doc->getShapeList().size(), size_t(2));
     QCOMPARE(canvas.scene->objects().size(), size_t(1));
     QVERIFY(!canvas.scene->objectOf(circle.get()));
@@ -603,9 +605,9 @@ void TestDocScene::emptiedDocumentLeavesNoObject()
 {
     DocCanvas canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4);
-    canvas.doc->addShape(ShapeList{a, b});
+    canvas.doc->addShape(ShapeList {a, b});
     const ObjectList objects = canvas.scene->objects();
-    canvas.doc->delShape(ShapeList{a, b});
+    canvas.doc->delShape(ShapeList {a, b});
     QVERIFY(canvas.scene->objects().empty());
     for (const auto& o : objects)
         QVERIFY(!o->scene());
@@ -643,8 +645,8 @@ void TestDocScene::markValuesOfTheSelection()
 {
     DocCanvas canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4), c = rectEntity(20, 0, 4, 4);
-    canvas.doc->addShape(ShapeList{a, b, c});
-    canvas.doc->selectShape(ShapeList{a, b});
+    canvas.doc->addShape(ShapeList {a, b, c});
+    canvas.doc->selectShape(ShapeList {a, b});
     // Missing keys read as the default.
     QCOMPARE(canvas.scene->selectedMarkParam(2, 42), 42);
     QCOMPARE(canvas.scene->selectedMarkParamF(7, 20.5f), 20.5f);
@@ -691,7 +693,7 @@ void TestDocScene::lightIdRebuildsPowerMarksDirty()
     DocCanvas canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4);
     const QSharedPointer<InteractiveObject> object = canvas.add(a);
-    canvas.doc->selectShape(ShapeList{a});
+    canvas.doc->selectShape(ShapeList {a});
     QCOMPARE(object->pathCache().front().lightId, 1);
 
     canvas.scene->setSelectedMarkParam(2, 30);
@@ -707,8 +709,8 @@ void TestDocScene::pens()
 {
     DocCanvas canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4), c = rectEntity(20, 0, 4, 4);
-    canvas.doc->addShape(ShapeList{a, b, c});
-    canvas.doc->selectShape(ShapeList{b, c});
+    canvas.doc->addShape(ShapeList {a, b, c});
+    canvas.doc->selectShape(ShapeList {b, c});
     const int steps = canvas.undoSteps();
     canvas.scene->setSelectedPen(5);
     QCOMPARE(int(b->getPenNo()), 5);
@@ -734,7 +736,7 @@ void TestDocScene::markValuesMarkTheDocumentModified()
     DocCanvas canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4);
     canvas.add(a);
-    canvas.doc->selectShape(ShapeList{a});
+    canvas.doc->selectShape(ShapeList {a});
     const QString path = tempFile(QStringLiteral("modified.orzr"));
     QCOMPARE(canvas.doc->saveAs(path.toStdWString()), SdkError(0));
     QVERIFY(!canvas.doc->isContentChanged());
@@ -748,8 +750,8 @@ void TestDocScene::moveResizeRotate()
 {
     DocCanvas canvas;
     const ShapePtr a = rectEntity(0, 0, 10, 10), b = rectEntity(20, 0, 10, 10);
-    canvas.doc->addShape(ShapeList{a, b});
-    canvas.doc->selectShape(ShapeList{a, b});
+    canvas.doc->addShape(ShapeList {a, b});
+    canvas.doc->selectShape(ShapeList {a, b});
     const int steps = canvas.undoSteps();
     canvas.scene->moveSelectionTo(QPointF(0, 0));
     QVERIFY(sameRect(rangeOf(a), QRectF(-15, -5, 10, 10)));
@@ -760,7 +762,7 @@ void TestDocScene::moveResizeRotate()
     QCOMPARE(canvas.undoSteps(), steps + 2); // one step each, for the whole selection
 
     // The first selected shape ends at the angle, the others turn by the same amount.
-    canvas.doc->rotate(ShapeList{a}, 10, PointF2d(-20, 0));
+    canvas.doc->rotate(ShapeList {a}, 10, PointF2d(-20, 0));
     canvas.scene->rotateSelectionTo(30);
     QVERIFY(std::abs(a->getRotatedAngle() - 30) < 1e-4);
     QVERIFY(std::abs(b->getRotatedAngle() - 20) < 1e-4);
@@ -779,7 +781,7 @@ void TestDocScene::resizeOfZeroWidthScalesVertically()
     paths.paths.push_back(path);
     line->changePaths(paths);
     canvas.add(line);
-    canvas.doc->selectShape(ShapeList{line});
+    canvas.doc->selectShape(ShapeList {line});
     canvas.scene->resizeSelectionTo(QSizeF(50, 20));
     QVERIFY(sameRect(rangeOf(line), QRectF(0, -5, 0, 20)));
 }
@@ -788,7 +790,7 @@ void TestDocScene::removeObjects()
 {
     DocCanvas canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4);
-    canvas.doc->addShape(ShapeList{a, b});
+    canvas.doc->addShape(ShapeList {a, b});
     const int steps = canvas.undoSteps();
     canvas.scene->removeObjects(ObjectList());
     QCOMPARE(canvas.undoSteps(), steps);
@@ -804,20 +806,20 @@ void TestDocScene::selectionQueries()
     DocCanvas canvas;
     const ShapePtr input = std::make_shared<InputEntity>("in");
     auto text = std::make_shared<TextEntity>("t", L"");
-    canvas.doc->addShape(ShapeList{input, text});
+    canvas.doc->addShape(ShapeList {input, text});
     QVERIFY(canvas.scene->objectOf(text.get()));
-    canvas.doc->selectShape(ShapeList{input});
+    canvas.doc->selectShape(ShapeList {input});
     QVERIFY(!canvas.scene->hasSelectedRealShape());
     QVERIFY(!canvas.scene->hasSelectedText());
     QVERIFY(!canvas.scene->hasSelectedReadable());
-    canvas.doc->selectShape(ShapeList{input, text});
+    canvas.doc->selectShape(ShapeList {input, text});
     QVERIFY(canvas.scene->hasSelectedRealShape());
     QVERIFY(canvas.scene->hasSelectedText());
     QVERIFY(canvas.scene->hasSelectedReadable());
     QVERIFY(canvas.scene->variableObjects().empty());
     text->changeEnableDataSource(true);
     text->changeDataSources({"source-1"});
-    QCOMPARE(canvas.scene->variableObjects(), ObjectList{canvas.scene->objectOf(text.get())});
+    QCOMPARE(canvas.scene->variableObjects(), ObjectList {canvas.scene->objectOf(text.get())});
 }
 
 int main(int argc, char** argv)

@@ -2,45 +2,45 @@
 // errors, the close and save prompts with their outcomes on disk, autosave, the save right, rename
 // inside the folder, and the panels that slide over the canvas.
 
-#include "shell/CApp.h"
-#include "shell/DocTitle.h"
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowKEV.h"
 #include "MainWindowStart.h"
 #include "MainWindowTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "panels/marking/MarkSet.h"
-#include "core/settings/UiParam.h"
-#include "core/utils/IniFiles.h"
-#include "core/utils/Theme.h"
-#include "panels/vision/VisionProcessingObject.h"
-#include "widgets/controls/UiPropertyObj.h"
-#include "panels/properties/ObjPropertyWidget.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/ImportTools.h"
+#include "core/settings/UiParam.h"
+#include "core/translations/Translate.h"
+#include "core/users/UserPermission.h"
+#include "core/utils/IniFiles.h"
+#include "core/utils/Theme.h"
 #include "panels/assets/ComponentDlg.h"
-#include "panels/home/IUiHomePage.h"
 #include "panels/assets/MaterialDlg.h"
 #include "panels/assets/PdfDlg.h"
 #include "panels/assets/SealDlg.h"
-#include "core/translations/Translate.h"
+#include "panels/home/IUiHomePage.h"
+#include "panels/marking/MarkSet.h"
+#include "panels/properties/ObjPropertyWidget.h"
+#include "panels/vision/VisionProcessingObject.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
+#include "shell/DocTitle.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "widgets/controls/FilePreviewDialog.h"
+#include "widgets/controls/UiPropertyObj.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurDocMgr.h"
-#include "core/users/UserPermission.h"
-#include "widgets/controls/FilePreviewDialog.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImage>
 #include <QFontMetrics>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,7 +70,7 @@ void editDocument(const DocSceneHandle& scene)
     auto r = std::make_shared<RectangleEntity>("r");
     r->changeWidth(10);
     r->changeHeight(5);
-    scene->doc()->addShape(ShapeList{r});
+    scene->doc()->addShape(ShapeList {r});
 }
 
 QByteArray fileBytes(const QString& path)
@@ -85,7 +85,8 @@ QStringList storedLastDocuments()
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QStringList list;
-    for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("lastDocuments")).toArray())
+    for (const QJsonValue& v :
+         QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("lastDocuments")).toArray())
         list << v.toString();
     return list;
 }
@@ -163,7 +164,8 @@ private slots:
         QSignalSpy current(window, &MainWindow::signal_currentDoc_changed);
         QVERIFY(dock->openDoc(QString(), true));
         const QString first = tabTitle(dock->tabs()[1]);
-        QVERIFY2(first.startsWith(QStringLiteral("Untitle")) && first.endsWith(QStringLiteral(".orzr")), qPrintable(first));
+        QVERIFY2(first.startsWith(QStringLiteral("Untitle")) && first.endsWith(QStringLiteral(".orzr")),
+                 qPrintable(first));
         const int n = first.mid(7, first.size() - 12).toInt();
         QVERIFY(n >= 1);
         QCOMPARE(current.count(), 1);
@@ -205,7 +207,7 @@ private slots:
         answers.codes = {CMessageBox::Ok};
         QVERIFY(!dock->openDoc(QString(), true));
         QCOMPARE(dock->tabs().size(), 4);
-        QCOMPARE(answers.texts(), QStringList{QStringLiteral("You can only open a maximum of 3 documents")});
+        QCOMPARE(answers.texts(), QStringList {QStringLiteral("You can only open a maximum of 3 documents")});
 
         // At the limit an open path gets the limit message too: the limit is tested first.
         answers.reset();
@@ -230,7 +232,8 @@ private slots:
         const QString missing = QDir(folder).filePath(QStringLiteral("missing.orzr"));
         answers.codes = {CMessageBox::Ok};
         QVERIFY(!dock->openDoc(missing, true));
-        QCOMPARE(answers.texts(), QStringList{DocViewDock::tr("Document does not exist") + QStringLiteral(":") + missing});
+        QCOMPARE(answers.texts(),
+                 QStringList {DocViewDock::tr("Document does not exist") + QStringLiteral(":") + missing});
         QCOMPARE(dock->tabs().size(), 1);
 
         const QString corrupt = QDir(folder).filePath(QStringLiteral("corrupt.orzr"));
@@ -255,7 +258,7 @@ private slots:
         QVERIFY(scene);
         const QString path = QDir(folder).filePath(QStringLiteral("reopen.orzr"));
         QCOMPARE(tabTitle(dock->tabs().last()), QStringLiteral("reopen.orzr"));
-        QCOMPARE(storedLastDocuments(), QStringList{path});
+        QCOMPARE(storedLastDocuments(), QStringList {path});
         QVERIFY(dock->closeDoc(uuidOf(scene)));
         QCOMPARE(storedLastDocuments(), QStringList());
 
@@ -264,7 +267,7 @@ private slots:
         QCOMPARE(tabTitle(dock->tabs().last()), QStringLiteral("reopen.orzr"));
         QVERIFY(!dock->tabs().last().title->isModified());
         QCOMPARE(QString::fromStdString(UiParam::get().historyDocuments.front()), path);
-        QCOMPARE(storedLastDocuments(), QStringList{path});
+        QCOMPARE(storedLastDocuments(), QStringList {path});
         // The same file under another letter case is another file.
         QVERIFY(!dock->isDocOpen(QDir(folder).filePath(QStringLiteral("REOPEN.orzr"))));
     }
@@ -312,16 +315,19 @@ private slots:
         const int tabs = dock->tabs().size();
         QVERIFY(!dock->openDoc(bad, true));
         QCOMPARE(dock->tabs().size(), tabs);
-        QCOMPARE(answers.texts(), QStringList{Translate::sdkErrorText(int(kErrReachEof))});
+        QCOMPARE(answers.texts(), QStringList {Translate::sdkErrorText(int(kErrReachEof))});
     }
 
     void saveTypedNameWithoutSuffix_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
-        QTest::newRow("bare name gets the suffix") << "test1" << "test1.orzr";
-        QTest::newRow("suffix typed") << "test2.orzr" << "test2.orzr";
-        QTest::newRow("suffix in capitals") << "test3.ORZR" << "test3.ORZR";
+        QTest::newRow("bare name gets the suffix") << "test1"
+                                                   << "test1.orzr";
+        QTest::newRow("suffix typed") << "test2.orzr"
+                                      << "test2.orzr";
+        QTest::newRow("suffix in capitals") << "test3.ORZR"
+                                            << "test3.ORZR";
     }
 
     // The real save dialog: the name typed into it and Enter pressed.
@@ -394,7 +400,7 @@ private slots:
             const int tabs = dock->tabs().size();
             QVERIFY(!dock->openDoc(other, true));
             QCOMPARE(dock->tabs().size(), tabs);
-            QCOMPARE(answers.texts(), QStringList{Translate::sdkErrorText(int(kErrContentNotSupported))});
+            QCOMPARE(answers.texts(), QStringList {Translate::sdkErrorText(int(kErrContentNotSupported))});
         }
     }
 
@@ -424,8 +430,8 @@ private slots:
         answers.codes = {answer};
         QCOMPARE(dock->closeDoc(uuidOf(scene)), closed);
         QCOMPARE(answers.seen.size(), 1);
-        QCOMPARE(answers.seen[0].text, DocViewDock::tr("File has changed, would you like to save file")
-                                           + QStringLiteral(":changed.orzr"));
+        QCOMPARE(answers.seen[0].text,
+                 DocViewDock::tr("File has changed, would you like to save file") + QStringLiteral(":changed.orzr"));
         QCOMPARE(answers.seen[0].buttons, int(CMessageBox::Yes | CMessageBox::No | CMessageBox::Cancel));
         QCOMPARE(dock->tabs().size(), closed ? 1 : 2);
         QCOMPARE(fileBytes(path) != original, written);
@@ -474,7 +480,7 @@ private slots:
         // A name chosen: saved there, then closed.
         const QString path = QDir(folder).filePath(QStringLiteral("chosen.orzr"));
         answers.codes = {CMessageBox::Yes};
-        answers.files = QStringList{path};
+        answers.files = QStringList {path};
         QVERIFY(dock->closeDoc(uuidOf(scene)));
         QCOMPARE(dock->tabs().size(), 1);
         QVERIFY(QFileInfo::exists(path));
@@ -604,7 +610,8 @@ private slots:
         QCOMPARE(tabTitle(dock->tabs().last()), QStringLiteral("Part.orzr"));
 
         // A name that already carries the extension gets no second one.
-        kit::answerLineDialog(QStringLiteral("lineEdit_penName"), QStringLiteral("Third.orzr"), QStringLiteral("btn_ok"));
+        kit::answerLineDialog(QStringLiteral("lineEdit_penName"), QStringLiteral("Third.orzr"),
+                              QStringLiteral("btn_ok"));
         dock->onRenameView(uuidOf(scene));
         QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Third.orzr"))));
         QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Third.orzr.orzr"))));
@@ -733,8 +740,8 @@ private slots:
         dock->setSealDlgVisible(true);
         const int em = ostrivane::Style_OneEmSize();
         const int width = expect == QLatin1String("half") ? area->geometry().width() / 2 : 6 * em;
-        QCOMPARE(slide->endValue().toRect(), QRect(area->geometry().left(), area->geometry().top(), width,
-                                                   area->geometry().height()));
+        QCOMPARE(slide->endValue().toRect(),
+                 QRect(area->geometry().left(), area->geometry().top(), width, area->geometry().height()));
         QCOMPARE(slide->startValue().toRect().left(), -width);
         QVERIFY(panel->isVisible());
         dock->setSealDlgVisible(false);
@@ -864,7 +871,8 @@ private slots:
         QPropertyAnimation* material = animationOf(dock, dock->materialDlg());
         QPropertyAnimation* pdf = animationOf(dock, dock->pdfDlg());
         QSignalSpy closed(dock->tabs().last().title.data(), &DocTitle::signal_close);
-        QTest::mouseClick(dock->tabs().last().title->findChild<QWidget*>(QStringLiteral("btn_docClose")), Qt::LeftButton);
+        QTest::mouseClick(dock->tabs().last().title->findChild<QWidget*>(QStringLiteral("btn_docClose")),
+                          Qt::LeftButton);
         QCOMPARE(closed.count(), 1);
         QTRY_COMPARE(dock->tabs().size(), 1);
         QVERIFY(material->endValue().toRect().right() < 0);

@@ -1,9 +1,9 @@
 // The head of a document tab, on the real widget (offscreen): what it shows, which signal each
 // press sends, and when it re-polishes.
-#include "shell/CApp.h"
-#include "shell/DocTitle.h"
 #include "TestRun.h"
 #include "core/utils/Theme.h"
+#include "shell/CApp.h"
+#include "shell/DocTitle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,7 +93,8 @@ private slots:
         // The wait cursor is up while the receivers run, and gone afterwards.
         bool busyDuringEmit = false;
         connect(&title, &DocTitle::signal_clicked, this, [&busyDuringEmit] {
-            busyDuringEmit = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            busyDuringEmit
+                = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         });
         QTest::mousePress(nameLabel(title), Qt::LeftButton);
         QCOMPARE(clicked.count(), 1);

@@ -1,15 +1,8 @@
 // The document view as a widget: zoom steps and limits, the zoom label and its menu, the fit, wheel
 // and keys, the page by marking mode, panning, file drops, pencil editing, the background, and a
 // screenshot of a document with rulers and a selection.
-#include "shell/CApp.h"
-#include "core/context/AppContext.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "core/settings/UiParam.h"
-#include "core/utils/Theme.h"
-#include "widgets/controls/AxisDirection.h"
-#include "widgets/controls/CAction.h"
-#include "widgets/controls/ImageZoomComponent.h"
 #include "canvas/items/AxisOriginalCollisionItem.h"
 #include "canvas/items/CollisionItem.h"
 #include "canvas/items/InteractiveObject.h"
@@ -21,7 +14,14 @@
 #include "canvas/scene/GeneralAxisRuler.h"
 #include "canvas/tools/DrawTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
+#include "core/context/AppContext.h"
+#include "core/settings/UiParam.h"
+#include "core/utils/Theme.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
+#include "widgets/controls/AxisDirection.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/ImageZoomComponent.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurParamMgr.h"
@@ -55,7 +55,7 @@ bool near(double a, double b, double tol = 1e-3)
 bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
 {
     return near(a.left(), b.left(), tol) && near(a.top(), b.top(), tol) && near(a.width(), b.width(), tol)
-        && near(a.height(), b.height(), tol);
+           && near(a.height(), b.height(), tol);
 }
 
 // A view with its document scene, as the document dock makes them.
@@ -101,7 +101,10 @@ public:
 
 class OtherTool : public DrawTool {
 public:
-    explicit OtherTool(int type) : DrawTool(type) {}
+    explicit OtherTool(int type)
+        : DrawTool(type)
+    {
+    }
     void quit() override { ++quits; }
     int quits = 0;
 };
@@ -196,7 +199,7 @@ void TestDocView::zoomInSteps()
     for (int i = 0; i < 26; ++i)
         view.zoomIn();
     const QList<int> percents = scaleValues(scaled);
-    QCOMPARE(percents.mid(0, 5), (QList<int>{110, 121, 133, 146, 161}));
+    QCOMPARE(percents.mid(0, 5), (QList<int> {110, 121, 133, 146, 161}));
     QVERIFY(percents[23] < 1000);
     QCOMPARE(percents[24], 1000); // exactly the limit at the 25th step
     QCOMPARE(percents[25], 1000); // at the limit a step re-applies it and still reports
@@ -212,7 +215,7 @@ void TestDocView::zoomOutSteps()
     QSignalSpy scaled(&view, &DocView::signal_scale);
     for (int i = 0; i < 9; ++i)
         view.zoomOut();
-    QCOMPARE(scaleValues(scaled), (QList<int>{90, 82, 75, 68, 62, 56, 51, 50, 50}));
+    QCOMPARE(scaleValues(scaled), (QList<int> {90, 82, 75, 68, 62, 56, 51, 50, 50}));
     QCOMPARE(view.zoomFactor(), 0.5f);
     // The reported percent is truncated, not rounded.
     view.setZoom(1.331f);
@@ -296,7 +299,8 @@ void TestDocView::zoomBarActions()
     view.centerOn(300, 300);
     centre->trigger();
     const QPointF middle = view.mapToScene(view.viewport()->rect().center());
-    QVERIFY2(near(middle.x(), 0, 1) && near(middle.y(), 0, 1), qPrintable(QStringLiteral("%1 %2").arg(middle.x()).arg(middle.y())));
+    QVERIFY2(near(middle.x(), 0, 1) && near(middle.y(), 0, 1),
+             qPrintable(QStringLiteral("%1 %2").arg(middle.x()).arg(middle.y())));
     QCOMPARE(view.zoomFactor(), float(600 / (100.0 * 5)));
 }
 
@@ -376,10 +380,10 @@ void TestDocView::arrowKeysNeverScroll()
         QTest::keyClick(view, Qt::Key(key));
     QCOMPARE(view->horizontalScrollBar()->value(), h);
     QCOMPARE(view->verticalScrollBar()->value(), v);
-    QCOMPARE(parent.keys, (QList<int>{Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}));
+    QCOMPARE(parent.keys, (QList<int> {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}));
     QVERIFY(scene->keys.isEmpty());
     QTest::keyClick(view, Qt::Key_A);
-    QCOMPARE(scene->keys, QList<int>{Qt::Key_A}); // other keys go to the scene
+    QCOMPARE(scene->keys, QList<int> {Qt::Key_A}); // other keys go to the scene
 }
 
 void TestDocView::middleButtonPans()
@@ -467,10 +471,10 @@ void TestDocView::sceneLength()
 void TestDocView::pageByMarkType_data()
 {
     QTest::addColumn<int>("markType");
-    QTest::addColumn<int>("roller");  // nProjectType of the roller record
-    QTest::addColumn<int>("clamp");   // nProjectType of the clamp record
+    QTest::addColumn<int>("roller"); // nProjectType of the roller record
+    QTest::addColumn<int>("clamp"); // nProjectType of the clamp record
     QTest::addColumn<QRectF>("page");
-    QTest::addColumn<bool>("marker");    // axis-direction marker shown
+    QTest::addColumn<bool>("marker"); // axis-direction marker shown
     QTest::addColumn<int>("orientation");
     QTest::addColumn<int>("originMode");
 
@@ -508,9 +512,11 @@ void TestDocView::pageByMarkType()
     p.workAreaHeight = 80;
     p.leClamp = 50;
     f.view.applyWorkArea(p);
-    QVERIFY2(sameRect(f.view.workArea(), page, 1e-3),
-             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(f.view.workArea().left()).arg(f.view.workArea().top())
-                            .arg(f.view.workArea().width()).arg(f.view.workArea().height())));
+    QVERIFY2(sameRect(f.view.workArea(), page, 1e-3), qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                                                     .arg(f.view.workArea().left())
+                                                                     .arg(f.view.workArea().top())
+                                                                     .arg(f.view.workArea().width())
+                                                                     .arg(f.view.workArea().height())));
     QCOMPARE(f.view.axisDirectionMarker()->isVisibleTo(&f.view), marker);
     if (marker)
         QCOMPARE(f.view.axisDirectionMarker()->orientation(), orientation);
@@ -616,8 +622,8 @@ void TestDocView::rotateAndSkewHandlesAreDrawn()
     auto box = std::make_shared<RectangleEntity>("box");
     box->changeWidth(40);
     box->changeHeight(30);
-    f.doc->addShape(ShapeList{box});
-    f.doc->selectShape(ShapeList{box});
+    f.doc->addShape(ShapeList {box});
+    f.doc->selectShape(ShapeList {box});
     const QSharedPointer<InteractiveObject> object = f.scene->objectOf(box.get());
     QVERIFY(object);
     object->setAltHandles(true);
@@ -626,7 +632,7 @@ void TestDocView::rotateAndSkewHandlesAreDrawn()
     const QRect area = f.view.mapFromScene(item->graphicsItem()->sceneBoundingRect()).boundingRect();
     QVERIFY(area.width() >= 8 && area.height() >= 8);
     const QImage shown = f.view.grab().toImage();
-    f.doc->selectShape(ShapeList{});
+    f.doc->selectShape(ShapeList {});
     QVERIFY(!object->handleItem(handle));
     const QImage bare = f.view.grab().toImage();
     int drawn = 0;
@@ -646,7 +652,8 @@ void TestDocView::dropsLocalFiles()
     QSignalSpy dropped(&f.view, &DocView::signal_dropFile);
     f.view.setToolCursor(8);
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b/logo.svg")), QUrl::fromLocalFile(QStringLiteral("/tmp/x.PNG"))});
+    mime.setUrls(
+        {QUrl::fromLocalFile(QStringLiteral("/tmp/a b/logo.svg")), QUrl::fromLocalFile(QStringLiteral("/tmp/x.PNG"))});
     const QPoint pos(300, 250);
     QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(f.view.viewport(), &enter);
@@ -757,7 +764,7 @@ void TestDocView::rotaryPreviewAndAxisMarker()
     QCOMPARE(preview->pos(), QPoint(900 / 2 - f.view.verticalScrollBar()->width() / 2 - preview->width() / 2,
                                     700 - preview->height() - 20));
     // The scene hands the design's left edge and width to the preview.
-    f.doc->addShape(ShapeList{[] {
+    f.doc->addShape(ShapeList {[] {
         auto r = std::make_shared<RectangleEntity>("r");
         r->changeWidth(23.6); // a quarter of the 94.25 mm circumference
         r->translate(11.8, 0); // from x = 0 on
@@ -841,14 +848,15 @@ void TestDocView::screenshot()
         path.points.push_back(PointF2d(-40 + 2 * i, -42 + 5 * std::sin(i * 0.4)));
     paths.paths.push_back(path);
     wave->changePaths(paths);
-    f.doc->addShape(ShapeList{blue, red, wave});
-    f.doc->selectShape(ShapeList{blue, red});
+    f.doc->addShape(ShapeList {blue, red, wave});
+    f.doc->selectShape(ShapeList {blue, red});
     QVERIFY(f.scene->selectionBox());
     // The frame spans exactly the two selected shapes, not the unselected wave below them.
     const QRectF frame = f.scene->selectionBox()->rect().normalized();
     const Rect2dConcept range = blue->getRange().united(red->getRange());
     const QRectF both(range.left(), range.bottom(), range.width(), range.height());
-    QVERIFY2(sameRect(frame, both, 1e-2),
+    QVERIFY2(
+        sameRect(frame, both, 1e-2),
         qPrintable(QString("frame %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
     f.view.ruler()->updateBars(f.view.mapFromScene(QPointF(5, 5)));
 

@@ -3,14 +3,9 @@
 // the default pen and marking values, selected, in one undo step, and returns to the pick tool;
 // clicks that draw nothing, cancelled and dismissed end menus, tool switches in the middle, the
 // markers of grid snapping, a document closed mid-drawing, and the right to edit.
-#include "shell/CApp.h"
 #include "CanvasTestKit.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "widgets/controls/BoxRequest.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/UiPropertyObj.h"
 #include "canvas/items/CircleObject.h"
 #include "canvas/items/CollisionPathItem.h"
 #include "canvas/items/HelixObject.h"
@@ -28,11 +23,16 @@
 #include "canvas/tools/PolylineTool.h"
 #include "canvas/tools/RectTool.h"
 #include "canvas/tools/ShapeToolSupport.h"
+#include "core/users/UserPermission.h"
 #include "shape/Entities.h"
 #include "shape/VirtualEntities.h"
+#include "shell/CApp.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/UiPropertyObj.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
-#include "core/users/UserPermission.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,7 +64,7 @@ QRectF rangeOf(const ShapePtr& e)
 bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-6)
 {
     return near(a.left(), b.left(), tol) && near(a.top(), b.top(), tol) && near(a.width(), b.width(), tol)
-        && near(a.height(), b.height(), tol);
+           && near(a.height(), b.height(), tol);
 }
 
 DrawToolInteractive* tools()
@@ -112,19 +112,19 @@ ShapePtr checkAdded(const DocCanvas& canvas, int undoBefore, ShapeType type, con
     const QString name = QString::fromStdString(e->getName());
     int power = -1;
     const bool ok = e->type() == type && name.startsWith(prefix) && name.mid(prefix.size()).toInt() > 0
-        && canvas.undoSteps() == undoBefore + 1 && e->isSelected() && canvas.doc->getSelectedShapes().size() == 1
-        && e->getPenNo() == canvas.doc->getDefaultPenId() && e->getUserData().get("Power", power) == 0
-        && power >= 0 && tools()->currentType() == Tool::Pick && canvas.scene->objectOf(e.get());
+                    && canvas.undoSteps() == undoBefore + 1 && e->isSelected()
+                    && canvas.doc->getSelectedShapes().size() == 1 && e->getPenNo() == canvas.doc->getDefaultPenId()
+                    && e->getUserData().get("Power", power) == 0 && power >= 0 && tools()->currentType() == Tool::Pick
+                    && canvas.scene->objectOf(e.get());
     if (!ok) {
-        qWarning() << "type" << e->type() << "name" << name << "undo" << canvas.undoSteps() << undoBefore
-                   << "tool" << tools()->currentType();
+        qWarning() << "type" << e->type() << "name" << name << "undo" << canvas.undoSteps() << undoBefore << "tool"
+                   << tools()->currentType();
         return nullptr;
     }
     return e;
 }
 
-template <typename T>
-T* toolOf(int type)
+template <typename T> T* toolOf(int type)
 {
     return dynamic_cast<T*>(tools()->tool(type));
 }
@@ -217,8 +217,8 @@ void TestDrawTools::initTestCase()
     QVERIFY(toolOf<PickTool>(Tool::Pick));
     QVERIFY(toolOf<RectTool>(Tool::Rect));
     QVERIFY(toolOf<BezierTool>(Tool::Bezier));
-    for (int type : {Tool::Point, Tool::Polyline, Tool::Polygon, Tool::Ellipse, Tool::Helix, Tool::Inport,
-                     Tool::Outport})
+    for (int type :
+         {Tool::Point, Tool::Polyline, Tool::Polygon, Tool::Ellipse, Tool::Helix, Tool::Inport, Tool::Outport})
         QVERIFY2(tools()->tool(type), qPrintable(QString::number(type)));
     // The pick tool's context menu (after a right click ends a gesture) never opens.
     PickTool::setMenuHookForTests([](QMenu&) { return nullptr; });
@@ -295,9 +295,8 @@ void TestDrawTools::rectangleDrag()
     const ShapePtr e = checkAdded(canvas, 0, kShapeRectangle, QStringLiteral("Rectangle"));
     QVERIFY(e);
     const QRectF r = QRectF(canvas.at(from), canvas.at(to)).normalized();
-    const QRectF expected = ctrl ? QRectF(r.center().x() - r.width() / 2, r.center().y() - r.width() / 2, r.width(),
-                                          r.width())
-                                 : r;
+    const QRectF expected
+        = ctrl ? QRectF(r.center().x() - r.width() / 2, r.center().y() - r.width() / 2, r.width(), r.width()) : r;
     QVERIFY(sameRect(rangeOf(e), expected, 1e-9));
     bool locked = !ctrl;
     QCOMPARE(e->getUserData().get("WHLock", locked), 0);
@@ -530,7 +529,7 @@ void TestDrawTools::polylineEnds()
     DocCanvas canvas;
     tools()->setTool(Tool::Polyline);
     PolylineTool* tool = toolOf<PolylineTool>(Tool::Polyline);
-    const QList<QPointF> clicks{QPointF(0, 0), QPointF(20, 0), QPointF(20, 15)};
+    const QList<QPointF> clicks {QPointF(0, 0), QPointF(20, 0), QPointF(20, 15)};
     for (const QPointF& p : clicks) {
         canvas.click(p);
         canvas.hover(p + QPointF(3, 3));

@@ -2,7 +2,6 @@
 // arrows, running object names; the drag preview (a ghost while the mouse moves, one document
 // operation at the release) driven by mouse events; the handle drag table; and the rectangle
 // object's record.
-#include "shell/CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/ArrowCollisionItem.h"
@@ -17,6 +16,7 @@
 #include "canvas/tools/DrawTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -73,7 +73,7 @@ bool near(double a, double b, double tol = 1e-3)
 bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
 {
     return near(a.left(), b.left(), tol) && near(a.top(), b.top(), tol) && near(a.width(), b.width(), tol)
-        && near(a.height(), b.height(), tol);
+           && near(a.height(), b.height(), tol);
 }
 
 QRectF rangeOf(const ShapePtr& e)
@@ -87,7 +87,10 @@ QRectF rangeOf(const ShapePtr& e)
 class DragTool : public DrawTool {
 public:
     // Type 9 has no tool of the program, so this one is registered next to the real tools.
-    DragTool() : DrawTool(9) {}
+    DragTool()
+        : DrawTool(9)
+    {
+    }
 
     bool mousePressEvent(QGraphicsSceneMouseEvent* e, Scene* scene) override
     {
@@ -173,7 +176,7 @@ struct DocCanvas {
 
     QSharedPointer<InteractiveObject> add(const ShapePtr& e)
     {
-        doc->addShape(ShapeList{e});
+        doc->addShape(ShapeList {e});
         return scene->objectOf(e.get());
     }
     QPoint px(const QPointF& p) const { return view.mapFromScene(p); }
@@ -221,8 +224,7 @@ ColourCount countColours(const QImage& image)
     return c;
 }
 
-template <typename T>
-int countItems(const DrawObject& object)
+template <typename T> int countItems(const DrawObject& object)
 {
     int n = 0;
     for (CollisionItem* item : object.pathArrows())
@@ -386,7 +388,7 @@ void TestDrawnObjects::fillLayerIsOnePainterPath()
         QCOMPARE(entry.pathKind, int(kPathLine));
         points << entry.painterPath.elementCount();
     }
-    QCOMPARE(points, (QList<int>{40, 60, 5}));
+    QCOMPARE(points, (QList<int> {40, 60, 5}));
     // The hatch is painted inside the outline: a row of the interior crosses vertical lines.
     const QImage image = canvas.view.grab().toImage();
     int red = 0;
@@ -443,7 +445,7 @@ void TestDrawnObjects::itemCacheFollowsTheDrawing()
     QCOMPARE(elements > InteractiveObject::kCachedDrawingElements, cached);
     QCOMPARE(object->cacheMode(), cached ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache);
     // The choice follows the drawing when the fill changes.
-    canvas.doc->fillShape(ShapeList{e}, FillParam(), false);
+    canvas.doc->fillShape(ShapeList {e}, FillParam(), false);
     QCOMPARE(object->cacheMode(), QGraphicsItem::NoCache);
 }
 
@@ -543,8 +545,7 @@ void TestDrawnObjects::pathArrows()
 
     // Two separate paths: a dotted link from the end of the first to the start of the second,
     // with its head at that start.
-    auto two = qSharedPointerDynamicCast<DrawObject>(
-        canvas.add(polylineEntity({{{0, 0}, {5, 0}}, {{8, 3}, {12, 3}}})));
+    auto two = qSharedPointerDynamicCast<DrawObject>(canvas.add(polylineEntity({{{0, 0}, {5, 0}}, {{8, 3}, {12, 3}}})));
     QVERIFY(two);
     int links = 0;
     for (CollisionItem* item : two->pathArrows()) {
@@ -767,7 +768,7 @@ void TestDrawnObjects::rightAngleShearIsNotPreviewed()
 void TestDrawnObjects::dragHandleTable_data()
 {
     QTest::addColumn<QRectF>("rect"); // the entity's range
-    QTest::addColumn<bool>("alt");    // rotate and skew handles shown
+    QTest::addColumn<bool>("alt"); // rotate and skew handles shown
     QTest::addColumn<int>("id");
     QTest::addColumn<QPointF>("from");
     QTest::addColumn<QPointF>("to");
@@ -778,16 +779,16 @@ void TestDrawnObjects::dragHandleTable_data()
     QTest::addColumn<double>("b");
 
     const QRectF frame(0, 0, 10, 20);
-    QTest::newRow("corner 4 to (20, 40)") << frame << false << 4 << QPointF(10, 20) << QPointF(20, 40) << true
-                                          << "scale" << QPointF(0, 0) << 2.0 << 2.0;
-    QTest::newRow("edge 3 to width 15") << frame << false << 3 << QPointF(10, 10) << QPointF(15, 10) << true
-                                        << "scale" << QPointF(0, 10) << 1.5 << 1.0;
-    QTest::newRow("zero width, corner") << QRectF(0, 0, 0, 20) << false << 4 << QPointF(0, 20) << QPointF(5, 40)
-                                        << true << "scale" << QPointF(0, 0) << 1.0 << 2.0;
+    QTest::newRow("corner 4 to (20, 40)")
+        << frame << false << 4 << QPointF(10, 20) << QPointF(20, 40) << true << "scale" << QPointF(0, 0) << 2.0 << 2.0;
+    QTest::newRow("edge 3 to width 15") << frame << false << 3 << QPointF(10, 10) << QPointF(15, 10) << true << "scale"
+                                        << QPointF(0, 10) << 1.5 << 1.0;
+    QTest::newRow("zero width, corner") << QRectF(0, 0, 0, 20) << false << 4 << QPointF(0, 20) << QPointF(5, 40) << true
+                                        << "scale" << QPointF(0, 0) << 1.0 << 2.0;
     QTest::newRow("rotate 90") << frame << true << 8 << QPointF(10, 0) << QPointF(0, 10) << true << "rotate"
                                << QPointF(0, 0) << 90.0 << 0.0;
-    QTest::newRow("rotate without pivot") << frame << true << 10 << QPointF(10, 0) << QPointF(0, 10) << false << ""
-                                          << QPointF() << 0.0 << 0.0;
+    QTest::newRow("rotate without pivot")
+        << frame << true << 10 << QPointF(10, 0) << QPointF(0, 10) << false << "" << QPointF() << 0.0 << 0.0;
     QTest::newRow("skew 13") << frame << true << 13 << QPointF(10, 0) << QPointF(10, 1) << true << "shear"
                              << QPointF(0, 0) << -5.7106 << 0.0;
     QTest::newRow("skew 15") << frame << true << 15 << QPointF(10, 0) << QPointF(10, 1) << true << "shear"
@@ -798,10 +799,10 @@ void TestDrawnObjects::dragHandleTable_data()
                                         << QPointF() << 0.0 << 0.0;
     QTest::newRow("body") << frame << false << 100 << QPointF(1, 2) << QPointF(4, 6) << false << "translate"
                           << QPointF(1, 2) << 4.0 << 6.0;
-    QTest::newRow("id 50") << frame << false << 50 << QPointF(1, 2) << QPointF(4, 6) << true << "" << QPointF()
-                           << 0.0 << 0.0;
-    QTest::newRow("masked corner") << frame << false << 6 << QPointF(0, 20) << QPointF(5, 40) << true << ""
-                                   << QPointF() << 0.0 << 0.0;
+    QTest::newRow("id 50") << frame << false << 50 << QPointF(1, 2) << QPointF(4, 6) << true << "" << QPointF() << 0.0
+                           << 0.0;
+    QTest::newRow("masked corner") << frame << false << 6 << QPointF(0, 20) << QPointF(5, 40) << true << "" << QPointF()
+                                   << 0.0 << 0.0;
 }
 
 void TestDrawnObjects::dragHandleTable()
@@ -858,8 +859,8 @@ void TestDrawnObjects::rectangleReadsPercent()
     auto e = std::make_shared<RectangleEntity>();
     e->changeWidth(w);
     e->changeHeight(h);
-    e->changeArcRadius({PointF2d(radius, radius), PointF2d(radius, radius), PointF2d(radius, radius),
-                        PointF2d(radius, radius)});
+    e->changeArcRadius(
+        {PointF2d(radius, radius), PointF2d(radius, radius), PointF2d(radius, radius), PointF2d(radius, radius)});
     e->changeClockwise(false);
     RectObject object;
     object.sdk_setShape(e);

@@ -4,14 +4,8 @@
 // dialog (linked spin box and slider, corner type and side boxes in uicache.ini) and the
 // select-by-pen list over a real document scene.
 
-#include "shell/CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "core/utils/IniFiles.h"
-#include "core/utils/Theme.h"
-#include "widgets/controls/CDropButton.h"
-#include "widgets/controls/CImageButton.h"
-#include "widgets/controls/CNumberDoubleEdit.h"
 #include "canvas/dialogs/ArrayCircularDialog.h"
 #include "canvas/dialogs/ArrayDialog.h"
 #include "canvas/dialogs/ArrayRectangleDialog.h"
@@ -20,13 +14,18 @@
 #include "canvas/dialogs/PenSelectDialog.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
+#include "core/utils/IniFiles.h"
+#include "core/utils/Theme.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
+#include "widgets/controls/CDropButton.h"
+#include "widgets/controls/CImageButton.h"
+#include "widgets/controls/CNumberDoubleEdit.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
@@ -40,13 +39,13 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
 namespace {
 
-template <typename T>
-T* child(QWidget* parent, const char* name)
+template <typename T> T* child(QWidget* parent, const char* name)
 {
     T* w = parent->findChild<T*>(QLatin1String(name));
     if (!w)
@@ -104,7 +103,7 @@ struct Canvas {
         r->changeHeight(4);
         r->translate(x, 0);
         r->changePenNo(uint8_t(pen));
-        doc->addShape(ShapeList{r});
+        doc->addShape(ShapeList {r});
         return r;
     }
 };
@@ -139,15 +138,31 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("returned");
-        QTest::newRow("columns 300") << "edit_rect_horCount" << "300" << "255" << 255;
-        QTest::newRow("rows 300") << "edit_rect_verCount" << "300" << "255" << 255;
-        QTest::newRow("columns 0") << "edit_rect_horCount" << "0" << "1" << 1;
-        QTest::newRow("rows deleted") << "edit_rect_verCount" << "" << "1" << 1;
+        QTest::newRow("columns 300") << "edit_rect_horCount"
+                                     << "300"
+                                     << "255" << 255;
+        QTest::newRow("rows 300") << "edit_rect_verCount"
+                                  << "300"
+                                  << "255" << 255;
+        QTest::newRow("columns 0") << "edit_rect_horCount"
+                                   << "0"
+                                   << "1" << 1;
+        QTest::newRow("rows deleted") << "edit_rect_verCount"
+                                      << ""
+                                      << "1" << 1;
         // The field itself refuses a digit that would pass its range of 1 to 1000.
-        QTest::newRow("circle 1500") << "edit_circle_count" << "1500" << "150" << 150;
-        QTest::newRow("circle 1000") << "edit_circle_count" << "1000" << "1000" << 1000;
-        QTest::newRow("circle 0") << "edit_circle_count" << "0" << "1" << 1;
-        QTest::newRow("circle 360") << "edit_circle_count" << "360" << "360" << 360;
+        QTest::newRow("circle 1500") << "edit_circle_count"
+                                     << "1500"
+                                     << "150" << 150;
+        QTest::newRow("circle 1000") << "edit_circle_count"
+                                     << "1000"
+                                     << "1000" << 1000;
+        QTest::newRow("circle 0") << "edit_circle_count"
+                                  << "0"
+                                  << "1" << 1;
+        QTest::newRow("circle 360") << "edit_circle_count"
+                                    << "360"
+                                    << "360" << 360;
     }
     void arrayCountsClampWhileTyping()
     {
@@ -166,7 +181,7 @@ private slots:
         child<QPushButton>(&dialog, "btn_ok")->click();
         const ArrayParam p = dialog.getParam();
         const int got = edit == QLatin1String("edit_rect_horCount")   ? p.horCount
-                      : edit == QLatin1String("edit_rect_verCount") ? p.verCount
+                        : edit == QLatin1String("edit_rect_verCount") ? p.verCount
                                                                       : p.circleCount;
         QCOMPARE(got, returned);
     }
@@ -218,7 +233,8 @@ private slots:
         // Not a field of the record: checked whenever the dialog is built.
         QVERIFY(child<QCheckBox>(&dialog, "check_InnerArray")->isChecked());
         // The edits show their ranges.
-        QCOMPARE(child<CNumberDoubleEdit>(&dialog, "edit_circle_radius")->placeholderText(), QStringLiteral("[1.00, 1000.00]"));
+        QCOMPARE(child<CNumberDoubleEdit>(&dialog, "edit_circle_radius")->placeholderText(),
+                 QStringLiteral("[1.00, 1000.00]"));
         // Values beyond the ranges are shown clamped.
         ArrayParam far = p;
         far.horSpace = 5000;
@@ -327,9 +343,9 @@ private slots:
 
     void arrayPicturesExist()
     {
-        for (const char* name : {"arraydir_single.png", "arraydir_dual.png", "array_circle_clockwise.ico",
-                                 "array_circle_unclockwise.ico", "cornertype_straight.png", "cornertype_round.png",
-                                 "cornertype_oblique.png"}) {
+        for (const char* name :
+             {"arraydir_single.png", "arraydir_dual.png", "array_circle_clockwise.ico", "array_circle_unclockwise.ico",
+              "cornertype_straight.png", "cornertype_round.png", "cornertype_oblique.png"}) {
             const QPixmap pixmap(ostrivane::Theme_ImagePath(QLatin1String(name)));
             QVERIFY2(!pixmap.isNull(), name);
         }
@@ -649,12 +665,12 @@ private slots:
     void penListInFirstUseOrder()
     {
         Canvas c;
-        for (const auto& [x, pen] : {std::pair<double, int>{0, 3}, {10, 0}, {20, 3}, {30, 40}, {40, 1}, {50, 32}})
+        for (const auto& [x, pen] : {std::pair<double, int> {0, 3}, {10, 0}, {20, 3}, {30, 40}, {40, 1}, {50, 32}})
             c.addRect(x, pen);
         PenSelectDialog dialog;
         dialog.setDocScene(c.scene);
         // Pens above 31 are never listed.
-        QCOMPARE(listedPens(&dialog), (QList<int>{3, 0, 1}));
+        QCOMPARE(listedPens(&dialog), (QList<int> {3, 0, 1}));
         auto* table = child<QTableWidget>(&dialog, "tableWidget");
         QCOMPARE(table->columnCount(), 2);
         QVERIFY(table->verticalHeader()->isHidden());
@@ -696,7 +712,7 @@ private slots:
         Canvas c;
         const ShapePtr a = c.addRect(0, 3), b = c.addRect(10, 1), d = c.addRect(20, 3), e = c.addRect(30, 1);
         const ShapePtr high = c.addRect(40, 40);
-        c.doc->selectShape(ShapeList{a, high});
+        c.doc->selectShape(ShapeList {a, high});
         PenSelectDialog dialog;
         dialog.setDocScene(c.scene);
         dialog.show();
@@ -722,7 +738,7 @@ private slots:
         Canvas c;
         const ShapePtr a = c.addRect(0, 3);
         c.addRect(10, 1);
-        c.doc->selectShape(ShapeList{a});
+        c.doc->selectShape(ShapeList {a});
         {
             PenSelectDialog dialog;
             dialog.setDocScene(c.scene);
@@ -730,7 +746,7 @@ private slots:
             child<QPushButton>(&dialog, "btn_ok")->click();
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
         }
-        QCOMPARE(c.doc->getSelectedShapes(), ShapeList{a});
+        QCOMPARE(c.doc->getSelectedShapes(), ShapeList {a});
         {
             PenSelectDialog dialog;
             dialog.setDocScene(c.scene);
@@ -738,7 +754,7 @@ private slots:
             child<QPushButton>(&dialog, "btn_cancel")->click();
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
         }
-        QCOMPARE(c.doc->getSelectedShapes(), ShapeList{a});
+        QCOMPARE(c.doc->getSelectedShapes(), ShapeList {a});
     }
 
     void penEmptyDocumentAndNoScene()
@@ -749,7 +765,7 @@ private slots:
         QCOMPARE(child<QTableWidget>(&dialog, "tableWidget")->rowCount(), 0);
         c.addRect(0, 2);
         dialog.setDocScene(c.scene);
-        QCOMPARE(listedPens(&dialog), QList<int>{2});
+        QCOMPARE(listedPens(&dialog), QList<int> {2});
         dialog.setDocScene(DocSceneHandle());
         QCOMPARE(child<QTableWidget>(&dialog, "tableWidget")->rowCount(), 0);
         child<QPushButton>(&dialog, "btn_ok")->click();

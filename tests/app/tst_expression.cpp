@@ -34,73 +34,135 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("isDouble");
         // arithmetic and division
-        QTest::newRow("7/2") << "7/2" << "3.5" << true;
-        QTest::newRow("6/3") << "6/3" << "2" << false;
-        QTest::newRow("5/0") << "5/0" << "0" << false;
-        QTest::newRow("5%0") << "5%0" << "0" << false;
-        QTest::newRow("7%3") << "7%3" << "1" << false;
-        QTest::newRow("-7%3") << "-7%3" << "-1" << false;
-        QTest::newRow("2*3/4") << "2*3/4" << "1.5" << true;
-        QTest::newRow("10-2-3") << "10-2-3" << "5" << false;
+        QTest::newRow("7/2") << "7/2"
+                             << "3.5" << true;
+        QTest::newRow("6/3") << "6/3"
+                             << "2" << false;
+        QTest::newRow("5/0") << "5/0"
+                             << "0" << false;
+        QTest::newRow("5%0") << "5%0"
+                             << "0" << false;
+        QTest::newRow("7%3") << "7%3"
+                             << "1" << false;
+        QTest::newRow("-7%3") << "-7%3"
+                              << "-1" << false;
+        QTest::newRow("2*3/4") << "2*3/4"
+                               << "1.5" << true;
+        QTest::newRow("10-2-3") << "10-2-3"
+                                << "5" << false;
         // levels, left to right within a level
-        QTest::newRow("2+3*4") << "2+3*4" << "14" << false;
-        QTest::newRow("1+2<4") << "1+2<4" << "1" << false;
-        QTest::newRow("1<2&&0") << "1<2&&0" << "0" << false;
-        QTest::newRow("8>>1|1") << "8>>1|1" << "5" << false;
-        QTest::newRow("1+2*3<<1") << "1+2*3<<1" << "14" << false;
-        QTest::newRow("1||0&&0") << "1||0&&0" << "0" << false;
-        QTest::newRow("comparisons") << "(5>=5)+(4<=3)+(1==1)+(1!=1)" << "2" << false;
-        QTest::newRow("bitwise") << "(3^5)*10+(6&3)" << "62" << false;
-        QTest::newRow("logic on doubles") << "0.5&&1" << "1" << false;
+        QTest::newRow("2+3*4") << "2+3*4"
+                               << "14" << false;
+        QTest::newRow("1+2<4") << "1+2<4"
+                               << "1" << false;
+        QTest::newRow("1<2&&0") << "1<2&&0"
+                                << "0" << false;
+        QTest::newRow("8>>1|1") << "8>>1|1"
+                                << "5" << false;
+        QTest::newRow("1+2*3<<1") << "1+2*3<<1"
+                                  << "14" << false;
+        QTest::newRow("1||0&&0") << "1||0&&0"
+                                 << "0" << false;
+        QTest::newRow("comparisons") << "(5>=5)+(4<=3)+(1==1)+(1!=1)"
+                                     << "2" << false;
+        QTest::newRow("bitwise") << "(3^5)*10+(6&3)"
+                                 << "62" << false;
+        QTest::newRow("logic on doubles") << "0.5&&1"
+                                          << "1" << false;
         // signs
-        QTest::newRow("-5+2") << "-5+2" << "-3" << false;
-        QTest::newRow("+5") << "+5" << "5" << false;
-        QTest::newRow("int min") << "-2147483647-1" << "-2147483648" << false;
+        QTest::newRow("-5+2") << "-5+2"
+                              << "-3" << false;
+        QTest::newRow("+5") << "+5"
+                            << "5" << false;
+        QTest::newRow("int min") << "-2147483647-1"
+                                 << "-2147483648" << false;
         // groups and casts
-        QTest::newRow("(int)(7/2)") << "(int)(7/2)" << "3" << false;
-        QTest::newRow("(float)(3)") << "(float)(3)" << "3" << true;
-        QTest::newRow("(double)(7)") << "(double)(7)" << "7" << true;
-        QTest::newRow("(uchar)(300)") << "(uchar)(300)" << "44" << false;
-        QTest::newRow("(char)(200)") << "(char)(200)" << "-56" << false;
-        QTest::newRow("(short)(70000)") << "(short)(70000)" << "4464" << false;
-        QTest::newRow("(ushort)(0-1)") << "(ushort)(0-1)" << "65535" << false;
-        QTest::newRow("(long)(9.9)") << "(long)(9.9)" << "9" << false;
-        QTest::newRow("(2)(3)") << "(2)(3)" << "23" << false;
-        QTest::newRow("later cast replaces pending") << "(int)(float)(3)" << "3" << true;
-        QTest::newRow("cast waits for next group") << "(int)1+(7/2)" << "4" << false;
-        QTest::newRow("cast on plain text has no effect") << "(int)2" << "2" << false;
-        QTest::newRow("6-digit text of a group") << "(1/3)*3" << "0.999999" << true;
-        QTest::newRow("nested groups") << "((1+2)*(3+4))" << "21" << false;
-        QTest::newRow("0.5 is a double") << "0.5" << "0.5" << true;
-        QTest::newRow("2.0 is an integer") << "2.0" << "2" << false;
-        QTest::newRow("exponent") << "1.5e3" << "1500" << false;
+        QTest::newRow("(int)(7/2)") << "(int)(7/2)"
+                                    << "3" << false;
+        QTest::newRow("(float)(3)") << "(float)(3)"
+                                    << "3" << true;
+        QTest::newRow("(double)(7)") << "(double)(7)"
+                                     << "7" << true;
+        QTest::newRow("(uchar)(300)") << "(uchar)(300)"
+                                      << "44" << false;
+        QTest::newRow("(char)(200)") << "(char)(200)"
+                                     << "-56" << false;
+        QTest::newRow("(short)(70000)") << "(short)(70000)"
+                                        << "4464" << false;
+        QTest::newRow("(ushort)(0-1)") << "(ushort)(0-1)"
+                                       << "65535" << false;
+        QTest::newRow("(long)(9.9)") << "(long)(9.9)"
+                                     << "9" << false;
+        QTest::newRow("(2)(3)") << "(2)(3)"
+                                << "23" << false;
+        QTest::newRow("later cast replaces pending") << "(int)(float)(3)"
+                                                     << "3" << true;
+        QTest::newRow("cast waits for next group") << "(int)1+(7/2)"
+                                                   << "4" << false;
+        QTest::newRow("cast on plain text has no effect") << "(int)2"
+                                                          << "2" << false;
+        QTest::newRow("6-digit text of a group") << "(1/3)*3"
+                                                 << "0.999999" << true;
+        QTest::newRow("nested groups") << "((1+2)*(3+4))"
+                                       << "21" << false;
+        QTest::newRow("0.5 is a double") << "0.5"
+                                         << "0.5" << true;
+        QTest::newRow("2.0 is an integer") << "2.0"
+                                           << "2" << false;
+        QTest::newRow("exponent") << "1.5e3"
+                                  << "1500" << false;
         // numbers
-        QTest::newRow("0x10+1") << "0x10+1" << "17" << false;
-        QTest::newRow("hex saturates") << "0xFFFFFFFF" << "2147483647" << false;
-        QTest::newRow("hex without digits") << "0xZZ" << "0" << false;
-        QTest::newRow("12abc+1") << "12abc+1" << "13" << false;
-        QTest::newRow("width+1") << "width+1" << "1" << false;
-        QTest::newRow("integer literal saturates") << "3000000000" << "2147483647" << false;
-        QTest::newRow("large double") << "3000000000.0" << "3e+09" << true;
-        QTest::newRow("empty") << "" << "0" << false;
-        QTest::newRow("()") << "()" << "0" << false;
-        QTest::newRow("*3") << "*3" << "0" << false;
-        QTest::newRow("blanks dropped") << " 1 +\t2\r\n* 3 " << "7" << false;
+        QTest::newRow("0x10+1") << "0x10+1"
+                                << "17" << false;
+        QTest::newRow("hex saturates") << "0xFFFFFFFF"
+                                       << "2147483647" << false;
+        QTest::newRow("hex without digits") << "0xZZ"
+                                            << "0" << false;
+        QTest::newRow("12abc+1") << "12abc+1"
+                                 << "13" << false;
+        QTest::newRow("width+1") << "width+1"
+                                 << "1" << false;
+        QTest::newRow("integer literal saturates") << "3000000000"
+                                                   << "2147483647" << false;
+        QTest::newRow("large double") << "3000000000.0"
+                                      << "3e+09" << true;
+        QTest::newRow("empty") << ""
+                               << "0" << false;
+        QTest::newRow("()") << "()"
+                            << "0" << false;
+        QTest::newRow("*3") << "*3"
+                            << "0" << false;
+        QTest::newRow("blanks dropped") << " 1 +\t2\r\n* 3 "
+                                        << "7" << false;
         // out of the 32-bit range: defined results, no undefined behaviour
-        QTest::newRow("(int)(2147483647*2)") << "(int)(2147483647*2)" << "-2147483648" << false;
-        QTest::newRow("2147483647*2|0") << "2147483647*2|0" << "-2147483648" << false;
-        QTest::newRow("2147483647*2") << "2147483647*2" << "4.29497e+09" << true;
-        QTest::newRow("1<<33") << "1<<33" << "2" << false;
-        QTest::newRow("1<<31") << "1<<31" << "-2147483648" << false;
-        QTest::newRow("-1<<1") << "-1<<1" << "-2" << false;
-        QTest::newRow("-8>>1") << "-8>>1" << "-4" << false;
-        QTest::newRow("shift by -1 is 31") << "1<<(0-1)" << "" << false;   // "<<-1": two operators
-        QTest::newRow("infinity as integer") << "1.0e308*10|0" << "-2147483648" << false;
-        QTest::newRow("infinity") << "1.0e308*10" << "inf" << true;
-        QTest::newRow("nan shifted") << "1.0e308*10-1.0e308*10>>1" << "-1073741824" << false;
-        QTest::newRow("nan % 3") << "1.0e308*10-1.0e308*10%3" << "-2" << false;
-        QTest::newRow("(uint)(0-1)") << "(uint)(0-1)" << "-2147483648" << false;
-        QTest::newRow("big product") << "99999999999*99999999999" << "4.61169e+18" << true;
+        QTest::newRow("(int)(2147483647*2)") << "(int)(2147483647*2)"
+                                             << "-2147483648" << false;
+        QTest::newRow("2147483647*2|0") << "2147483647*2|0"
+                                        << "-2147483648" << false;
+        QTest::newRow("2147483647*2") << "2147483647*2"
+                                      << "4.29497e+09" << true;
+        QTest::newRow("1<<33") << "1<<33"
+                               << "2" << false;
+        QTest::newRow("1<<31") << "1<<31"
+                               << "-2147483648" << false;
+        QTest::newRow("-1<<1") << "-1<<1"
+                               << "-2" << false;
+        QTest::newRow("-8>>1") << "-8>>1"
+                               << "-4" << false;
+        QTest::newRow("shift by -1 is 31") << "1<<(0-1)"
+                                           << "" << false; // "<<-1": two operators
+        QTest::newRow("infinity as integer") << "1.0e308*10|0"
+                                             << "-2147483648" << false;
+        QTest::newRow("infinity") << "1.0e308*10"
+                                  << "inf" << true;
+        QTest::newRow("nan shifted") << "1.0e308*10-1.0e308*10>>1"
+                                     << "-1073741824" << false;
+        QTest::newRow("nan % 3") << "1.0e308*10-1.0e308*10%3"
+                                 << "-2" << false;
+        QTest::newRow("(uint)(0-1)") << "(uint)(0-1)"
+                                     << "-2147483648" << false;
+        QTest::newRow("big product") << "99999999999*99999999999"
+                                     << "4.61169e+18" << true;
     }
     void results()
     {

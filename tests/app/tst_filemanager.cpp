@@ -1,9 +1,9 @@
 // The file manager's copy engine on folder trees made inside the test's temporary folder, with
 // scripted answers to its questions.
 #include "shell/CApp.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/CFileDialog.h"
 #include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
 
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -74,8 +74,7 @@ const int Yes = CMessageBox::Yes, No = CMessageBox::No, Cancel = CMessageBox::Ca
 
 } // namespace
 
-class TstFileManager : public QObject
-{
+class TstFileManager : public QObject {
     Q_OBJECT
 
     QTemporaryDir* m_dir = nullptr;
@@ -107,8 +106,8 @@ private slots:
         QTest::addColumn<bool>("move");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QStringList>("files");
-        const QStringList both{"a(1).tar.gz", "a.tar.gz"};
-        const QStringList one{"a.tar.gz"};
+        const QStringList both {"a(1).tar.gz", "a.tar.gz"};
+        const QStringList one {"a.tar.gz"};
         QTest::newRow("yes: same file, left alone") << Yes << false << true << one;
         QTest::newRow("cut, yes: the only copy is kept") << Yes << true << true << one;
         QTest::newRow("no: numbered name") << No << false << true << both;
@@ -123,7 +122,7 @@ private slots:
         QFETCH(QStringList, files);
         ScriptedAnswers script({answer});
         QCOMPARE(CFileDialog::copyFiles({QFileInfo(p("data/a.tar.gz"))}, p("data"), move), result);
-        QCOMPARE(script.texts, QStringList{"The file already exists, do you want to overwrite it?\na.tar.gz"});
+        QCOMPARE(script.texts, QStringList {"The file already exists, do you want to overwrite it?\na.tar.gz"});
         QCOMPARE(QDir(p("data")).entryList(QDir::Files, QDir::Name), files);
         for (const QString& f : files)
             QCOMPARE(readFile(p("data/") + f), QByteArray("archive"));
@@ -135,13 +134,17 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("destination");
         QTest::addColumn<bool>("result");
-        QTest::addColumn<QString>("expected");   // a file that must exist afterwards; empty: refused
-        QTest::newRow("into its sibling whose name extends it") << "data" << "database" << true
-                                                                << "database/data/sub/deep/x.txt";
-        QTest::newRow("into itself") << "data" << "data" << false << "";
-        QTest::newRow("into its own subfolder") << "data" << "data/sub" << false << "";
-        QTest::newRow("into its parent: numbered") << "data" << "." << true << "data(1)/sub/y.txt";
-        QTest::newRow("dotted name kept whole") << "data.old" << "dest" << true << "dest/data.old/z.txt";
+        QTest::addColumn<QString>("expected"); // a file that must exist afterwards; empty: refused
+        QTest::newRow("into its sibling whose name extends it") << "data"
+                                                                << "database" << true << "database/data/sub/deep/x.txt";
+        QTest::newRow("into itself") << "data"
+                                     << "data" << false << "";
+        QTest::newRow("into its own subfolder") << "data"
+                                                << "data/sub" << false << "";
+        QTest::newRow("into its parent: numbered") << "data"
+                                                   << "." << true << "data(1)/sub/y.txt";
+        QTest::newRow("dotted name kept whole") << "data.old"
+                                                << "dest" << true << "dest/data.old/z.txt";
     }
     void folderPlaces()
     {
@@ -157,7 +160,7 @@ private slots:
             QVERIFY2(QFileInfo::exists(p(expected)), qPrintable(tree(p(".")).join(' ')));
             QVERIFY(script.texts.isEmpty());
         } else {
-            QCOMPARE(script.texts, QStringList{"Cannot copy parent folder to child folder"});
+            QCOMPARE(script.texts, QStringList {"Cannot copy parent folder to child folder"});
             QCOMPARE(tree(p(".")), before);
         }
     }
@@ -211,9 +214,9 @@ private slots:
     // Going on past a failed file must not make a move delete what was not copied.
     void continuedFailureKeepsMovedSource()
     {
-        QVERIFY(QDir().mkpath(p("dest/data/a.tar.gz/inside")));   // the file cannot replace a folder
+        QVERIFY(QDir().mkpath(p("dest/data/a.tar.gz/inside"))); // the file cannot replace a folder
         const QStringList before = tree(p("data"));
-        ScriptedAnswers script({Yes, Yes});   // overwrite: yes; copy failed, continue: yes
+        ScriptedAnswers script({Yes, Yes}); // overwrite: yes; copy failed, continue: yes
         QVERIFY(CFileDialog::copyFiles({QFileInfo(p("data"))}, p("dest"), true));
         QCOMPARE(tree(p("data")), before);
         QVERIFY(QFileInfo(p("dest/data/a.tar.gz/inside")).isDir());
@@ -246,7 +249,7 @@ private slots:
             QCOMPARE(readFile(p("dest/a.tar.gz")), QByteArray("archive"));
         }
         QCOMPARE(QDir(p("dest")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"a.tar.gz"});   // no temporary file left behind
+                 QStringList {"a.tar.gz"}); // no temporary file left behind
     }
 
     // The same file reached through a link is never deleted as the "other" file.
@@ -293,7 +296,7 @@ private slots:
         writeFile(p("plain"), "plain");
         ScriptedAnswers script({});
         QVERIFY(!CFileDialog::copyFiles({QFileInfo(p("data/a.tar.gz"))}, p("plain/sub"), true));
-        QCOMPARE(script.texts, QStringList{"Failed to create folder\nsub"});
+        QCOMPARE(script.texts, QStringList {"Failed to create folder\nsub"});
         QCOMPARE(readFile(p("data/a.tar.gz")), QByteArray("archive"));
         QVERIFY(!CFileDialog::copyFiles({QFileInfo(p("data"))}, p("plain/sub"), true));
         QCOMPARE(readFile(p("data/sub/y.txt")), QByteArray("y"));
@@ -305,8 +308,8 @@ private slots:
         writeFile(p("dest/a.tar.gz"), "old");
         writeFile(p("data/b.txt"), "b");
         ScriptedAnswers script({Cancel});
-        const QList<QFileInfo> entries{QFileInfo(p("gone.txt")), QFileInfo(p("data/a.tar.gz")),
-                                       QFileInfo(p("data/b.txt"))};
+        const QList<QFileInfo> entries {QFileInfo(p("gone.txt")), QFileInfo(p("data/a.tar.gz")),
+                                        QFileInfo(p("data/b.txt"))};
         QVERIFY(!CFileDialog::copyFiles(entries, p("dest"), false));
         QVERIFY(!QFileInfo::exists(p("dest/b.txt")));
         QCOMPARE(readFile(p("dest/a.tar.gz")), QByteArray("old"));
@@ -317,11 +320,16 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("result");
-        QTest::newRow("equal") << "/d/data" << "/d/data" << 0;
-        QTest::newRow("below") << "/d/data" << "/d/data/x" << 1;
-        QTest::newRow("sibling extending the name") << "/d/data" << "/d/database" << -1;
-        QTest::newRow("root") << "/" << "/d" << 1;
-        QTest::newRow("outside") << "/d/data/x" << "/d/data" << -1;
+        QTest::newRow("equal") << "/d/data"
+                               << "/d/data" << 0;
+        QTest::newRow("below") << "/d/data"
+                               << "/d/data/x" << 1;
+        QTest::newRow("sibling extending the name") << "/d/data"
+                                                    << "/d/database" << -1;
+        QTest::newRow("root") << "/"
+                              << "/d" << 1;
+        QTest::newRow("outside") << "/d/data/x"
+                                 << "/d/data" << -1;
     }
     void pathCompare()
     {

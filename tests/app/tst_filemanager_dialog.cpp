@@ -1,11 +1,11 @@
 // The file manager dialog on real widgets (offscreen): locations from an injected volume table,
 // navigation, selection, typed names, and the operations started from the list.
+#include "platform.h"
 #include "shell/CApp.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/CFileDialog.h"
 #include "widgets/controls/CInputDialog.h"
 #include "widgets/controls/CMessageBox.h"
-#include "platform.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include "TestEnvironment.h"
@@ -58,8 +58,7 @@ int runDialog(CFileDialog& dialog, const std::function<void()>& body)
     return dialog.exec();
 }
 
-template <typename T>
-T* child(QWidget& w, const char* name)
+template <typename T> T* child(QWidget& w, const char* name)
 {
     T* c = w.findChild<T*>(QLatin1String(name));
     if (!c)
@@ -82,8 +81,7 @@ bool selectNames(CFileDialog& d, const QStringList& names)
         const QString path = QDir(d.currentPath()).filePath(n);
         if (!QTest::qWaitFor([&] { return model->index(path).isValid(); }, 5000))
             return false;
-        view->selectionModel()->select(model->index(path),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(model->index(path), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     return true;
 }
@@ -101,16 +99,12 @@ QStringList listed(CFileDialog& d)
 
 } // namespace
 
-class TstFileManagerDialog : public QObject
-{
+class TstFileManagerDialog : public QObject {
     Q_OBJECT
 
     QTemporaryDir* m_dir = nullptr;
     QString p(const QString& rel) const { return m_dir->filePath(rel); }
-    CFileDialog::Locations locs() const
-    {
-        return {{p("loc"), "Loc"}, {p("usb"), "usb"}};
-    }
+    CFileDialog::Locations locs() const { return {{p("loc"), "Loc"}, {p("usb"), "usb"}}; }
 
 private slots:
     void init()
@@ -136,7 +130,7 @@ private slots:
     {
         const QString usb = p("usb");
         platform::setVolumeSourceForTests([usb] {
-            return QList<platform::Volume>{
+            return QList<platform::Volume> {
                 {QStringLiteral("/"), QStringLiteral("/dev/sda1"), QStringLiteral("ext4"), true, false},
                 {QStringLiteral("/proc"), QStringLiteral("proc"), QStringLiteral("proc"), true, false},
                 {QStringLiteral("/run"), QStringLiteral("tmpfs"), QStringLiteral("tmpfs"), true, false},
@@ -174,7 +168,8 @@ private slots:
         runDialog(dialog, [&] {
             QCOMPARE(dialog.rootPath(), p("loc"));
             QCOMPARE(child<QListWidget>(dialog, "list_dev")->currentRow(), 0);
-            QTRY_COMPARE(listed(dialog), QStringList({"job1.orzr", "job2.orzr", "job3.orzr", "notes.txt", "sub", "v1.2"}));
+            QTRY_COMPARE(listed(dialog),
+                         QStringList({"job1.orzr", "job2.orzr", "job3.orzr", "notes.txt", "sub", "v1.2"}));
             QVERIFY(!child<QPushButton>(dialog, "btn_dirUp")->isEnabled());
             // Activating a folder enters it; up goes back, never above the root.
             emit child<QAbstractItemView>(dialog, "list_file")->activated(modelOf(dialog)->index(p("loc/sub")));
@@ -205,13 +200,34 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("result");
-        QTest::newRow("suffix added") << "loc" << "Jobs (*.orzr)" << "job" << "loc/job.orzr";
-        QTest::newRow("dotted folder") << "loc/v1.2" << "Jobs (*.orzr)" << "job" << "loc/v1.2/job.orzr";
-        QTest::newRow("dotted name kept") << "loc" << "Jobs (*.orzr)" << "job.v2" << "loc/job.v2";
-        QTest::newRow("existing folder") << "loc" << "Jobs (*.orzr)" << "sub" << "loc/sub";
-        QTest::newRow("no filter: no suffix") << "loc" << "" << "job" << "loc/job";
-        QTest::newRow("two patterns: no suffix") << "loc" << "Any (*.orzr *.txt)" << "job" << "loc/job";
-        QTest::newRow("bare pattern list") << "loc" << "*.orzr" << "job" << "loc/job";
+        QTest::newRow("suffix added") << "loc"
+                                      << "Jobs (*.orzr)"
+                                      << "job"
+                                      << "loc/job.orzr";
+        QTest::newRow("dotted folder") << "loc/v1.2"
+                                       << "Jobs (*.orzr)"
+                                       << "job"
+                                       << "loc/v1.2/job.orzr";
+        QTest::newRow("dotted name kept") << "loc"
+                                          << "Jobs (*.orzr)"
+                                          << "job.v2"
+                                          << "loc/job.v2";
+        QTest::newRow("existing folder") << "loc"
+                                         << "Jobs (*.orzr)"
+                                         << "sub"
+                                         << "loc/sub";
+        QTest::newRow("no filter: no suffix") << "loc"
+                                              << ""
+                                              << "job"
+                                              << "loc/job";
+        QTest::newRow("two patterns: no suffix") << "loc"
+                                                 << "Any (*.orzr *.txt)"
+                                                 << "job"
+                                                 << "loc/job";
+        QTest::newRow("bare pattern list") << "loc"
+                                           << "*.orzr"
+                                           << "job"
+                                           << "loc/job";
     }
     void saveNames()
     {
@@ -221,7 +237,7 @@ private slots:
         QFETCH(QString, result);
         CFileDialog::Options o;
         o.locations = locs();
-        o.nameFilters = filter.isEmpty() ? QStringList() : QStringList{filter};
+        o.nameFilters = filter.isEmpty() ? QStringList() : QStringList {filter};
         o.path = p(folder);
         CFileDialog dialog;
         dialog.setMode(CFileDialog::Save);
@@ -245,7 +261,8 @@ private slots:
             auto* box = child<QComboBox>(dialog, "combo_fileType");
             QCOMPARE(box->count(), 1);
             QCOMPARE(box->itemText(0), QStringLiteral("(*.*)"));
-            QTRY_COMPARE(listed(dialog), QStringList({"job1.orzr", "job2.orzr", "job3.orzr", "notes.txt", "sub", "v1.2"}));
+            QTRY_COMPARE(listed(dialog),
+                         QStringList({"job1.orzr", "job2.orzr", "job3.orzr", "notes.txt", "sub", "v1.2"}));
         });
         CFileDialog two;
         two.setLocations(locs());
@@ -256,7 +273,7 @@ private slots:
             QCOMPARE(box->count(), 2);
             QCOMPARE(box->itemText(0), QStringLiteral("Text (*.txt)"));
             QTRY_COMPARE(listed(two), QStringList({"notes.txt", "sub", "v1.2"}));
-            box->setCurrentIndex(1);   // as the user's choice
+            box->setCurrentIndex(1); // as the user's choice
             QCOMPARE(two.nameFilter(), QStringLiteral("Jobs (*.orzr)"));
             QTRY_COMPARE(listed(two), QStringList({"job1.orzr", "job2.orzr", "job3.orzr", "sub", "v1.2"}));
         });
@@ -274,7 +291,7 @@ private slots:
         const int code = runDialog(dialog, [&] {
             auto* edit = child<QLineEdit>(dialog, "edit_fileName");
             QVERIFY(selectNames(dialog, {"sub"}));
-            QCOMPARE(edit->text(), QString());   // folders give no name
+            QCOMPARE(edit->text(), QString()); // folders give no name
             QVERIFY(selectNames(dialog, {"job1.orzr"}));
             QCOMPARE(edit->text(), QStringLiteral("job1.orzr"));
             QVERIFY(selectNames(dialog, {"job1.orzr", "job2.orzr", "job3.orzr"}));
@@ -290,8 +307,10 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("reported");
-        QTest::newRow("missing") << "nothere" << "loc/nothere.orzr";
-        QTest::newRow("empty: the folder itself") << "" << "loc";
+        QTest::newRow("missing") << "nothere"
+                                 << "loc/nothere.orzr";
+        QTest::newRow("empty: the folder itself") << ""
+                                                  << "loc";
     }
     void openRefusesMissingAndFolder()
     {
@@ -309,7 +328,7 @@ private slots:
             stayedOpen = dialog.isVisible();
         });
         QVERIFY(stayedOpen);
-        QCOMPARE(answers.texts, QStringList{CFileDialog::tr("File does not exist") + ":" + p(reported)});
+        QCOMPARE(answers.texts, QStringList {CFileDialog::tr("File does not exist") + ":" + p(reported)});
         QVERIFY(dialog.selectedFiles().isEmpty());
     }
 

@@ -10,8 +10,7 @@
 #include <QPointer>
 #include <QTest>
 
-class TstFilePreview : public QObject
-{
+class TstFilePreview : public QObject {
     Q_OBJECT
 
 private slots:

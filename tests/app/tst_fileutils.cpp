@@ -3,9 +3,9 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "core/utils/ImageMat.h"
 #include "core/utils/Files.h"
 #include "core/utils/ImageCache.h"
+#include "core/utils/ImageMat.h"
 #include "core/utils/TextTools.h"
 
 #include <QDir>
@@ -67,15 +67,24 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("expected");
-        QTest::newRow("trailing zero part") << "1.2" << "1.2.0" << 0;
-        QTest::newRow("numeric, not text") << "1.10" << "1.9" << 1;
-        QTest::newRow("prefix letters dropped") << "V1.3" << "1.3.1" << -1;
-        QTest::newRow("no version text") << "abc" << "0" << 0;
-        QTest::newRow("equal") << "V2.1.3" << "2.1.3" << 0;
-        QTest::newRow("smaller") << "2.0.9" << "2.1" << -1;
-        QTest::newRow("empty part counts 0") << "1..2" << "1.0.2" << 0;
-        QTest::newRow("huge part") << "1.99999999999" << "1.2" << 1;
-        QTest::newRow("text after the number") << "1.5beta" << "1.4" << -1;
+        QTest::newRow("trailing zero part") << "1.2"
+                                            << "1.2.0" << 0;
+        QTest::newRow("numeric, not text") << "1.10"
+                                           << "1.9" << 1;
+        QTest::newRow("prefix letters dropped") << "V1.3"
+                                                << "1.3.1" << -1;
+        QTest::newRow("no version text") << "abc"
+                                         << "0" << 0;
+        QTest::newRow("equal") << "V2.1.3"
+                               << "2.1.3" << 0;
+        QTest::newRow("smaller") << "2.0.9"
+                                 << "2.1" << -1;
+        QTest::newRow("empty part counts 0") << "1..2"
+                                             << "1.0.2" << 0;
+        QTest::newRow("huge part") << "1.99999999999"
+                                   << "1.2" << 1;
+        QTest::newRow("text after the number") << "1.5beta"
+                                               << "1.4" << -1;
     }
     void versionCompare()
     {
@@ -107,14 +116,46 @@ private slots:
         QTest::addColumn<QString>("baseName");
         QTest::addColumn<QString>("dirPath");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("plain") << "/a/b/file.orzr" << "orzr" << "file" << "/a/b" << "file.orzr";
-        QTest::newRow("backslashes") << "C:\\jobs\\x.tar.gz" << "gz" << "x.tar" << "C:\\jobs" << "x.tar.gz";
-        QTest::newRow("dot only in folder") << "/a/v1.2/job" << "2/job" << "job" << "/a/v1.2" << "job";
-        QTest::newRow("hidden-style name") << "/home/.hidden" << "hidden" << "" << "/home" << ".hidden";
-        QTest::newRow("bare hidden name") << ".hidden" << "hidden" << "" << "" << ".hidden";
-        QTest::newRow("no separator") << "name.txt" << "txt" << "name" << "" << "name.txt";
-        QTest::newRow("neither") << "README" << "" << "README" << "" << "README";
-        QTest::newRow("mixed separators") << "a/b\\c.d" << "d" << "c" << "a/b" << "c.d";
+        QTest::newRow("plain") << "/a/b/file.orzr"
+                               << "orzr"
+                               << "file"
+                               << "/a/b"
+                               << "file.orzr";
+        QTest::newRow("backslashes") << "C:\\jobs\\x.tar.gz"
+                                     << "gz"
+                                     << "x.tar"
+                                     << "C:\\jobs"
+                                     << "x.tar.gz";
+        QTest::newRow("dot only in folder") << "/a/v1.2/job"
+                                            << "2/job"
+                                            << "job"
+                                            << "/a/v1.2"
+                                            << "job";
+        QTest::newRow("hidden-style name") << "/home/.hidden"
+                                           << "hidden"
+                                           << ""
+                                           << "/home"
+                                           << ".hidden";
+        QTest::newRow("bare hidden name") << ".hidden"
+                                          << "hidden"
+                                          << ""
+                                          << ""
+                                          << ".hidden";
+        QTest::newRow("no separator") << "name.txt"
+                                      << "txt"
+                                      << "name"
+                                      << ""
+                                      << "name.txt";
+        QTest::newRow("neither") << "README"
+                                 << ""
+                                 << "README"
+                                 << ""
+                                 << "README";
+        QTest::newRow("mixed separators") << "a/b\\c.d"
+                                          << "d"
+                                          << "c"
+                                          << "a/b"
+                                          << "c.d";
     }
     void pathParts()
     {
@@ -158,7 +199,7 @@ private slots:
         QVERIFY(File_Remove(dir + "/a.txt", &error));
         QVERIFY(!QFile::exists(dir + "/a.txt"));
         QDir().mkpath(dir + "/folder/inner");
-        QVERIFY(!File_Remove(dir + "/folder", &error));   // not a file: fails, says why
+        QVERIFY(!File_Remove(dir + "/folder", &error)); // not a file: fails, says why
         QVERIFY(!error.isEmpty());
         QVERIFY(QFileInfo(dir + "/folder").isDir());
     }
@@ -178,7 +219,7 @@ private slots:
     {
         const QString dir = tempFolder("move-blocked");
         writeFile(dir + "/from.txt", "new");
-        QDir().mkpath(dir + "/to.txt/sub");   // a folder in the way cannot be deleted as a file
+        QDir().mkpath(dir + "/to.txt/sub"); // a folder in the way cannot be deleted as a file
         QString error;
         QVERIFY(!File_MoveReplacing(dir + "/from.txt", dir + "/to.txt", &error));
         QVERIFY(!error.isEmpty());
@@ -238,7 +279,7 @@ private slots:
         writeFile(dir + "/b.txt", "b");
         QVERIFY(File_IsSamePath(dir + "/a.txt", dir + "/./a.txt"));
         QVERIFY(!File_IsSamePath(dir + "/a.txt", dir + "/b.txt"));
-        QVERIFY(File_IsSamePath(dir + "/missing1", dir + "/missing2"));   // both without canonical path
+        QVERIFY(File_IsSamePath(dir + "/missing1", dir + "/missing2")); // both without canonical path
         QVERIFY(fileExists(dir + "/a.txt"));
         QVERIFY(!fileExists(dir));
         QVERIFY(Dir_Ensure(dir + "/x/y/z"));
@@ -254,7 +295,7 @@ private slots:
         writeFile(dir + "/utf8.txt", chinese.toUtf8());
         QFile utf16(dir + "/utf16.txt");
         QVERIFY(utf16.open(QIODevice::WriteOnly));
-        utf16.write("\xff\xfe", 2);   // byte-order mark, little endian
+        utf16.write("\xff\xfe", 2); // byte-order mark, little endian
         utf16.write(reinterpret_cast<const char*>(chinese.utf16()), chinese.size() * 2);
         utf16.close();
 
@@ -340,14 +381,14 @@ private slots:
         QCOMPARE(m4.channels(), 4);
         QCOMPARE(m4.cols, 7);
         QCOMPARE(m4.rows, 5);
-        QVERIFY(m4.data == rgb32.constBits());   // shares the image's pixels
+        QVERIFY(m4.data == rgb32.constBits()); // shares the image's pixels
         QCOMPARE(int(m4.step), rgb32.bytesPerLine());
 
         QImage rgb888 = samplePicture(7, 5, QImage::Format_RGB888);
         const cv::Mat m3 = Image_ToMat(rgb888);
         QCOMPARE(m3.channels(), 3);
         const QRgb p = rgb888.pixel(0, 0);
-        QCOMPARE(int(m3.at<cv::Vec3b>(0, 0)[0]), qBlue(p));   // blue, green, red
+        QCOMPARE(int(m3.at<cv::Vec3b>(0, 0)[0]), qBlue(p)); // blue, green, red
         QCOMPARE(int(m3.at<cv::Vec3b>(0, 0)[2]), qRed(p));
 
         QImage indexed = samplePicture(7, 5, QImage::Format_Indexed8);
@@ -373,7 +414,7 @@ private slots:
         QTest::newRow("by zero") << "7/0" << 0.0;
         QTest::newRow("or on integers") << "5.9|2" << 7.0;
         QTest::newRow("and on integers") << "6&3" << 2.0;
-        QTest::newRow("first operator in the fixed order") << "2-3*4" << 8.0;   // "*" first: "2-3" reads as 2
+        QTest::newRow("first operator in the fixed order") << "2-3*4" << 8.0; // "*" first: "2-3" reads as 2
         QTest::newRow("none") << "42" << 0.0;
     }
     void simpleCalculator()

@@ -2,15 +2,15 @@
 // even-spread enabling rule, the angle buttons, range clamps, the run-wide "Keep objects
 // independent" choice, Cancel, the pen that a layer outside the pen list takes, and records that
 // pass through untouched.
-#include "shell/CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "widgets/controls/BoxRequest.h"
-#include "widgets/controls/CNumberDoubleEdit.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "canvas/dialogs/FillDialog.h"
 #include "canvas/dialogs/FillWidget.h"
 #include "canvas/dialogs/PopupItemDelegate.h"
+#include "shell/CApp.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CNumberDoubleEdit.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurClientProcess.h"
 
 #include <QAbstractItemView>
@@ -24,8 +24,7 @@
 
 namespace {
 
-template <typename T>
-T* child(QObject* w, const QString& name)
+template <typename T> T* child(QObject* w, const QString& name)
 {
     T* c = w->findChild<T*>(name);
     if (!c)
@@ -157,8 +156,8 @@ private slots:
         QCOMPARE(type->view()->itemDelegate()->sizeHint(option, type->model()->index(0, 0)).height(), 30);
         // The pen list holds the 32 pens, hidden with the unused rows.
         QCOMPARE(child<QComboBox>(&w, QStringLiteral("combo_penId"))->count(), 32);
-        for (const char* hidden : {"combo_penId", "label", "_tool_type", "edit_count", "edit_rountCount",
-                                   "edit_indent", "edit_roundSpace", "check_rotate", "edit_rotateAngle"})
+        for (const char* hidden : {"combo_penId", "label", "_tool_type", "edit_count", "edit_rountCount", "edit_indent",
+                                   "edit_roundSpace", "check_rotate", "edit_rotateAngle"})
             QVERIFY2(!child<QWidget>(&w, QLatin1String(hidden))->isVisibleTo(&w), hidden);
     }
 
@@ -215,16 +214,17 @@ private slots:
     {
         FillDialog d;
         d.setParam(fullRecord());
-        QCOMPARE(runDialog(d, [](FillDialog& dlg) {
-                     FillWidget* second = page(dlg, 1);
-                     child<QGroupBox>(second, QStringLiteral("group_fillEnable"))->setChecked(true);
-                     auto* pens = child<QComboBox>(second, QStringLiteral("combo_penId"));
-                     pens->setCurrentIndex(pens->findData(9));
-                     auto* space = child<CNumberDoubleEdit>(second, QStringLiteral("edit_space"));
-                     space->setValue(0.2);
-                     child<QCheckBox>(&dlg, QStringLiteral("check_outlineFirst"))->setChecked(false);
-                     child<QPushButton>(&dlg, QStringLiteral("btn_ok"))->click();
-                 }),
+        QCOMPARE(runDialog(d,
+                           [](FillDialog& dlg) {
+                               FillWidget* second = page(dlg, 1);
+                               child<QGroupBox>(second, QStringLiteral("group_fillEnable"))->setChecked(true);
+                               auto* pens = child<QComboBox>(second, QStringLiteral("combo_penId"));
+                               pens->setCurrentIndex(pens->findData(9));
+                               auto* space = child<CNumberDoubleEdit>(second, QStringLiteral("edit_space"));
+                               space->setValue(0.2);
+                               child<QCheckBox>(&dlg, QStringLiteral("check_outlineFirst"))->setChecked(false);
+                               child<QPushButton>(&dlg, QStringLiteral("btn_ok"))->click();
+                           }),
                  1);
         const FillDialogParam back = d.getParam();
         QVERIFY(back.layers[1].enable);
@@ -240,11 +240,12 @@ private slots:
         const FillDialogParam record = fullRecord();
         FillDialog d;
         d.setParam(record);
-        QCOMPARE(runDialog(d, [](FillDialog& dlg) {
-                     child<QGroupBox>(page(dlg, 0), QStringLiteral("group_fillEnable"))->setChecked(false);
-                     child<QCheckBox>(&dlg, QStringLiteral("check_keepObj"))->setChecked(false);
-                     child<QPushButton>(&dlg, QStringLiteral("btn_cancel"))->click();
-                 }),
+        QCOMPARE(runDialog(d,
+                           [](FillDialog& dlg) {
+                               child<QGroupBox>(page(dlg, 0), QStringLiteral("group_fillEnable"))->setChecked(false);
+                               child<QCheckBox>(&dlg, QStringLiteral("check_keepObj"))->setChecked(false);
+                               child<QPushButton>(&dlg, QStringLiteral("btn_cancel"))->click();
+                           }),
                  0);
         QVERIFY(static_cast<const FillParam&>(d.getParam()) == static_cast<const FillParam&>(record));
         QVERIFY(FillDialog::keepObj); // a cancelled choice is not remembered
@@ -256,10 +257,11 @@ private slots:
         {
             FillDialog d;
             QVERIFY(child<QCheckBox>(&d, QStringLiteral("check_keepObj"))->isChecked());
-            QCOMPARE(runDialog(d, [](FillDialog& dlg) {
-                         child<QCheckBox>(&dlg, QStringLiteral("check_keepObj"))->setChecked(false);
-                         child<QPushButton>(&dlg, QStringLiteral("btn_ok"))->click();
-                     }),
+            QCOMPARE(runDialog(d,
+                               [](FillDialog& dlg) {
+                                   child<QCheckBox>(&dlg, QStringLiteral("check_keepObj"))->setChecked(false);
+                                   child<QPushButton>(&dlg, QStringLiteral("btn_ok"))->click();
+                               }),
                      1);
             QVERIFY(!d.getParam().keepObj);
         }

@@ -4,10 +4,10 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "widgets/controls/FormUtils.h"
-#include "widgets/controls/CComboBox.h"
 #include "dataSource/SourceParams.h"
 #include "dataSource/Sources.h"
+#include "widgets/controls/CComboBox.h"
+#include "widgets/controls/FormUtils.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurParamMgr.h"
 
@@ -59,7 +59,7 @@ private slots:
         {
             ScopedSignalBlock guard(&object);
         }
-        QVERIFY(!object.signalsBlocked());   // whatever the state before
+        QVERIFY(!object.signalsBlocked()); // whatever the state before
         ScopedSignalBlock none(nullptr);
     }
 
@@ -104,16 +104,16 @@ private slots:
         QTest::addColumn<Items>("expected");
         const QString close = QStringLiteral("Close");
         QTest::newRow("inputs by mask 0b111: IN1 and IN2 swapped")
-            << "inputsByMask" << 0b111 << Items{{close, -1}, {"IN1", 1}, {"IN2", 0}, {"IN3", 2}};
-        QTest::newRow("inputs by mask, gaps") << "inputsByMask" << 0b1010
-                                              << Items{{close, -1}, {"IN2", 0}, {"IN4", 3}};
-        QTest::newRow("input 32") << "inputsByMask" << int(0x80000000u) << Items{{close, -1}, {"IN32", 31}};
-        QTest::newRow("no inputs") << "inputsByMask" << 0 << Items{{close, -1}};
-        QTest::newRow("inputs by count") << "inputs" << 3 << Items{{close, -1}, {"IN1", 1}, {"IN2", 0}, {"IN3", 2}};
+            << "inputsByMask" << 0b111 << Items {{close, -1}, {"IN1", 1}, {"IN2", 0}, {"IN3", 2}};
+        QTest::newRow("inputs by mask, gaps")
+            << "inputsByMask" << 0b1010 << Items {{close, -1}, {"IN2", 0}, {"IN4", 3}};
+        QTest::newRow("input 32") << "inputsByMask" << int(0x80000000u) << Items {{close, -1}, {"IN32", 31}};
+        QTest::newRow("no inputs") << "inputsByMask" << 0 << Items {{close, -1}};
+        QTest::newRow("inputs by count") << "inputs" << 3 << Items {{close, -1}, {"IN1", 1}, {"IN2", 0}, {"IN3", 2}};
         QTest::newRow("outputs by mask 0b101")
-            << "outputsByMask" << 0b101 << Items{{close, -1}, {"OUT1", 0}, {"OUT3", 2}};
-        QTest::newRow("output 32") << "outputsByMask" << int(0x80000000u) << Items{{close, -1}, {"OUT32", 31}};
-        QTest::newRow("outputs by count") << "outputs" << 2 << Items{{close, -1}, {"OUT1", 0}, {"OUT2", 1}};
+            << "outputsByMask" << 0b101 << Items {{close, -1}, {"OUT1", 0}, {"OUT3", 2}};
+        QTest::newRow("output 32") << "outputsByMask" << int(0x80000000u) << Items {{close, -1}, {"OUT32", 31}};
+        QTest::newRow("outputs by count") << "outputs" << 2 << Items {{close, -1}, {"OUT1", 0}, {"OUT2", 1}};
     }
 
     void portLists()
@@ -122,7 +122,7 @@ private slots:
         QFETCH(int, argument);
         QFETCH(Items, expected);
         CComboBox box;
-        box.addValueItem(99, QStringLiteral("kept"));   // nothing is removed first
+        box.addValueItem(99, QStringLiteral("kept")); // nothing is removed first
         QSignalSpy spy(&box, &CComboBox::currentValue_changed);
         if (list == "inputsByMask")
             ostrivane::Combo_FillInputPortsByMask(&box, argument);
@@ -142,8 +142,8 @@ private slots:
         CComboBox in, out;
         fillInputPortComboBox(&in, 0b11);
         fillOutputPortComboBox(&out, 0b1);
-        QCOMPARE(items(in), (Items{{"Close", -1}, {"IN1", 1}, {"IN2", 0}}));
-        QCOMPARE(items(out), (Items{{"Close", -1}, {"OUT1", 0}}));
+        QCOMPARE(items(in), (Items {{"Close", -1}, {"IN1", 1}, {"IN2", 0}}));
+        QCOMPARE(items(out), (Items {{"Close", -1}, {"OUT1", 0}}));
     }
 
     void bitMask_data()
@@ -168,9 +168,9 @@ private slots:
     {
         QTest::addColumn<int>("pen");
         QTest::addColumn<QString>("colour");
-        const char* colours[16] = {"#000000", "#0000ff", "#ff0000", "#00ff00", "#d0d000", "#ff8000",
-                                   "#00f4f4", "#ff00ff", "#007d7d", "#cd7d00", "#007dc3", "#ff007d",
-                                   "#ff7dff", "#919100", "#7d7dff", "#7d007d"};
+        const char* colours[16]
+            = {"#000000", "#0000ff", "#ff0000", "#00ff00", "#d0d000", "#ff8000", "#00f4f4", "#ff00ff",
+               "#007d7d", "#cd7d00", "#007dc3", "#ff007d", "#ff7dff", "#919100", "#7d7dff", "#7d007d"};
         for (int i = 0; i < 16; ++i)
             QTest::newRow(qPrintable(QStringLiteral("pen %1").arg(i))) << i << QString(colours[i]);
         QTest::newRow("pen 16") << 16 << "#7d7d7d";
@@ -183,7 +183,7 @@ private slots:
         QFETCH(QString, colour);
         ZurParam param = ZurParamMgr::instance()->getZurParam(0);
         for (int i = 0; i < int(param.pens.size()); ++i)
-            param.pens[size_t(i)].setName("Pen \xe7\xac\x94 " + std::to_string(i));   // "笔" in UTF-8
+            param.pens[size_t(i)].setName("Pen \xe7\xac\x94 " + std::to_string(i)); // "笔" in UTF-8
         QCOMPARE(ZurParamMgr::instance()->setZurParam(param, 0), SdkError(0));
 
         CComboBox box;
@@ -224,8 +224,8 @@ private slots:
         QCOMPARE(p.daySigns[30], std::string("31"));
         QCOMPARE(p.dayOfYearSigns[365], std::string("366"));
         QCOMPARE(p.weekSigns[52], std::string("53"));
-        QVERIFY(p.yearSigns[5].empty());   // not one of the five lists
-        QCOMPARE(p.dayOffset, 4);          // the rest of the record is handed back unchanged
+        QVERIFY(p.yearSigns[5].empty()); // not one of the five lists
+        QCOMPARE(p.dayOffset, 4); // the rest of the record is handed back unchanged
 
         // Through the base pointer the editors hold, and a fresh source gets every default.
         DataSourceEntityPtr fresh = std::make_shared<DateDataEntity>();

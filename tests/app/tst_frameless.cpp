@@ -14,8 +14,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHoverEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -130,7 +130,8 @@ void TestFrameless::titleBarForm()
     QVERIFY(!dialog.isVisible());
     // A point over a child widget is no hit of the dialog's own.
     CWindow::HitArea area = CWindow::HitLeft;
-    QVERIFY(!dialog.hitArea(dialog.centerWidget()->geometry().center() + dialog.centerWidget()->parentWidget()->pos(), &area));
+    QVERIFY(!dialog.hitArea(dialog.centerWidget()->geometry().center() + dialog.centerWidget()->parentWidget()->pos(),
+                            &area));
     QVERIFY(dialog.hitArea(QPoint(1, 20), &area));
     QCOMPARE(area, CWindow::HitLeft);
 }
@@ -175,7 +176,7 @@ void TestFrameless::tipRestartsItsCount()
 void TestFrameless::xwidgetCloseRequest()
 {
     XWidget w;
-    QVERIFY(w.isVisible());   // it shows itself
+    QVERIFY(w.isVisible()); // it shows itself
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(w.testAttribute(Qt::WA_TranslucentBackground));
     QSignalSpy exit(&w, &XWidget::signal_exit_app);
@@ -199,7 +200,7 @@ void TestFrameless::xwidgetForm()
     QVERIFY(contentWidget);
     QCOMPARE(contentWidget->property("class").toString(), QStringLiteral("border"));
     QVERIFY(!contentWidget->graphicsEffect());
-    w.setShadow(Qt::red, QPointF(3, 3), 9);   // no shadow yet: nothing
+    w.setShadow(Qt::red, QPointF(3, 3), 9); // no shadow yet: nothing
     QVERIFY(!contentWidget->graphicsEffect());
     w.enableShadow();
     auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(contentWidget->graphicsEffect());
@@ -231,7 +232,7 @@ void TestFrameless::xwidgetEdgeResize()
     QCOMPARE(w.cursor().shape(), bottom ? Qt::SizeVerCursor : Qt::SizeHorCursor);
     hover(&w, QPoint(200, 10));
     QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(w.size(), QSize(400, 300));   // hovering resizes nothing
+    QCOMPARE(w.size(), QSize(400, 300)); // hovering resizes nothing
 
     // The first move, still in the band, picks the edge; the next ones resize by the travel.
     const QPoint step = bottom ? QPoint(0, 10) : QPoint(10, 0);

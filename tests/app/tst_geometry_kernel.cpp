@@ -1,10 +1,10 @@
 // The canvas geometry kernel: Bezier segment roles and segment lists, polyline records, logic paths
 // to painter paths, plane geometry, the smoothed spline path and the image/matrix conversions.
 #include "TestRun.h"
-#include "core/utils/ImageConvert.h"
 #include "canvas/items/PathGeometry.h"
 #include "canvas/items/SmoothPath.h"
 #include "canvas/records/DS_Polyline.h"
+#include "core/utils/ImageConvert.h"
 
 #include <QImage>
 #include <QTest>
@@ -169,9 +169,9 @@ void TestGeometryKernel::reverseSegment_data()
     QTest::addColumn<int>("degree");
     QTest::addColumn<QList<int>>("expectedOrder"); // where each new point comes from
 
-    QTest::newRow("line: ends only") << 1 << QList<int>{1, 0, 2, 3};
-    QTest::newRow("quadratic keeps its control") << 2 << QList<int>{2, 1, 0, 3};
-    QTest::newRow("cubic swaps controls") << 3 << QList<int>{3, 2, 1, 0};
+    QTest::newRow("line: ends only") << 1 << QList<int> {1, 0, 2, 3};
+    QTest::newRow("quadratic keeps its control") << 2 << QList<int> {2, 1, 0, 3};
+    QTest::newRow("cubic swaps controls") << 3 << QList<int> {3, 2, 1, 0};
 }
 
 void TestGeometryKernel::reverseSegment()
@@ -236,7 +236,7 @@ void TestGeometryKernel::joinAndMakeBezierPaths()
     BezierPath target = pathOf(1);
     target.currentIndex = 5;
     target.closed = false;
-    BezierPaths parts{pathOf(2), pathOf(3)};
+    BezierPaths parts {pathOf(2), pathOf(3)};
     const BezierPaths copy = parts;
     joinBezierPaths(target, std::move(parts));
     QCOMPARE(int(target.segments.size()), 5);
@@ -252,7 +252,7 @@ void TestGeometryKernel::joinAndMakeBezierPaths()
 
 void TestGeometryKernel::transformBezierPathMapsUsedPointsOnly()
 {
-    std::vector<BezierSegment> list{distinctSegment(1), distinctSegment(2), distinctSegment(3)};
+    std::vector<BezierSegment> list {distinctSegment(1), distinctSegment(2), distinctSegment(3)};
     const std::vector<BezierSegment> before = list;
     const Matrix2d m = makeAffineMatrix(2, 0, 0, 3, 5, 7);
     transformBezierPath(list, m);
@@ -267,7 +267,7 @@ void TestGeometryKernel::transformBezierPathMapsUsedPointsOnly()
 
 void TestGeometryKernel::segmentListOutsideIndex()
 {
-    std::vector<BezierSegment> list{distinctSegment(3)};
+    std::vector<BezierSegment> list {distinctSegment(3)};
     PointF2d p(5, 5);
     bezierStartPoint(list, p, 3);
     QCOMPARE(p, PointF2d(0, 0)); // reset first, nothing present
@@ -301,10 +301,10 @@ void TestGeometryKernel::polylineSplit_data()
     QTest::addColumn<QList<int>>("first");
     QTest::addColumn<QList<int>>("second");
 
-    QTest::newRow("at 2 of 5") << 2 << QList<int>{0, 1, 2} << QList<int>{2, 3, 4};
-    QTest::newRow("at 0") << 0 << QList<int>{0} << QList<int>{0, 1, 2, 3, 4};
-    QTest::newRow("at the last") << 4 << QList<int>{0, 1, 2, 3, 4} << QList<int>{4};
-    QTest::newRow("beyond the end") << 7 << QList<int>{0, 1, 2, 3, 4} << QList<int>{};
+    QTest::newRow("at 2 of 5") << 2 << QList<int> {0, 1, 2} << QList<int> {2, 3, 4};
+    QTest::newRow("at 0") << 0 << QList<int> {0} << QList<int> {0, 1, 2, 3, 4};
+    QTest::newRow("at the last") << 4 << QList<int> {0, 1, 2, 3, 4} << QList<int> {4};
+    QTest::newRow("beyond the end") << 7 << QList<int> {0, 1, 2, 3, 4} << QList<int> {};
 }
 
 void TestGeometryKernel::polylineSplit()
@@ -338,7 +338,7 @@ void TestGeometryKernel::polylineInsertRemove()
     line.append(QPointF(2, 2));
     line.insertPoint(-1, QPointF(0, 0)); // front
     line.insertPoint(0, QPointF(0.5, 0.5)); // after index 0
-    line.insertPoint(5, QPointF(9, 9));     // outside: nothing
+    line.insertPoint(5, QPointF(9, 9)); // outside: nothing
     QCOMPARE(line.size(), 4);
     QCOMPARE(line.pointAt(0), QPointF(0, 0));
     QCOMPARE(line.pointAt(1), QPointF(0.5, 0.5));
@@ -398,16 +398,15 @@ void TestGeometryKernel::buildObjectPaths_data()
 {
     QTest::addColumn<int>("lightId");
     QTest::addColumn<int>("tag");
-    QTest::addColumn<QList<int>>("kinds");        // the paths of one group
-    QTest::addColumn<QList<int>>("entryKinds");   // the kind of each entry made
+    QTest::addColumn<QList<int>>("kinds"); // the paths of one group
+    QTest::addColumn<QList<int>>("entryKinds"); // the kind of each entry made
 
     // A fill layer (tag 1 under light 1) of many lines is one painter path, not one per line.
-    QTest::newRow("fill layer of lines: one entry")
-        << 1 << 1 << QList<int>{1, 1, 1, 1, 1, 1} << QList<int>{1};
+    QTest::newRow("fill layer of lines: one entry") << 1 << 1 << QList<int> {1, 1, 1, 1, 1, 1} << QList<int> {1};
     QTest::newRow("light id equals the tag: one entry per kind")
-        << 3 << 3 << QList<int>{1, 2, 3} << QList<int>{1, 2, 3};
+        << 3 << 3 << QList<int> {1, 2, 3} << QList<int> {1, 2, 3};
     QTest::newRow("kinds keep the order of their first path")
-        << 1 << 0 << QList<int>{3, 1, 16, 1, 3, 16} << QList<int>{3, 1, 16};
+        << 1 << 0 << QList<int> {3, 1, 16, 1, 3, 16} << QList<int> {3, 1, 16};
 }
 
 void TestGeometryKernel::buildObjectPaths()
@@ -450,10 +449,10 @@ void TestGeometryKernel::buildObjectPathsSinglePoints()
     MultiPathsConcept logic;
     PathsConcept group;
     group.tag = 0;
-    group.paths.push_back(path({PointF2d(1, 1)}, 2));          // first: moveTo
-    group.paths.push_back(path({}, 1));                        // empty: nothing drawn, no entry
-    group.paths.push_back(path({PointF2d(2, 2)}, 2));          // joins: lineTo (a second moveTo would replace the first)
-    group.paths.push_back(path({PointF2d(3, 3)}, 3));          // another kind: its own entry
+    group.paths.push_back(path({PointF2d(1, 1)}, 2)); // first: moveTo
+    group.paths.push_back(path({}, 1)); // empty: nothing drawn, no entry
+    group.paths.push_back(path({PointF2d(2, 2)}, 2)); // joins: lineTo (a second moveTo would replace the first)
+    group.paths.push_back(path({PointF2d(3, 3)}, 3)); // another kind: its own entry
     logic.groups.push_back(group);
     std::vector<ObjectPathEntry> out;
     ::buildObjectPaths(out, logic, 1);
@@ -539,11 +538,11 @@ void TestGeometryKernel::smoothPathDegenerate_data()
     QTest::addColumn<bool>("closed");
     QTest::addColumn<int>("samples");
 
-    QTest::newRow("no point") << QList<QPointF>{} << false << 2;
-    QTest::newRow("one point") << QList<QPointF>{{3, 4}} << false << 2;
-    QTest::newRow("one point closed") << QList<QPointF>{{3, 4}} << true << 2;
-    QTest::newRow("zero samples") << QList<QPointF>{{0, 0}, {4, 0}} << false << 0;
-    QTest::newRow("negative samples") << QList<QPointF>{{0, 0}, {4, 0}, {4, 4}} << true << -2;
+    QTest::newRow("no point") << QList<QPointF> {} << false << 2;
+    QTest::newRow("one point") << QList<QPointF> {{3, 4}} << false << 2;
+    QTest::newRow("one point closed") << QList<QPointF> {{3, 4}} << true << 2;
+    QTest::newRow("zero samples") << QList<QPointF> {{0, 0}, {4, 0}} << false << 0;
+    QTest::newRow("negative samples") << QList<QPointF> {{0, 0}, {4, 0}, {4, 4}} << true << -2;
 }
 
 void TestGeometryKernel::smoothPathDegenerate()
@@ -559,7 +558,7 @@ void TestGeometryKernel::smoothPathDegenerate()
 void TestGeometryKernel::smoothPathTwoPoints()
 {
     const QPainterPath p = smoothPath({QPointF(0, 0), QPointF(4, 2)}, false, 0.5, 2);
-    QCOMPARE(elementPoints(p), (QList<QPointF>{QPointF(0, 0), QPointF(2, 1)}));
+    QCOMPARE(elementPoints(p), (QList<QPointF> {QPointF(0, 0), QPointF(2, 1)}));
     QVERIFY(p.elementAt(0).isMoveTo());
     QVERIFY(p.elementAt(1).isLineTo());
 }
@@ -567,7 +566,7 @@ void TestGeometryKernel::smoothPathTwoPoints()
 void TestGeometryKernel::smoothPathCollinear()
 {
     // Evenly spaced collinear points: a Catmull-Rom spline stays on their line.
-    const QList<QPointF> pts{QPointF(0, 0), QPointF(2, 1), QPointF(4, 2), QPointF(6, 3)};
+    const QList<QPointF> pts {QPointF(0, 0), QPointF(2, 1), QPointF(4, 2), QPointF(6, 3)};
     const QPainterPath p = smoothPath(pts, false, 0.5, 4);
     const QList<QPointF> e = elementPoints(p);
     // 3 segments x 5 samples, the last one not joined; consecutive segments repeat their common
@@ -585,7 +584,7 @@ void TestGeometryKernel::smoothPathCollinear()
 
 void TestGeometryKernel::smoothPathClosed()
 {
-    const QList<QPointF> pts{QPointF(0, 0), QPointF(10, 0), QPointF(10, 10)};
+    const QList<QPointF> pts {QPointF(0, 0), QPointF(10, 0), QPointF(10, 10)};
     const QPainterPath p = smoothPath(pts, true, 0.5, 2);
     const QList<QPointF> e = elementPoints(p);
     // 3 segments x 3 samples: a move, lines to samples 1-7 less the two repeated segment ends,
@@ -610,46 +609,47 @@ void TestGeometryKernel::imageToMat_data()
     QImage argb(2, 1, QImage::Format_ARGB32);
     argb.setPixel(0, 0, qRgba(255, 0, 0, 128));
     argb.setPixel(1, 0, qRgba(10, 20, 30, 255));
-    QTest::newRow("ARGB32: alpha dropped, not applied") << argb << CV_8UC3 << QList<int>{0, 0, 255} << QList<int>{30, 20, 10};
+    QTest::newRow("ARGB32: alpha dropped, not applied")
+        << argb << CV_8UC3 << QList<int> {0, 0, 255} << QList<int> {30, 20, 10};
 
     QImage premul(2, 1, QImage::Format_ARGB32_Premultiplied);
     premul.fill(qRgba(40, 50, 60, 255));
-    QTest::newRow("ARGB32 premultiplied") << premul << CV_8UC3 << QList<int>{60, 50, 40} << QList<int>{60, 50, 40};
+    QTest::newRow("ARGB32 premultiplied") << premul << CV_8UC3 << QList<int> {60, 50, 40} << QList<int> {60, 50, 40};
 
     QImage rgb32(2, 1, QImage::Format_RGB32);
     rgb32.setPixel(0, 0, qRgb(1, 2, 3));
     rgb32.setPixel(1, 0, qRgb(200, 100, 50));
-    QTest::newRow("RGB32") << rgb32 << CV_8UC3 << QList<int>{3, 2, 1} << QList<int>{50, 100, 200};
+    QTest::newRow("RGB32") << rgb32 << CV_8UC3 << QList<int> {3, 2, 1} << QList<int> {50, 100, 200};
 
     QImage rgb888(2, 1, QImage::Format_RGB888);
     rgb888.setPixel(0, 0, qRgb(7, 8, 9));
     rgb888.setPixel(1, 0, qRgb(255, 0, 1));
-    QTest::newRow("RGB888 to BGR") << rgb888 << CV_8UC3 << QList<int>{9, 8, 7} << QList<int>{1, 0, 255};
+    QTest::newRow("RGB888 to BGR") << rgb888 << CV_8UC3 << QList<int> {9, 8, 7} << QList<int> {1, 0, 255};
 
     QImage mono(2, 1, QImage::Format_Mono);
     mono.setColor(0, qRgb(0, 0, 0));
     mono.setColor(1, qRgb(255, 255, 255));
     mono.setPixel(0, 0, 1);
     mono.setPixel(1, 0, 0);
-    QTest::newRow("one bit: 0 and 255") << mono << CV_8UC1 << QList<int>{255} << QList<int>{0};
+    QTest::newRow("one bit: 0 and 255") << mono << CV_8UC1 << QList<int> {255} << QList<int> {0};
     QImage monoLsb = mono.convertToFormat(QImage::Format_MonoLSB);
-    QTest::newRow("one bit LSB") << monoLsb << CV_8UC1 << QList<int>{255} << QList<int>{0};
+    QTest::newRow("one bit LSB") << monoLsb << CV_8UC1 << QList<int> {255} << QList<int> {0};
 
     QImage indexed(2, 1, QImage::Format_Indexed8);
     indexed.setColorTable({qRgb(0, 0, 0), qRgb(9, 9, 9), qRgb(200, 0, 0)});
     indexed.setPixel(0, 0, 2);
     indexed.setPixel(1, 0, 1);
-    QTest::newRow("indexed: the indices, not the colours") << indexed << CV_8UC1 << QList<int>{2} << QList<int>{1};
+    QTest::newRow("indexed: the indices, not the colours") << indexed << CV_8UC1 << QList<int> {2} << QList<int> {1};
 
     QImage grey(2, 1, QImage::Format_Grayscale8);
     grey.setPixel(0, 0, qRgb(77, 77, 77));
     grey.setPixel(1, 0, qRgb(5, 5, 5));
-    QTest::newRow("grayscale") << grey << CV_8UC1 << QList<int>{77} << QList<int>{5};
+    QTest::newRow("grayscale") << grey << CV_8UC1 << QList<int> {77} << QList<int> {5};
 
     QImage rgb16(2, 1, QImage::Format_RGB16);
     rgb16.fill(Qt::red);
-    QTest::newRow("RGB16: empty") << rgb16 << -1 << QList<int>{} << QList<int>{};
-    QTest::newRow("invalid: empty") << QImage() << -1 << QList<int>{} << QList<int>{};
+    QTest::newRow("RGB16: empty") << rgb16 << -1 << QList<int> {} << QList<int> {};
+    QTest::newRow("invalid: empty") << QImage() << -1 << QList<int> {} << QList<int> {};
 }
 
 void TestGeometryKernel::imageToMat()
@@ -695,7 +695,7 @@ void TestGeometryKernel::rgba64Conversion()
     const cv::Mat second = ::imageToMat(image);
     QCOMPARE(first.type(), CV_16UC4);
     const ushort* p = first.ptr<ushort>(0);
-    QCOMPARE((QList<int>{p[0], p[1], p[2], p[3]}), (QList<int>{3000, 2000, 1000, 4000}));
+    QCOMPARE((QList<int> {p[0], p[1], p[2], p[3]}), (QList<int> {3000, 2000, 1000, 4000}));
     QCOMPARE(cv::norm(first, second, cv::NORM_INF), 0.0); // the same both times
     QCOMPARE(image, before);
 

@@ -1,9 +1,9 @@
 // Values the process-wide statics of the application core hold when main() starts.
 
 #include "TestRun.h"
-#include "core/utils/QssLoader.h"
-#include "core/utils/Display.h"
 #include "core/context/EncodingNames.h"
+#include "core/utils/Display.h"
+#include "core/utils/QssLoader.h"
 
 #include <QRegularExpression>
 #include <QTest>

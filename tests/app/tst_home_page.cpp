@@ -2,21 +2,21 @@
 // order with duplicates and missing files left out, the document manager left as it was, the
 // buttons, opening by double click, the context menu, and renaming by the caption.
 
-#include "shell/CApp.h"
-#include "core/context/MainActionId.h"
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowKEV.h"
 #include "MainWindowStart.h"
 #include "MainWindowTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "widgets/controls/ImageListView.h"
+#include "core/context/MainActionId.h"
+#include "core/settings/UiParam.h"
 #include "panels/home/DocThumbnail.h"
 #include "panels/home/HomePageWidget.h"
 #include "panels/home/IUiHomePage.h"
 #include "panels/marking/MarkSet.h"
-#include "core/settings/UiParam.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "widgets/controls/ImageListView.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurDocMgr.h"
 
@@ -47,7 +47,7 @@ bool writeDocument(const QString& path, double width, int pen)
     r->changeWidth(width);
     r->changeHeight(width / 2);
     r->changePenNo(uint8_t(pen));
-    doc->addShape(ShapeList{r});
+    doc->addShape(ShapeList {r});
     return doc->saveAs(path.toStdWString()) == kErrSuccess;
 }
 
@@ -76,7 +76,6 @@ QPoint centreOf(ImageListView* list, int row)
 {
     return list->visualRect(list->model()->index(row, 0)).center();
 }
-
 
 QStringList actionTexts(QMenu* menu)
 {
@@ -147,7 +146,8 @@ private:
         QVERIFY(editor);
         editor->setText(text);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_VERIFY(!list->viewport()->findChild<QLineEdit*>() || !list->viewport()->findChild<QLineEdit*>()->isVisible());
+        QTRY_VERIFY(!list->viewport()->findChild<QLineEdit*>()
+                    || !list->viewport()->findChild<QLineEdit*>()->isVisible());
     }
 
 private slots:
@@ -212,8 +212,8 @@ private slots:
         const QString bAgain = folder + QStringLiteral("/./图纸 b.orzr");
         QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Failed to open file: ") + missing));
         showList({b, missing, a, bAgain});
-        QCOMPARE(paths(list), (QStringList{b, a}));
-        QCOMPARE(captions(list), (QStringList{QStringLiteral("图纸 b.orzr"), QStringLiteral("a.orzr")}));
+        QCOMPARE(paths(list), (QStringList {b, a}));
+        QCOMPARE(captions(list), (QStringList {QStringLiteral("图纸 b.orzr"), QStringLiteral("a.orzr")}));
         QCOMPARE(list->model()->index(0, 0).data(Qt::ToolTipRole).toString(), b);
     }
 
@@ -249,7 +249,7 @@ private slots:
         }
         const size_t before = ZurDocMgr::instance()->docs().size();
         for (int i = 0; i < 10; ++i) {
-            clearDocThumbnailCache();   // every rebuild opens the documents again
+            clearDocThumbnailCache(); // every rebuild opens the documents again
             showList(docs);
             QCOMPARE(list->model()->rowCount(), 3);
         }
@@ -270,8 +270,8 @@ private slots:
         auto c = std::make_shared<EllipseEntity>("c");
         c->changeWidth(5);
         c->changeHeight(5);
-        doc->addShape(ShapeList{r, c});
-        QTest::qWait(20);   // a later modification time
+        doc->addShape(ShapeList {r, c});
+        QTest::qWait(20); // a later modification time
         QVERIFY(doc->saveAs(a.toStdWString()) == kErrSuccess);
         showList({a});
         QVERIFY(imageAt(list, 0).pixmap.toImage() != before);
@@ -288,10 +288,10 @@ private slots:
         f.close();
         QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Failed to open file: ") + bad));
         showList({bad, a});
-        QCOMPARE(paths(list), QStringList{a});
+        QCOMPARE(paths(list), QStringList {a});
 
         page->updateRecentFiles(nullptr);
-        QCOMPARE(paths(list), QStringList{a});
+        QCOMPARE(paths(list), QStringList {a});
         const std::vector<std::string> none;
         page->updateRecentFiles(&none);
         QCOMPARE(list->model()->rowCount(), 0);
@@ -305,9 +305,9 @@ private slots:
         QVERIFY(writeDocument(a, 20, 1));
         QVERIFY(writeDocument(b, 30, 1));
         window->updateRecentMenu(toStd({a, b}), true);
-        QCOMPARE(paths(list), (QStringList{a, b}));
+        QCOMPARE(paths(list), (QStringList {a, b}));
         window->addRecentFile(b.toStdString());
-        QCOMPARE(paths(list), (QStringList{b, a}));
+        QCOMPARE(paths(list), (QStringList {b, a}));
         // Clear in the recent-file menu empties the page.
         window->recentMenu()->actions().first()->trigger();
         QCOMPARE(list->model()->rowCount(), 0);
@@ -317,7 +317,7 @@ private slots:
     {
         QSignalSpy acts(window, &MainWindow::signal_mainAct);
         page->findChild<QPushButton*>(QStringLiteral("btnNew"))->click();
-        QTRY_COMPARE(acts.count(), 1);   // queued
+        QTRY_COMPARE(acts.count(), 1); // queued
         QCOMPARE(MainActionId(acts.at(0).at(0).toInt()), MainActionId::NewFile);
         QTRY_COMPARE(dock->tabs().size(), 2);
         QVERIFY(dock->selectDoc(dock->homePage()->name()));
@@ -352,15 +352,21 @@ private slots:
         QVERIFY(dock->selectDoc(dock->homePage()->name()));
 
         QStringList seen;
-        kit::onNextMenu([&](QMenu* m) { seen = actionTexts(m); m->close(); });
+        kit::onNextMenu([&](QMenu* m) {
+            seen = actionTexts(m);
+            m->close();
+        });
         QTest::mouseClick(list->viewport(), Qt::RightButton, {}, centreOf(list, 0));
-        QTRY_COMPARE(seen, QStringList{HomePageWidget::tr("Open")});
+        QTRY_COMPARE(seen, QStringList {HomePageWidget::tr("Open")});
 
         seen.clear();
-        kit::onNextMenu([&](QMenu* m) { seen = actionTexts(m); m->close(); });
+        kit::onNextMenu([&](QMenu* m) {
+            seen = actionTexts(m);
+            m->close();
+        });
         QTest::mouseClick(list->viewport(), Qt::RightButton, {}, centreOf(list, 1));
-        QTRY_COMPARE(seen, (QStringList{HomePageWidget::tr("Open"), HomePageWidget::tr("Rename"),
-                                        HomePageWidget::tr("Delete")}));
+        QTRY_COMPARE(seen, (QStringList {HomePageWidget::tr("Open"), HomePageWidget::tr("Rename"),
+                                         HomePageWidget::tr("Delete")}));
 
         // A left or middle release shows no menu.
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton}) {
@@ -392,7 +398,7 @@ private slots:
         showList({a, b});
         kit::onNextMenu([](QMenu* m) { choose(m, HomePageWidget::tr("Delete")); });
         QTest::mouseClick(list->viewport(), Qt::RightButton, {}, centreOf(list, 0));
-        QTRY_COMPARE(paths(list), QStringList{b});
+        QTRY_COMPARE(paths(list), QStringList {b});
         QVERIFY(QFile::exists(a));
         QCOMPARE(UiParam::get().historyDocuments, toStd({b}));
     }
@@ -404,7 +410,8 @@ private slots:
         showList({a});
         kit::onNextMenu([](QMenu* m) { choose(m, HomePageWidget::tr("Rename")); });
         QTest::mouseClick(list->viewport(), Qt::RightButton, {}, centreOf(list, 0));
-        QTRY_VERIFY(list->viewport()->findChild<QLineEdit*>() && list->viewport()->findChild<QLineEdit*>()->isVisible());
+        QTRY_VERIFY(list->viewport()->findChild<QLineEdit*>()
+                    && list->viewport()->findChild<QLineEdit*>()->isVisible());
         auto* editor = list->viewport()->findChild<QLineEdit*>();
         editor->setText(QStringLiteral("menu named"));
         QTest::keyClick(editor, Qt::Key_Return);
@@ -415,16 +422,24 @@ private slots:
     void renameByCaption_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("file");   // the file afterwards, relative to the folder; empty: refused
+        QTest::addColumn<QString>("file"); // the file afterwards, relative to the folder; empty: refused
 
-        QTest::newRow("plain name") << "b" << "b.orzr";
-        QTest::newRow("Chinese name") << "零件" << "零件.orzr";
-        QTest::newRow("extension typed too, kept as the part says") << "b.orzr" << "b.orzr.orzr";
-        QTest::newRow("existing file") << "taken" << "";
-        QTest::newRow("another folder") << "sub/b" << "";
-        QTest::newRow("parent folder") << "../b" << "";
-        QTest::newRow("backslash") << "x\\b" << "";
-        QTest::newRow("blank") << "  " << "";
+        QTest::newRow("plain name") << "b"
+                                    << "b.orzr";
+        QTest::newRow("Chinese name") << "零件"
+                                      << "零件.orzr";
+        QTest::newRow("extension typed too, kept as the part says") << "b.orzr"
+                                                                    << "b.orzr.orzr";
+        QTest::newRow("existing file") << "taken"
+                                       << "";
+        QTest::newRow("another folder") << "sub/b"
+                                        << "";
+        QTest::newRow("parent folder") << "../b"
+                                       << "";
+        QTest::newRow("backslash") << "x\\b"
+                                   << "";
+        QTest::newRow("blank") << "  "
+                               << "";
     }
 
     void renameByCaption()
@@ -438,7 +453,11 @@ private slots:
         QVERIFY(writeDocument(a, 20, 1));
         QVERIFY(writeDocument(other, 20, 1));
         QVERIFY(writeDocument(taken, 30, 1));
-        const QByteArray takenBytes = [&] { QFile f(taken); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QByteArray takenBytes = [&] {
+            QFile f(taken);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
         showList({other, a});
 
         typeCaption(1, typed);

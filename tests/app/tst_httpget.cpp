@@ -57,7 +57,7 @@ public:
             .arg(pathAndQuery);
     }
 
-    std::atomic<int> requests{0};
+    std::atomic<int> requests {0};
     QByteArray awayTo;
 
 protected:
@@ -226,7 +226,7 @@ void TestHttpGet::silentPeerEndsWithinTheLimit()
     clock.start();
     QVERIFY(!ostrivane::Http_GetBlocking(peer.url(QStringLiteral("/silent")), &body, &error));
     const qint64 elapsed = clock.elapsed();
-    QCOMPARE(peer.requests.load(), 1);   // it did reach the peer and then waited
+    QCOMPARE(peer.requests.load(), 1); // it did reach the peer and then waited
     QVERIFY2(elapsed >= 250 && elapsed < 10000, qPrintable(QString::number(elapsed)));
     QCOMPARE(body, QByteArray("keep"));
     QVERIFY2(error.contains(QLatin1String("Timed out")), qPrintable(error));
@@ -239,7 +239,7 @@ void TestHttpGet::closedPortFails()
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         port = probe.serverPort();
-    }   // closed again: nothing listens there now
+    } // closed again: nothing listens there now
     QByteArray body("x");
     QString error;
     QVERIFY(!ostrivane::Http_GetBlocking(QStringLiteral("http://127.0.0.1:%1/ok").arg(port), &body, &error));
@@ -261,8 +261,8 @@ void TestHttpGet::errorTextHidesQueryAndUserInfo()
     LocalPeer peer;
     QByteArray body;
     QString error;
-    const QString url = QStringLiteral("http://alice:pa55word@127.0.0.1:%1/missing?token=s3cret&x=1#frag")
-                            .arg(peer.serverPort());
+    const QString url
+        = QStringLiteral("http://alice:pa55word@127.0.0.1:%1/missing?token=s3cret&x=1#frag").arg(peer.serverPort());
     QVERIFY(!ostrivane::Http_GetBlocking(url, &body, &error));
     QVERIFY2(error.contains(QLatin1String("/missing")), qPrintable(error));
     for (const char* secret : {"s3cret", "token", "pa55word", "alice", "frag"})
@@ -289,7 +289,8 @@ void TestHttpGet::runsOnAWorkerThread()
     LocalPeer peer;
     QByteArray body;
     bool ok = false;
-    QThread* worker = QThread::create([&] { ok = ostrivane::Http_GetBlocking(peer.url(QStringLiteral("/ok")), &body, nullptr); });
+    QThread* worker
+        = QThread::create([&] { ok = ostrivane::Http_GetBlocking(peer.url(QStringLiteral("/ok")), &body, nullptr); });
     worker->start();
     QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
     delete worker;

@@ -4,9 +4,9 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
+#include "core/utils/Theme.h"
 #include "widgets/controls/ImageListModel.h"
 #include "widgets/controls/ImageListView.h"
-#include "core/utils/Theme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,8 +35,7 @@ QPixmap picture(QSize size, QRect content, QColor ink, QColor ground = Qt::white
     return QPixmap::fromImage(image);
 }
 
-QString savePicture(const QString& folder, const QString& name, QSize size = {24, 24},
-                    QRect content = {8, 8, 6, 6})
+QString savePicture(const QString& folder, const QString& name, QSize size = {24, 24}, QRect content = {8, 8, 6, 6})
 {
     const QString path = folder + QLatin1Char('/') + name;
     picture(size, content, QColor(90, 90, 90)).save(path, "PNG");
@@ -81,19 +80,20 @@ private slots:
 void TestImageList::cropToContent_data()
 {
     QTest::addColumn<QPixmap>("pixmap");
-    QTest::addColumn<QRect>("expected");   // the part of the picture kept
+    QTest::addColumn<QRect>("expected"); // the part of the picture kept
 
     const QColor grey(100, 100, 100);
     QTest::newRow("all white: uncropped") << picture({20, 20}, {}, grey) << QRect(0, 0, 20, 20);
     QTest::newRow("transparent: uncropped") << picture({20, 16}, {}, grey, Qt::transparent) << QRect(0, 0, 20, 16);
     QTest::newRow("pure black only: uncropped") << picture({20, 20}, {4, 4, 8, 8}, Qt::black) << QRect(0, 0, 20, 20);
-    QTest::newRow("bright colour only: uncropped") << picture({20, 20}, {4, 4, 8, 8}, QColor(200, 50, 50)) << QRect(0, 0, 20, 20);
+    QTest::newRow("bright colour only: uncropped")
+        << picture({20, 20}, {4, 4, 8, 8}, QColor(200, 50, 50)) << QRect(0, 0, 20, 20);
     // Content columns 10..14, rows 8..12: 5 pixels of margin left and top; right and bottom end
     // at the last content column and row.
     QTest::newRow("middle content") << picture({30, 30}, {10, 8, 5, 5}, grey) << QRect(5, 3, 9, 9);
     QTest::newRow("content near the top-left corner") << picture({30, 30}, {3, 2, 4, 5}, grey) << QRect(0, 0, 6, 6);
-    QTest::newRow("dark grey on transparent") << picture({40, 20}, {20, 10, 10, 5}, QColor(1, 127, 60), Qt::transparent)
-                                              << QRect(15, 5, 14, 9);
+    QTest::newRow("dark grey on transparent")
+        << picture({40, 20}, {20, 10, 10, 5}, QColor(1, 127, 60), Qt::transparent) << QRect(15, 5, 14, 9);
 }
 
 void TestImageList::cropToContent()
@@ -127,9 +127,9 @@ void TestImageList::addImageFile()
     QVERIFY(view.addImageFile(path, QStringLiteral("Given")));
     QCOMPARE(inserted.count(), 2);
     const auto first = view.model()->index(0, 0).data(Qt::UserRole).value<ImageListView::Image>();
-    QCOMPARE(first.text, QStringLiteral("logo.v2.png"));   // the file name with its extension
+    QCOMPARE(first.text, QStringLiteral("logo.v2.png")); // the file name with its extension
     QCOMPARE(first.path, path);
-    QCOMPARE(first.pixmap.size(), QSize(9, 9));            // stored cropped
+    QCOMPARE(first.pixmap.size(), QSize(9, 9)); // stored cropped
     QVERIFY(first.id.startsWith(QLatin1Char('{')));
     const auto second = view.model()->index(1, 0).data(Qt::UserRole).value<ImageListView::Image>();
     QCOMPARE(second.text, QStringLiteral("Given"));
@@ -145,8 +145,8 @@ void TestImageList::addImageCaption()
     QVERIFY(view.addImage(pix, QStringLiteral("/x/b.png"), QStringLiteral("Named")));
     auto* model = modelOf(view);
     QCOMPARE(model->rowCount(), 2);
-    QCOMPARE(model->imageAt(0).text, QStringLiteral("part"));   // up to the first dot
-    QCOMPARE(model->imageAt(0).pixmap.size(), QSize(30, 30));   // not cropped
+    QCOMPARE(model->imageAt(0).text, QStringLiteral("part")); // up to the first dot
+    QCOMPARE(model->imageAt(0).pixmap.size(), QSize(30, 30)); // not cropped
     QCOMPARE(model->imageAt(1).text, QStringLiteral("Named"));
 }
 
@@ -170,7 +170,7 @@ void TestImageList::displayRoles()
     QCOMPARE(view.displayFlags(), 3);
     QCOMPARE(a.data(Qt::DisplayRole).toString(), QStringLiteral("Cap"));
     QCOMPARE(a.data(Qt::ToolTipRole).toString(), QStringLiteral("/p/wide.png"));
-    QCOMPARE(b.data(Qt::ToolTipRole).toString(), QStringLiteral("NoPath"));   // no path: the caption
+    QCOMPARE(b.data(Qt::ToolTipRole).toString(), QStringLiteral("NoPath")); // no path: the caption
 
     // An empty caption falls back to the path.
     QVERIFY(view.setTextAt(QString(), a));
@@ -190,10 +190,10 @@ void TestImageList::removeRows_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QStringList>("left");
 
-    const QStringList all{"0", "1", "2", "3", "4", "5", "6", "7"};
-    QTest::newRow("5,10 on 8 removes 5..7") << 5 << 10 << true << QStringList{"0", "1", "2", "3", "4"};
-    QTest::newRow("2,2") << 2 << 2 << true << QStringList{"0", "1", "4", "5", "6", "7"};
-    QTest::newRow("-2,3 removes row 0") << -2 << 3 << true << QStringList{"1", "2", "3", "4", "5", "6", "7"};
+    const QStringList all {"0", "1", "2", "3", "4", "5", "6", "7"};
+    QTest::newRow("5,10 on 8 removes 5..7") << 5 << 10 << true << QStringList {"0", "1", "2", "3", "4"};
+    QTest::newRow("2,2") << 2 << 2 << true << QStringList {"0", "1", "4", "5", "6", "7"};
+    QTest::newRow("-2,3 removes row 0") << -2 << 3 << true << QStringList {"1", "2", "3", "4", "5", "6", "7"};
     QTest::newRow("-2,2 refused") << -2 << 2 << false << all;
     QTest::newRow("8,1 refused") << 8 << 1 << false << all;
 }
@@ -214,7 +214,7 @@ void TestImageList::removeRows()
     for (int i = 0; i < view.model()->rowCount(); ++i)
         captions << view.model()->index(i, 0).data(Qt::EditRole).toString();
     QCOMPARE(captions, left);
-    QVERIFY(!view.model()->removeRows(0, 1, view.model()->index(0, 0)));   // a valid parent
+    QVERIFY(!view.model()->removeRows(0, 1, view.model()->index(0, 0))); // a valid parent
 }
 
 void TestImageList::removeAndIds()
@@ -243,7 +243,7 @@ void TestImageList::removeAndIds()
     QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
     view.clear();
     QCOMPARE(model->rowCount(), 0);
-    view.clear();   // nothing to remove: no notification
+    view.clear(); // nothing to remove: no notification
     QCOMPARE(removed.count(), 1);
 }
 
@@ -272,7 +272,7 @@ void TestImageList::addDirectory()
     for (int i = 0; i < deep.model()->rowCount(); ++i)
         names << modelOf(deep)->imageAt(i).text;
     names.sort();
-    QCOMPARE(names, (QStringList{"a.png", "b.png", "c.png", "d.png"}));
+    QCOMPARE(names, (QStringList {"a.png", "b.png", "c.png", "d.png"}));
 }
 
 void TestImageList::draggedPicturesAreFiles()
@@ -281,7 +281,7 @@ void TestImageList::draggedPicturesAreFiles()
     const QPixmap pix = picture({4, 4}, {}, Qt::gray);
     for (const char* path : {"/m/one.png", "/m/two.png", "/m/three.png"})
         QVERIFY(view.addImage(pix, QLatin1String(path)));
-    QCOMPARE(view.model()->mimeTypes(), QStringList{QStringLiteral("image/x-zur-image")});
+    QCOMPARE(view.model()->mimeTypes(), QStringList {QStringLiteral("image/x-zur-image")});
     QCOMPARE(view.model()->supportedDropActions(), Qt::CopyAction);
     QVERIFY(view.model()->flags(view.model()->index(0, 0)) & Qt::ItemIsDragEnabled);
     QVERIFY(view.model()->flags(view.model()->index(0, 0)) & Qt::ItemIsEditable);
@@ -292,7 +292,7 @@ void TestImageList::draggedPicturesAreFiles()
     view.selectionModel()->select(view.model()->index(0, 0), QItemSelectionModel::Select);
     const QModelIndexList dragged = view.selectionModel()->selectedIndexes();
     std::unique_ptr<QMimeData> mime(view.model()->mimeData(dragged));
-    QCOMPARE(mime->urls(), (QList<QUrl>{QUrl::fromLocalFile("/m/three.png"), QUrl::fromLocalFile("/m/one.png")}));
+    QCOMPARE(mime->urls(), (QList<QUrl> {QUrl::fromLocalFile("/m/three.png"), QUrl::fromLocalFile("/m/one.png")}));
 }
 
 void TestImageList::dropsAreRefused()
@@ -318,12 +318,14 @@ void TestImageList::captionEditing()
 
     auto* model = modelOf(view);
     QList<Emission> edited, changed;
-    QObject::connect(model, &ImageListModel::textEdited, [&](ImageListView::Image& img, QString text, QModelIndex& index) {
-        edited << Emission{img, text, Qt::NoButton, index.row()};
-    });
-    QObject::connect(&view, &ImageListView::textChanged, [&](ImageListView::Image& img, QString text, QModelIndex& index) {
-        changed << Emission{img, text, Qt::NoButton, index.row()};
-    });
+    QObject::connect(model, &ImageListModel::textEdited,
+                     [&](ImageListView::Image& img, QString text, QModelIndex& index) {
+                         edited << Emission {img, text, Qt::NoButton, index.row()};
+                     });
+    QObject::connect(&view, &ImageListView::textChanged,
+                     [&](ImageListView::Image& img, QString text, QModelIndex& index) {
+                         changed << Emission {img, text, Qt::NoButton, index.row()};
+                     });
     const QModelIndex index = view.model()->index(0, 0);
 
     // The same text: nothing is emitted.
@@ -346,7 +348,7 @@ void TestImageList::captionEditing()
     QTest::keyClicks(editor, QStringLiteral("New name"));
     QTest::keyClick(editor, Qt::Key_Return);
 
-    QTRY_COMPARE(edited.count(), 1);   // the delegate commits from a queued call
+    QTRY_COMPARE(edited.count(), 1); // the delegate commits from a queued call
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).text, QStringLiteral("New name"));
     QCOMPARE(changed.at(0).image.text, QStringLiteral("New name"));
@@ -380,7 +382,7 @@ void TestImageList::mouseSignals()
     QList<Emission> pressed, released, doubled;
     const auto record = [](QList<Emission>& into) {
         return [&into](ImageListView::Image& img, Qt::MouseButton button, QModelIndex& index) {
-            into << Emission{img, QString(), button, index.row()};
+            into << Emission {img, QString(), button, index.row()};
         };
     };
     QObject::connect(&view, &ImageListView::imagePressed, record(pressed));
@@ -404,7 +406,7 @@ void TestImageList::mouseSignals()
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, onPicture);
     QCOMPARE(doubled.count(), 1);
     QCOMPARE(doubled.at(0).button, Qt::LeftButton);
-    QVERIFY(!view.viewport()->findChild<QLineEdit*>());   // a double click starts no editing
+    QVERIFY(!view.viewport()->findChild<QLineEdit*>()); // a double click starts no editing
 }
 
 void TestImageList::gridFollowsFlagsAtSetImageSize()
@@ -420,7 +422,7 @@ void TestImageList::gridFollowsFlagsAtSetImageSize()
     view.setImageSize(QSize(40, 30));
     QCOMPARE(view.gridSize(), QSize(40 + 2 * s, 30 + 2 * s));
     view.setDisplayFlag(ImageListView::ShowText, true);
-    QCOMPARE(view.gridSize(), QSize(40 + 2 * s, 30 + 2 * s));   // not until the next setImageSize
+    QCOMPARE(view.gridSize(), QSize(40 + 2 * s, 30 + 2 * s)); // not until the next setImageSize
     view.setImageSize(QSize(40, 30));
     QCOMPARE(view.gridSize(), QSize(80 + 2 * s, 30 + 3 * s + 2 * em));
     QCOMPARE(view.viewMode(), QListView::IconMode);

@@ -2,28 +2,28 @@
 // width and selected, failures reported without touching the document, the drop's suffix table,
 // PDF pages converted into the page folder, and the material/PDF tools' placing of a file.
 
-#include "shell/CApp.h"
 #include "CanvasTestKit.h"
 #include "MainWindowTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "shell/CApp.h"
 
-#include "widgets/controls/DialogAnswerHook.h"
 #include "canvas/dialogs/ImportTipsDialog.h"
 #include "canvas/items/InteractiveObject.h"
 #include "canvas/items/ObjectListLink.h"
+#include "canvas/items/PictureObject.h"
+#include "canvas/scene/PdfToSvg.h"
 #include "canvas/tools/ImportTools.h"
 #include "canvas/tools/VectorImportFlag.h"
-#include "canvas/scene/PdfToSvg.h"
-#include "core/translations/Translate.h"
 #include "core/settings/UiParam.h"
-#include "canvas/items/PictureObject.h"
+#include "core/translations/Translate.h"
 #include "shape/Entities.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
-#include "zurDI/ZurParamMgr.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDirMgr.h"
+#include "zurDI/ZurParamMgr.h"
 
 #include <QByteArrayList>
 #include <QCheckBox>
@@ -67,8 +67,8 @@ void writeAll(const QString& path, const QByteArray& bytes)
 QByteArray svgRect(double w, double h)
 {
     const QByteArray W = QByteArray::number(w), H = QByteArray::number(h);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + W + "mm\" height=\"" + H + "mm\" viewBox=\"0 0 " + W + " "
-           + H + "\"><rect width=\"" + W + "\" height=\"" + H + "\"/></svg>";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + W + "mm\" height=\"" + H + "mm\" viewBox=\"0 0 " + W
+           + " " + H + "\"><rect width=\"" + W + "\" height=\"" + H + "\"/></svg>";
 }
 
 QByteArray dxfRect(double w, double h)
@@ -125,7 +125,8 @@ QByteArray handPdf(const QList<QByteArray>& pages, const QByteArray& form = "0 0
         object(stream(QByteArray(), content));
     for (const QByteArray& page : pages)
         object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /XObject << /X 3 0 R >> >> "
-               "/Contents " + QByteArray::number(4 + distinct.indexOf(page)) + " 0 R >>");
+               "/Contents "
+               + QByteArray::number(4 + distinct.indexOf(page)) + " 0 R >>");
     const int xref = out.size();
     out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
     for (int o : offsets)
@@ -139,13 +140,13 @@ QByteArray handPdf(const QList<QByteArray>& pages, const QByteArray& form = "0 0
 struct ListSpy : ObjectListLink {
     QList<int> syncs;
     int itemCount() const override { return 0; }
-    void reorderItems(int) override {}
+    void reorderItems(int) override { }
     void syncItems(int reason) override { syncs << reason; }
-    void refresh() override {}
-    void updateItems(int, int) override {}
-    void removeDeletedItems() override {}
-    void syncSelection() override {}
-    void onObjectChanged(InteractiveObject*, QObject*) override {}
+    void refresh() override { }
+    void updateItems(int, int) override { }
+    void removeDeletedItems() override { }
+    void syncSelection() override { }
+    void onObjectChanged(InteractiveObject*, QObject*) override { }
 };
 
 QStringList filesIn(const QString& folder)
@@ -253,7 +254,8 @@ private slots:
         QVERIFY(answers.fileRequests.first().filter.contains(QStringLiteral("*.SVG")));
         QCOMPARE(f.shapes().size(), size_t(1));
         const Rect2dConcept r = f.shapes().front()->getRange();
-        QVERIFY2(near(r.width(), width) && near(r.height(), height), qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
+        QVERIFY2(near(r.width(), width) && near(r.height(), height),
+                 qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
         QVERIFY(near(r.center().x(), 0) && near(r.center().y(), 0));
         QCOMPARE(selected(f).size(), size_t(1));
         QCOMPARE(selected(f).front()->sdk_shape(), f.shapes().front());
@@ -298,12 +300,17 @@ private slots:
         QTest::addColumn<QString>("bound");
         // 10^10 copies of a line through blocks inserting blocks.
         const QByteArray grid = "70\n1000\n71\n100\n44\n1\n45\n1\n";
-        QTest::newRow("dxf blocks inserting blocks") << "nested.dxf"
+        QTest::newRow("dxf blocks inserting blocks")
+            << "nested.dxf"
             << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLEAF\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDBLK\n"
-               "0\nBLOCK\n2\nMID\n0\nINSERT\n2\nLEAF\n" + grid + "0\nENDBLK\n0\nENDSEC\n"
-               "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nMID\n" + grid + "0\nENDSEC\n0\nEOF\n"
+               "0\nBLOCK\n2\nMID\n0\nINSERT\n2\nLEAF\n"
+                   + grid
+                   + "0\nENDBLK\n0\nENDSEC\n"
+                     "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nMID\n"
+                   + grid + "0\nENDSEC\n0\nEOF\n"
             << kErrTooMuchItems << QString::number(ShapeMgr::kVectorMaxElements);
-        QTest::newRow("svg coordinates of 1e308") << "far.svg"
+        QTest::newRow("svg coordinates of 1e308")
+            << "far.svg"
             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M-1e308 0 L1e308 0\"/></svg>")
             << kErrOutOfRange << QString::number(ShapeMgr::kVectorMaxCoordinate);
     }
@@ -360,7 +367,7 @@ private slots:
         const QString path = tempPath(name);
         writeAll(path, dxfRect(10, 5));
         emit f.view.signal_dropFile(path, PointF2d());
-        QCOMPARE(answers.messages(), QStringList{QCoreApplication::translate("DocScene", "Unsupported file format")});
+        QCOMPARE(answers.messages(), QStringList {QCoreApplication::translate("DocScene", "Unsupported file format")});
         QVERIFY(f.shapes().empty());
     }
 
@@ -393,13 +400,13 @@ private slots:
         QCOMPARE(opened.first().at(0).toInt(), 3);
         const QString folder = opened.first().at(1).toString();
         QCOMPARE(QDir(folder).absolutePath(), QDir(DocScene::pdfPageFolder()).absolutePath());
-        QCOMPARE(filesIn(folder), (QStringList{"pdf1.svg", "pdf2.svg", "pdf3.svg"}));
+        QCOMPARE(filesIn(folder), (QStringList {"pdf1.svg", "pdf2.svg", "pdf3.svg"}));
 
         const QString one = tempPath(QStringLiteral("one.pdf"));
         writePdf(one, 1);
         QVERIFY(f.scene->importPdf(one));
         QCOMPARE(opened.last().at(0).toInt(), 1);
-        QCOMPARE(filesIn(folder), QStringList{"pdf1.svg"});
+        QCOMPARE(filesIn(folder), QStringList {"pdf1.svg"});
 
         const QString corrupt = tempPath(QStringLiteral("corrupt.pdf"));
         writeAll(corrupt, "%PDF-1.4\nthis is no pdf\n");
@@ -427,7 +434,8 @@ private slots:
         QCOMPARE(f.shapes().size(), size_t(1));
         const PointF2d c = f.shapes().front()->getRange().center();
         const QPointF at = f.at(QPointF(10, 10));
-        QVERIFY2(near(c.x(), at.x(), 1e-2) && near(c.y(), at.y(), 1e-2), qPrintable(QStringLiteral("%1 %2").arg(c.x()).arg(c.y())));
+        QVERIFY2(near(c.x(), at.x(), 1e-2) && near(c.y(), at.y(), 1e-2),
+                 qPrintable(QStringLiteral("%1 %2").arg(c.x()).arg(c.y())));
         QVERIFY(pdfTool->filePath().isEmpty());
         QCOMPARE(tools()->currentType(), int(Tool::Pick));
         QVERIFY(answers.messages().isEmpty());
@@ -446,9 +454,9 @@ private slots:
         const QByteArray wide = "q 2 0 0 1 10 10 cm 0 0 100 50 re f Q\n";
         // 80 x 20 turned a quarter: 20 x 80.
         const QByteArray tall = "q 0 1 -1 0 150 20 cm 0 0 80 20 re f Q\n";
-        QTest::newRow("one page") << QByteArrayList{wide} << 1 << 100.0 << 25.0;
-        QTest::newRow("two pages, first") << QByteArrayList{wide, tall} << 1 << 100.0 << 25.0;
-        QTest::newRow("two pages, second") << QByteArrayList{wide, tall} << 2 << 25.0 << 100.0;
+        QTest::newRow("one page") << QByteArrayList {wide} << 1 << 100.0 << 25.0;
+        QTest::newRow("two pages, first") << QByteArrayList {wide, tall} << 1 << 100.0 << 25.0;
+        QTest::newRow("two pages, second") << QByteArrayList {wide, tall} << 2 << 25.0 << 100.0;
     }
     void pdfPagePlaced()
     {
@@ -479,7 +487,7 @@ private slots:
         QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('\n'))));
         QCOMPARE(f.shapes().size(), size_t(1));
         // The placed page gets its row in the object list.
-        QCOMPARE(list.syncs, QList<int>{1});
+        QCOMPARE(list.syncs, QList<int> {1});
         const Rect2dConcept r = f.shapes().front()->getRange();
         QVERIFY2(near(r.width(), width) && near(r.height(), height),
                  qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
@@ -549,7 +557,7 @@ private slots:
         const QString fine = tempPath(QStringLiteral("fine.pdf"));
         writeAll(fine, handPdf({"0 0 10 10 re f\n"}));
         QVERIFY(f.scene->importPdf(fine));
-        QCOMPARE(filesIn(DocScene::pdfPageFolder()), QStringList{"pdf1.svg"});
+        QCOMPARE(filesIn(DocScene::pdfPageFolder()), QStringList {"pdf1.svg"});
 
         const QString heavy = tempPath(QStringLiteral("heavy.pdf"));
         writeAll(heavy, handPdf(QList<QByteArray>() << QByteArray("/X Do\n").repeated(3000),
@@ -603,7 +611,8 @@ private slots:
         auto picture = std::dynamic_pointer_cast<ImageEntity>(f.shapes().back());
         QVERIFY(picture);
         const Rect2dConcept r = picture->getRange();
-        QVERIFY2(near(r.width(), 10) && near(r.height(), 5), qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
+        QVERIFY2(near(r.width(), 10) && near(r.height(), 5),
+                 qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
         QVERIFY(near(r.center().x(), -20) && near(r.center().y(), 0));
         QCOMPARE(picture->getFilePath(), png.toStdString());
         int pictures = 0;
@@ -813,7 +822,8 @@ private slots:
             QCOMPARE(QImage(copy).size(), imported);
             // The same resolution over fewer dots: the picture is smaller by the same factor.
             const double expectedWidth = imported.width() / (dotsPerMeterX / 1000.0);
-            QVERIFY2(near(picture->getRange().width(), expectedWidth, 1e-2), qPrintable(QString::number(picture->getRange().width())));
+            QVERIFY2(near(picture->getRange().width(), expectedWidth, 1e-2),
+                     qPrintable(QString::number(picture->getRange().width())));
         }
     }
 
@@ -896,7 +906,8 @@ private slots:
     void viewRepaintsDuringLongImport()
     {
         kit::CanvasFixture f;
-        QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">";
+        QByteArray svg
+            = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">";
         for (int i = 0; i < 40000; ++i)
             svg += "<path d=\"M" + QByteArray::number(i % 100) + " 0 l1 1 l1 -1 z\"/>";
         svg += "</svg>";

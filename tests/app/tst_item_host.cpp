@@ -28,7 +28,11 @@ ShapePtr rectEntity(double cx, double cy, double w, double h)
 // An object showing the entity it is given, rebuilt at once.
 class Drawn : public DrawObject {
 public:
-    explicit Drawn(ShapePtr entity) : m_entity(std::move(entity)) { rebuildNow(); }
+    explicit Drawn(ShapePtr entity)
+        : m_entity(std::move(entity))
+    {
+        rebuildNow();
+    }
     std::shared_ptr<ShapeEntity> sdk_shape() const override { return m_entity; }
     void rebuildNow()
     {
@@ -52,7 +56,7 @@ public:
     bool editsDocument() const override { return false; }
     std::unique_ptr<ItemEditGroup> openEditGroup(ObjectList) override { return nullptr; }
     bool holdAnnouncements(bool) override { return false; }
-    void notifyDocChanged() override {}
+    void notifyDocChanged() override { }
     void objectGeometryChanged(const InteractiveObject* object) override { geometryChanges << object; }
 };
 

@@ -6,10 +6,10 @@
 #include "TestRun.h"
 #include "widgets/controls/DialogAnswerHook.h"
 
+#include "core/translations/Translate.h"
 #include "widgets/controls/CLineChart.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/ScatterView.h"
-#include "core/translations/Translate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,7 +92,7 @@ QString describe(const Points& p)
     return parts.join(QLatin1Char(' '));
 }
 
-#define COMPARE_POINTS(actual, expected) \
+#define COMPARE_POINTS(actual, expected)                                                                               \
     QVERIFY2(samePoints(actual, expected), qPrintable(describe(actual) + QStringLiteral("  vs  ") + describe(expected)))
 
 // Chooses the menu entry with the given "Act" value (or dismisses the menu with -1) as soon as
@@ -164,7 +164,7 @@ void TestLineChart::defaultsAndFirstDoubleClick()
     QSignalSpy changed(&f.chart, &CLineChart::pointChanged);
     f.doubleClick(QPointF(37.2, 61.9));
     QCOMPARE(changed.count(), 1);
-    const Points expected{{0, 0}, {37.2, 61.9}, {100, 100}};
+    const Points expected {{0, 0}, {37.2, 61.9}, {100, 100}};
     COMPARE_POINTS(pointsOf(changed.at(0).at(0).value<ChartSetting>()), expected);
     COMPARE_POINTS(pointsOf(f.chart.chartSetting()), expected);
     QCOMPARE(changed.at(0).at(1).toInt(), -1);
@@ -198,7 +198,7 @@ void TestLineChart::doubleClickInsertsInXOrder()
     QCOMPARE(changed.count(), 1);
     const Points nodes = pointsOf(f.chart.chartSetting());
     QCOMPARE(nodes.size(), 5);
-    COMPARE_POINTS(Points{nodes.at(index)}, Points{stored});
+    COMPARE_POINTS(Points {nodes.at(index)}, Points {stored});
 }
 
 void TestLineChart::dragSnapsAndClamps_data()
@@ -206,7 +206,8 @@ void TestLineChart::dragSnapsAndClamps_data()
     QTest::addColumn<QPointF>("target");
     QTest::addColumn<QPointF>("pixelOffset");
     QTest::addColumn<QPointF>("expected");
-    QTest::newRow("2 pixels off a tick crossing snaps onto it") << QPointF(40, 60) << QPointF(1.5, -1.5) << QPointF(40, 60);
+    QTest::newRow("2 pixels off a tick crossing snaps onto it")
+        << QPointF(40, 60) << QPointF(1.5, -1.5) << QPointF(40, 60);
     QTest::newRow("free position stays") << QPointF(43, 55) << QPointF() << QPointF(43, 55);
     QTest::newRow("beyond the right end is pinned") << QPointF(150, 55) << QPointF() << QPointF(100, 55);
     QTest::newRow("below the bottom is pinned") << QPointF(43, -30) << QPointF() << QPointF(43, 0);
@@ -229,7 +230,7 @@ void TestLineChart::dragSnapsAndClamps()
     f.dragTo(target, pixelOffset);
     f.release(target);
     QCOMPARE(changed.count(), 1);
-    COMPARE_POINTS(Points{pointsOf(f.chart.chartSetting()).at(1)}, Points{expected});
+    COMPARE_POINTS(Points {pointsOf(f.chart.chartSetting()).at(1)}, Points {expected});
     QCOMPARE(changed.at(0).at(1).toInt(), 1);
 
     // After the release a move only hovers again.
@@ -246,7 +247,7 @@ void TestLineChart::dragKeepsListOrder()
     f.press(QPointF(10, 10));
     f.dragTo(QPointF(43, 17));
     f.release(QPointF(43, 17));
-    COMPARE_POINTS(pointsOf(f.chart.chartSetting()), (Points{{43, 17}, {30, 30}, {50, 50}}));
+    COMPARE_POINTS(pointsOf(f.chart.chartSetting()), (Points {{43, 17}, {30, 30}, {50, 50}}));
 }
 
 void TestLineChart::hoverMarksLowestIndex()
@@ -257,7 +258,7 @@ void TestLineChart::hoverMarksLowestIndex()
     QSignalSpy selection(&f.chart, &CLineChart::pointSelectionChanged);
     f.hover(QPointF(50, 50), QPointF(-1, 1));
     QCOMPARE(f.chart.currentIndex(), 1);
-    f.hover(QPointF(50, 50), QPointF(1, 0));   // still on the same node: no new signal
+    f.hover(QPointF(50, 50), QPointF(1, 0)); // still on the same node: no new signal
     f.hover(QPointF(70, 70));
     f.hover(QPointF(80, 75));
     QCOMPARE(selection.count(), 2);
@@ -284,18 +285,18 @@ void TestLineChart::contextMenu()
     f.hover(QPointF(40, 40));
     one.arm(0);
     rightClick(f, QPointF(40, 40));
-    QCOMPARE(one.offered, QStringList{Translate::textRemove()});
-    QCOMPARE(one.acts, QList<int>{0});
+    QCOMPARE(one.offered, QStringList {Translate::textRemove()});
+    QCOMPARE(one.acts, QList<int> {0});
     QCOMPARE(changed.count(), 1);
-    COMPARE_POINTS(pointsOf(f.chart.chartSetting()), (Points{{10, 10}, {70, 70}}));
+    COMPARE_POINTS(pointsOf(f.chart.chartSetting()), (Points {{10, 10}, {70, 70}}));
     QCOMPARE(f.chart.currentIndex(), -1);
 
     // Elsewhere only "Remove all"; dismissing the menu changes nothing.
     MenuAnswer dismissed;
     dismissed.arm(-1);
     rightClick(f, QPointF(50, 20));
-    QCOMPARE(dismissed.offered, QStringList{QStringLiteral("Remove all")});
-    QCOMPARE(dismissed.acts, QList<int>{1});
+    QCOMPARE(dismissed.offered, QStringList {QStringLiteral("Remove all")});
+    QCOMPARE(dismissed.acts, QList<int> {1});
     QCOMPARE(changed.count(), 1);
 
     MenuAnswer all;
@@ -325,7 +326,7 @@ void TestLineChart::deleteKeyAsks()
     QTest::keyClick(f.chart.view(), Qt::Key_Delete);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.at(0).text, QStringLiteral("Sure to delete all nodes?"));
-    QCOMPARE(asked.at(0).title, CMessageBox::titleTip());   // no chart title
+    QCOMPARE(asked.at(0).title, CMessageBox::titleTip()); // no chart title
     QCOMPARE(asked.at(0).buttons, int(CMessageBox::Yes | CMessageBox::No));
     QCOMPARE(changed.count(), 0);
     QCOMPARE(f.chart.chartSetting().points.size(), size_t(2));
@@ -367,12 +368,12 @@ void TestLineChart::editingOff()
     f.doubleClick(QPointF(25, 25));
     rightClick(f, QPointF(40, 40));
     QTest::keyClick(f.chart.view(), Qt::Key_Delete);
-    quorix::test::waitPast(20);   // the armed menu answer runs and finds no menu
+    quorix::test::waitPast(20); // the armed menu answer runs and finds no menu
 
     QCOMPARE(changed.count(), 0);
     QCOMPARE(selection.count(), 0);
-    QVERIFY(menu.offered.isEmpty());   // no menu opened
-    COMPARE_POINTS(pointsOf(f.chart.chartSetting()), (Points{{10, 10}, {40, 40}}));
+    QVERIFY(menu.offered.isEmpty()); // no menu opened
+    COMPARE_POINTS(pointsOf(f.chart.chartSetting()), (Points {{10, 10}, {40, 40}}));
 }
 
 void TestLineChart::settingIsAppliedSilently()
@@ -415,7 +416,7 @@ void TestLineChart::currentIndexAndMarker()
         return nullptr;
     };
     QVERIFY(!markerShown());
-    chart.setCurrentIndex(5);   // out of range: nothing
+    chart.setCurrentIndex(5); // out of range: nothing
     QCOMPARE(chart.currentIndex(), -1);
     chart.setCurrentIndex(1);
     QCOMPARE(chart.currentIndex(), 1);
@@ -424,7 +425,7 @@ void TestLineChart::currentIndexAndMarker()
     QCOMPARE(marker->points().value(0), QPointF(20, 30));
     chart.moveMarker(QPointF(25, 35));
     QCOMPARE(marker->points().value(0), QPointF(25, 35));
-    COMPARE_POINTS(pointsOf(chart.chartSetting()), (Points{{10, 10}, {20, 30}, {60, 20}}));   // nodes untouched
+    COMPARE_POINTS(pointsOf(chart.chartSetting()), (Points {{10, 10}, {20, 30}, {60, 20}})); // nodes untouched
 
     // A new setting with too few nodes ends the marking.
     ChartSetting fewer = chart.chartSetting();

@@ -4,49 +4,49 @@
 // material names of the pens, the view toggles and the settings dialog storing only on OK.
 // Dialogs are answered through their test seams. Ends with a picture of the whole window.
 
-#include "shell/CApp.h"
-#include "shell/CPenMgrDock.h"
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowKEV.h"
 #include "CommandName.h"
 #include "MainWindowStart.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "panels/marking/MarkSet.h"
-#include "core/settings/UiParam.h"
-#include "core/utils/IniFiles.h"
-#include "widgets/controls/BoxRequest.h"
-#include "widgets/controls/CAction.h"
-#include "widgets/controls/CMessageBox.h"
-#include "dataSource/Sources.h"
-#include "widgets/dialogs/AiDialog.h"
-#include "canvas/items/DrawSettings.h"
-#include "widgets/controls/DialogAnswerHook.h"
-#include "widgets/controls/CImageButton.h"
-#include "widgets/controls/ImageListView.h"
 #include "canvas/dialogs/MatrixDialog.h"
 #include "canvas/dialogs/MatrixPages.h"
+#include "canvas/items/DrawSettings.h"
+#include "canvas/picture_editor/Filerobot.h"
+#include "canvas/picture_editor/MyQGraphicsView.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/GeneralAxisRuler.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/PickTool.h"
 #include "canvas/tools/ShapeToolSupport.h"
-#include "canvas/picture_editor/Filerobot.h"
-#include "canvas/picture_editor/MyQGraphicsView.h"
-#include "shape/ImageEntity.h"
-#include "panels/home/IUiHomePage.h"
-#include "panels/mark3d/Occ3DDialog.h"
 #include "core/editions/IOEMObject.h"
 #include "core/settings/ShortKeyMgr.h"
+#include "core/settings/UiParam.h"
+#include "core/users/UserPermission.h"
+#include "core/utils/IniFiles.h"
+#include "dataSource/Sources.h"
+#include "panels/home/IUiHomePage.h"
+#include "panels/mark3d/Occ3DDialog.h"
+#include "panels/marking/MarkSet.h"
 #include "shape/Canvas2d.h"
 #include "shape/Entities.h"
 #include "shape/Fonts.h"
+#include "shape/ImageEntity.h"
 #include "shape/TextEntity.h"
+#include "shell/CApp.h"
+#include "shell/CPenMgrDock.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/CImageButton.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/ImageListView.h"
+#include "widgets/dialogs/AiDialog.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurParamMgr.h"
-#include "core/users/UserPermission.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -60,11 +60,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QToolBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -72,6 +71,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <climits>
@@ -88,12 +88,15 @@ namespace {
 // An edition whose feature switches the test sets.
 class TestEdition final : public IOEMObject {
 public:
-    explicit TestEdition(QMap<QString, QVariant> features) : m_features(std::move(features)) {}
+    explicit TestEdition(QMap<QString, QVariant> features)
+        : m_features(std::move(features))
+    {
+    }
     const char* name() const override { return "TEST"; }
     bool adminPassword(QString&) const override { return false; }
     QVariant value(const QString& key) const override { return m_features.value(key, QVariant(QString())); }
     QWidget* createToolbarParts(QWidget*) override { return nullptr; }
-    void retranslateToolbarParts() override {}
+    void retranslateToolbarParts() override { }
     void release() override { delete this; }
 
 private:
@@ -103,8 +106,8 @@ private:
 
 void useEdition(bool pdf, bool ai)
 {
-    CApp::instance()->setOemObject(new TestEdition({{QStringLiteral("ToolSupportPdf"), pdf ? 1 : 0},
-                                                    {QStringLiteral("ToolSupportAI"), ai ? 1 : 0}}));
+    CApp::instance()->setOemObject(new TestEdition(
+        {{QStringLiteral("ToolSupportPdf"), pdf ? 1 : 0}, {QStringLiteral("ToolSupportAI"), ai ? 1 : 0}}));
 }
 
 ShapePtr square(const char* name, double cx, double cy = 0)
@@ -159,25 +162,79 @@ QStringList menuTexts(QMenu* menu)
 }
 
 // Selections the state table is checked on.
-enum Selection { HomeTab, Nothing, OnlyLocked, OneGroup, GroupAndOne, OneSquare, TwoSquares, ThreeSquares, OneHidden, OneText, Edited, Undone, Copied };
+enum Selection {
+    HomeTab,
+    Nothing,
+    OnlyLocked,
+    OneGroup,
+    GroupAndOne,
+    OneSquare,
+    TwoSquares,
+    ThreeSquares,
+    OneHidden,
+    OneText,
+    Edited,
+    Undone,
+    Copied
+};
 
 // Every id the state rules manage, in the tool bars and in the menus.
-const Ids kToolBarIds = {A::Cut, A::Copy, A::Paste, A::Redo, A::Undo, A::Combine, A::Split, A::Group, A::UnGroup,
-                         A::Fill, A::Show, A::Hide, A::RemoveSelection, A::SelectByPen, A::LockSelection,
-                         A::UnlockSelection, A::MoveToOrigin, A::HorizontalMirror, A::VerticalMirror, A::AlignLeft,
-                         A::AlignRight, A::AlignTop, A::AlignBottom, A::AlignCenter, A::DistributeVertically,
-                         A::DistributeHorizontally, A::AlignVerticalCenters, A::AlignHorizontalCenters};
-const Ids kMenuIds = {A::Cut, A::Copy, A::Paste, A::Redo, A::Undo, A::Combine, A::Split, A::Group, A::UnGroup, A::Fill,
-                      A::ConvertToBezier, A::ConvertToDashedLine, A::SplitText, A::Array, A::RemoveIntersections,
-                      A::AutoConnect, A::SerialNumberIncrease, A::SerialNumberDecrease, A::SerialNumberReset,
-                      A::ChangeText, A::Unnamed113};
+const Ids kToolBarIds = {A::Cut,
+                         A::Copy,
+                         A::Paste,
+                         A::Redo,
+                         A::Undo,
+                         A::Combine,
+                         A::Split,
+                         A::Group,
+                         A::UnGroup,
+                         A::Fill,
+                         A::Show,
+                         A::Hide,
+                         A::RemoveSelection,
+                         A::SelectByPen,
+                         A::LockSelection,
+                         A::UnlockSelection,
+                         A::MoveToOrigin,
+                         A::HorizontalMirror,
+                         A::VerticalMirror,
+                         A::AlignLeft,
+                         A::AlignRight,
+                         A::AlignTop,
+                         A::AlignBottom,
+                         A::AlignCenter,
+                         A::DistributeVertically,
+                         A::DistributeHorizontally,
+                         A::AlignVerticalCenters,
+                         A::AlignHorizontalCenters};
+const Ids kMenuIds = {A::Cut,
+                      A::Copy,
+                      A::Paste,
+                      A::Redo,
+                      A::Undo,
+                      A::Combine,
+                      A::Split,
+                      A::Group,
+                      A::UnGroup,
+                      A::Fill,
+                      A::ConvertToBezier,
+                      A::ConvertToDashedLine,
+                      A::SplitText,
+                      A::Array,
+                      A::RemoveIntersections,
+                      A::AutoConnect,
+                      A::SerialNumberIncrease,
+                      A::SerialNumberDecrease,
+                      A::SerialNumberReset,
+                      A::ChangeText,
+                      A::Unnamed113};
 
 // Answers the dialogs a command opens with `dialogs` (none: cancel) and every box with `boxes`
 // (by default "No", so that no question stops a test; a box without "No" is confirmed).
-void answerDialogs(std::function<int(QDialog*)> dialogs,
-                   std::function<int(const BoxRequest&)> boxes = [](const BoxRequest& r) {
-                       return int((r.buttons & CMessageBox::No) ? CMessageBox::No : CMessageBox::Ok);
-                   })
+void answerDialogs(
+    std::function<int(QDialog*)> dialogs, std::function<int(const BoxRequest&)> boxes = [](const BoxRequest& r) {
+        return int((r.buttons & CMessageBox::No) ? CMessageBox::No : CMessageBox::Ok);
+    })
 {
     DialogAnswerHook::setForTests([dialogs = std::move(dialogs), boxes = std::move(boxes)](const BoxRequest& r) {
         if (r.kind == BoxRequest::Dialog)
@@ -304,16 +361,17 @@ void TstMainCommands::prepare(Selection selection)
         // A clipboard and a document with history stay behind the home tab.
         const DocSceneHandle scene = newDocument();
         const ShapePtr a = square("A", 0);
-        scene->doc()->addShape(ShapeList{a});
-        scene->doc()->selectShape(ShapeList{a});
+        scene->doc()->addShape(ShapeList {a});
+        scene->doc()->selectShape(ShapeList {a});
         scene->copySelection();
-        QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(m_window->docViewDock()->tabs().first().scene->uuid())));
+        QVERIFY(m_window->docViewDock()->selectDoc(
+            QString::fromStdString(m_window->docViewDock()->tabs().first().scene->uuid())));
         return;
     }
     const DocSceneHandle scene = newDocument();
     const ZurDocPtr doc = scene->doc();
     const ShapePtr a = square("A", 0), b = square("B", 20), c = square("C", 40);
-    doc->addShape(ShapeList{a, b, c});
+    doc->addShape(ShapeList {a, b, c});
     scene->syncFromDoc(ObjectList());
 
     // The document as the row needs it, then a history that holds only the row's own edits.
@@ -323,14 +381,14 @@ void TstMainCommands::prepare(Selection selection)
     case Nothing:
         break;
     case OnlyLocked:
-        scene->lockObjects(ObjectList{scene->objectOf(a.get()), scene->objectOf(b.get())});
+        scene->lockObjects(ObjectList {scene->objectOf(a.get()), scene->objectOf(b.get())});
         selected = {a, b};
         break;
     case OneGroup:
     case GroupAndOne: {
         ShapePtr group;
-        QCOMPARE(doc->createShapeGroup(ShapeList{a, b}, group), kErrSuccess);
-        selected = selection == OneGroup ? ShapeList{group} : ShapeList{group, c};
+        QCOMPARE(doc->createShapeGroup(ShapeList {a, b}, group), kErrSuccess);
+        selected = selection == OneGroup ? ShapeList {group} : ShapeList {group, c};
         break;
     }
     case OneSquare:
@@ -345,29 +403,29 @@ void TstMainCommands::prepare(Selection selection)
         selected = {a, b, c};
         break;
     case OneHidden:
-        doc->selectShape(ShapeList{b});
+        doc->selectShape(ShapeList {b});
         scene->setSelectedVisible(false);
         selected = {b};
         break;
     case OneText: {
         const auto t = text("T", L"AB");
-        doc->addShape(ShapeList{t});
+        doc->addShape(ShapeList {t});
         selected = {t};
         break;
     }
     case Copied:
-        doc->selectShape(ShapeList{a});
+        doc->selectShape(ShapeList {a});
         scene->copySelection();
         break;
     }
     const int limit = doc->undoLimit();
     doc->setUndoLimit(0);
     doc->setUndoLimit(limit);
-    doc->notifyShapeChanged(ShapeList{});
-    doc->selectShape(ShapeList{});
+    doc->notifyShapeChanged(ShapeList {});
+    doc->selectShape(ShapeList {});
     doc->selectShape(selected);
     if (selection == Edited || selection == Undone)
-        doc->translate(ShapeList{a}, 1, 0);
+        doc->translate(ShapeList {a}, 1, 0);
     if (selection == Undone)
         scene->undo();
     QCoreApplication::processEvents();
@@ -399,69 +457,234 @@ void TstMainCommands::actionStates_data()
     QTest::addColumn<Ids>("toolBarOn");
     QTest::addColumn<Ids>("menuOn");
 
-    QTest::newRow("home tab: nothing, not even paste or select by pen") << int(HomeTab) << Ids{} << Ids{};
-    QTest::newRow("nothing selected") << int(Nothing) << Ids{A::SelectByPen} << Ids{};
-    QTest::newRow("only locked objects") << int(OnlyLocked) << Ids{A::SelectByPen, A::UnlockSelection} << Ids{};
-    QTest::newRow("one group")
-        << int(OneGroup)
-        << Ids{A::Cut, A::Copy, A::Split, A::UnGroup, A::Fill, A::RemoveSelection, A::SelectByPen, A::LockSelection,
-               A::MoveToOrigin, A::HorizontalMirror, A::VerticalMirror, A::Hide}
-        << Ids{A::Cut, A::Copy, A::Split, A::UnGroup, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier,
-               A::ConvertToDashedLine, A::RemoveIntersections, A::AutoConnect};
-    QTest::newRow("a group and one more")
-        << int(GroupAndOne)
-        << Ids{A::Cut, A::Copy, A::Combine, A::Group, A::RemoveSelection, A::SelectByPen, A::LockSelection,
-               A::MoveToOrigin, A::HorizontalMirror, A::VerticalMirror, A::Hide, A::AlignLeft, A::AlignRight,
-               A::AlignTop, A::AlignBottom, A::AlignCenter, A::AlignVerticalCenters, A::AlignHorizontalCenters}
-        << Ids{A::Cut, A::Copy, A::Combine, A::Group, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier,
-               A::ConvertToDashedLine, A::RemoveIntersections, A::AutoConnect};
-    QTest::newRow("one square")
-        << int(OneSquare)
-        << Ids{A::Cut, A::Copy, A::Fill, A::RemoveSelection, A::SelectByPen, A::LockSelection, A::MoveToOrigin,
-               A::HorizontalMirror, A::VerticalMirror, A::Hide}
-        << Ids{A::Cut, A::Copy, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier, A::ConvertToDashedLine,
-               A::RemoveIntersections, A::AutoConnect};
-    QTest::newRow("two squares: align, no distribution")
-        << int(TwoSquares)
-        << Ids{A::Cut, A::Copy, A::Combine, A::Group, A::RemoveSelection, A::SelectByPen, A::LockSelection,
-               A::MoveToOrigin, A::HorizontalMirror, A::VerticalMirror, A::Hide, A::AlignLeft, A::AlignRight,
-               A::AlignTop, A::AlignBottom, A::AlignCenter, A::AlignVerticalCenters, A::AlignHorizontalCenters}
-        << Ids{A::Cut, A::Copy, A::Combine, A::Group, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier,
-               A::ConvertToDashedLine, A::RemoveIntersections, A::AutoConnect};
-    QTest::newRow("three squares: distribution")
-        << int(ThreeSquares)
-        << Ids{A::Cut, A::Copy, A::Combine, A::Group, A::RemoveSelection, A::SelectByPen, A::LockSelection,
-               A::MoveToOrigin, A::HorizontalMirror, A::VerticalMirror, A::Hide, A::AlignLeft, A::AlignRight,
-               A::AlignTop, A::AlignBottom, A::AlignCenter, A::DistributeVertically, A::DistributeHorizontally,
-               A::AlignVerticalCenters, A::AlignHorizontalCenters}
-        << Ids{A::Cut, A::Copy, A::Combine, A::Group, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier,
-               A::ConvertToDashedLine, A::RemoveIntersections, A::AutoConnect};
-    QTest::newRow("one hidden")
-        << int(OneHidden)
-        << Ids{A::Cut, A::Copy, A::Fill, A::RemoveSelection, A::SelectByPen, A::LockSelection, A::MoveToOrigin,
-               A::HorizontalMirror, A::VerticalMirror, A::Show}
-        << Ids{A::Cut, A::Copy, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier, A::ConvertToDashedLine,
-               A::RemoveIntersections, A::AutoConnect};
-    QTest::newRow("one text")
-        << int(OneText)
-        << Ids{A::Cut, A::Copy, A::Fill, A::RemoveSelection, A::SelectByPen, A::LockSelection, A::MoveToOrigin,
-               A::HorizontalMirror, A::VerticalMirror, A::Hide}
-        << Ids{A::Cut, A::Copy, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier, A::ConvertToDashedLine,
-               A::RemoveIntersections, A::AutoConnect, A::SplitText, A::SerialNumberIncrease, A::SerialNumberDecrease,
-               A::SerialNumberReset, A::ChangeText};
-    QTest::newRow("after an edit: undo")
-        << int(Edited)
-        << Ids{A::Cut, A::Copy, A::Undo, A::Fill, A::RemoveSelection, A::SelectByPen, A::LockSelection, A::MoveToOrigin,
-               A::HorizontalMirror, A::VerticalMirror, A::Hide}
-        << Ids{A::Cut, A::Copy, A::Undo, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier, A::ConvertToDashedLine,
-               A::RemoveIntersections, A::AutoConnect};
-    QTest::newRow("after undo: redo")
-        << int(Undone)
-        << Ids{A::Cut, A::Copy, A::Redo, A::Fill, A::RemoveSelection, A::SelectByPen, A::LockSelection, A::MoveToOrigin,
-               A::HorizontalMirror, A::VerticalMirror, A::Hide}
-        << Ids{A::Cut, A::Copy, A::Redo, A::Fill, A::Array, A::Unnamed113, A::ConvertToBezier, A::ConvertToDashedLine,
-               A::RemoveIntersections, A::AutoConnect};
-    QTest::newRow("after a copy: paste") << int(Copied) << Ids{A::Paste, A::SelectByPen} << Ids{A::Paste};
+    QTest::newRow("home tab: nothing, not even paste or select by pen") << int(HomeTab) << Ids {} << Ids {};
+    QTest::newRow("nothing selected") << int(Nothing) << Ids {A::SelectByPen} << Ids {};
+    QTest::newRow("only locked objects") << int(OnlyLocked) << Ids {A::SelectByPen, A::UnlockSelection} << Ids {};
+    QTest::newRow("one group") << int(OneGroup) << Ids {A::Cut,
+                                                        A::Copy,
+                                                        A::Split,
+                                                        A::UnGroup,
+                                                        A::Fill,
+                                                        A::RemoveSelection,
+                                                        A::SelectByPen,
+                                                        A::LockSelection,
+                                                        A::MoveToOrigin,
+                                                        A::HorizontalMirror,
+                                                        A::VerticalMirror,
+                                                        A::Hide}
+                               << Ids {A::Cut,
+                                       A::Copy,
+                                       A::Split,
+                                       A::UnGroup,
+                                       A::Fill,
+                                       A::Array,
+                                       A::Unnamed113,
+                                       A::ConvertToBezier,
+                                       A::ConvertToDashedLine,
+                                       A::RemoveIntersections,
+                                       A::AutoConnect};
+    QTest::newRow("a group and one more") << int(GroupAndOne)
+                                          << Ids {A::Cut,
+                                                  A::Copy,
+                                                  A::Combine,
+                                                  A::Group,
+                                                  A::RemoveSelection,
+                                                  A::SelectByPen,
+                                                  A::LockSelection,
+                                                  A::MoveToOrigin,
+                                                  A::HorizontalMirror,
+                                                  A::VerticalMirror,
+                                                  A::Hide,
+                                                  A::AlignLeft,
+                                                  A::AlignRight,
+                                                  A::AlignTop,
+                                                  A::AlignBottom,
+                                                  A::AlignCenter,
+                                                  A::AlignVerticalCenters,
+                                                  A::AlignHorizontalCenters}
+                                          << Ids {A::Cut,
+                                                  A::Copy,
+                                                  A::Combine,
+                                                  A::Group,
+                                                  A::Fill,
+                                                  A::Array,
+                                                  A::Unnamed113,
+                                                  A::ConvertToBezier,
+                                                  A::ConvertToDashedLine,
+                                                  A::RemoveIntersections,
+                                                  A::AutoConnect};
+    QTest::newRow("one square") << int(OneSquare)
+                                << Ids {A::Cut,
+                                        A::Copy,
+                                        A::Fill,
+                                        A::RemoveSelection,
+                                        A::SelectByPen,
+                                        A::LockSelection,
+                                        A::MoveToOrigin,
+                                        A::HorizontalMirror,
+                                        A::VerticalMirror,
+                                        A::Hide}
+                                << Ids {A::Cut,
+                                        A::Copy,
+                                        A::Fill,
+                                        A::Array,
+                                        A::Unnamed113,
+                                        A::ConvertToBezier,
+                                        A::ConvertToDashedLine,
+                                        A::RemoveIntersections,
+                                        A::AutoConnect};
+    QTest::newRow("two squares: align, no distribution") << int(TwoSquares)
+                                                         << Ids {A::Cut,
+                                                                 A::Copy,
+                                                                 A::Combine,
+                                                                 A::Group,
+                                                                 A::RemoveSelection,
+                                                                 A::SelectByPen,
+                                                                 A::LockSelection,
+                                                                 A::MoveToOrigin,
+                                                                 A::HorizontalMirror,
+                                                                 A::VerticalMirror,
+                                                                 A::Hide,
+                                                                 A::AlignLeft,
+                                                                 A::AlignRight,
+                                                                 A::AlignTop,
+                                                                 A::AlignBottom,
+                                                                 A::AlignCenter,
+                                                                 A::AlignVerticalCenters,
+                                                                 A::AlignHorizontalCenters}
+                                                         << Ids {A::Cut,
+                                                                 A::Copy,
+                                                                 A::Combine,
+                                                                 A::Group,
+                                                                 A::Fill,
+                                                                 A::Array,
+                                                                 A::Unnamed113,
+                                                                 A::ConvertToBezier,
+                                                                 A::ConvertToDashedLine,
+                                                                 A::RemoveIntersections,
+                                                                 A::AutoConnect};
+    QTest::newRow("three squares: distribution") << int(ThreeSquares)
+                                                 << Ids {A::Cut,
+                                                         A::Copy,
+                                                         A::Combine,
+                                                         A::Group,
+                                                         A::RemoveSelection,
+                                                         A::SelectByPen,
+                                                         A::LockSelection,
+                                                         A::MoveToOrigin,
+                                                         A::HorizontalMirror,
+                                                         A::VerticalMirror,
+                                                         A::Hide,
+                                                         A::AlignLeft,
+                                                         A::AlignRight,
+                                                         A::AlignTop,
+                                                         A::AlignBottom,
+                                                         A::AlignCenter,
+                                                         A::DistributeVertically,
+                                                         A::DistributeHorizontally,
+                                                         A::AlignVerticalCenters,
+                                                         A::AlignHorizontalCenters}
+                                                 << Ids {A::Cut,
+                                                         A::Copy,
+                                                         A::Combine,
+                                                         A::Group,
+                                                         A::Fill,
+                                                         A::Array,
+                                                         A::Unnamed113,
+                                                         A::ConvertToBezier,
+                                                         A::ConvertToDashedLine,
+                                                         A::RemoveIntersections,
+                                                         A::AutoConnect};
+    QTest::newRow("one hidden") << int(OneHidden)
+                                << Ids {A::Cut,
+                                        A::Copy,
+                                        A::Fill,
+                                        A::RemoveSelection,
+                                        A::SelectByPen,
+                                        A::LockSelection,
+                                        A::MoveToOrigin,
+                                        A::HorizontalMirror,
+                                        A::VerticalMirror,
+                                        A::Show}
+                                << Ids {A::Cut,
+                                        A::Copy,
+                                        A::Fill,
+                                        A::Array,
+                                        A::Unnamed113,
+                                        A::ConvertToBezier,
+                                        A::ConvertToDashedLine,
+                                        A::RemoveIntersections,
+                                        A::AutoConnect};
+    QTest::newRow("one text") << int(OneText)
+                              << Ids {A::Cut,
+                                      A::Copy,
+                                      A::Fill,
+                                      A::RemoveSelection,
+                                      A::SelectByPen,
+                                      A::LockSelection,
+                                      A::MoveToOrigin,
+                                      A::HorizontalMirror,
+                                      A::VerticalMirror,
+                                      A::Hide}
+                              << Ids {A::Cut,
+                                      A::Copy,
+                                      A::Fill,
+                                      A::Array,
+                                      A::Unnamed113,
+                                      A::ConvertToBezier,
+                                      A::ConvertToDashedLine,
+                                      A::RemoveIntersections,
+                                      A::AutoConnect,
+                                      A::SplitText,
+                                      A::SerialNumberIncrease,
+                                      A::SerialNumberDecrease,
+                                      A::SerialNumberReset,
+                                      A::ChangeText};
+    QTest::newRow("after an edit: undo") << int(Edited)
+                                         << Ids {A::Cut,
+                                                 A::Copy,
+                                                 A::Undo,
+                                                 A::Fill,
+                                                 A::RemoveSelection,
+                                                 A::SelectByPen,
+                                                 A::LockSelection,
+                                                 A::MoveToOrigin,
+                                                 A::HorizontalMirror,
+                                                 A::VerticalMirror,
+                                                 A::Hide}
+                                         << Ids {A::Cut,
+                                                 A::Copy,
+                                                 A::Undo,
+                                                 A::Fill,
+                                                 A::Array,
+                                                 A::Unnamed113,
+                                                 A::ConvertToBezier,
+                                                 A::ConvertToDashedLine,
+                                                 A::RemoveIntersections,
+                                                 A::AutoConnect};
+    QTest::newRow("after undo: redo") << int(Undone)
+                                      << Ids {A::Cut,
+                                              A::Copy,
+                                              A::Redo,
+                                              A::Fill,
+                                              A::RemoveSelection,
+                                              A::SelectByPen,
+                                              A::LockSelection,
+                                              A::MoveToOrigin,
+                                              A::HorizontalMirror,
+                                              A::VerticalMirror,
+                                              A::Hide}
+                                      << Ids {A::Cut,
+                                              A::Copy,
+                                              A::Redo,
+                                              A::Fill,
+                                              A::Array,
+                                              A::Unnamed113,
+                                              A::ConvertToBezier,
+                                              A::ConvertToDashedLine,
+                                              A::RemoveIntersections,
+                                              A::AutoConnect};
+    QTest::newRow("after a copy: paste") << int(Copied) << Ids {A::Paste, A::SelectByPen} << Ids {A::Paste};
 }
 
 void TstMainCommands::actionStates()
@@ -484,12 +707,14 @@ void TstMainCommands::actionStates()
         CAction* action = m_window->findAction(id, true);
         QVERIFY2(action, qPrintable(QStringLiteral("no tool bar action %1").arg(commandName(id))));
         QVERIFY2(action->isEnabled() == toolBarOn.contains(id),
-                 qPrintable(QStringLiteral("tool bar %1 should be %2").arg(commandName(id), toolBarOn.contains(id) ? "on" : "off")));
+                 qPrintable(QStringLiteral("tool bar %1 should be %2")
+                                .arg(commandName(id), toolBarOn.contains(id) ? "on" : "off")));
     }
     for (MainActionId id : kMenuIds) {
         QVERIFY2(m_window->findAction(id, false) == m_menuActions[id], commandName(id));
         QVERIFY2(m_menuActions[id]->isEnabled() == menuOn.contains(id),
-                 qPrintable(QStringLiteral("menu %1 should be %2").arg(commandName(id), menuOn.contains(id) ? "on" : "off")));
+                 qPrintable(
+                     QStringLiteral("menu %1 should be %2").arg(commandName(id), menuOn.contains(id) ? "on" : "off")));
     }
 }
 
@@ -498,19 +723,19 @@ void TstMainCommands::actionStatesFollowTheDocument()
     // Selecting on the document is all it takes: no explicit update call.
     const DocSceneHandle scene = newDocument();
     const ShapePtr a = square("A", 0), b = square("B", 20);
-    scene->doc()->addShape(ShapeList{a, b});
-    scene->doc()->selectShape(ShapeList{a});
+    scene->doc()->addShape(ShapeList {a, b});
+    scene->doc()->selectShape(ShapeList {a});
     QCoreApplication::processEvents();
     QVERIFY(m_window->findAction(A::Cut, true)->isEnabled());
     QVERIFY(!m_window->findAction(A::AlignLeft, true)->isEnabled());
-    scene->doc()->selectShape(ShapeList{a, b});
+    scene->doc()->selectShape(ShapeList {a, b});
     QCoreApplication::processEvents();
     QVERIFY(m_window->findAction(A::AlignLeft, true)->isEnabled());
 
     // A change of another document is not followed.
     const DocSceneHandle other = newDocument();
     QVERIFY(!m_window->findAction(A::Cut, true)->isEnabled());
-    scene->doc()->selectShape(ShapeList{a});
+    scene->doc()->selectShape(ShapeList {a});
     QCoreApplication::processEvents();
     QVERIFY(!m_window->findAction(A::Cut, true)->isEnabled());
     QCOMPARE(m_window->currentDoc(), other);
@@ -525,9 +750,10 @@ void TstMainCommands::recentFiles()
 
     m_window->updateRecentMenu({"/docs/a.orzr", "/docs/b.orzr", "/docs/c.orzr"}, true);
     m_window->addRecentFile("/docs/c.orzr");
-    QCOMPARE(UiParam::get().historyDocuments, (std::vector<std::string>{"/docs/c.orzr", "/docs/a.orzr", "/docs/b.orzr"}));
-    QCOMPARE(menuTexts(m_window->recentMenu()),
-             (QStringList{m_window->tr("Clear"), QStringLiteral("|"), "/docs/c.orzr", "/docs/a.orzr", "/docs/b.orzr"}));
+    QCOMPARE(UiParam::get().historyDocuments,
+             (std::vector<std::string> {"/docs/c.orzr", "/docs/a.orzr", "/docs/b.orzr"}));
+    QCOMPARE(menuTexts(m_window->recentMenu()), (QStringList {m_window->tr("Clear"), QStringLiteral("|"),
+                                                              "/docs/c.orzr", "/docs/a.orzr", "/docs/b.orzr"}));
 
     // Already first: nothing moves. A new one goes in front.
     m_window->addRecentFile("/docs/c.orzr");
@@ -535,7 +761,7 @@ void TstMainCommands::recentFiles()
     QCOMPARE(UiParam::get().historyDocuments.size(), size_t(3));
     m_window->addRecentFile("/docs/文档.orzr");
     QCOMPARE(UiParam::get().historyDocuments,
-             (std::vector<std::string>{"/docs/文档.orzr", "/docs/c.orzr", "/docs/a.orzr", "/docs/b.orzr"}));
+             (std::vector<std::string> {"/docs/文档.orzr", "/docs/c.orzr", "/docs/a.orzr", "/docs/b.orzr"}));
     QCOMPARE(m_window->recentMenu()->actions().at(2)->text(), QStringLiteral("/docs/文档.orzr"));
 
     // The menu hangs on the file menu's "Recently used".
@@ -553,7 +779,8 @@ void TstMainCommands::recentClearReachesTheFile()
     m_window->recentMenu()->actions().first()->trigger(); // "Clear"
     QVERIFY(m_window->recentMenu()->actions().isEmpty());
     QVERIFY(UiParam::get().historyDocuments.empty());
-    auto* list = m_window->docViewDock()->homePage()->widget()->findChild<ImageListView*>(QStringLiteral("lvwRecentFiles"));
+    auto* list
+        = m_window->docViewDock()->homePage()->widget()->findChild<ImageListView*>(QStringLiteral("lvwRecentFiles"));
     QVERIFY(list);
     QCOMPARE(list->model()->rowCount(), 0);
     // Written by the next save of the UI parameters, not before.
@@ -612,7 +839,8 @@ void TstMainCommands::languageRebuildsDrawToolBar()
     QCOMPARE(picks, 1);
 
     // Hidden stays hidden (the home tab hides the bar).
-    QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(m_window->docViewDock()->tabs().first().scene->uuid())));
+    QVERIFY(m_window->docViewDock()->selectDoc(
+        QString::fromStdString(m_window->docViewDock()->tabs().first().scene->uuid())));
     QVERIFY(!m_window->drawToolBar()->isVisibleTo(m_window));
     othersAction(A::LanguageEnglish)->trigger();
     QVERIFY(!m_window->drawToolBar()->isVisibleTo(m_window));
@@ -668,8 +896,8 @@ void TstMainCommands::editionSwitches()
         paintingIds << qobject_cast<CAction*>(a)->value().toInt();
     for (QAction* a : code->menu()->actions())
         codeIds << qobject_cast<CAction*>(a)->value().toInt();
-    QCOMPARE(paintingIds, (QList<int>{4, 7, 10, 3, 5, 6, 14, 8}));
-    QCOMPARE(codeIds, (QList<int>{12, 13}));
+    QCOMPARE(paintingIds, (QList<int> {4, 7, 10, 3, 5, 6, 14, 8}));
+    QCOMPARE(codeIds, (QList<int> {12, 13}));
 
     // Buttons of one width.
     int width = -1;
@@ -785,7 +1013,7 @@ void TstMainCommands::specialDrawEntries()
     ZurParamMgr::instance()->setZurParam(param0, 0);
 
     QTest::mouseClick(bar->widgetForAction(commandAction(bar->actions(), 28)), Qt::LeftButton);
-    QCOMPARE(seen, QStringList{"Occ3DDialog"});
+    QCOMPARE(seen, QStringList {"Occ3DDialog"});
     QCOMPARE(laserType, 4);
     QVERIFY(!commandAction(bar->actions(), 28)->isChecked());
     QVERIFY(commandAction(bar->actions(), 1)->isChecked());
@@ -794,7 +1022,7 @@ void TstMainCommands::specialDrawEntries()
     // The carving dialog re-applies the language, which rebuilds this very bar while its button
     // is still being handled.
     QTest::mouseClick(bar->widgetForAction(commandAction(bar->actions(), 32)), Qt::LeftButton);
-    QCOMPARE(seen, (QStringList{"Occ3DDialog", "DlgInternalCarve"}));
+    QCOMPARE(seen, (QStringList {"Occ3DDialog", "DlgInternalCarve"}));
     QVERIFY(carvingFlag);
     QVERIFY(!UiParam::get().internalCarve);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -985,17 +1213,34 @@ void TstMainCommands::materialNames_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("defaults, Chinese, English, other")
-        << 20
-        << QStringList{"Default", "皮草", "皮草", "Wooden", "my pen", "软木", "", "Default", "光敏印章", "Peel", "可乐罐",
-                       "石头", "氧化金属", "陶制品", "漆涂层", "不锈钢", "Default", "皮草", "Stone", "x"}
-        << QStringList{"Eco-Friendly Paper", "Fur", "皮草", "Wooden", "my pen", "软木", "", "Opaque Acrylic",
-                       "Photosensitive Seal", "Peel", "Coke Can", "Stone", "Oxidized Metal", "Pottery", "Paint Coating",
-                       "Stainless Steel", "Default", "皮草", "Stone", "x"};
-    QTest::newRow("fewer than sixteen pens") << 3 << QStringList{"环保纸", "Fur", "Default"}
-                                              << QStringList{"Eco-Friendly Paper", "Fur", "Bamboo"};
-    QTest::newRow("no pens") << 0 << QStringList{} << QStringList{};
-    QTest::newRow("case and padding count") << 3 << QStringList{"default", "fur ", "BAMBOO"}
-                                            << QStringList{"default", "fur ", "BAMBOO"};
+        << 20 << QStringList {"Default", "皮草",     "皮草",    "Wooden", "my pen", "软木",     "",
+                              "Default", "光敏印章", "Peel",    "可乐罐", "石头",   "氧化金属", "陶制品",
+                              "漆涂层",  "不锈钢",   "Default", "皮草",   "Stone",  "x"}
+        << QStringList {"Eco-Friendly Paper",
+                        "Fur",
+                        "皮草",
+                        "Wooden",
+                        "my pen",
+                        "软木",
+                        "",
+                        "Opaque Acrylic",
+                        "Photosensitive Seal",
+                        "Peel",
+                        "Coke Can",
+                        "Stone",
+                        "Oxidized Metal",
+                        "Pottery",
+                        "Paint Coating",
+                        "Stainless Steel",
+                        "Default",
+                        "皮草",
+                        "Stone",
+                        "x"};
+    QTest::newRow("fewer than sixteen pens")
+        << 3 << QStringList {"环保纸", "Fur", "Default"} << QStringList {"Eco-Friendly Paper", "Fur", "Bamboo"};
+    QTest::newRow("no pens") << 0 << QStringList {} << QStringList {};
+    QTest::newRow("case and padding count")
+        << 3 << QStringList {"default", "fur ", "BAMBOO"} << QStringList {"default", "fur ", "BAMBOO"};
 }
 
 void TstMainCommands::materialNames()
@@ -1162,7 +1407,7 @@ void TstMainCommands::pictureEditingFromTheCanvasMenu()
     auto picture = std::make_shared<ImageEntity>("picture");
     QCOMPARE(picture->changeOriginalImage(utils::Image::fromQImage(original, 254, 254)), kErrSuccess);
     picture->changeFilePath("/pictures/p.png");
-    QCOMPARE(scene->doc()->addShape(ShapeList{picture}), kErrSuccess);
+    QCOMPARE(scene->doc()->addShape(ShapeList {picture}), kErrSuccess);
     scene->selectObject(scene->objectOf(picture.get()), true);
     const int steps = int(scene->doc()->getUndoList().size());
 
@@ -1206,7 +1451,8 @@ void TstMainCommands::pictureEditingFromTheCanvasMenu()
     }
     PickTool::setMenuHookForTests({});
     answerDialogs(nullptr);
-    QVERIFY2(offered.contains(QCoreApplication::translate("PickTool", "Picture Editing")), qPrintable(offered.join('|')));
+    QVERIFY2(offered.contains(QCoreApplication::translate("PickTool", "Picture Editing")),
+             qPrintable(offered.join('|')));
     QCOMPARE(editors, 1);
 
     // The same entity holds the edited pixels; only the erased ones differ from the original.
@@ -1304,8 +1550,8 @@ void TstMainCommands::transformDialogFollowsDocuments()
 
     DocSceneHandle first = newDocument();
     const ShapePtr a = square("A", 0);
-    first->doc()->addShape(ShapeList{a});
-    first->doc()->selectShape(ShapeList{a});
+    first->doc()->addShape(ShapeList {a});
+    first->doc()->selectShape(ShapeList {a});
     QCOMPARE(dialog->rotatePage()->scene(), first);
     QVERIFY(dialog->rotatePage()->isEnabled());
     click("btn_rotate");
@@ -1321,21 +1567,21 @@ void TstMainCommands::transformDialogFollowsDocuments()
     b->changeWidth(40);
     b->changeHeight(4);
     b->translate(100, 0);
-    second->doc()->addShape(ShapeList{b});
-    second->doc()->selectShape(ShapeList{b});
+    second->doc()->addShape(ShapeList {b});
+    second->doc()->selectShape(ShapeList {b});
     QCOMPARE(dialog->sizePage()->scene(), second);
     QCOMPARE(field("spin_size_width")->value(), 40.0);
     QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(first->uuid())));
     QCOMPARE(dialog->sizePage()->scene(), first);
     // Switching tabs starts the pick tool, which leaves nothing selected: the pages show that.
     QCOMPARE(dialog->rotatePage()->isEnabled(), !first->selectedObjects(false).empty());
-    first->doc()->selectShape(ShapeList{a});
+    first->doc()->selectShape(ShapeList {a});
     QVERIFY(dialog->rotatePage()->isEnabled());
     const double centreA = (a->getRange().left() + a->getRange().right()) / 2;
     QVERIFY2(std::abs(field("spin_rotate_cx")->value() - centreA) < 0.01,
              QByteArray::number(field("spin_rotate_cx")->value()) + " vs " + QByteArray::number(centreA));
     QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(second->uuid())));
-    second->doc()->selectShape(ShapeList{b});
+    second->doc()->selectShape(ShapeList {b});
     QCOMPARE(dialog->rotatePage()->scene(), second);
     QCOMPARE(field("spin_rotate_cx")->value(), 100.0);
     // The home tab leaves the pages on the last document.
@@ -1345,7 +1591,7 @@ void TstMainCommands::transformDialogFollowsDocuments()
     QVERIFY(dialog->sizePage()->isEnabled());
     QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(second->uuid())));
     // Nothing selected there: every page shows disabled.
-    second->doc()->selectShape(ShapeList{});
+    second->doc()->selectShape(ShapeList {});
     for (MatrixBase* page : dialog->pages())
         QVERIFY(!page->isEnabled());
 
@@ -1353,11 +1599,11 @@ void TstMainCommands::transformDialogFollowsDocuments()
     // close the second, then the first, so that no document follows.
     QVERIFY(m_window->docViewDock()->closeDoc(QString::fromStdString(second->uuid())));
     QCOMPARE(dialog->rotatePage()->scene(), first);
-    first->doc()->selectShape(ShapeList{a});
+    first->doc()->selectShape(ShapeList {a});
     QVERIFY(dialog->rotatePage()->isEnabled());
     const QWeakPointer<DocScene> weak = first;
-    const QRectF before = QRectF(a->getRange().left(), a->getRange().bottom(), a->getRange().width(),
-                                 a->getRange().height());
+    const QRectF before
+        = QRectF(a->getRange().left(), a->getRange().bottom(), a->getRange().width(), a->getRange().height());
     QVERIFY(m_window->docViewDock()->closeDoc(QString::fromStdString(first->uuid())));
     for (MatrixBase* page : dialog->pages()) {
         QVERIFY(!page->isEnabled());
@@ -1367,7 +1613,8 @@ void TstMainCommands::transformDialogFollowsDocuments()
     click("btn_apply");
     click("btn_applyToCopy");
     QVERIFY(std::abs(a->getRotatedAngle() - 30) < 1e-4);
-    QCOMPARE(QRectF(a->getRange().left(), a->getRange().bottom(), a->getRange().width(), a->getRange().height()), before);
+    QCOMPARE(QRectF(a->getRange().left(), a->getRange().bottom(), a->getRange().width(), a->getRange().height()),
+             before);
     dialog->hide();
     m_scene.reset();
     first.reset();
@@ -1500,7 +1747,7 @@ void TstMainCommands::settingsKeepChangesMadeMeanwhile()
     m_window->slot_systemSetting();
 
     const UiParam now = UiParam::get();
-    QCOMPARE(now.historyDocuments, std::vector<std::string>{"/tmp/meanwhile.orzr"});
+    QCOMPARE(now.historyDocuments, std::vector<std::string> {"/tmp/meanwhile.orzr"});
     QCOMPARE(now.fBestFocalDistance, 211.5f);
     QCOMPARE(now.IsTips, 1);
     QCOMPARE(now.keyboardSmallMoveStep, 0.75f);
@@ -1562,13 +1809,13 @@ void TstMainCommands::cancelledDialogsEmitNothing()
         return 0;
     });
     othersAction(A::MaterialTestArray)->trigger();
-    QCOMPARE(seen, QStringList{"MaterialTestArrayDlg"});
+    QCOMPARE(seen, QStringList {"MaterialTestArrayDlg"});
     QCOMPARE(others.count(), 0);
 
     // The program's small dialogs run and the id goes on to the document tabs.
     for (MainActionId id : {A::ShortcutKeys, A::DeviceInfo, A::About})
         othersAction(id)->trigger();
-    QCOMPARE(seen, (QStringList{"MaterialTestArrayDlg", "ShortcutKeysDialog", "DeviceSettings", "AboutDialog"}));
+    QCOMPARE(seen, (QStringList {"MaterialTestArrayDlg", "ShortcutKeysDialog", "DeviceSettings", "AboutDialog"}));
     QCOMPARE(others.count(), 3);
 
     // A material test with a maximum below its minimum is refused with a message and stays open.
@@ -1591,7 +1838,7 @@ void TstMainCommands::cancelledDialogsEmitNothing()
     othersAction(A::MaterialTestArray)->trigger();
     answerDialogs(nullptr);
     QCOMPARE(message, QStringLiteral("Incorrect data entered"));
-    QCOMPARE(seen, QStringList{"still open"});
+    QCOMPARE(seen, QStringList {"still open"});
     QCOMPARE(others.count(), 3);
 }
 
@@ -1627,9 +1874,9 @@ void TstMainCommands::cutVariableTextKeepsItsSource()
     t->changeDataSources({source->uuid()});
     DataSourceEntityList sources;
     sources.append(source->uuid(), source);
-    QCOMPARE(first->doc()->addShape(ShapeList{t}), kErrSuccess);
-    QCOMPARE(first->doc()->editShape(ShapeList{t}, t, sources), kErrSuccess);
-    first->doc()->selectShape(ShapeList{t});
+    QCOMPARE(first->doc()->addShape(ShapeList {t}), kErrSuccess);
+    QCOMPARE(first->doc()->editShape(ShapeList {t}, t, sources), kErrSuccess);
+    first->doc()->selectShape(ShapeList {t});
     first->cutSelection();
     QVERIFY(first->doc()->getShapeList().empty());
     // Changes after the cut do not reach what was cut.
@@ -1669,8 +1916,8 @@ void TstMainCommands::groupCopiedIntoAnotherDocument()
 {
     const DocSceneHandle first = newDocument();
     const ShapePtr a = square("A", -20), b = square("B", 0), c = square("C", 20);
-    QCOMPARE(first->doc()->addShape(ShapeList{a, b, c}), kErrSuccess);
-    first->doc()->selectShape(ShapeList{a, b, c});
+    QCOMPARE(first->doc()->addShape(ShapeList {a, b, c}), kErrSuccess);
+    first->doc()->selectShape(ShapeList {a, b, c});
     QCOMPARE(int(first->selectedObjects(false).size()), 3);
     const int steps = int(first->doc()->getUndoList().size());
 
@@ -1713,7 +1960,7 @@ void TstMainCommands::groupCopiedIntoAnotherDocument()
     for (size_t i = 0; i < 3; ++i)
         QVERIFY(copy->getSubShapeList()[i]->uuid() != source->getSubShapeList()[i]->uuid());
     const Rect2dConcept before = source->getRange();
-    QCOMPARE(reopenedSecond->translate(ShapeList{copy}, 100, 0), kErrSuccess);
+    QCOMPARE(reopenedSecond->translate(ShapeList {copy}, 100, 0), kErrSuccess);
     QCOMPARE(reopenedSecond->save(), kErrSuccess);
     const auto again = std::make_shared<ZurDoc>();
     QCOMPARE(again->open(firstPath.toStdWString()), kErrSuccess);
@@ -1722,7 +1969,7 @@ void TstMainCommands::groupCopiedIntoAnotherDocument()
     // One Undo in the first document gives back the three shapes, ungrouped.
     QVERIFY(m_window->docViewDock()->selectDoc(QString::fromStdString(first->uuid())));
     mainAction(A::Undo)->trigger();
-    QCOMPARE(first->doc()->getShapeList(), (ShapeList{a, b, c}));
+    QCOMPARE(first->doc()->getShapeList(), (ShapeList {a, b, c}));
     QCOMPARE(int(first->objects().size()), 3);
     for (const ShapePtr& s : {a, b, c})
         QVERIFY(first->objectOf(s.get()));
@@ -1735,8 +1982,8 @@ void TstMainCommands::screenshot()
     const ShapePtr a = square("A", -30, 10), b = square("B", -10, 10), c = square("C", 10, 10);
     auto t = text("T", L"Quorix");
     t->translate(0, -15);
-    doc->addShape(ShapeList{a, b, c, t});
-    doc->selectShape(ShapeList{a, b});
+    doc->addShape(ShapeList {a, b, c, t});
+    doc->selectShape(ShapeList {a, b});
     QCoreApplication::processEvents();
     DrawToolInteractive::instance()->setTool(1);
     quorix::test::waitPast(50);

@@ -3,37 +3,38 @@
 // private run-again socket, the file association, the quit sequence with "lastDocuments", and the
 // built program run twice: a document saved under a name is in its tab after a restart.
 
-#include "shell/AppTitleWidget.h"
-#include "shell/CApp.h"
-#include "shell/DocTitle.h"
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowClientArea.h"
-#include "shell/MainWindowKEV.h"
 #include "MainWindowTestKit.h"
-#include "shell/ObjListDock.h"
-#include "shell/StatusDock.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/tools/DrawToolInteractive.h"
 #include "core/settings/UiParam.h"
 #include "core/utils/AppPaths.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
-#include "widgets/controls/SplitWidget.h"
-#include "canvas/scene/DocScene.h"
-#include "canvas/scene/DocView.h"
-#include "canvas/tools/DrawToolInteractive.h"
-#include "shell/CPenMgrDock.h"
+#include "panels/editstrip/TopEditTool.h"
 #include "panels/marking/DeviceStatus.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/marking/MarkSet.h"
-#include "panels/editstrip/TopEditTool.h"
 #include "shape/Entities.h"
+#include "shell/AppTitleWidget.h"
+#include "shell/CApp.h"
+#include "shell/CPenMgrDock.h"
+#include "shell/DocTitle.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowClientArea.h"
+#include "shell/MainWindowKEV.h"
+#include "shell/ObjListDock.h"
+#include "shell/StatusDock.h"
+#include "widgets/controls/SplitWidget.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurParamMgr.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,15 +42,14 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
-#include <QSignalSpy>
-#include <QImage>
-#include <QToolBar>
 #include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -69,7 +69,7 @@ void editDocument(const DocSceneHandle& scene)
     auto r = std::make_shared<RectangleEntity>("r");
     r->changeWidth(10);
     r->changeHeight(5);
-    scene->doc()->addShape(ShapeList{r});
+    scene->doc()->addShape(ShapeList {r});
 }
 
 QString uiParamFile()
@@ -83,7 +83,8 @@ QStringList lastDocumentsIn(const QString& file)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QStringList list;
-    for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("lastDocuments")).toArray())
+    for (const QJsonValue& v :
+         QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("lastDocuments")).toArray())
         list << v.toString();
     return list;
 }
@@ -138,10 +139,7 @@ private slots:
         QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
     }
 
-    void cleanup()
-    {
-        closeDocuments();
-    }
+    void cleanup() { closeDocuments(); }
 
     void formAndPanels()
     {
@@ -176,13 +174,20 @@ private slots:
         QTest::addColumn<int>("windowWidth");
         QTest::addColumn<int>("expected");
         // em = 10 pixels.
-        QTest::newRow("stored width") << "300,700" << "20" << 1200 << 300;
-        QTest::newRow("stored 0 falls back to em") << "0,700" << "25" << 1200 << 250;
-        QTest::newRow("nothing stored") << "" << "20" << 1200 << 200;
-        QTest::newRow("fraction of em truncated") << "" << "20.55" << 1200 << 205;
-        QTest::newRow("cut to a third") << "900,700" << "20" << 1200 << 400;
-        QTest::newRow("raised to 16 em") << "100,700" << "20" << 1200 << 160;
-        QTest::newRow("16 em wins over a third") << "" << "20" << 300 << 160;
+        QTest::newRow("stored width") << "300,700"
+                                      << "20" << 1200 << 300;
+        QTest::newRow("stored 0 falls back to em") << "0,700"
+                                                   << "25" << 1200 << 250;
+        QTest::newRow("nothing stored") << ""
+                                        << "20" << 1200 << 200;
+        QTest::newRow("fraction of em truncated") << ""
+                                                  << "20.55" << 1200 << 205;
+        QTest::newRow("cut to a third") << "900,700"
+                                        << "20" << 1200 << 400;
+        QTest::newRow("raised to 16 em") << "100,700"
+                                         << "20" << 1200 << 160;
+        QTest::newRow("16 em wins over a third") << ""
+                                                 << "20" << 300 << 160;
     }
 
     void rightPanelInitialWidth()
@@ -196,8 +201,8 @@ private slots:
 
     void rightPanelAtStart()
     {
-        const int expected = MainWindow::initialRightPanelWidth(QString(), QStringLiteral("20"), 1000,
-                                                                ostrivane::Style_OneEmSize());
+        const int expected
+            = MainWindow::initialRightPanelWidth(QString(), QStringLiteral("20"), 1000, ostrivane::Style_OneEmSize());
         // Built before the first document: the home tab has it collapsed, its width kept.
         QCOMPARE(window->rightPanel()->property("orgsize").toInt(), expected);
         QCOMPARE(window->rightPanel()->width(), 0);
@@ -462,7 +467,7 @@ private slots:
     {
         const QString path = MainWindow::runAgainSocketPath();
         QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(CApp::runDir()).absoluteFilePath());
-        struct stat st {};
+        struct stat st { };
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QVERIFY(S_ISSOCK(st.st_mode));
         QCOMPARE(int(st.st_mode & 077), 0);
@@ -569,9 +574,9 @@ private slots:
     {
         UiParam::update([](UiParam& p) { p.historyDocuments = {"/a.orzr", "/b.orzr", "/c.orzr"}; });
         window->addRecentFile("/c.orzr");
-        QVERIFY((UiParam::get().historyDocuments == std::vector<std::string>{"/c.orzr", "/a.orzr", "/b.orzr"}));
+        QVERIFY((UiParam::get().historyDocuments == std::vector<std::string> {"/c.orzr", "/a.orzr", "/b.orzr"}));
         window->addRecentFile("/c.orzr");
-        QVERIFY((UiParam::get().historyDocuments == std::vector<std::string>{"/c.orzr", "/a.orzr", "/b.orzr"}));
+        QVERIFY((UiParam::get().historyDocuments == std::vector<std::string> {"/c.orzr", "/a.orzr", "/b.orzr"}));
         window->addRecentFile("/d.orzr");
         QCOMPARE(UiParam::get().historyDocuments.front(), std::string("/d.orzr"));
         window->updateRecentMenu({}, true);
@@ -598,9 +603,9 @@ private slots:
             texts << QRect(label->mapTo(window, box.topLeft()), QSize(advance, box.height()));
         }
         QCOMPARE(texts.size(), 2);
-        QVERIFY2(texts[1].left() - texts[0].right() >= 8,
-                 qPrintable(QStringLiteral("%1 | %2: %3 px apart").arg(names[0], names[1])
-                                .arg(texts[1].left() - texts[0].right())));
+        QVERIFY2(texts[1].left() - texts[0].right() >= 8, qPrintable(QStringLiteral("%1 | %2: %3 px apart")
+                                                                         .arg(names[0], names[1])
+                                                                         .arg(texts[1].left() - texts[0].right())));
 
         auto* add = dock->findChild<QPushButton*>(QStringLiteral("btn_addNewDoc"));
         QVERIFY(!add->icon().isNull());
@@ -611,7 +616,8 @@ private slots:
         auto* title = window->clientArea()->titleBar()->findChild<QLabel*>(QStringLiteral("lblTitle"));
         QCOMPARE(title->text(), ostrivane::App_Title());
         QVERIFY(!title->text().isEmpty());
-        auto* zoom = dock->currentDoc()->docView()->findChild<QToolBar*>(QStringLiteral("ScaleToolBar"))->findChild<QLabel*>();
+        auto* zoom
+            = dock->currentDoc()->docView()->findChild<QToolBar*>(QStringLiteral("ScaleToolBar"))->findChild<QLabel*>();
         QVERIFY(zoom && zoom->text().endsWith(QLatin1Char('%')));
         for (QLabel* label : {title, zoom}) {
             const QImage image = label->grab().toImage();
@@ -636,7 +642,7 @@ private slots:
         editDocument(dock->currentDoc());
         QTRY_VERIFY(dock->tabs().last().title->isModified());
         const QStringList stored = lastDocumentsIn(uiParamFile());
-        QCOMPARE(stored, QStringList{folder + QStringLiteral("/one.orzr")});
+        QCOMPARE(stored, QStringList {folder + QStringLiteral("/one.orzr")});
 
         // No to the question: nothing else is asked.
         answers.codes = {CMessageBox::No};
@@ -673,7 +679,7 @@ private slots:
         QVERIFY(!window->isVisible());
         QCOMPARE(answers.seen.size(), 2);
         QCOMPARE(lastDocumentsIn(uiParamFile()),
-                 (QStringList{folder + QStringLiteral("/b.orzr"), folder + QStringLiteral("/a.orzr")}));
+                 (QStringList {folder + QStringLiteral("/b.orzr"), folder + QStringLiteral("/a.orzr")}));
     }
 
     void quitWithOnlyTheHomeTabAsksNothing()
@@ -735,14 +741,14 @@ private slots:
         QVERIFY(run({}, QStringLiteral("8,1"), QStringLiteral("new;saveas:%1;tabs;quit").arg(doc), out));
         QVERIFY(QFileInfo::exists(doc));
         QVERIFY2(out.contains("|Drawing.orzr\n"), out.constData());
-        QCOMPARE(lastDocumentsIn(config + QStringLiteral("/uiparam.cfg")), QStringList{doc});
+        QCOMPARE(lastDocumentsIn(config + QStringLiteral("/uiparam.cfg")), QStringList {doc});
 
         QVERIFY(run({doc}, QStringLiteral("1"), QStringLiteral("tabs;quit"), out));
         QVERIFY2(out.contains("test-tabs: "), out.constData());
         const QByteArray tabs = out.mid(out.indexOf("test-tabs: "));
         QVERIFY2(tabs.startsWith("test-tabs: ") && tabs.contains("|Drawing.orzr\n"), out.constData());
         QCOMPARE(tabs.count('|'), 1);
-        QCOMPARE(lastDocumentsIn(config + QStringLiteral("/uiparam.cfg")), QStringList{doc});
+        QCOMPARE(lastDocumentsIn(config + QStringLiteral("/uiparam.cfg")), QStringList {doc});
     }
 
     // Settings changed in the dialog are there after a restart: the grid of a new document's view
@@ -785,14 +791,16 @@ private slots:
         };
         const auto line = [](const QByteArray& out, const QByteArray& tag) {
             const int at = out.indexOf(tag);
-            return at < 0 ? QString() : QString::fromUtf8(out.mid(at + tag.size(), out.indexOf('\n', at) - at - tag.size()));
+            return at < 0 ? QString()
+                          : QString::fromUtf8(out.mid(at + tag.size(), out.indexOf('\n', at) - at - tag.size()));
         };
 
         // First run: the disclaimer (8), the settings (grid 25, autosave every 3 minutes, the
         // Chinese texts from the next start on), quit (1).
         QByteArray out;
         QVERIFY(run(QStringLiteral("8,1"),
-                    QStringLiteral("new;grid;settings:edit_fixGrid=25,edit_saveInterval=3,combo_lang=tr_chs;grid;autosave;quit"),
+                    QStringLiteral(
+                        "new;grid;settings:edit_fixGrid=25,edit_saveInterval=3,combo_lang=tr_chs;grid;autosave;quit"),
                     out));
         QVERIFY2(line(out, "test-grid: ") == QStringLiteral("10 30,30"), out.constData());
         QCOMPARE(line(out.mid(out.indexOf("test-grid: ") + 1), "test-grid: "), QStringLiteral("25 25,25"));
@@ -810,7 +818,7 @@ private slots:
         QCOMPARE(line(out, "test-autosave: "), QStringLiteral("0 180000"));
         const QStringList rows = line(out, "test-shortkeys: ").split(QLatin1Char('|'));
         QVERIFY2(rows.size() >= 27, out.constData());
-        QCOMPARE(rows.mid(0, 2), (QStringList{QStringLiteral("标刻=F2"), QStringLiteral("预览=F1")}));
+        QCOMPARE(rows.mid(0, 2), (QStringList {QStringLiteral("标刻=F2"), QStringLiteral("预览=F1")}));
     }
 };
 

@@ -31,7 +31,7 @@ QString binDir()
 // A real shared library that does not export the widget function: a private copy of zlib.
 QString copyOfLibraryWithoutExport(const QString& folder)
 {
-    Dl_info info{};
+    Dl_info info {};
     if (!dladdr(reinterpret_cast<void*>(&zlibVersion), &info) || !info.dli_fname)
         return {};
     const QString target = folder + QStringLiteral("/libMark3DDll.so");

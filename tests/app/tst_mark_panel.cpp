@@ -6,47 +6,47 @@
 #include "MarkTestFixture.h"
 #include "core/context/MainActionId.h"
 
-#include "shell/CPenMgrDock.h"
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowKEV.h"
 #include "MainWindowStart.h"
-#include "panels/marking/MarkStatusDlg.h"
-#include "canvas/items/PictureObject.h"
-#include "canvas/scene/DocView.h"
-#include "core/settings/ShortKeyMgr.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "canvas/items/PictureObject.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/tools/DrawToolInteractive.h"
+#include "core/settings/ShortKeyMgr.h"
 #include "core/settings/UiParam.h"
+#include "core/translations/Translate.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
+#include "mark/MarkControl.h"
 #include "panels/device/ConfigParamDlg.h"
-#include "widgets/controls/CAction.h"
-#include "widgets/controls/MenuButton.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/marking/MarkRequest.h"
 #include "panels/marking/MarkSet.h"
-#include "canvas/tools/DrawToolInteractive.h"
-#include "mark/MarkControl.h"
-#include "core/translations/Translate.h"
-#include "panels/peripherals/SerialScreen.h"
+#include "panels/marking/MarkStatusDlg.h"
 #include "panels/pens/ALLPenPara.h"
+#include "panels/peripherals/SerialScreen.h"
+#include "shell/CPenMgrDock.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/MenuButton.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QDir>
-#include <QImage>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QUrl>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTableWidget>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -143,7 +143,7 @@ class TestMarkPanel : public QObject {
         ctrl.redLight = true;
         ctrl.flag = true;
         return client->doMark(nullptr, ctrl, canvas->doc) == kErrSuccess
-            && waitFor([this] { return sim->markState() == MarkStatePreview; });
+               && waitFor([this] { return sim->markState() == MarkStatePreview; });
     }
     bool startEndlessRun()
     {
@@ -151,7 +151,7 @@ class TestMarkPanel : public QObject {
         ctrl.continuous = true;
         ctrl.flag = true;
         return client->doMark(nullptr, ctrl, canvas->doc) == kErrSuccess
-            && waitFor([this] { return sim->markState() == MarkStateMarking; });
+               && waitFor([this] { return sim->markState() == MarkStateMarking; });
     }
     bool stopRun()
     {
@@ -223,8 +223,8 @@ private slots:
     void form()
     {
         QCOMPARE(panel->objectName(), QStringLiteral("MarkMgrDlgKEV"));
-        for (const char* hidden : {"horizontalWidget", "ckB_AutoRedlight", "ckB_Continuous", "pbtn_Focus",
-                                   "MarkMgrDlg_Content"}) {
+        for (const char* hidden :
+             {"horizontalWidget", "ckB_AutoRedlight", "ckB_Continuous", "pbtn_Focus", "MarkMgrDlg_Content"}) {
             QWidget* w = panel->findChild<QWidget*>(QLatin1String(hidden));
             QVERIFY2(w && w->isHidden(), hidden);
         }
@@ -409,9 +409,8 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(bool, preview);
-        std::unique_ptr<OnModal<MarkStatusDlg>> status = preview
-            ? previewStopper()
-            : std::make_unique<OnModal<MarkStatusDlg>>([](MarkStatusDlg*) {});
+        std::unique_ptr<OnModal<MarkStatusDlg>> status
+            = preview ? previewStopper() : std::make_unique<OnModal<MarkStatusDlg>>([](MarkStatusDlg*) {});
 
         message(current(), 1, text.constData());
         QVERIFY(waitFor([&] { return status->seen(); }, 2000));
@@ -485,7 +484,7 @@ private slots:
         message(current(), id, text.constData());
         QVERIFY(waitFor([this] { return !boxes.seen.isEmpty(); }, 2000));
 
-        QCOMPARE(boxes.seen, QStringList{tip(panelText("轴运动中，无法标刻！"))});
+        QCOMPARE(boxes.seen, QStringList {tip(panelText("轴运动中，无法标刻！"))});
         QCOMPARE(sim->markState(), int(MarkStatePreview));
         QVERIFY(stopRun());
     }
@@ -550,12 +549,13 @@ private slots:
         message(current(), static_cast<int>(kErrStopSignal), text.constData());
         QVERIFY(waitFor([this] { return !boxes.seen.isEmpty(); }, 2000));
 
-        QCOMPARE(boxes.seen, QStringList{tip(Translate::sdkErrorText(static_cast<int>(kErrStopSignal)) + input)});
+        QCOMPARE(boxes.seen, QStringList {tip(Translate::sdkErrorText(static_cast<int>(kErrStopSignal)) + input)});
     }
 
     void doorMessage()
     {
-        ostrivane::OEMCfg_SetString(QStringLiteral("UI"), QStringLiteral("EDoorPortWarn"), QStringLiteral("安全门已打开"));
+        ostrivane::OEMCfg_SetString(QStringLiteral("UI"), QStringLiteral("EDoorPortWarn"),
+                                    QStringLiteral("安全门已打开"));
         // The shared box takes a second report while it shows instead of opening another box.
         boxes.onBox = [this](const BoxRequest&) {
             panel->slot_devMsg(current(), static_cast<int>(kErrDoorOpen), QString(), QString());
@@ -616,9 +616,8 @@ private slots:
         QFETCH(bool, screen);
         QFETCH(int, key);
         QFETCH(bool, preview);
-        std::unique_ptr<OnModal<MarkStatusDlg>> status = preview
-            ? previewStopper()
-            : std::make_unique<OnModal<MarkStatusDlg>>([](MarkStatusDlg*) {});
+        std::unique_ptr<OnModal<MarkStatusDlg>> status
+            = preview ? previewStopper() : std::make_unique<OnModal<MarkStatusDlg>>([](MarkStatusDlg*) {});
 
         if (screen)
             sim->pressKey(key, 1);
@@ -772,11 +771,11 @@ private slots:
         };
         onDeviceThread([&] { relay->penSwitchEvent(d, 3); });
         QVERIFY(waitFor(collect, 2000));
-        QCOMPARE(frames, QByteArrayList{screenEventFrame(4, 0.0f)});
+        QCOMPARE(frames, QByteArrayList {screenEventFrame(4, 0.0f)});
         frames.clear();
         onDeviceThread([&] { relay->penSwitchEvent(d, 0); });
         QVERIFY(waitFor(collect, 2000));
-        QCOMPARE(frames, QByteArrayList{screenEventFrame(5, 0.0f)});
+        QCOMPARE(frames, QByteArrayList {screenEventFrame(5, 0.0f)});
     }
 
     void laserIo()
@@ -871,7 +870,8 @@ private slots:
         }
         const double l = range.left();
         const double b = range.bottom();
-        for (const QPointF& expected : {QPointF(l, b), QPointF(l + 20, b), QPointF(l + 20, b + 10), QPointF(l, b + 10)}) {
+        for (const QPointF& expected :
+             {QPointF(l, b), QPointF(l + 20, b), QPointF(l + 20, b + 10), QPointF(l, b + 10)}) {
             const bool found = std::any_of(corners.begin(), corners.end(), [&](const QPointF& c) {
                 return std::abs(c.x() - expected.x()) < 1e-3 && std::abs(c.y() - expected.y()) < 1e-3;
             });
@@ -1026,7 +1026,7 @@ private slots:
         const Rect2dConcept range = rect->getRange();
         rect->translate(-10 - range.left(), -5 - range.bottom());
         rect->changePenNo(3);
-        scene->doc()->addShape(ShapeList{rect});
+        scene->doc()->addShape(ShapeList {rect});
 
         OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
         QTest::keyClick(window, Qt::Key_F2);

@@ -5,18 +5,18 @@
 #include "MarkTestFixture.h"
 #include "core/context/MainActionId.h"
 
-#include "panels/marking/MarkStatusDlg.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "core/settings/UiParam.h"
+#include "core/translations/Translate.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
-#include "panels/marking/VisionMarkStatusDlg.h"
 #include "panels/device/ConfigParamDlg.h"
 #include "panels/marking/FcousStatusDlg.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/marking/MarkRequest.h"
-#include "core/translations/Translate.h"
+#include "panels/marking/MarkStatusDlg.h"
+#include "panels/marking/VisionMarkStatusDlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -76,7 +76,7 @@ class TestMarkRequest : public QObject {
         if (ZurDevMgr::instance()->getCurrentDev())
             return true;
         return ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr) == kErrSuccess
-            && ZurDevMgr::instance()->getCurrentDev() != nullptr;
+               && ZurDevMgr::instance()->getCurrentDev() != nullptr;
     }
     // Runs that reached the controller since init: every run reports its states.
     int reportedStates() const { return states->count(); }
@@ -175,8 +175,10 @@ private slots:
         QTest::newRow("plane, bottom on the boundary") << 0 << plane << -5.0 << -40.0 << 10.0 << 10.0 << true;
         QTest::newRow("expansion, left at -0.1") << 2 << expansion << -0.1 << -5.0 << 10.0 << 10.0 << true;
         QTest::newRow("expansion, left at -0.11") << 2 << expansion << -0.11 << -5.0 << 10.0 << 10.0 << false;
-        QTest::newRow("expansion, right at the whole width") << 2 << expansion << 100.00005 << -5.0 << 10.0 << 10.0 << true;
-        QTest::newRow("expansion, right beyond the whole width") << 2 << expansion << 100.0002 << -5.0 << 10.0 << 10.0 << false;
+        QTest::newRow("expansion, right at the whole width")
+            << 2 << expansion << 100.00005 << -5.0 << 10.0 << 10.0 << true;
+        QTest::newRow("expansion, right beyond the whole width")
+            << 2 << expansion << 100.0002 << -5.0 << 10.0 << 10.0 << false;
         QTest::newRow("expansion, top beyond") << 2 << expansion << 10.0 << 35.0 << 10.0 << 5.01 << false;
     }
 
@@ -211,7 +213,7 @@ private slots:
             QCOMPARE(job.parts, 2);
             QCOMPARE(job.count(JobKind::Mark), size_t(4));
         } else {
-            QCOMPARE(boxes.seen, QStringList{tip(panelText(kRangeText))});
+            QCOMPARE(boxes.seen, QStringList {tip(panelText(kRangeText))});
             QCOMPARE(reportedStates(), 0);
             QCOMPARE(sim->lastJob().vectors.size(), before.vectors.size());
             QCOMPARE(sim->lastJob().totalUs, before.totalUs);
@@ -248,7 +250,7 @@ private slots:
         panel->slot_btnMarkMainclick();
 
         QVERIFY(panel->ctrlData().selectionOnly);
-        QCOMPARE(boxes.seen, QStringList{tip(Translate::sdkErrorText(static_cast<int>(kErrNoShape)))});
+        QCOMPARE(boxes.seen, QStringList {tip(Translate::sdkErrorText(static_cast<int>(kErrNoShape)))});
         QVERIFY(!markedAtAll());
     }
 
@@ -279,7 +281,7 @@ private slots:
 
         panel->on_btn_RedRight_clicked();
 
-        QCOMPARE(boxes.seen, QStringList{tip(panelText(kRangeText))});
+        QCOMPARE(boxes.seen, QStringList {tip(panelText(kRangeText))});
         QCOMPARE(reportedStates(), 0);
     }
 
@@ -460,7 +462,7 @@ private slots:
             panel->slot_btnMarkMainclick();
         quorix::test::waitPast(10);
 
-        QCOMPARE(boxes.seen, box.isEmpty() ? QStringList() : QStringList{box});
+        QCOMPARE(boxes.seen, box.isEmpty() ? QStringList() : QStringList {box});
         QCOMPARE(reportedStates(), 0);
         QCOMPARE(sim->lastJob().vectors.size(), before.vectors.size());
         QCOMPARE(sim->lastJob().totalUs, before.totalUs);
@@ -473,7 +475,7 @@ private slots:
         const ShapePtr keep = canvas->addRect(-5, -5, 10, 10);
         const ShapePtr clone = canvas->addRect(10, -5, 10, 10);
         clone->getUserData().set("Visionclone", true);
-        canvas->doc->notifyShapeChanged(ShapeList{clone});
+        canvas->doc->notifyShapeChanged(ShapeList {clone});
         sim->setFlame(true);
         QVERIFY(waitFor([this] { return client->isFlameState(); }));
 
@@ -533,7 +535,7 @@ private slots:
         for (const QList<QVariant>& o : outputs)
             if (o.at(1).toInt() == 1)
                 masks << int(o.at(2).value<uint64_t>() & 0x18u);
-        QCOMPARE(masks, (QList<int>{0x08, 0x18, 0x10, 0x00}));
+        QCOMPARE(masks, (QList<int> {0x08, 0x18, 0x10, 0x00}));
     }
 
     void focusWithInputWired()
@@ -558,17 +560,17 @@ private slots:
 
         boxes.seen.clear();
         panel->on_focus_clicked();
-        QCOMPARE(boxes.seen, QStringList{tip(panelText("已经对焦成功"))});
+        QCOMPARE(boxes.seen, QStringList {tip(panelText("已经对焦成功"))});
 
         boxes.seen.clear();
         sim->setFocusFail(true);
         panel->on_focus_clicked();
-        QCOMPARE(boxes.seen, QStringList{tip(panelText("对焦失败，请手动对焦"))});
+        QCOMPARE(boxes.seen, QStringList {tip(panelText("对焦失败，请手动对焦"))});
 
         boxes.seen.clear();
         ZurDevMgr::instance()->removeDev(ZurDevMgr::instance()->getCurrentDev());
         panel->on_focus_clicked();
-        QCOMPARE(boxes.seen, QStringList{tip(Translate::sdkErrorText(static_cast<int>(kErrDeviceInvalid)))});
+        QCOMPARE(boxes.seen, QStringList {tip(Translate::sdkErrorText(static_cast<int>(kErrDeviceInvalid)))});
     }
 
     // ---- Device parameters -------------------------------------------------------------------------
@@ -632,7 +634,7 @@ private slots:
         QTest::addColumn<QString>("cause");
         QTest::addColumn<QStringList>("boxes");
         QTest::newRow("no device") << "no device" << QStringList();
-        QTest::newRow("flame") << "flame" << QStringList{tip(panelText("检测到高温或者设备倾斜"))};
+        QTest::newRow("flame") << "flame" << QStringList {tip(panelText("检测到高温或者设备倾斜"))};
     }
 
     void markDirectRefusals()

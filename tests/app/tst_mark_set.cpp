@@ -3,29 +3,29 @@
 // selection (one object, several, none, locked, pictures, axis modes), edits typed or dragged and
 // written back to the shapes as one undo step, materials, the parameter library, the range table
 // and the lens keys of the current device.
-#include "shell/CApp.h"
+#include "TestEnvironment.h"
+#include "TestRun.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
 #include "core/context/AppContext.h"
-#include "widgets/controls/DialogAnswerHook.h"
+#include "core/editions/IOEMObject.h"
+#include "core/settings/UiParam.h"
+#include "core/utils/AppPaths.h"
+#include "core/utils/IniFiles.h"
+#include "panels/marking/MarkSet.h"
+#include "panels/peripherals/SerialScreen.h"
+#include "panels/vision/Vision.h"
+#include "panels/vision/VisionProcessingObject.h"
+#include "shape/Entities.h"
+#include "shape/ImageEntity.h"
+#include "shell/CApp.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
 #include "shell/MesObject.h"
-#include "core/editions/IOEMObject.h"
-#include "TestEnvironment.h"
-#include "TestRun.h"
-#include "core/settings/UiParam.h"
-#include "panels/vision/Vision.h"
-#include "panels/vision/VisionProcessingObject.h"
-#include "widgets/controls/CMessageBox.h"
-#include "core/utils/AppPaths.h"
-#include "core/utils/IniFiles.h"
 #include "widgets/controls/CComboBox.h"
+#include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/CNumberIntEdit.h"
-#include "canvas/scene/DocScene.h"
-#include "canvas/scene/DocView.h"
-#include "panels/marking/MarkSet.h"
-#include "panels/peripherals/SerialScreen.h"
-#include "shape/Entities.h"
-#include "shape/ImageEntity.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -59,7 +59,7 @@ public:
     bool adminPassword(QString&) const override { return false; }
     QVariant value(const QString& key) const override { return features.value(key, QString()); }
     QWidget* createToolbarParts(QWidget*) override { return nullptr; }
-    void retranslateToolbarParts() override {}
+    void retranslateToolbarParts() override { }
     void release() override { delete this; }
 
     QMap<QString, QVariant> features;
@@ -104,8 +104,7 @@ struct Accessories {
 };
 
 // Changes the "default" laser set and the axis records of device parameter set 0 in memory.
-template <typename F>
-void editSet0(F change)
+template <typename F> void editSet0(F change)
 {
     ZurParam param = ZurParamMgr::instance()->getZurParam(0);
     change(param, param.getParam("default"));
@@ -199,8 +198,7 @@ struct Panel {
         if (canvas)
             w->on_currentDoc_changed(canvas->scene);
     }
-    template <typename T>
-    T* get(const char* name) const
+    template <typename T> T* get(const char* name) const
     {
         T* child = w->findChild<T*>(QString::fromLatin1(name));
         if (!child)
@@ -372,17 +370,18 @@ void TestMarkSet::modeList_data()
     QTest::addColumn<bool>("vision");
     QTest::addColumn<QList<int>>("modes");
 
-    QTest::newRow("everything") << true << true << true << 0 << true << true << true << true << QList<int>{0, 1, 3, 2, 5, 4};
-    QTest::newRow("nothing") << false << false << false << 1 << false << false << false << false << QList<int>{0};
-    QTest::newRow("relief in the tool bar") << true << true << true << 1 << true << true << true << true
-                                            << QList<int>{0, 1, 3, 2, 5};
-    QTest::newRow("edition without the axes") << false << false << true << 0 << true << true << false << false
-                                               << QList<int>{0, 4};
-    QTest::newRow("edition axes, no accessory") << true << true << false << 0 << false << false << false << false
-                                                << QList<int>{0};
-    QTest::newRow("jaws only") << true << true << false << 1 << false << true << false << false << QList<int>{0, 3};
-    QTest::newRow("expansion and vision") << false << false << false << 1 << false << false << true << true
-                                          << QList<int>{0, 2, 5};
+    QTest::newRow("everything") << true << true << true << 0 << true << true << true << true
+                                << QList<int> {0, 1, 3, 2, 5, 4};
+    QTest::newRow("nothing") << false << false << false << 1 << false << false << false << false << QList<int> {0};
+    QTest::newRow("relief in the tool bar")
+        << true << true << true << 1 << true << true << true << true << QList<int> {0, 1, 3, 2, 5};
+    QTest::newRow("edition without the axes")
+        << false << false << true << 0 << true << true << false << false << QList<int> {0, 4};
+    QTest::newRow("edition axes, no accessory")
+        << true << true << false << 0 << false << false << false << false << QList<int> {0};
+    QTest::newRow("jaws only") << true << true << false << 1 << false << true << false << false << QList<int> {0, 3};
+    QTest::newRow("expansion and vision")
+        << false << false << false << 1 << false << false << true << true << QList<int> {0, 2, 5};
 }
 
 void TestMarkSet::modeList()
@@ -408,8 +407,8 @@ void TestMarkSet::modeList()
     Panel panel;
     QCOMPARE(panel.modes(), modes);
     // Each mode's text, through the translator of the panel.
-    const QMap<int, const char*> texts{{0, "平面标刻"}, {1, "滚轴标刻"}, {2, "扩幅标刻"},
-                                       {3, "夹爪标刻"}, {4, "浮雕标刻"}, {5, "批量标刻"}};
+    const QMap<int, const char*> texts {{0, "平面标刻"}, {1, "滚轴标刻"}, {2, "扩幅标刻"},
+                                        {3, "夹爪标刻"}, {4, "浮雕标刻"}, {5, "批量标刻"}};
     for (int i = 0; i < modes.size(); ++i)
         QCOMPARE(panel.combo("comboMark")->itemText(i), QCoreApplication::translate("MarkSet", texts[modes[i]]));
 }
@@ -423,12 +422,12 @@ void TestMarkSet::languageChangeKeepsTheMode()
     QCOMPARE(panel.w->currentMarkMode(), 3);
     AppContext::instance()->notifyLanguageChanged();
     QCOMPARE(panel.w->currentMarkMode(), 3);
-    QCOMPARE(panel.modes(), (QList<int>{0, 1, 3, 2}));
+    QCOMPARE(panel.modes(), (QList<int> {0, 1, 3, 2}));
 
     // Jaws taken off: the list no longer offers clamp marking and falls back to plane.
     setAccessories({true, false, true, false, false});
     panel.w->refreshModeList();
-    QCOMPARE(panel.modes(), (QList<int>{0, 1, 2}));
+    QCOMPARE(panel.modes(), (QList<int> {0, 1, 2}));
     QCOMPARE(panel.w->currentMarkMode(), 0);
     QCOMPARE(UiParam::get().markType, 0);
 }
@@ -448,7 +447,7 @@ void TestMarkSet::modeIsStoredWithADocumentOnly()
     }
     Canvas canvas;
     const ShapePtr a = rectangle(0, 0);
-    canvas.doc->addShape(ShapeList{a});
+    canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
     canvas.select({a});
     QCOMPARE(canvas.doc->getSelectedShapes().size(), size_t(1));
@@ -528,13 +527,20 @@ void TestMarkSet::focusDistanceRange_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("range");
-    QTest::newRow("edition range") << "-50,80" << "[-50.00, 80.00]";
-    QTest::newRow("spaces") << " -200 , 200 " << "[-200.00, 200.00]";
-    QTest::newRow("empty") << "" << "[-300.00, 300.00]";
-    QTest::newRow("one number") << "50" << "[-300.00, 300.00]";
-    QTest::newRow("no numbers") << "a,b" << "[-300.00, 300.00]";
-    QTest::newRow("reversed") << "300,-300" << "[-300.00, 300.00]";
-    QTest::newRow("three parts") << "1,2,3" << "[-300.00, 300.00]";
+    QTest::newRow("edition range") << "-50,80"
+                                   << "[-50.00, 80.00]";
+    QTest::newRow("spaces") << " -200 , 200 "
+                            << "[-200.00, 200.00]";
+    QTest::newRow("empty") << ""
+                           << "[-300.00, 300.00]";
+    QTest::newRow("one number") << "50"
+                                << "[-300.00, 300.00]";
+    QTest::newRow("no numbers") << "a,b"
+                                << "[-300.00, 300.00]";
+    QTest::newRow("reversed") << "300,-300"
+                              << "[-300.00, 300.00]";
+    QTest::newRow("three parts") << "1,2,3"
+                                 << "[-300.00, 300.00]";
 }
 
 void TestMarkSet::focusDistanceRange()
@@ -545,8 +551,9 @@ void TestMarkSet::focusDistanceRange()
     QCOMPARE(ostrivane::OEMCfg_GetString(QStringLiteral("UI"), QStringLiteral("FocusDistanceRange")), value);
     // An unusable range falls back to the default one and says so.
     if (range == QLatin1String("[-300.00, 300.00]"))
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(QStringLiteral("MarkSet: unusable FocusDistanceRange \"%1\" - using -300,300").arg(value)));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(QStringLiteral("MarkSet: unusable FocusDistanceRange \"%1\" - using -300,300").arg(value)));
     Panel panel;
     QCOMPARE(panel.get<QLineEdit>("lineEdit_FocusDistance")->placeholderText(), range);
 }
@@ -558,7 +565,7 @@ void TestMarkSet::oneObjectShowsItsValues()
     Canvas canvas;
     const ShapePtr a = rectangle(0, 0);
     setValues(a, 40, 3, 0, 1234.7, 25);
-    canvas.doc->addShape(ShapeList{a});
+    canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
     QVERIFY(!panel.rowsVisible());
     canvas.select({a});
@@ -589,7 +596,7 @@ void TestMarkSet::severalOrNoObjects()
     setValues(a, 40, 3, 1, 1000, 30);
     setValues(b, 40, 3, 1, 1000, 30);
     setValues(c, 70, 1, 0, 200, 50);
-    canvas.doc->addShape(ShapeList{a, b, c});
+    canvas.doc->addShape(ShapeList {a, b, c});
     Panel panel(&canvas);
 
     canvas.select({a});
@@ -616,7 +623,7 @@ void TestMarkSet::lockedObjectOnly()
     setAccessories({false, false, false, false, true});
     Canvas canvas;
     const ShapePtr a = rectangle(0, 0);
-    canvas.doc->addShape(ShapeList{a});
+    canvas.doc->addShape(ShapeList {a});
     canvas.lock(a);
     Panel panel(&canvas);
     canvas.select({a});
@@ -630,7 +637,7 @@ void TestMarkSet::lightSourceAndFrequencyRows()
     Canvas canvas;
     const ShapePtr a = rectangle(0, 0);
     setValues(a, 40, 3, 1, 1000, 30);
-    canvas.doc->addShape(ShapeList{a});
+    canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
     canvas.select({a});
     QVERIFY(panel.get<QRadioButton>("rb_Red")->isChecked());
@@ -670,7 +677,7 @@ void TestMarkSet::pictureRows()
     dots->changeSegment(segment);
     dots->changeMarkPointTime(350);
     const ShapePtr rect = rectangle(20, 0);
-    canvas.doc->addShape(ShapeList{grey, dots, rect});
+    canvas.doc->addShape(ShapeList {grey, dots, rect});
     QVERIFY(canvas.scene->objectOf(grey.get()) && canvas.scene->objectOf(dots.get()));
     Panel panel(&canvas);
 
@@ -715,7 +722,7 @@ void TestMarkSet::axisSpeedInAxisModes()
     FillParam fill = filled->getFillParam();
     fill.layers[1].enable = true;
     filled->changeFillParam(fill);
-    canvas.doc->addShape(ShapeList{plain, filled});
+    canvas.doc->addShape(ShapeList {plain, filled});
     Panel panel(&canvas);
     panel.chooseMode(1);
 
@@ -749,7 +756,7 @@ void TestMarkSet::typedEditsAreOneUndoStepEach()
     Canvas canvas;
     const ShapePtr a = rectangle(0, 0);
     setValues(a, 40, 3, 1, 1000, 30);
-    canvas.doc->addShape(ShapeList{a});
+    canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
     canvas.select({a});
     int steps = canvas.steps();
@@ -791,7 +798,7 @@ void TestMarkSet::sliderDragIsOneUndoStep()
     const ShapePtr a = rectangle(0, 0), b = rectangle(10, 0);
     setValues(a, 40, 3, 1, 1000, 30);
     setValues(b, 20, 3, 1, 1000, 30);
-    canvas.doc->addShape(ShapeList{a, b});
+    canvas.doc->addShape(ShapeList {a, b});
     Panel panel(&canvas);
     canvas.select({a});
     const int steps = canvas.steps();
@@ -824,7 +831,7 @@ void TestMarkSet::lockedObjectsKeepTheirValues()
     const ShapePtr a = rectangle(0, 0), b = rectangle(10, 0), locked = rectangle(20, 0);
     for (const ShapePtr& e : {a, b, locked})
         setValues(e, 40, 3, 1, 1000, 30);
-    canvas.doc->addShape(ShapeList{a, b, locked});
+    canvas.doc->addShape(ShapeList {a, b, locked});
     canvas.lock(locked);
     Panel panel(&canvas);
     canvas.select({a, b, locked});
@@ -839,7 +846,7 @@ void TestMarkSet::passesAreAtLeastOne()
     Canvas canvas;
     const ShapePtr a = rectangle(0, 0);
     setValues(a, 40, 3, 1, 1000, 30);
-    canvas.doc->addShape(ShapeList{a});
+    canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
     canvas.select({a});
     CNumberIntEdit* times = panel.edit("labelTimes");
@@ -870,7 +877,7 @@ void TestMarkSet::materialChoice()
     const ShapePtr a = rectangle(0, 0), b = rectangle(10, 0);
     setValues(a, 40, 3, 1, 1000, 30);
     setValues(b, 70, 1, 1, 200, 50);
-    canvas.doc->addShape(ShapeList{a, b});
+    canvas.doc->addShape(ShapeList {a, b});
     Panel panel(&canvas);
     canvas.select({a, b});
     QVERIFY(panel.materialVisible());
@@ -906,8 +913,8 @@ void TestMarkSet::documentPens()
     Canvas canvas;
     canvas.doc->setDefaultPenId(2);
     const ShapePtr a = rectangle(0, 0);
-    canvas.doc->addShape(ShapeList{a});
-    canvas.doc->setPenId(ShapeList{a}, 5);
+    canvas.doc->addShape(ShapeList {a});
+    canvas.doc->setPenId(ShapeList {a}, 5);
     canvas.select({a});
     Panel panel(&canvas);
     // Binding shows the pen of the selection and starts without a selection.
@@ -955,7 +962,7 @@ void TestMarkSet::synchroniseWithTheLibrary()
 {
     Canvas canvas;
     const ShapePtr a = rectangle(0, 0);
-    canvas.doc->addShape(ShapeList{a});
+    canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
     canvas.select({a});
     panel.combo("comboMaterial")->setCurrentIndex(1);
@@ -983,7 +990,9 @@ void TestMarkSet::synchroniseWithTheLibrary()
     QVERIFY(panel.rowsVisible());
     QCOMPARE(panel.edit("labelPower")->text(), QString::number(power));
     // The user is told what happened.
-    QCOMPARE(s_boxes, QStringList{QStringLiteral("Synchronized %1 material parameters from the parameter library.").arg(kPenCount)});
+    QCOMPARE(
+        s_boxes,
+        QStringList {QStringLiteral("Synchronized %1 material parameters from the parameter library.").arg(kPenCount)});
 }
 
 // Nothing selected: the rows stay hidden after the synchronisation, the frequency rows of a red
@@ -993,7 +1002,7 @@ void TestMarkSet::synchroniseRebuildsThePanelWhole()
     Canvas canvas;
     const ShapePtr a = rectangle(0, 0);
     setValues(a, 40, 3, 1, 1000, 30);
-    canvas.doc->addShape(ShapeList{a});
+    canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
     editSet0([](ZurParam& p, ZurLaserSet&) {
         for (ZurPenParam& pen : p.pens)
@@ -1029,8 +1038,8 @@ void TestMarkSet::switchingDocuments()
     const ShapePtr a = rectangle(0, 0), b = rectangle(0, 0);
     setValues(a, 40, 3, 1, 1000, 30);
     setValues(b, 60, 3, 1, 1000, 30);
-    first.doc->addShape(ShapeList{a});
-    second.doc->addShape(ShapeList{b});
+    first.doc->addShape(ShapeList {a});
+    second.doc->addShape(ShapeList {b});
     Panel panel(&first);
     panel.w->on_currentDoc_changed(second.scene);
     // The first document's selection no longer reaches the panel.
@@ -1055,7 +1064,7 @@ void TestMarkSet::homeTabBindsNothing()
     home.scene->setDocument(0);
     const ShapePtr a = rectangle(0, 0);
     setValues(a, 40, 3, 1, 1000, 30);
-    home.doc->addShape(ShapeList{a});
+    home.doc->addShape(ShapeList {a});
     home.select({a});
     Panel panel(&home);
     // The home tab's selection is left as it is and shows nothing; edits reach no shape.
@@ -1076,12 +1085,17 @@ void TestMarkSet::rangeTable_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<int>("min");
     QTest::addColumn<int>("max");
-    QTest::newRow("power") << "sliderPower" << "labelPower" << 1 << 100;
-    QTest::newRow("speed") << "sliderDeep" << "labelDeep" << 5 << 3000;
-    QTest::newRow("axis speed") << "sliderDeep2" << "labelDeep2" << 1 << 150;
+    QTest::newRow("power") << "sliderPower"
+                           << "labelPower" << 1 << 100;
+    QTest::newRow("speed") << "sliderDeep"
+                           << "labelDeep" << 5 << 3000;
+    QTest::newRow("axis speed") << "sliderDeep2"
+                                << "labelDeep2" << 1 << 150;
     QTest::newRow("dotting time") << QString() << "labelDeep3" << 1 << 10000;
-    QTest::newRow("frequency") << "sliderFrequency" << "labelFrequency" << 5 << 200;
-    QTest::newRow("passes") << "sliderTimes" << "labelTimes" << 1 << 100;
+    QTest::newRow("frequency") << "sliderFrequency"
+                               << "labelFrequency" << 5 << 200;
+    QTest::newRow("passes") << "sliderTimes"
+                            << "labelTimes" << 1 << 100;
 }
 
 void TestMarkSet::rangeTable()
@@ -1138,7 +1152,7 @@ void TestMarkSet::selectionGuard()
 {
     Canvas canvas;
     const ShapePtr a = rectangle(0, 0);
-    canvas.doc->addShape(ShapeList{a});
+    canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
     QWidget* power = panel.widget("labelPower");
     // The object list holds the update while its mouse button is down; the release with apply
@@ -1227,8 +1241,8 @@ void TestMarkSet::panelOfTheMainWindow()
     // The panel follows the tab the main window makes current.
     const ShapePtr a = rectangle(0, 0);
     setValues(a, 45, 2, 1, 900, 30);
-    current->doc()->addShape(ShapeList{a});
-    current->doc()->selectShape(ShapeList{a});
+    current->doc()->addShape(ShapeList {a});
+    current->doc()->selectShape(ShapeList {a});
     auto* power = panel->findChild<CNumberIntEdit*>(QStringLiteral("labelPower"));
     QVERIFY(!power->isHidden());
     QCOMPARE(power->text(), QStringLiteral("45"));
@@ -1279,7 +1293,7 @@ void TestMarkSet::modesReachTheMainWindow()
 
     combo->setCurrentIndex(combo->findData(4));
     DialogAnswerHook::setForTests(&confirmBoxes);
-    QCOMPARE(seen, QStringList{QStringLiteral("Occ3DDialog")});
+    QCOMPARE(seen, QStringList {QStringLiteral("Occ3DDialog")});
     // Relief is a dialog, not a mode the document is marked in.
     QCOMPARE(UiParam::get().markType, 1);
 

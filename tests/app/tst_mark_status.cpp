@@ -2,22 +2,22 @@
 // dialog (state line, estimate and clock, Stop, the material-test worker, the touch screen) and
 // the focus status dialog (focus output, completion notice, failure with the buzzer).
 
-#include "shell/CApp.h"
-#include "widgets/controls/DialogAnswerHook.h"
-#include "panels/marking/MarkStatusDlg.h"
-#include "shell/MesObject.h"
-#include "TestEnvironment.h"
 #include "ExpectMessage.h"
+#include "TestEnvironment.h"
 #include "TestRun.h"
+#include "core/translations/Translate.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
-#include "widgets/controls/BoxRequest.h"
-#include "widgets/controls/CMessageBox.h"
-#include "panels/marking/FcousStatusDlg.h"
 #include "mark/MarkControl.h"
-#include "core/translations/Translate.h"
+#include "panels/marking/FcousStatusDlg.h"
+#include "panels/marking/MarkStatusDlg.h"
 #include "panels/peripherals/SerialScreen.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
+#include "shell/MesObject.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -58,7 +58,7 @@ const QByteArray kScreenClose = "A55A0380020A";
 QByteArray screenTime(int hours, int minutes, int seconds)
 {
     return QByteArray("A55A098208EE")
-        + QString::asprintf("00%02X00%02X00%02X", unsigned(hours), unsigned(minutes), unsigned(seconds)).toLatin1();
+           + QString::asprintf("00%02X00%02X00%02X", unsigned(hours), unsigned(minutes), unsigned(seconds)).toLatin1();
 }
 
 // The screen frames of this window (events 22 and 24); the relay's own frames are left out.
@@ -148,7 +148,7 @@ class TestMarkStatus : public QObject {
     std::shared_ptr<ZurDev> dev;
     ScreenRecorder screen;
     QList<int> reportedStates; // every state the relay delivered on the GUI thread
-    QList<BoxRequest> boxes;   // every box the answer hook answered
+    QList<BoxRequest> boxes; // every box the answer hook answered
 
     static DevPar otherDevice()
     {
@@ -304,12 +304,14 @@ private slots:
         QTest::addColumn<QByteArrayList>("frames");
         QTest::addColumn<bool>("ticking");
 
-        QTest::newRow("400 ms shows one second") << 1 << 400000ull << 1 << QByteArrayList{screenTime(0, 0, 1)} << true;
-        QTest::newRow("3 x 2.5 s") << 3 << 2500000ull << 8 << QByteArrayList{screenTime(0, 0, 7)} << true;
-        QTest::newRow("an hour and a bit") << 2 << 1830500000ull << 3661 << QByteArrayList{screenTime(1, 1, 1)} << true;
-        QTest::newRow("below a millisecond: shown, not ticking") << 1 << 500ull << 1 << QByteArrayList{screenTime(0, 0, 1)} << false;
+        QTest::newRow("400 ms shows one second") << 1 << 400000ull << 1 << QByteArrayList {screenTime(0, 0, 1)} << true;
+        QTest::newRow("3 x 2.5 s") << 3 << 2500000ull << 8 << QByteArrayList {screenTime(0, 0, 7)} << true;
+        QTest::newRow("an hour and a bit")
+            << 2 << 1830500000ull << 3661 << QByteArrayList {screenTime(1, 1, 1)} << true;
+        QTest::newRow("below a millisecond: shown, not ticking")
+            << 1 << 500ull << 1 << QByteArrayList {screenTime(0, 0, 1)} << false;
         QTest::newRow("no simulated time") << 1 << 0ull << -1 << QByteArrayList() << false;
-        QTest::newRow("count 0") << 0 << 400000ull << 1 << QByteArrayList{screenTime(0, 0, 1)} << false;
+        QTest::newRow("count 0") << 0 << 400000ull << 1 << QByteArrayList {screenTime(0, 0, 1)} << false;
     }
     void estimate()
     {
@@ -401,8 +403,10 @@ private slots:
         const auto text = [](int s) { return Translate::markStateText(s); };
         QTest::newRow("ready closes") << 0 << QByteArray() << false << text(0) << true << false;
         QTest::newRow("prepare to exit closes") << 1 << QByteArray() << false << text(1) << true << false;
-        QTest::newRow("ready with a text closes") << 0 << QByteArray("门已打开") << false << "门已打开" << true << false;
-        QTest::newRow("exit with a text closes") << 1 << QByteArray("stopped by input 3") << false << "stopped by input 3" << true << false;
+        QTest::newRow("ready with a text closes")
+            << 0 << QByteArray("门已打开") << false << "门已打开" << true << false;
+        QTest::newRow("exit with a text closes")
+            << 1 << QByteArray("stopped by input 3") << false << "stopped by input 3" << true << false;
         QTest::newRow("invalid") << -1 << QByteArray() << false << text(-1) << false << false;
         QTest::newRow("preparing") << 2 << QByteArray() << false << text(2) << false << false;
         QTest::newRow("waiting") << 3 << QByteArray() << false << text(3) << false << false;
@@ -410,7 +414,8 @@ private slots:
         QTest::newRow("marking") << 5 << QByteArray() << false << text(5) << false << true;
         QTest::newRow("marking with a text") << 5 << QByteArray("part 3") << false << "part 3" << false << true;
         QTest::newRow("preview") << 6 << QByteArray() << false << text(6) << false << false;
-        QTest::newRow("preview in focus mode") << 6 << QByteArray() << true << dlgTr("In Focus Indication...") << false << false;
+        QTest::newRow("preview in focus mode")
+            << 6 << QByteArray() << true << dlgTr("In Focus Indication...") << false << false;
         QTest::newRow("unknown state empties the line") << 7 << QByteArray() << false << QString() << false << false;
         QTest::newRow("preparing with a text") << 2 << QByteArray("x") << false << "x" << false << false;
     }
@@ -530,10 +535,10 @@ private slots:
             MarkStateData state;
             state.simTime = 2500000;
             dlg.setEstimate(state, 1);
-            QCOMPARE(screen.take(), QByteArrayList{screenTime(0, 0, 2)});
+            QCOMPARE(screen.take(), QByteArrayList {screenTime(0, 0, 2)});
         }
         QVERIFY(!MarkStatusDlg::s_isOpen);
-        QCOMPARE(screen.take(), (QByteArrayList{kScreenClose, screenTime(0, 0, 0)}));
+        QCOMPARE(screen.take(), (QByteArrayList {kScreenClose, screenTime(0, 0, 0)}));
     }
 
     // ---- Runs of the simulated controller --------------------------------------------------------
@@ -661,7 +666,7 @@ private slots:
         QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
         QVERIFY(sim->lastRunSimUs() < sim->lastJob().runUs()); // the run was cut short
         if (safeMark == 0) {
-            QCOMPARE(screen.take(), QByteArrayList{screenTime(0, 0, 0)});
+            QCOMPARE(screen.take(), QByteArrayList {screenTime(0, 0, 0)});
             QVERIFY(waitForState(0));
         } else {
             QVERIFY(screen.take().isEmpty());
@@ -699,7 +704,8 @@ private slots:
         MarkStatusDlg dlg;
         dlg.show();
         ZurDevMgr::instance()->setCurrentDev(nullptr); // the client then refuses every stop
-        const QString refused = QStringLiteral("stop request refused: 0x%1").arg(uint(kErrDeviceNotFound), 8, 16, QLatin1Char('0'));
+        const QString refused
+            = QStringLiteral("stop request refused: 0x%1").arg(uint(kErrDeviceNotFound), 8, 16, QLatin1Char('0'));
         quorix::test::expectWarning(refused);
         QTest::mouseClick(dlg.findChild<QPushButton*>("btn_stop"), Qt::LeftButton);
         quorix::test::expectWarning(refused);
@@ -773,7 +779,7 @@ private slots:
         // worker's return has closed it).
         QVERIFY(waitForState(MarkStateReady, 3));
         QTRY_COMPARE(openAtEnds.size(), 3);
-        QCOMPARE(openAtEnds.mid(0, 2), (QList<bool>{true, true}));
+        QCOMPARE(openAtEnds.mid(0, 2), (QList<bool> {true, true}));
         QVERIFY(ZurSim::instance()->waitIdle(0));
     }
 

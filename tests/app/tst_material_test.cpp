@@ -3,36 +3,36 @@
 // one undo step), and the whole road on the real main window: command 121, Mark with the
 // simulated controller, Undo and save.
 
+#include "MainWindowTestKit.h"
 #include "MarkTestFixture.h"
 #include "core/context/MainActionId.h"
-#include "MainWindowTestKit.h"
 
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowKEV.h"
 #include "MainWindowStart.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "core/utils/IniFiles.h"
-#include "widgets/controls/CAction.h"
-#include "widgets/controls/QSpinLabelBox.h"
-#include "canvas/items/RectObject.h"
 #include "canvas/dialogs/MaterialTestArrayDlg.h"
+#include "canvas/items/RectObject.h"
 #include "canvas/tools/DrawToolInteractive.h"
+#include "core/settings/UiParam.h"
+#include "core/utils/IniFiles.h"
+#include "mark/Job.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/marking/MarkSet.h"
 #include "panels/marking/MarkStatusDlg.h"
-#include "mark/Job.h"
-#include "core/settings/UiParam.h"
 #include "param/DefaultParamMgr.h"
 #include "shape/Fonts.h"
 #include "shape/TextEntity.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/QSpinLabelBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -54,8 +54,7 @@ QString sceneText(const char* source)
     return QCoreApplication::translate("DocScene", source);
 }
 
-template <typename T>
-T* child(QWidget* w, const char* name)
+template <typename T> T* child(QWidget* w, const char* name)
 {
     T* c = w->findChild<T*>(QLatin1String(name));
     if (!c)
@@ -195,7 +194,7 @@ class TestMaterialTest : public QObject {
     {
         auto c = std::make_unique<Canvas>();
         const ShapePtr r = c->addRect(left, bottom, 20, 10);
-        c->doc->selectShape(ShapeList{r});
+        c->doc->selectShape(ShapeList {r});
         if (rect)
             *rect = r;
         return c;
@@ -266,10 +265,14 @@ void TestMaterialTest::dialogForm()
         const char* unit;
     };
     const Box expected[] = {
-        {"spinBox_Col_Max", 1, 15000, 3000, "mm/s"}, {"spinBox_Col_Min", 1, 15000, 100, "mm/s"},
-        {"spinBox_Row_Max", 1, 100, 100, "%"},        {"spinBox_Row_Min", 1, 100, 10, "%"},
-        {"spinBox_ColNum", 1, 10, 4, ""},             {"spinBox_RowNum", 1, 10, 4, ""},
-        {"spinBox_Col_Space", 0, 99, 5, "mm"},        {"spinBox_Row_Space", 0, 99, 5, "mm"},
+        {"spinBox_Col_Max", 1, 15000, 3000, "mm/s"},
+        {"spinBox_Col_Min", 1, 15000, 100, "mm/s"},
+        {"spinBox_Row_Max", 1, 100, 100, "%"},
+        {"spinBox_Row_Min", 1, 100, 10, "%"},
+        {"spinBox_ColNum", 1, 10, 4, ""},
+        {"spinBox_RowNum", 1, 10, 4, ""},
+        {"spinBox_Col_Space", 0, 99, 5, "mm"},
+        {"spinBox_Row_Space", 0, 99, 5, "mm"},
     };
     for (const Box& b : expected) {
         auto* box = child<QSpinLabelBox>(&dlg, b.name);
@@ -349,7 +352,7 @@ void TestMaterialTest::dialogValidation()
     QTest::mouseClick(child<QPushButton>(&dlg, "pushButton_Ok"), Qt::LeftButton);
 
     if (!accepted) {
-        QCOMPARE(boxes.seen, QStringList{CMessageBox::titleTip() + QLatin1Char('|') + dlgText("输入数据不正确")});
+        QCOMPARE(boxes.seen, QStringList {CMessageBox::titleTip() + QLatin1Char('|') + dlgText("输入数据不正确")});
         QVERIFY(dlg.isVisible());
         QCOMPARE(dlg.result(), 0);
         return;
@@ -396,12 +399,12 @@ void TestMaterialTest::steps_data()
     QTest::addColumn<int>("maximum");
     QTest::addColumn<int>("count");
     QTest::addColumn<QList<int>>("expected");
-    QTest::newRow("even steps") << 100 << 1000 << 4 << QList<int>{100, 400, 700, 1000};
-    QTest::newRow("truncated step, last is the maximum") << 100 << 1001 << 3 << QList<int>{100, 550, 1001};
-    QTest::newRow("dialog defaults") << 100 << 3000 << 4 << QList<int>{100, 1066, 2032, 3000};
-    QTest::newRow("one step is the maximum") << 100 << 1000 << 1 << QList<int>{1000};
-    QTest::newRow("equal ends") << 40 << 40 << 3 << QList<int>{40, 40, 40};
-    QTest::newRow("two steps") << 10 << 90 << 2 << QList<int>{10, 90};
+    QTest::newRow("even steps") << 100 << 1000 << 4 << QList<int> {100, 400, 700, 1000};
+    QTest::newRow("truncated step, last is the maximum") << 100 << 1001 << 3 << QList<int> {100, 550, 1001};
+    QTest::newRow("dialog defaults") << 100 << 3000 << 4 << QList<int> {100, 1066, 2032, 3000};
+    QTest::newRow("one step is the maximum") << 100 << 1000 << 1 << QList<int> {1000};
+    QTest::newRow("equal ends") << 40 << 40 << 3 << QList<int> {40, 40, 40};
+    QTest::newRow("two steps") << 10 << 90 << 2 << QList<int> {10, 90};
 }
 
 void TestMaterialTest::steps()
@@ -433,8 +436,8 @@ void TestMaterialTest::gridOfARectangle()
     QVERIFY(!shapeNamed(doc, "__copyShape01__"));
     const ShapeList shapes = doc->getShapeList();
     QVERIFY(std::find(shapes.begin(), shapes.end(), rect) == shapes.end());
-    const QList<int> speeds{100, 400, 700, 1000};
-    const QList<int> powers{10, 30, 50};
+    const QList<int> speeds {100, 400, 700, 1000};
+    const QList<int> powers {10, 30, 50};
     std::map<std::pair<int, int>, ShapePtr> cells;
     for (int j = 0; j < 3; ++j) {
         for (int k = 0; k < 4; ++k) {
@@ -495,7 +498,7 @@ void TestMaterialTest::labels()
     QVERIFY(rangeOf(speedTitle).height() > rangeOf(speedTitle).width());
 
     // (QRectF holds the ranges with y up: top() is the lowest y, bottom() the highest.)
-    const QRectF cellArea = rangeOfAll(ShapeList{shapeNamed(doc, "var0_0"), shapeNamed(doc, "var1_2")});
+    const QRectF cellArea = rangeOfAll(ShapeList {shapeNamed(doc, "var0_0"), shapeNamed(doc, "var1_2")});
     for (int k = 0; k < 3; ++k) {
         const auto label = textWith(doc, QString::number(100 + 100 * k));
         QVERIFY(label);
@@ -557,7 +560,9 @@ void TestMaterialTest::fillFollowsTheFlag()
     }
     for (int j = 0; j < 2; ++j)
         for (int k = 0; k < 2; ++k)
-            QVERIFY(!shapeNamed(doc, QStringLiteral("var%1_%2").arg(j).arg(k).toStdString())->getFillParam().isFillEnabled());
+            QVERIFY(!shapeNamed(doc, QStringLiteral("var%1_%2").arg(j).arg(k).toStdString())
+                         ->getFillParam()
+                         .isFillEnabled());
 
     FillParam stored;
     const SdkError err = DefaultParamMgr::getDefault<FillParam>(stored);
@@ -612,8 +617,8 @@ void TestMaterialTest::textShapeTakesTheTallerSpeedFont()
     tp.changeFont(FontMgr::instance()->getDefaultFont());
     tp.changeFontSize(10);
     text->changeTextParam(tp);
-    c.doc->addShape(ShapeList{text});
-    c.doc->selectShape(ShapeList{text});
+    c.doc->addShape(ShapeList {text});
+    c.doc->selectShape(ShapeList {text});
     const double h = text->getRange().height();
     QVERIFY(h > 3.0);
     const int expected = std::max(2, std::min(18, int(h * 0.9)));
@@ -634,12 +639,13 @@ void TestMaterialTest::flatShapeGivesFiniteCells()
 {
     Canvas c;
     const auto line = verticalLine(30);
-    c.doc->addShape(ShapeList{line});
-    c.doc->selectShape(ShapeList{line});
+    c.doc->addShape(ShapeList {line});
+    c.doc->selectShape(ShapeList {line});
     c.scene->createParameterTestArray(testParam(100, 200, 2, 20, 40, 3), 2, QSize(4, 5));
     for (const ShapePtr& s : c.doc->getShapeList()) {
         const QRectF r = rangeOf(s);
-        QVERIFY2(std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.width()) && std::isfinite(r.height()),
+        QVERIFY2(std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.width())
+                     && std::isfinite(r.height()),
                  s->getName().c_str());
     }
     const ShapePtr a = shapeNamed(c.doc, "var0_0");
@@ -701,14 +707,15 @@ void TestMaterialTest::nothingSelected()
     c->doc->selectShape(ShapeList());
     const size_t undoSteps = c->doc->getUndoList().size();
     c->scene->createParameterTestArray(testParam(100, 300, 3, 20, 60, 3), 2, QSize(5, 5));
-    QCOMPARE(boxes.seen, QStringList{sceneText("Prompt") + QLatin1Char('|') + sceneText("请选择一个需要打印的测试图形!")});
+    QCOMPARE(boxes.seen,
+             QStringList {sceneText("Prompt") + QLatin1Char('|') + sceneText("请选择一个需要打印的测试图形!")});
     QCOMPARE(c->doc->getShapeList().size(), size_t(1));
     QCOMPARE(c->doc->getUndoList().size(), undoSteps);
     QVERIFY(!c->scene->isParameterTestArray());
 
     // A locked shape does not count as selected.
     boxes.seen.clear();
-    c->doc->selectShape(ShapeList{rect});
+    c->doc->selectShape(ShapeList {rect});
     c->scene->lockObjects(c->scene->objects());
     c->scene->createParameterTestArray(testParam(100, 300, 3, 20, 60, 3), 2, QSize(5, 5));
     QCOMPARE(boxes.seen.size(), 1);
@@ -746,7 +753,7 @@ void TestMaterialTest::onlyTheFirstSelectedShapeIsCopied()
     const ShapePtr first = c.addRect(0, 0, 20, 10);
     const ShapePtr second = c.addRect(40, 0, 6, 6);
     const ShapePtr bystander = c.addRect(-40, 0, 4, 4);
-    c.doc->selectShape(ShapeList{first, second});
+    c.doc->selectShape(ShapeList {first, second});
     c.scene->createParameterTestArray(testParam(100, 200, 2, 20, 40, 2), 2, QSize(5, 5));
     const ShapeList shapes = c.doc->getShapeList();
     QVERIFY(std::find(shapes.begin(), shapes.end(), first) == shapes.end());
@@ -771,7 +778,8 @@ void TestMaterialTest::measureAndRectangleCells()
     QVERIFY(measureTextSize(QStringLiteral("1000"), 6).width() > small.width());
     QVERIFY(c.doc->getShapeList().empty());
 
-    const QSharedPointer<InteractiveObject> cell = c.scene->addTestRect(QRectF(2, 3, 8, 4), QStringLiteral("cell"), 1, false);
+    const QSharedPointer<InteractiveObject> cell
+        = c.scene->addTestRect(QRectF(2, 3, 8, 4), QStringLiteral("cell"), 1, false);
     QVERIFY(cell);
     const ShapePtr e = cell->sdk_shape();
     QCOMPARE(c.doc->getShapeList().size(), size_t(1));
@@ -849,16 +857,17 @@ void TestMaterialTest::commandMarkUndoSaveOnTheMainWindow()
     doc->selectShape(ShapeList());
     boxes.seen.clear();
     command->trigger();
-    QCOMPARE(boxes.seen, (QStringList{QStringLiteral("MaterialTestArrayDlg"),
-                                      sceneText("Prompt") + QLatin1Char('|') + sceneText("请选择一个需要打印的测试图形!")}));
+    QCOMPARE(boxes.seen,
+             (QStringList {QStringLiteral("MaterialTestArrayDlg"),
+                           sceneText("Prompt") + QLatin1Char('|') + sceneText("请选择一个需要打印的测试图形!")}));
     QVERIFY(!scene->isParameterTestArray());
     QCOMPARE(doc->getShapeList().size(), size_t(1));
 
     // Three speeds by three powers, column gaps of 2 so that the array fits the field.
-    const QList<int> speeds{100, 200, 300};
-    const QList<int> powers{21, 41, 61};
+    const QList<int> speeds {100, 200, 300};
+    const QList<int> powers {21, 41, 61};
     QVERIFY(!powers.contains(rectPower));
-    doc->selectShape(ShapeList{rect});
+    doc->selectShape(ShapeList {rect});
     boxes.seen.clear();
     boxes.onBox = [&](const BoxRequest& r) {
         if (r.kind != BoxRequest::Dialog)
@@ -875,7 +884,7 @@ void TestMaterialTest::commandMarkUndoSaveOnTheMainWindow()
     };
     command->trigger();
     boxes.onBox = nullptr;
-    QCOMPARE(boxes.seen, QStringList{QStringLiteral("MaterialTestArrayDlg")});
+    QCOMPARE(boxes.seen, QStringList {QStringLiteral("MaterialTestArrayDlg")});
     QVERIFY(scene->isParameterTestArray());
     QCOMPARE(doc->getShapeList().size(), size_t(9 + 3 + 3 + 2));
     std::map<std::pair<int, int>, QRectF> cells;
@@ -902,7 +911,8 @@ void TestMaterialTest::commandMarkUndoSaveOnTheMainWindow()
     QTRY_VERIFY_WITH_TIMEOUT(!MarkStatusDlg::s_isOpen, kWaitMs);
     QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
     ZurSim::instance()->setTimeScale(timeScale);
-    QVERIFY2(boxes.seen == QStringList{QStringLiteral("MaterialTestArrayDlg")}, qPrintable(boxes.seen.join(QLatin1Char('\n'))));
+    QVERIFY2(boxes.seen == QStringList {QStringLiteral("MaterialTestArrayDlg")},
+             qPrintable(boxes.seen.join(QLatin1Char('\n'))));
 
     // One run per power column (the labels run with the rectangle's own power, apart): each
     // marks its three cells, every mark at its cell's power and speed.
@@ -942,7 +952,7 @@ void TestMaterialTest::commandMarkUndoSaveOnTheMainWindow()
         }
         columnsMarked << column;
     }
-    QCOMPARE(columnsMarked, (QList<int>{0, 1, 2}));
+    QCOMPARE(columnsMarked, (QList<int> {0, 1, 2}));
 
     // One Undo (the window's command) and a save give the file saved before.
     window->runMainAct(MainActionId::Undo);
@@ -976,7 +986,7 @@ void TestMaterialTest::acceptedWithoutDocumentDoesNothing()
     command->setValue(idOf(MainActionId::MaterialTestArray));
     connect(command, SIGNAL(triggered(bool)), window, SLOT(slot_othersAct()));
     command->trigger();
-    QCOMPARE(boxes.seen, QStringList{QStringLiteral("MaterialTestArrayDlg")}); // accepted, nothing said
+    QCOMPARE(boxes.seen, QStringList {QStringLiteral("MaterialTestArrayDlg")}); // accepted, nothing said
     QCOMPARE(others.count(), 1);
     QCOMPARE(shapeCounts(), before);
 }

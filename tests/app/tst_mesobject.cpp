@@ -2,18 +2,18 @@
 // touch screen, red light) driven from device threads, signals reaching the GUI thread with their
 // arguments copied, the screen records and their parser, and the keyboard prompt.
 
-#include "shell/CApp.h"
-#include "widgets/controls/DialogAnswerHook.h"
-#include "shell/MesObject.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "core/settings/UiParam.h"
-#include "widgets/controls/BoxRequest.h"
-#include "widgets/controls/CMessageBox.h"
 #include "dataSource/SourceParams.h"
 #include "mark/MarkControl.h"
 #include "panels/peripherals/SerialScreen.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
+#include "shell/MesObject.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -80,7 +80,7 @@ ZurDocPtr squareDoc()
     auto doc = std::make_shared<ZurDoc>();
     auto r = std::make_shared<RectangleEntity>();
     r->translate(5, 5);
-    doc->addShape(ShapeList{r});
+    doc->addShape(ShapeList {r});
     ZurPenArray pens;
     for (ZurPenParam& p : pens) {
         p.runSpeed = 1000.0f;
@@ -202,7 +202,7 @@ private slots:
         onDeviceThread([&] { relay->devMarkState(d, cur, pre, "状态 ok"); });
 
         QCOMPARE(sim->lamp(), lamp);
-        QCOMPARE(screen.take(), frame.isEmpty() ? QByteArrayList() : QByteArrayList{frame});
+        QCOMPARE(screen.take(), frame.isEmpty() ? QByteArrayList() : QByteArrayList {frame});
         QCOMPARE(sim->redLightOn(), redLight);
 
         QTRY_COMPARE(states.size(), 1);
@@ -263,14 +263,14 @@ private slots:
             seen.append({r.cur, r.pre});
             QCOMPARE(r.thread, QThread::currentThread());
         }
-        QCOMPARE(seen, (QList<QPair<int, int>>{{2, 0}, {5, 2}, {0, 5}}));
+        QCOMPARE(seen, (QList<QPair<int, int>> {{2, 0}, {5, 2}, {0, 5}}));
         {
             QMutexLocker lock(&emittersMutex);
             QCOMPARE(emitters.size(), 3);
             for (QThread* t : emitters)
                 QVERIFY(t != QThread::currentThread());
         }
-        QCOMPARE(screen.take(), (QByteArrayList{kScreenEvent2, kScreenEvent1, kScreenEvent2}));
+        QCOMPARE(screen.take(), (QByteArrayList {kScreenEvent2, kScreenEvent1, kScreenEvent2}));
         QCOMPARE(sim->lamp(), 1);
         QVERIFY(sim->redLightOn());
         setRedAlwaysOn(false);
@@ -306,7 +306,7 @@ private slots:
         QSignalSpy selected(relay, &MesObject::signal_selectedShapeChanged);
         const ZurDocPtr doc = squareDoc();
         changed.clear();
-        doc->addShape(ShapeList{std::make_shared<RectangleEntity>()});
+        doc->addShape(ShapeList {std::make_shared<RectangleEntity>()});
         // Delivered before addShape returned: a change of structure (an empty list) of this document.
         QVERIFY(!changed.isEmpty());
         for (const QList<QVariant>& args : changed)
@@ -364,27 +364,28 @@ private slots:
     void screenParser_data()
     {
         QTest::addColumn<QByteArrayList>("deliveries"); // hex
-        QTest::addColumn<QStringList>("keys");          // "key:event" in order
+        QTest::addColumn<QStringList>("keys"); // "key:event" in order
         QTest::addColumn<int>("pending");
 
-        QTest::newRow("variable reply E0") << QByteArrayList{"A55A068300E0010001"} << QStringList{"10:1"} << 0;
-        QTest::newRow("variable reply A0") << QByteArrayList{"A55A068300A0010001"} << QStringList{"4:1"} << 0;
-        QTest::newRow("variable reply C0, 0") << QByteArrayList{"A55A068300C0010000"} << QStringList{"12:0"} << 0;
-        QTest::newRow("value 2 raises nothing") << QByteArrayList{"A55A068300E0010002"} << QStringList() << 0;
-        QTest::newRow("unknown address") << QByteArrayList{"A55A06830011010001"} << QStringList() << 0;
-        QTest::newRow("eight bytes wait for the ninth") << QByteArrayList{"A55A068300E00100"} << QStringList() << 8;
+        QTest::newRow("variable reply E0") << QByteArrayList {"A55A068300E0010001"} << QStringList {"10:1"} << 0;
+        QTest::newRow("variable reply A0") << QByteArrayList {"A55A068300A0010001"} << QStringList {"4:1"} << 0;
+        QTest::newRow("variable reply C0, 0") << QByteArrayList {"A55A068300C0010000"} << QStringList {"12:0"} << 0;
+        QTest::newRow("value 2 raises nothing") << QByteArrayList {"A55A068300E0010002"} << QStringList() << 0;
+        QTest::newRow("unknown address") << QByteArrayList {"A55A06830011010001"} << QStringList() << 0;
+        QTest::newRow("eight bytes wait for the ninth") << QByteArrayList {"A55A068300E00100"} << QStringList() << 8;
         QTest::newRow("the ninth completes it")
-            << QByteArrayList{"A55A068300E00100", "01"} << QStringList{"10:1"} << 0;
+            << QByteArrayList {"A55A068300E00100", "01"} << QStringList {"10:1"} << 0;
         QTest::newRow("too long empties the buffer")
-            << QByteArrayList{"A55A41830102030405060708"} << QStringList() << 0;
+            << QByteArrayList {"A55A41830102030405060708"} << QStringList() << 0;
         QTest::newRow("two frames at once")
-            << QByteArrayList{"A55A068300E0010001A55A068300A0010000"} << QStringList{"10:1", "4:0"} << 0;
-        QTest::newRow("junk before a frame") << QByteArrayList{"FFFE00A55A068300E0010001"} << QStringList{"10:1"} << 0;
-        QTest::newRow("axis echo waits") << QByteArrayList{"F00F03AA"} << QStringList() << 4;
-        QTest::newRow("axis echo taken") << QByteArrayList{"F00F03AA", "02BBCC"} << QStringList() << 0;
-        QTest::newRow("modbus one byte") << QByteArrayList{"0104012A0000"} << QStringList{"11:42"} << 0;
-        QTest::newRow("modbus four bytes") << QByteArrayList{"01040400000102FFFF"} << QStringList{"0:258"} << 0;
-        QTest::newRow("modbus incomplete") << QByteArrayList{"01040400000102"} << QStringList() << 7;
+            << QByteArrayList {"A55A068300E0010001A55A068300A0010000"} << QStringList {"10:1", "4:0"} << 0;
+        QTest::newRow("junk before a frame")
+            << QByteArrayList {"FFFE00A55A068300E0010001"} << QStringList {"10:1"} << 0;
+        QTest::newRow("axis echo waits") << QByteArrayList {"F00F03AA"} << QStringList() << 4;
+        QTest::newRow("axis echo taken") << QByteArrayList {"F00F03AA", "02BBCC"} << QStringList() << 0;
+        QTest::newRow("modbus one byte") << QByteArrayList {"0104012A0000"} << QStringList {"11:42"} << 0;
+        QTest::newRow("modbus four bytes") << QByteArrayList {"01040400000102FFFF"} << QStringList {"0:258"} << 0;
+        QTest::newRow("modbus incomplete") << QByteArrayList {"01040400000102"} << QStringList() << 7;
     }
 
     void screenParser()
@@ -451,7 +452,7 @@ private slots:
         QFETCH(QByteArray, hex);
         QCOMPARE(screenEventFrame(type, value).toHex().toUpper(), hex);
         fpga_comm_set(type, value);
-        QCOMPARE(screen.take(), hex.isEmpty() ? QByteArrayList() : QByteArrayList{hex});
+        QCOMPARE(screen.take(), hex.isEmpty() ? QByteArrayList() : QByteArrayList {hex});
     }
 
     void noScreenInsideADevelopmentEnvironment()
@@ -461,7 +462,7 @@ private slots:
         qunsetenv("DevEnvDir");
         QVERIFY(screen.take().isEmpty());
         fpga_comm_set(1, 0.0f);
-        QCOMPARE(screen.take(), QByteArrayList{kScreenEvent1});
+        QCOMPARE(screen.take(), QByteArrayList {kScreenEvent1});
     }
 
     // ---- Keyboard prompt ----
@@ -474,24 +475,39 @@ private slots:
         QTest::addColumn<int>("maximum"); // -1: none
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("above the maximum") << false << 0 << -1 << 50 << "70" << "Integer must be less than or equal to50";
-        QTest::newRow("at the maximum") << false << 0 << -1 << 50 << "50" << "";
-        QTest::newRow("not a number") << false << 0 << -1 << 50 << "abc" << "The input character must be an integer";
-        QTest::newRow("empty with a limit") << false << 0 << -1 << 50 << "" << "The input character must be an integer";
+        QTest::newRow("above the maximum") << false << 0 << -1 << 50 << "70"
+                                           << "Integer must be less than or equal to50";
+        QTest::newRow("at the maximum") << false << 0 << -1 << 50 << "50"
+                                        << "";
+        QTest::newRow("not a number") << false << 0 << -1 << 50 << "abc"
+                                      << "The input character must be an integer";
+        QTest::newRow("empty with a limit") << false << 0 << -1 << 50 << ""
+                                            << "The input character must be an integer";
         // The data source takes digits only; the prompt does not accept what the run would refuse.
-        QTest::newRow("a sign") << false << 0 << -1 << 50 << "-5" << "The input character must be an integer";
-        QTest::newRow("a blank") << false << 0 << -1 << 50 << " 5" << "The input character must be an integer";
-        QTest::newRow("below the minimum") << false << 0 << 10 << -1 << "9" << "Integer must be greater than or equal to10";
-        QTest::newRow("minimum 0") << false << 0 << 0 << -1 << "0" << "";
-        QTest::newRow("in range") << false << 0 << 10 << 20 << "15" << "";
+        QTest::newRow("a sign") << false << 0 << -1 << 50 << "-5"
+                                << "The input character must be an integer";
+        QTest::newRow("a blank") << false << 0 << -1 << 50 << " 5"
+                                 << "The input character must be an integer";
+        QTest::newRow("below the minimum") << false << 0 << 10 << -1 << "9"
+                                           << "Integer must be greater than or equal to10";
+        QTest::newRow("minimum 0") << false << 0 << 0 << -1 << "0"
+                                   << "";
+        QTest::newRow("in range") << false << 0 << 10 << 20 << "15"
+                                  << "";
         QTest::newRow("too large for any number") << false << 0 << 10 << -1 << "99999999999999999999999"
                                                   << "The input character must be an integer";
-        QTest::newRow("fixed length") << true << 4 << -1 << -1 << "123" << "The length of the input character must be equal to=4";
-        QTest::newRow("fixed length met") << true << 4 << -1 << -1 << "abcd" << "";
-        QTest::newRow("fixed length, wide characters") << true << 2 << -1 << -1 << "汉字" << "";
-        QTest::newRow("length first") << true << 3 << -1 << 50 << "7000" << "The length of the input character must be equal to=3";
-        QTest::newRow("no limits, empty") << false << 0 << -1 << -1 << "" << "";
-        QTest::newRow("no limits, any text") << false << 0 << -1 << -1 << "x y" << "";
+        QTest::newRow("fixed length") << true << 4 << -1 << -1 << "123"
+                                      << "The length of the input character must be equal to=4";
+        QTest::newRow("fixed length met") << true << 4 << -1 << -1 << "abcd"
+                                          << "";
+        QTest::newRow("fixed length, wide characters") << true << 2 << -1 << -1 << "汉字"
+                                                       << "";
+        QTest::newRow("length first") << true << 3 << -1 << 50 << "7000"
+                                      << "The length of the input character must be equal to=3";
+        QTest::newRow("no limits, empty") << false << 0 << -1 << -1 << ""
+                                          << "";
+        QTest::newRow("no limits, any text") << false << 0 << -1 << -1 << "x y"
+                                             << "";
     }
 
     void keyboardRefusal()
@@ -516,7 +532,7 @@ private slots:
     // cancelling leaves the value alone.
     void keyboardPromptFromADeviceThread()
     {
-        QStringList typed{"70", "abc", "40"};
+        QStringList typed {"70", "abc", "40"};
         QStringList shown;
         QStringList prompts;
         DialogAnswerHook::setForTests([&](const BoxRequest& r) {
@@ -536,8 +552,8 @@ private slots:
         request.maxEnabled = true;
         request.maxValue = 50;
         std::wstring value = L"unchanged";
-        std::atomic<bool> accepted{false};
-        std::atomic<bool> done{false};
+        std::atomic<bool> accepted {false};
+        std::atomic<bool> done {false};
         std::thread device([&] {
             accepted = relay->keyboardInput(request, value);
             done = true;
@@ -546,7 +562,8 @@ private slots:
         device.join();
         QVERIFY(accepted);
         QVERIFY(value == L"40");
-        QCOMPARE(shown, (QStringList{"Integer must be less than or equal to50", "The input character must be an integer"}));
+        QCOMPARE(shown,
+                 (QStringList {"Integer must be less than or equal to50", "The input character must be an integer"}));
         QCOMPARE(prompts.size(), 3);
         for (const QString& p : prompts)
             QCOMPARE(p, QString("Keyboard input|批号|")); // asked again with an empty line
@@ -574,43 +591,78 @@ private:
     static const std::vector<RelayRow>& relayRows()
     {
         static const std::vector<RelayRow> rows = {
-            {"door open", [](MesObject& m, const DevPar& d) { m.devDoorStatus(d, 2); },
-             SIGNAL(signal_devDoorStatus(DevPar, bool)), {true}},
-            {"door closed", [](MesObject& m, const DevPar& d) { m.devDoorStatus(d, 0); },
-             SIGNAL(signal_devDoorStatus(DevPar, bool)), {false}},
-            {"focus", [](MesObject& m, const DevPar& d) { m.devFocusStatus(d, -1); },
-             SIGNAL(signal_devFocusStatus(DevPar, bool)), {true}},
-            {"flame", [](MesObject& m, const DevPar& d) { m.devFlameStatus(d, 1); },
-             SIGNAL(signal_devFlameStatus(DevPar, bool)), {true}},
-            {"focus failure", [](MesObject& m, const DevPar& d) { m.devFcousFailStatus(d, 0); },
-             SIGNAL(signal_devFcousFailStatus(DevPar, bool)), {false}},
-            {"message without texts", [](MesObject& m, const DevPar& d) { m.devMsg(d, 7, nullptr, nullptr); },
-             SIGNAL(signal_devMsg(DevPar, int32_t, QString, QString)), {7, QString(), QString()}},
-            {"message", [](MesObject& m, const DevPar& d) { m.devMsg(d, 0x10000041, "门已打开", "p=1"); },
-             SIGNAL(signal_devMsg(DevPar, int32_t, QString, QString)), {0x10000041, QString("门已打开"), QString("p=1")}},
-            {"attach", [](MesObject& m, const DevPar& d) { m.devAttach(d); },
-             SIGNAL(signal_devAttachDetach(DevPar, bool)), {true}},
-            {"detach", [](MesObject& m, const DevPar& d) { m.devDetach(d); },
-             SIGNAL(signal_devAttachDetach(DevPar, bool)), {false}},
-            {"link down", [](MesObject& m, const DevPar& d) { m.devLink(d, false); },
-             SIGNAL(signal_devLink(DevPar, bool)), {false}},
-            {"key", [](MesObject& m, const DevPar& d) { m.comKey(d, 3, 1); },
-             SIGNAL(signal_Com_Key(DevPar, int, int)), {3, 1}},
-            {"inputs", [](MesObject& m, const DevPar& d) { m.gpioChanged(d, 0, 0x8000000000000001ULL); },
-             SIGNAL(signal_gpio_changed(DevPar, int, uint64_t)), {0, QVariant::fromValue<uint64_t>(0x8000000000000001ULL)}},
-            {"key level", [](MesObject& m, const DevPar& d) { m.keyChanged(d, 2, -1); },
-             SIGNAL(signal_key_changed(DevPar, int, int)), {2, -1}},
-            {"laser io", [](MesObject& m, const DevPar& d) { m.laserIoChanged(d, 0xFFFFFFFFFFULL); },
-             SIGNAL(signal_laserio_changed(DevPar, uint64_t)), {QVariant::fromValue<uint64_t>(0xFFFFFFFFFFULL)}},
-            {"mark error", [](MesObject& m, const DevPar& d) { m.devMarkError(d, -3, nullptr); },
-             SIGNAL(signal_devMarkError(DevPar, int32_t, QString)), {-3, QString()}},
-            {"mark data", [](MesObject& m, const DevPar& d) { m.devMarkDataChanged(d, MarkDataCountTime); },
-             SIGNAL(signal_devMarkDataChanged(DevPar, MarkDataType)), {QVariant::fromValue(MarkDataCountTime)}},
-            {"state of several", [](MesObject& m, const DevPar& d) { m.devMarkStateMulti(d, 5, 2, "x"); },
+            {"door open",
+             [](MesObject& m, const DevPar& d) { m.devDoorStatus(d, 2); },
+             SIGNAL(signal_devDoorStatus(DevPar, bool)),
+             {true}},
+            {"door closed",
+             [](MesObject& m, const DevPar& d) { m.devDoorStatus(d, 0); },
+             SIGNAL(signal_devDoorStatus(DevPar, bool)),
+             {false}},
+            {"focus",
+             [](MesObject& m, const DevPar& d) { m.devFocusStatus(d, -1); },
+             SIGNAL(signal_devFocusStatus(DevPar, bool)),
+             {true}},
+            {"flame",
+             [](MesObject& m, const DevPar& d) { m.devFlameStatus(d, 1); },
+             SIGNAL(signal_devFlameStatus(DevPar, bool)),
+             {true}},
+            {"focus failure",
+             [](MesObject& m, const DevPar& d) { m.devFcousFailStatus(d, 0); },
+             SIGNAL(signal_devFcousFailStatus(DevPar, bool)),
+             {false}},
+            {"message without texts",
+             [](MesObject& m, const DevPar& d) { m.devMsg(d, 7, nullptr, nullptr); },
+             SIGNAL(signal_devMsg(DevPar, int32_t, QString, QString)),
+             {7, QString(), QString()}},
+            {"message",
+             [](MesObject& m, const DevPar& d) { m.devMsg(d, 0x10000041, "门已打开", "p=1"); },
+             SIGNAL(signal_devMsg(DevPar, int32_t, QString, QString)),
+             {0x10000041, QString("门已打开"), QString("p=1")}},
+            {"attach",
+             [](MesObject& m, const DevPar& d) { m.devAttach(d); },
+             SIGNAL(signal_devAttachDetach(DevPar, bool)),
+             {true}},
+            {"detach",
+             [](MesObject& m, const DevPar& d) { m.devDetach(d); },
+             SIGNAL(signal_devAttachDetach(DevPar, bool)),
+             {false}},
+            {"link down",
+             [](MesObject& m, const DevPar& d) { m.devLink(d, false); },
+             SIGNAL(signal_devLink(DevPar, bool)),
+             {false}},
+            {"key",
+             [](MesObject& m, const DevPar& d) { m.comKey(d, 3, 1); },
+             SIGNAL(signal_Com_Key(DevPar, int, int)),
+             {3, 1}},
+            {"inputs",
+             [](MesObject& m, const DevPar& d) { m.gpioChanged(d, 0, 0x8000000000000001ULL); },
+             SIGNAL(signal_gpio_changed(DevPar, int, uint64_t)),
+             {0, QVariant::fromValue<uint64_t>(0x8000000000000001ULL)}},
+            {"key level",
+             [](MesObject& m, const DevPar& d) { m.keyChanged(d, 2, -1); },
+             SIGNAL(signal_key_changed(DevPar, int, int)),
+             {2, -1}},
+            {"laser io",
+             [](MesObject& m, const DevPar& d) { m.laserIoChanged(d, 0xFFFFFFFFFFULL); },
+             SIGNAL(signal_laserio_changed(DevPar, uint64_t)),
+             {QVariant::fromValue<uint64_t>(0xFFFFFFFFFFULL)}},
+            {"mark error",
+             [](MesObject& m, const DevPar& d) { m.devMarkError(d, -3, nullptr); },
+             SIGNAL(signal_devMarkError(DevPar, int32_t, QString)),
+             {-3, QString()}},
+            {"mark data",
+             [](MesObject& m, const DevPar& d) { m.devMarkDataChanged(d, MarkDataCountTime); },
+             SIGNAL(signal_devMarkDataChanged(DevPar, MarkDataType)),
+             {QVariant::fromValue(MarkDataCountTime)}},
+            {"state of several",
+             [](MesObject& m, const DevPar& d) { m.devMarkStateMulti(d, 5, 2, "x"); },
              SIGNAL(signal_devMarkstateMulit(DevPar, MarkState, MarkState, QString)),
              {QVariant::fromValue(MarkStateMarking), QVariant::fromValue(MarkStatePrepareMark), QString("x")}},
-            {"pen switch", [](MesObject& m, const DevPar& d) { m.penSwitchEvent(d, 31); },
-             SIGNAL(signal_PenSwitchEvent(DevPar, int)), {31}},
+            {"pen switch",
+             [](MesObject& m, const DevPar& d) { m.penSwitchEvent(d, 31); },
+             SIGNAL(signal_PenSwitchEvent(DevPar, int)),
+             {31}},
         };
         return rows;
     }

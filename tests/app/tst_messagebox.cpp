@@ -1,10 +1,10 @@
 // Message boxes and input dialogs raised from the GUI thread and from other threads, answered
 // through the test answer hook on real widgets.
 #include "shell/CApp.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/CInputDialog.h"
 #include "widgets/controls/CLineEdit.h"
 #include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
 
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -30,8 +30,8 @@ struct ScriptedAnswers {
     {
         DialogAnswerHook::setForTests([this, answer](const BoxRequest& r) {
             requests.push_back(r);
-            onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread()
-                          && r.box->thread() == qApp->thread() && r.box->isVisible() && r.box->isModal();
+            onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread() && r.box->thread() == qApp->thread()
+                          && r.box->isVisible() && r.box->isModal();
             return answer(r);
         });
     }
@@ -52,8 +52,7 @@ QStringList visibleButtons(const QDialog* box)
     return names;
 }
 
-template <typename T>
-T* child(const BoxRequest& r, const char* name)
+template <typename T> T* child(const BoxRequest& r, const char* name)
 {
     return r.box->findChild<T*>(QLatin1String(name));
 }
@@ -73,7 +72,7 @@ int openMessageBoxes()
 void runOffGuiThreads(int n, const std::function<void(int)>& f)
 {
     QEventLoop loop;
-    std::atomic<int> running{n};
+    std::atomic<int> running {n};
     std::vector<std::thread> threads;
     for (int i = 0; i < n; ++i) {
         threads.emplace_back([&, i] {
@@ -111,8 +110,7 @@ extern "C" const char* __tsan_default_suppressions()
 }
 #endif
 
-class TstMessageBox : public QObject
-{
+class TstMessageBox : public QObject {
     Q_OBJECT
 
 private slots:
@@ -123,12 +121,12 @@ private slots:
         QTest::addColumn<int>("returned");
         QTest::addColumn<QStringList>("shown");
 
-        QTest::newRow("yes of yes|no") << 3 << 1 << 1 << QStringList{"btn_yes", "btn_no"};
-        QTest::newRow("no of yes|no") << 3 << 2 << 2 << QStringList{"btn_yes", "btn_no"};
-        QTest::newRow("cancel of yes|no|cancel") << 7 << 4 << 4 << QStringList{"btn_yes", "btn_no", "btn_cancle"};
-        QTest::newRow("confirm only") << 8 << 8 << 8 << QStringList{"btn_ok"};
-        QTest::newRow("escape") << 3 << 0 << 0 << QStringList{"btn_yes", "btn_no"};
-        QTest::newRow("no button: only escape") << 0 << 0 << 0 << QStringList{};
+        QTest::newRow("yes of yes|no") << 3 << 1 << 1 << QStringList {"btn_yes", "btn_no"};
+        QTest::newRow("no of yes|no") << 3 << 2 << 2 << QStringList {"btn_yes", "btn_no"};
+        QTest::newRow("cancel of yes|no|cancel") << 7 << 4 << 4 << QStringList {"btn_yes", "btn_no", "btn_cancle"};
+        QTest::newRow("confirm only") << 8 << 8 << 8 << QStringList {"btn_ok"};
+        QTest::newRow("escape") << 3 << 0 << 0 << QStringList {"btn_yes", "btn_no"};
+        QTest::newRow("no button: only escape") << 0 << 0 << 0 << QStringList {};
     }
 
     void buttonsAndAnswers()
@@ -161,10 +159,9 @@ private slots:
             const auto* label = child<QLabel>(r, "label_content");
             const auto* yes = child<QPushButton>(r, "btn_yes");
             const auto* no = child<QPushButton>(r, "btn_no");
-            const bool ok = label && label->text() == QStringLiteral("content") && label->font().bold()
-                            && yes && no && yes->x() < no->x() && yes->text() == QStringLiteral("是")
-                            && no->text() == QStringLiteral("否")
-                            && (r.box->windowFlags() & Qt::WindowStaysOnTopHint);
+            const bool ok = label && label->text() == QStringLiteral("content") && label->font().bold() && yes && no
+                            && yes->x() < no->x() && yes->text() == QStringLiteral("是")
+                            && no->text() == QStringLiteral("否") && (r.box->windowFlags() & Qt::WindowStaysOnTopHint);
             return ok ? CMessageBox::Yes : CMessageBox::No;
         });
         QCOMPARE(CMessageBox::show(nullptr, QStringLiteral("content"), QString(), 3), int(CMessageBox::Yes));
@@ -206,7 +203,7 @@ private slots:
 
     void fromAWorkerThread()
     {
-        std::atomic<bool> returned{false};
+        std::atomic<bool> returned {false};
         bool returnedWhileOpen = true;
         ScriptedAnswers hook([&](const BoxRequest& r) {
             returnedWhileOpen = returned.load();
@@ -237,7 +234,7 @@ private slots:
 
         const int threads = 4;
         const int perThread = 250;
-        std::atomic<int> wrong{0};
+        std::atomic<int> wrong {0};
         runOffGuiThreads(threads, [&](int t) {
             for (int i = 0; i < perThread; ++i) {
                 const QString text = QStringLiteral("%1-%2").arg(t).arg(i);
@@ -333,18 +330,34 @@ private slots:
         QTest::addColumn<QString>("initial");
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("answer");   // 0 escape, 1 cancel, 2 confirm, -1 Enter key
+        QTest::addColumn<int>("answer"); // 0 escape, 1 cancel, 2 confirm, -1 Enter key
         QTest::addColumn<int>("returned");
-        QTest::addColumn<QString>("out");  // the caller's string starts as "unchanged"
+        QTest::addColumn<QString>("out"); // the caller's string starts as "unchanged"
 
-        QTest::newRow("cancel keeps the string") << 3 << "old" << "" << "typed" << 1 << 1 << "unchanged";
-        QTest::newRow("escape keeps the string") << 3 << "old" << "" << "typed" << 0 << 1 << "unchanged";
-        QTest::newRow("confirm an empty line") << 3 << "" << "" << "" << 2 << 2 << "";
-        QTest::newRow("confirm the initial text") << 3 << "old" << "" << "" << 2 << 2 << "old";
-        QTest::newRow("confirm typed text") << 3 << "" << "" << "new name" << 2 << 2 << "new name";
-        QTest::newRow("Enter confirms") << 3 << "" << "" << "by enter" << -1 << 2 << "by enter";
-        QTest::newRow("mask 999 takes three digits") << 3 << "" << "999" << "12a345" << 2 << 2 << "123";
-        QTest::newRow("confirm only") << 2 << "" << "" << "x" << 2 << 2 << "x";
+        QTest::newRow("cancel keeps the string") << 3 << "old"
+                                                 << ""
+                                                 << "typed" << 1 << 1 << "unchanged";
+        QTest::newRow("escape keeps the string") << 3 << "old"
+                                                 << ""
+                                                 << "typed" << 0 << 1 << "unchanged";
+        QTest::newRow("confirm an empty line") << 3 << ""
+                                               << ""
+                                               << "" << 2 << 2 << "";
+        QTest::newRow("confirm the initial text") << 3 << "old"
+                                                  << ""
+                                                  << "" << 2 << 2 << "old";
+        QTest::newRow("confirm typed text") << 3 << ""
+                                            << ""
+                                            << "new name" << 2 << 2 << "new name";
+        QTest::newRow("Enter confirms") << 3 << ""
+                                        << ""
+                                        << "by enter" << -1 << 2 << "by enter";
+        QTest::newRow("mask 999 takes three digits") << 3 << ""
+                                                     << "999"
+                                                     << "12a345" << 2 << 2 << "123";
+        QTest::newRow("confirm only") << 2 << ""
+                                      << ""
+                                      << "x" << 2 << 2 << "x";
     }
 
     void input()

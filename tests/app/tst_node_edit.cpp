@@ -5,9 +5,7 @@
 // step that Undo takes back exactly, the masks the node-edit tool announces, and the operations
 // that are refused (no current handle, a handle of the wrong kind, no single unlocked object):
 // they change nothing and add no undo step.
-#include "shell/CApp.h"
 #include "CanvasTestKit.h"
-#include "shell/DocCommandTable.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/BezierObject.h"
@@ -24,6 +22,8 @@
 #include "canvas/tools/ShapeToolSupport.h"
 #include "core/settings/ShortKeyMgr.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
+#include "shell/DocCommandTable.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -63,7 +63,7 @@ std::shared_ptr<BezierEntity> bezier(std::initializer_list<BezierSegment> segmen
     BezierPath path;
     path.segments = segments;
     path.closed = closed;
-    e->changeBezierPaths(BezierPaths{path});
+    e->changeBezierPaths(BezierPaths {path});
     e->changeClosed(closed);
     return e;
 }
@@ -146,11 +146,10 @@ struct DocCanvas : kit::CanvasFixture {
     DocCanvas() { runEventsBetween = true; }
     ~DocCanvas() { tools()->setTool(Tool::Pick); }
     // The shape added, selected, as the only one.
-    template <typename T>
-    T* add(const ShapePtr& e)
+    template <typename T> T* add(const ShapePtr& e)
     {
-        doc->addShape(ShapeList{e});
-        doc->selectShape(ShapeList{e});
+        doc->addShape(ShapeList {e});
+        doc->selectShape(ShapeList {e});
         return qobject_cast<T*>(scene->objectOf(e.get()).data());
     }
     void click(const QPointF& p)
@@ -232,9 +231,10 @@ ShapePtr mouseFixture(const QString& name)
     auto e = std::make_shared<BezierEntity>("O");
     BezierPath outer, inner;
     outer.closed = inner.closed = true;
-    outer.segments = {seg({{0, 0}, {10, 0}}), seg({{10, 0}, {10, 14}}), seg({{10, 14}, {0, 14}}), seg({{0, 14}, {0, 0}})};
+    outer.segments
+        = {seg({{0, 0}, {10, 0}}), seg({{10, 0}, {10, 14}}), seg({{10, 14}, {0, 14}}), seg({{0, 14}, {0, 0}})};
     inner.segments = {seg({{3, 3}, {7, 3}}), seg({{7, 3}, {7, 11}}), seg({{7, 11}, {3, 11}}), seg({{3, 11}, {3, 3}})};
-    e->changeBezierPaths(BezierPaths{outer, inner});
+    e->changeBezierPaths(BezierPaths {outer, inner});
     return e;
 }
 
@@ -374,7 +374,7 @@ void TestNodeEdit::bezierHandles()
     QVERIFY(object);
     tools()->setTool(Tool::Edit);
     QVERIFY(object->isNodeEditing());
-    QCOMPARE(keysOf(object), (std::vector<int>{1001, 1003, 1005, 1006, 200001002, 200001003, 200001004}));
+    QCOMPARE(keysOf(object), (std::vector<int> {1001, 1003, 1005, 1006, 200001002, 200001003, 200001004}));
     QCOMPARE(object->handleItem(1001)->color(), QColor(Qt::white));
     QCOMPARE(object->handleItem(1003)->color(), QColor(Qt::green));
 
@@ -387,11 +387,11 @@ void TestNodeEdit::bezierHandles()
     QCOMPARE(object->path().currentIndex, 1);
     QCOMPARE(canvas.undoSteps(), steps);
     QCOMPARE(json(object->sdk_shape()), before);
-    QCOMPARE(keysOf(object), (std::vector<int>{1001, 1003, 1005, 1006, 200001002, 200001003, 200001004, 300001005,
-                                               300001006, 500001006, 500001007}));
+    QCOMPARE(keysOf(object), (std::vector<int> {1001, 1003, 1005, 1006, 200001002, 200001003, 200001004, 300001005,
+                                                300001006, 500001006, 500001007}));
     auto* link = dynamic_cast<ControlLinkCollisionItem*>(object->handleItem(500001006));
     QVERIFY(link && !link->isEnabled());
-    QCOMPARE(link->polygon(), QPolygonF(QVector<QPointF>{{10, 0}, {12, 4}}));
+    QCOMPARE(link->polygon(), QPolygonF(QVector<QPointF> {{10, 0}, {12, 4}}));
 
     // The third node: the controls of segments 2 and 1; segment 1's second link ends at its
     // second control point.
@@ -429,8 +429,8 @@ void TestNodeEdit::handleMasks()
 void TestNodeEdit::transitionRules_data()
 {
     QTest::addColumn<int>("nodeType");
-    QTest::addColumn<int>("clicked");   // the node handle clicked first (makes its segment current)
-    QTest::addColumn<int>("current");   // the current handle during the drag
+    QTest::addColumn<int>("clicked"); // the node handle clicked first (makes its segment current)
+    QTest::addColumn<int>("current"); // the current handle during the drag
     QTest::addColumn<int>("dragged");
     QTest::addColumn<QPointF>("to");
     QTest::addColumn<QString>("expected");
@@ -523,23 +523,22 @@ void TestNodeEdit::bezierOperations_data()
     QTest::newRow("line from cubic") << "cubic" << 200001002 << 16 << 1 << "1:0,0 10,0" << 1;
     QTest::newRow("bezier from line") << "line" << 200001002 << 64 << 1 << "3:0,0 3.333,0 6.667,0 10,0" << 1;
     QTest::newRow("bezier from quadratic") << "quad" << 200001002 << 64 << 0 << "2:0,0 5,5 10,0" << 1;
-    QTest::newRow("reverse") << "three" << 1001 << 1024 << 1
-                             << "1:30,0 20,0;3:20,0 18,4 12,4 10,0;1:10,0 0,0" << 1;
+    QTest::newRow("reverse") << "three" << 1001 << 1024 << 1 << "1:30,0 20,0;3:20,0 18,4 12,4 10,0;1:10,0 0,0" << 1;
     QTest::newRow("closed") << "three" << 1001 << 2048 << 1 << "1:0,0 10,0;3:10,0 12,4 18,4 20,0;1:20,0 30,0c" << 1;
     // The control point before the node moves onto the line through the one after it.
-    QTest::newRow("smooth at a curve node") << "kink" << 1005 << 256 << 1
-                                            << "1:0,0 10,0;3:10,0 12,4 14.343,0 20,0;3:20,0 24,0 28,-2 30,0" << 1;
-    QTest::newRow("symmetry at a curve node") << "kink" << 1005 << 512 << 1
-                                              << "1:0,0 10,0;3:10,0 12,4 16,0 20,0;3:20,0 24,0 28,-2 30,0" << 1;
+    QTest::newRow("smooth at a curve node")
+        << "kink" << 1005 << 256 << 1 << "1:0,0 10,0;3:10,0 12,4 14.343,0 20,0;3:20,0 24,0 28,-2 30,0" << 1;
+    QTest::newRow("symmetry at a curve node")
+        << "kink" << 1005 << 512 << 1 << "1:0,0 10,0;3:10,0 12,4 16,0 20,0;3:20,0 24,0 28,-2 30,0" << 1;
     // A node handle names the segment that starts at it.
-    QTest::newRow("line from a node's segment") << "three" << 1003 << 16 << 1 << "1:0,0 10,0;1:10,0 20,0;1:20,0 30,0"
-                                                << 1;
-    QTest::newRow("smooth at the first node") << "curves" << 1001 << 256 << 0
-                                              << "1:0,0 10,0;3:10,0 12,4 16,4 20,0;3:20,0 22,-2 28,-2 30,0" << 1;
-    QTest::newRow("symmetry after a line") << "curves" << 1003 << 512 << 0
-                                           << "1:0,0 10,0;3:10,0 12,4 16,4 20,0;3:20,0 22,-2 28,-2 30,0" << 1;
-    QTest::newRow("sharp") << "curves" << 1005 << 128 << 0
-                           << "1:0,0 10,0;3:10,0 12,4 16,4 20,0;3:20,0 22,-2 28,-2 30,0" << 1;
+    QTest::newRow("line from a node's segment")
+        << "three" << 1003 << 16 << 1 << "1:0,0 10,0;1:10,0 20,0;1:20,0 30,0" << 1;
+    QTest::newRow("smooth at the first node")
+        << "curves" << 1001 << 256 << 0 << "1:0,0 10,0;3:10,0 12,4 16,4 20,0;3:20,0 22,-2 28,-2 30,0" << 1;
+    QTest::newRow("symmetry after a line")
+        << "curves" << 1003 << 512 << 0 << "1:0,0 10,0;3:10,0 12,4 16,4 20,0;3:20,0 22,-2 28,-2 30,0" << 1;
+    QTest::newRow("sharp") << "curves" << 1005 << 128 << 0 << "1:0,0 10,0;3:10,0 12,4 16,4 20,0;3:20,0 22,-2 28,-2 30,0"
+                           << 1;
     QTest::newRow("fusion") << "three" << 1003 << 4 << 0 << "1:0,0 10,0;3:10,0 12,4 18,4 20,0;1:20,0 30,0" << 1;
     QTest::newRow("align") << "three" << 1003 << 4096 << 0 << "1:0,0 10,0;3:10,0 12,4 18,4 20,0;1:20,0 30,0" << 1;
     // The tool bar's Add with no click on the segment: its middle.
@@ -851,9 +850,9 @@ void TestNodeEdit::nodeDragIsOneStep()
     DocCanvas canvas;
     const ShapePtr entity = curve ? ShapePtr(fixture("three")) : ShapePtr(polyline({{0, 0}, {10, 0}, {20, 0}}));
     // A rotated placement: the click bakes it into the points, which look the same.
-    canvas.doc->addShape(ShapeList{entity});
-    canvas.doc->rotate(ShapeList{entity}, 90, PointF2d(0, 0));
-    canvas.doc->selectShape(ShapeList{entity});
+    canvas.doc->addShape(ShapeList {entity});
+    canvas.doc->rotate(ShapeList {entity}, 90, PointF2d(0, 0));
+    canvas.doc->selectShape(ShapeList {entity});
     const QString placed = describe(entity);
     tools()->setTool(Tool::Edit);
     auto* object = qobject_cast<NodeEditableObject*>(canvas.scene->objectOf(entity.get()).data());
@@ -902,7 +901,7 @@ void TestNodeEdit::toolMasks()
 void TestNodeEdit::refusedOperations_data()
 {
     QTest::addColumn<int>("selection"); // 0 none, 1 one, 2 two, 3 one locked
-    QTest::addColumn<int>("handle");    // -1: no current handle
+    QTest::addColumn<int>("handle"); // -1: no current handle
     QTest::addColumn<int>("bit");
     QTest::newRow("nothing selected") << 0 << 1003 << 2;
     QTest::newRow("two selected") << 2 << 1003 << 2;
@@ -925,14 +924,14 @@ void TestNodeEdit::refusedOperations()
     DocCanvas canvas;
     const ShapePtr a = fixture("three");
     const ShapePtr b = fixture("line");
-    canvas.doc->addShape(ShapeList{a, b});
+    canvas.doc->addShape(ShapeList {a, b});
     auto* object = qobject_cast<BezierObject*>(canvas.scene->objectOf(a.get()).data());
     if (selection == 3)
-        canvas.scene->lockObjects(ObjectList{canvas.scene->objectOf(a.get())});
+        canvas.scene->lockObjects(ObjectList {canvas.scene->objectOf(a.get())});
     if (selection == 1 || selection == 3)
-        canvas.doc->selectShape(ShapeList{a});
+        canvas.doc->selectShape(ShapeList {a});
     else if (selection == 2)
-        canvas.doc->selectShape(ShapeList{a, b});
+        canvas.doc->selectShape(ShapeList {a, b});
     tools()->setTool(Tool::Edit);
     auto* edit = dynamic_cast<EditTool*>(tools()->currentTool());
     QCOMPARE(edit->object() != nullptr, selection == 1);
@@ -971,7 +970,7 @@ void TestNodeEdit::zoomKeepsLinks()
     // The links still join a node and its control point, not the object's frame.
     auto* link = dynamic_cast<ControlLinkCollisionItem*>(object->handleItem(500001008));
     QVERIFY(link);
-    QCOMPARE(link->polygon(), QPolygonF(QVector<QPointF>{{20, 0}, {22, -2}}));
+    QCOMPARE(link->polygon(), QPolygonF(QVector<QPointF> {{20, 0}, {22, -2}}));
 }
 
 void TestNodeEdit::leavingToolEndsNodeEditing()
@@ -988,7 +987,7 @@ void TestNodeEdit::leavingToolEndsNodeEditing()
     QVERIFY(!piece->isNodeEditing());
     QVERIFY(!object->isNodeEditing());
     // The selected object shows its frame again.
-    canvas.doc->selectShape(ShapeList{list.back()});
+    canvas.doc->selectShape(ShapeList {list.back()});
     QVERIFY(piece->handleItem(0));
     QVERIFY(!piece->handleItem(1001));
 }
@@ -1021,8 +1020,8 @@ void TestNodeEdit::addWhereClicked_data()
     QTest::addColumn<QPointF>("at");
     QTest::addColumn<bool>("toolBar");
     // At 30 % of a 10 mm line, and on a cubic curve at its parameter 0.3.
-    const QPolygonF line(QVector<QPointF>{{0, 0}, {10, 0}});
-    const QPolygonF cubic(QVector<QPointF>{{0, 0}, {2, 4}, {8, 4}, {10, 0}});
+    const QPolygonF line(QVector<QPointF> {{0, 0}, {10, 0}});
+    const QPolygonF cubic(QVector<QPointF> {{0, 0}, {2, 4}, {8, 4}, {10, 0}});
     const PointF2d onCurve = seg({cubic[0], cubic[1], cubic[2], cubic[3]}).pointAt(0.3);
     const QPointF curve(onCurve.x(), onCurve.y());
     for (bool toolBar : {false, true}) {
@@ -1082,8 +1081,10 @@ void TestNodeEdit::dragAfterAdd_data()
 {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("polyline") << "polyline line" << "0,0 3,4 10,0";
-    QTest::newRow("bezier") << "bezier line" << "1:0,0 3,4;1:3,4 10,0";
+    QTest::newRow("polyline") << "polyline line"
+                              << "0,0 3,4 10,0";
+    QTest::newRow("bezier") << "bezier line"
+                            << "1:0,0 3,4;1:3,4 10,0";
 }
 
 void TestNodeEdit::dragAfterAdd()
@@ -1126,7 +1127,7 @@ void TestNodeEdit::bezierNodeDragKeepsTangents()
 void TestNodeEdit::clickKeepsPaths_data()
 {
     QTest::addColumn<QString>("shape");
-    QTest::addColumn<QPointF>("node");    // a node handle clicked
+    QTest::addColumn<QPointF>("node"); // a node handle clicked
     QTest::addColumn<QPointF>("segment"); // a point of a segment double-clicked (Add)
     QTest::addColumn<int>("paths");
     QTest::newRow("polyline dashes") << "polyline dashes" << QPointF(10, 0) << QPointF(8, 0) << 3;
@@ -1225,9 +1226,9 @@ void TestNodeEdit::deleteKeyRemovesNode()
     QFETCH(bool, nodeTool);
     QFETCH(QString, expected);
     DocCanvas canvas;
-    const ShapePtr entity = shape == QLatin1String("polyline")   ? ShapePtr(polyline({{0, 0}, {10, 0}, {20, 5}}))
-                            : shape == QLatin1String("three") ? ShapePtr(fixture("three"))
-                                                                : mouseFixture(shape);
+    const ShapePtr entity = shape == QLatin1String("polyline") ? ShapePtr(polyline({{0, 0}, {10, 0}, {20, 5}}))
+                            : shape == QLatin1String("three")  ? ShapePtr(fixture("three"))
+                                                               : mouseFixture(shape);
     canvas.add<NodeEditableObject>(entity);
     if (nodeTool) {
         tools()->setTool(Tool::Edit);
@@ -1245,14 +1246,15 @@ void TestNodeEdit::deleteKeyRemovesNode()
         bool save() override { return false; }
         bool saveAs() override { return false; }
         bool closeDoc(const QString&) override { return false; }
-        void open3DDialog(const QString&) override {}
+        void open3DDialog(const QString&) override { }
         int& pasteCount() override { return count; }
         QWidget* dialogParent() override { return nullptr; }
         int count = 0;
     } host;
     host.scene = DocSceneHandle(canvas.scene.get(), [](DocScene*) {});
-    const QMetaObject::Connection keys = connect(ShortKeyMgr::instance(), &ShortKeyMgr::signal_shortkeyTriggered,
-                                                 [&host](int id) { DocCommandTable::dispatch(host, id, CommandRoad::Main); });
+    const QMetaObject::Connection keys
+        = connect(ShortKeyMgr::instance(), &ShortKeyMgr::signal_shortkeyTriggered,
+                  [&host](int id) { DocCommandTable::dispatch(host, id, CommandRoad::Main); });
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     const int steps = canvas.undoSteps();
     ShortKeyMgr::instance()->handleKeyPress(&key);

@@ -39,8 +39,7 @@ struct FocusWindow {
     }
 };
 
-class TstNumberEdits : public QObject
-{
+class TstNumberEdits : public QObject {
     Q_OBJECT
 
 private slots:
@@ -53,10 +52,10 @@ private slots:
         QTest::addColumn<QValidator::State>("state");
         QTest::addColumn<QString>("after"); // the input as the validator leaves it
 
-        const auto row = [](const char* name, double b, double t, int d, const char* in, QValidator::State s,
-                            const char* after) {
-            QTest::newRow(name) << b << t << d << QString::fromUtf8(in) << s << QString::fromUtf8(after);
-        };
+        const auto row
+            = [](const char* name, double b, double t, int d, const char* in, QValidator::State s, const char* after) {
+                  QTest::newRow(name) << b << t << d << QString::fromUtf8(in) << s << QString::fromUtf8(after);
+              };
         using V = QValidator;
         row("empty is intermediate", 0, 100, 2, "", V::Intermediate, "");
         row("in range", 0, 100, 2, "12.34", V::Acceptable, "12.34");
@@ -107,14 +106,22 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("third decimal stops") << false << 0.0 << 100.0 << 2 << "12.345" << "12.34";
-        QTest::newRow("trailing zero dropped") << false << 0.0 << 100.0 << 2 << "12.340" << "12.34";
-        QTest::newRow("minus refused at first key") << false << 0.0 << 100.0 << 2 << "-5" << "5";
-        QTest::newRow("150 refused at its last digit") << false << 0.0 << 100.0 << 2 << "150" << "15";
-        QTest::newRow("negative allowed") << false << -10.0 << 10.0 << 3 << "-5.5" << "-5.5";
-        QTest::newRow("below bottom, typing on") << false << 5.0 << 100.0 << 2 << "30" << "30";
-        QTest::newRow("int edit refuses the point") << true << 0.0 << 100.0 << 5 << "12.5" << "12";
-        QTest::newRow("letters refused") << false << 0.0 << 100.0 << 2 << "1a2" << "12";
+        QTest::newRow("third decimal stops") << false << 0.0 << 100.0 << 2 << "12.345"
+                                             << "12.34";
+        QTest::newRow("trailing zero dropped") << false << 0.0 << 100.0 << 2 << "12.340"
+                                               << "12.34";
+        QTest::newRow("minus refused at first key") << false << 0.0 << 100.0 << 2 << "-5"
+                                                    << "5";
+        QTest::newRow("150 refused at its last digit") << false << 0.0 << 100.0 << 2 << "150"
+                                                       << "15";
+        QTest::newRow("negative allowed") << false << -10.0 << 10.0 << 3 << "-5.5"
+                                          << "-5.5";
+        QTest::newRow("below bottom, typing on") << false << 5.0 << 100.0 << 2 << "30"
+                                                 << "30";
+        QTest::newRow("int edit refuses the point") << true << 0.0 << 100.0 << 5 << "12.5"
+                                                    << "12";
+        QTest::newRow("letters refused") << false << 0.0 << 100.0 << 2 << "1a2"
+                                         << "12";
     }
 
     void typing()

@@ -4,18 +4,9 @@
 // context menu with its moves, locks and rename; the Delete key; the row toggles, down to the
 // saved file.
 
-#include "shell/CApp.h"
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowKEV.h"
 #include "MainWindowStart.h"
-#include "shell/ObjListDock.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "widgets/controls/BoxRequest.h"
-#include "widgets/controls/CListWidget.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/DialogAnswerHook.h"
-#include "widgets/controls/ShapeItemWidget.h"
 #include "canvas/items/RectObject.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
@@ -27,6 +18,15 @@
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/TextEntity.h"
+#include "shell/CApp.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "shell/ObjListDock.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CListWidget.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/ShapeItemWidget.h"
 #include "zurDI/ZurDocMgr.h"
 
 #include <QAction>
@@ -192,9 +192,8 @@ void TstObjList::initTestCase()
 void TstObjList::init()
 {
     // "Save changes?" is answered No when a test closes its documents.
-    DialogAnswerHook::setForTests([](const BoxRequest& r) {
-        return int((r.buttons & CMessageBox::No) ? CMessageBox::No : CMessageBox::Ok);
-    });
+    DialogAnswerHook::setForTests(
+        [](const BoxRequest& r) { return int((r.buttons & CMessageBox::No) ? CMessageBox::No : CMessageBox::Ok); });
 }
 
 void TstObjList::cleanup()
@@ -382,7 +381,7 @@ void TstObjList::undoneMoveReusesWidgets()
     std::set<ShapeItemWidget*> widgets;
     for (int i = 0; i < m_list->itemCount(); ++i)
         widgets.insert(m_list->rowWidget(i));
-    m_scene->setSelection(ObjectList{objects[3]}, true);
+    m_scene->setSelection(ObjectList {objects[3]}, true);
     m_scene->moveSelectionToStart();
     QCOMPARE(m_list->rowObject(0), objects[3]);
     m_scene->undo();
@@ -412,7 +411,7 @@ void TstObjList::longListHoldsFewWidgets()
     QVERIFY(!m_list->rowWidget(0));
     QVERIFY2(m_list->widgetCount() < 200, qPrintable(QString::number(m_list->widgetCount())));
     // A row that gets its widget late shows the object's state of now.
-    m_scene->setSelection(ObjectList{m_scene->objects()[0]}, true);
+    m_scene->setSelection(ObjectList {m_scene->objects()[0]}, true);
     m_scene->setSelectedVisible(false);
     list->scrollToTop();
     QVERIFY(m_list->rowWidget(0));
@@ -426,7 +425,7 @@ void TstObjList::moveUpOfTopRowsKeepsSceneOrder()
     newDocument();
     addRectangles(4);
     const ObjectList objects = m_scene->objects();
-    m_scene->setSelection(ObjectList{objects[0], objects[1]}, true);
+    m_scene->setSelection(ObjectList {objects[0], objects[1]}, true);
     m_list->reorderItems(12);
     QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
     m_list->reorderItems(13);
@@ -461,7 +460,7 @@ void TstObjList::switchingDocumentsReplacesRows()
     const DocSceneHandle first = newDocument();
     addRectangles(200);
     const DocSceneHandle second = newDocument();
-    addShapes(ShapeList{rectangle("a"), rectangle("b"), rectangle("c"), rectangle("d"), rectangle("e")});
+    addShapes(ShapeList {rectangle("a"), rectangle("b"), rectangle("c"), rectangle("d"), rectangle("e")});
     QCOMPARE(m_list->itemCount(), 5);
     QCOMPARE(m_list->currentScene(), second);
     m_window->docViewDock()->selectDoc(QString::fromStdString(first->uuid()));
@@ -469,7 +468,7 @@ void TstObjList::switchingDocumentsReplacesRows()
     QCOMPARE(rowsDiffer(*m_list, *first), QString());
     QCOMPARE(fullName(m_list->rowWidget(2)), QStringLiteral("r2"));
     // A rebuild centres the first selected object.
-    first->setSelection(ObjectList{first->objects()[150], first->objects()[170]}, true);
+    first->setSelection(ObjectList {first->objects()[150], first->objects()[170]}, true);
     m_list->listWidget()->scrollToTop();
     m_list->rebuild();
     QCOMPARE(rowsDiffer(*m_list, *first), QString());
@@ -501,9 +500,9 @@ void TstObjList::rowTexts_data()
     };
     const QString rect = typeText("矩形");
     const QString oval = typeText("椭圆");
-    QTest::newRow("unnamed group of five") << group("", 5)
-                                           << typeText("编组") + QStringLiteral("(5): ") + rect + ',' + oval + ','
-                                                  + rect + ',' + oval + ",...";
+    QTest::newRow("unnamed group of five")
+        << group("", 5)
+        << typeText("编组") + QStringLiteral("(5): ") + rect + ',' + oval + ',' + rect + ',' + oval + ",...";
     QTest::newRow("unnamed group of three")
         << group("", 3) << typeText("编组") + QStringLiteral("(3): ") + rect + ',' + oval + ',' + rect;
     QTest::newRow("named group") << group("parts", 5) << QStringLiteral("parts");
@@ -520,11 +519,12 @@ void TstObjList::rowTexts_data()
     variableText->changeEnableDataSource(true);
     variableText->changeDataSources({"source-1"});
     QTest::newRow("variable text without name") << ShapePtr(variableText) << typeText("文本");
-    QTest::newRow("text without name") << ShapePtr(std::make_shared<TextEntity>("", L"Hello")) << QStringLiteral("Hello");
+    QTest::newRow("text without name") << ShapePtr(std::make_shared<TextEntity>("", L"Hello"))
+                                       << QStringLiteral("Hello");
     QTest::newRow("named text") << ShapePtr(std::make_shared<TextEntity>("label", L"Hello")) << QStringLiteral("label");
 
-    QTest::newRow("2-D code without name")
-        << ShapePtr(std::make_shared<QRcodeEntity>("", L"https://x")) << typeText("二维码") + QStringLiteral(": https://x");
+    QTest::newRow("2-D code without name") << ShapePtr(std::make_shared<QRcodeEntity>("", L"https://x"))
+                                           << typeText("二维码") + QStringLiteral(": https://x");
     auto variableCode = std::make_shared<BarCodeEntity>("", L"123456");
     variableCode->changeEnableDataSource(true);
     variableCode->changeDataSources({"source-1"});
@@ -540,7 +540,7 @@ void TstObjList::rowTexts()
     QFETCH(ShapePtr, shape);
     QFETCH(QString, expected);
     newDocument();
-    addShapes(ShapeList{shape});
+    addShapes(ShapeList {shape});
     QCOMPARE(m_list->itemCount(), 1);
     QCOMPARE(fullName(m_list->rowWidget(0)), expected);
     // A rename through the canvas reaches the row (the picture keeps its file's name).
@@ -562,7 +562,7 @@ void TstObjList::textInItsOwnFont()
     variable->changeTextParam(param);
     variable->changeEnableDataSource(true);
     variable->changeDataSources({"source-1"});
-    addShapes(ShapeList{text, variable});
+    addShapes(ShapeList {text, variable});
     const auto sheet = [this](int row) {
         return m_list->rowWidget(row)->findChild<QLabel*>(QStringLiteral("label_name"))->styleSheet();
     };
@@ -582,14 +582,14 @@ void TstObjList::lightSource()
     Variant redData;
     redData.set("LightId", 1);
     red->changeUserData(redData);
-    addShapes(ShapeList{plain, blue, red});
+    addShapes(ShapeList {plain, blue, red});
     QVERIFY(!ObjListDock::redLightText().isEmpty());
     QVERIFY(ObjListDock::redLightText() != ObjListDock::blueLightText());
     QCOMPARE(lightOf(m_list->rowWidget(0)), ObjListDock::redLightText());
     QCOMPARE(lightOf(m_list->rowWidget(1)), ObjListDock::blueLightText());
     QCOMPARE(lightOf(m_list->rowWidget(2)), ObjListDock::redLightText());
     // The marking panel changed the light of the selected object.
-    m_scene->setSelection(ObjectList{m_scene->objects()[2]}, true);
+    m_scene->setSelection(ObjectList {m_scene->objects()[2]}, true);
     m_scene->setSelectedMarkParam(4, 2);
     m_list->slot_updateParam();
     QCOMPARE(lightOf(m_list->rowWidget(2)), ObjListDock::blueLightText());
@@ -606,7 +606,7 @@ void TstObjList::selectionFromList()
     QSignalSpy userChanges(list, &QListWidget::itemSelectionChanged);
     clickRow(1);
     clickRow(3, Qt::ControlModifier);
-    QCOMPARE(m_scene->selectedObjects(true), (ObjectList{objects[1], objects[3]}));
+    QCOMPARE(m_scene->selectedObjects(true), (ObjectList {objects[1], objects[3]}));
     QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
     // One change each way per click: the scene's answer does not come back as a change of the rows.
     QCOMPARE(userChanges.count(), 2);
@@ -614,7 +614,7 @@ void TstObjList::selectionFromList()
     QCOMPARE(m_window->focusWidget(), static_cast<QWidget*>(m_scene->view()));
     // A plain click replaces the selection.
     clickRow(4);
-    QCOMPARE(m_scene->selectedObjects(true), ObjectList{objects[4]});
+    QCOMPARE(m_scene->selectedObjects(true), ObjectList {objects[4]});
     QCOMPARE(userChanges.count(), 3);
 }
 
@@ -626,7 +626,7 @@ void TstObjList::selectionFromCanvasCentresRow()
     list->scrollToTop();
     QSignalSpy userChanges(list, &QListWidget::itemSelectionChanged);
     const ObjectList objects = m_scene->objects();
-    m_scene->setSelection(ObjectList{objects[150], objects[160]}, true);
+    m_scene->setSelection(ObjectList {objects[150], objects[160]}, true);
     QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
     QVERIFY(rowsFromCentre(list, 150) < 1.0);
     QCOMPARE(userChanges.count(), 0);
@@ -642,7 +642,7 @@ void TstObjList::selectionFromCanvasCentresRow()
     const int before = list->verticalScrollBar()->value();
     QVERIFY(m_list->rowWidget(100));
     QTest::mouseClick(m_list->rowWidget(100)->findChild<QPushButton*>(QStringLiteral("btn_lock")), Qt::LeftButton);
-    QCOMPARE(m_scene->selectedObjects(true), ObjectList{objects[100]});
+    QCOMPARE(m_scene->selectedObjects(true), ObjectList {objects[100]});
     QVERIFY(objects[100]->isLocked());
     QCOMPARE(list->verticalScrollBar()->value(), before);
 }
@@ -656,13 +656,14 @@ void TstObjList::contextMenuEntries_data()
     QTest::addColumn<QStringList>("expected");
     const QStringList moves = {QStringLiteral("Remove"), QStringLiteral("Move up"), QStringLiteral("Move top"),
                                QStringLiteral("Move down"), QStringLiteral("Move bottom")};
-    QTest::newRow("one unlocked") << QList<int>{1} << QList<int>{}
-                                  << QStringList{QStringLiteral("Lock")} + moves + QStringList{QStringLiteral("Rename")};
-    QTest::newRow("one locked") << QList<int>{1} << QList<int>{1}
-                                << QStringList{QStringLiteral("Unlock")} + moves + QStringList{QStringLiteral("Rename")};
-    QTest::newRow("two, one locked") << QList<int>{1, 2} << QList<int>{2}
-                                     << QStringList{QStringLiteral("Lock"), QStringLiteral("Unlock")} + moves;
-    QTest::newRow("two locked") << QList<int>{1, 2} << QList<int>{1, 2} << QStringList{QStringLiteral("Unlock")} + moves;
+    QTest::newRow("one unlocked") << QList<int> {
+        1} << QList<int> {} << QStringList {QStringLiteral("Lock")} + moves + QStringList {QStringLiteral("Rename")};
+    QTest::newRow("one locked") << QList<int> {
+        1} << QList<int> {1} << QStringList {QStringLiteral("Unlock")} + moves + QStringList {QStringLiteral("Rename")};
+    QTest::newRow("two, one locked") << QList<int> {1, 2} << QList<int> {2}
+                                     << QStringList {QStringLiteral("Lock"), QStringLiteral("Unlock")} + moves;
+    QTest::newRow("two locked") << QList<int> {1, 2} << QList<int> {1, 2}
+                                << QStringList {QStringLiteral("Unlock")} + moves;
 }
 
 void TstObjList::contextMenuEntries()
@@ -692,10 +693,10 @@ void TstObjList::rightClickSelection()
     newDocument();
     addRectangles(4);
     const ObjectList objects = m_scene->objects();
-    m_scene->setSelection(ObjectList{objects[0], objects[1]}, true);
+    m_scene->setSelection(ObjectList {objects[0], objects[1]}, true);
     // On an unselected row: that row alone.
     QVERIFY(!rightClickRow(3).isEmpty());
-    QCOMPARE(m_scene->selectedObjects(true), ObjectList{objects[3]});
+    QCOMPARE(m_scene->selectedObjects(true), ObjectList {objects[3]});
     QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
     // Nothing selected at all (a click below the rows): no menu.
     m_scene->setSelection(ObjectList(), true);
@@ -748,7 +749,7 @@ void TstObjList::menuMoves()
     newDocument();
     addRectangles(200);
     const ObjectList objects = m_scene->objects();
-    m_scene->setSelection(ObjectList{objects[150], objects[151]}, true);
+    m_scene->setSelection(ObjectList {objects[150], objects[151]}, true);
     QListWidget* list = m_list->listWidget();
     rightClickRow(150, code);
     for (int i = 0; i < 200; ++i)
@@ -765,7 +766,7 @@ void TstObjList::menuLockAndRemove()
     newDocument();
     addRectangles(3);
     const ObjectList objects = m_scene->objects();
-    m_scene->setSelection(ObjectList{objects[1]}, true);
+    m_scene->setSelection(ObjectList {objects[1]}, true);
     rightClickRow(1, 6);
     QVERIFY(objects[1]->isLocked());
     QVERIFY(m_list->rowWidget(1)->lockState());
@@ -774,7 +775,7 @@ void TstObjList::menuLockAndRemove()
     QVERIFY(!m_list->rowWidget(1)->lockState());
     const int steps = int(m_scene->doc()->getUndoList().size());
     rightClickRow(1, 0);
-    QCOMPARE(m_scene->objects(), (ObjectList{objects[0], objects[2]}));
+    QCOMPARE(m_scene->objects(), (ObjectList {objects[0], objects[2]}));
     QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
     QCOMPARE(int(m_scene->doc()->getUndoList().size()), steps + 1);
 }
@@ -793,7 +794,7 @@ void TstObjList::rename()
     QFETCH(QString, expected);
     newDocument();
     addRectangles(3);
-    m_scene->setSelection(ObjectList{m_scene->objects()[1]}, true);
+    m_scene->setSelection(ObjectList {m_scene->objects()[1]}, true);
     QString shownName, title;
     DialogAnswerHook::setForTests([&](const BoxRequest& r) {
         if (r.kind != BoxRequest::Input)
@@ -819,7 +820,7 @@ void TstObjList::deleteKeyRemovesOneStep()
     clickRow(2, Qt::ControlModifier);
     const int steps = int(m_scene->doc()->getUndoList().size());
     QTest::keyClick(m_list->listWidget(), Qt::Key_Delete);
-    QCOMPARE(m_scene->objects(), (ObjectList{objects[1], objects[3]}));
+    QCOMPARE(m_scene->objects(), (ObjectList {objects[1], objects[3]}));
     QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
     QCOMPARE(int(m_scene->doc()->getUndoList().size()), steps + 1);
     m_scene->undo();
@@ -832,19 +833,19 @@ void TstObjList::rowToggles()
     newDocument();
     addRectangles(3);
     const ObjectList objects = m_scene->objects();
-    m_scene->setSelection(ObjectList{objects[0]}, true);
+    m_scene->setSelection(ObjectList {objects[0]}, true);
     auto* lock = m_list->rowWidget(2)->findChild<QPushButton*>(QStringLiteral("btn_lock"));
     QTest::mouseClick(lock, Qt::LeftButton);
     // The row's object became the selection and was locked; the others are untouched.
     QVERIFY(objects[2]->isLocked());
     QVERIFY(!objects[0]->isLocked());
     QVERIFY(m_list->rowWidget(2)->lockState());
-    QCOMPARE(m_scene->selectedObjects(true), ObjectList{objects[2]});
+    QCOMPARE(m_scene->selectedObjects(true), ObjectList {objects[2]});
     QTest::mouseClick(lock, Qt::LeftButton);
     QVERIFY(!objects[2]->isLocked());
     QVERIFY(!m_list->rowWidget(2)->lockState());
     // The eye of a selected row hides the whole selection.
-    m_scene->setSelection(ObjectList{objects[0], objects[1]}, true);
+    m_scene->setSelection(ObjectList {objects[0], objects[1]}, true);
     QTest::mouseClick(m_list->rowWidget(1)->findChild<QPushButton*>(QStringLiteral("btn_hidden")), Qt::LeftButton);
     QVERIFY(!objects[0]->isVisibleFlag());
     QVERIFY(!objects[1]->isVisibleFlag());

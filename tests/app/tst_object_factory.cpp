@@ -6,8 +6,8 @@
 #include "canvas/items/PathObject.h"
 #include "canvas/items/RectObject.h"
 #include "shape/Entities.h"
-#include "shape/ImageEntity.h"
 #include "shape/GroupEntity.h"
+#include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
 #include "shape/TextEntity.h"
 
@@ -129,12 +129,12 @@ void TestObjectFactory::factoryTable()
         } else if (shapeType == kShapeBezier) {
             BezierPath curve;
             curve.segments.push_back(BezierSegment::fromLine(PointF2d(-3, -2), PointF2d(3, 2)));
-            std::static_pointer_cast<BezierEntity>(entity)->changeBezierPaths(BezierPaths{curve});
+            std::static_pointer_cast<BezierEntity>(entity)->changeBezierPaths(BezierPaths {curve});
         } else if (shapeType == kShapeNurbs) {
             std::static_pointer_cast<NurbsEntity>(entity)->changeControlPoints(
                 {PointF2d(0, 0), PointF2d(5, 5), PointF2d(10, 0), PointF2d(15, 5)});
         } else if (shapeType == kShapeGroup) {
-            std::static_pointer_cast<GroupEntity>(entity)->changeSubShapeList(ShapeList{polyline});
+            std::static_pointer_cast<GroupEntity>(entity)->changeSubShapeList(ShapeList {polyline});
         } else if (shapeType == kShapeImage) {
             QImage picture(60, 40, QImage::Format_RGB32);
             picture.fill(Qt::gray);
@@ -209,10 +209,10 @@ void TestObjectFactory::polylineToBezier_data()
     QTest::addColumn<int>("n");
     QTest::addColumn<int>("index"); // -1: no index
     QTest::addColumn<QList<int>>("degrees");
-    QTest::newRow("cubic at segment 1") << 3 << 1 << QList<int>{1, 3};
-    QTest::newRow("quadratic at segment 0") << 2 << 0 << QList<int>{2, 1};
-    QTest::newRow("cubic everywhere") << 3 << -1 << QList<int>{3, 3};
-    QTest::newRow("quadratic everywhere") << 2 << -1 << QList<int>{2, 2};
+    QTest::newRow("cubic at segment 1") << 3 << 1 << QList<int> {1, 3};
+    QTest::newRow("quadratic at segment 0") << 2 << 0 << QList<int> {2, 1};
+    QTest::newRow("cubic everywhere") << 3 << -1 << QList<int> {3, 3};
+    QTest::newRow("quadratic everywhere") << 2 << -1 << QList<int> {2, 2};
 }
 
 void TestObjectFactory::polylineToBezier()
@@ -220,8 +220,9 @@ void TestObjectFactory::polylineToBezier()
     QFETCH(int, n);
     QFETCH(int, index);
     QFETCH(QList<int>, degrees);
-    const std::vector<PointF2d> points{PointF2d(0, 0), PointF2d(6, 0), PointF2d(6, 9)};
-    const auto bezier = ::polylineToBezier(points, true, "curve", n, index >= 0 ? std::optional<int>(index) : std::nullopt);
+    const std::vector<PointF2d> points {PointF2d(0, 0), PointF2d(6, 0), PointF2d(6, 9)};
+    const auto bezier
+        = ::polylineToBezier(points, true, "curve", n, index >= 0 ? std::optional<int>(index) : std::nullopt);
     QVERIFY(bezier);
     QCOMPARE(bezier->getName(), std::string("curve"));
     QVERIFY(bezier->getClosed());

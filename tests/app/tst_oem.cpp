@@ -11,10 +11,10 @@
 #include "core/editions/IOEMObject.h"
 #include "core/editions/rux/CBadgeButton.h"
 #include "core/editions/rux/RUX_ToolbarParts.h"
-#include "core/utils/ResourceInit.h"
-#include "core/utils/Display.h"
-#include "core/utils/Theme.h"
 #include "core/users/PasswordHash.h"
+#include "core/utils/Display.h"
+#include "core/utils/ResourceInit.h"
+#include "core/utils/Theme.h"
 
 #include "AdminPasswords.h"
 #include "ShippedProgram.h"
@@ -31,8 +31,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
@@ -61,19 +61,35 @@ Edition create(const char* code)
 const char* const kEditionCodes[] = {"QORV", "PIM", "TAV", "RUX", "OSKA", "WEN", "DOV", "YAT"};
 
 // The feature switches an edition answers (the others answer an empty string).
-const char* const kFeatureKeys[] = {
-    "HideUserLogin", "HideDeviceConnectButton", "ToolSupportPdf", "ToolSupportAI", "ToolSupportGallery",
-    "ToolSupportMaterialTest", "ModeSupport3D", "ModeSupportVISION", "ModeSupportROLLER", "ModeSupportCLAMP",
-    "ModeSupportAxisZ", "ModeSupportAdjustHeight", "MaterialParameterSecurity", "AxisShowWidget_img",
-    "ModeSupportAxisZ_MarkSet", "DeviceSettingsVision", "ConfigOtherServerUrl", "ShortkeySettingWidget_FOCUS",
-    "ConfigField_leCorFile", "DeviceSettings_fieldMirror", "DeviceSettings_fpgaUpdate", "ConfigField_fitCor",
-    "ModeSupportROTMOVE"};
+const char* const kFeatureKeys[] = {"HideUserLogin",
+                                    "HideDeviceConnectButton",
+                                    "ToolSupportPdf",
+                                    "ToolSupportAI",
+                                    "ToolSupportGallery",
+                                    "ToolSupportMaterialTest",
+                                    "ModeSupport3D",
+                                    "ModeSupportVISION",
+                                    "ModeSupportROLLER",
+                                    "ModeSupportCLAMP",
+                                    "ModeSupportAxisZ",
+                                    "ModeSupportAdjustHeight",
+                                    "MaterialParameterSecurity",
+                                    "AxisShowWidget_img",
+                                    "ModeSupportAxisZ_MarkSet",
+                                    "DeviceSettingsVision",
+                                    "ConfigOtherServerUrl",
+                                    "ShortkeySettingWidget_FOCUS",
+                                    "ConfigField_leCorFile",
+                                    "DeviceSettings_fieldMirror",
+                                    "DeviceSettings_fpgaUpdate",
+                                    "ConfigField_fitCor",
+                                    "ModeSupportROTMOVE"};
 
 // What each edition answers for its administrator password; the tests sign in with a test-only
 // password whose hash they write into an edition's file.
 using quorix::test::EditionAdmin;
-using quorix::test::EditionPasswordFile;
 using quorix::test::editionAdmins;
+using quorix::test::EditionPasswordFile;
 using quorix::test::storedAdminPasswordIn;
 using quorix::test::testAdminPassword;
 using quorix::test::testEditionCode;
@@ -215,14 +231,22 @@ void TestOem::features_data()
     // Switches users meet: which editions offer a tool or mode (codes in kEditionCodes' order).
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("editions"); // the codes where the switch is on
-    QTest::newRow("PDF import everywhere") << "ToolSupportPdf" << "QORV PIM TAV RUX OSKA WEN DOV YAT";
-    QTest::newRow("roller everywhere") << "ModeSupportROLLER" << "QORV PIM TAV RUX OSKA WEN DOV YAT";
-    QTest::newRow("vision nowhere") << "ModeSupportVISION" << "";
-    QTest::newRow("material test") << "ToolSupportMaterialTest" << "TAV RUX";
-    QTest::newRow("AI import") << "ToolSupportAI" << "RUX";
-    QTest::newRow("no login") << "HideUserLogin" << "RUX YAT";
-    QTest::newRow("3-D mode") << "ModeSupport3D" << "TAV RUX WEN";
-    QTest::newRow("rotary moves") << "ModeSupportROTMOVE" << "DOV";
+    QTest::newRow("PDF import everywhere") << "ToolSupportPdf"
+                                           << "QORV PIM TAV RUX OSKA WEN DOV YAT";
+    QTest::newRow("roller everywhere") << "ModeSupportROLLER"
+                                       << "QORV PIM TAV RUX OSKA WEN DOV YAT";
+    QTest::newRow("vision nowhere") << "ModeSupportVISION"
+                                    << "";
+    QTest::newRow("material test") << "ToolSupportMaterialTest"
+                                   << "TAV RUX";
+    QTest::newRow("AI import") << "ToolSupportAI"
+                               << "RUX";
+    QTest::newRow("no login") << "HideUserLogin"
+                              << "RUX YAT";
+    QTest::newRow("3-D mode") << "ModeSupport3D"
+                              << "TAV RUX WEN";
+    QTest::newRow("rotary moves") << "ModeSupportROTMOVE"
+                                  << "DOV";
 }
 
 void TestOem::features()
@@ -320,8 +344,9 @@ void TestOem::passwordHash_knownVector()
 {
     // PBKDF2-HMAC-SHA256("password", "salt", 4096 iterations), the published test vector.
     const QByteArray key = QByteArray::fromHex("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
-    const QString stored = QStringLiteral("pbkdf2-sha256$4096$%1$%2")
-                               .arg(QString::fromLatin1(QByteArray("salt").toBase64()), QString::fromLatin1(key.toBase64()));
+    const QString stored
+        = QStringLiteral("pbkdf2-sha256$4096$%1$%2")
+              .arg(QString::fromLatin1(QByteArray("salt").toBase64()), QString::fromLatin1(key.toBase64()));
     QVERIFY(PasswordHash::verify(QStringLiteral("password"), stored));
     QVERIFY(!PasswordHash::verify(QStringLiteral("passwore"), stored));
 }
@@ -431,7 +456,8 @@ void TestOem::adminPassword_fromEditionFile()
     {
         QFile ini(file);
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Security]\nAdminPassword=\"" + PasswordHash::make(QStringLiteral("n3w-Secret"), 1000).toLatin1() + "\"\n");
+        ini.write("[Security]\nAdminPassword=\"" + PasswordHash::make(QStringLiteral("n3w-Secret"), 1000).toLatin1()
+                  + "\"\n");
     }
     Edition edition = create("Acme");
     QString stored;
@@ -508,8 +534,8 @@ void TestOem::ruxToolbar_form()
     QCOMPARE(share->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     QCOMPARE(share->text(), QStringLiteral("分享到社区"));
     QVERIFY(!projects->text().isEmpty());
-    const QHash<QString, QString> texts = {
-        {"buttonHelp", "帮助"}, {"buttonNotice", "公告"}, {"buttonShopping", "商城"}};
+    const QHash<QString, QString> texts
+        = {{"buttonHelp", "帮助"}, {"buttonNotice", "公告"}, {"buttonShopping", "商城"}};
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
         auto* button = strip->findChild<QPushButton*>(it.key());
         QVERIFY2(button, qPrintable(it.key()));
@@ -562,12 +588,13 @@ void TestOem::ruxToolbar_adjustAndRetranslate()
     QCOMPARE(share->styleSheet(), QStringLiteral("border-radius: 15px"));
     const int w = ostrivane::Style_TextWidth(projects->text());
     QVERIFY(w > 0);
-    const double p = ostrivane::Display_IsLowDpiLevel(true) ? ostrivane::Style_OneEmSize()
-                                                            : 1.5 * ostrivane::Style_OneEmSize();
+    const double p
+        = ostrivane::Display_IsLowDpiLevel(true) ? ostrivane::Style_OneEmSize() : 1.5 * ostrivane::Style_OneEmSize();
     const int b = int((h - 1) * 0.3 + int(w + p));
-    const QString sheet = QStringLiteral("#buttonProjects {width: %1px;height: 48px; min-height: 48px; max-height: 48px;"
-                                         "padding: 0;font-weight: bold;color: #626262;background-color: #F9F9F9;}")
-                              .arg(b);
+    const QString sheet
+        = QStringLiteral("#buttonProjects {width: %1px;height: 48px; min-height: 48px; max-height: 48px;"
+                         "padding: 0;font-weight: bold;color: #626262;background-color: #F9F9F9;}")
+              .arg(b);
     QCOMPARE(projects->styleSheet(), sheet);
 
     // A language change changes the captions, not the sizes of the first adjustment.
@@ -597,8 +624,8 @@ void TestOem::ruxToolbar_emptyGalleryCaption()
     projects->setText(QString());
     share->resize(140, 40);
     QTRY_VERIFY(!projects->styleSheet().isEmpty());
-    const double p = ostrivane::Display_IsLowDpiLevel(true) ? ostrivane::Style_OneEmSize()
-                                                            : 1.5 * ostrivane::Style_OneEmSize();
+    const double p
+        = ostrivane::Display_IsLowDpiLevel(true) ? ostrivane::Style_OneEmSize() : 1.5 * ostrivane::Style_OneEmSize();
     const int b = int(39 * 0.3 + int(140 + p));
     QVERIFY2(projects->styleSheet().startsWith(QStringLiteral("#buttonProjects {width: %1px;height: 64px;").arg(b)),
              qPrintable(projects->styleSheet()));

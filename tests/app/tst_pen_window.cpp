@@ -1,20 +1,20 @@
 // The pen parameter window and its pen list exchange, on real widgets: rows clicked, values typed,
 // buttons pressed; read back from the table, the parameter manager and the files on disk.
-#include "shell/CApp.h"
-#include "widgets/controls/DialogAnswerHook.h"
-#include "shell/CPenMgrDock.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
 #include "core/settings/UiParam.h"
 #include "core/utils/Display.h"
 #include "core/utils/IniFiles.h"
-#include "widgets/controls/CComboBox.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/FilePreviewDialog.h"
-#include "canvas/scene/DocScene.h"
-#include "canvas/scene/DocView.h"
 #include "panels/pens/ALLPenPara.h"
 #include "panels/pens/ModifyPenName.h"
 #include "panels/pens/PenJson.h"
 #include "panels/pens/PenParamLibrary.h"
+#include "shell/CApp.h"
+#include "shell/CPenMgrDock.h"
+#include "widgets/controls/CComboBox.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/FilePreviewDialog.h"
 
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurParamMgr.h"
@@ -36,10 +36,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -53,11 +53,11 @@ const QString kGroup = QStringLiteral("CPenMgrDock");
 const QString kWidthKey = QStringLiteral("PenTableColumnWidth");
 
 // The 24 keys of a pen in the exchange file, as the file format names them.
-const QStringList kPenKeys = {
-    "penId",     "penName",    "bEnable",          "markCount",  "runSpeed",     "laserPower",
-    "effectWaitTime", "current", "laserFreq",      "pulseWidth", "mopaPulse",    "openDelay",
-    "shutDelay", "endDelay",   "cornerDelay",      "bChangeCornerDelay", "pointTime", "openBehind",
-    "jumpSpeed", "jumpMinDelay", "jumpMaxDelay",   "jumpMaxDist", "LightId",     "SpeedPer"};
+const QStringList kPenKeys
+    = {"penId",          "penName",      "bEnable",      "markCount",          "runSpeed",  "laserPower",
+       "effectWaitTime", "current",      "laserFreq",    "pulseWidth",         "mopaPulse", "openDelay",
+       "shutDelay",      "endDelay",     "cornerDelay",  "bChangeCornerDelay", "pointTime", "openBehind",
+       "jumpSpeed",      "jumpMinDelay", "jumpMaxDelay", "jumpMaxDist",        "LightId",   "SpeedPer"};
 
 // Distinct values per pen, all inside the editors' ranges.
 ZurPenArray samplePens()
@@ -136,8 +136,7 @@ struct FileAnswer {
 };
 
 // Runs `act` on the dialog of type T once a modal loop shows it.
-template <class T>
-void whenShown(std::function<void(T*)> act)
+template <class T> void whenShown(std::function<void(T*)> act)
 {
     auto* timer = new QTimer;
     auto* tries = new int(0);
@@ -205,8 +204,7 @@ struct PenWindow {
         exposed = QTest::qWaitForWindowExposed(&dock);
     }
 
-    template <class T>
-    T* child(const char* name)
+    template <class T> T* child(const char* name)
     {
         T* w = dock.findChild<T*>(QLatin1String(name));
         if (!w)
@@ -272,8 +270,7 @@ void typeWithoutFinishing(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-template <class T>
-T* find(QWidget* parent, const char* name)
+template <class T> T* find(QWidget* parent, const char* name)
 {
     T* w = parent->findChild<T*>(QLatin1String(name));
     if (!w)
@@ -365,8 +362,7 @@ void saveAs(PenParamLibrary* dialog, const QString& name)
 
 } // namespace
 
-class TstPenWindow : public QObject
-{
+class TstPenWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -521,11 +517,10 @@ private slots:
                 return QStringLiteral("-");
             return e->isEnabled() ? QStringLiteral("se") : QStringLiteral("s");
         };
-        QString seen = QStringLiteral("pulse %1, current %2, q %3, power %4")
-                                 .arg(state("label_pulseWidth", "spinBox_pulseWidth"),
-                                      state("label_current", "spinBox_current"),
-                                      state("label_QPulseWidth", "doubleSpinBox_QPulseWidth"),
-                                      state("label_power", "spinBox_power"));
+        QString seen
+            = QStringLiteral("pulse %1, current %2, q %3, power %4")
+                  .arg(state("label_pulseWidth", "spinBox_pulseWidth"), state("label_current", "spinBox_current"),
+                       state("label_QPulseWidth", "doubleSpinBox_QPulseWidth"), state("label_power", "spinBox_power"));
         // Power is always enabled; "se" for power would only say so again.
         QCOMPARE(seen.replace(QStringLiteral("power se"), QStringLiteral("power s")), expected);
     }
@@ -572,7 +567,7 @@ private slots:
         pens[1].runSpeed = 1234.5f;
         pens[1].laserFreq = 0.1f;
         pens[1].pulseWidth = 0.0004f; // below the editor's three decimals
-        storeSet0(pens, 1);           // YAG: current and Q pulse width are shown
+        storeSet0(pens, 1); // YAG: current and Q pulse width are shown
         PenWindow w;
         w.clickRow(1);
         // Current and speed are fractional: the stored fractions show.
@@ -688,29 +683,46 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QJsonValue>("expected");
         const QString longName = QStringLiteral("不锈钢拉丝面板激光打标机");
-        QTest::newRow("name") << "lineEdit_penName" << "Brass" << true << "penName" << QJsonValue("Brass");
+        QTest::newRow("name") << "lineEdit_penName"
+                              << "Brass" << true << "penName" << QJsonValue("Brass");
         QTest::newRow("name of 12 Chinese characters: 10 kept")
             << "lineEdit_penName" << longName << true << "penName" << QJsonValue(longName.left(10));
-        QTest::newRow("mark count") << "lineEdit_markNum" << "25" << true << "markCount" << QJsonValue(25);
-        QTest::newRow("mark count typed just before OK")
-            << "lineEdit_markNum" << "25" << false << "markCount" << QJsonValue(25);
-        QTest::newRow("speed") << "lineEdit_speed" << "750" << true << "runSpeed" << QJsonValue(750);
-        QTest::newRow("speed typed just before OK") << "lineEdit_speed" << "750" << false << "runSpeed" << QJsonValue(750);
-        QTest::newRow("power") << "lineEdit_power" << "80" << true << "laserPower" << QJsonValue(80);
-        QTest::newRow("power 150, no range") << "lineEdit_power" << "150" << true << "laserPower" << QJsonValue(150);
-        QTest::newRow("current") << "lineEdit_current" << "3.25" << true << "current" << QJsonValue(3.25);
-        QTest::newRow("frequency") << "lineEdit_frequency" << "55.5" << true << "laserFreq" << QJsonValue(55.5);
-        QTest::newRow("frequency, OK at once")
-            << "lineEdit_frequency" << "55.5" << false << "laserFreq" << QJsonValue(55.5);
-        QTest::newRow("MOPA pulse width") << "lineEdit_mopaPulseWidth" << "250" << true << "mopaPulse" << QJsonValue(250);
-        QTest::newRow("Q pulse width") << "lineEdit_QPulseWidth" << "2.125" << true << "pulseWidth" << QJsonValue(2.125);
-        QTest::newRow("negative open delay") << "lineEdit_openDelay" << "-700" << true << "openDelay" << QJsonValue(-700);
-        QTest::newRow("off delay") << "lineEdit_offDelay" << "350" << true << "shutDelay" << QJsonValue(350);
-        QTest::newRow("end delay") << "lineEdit_endDelay" << "450" << true << "endDelay" << QJsonValue(450);
-        QTest::newRow("corner delay") << "lineEdit_cornerDelay" << "550" << true << "cornerDelay" << QJsonValue(550);
-        QTest::newRow("jump speed") << "lineEdit_jumpSpeed" << "1500" << true << "jumpSpeed" << QJsonValue(1500);
-        QTest::newRow("jump delay") << "lineEdit_jumpMinDelay" << "150" << true << "jumpMinDelay" << QJsonValue(150);
-        QTest::newRow("dot time") << "lineEdit_dotTime" << "250" << true << "pointTime" << QJsonValue(250);
+        QTest::newRow("mark count") << "lineEdit_markNum"
+                                    << "25" << true << "markCount" << QJsonValue(25);
+        QTest::newRow("mark count typed just before OK") << "lineEdit_markNum"
+                                                         << "25" << false << "markCount" << QJsonValue(25);
+        QTest::newRow("speed") << "lineEdit_speed"
+                               << "750" << true << "runSpeed" << QJsonValue(750);
+        QTest::newRow("speed typed just before OK") << "lineEdit_speed"
+                                                    << "750" << false << "runSpeed" << QJsonValue(750);
+        QTest::newRow("power") << "lineEdit_power"
+                               << "80" << true << "laserPower" << QJsonValue(80);
+        QTest::newRow("power 150, no range") << "lineEdit_power"
+                                             << "150" << true << "laserPower" << QJsonValue(150);
+        QTest::newRow("current") << "lineEdit_current"
+                                 << "3.25" << true << "current" << QJsonValue(3.25);
+        QTest::newRow("frequency") << "lineEdit_frequency"
+                                   << "55.5" << true << "laserFreq" << QJsonValue(55.5);
+        QTest::newRow("frequency, OK at once") << "lineEdit_frequency"
+                                               << "55.5" << false << "laserFreq" << QJsonValue(55.5);
+        QTest::newRow("MOPA pulse width") << "lineEdit_mopaPulseWidth"
+                                          << "250" << true << "mopaPulse" << QJsonValue(250);
+        QTest::newRow("Q pulse width") << "lineEdit_QPulseWidth"
+                                       << "2.125" << true << "pulseWidth" << QJsonValue(2.125);
+        QTest::newRow("negative open delay") << "lineEdit_openDelay"
+                                             << "-700" << true << "openDelay" << QJsonValue(-700);
+        QTest::newRow("off delay") << "lineEdit_offDelay"
+                                   << "350" << true << "shutDelay" << QJsonValue(350);
+        QTest::newRow("end delay") << "lineEdit_endDelay"
+                                   << "450" << true << "endDelay" << QJsonValue(450);
+        QTest::newRow("corner delay") << "lineEdit_cornerDelay"
+                                      << "550" << true << "cornerDelay" << QJsonValue(550);
+        QTest::newRow("jump speed") << "lineEdit_jumpSpeed"
+                                    << "1500" << true << "jumpSpeed" << QJsonValue(1500);
+        QTest::newRow("jump delay") << "lineEdit_jumpMinDelay"
+                                    << "150" << true << "jumpMinDelay" << QJsonValue(150);
+        QTest::newRow("dot time") << "lineEdit_dotTime"
+                                  << "250" << true << "pointTime" << QJsonValue(250);
         QTest::newRow("switch off") << "chk_penSwitch" << QString() << true << "bEnable" << QJsonValue(false);
     }
 
@@ -803,12 +815,18 @@ private slots:
     {
         QTest::addColumn<QString>("typed"); // "<BS>" erases the whole text
         QTest::addColumn<QString>("shown");
-        QTest::newRow("0") << "0" << "1";
-        QTest::newRow("1000") << "1000" << "999";
-        QTest::newRow("far above") << "123456" << "999";
-        QTest::newRow("minus sign") << "-" << "1";
-        QTest::newRow("emptied") << "<BS>" << "1";
-        QTest::newRow("inside the range") << "42" << "42";
+        QTest::newRow("0") << "0"
+                           << "1";
+        QTest::newRow("1000") << "1000"
+                              << "999";
+        QTest::newRow("far above") << "123456"
+                                   << "999";
+        QTest::newRow("minus sign") << "-"
+                                    << "1";
+        QTest::newRow("emptied") << "<BS>"
+                                 << "1";
+        QTest::newRow("inside the range") << "42"
+                                          << "42";
     }
 
     void markCountIsHeldWhileTyping()
@@ -971,8 +989,8 @@ private slots:
             typeWithoutFinishing(find<QLineEdit>(&dialog, "lineEdit_power"), QStringLiteral("77"));
             find<QPushButton>(&dialog, "btn_setAsDefaultPen")->click();
         }
-        QCOMPARE(messages.texts, QStringList{QStringLiteral("save successful!")});
-        QCOMPARE(messages.titles, QStringList{CMessageBox::titleTip()});
+        QCOMPARE(messages.texts, QStringList {QStringLiteral("save successful!")});
+        QCOMPARE(messages.titles, QStringList {CMessageBox::titleTip()});
         QCOMPARE(doc->getDefaultPenId(), index);
         const ZurPenArray stored = doc->getZurPenArray();
         QCOMPARE(int(stored.size()), kPenCount);
@@ -995,7 +1013,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("stored");
         QTest::newRow("never stored") << QStringList();
-        QTest::newRow("stored, entry 0 stale") << QStringList{"Steel", "Wood"};
+        QTest::newRow("stored, entry 0 stale") << QStringList {"Steel", "Wood"};
     }
 
     void libraryOpensWithTheDefaultPen()
@@ -1011,13 +1029,13 @@ private slots:
         w.library([&](PenParamLibrary* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("笔号参数库"));
             QVERIFY(find<QPushButton>(dialog, "btn_setCurParamToDefault")->isHidden());
-            QCOMPARE(listTexts(dialog), QStringList{"出厂"} + stored);
+            QCOMPARE(listTexts(dialog), QStringList {"出厂"} + stored);
             QCOMPARE(find<QListWidget>(dialog, "lwt_PenList")->currentRow(), 0);
             QCOMPARE(dialog->library()[0].laserPower, 33);
             QTest::mouseClick(find<QPushButton>(dialog, "btn_Close"), Qt::LeftButton);
         });
         const std::vector<ZurPenParam> library = storedLibrary();
-        QCOMPARE(namesOf(library), QStringList{"出厂"} + stored);
+        QCOMPARE(namesOf(library), QStringList {"出厂"} + stored);
         QVERIFY(library[0] == ZurParamMgr::instance()->getZurParam(0).defaultPens[0]);
     }
 
@@ -1033,19 +1051,19 @@ private slots:
         QTest::addColumn<int>("replaced"); // the entry holding the current pen, -1 none
         const QString x40(40, QLatin1Char('x'));
         const QString x31(31, QLatin1Char('x'));
-        QTest::newRow("new name") << QStringList{"A", "B"} << "C" << 0 << QStringList{"Default", "A", "B", "C"}
-                                  << QList<int>{0, 1, 2, 3} << 3;
-        QTest::newRow("name in use, Yes") << QStringList{"A", "B"} << "B" << int(CMessageBox::Yes)
-                                          << QStringList{"Default", "A", "B"} << QList<int>{0, 1, 2} << 2;
-        QTest::newRow("name in use, No") << QStringList{"A", "B"} << "B" << int(CMessageBox::No)
-                                         << QStringList{"Default", "A", "B"} << QList<int>{0, 1, 2} << -1;
-        QTest::newRow("name of entry 0, Yes") << QStringList() << "Default" << int(CMessageBox::Yes)
-                                              << QStringList{"Default"} << QList<int>{0} << 0;
+        QTest::newRow("new name") << QStringList {"A", "B"} << "C" << 0 << QStringList {"Default", "A", "B", "C"}
+                                  << QList<int> {0, 1, 2, 3} << 3;
+        QTest::newRow("name in use, Yes") << QStringList {"A", "B"} << "B" << int(CMessageBox::Yes)
+                                          << QStringList {"Default", "A", "B"} << QList<int> {0, 1, 2} << 2;
+        QTest::newRow("name in use, No") << QStringList {"A", "B"} << "B" << int(CMessageBox::No)
+                                         << QStringList {"Default", "A", "B"} << QList<int> {0, 1, 2} << -1;
+        QTest::newRow("name of entry 0, Yes")
+            << QStringList() << "Default" << int(CMessageBox::Yes) << QStringList {"Default"} << QList<int> {0} << 0;
         QTest::newRow("long name never matches its cut form")
-            << QStringList{x31} << x40 << 0 << QStringList{"Default", x31, x31} << QList<int>{0, 1, 2} << 2;
+            << QStringList {x31} << x40 << 0 << QStringList {"Default", x31, x31} << QList<int> {0, 1, 2} << 2;
         QTest::newRow("12 Chinese characters: 10 kept")
             << QStringList() << QStringLiteral("不锈钢拉丝面板激光打标机") << 0
-            << QStringList{"Default", QStringLiteral("不锈钢拉丝面板激光打")} << QList<int>{0, 1} << 1;
+            << QStringList {"Default", QStringLiteral("不锈钢拉丝面板激光打")} << QList<int> {0, 1} << 1;
     }
 
     void librarySaveAs()
@@ -1072,9 +1090,9 @@ private slots:
             QTest::mouseClick(find<QPushButton>(dialog, "btn_Close"), Qt::LeftButton);
         });
         if (answer) {
-            QCOMPARE(messages.texts,
-                     QStringList{QStringLiteral("The Parameter Name Already Exists! Do You Cover The Old Parameters?")});
-            QCOMPARE(messages.titles, QStringList{CMessageBox::titleAsk()});
+            QCOMPARE(messages.texts, QStringList {QStringLiteral(
+                                         "The Parameter Name Already Exists! Do You Cover The Old Parameters?")});
+            QCOMPARE(messages.titles, QStringList {CMessageBox::titleAsk()});
         } else {
             QVERIFY(messages.texts.isEmpty());
         }
@@ -1105,12 +1123,12 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QList<int>>("ids");
-        QTest::newRow("no row") << -1 << "Please Select A Parameter First" << QStringList{"Default", "A", "B", "C"}
-                                << QList<int>{0, 1, 2, 3};
+        QTest::newRow("no row") << -1 << "Please Select A Parameter First" << QStringList {"Default", "A", "B", "C"}
+                                << QList<int> {0, 1, 2, 3};
         QTest::newRow("entry 0") << 0 << "Cannot Delete Default Configs, Please Re-Select"
-                                 << QStringList{"Default", "A", "B", "C"} << QList<int>{0, 1, 2, 3};
+                                 << QStringList {"Default", "A", "B", "C"} << QList<int> {0, 1, 2, 3};
         QTest::newRow("entry 2: later numbers kept")
-            << 2 << QString() << QStringList{"Default", "A", "C"} << QList<int>{0, 1, 3};
+            << 2 << QString() << QStringList {"Default", "A", "C"} << QList<int> {0, 1, 3};
     }
 
     void libraryDelete()
@@ -1131,9 +1149,9 @@ private slots:
             QCOMPARE(listTexts(dialog), names);
             QTest::mouseClick(find<QPushButton>(dialog, "btn_OK"), Qt::LeftButton);
         });
-        QCOMPARE(messages.texts, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(messages.texts, message.isEmpty() ? QStringList() : QStringList {message});
         if (!message.isEmpty())
-            QCOMPARE(messages.titles, QStringList{CMessageBox::titleTip()});
+            QCOMPARE(messages.titles, QStringList {CMessageBox::titleTip()});
         QCOMPARE(namesOf(storedLibrary()), names);
         QCOMPARE(idsOf(storedLibrary()), ids);
     }
@@ -1150,11 +1168,11 @@ private slots:
             QTest::mouseClick(find<QPushButton>(dialog, "btn_delCurParam"), Qt::LeftButton);
             QTest::mouseClick(find<QPushButton>(dialog, "btn_delCurParam"), Qt::LeftButton);
             saveAs(dialog, QStringLiteral("D"));
-            QCOMPARE(idsOf(dialog->library()), (QList<int>{0, 2, 3, 3}));
+            QCOMPARE(idsOf(dialog->library()), (QList<int> {0, 2, 3, 3}));
             QTest::mouseClick(find<QPushButton>(dialog, "btn_OK"), Qt::LeftButton);
         });
-        QCOMPARE(messages.texts, QStringList{QStringLiteral("Please Select A Parameter First")});
-        QCOMPARE(namesOf(storedLibrary()), (QStringList{"Default", "B", "C", "D"}));
+        QCOMPARE(messages.texts, QStringList {QStringLiteral("Please Select A Parameter First")});
+        QCOMPARE(namesOf(storedLibrary()), (QStringList {"Default", "B", "C", "D"}));
     }
 
     // OK on an entry other than the first gives the window's pen that entry's parameters (its own
@@ -1204,10 +1222,10 @@ private slots:
             QVERIFY(pen == before);
         }
         QCOMPARE(namesOf(storedLibrary()),
-                 stored ? (QStringList{"Default", "A", "B", "Saved"}) : (QStringList{"stale default", "A", "B"}));
+                 stored ? (QStringList {"Default", "A", "B", "Saved"}) : (QStringList {"stale default", "A", "B"}));
         // Nothing reaches the parameter file: only Save in the window writes it.
         ZurParamMgr::resetForTests();
-        QCOMPARE(namesOf(storedLibrary()), (QStringList{"stale default", "on disk"}));
+        QCOMPARE(namesOf(storedLibrary()), (QStringList {"stale default", "on disk"}));
     }
 
     // ---- Column widths -------------------------------------------------------------------------
@@ -1269,7 +1287,7 @@ private slots:
             QPushButton* exportButton = w.child<QPushButton>("pushButton_export");
             QVERIFY(exportButton && exportButton->isVisible());
             QTest::mouseClick(exportButton, Qt::LeftButton);
-            QCOMPARE(messages.texts, QStringList{QStringLiteral("导出材质参数成功")});
+            QCOMPARE(messages.texts, QStringList {QStringLiteral("导出材质参数成功")});
             QCOMPARE(int(file.requests.size()), 1);
             QVERIFY(file.requests[0].save);
             QCOMPARE(file.requests[0].directory, QDir::homePath());
@@ -1306,7 +1324,7 @@ private slots:
             QPushButton* importButton = w.child<QPushButton>("pushButton_import");
             QVERIFY(importButton && importButton->isVisible());
             QTest::mouseClick(importButton, Qt::LeftButton);
-            QCOMPARE(messages.texts, QStringList{QStringLiteral("导入材质参数成功")});
+            QCOMPARE(messages.texts, QStringList {QStringLiteral("导入材质参数成功")});
             QVERIFY(!file.requests.at(0).save);
         }
         QVERIFY(w.dock.penArray() == pens);
@@ -1325,11 +1343,11 @@ private slots:
             Messages messages;
             FileAnswer file(QDir(quorix::test::tempRoot()).filePath(QStringLiteral("no/such/folder/p.json")));
             QVERIFY(QMetaObject::invokeMethod(&w.dock, "on_pushButton_export_clicked"));
-            QCOMPARE(messages.texts, QStringList{QStringLiteral("导出材质参数失败")});
+            QCOMPARE(messages.texts, QStringList {QStringLiteral("导出材质参数失败")});
         }
         {
             Messages messages;
-            FileAnswer cancelled{QString()};
+            FileAnswer cancelled {QString()};
             QVERIFY(QMetaObject::invokeMethod(&w.dock, "on_pushButton_export_clicked"));
             QVERIFY(QMetaObject::invokeMethod(&w.dock, "on_pushButton_import_clicked"));
             QVERIFY(messages.texts.isEmpty());
@@ -1348,16 +1366,22 @@ private slots:
         QTest::newRow("top-level object") << QByteArray("{\"laserPower\": 5}") << "JSON array"
                                           << "Received JSON is not an array.";
         QTest::newRow("empty array") << QByteArray("[]") << "no pens" << QString();
-        QTest::newRow("power 150") << QByteArray("[{\"laserPower\": 150}]") << "Pen 0: \"laserPower\" is 150" << QString();
+        QTest::newRow("power 150") << QByteArray("[{\"laserPower\": 150}]") << "Pen 0: \"laserPower\" is 150"
+                                   << QString();
         QTest::newRow("markCount 0") << QByteArray("[{\"markCount\": 0}]") << "Pen 0: \"markCount\" is 0" << QString();
         QTest::newRow("speed above the source's limit")
             << QByteArray("[{\"runSpeed\": 6000}]") << "\"runSpeed\" is 6000, outside the range 1 to 5000" << QString();
-        QTest::newRow("open delay below -500") << QByteArray("[{}, {\"openDelay\": -501}]") << "Pen 1: \"openDelay\"" << QString();
+        QTest::newRow("open delay below -500")
+            << QByteArray("[{}, {\"openDelay\": -501}]") << "Pen 1: \"openDelay\"" << QString();
         QTest::newRow("light source 2") << QByteArray("[{\"LightId\": 2}]") << "\"LightId\" is 2" << QString();
-        QTest::newRow("frequency above 2000") << QByteArray("[{\"laserFreq\": 2000.5}]") << "\"laserFreq\"" << QString();
-        QTest::newRow("number as text") << QByteArray("[{\"laserPower\": \"50\"}]") << "not a whole number" << QString();
-        QTest::newRow("fraction for a count") << QByteArray("[{\"markCount\": 1.5}]") << "not a whole number" << QString();
-        QTest::newRow("null current") << QByteArray("[{\"current\": null}]") << "\"current\" is not a number" << QString();
+        QTest::newRow("frequency above 2000")
+            << QByteArray("[{\"laserFreq\": 2000.5}]") << "\"laserFreq\"" << QString();
+        QTest::newRow("number as text") << QByteArray("[{\"laserPower\": \"50\"}]") << "not a whole number"
+                                        << QString();
+        QTest::newRow("fraction for a count")
+            << QByteArray("[{\"markCount\": 1.5}]") << "not a whole number" << QString();
+        QTest::newRow("null current") << QByteArray("[{\"current\": null}]") << "\"current\" is not a number"
+                                      << QString();
         QTest::newRow("number for a switch") << QByteArray("[{\"bEnable\": 0}]") << "not true or false" << QString();
         QTest::newRow("number for a name") << QByteArray("[{\"penName\": 7}]") << "not a text" << QString();
         QTest::newRow("element not an object") << QByteArray("[{}, 5]") << "Pen 1 is not a JSON object" << QString();
@@ -1414,8 +1438,10 @@ private slots:
         QFETCH(int, overwritten);
         QJsonArray array;
         for (int i = 0; i < elements; ++i)
-            array.append(QJsonObject{{"laserPower", 33}, {"penName", QStringLiteral("imported %1").arg(i)},
-                                     {"penId", i}, {"runSpeed", 2500.25}});
+            array.append(QJsonObject {{"laserPower", 33},
+                                      {"penName", QStringLiteral("imported %1").arg(i)},
+                                      {"penId", i},
+                                      {"runSpeed", 2500.25}});
         // An element leaves keys out: they take the pen defaults.
         const QString path = QDir(quorix::test::tempRoot()).filePath(QStringLiteral("many.json"));
         writeFile(path, QJsonDocument(array).toJson());
@@ -1450,7 +1476,7 @@ private slots:
     {
         const QString eleven = QStringLiteral("不锈钢拉丝面板激光打标");
         const QString path = QDir(quorix::test::tempRoot()).filePath(QStringLiteral("names.json"));
-        writeFile(path, QJsonDocument(QJsonArray{QJsonObject{{"penName", eleven}}}).toJson());
+        writeFile(path, QJsonDocument(QJsonArray {QJsonObject {{"penName", eleven}}}).toJson());
         PenWindow w;
         QCOMPARE(w.dock.importPenJson(path), 1);
         const ZurPenParam& pen = w.dock.penArray()[0];

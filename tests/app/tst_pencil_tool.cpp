@@ -2,7 +2,6 @@
 // click, undone and redone stroke by stroke instead of document steps, and baked into one bitmap
 // shape over the strokes when the tool changes or OK is pressed; Cancel and a closed document
 // throw them away. The bitmap itself: its size, the stroke widths and its picture parameters.
-#include "shell/CApp.h"
 #include "CanvasTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -11,6 +10,7 @@
 #include "canvas/tools/PencilTool.h"
 #include "canvas/tools/ShapeToolSupport.h"
 #include "shape/ImageEntity.h"
+#include "shell/CApp.h"
 #include "zurDI/ZurClientProcess.h"
 
 #include <QComboBox>
@@ -115,7 +115,7 @@ void TestPencilTool::rightClickLeavesNoStroke()
 void TestPencilTool::undoRedoActOnStrokes()
 {
     kit::CanvasFixture canvas;
-    canvas.doc->addShape(ShapeList{std::make_shared<ImageEntity>("other")});
+    canvas.doc->addShape(ShapeList {std::make_shared<ImageEntity>("other")});
     const int steps = canvas.undoSteps();
     tools()->setTool(Tool::Pencil);
     PencilTool* pencil = pencilTool();

@@ -2,13 +2,8 @@
 // selection by click, modifiers and rubber band, moving, scaling, rotating and skewing as one undo
 // step each, grid snapping of moves, the "File edit" right for every editing gesture, and the
 // context menu by selection with its actions.
-#include "shell/CApp.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "core/settings/UiParam.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/UiPropertyObj.h"
 #include "canvas/items/CollisionItem.h"
 #include "canvas/items/RubberCollisionItem.h"
 #include "canvas/items/SelectionBoxObjcet.h"
@@ -17,12 +12,17 @@
 #include "canvas/scene/DocView.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/PickTool.h"
+#include "core/settings/UiParam.h"
+#include "core/users/UserPermission.h"
 #include "shape/Entities.h"
 #include "shape/ImageEntity.h"
+#include "shell/CApp.h"
 #include "utils/Image.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/UiPropertyObj.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
-#include "core/users/UserPermission.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,7 +73,7 @@ bool near(const QPointF& a, const QPointF& b, double tol = 1e-3)
 bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
 {
     return near(a.topLeft(), b.topLeft(), tol) && std::abs(a.width() - b.width()) <= tol
-        && std::abs(a.height() - b.height()) <= tol;
+           && std::abs(a.height() - b.height()) <= tol;
 }
 
 PickTool* pickTool()
@@ -97,7 +97,7 @@ struct DocCanvas {
         view.show();
         view.setTransform(QTransform::fromScale(4, -4));
         view.centerOn(0, 0);
-        doc->addShape(ShapeList{a, b});
+        doc->addShape(ShapeList {a, b});
     }
     ~DocCanvas()
     {
@@ -157,10 +157,7 @@ struct DocCanvas {
     }
     // The pointer as the window system reports it: moves without a button reach the view only
     // when it tracks the mouse, and the press comes through the window like a real one.
-    QPoint inWindow(const QPoint& viewportPos) const
-    {
-        return view.viewport()->mapTo(view.window(), viewportPos);
-    }
+    QPoint inWindow(const QPoint& viewportPos) const { return view.viewport()->mapTo(view.window(), viewportPos); }
     void systemDrag(const QPoint& from, const QPoint& to)
     {
         QWindow* window = view.window()->windowHandle();
@@ -296,11 +293,16 @@ void TestPickTool::targetAndBodyDrag_data()
     QTest::addColumn<QString>("target"); // "", "a" or "box"
     QTest::addColumn<bool>("moves");
 
-    QTest::newRow("nothing selected") << "" << "" << false;
-    QTest::newRow("one object") << "a" << "a" << true;
-    QTest::newRow("two objects: the selection box") << "ab" << "box" << true;
-    QTest::newRow("one locked object") << "a locked" << "" << false;
-    QTest::newRow("one hidden object") << "a hidden" << "" << false;
+    QTest::newRow("nothing selected") << ""
+                                      << "" << false;
+    QTest::newRow("one object") << "a"
+                                << "a" << true;
+    QTest::newRow("two objects: the selection box") << "ab"
+                                                    << "box" << true;
+    QTest::newRow("one locked object") << "a locked"
+                                       << "" << false;
+    QTest::newRow("one hidden object") << "a hidden"
+                                       << "" << false;
 }
 
 void TestPickTool::targetAndBodyDrag()
@@ -326,8 +328,8 @@ void TestPickTool::targetAndBodyDrag()
         QVERIFY(!pick->target());
         QCOMPARE(PickTool::hoveredHandle(), -1);
     } else {
-        const QSharedPointer<InteractiveObject> expected =
-            target == QLatin1String("box") ? c.scene->selectionBox() : c.object(c.a);
+        const QSharedPointer<InteractiveObject> expected
+            = target == QLatin1String("box") ? c.scene->selectionBox() : c.object(c.a);
         QVERIFY(expected);
         QCOMPARE(pick->target(), expected);
         QCOMPARE(PickTool::hoveredHandle(), int(InteractiveObject::kBodyId));
@@ -377,7 +379,7 @@ void TestPickTool::bodyDragWithTheSystemPointer()
     c.systemDrag(from, to);
     QCOMPARE(c.undoSteps(), steps + 1);
     QVERIFY(sameRect(rangeOf(c.a), start.translated(c.at(to) - c.at(from))));
-    QCOMPARE(c.selected(), ShapeList{c.a});
+    QCOMPARE(c.selected(), ShapeList {c.a});
     QVERIFY(!pickTool()->rubberBand()->isVisible());
 }
 
@@ -390,13 +392,13 @@ void TestPickTool::bodyDragAfterSelectingByClick()
     const QPoint outline = c.inWindow(c.px(QPointF(-15, 2)));
     QTest::mouseMove(window, outline);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, outline);
-    QCOMPARE(c.selected(), ShapeList{c.a});
+    QCOMPARE(c.selected(), ShapeList {c.a});
     const QRectF start = rangeOf(c.a);
     const QPoint from = c.px(QPointF(-11, -1));
     const QPoint to = from + QPoint(40, 20);
     c.systemDrag(from, to);
     QVERIFY(sameRect(rangeOf(c.a), start.translated(c.at(to) - c.at(from))));
-    QCOMPARE(c.selected(), ShapeList{c.a});
+    QCOMPARE(c.selected(), ShapeList {c.a});
 }
 
 void TestPickTool::pressWithoutHoverFindsTheBody_data()
@@ -421,7 +423,7 @@ void TestPickTool::pressWithoutHoverFindsTheBody()
         c.hover(body);
         c.select({c.a});
     }
-    QCOMPARE(c.selected(), ShapeList{c.a});
+    QCOMPARE(c.selected(), ShapeList {c.a});
     const QRectF start = rangeOf(c.a);
     const int steps = c.undoSteps();
     c.press(body);
@@ -431,7 +433,7 @@ void TestPickTool::pressWithoutHoverFindsTheBody()
     c.release(body + QPoint(40, 16));
     QCOMPARE(c.undoSteps(), steps + 1);
     QVERIFY(sameRect(rangeOf(c.a), start.translated(c.at(body + QPoint(40, 16)) - c.at(body))));
-    QCOMPARE(c.selected(), ShapeList{c.a});
+    QCOMPARE(c.selected(), ShapeList {c.a});
 }
 
 void TestPickTool::withinOneViewPixelOfTheFrameMoves()
@@ -459,12 +461,12 @@ void TestPickTool::clickInsideFrameKeepsSelection()
     DocCanvas c;
     // c lies on top of a, inside a's frame.
     const ShapePtr top = rectEntity(-10, 0, 4, 4, "top");
-    c.doc->addShape(ShapeList{top});
+    c.doc->addShape(ShapeList {top});
     c.select({c.a});
     const int steps = c.undoSteps();
     const QRectF start = rangeOf(c.a);
     c.click(c.px(QPointF(-10, 0)));
-    QCOMPARE(c.selected(), ShapeList{c.a});
+    QCOMPARE(c.selected(), ShapeList {c.a});
     QCOMPARE(c.undoSteps(), steps); // the empty move commits nothing
     QVERIFY(sameRect(rangeOf(c.a), start));
     QVERIFY(!c.object(c.a)->altHandles());
@@ -553,10 +555,10 @@ void TestPickTool::clickSelection()
     QFETCH(QString, expected);
     DocCanvas c;
     c.click(c.px(QPointF(-10, 0)));
-    QCOMPARE(c.selected(), ShapeList{c.a});
+    QCOMPARE(c.selected(), ShapeList {c.a});
     // Away from a, so the press is not inside a's frame.
     c.click(c.px(QPointF(10, 5)), Qt::KeyboardModifiers(modifiers));
-    const ShapeList want = expected == QLatin1String("ab") ? ShapeList{c.a, c.b} : ShapeList{c.b};
+    const ShapeList want = expected == QLatin1String("ab") ? ShapeList {c.a, c.b} : ShapeList {c.b};
     QCOMPARE(c.selected(), want);
     // A click on empty canvas clears it.
     c.click(c.px(QPointF(40, -40)));
@@ -606,7 +608,7 @@ void TestPickTool::clickOnTheEdgeOfADrawnRectangleSelects()
             if (c.selected() != drawn)
                 missed << QStringLiteral("%1 edge of rectangle %2").arg(edge.first).arg(shift);
         }
-        c.scene->removeObjects(ObjectList{c.object(drawn.front())});
+        c.scene->removeObjects(ObjectList {c.object(drawn.front())});
     }
     QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QStringLiteral(", "))));
 }
@@ -626,12 +628,12 @@ void TestPickTool::rubberBandSelects()
     QVERIFY(pick->rubberBand()->isVisible());
     QCOMPARE(pick->rubberBand()->rect(), QRectF(c.at(from), c.at(to)).normalized());
     c.release(to);
-    QCOMPARE(c.selected(), ShapeList{c.a});
+    QCOMPARE(c.selected(), ShapeList {c.a});
     QVERIFY(!pick->rubberBand()->scene());
     QCOMPARE(PickTool::state(), int(PickTool::Idle));
     // A band over both.
     c.drag(c.px(QPointF(-30, -20)), c.px(QPointF(30, 20)));
-    QCOMPARE(c.selected(), (ShapeList{c.a, c.b}));
+    QCOMPARE(c.selected(), (ShapeList {c.a, c.b}));
 }
 
 void TestPickTool::snappedMovePutsCentreOnGrid()
@@ -667,8 +669,8 @@ void TestPickTool::permissionRefusals_data()
 
     for (const bool missing : {false, true}) {
         const char* who = missing ? "missing user" : "user without the right";
-        for (const char* gesture : {"body drag", "scale handle", "rotate handle", "Cut", "Remove", "Paste",
-                                    "Move down", "Center"})
+        for (const char* gesture :
+             {"body drag", "scale handle", "rotate handle", "Cut", "Remove", "Paste", "Move down", "Center"})
             QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(who), QLatin1String(gesture))))
                 << QString::fromLatin1(gesture) << missing;
     }
@@ -711,11 +713,11 @@ void TestPickTool::permissionRefusals()
         c.hover(inside);
         c.drag(c.handlePixel(object, 9), c.handlePixel(object, 9) + QPoint(30, 30));
     } else {
-        const QMap<QString, int> codes{{QStringLiteral("Cut"), PickTool::Cut},
-                                       {QStringLiteral("Remove"), PickTool::Remove},
-                                       {QStringLiteral("Paste"), PickTool::Paste},
-                                       {QStringLiteral("Move down"), PickTool::MoveDown},
-                                       {QStringLiteral("Center"), PickTool::CenterSelection}};
+        const QMap<QString, int> codes {{QStringLiteral("Cut"), PickTool::Cut},
+                                        {QStringLiteral("Remove"), PickTool::Remove},
+                                        {QStringLiteral("Paste"), PickTool::Paste},
+                                        {QStringLiteral("Move down"), PickTool::MoveDown},
+                                        {QStringLiteral("Center"), PickTool::CenterSelection}};
         menu.choose = codes.value(gesture);
         if (menu.choose == PickTool::Paste)
             c.select({}); // Paste is offered with nothing selected
@@ -723,9 +725,9 @@ void TestPickTool::permissionRefusals()
         QCOMPARE(menu.opened, 1);
         QVERIFY(menu.codes.contains(menu.choose));
     }
-    QCOMPARE(boxes.texts, QStringList{QStringLiteral("The current user does not have permission: File edit")});
+    QCOMPARE(boxes.texts, QStringList {QStringLiteral("The current user does not have permission: File edit")});
     QCOMPARE(c.undoSteps(), steps);
-    QCOMPARE(c.doc->getShapeList(), (ShapeList{c.a, c.b}));
+    QCOMPARE(c.doc->getShapeList(), (ShapeList {c.a, c.b}));
     QCOMPARE(c.saved(QStringLiteral("after.orzr")), before);
     QVERIFY(sameRect(rangeOf(c.a), QRectF(-15, -5, 10, 10)));
 }
@@ -735,19 +737,19 @@ void TestPickTool::contextMenuBySelection_data()
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QList<int>>("codes");
 
-    const QList<int> base{PickTool::CancelSelect, PickTool::InvertSelection};
-    const QList<int> edits{PickTool::Cut,    PickTool::Copy,    PickTool::Remove,  PickTool::MoveUp,
-                           PickTool::MoveTop, PickTool::MoveDown, PickTool::MoveBottom};
-    QTest::newRow("nothing") << "" << base + QList<int>{PickTool::ReturnToCenter, PickTool::SnapGrid, PickTool::Paste};
+    const QList<int> base {PickTool::CancelSelect, PickTool::InvertSelection};
+    const QList<int> edits {PickTool::Cut,     PickTool::Copy,     PickTool::Remove,    PickTool::MoveUp,
+                            PickTool::MoveTop, PickTool::MoveDown, PickTool::MoveBottom};
+    QTest::newRow("nothing") << "" << base + QList<int> {PickTool::ReturnToCenter, PickTool::SnapGrid, PickTool::Paste};
     // A selection offers the transform window and the dashed-line dialog after Center.
-    const QList<int> centre{PickTool::CenterSelection, PickTool::Transform, PickTool::DashedLine};
+    const QList<int> centre {PickTool::CenterSelection, PickTool::Transform, PickTool::DashedLine};
     QTest::newRow("one rectangle") << "a" << base + centre + edits;
     QTest::newRow("one picture") << "p"
-                                 << base + centre + QList<int>{PickTool::PictureEditing, PickTool::ConvertToVectors}
+                                 << base + centre + QList<int> {PickTool::PictureEditing, PickTool::ConvertToVectors}
                                         + edits;
     QTest::newRow("one locked picture") << "p locked"
                                         << base + centre
-                                               + QList<int>{PickTool::PictureEditing, PickTool::ConvertToVectors}
+                                               + QList<int> {PickTool::PictureEditing, PickTool::ConvertToVectors}
                                                + edits;
     QTest::newRow("picture and rectangle") << "pa" << base + centre + edits;
 }
@@ -758,7 +760,7 @@ void TestPickTool::contextMenuBySelection()
     QFETCH(QList<int>, codes);
     DocCanvas c;
     const ShapePtr picture = pictureEntity(0, -30);
-    c.doc->addShape(ShapeList{picture});
+    c.doc->addShape(ShapeList {picture});
     ShapeList chosen;
     if (selection.contains(QLatin1Char('p')))
         chosen.push_back(picture);
@@ -848,7 +850,7 @@ void TestPickTool::rightClickSelectsAndLeavesTheToolIdle()
     c.click(c.px(QPointF(30, -30)));
     QVERIFY(c.selected().empty());
     c.click(c.px(QPointF(10, 5)));
-    QCOMPARE(c.selected(), ShapeList{c.b});
+    QCOMPARE(c.selected(), ShapeList {c.b});
 }
 
 void TestPickTool::invertNeverSelectsLocked()
@@ -856,20 +858,20 @@ void TestPickTool::invertNeverSelectsLocked()
     DocCanvas c;
     const ShapePtr locked = rectEntity(30, 30, 4, 4, "locked");
     const ShapePtr free = rectEntity(-30, 30, 4, 4, "free");
-    c.doc->addShape(ShapeList{locked, free});
+    c.doc->addShape(ShapeList {locked, free});
     c.object(locked)->setLocked(true);
     c.select({c.a});
     MenuSpy menu;
     menu.choose = PickTool::InvertSelection;
     c.rightClick(c.px(QPointF(30, -30)));
-    QCOMPARE(c.selected(), (ShapeList{c.b, free}));
+    QCOMPARE(c.selected(), (ShapeList {c.b, free}));
 }
 
 void TestPickTool::arrangeActions()
 {
     DocCanvas c;
     const ShapePtr third = rectEntity(30, 30, 4, 4, "third");
-    c.doc->addShape(ShapeList{third});
+    c.doc->addShape(ShapeList {third});
     MenuSpy menu;
     const auto run = [&](int code) {
         menu.choose = code;
@@ -877,14 +879,14 @@ void TestPickTool::arrangeActions()
     };
     c.select({c.a});
     run(PickTool::MoveDown); // later in the order: drawn above
-    QCOMPARE(c.doc->getShapeList(), (ShapeList{c.b, c.a, third}));
+    QCOMPARE(c.doc->getShapeList(), (ShapeList {c.b, c.a, third}));
     run(PickTool::MoveBottom);
-    QCOMPARE(c.doc->getShapeList(), (ShapeList{c.b, third, c.a}));
+    QCOMPARE(c.doc->getShapeList(), (ShapeList {c.b, third, c.a}));
     run(PickTool::MoveUp);
-    QCOMPARE(c.doc->getShapeList(), (ShapeList{c.b, c.a, third}));
+    QCOMPARE(c.doc->getShapeList(), (ShapeList {c.b, c.a, third}));
     run(PickTool::MoveTop);
-    QCOMPARE(c.doc->getShapeList(), (ShapeList{c.a, c.b, third}));
-    QCOMPARE(c.selected(), ShapeList{c.a});
+    QCOMPARE(c.doc->getShapeList(), (ShapeList {c.a, c.b, third}));
+    QCOMPARE(c.selected(), ShapeList {c.a});
 }
 
 void TestPickTool::removeCutCopyPaste()
@@ -898,10 +900,10 @@ void TestPickTool::removeCutCopyPaste()
     const int steps = c.undoSteps();
     c.select({c.b});
     run(PickTool::Remove);
-    QCOMPARE(c.doc->getShapeList(), ShapeList{c.a});
+    QCOMPARE(c.doc->getShapeList(), ShapeList {c.a});
     QCOMPARE(c.undoSteps(), steps + 1);
     c.scene->undo();
-    QCOMPARE(c.doc->getShapeList(), (ShapeList{c.a, c.b}));
+    QCOMPARE(c.doc->getShapeList(), (ShapeList {c.a, c.b}));
 
     // Copy, then paste with nothing selected: a copy of a, moved by the paste offset.
     c.select({c.a});
@@ -913,14 +915,14 @@ void TestPickTool::removeCutCopyPaste()
     QCOMPARE(shapes.size(), size_t(3));
     const ShapePtr copy = shapes.back();
     QVERIFY(copy != c.a);
-    QCOMPARE(c.selected(), ShapeList{copy});
+    QCOMPARE(c.selected(), ShapeList {copy});
     QVERIFY(sameRect(rangeOf(copy), QRectF(-15, -5, 10, 10).translated(5, 5)));
 
     // Cut takes b out; a paste brings a copy of it back.
     c.select({c.b});
     run(PickTool::Cut);
     shapes = c.doc->getShapeList();
-    QCOMPARE(shapes, (ShapeList{c.a, copy}));
+    QCOMPARE(shapes, (ShapeList {c.a, copy}));
     c.select({});
     run(PickTool::Paste);
     shapes = c.doc->getShapeList();
@@ -956,7 +958,7 @@ void TestPickTool::pictureEditingOnLockedPictureDoesNothing()
 {
     DocCanvas c;
     const ShapePtr picture = pictureEntity(0, -30);
-    c.doc->addShape(ShapeList{picture});
+    c.doc->addShape(ShapeList {picture});
     c.select({picture});
     c.object(picture)->setLocked(true);
     const QByteArray before = c.saved(QStringLiteral("picture-before.orzr"));
@@ -976,7 +978,7 @@ void TestPickTool::pictureEditingOpensTheEditor()
 {
     DocCanvas c;
     const ShapePtr picture = pictureEntity(0, -30);
-    c.doc->addShape(ShapeList{picture});
+    c.doc->addShape(ShapeList {picture});
     c.select({picture});
     QList<DocScene*> opened;
     PickTool::setPictureEditor([&](DocScene* scene) {
@@ -986,7 +988,7 @@ void TestPickTool::pictureEditingOpensTheEditor()
     MenuSpy menu;
     menu.choose = PickTool::PictureEditing;
     c.rightClick(c.px(QPointF(30, 30)));
-    QCOMPARE(opened, QList<DocScene*>{c.scene.get()});
+    QCOMPARE(opened, QList<DocScene*> {c.scene.get()});
 
     PickTool::setPictureEditor({});
     BoxSpy boxes;

@@ -69,8 +69,7 @@ void sendWheel(QWidget* target, int delta)
 }
 
 // A shown view at scale 1, so that viewport points and picture pixels are easy to relate.
-struct Editor
-{
+struct Editor {
     QWidget window;
     MyQGraphicsView* view;
     explicit Editor(const QImage& picture)
@@ -88,8 +87,7 @@ struct Editor
 
 } // namespace
 
-class TestPictureEditor : public QObject
-{
+class TestPictureEditor : public QObject {
     Q_OBJECT
 private slots:
     void history();
@@ -144,7 +142,7 @@ void TestPictureEditor::history()
     view.undo();
     view.undo();
     QVERIFY(samePixels(view.image(), loaded));
-    view.undo();   // nothing left
+    view.undo(); // nothing left
     QVERIFY(samePixels(view.image(), loaded));
     view.redo();
     view.redo();
@@ -290,7 +288,7 @@ void TestPictureEditor::ctrlDragPansUnseenByTheTool()
     Editor editor(filled(400, 300, qRgba(10, 10, 10, 200)));
     MyQGraphicsView* view = editor.view;
     view->resetTransform();
-    view->scale(4, 4);   // larger than the viewport, so that it can pan
+    view->scale(4, 4); // larger than the viewport, so that it can pan
     view->centerOn(200, 150);
     view->useFinetuneTool();
     auto* eraser = dynamic_cast<FinetuneTool*>(view->currentTool());
@@ -375,7 +373,7 @@ void TestPictureEditor::toolSwitches()
     QCOMPARE(size->value(), 10);
     eraser->setSize(55);
     size->setValue(55);
-    view.useFinetuneTool();   // afresh
+    view.useFinetuneTool(); // afresh
     eraser = dynamic_cast<FinetuneTool*>(view.currentTool());
     QCOMPARE(eraser->size(), 10.f);
     QCOMPARE(size->value(), 10);
@@ -493,7 +491,7 @@ void TestPictureEditor::cropBoxMoveStopsAtBorder()
     QCOMPARE(adjust->boxEnd(), QPoint(50, 60));
     adjust->mouseMove(QPoint(71, 41), QPoint(21, 41), Qt::LeftButton);
     QCOMPARE(adjust->boxStart(), QPoint(50, 10));
-    adjust->mouseMove(QPoint(91, 141), QPoint(71, 41), Qt::LeftButton);   // both blocked
+    adjust->mouseMove(QPoint(91, 141), QPoint(71, 41), Qt::LeftButton); // both blocked
     QCOMPARE(adjust->boxStart(), QPoint(50, 10));
     QCOMPARE(adjust->boxEnd(), QPoint(100, 60));
     adjust->mouseRelease(QPoint(91, 141), QPoint(91, 141), Qt::NoButton);
@@ -594,7 +592,7 @@ void TestPictureEditor::eraserLowersAlpha()
 void TestPictureEditor::eraserStampSpacing_data()
 {
     QTest::addColumn<int>("diameter");
-    QTest::addColumn<int>("travel");   // Manhattan units between two stamps
+    QTest::addColumn<int>("travel"); // Manhattan units between two stamps
     QTest::newRow("10") << 10 << 1;
     QTest::newRow("100") << 100 << 10;
 }
@@ -653,7 +651,7 @@ void TestPictureEditor::eraserClickThatChangesNothing()
 void TestPictureEditor::wand_data()
 {
     QTest::addColumn<int>("tolerance");
-    QTest::addColumn<bool>("nearErased");   // colour B and what only B connects
+    QTest::addColumn<bool>("nearErased"); // colour B and what only B connects
     QTest::newRow("0") << 0 << false;
     QTest::newRow("30") << 30 << true;
 }
@@ -731,7 +729,7 @@ void TestPictureEditor::filterList()
     view.loadImage(picture);
     view.useFiltersTool(&list);
     QCOMPARE(list.count(), 8);
-    QCOMPARE(view.undoCount(), 0);   // filling records nothing
+    QCOMPARE(view.undoCount(), 0); // filling records nothing
     const QStringList expected = {"原图", "灰度图", "素描1", "素描2", "漫画", "黑白", "雕刻", "浮雕"};
     for (int i = 0; i < 8; ++i) {
         QCOMPARE(list.item(i)->data(Qt::UserRole).toInt(), i);
@@ -835,7 +833,7 @@ void TestPictureEditor::newerMaskRebuildStopsOlder()
     QCOMPARE(rebuildsStarted, 1);
     QCOMPARE(adjust->ratio(), 1);
     const QImage mask = adjust->maskImage();
-    QCOMPARE(mask.pixel(0, 0), qRgba(200, 200, 200, 125));   // outside the ellipse
+    QCOMPARE(mask.pixel(0, 0), qRgba(200, 200, 200, 125)); // outside the ellipse
     QCOMPARE(mask.pixel(30, 200), qRgba(0, 0, 0, 0));
 }
 
@@ -883,7 +881,7 @@ void TestPictureEditor::closeDuringMaskRebuildAfterRelease()
     view->useAdjustTool();
     QObject guard;
     QTimer::singleShot(0, &guard, [&view] { delete view.data(); });
-    view->useAdjustTool();   // rebuilds the mask of a fresh tool while the view goes
+    view->useAdjustTool(); // rebuilds the mask of a fresh tool while the view goes
     QVERIFY(view.isNull());
 }
 

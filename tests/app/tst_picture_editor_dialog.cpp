@@ -2,27 +2,27 @@
 // resolution, file path), closing without Finish, an unreadable picture on Finish, Save as with and
 // without a suffix and into a folder that cannot be written, the tool bar and its pages, the flip
 // texts, the value rows, and the picture page's button that opens the editor.
-#include "shell/CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "widgets/controls/BoxRequest.h"
-#include "widgets/controls/CAction.h"
-#include "widgets/controls/CComboBox.h"
-#include "widgets/controls/DialogAnswerHook.h"
-#include "canvas/scene/CurrentDocScene.h"
-#include "canvas/scene/DocScene.h"
-#include "canvas/scene/DocView.h"
 #include "canvas/picture_editor/AdjustTool.h"
 #include "canvas/picture_editor/Filerobot.h"
+#include "canvas/picture_editor/FiltersTool.h"
 #include "canvas/picture_editor/FinetuneComponent.h"
 #include "canvas/picture_editor/FinetuneTool.h"
-#include "canvas/picture_editor/FiltersTool.h"
 #include "canvas/picture_editor/ImgScene.h"
 #include "canvas/picture_editor/ImgView.h"
 #include "canvas/picture_editor/MyQGraphicsView.h"
 #include "canvas/picture_editor/WatermarkTool.h"
+#include "canvas/scene/CurrentDocScene.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
 #include "shape/Fonts.h"
 #include "shape/ImageEntity.h"
+#include "shell/CApp.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/CComboBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -36,9 +36,9 @@
 #include <QLine>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
 #include <QStackedWidget>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -73,7 +73,8 @@ struct Doc {
     QSharedPointer<InteractiveObject> object;
     QImage original;
 
-    explicit Doc(QSize size = QSize(60, 40), double dpi = 100) : original(gradient(size.width(), size.height()))
+    explicit Doc(QSize size = QSize(60, 40), double dpi = 100)
+        : original(gradient(size.width(), size.height()))
     {
         scene = DocSceneHandle(new DocScene(doc, &view));
         scene->setDocument(1);
@@ -81,7 +82,7 @@ struct Doc {
         picture = std::make_shared<ImageEntity>("pic");
         picture->changeOriginalImage(utils::Image::fromQImage(original, dpi, dpi));
         picture->changeFilePath("/pictures/source.png");
-        doc->addShape(ShapeList{picture});
+        doc->addShape(ShapeList {picture});
         object = scene->objectOf(picture.get());
         scene->selectObject(object, true);
     }
@@ -273,17 +274,16 @@ void TestPictureEditorDialog::finishWithoutEdit()
 void TestPictureEditorDialog::finishKeepsSizeAndPlace_data()
 {
     QTest::addColumn<QList<QLine>>("drags"); // crop edges dragged, in picture pixels
-    QTest::addColumn<QSize>("cropped");      // the picture after the crop
+    QTest::addColumn<QSize>("cropped"); // the picture after the crop
     QTest::addColumn<bool>("undoCrop");
-    QTest::addColumn<QRect>("kept");         // in the picture's pixels
+    QTest::addColumn<QRect>("kept"); // in the picture's pixels
     QTest::newRow("no edit") << QList<QLine>() << QSize() << false << QRect(0, 0, 600, 400);
-    QTest::newRow("top-left part") << QList<QLine>{QLine(600, 200, 200, 200), QLine(100, 400, 100, 100)}
+    QTest::newRow("top-left part") << QList<QLine> {QLine(600, 200, 200, 200), QLine(100, 400, 100, 100)}
                                    << QSize(200, 100) << false << QRect(0, 0, 200, 100);
-    QTest::newRow("inner part")
-        << QList<QLine>{QLine(0, 200, 150, 200), QLine(300, 0, 300, 50), QLine(600, 150, 450, 150),
-                        QLine(300, 400, 300, 300)}
-        << QSize(300, 250) << false << QRect(150, 50, 300, 250);
-    QTest::newRow("crop taken back") << QList<QLine>{QLine(0, 200, 150, 200)} << QSize(450, 400) << true
+    QTest::newRow("inner part") << QList<QLine> {QLine(0, 200, 150, 200), QLine(300, 0, 300, 50),
+                                                 QLine(600, 150, 450, 150), QLine(300, 400, 300, 300)}
+                                << QSize(300, 250) << false << QRect(150, 50, 300, 250);
+    QTest::newRow("crop taken back") << QList<QLine> {QLine(0, 200, 150, 200)} << QSize(450, 400) << true
                                      << QRect(0, 0, 600, 400);
 }
 
@@ -294,8 +294,8 @@ void TestPictureEditorDialog::finishKeepsSizeAndPlace()
     QFETCH(bool, undoCrop);
     QFETCH(QRect, kept);
     Doc d(QSize(600, 400), 300);
-    QCOMPARE(d.doc->scale(ShapeList{d.picture}, 2.0, 1.5, PointF2d(0, 0)), kErrSuccess);
-    QCOMPARE(d.doc->translate(ShapeList{d.picture}, 12.0, -7.0), kErrSuccess);
+    QCOMPARE(d.doc->scale(ShapeList {d.picture}, 2.0, 1.5, PointF2d(0, 0)), kErrSuccess);
+    QCOMPARE(d.doc->translate(ShapeList {d.picture}, 12.0, -7.0), kErrSuccess);
     const Rect2dConcept before = d.picture->getRange();
     const double mm = 25.4 / 300;
     QVERIFY(std::abs(d.picture->widthMM() - 50.80) < 0.01 && std::abs(d.picture->heightMM() - 33.87) < 0.01);
@@ -326,13 +326,11 @@ void TestPictureEditorDialog::finishKeepsSizeAndPlace()
     const Rect2dConcept after = d.picture->getRange();
     const double left = before.left() + kept.left() * 2.0 * mm, top = before.top() - kept.top() * 1.5 * mm;
     const double right = left + kept.width() * 2.0 * mm, bottom = top - kept.height() * 1.5 * mm;
-    QVERIFY2(std::abs(after.left() - left) < 1e-6 && std::abs(after.right() - right) < 1e-6
-                 && std::abs(after.top() - top) < 1e-6 && std::abs(after.bottom() - bottom) < 1e-6,
-             qPrintable(QStringLiteral("%1 %2 %3 %4")
-                            .arg(after.left())
-                            .arg(after.top())
-                            .arg(after.right())
-                            .arg(after.bottom())));
+    QVERIFY2(
+        std::abs(after.left() - left) < 1e-6 && std::abs(after.right() - right) < 1e-6
+            && std::abs(after.top() - top) < 1e-6 && std::abs(after.bottom() - bottom) < 1e-6,
+        qPrintable(
+            QStringLiteral("%1 %2 %3 %4").arg(after.left()).arg(after.top()).arg(after.right()).arg(after.bottom())));
 }
 
 void TestPictureEditorDialog::closeAfterEraseChangesNothing()
@@ -422,10 +420,14 @@ void TestPictureEditorDialog::saveAs_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QByteArray>("format");
-    QTest::newRow("no suffix") << "pic" << "pic.png" << QByteArray("png");
-    QTest::newRow("jpg") << "pic.jpg" << "pic.jpg" << QByteArray("jpeg");
-    QTest::newRow("trailing dot") << "pic." << "pic.png" << QByteArray("png");
-    QTest::newRow("bmp") << "pic.bmp" << "pic.bmp" << QByteArray("bmp");
+    QTest::newRow("no suffix") << "pic"
+                               << "pic.png" << QByteArray("png");
+    QTest::newRow("jpg") << "pic.jpg"
+                         << "pic.jpg" << QByteArray("jpeg");
+    QTest::newRow("trailing dot") << "pic."
+                                  << "pic.png" << QByteArray("png");
+    QTest::newRow("bmp") << "pic.bmp"
+                         << "pic.bmp" << QByteArray("bmp");
 }
 
 void TestPictureEditorDialog::saveAs()
@@ -452,7 +454,7 @@ void TestPictureEditorDialog::saveAs()
     QCOMPARE(saved.size(), QSize(60, 40));
     if (format == "png")
         QCOMPARE(argb(saved), argb(e.view()->image()));
-    QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(path).absolutePath())});
+    QCOMPARE(opened.urls, QList<QUrl> {QUrl::fromLocalFile(QFileInfo(path).absolutePath())});
     // The window stays and the document is untouched.
     QVERIFY(e.dialog.isVisible());
     QCOMPARE(d.undoSteps(), steps);
@@ -469,7 +471,7 @@ void TestPictureEditorDialog::saveAsFailure()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     // A folder that does not exist, and a suffix that names no picture format.
-    const QStringList names{dir.filePath(QStringLiteral("missing/pic.png")), dir.filePath(QStringLiteral("pic.txt"))};
+    const QStringList names {dir.filePath(QStringLiteral("missing/pic.png")), dir.filePath(QStringLiteral("pic.txt"))};
     for (const QString& name : names) {
         Filerobot::setSaveNameHookForTests([&](QWidget*) { return name; });
         e.button("saveAs")->click();
@@ -507,11 +509,11 @@ void TestPictureEditorDialog::toolBar()
     Doc d;
     Editor e(d);
     // Tool-bar order: wand, eraser, crop, filters; each shows the page of its id.
-    const QList<int> ids{3, 1, 0, 2, 1, 1, 3};
+    const QList<int> ids {3, 1, 0, 2, 1, 1, 3};
     QList<int> order;
     for (QAction* a : e.dialog.toolBar()->actions())
         order << qobject_cast<CAction*>(a)->value().toInt();
-    QCOMPARE(order, (QList<int>{3, 1, 0, 2}));
+    QCOMPARE(order, (QList<int> {3, 1, 0, 2}));
     for (int id : ids) {
         e.tool(id)->trigger();
         QCOMPARE(e.page(), id);

@@ -46,8 +46,7 @@ bool innerEquals(const QImage& image, QRgb expected)
 
 } // namespace
 
-class TestPictureFilters : public QObject
-{
+class TestPictureFilters : public QObject {
     Q_OBJECT
 private slots:
     void versionNames();
@@ -106,7 +105,8 @@ void TestPictureFilters::transparentBackgroundStays()
                 const QRgb out = v.pixel(x, y);
                 if (qAlpha(src) == 0) {
                     if (out != src)
-                        QFAIL(qPrintable(QString("version %1: transparent pixel (%2, %3) changed").arg(which).arg(x).arg(y)));
+                        QFAIL(qPrintable(
+                            QString("version %1: transparent pixel (%2, %3) changed").arg(which).arg(x).arg(y)));
                 } else if (qAlpha(out) != 255) {
                     QFAIL(qPrintable(QString("version %1: pixel (%2, %3) not opaque").arg(which).arg(x).arg(y)));
                 }
@@ -151,8 +151,8 @@ void TestPictureFilters::effectsDifferenceAndClamp()
     const cv::Mat sculpture = Sculpture(src);
     QCOMPARE(int(relief.at<cv::Vec3b>(1, 1)[0]), 50 - 20 + 128);
     QCOMPARE(int(sculpture.at<cv::Vec3b>(1, 1)[0]), 20 - 50 + 128);
-    QCOMPARE(int(relief.at<cv::Vec3b>(1, 1)[2]), 255);   // 250 + 128 clamped
-    QCOMPARE(int(sculpture.at<cv::Vec3b>(1, 1)[2]), 0);  // -250 + 128 clamped
+    QCOMPARE(int(relief.at<cv::Vec3b>(1, 1)[2]), 255); // 250 + 128 clamped
+    QCOMPARE(int(sculpture.at<cv::Vec3b>(1, 1)[2]), 0); // -250 + 128 clamped
     QCOMPARE(int(relief.at<cv::Vec3b>(1, 2)[0]), 255);
     QCOMPARE(int(relief.at<cv::Vec3b>(1, 2)[1]), 10 + 128);
     // Computed from the source only, and the source is left as it was.
@@ -258,7 +258,7 @@ void TestPictureFilters::editorConversions()
     QCOMPARE(bgra.type(), CV_8UC4);
     QCOMPARE(bgra.at<cv::Vec4b>(1, 1), cv::Vec4b(30, 20, 10, 40));
     bgra.at<cv::Vec4b>(0, 0) = cv::Vec4b(0, 0, 0, 0);
-    QCOMPARE(picture.pixel(0, 0), qRgba(10, 20, 30, 40));   // an own copy
+    QCOMPARE(picture.pixel(0, 0), qRgba(10, 20, 30, 40)); // an own copy
 
     const cv::Mat bgr = imageToBgrMat(picture);
     QCOMPARE(bgr.type(), CV_8UC3);

@@ -12,30 +12,29 @@
 
 #include "MarkWindowFixture.h"
 
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowKEV.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "canvas/items/PictureObject.h"
+#include "canvas/tools/DrawToolInteractive.h"
+#include "canvas/tools/PickTool.h"
+#include "core/translations/Translate.h"
+#include "mark/Job.h"
+#include "panels/marking/MarkMgrDlgKEV.h"
+#include "panels/marking/MarkStatusDlg.h"
+#include "panels/properties/ImageWidget.h"
+#include "panels/properties/ObjPropertyWidget.h"
+#include "shape/ImageEntity.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "ui_ImageWidget_RUX.h"
 #include "widgets/controls/CAction.h"
 #include "widgets/controls/CComboBox.h"
 #include "widgets/controls/CNumberIntEdit.h"
 #include "widgets/controls/FilePreviewDialog.h"
-#include "canvas/items/PictureObject.h"
-#include "canvas/tools/DrawToolInteractive.h"
-#include "canvas/tools/PickTool.h"
-#include "TestEnvironment.h"
-#include "panels/marking/MarkMgrDlgKEV.h"
-#include "panels/marking/MarkStatusDlg.h"
-#include "core/translations/Translate.h"
-#include "mark/Job.h"
-#include "panels/properties/ImageWidget.h"
-#include "ui_ImageWidget_RUX.h"
-#include "panels/properties/ObjPropertyWidget.h"
-#include "shape/ImageEntity.h"
 
 #include <QDir>
-#include <QMouseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolBar>
 #include <QToolButton>

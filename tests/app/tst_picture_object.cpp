@@ -2,7 +2,6 @@
 // transparency, the grey-to-power map, the picture parameters read from and written into the
 // bitmap (one undo step per edit, the record kept for new pictures), the sketch rendering, the
 // drag preview and the refused shear.
-#include "shell/CApp.h"
 #include "CanvasTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -10,6 +9,7 @@
 #include "canvas/items/PencilObject.h"
 #include "canvas/items/PictureObject.h"
 #include "shape/ImageEntity.h"
+#include "shell/CApp.h"
 #include "zurDI/ZurClientProcess.h"
 
 #include <QGraphicsPixmapItem>
@@ -101,7 +101,7 @@ void TestPictureObject::factoryMakesPictures()
     kit::CanvasFixture canvas;
     auto entity = rampPicture(100, 50);
     entity->translate(20, 10);
-    canvas.doc->addShape(ShapeList{entity});
+    canvas.doc->addShape(ShapeList {entity});
     const auto shown = canvas.scene->objectOf(entity.get()).dynamicCast<PictureObject>();
     QVERIFY(shown);
     QCOMPARE(shown->sdk_shape(), ShapePtr(entity));
@@ -233,7 +233,7 @@ void TestPictureObject::editIsOneUndoStep()
 {
     kit::CanvasFixture canvas;
     auto entity = rampPicture(60, 40);
-    canvas.doc->addShape(ShapeList{entity});
+    canvas.doc->addShape(ShapeList {entity});
     auto object = canvas.scene->objectOf(entity.get()).dynamicCast<PictureObject>();
     QVERIFY(object);
     const int before = canvas.undoSteps();
@@ -268,7 +268,7 @@ void TestPictureObject::sketchRendering()
 {
     kit::CanvasFixture canvas;
     auto entity = rampPicture(120, 60);
-    canvas.doc->addShape(ShapeList{entity});
+    canvas.doc->addShape(ShapeList {entity});
     auto object = canvas.scene->objectOf(entity.get()).dynamicCast<PictureObject>();
     QVERIFY(object);
     const auto greyLevels = [&] {
@@ -309,7 +309,7 @@ void TestPictureObject::dragPreviewAndShear()
 {
     kit::CanvasFixture canvas;
     auto entity = rampPicture(100, 100);
-    canvas.doc->addShape(ShapeList{entity});
+    canvas.doc->addShape(ShapeList {entity});
     auto object = canvas.scene->objectOf(entity.get()).dynamicCast<PictureObject>();
     QVERIFY(object);
     QCOMPARE(object->previewShear(QPointF(0, 0), 10, 0), 2);

@@ -3,18 +3,18 @@
 // pictures left alone; a picture that traces to nothing kept with "Operation failed" while the
 // earlier ones stay converted; the pick tool's context entry; the file road in a private folder.
 
-#include "shell/CApp.h"
 #include "CanvasTestKit.h"
 #include "MainWindowTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "shell/CApp.h"
 
 #include "canvas/items/InteractiveObject.h"
 #include "canvas/items/PictureObject.h"
 #include "canvas/tools/ImportTools.h"
 #include "canvas/tools/PickTool.h"
-#include "core/translations/Translate.h"
 #include "core/settings/UiParam.h"
+#include "core/translations/Translate.h"
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(f.scene->objects().size(), size_t(1));
 
         QCOMPARE(f.doc->undo(), kErrSuccess);
-        QCOMPARE(f.shapes(), (ShapeList{pictureEntity}));
+        QCOMPARE(f.shapes(), (ShapeList {pictureEntity}));
     }
 
     // Two pictures: two drawings and two undo steps; an object that is not a picture stays.
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(f.shapes().size(), size_t(3));
         QCOMPARE(f.doc->undo(), kErrSuccess);
         QCOMPARE(f.shapes().size(), size_t(3));
-        QCOMPARE(f.shapes(), (ShapeList{a->sdk_shape(), b->sdk_shape(), rect}));
+        QCOMPARE(f.shapes(), (ShapeList {a->sdk_shape(), b->sdk_shape(), rect}));
     }
 
     // A white picture traces to no outline: it stays, "Operation failed" is shown once, the
@@ -183,7 +183,7 @@ private slots:
         const int steps = f.undoSteps();
 
         QVERIFY(!pictureTool()->convertToVectors(f.scene.get(), {first, white, last}));
-        QCOMPARE(answers.messages(), QStringList{Translate::textOperationFailed()});
+        QCOMPARE(answers.messages(), QStringList {Translate::textOperationFailed()});
         QCOMPARE(f.undoSteps(), steps + 1);
         const ShapeList shapes = f.shapes();
         QCOMPARE(shapes.size(), size_t(3));

@@ -23,8 +23,10 @@ QVariant parseText(const QByteArray& xml)
 QByteArray plist(const QByteArray& body, const QByteArray& version = "1.0")
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"" + version + "\">" + body + "</plist>\n";
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\""
+           + version + "\">" + body + "</plist>\n";
 }
 
 } // namespace
@@ -38,7 +40,7 @@ private slots:
         QVariantMap inner;
         inner[QStringLiteral("blob")] = QByteArray("\x00\x01\xfe\xff binary", 12);
         inner[QStringLiteral("when")] = QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7));
-        inner[QStringLiteral("list")] = QVariantList{1, QStringLiteral("zwei"), false, QVariantList{true}};
+        inner[QStringLiteral("list")] = QVariantList {1, QStringLiteral("zwei"), false, QVariantList {true}};
         QVariantMap top;
         top[QStringLiteral("name")] = QStringLiteral("Prüfmuster <&>");
         top[QStringLiteral("count")] = 42;
@@ -67,7 +69,7 @@ private slots:
         QCOMPARE(list.at(1).toString(), QStringLiteral("zwei"));
         QCOMPARE(list.at(2).userType(), int(QMetaType::Bool));
         QCOMPARE(list.at(2).toBool(), false);
-        QCOMPARE(list.at(3).toList(), QVariantList{true});
+        QCOMPARE(list.at(3).toList(), QVariantList {true});
     }
 
     // The written document: declaration first, the property-list document type, a versioned
@@ -81,7 +83,8 @@ private slots:
         QVERIFY2(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("<!DOCTYPE plist PUBLIC ")));
         QVERIFY(text.contains(QStringLiteral("<plist version=\"1.0\">")));
-        QVERIFY(text.contains(QStringLiteral("\n <dict>\n  <key>a</key>\n  <real>2.5</real>\n  <key>b</key>\n  <true/>\n </dict>")));
+        QVERIFY(text.contains(
+            QStringLiteral("\n <dict>\n  <key>a</key>\n  <real>2.5</real>\n  <key>b</key>\n  <true/>\n </dict>")));
         QDomDocument doc;
         QVERIFY(doc.setContent(text));
         QCOMPARE(doc.doctype().name(), QStringLiteral("plist"));
@@ -95,7 +98,8 @@ private slots:
         QTest::addColumn<QString>("element");
         QTest::newRow("int") << QVariant(-12) << QStringLiteral("<integer>-12</integer>");
         QTest::newRow("double, six digits") << QVariant(3.14159265) << QStringLiteral("<real>3.14159</real>");
-        QTest::newRow("long long as real") << QVariant(qlonglong(1234567)) << QStringLiteral("<real>1.23457e+06</real>");
+        QTest::newRow("long long as real")
+            << QVariant(qlonglong(1234567)) << QStringLiteral("<real>1.23457e+06</real>");
         QTest::newRow("false") << QVariant(false) << QStringLiteral("<false/>");
         QTest::newRow("date") << QVariant(QDate(2023, 1, 9)) << QStringLiteral("<date>2023-01-09</date>");
         QTest::newRow("data") << QVariant(QByteArray("hi")) << QStringLiteral("<data>aGk=</data>");
@@ -116,7 +120,7 @@ private slots:
     {
         const QString text = PListWriter::write(QVariant());
         QVERIFY2(text.contains(QStringLiteral("<plist version=\"1.0\"/>")), qPrintable(text));
-        QVERIFY(!PListWriter::write(QVariantList{QVariant(), 1}).contains(QStringLiteral("<real")));
+        QVERIFY(!PListWriter::write(QVariantList {QVariant(), 1}).contains(QStringLiteral("<real")));
     }
 
     // A "real" is read as a float: 0.1 comes back as the float nearest 0.1, not the double.
@@ -160,9 +164,9 @@ private slots:
                                            "stray text<key>b</key><array><integer>2</integer></array>"
                                            "<key>c</key></dict>"));
         const QVariantMap map = v.toMap();
-        QCOMPARE(map.keys(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(map.keys(), (QStringList {QStringLiteral("a"), QStringLiteral("b")}));
         QCOMPARE(map.value(QStringLiteral("a")).toString(), QStringLiteral("second"));
-        QCOMPARE(map.value(QStringLiteral("b")).toList(), QVariantList{2});
+        QCOMPARE(map.value(QStringLiteral("b")).toList(), QVariantList {2});
     }
 
     void unknownTagIsInvalid()

@@ -39,7 +39,7 @@ using namespace ostrivane;
 
 namespace {
 
-const QPoint kAway(5, 5);   // a cursor position outside every window of these tests
+const QPoint kAway(5, 5); // a cursor position outside every window of these tests
 
 double em()
 {
@@ -177,14 +177,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<int>("placement");
-        QTest::newRow("one short row below") << QStringList{"A"} << int(CPopupMenuUx::Below);
-        QTest::newRow("one short row above") << QStringList{"A"} << int(CPopupMenuUx::Above);
-        QTest::newRow("placement 0 sizes as below") << QStringList{"A"} << 0;
-        QTest::newRow("three rows below, centred")
-            << QStringList{"Open", "Save as a copy with another name", "Close"}
-            << int(CPopupMenuUx::Below | CPopupMenuUx::Centered);
-        QTest::newRow("two rows right") << QStringList{"Align left", "Align right"} << int(CPopupMenuUx::Right);
-        QTest::newRow("one row left") << QStringList{"A"} << int(CPopupMenuUx::Left);
+        QTest::newRow("one short row below") << QStringList {"A"} << int(CPopupMenuUx::Below);
+        QTest::newRow("one short row above") << QStringList {"A"} << int(CPopupMenuUx::Above);
+        QTest::newRow("placement 0 sizes as below") << QStringList {"A"} << 0;
+        QTest::newRow("three rows below, centred") << QStringList {"Open", "Save as a copy with another name", "Close"}
+                                                   << int(CPopupMenuUx::Below | CPopupMenuUx::Centered);
+        QTest::newRow("two rows right") << QStringList {"Align left", "Align right"} << int(CPopupMenuUx::Right);
+        QTest::newRow("one row left") << QStringList {"A"} << int(CPopupMenuUx::Left);
     }
 
     void size()
@@ -207,14 +206,14 @@ private slots:
         const QSize expected = vertical ? QSize(w + 12, int(h + A + 8)) : QSize(int(w + A + 8), h + 12);
         QCOMPARE(menu.size(), expected);
         if (texts.size() == 1 && vertical)
-            QCOMPARE(menu.width(), int(5 * E) + 12);   // a short row is widened to 5 em
+            QCOMPARE(menu.width(), int(5 * E) + 12); // a short row is widened to 5 em
     }
 
     void placement_data()
     {
         QTest::addColumn<int>("placement");
-        QTest::addColumn<int>("dx");   // the menu's top-left corner relative to the anchor,
-        QTest::addColumn<int>("dy");   // in units: 1 = full width/height, 2 = half
+        QTest::addColumn<int>("dx"); // the menu's top-left corner relative to the anchor,
+        QTest::addColumn<int>("dy"); // in units: 1 = full width/height, 2 = half
         QTest::addColumn<int>("paintedAs");
         using M = CPopupMenuUx;
         QTest::newRow("0: top-left at the anchor, painted below") << 0 << 0 << 0 << int(M::Below);
@@ -306,11 +305,11 @@ private slots:
     {
         SampleMenu s;
         s.root->popup(QPoint(200, 150), CPopupMenuUx::Below);
-        quorix::test::waitPast(40);   // the highlights are cleared 10 ms after showing
+        quorix::test::waitPast(40); // the highlights are cleared 10 ms after showing
         const QString hover = Style_ParseColor(Theme_GetVar(QStringLiteral("$MenuItemBgHoverColor"))).name();
         moveCursor(rowCentre(s.root.get(), 2));
         QVERIFY(row(s.root.get(), 2)->styleSheet().contains(hover));
-        moveCursor(rowCentre(s.root.get(), 7));   // disabled
+        moveCursor(rowCentre(s.root.get(), 7)); // disabled
         QVERIFY(!row(s.root.get(), 7)->styleSheet().contains(hover));
         QVERIFY(!row(s.root.get(), 2)->styleSheet().contains(hover));
     }
@@ -321,7 +320,7 @@ private slots:
         moveCursor(kAway);
         s.root->popup(QPoint(200, 150), CPopupMenuUx::Below);
         quorix::test::waitPast(40);
-        hoverTimer(s.root.get())->stop();   // the test drives the ticks
+        hoverTimer(s.root.get())->stop(); // the test drives the ticks
 
         moveCursor(rowCentre(s.root.get(), 3));
         s.root->OnTimer();
@@ -405,7 +404,7 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).value<uint32_t>(), 23u);
         QCOMPARE(spy.at(0).at(1).toInt(), 1);
-        QCOMPARE(rootSpy.count(), 0);   // the submenu that holds the row emits
+        QCOMPARE(rootSpy.count(), 0); // the submenu that holds the row emits
         QVERIFY(rowOn(s.language, 23));
         QVERIFY(!rowOn(s.language, 21));
         QVERIFY(!rowOn(s.language, 22));
@@ -490,7 +489,7 @@ private slots:
             const QPoint outside(6, 6);
             QVERIFY(!s.root->geometry().contains(m_target->mapToGlobal(outside)));
             QTest::mouseClick(m_target, Qt::LeftButton, {}, outside);
-            QCOMPARE(targetSpy.count(), 1);   // the click still reaches the widget below
+            QCOMPARE(targetSpy.count(), 1); // the click still reaches the widget below
         } else if (how == "escape") {
             QTest::keyClick(m_host.get(), Qt::Key_Escape);
         } else if (how == "close") {
@@ -568,7 +567,7 @@ private slots:
             actual += id == 0 ? QChar('-') : QChar(char('A' + id - 1));
         }
         QCOMPARE(actual, after);
-        QVERIFY(!menu.removeItem(remove));   // gone for the id operations
+        QVERIFY(!menu.removeItem(remove)); // gone for the id operations
         QVERIFY(!menu.setItemVisible(remove, true));
     }
 
@@ -606,7 +605,7 @@ private slots:
         CPopupMenuUx menu;
         menu.addItem(1, QStringLiteral("One"));
         menu.addItem(2, QStringLiteral("Two"));
-        QVERIFY(!menu.setItemVisible(1, true));   // already visible
+        QVERIFY(!menu.setItemVisible(1, true)); // already visible
         QVERIFY(menu.setItemVisible(1, false));
         QVERIFY(!menu.setItemVisible(1, false));
         menu.popup(QPoint(200, 150), CPopupMenuUx::Below);
@@ -689,11 +688,11 @@ class TestMenuToolButton : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QMainWindow> m_window;
-    CMenuToolButton* m_file = nullptr;     // QMenu
-    CMenuToolButton* m_edit = nullptr;     // QMenu
-    CMenuToolButton* m_locked = nullptr;   // QMenu, disabled
-    CMenuToolButton* m_plain = nullptr;    // no popup
-    CMenuToolButton* m_align = nullptr;    // CPopupMenuUx, mode 0
+    CMenuToolButton* m_file = nullptr; // QMenu
+    CMenuToolButton* m_edit = nullptr; // QMenu
+    CMenuToolButton* m_locked = nullptr; // QMenu, disabled
+    CMenuToolButton* m_plain = nullptr; // no popup
+    CMenuToolButton* m_align = nullptr; // CPopupMenuUx, mode 0
     QMenu* m_fileMenu = nullptr;
     QMenu* m_editMenu = nullptr;
     QMenu* m_lockedMenu = nullptr;
@@ -713,7 +712,7 @@ class TestMenuToolButton : public QObject {
 
     void activateMain()
     {
-        QCoreApplication::processEvents();   // activation changes still queued come first
+        QCoreApplication::processEvents(); // activation changes still queued come first
         QApplication::setActiveWindow(m_window.get());
         QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
     }
@@ -861,7 +860,8 @@ private slots:
         QTest::addColumn<int>("flags");
         using M = CPopupMenuUx;
         QTest::newRow("mode 0: centred below") << 0 << true << int(M::Below | M::Centered);
-        QTest::newRow("0x12: above the bottom centre") << int(M::Above | M::Centered) << true << int(M::Above | M::Centered);
+        QTest::newRow("0x12: above the bottom centre")
+            << int(M::Above | M::Centered) << true << int(M::Above | M::Centered);
         QTest::newRow("0x01: below the bottom-left corner") << int(M::Below) << false << int(M::Below);
     }
 
@@ -873,7 +873,8 @@ private slots:
         m_align->setMenu(m_alignMenu, mode, true);
         QTest::mousePress(m_align, Qt::LeftButton);
         QVERIFY(m_alignMenu->isVisible());
-        const QPoint expected = m_align->mapToGlobal(QPoint(centredX ? m_align->width() / 2 : 0, m_align->height() - 1));
+        const QPoint expected
+            = m_align->mapToGlobal(QPoint(centredX ? m_align->width() / 2 : 0, m_align->height() - 1));
         QCOMPARE(m_alignMenu->anchor(), expected);
         QCOMPARE(m_alignMenu->flags() & 0xFF, flags);
         if (flags & CPopupMenuUx::Above)
@@ -893,7 +894,7 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(CPopupMenuUx::lastResult(), int(CPopupMenuUx::ResultClicked));
         activateMain();
-        QCOMPARE(watcher()->buttonAt(centre(m_file)), m_file);   // the poll does see the button
+        QCOMPARE(watcher()->buttonAt(centre(m_file)), m_file); // the poll does see the button
         hoverTo(m_file);
         QVERIFY(!m_fileMenu->isVisible());
         hoverTo(m_edit);
@@ -1002,7 +1003,7 @@ private slots:
         {
             CMenuToolButton b;
             b.setMenu(owned, 0, true);
-            b.setMenu(owned, 0, true);   // the same popup again is not deleted
+            b.setMenu(owned, 0, true); // the same popup again is not deleted
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(owned);
             b.setMenu(kept, 0, false);
@@ -1028,7 +1029,7 @@ private slots:
         QCOMPARE(watcher()->openButton(), extra);
         QCOMPARE(watcher()->hoverButton(), extra);
         menu->hide();
-        delete extra;   // still the watcher's open and hover button
+        delete extra; // still the watcher's open and hover button
         // Polls after the deletion, over where it was and over the others.
         watcher()->OnTimer();
         QCOMPARE(watcher()->hoverButton(), nullptr);

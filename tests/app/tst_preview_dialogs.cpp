@@ -1,6 +1,5 @@
 // The file preview dialogs of the open command, on real widgets (offscreen): the run-wide on/off
 // switch, which files are drawn, the fit, and that the preview canvas never feeds a drawing tool.
-#include "shell/CApp.h"
 #include "CanvasTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -12,13 +11,14 @@
 #include "canvas/tools/DrawToolInteractive.h"
 #include "core/settings/UiParam.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QApplication>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QListView>
@@ -67,7 +67,7 @@ int objectCount(FilePreviewBase& dialog)
 class TstPreviewDialogs : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir{quorix::test::tempRoot() + QStringLiteral("/preview-XXXXXX")};
+    QTemporaryDir m_dir {quorix::test::tempRoot() + QStringLiteral("/preview-XXXXXX")};
 
     QString file(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
 
@@ -246,7 +246,7 @@ private slots:
     void previewDocumentIsItsOwn()
     {
         kit::CanvasFixture tab;
-        tab.doc->addShape(ShapeList{rectEntity(0, 0, 4, 4)});
+        tab.doc->addShape(ShapeList {rectEntity(0, 0, 4, 4)});
         DocPreviewDialog dialog(nullptr, QString(), "Jobs (*.orzr)", m_dir.path());
         dialog.setPreviewEnabled(true);
         emit dialog.currentChanged(file("five.orzr"));
@@ -279,7 +279,7 @@ private slots:
         QVERIFY(dialog.currentFilePath().isEmpty());
         emit dialog.currentChanged(file("shape.svg"));
         QCOMPARE(dialog.currentFilePath(), file("shape.svg"));
-        QCOMPARE(int(scene->objects().size()), 0);   // off: nothing is read
+        QCOMPARE(int(scene->objects().size()), 0); // off: nothing is read
 
         previewBox(dialog)->click();
         QVERIFY(notice->isHidden());

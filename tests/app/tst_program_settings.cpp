@@ -3,19 +3,12 @@
 // writes back, clamping and unmatched choices), the language list from the translation folder,
 // the read-only shortcut page and the editor of one shortcut with its conflict check.
 
-#include "shell/CApp.h"
 #include "core/context/MainActionId.h"
 #include "core/editions/IOEMObject.h"
 #include "core/settings/ShortKeyMgr.h"
 #include "core/settings/UiParam.h"
-#include "widgets/controls/BoxRequest.h"
-#include "widgets/controls/CColorButton.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/DialogAnswerHook.h"
-#include "widgets/controls/ShortKeyEdit.h"
-#include "widgets/controls/UiPropertyObj.h"
-#include "core/users/UserPermission.h"
 #include "core/translations/Translate.h"
+#include "core/users/UserPermission.h"
 #include "panels/settings/EditSettingWidget.h"
 #include "panels/settings/GeneralSettingWidget.h"
 #include "panels/settings/SettingDialog.h"
@@ -23,6 +16,13 @@
 #include "panels/settings/ShortcutKeysDialog.h"
 #include "panels/settings/ShortkeySettingWidget.h"
 #include "panels/settings/SystemSettingWidget.h"
+#include "shell/CApp.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CColorButton.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/ShortKeyEdit.h"
+#include "widgets/controls/UiPropertyObj.h"
 
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -670,16 +670,35 @@ private slots:
     {
         QTest::addColumn<QByteArray>("edition");
         QTest::addColumn<QList<MainActionId>>("ids");
-        const QList<MainActionId> common
-            = {A::KeyNewFile, A::KeyOpenFile, A::KeySaveFile, A::KeySaveFileAs, A::KeyMoveUp, A::KeyMoveDown,
-               A::KeyMoveLeft, A::KeyMoveRight, A::KeyMoveUpCoarsely, A::KeyMoveDownCoarsely, A::KeyMoveLeftCoarsely,
-               A::KeyMoveRightCoarsely, A::KeyMoveToOrigin,
-               A::KeyGroup, A::KeyUnGroup, A::KeyFill, A::KeySelectAll, A::KeyReverseSelection, A::KeyCopy, A::KeyCut,
-                   A::KeyPaste, A::KeyUndo, A::KeyRedo, A::KeyScaleUp, A::KeyScaleDown};
-        QTest::newRow("generic: with focus") << QByteArray("QORV") << (QList<MainActionId> {A::KeyMark, A::KeyPreview,
-            A::KeyFocus} + common);
-        QTest::newRow("RUX: without focus") << QByteArray("RUX") << (QList<MainActionId> {A::KeyMark,
-            A::KeyPreview} + common);
+        const QList<MainActionId> common = {A::KeyNewFile,
+                                            A::KeyOpenFile,
+                                            A::KeySaveFile,
+                                            A::KeySaveFileAs,
+                                            A::KeyMoveUp,
+                                            A::KeyMoveDown,
+                                            A::KeyMoveLeft,
+                                            A::KeyMoveRight,
+                                            A::KeyMoveUpCoarsely,
+                                            A::KeyMoveDownCoarsely,
+                                            A::KeyMoveLeftCoarsely,
+                                            A::KeyMoveRightCoarsely,
+                                            A::KeyMoveToOrigin,
+                                            A::KeyGroup,
+                                            A::KeyUnGroup,
+                                            A::KeyFill,
+                                            A::KeySelectAll,
+                                            A::KeyReverseSelection,
+                                            A::KeyCopy,
+                                            A::KeyCut,
+                                            A::KeyPaste,
+                                            A::KeyUndo,
+                                            A::KeyRedo,
+                                            A::KeyScaleUp,
+                                            A::KeyScaleDown};
+        QTest::newRow("generic: with focus")
+            << QByteArray("QORV") << (QList<MainActionId> {A::KeyMark, A::KeyPreview, A::KeyFocus} + common);
+        QTest::newRow("RUX: without focus")
+            << QByteArray("RUX") << (QList<MainActionId> {A::KeyMark, A::KeyPreview} + common);
     }
 
     void shortcutRows()

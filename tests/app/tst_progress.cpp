@@ -4,10 +4,10 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
+#include "core/utils/Display.h"
 #include "widgets/controls/DownloadProgressDialog.h"
 #include "widgets/controls/SplashScreenDlg.h"
 #include "widgets/controls/Worker.h"
-#include "core/utils/Display.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,10 +15,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 
@@ -71,7 +71,7 @@ void TestProgress::freshDialog()
     QCOMPARE(f.cancel->text(), QStringLiteral("Cancel"));
     QCOMPARE(f.speed->text(), QStringLiteral("0 MB/s"));
     QCOMPARE(f.bar->maximum(), 100);
-    QCOMPARE(f.bar->value(), f.bar->minimum() - 1);   // reset: no value shown
+    QCOMPARE(f.bar->value(), f.bar->minimum() - 1); // reset: no value shown
 }
 
 void TestProgress::progressAndSpeed_data()
@@ -113,7 +113,7 @@ void TestProgress::updatesFromAnotherThread()
     transfer->start();
     QVERIFY(transfer->wait(5000));
     delete transfer;
-    QTRY_COMPARE(f.bar->value(), 42);   // delivered on the dialog's thread
+    QTRY_COMPARE(f.bar->value(), 42); // delivered on the dialog's thread
     QTRY_COMPARE(f.speed->text(), QStringLiteral("2.00 MB/s"));
 }
 
@@ -134,7 +134,7 @@ void TestProgress::pauseThenResume()
     QTest::mouseClick(f.pause, Qt::LeftButton);
     QCOMPARE(f.pause->text(), QStringLiteral("Pause"));
     QCOMPARE(f.speed->text(), QStringLiteral("0 MB/s"));
-    QCOMPARE(order, (QList<QString>{"pause", "resume"}));
+    QCOMPARE(order, (QList<QString> {"pause", "resume"}));
 }
 
 void TestProgress::cancelAndReset()
@@ -142,11 +142,11 @@ void TestProgress::cancelAndReset()
     DownloadProgressDialog d;
     ProgressForm f(d);
     d.show();
-    QTest::mouseClick(f.pause, Qt::LeftButton);   // paused
+    QTest::mouseClick(f.pause, Qt::LeftButton); // paused
     QSignalSpy closing(&d, &DownloadProgressDialog::singal_CloseDownloadProgressDialog);
     QSignalSpy rejected(&d, &QDialog::rejected);
     QTest::mouseClick(f.cancel, Qt::LeftButton);
-    QCOMPARE(closing.count(), 2);   // from the button and from the close
+    QCOMPARE(closing.count(), 2); // from the button and from the close
     QCOMPARE(rejected.count(), 1);
     QVERIFY(!d.isVisible());
 
@@ -172,7 +172,7 @@ void TestProgress::busyIndicatorAndHiddenControls()
     d.onWaitingStatus();
     QCOMPARE(f.bar->maximum(), 0);
     d.reset();
-    QCOMPARE(f.bar->maximum(), 0);   // reset leaves the busy indicator
+    QCOMPARE(f.bar->maximum(), 0); // reset leaves the busy indicator
     d.show();
     d.hideControls();
     QVERIFY(!f.pause->isVisible());
@@ -185,15 +185,15 @@ void TestProgress::busyIndicatorAndHiddenControls()
 
 void TestProgress::splashClosing_data()
 {
-    QTest::addColumn<QString>("worker");       // none; quick: ends at once; slow: ends after the first second
-    QTest::addColumn<int>("minimumSeconds");   // -1: left as it is
-    QTest::addColumn<QStringList>("events");   // what the dialog's thread saw, in order
+    QTest::addColumn<QString>("worker"); // none; quick: ends at once; slow: ends after the first second
+    QTest::addColumn<int>("minimumSeconds"); // -1: left as it is
+    QTest::addColumn<QStringList>("events"); // what the dialog's thread saw, in order
 
-    QTest::newRow("no worker: one second") << "none" << -1 << QStringList{"second", "closed"};
-    QTest::newRow("short worker: one second") << "quick" << -1 << QStringList{"worker", "second", "closed"};
-    QTest::newRow("long worker: when it ends") << "slow" << -1 << QStringList{"second", "worker", "closed"};
+    QTest::newRow("no worker: one second") << "none" << -1 << QStringList {"second", "closed"};
+    QTest::newRow("short worker: one second") << "quick" << -1 << QStringList {"worker", "second", "closed"};
+    QTest::newRow("long worker: when it ends") << "slow" << -1 << QStringList {"second", "worker", "closed"};
     // The first second never passes here: the worker's end alone must close the splash.
-    QTest::newRow("no minimum: when the worker ends") << "quick" << 0 << QStringList{"worker", "closed"};
+    QTest::newRow("no minimum: when the worker ends") << "quick" << 0 << QStringList {"worker", "closed"};
 }
 
 void TestProgress::splashClosing()
@@ -221,11 +221,14 @@ void TestProgress::splashClosing()
     const bool holdSecond = worker == "quick";
     if (holdSecond)
         second->stop();
-    connect(&splash, &DelegateDlg::worker_finished, &splash, [&] {
-        seen << "worker";
-        if (holdSecond && minimumSeconds != 0)
-            second->start();
-    }, Qt::QueuedConnection);
+    connect(
+        &splash, &DelegateDlg::worker_finished, &splash,
+        [&] {
+            seen << "worker";
+            if (holdSecond && minimumSeconds != 0)
+                second->start();
+        },
+        Qt::QueuedConnection);
     connect(&splash, &QDialog::accepted, &splash, [&] { seen << "closed"; });
     Worker<bool> work;
     work.setFunction([&secondPassed, worker] {
@@ -254,7 +257,7 @@ void TestProgress::splashDropsLateTexts()
     QCOMPARE(text->text(), QString());
     Worker<bool> worker;
     worker.setFunction([&splash] {
-        splash.setText(QStringLiteral("Loading fonts"));   // from the worker's thread
+        splash.setText(QStringLiteral("Loading fonts")); // from the worker's thread
         QThread::msleep(100);
         return true;
     });

@@ -1,26 +1,26 @@
 // The object property panel and its pages on a real document scene: which page the panel shows
 // for which selection (and the slide requests it sends), the notices it follows, the handle's
 // collapse and drag with the size memory, and the geometry pages' edits as undo steps.
-#include "shell/CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "core/utils/Theme.h"
-#include "widgets/controls/BoxRequest.h"
-#include "widgets/controls/CNumberDoubleEdit.h"
-#include "widgets/controls/DialogAnswerHook.h"
-#include "widgets/controls/SplitWidget.h"
-#include "widgets/controls/CNumberIntEdit.h"
 #include "canvas/items/CircleObject.h"
 #include "canvas/items/PolygonObject.h"
 #include "canvas/items/RectObject.h"
 #include "canvas/scene/CurrentDocScene.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
-#include "panels/properties/ObjPropertyWidget.h"
+#include "core/utils/Theme.h"
 #include "panels/properties/CircleWidget.h"
+#include "panels/properties/ObjPropertyWidget.h"
 #include "panels/properties/PolygonWidget.h"
 #include "panels/properties/RectWidget.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CNumberDoubleEdit.h"
+#include "widgets/controls/CNumberIntEdit.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/SplitWidget.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurDoc.h"
@@ -74,7 +74,7 @@ struct Panel {
         r->changeWidth(w);
         r->changeHeight(h);
         r->translate(x, y);
-        doc->addShape(ShapeList{r});
+        doc->addShape(ShapeList {r});
         return scene->objectOf(r.get());
     }
     QSharedPointer<InteractiveObject> addPolyline()
@@ -85,7 +85,7 @@ struct Panel {
         path.points = {PointF2d(0, 0), PointF2d(10, 5)};
         group.paths.push_back(path);
         p->changePaths(group);
-        doc->addShape(ShapeList{p});
+        doc->addShape(ShapeList {p});
         return scene->objectOf(p.get());
     }
     QSharedPointer<InteractiveObject> addArc(double startDeg, double sweepDeg)
@@ -95,7 +95,7 @@ struct Panel {
         e->changeHeight(6);
         e->changeStartAngle(startDeg);
         e->changeSweepAngle(sweepDeg);
-        doc->addShape(ShapeList{e});
+        doc->addShape(ShapeList {e});
         return scene->objectOf(e.get());
     }
     // A hexagon exactly `width` mm wide.
@@ -106,7 +106,7 @@ struct Panel {
         e->changeCircumCircleRadius(5);
         const double w0 = e->getRange().width();
         e->changeCircumCircleRadius(float(5 * width / w0));
-        doc->addShape(ShapeList{e});
+        doc->addShape(ShapeList {e});
         return scene->objectOf(e.get());
     }
     void makeCurrent() { CurrentDocScene::instance()->announce(scene); }
@@ -114,8 +114,7 @@ struct Panel {
     int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
 };
 
-template <typename T>
-T* child(QObject* w, const char* name)
+template <typename T> T* child(QObject* w, const char* name)
 {
     T* c = w->findChild<T*>(QLatin1String(name));
     if (!c)
@@ -192,7 +191,7 @@ private slots:
         QVERIFY(p.panel->currentPage());
 
         QSignalSpy visible(p.panel, &ObjPropertyWidget::signal_visible);
-        p.scene->setSelection(ObjectList{a, b}, true);
+        p.scene->setSelection(ObjectList {a, b}, true);
         QCOMPARE(visible.count(), 1);
         QCOMPARE(visible.last().at(0).toBool(), false);
         QVERIFY(!p.panel->currentPage());
@@ -213,7 +212,7 @@ private slots:
         const auto a = p.addRect(20, 10);
         const auto b = p.addRect(5, 5, 30, 30);
         p.makeCurrent();
-        p.scene->setSelection(ObjectList{a, b}, true);
+        p.scene->setSelection(ObjectList {a, b}, true);
         p.scene->groupSelected();
         const ObjectList selected = p.scene->selectedObjects(false);
         QCOMPARE(selected.size(), size_t(1));
@@ -453,7 +452,7 @@ private slots:
         p.scene->selectObject(rect, true);
         auto* page = p.panel->pageFor(RectObject::Type);
         typeInto(child<CNumberDoubleEdit>(page, "edit_radius0"), QStringLiteral("25"));
-        p.scene->setSelection(ObjectList{}, true);
+        p.scene->setSelection(ObjectList {}, true);
         QCOMPARE(child<CNumberDoubleEdit>(page, "edit_radius0")->text(), QStringLiteral("25.0"));
         QVERIFY(!child<CNumberDoubleEdit>(page, "edit_radius0")->isEnabled());
     }
@@ -493,9 +492,15 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("start 400") << "edit_startAngle" << "400" << "360.00";
-        QTest::newRow("sweep 0.05") << "edit_sweepAngle" << "0.05" << "0.10";
-        QTest::newRow("two decimals") << "edit_startAngle" << "12.345" << "12.35";
+        QTest::newRow("start 400") << "edit_startAngle"
+                                   << "400"
+                                   << "360.00";
+        QTest::newRow("sweep 0.05") << "edit_sweepAngle"
+                                    << "0.05"
+                                    << "0.10";
+        QTest::newRow("two decimals") << "edit_startAngle"
+                                      << "12.345"
+                                      << "12.35";
     }
 
     void circleFieldsClampIntoTheirRanges()
@@ -535,7 +540,7 @@ private slots:
         QVERIFY(!child<QWidget>(circlePage, "widget_property")->isEnabled());
         QCOMPARE(child<CNumberDoubleEdit>(circlePage, "edit_sweepAngle")->text(), QStringLiteral("90.00"));
         QVERIFY(child<QWidget>(p.panel->pageFor(PolygonObject::Type), "widget_property")->isEnabled());
-        p.scene->setSelection(ObjectList{}, true);
+        p.scene->setSelection(ObjectList {}, true);
         QVERIFY(!child<QWidget>(p.panel->pageFor(PolygonObject::Type), "widget_property")->isEnabled());
     }
 
@@ -588,7 +593,8 @@ private slots:
         p.scene->selectObject(poly, true);
         typeInto(child<CNumberIntEdit>(p.panel->currentPage(), "edit_sideCount"), QStringLiteral("5"));
         QCOMPARE(object->polygonParam().sideCount, 5);
-        QVERIFY2(near(object->polygonParam().arcRadius, after), qPrintable(QString::number(object->polygonParam().arcRadius)));
+        QVERIFY2(near(object->polygonParam().arcRadius, after),
+                 qPrintable(QString::number(object->polygonParam().arcRadius)));
     }
 };
 

@@ -6,21 +6,21 @@
 #include "MarkWindowFixture.h"
 #include "core/context/MainActionId.h"
 
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowKEV.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "widgets/controls/CAction.h"
-#include "widgets/controls/CNumberDoubleEdit.h"
-#include "canvas/items/RectObject.h"
 #include "canvas/dialogs/FillDialog.h"
 #include "canvas/dialogs/FillWidget.h"
+#include "canvas/items/RectObject.h"
+#include "mark/Job.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/marking/MarkSet.h"
 #include "panels/marking/MarkStatusDlg.h"
-#include "mark/Job.h"
 #include "panels/properties/ObjPropertyWidget.h"
 #include "panels/properties/RectWidget.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/CNumberDoubleEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,8 +38,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-template <typename T>
-T* child(QObject* w, const QString& name)
+template <typename T> T* child(QObject* w, const QString& name)
 {
     T* c = w->findChild<T*>(name);
     if (!c)
@@ -103,7 +102,7 @@ private slots:
         rect->changeHeight(10);
         const Rect2dConcept r0 = rect->getRange();
         rect->translate(-10 - r0.left(), -5 - r0.bottom());
-        doc->addShape(ShapeList{rect});
+        doc->addShape(ShapeList {rect});
         const auto object = scene->objectOf(rect.get());
         QVERIFY(object);
         ObjPropertyWidget* panel = dock->propertyWidget();

@@ -2,7 +2,6 @@
 // step table for the zoom, one-decimal labels, the fixed grid and its sub-grid, snapping of points
 // (also of the points a tool sees from mouse events), the grid on the page, the ruler bars'
 // painting, and the preview's texts and arcs.
-#include "shell/CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/scene/AxisBar.h"
@@ -13,6 +12,7 @@
 #include "canvas/scene/GeneralAxisRuler.h"
 #include "canvas/tools/DrawTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
+#include "shell/CApp.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -71,7 +71,10 @@ bool contains(const std::vector<double>& v, double x)
 class PointTool : public DrawTool {
 public:
     // Type 9 has no tool of the program, so this one is registered next to the real tools.
-    PointTool() : DrawTool(9) {}
+    PointTool()
+        : DrawTool(9)
+    {
+    }
     bool mousePressEvent(QGraphicsSceneMouseEvent*, Scene*) override
     {
         pressed << pressPoint();
@@ -83,7 +86,10 @@ public:
 // A paint device that keeps the texts drawn on it and where their baselines start.
 class TextEngine : public QPaintEngine {
 public:
-    TextEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    TextEngine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {
+    }
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     void updateState(const QPaintEngineState& state) override
@@ -91,9 +97,9 @@ public:
         if (state.state() & QPaintEngine::DirtyTransform)
             m_transform = state.transform();
     }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+    void drawPath(const QPainterPath&) override { }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
         texts << item.text();
@@ -110,7 +116,10 @@ private:
 
 class TextDevice : public QPaintDevice {
 public:
-    explicit TextDevice(QSize size) : m_size(size) {}
+    explicit TextDevice(QSize size)
+        : m_size(size)
+    {
+    }
     QPaintEngine* paintEngine() const override { return &m_engine; }
     TextEngine& engine() const { return m_engine; }
 
@@ -118,16 +127,23 @@ protected:
     int metric(PaintDeviceMetric m) const override
     {
         switch (m) {
-        case PdmWidth: return m_size.width();
-        case PdmHeight: return m_size.height();
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
         case PdmDpiX:
         case PdmDpiY:
         case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return QPaintDevice::metric(m);
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(m);
         }
     }
 
@@ -216,9 +232,9 @@ void TestRulers::stepTable()
     std::vector<double> steps;
     std::vector<int> subdivisions;
     v.ruler()->stepTable(&steps, &subdivisions);
-    QCOMPARE(steps, (std::vector<double>{0.1, 0.2, 0.5, 1, 2, 5, 10, 25, 50, 100, 250, 500, 1000, 2500, 5000, 10000,
-                                         25000, 50000, 100000}));
-    QCOMPARE(subdivisions, (std::vector<int>{1, 2, 5}));
+    QCOMPARE(steps, (std::vector<double> {0.1, 0.2, 0.5, 1, 2, 5, 10, 25, 50, 100, 250, 500, 1000, 2500, 5000, 10000,
+                                          25000, 50000, 100000}));
+    QCOMPARE(subdivisions, (std::vector<int> {1, 2, 5}));
 }
 
 void TestRulers::marksForTheZoom_data()
@@ -290,7 +306,7 @@ void TestRulers::noMarks()
     AxisBar* bar = v.ruler()->horizontalBar();
     bar->setRange(10, 10 + 1e-6);
     AxisTickList out;
-    out.marks.push_back(AxisTick{1, QStringLiteral("x")});
+    out.marks.push_back(AxisTick {1, QStringLiteral("x")});
     bar->computeTicks(out);
     QVERIFY(out.marks.empty() && out.minor.empty());
 
@@ -478,7 +494,8 @@ void TestRulers::gridOnThePage()
         ruler->drawGrid(&p, v.view.workArea(), flags);
         return image;
     };
-    const auto at = [&](const QImage& image, double x, double y) { return image.pixelColor(v.view.mapFromScene(QPointF(x, y))); };
+    const auto at
+        = [&](const QImage& image, double x, double y) { return image.pixelColor(v.view.mapFromScene(QPointF(x, y))); };
 
     // Flag 1: only on the page; flag 2: the axes dashed in black.
     QImage image = render(3);
@@ -603,7 +620,8 @@ void TestRulers::verticalLabelsInsideTheBar()
         QVERIFY2(ink > 0, qPrintable(mark.label));
         // Clear of both edges: not flush against the outer one, not over the inner line.
         QVERIFY2(left >= 4 && right <= image.width() - 2,
-                 qPrintable(QStringLiteral("%1 from %2 to %3 of %4").arg(mark.label).arg(left).arg(right).arg(image.width())));
+                 qPrintable(
+                     QStringLiteral("%1 from %2 to %3 of %4").arg(mark.label).arg(left).arg(right).arg(image.width())));
         ++labelled;
     }
     QVERIFY(labelled >= 2);
@@ -624,7 +642,7 @@ void TestRulers::previewTexts()
         preview.render(&p);
     }
     const QStringList texts = device.engine().texts;
-    QCOMPARE(texts, (QStringList{QStringLiteral("30.0mm"), QStringLiteral("94.2mm")}));
+    QCOMPARE(texts, (QStringList {QStringLiteral("30.0mm"), QStringLiteral("94.2mm")}));
     // The diameter above the centre line, the circumference below.
     QVERIFY(device.engine().origins[0].y() < preview.height() / 2);
     QVERIFY(device.engine().origins[1].y() > preview.height() / 2);
@@ -635,7 +653,7 @@ void TestRulers::previewTexts()
         QPainter p(&again);
         preview.render(&p);
     }
-    QCOMPARE(again.engine().texts, (QStringList{QStringLiteral("50.0mm"), QStringLiteral("157.1mm")}));
+    QCOMPARE(again.engine().texts, (QStringList {QStringLiteral("50.0mm"), QStringLiteral("157.1mm")}));
 }
 
 void TestRulers::previewArcs()

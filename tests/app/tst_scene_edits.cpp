@@ -1,25 +1,25 @@
 // The edits of the selection on a document scene bound to a real document: arrays and their
 // question, booleans, combine and group, contours, the scene clipboard within and between
 // documents, the lock, visibility and size-lock flags, and the group object's member properties.
-#include "shell/CApp.h"
-#include "shell/ObjListDock.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "core/utils/IniFiles.h"
-#include "widgets/controls/BoxRequest.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "canvas/items/GroupObject.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/tools/DrawTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
+#include "core/utils/IniFiles.h"
 #include "shape/Entities.h"
 #include "shape/Fonts.h"
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/TextEntity.h"
+#include "shell/CApp.h"
+#include "shell/ObjListDock.h"
 #include "utils/Image.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -84,10 +84,9 @@ std::shared_ptr<ImageEntity> pictureEntity()
     return image;
 }
 
-template <typename T>
-bool userDataIs(const ShapePtr& e, const char* key, T expected)
+template <typename T> bool userDataIs(const ShapePtr& e, const char* key, T expected)
 {
-    T value{};
+    T value {};
     return e->getUserData().get(key, value) == 0 && value == expected;
 }
 
@@ -103,7 +102,7 @@ public:
     void syncItems(int reason) override { calls << QStringLiteral("sync%1").arg(reason); }
     void refresh() override { calls << QStringLiteral("refresh"); }
     void removeDeletedItems() override { calls << QStringLiteral("removeDeleted"); }
-    void syncSelection() override {}
+    void syncSelection() override { }
     void updateItems(int what, int flag) override
     {
         calls << QStringLiteral("update%1,%2").arg(what).arg(flag);
@@ -130,10 +129,9 @@ struct DocCanvas {
         view.setScene(nullptr);
         scene.reset();
     }
-    template <typename E>
-    std::shared_ptr<E> add(std::shared_ptr<E> e)
+    template <typename E> std::shared_ptr<E> add(std::shared_ptr<E> e)
     {
-        doc->addShape(ShapeList{e});
+        doc->addShape(ShapeList {e});
         return e;
     }
     int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
@@ -279,7 +277,7 @@ void TestSceneEdits::declinedArrayLeavesTheFileAlone()
 {
     DocCanvas c;
     const auto a = c.add(rectEntity("a", 0, 0, 2, 2));
-    c.doc->selectShape(ShapeList{a});
+    c.doc->selectShape(ShapeList {a});
     const QString path = tempFile(QStringLiteral("declined.orzr"));
     QCOMPARE(c.doc->saveAs(path.toStdWString()), kErrSuccess);
     const QByteArray before = readAll(path);
@@ -305,7 +303,7 @@ void TestSceneEdits::stylingChainsAndUndoesAsOne()
     const auto a = c.add(rectEntity("A", 0, 0, 10, 10));
     const auto b = c.add(rectEntity("B", 5, 0, 10, 10));
     const auto cc = c.add(rectEntity("C", 10, 0, 10, 10));
-    c.doc->selectShape(ShapeList{a, b, cc});
+    c.doc->selectShape(ShapeList {a, b, cc});
     const int steps = c.undoSteps();
     c.scene->stylingSelected(2);
     QCOMPARE(c.undoSteps(), steps + 1);
@@ -315,7 +313,7 @@ void TestSceneEdits::stylingChainsAndUndoesAsOne()
     QVERIFY(std::abs(after.front()->getRange().width() - 20.0) < 1e-3);
     QVERIFY(c.scene->objectOf(after.front().get()));
     c.scene->undo();
-    QCOMPARE(c.doc->getShapeList(), (ShapeList{a, b, cc}));
+    QCOMPARE(c.doc->getShapeList(), (ShapeList {a, b, cc}));
     QCOMPARE(c.scene->objects().size(), size_t(3));
 }
 
@@ -324,7 +322,7 @@ void TestSceneEdits::oneSelectedDoesNothing()
     DocCanvas c;
     const auto a = c.add(rectEntity("A", 0, 0, 10, 10));
     c.add(rectEntity("B", 5, 0, 10, 10));
-    c.doc->selectShape(ShapeList{a});
+    c.doc->selectShape(ShapeList {a});
     const int steps = c.undoSteps();
     c.scene->stylingSelected(2);
     c.scene->combineSelected();
@@ -339,7 +337,7 @@ void TestSceneEdits::combineMakesBezierCopies()
     DocCanvas c;
     const auto text = c.add(textEntity("T", L"AB", outlineFont()));
     const auto picture = c.add(pictureEntity());
-    c.doc->selectShape(ShapeList{text, picture});
+    c.doc->selectShape(ShapeList {text, picture});
     const int steps = c.undoSteps();
     c.scene->combineSelected();
     QCOMPARE(c.undoSteps(), steps + 1);
@@ -353,7 +351,7 @@ void TestSceneEdits::combineMakesBezierCopies()
     // Shown as a group object.
     QCOMPARE(c.scene->objectOf(after.front().get())->type(), GroupObject::Type);
     c.scene->undo();
-    QCOMPARE(c.doc->getShapeList(), (ShapeList{text, picture}));
+    QCOMPARE(c.doc->getShapeList(), (ShapeList {text, picture}));
 }
 
 void TestSceneEdits::groupLeavesPicturesOut()
@@ -362,12 +360,12 @@ void TestSceneEdits::groupLeavesPicturesOut()
     const auto picture = c.add(pictureEntity());
     const auto r1 = c.add(rectEntity("r1", 0, 0, 2, 2));
     const auto r2 = c.add(rectEntity("r2", 5, 0, 2, 2));
-    c.doc->selectShape(ShapeList{picture, r1, r2});
+    c.doc->selectShape(ShapeList {picture, r1, r2});
     c.scene->groupSelected();
     const ShapeList after = c.doc->getShapeList();
     QCOMPARE(after.size(), size_t(2));
     QCOMPARE(after.front(), ShapePtr(picture));
-    QCOMPARE(after.back()->getSubShapeList(), (ShapeList{r1, r2}));
+    QCOMPARE(after.back()->getSubShapeList(), (ShapeList {r1, r2}));
     // The group marks with the document's defaults.
     QVERIFY(userDataIs(after.back(), "Times", 1));
     QVERIFY(m_dock->calls.contains(QStringLiteral("refresh")));
@@ -376,7 +374,7 @@ void TestSceneEdits::groupLeavesPicturesOut()
     DocCanvas d;
     const auto p2 = d.add(pictureEntity());
     const auto r3 = d.add(rectEntity("r3", 0, 0, 2, 2));
-    d.doc->selectShape(ShapeList{p2, r3});
+    d.doc->selectShape(ShapeList {p2, r3});
     const int steps = d.undoSteps();
     d.scene->groupSelected();
     QCOMPARE(d.undoSteps(), steps);
@@ -388,19 +386,19 @@ void TestSceneEdits::breakUpGivesTheFirstMarkValues()
     DocCanvas c;
     const auto r1 = c.add(rectEntity("r1", 0, 0, 2, 2));
     const auto r2 = c.add(rectEntity("r2", 5, 0, 2, 2));
-    for (const auto& [e, power] : {std::pair{r1, 11}, std::pair{r2, 22}}) {
+    for (const auto& [e, power] : {std::pair {r1, 11}, std::pair {r2, 22}}) {
         Variant data = e->getUserData();
         data.set("Power", power);
         e->changeUserData(data);
     }
-    c.doc->selectShape(ShapeList{r1, r2});
+    c.doc->selectShape(ShapeList {r1, r2});
     c.scene->groupSelected();
     const ShapePtr group = c.doc->getShapeList().front();
     QCOMPARE(int(group->type()), int(kShapeGroup));
     Variant data = group->getUserData();
     data.set("Power", 77);
     group->changeUserData(data);
-    c.doc->selectShape(ShapeList{group});
+    c.doc->selectShape(ShapeList {group});
     m_dock->calls.clear();
     c.scene->breakUpSelected();
     const ShapeList after = c.doc->getShapeList();
@@ -425,7 +423,7 @@ void TestSceneEdits::contourBothSides()
     QVERIFY2(!singles.empty(), "the program's data folder ships stroke fonts");
     stroke->changeFont(singles.front(), 0);
     c.add(stroke);
-    for (const auto& [e, power] : {std::pair{ShapePtr(a), 11}, std::pair{ShapePtr(b), 22}}) {
+    for (const auto& [e, power] : {std::pair {ShapePtr(a), 11}, std::pair {ShapePtr(b), 22}}) {
         Variant data = e->getUserData();
         data.set("Power", power);
         data.set("Speed", 100.0 * power);
@@ -453,8 +451,8 @@ void TestSceneEdits::alignMirrorAndStepMoves()
     const auto a = c.add(rectEntity("a", 0, 0, 2, 2));
     const auto b = c.add(rectEntity("b", 10, 5, 2, 2));
     const auto locked = c.add(rectEntity("l", 20, 0, 2, 2));
-    c.scene->lockObjects(ObjectList{c.scene->objectOf(locked.get())});
-    c.doc->selectShape(ShapeList{a, b, locked});
+    c.scene->lockObjects(ObjectList {c.scene->objectOf(locked.get())});
+    c.doc->selectShape(ShapeList {a, b, locked});
 
     int steps = c.undoSteps();
     c.scene->moveSelectedBy(1.5f, -2.0f);
@@ -499,7 +497,7 @@ void TestSceneEdits::pastesStepByTheOffset()
 {
     DocCanvas c;
     const auto a = c.add(rectEntity("a", 10, 20, 4, 2));
-    c.doc->selectShape(ShapeList{a});
+    c.doc->selectShape(ShapeList {a});
     c.scene->copySelection();
     QVERIFY(DocScene::canPaste());
     for (int i = 1; i <= 3; ++i) {
@@ -517,7 +515,7 @@ void TestSceneEdits::pasteAtTargetGoesTwentyUp()
 {
     DocCanvas c;
     const auto a = c.add(rectEntity("a", 0, 0, 4, 2));
-    c.doc->selectShape(ShapeList{a});
+    c.doc->selectShape(ShapeList {a});
     c.scene->copySelection();
     const QPointF target(10, 10);
     c.scene->paste(&target, 1);
@@ -531,7 +529,7 @@ void TestSceneEdits::pasteIntoAnotherDocument()
 {
     DocCanvas first;
     const auto a = first.add(rectEntity("a", 0, 0, 4, 2));
-    first.doc->selectShape(ShapeList{a});
+    first.doc->selectShape(ShapeList {a});
     const QString path = tempFile(QStringLiteral("source.orzr"));
     QCOMPARE(first.doc->saveAs(path.toStdWString()), kErrSuccess);
     const QByteArray before = readAll(path);
@@ -545,7 +543,7 @@ void TestSceneEdits::pasteIntoAnotherDocument()
     QCOMPARE(second.doc->getSelectedShapes(), pasted);
     QVERIFY(second.scene->objectOf(pasted.front().get()));
     // The source document is untouched: same shapes, no step, nothing to save.
-    QCOMPARE(first.doc->getShapeList(), ShapeList{a});
+    QCOMPARE(first.doc->getShapeList(), ShapeList {a});
     QCOMPARE(first.undoSteps(), steps);
     QVERIFY(!first.doc->isContentChanged());
     QCOMPARE(first.doc->save(), kErrSuccess);
@@ -559,7 +557,7 @@ void TestSceneEdits::cutThenPaste()
 {
     DocCanvas c;
     const auto a = c.add(rectEntity("a", 0, 0, 4, 2));
-    c.doc->selectShape(ShapeList{a});
+    c.doc->selectShape(ShapeList {a});
     c.scene->cutSelection();
     QVERIFY(c.doc->getShapeList().empty());
     QVERIFY(m_dock->calls.contains(QStringLiteral("removeDeleted")));
@@ -579,7 +577,7 @@ void TestSceneEdits::emptyClipboard()
     QCOMPARE(c.undoSteps(), steps);
     // A copy of nothing empties the clipboard and keeps the old centre.
     const auto a = c.add(rectEntity("a", 0, 0, 4, 2));
-    c.doc->selectShape(ShapeList{a});
+    c.doc->selectShape(ShapeList {a});
     c.scene->copySelection();
     QVERIFY(DocScene::canPaste());
     c.doc->selectShape(ShapeList());
@@ -608,7 +606,7 @@ void TestSceneEdits::lockBusyCursor()
     c.doc->addShape(shapes);
     const int steps = c.undoSteps();
     c.scene->lockObjects(c.scene->objects());
-    QCOMPARE(m_dock->calls, QStringList{QStringLiteral("update4,1")});
+    QCOMPARE(m_dock->calls, QStringList {QStringLiteral("update4,1")});
     QCOMPARE(m_dock->busyDuringUpdate, busy);
     QVERIFY(!QApplication::overrideCursor());
     // One step for the whole list.
@@ -628,10 +626,10 @@ void TestSceneEdits::flagsSurviveSaveAndMarkModified()
     const QString path = tempFile(QStringLiteral("flags.orzr"));
     QCOMPARE(c.doc->saveAs(path.toStdWString()), kErrSuccess);
     QVERIFY(!c.doc->isContentChanged());
-    c.scene->lockObjects(ObjectList{c.scene->objectOf(a.get())});
+    c.scene->lockObjects(ObjectList {c.scene->objectOf(a.get())});
     QVERIFY(c.doc->isContentChanged());
     QCOMPARE(c.doc->save(), kErrSuccess);
-    c.doc->selectShape(ShapeList{b});
+    c.doc->selectShape(ShapeList {b});
     c.scene->setSelectedVisible(false);
     QVERIFY(c.doc->isContentChanged());
     QVERIFY(m_dock->calls.contains(QStringLiteral("update2,1")));
@@ -655,7 +653,7 @@ void TestSceneEdits::sizeLockAndUnlockAll()
     DocCanvas c;
     const auto a = c.add(rectEntity("a", 0, 0, 2, 2));
     const auto b = c.add(rectEntity("b", 5, 0, 2, 2));
-    c.doc->selectShape(ShapeList{a, b});
+    c.doc->selectShape(ShapeList {a, b});
     c.scene->setSelectedSizeLocked(true);
     QVERIFY(userDataIs(a, "WHLock", true));
     QVERIFY(userDataIs(b, "WHLock", true));
@@ -696,15 +694,12 @@ struct GroupFixture {
         e = std::make_shared<EllipseEntity>("E");
         e->changeWidth(3);
         e->changeHeight(2);
-        canvas.doc->addShape(ShapeList{r1, t, r2, q, e});
-        canvas.doc->createShapeGroup(ShapeList{r2, q}, sub);
+        canvas.doc->addShape(ShapeList {r1, t, r2, q, e});
+        canvas.doc->createShapeGroup(ShapeList {r2, q}, sub);
         sub->changeName("S");
-        canvas.doc->createShapeGroup(ShapeList{r1, t, sub, e}, group);
+        canvas.doc->createShapeGroup(ShapeList {r1, t, sub, e}, group);
     }
-    QSharedPointer<GroupObject> object() const
-    {
-        return canvas.scene->objectOf(group.get()).objectCast<GroupObject>();
-    }
+    QSharedPointer<GroupObject> object() const { return canvas.scene->objectOf(group.get()).objectCast<GroupObject>(); }
 };
 
 } // namespace
@@ -775,15 +770,24 @@ void TestSceneEdits::groupTextFlags_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QVariant>("expected");
-    QTest::newRow("bold 1 sets") << "fontBold" << "1" << QVariant(1);
-    QTest::newRow("bold true clears") << "fontBold" << "true" << QVariant(0);
-    QTest::newRow("clockwise 1 clears") << "fontClockWise" << "1" << QVariant(false);
-    QTest::newRow("clockwise true sets") << "fontClockWise" << "true" << QVariant(true);
-    QTest::newRow("font size") << "fontSize" << "7.25" << QVariant(QStringLiteral("7.25"));
-    QTest::newRow("size not a number") << "fontSize" << "abc" << QVariant(QStringLiteral("5.00"));
-    QTest::newRow("text") << "text" << "Hello" << QVariant(QStringLiteral("Hello"));
-    QTest::newRow("arc radius") << "fontArcRadius" << "12" << QVariant(QStringLiteral("12.00"));
-    QTest::newRow("margin is y") << "fontMarginSpace" << "3" << QVariant(QStringLiteral("3.00"));
+    QTest::newRow("bold 1 sets") << "fontBold"
+                                 << "1" << QVariant(1);
+    QTest::newRow("bold true clears") << "fontBold"
+                                      << "true" << QVariant(0);
+    QTest::newRow("clockwise 1 clears") << "fontClockWise"
+                                        << "1" << QVariant(false);
+    QTest::newRow("clockwise true sets") << "fontClockWise"
+                                         << "true" << QVariant(true);
+    QTest::newRow("font size") << "fontSize"
+                               << "7.25" << QVariant(QStringLiteral("7.25"));
+    QTest::newRow("size not a number") << "fontSize"
+                                       << "abc" << QVariant(QStringLiteral("5.00"));
+    QTest::newRow("text") << "text"
+                          << "Hello" << QVariant(QStringLiteral("Hello"));
+    QTest::newRow("arc radius") << "fontArcRadius"
+                                << "12" << QVariant(QStringLiteral("12.00"));
+    QTest::newRow("margin is y") << "fontMarginSpace"
+                                 << "3" << QVariant(QStringLiteral("3.00"));
 }
 
 void TestSceneEdits::groupTextFlags()
@@ -814,9 +818,11 @@ void TestSceneEdits::groupSubGroupAnswersAfterItsMembers()
     f.q->changeName("Q");
     // Otherwise the sub-group itself answers its place.
     const PointF2d c = f.sub->getRange().center();
-    QCOMPARE(object->qmlProperty(QStringLiteral("S"), QStringLiteral("posX")).toString(), QString::number(c.x(), 'f', 2));
+    QCOMPARE(object->qmlProperty(QStringLiteral("S"), QStringLiteral("posX")).toString(),
+             QString::number(c.x(), 'f', 2));
     QCOMPARE(object->qmlProperty(QStringLiteral("S"), QStringLiteral("width")), QVariant(QString()));
-    QCOMPARE(object->qmlProperty(QStringLiteral("T"), QStringLiteral("fontName")).toString(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(object->qmlProperty(QStringLiteral("T"), QStringLiteral("fontName")).toString(),
+             QStringLiteral("DejaVu Sans"));
 }
 
 void TestSceneEdits::groupStyling()
@@ -868,7 +874,7 @@ void TestSceneEdits::quitReleasesClipboardAndTools()
 {
     DocCanvas c;
     const auto a = c.add(rectEntity("a", 0, 0, 4, 2));
-    c.doc->selectShape(ShapeList{a});
+    c.doc->selectShape(ShapeList {a});
     c.scene->copySelection();
     QVERIFY(DocScene::canPaste());
     QVERIFY(DrawToolInteractive::instance()->tool(Tool::Pick));

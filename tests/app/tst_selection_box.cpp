@@ -1,7 +1,6 @@
 // The selection box on a document view: it frames a selection of two or more objects, its drags
 // (driven by the mouse) show ghosts of every member and reach the document once, as one undo step,
 // at the release; outside a document scene it changes nothing.
-#include "shell/CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/CollisionItem.h"
@@ -12,6 +11,7 @@
 #include "canvas/tools/DrawTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -45,7 +45,7 @@ QRectF rangeOf(const ShapePtr& e)
 bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
 {
     return std::abs(a.left() - b.left()) <= tol && std::abs(a.top() - b.top()) <= tol
-        && std::abs(a.width() - b.width()) <= tol && std::abs(a.height() - b.height()) <= tol;
+           && std::abs(a.width() - b.width()) <= tol && std::abs(a.height() - b.height()) <= tol;
 }
 
 // The pick tool's calling order on the box: press on one of its handles or on a selected member's
@@ -53,7 +53,10 @@ bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
 class DragTool : public DrawTool {
 public:
     // Type 9 has no tool of the program, so this one is registered next to the real tools.
-    DragTool() : DrawTool(9) {}
+    DragTool()
+        : DrawTool(9)
+    {
+    }
 
     bool mousePressEvent(QGraphicsSceneMouseEvent* e, Scene* scene) override
     {
@@ -114,7 +117,7 @@ struct DocCanvas {
         view.show();
         view.setTransform(QTransform::fromScale(4, -4));
         view.centerOn(0, 0);
-        doc->addShape(ShapeList{a, b});
+        doc->addShape(ShapeList {a, b});
         objectA = scene->objectOf(a.get());
         objectB = scene->objectOf(b.get());
     }
@@ -123,7 +126,7 @@ struct DocCanvas {
         view.setScene(nullptr);
         scene.reset();
     }
-    void selectBoth() { scene->setSelection(ObjectList{objectA, objectB}, true); }
+    void selectBoth() { scene->setSelection(ObjectList {objectA, objectB}, true); }
     QPoint px(const QPointF& p) const { return view.mapFromScene(p); }
     void send(QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
@@ -359,7 +362,8 @@ void TestSelectionBox::outsideADocumentSceneNothingChanges()
     view.setScene(&scene);
     class Member : public DrawObject {
     public:
-        explicit Member(ShapePtr e) : m_e(std::move(e))
+        explicit Member(ShapePtr e)
+            : m_e(std::move(e))
         {
             addDirtyFlags(kDirtyEntity);
             rebuild(true);
@@ -373,7 +377,7 @@ void TestSelectionBox::outsideADocumentSceneNothingChanges()
     auto m2 = QSharedPointer<Member>::create(e2);
     scene.addObject(m1, false);
     scene.addObject(m2, false);
-    scene.setSelection(ObjectList{m1, m2}, true);
+    scene.setSelection(ObjectList {m1, m2}, true);
     const QSharedPointer<SelectionBoxObjcet> box = scene.selectionBox();
     QVERIFY(box);
     QCOMPARE(box->commitGroupPreview(), 0);

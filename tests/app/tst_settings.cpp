@@ -61,7 +61,7 @@ QByteArray readFile(const QString& path)
 
 ino_t inodeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
@@ -75,8 +75,8 @@ QStringList folderEntries(const QString& folder)
 class TestSettings : public QObject {
     Q_OBJECT
 
-    QString m_installed;   // the installed-data folder of this test
-    QString m_data;        // the per-user data folder
+    QString m_installed; // the installed-data folder of this test
+    QString m_data; // the per-user data folder
 
     QString appIni() const { return m_installed + "/res/ui/app.ini"; }
     QString commonOem() const { return m_installed + "/res/ui/OEM/oem.ini"; }
@@ -159,8 +159,10 @@ private slots:
     {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("key");
-        QTest::newRow("empty group") << "" << "MaxDocNum";
-        QTest::newRow("empty key") << "UI" << "";
+        QTest::newRow("empty group") << ""
+                                     << "MaxDocNum";
+        QTest::newRow("empty key") << "UI"
+                                   << "";
     }
     void emptyGroupOrKeyReadsFallbackAndWritesNothing()
     {
@@ -186,7 +188,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("missing") << false << QByteArray();
         QTest::newRow("unclosed group") << true << QByteArray("[UI\nMaxDocNum=3\nOEM=PIM\n");
-        QTest::newRow("unclosed group after good lines") << true << QByteArray("[UI]\nMaxDocNum=3\n[DISPLAY\nOEM=PIM\n");
+        QTest::newRow("unclosed group after good lines")
+            << true << QByteArray("[UI]\nMaxDocNum=3\n[DISPLAY\nOEM=PIM\n");
         QTest::newRow("binary") << true << (QByteArray("[UI]\nMaxDocNum=3\nOEM=PIM\n") + QByteArray("\0\x01\x02", 3));
     }
     void missingOrMalformedFileFallsBackWithoutWriting()
@@ -211,7 +214,9 @@ private slots:
     {
         const QByteArray content("[UI\nFontSize=4\n");
         writeFile(uiCache(), content);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ini file .*/uicache.ini is not readable; value UI / FontSize not written$"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^ini file .*/uicache.ini is not readable; value UI / FontSize not written$"));
         UiCache_SetInt("UI", "FontSize", 1);
         QCOMPARE(readFile(uiCache()), content);
     }
@@ -240,7 +245,7 @@ private slots:
         // A new inode: the file was written beside and renamed over the old one, never truncated
         // in place, so a crash mid-write leaves the previous file whole.
         QVERIFY(inodeOf(uiCache()) != before);
-        QCOMPARE(folderEntries(m_data).filter("uicache"), QStringList{"uicache.ini"});
+        QCOMPARE(folderEntries(m_data).filter("uicache"), QStringList {"uicache.ini"});
         QVERIFY(readFile(uiCache()).contains("FontSize=-5"));
         QCOMPARE(UiCache_GetInt("UI", "FontSize", 2), -5);
         QCOMPARE(UiCache_GetString("UI", "FontName"), QString("Arial"));
@@ -306,12 +311,12 @@ private slots:
         QTest::addColumn<QByteArray>("edition");
         QTest::addColumn<QByteArray>("common");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("edition value") << QByteArray("[UI]\nAppTitle=Edition\n") << QByteArray("[UI]\nAppTitle=Common\n")
-                                       << "Edition";
+        QTest::newRow("edition value") << QByteArray("[UI]\nAppTitle=Edition\n")
+                                       << QByteArray("[UI]\nAppTitle=Common\n") << "Edition";
         QTest::newRow("empty edition value hides common")
             << QByteArray("[UI]\nAppTitle=\n") << QByteArray("[UI]\nAppTitle=Common\n") << "";
-        QTest::newRow("key only in common") << QByteArray("[UI]\nOther=1\n") << QByteArray("[UI]\nAppTitle=Common\n")
-                                            << "Common";
+        QTest::newRow("key only in common")
+            << QByteArray("[UI]\nOther=1\n") << QByteArray("[UI]\nAppTitle=Common\n") << "Common";
         QTest::newRow("no edition file") << QByteArray() << QByteArray("[UI]\nAppTitle=Common\n") << "Common";
         QTest::newRow("neither") << QByteArray("[UI]\nOther=1\n") << QByteArray("[UI]\nOther=2\n") << "fallback";
     }
@@ -329,7 +334,7 @@ private slots:
     void oemIntegerUsesTheStringPath()
     {
         writeFile(commonOem(), "[UI]\nSafeMark=abc\nThemeNum=0x3\n");
-        QCOMPARE(OEMCfg_GetInt("UI", "SafeMark", 1), 0);     // present without a number: 0, not the fallback
+        QCOMPARE(OEMCfg_GetInt("UI", "SafeMark", 1), 0); // present without a number: 0, not the fallback
         QCOMPARE(OEMCfg_GetInt("UI", "ThemeNum", 1), 3);
         QCOMPARE(OEMCfg_GetInt("UI", "ForumRefreshInterval", 10), 10);
         QCOMPARE(OEMCfg_GetInt("UI", "Negative", -7), -7);
@@ -358,8 +363,8 @@ private slots:
         QTest::addColumn<QByteArray>("common");
         QTest::addColumn<QString>("expected");
         QTest::newRow("own title") << QByteArray("[UI]\nAppTitle=Mine\n[L_tr_en]\nAppTitle=Lang\n") << "Mine";
-        QTest::newRow("empty title uses language") << QByteArray("[UI]\nAppTitle=\n[L_tr_en]\nAppTitle=Lang\n")
-                                                   << "Lang";
+        QTest::newRow("empty title uses language")
+            << QByteArray("[UI]\nAppTitle=\n[L_tr_en]\nAppTitle=Lang\n") << "Lang";
         QTest::newRow("nothing") << QByteArray("[UI]\nOther=1\n") << "Morvanta";
     }
     void appTitle()
@@ -396,19 +401,20 @@ private slots:
         QTest::addColumn<QByteArray>("uicache");
         QTest::addColumn<QByteArray>("oem");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("user's choice") << QByteArray("[UI]\nCurrentTheme=dark\n") << QByteArray("[UI]\nCurrentTheme=blue\n")
-                                       << "dark";
+        QTest::newRow("user's choice") << QByteArray("[UI]\nCurrentTheme=dark\n")
+                                       << QByteArray("[UI]\nCurrentTheme=blue\n") << "dark";
         QTest::newRow("edition's theme") << QByteArray("[UI]\nFontSize=2\n") << QByteArray("[UI]\nCurrentTheme=blue\n")
                                          << "blue";
         QTest::newRow("default") << QByteArray() << QByteArray() << "default";
         // The name must stay a folder of the themes folder.
-        QTest::newRow("user's choice leaves the folder") << QByteArray("[UI]\nCurrentTheme=../../../etc\n")
-                                                         << QByteArray("[UI]\nCurrentTheme=blue\n") << "blue";
-        QTest::newRow("user's choice is a path") << QByteArray("[UI]\nCurrentTheme=/tmp/x\n") << QByteArray() << "default";
+        QTest::newRow("user's choice leaves the folder")
+            << QByteArray("[UI]\nCurrentTheme=../../../etc\n") << QByteArray("[UI]\nCurrentTheme=blue\n") << "blue";
+        QTest::newRow("user's choice is a path")
+            << QByteArray("[UI]\nCurrentTheme=/tmp/x\n") << QByteArray() << "default";
         QTest::newRow("backslash path") << QByteArray("[UI]\nCurrentTheme=..\\\\x\n") << QByteArray() << "default";
         QTest::newRow("dot-dot alone") << QByteArray("[UI]\nCurrentTheme=..\n") << QByteArray() << "default";
-        QTest::newRow("edition's theme leaves the folder") << QByteArray()
-                                                           << QByteArray("[UI]\nCurrentTheme=../x\n") << "default";
+        QTest::newRow("edition's theme leaves the folder")
+            << QByteArray() << QByteArray("[UI]\nCurrentTheme=../x\n") << "default";
     }
     void themeName()
     {
@@ -424,7 +430,8 @@ private slots:
             const int at = ini.indexOf("CurrentTheme=");
             if (at < 0)
                 continue;
-            const QString name = QString::fromUtf8(ini.mid(at + 13, ini.indexOf('\n', at) - at - 13)).replace("\\\\", "\\");
+            const QString name
+                = QString::fromUtf8(ini.mid(at + 13, ini.indexOf('\n', at) - at - 13)).replace("\\\\", "\\");
             if (name.contains('/') || name.contains('\\') || name == QLatin1String("..")) {
                 QTest::ignoreMessage(QtWarningMsg, qPrintable("theme name refused: " + name));
                 break;
@@ -436,10 +443,10 @@ private slots:
     void themeChangeTakesEffectAtNextStart()
     {
         QCOMPARE(Theme_GetName(), QString("default"));
-        UiCache_SetString("UI", "CurrentTheme", "dark");   // what the settings dialog does
+        UiCache_SetString("UI", "CurrentTheme", "dark"); // what the settings dialog does
         QCOMPARE(Theme_GetName(), QString("default"));
         QVERIFY(Theme_ImagePath("a.png").contains("/theme/default/"));
-        Settings_ResetRunCaches();                         // a new run
+        Settings_ResetRunCaches(); // a new run
         QCOMPARE(Theme_GetName(), QString("dark"));
         QVERIFY(Theme_QssPath("main.qss").contains("/theme/dark/qss/"));
     }
@@ -457,7 +464,7 @@ private slots:
         const QPixmap& keep = Pixmap_Cached(path, 32, 32, Qt::KeepAspectRatio);
         QCOMPARE(keep.size(), QSize(32, 16));
         const QPixmap& ignore = Pixmap_Cached(path, 32, 32, Qt::IgnoreAspectRatio);
-        QCOMPARE(&ignore, &keep);   // the mode is not part of the key
+        QCOMPARE(&ignore, &keep); // the mode is not part of the key
         QCOMPARE(ignore.size(), QSize(32, 16));
 
         const QPixmap& bare = Pixmap_Cached(path);
@@ -479,9 +486,9 @@ private slots:
         QImage image(8, 8, QImage::Format_ARGB32);
         image.fill(Qt::blue);
         QVERIFY(image.save(path));
-        QVERIFY(Pixmap_Cached(path, 8, 8).isNull());   // the failed load is cached for the run
+        QVERIFY(Pixmap_Cached(path, 8, 8).isNull()); // the failed load is cached for the run
         QVERIFY(Icon_Cached(path, 8, 8).isNull());
-        QVERIFY(!Pixmap_Cached(path).isNull());        // another key loads anew
+        QVERIFY(!Pixmap_Cached(path).isNull()); // another key loads anew
     }
 
     void widgetImages()
@@ -506,7 +513,7 @@ private slots:
 
         QLineEdit edit;
         edit.setFixedSize(30, 30);
-        Widget_SetImage(&edit, path);   // any other widget is left alone
+        Widget_SetImage(&edit, path); // any other widget is left alone
         QCOMPARE(edit.text(), QString());
 
         QLabel stretched;
@@ -546,7 +553,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("expected");   // "*" = present, any value; "-" = absent
+        QTest::addColumn<QString>("expected"); // "*" = present, any value; "-" = absent
         const QString app = "res/ui/app.ini";
         const QString oem = "res/ui/OEM/oem.ini";
         const QString qorv = "res/ui/OEM/QORV/oem.ini";
@@ -582,7 +589,7 @@ private slots:
         row(oem, "UI", "HideToolbarParts", "0");
         row(oem, "UI", "SafeMark", "0");
         row(oem, "UI", "FocusingCompletedCloseDelayed", "0");
-        row(oem, "UI", "FocusDistanceRange", "-");   // its default depends on the caller
+        row(oem, "UI", "FocusDistanceRange", "-"); // its default depends on the caller
         row(oem, "UI", "EDoorPortTitle", "");
         row(oem, "UI", "EDoorPortWarn", "The safety door is opened");
         row(oem, "ImageProperty", "DpiRange", "100,1500");
@@ -592,7 +599,7 @@ private slots:
         row(oem, "About", "Comment", "");
         row(oem, "L_tr_en", "AboutComment", "");
         row(oem, "UI", "ForumRefreshInterval", "10");
-        row(oem, "UI", "Url_Video", "-");             // built-in addresses of the online services
+        row(oem, "UI", "Url_Video", "-"); // built-in addresses of the online services
         row(qorv, "Security", "AdminPassword", "*");
     }
     void shippedFilesHoldEveryKeyWithItsDefault()

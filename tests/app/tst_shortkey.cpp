@@ -1,8 +1,8 @@
-#include "shell/CApp.h"
 #include "core/context/MainActionId.h"
 #include "core/editions/IOEMObject.h"
 #include "core/settings/ShortKeyMgr.h"
 #include "param/Seri.h"
+#include "shell/CApp.h"
 #include "utils/ErrorHandle.h"
 #include "zurDI/ZurDirMgr.h"
 
@@ -111,7 +111,7 @@ void TstShortKey::initTestCase()
         ShortKeyMgr::instance();
         m_startCodes = handler.codes;
     }
-    QCOMPARE(m_startCodes, std::vector<SdkError>{kErrParser});
+    QCOMPARE(m_startCodes, std::vector<SdkError> {kErrParser});
     QCOMPARE(ShortKeyMgr::instance()->keyDataList(), ShortKeyMgr::defaultKeyDataList(true));
     QCOMPARE(press(Qt::Key_F2, Qt::NoModifier), QList<MainActionId> {A::KeyMark});
 
@@ -122,7 +122,7 @@ void TstShortKey::initTestCase()
     m_lineEdit = new QLineEdit;
     m_plainEdit = new QPlainTextEdit;
     m_spinBox = new QSpinBox;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_canvas, m_lineEdit, m_plainEdit, m_spinBox})
+    for (QWidget* w : std::initializer_list<QWidget*> {m_canvas, m_lineEdit, m_plainEdit, m_spinBox})
         layout->addWidget(w);
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
@@ -213,10 +213,10 @@ void TstShortKey::matching()
     QFETCH(QString, focus);
     QFETCH(MainActionId, id);
 
-    QWidget* target = focus == QLatin1String("lineEdit") ? static_cast<QWidget*>(m_lineEdit)
-        : focus == QLatin1String("plainEdit")            ? static_cast<QWidget*>(m_plainEdit)
-        : focus == QLatin1String("spinBox")              ? static_cast<QWidget*>(m_spinBox)
-                                                         : m_canvas;
+    QWidget* target = focus == QLatin1String("lineEdit")    ? static_cast<QWidget*>(m_lineEdit)
+                      : focus == QLatin1String("plainEdit") ? static_cast<QWidget*>(m_plainEdit)
+                      : focus == QLatin1String("spinBox")   ? static_cast<QWidget*>(m_spinBox)
+                                                            : m_canvas;
     target->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), target);
 
@@ -245,13 +245,13 @@ void TstShortKey::saveLoadRoundTrip()
 
     SeriDocument doc(utils::JsonLoad, ".cfg");
     QCOMPARE(doc.readFromFile(utils::path(shortkeyFile())), kErrSuccess);
-    QCOMPARE(doc.keys(), std::vector<std::string>{"m_keyDataList"});
+    QCOMPARE(doc.keys(), std::vector<std::string> {"m_keyDataList"});
     SeriArray array;
     QCOMPARE(doc.getSeriArray("m_keyDataList", array), kErrSuccess);
     QCOMPARE(array.size(), size_t(2));
     SeriObject first;
     QCOMPARE(array.getSeriObject(0, first), kErrSuccess);
-    QCOMPARE(first.keys(), (std::vector<std::string>{"id", "key", "modifier", "enabled", "disabledFocusInEdit"}));
+    QCOMPARE(first.keys(), (std::vector<std::string> {"id", "key", "modifier", "enabled", "disabledFocusInEdit"}));
     int modifier = 0;
     QCOMPARE(first.get("modifier", modifier), kErrSuccess);
     QCOMPARE(modifier, 0x06000000);
@@ -276,15 +276,15 @@ void TstShortKey::damagedFileKeepsTable_data()
     QTest::newRow("empty file") << QByteArray() << go << uint(kErrParser);
     QTest::newRow("no list") << QByteArray(R"({"other":[]})") << go << uint(kErrNotFound);
     QTest::newRow("list is an object") << QByteArray(R"({"m_keyDataList":{}})") << go << uint(kErrTypeMismatch);
-    QTest::newRow("entry is a number")
-        << QByteArray(R"({"m_keyDataList":[{"id":4097,"key":16777265,"modifier":0,"enabled":true,"disabledFocusInEdit":false},5]})")
-        << go << uint(kErrTypeMismatch);
-    QTest::newRow("key mistyped, stop")
-        << QByteArray(R"({"m_keyDataList":[{"id":4097,"key":"F2","modifier":0,"enabled":true,"disabledFocusInEdit":false}]})")
-        << stop << uint(kErrTypeMismatch);
-    QTest::newRow("last key missing")
-        << QByteArray(R"({"m_keyDataList":[{"id":4097,"key":16777265,"modifier":0,"enabled":true}]})") << go
-        << uint(kErrNotFound);
+    QTest::newRow("entry is a number") << QByteArray(
+        R"({"m_keyDataList":[{"id":4097,"key":16777265,"modifier":0,"enabled":true,"disabledFocusInEdit":false},5]})")
+                                       << go << uint(kErrTypeMismatch);
+    QTest::newRow("key mistyped, stop") << QByteArray(
+        R"({"m_keyDataList":[{"id":4097,"key":"F2","modifier":0,"enabled":true,"disabledFocusInEdit":false}]})")
+                                        << stop << uint(kErrTypeMismatch);
+    QTest::newRow("last key missing") << QByteArray(
+        R"({"m_keyDataList":[{"id":4097,"key":16777265,"modifier":0,"enabled":true}]})")
+                                      << go << uint(kErrNotFound);
 }
 
 void TstShortKey::damagedFileKeepsTable()
@@ -300,8 +300,8 @@ void TstShortKey::damagedFileKeepsTable()
     writeBytes(shortkeyFile(), text);
     ScriptedHandler handler(answer);
     QCOMPARE(mgr->load(), SdkError(code));
-    QCOMPARE(handler.codes, std::vector<SdkError>{SdkError(code)});
-    QCOMPARE(handler.flagList, std::vector<int>{3});
+    QCOMPARE(handler.codes, std::vector<SdkError> {SdkError(code)});
+    QCOMPARE(handler.flagList, std::vector<int> {3});
     QCOMPARE(mgr->keyDataList(), custom);
     QCOMPARE(press(Qt::Key_F5, Qt::NoModifier), QList<MainActionId> {A::KeyMark});
 }
@@ -309,12 +309,13 @@ void TstShortKey::damagedFileKeepsTable()
 void TstShortKey::continuedKeyKeepsDefault()
 {
     // A key other than the last one that the handler lets pass keeps its default value.
-    writeBytes(shortkeyFile(),
-               R"({"m_keyDataList":[{"id":4098,"key":16777264,"modifier":"none","enabled":true,"disabledFocusInEdit":false}]})");
+    writeBytes(
+        shortkeyFile(),
+        R"({"m_keyDataList":[{"id":4098,"key":16777264,"modifier":"none","enabled":true,"disabledFocusInEdit":false}]})");
     ScriptedHandler handler(utils::ErrorHandle::RespContinue);
     ShortKeyMgr* mgr = ShortKeyMgr::instance();
     QCOMPARE(mgr->load(), kErrSuccess);
-    QCOMPARE(handler.codes, std::vector<SdkError>{kErrTypeMismatch});
+    QCOMPARE(handler.codes, std::vector<SdkError> {kErrTypeMismatch});
     QCOMPARE(mgr->keyDataList(), QList<KeyData> {entry(A::KeyPreview, Qt::Key_F1, 0, true, false)});
     QCOMPARE(press(Qt::Key_F1, Qt::NoModifier), QList<MainActionId> {A::KeyPreview});
 }

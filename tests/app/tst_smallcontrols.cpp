@@ -69,7 +69,7 @@ QMenu* visibleMenu()
 class TestSmallControls : public QObject {
     Q_OBJECT
 
-    QString m_installed;   // the installed data folder the program normally reads
+    QString m_installed; // the installed data folder the program normally reads
 
     // A display table with one entry: the given horizontal spacing and default font size.
     void useDisplay(int spacing, int fontSize)
@@ -78,10 +78,11 @@ class TestSmallControls : public QObject {
         QDir().mkpath(dir);
         QFile f(dir + "/app.ini");
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("[DISPLAY_WIN]\nDPI=100000\nFSIZE=%1\nSPACING_H=%2\nMARGIN_H=4\nSPACING_V=4\nMARGIN_V=4\n")
-                    .arg(fontSize)
-                    .arg(spacing)
-                    .toUtf8());
+        f.write(
+            QStringLiteral("[DISPLAY_WIN]\nDPI=100000\nFSIZE=%1\nSPACING_H=%2\nMARGIN_H=4\nSPACING_V=4\nMARGIN_V=4\n")
+                .arg(fontSize)
+                .arg(spacing)
+                .toUtf8());
         f.close();
         qputenv("QUORIX_DEFAULT_DATA_DIR", (quorix::test::tempRoot() + "/display").toLocal8Bit());
         ZurDirMgr::resetForTests();
@@ -140,7 +141,8 @@ private slots:
         QTest::newRow("maximum not above the minimum") << "max" << 0 << 0 << 100 << 20 << 80 << 0 << 0 << 0;
         QTest::newRow("maximum below the upper value") << "max" << 60 << 0 << 60 << 20 << 60 << 1 << 1 << 2;
         QTest::newRow("maximum below both values") << "max" << 10 << 0 << 10 << 10 << 10 << 1 << 1 << 2;
-        QTest::newRow("maximum raised: values stay, signals still") << "max" << 300 << 0 << 300 << 20 << 80 << 1 << 1 << 2;
+        QTest::newRow("maximum raised: values stay, signals still")
+            << "max" << 300 << 0 << 300 << 20 << 80 << 1 << 1 << 2;
         QTest::newRow("minimum not below the maximum") << "min" << 100 << 0 << 100 << 20 << 80 << 0 << 0 << 0;
         QTest::newRow("minimum above the lower value") << "min" << 30 << 30 << 100 << 30 << 80 << 1 << 1 << 2;
         QTest::newRow("minimum above both values") << "min" << 90 << 90 << 100 << 90 << 90 << 1 << 1 << 2;
@@ -188,7 +190,7 @@ private slots:
         QCOMPARE(slider.upperValue(), 50);
         QCOMPARE(lowerSpy.count(), 0);
         QCOMPARE(rangeSpy.count(), 1);
-        QCOMPARE(rangeSpy.at(0), (QVariantList{30, 50}));
+        QCOMPARE(rangeSpy.at(0), (QVariantList {30, 50}));
         // Written through the property system, the values notify.
         QSignalSpy upperSpy(&slider, &DoubleSlider::upperValueChanged);
         slider.setProperty("upperValue", 40);
@@ -234,15 +236,15 @@ private slots:
         QSignalSpy rangeSpy(&slider, &DoubleSlider::rangeChanged);
         const int lowerX = slider.valueToPosition(20);
         QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(lowerX, 20));
-        QCOMPARE(lowerSpy.count(), 0);   // a handle was hit: no value signal at the press
+        QCOMPARE(lowerSpy.count(), 0); // a handle was hit: no value signal at the press
         for (int x : {lowerX + 30, lowerX + 30, 140, 175}) {
             QMouseEvent move(QEvent::MouseMove, QPoint(x, 20), slider.mapToGlobal(QPoint(x, 20)), Qt::NoButton,
                              Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(&slider, &move);
         }
-        QCOMPARE(rangeSpy.count(), 3);   // every move but the one to the same place
+        QCOMPARE(rangeSpy.count(), 3); // every move but the one to the same place
         QCOMPARE(lowerSpy.count(), 0);
-        QCOMPARE(slider.lowerValue(), 80);   // stopped at the upper handle
+        QCOMPARE(slider.lowerValue(), 80); // stopped at the upper handle
         QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(175, 20));
         QCOMPARE(lowerSpy.count(), 1);
         QCOMPARE(lowerSpy.at(0).at(0).toInt(), 80);
@@ -261,10 +263,10 @@ private slots:
         slider.resize(200, 40);
         const QImage image = slider.grab().toImage();
         const auto at = [&](int x, int y) { return QColor(image.pixel(x, y)); };
-        QCOMPARE(at(20, 20), QColor(220, 220, 220));                      // groove outside the range
-        QCOMPARE(at(100, 20), QColor(21, 140, 198));                      // the range band
-        QCOMPARE(at(slider.valueToPosition(20), 20), QColor(Qt::white));   // a handle
-        QCOMPARE(at(100, 5), slider.palette().window().color());          // nothing above the handles
+        QCOMPARE(at(20, 20), QColor(220, 220, 220)); // groove outside the range
+        QCOMPARE(at(100, 20), QColor(21, 140, 198)); // the range band
+        QCOMPARE(at(slider.valueToPosition(20), 20), QColor(Qt::white)); // a handle
+        QCOMPARE(at(100, 5), slider.palette().window().color()); // nothing above the handles
 
         DoubleSlider vertical(nullptr, Qt::Vertical);
         vertical.resize(40, 200);
@@ -300,7 +302,7 @@ private slots:
     {
         CIpEdit edit;
         QTest::keyClicks(&edit, "256");
-        QCOMPARE(edit.text(), QString("25"));   // the 6 is refused at once
+        QCOMPARE(edit.text(), QString("25")); // the 6 is refused at once
         edit.clear();
         QTest::keyClicks(&edit, "1.2.3");
         QCOMPARE(edit.text(), QString("1.2.3"));
@@ -330,7 +332,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&label));
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         QTest::mouseClick(&label, Qt::LeftButton);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));   // a single click copies nothing
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before")); // a single click copies nothing
         QTest::mouseDClick(&label, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
         QTRY_VERIFY(QToolTip::isVisible());
@@ -346,7 +348,8 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("text");
         QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier) << "Ctrl+S";
-        QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier) << "Ctrl+Shift+S";
+        QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                      << "Ctrl+Shift+S";
         QTest::newRow("F2") << int(Qt::Key_F2) << 0 << "F2";
         QTest::newRow("Escape is stored") << int(Qt::Key_Escape) << 0 << "Esc";
         QTest::newRow("Backspace is stored") << int(Qt::Key_Backspace) << 0 << "Backspace";
@@ -437,7 +440,8 @@ private slots:
         QCOMPARE(edit.postfixLabel()->text(), QString("mm"));
         QCOMPARE(edit.textMargins(), QMargins(1, 2, Style_TextWidth("mm") + spacing / 2, 4));
         edit.setPrefix(QStringLiteral("X"));
-        QCOMPARE(edit.textMargins(), QMargins(Style_TextWidth("X") + spacing / 2, 2, Style_TextWidth("mm") + spacing / 2, 4));
+        QCOMPARE(edit.textMargins(),
+                 QMargins(Style_TextWidth("X") + spacing / 2, 2, Style_TextWidth("mm") + spacing / 2, 4));
         useInstalledData();
     }
 
@@ -452,7 +456,7 @@ private slots:
         auto* menuPart = button.findChild<QPushButton*>("pbtnMenu");
         QVERIFY(main && menuPart);
         QVERIFY(menuPart->isHidden());
-        QVERIFY(!menuPart->icon().isNull());   // the theme's "up.png"
+        QVERIFY(!menuPart->icon().isNull()); // the theme's "up.png"
         QCOMPARE(menuPart->iconSize(), QSize(24, 24));
         button.setProperty("text", QStringLiteral("Mark(F2)"));
         QCOMPARE(main->text(), QString("Mark(F2)"));
@@ -472,7 +476,7 @@ private slots:
         button.move(300, 400);
         button.show();
         QVERIFY(QTest::qWaitForWindowExposed(&button));
-        QCOMPARE(button.menuWidth(), menuPart->width());   // the current width, not the minimum
+        QCOMPARE(button.menuWidth(), menuPart->width()); // the current width, not the minimum
         QVERIFY(button.menuWidth() >= 20);
         button.addMenuAction(new QAction(QStringLiteral("Mark selected"), &button));
         QPoint shownAt;
@@ -515,10 +519,10 @@ private slots:
         QCOMPARE(label->styleSheet(), QString("color: gray;"));
         QCOMPARE(box.contentsMargins(), QMargins(10, 0, 10, 0));
         box.setUnitText(QStringLiteral("%"));
-        QCOMPARE(box.label(), label);   // the same label again
+        QCOMPARE(box.label(), label); // the same label again
         QCOMPARE(label->text(), QString("%"));
         QCOMPARE(box.findChildren<QLabel*>().size(), 1);
-        QCOMPARE(box.maximum(), 99);   // the spin box's own range
+        QCOMPARE(box.maximum(), 99); // the spin box's own range
     }
 
     // ---- TopButton ----------------------------------------------------------------------------
@@ -534,7 +538,7 @@ private slots:
         button.setText(QStringLiteral("Undo"));
         QVERIFY(button.textLabel()->isVisible());
         button.setText(QString());
-        QVERIFY(button.textLabel()->isVisible());   // not hidden again
+        QVERIFY(button.textLabel()->isVisible()); // not hidden again
         QVERIFY(button.text().isEmpty());
     }
 
@@ -554,7 +558,7 @@ private slots:
         QApplication::sendEvent(&button, &move);
         QCOMPARE(clicked.count(), 1);
         QVERIFY(hovered.count() >= 1);
-        QCOMPARE(plainClicked.count(), 0);   // the push button's own press handling does not run
+        QCOMPARE(plainClicked.count(), 0); // the push button's own press handling does not run
     }
 
     void topButtonWithMenu()
@@ -596,15 +600,14 @@ private slots:
         const double em = Style_OneEmSize();
         TopButton without;
         without.applyScreenPadding();
-        QVERIFY(without.styleSheet().isEmpty());   // only a button with a menu
+        QVERIFY(without.styleSheet().isEmpty()); // only a button with a menu
 
         Display_SetRealSize(QSize(realWidth, 900));
         TopButton button;
         button.setMenu(new QMenu);
         button.applyScreenPadding();
-        QCOMPARE(button.styleSheet(), QStringLiteral("padding-left: -%1px; padding-right: %2px;")
-                                          .arg(int(0.2 * em))
-                                          .arg(int(rightEm * em)));
+        QCOMPARE(button.styleSheet(),
+                 QStringLiteral("padding-left: -%1px; padding-right: %2px;").arg(int(0.2 * em)).arg(int(rightEm * em)));
         Display_SetRealSize();
     }
 
@@ -643,11 +646,11 @@ private slots:
         line.setPenWidth(4);
         line.setStyle(1);
         QImage image = line.grab().toImage();
-        QVERIFY(qAlpha(image.pixel(20, 10)) > 200);   // a line across
-        QCOMPARE(qAlpha(image.pixel(55, 10)), 0);     // ending 10 pixels before the right edge
+        QVERIFY(qAlpha(image.pixel(20, 10)) > 200); // a line across
+        QCOMPARE(qAlpha(image.pixel(55, 10)), 0); // ending 10 pixels before the right edge
         line.setStyle(0);
         image = line.grab().toImage();
-        QVERIFY(qAlpha(image.pixel(30, 10)) > 0);     // a dot in the middle
+        QVERIFY(qAlpha(image.pixel(30, 10)) > 0); // a dot in the middle
         QCOMPARE(qAlpha(image.pixel(10, 10)), 0);
 
         QLineWidthCombobox widths;

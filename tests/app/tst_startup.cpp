@@ -3,31 +3,28 @@
 // own); the application object's post-splash state is checked in this process, which starts up
 // through the same createApplication and initApplication.
 
-#include "shell/CApp.h"
-#include "widgets/controls/DialogAnswerHook.h"
-#include "shell/MesObject.h"
-#include "core/editions/IOEMObject.h"
 #include "ShippedProgram.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "canvas/dialogs/DisclaimerDialog.h"
+#include "canvas/tools/DrawToolInteractive.h"
+#include "core/editions/IOEMObject.h"
+#include "core/users/UserPermission.h"
 #include "core/utils/AppPaths.h"
 #include "core/utils/Files.h"
 #include "core/utils/Theme.h"
+#include "shell/CApp.h"
+#include "shell/MesObject.h"
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/UiPropertyObj.h"
-#include "canvas/dialogs/DisclaimerDialog.h"
-#include "canvas/tools/DrawToolInteractive.h"
 #include "zurDI/ZurClientProcess.h"
-#include "core/users/UserPermission.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
-#include <QCoreApplication>
-#include <QPushButton>
-#include <QTextBrowser>
-#include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,10 +36,13 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -107,7 +107,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir{quorix::test::tempRoot() + QStringLiteral("/home-XXXXXX")};
+    QTemporaryDir m_dir {quorix::test::tempRoot() + QStringLiteral("/home-XXXXXX")};
 };
 
 // One run of the program; ended (also when frozen) when the test is over.
@@ -162,8 +162,7 @@ public:
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
 
 private:
-    template <typename F>
-    bool waitUntil(F done, int ms)
+    template <typename F> bool waitUntil(F done, int ms)
     {
         QElapsedTimer t;
         t.start();
@@ -235,7 +234,7 @@ private:
 // 1 once every write end is closed, 0 while one is still open after `waitMs`.
 int pipeClosed(int readEnd, int waitMs = 0)
 {
-    pollfd p{readEnd, POLLIN, 0};
+    pollfd p {readEnd, POLLIN, 0};
     if (::poll(&p, 1, waitMs) < 0)
         return -1;
     if (p.revents & (POLLHUP | POLLIN)) {
@@ -260,8 +259,8 @@ private slots:
     {
         // What `strings` would show: the test answers and step script live in the test launcher
         // only, never in the program or the libraries it loads.
-        const QList<QByteArray> seams = {"QUORIX_TEST_ANSWER", "QUORIX_TEST_SCRIPT", "test-answer:", "test-tabs:",
-                                         "test-texts:", "test-foreign:"};
+        const QList<QByteArray> seams = {
+            "QUORIX_TEST_ANSWER", "QUORIX_TEST_SCRIPT", "test-answer:", "test-tabs:", "test-texts:", "test-foreign:"};
         const QStringList files = quorix::test::shippedProgramFiles();
         QVERIFY(files.size() > 1);
         for (const QString& path : files) {
@@ -295,9 +294,9 @@ private slots:
         QVERIFY(!QApplication::windowIcon().isNull());
         QVERIFY(DrawToolInteractive::instance());
         // Everything a queued device signal carries can cross threads.
-        for (const char* name : {"DevPar", "MarkState", "int32_t", "uint32_t", "MarkDataType", "CommType",
-                                 "DatabaseCBDataParam", "ZurDocPtr", "ShapeList", "uint64_t", "fpga_comm_temp",
-                                 "std::map<std::string,DevPar>"})
+        for (const char* name :
+             {"DevPar", "MarkState", "int32_t", "uint32_t", "MarkDataType", "CommType", "DatabaseCBDataParam",
+              "ZurDocPtr", "ShapeList", "uint64_t", "fpga_comm_temp", "std::map<std::string,DevPar>"})
             QVERIFY2(QMetaType::type(name) != QMetaType::UnknownType, name);
     }
 
@@ -347,7 +346,7 @@ private slots:
         QCOMPARE(answer, result);
         QVERIFY(!dialog->isVisible());
         if (how == "agree")
-            QCOMPARE(warnings, QStringList{"Did not pass|Please read and agree to our disclaimer first"});
+            QCOMPARE(warnings, QStringList {"Did not pass|Please read and agree to our disclaimer first"});
         else
             QVERIFY(warnings.isEmpty());
     }
@@ -457,7 +456,8 @@ private slots:
             env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
             const passwd* pw = ::getpwuid(::geteuid());
             QVERIFY(pw);
-            const QString fallback = home.path("tmp") + QStringLiteral("/runtime-") + QString::fromLocal8Bit(pw->pw_name);
+            const QString fallback
+                = home.path("tmp") + QStringLiteral("/runtime-") + QString::fromLocal8Bit(pw->pw_name);
             if (::geteuid() == 0) {
                 QVERIFY(QDir().mkpath(fallback));
                 QCOMPARE(::chown(QFile::encodeName(fallback).constData(), 65534, 65534), 0);
@@ -527,10 +527,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("long") << QStringList{"--zz"} << QByteArray("Unknown option 'zz'");
-        QTest::newRow("short") << QStringList{"-z"} << QByteArray("Unknown option 'z'");
-        QTest::newRow("with -d") << QStringList{"-dz"} << QByteArray("Unknown option 'z'");
-        QTest::newRow("with a document") << QStringList{"job.orzr", "-q"} << QByteArray("Unknown option 'q'");
+        QTest::newRow("long") << QStringList {"--zz"} << QByteArray("Unknown option 'zz'");
+        QTest::newRow("short") << QStringList {"-z"} << QByteArray("Unknown option 'z'");
+        QTest::newRow("with -d") << QStringList {"-dz"} << QByteArray("Unknown option 'z'");
+        QTest::newRow("with a document") << QStringList {"job.orzr", "-q"} << QByteArray("Unknown option 'q'");
     }
 
     // Refused before the single-instance channel, the device client or any window exists.
@@ -552,12 +552,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("opened"); // empty: none
-        QTest::newRow("a document") << QStringList{"/tmp/x/job.orzr"} << "/tmp/x/job.orzr";
-        QTest::newRow("upper-case suffix") << QStringList{"JOB.ORZR"} << "JOB.ORZR";
-        QTest::newRow("a Chinese name") << QStringList{"/tmp/作业/标牌.orzr"} << "/tmp/作业/标牌.orzr";
-        QTest::newRow("another suffix") << QStringList{"job.txt"} << "";
-        QTest::newRow("two arguments") << QStringList{"a.orzr", "b.orzr"} << "";
-        QTest::newRow("the debug option alone") << QStringList{"-d"} << "";
+        QTest::newRow("a document") << QStringList {"/tmp/x/job.orzr"} << "/tmp/x/job.orzr";
+        QTest::newRow("upper-case suffix") << QStringList {"JOB.ORZR"} << "JOB.ORZR";
+        QTest::newRow("a Chinese name") << QStringList {"/tmp/作业/标牌.orzr"} << "/tmp/作业/标牌.orzr";
+        QTest::newRow("another suffix") << QStringList {"job.txt"} << "";
+        QTest::newRow("two arguments") << QStringList {"a.orzr", "b.orzr"} << "";
+        QTest::newRow("the debug option alone") << QStringList {"-d"} << "";
     }
 
     // Exactly one argument names the document; the window takes it when it is one of ours.
@@ -584,7 +584,8 @@ private slots:
         Run run(home.environment(), {QStringLiteral("-d")});
         QVERIFY2(run.waitErr(kReady), run.err().constData());
         const QByteArray err = run.err();
-        QVERIFY2(err.contains("test-answer: Warning | The debug mode has been written to the file -> 8"), err.constData());
+        QVERIFY2(err.contains("test-answer: Warning | The debug mode has been written to the file -> 8"),
+                 err.constData());
         QVERIFY(err.indexOf("test-answer: Warning") > err.indexOf("test-answer: Disclaimer"));
         QCOMPARE(home.uiParams().value("debugStatus").toBool(), true);
     }
@@ -626,7 +627,8 @@ private slots:
             QVERIFY2(first.waitErr(kReady), first.err().constData());
             const QByteArray err = first.err();
             const int disclaimer = err.indexOf("test-answer: Disclaimer |");
-            const int warning = err.indexOf("test-answer: Did not pass | Please read and agree to our disclaimer first -> 8");
+            const int warning
+                = err.indexOf("test-answer: Did not pass | Please read and agree to our disclaimer first -> 8");
             QVERIFY2(disclaimer >= 0 && warning > disclaimer, err.constData());
             QVERIFY(err.indexOf(kReady) > warning);
             QCOMPARE(home.uiParams().value("IsDisclaimerStatus").toBool(false), true);
@@ -703,7 +705,8 @@ private slots:
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
                    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>session</type><listen>unix:dir=" + QFile::encodeName(busDir)
+                   "<busconfig><type>session</type><listen>unix:dir="
+                   + QFile::encodeName(busDir)
                    + "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                      "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/>"
                      "</policy></busconfig>\n");
@@ -720,9 +723,8 @@ private slots:
                 if (!p.waitForFinished(5000))
                     p.kill();
             }
-        } stopBus{bus};
-        while (!bus.canReadLine() && bus.waitForReadyRead(5000)) {
-        }
+        } stopBus {bus};
+        while (!bus.canReadLine() && bus.waitForReadyRead(5000)) { }
         const QString address = QString::fromUtf8(bus.readLine()).trimmed();
         QVERIFY(!address.isEmpty());
 
@@ -737,14 +739,16 @@ private slots:
             ~StopService()
             {
                 QDBusConnection::disconnectFromBus(QStringLiteral("fake-login1"));
-                QMetaObject::invokeMethod(f, [f = f] { delete f; }, Qt::BlockingQueuedConnection);
+                QMetaObject::invokeMethod(
+                    f, [f = f] { delete f; }, Qt::BlockingQueuedConnection);
                 t.quit();
                 t.wait();
             }
-        } stopService{serviceThread, fake};
+        } stopService {serviceThread, fake};
         QDBusConnection service = QDBusConnection::connectToBus(address, QStringLiteral("fake-login1"));
         QVERIFY(service.isConnected());
-        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/login1"), fake, QDBusConnection::ExportAllSlots));
+        QVERIFY(
+            service.registerObject(QStringLiteral("/org/freedesktop/login1"), fake, QDBusConnection::ExportAllSlots));
         QVERIFY(service.registerService(QStringLiteral("org.freedesktop.login1")));
 
         QProcessEnvironment env = home.environment();

@@ -4,12 +4,12 @@
 
 #include "MarkWindowFixture.h"
 
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowKEV.h"
-#include "shell/StatusDock.h"
 #include "TestRun.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/marking/MarkSet.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "shell/StatusDock.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,7 +66,7 @@ private slots:
         auto r = std::make_shared<RectangleEntity>("r");
         r->changeWidth(10);
         r->changeHeight(5);
-        scene->doc()->addShape(ShapeList{r});
+        scene->doc()->addShape(ShapeList {r});
 
         MarkMgrDlgKEV* markPanel = window->getMarkMgrDlgKEV();
         QVERIFY(markPanel && markPanel->isEnabled());

@@ -2,10 +2,25 @@
 // output signal. Each page is shown a real canvas object of a document; edits are applied as a
 // caller applies them (on_edit / applyToObject: these pages connect no control to it, except the
 // output page's pulse/level button) and read back from the document.
-#include "shell/CApp.h"
 #include "CanvasTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "canvas/items/AxisObject.h"
+#include "canvas/items/DelayObject.h"
+#include "canvas/items/HelixObject.h"
+#include "canvas/items/InportObject.h"
+#include "canvas/items/OutportObject.h"
+#include "canvas/scene/CurrentDocScene.h"
+#include "panels/properties/AxisWidget.h"
+#include "panels/properties/DelayWidget.h"
+#include "panels/properties/HelixWidget.h"
+#include "panels/properties/InputWidget.h"
+#include "panels/properties/ObjPropertyWidget.h"
+#include "panels/properties/OutputWidget.h"
+#include "panels/settings/AxisSettingDialog.h"
+#include "shape/Entities.h"
+#include "shape/VirtualEntities.h"
+#include "shell/CApp.h"
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CComboBox.h"
 #include "widgets/controls/CImageButton.h"
@@ -13,21 +28,6 @@
 #include "widgets/controls/CNumberDoubleEdit.h"
 #include "widgets/controls/CNumberIntEdit.h"
 #include "widgets/controls/DialogAnswerHook.h"
-#include "canvas/items/AxisObject.h"
-#include "canvas/items/DelayObject.h"
-#include "canvas/items/HelixObject.h"
-#include "canvas/items/InportObject.h"
-#include "canvas/items/OutportObject.h"
-#include "canvas/scene/CurrentDocScene.h"
-#include "panels/properties/ObjPropertyWidget.h"
-#include "panels/properties/AxisWidget.h"
-#include "panels/properties/DelayWidget.h"
-#include "panels/properties/HelixWidget.h"
-#include "panels/properties/InputWidget.h"
-#include "panels/properties/OutputWidget.h"
-#include "panels/settings/AxisSettingDialog.h"
-#include "shape/Entities.h"
-#include "shape/VirtualEntities.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurParamMgr.h"
 
@@ -47,12 +47,11 @@ namespace {
 struct Canvas : kit::CanvasFixture {
     QSharedPointer<InteractiveObject> add(const ShapePtr& e)
     {
-        doc->addShape(ShapeList{e});
+        doc->addShape(ShapeList {e});
         return scene->objectOf(e.get());
     }
     // The one shape of the document (an apply replaces the entity by an edited copy).
-    template <typename E>
-    std::shared_ptr<E> only() const
+    template <typename E> std::shared_ptr<E> only() const
     {
         const ShapeList list = doc->getShapeList();
         return list.size() == 1 ? std::dynamic_pointer_cast<E>(list.front()) : nullptr;
@@ -102,11 +101,16 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("pageClass");
-        QTest::newRow("axis") << "axis" << "AxisWidget";
-        QTest::newRow("delay") << "delay" << "DelayWidget";
-        QTest::newRow("helix") << "helix" << "HelixWidget";
-        QTest::newRow("input") << "input" << "InputWidget";
-        QTest::newRow("output") << "output" << "OutputWidget";
+        QTest::newRow("axis") << "axis"
+                              << "AxisWidget";
+        QTest::newRow("delay") << "delay"
+                               << "DelayWidget";
+        QTest::newRow("helix") << "helix"
+                               << "HelixWidget";
+        QTest::newRow("input") << "input"
+                               << "InputWidget";
+        QTest::newRow("output") << "output"
+                                << "OutputWidget";
     }
 
     void panelShowsTheStepPages()
@@ -157,7 +161,8 @@ private slots:
         QVERIFY(page);
         QCOMPARE(QString(page->metaObject()->className()), pageClass);
         QCOMPARE(panel->pageFor(object->type()), page);
-        QCOMPARE(panel->findChild<QLabel*>("label_5")->text(), QCoreApplication::translate("ObjPropertyWidget", "图形属性"));
+        QCOMPARE(panel->findChild<QLabel*>("label_5")->text(),
+                 QCoreApplication::translate("ObjPropertyWidget", "图形属性"));
         if (kind == "axis") {
             QCOMPARE(page->findChild<CNumberDoubleEdit*>("edit_step")->value(), 33.5);
             QCOMPARE(page->findChild<CComboBox*>("combo_type")->currentText(), QString("degree"));
@@ -281,7 +286,7 @@ private slots:
         page.findChild<QPushButton*>("btn_axisSet")->click();
         DialogAnswerHook::setForTests(nullptr);
 
-        QCOMPARE(seen, QStringList{AxisSettingDialog::tr("扩展轴配置")});
+        QCOMPARE(seen, QStringList {AxisSettingDialog::tr("扩展轴配置")});
         QCOMPARE(params->getZurParam(0).partTotal, answer ? before.partTotal + 7 : before.partTotal);
         QCOMPARE(QFile::exists(file), fileExisted);
         if (fileExisted) {
@@ -415,10 +420,10 @@ private slots:
         QTest::addColumn<QList<int>>("states"); // Qt::CheckState of inputs 0, 1, 2
         QTest::addColumn<QList<int>>("expected"); // (index, level) pairs
         const int P = Qt::PartiallyChecked, C = Qt::Checked, U = Qt::Unchecked;
-        QTest::newRow("none") << QList<int>{P, P, P} << QList<int>{};
-        QTest::newRow("input 0 high") << QList<int>{C, P, P} << QList<int>{0, 1};
-        QTest::newRow("input 1 low") << QList<int>{P, U, P} << QList<int>{1, 0};
-        QTest::newRow("all three") << QList<int>{U, C, U} << QList<int>{0, 0, 1, 1, 2, 0};
+        QTest::newRow("none") << QList<int> {P, P, P} << QList<int> {};
+        QTest::newRow("input 0 high") << QList<int> {C, P, P} << QList<int> {0, 1};
+        QTest::newRow("input 1 low") << QList<int> {P, U, P} << QList<int> {1, 0};
+        QTest::newRow("all three") << QList<int> {U, C, U} << QList<int> {0, 0, 1, 1, 2, 0};
     }
 
     void inputBoxesToConditions()

@@ -2,13 +2,13 @@
 // without a message, defines every variable the program reads, and styles a sample window
 // without a single "Could not parse stylesheet" warning.
 
-#include "TestEnvironment.h"
 #include "ExpectMessage.h"
+#include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "core/utils/QssLoader.h"
 #include "core/utils/AppPaths.h"
 #include "core/utils/Display.h"
+#include "core/utils/QssLoader.h"
 #include "core/utils/Theme.h"
 #include "zurDI/ZurDirMgr.h"
 
@@ -19,8 +19,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -80,15 +80,16 @@ void useInstalledData(const QString& folder)
 
 // The theme variables the program reads from main.qss, with the defaults it uses.
 const char* const kThemeVariables[] = {
-    "$MainWindowBorderColor", "$TitleBarHeight", "$TopEditToolLabelAlign", "$TooltipBgColor", "$MenuBgColor",
-    "$MenuBorderColor", "$MenuItemBgHoverColor", "$MainViewPageRadius", "$AxisLineFlags", "$AxisLineColor",
-    "$AxisSubLineColor", "$AxisTextColor", "$AxisShadeColor", "$MainViewBgColor", "$MainViewPageColor",
+    "$MainWindowBorderColor", "$TitleBarHeight",  "$TopEditToolLabelAlign", "$TooltipBgColor",
+    "$MenuBgColor",           "$MenuBorderColor", "$MenuItemBgHoverColor",  "$MainViewPageRadius",
+    "$AxisLineFlags",         "$AxisLineColor",   "$AxisSubLineColor",      "$AxisTextColor",
+    "$AxisShadeColor",        "$MainViewBgColor", "$MainViewPageColor",
 };
 
 bool near(QRgb a, QColor b, int tolerance = 6)
 {
     return qAbs(qRed(a) - b.red()) <= tolerance && qAbs(qGreen(a) - b.green()) <= tolerance
-        && qAbs(qBlue(a) - b.blue()) <= tolerance;
+           && qAbs(qBlue(a) - b.blue()) <= tolerance;
 }
 
 } // namespace
@@ -96,7 +97,7 @@ bool near(QRgb a, QColor b, int tolerance = 6)
 class TestStyleLoader : public QObject {
     Q_OBJECT
 
-    QString m_dir;   // the loader's base folder for the fixture sheets
+    QString m_dir; // the loader's base folder for the fixture sheets
 
     QString sheet(const QString& name, const QByteArray& content)
     {
@@ -136,15 +137,9 @@ class TestStyleLoader : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        s_previousHandler = qInstallMessageHandler(watchStyleWarnings);
-    }
+    void initTestCase() { s_previousHandler = qInstallMessageHandler(watchStyleWarnings); }
 
-    void cleanupTestCase()
-    {
-        qInstallMessageHandler(s_previousHandler);
-    }
+    void cleanupTestCase() { qInstallMessageHandler(s_previousHandler); }
 
     void init()
     {
@@ -165,7 +160,8 @@ private slots:
         QCOMPARE(text.count("A{}"), 1);
         QCOMPARE(text.count("B{}"), 1);
         QVERIFY(text.indexOf("A{}") < text.indexOf("B{}"));
-        QCOMPARE(loader.messages(), QStringList{QString("style sheet file \"%1\" cannot be processed recursively.").arg(a)});
+        QCOMPARE(loader.messages(),
+                 QStringList {QString("style sheet file \"%1\" cannot be processed recursively.").arg(a)});
     }
 
     void repeatedImportIsInlinedOnce()
@@ -178,7 +174,7 @@ private slots:
         const QString text = loader.load("main.qss");
         QCOMPARE(text.count("X{}"), 1);
         QVERIFY(text.contains("M{}"));
-        QCOMPARE(loader.messages(), QStringList{QString("style sheet file \"%1\" already processed.").arg(x)});
+        QCOMPARE(loader.messages(), QStringList {QString("style sheet file \"%1\" already processed.").arg(x)});
 
         // A new load starts afresh.
         expectLoaderError(again);
@@ -195,7 +191,8 @@ private slots:
         QVERIFY(text.contains("X{}"));
         QVERIFY(text.contains("M{}"));
         QCOMPARE(loader.messages(),
-                 QStringList{QString("import clause for \"x.qss\" in file \"%1\" not terminated with semicolon.").arg(main)});
+                 QStringList {
+                     QString("import clause for \"x.qss\" in file \"%1\" not terminated with semicolon.").arg(main)});
     }
 
     void importNameMayUseAVariable()
@@ -212,12 +209,14 @@ private slots:
         const QString main = sheet("main.qss", "@import \"\";\nM{}\n");
         QssLoader loader(m_dir);
         expectLoaderError(
-            QString("style sheet file \"%1\" contains empty style sheet file name in \"@import \"\";\" - ignoring...").arg(main));
+            QString("style sheet file \"%1\" contains empty style sheet file name in \"@import \"\";\" - ignoring...")
+                .arg(main));
         QVERIFY(loader.load("main.qss").contains("M{}"));
-        QCOMPARE(loader.messages(),
-                 QStringList{QString("style sheet file \"%1\" contains empty style sheet file name in \"@import \"\";\" - "
-                                     "ignoring...")
-                                 .arg(main)});
+        QCOMPARE(
+            loader.messages(),
+            QStringList {QString("style sheet file \"%1\" contains empty style sheet file name in \"@import \"\";\" - "
+                                 "ignoring...")
+                             .arg(main)});
     }
 
     void missingAndEmptyNames()
@@ -226,10 +225,11 @@ private slots:
         expectLoaderError(QString("style sheet file \"%1/nothere.qss\" does not exist.").arg(QDir::currentPath()));
         QCOMPARE(loader.load("nothere.qss"), QString());
         QCOMPARE(loader.messages(),
-                 QStringList{QString("style sheet file \"%1/nothere.qss\" does not exist.").arg(QDir::currentPath())});
+                 QStringList {QString("style sheet file \"%1/nothere.qss\" does not exist.").arg(QDir::currentPath())});
         expectLoaderError(QString("style sheet file \"\" will be ignored - empty style sheet file name."));
         QCOMPARE(loader.load(""), QString());
-        QCOMPARE(loader.messages(), QStringList{"style sheet file \"\" will be ignored - empty style sheet file name."});
+        QCOMPARE(loader.messages(),
+                 QStringList {"style sheet file \"\" will be ignored - empty style sheet file name."});
     }
 
     void subFolderImportFindsBaseFolderFileFirst()
@@ -252,14 +252,18 @@ private slots:
     void importsStayInTheThemeFolder_data()
     {
         QTest::addColumn<QString>("import"); // %1: the folder outside the theme folder
-        QTest::addColumn<QString>("link");   // made in the theme folder, pointing to the outside folder
+        QTest::addColumn<QString>("link"); // made in the theme folder, pointing to the outside folder
         QTest::addColumn<QString>("target"); // what the link points to, below the outside folder
         QTest::newRow("absolute path") << "%1/evil.qss" << QString() << QString();
         QTest::newRow("parent steps") << "../outside-theme/evil.qss" << QString() << QString();
-        QTest::newRow("parent steps with backslashes") << "sub\\..\\..\\outside-theme\\evil.qss" << QString() << QString();
+        QTest::newRow("parent steps with backslashes")
+            << "sub\\..\\..\\outside-theme\\evil.qss" << QString() << QString();
         QTest::newRow("parent steps that come back") << "sub/../evil.qss" << QString() << QString();
-        QTest::newRow("link to a file outside") << "linked.qss" << "linked.qss" << "evil.qss";
-        QTest::newRow("link to a folder outside") << "there/evil.qss" << "there" << QString();
+        QTest::newRow("link to a file outside") << "linked.qss"
+                                                << "linked.qss"
+                                                << "evil.qss";
+        QTest::newRow("link to a folder outside") << "there/evil.qss"
+                                                  << "there" << QString();
     }
     void importsStayInTheThemeFolder()
     {
@@ -313,10 +317,13 @@ private slots:
 
         const QString path = sheet("one.qss", exact + " ");
         QssLoader loader(m_dir);
-        expectLoaderError(QString("style sheet file \"%1\" exceeds limit of %2 bytes.").arg(path, QString("%L1").arg(1000000)));
+        expectLoaderError(
+            QString("style sheet file \"%1\" exceeds limit of %2 bytes.").arg(path, QString("%L1").arg(1000000)));
         QCOMPARE(loader.load(path), QString());
-        QCOMPARE(loader.messages(), QStringList{QString("style sheet file \"%1\" exceeds limit of %2 bytes.")
-                                                    .arg(path, QString("%L1").arg(1000000))});
+        QCOMPARE(
+            loader.messages(),
+            QStringList {
+                QString("style sheet file \"%1\" exceeds limit of %2 bytes.").arg(path, QString("%L1").arg(1000000))});
     }
 
     // ---- lines, comments and variables --------------------------------------------------------
@@ -327,15 +334,18 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("error"); // the loader's, "%1" the sheet
         const QString none;
-        QTest::newRow("definitions leave no line") << QByteArray("$a: 1px; $b: 2px;\n\nQ { m: $a $b; }\n")
-                                                   << "\nQ { m: 1px 2px; }\n\n" << none;
+        QTest::newRow("definitions leave no line")
+            << QByteArray("$a: 1px; $b: 2px;\n\nQ { m: $a $b; }\n") << "\nQ { m: 1px 2px; }\n\n"
+            << none;
         QTest::newRow("block comment joins lines") << QByteArray("A /* x\ny\nz */ B\nC") << "A  B\nC\n" << none;
         QTest::newRow("trailing blanks dropped") << QByteArray("A  \t\nB") << "A\nB\n" << none;
         QTest::newRow("definition value trimmed") << QByteArray("$c:   #fff   ;\nQ{c:$c;}") << "Q{c:#fff;}\n" << none;
-        QTest::newRow("definition uses earlier ones") << QByteArray("$a: 2px;\n$b: $a solid;\nQ{b:$b;}")
-                                                      << "Q{b:2px solid;}\n" << none;
+        QTest::newRow("definition uses earlier ones")
+            << QByteArray("$a: 2px;\n$b: $a solid;\nQ{b:$b;}") << "Q{b:2px solid;}\n"
+            << none;
         QTest::newRow("dash joins name parts") << QByteArray("$a-b: 1;\nQ{x:$a-b;}") << "Q{x:1;}\n" << none;
-        QTest::newRow("built-in variables pass") << QByteArray("Q{f:$(FontSize)pt;}") << "Q{f:$(FontSize)pt;}\n" << none;
+        QTest::newRow("built-in variables pass") << QByteArray("Q{f:$(FontSize)pt;}") << "Q{f:$(FontSize)pt;}\n"
+                                                 << none;
         QTest::newRow("statement that becomes blank")
             << QByteArray("$nothing\nQ{}") << "Q{}\n"
             << "style sheet variable $nothing in \"$nothing\" in file \"%1\" is not defined.";
@@ -357,8 +367,8 @@ private slots:
         expectOneSheetError("style sheet variable $b in \"$a: $b;\" in file \"%1\" is not defined.");
         const QString text = loadOne("$a: $b;\n$b: red;\nQ { color: $a; }\n", &messages);
         QCOMPARE(text, QString("Q { color: ; }\n\n"));
-        QCOMPARE(messages, QStringList{QString("style sheet variable $b in \"$a: $b;\" in file \"%1\" is not defined.")
-                                           .arg(m_dir + "/one.qss")});
+        QCOMPARE(messages, QStringList {QString("style sheet variable $b in \"$a: $b;\" in file \"%1\" is not defined.")
+                                            .arg(m_dir + "/one.qss")});
     }
 
     void secondDefinitionIsIgnored()
@@ -367,8 +377,9 @@ private slots:
         expectOneSheetError("style sheet variable $a in \"$a: 2;\" in file \"%1\" is already defined.");
         const QString text = loadOne("$a: 1;\n$a: 2;\nQ{w:$a;}", &messages);
         QCOMPARE(text, QString("Q{w:1;}\n"));
-        QCOMPARE(messages, QStringList{QString("style sheet variable $a in \"$a: 2;\" in file \"%1\" is already defined.")
-                                           .arg(m_dir + "/one.qss")});
+        QCOMPARE(messages,
+                 QStringList {QString("style sheet variable $a in \"$a: 2;\" in file \"%1\" is already defined.")
+                                  .arg(m_dir + "/one.qss")});
     }
 
     void undefinedInStatement()
@@ -376,9 +387,10 @@ private slots:
         QStringList messages;
         expectOneSheetError("style sheet variable $nope in \"Q { c: $nope; }\" in file \"%1\" is not defined.");
         QCOMPARE(loadOne("Q { c: $nope; }", &messages), QString("Q { c: ; }\n"));
-        QCOMPARE(messages, QStringList{QString("style sheet variable $nope in \"Q { c: $nope; }\" in file \"%1\" is not "
-                                               "defined.")
-                                           .arg(m_dir + "/one.qss")});
+        QCOMPARE(messages,
+                 QStringList {QString("style sheet variable $nope in \"Q { c: $nope; }\" in file \"%1\" is not "
+                                      "defined.")
+                                  .arg(m_dir + "/one.qss")});
     }
 
     // Definitions built from definitions grow geometrically: the sheet is refused, at once.
@@ -397,8 +409,9 @@ private slots:
         QCOMPARE(loadOne(content, &messages), QString());
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages.last(), QString("style sheet file \"%1\" expands beyond the limit of %2 characters - refused.")
-                                      .arg(m_dir + "/one.qss", QString("%L1").arg(QssLoader::kMaxExpandedSize)));
+        QCOMPARE(messages.last(),
+                 QString("style sheet file \"%1\" expands beyond the limit of %2 characters - refused.")
+                     .arg(m_dir + "/one.qss", QString("%L1").arg(QssLoader::kMaxExpandedSize)));
 
         // Up to the limit it loads; one reference more is refused.
         const int size = int(QssLoader::kMaxExpandedSize / 32);
@@ -438,7 +451,8 @@ private slots:
         sheet("main.qss", "@import \"use.qss\";\n@import \"vars.qss\";\n@import \"use2.qss\";\n");
         sheet("use2.qss", "V{c:$c;}\n");
         QssLoader loader(m_dir);
-        expectLoaderError(QString("style sheet variable $c in \"U{c:$c;}\" in file \"%1/use.qss\" is not defined.").arg(m_dir));
+        expectLoaderError(
+            QString("style sheet variable $c in \"U{c:$c;}\" in file \"%1/use.qss\" is not defined.").arg(m_dir));
         const QString text = loader.load("main.qss");
         QVERIFY(text.contains("U{c:;}"));
         QVERIFY(text.contains("V{c:#123456;}"));
@@ -449,20 +463,30 @@ private slots:
     {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("hex and alpha") << "c: rgba(#336699, 0.5);" << "c: rgba(51, 102, 153, 0.5);";
-        QTest::newRow("alpha above 1") << "c: rgba(#336699, 2);" << "c: rgba(51, 102, 153, 1.0);";
-        QTest::newRow("negative alpha") << "c: rgba(#336699, -1);" << "c: rgba(51, 102, 153, 0.0);";
-        QTest::newRow("any letter case") << "c: RGBA( #336699 ,0 );" << "c: rgba(51, 102, 153, 0.0);";
-        QTest::newRow("last six characters") << "c: rgba(0xff336699, 0.5);" << "c: rgba(51, 102, 153, 0.5);";
-        QTest::newRow("four numbers unchanged") << "c: rgba(1, 2, 3, 4);" << "c: rgba(1, 2, 3, 4);";
-        QTest::newRow("named colour unchanged") << "c: rgba(red, 0.5);" << "c: rgba(red, 0.5);";
-        QTest::newRow("bad hex unchanged") << "c: rgba(#33669g, 0.5);" << "c: rgba(#33669g, 0.5);";
-        QTest::newRow("bad alpha unchanged") << "c: rgba(#336699, x);" << "c: rgba(#336699, x);";
+        QTest::newRow("hex and alpha") << "c: rgba(#336699, 0.5);"
+                                       << "c: rgba(51, 102, 153, 0.5);";
+        QTest::newRow("alpha above 1") << "c: rgba(#336699, 2);"
+                                       << "c: rgba(51, 102, 153, 1.0);";
+        QTest::newRow("negative alpha") << "c: rgba(#336699, -1);"
+                                        << "c: rgba(51, 102, 153, 0.0);";
+        QTest::newRow("any letter case") << "c: RGBA( #336699 ,0 );"
+                                         << "c: rgba(51, 102, 153, 0.0);";
+        QTest::newRow("last six characters") << "c: rgba(0xff336699, 0.5);"
+                                             << "c: rgba(51, 102, 153, 0.5);";
+        QTest::newRow("four numbers unchanged") << "c: rgba(1, 2, 3, 4);"
+                                                << "c: rgba(1, 2, 3, 4);";
+        QTest::newRow("named colour unchanged") << "c: rgba(red, 0.5);"
+                                                << "c: rgba(red, 0.5);";
+        QTest::newRow("bad hex unchanged") << "c: rgba(#33669g, 0.5);"
+                                           << "c: rgba(#33669g, 0.5);";
+        QTest::newRow("bad alpha unchanged") << "c: rgba(#336699, x);"
+                                             << "c: rgba(#336699, x);";
         QTest::newRow("two calls") << "a: rgba(#000000, 0.2); b: rgba(#ffffff, 0.8);"
                                    << "a: rgba(0, 0, 0, 0.2); b: rgba(255, 255, 255, 0.8);";
-        QTest::newRow("other functions unchanged") << "i: url(x.png); w: calc(1)px;" << "i: url(x.png); w: calc(1)px;";
-        QTest::newRow("inside another call unchanged")
-            << "b: qlineargradient(x1:0, stop:0 rgba(#ffffff, 0.5));" << "b: qlineargradient(x1:0, stop:0 rgba(#ffffff, 0.5));";
+        QTest::newRow("other functions unchanged") << "i: url(x.png); w: calc(1)px;"
+                                                   << "i: url(x.png); w: calc(1)px;";
+        QTest::newRow("inside another call unchanged") << "b: qlineargradient(x1:0, stop:0 rgba(#ffffff, 0.5));"
+                                                       << "b: qlineargradient(x1:0, stop:0 rgba(#ffffff, 0.5));";
     }
     void rgbaRewrite()
     {

@@ -56,10 +56,9 @@ class TestStyleSheet : public QObject {
     // A display table whose every screen size gives `defaultFont`, and a font-size level.
     void setFonts(int defaultFont, int step, int level)
     {
-        writeFile(appIni(), QStringLiteral("[DISPLAY_WIN]\nDPI=100000\nFSIZE=%1\nFSIZESTEP=%2\n")
-                                .arg(defaultFont)
-                                .arg(step)
-                                .toUtf8());
+        writeFile(
+            appIni(),
+            QStringLiteral("[DISPLAY_WIN]\nDPI=100000\nFSIZE=%1\nFSIZESTEP=%2\n").arg(defaultFont).arg(step).toUtf8());
         writeFile(uiCache(), QStringLiteral("[UI]\nFontSize=%1\nFontName=Noto Sans\n").arg(level).toUtf8());
         Display_Init();
     }
@@ -122,7 +121,8 @@ private slots:
         QCOMPARE(fontsOnly, QString("font-family: \"Arial\"; x: $(EmSize); $(THEMERES)/a.svg"));
         setFonts(10, 0, 2);
         Style_ApplyVariables(text, false);
-        QCOMPARE(text, QString("font-family: \"Noto Sans\"; x: %1; %2").arg(Style_OneEmSize()).arg(Theme_ImagePath("a.svg")));
+        QCOMPARE(text,
+                 QString("font-family: \"Noto Sans\"; x: %1; %2").arg(Style_OneEmSize()).arg(Theme_ImagePath("a.svg")));
     }
 
     void resourceVariables()
@@ -141,9 +141,9 @@ private slots:
         const int em = Style_OneEmSize();
         // 10 pt at 96 dpi is about 13 px; the line height is somewhat more.
         QVERIFY2(em >= 12 && em <= 30, qPrintable(QString::number(em)));
-        writeFile(uiCache(), "[UI]\nFontSize=4\n");   // a bigger font level
+        writeFile(uiCache(), "[UI]\nFontSize=4\n"); // a bigger font level
         QCOMPARE(Style_FontSize(), 14);
-        QCOMPARE(Style_OneEmSize(), em);               // kept for the run
+        QCOMPARE(Style_OneEmSize(), em); // kept for the run
         Settings_ResetRunCaches();
         QVERIFY(Style_OneEmSize() > em);
     }
@@ -166,25 +166,40 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("true block kept without its frame") << "A .SCREEN(width > 1600){ keep } B" << "A  keep  B";
-        QTest::newRow("false block removed") << "A .SCREEN(height > 1200){ gone } B" << "A  B";
-        QTest::newRow("blanks before the condition") << "A .SCREEN \t(width==1920) {x} B" << "A x B";
-        QTest::newRow("false inner in true outer")
-            << ".SCREEN(width > 1000){o1 .SCREEN(height > 2000){inner} o2}" << "o1  o2";
+        QTest::newRow("true block kept without its frame") << "A .SCREEN(width > 1600){ keep } B"
+                                                           << "A  keep  B";
+        QTest::newRow("false block removed") << "A .SCREEN(height > 1200){ gone } B"
+                                             << "A  B";
+        QTest::newRow("blanks before the condition") << "A .SCREEN \t(width==1920) {x} B"
+                                                     << "A x B";
+        QTest::newRow("false inner in true outer") << ".SCREEN(width > 1000){o1 .SCREEN(height > 2000){inner} o2}"
+                                                   << "o1  o2";
         QTest::newRow("true inner in true outer") << ".SCREEN(width > 1000){o1 .SCREEN(height >= 1080){in} o2}"
-                                                 << "o1 in o2";
-        QTest::newRow("true inner in false outer") << "a.SCREEN(width < 1000){.SCREEN(1){in}}b" << "ab";
-        QTest::newRow("parentheses in the condition") << ".SCREEN((width+80)/2 >= 1000){x}" << "x";
-        QTest::newRow("braces in the block") << ".SCREEN(1){ Q { a: b; } }" << " Q { a: b; } ";
-        QTest::newRow("false block with braces") << "[.SCREEN(0){ Q { a: b; } }]" << "[]";
-        QTest::newRow("bad condition is false") << "a .SCREEN(width >){x} b" << "a  b";
-        QTest::newRow("text between condition and brace") << ".SCREEN(1) junk {x}" << "x";
-        QTest::newRow("two blocks") << ".SCREEN(1){a}.SCREEN(0){b}.SCREEN(1){c}" << "ac";
-        QTest::newRow("no ( stops the pass") << ".SCREEN x{a} .SCREEN(1){b}" << ".SCREEN x{a} .SCREEN(1){b}";
-        QTest::newRow("unclosed condition") << ".SCREEN(1{a}" << ".SCREEN(1{a}";
-        QTest::newRow("no block") << "a .SCREEN(1) b" << "a .SCREEN(1) b";
-        QTest::newRow("unclosed block") << "a .SCREEN(1){ b" << "a .SCREEN(1){ b";
-        QTest::newRow("earlier blocks still done") << ".SCREEN(1){a} .SCREEN(1){ b" << "a .SCREEN(1){ b";
+                                                  << "o1 in o2";
+        QTest::newRow("true inner in false outer") << "a.SCREEN(width < 1000){.SCREEN(1){in}}b"
+                                                   << "ab";
+        QTest::newRow("parentheses in the condition") << ".SCREEN((width+80)/2 >= 1000){x}"
+                                                      << "x";
+        QTest::newRow("braces in the block") << ".SCREEN(1){ Q { a: b; } }"
+                                             << " Q { a: b; } ";
+        QTest::newRow("false block with braces") << "[.SCREEN(0){ Q { a: b; } }]"
+                                                 << "[]";
+        QTest::newRow("bad condition is false") << "a .SCREEN(width >){x} b"
+                                                << "a  b";
+        QTest::newRow("text between condition and brace") << ".SCREEN(1) junk {x}"
+                                                          << "x";
+        QTest::newRow("two blocks") << ".SCREEN(1){a}.SCREEN(0){b}.SCREEN(1){c}"
+                                    << "ac";
+        QTest::newRow("no ( stops the pass") << ".SCREEN x{a} .SCREEN(1){b}"
+                                             << ".SCREEN x{a} .SCREEN(1){b}";
+        QTest::newRow("unclosed condition") << ".SCREEN(1{a}"
+                                            << ".SCREEN(1{a}";
+        QTest::newRow("no block") << "a .SCREEN(1) b"
+                                  << "a .SCREEN(1) b";
+        QTest::newRow("unclosed block") << "a .SCREEN(1){ b"
+                                        << "a .SCREEN(1){ b";
+        QTest::newRow("earlier blocks still done") << ".SCREEN(1){a} .SCREEN(1){ b"
+                                                   << "a .SCREEN(1){ b";
     }
     void screenBlocks()
     {
@@ -217,18 +232,30 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("px is whole") << "w: calc(10/4)px;" << "w: 2px;";
-        QTest::newRow("pt keeps decimals") << "w: calc(10/4)pt;" << "w: 2.5pt;";
-        QTest::newRow("no space after colon") << "w:calc(10/4)px;" << "w:calc(10/4)px;";
-        QTest::newRow("inner parentheses fail") << "w: calc((1+2)*3)px;" << "w: *3)px;";
-        QTest::newRow("bad expression is empty") << "w: calc(1+)px;" << "w: px;";
-        QTest::newRow("below one pixel") << "w: calc(1/2)px;" << "w: 0px;";
-        QTest::newRow("negative") << "w: calc(0-7/2)px;" << "w: -3px;";
-        QTest::newRow("two calls") << "w: calc(2*3)px; h: calc(7/2)em;" << "w: 6px; h: 3.5em;";
-        QTest::newRow("unclosed swallows the rest") << "w: calc(5; h: 1px;" << "w: ";
-        QTest::newRow("unclosed number") << "w: calc(5" << "w: 5";
-        QTest::newRow("px only right after") << "w: calc(7/2) px;" << "w: 3.5 px;";
-        QTest::newRow("end of text") << "w: calc(7/2)" << "w: 3.5";
+        QTest::newRow("px is whole") << "w: calc(10/4)px;"
+                                     << "w: 2px;";
+        QTest::newRow("pt keeps decimals") << "w: calc(10/4)pt;"
+                                           << "w: 2.5pt;";
+        QTest::newRow("no space after colon") << "w:calc(10/4)px;"
+                                              << "w:calc(10/4)px;";
+        QTest::newRow("inner parentheses fail") << "w: calc((1+2)*3)px;"
+                                                << "w: *3)px;";
+        QTest::newRow("bad expression is empty") << "w: calc(1+)px;"
+                                                 << "w: px;";
+        QTest::newRow("below one pixel") << "w: calc(1/2)px;"
+                                         << "w: 0px;";
+        QTest::newRow("negative") << "w: calc(0-7/2)px;"
+                                  << "w: -3px;";
+        QTest::newRow("two calls") << "w: calc(2*3)px; h: calc(7/2)em;"
+                                   << "w: 6px; h: 3.5em;";
+        QTest::newRow("unclosed swallows the rest") << "w: calc(5; h: 1px;"
+                                                    << "w: ";
+        QTest::newRow("unclosed number") << "w: calc(5"
+                                         << "w: 5";
+        QTest::newRow("px only right after") << "w: calc(7/2) px;"
+                                             << "w: 3.5 px;";
+        QTest::newRow("end of text") << "w: calc(7/2)"
+                                     << "w: 3.5";
     }
     void calc()
     {
@@ -254,18 +281,26 @@ private slots:
         QTest::addColumn<QByteArray>("qss");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("spaces around the value")
-            << QByteArray("$MenuBgColor:    #123456 ;\n") << "$MenuBgColor" << "#123456 ";
-        QTest::newRow("tab after colon") << QByteArray("$A:\tred;") << "$A" << "red";
-        QTest::newRow("ends at line break") << QByteArray("$A: 1px solid\n$B: x;") << "$A" << "1px solid";
-        QTest::newRow("ends at carriage return") << QByteArray("$A: 3\r\n") << "$A" << "3";
-        QTest::newRow("ends at end of text") << QByteArray("$A: 3") << "$A" << "3";
-        QTest::newRow("first definition wins") << QByteArray("$A: 1;\n$A: 2;") << "$A" << "1";
-        QTest::newRow("space before colon is no definition") << QByteArray("$A : 1;") << "$A" << "fallback";
-        QTest::newRow("case matters") << QByteArray("$a: 1;") << "$A" << "fallback";
-        QTest::newRow("absent") << QByteArray("$B: 1;") << "$A" << "fallback";
-        QTest::newRow("rgba value") << QByteArray("$MainViewPageColor: rgba(255,255,255, 200);")
-                                    << "$MainViewPageColor" << "rgba(255,255,255, 200)";
+        QTest::newRow("spaces around the value") << QByteArray("$MenuBgColor:    #123456 ;\n") << "$MenuBgColor"
+                                                 << "#123456 ";
+        QTest::newRow("tab after colon") << QByteArray("$A:\tred;") << "$A"
+                                         << "red";
+        QTest::newRow("ends at line break") << QByteArray("$A: 1px solid\n$B: x;") << "$A"
+                                            << "1px solid";
+        QTest::newRow("ends at carriage return") << QByteArray("$A: 3\r\n") << "$A"
+                                                 << "3";
+        QTest::newRow("ends at end of text") << QByteArray("$A: 3") << "$A"
+                                             << "3";
+        QTest::newRow("first definition wins") << QByteArray("$A: 1;\n$A: 2;") << "$A"
+                                               << "1";
+        QTest::newRow("space before colon is no definition") << QByteArray("$A : 1;") << "$A"
+                                                             << "fallback";
+        QTest::newRow("case matters") << QByteArray("$a: 1;") << "$A"
+                                      << "fallback";
+        QTest::newRow("absent") << QByteArray("$B: 1;") << "$A"
+                                << "fallback";
+        QTest::newRow("rgba value") << QByteArray("$MainViewPageColor: rgba(255,255,255, 200);") << "$MainViewPageColor"
+                                    << "rgba(255,255,255, 200)";
     }
     void themeVariables()
     {
@@ -305,9 +340,9 @@ private slots:
         for (int i = 0; i < 1000; ++i)
             QCOMPARE(Theme_GetVar("$AxisLineColor", "#e4e6e9"), QString("#111111"));
         QCOMPARE(readText(Path_UiLog()), log);
-        QCOMPARE(Theme_GetVar("$MainViewBgColor", "#f3f3f3"), QString("#f3f3f3"));   // main.qss as first read
+        QCOMPARE(Theme_GetVar("$MainViewBgColor", "#f3f3f3"), QString("#f3f3f3")); // main.qss as first read
 
-        Settings_ResetRunCaches();   // the next run sees the new file
+        Settings_ResetRunCaches(); // the next run sees the new file
         QCOMPARE(Theme_GetVar("$AxisLineColor", "#e4e6e9"), QString("#222222"));
         QCOMPARE(Theme_GetVar("$MainViewBgColor", "#f3f3f3"), QString("#333333"));
     }
@@ -347,7 +382,7 @@ private slots:
         QVERIFY(c.alpha() == 127 || c.alpha() == 128);
         QCOMPARE(Style_ParseColor("rgba(#00ff00,2)").alpha(), 255);
         QCOMPARE(Style_ParseColor("rgba(#00ff00,\t0)").alpha(), 0);
-        QCOMPARE(Style_ParseColor(QString(200, 'x')).isValid(), false);   // held to 127 characters
+        QCOMPARE(Style_ParseColor(QString(200, 'x')).isValid(), false); // held to 127 characters
     }
 
     // ---- style classes ------------------------------------------------------------------------
@@ -369,7 +404,7 @@ private slots:
         QCOMPARE(label->property("class").toString(), QString("hover disabled"));
         Style_AddClass(label, "hover");
         QCOMPARE(label->property("class").toString(), QString("hover disabled"));
-        QVERIFY(Style_HasClass(label, "dis"));   // a substring counts
+        QVERIFY(Style_HasClass(label, "dis")); // a substring counts
         QVERIFY(!Style_HasClass(label, "selected"));
 
         Style_RemoveClass(label, "hover");
@@ -381,7 +416,7 @@ private slots:
         Style_SetClassFlag(label, "x1", true);
         Style_SetClassFlag(label, "y2", true);
         Style_SetClassFlag(label, "x1", false);
-        QCOMPARE(label->property("class").toString(), QString("disabled  y2"));   // removed text, then trimmed
+        QCOMPARE(label->property("class").toString(), QString("disabled  y2")); // removed text, then trimmed
 
         Style_SetClass(label, "hover");
         QCOMPARE(label->property("class").toString(), QString("hover"));
@@ -410,7 +445,7 @@ private slots:
     void uiLogIsEmptiedByTheFirstWriteOfARun()
     {
         writeFile(Path_UiLog(), "left over from an earlier run\n");
-        Settings_ResetRunCaches();   // a new run
+        Settings_ResetRunCaches(); // a new run
         UiLog_Append("one", true);
         UiLog_Append("two", false);
         UiLog_Append("three", true);
@@ -430,7 +465,8 @@ private slots:
         QFile::remove(Path_UiLog());
         if (earlierFile) {
             writeFile(Path_UiLog(), "left over\n");
-            QVERIFY(QFile::setPermissions(Path_UiLog(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+            QVERIFY(QFile::setPermissions(Path_UiLog(),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         }
         Settings_ResetRunCaches();
         UiLog_Append("one", true);

@@ -7,21 +7,21 @@
 #include "MarkWindowFixture.h"
 #include "MarkedCode.h"
 
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowKEV.h"
-#include "panels/marking/MarkStatusDlg.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "widgets/controls/FilePreviewDialog.h"
-#include "widgets/controls/CAction.h"
 #include "canvas/items/QrCodeObject.h"
 #include "canvas/items/TextObject.h"
-#include "widgets/dialogs/TextSetDialog.h"
 #include "canvas/tools/DrawToolInteractive.h"
-#include "panels/marking/MarkMgrDlgKEV.h"
 #include "mark/Job.h"
+#include "panels/marking/MarkMgrDlgKEV.h"
+#include "panels/marking/MarkStatusDlg.h"
 #include "shape/CodeEntities.h"
 #include "shape/TextEntity.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/FilePreviewDialog.h"
+#include "widgets/dialogs/TextSetDialog.h"
 
 #include <QDir>
 #include <QMenu>
@@ -201,11 +201,12 @@ private slots:
         uint32_t codeIndex = 0;
         int matched = 0;
         for (const auto& [index, box] : boxOf) {
-            const ShapePtr shape = inside(rangeOf(code), box.left(), box.top()) && inside(rangeOf(code), box.right(), box.bottom())
-                ? ShapePtr(code)
-                : inside(rangeOf(text), box.left(), box.top()) && inside(rangeOf(text), box.right(), box.bottom())
-                ? ShapePtr(text)
-                : ShapePtr();
+            const ShapePtr shape
+                = inside(rangeOf(code), box.left(), box.top()) && inside(rangeOf(code), box.right(), box.bottom())
+                      ? ShapePtr(code)
+                  : inside(rangeOf(text), box.left(), box.top()) && inside(rangeOf(text), box.right(), box.bottom())
+                      ? ShapePtr(text)
+                      : ShapePtr();
             QVERIFY2(shape, qPrintable(QStringLiteral("vectors of shape %1 outside both shapes").arg(index)));
             const double expected = outlineLength(shape);
             QVERIFY2(std::abs(lengthOf[index] - expected) <= 1e-3 * expected + 1e-2,

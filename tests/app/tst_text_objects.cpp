@@ -3,20 +3,15 @@
 // enabled, GS1 normalised, a scratch check that changes nothing), the text content dialog opened by
 // a double click, the text, code, delay, axis and circle tools, and the seal and component tools
 // with missing, corrupt and foreign files.
-#include "shell/CApp.h"
 #include "CanvasTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "widgets/controls/BoxRequest.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "canvas/items/AxisObject.h"
 #include "canvas/items/BarCodeObject.h"
 #include "canvas/items/CircleObject.h"
 #include "canvas/items/QrCodeObject.h"
 #include "canvas/items/RectObject.h"
 #include "canvas/items/TextObject.h"
-#include "widgets/dialogs/TextSetDialog.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/tools/CircleTool.h"
@@ -31,6 +26,11 @@
 #include "shape/Fonts.h"
 #include "shape/TextEntity.h"
 #include "shape/VirtualEntities.h"
+#include "shell/CApp.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/dialogs/TextSetDialog.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurDocMgr.h"
@@ -94,8 +94,8 @@ ShapePtr checkAdded(const DocCanvas& canvas, int undoBefore, ShapeType type)
     const QString name = QString::fromStdString(e->getName());
     const QString prefix = Translate::shapeTypeName(type);
     const bool ok = e->type() == type && name.startsWith(prefix) && canvas.undoSteps() == undoBefore + 1
-        && e->isSelected() && canvas.doc->getSelectedShapes().size() == 1 && tools()->currentType() == Tool::Pick
-        && canvas.scene->objectOf(e.get());
+                    && e->isSelected() && canvas.doc->getSelectedShapes().size() == 1
+                    && tools()->currentType() == Tool::Pick && canvas.scene->objectOf(e.get());
     if (!ok) {
         qWarning() << "type" << e->type() << "name" << name << "undo" << canvas.undoSteps() << undoBefore << "tool"
                    << tools()->currentType();
@@ -107,10 +107,14 @@ ShapePtr checkAdded(const DocCanvas& canvas, int undoBefore, ShapeType type)
 QSharedPointer<InteractiveObject> makeReadable(int shapeType)
 {
     switch (shapeType) {
-    case kShapeText: return QSharedPointer<TextObject>::create(nullptr);
-    case kShapeBarcode: return QSharedPointer<BarCodeObject>::create(nullptr);
-    case kShapeQRcode: return QSharedPointer<QrCodeObject>::create(nullptr);
-    default: return nullptr;
+    case kShapeText:
+        return QSharedPointer<TextObject>::create(nullptr);
+    case kShapeBarcode:
+        return QSharedPointer<BarCodeObject>::create(nullptr);
+    case kShapeQRcode:
+        return QSharedPointer<QrCodeObject>::create(nullptr);
+    default:
+        return nullptr;
     }
 }
 
@@ -136,7 +140,7 @@ QString writeThreeRectangles(const QString& path)
         r->changeWidth(10);
         r->changeHeight(5);
         r->translate(20.0 * i, 0);
-        source->addShape(ShapeList{r});
+        source->addShape(ShapeList {r});
     }
     return source->saveAs(path.toStdWString()) == kErrSuccess ? path : QString();
 }
@@ -179,7 +183,8 @@ void setFilePathOf(int tool, const QString& path)
 
 QString missingText(int tool)
 {
-    return tool == Tool::Seal ? QObject::tr("Seal file does not exist!") : QObject::tr("Component file does not exist!");
+    return tool == Tool::Seal ? QObject::tr("Seal file does not exist!")
+                              : QObject::tr("Component file does not exist!");
 }
 
 // Message boxes answered with their first button and recorded.
@@ -248,8 +253,8 @@ private:
 void TestTextObjects::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    for (int type : {Tool::Text, Tool::QRBar, Tool::Bar, Tool::Circle, Tool::Delay, Tool::Axis, Tool::Seal,
-                     Tool::Component})
+    for (int type :
+         {Tool::Text, Tool::QRBar, Tool::Bar, Tool::Circle, Tool::Delay, Tool::Axis, Tool::Seal, Tool::Component})
         QVERIFY2(tools()->tool(type), qPrintable(QString::number(type)));
     // The pick tool's context menu (after a right click ends a gesture) never opens.
     PickTool::setMenuHookForTests([](QMenu&) { return nullptr; });
@@ -467,8 +472,8 @@ void TestTextObjects::checkParamChangesNothing_data()
     QTest::newRow("QR") << int(kShapeQRcode) << 58 << "Quorix" << false << false << true;
     QTest::newRow("QR too long") << int(kShapeQRcode) << 58 << QString(8000, QLatin1Char('A')) << false << false
                                  << false;
-    QTest::newRow("QR too long as argument") << int(kShapeQRcode) << 58 << QString(8000, QLatin1Char('A')) << true
-                                             << false << false;
+    QTest::newRow("QR too long as argument")
+        << int(kShapeQRcode) << 58 << QString(8000, QLatin1Char('A')) << true << false << false;
     QTest::newRow("QR empty, variable data on") << int(kShapeQRcode) << 58 << "" << false << true << false;
 }
 
@@ -489,8 +494,8 @@ void TestTextObjects::checkParamChangesNothing()
     const bool modified = canvas.doc->isContentChanged();
 
     SdkError result = kErrSuccess;
-    const std::optional<std::wstring> argument =
-        viaArgument ? std::optional<std::wstring>(content.toStdWString()) : std::nullopt;
+    const std::optional<std::wstring> argument
+        = viaArgument ? std::optional<std::wstring>(content.toStdWString()) : std::nullopt;
     if (shapeType == kShapeBarcode) {
         DS_BarCode record = static_cast<BarCodeObject*>(readable)->barCodeParam();
         record.codeType = codeType;
@@ -812,9 +817,10 @@ void TestTextObjects::placesFirstShapeAsCopy()
         QVERIFY(d->getFilePath().toQString() != path);
 
     // Editing one copy changes neither the other nor, once both documents are saved, the file.
-    QCOMPARE(canvas.doc->translate(ShapeList{placed[0]}, 7, 0), kErrSuccess);
+    QCOMPARE(canvas.doc->translate(ShapeList {placed[0]}, 7, 0), kErrSuccess);
     QCOMPARE(rangeOf(placed[1]), first);
-    QCOMPARE(canvas.doc->saveAs(m_dir.filePath(QStringLiteral("target-%1.orzr").arg(tool)).toStdWString()), kErrSuccess);
+    QCOMPARE(canvas.doc->saveAs(m_dir.filePath(QStringLiteral("target-%1.orzr").arg(tool)).toStdWString()),
+             kErrSuccess);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), sourceBytes);

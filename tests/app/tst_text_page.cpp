@@ -4,35 +4,35 @@
 // warning by character, variable data in the font preview, language changes; the replace-text
 // dialog and the dialogs behind the page's hidden buttons; and on the real main window a content
 // and a spacing edit undone twice give back the saved file byte for byte.
-#include "shell/CApp.h"
-#include "core/context/MainActionId.h"
 #include "CanvasTestKit.h"
-#include "shell/MainWindowKEV.h"
 #include "MainWindowStart.h"
-#include "panels/marking/MarkSet.h"
 #include "MainWindowTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "shell/DocViewDock.h"
-#include "widgets/controls/CComboBox.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/CNumberDoubleEdit.h"
-#include "widgets/controls/DialogAnswerHook.h"
-#include "dataSource/Sources.h"
-#include "dataSource/SourceParams.h"
-#include "canvas/items/TextObject.h"
 #include "canvas/dialogs/CFontComboBox.h"
 #include "canvas/dialogs/OutputFileDialog.h"
 #include "canvas/dialogs/TextModifyDialog.h"
 #include "canvas/dialogs/TextPropertyDialog.h"
+#include "canvas/items/TextObject.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "core/context/AppContext.h"
+#include "core/context/MainActionId.h"
+#include "dataSource/SourceParams.h"
+#include "dataSource/Sources.h"
+#include "panels/marking/MarkSet.h"
 #include "panels/properties/ObjPropertyWidget.h"
 #include "panels/properties/TextFontTools.h"
 #include "panels/properties/TextWidget.h"
 #include "shape/Fonts.h"
 #include "shape/TextEntity.h"
+#include "shell/CApp.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "widgets/controls/CComboBox.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/CNumberDoubleEdit.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -80,8 +80,7 @@ FontPtr dejaVu()
     return nullptr;
 }
 
-template <class T>
-T* child(QWidget* parent, const char* name)
+template <class T> T* child(QWidget* parent, const char* name)
 {
     return parent->findChild<T*>(QString::fromLatin1(name));
 }
@@ -215,7 +214,7 @@ QSharedPointer<TextObject> TstTextPage::addText(kit::CanvasFixture& c, const std
     entity->changeTextParam(style);
     if (prepare)
         prepare(*entity);
-    c.doc->addShape(ShapeList{entity});
+    c.doc->addShape(ShapeList {entity});
     c.scene->syncFromDoc(ObjectList());
     return c.scene->objectOf(entity.get()).dynamicCast<TextObject>();
 }
@@ -234,11 +233,16 @@ void TstTextPage::listNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("style suffix") << "Foo [Regular]" << "Foo";
-    QTest::newRow("no space") << "Bar[Bold]" << "Bar";
-    QTest::newRow("no bracket") << "Plain" << "Plain";
-    QTest::newRow("starts with a bracket") << "[x]" << "";
-    QTest::newRow("two suffixes, spaces") << "  A b [c] [d]" << "A b";
+    QTest::newRow("style suffix") << "Foo [Regular]"
+                                  << "Foo";
+    QTest::newRow("no space") << "Bar[Bold]"
+                              << "Bar";
+    QTest::newRow("no bracket") << "Plain"
+                                << "Plain";
+    QTest::newRow("starts with a bracket") << "[x]"
+                                           << "";
+    QTest::newRow("two suffixes, spaces") << "  A b [c] [d]"
+                                          << "A b";
     QTest::newRow("Chinese") << QStringLiteral("宋体[Regular]") << QStringLiteral("宋体");
 }
 
@@ -254,14 +258,16 @@ void TstTextPage::itemTexts_data()
     // Font names (family[style]; "-" for no font) and what a font list shows for each.
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("lone faces") << QStringList{"Alpha[Regular]", "Beta[Bold]"} << QStringList{"Alpha", "Beta"};
-    QTest::newRow("a family of faces") << QStringList{"Gamma[Bold]", "Gamma[Book]", "Delta[Regular]"}
-                                       << QStringList{"Gamma Bold", "Gamma Book", "Delta"};
+    QTest::newRow("lone faces") << QStringList {"Alpha[Regular]", "Beta[Bold]"} << QStringList {"Alpha", "Beta"};
+    QTest::newRow("a family of faces") << QStringList {"Gamma[Bold]", "Gamma[Book]", "Delta[Regular]"}
+                                       << QStringList {"Gamma Bold", "Gamma Book", "Delta"};
     QTest::newRow("a lone face that reads like a face of another family")
-        << QStringList{"Eps[Bold]", "Eps[Regular]", "Eps Bold[Regular]"} << QStringList{"Eps Bold", "Eps Regular", "Eps Bold Regular"};
-    QTest::newRow("no family part, no font") << QStringList{"[z][Regular]", "-", "Zeta[Italic]"} << QStringList{"", "", "Zeta"};
-    QTest::newRow("Chinese") << QStringList{QStringLiteral("宋体[Regular]"), QStringLiteral("宋体[Bold]")}
-                             << QStringList{QStringLiteral("宋体 Regular"), QStringLiteral("宋体 Bold")};
+        << QStringList {"Eps[Bold]", "Eps[Regular]", "Eps Bold[Regular]"}
+        << QStringList {"Eps Bold", "Eps Regular", "Eps Bold Regular"};
+    QTest::newRow("no family part, no font")
+        << QStringList {"[z][Regular]", "-", "Zeta[Italic]"} << QStringList {"", "", "Zeta"};
+    QTest::newRow("Chinese") << QStringList {QStringLiteral("宋体[Regular]"), QStringLiteral("宋体[Bold]")}
+                             << QStringList {QStringLiteral("宋体 Regular"), QStringLiteral("宋体 Bold")};
 }
 
 void TstTextPage::itemTexts()
@@ -270,7 +276,8 @@ void TstTextPage::itemTexts()
     QFETCH(QStringList, shown);
     std::vector<FontPtr> fonts;
     for (const QString& name : names)
-        fonts.push_back(name == QLatin1String("-") ? nullptr : FontMgr::instance()->resolveFont(name.toStdString(), kFontTrueType));
+        fonts.push_back(
+            name == QLatin1String("-") ? nullptr : FontMgr::instance()->resolveFont(name.toStdString(), kFontTrueType));
     QCOMPARE(CFontComboBox::itemTexts(fonts), shown);
 }
 
@@ -463,9 +470,12 @@ void TstTextPage::fontItemsNameEachFace_data()
 {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("regular") << "DejaVu Sans Book" << "DejaVu Sans[Book]";
-    QTest::newRow("bold") << "DejaVu Sans Bold" << "DejaVu Sans[Bold]";
-    QTest::newRow("other family") << "Liberation Serif Italic" << "Liberation Serif[Italic]";
+    QTest::newRow("regular") << "DejaVu Sans Book"
+                             << "DejaVu Sans[Book]";
+    QTest::newRow("bold") << "DejaVu Sans Bold"
+                          << "DejaVu Sans[Bold]";
+    QTest::newRow("other family") << "Liberation Serif Italic"
+                                  << "Liberation Serif[Italic]";
 }
 
 // The outline font list names every face once, by family and style where the family has several
@@ -695,7 +705,8 @@ void TstTextPage::languageChangeRefillsFontTypes()
     QCOMPARE(int(m_page->listedFontType()), 1);
     QCOMPARE(m_page->fontList().size(), listed);
     QCOMPARE(c.undoSteps(), steps);
-    QCOMPARE(child<CComboBox>(m_page.get(), "cb_alignment")->itemText(0), QCoreApplication::translate("TextWidget", "居中"));
+    QCOMPARE(child<CComboBox>(m_page.get(), "cb_alignment")->itemText(0),
+             QCoreApplication::translate("TextWidget", "居中"));
 }
 
 void TstTextPage::outputButtonStoresRecord()
@@ -706,7 +717,10 @@ void TstTextPage::outputButtonStoresRecord()
     QVERIFY(!button->isVisibleTo(m_page.get()));
     // Without an object the hidden command opens nothing.
     int opened = 0;
-    DialogAnswerHook::setForTests([&](const BoxRequest&) { ++opened; return 0; });
+    DialogAnswerHook::setForTests([&](const BoxRequest&) {
+        ++opened;
+        return 0;
+    });
     button->click();
     QCOMPARE(opened, 0);
 
@@ -720,7 +734,7 @@ void TstTextPage::outputButtonStoresRecord()
         return 1;
     });
     button->click();
-    QCOMPARE(shown, QStringList{"OutputFileDialog"});
+    QCOMPARE(shown, QStringList {"OutputFileDialog"});
     QCOMPARE(c.undoSteps(), steps + 1);
     QVERIFY(text->textParam().dataRecordParam.enable);
     QVERIFY(text->textParam().dataRecordParam.outputText);
@@ -765,7 +779,7 @@ void TstTextPage::fillButtonFills()
         return 1;
     });
     child<QToolButton>(m_page.get(), "btn_fill")->click();
-    QCOMPARE(shown, QStringList{"FillDialog"});
+    QCOMPARE(shown, QStringList {"FillDialog"});
     QCOMPARE(c.undoSteps(), steps + 1);
     QVERIFY(text->sdk_shape()->getFillParam().isFillEnabled());
     c.scene->undo();
@@ -776,7 +790,7 @@ void TstTextPage::fontPreview()
 {
     CFontComboBox box;
     box.show();
-    std::vector<FontPtr> fonts{m_dejaVu};
+    std::vector<FontPtr> fonts {m_dejaVu};
     box.addValueItem(QVariant(0), QStringLiteral("DejaVu Sans"));
     box.addValueItem(QVariant(1), QStringLiteral("no font"));
     box.setFontList(fonts);
@@ -851,7 +865,8 @@ void TstTextPage::outputDialogRoundTrip()
 void TstTextPage::mainWindowEditsUndoneGiveTheSavedFile()
 {
     // Every question answered "No" (the window asks nothing here; closing leaves the file alone).
-    DialogAnswerHook::setForTests([](const BoxRequest& r) { return int((r.buttons & CMessageBox::No) ? CMessageBox::No : 0); });
+    DialogAnswerHook::setForTests(
+        [](const BoxRequest& r) { return int((r.buttons & CMessageBox::No) ? CMessageBox::No : 0); });
     MainWindow* window = MainWindow::instance();
     QVERIFY(kit::startMainWindow(window));
 
@@ -862,7 +877,7 @@ void TstTextPage::mainWindowEditsUndoneGiveTheSavedFile()
     TextParam style = entity->getTextParam();
     style.changeFont(m_dejaVu);
     entity->changeTextParam(style);
-    QCOMPARE(scene->doc()->addShape(ShapeList{entity}), kErrSuccess);
+    QCOMPARE(scene->doc()->addShape(ShapeList {entity}), kErrSuccess);
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("text.orzr"));
@@ -876,7 +891,7 @@ void TstTextPage::mainWindowEditsUndoneGiveTheSavedFile()
 
     // Selecting the text shows the text page in the dock and writes nothing.
     const int steps = int(scene->doc()->getUndoList().size());
-    scene->doc()->selectShape(ShapeList{entity});
+    scene->doc()->selectShape(ShapeList {entity});
     TextWidget* page = nullptr;
     QTRY_VERIFY((page = window->findChild<TextWidget*>()) && page->isVisible());
     auto* content = child<QPlainTextEdit>(page, "edit_content");

@@ -1,7 +1,6 @@
 // The tool registry and the tool base on a real document view: switching rules, activation on the
 // current document's scene, dispatch of mouse events (a right press reaching the tool as release +
 // press), the drag threshold, grid snapping and the raw mouse position, finish and scene closing.
-#include "shell/CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/RubberCollisionItem.h"
@@ -11,6 +10,7 @@
 #include "canvas/tools/DrawTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/PickTool.h"
+#include "shell/CApp.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -31,7 +31,10 @@ constexpr int kFakeB = 25;
 // Records every call the registry makes on it, with the buttons and pointer state it saw.
 class RecordingTool : public DrawTool {
 public:
-    explicit RecordingTool(int type) : DrawTool(type) {}
+    explicit RecordingTool(int type)
+        : DrawTool(type)
+    {
+    }
 
     void activate(Scene* scene) override
     {
@@ -176,11 +179,11 @@ void TestToolRegistry::settingTheCurrentToolDoesNothing()
     DrawToolInteractive::setCurrentSceneSource([&] { return canvas.scene.get(); });
     DrawToolInteractive* tools = DrawToolInteractive::instance();
     tools->setTool(kFakeA);
-    QCOMPARE(s_fakeA->log, QStringList{QStringLiteral("activate")});
+    QCOMPARE(s_fakeA->log, QStringList {QStringLiteral("activate")});
     QSignalSpy changed(tools, &DrawToolInteractive::signal_tool_changed);
     tools->setTool(kFakeA);
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(s_fakeA->log, QStringList{QStringLiteral("activate")}); // neither quit nor re-activated
+    QCOMPARE(s_fakeA->log, QStringList {QStringLiteral("activate")}); // neither quit nor re-activated
 }
 
 void TestToolRegistry::materialToolLeavesTheOldToolInPlace()
@@ -199,7 +202,7 @@ void TestToolRegistry::materialToolLeavesTheOldToolInPlace()
     QVERIFY(pick->rubberBand()->scene() == canvas.scene.get());
 
     tools->setTool(kFakeA);
-    QCOMPARE(s_material->log, QStringList{QStringLiteral("quit")});
+    QCOMPARE(s_material->log, QStringList {QStringLiteral("quit")});
     // From a tool other than the pick tool the pick tool is not asked again.
     QCOMPARE(PickTool::state(), int(PickTool::RubberBand));
     pick->quit();
@@ -219,7 +222,7 @@ void TestToolRegistry::nodeEditSignalOnEnterAndLeave()
     QCOMPARE(nodeEdit.count(), 2);
     QCOMPARE(nodeEdit.at(0).at(0).toBool(), true);
     QCOMPARE(nodeEdit.at(1).at(0).toBool(), false);
-    QCOMPARE(s_edit->log, QStringList{QStringLiteral("quit")});
+    QCOMPARE(s_edit->log, QStringList {QStringLiteral("quit")});
 }
 
 void TestToolRegistry::activationOnTheCurrentDocumentScene()
@@ -239,8 +242,8 @@ void TestToolRegistry::activationOnTheCurrentDocumentScene()
 
     DrawToolInteractive::setCurrentSceneSource([&] { return canvas.scene.get(); });
     tools->setTool(kFakeB);
-    QCOMPARE(s_fakeA->log, QStringList{QStringLiteral("quit")});
-    QCOMPARE(s_fakeB->log, QStringList{QStringLiteral("activate")});
+    QCOMPARE(s_fakeA->log, QStringList {QStringLiteral("quit")});
+    QCOMPARE(s_fakeB->log, QStringList {QStringLiteral("activate")});
     QVERIFY(s_fakeB->activatedOn == canvas.scene.get());
     QCOMPARE(canvas.view.toolType(), kFakeB);
     QCOMPARE(changed.count(), 2);
@@ -275,7 +278,7 @@ void TestToolRegistry::rightPressReachesToolAsReleaseThenPress()
     s_fakeA->log.clear();
     const QPoint at = canvas.px(QPointF(5, 5));
     canvas.press(at, Qt::RightButton);
-    QCOMPARE(s_fakeA->log, (QStringList{QStringLiteral("release L"), QStringLiteral("press L")}));
+    QCOMPARE(s_fakeA->log, (QStringList {QStringLiteral("release L"), QStringLiteral("press L")}));
     // The scene turned it into a left press, so the left button counts as held.
     QVERIFY(DrawTool::isLeftPressed());
     canvas.release(at, Qt::RightButton);
@@ -374,7 +377,7 @@ void TestToolRegistry::finishQuitsTwiceAndReturnsToPick()
     s_fakeA->log.clear();
     QSignalSpy changed(tools, &DrawToolInteractive::signal_tool_changed);
     s_fakeA->finish();
-    QCOMPARE(s_fakeA->log, (QStringList{QStringLiteral("quit"), QStringLiteral("quit")}));
+    QCOMPARE(s_fakeA->log, (QStringList {QStringLiteral("quit"), QStringLiteral("quit")}));
     QCOMPARE(tools->currentType(), int(Tool::Pick));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toInt(), int(Tool::Pick));
@@ -407,8 +410,10 @@ void TestToolRegistry::closingSceneQuitsPickTool()
     // Other tools are told too and ignore it.
     DrawToolInteractive::instance()->setTool(kFakeA);
     s_fakeA->log.clear();
-    { DocCanvas canvas; }
-    QCOMPARE(s_fakeA->log, QStringList{QStringLiteral("sceneClosing")});
+    {
+        DocCanvas canvas;
+    }
+    QCOMPARE(s_fakeA->log, QStringList {QStringLiteral("sceneClosing")});
 }
 
 void TestToolRegistry::sceneDeletedWhilePickItemsInIt()

@@ -4,9 +4,9 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
+#include "core/utils/Theme.h"
 #include "widgets/controls/CLabelTooltip.h"
 #include "widgets/controls/SplitWidget.h"
-#include "core/utils/Theme.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -34,7 +34,8 @@ const QColor kFill(10, 200, 30);
 // system would deliver it to `receiver`.
 void moveMouse(QWidget* receiver, QPoint global)
 {
-    QMouseEvent move(QEvent::MouseMove, receiver->mapFromGlobal(global), global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, receiver->mapFromGlobal(global), global, Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(receiver, &move);
 }
 
@@ -107,7 +108,7 @@ void TestTooltipSplit::belowPointWithArrowAtTopLeft()
     QPointer<CLabelTooltip> tip = CLabelTooltip::showTipAt(owner.button, point, QStringLiteral("<b>Hello</b> world"));
     QVERIFY(tip && tip->isVisible());
     QCOMPARE(tip->pos(), point);
-    QCOMPARE(tip->flags() & 0x41, 0x41);   // below, natural width (width 0)
+    QCOMPARE(tip->flags() & 0x41, 0x41); // below, natural width (width 0)
 
     const int a = int(0.3 * ostrivane::Style_OneEmSize());
     QVERIFY(a >= 2);
@@ -116,10 +117,10 @@ void TestTooltipSplit::belowPointWithArrowAtTopLeft()
     // The arrow tip sits on the top edge at x = half; the rest of the arrow band stays clear.
     QVERIFY(isFill(shot.pixel(half, 1)));
     QVERIFY(qAlpha(shot.pixel(shot.width() - 3, 0)) == 0);
-    QVERIFY(isFill(shot.pixel(shot.width() / 2, a + 2)));   // the body under the arrow band
+    QVERIFY(isFill(shot.pixel(shot.width() / 2, a + 2))); // the body under the arrow band
     CLabelTooltip::closeTip(tip);
     QVERIFY(!tip->isVisible());
-    QTRY_VERIFY(tip.isNull());   // deleted shortly after closing
+    QTRY_VERIFY(tip.isNull()); // deleted shortly after closing
 }
 
 void TestTooltipSplit::aboveWithWidth()
@@ -132,12 +133,13 @@ void TestTooltipSplit::aboveWithWidth()
     QVERIFY(tip);
     QCOMPARE(tip->width(), 200);
     QCOMPARE(tip->x(), 350);
-    QCOMPARE(tip->y() + tip->height(), point.y());   // the balloon ends at the point
+    QCOMPARE(tip->y() + tip->height(), point.y()); // the balloon ends at the point
 
     // The text wraps at 200 minus the side margins.
     const QMargins m = tip->layout()->contentsMargins();
     QCOMPARE(tip->textBrowser()->document()->textWidth(), qreal(200 - m.left() - m.right()));
-    QVERIFY(tip->textBrowser()->document()->lineCount() > 1 || tip->textBrowser()->document()->size().height() > 2 * QFontMetrics(tip->textBrowser()->font()).height());
+    QVERIFY(tip->textBrowser()->document()->lineCount() > 1
+            || tip->textBrowser()->document()->size().height() > 2 * QFontMetrics(tip->textBrowser()->font()).height());
 
     // The arrow points down at the point: its tip is on the bottom row, clamped into the balloon.
     const QImage shot = tip->grab().toImage();
@@ -153,8 +155,8 @@ void TestTooltipSplit::centredWithinRange_data()
 {
     QTest::addColumn<bool>("withRange");
     QTest::addColumn<int>("left");
-    QTest::addColumn<int>("rightOffset");   // range right = point.x + rightOffset
-    QTest::addColumn<QString>("expect");    // "centred", "pushed", "left edge"
+    QTest::addColumn<int>("rightOffset"); // range right = point.x + rightOffset
+    QTest::addColumn<QString>("expect"); // "centred", "pushed", "left edge"
 
     QTest::newRow("no range") << false << 0 << 0 << "centred";
     QTest::newRow("range wide enough") << true << 0 << 2000 << "centred";
@@ -173,8 +175,8 @@ void TestTooltipSplit::centredWithinRange()
     QVERIFY(owner.exposed);
     const QPoint point(400, 300);
     const int range[2] = {left, point.x() + rightOffset};
-    QPointer<CLabelTooltip> tip = CLabelTooltip::showTip(owner.button, point, 0x05, 0, 120, QStringLiteral("Centred text"),
-                                                         withRange ? range : nullptr);
+    QPointer<CLabelTooltip> tip = CLabelTooltip::showTip(owner.button, point, 0x05, 0, 120,
+                                                         QStringLiteral("Centred text"), withRange ? range : nullptr);
     QVERIFY(tip);
     const int w = tip->width();
     QCOMPARE(w, 120);
@@ -198,7 +200,7 @@ void TestTooltipSplit::naturalWidthWithoutArrow()
     const int em = ostrivane::Style_OneEmSize();
     const QMargins m = tip->layout()->contentsMargins();
     QCOMPARE(m.left(), int(0.5 * em));
-    QCOMPARE(m.top(), int(0.3 * em));   // no arrow: nothing added for it
+    QCOMPARE(m.top(), int(0.3 * em)); // no arrow: nothing added for it
     const int textWidth = QFontMetrics(tip->textBrowser()->font()).horizontalAdvance(name);
     QVERIFY2(qAbs(tip->width() - (textWidth + 2 * int(0.5 * em))) <= 1,
              qPrintable(QStringLiteral("%1 vs %2").arg(tip->width()).arg(textWidth)));
@@ -219,9 +221,9 @@ void TestTooltipSplit::staysOpenOverOwnerAndBalloon()
     QPointer<CLabelTooltip> tip = CLabelTooltip::showTipAt(owner.button, point, QStringLiteral("Balloon"));
     QVERIFY(tip);
 
-    moveMouse(owner.button, owner.button->mapToGlobal(QPoint(50, 15)));    // over the owner
+    moveMouse(owner.button, owner.button->mapToGlobal(QPoint(50, 15))); // over the owner
     QVERIFY(tip->isVisible());
-    moveMouse(tip, tip->geometry().center());                               // over the balloon
+    moveMouse(tip, tip->geometry().center()); // over the balloon
     QVERIFY(tip->isVisible());
 
     // Away from both: closed by this one move, and the move is consumed.
@@ -237,8 +239,9 @@ void TestTooltipSplit::linkClickEmitsAndCloses()
 {
     OwnerWindow owner;
     QVERIFY(owner.exposed);
-    QPointer<CLabelTooltip> tip = CLabelTooltip::showTipAt(owner.button, owner.button->mapToGlobal(QPoint(0, 30)),
-                                                           QStringLiteral("<a href=\"AutoFocus_Help\">Help on focus</a>"));
+    QPointer<CLabelTooltip> tip
+        = CLabelTooltip::showTipAt(owner.button, owner.button->mapToGlobal(QPoint(0, 30)),
+                                   QStringLiteral("<a href=\"AutoFocus_Help\">Help on focus</a>"));
     QVERIFY(tip);
     QSignalSpy clicked(tip.data(), &CLabelTooltip::signalHlinkClick);
     QTextBrowser* browser = tip->textBrowser();
@@ -265,7 +268,7 @@ void TestTooltipSplit::ownerDestroyedWhileOpen()
     QVERIFY(!tip || !tip->isVisible());
     QWidget other;
     other.show();
-    moveMouse(&other, QPoint(201, 201));   // the balloon must not read the owner any more
+    moveMouse(&other, QPoint(201, 201)); // the balloon must not read the owner any more
     QTRY_VERIFY(tip.isNull());
 }
 
@@ -293,9 +296,9 @@ void TestTooltipSplit::dragWithoutIcon()
     QTest::mouseRelease(&split, Qt::LeftButton, Qt::NoModifier, QPoint(-40, 120));
 
     QCOMPARE(moves.count(), 4);
-    const QList<int> flags{moves.at(0).at(0).toInt(), moves.at(1).at(0).toInt(), moves.at(2).at(0).toInt(),
-                           moves.at(3).at(0).toInt()};
-    QCOMPARE(flags, (QList<int>{1, 2, 2, 0}));
+    const QList<int> flags {moves.at(0).at(0).toInt(), moves.at(1).at(0).toInt(), moves.at(2).at(0).toInt(),
+                            moves.at(3).at(0).toInt()};
+    QCOMPARE(flags, (QList<int> {1, 2, 2, 0}));
     QCOMPARE(moves.at(0).at(1).toPoint(), split.mapToGlobal(QPoint(2, 150)));
     QCOMPARE(moves.at(2).at(1).toPoint(), split.mapToGlobal(QPoint(-30, 120)));
     QCOMPARE(moves.at(3).at(1).toPoint(), split.mapToGlobal(QPoint(-40, 120)));
@@ -317,7 +320,7 @@ void TestTooltipSplit::releaseAfterCancelDragIsIgnored()
     split.cancelDrag();
     moveTo(&split, QPoint(3, 60), Qt::LeftButton);
     QTest::mouseRelease(&split, Qt::LeftButton, Qt::NoModifier, QPoint(3, 60));
-    QCOMPARE(moves.count(), 1);   // only the press
+    QCOMPARE(moves.count(), 1); // only the press
     QVERIFY(!split.hasMouseTracking());
 
     // The next press clears the ignore mark: a full drag reports again.
@@ -341,7 +344,7 @@ void TestTooltipSplit::collapsedReleasesClickTheDock()
     QTest::mousePress(&split, Qt::LeftButton, Qt::NoModifier, QPoint(3, 150));
     moveTo(&split, QPoint(-20, 150), Qt::LeftButton);
     QTest::mouseRelease(&split, Qt::LeftButton, Qt::NoModifier, QPoint(-20, 150));
-    QCOMPARE(moves.count(), 0);   // no drag while collapsed
+    QCOMPARE(moves.count(), 0); // no drag while collapsed
     QCOMPARE(clicks.count(), 2);
     QCOMPARE(clicks.at(0).at(0).toInt(), 0);
     QCOMPARE(clicks.at(1).at(0).toInt(), 0);
@@ -373,8 +376,10 @@ void TestTooltipSplit::geometryWithIcon_data()
     QTest::addColumn<QRect>("icon");
 
     QTest::newRow("20 x 200") << QSize(20, 200) << QRect(14, 0, 6, 200) << QRect(0, 80, 14, 40) << QRect(2, 95, 8, 8);
-    QTest::newRow("31 x 101") << QSize(31, 101) << QRect(21, 0, 10, 101) << QRect(0, 19, 21, 62) << QRect(3, 42, 15, 15);
-    QTest::newRow("tab of 5: no icon square") << QSize(8, 100) << QRect(5, 0, 3, 100) << QRect(0, 42, 5, 16) << QRect(2, 49, 0, 0);
+    QTest::newRow("31 x 101") << QSize(31, 101) << QRect(21, 0, 10, 101) << QRect(0, 19, 21, 62)
+                              << QRect(3, 42, 15, 15);
+    QTest::newRow("tab of 5: no icon square")
+        << QSize(8, 100) << QRect(5, 0, 3, 100) << QRect(0, 42, 5, 16) << QRect(2, 49, 0, 0);
 }
 
 void TestTooltipSplit::geometryWithIcon()

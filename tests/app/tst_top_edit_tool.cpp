@@ -3,56 +3,56 @@
 // enable rules by selection, the position, size and rotation fields applied to a real document,
 // quick fill, and the account picture fetched from a local server.
 
-#include "shell/CApp.h"
-#include "core/context/MainActionId.h"
-#include "shell/CPenMgrDock.h"
-#include "shell/DocViewDock.h"
-#include "shell/MainWindowKEV.h"
 #include "MainWindowStart.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "canvas/items/InteractiveObject.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/tools/DrawToolInteractive.h"
+#include "canvas/tools/PencilTool.h"
+#include "core/context/MainActionId.h"
+#include "core/settings/UiParam.h"
+#include "panels/editstrip/TopEditTool.h"
+#include "panels/marking/MarkSet.h"
+#include "param/DefaultParamMgr.h"
+#include "shape/Entities.h"
+#include "shape/ImageEntity.h"
+#include "shell/CApp.h"
+#include "shell/CPenMgrDock.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "ui_TopEditTool.h"
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CAction.h"
 #include "widgets/controls/CMenuToolButton.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/CPopupMenuUx.h"
 #include "widgets/controls/DialogAnswerHook.h"
-#include "canvas/items/InteractiveObject.h"
-#include "canvas/scene/DocScene.h"
-#include "canvas/tools/DrawToolInteractive.h"
-#include "canvas/tools/PencilTool.h"
-#include "panels/marking/MarkSet.h"
-#include "panels/editstrip/TopEditTool.h"
-#include "ui_TopEditTool.h"
-#include "core/settings/UiParam.h"
-#include "param/DefaultParamMgr.h"
-#include "shape/Entities.h"
-#include "shape/ImageEntity.h"
 #include "zurDI/ZurDoc.h"
 
+#include "core/utils/IniFiles.h"
+#include "core/utils/Theme.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QCursor>
-#include <QGraphicsView>
-#include <QImage>
-#include <QLabel>
-#include <QPushButton>
-#include <QScopeGuard>
-#include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QStatusBar>
-#include <QTest>
-#include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsView>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
+#include <QPushButton>
 #include <QRegularExpression>
-#include "core/utils/Theme.h"
-#include "core/utils/IniFiles.h"
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <cmath>
 #include <functional>
@@ -151,7 +151,7 @@ public:
                     const QByteArray request = socket->readAll();
                     ++requests;
                     const QByteArray path = request.split(' ').value(1);
-                    const Reply reply = replies.value(path, Reply{404, "missing"});
+                    const Reply reply = replies.value(path, Reply {404, "missing"});
                     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status)
                                       + (reply.status == 200 ? " OK" : " Error") + "\r\nContent-Length: "
                                       + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
@@ -310,7 +310,8 @@ void TstTopEditTool::stripSitsInTheWindow()
     QVERIFY(m_top->isVisible());
     QVERIFY(m_top->window() == m_window);
     QVERIFY(m_top->width() > 400);
-    for (CMenuToolButton* b : {m_top->form()->tbtnFile, m_top->form()->tbtnUndo, m_top->form()->tbtnAlign, m_top->form()->tbtnArray, m_top->form()->tbtnMerge})
+    for (CMenuToolButton* b : {m_top->form()->tbtnFile, m_top->form()->tbtnUndo, m_top->form()->tbtnAlign,
+                               m_top->form()->tbtnArray, m_top->form()->tbtnMerge})
         QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
     QVERIFY(!m_top->form()->tbtnFilling->isVisible());
     QVERIFY(!m_top->form()->fillWidget->isVisible());
@@ -329,15 +330,16 @@ void TstTopEditTool::buttonPicturesDrawn()
     const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     qApp->setStyleSheet(ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss"))));
     QCoreApplication::processEvents();
-    for (const char* name : {"tbtnFile", "tbtnUndo", "tbtnRedo", "tbtnOutline", "tbtnArray", "tbtnGroup",
-                             "tbtnGroupUn", "tbtnAlign", "tbtnInvert", "tbtnMerge"}) {
+    for (const char* name : {"tbtnFile", "tbtnUndo", "tbtnRedo", "tbtnOutline", "tbtnArray", "tbtnGroup", "tbtnGroupUn",
+                             "tbtnAlign", "tbtnInvert", "tbtnMerge"}) {
         auto* b = m_top->findChild<CMenuToolButton*>(QString::fromLatin1(name));
         QVERIFY(b);
         auto* icon = b->findChild<QLabel*>(QStringLiteral("label_Icon"));
         QVERIFY(icon);
         QTRY_VERIFY(icon->isVisible());
-        QVERIFY2(icon->width() >= 12 && icon->height() >= 12,
-                 qPrintable(QStringLiteral("%1: picture box %2 x %3").arg(name).arg(icon->width()).arg(icon->height())));
+        QVERIFY2(
+            icon->width() >= 12 && icon->height() >= 12,
+            qPrintable(QStringLiteral("%1: picture box %2 x %3").arg(name).arg(icon->width()).arg(icon->height())));
         // Within the button, and not over its title.
         const QRect box(icon->mapTo(m_window, QPoint(0, 0)), icon->size());
         QVERIFY2(QRect(b->mapTo(m_window, QPoint(0, 0)), b->size()).contains(box), name);
@@ -396,7 +398,7 @@ void TstTopEditTool::menuReachesCommands()
         QCOMPARE(seenDialogs, QStringList());
         QCOMPARE(seenBoxes.size(), 1);
     } else {
-        QCOMPARE(seenDialogs, QStringList{dialog});
+        QCOMPARE(seenDialogs, QStringList {dialog});
         QVERIFY(seenBoxes.isEmpty());
     }
 }
@@ -407,7 +409,7 @@ void TstTopEditTool::rulerItemFollowsItsTick()
     UiParam record = UiParam::get();
     record.showRuler = true;
     UiParam::instance()->set(record);
-    m_top->onNotifyLanguage();   // menus pick up the stored value on a rebuild
+    m_top->onNotifyLanguage(); // menus pick up the stored value on a rebuild
     QCoreApplication::processEvents();
 
     clickMainMenu(1, 82);
@@ -488,13 +490,20 @@ void TstTopEditTool::enableRules_data()
     // position field, rotation group, rotation field, array items.
     QTest::addColumn<QList<bool>>("expected");
     using L = QList<bool>;
-    QTest::newRow("one hidden") << int(OneHidden) << L{false, false, false, false, false, false, false, false, false, true, false, true};
-    QTest::newRow("nothing") << int(Nothing) << L{false, false, false, false, false, false, false, false, false, false, false, false};
-    QTest::newRow("two, one an image") << int(TwoWithImage) << L{false, false, false, false, true, false, false, false, true, true, true, false};
-    QTest::newRow("open polyline") << int(OpenPolyline) << L{false, true, true, true, false, false, true, false, true, true, true, true};
-    QTest::newRow("one group") << int(OneGroup) << L{false, true, true, true, false, false, true, true, true, true, true, true};
-    QTest::newRow("one rectangle") << int(OneRect) << L{false, false, true, true, false, false, true, true, true, true, true, true};
-    QTest::newRow("two rectangles") << int(TwoRects) << L{true, false, true, false, true, true, true, true, true, true, true, false};
+    QTest::newRow("one hidden") << int(OneHidden)
+                                << L {false, false, false, false, false, false, false, false, false, true, false, true};
+    QTest::newRow("nothing") << int(Nothing)
+                             << L {false, false, false, false, false, false, false, false, false, false, false, false};
+    QTest::newRow("two, one an image") << int(TwoWithImage) << L {false, false, false, false, true, false,
+                                                                  false, false, true,  true,  true, false};
+    QTest::newRow("open polyline") << int(OpenPolyline)
+                                   << L {false, true, true, true, false, false, true, false, true, true, true, true};
+    QTest::newRow("one group") << int(OneGroup)
+                               << L {false, true, true, true, false, false, true, true, true, true, true, true};
+    QTest::newRow("one rectangle") << int(OneRect)
+                                   << L {false, false, true, true, false, false, true, true, true, true, true, true};
+    QTest::newRow("two rectangles") << int(TwoRects)
+                                    << L {true, false, true, false, true, true, true, true, true, true, true, false};
 }
 
 void TstTopEditTool::enableRules()
@@ -544,12 +553,12 @@ void TstTopEditTool::enableRules()
     }
     QCoreApplication::processEvents();
     auto* arrayMenu = qobject_cast<CPopupMenuUx*>(m_top->form()->tbtnArray->menu());
-    const QList<bool> got{m_top->form()->tbtnGroup->isEnabled(),    m_top->form()->tbtnGroupUn->isEnabled(),
-                          m_top->form()->tbtnOutline->isEnabled(),  m_top->form()->tbtnArray->isEnabled(),
-                          m_top->form()->tbtnAlign->isEnabled(),    m_top->form()->tbtnMerge->isEnabled(),
-                          m_top->form()->tbtnInvert->isEnabled(),   m_top->form()->tbtnCheckFill->isEnabled(),
-                          m_top->form()->ledtX->isEnabled(),        m_top->form()->rotateWidget->isEnabled(),
-                          m_top->form()->ledtRotate->isEnabled(),   row(arrayMenu, 119)->isEnabled()};
+    const QList<bool> got {m_top->form()->tbtnGroup->isEnabled(),   m_top->form()->tbtnGroupUn->isEnabled(),
+                           m_top->form()->tbtnOutline->isEnabled(), m_top->form()->tbtnArray->isEnabled(),
+                           m_top->form()->tbtnAlign->isEnabled(),   m_top->form()->tbtnMerge->isEnabled(),
+                           m_top->form()->tbtnInvert->isEnabled(),  m_top->form()->tbtnCheckFill->isEnabled(),
+                           m_top->form()->ledtX->isEnabled(),       m_top->form()->rotateWidget->isEnabled(),
+                           m_top->form()->ledtRotate->isEnabled(),  row(arrayMenu, 119)->isEnabled()};
     QCOMPARE(got, expected);
     if (Case(selection) == Nothing)
         QVERIFY(!m_top->form()->tbtnCheckFill->checkBox()->isChecked());
@@ -759,7 +768,7 @@ void TstTopEditTool::rotationTurnsAllAboutCentre()
     newDocument();
     const ShapePtr a = rect("A", -20, 0, 10, 4);
     const ShapePtr b = rect("B", 20, 0, 10, 4);
-    a->rotate(10, a->getRange().origin);   // the first shape stands at 10 degrees
+    a->rotate(10, a->getRange().origin); // the first shape stands at 10 degrees
     addAndSelect({a, b});
     m_scene->doc()->selectShape({a, b});
     QCoreApplication::processEvents();
@@ -828,7 +837,8 @@ void TstTopEditTool::quickFillStoresDefault()
     {
         // Start without a stored default fill.
         const QString store = DefaultParamMgr::instance()->storePath().toQString();
-        QFile::remove(QFileInfo(store).isDir() ? QDir(store).filePath(QLatin1String(DefaultParamMgr::kFileName)) : store);
+        QFile::remove(QFileInfo(store).isDir() ? QDir(store).filePath(QLatin1String(DefaultParamMgr::kFileName))
+                                               : store);
     }
     QVERIFY(DefaultParamMgr::getDefault<FillParam>(none) != kErrSuccess);
     newDocument();

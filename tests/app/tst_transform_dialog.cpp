@@ -3,17 +3,17 @@
 // (geometry read back from the document, undo steps counted), the pages following the current
 // document and its selection, and letting go of a closed document.
 
-#include "shell/CApp.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
-#include "widgets/controls/FormUtils.h"
-#include "widgets/controls/CImageButton.h"
 #include "canvas/dialogs/AnchorWidget.h"
 #include "canvas/dialogs/MatrixDialog.h"
 #include "canvas/dialogs/MatrixPages.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "shape/Entities.h"
+#include "shell/CApp.h"
+#include "widgets/controls/CImageButton.h"
+#include "widgets/controls/FormUtils.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -69,7 +69,7 @@ bool near(double a, double b, double tol = 1e-3)
 bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
 {
     return near(a.left(), b.left(), tol) && near(a.top(), b.top(), tol) && near(a.width(), b.width(), tol)
-        && near(a.height(), b.height(), tol);
+           && near(a.height(), b.height(), tol);
 }
 
 QByteArray describe(const QRectF& r)
@@ -91,13 +91,10 @@ struct Canvas {
         view.setScene(scene.data());
         view.setTransform(QTransform::fromScale(4, -4));
     }
-    ~Canvas()
-    {
-        view.setScene(nullptr);
-    }
+    ~Canvas() { view.setScene(nullptr); }
     ShapePtr add(const ShapePtr& e, bool select = true)
     {
-        doc->addShape(ShapeList{e});
+        doc->addShape(ShapeList {e});
         if (select)
             selectOnly({e});
         return e;
@@ -108,8 +105,7 @@ struct Canvas {
     ShapeList selected() const { return doc->getSelectedShapes(); }
 };
 
-template <typename T>
-T* child(QWidget* parent, const char* name)
+template <typename T> T* child(QWidget* parent, const char* name)
 {
     T* w = parent->findChild<T*>(QLatin1String(name));
     if (!w)
@@ -153,7 +149,6 @@ void clickLabel(QWidget* w)
 }
 
 } // namespace
-
 
 class TestTransformDialog : public QObject {
     Q_OBJECT
@@ -224,22 +219,22 @@ private slots:
             return on;
         };
         QCOMPARE(w.anchor(), kAnchorCenter);
-        QCOMPARE(checked(), QList<int>{4});
+        QCOMPARE(checked(), QList<int> {4});
         QCOMPARE(w.button(kAnchorCenter)->objectName(), QStringLiteral("check_center"));
 
         QSignalSpy spy(&w, &AnchorWidget::signal_anchor_changed);
         // A click on the checked button keeps it checked and still reports.
         w.button(kAnchorCenter)->click();
-        QCOMPARE(checked(), QList<int>{4});
+        QCOMPARE(checked(), QList<int> {4});
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.at(0).at(0).value<AnchorType>(), kAnchorCenter);
         // Another button takes over.
         w.button(kAnchorBottomRight)->click();
-        QCOMPARE(checked(), QList<int>{8});
+        QCOMPARE(checked(), QList<int> {8});
         QCOMPARE(spy.size(), 2);
         // Set by code: silent.
         w.setAnchor(kAnchorTopLeft);
-        QCOMPARE(checked(), QList<int>{0});
+        QCOMPARE(checked(), QList<int> {0});
         QCOMPARE(w.button(kAnchorTopLeft)->objectName(), QStringLiteral("check_topleft"));
         QCOMPARE(spy.size(), 2);
     }
@@ -735,7 +730,7 @@ private slots:
         QVERIFY2(sameRect(rangeOf(r), QRectF(0, 0, 20, 10)), describe(rangeOf(r)));
         QCOMPARE(c.shapeCount(), 1);
         QCOMPARE(c.undoSteps(), steps);
-        QCOMPARE(c.selected(), ShapeList{r});
+        QCOMPARE(c.selected(), ShapeList {r});
     }
 };
 

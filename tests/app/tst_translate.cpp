@@ -1,8 +1,8 @@
 // The text tables: every result code, command and shortcut name, the smaller lookup tables with
 // their fallbacks, the bar-code names, pictures and descriptions checked against the types the
 // program offers and the theme's pictures, and the English translation.
-#include "core/translations/Translate.h"
 #include "core/context/MainActionId.h"
+#include "core/translations/Translate.h"
 
 #include "LanguageCheck.h"
 #include "TestEnvironment.h"
@@ -31,8 +31,8 @@ namespace {
 
 const QString kEdition = QStringLiteral("TRTEST");
 
-const int kDescribedTypes[] = {3, 7, 8, 9, 13, 16, 18, 20, 23, 24, 25, 34, 37, 55, 57, 58, 60, 71, 72, 84, 89, 92,
-                               97, 115, 116, 131, 142, 150, 151, 152, 153, 154};
+const int kDescribedTypes[] = {3,  7,  8,  9,  13, 16, 18, 20,  23,  24,  25,  34,  37,  55,  57,  58,
+                               60, 71, 72, 84, 89, 92, 97, 115, 116, 131, 142, 150, 151, 152, 153, 154};
 
 using Lookup = std::function<QString(int)>;
 
@@ -89,7 +89,7 @@ QList<TsEntry> readTs(const QString& language)
         if (xml.name() == QLatin1String("name")) {
             context = xml.readElementText();
         } else if (xml.name() == QLatin1String("message")) {
-            entry = TsEntry{context, {}, {}, {}};
+            entry = TsEntry {context, {}, {}, {}};
         } else if (xml.name() == QLatin1String("source")) {
             entry.source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
@@ -226,7 +226,12 @@ void TestTranslate::sdkErrorText_everyCodeHasText()
         seen.insert(message);
     }
     // ... and a code the libraries never return has none: the table names no stray code.
-    const QSet<int> known = [] { QSet<int> k; for (SdkError c : kAllSdkErrors) k.insert(int(c)); return k; }();
+    const QSet<int> known = [] {
+        QSet<int> k;
+        for (SdkError c : kAllSdkErrors)
+            k.insert(int(c));
+        return k;
+    }();
     for (int code : qAsConst(known)) {
         for (int near : {code - 1, code + 1, code + 0x10}) {
             if (known.contains(near) || near == 0)
@@ -395,7 +400,8 @@ void TestTranslate::actionNames_everyCommandNamed()
             continue;
         const QString name = Translate::actionName(id);
         QVERIFY2(name != QStringLiteral("Act%1").arg(id) && !name.trimmed().isEmpty(), qPrintable(name));
-        QVERIFY2(!seen.contains(name), qPrintable(QStringLiteral("%1 and %2: %3").arg(seen.value(name)).arg(id).arg(name)));
+        QVERIFY2(!seen.contains(name),
+                 qPrintable(QStringLiteral("%1 and %2: %3").arg(seen.value(name)).arg(id).arg(name)));
         seen.insert(name, id);
     }
 }
@@ -517,7 +523,8 @@ void TestTranslate::barcodeNames_everyOfferedTypeNamed()
         if (it.value().trimmed().isEmpty() || containsChinese(it.value()))
             faults << QStringLiteral("no plain name: %1 \"%2\"").arg(it.key()).arg(it.value());
         if (owner.contains(it.value()))
-            faults << QStringLiteral("%1 and %2 both named %3").arg(owner.value(it.value())).arg(it.key()).arg(it.value());
+            faults
+                << QStringLiteral("%1 and %2 both named %3").arg(owner.value(it.value())).arg(it.key()).arg(it.value());
         owner.insert(it.value(), it.key());
     }
     for (const QString& language : {QStringLiteral("tr_en"), QStringLiteral("tr_chs")}) {
@@ -692,8 +699,12 @@ void TestTranslate::englishOfOtherTexts_data()
     QTest::addColumn<QString>("context");
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("marking times unit") << "MarkSet_RUX" << "次" << "times";
-    QTest::newRow("canvas menu paste") << "PickTool" << "Paster" << "Paste";
+    QTest::newRow("marking times unit") << "MarkSet_RUX"
+                                        << "次"
+                                        << "times";
+    QTest::newRow("canvas menu paste") << "PickTool"
+                                       << "Paster"
+                                       << "Paste";
 }
 
 void TestTranslate::englishOfOtherTexts()
@@ -726,7 +737,8 @@ void TestTranslate::translationFiles()
     for (const TsEntry& e : entries) {
         if (e.type == QLatin1String("vanished") || e.type == QLatin1String("obsolete"))
             continue;
-        const QString where = e.context + QStringLiteral(": \"") + e.source + QStringLiteral("\" -> \"") + e.translation + '"';
+        const QString where
+            = e.context + QStringLiteral(": \"") + e.source + QStringLiteral("\" -> \"") + e.translation + '"';
         if (e.type == QLatin1String("unfinished") || e.translation.isEmpty()) {
             faults << QStringLiteral("no text: ") + where;
             continue;

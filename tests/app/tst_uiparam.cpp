@@ -4,9 +4,9 @@
 #include "utils/Json.h"
 #include "zurDI/ZurDirMgr.h"
 
+#include "ExpectMessage.h"
 #include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
-#include "ExpectMessage.h"
 #include "TestRun.h"
 
 #include <QDir>
@@ -193,23 +193,51 @@ void TstUiParam::defaultsInFileOrder_data()
     QTest::addColumn<QByteArray>("json"); // the value as written
 
     const char* const rows[][2] = {
-        {"historyDocuments", "[]"}, {"lastDocuments", "[]"}, {"mainViewValue", "16777215"},
-        {"isSnapGrid", "false"}, {"showGrid", "true"}, {"showRuler", "true"}, {"anchorType", "4"},
-        {"appStartOpenFile", "0"}, {"workAreaWidth", "100.0"}, {"workAreaFactor", "1"},
-        {"workAreaHeight", "100.0"}, {"pasteOffsetX", "5.0"}, {"pasteOffsetY", "5.0"},
-        {"autoSaveEnable", "false"}, {"autoSaveInterval", "10"}, {"keyboardSmallMoveStep", "0.5"},
-        {"keyboardLargeMoveStep", "10.0"}, {"keyboardRotate", "30.0"}, {"keyboardScale", "15.0"},
-        {"currentLang", "\"tr_en\""}, {"bEnableJM", "false"}, {"workAreaColor", "16777215"},
-        {"freeAreaColor", "16777215"}, {"gridStyle", "0"}, {"fixGridInterval", "10"},
-        {"painterRenderHint", "0"}, {"serverUrl", "\"https://account.quorix.example/\""},
-        {"shopUrl", "\"https://shop.quorix.example/\""}, {"lastConnectedBoard", "1000"},
+        {"historyDocuments", "[]"},
+        {"lastDocuments", "[]"},
+        {"mainViewValue", "16777215"},
+        {"isSnapGrid", "false"},
+        {"showGrid", "true"},
+        {"showRuler", "true"},
+        {"anchorType", "4"},
+        {"appStartOpenFile", "0"},
+        {"workAreaWidth", "100.0"},
+        {"workAreaFactor", "1"},
+        {"workAreaHeight", "100.0"},
+        {"pasteOffsetX", "5.0"},
+        {"pasteOffsetY", "5.0"},
+        {"autoSaveEnable", "false"},
+        {"autoSaveInterval", "10"},
+        {"keyboardSmallMoveStep", "0.5"},
+        {"keyboardLargeMoveStep", "10.0"},
+        {"keyboardRotate", "30.0"},
+        {"keyboardScale", "15.0"},
+        {"currentLang", "\"tr_en\""},
+        {"bEnableJM", "false"},
+        {"workAreaColor", "16777215"},
+        {"freeAreaColor", "16777215"},
+        {"gridStyle", "0"},
+        {"fixGridInterval", "10"},
+        {"painterRenderHint", "0"},
+        {"serverUrl", "\"https://account.quorix.example/\""},
+        {"shopUrl", "\"https://shop.quorix.example/\""},
+        {"lastConnectedBoard", "1000"},
         {"storeLocation", "\"\""},
         {"penColor", "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15]"},
-        {"markType", "0"}, {"borderWidth", "0"}, {"borderWidth_show", "false"}, {"token", "\"\""},
-        {"leClamp", "20.0"}, {"IsTips", "0"}, {"IsDisclaimerStatus", "false"},
-        {"fBestFocalDistance", "277.0"}, {"fBestFocalDistance_B", "381.0"},
-        {"fAdjustHeightModuleValue", "0.0"}, {"debugStatus", "false"}, {"fpgaAppVer", "\"\""},
-        {"fpgaAppVerUrl", "\"\""}, {"redSignal_checkbox", "false"},
+        {"markType", "0"},
+        {"borderWidth", "0"},
+        {"borderWidth_show", "false"},
+        {"token", "\"\""},
+        {"leClamp", "20.0"},
+        {"IsTips", "0"},
+        {"IsDisclaimerStatus", "false"},
+        {"fBestFocalDistance", "277.0"},
+        {"fBestFocalDistance_B", "381.0"},
+        {"fAdjustHeightModuleValue", "0.0"},
+        {"debugStatus", "false"},
+        {"fpgaAppVer", "\"\""},
+        {"fpgaAppVerUrl", "\"\""},
+        {"redSignal_checkbox", "false"},
     };
     int position = 0;
     for (const auto& row : rows)
@@ -365,7 +393,7 @@ void TstUiParam::listReplacedOnlyWhenEveryElementReads()
     const QString dir = quorix::test::tempRoot() + QStringLiteral("/lists");
     QVERIFY(QDir().mkpath(dir));
     const QString stored = dir + QStringLiteral("/stored.orzr");
-    const std::vector<std::string> previous{(dir + "/keep1.orzr").toStdString(), (dir + "/keep2.orzr").toStdString()};
+    const std::vector<std::string> previous {(dir + "/keep1.orzr").toStdString(), (dir + "/keep2.orzr").toStdString()};
     for (const QString& f : {stored, dir + "/keep1.orzr", dir + "/keep2.orzr"})
         writeBytes(f, "x");
 
@@ -392,7 +420,8 @@ void TstUiParam::listReplacedOnlyWhenEveryElementReads()
     QCOMPARE(p.load(), kErrSuccess);
 
     const std::vector<std::string>& list = key == QLatin1String("lastDocuments") ? p.lastDocuments : p.historyDocuments;
-    const std::vector<std::string>& other = key == QLatin1String("lastDocuments") ? p.historyDocuments : p.lastDocuments;
+    const std::vector<std::string>& other
+        = key == QLatin1String("lastDocuments") ? p.historyDocuments : p.lastDocuments;
     if (replaced) {
         QVERIFY(list != previous);
         for (const std::string& s : list)
@@ -404,8 +433,8 @@ void TstUiParam::listReplacedOnlyWhenEveryElementReads()
     if (code == 0) {
         QVERIFY(handler.codes.empty());
     } else {
-        QCOMPARE(handler.codes, std::vector<SdkError>{SdkError(code)});
-        QCOMPARE(handler.flagList, std::vector<int>{3});
+        QCOMPARE(handler.codes, std::vector<SdkError> {SdkError(code)});
+        QCOMPARE(handler.flagList, std::vector<int> {3});
     }
 }
 
@@ -442,11 +471,11 @@ void TstUiParam::handlerAnswerStopsOrSkipsOnLoad()
     p.currentLang = "before";
     expectKeptAside();
     QCOMPARE(p.load(), SdkError(result));
-    QCOMPARE(p.lastDocuments, std::vector<std::string>{"/new/1.orzr"});
+    QCOMPARE(p.lastDocuments, std::vector<std::string> {"/new/1.orzr"});
     QCOMPARE(p.mainViewValue, mainViewValue);
     QCOMPARE(QString::fromStdString(p.currentLang), currentLang);
-    QCOMPARE(handler.codes, std::vector<SdkError>{kErrTypeMismatch});
-    QCOMPARE(handler.flagList, std::vector<int>{3});
+    QCOMPARE(handler.codes, std::vector<SdkError> {kErrTypeMismatch});
+    QCOMPARE(handler.flagList, std::vector<int> {3});
 }
 
 void TstUiParam::handlerAnswerStopsOrSkipsOnSave_data()
@@ -474,8 +503,8 @@ void TstUiParam::handlerAnswerStopsOrSkipsOnSave()
     p.keyboardRotate = std::numeric_limits<float>::quiet_NaN();
     ScriptedHandler handler(answer);
     QCOMPARE(p.save(), SdkError(result));
-    QCOMPARE(handler.codes, std::vector<SdkError>{kErrIllegalParam});
-    QCOMPARE(handler.flagList, std::vector<int>{3});
+    QCOMPARE(handler.codes, std::vector<SdkError> {kErrIllegalParam});
+    QCOMPARE(handler.flagList, std::vector<int> {3});
 
     const QByteArray newBytes = readBytes(configFile("uiparam.cfg"));
     if (!written) {
@@ -571,13 +600,13 @@ void TstUiParam::missingHistoryFilesArePruned()
     writeBytes(c, "c");
 
     UiParam p;
-    p.historyDocuments = {a.toStdString(), (dir + "/gone.orzr").toStdString(), c.toStdString(),
-                          (dir + "/gone2.orzr").toStdString()};
+    p.historyDocuments
+        = {a.toStdString(), (dir + "/gone.orzr").toStdString(), c.toStdString(), (dir + "/gone2.orzr").toStdString()};
     QCOMPARE(p.save(), kErrSuccess);
 
     UiParam loaded;
     QCOMPARE(loaded.load(), kErrSuccess);
-    QCOMPARE(loaded.historyDocuments, (std::vector<std::string>{a.toStdString(), c.toStdString()}));
+    QCOMPARE(loaded.historyDocuments, (std::vector<std::string> {a.toStdString(), c.toStdString()}));
 }
 
 void TstUiParam::tokenLivesInPrivateFile()
@@ -592,8 +621,7 @@ void TstUiParam::tokenLivesInPrivateFile()
 
     const QString secret = configFile("token.secret");
     QVERIFY(readBytes(secret).contains("secret-token-123"));
-    QCOMPARE(QFile::permissions(secret) & ~(QFile::ReadUser | QFile::WriteUser),
-             QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QFile::permissions(secret) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
 
     UiParam loaded;
     QCOMPARE(loaded.load(), kErrSuccess);
@@ -639,8 +667,8 @@ void TstUiParam::damagedTokenFileIsKeptAside()
     QVERIFY(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner));
 
     quorix::test::expectWarning(QStringLiteral("the token file cannot be read; the account stays signed out"));
-    quorix::test::expectWarning(QRegularExpression(QStringLiteral("unusable file kept as ") + QRegularExpression::escape(secret)
-                                                   + QStringLiteral("\\.bad-\\S+")));
+    quorix::test::expectWarning(QRegularExpression(
+        QStringLiteral("unusable file kept as ") + QRegularExpression::escape(secret) + QStringLiteral("\\.bad-\\S+")));
     UiParam p;
     QCOMPARE(p.load(), kErrSuccess);
     QCOMPARE(p.token, std::string());
@@ -675,7 +703,7 @@ void TstUiParam::containsPathIsExact()
 {
     QFETCH(QString, path);
     QFETCH(bool, found);
-    const std::vector<std::string> list{"/a/Job.orzr", "/b/测试.orzr"};
+    const std::vector<std::string> list {"/a/Job.orzr", "/b/测试.orzr"};
     QCOMPARE(containsPath(path.toStdString(), list), found);
 }
 
@@ -684,7 +712,7 @@ void TstUiParam::concurrentUpdatesLoseNothing()
     constexpr int kRounds = 10000;
     UiParam::instance()->set(UiParam());
 
-    std::atomic<bool> go{false};
+    std::atomic<bool> go {false};
     std::thread worker([&] {
         while (!go.load())
             std::this_thread::yield();

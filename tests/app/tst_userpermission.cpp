@@ -1,17 +1,17 @@
-#include "shell/CApp.h"
 #include "core/editions/IOEMObject.h"
-#include "core/utils/ResourceInit.h"
-#include "widgets/controls/UiPropertyObj.h"
 #include "core/users/PasswordHash.h"
-#include "param/Seri.h"
-#include "utils/ErrorHandle.h"
-#include "zurDI/ZurDirMgr.h"
 #include "core/users/UserPermission.h"
+#include "core/utils/ResourceInit.h"
+#include "param/Seri.h"
+#include "shell/CApp.h"
+#include "utils/ErrorHandle.h"
+#include "widgets/controls/UiPropertyObj.h"
+#include "zurDI/ZurDirMgr.h"
 
 #include "AdminPasswords.h"
+#include "ExpectMessage.h"
 #include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
-#include "ExpectMessage.h"
 #include "TestRun.h"
 
 #include <QDialogButtonBox>
@@ -129,11 +129,14 @@ private slots:
     void screenScaling();
 
 private:
-    void initModule() { UserPermission::init(QStringLiteral(":/qss/Resources/qss"), QStringLiteral(":/Resources/lang")); }
+    void initModule()
+    {
+        UserPermission::init(QStringLiteral(":/qss/Resources/qss"), QStringLiteral(":/Resources/lang"));
+    }
     // The test edition, whose administrator password is the tests' own, made current.
     struct TestEdition {
-        quorix::test::EditionPasswordFile file{quorix::test::testEditionCode(),
-                                               PasswordHash::make(quorix::test::testAdminPassword(), 1000)};
+        quorix::test::EditionPasswordFile file {quorix::test::testEditionCode(),
+                                                PasswordHash::make(quorix::test::testAdminPassword(), 1000)};
         TestEdition() { CApp::instance()->setOemObject(createOEMObject(quorix::test::testEditionCode().constData())); }
     };
     // Signed in as "Admin" (the edition's password): only the right to manage users stands, so
@@ -166,7 +169,7 @@ void TstUserPermission::cleanup()
 void TstUserPermission::builtInUsersGrantEverything()
 {
     initModule();
-    QCOMPARE(UserPermission::userNames(), (QStringList{"Default", "Admin"}));
+    QCOMPARE(UserPermission::userNames(), (QStringList {"Default", "Admin"}));
     bool loggedIn = true;
     QCOMPARE(UserPermission::currentUser(&loggedIn), QStringLiteral("Default"));
     QVERIFY(!loggedIn);
@@ -181,7 +184,7 @@ void TstUserPermission::builtInUsersGrantEverything()
 void TstUserPermission::rightsFailClosed_data()
 {
     QTest::addColumn<QByteArray>("file"); // empty: no user.cfg
-    QTest::addColumn<bool>("denied");     // key 11 for the current user "Default"
+    QTest::addColumn<bool>("denied"); // key 11 for the current user "Default"
 
     QTest::newRow("no user.cfg") << QByteArray() << false;
     QTest::newRow("Default holds every key") << userCfg({{"Default", "x", allRights()}}) << false;
@@ -222,10 +225,18 @@ void TstUserPermission::permissionNames_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("name");
-    const char* const names[] = {"System Setting-General", "System Setting-Edit", "System Setting-User manage",
-                                 "System Setting-Shortkey", "System Setting-System", "Config-Laser",
-                                 "Config-Galvanometer", "Config-IO", "Config-Other", "Config-Red light",
-                                 "File save", "File edit"};
+    const char* const names[] = {"System Setting-General",
+                                 "System Setting-Edit",
+                                 "System Setting-User manage",
+                                 "System Setting-Shortkey",
+                                 "System Setting-System",
+                                 "Config-Laser",
+                                 "Config-Galvanometer",
+                                 "Config-IO",
+                                 "Config-Other",
+                                 "Config-Red light",
+                                 "File save",
+                                 "File edit"};
     for (int k = 1; k <= 12; ++k)
         QTest::newRow(names[k - 1]) << k << QString::fromLatin1(names[k - 1]);
     QTest::newRow("0") << 0 << "Permission0";
@@ -338,14 +349,21 @@ void TstUserPermission::login_data()
 
     for (bool hashed : {false, true}) {
         const QByteArray kind = hashed ? "hashed file: " : "plain file: ";
-        QTest::newRow(kind + "right") << hashed << "Op" << "Secret1" << 0;
-        QTest::newRow(kind + "wrong case") << hashed << "Op" << "secret1" << 1;
-        QTest::newRow(kind + "empty password") << hashed << "Op" << "" << 1;
-        QTest::newRow(kind + "unknown user") << hashed << "Nobody" << "Secret1" << 2;
-        QTest::newRow(kind + "name case differs") << hashed << "op" << "Secret1" << 2;
-        QTest::newRow(kind + "second user") << hashed << "Op2" << "Ünïcode pw" << 0;
+        QTest::newRow(kind + "right") << hashed << "Op"
+                                      << "Secret1" << 0;
+        QTest::newRow(kind + "wrong case") << hashed << "Op"
+                                           << "secret1" << 1;
+        QTest::newRow(kind + "empty password") << hashed << "Op"
+                                               << "" << 1;
+        QTest::newRow(kind + "unknown user") << hashed << "Nobody"
+                                             << "Secret1" << 2;
+        QTest::newRow(kind + "name case differs") << hashed << "op"
+                                                  << "Secret1" << 2;
+        QTest::newRow(kind + "second user") << hashed << "Op2"
+                                            << "Ünïcode pw" << 0;
         // The file's list replaces the built-in users.
-        QTest::newRow(kind + "built-in Default gone") << hashed << "Default" << "wolmeks" << 2;
+        QTest::newRow(kind + "built-in Default gone") << hashed << "Default"
+                                                      << "wolmeks" << 2;
     }
 }
 
@@ -375,7 +393,8 @@ void TstUserPermission::login()
 void TstUserPermission::plainPasswordHashedAtSave()
 {
     writeBytes(userFile(), userCfg({{"Default", "wolmeks", allRights()}, {"Op", "Secret1", allRights(3)}}));
-    QVERIFY(QFile::setPermissions(userFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(
+        QFile::setPermissions(userFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     initModule();
     QCOMPARE(UserPermission::login(QStringLiteral("Op"), QStringLiteral("Secret1")), 0);
 
@@ -383,7 +402,8 @@ void TstUserPermission::plainPasswordHashedAtSave()
     const QByteArray bytes = readBytes(userFile());
     QVERIFY(!bytes.contains("Secret1"));
     QVERIFY(!bytes.contains("wolmeks"));
-    QCOMPARE(QFile::permissions(userFile()) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QFile::permissions(userFile()) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
 
     // The file keeps its layout: the key order and the rights.
     SeriDocument doc(utils::JsonLoad, ".cfg");
@@ -393,7 +413,7 @@ void TstUserPermission::plainPasswordHashedAtSave()
     QCOMPARE(list.size(), size_t(2));
     SeriObject op;
     QCOMPARE(list.getSeriObject(1, op), kErrSuccess);
-    QCOMPARE(op.keys(), (std::vector<std::string>{"user.name", "user.password", "permission"}));
+    QCOMPARE(op.keys(), (std::vector<std::string> {"user.name", "user.password", "permission"}));
     std::string stored;
     QCOMPARE(op.get("user.password", stored), kErrSuccess);
     QVERIFY2(QString::fromStdString(stored).startsWith("pbkdf2-sha256$100000$"), stored.c_str());
@@ -402,7 +422,7 @@ void TstUserPermission::plainPasswordHashedAtSave()
     QCOMPARE(rights.size(), size_t(11));
     SeriObject right;
     QCOMPARE(rights.getSeriObject(0, right), kErrSuccess);
-    QCOMPARE(right.keys(), (std::vector<std::string>{"hasPermision", "type"}));
+    QCOMPARE(right.keys(), (std::vector<std::string> {"hasPermision", "type"}));
 
     // The hashed table still signs the same people in, and hands out no plain text.
     UserPermission::logout();
@@ -440,7 +460,7 @@ void TstUserPermission::userTableAccess()
 
     QCOMPARE(UserPermission::removeUser(QStringLiteral("Admin")), 0);
     QCOMPARE(UserPermission::removeUser(QStringLiteral("Admin")), 1);
-    QCOMPARE(UserPermission::userNames(), QStringList{"Default"});
+    QCOMPARE(UserPermission::userNames(), QStringList {"Default"});
     // Nothing of this reached the disk.
     QVERIFY(!QFile::exists(userFile()));
 }
@@ -457,15 +477,16 @@ void TstUserPermission::damagedUserFileFailsClosed_data()
     QTest::newRow("no list") << QByteArray(R"({"users":[]})") << go << uint(kErrNotFound);
     QTest::newRow("user is a text") << QByteArray(R"({"s_userPermissionList":[)" + good + R"(,"Op2"]})") << go
                                     << uint(kErrTypeMismatch);
-    QTest::newRow("rights not a list")
-        << QByteArray(R"({"s_userPermissionList":[{"user.name":"Op","user.password":"p","permission":7}]})") << go
-        << uint(kErrTypeMismatch);
-    QTest::newRow("right type is a text")
-        << QByteArray(R"({"s_userPermissionList":[{"user.name":"Op","user.password":"p","permission":[{"hasPermision":true,"type":"1"}]}]})")
-        << go << uint(kErrTypeMismatch);
+    QTest::newRow("rights not a list") << QByteArray(
+        R"({"s_userPermissionList":[{"user.name":"Op","user.password":"p","permission":7}]})")
+                                       << go << uint(kErrTypeMismatch);
+    QTest::newRow("right type is a text") << QByteArray(
+        R"({"s_userPermissionList":[{"user.name":"Op","user.password":"p","permission":[{"hasPermision":true,"type":"1"}]}]})")
+                                          << go << uint(kErrTypeMismatch);
     QTest::newRow("one byte appended") << userCfg({{"Default", "x", allRights()}}) + "}" << go << uint(kErrParser);
-    QTest::newRow("name missing, stop")
-        << QByteArray(R"({"s_userPermissionList":[{"user.password":"p","permission":[]}]})") << stop << uint(kErrNotFound);
+    QTest::newRow("name missing, stop") << QByteArray(
+        R"({"s_userPermissionList":[{"user.password":"p","permission":[]}]})")
+                                        << stop << uint(kErrNotFound);
 }
 
 // A file that cannot be read gives no right to anyone, is kept aside, and stays refused at the
@@ -482,11 +503,12 @@ void TstUserPermission::damagedUserFileFailsClosed()
     quorix::test::expectWarning(
         QStringLiteral("user.cfg cannot be read (0x%1); every right is refused").arg(QString::number(code, 16)));
     quorix::test::expectWarning(QRegularExpression(QStringLiteral("unusable file kept as ")
-                                                   + QRegularExpression::escape(userFile()) + QStringLiteral("\\.bad-\\S+")));
+                                                   + QRegularExpression::escape(userFile())
+                                                   + QStringLiteral("\\.bad-\\S+")));
     initModule();
-    QCOMPARE(handler.codes, std::vector<SdkError>{SdkError(code)});
-    QCOMPARE(handler.flagList, std::vector<int>{3});
-    QCOMPARE(UserPermission::userNames(), (QStringList{"Default", "Admin"}));
+    QCOMPARE(handler.codes, std::vector<SdkError> {SdkError(code)});
+    QCOMPARE(handler.flagList, std::vector<int> {3});
+    QCOMPARE(UserPermission::userNames(), (QStringList {"Default", "Admin"}));
     for (int key = 1; key <= 12; ++key)
         QVERIFY2(UserPermission::noPermission(key), qPrintable(QString::number(key)));
 
@@ -514,7 +536,7 @@ void TstUserPermission::deletedUserFileFailsClosed()
     ScriptedHandler handler;
     quorix::test::expectWarning(QStringLiteral("user.cfg is gone; every right is refused"));
     initModule();
-    QCOMPARE(handler.codes, std::vector<SdkError>{kErrFileNotExist});
+    QCOMPARE(handler.codes, std::vector<SdkError> {kErrFileNotExist});
     for (int key = 1; key <= 12; ++key)
         QVERIFY2(UserPermission::noPermission(key), qPrintable(QString::number(key)));
     adminMayOnlyManageUsers();
@@ -579,13 +601,13 @@ void TstUserPermission::languageList()
     for (const char* name : {"tr_en.qm", "TR_german.QM", "a.b.qm", "tr_chs.qm", "notes.txt", "qm"})
         writeBytes(lang + '/' + QLatin1String(name), "x");
     UserPermission::init(QStringLiteral(":/qss/Resources/qss"), lang);
-    QCOMPARE(UserPermission::languageFiles(), (QStringList{"a", "tr_chs", "tr_en", "TR_german"}));
+    QCOMPARE(UserPermission::languageFiles(), (QStringList {"a", "tr_chs", "tr_en", "TR_german"}));
     QCOMPARE(UserPermission::languages(), UserPermission::languageFiles());
 
     // The program's translations are the ones offered by default; Qt's own Chinese texts ship in
     // the same folder and are listed like every translation file there.
     initModule();
-    QCOMPARE(UserPermission::languageFiles(), (QStringList{"qt_zh_CN", "tr_chs", "tr_en"}));
+    QCOMPARE(UserPermission::languageFiles(), (QStringList {"qt_zh_CN", "tr_chs", "tr_en"}));
 }
 
 void TstUserPermission::languageSwitching()
@@ -603,8 +625,8 @@ void TstUserPermission::languageSwitching()
 <message><source>Cancel</source><translation>取消</translation></message></context></TS>
 )");
     const QString lrelease = QLibraryInfo::location(QLibraryInfo::BinariesPath) + QStringLiteral("/lrelease");
-    QCOMPARE(QProcess::execute(lrelease, {QStringLiteral("-silent"), lang + QStringLiteral("/qt.ts"), QStringLiteral("-qm"),
-                                          lang + QStringLiteral("/qt_zh_CN.qm")}),
+    QCOMPARE(QProcess::execute(lrelease, {QStringLiteral("-silent"), lang + QStringLiteral("/qt.ts"),
+                                          QStringLiteral("-qm"), lang + QStringLiteral("/qt_zh_CN.qm")}),
              0);
     UserPermission::init(QStringLiteral(":/qss/Resources/qss"), lang);
 
@@ -621,11 +643,9 @@ void TstUserPermission::languageSwitching()
         const char* cancelText; // Qt's own texts are Chinese only with the Chinese program texts
     };
     const Step steps[] = {
-        {"tr_chs", "文件保存", "取消"},
-        {"tr_en", "File save", "Cancel"},
+        {"tr_chs", "文件保存", "取消"},  {"tr_en", "File save", "Cancel"},
         {"tr_xx", "文件保存", "Cancel"}, // no file for the code: the Chinese program texts
-        {"tr_chs", "文件保存", "取消"},
-        {"tr_en", "File save", "Cancel"},
+        {"tr_chs", "文件保存", "取消"},  {"tr_en", "File save", "Cancel"},
     };
     int calls = 0;
     for (const Step& step : steps) {
@@ -634,7 +654,8 @@ void TstUserPermission::languageSwitching()
         QCOMPARE(UserPermission::currentLanguage(), QString::fromLatin1(step.code));
         QCOMPARE(page.text(), QString::fromUtf8(step.pageText));
         QCOMPARE(UserPermission::noPermissionText(12).section(QLatin1Char(':'), 0, 0),
-                 QString::fromUtf8(*step.pageText == 'F' ? "The current user does not have permission" : "当前用户没有权限"));
+                 QString::fromUtf8(*step.pageText == 'F' ? "The current user does not have permission"
+                                                         : "当前用户没有权限"));
         QTRY_COMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8(step.cancelText));
     }
 }
@@ -647,14 +668,14 @@ void TstUserPermission::qtTextsFollowChinese()
     QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save | QDialogButtonBox::Yes);
     buttons.show();
     const auto shown = [&buttons] {
-        return QStringList{buttons.button(QDialogButtonBox::Cancel)->text(),
-                           buttons.button(QDialogButtonBox::Save)->text(), buttons.button(QDialogButtonBox::Yes)->text(),
-                           QCoreApplication::translate("QFileDialog", "Look in:")};
+        return QStringList {
+            buttons.button(QDialogButtonBox::Cancel)->text(), buttons.button(QDialogButtonBox::Save)->text(),
+            buttons.button(QDialogButtonBox::Yes)->text(), QCoreApplication::translate("QFileDialog", "Look in:")};
     };
     QVERIFY(UserPermission::setCurrentLanguage(QStringLiteral("tr_chs")));
-    QTRY_COMPARE(shown(), (QStringList{"取消", "保存", "是(&Y)", "查找范围："}));
+    QTRY_COMPARE(shown(), (QStringList {"取消", "保存", "是(&Y)", "查找范围："}));
     QVERIFY(UserPermission::setCurrentLanguage(QStringLiteral("tr_en")));
-    QTRY_COMPARE(shown(), (QStringList{"Cancel", "Save", "&Yes", "Look in:"}));
+    QTRY_COMPARE(shown(), (QStringList {"Cancel", "Save", "&Yes", "Look in:"}));
 }
 
 void TstUserPermission::screenScaling_data()

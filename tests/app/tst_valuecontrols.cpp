@@ -106,15 +106,15 @@ private slots:
         QSignalSpy value(&box, &CComboBox::currentValue_changed);
         box.addValueItem(10, QStringLiteral("ten"));
         box.addIconItem(QIcon(picture("popupitem_arrow_check.png")), 20, QStringLiteral("twenty"));
-        box.addUtf8Item(30, "\xe4\xb8\xad\xe6\x96\x87");   // "中文" in UTF-8
+        box.addUtf8Item(30, "\xe4\xb8\xad\xe6\x96\x87"); // "中文" in UTF-8
         box.addWideItem(40, L"wide \u5bbd");
-        box.addValueItem(QStringLiteral("fifty"), 50);    // the text-first spelling
+        box.addValueItem(QStringLiteral("fifty"), 50); // the text-first spelling
         QVERIFY(box.setCurrentIndexSilently(3));
         box.setCurrentValue(20);
         box.setItemSilently(0, QIcon(), QStringLiteral("TEN"));
         QCOMPARE(index.count(), 0);
         QCOMPARE(value.count(), 0);
-        QCOMPARE(values(box), (QVariantList{10, 20, 30, 40, 50}));
+        QCOMPARE(values(box), (QVariantList {10, 20, 30, 40, 50}));
         QCOMPARE(box.itemText(0), QString("TEN"));
         QCOMPARE(box.itemText(2), QString::fromUtf8("中文"));
         QCOMPARE(box.itemText(3), QString::fromWCharArray(L"wide \u5bbd"));
@@ -211,15 +211,15 @@ private slots:
             button.addItem(v == 0 ? first : QIcon(picture("popupitem_arrow_right.png")), v, QString());
         button.addItem(QIcon(), QVariant(), QStringLiteral("refused"));
         QCOMPARE(button.count(), 4);
-        QCOMPARE(button.currentValue(), QVariant(0));   // the first item, silently
+        QCOMPARE(button.currentValue(), QVariant(0)); // the first item, silently
         QCOMPARE(spy.count(), 0);
         QCOMPARE(button.icon().cacheKey(), first.cacheKey());
         button.rebuildMenu();
-        button.rebuildMenu();   // rebuilding does not duplicate entries or connections
+        button.rebuildMenu(); // rebuilding does not duplicate entries or connections
         QVariantList listed;
         for (QAction* a : button.menu()->actions())
             listed << a->data();
-        QCOMPARE(listed, (QVariantList{0, 1, 2, 3}));
+        QCOMPARE(listed, (QVariantList {0, 1, 2, 3}));
         QVERIFY(qobject_cast<QMenu*>(button.menu()));
     }
 
@@ -237,10 +237,10 @@ private slots:
         QVERIFY(!button.contains(7));
         button.setCurrentValue(6);
         QCOMPARE(button.text(), QString("SIX"));
-        button.setCurrentValue(7);   // no entry: nothing changes
+        button.setCurrentValue(7); // no entry: nothing changes
         QCOMPARE(button.currentValue(), QVariant(6));
         button.addItem(QIcon(), 8, QString());
-        button.setCurrentValue(8);   // an empty text leaves the text
+        button.setCurrentValue(8); // an empty text leaves the text
         QCOMPARE(button.text(), QString("SIX"));
         QCOMPARE(button.currentValue(), QVariant(8));
     }
@@ -256,10 +256,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&button));
         QSignalSpy spy(&button, &CDropButton::signal_currentValueChanged);
         QMenu* menu = button.menu();
-        whenShown([menu] { return menu; }, [](QWidget* w) {
-            auto* m = static_cast<QMenu*>(w);
-            QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(m->actions().at(2)).center());
-        });
+        whenShown([menu] { return menu; },
+                  [](QWidget* w) {
+                      auto* m = static_cast<QMenu*>(w);
+                      QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(m->actions().at(2)).center());
+                  });
         button.showMenu();
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).value<QVariant>(), QVariant(2));
@@ -279,14 +280,14 @@ private slots:
         button.addImage(picture("popupitem_arrow_none.png"), false, QString());
         button.addImage(picture("popupitem_arrow_none.png"), QVariant(), QStringLiteral("refused"));
         QCOMPARE(button.count(), 2);
-        QCOMPARE(button.currentValue(), QVariant(true));   // the first, silently
+        QCOMPARE(button.currentValue(), QVariant(true)); // the first, silently
         QCOMPARE(button.toolTip(), QString("on"));
         QVERIFY(!button.pixmap(Qt::ReturnByValue).isNull());
         QCOMPARE(value.count(), 0);
 
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(button.currentValue(), QVariant(false));
-        QCOMPARE(button.toolTip(), QString("on"));   // an empty tooltip keeps the previous one
+        QCOMPARE(button.toolTip(), QString("on")); // an empty tooltip keeps the previous one
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(button.currentValue(), QVariant(true));
         QCOMPARE(value.count(), 2);
@@ -299,8 +300,8 @@ private slots:
         QCOMPARE(value.count(), 2);
         QCOMPARE(clicked.count(), 2);
 
-        button.setCurrentValue(false);   // silent
-        button.setCurrentValue(42);      // no entry: nothing
+        button.setCurrentValue(false); // silent
+        button.setCurrentValue(42); // no entry: nothing
         QCOMPARE(button.currentValue(), QVariant(false));
         QCOMPARE(button.currentIndex(), 1);
         QCOMPARE(value.count(), 2);
@@ -330,7 +331,7 @@ private slots:
         QCOMPARE(value.count(), 0);
         QCOMPARE(clicked.count(), 0);
         QVERIFY(!button.currentValue().isValid());
-        button.addImage(QStringLiteral("/no/such/picture.png"), 3);   // a missing file: no picture
+        button.addImage(QStringLiteral("/no/such/picture.png"), 3); // a missing file: no picture
         QCOMPARE(button.currentValue(), QVariant(3));
         QVERIFY(button.pixmap(Qt::ReturnByValue).isNull());
     }
@@ -343,9 +344,9 @@ private slots:
         button.addItem(1, QStringLiteral("one"));
         button.addUtf8Item(2, "two");
         button.addWideItem(3, L"three");
-        QVERIFY(!button.currentValue().isValid());   // adding does not make an entry current
+        QVERIFY(!button.currentValue().isValid()); // adding does not make an entry current
         QTest::mouseClick(&button, Qt::LeftButton);
-        QVERIFY(!button.currentValue().isValid());   // a value without entry: a click changes nothing
+        QVERIFY(!button.currentValue().isValid()); // a value without entry: a click changes nothing
         QVERIFY(button.text().isEmpty());
 
         button.setCurrentValue(2);
@@ -353,7 +354,7 @@ private slots:
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(button.currentValue(), QVariant(3));
         QCOMPARE(button.text(), QString("three"));
-        QTest::mouseClick(&button, Qt::LeftButton);   // wraps to the first
+        QTest::mouseClick(&button, Qt::LeftButton); // wraps to the first
         QCOMPARE(button.currentValue(), QVariant(1));
         QCOMPARE(button.text(), QString("one"));
         button.setCurrentValue(9);
@@ -375,7 +376,7 @@ private slots:
         action.setValue(2);
         QVERIFY(action.hasValue());
         QCOMPARE(action.value(), QVariant(2));
-        QCOMPARE(action.data(), QVariant(QStringLiteral("data")));   // separate from QAction's data
+        QCOMPARE(action.data(), QVariant(QStringLiteral("data"))); // separate from QAction's data
         CAction titled(QStringLiteral("Close"), nullptr);
         QCOMPARE(titled.text(), QString("Close"));
         QVERIFY(!titled.value().isValid());
@@ -422,16 +423,17 @@ private slots:
         button.show();
         QVERIFY(QTest::qWaitForWindowExposed(&button));
         QColor preset;
-        whenShown([] { return QApplication::activeModalWidget(); }, [&preset, accept](QWidget* w) {
-            auto* dialog = qobject_cast<QColorDialog*>(w);
-            QVERIFY(dialog);
-            preset = dialog->currentColor();
-            dialog->setCurrentColor(Qt::green);
-            if (accept)
-                dialog->accept();
-            else
-                dialog->reject();
-        });
+        whenShown([] { return QApplication::activeModalWidget(); },
+                  [&preset, accept](QWidget* w) {
+                      auto* dialog = qobject_cast<QColorDialog*>(w);
+                      QVERIFY(dialog);
+                      preset = dialog->currentColor();
+                      dialog->setCurrentColor(Qt::green);
+                      if (accept)
+                          dialog->accept();
+                      else
+                          dialog->reject();
+                  });
         QTest::mousePress(button.findChild<QLabel*>("btn_color"), Qt::LeftButton);
         QCOMPARE(preset, QColor(Qt::blue));
         QCOMPARE(button.color(), accept ? QColor(Qt::green) : QColor(Qt::blue));

@@ -4,8 +4,6 @@
 #include "TestRun.h"
 
 #include "core/utils/Theme.h"
-#include "widgets/controls/BoxRequest.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "dataSource/DataSourceEntityList.h"
 #include "dataSource/SourceParams.h"
 #include "dataSource/Sources.h"
@@ -14,6 +12,8 @@
 #include "panels/properties/VariantTimeWidget.h"
 #include "panels/properties/VariantWidget.h"
 #include "panels/properties/VarintSettingDialog.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/DialogAnswerHook.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,8 +42,7 @@ void clickIndicator(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
 }
 
-template <class T>
-T* child(QObject* parent, const QString& name)
+template <class T> T* child(QObject* parent, const QString& name)
 {
     T* w = parent->findChild<T*>(name);
     if (!w)
@@ -97,8 +96,7 @@ void doubleClickRow(QListWidget* list, int row)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
-template <class Param>
-Param recordOf(const std::shared_ptr<DataSourceEntity>& e)
+template <class Param> Param recordOf(const std::shared_ptr<DataSourceEntity>& e)
 {
     return static_cast<const Param&>(e->getParam());
 }
@@ -114,7 +112,7 @@ std::string saved(const DataSourceEntity& e)
 // A source of a kind this program does not name (a later version's).
 struct OddParam : DataSourceParam {
     DataSourceType type() const override { return DataSourceType(12); }
-    void save(utils::JsonObject&) const override {}
+    void save(utils::JsonObject&) const override { }
     SdkError load(const utils::JsonObject&) override { return kErrSuccess; }
 };
 
@@ -233,12 +231,18 @@ void TestVariantElements::dateCodes_data()
         const char* button;
         int code;
         const char* page;
-    } table[] = {{"radio_yearLong", 1, "page_none"},           {"radio_yearShort", 2, "page_none"},
-                 {"radio_yearSign", 3, "page_signYear"},       {"radio_month", 10, "page_none"},
-                 {"radio_monthSign", 11, "page_signMonth"},    {"radio_day", 21, "page_none"},
-                 {"radio_daySign", 22, "page_signDay"},        {"radio_weekday", 31, "page_none"},
-                 {"radio_weekdaySign", 32, "page_signWeekday"}, {"radio_dayofyear", 41, "page_none"},
-                 {"radio_weekofyear", 51, "page_none"},        {"radio_weekofyearSign", 52, "page_signWeekOfYear"}};
+    } table[] = {{"radio_yearLong", 1, "page_none"},
+                 {"radio_yearShort", 2, "page_none"},
+                 {"radio_yearSign", 3, "page_signYear"},
+                 {"radio_month", 10, "page_none"},
+                 {"radio_monthSign", 11, "page_signMonth"},
+                 {"radio_day", 21, "page_none"},
+                 {"radio_daySign", 22, "page_signDay"},
+                 {"radio_weekday", 31, "page_none"},
+                 {"radio_weekdaySign", 32, "page_signWeekday"},
+                 {"radio_dayofyear", 41, "page_none"},
+                 {"radio_weekofyear", 51, "page_none"},
+                 {"radio_weekofyearSign", 52, "page_signWeekOfYear"}};
     for (const auto& row : table)
         QTest::newRow(row.button) << row.button << row.code << row.page;
 }
@@ -273,11 +277,21 @@ void TestVariantElements::dateSignEdit_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("sign");
     QTest::addColumn<QString>("rowText");
-    QTest::newRow("month 1") << "radio_monthSign" << "list_signMonth" << 0 << "A" << "Month 1 = A";
-    QTest::newRow("month 12") << "radio_monthSign" << "list_signMonth" << 11 << "十二" << "Month 12 = 十二";
-    QTest::newRow("day 31") << "radio_daySign" << "list_signDay" << 30 << "Z" << "Day 31 = Z";
-    QTest::newRow("weekday 1") << "radio_weekdaySign" << "list_signWeekday" << 0 << "Su" << "Day 1 = Su";
-    QTest::newRow("week 53") << "radio_weekofyearSign" << "list_signWeekOfYear" << 52 << "" << "Week 53 = ";
+    QTest::newRow("month 1") << "radio_monthSign"
+                             << "list_signMonth" << 0 << "A"
+                             << "Month 1 = A";
+    QTest::newRow("month 12") << "radio_monthSign"
+                              << "list_signMonth" << 11 << "十二"
+                              << "Month 12 = 十二";
+    QTest::newRow("day 31") << "radio_daySign"
+                            << "list_signDay" << 30 << "Z"
+                            << "Day 31 = Z";
+    QTest::newRow("weekday 1") << "radio_weekdaySign"
+                               << "list_signWeekday" << 0 << "Su"
+                               << "Day 1 = Su";
+    QTest::newRow("week 53") << "radio_weekofyearSign"
+                             << "list_signWeekOfYear" << 52 << ""
+                             << "Week 53 = ";
 }
 
 void TestVariantElements::dateSignEdit()
@@ -301,8 +315,8 @@ void TestVariantElements::dateSignEdit()
     Answers answers(typeSign(sign, &key, &keyReadOnly));
     auto* signs = child<QListWidget>(&page, list);
     doubleClickRow(signs, row);
-    QCOMPARE(answers.classes, QStringList{"CustomValueDialog"});
-    QCOMPARE(answers.titles, QStringList{"Field modification"});
+    QCOMPARE(answers.classes, QStringList {"CustomValueDialog"});
+    QCOMPARE(answers.titles, QStringList {"Field modification"});
     QCOMPARE(key, QString::number(row + 1));
     QVERIFY(keyReadOnly);
     QCOMPARE(signs->item(row)->text(), rowText);
@@ -311,15 +325,19 @@ void TestVariantElements::dateSignEdit()
     const DateDataParam after = recordOf<DateDataParam>(page.entity());
     auto others = [&](const DateDataParam& p) {
         DateDataParam copy = p;
-        if (list == "list_signMonth") copy.monthSigns[size_t(row)].clear();
-        if (list == "list_signDay") copy.daySigns[size_t(row)].clear();
-        if (list == "list_signWeekday") copy.weekdaySigns[size_t(row)].clear();
-        if (list == "list_signWeekOfYear") copy.weekSigns[size_t(row)].clear();
+        if (list == "list_signMonth")
+            copy.monthSigns[size_t(row)].clear();
+        if (list == "list_signDay")
+            copy.daySigns[size_t(row)].clear();
+        if (list == "list_signWeekday")
+            copy.weekdaySigns[size_t(row)].clear();
+        if (list == "list_signWeekOfYear")
+            copy.weekSigns[size_t(row)].clear();
         return copy;
     };
     const DateDataParam a = others(after), b = others(before);
-    QVERIFY(a.monthSigns == b.monthSigns && a.daySigns == b.daySigns && a.weekdaySigns == b.weekdaySigns &&
-            a.weekSigns == b.weekSigns && a.dayOfYearSigns == b.dayOfYearSigns);
+    QVERIFY(a.monthSigns == b.monthSigns && a.daySigns == b.daySigns && a.weekdaySigns == b.weekdaySigns
+            && a.weekSigns == b.weekSigns && a.dayOfYearSigns == b.dayOfYearSigns);
     QVERIFY(child<QRadioButton>(&page, button)->isChecked());
     QCOMPARE(after.dayOffset, 5);
     QVERIFY(after.flags & DateDataParam::OffsetEnabled);
@@ -400,12 +418,13 @@ void TestVariantElements::dateUnknownCode()
     page.show();
     clickIndicator(child<QRadioButton>(&page, "radio_daySign"));
     DateDataParam p = recordOf<DateDataParam>(page.entity());
-    p.elements = {DateElement{}};
+    p.elements = {DateElement {}};
     p.elements[0].code = 77;
     QCOMPARE(page.entity()->changeParam(p), kErrSuccess);
     page.loadFromEntity();
     QVERIFY(child<QRadioButton>(&page, "radio_daySign")->isChecked());
-    QCOMPARE(child<QStackedWidget>(&page, "stackedWidget")->currentWidget()->objectName(), QStringLiteral("page_signDay"));
+    QCOMPARE(child<QStackedWidget>(&page, "stackedWidget")->currentWidget()->objectName(),
+             QStringLiteral("page_signDay"));
     page.applyToEntity();
     QCOMPARE(int(recordOf<DateDataParam>(page.entity()).elements.at(0).code), int(DateElement::DaySign));
 }
@@ -480,7 +499,7 @@ void TestVariantElements::timeSignEdit()
     {
         Answers answers(typeSign(QStringLiteral("夜"), &key, &keyReadOnly));
         doubleClickRow(list, 23);
-        QCOMPARE(answers.titles, QStringList{"Field modification"});
+        QCOMPARE(answers.titles, QStringList {"Field modification"});
     }
     QCOMPARE(key, QStringLiteral("23:00==>00:00"));
     QVERIFY(keyReadOnly);
@@ -510,7 +529,7 @@ void TestVariantElements::timeUnknownCode()
     page.show();
     clickIndicator(child<QRadioButton>(&page, "radio_minute"));
     TimeDataParam p = recordOf<TimeDataParam>(page.entity());
-    p.elements = {TimeElement{}};
+    p.elements = {TimeElement {}};
     p.elements[0].code = 4;
     page.entity()->changeParam(p);
     page.loadFromEntity();
@@ -552,7 +571,7 @@ void TestVariantElements::elementDialogNew()
     QStringList types;
     for (QRadioButton* r : child<QWidget>(&dialog, "widget_type")->findChildren<QRadioButton*>())
         types << r->text();
-    QCOMPARE(types, (QStringList{"Fixed Text", "Sequence", "Date", "Time", "File"}));
+    QCOMPARE(types, (QStringList {"Fixed Text", "Sequence", "Date", "Time", "File"}));
     QRadioButton* first = child<QWidget>(&dialog, "widget_type")->findChildren<QRadioButton*>().first();
     QVERIFY(first->isChecked());
     QCOMPARE(child<QStackedWidget>(&dialog, "widget_container")->currentWidget()->metaObject()->className(),
@@ -616,7 +635,7 @@ void TestVariantElements::elementDialogEditsWithoutTouching()
     // Records with something of their own to recognise.
     if (type == kDataSourceDate) {
         DateDataParam p = recordOf<DateDataParam>(element);
-        p.elements = {DateElement{}};
+        p.elements = {DateElement {}};
         p.elements[0].code = DateElement::WeekSign;
         p.dayOffset = 3;
         p.flags = 0x83;
@@ -625,11 +644,11 @@ void TestVariantElements::elementDialogEditsWithoutTouching()
         SequenceDataParam p = recordOf<SequenceDataParam>(element);
         p.startIndex = 42;
         p.currentIndex = 43;
-        p.resetList.assign(3, SequenceResetTime{}); // the page always writes three
+        p.resetList.assign(3, SequenceResetTime {}); // the page always writes three
         element->changeParam(p);
     } else if (type == kDataSourceTime) {
         TimeDataParam p = recordOf<TimeDataParam>(element);
-        p.elements = {TimeElement{}};
+        p.elements = {TimeElement {}};
         p.elements[0].code = TimeElement::Minute;
         p.periodSigns[5] = "E";
         element->changeParam(p);
@@ -683,9 +702,9 @@ void TestVariantElements::listAdd()
     QSignalSpy edits(&w, &VariantWidget::signal_edit);
     Answers answers([](QDialog*) { return 1; });
     QTest::mouseClick(child<QPushButton>(&w, "btn_var_add"), Qt::LeftButton);
-    QCOMPARE(answers.classes, QStringList{"VarintSettingDialog"});
+    QCOMPARE(answers.classes, QStringList {"VarintSettingDialog"});
     QCOMPARE(edits.count(), 1);
-    QCOMPARE(rows(child<QListWidget>(&w, "list_variant")), QStringList{"Fixed Text:TEXT"});
+    QCOMPARE(rows(child<QListWidget>(&w, "list_variant")), QStringList {"Fixed Text:TEXT"});
     QCOMPARE(int(w.dsEntityList().size()), 1);
     const auto& item = w.dsEntityList()[0];
     QCOMPARE(item.first, item.second->uuid());
@@ -720,7 +739,7 @@ void TestVariantElements::listCancelChangesNothing()
     QCOMPARE(int(w.dsEntityList().size()), 1);
     QCOMPARE(w.dsEntityList()[0].second, a);
     QCOMPARE(a->getData(), std::wstring(L"a"));
-    QCOMPARE(rows(child<QListWidget>(&w, "list_variant")), QStringList{"Fixed Text:a"});
+    QCOMPARE(rows(child<QListWidget>(&w, "list_variant")), QStringList {"Fixed Text:a"});
 }
 
 void TestVariantElements::listMoves_data()
@@ -730,19 +749,32 @@ void TestVariantElements::listMoves_data()
     QTest::addColumn<QString>("order");
     QTest::addColumn<int>("currentAfter");
     QTest::addColumn<int>("edits");
-    QTest::newRow("up from the middle") << 1 << "btn_var_moveup" << "bac" << 0 << 1;
-    QTest::newRow("up from the last") << 2 << "btn_var_moveup" << "acb" << 1 << 1;
-    QTest::newRow("up on the first") << 0 << "btn_var_moveup" << "abc" << 0 << 0;
-    QTest::newRow("down from the first") << 0 << "btn_var_movedown" << "bac" << 1 << 1;
-    QTest::newRow("down from the middle") << 1 << "btn_var_movedown" << "acb" << 2 << 1;
-    QTest::newRow("down on the last") << 2 << "btn_var_movedown" << "abc" << 2 << 0;
-    QTest::newRow("delete the first") << 0 << "btn_var_remove" << "bc" << -1 << 1;
-    QTest::newRow("delete the middle") << 1 << "btn_var_remove" << "ac" << 0 << 1;
-    QTest::newRow("delete the last") << 2 << "btn_var_remove" << "ab" << 1 << 1;
-    QTest::newRow("no current row: up") << -1 << "btn_var_moveup" << "abc" << -1 << 0;
-    QTest::newRow("no current row: down") << -1 << "btn_var_movedown" << "abc" << -1 << 0;
-    QTest::newRow("no current row: delete") << -1 << "btn_var_remove" << "abc" << -1 << 0;
-    QTest::newRow("no current row: modify") << -1 << "btn_var_edit" << "abc" << -1 << 0;
+    QTest::newRow("up from the middle") << 1 << "btn_var_moveup"
+                                        << "bac" << 0 << 1;
+    QTest::newRow("up from the last") << 2 << "btn_var_moveup"
+                                      << "acb" << 1 << 1;
+    QTest::newRow("up on the first") << 0 << "btn_var_moveup"
+                                     << "abc" << 0 << 0;
+    QTest::newRow("down from the first") << 0 << "btn_var_movedown"
+                                         << "bac" << 1 << 1;
+    QTest::newRow("down from the middle") << 1 << "btn_var_movedown"
+                                          << "acb" << 2 << 1;
+    QTest::newRow("down on the last") << 2 << "btn_var_movedown"
+                                      << "abc" << 2 << 0;
+    QTest::newRow("delete the first") << 0 << "btn_var_remove"
+                                      << "bc" << -1 << 1;
+    QTest::newRow("delete the middle") << 1 << "btn_var_remove"
+                                       << "ac" << 0 << 1;
+    QTest::newRow("delete the last") << 2 << "btn_var_remove"
+                                     << "ab" << 1 << 1;
+    QTest::newRow("no current row: up") << -1 << "btn_var_moveup"
+                                        << "abc" << -1 << 0;
+    QTest::newRow("no current row: down") << -1 << "btn_var_movedown"
+                                          << "abc" << -1 << 0;
+    QTest::newRow("no current row: delete") << -1 << "btn_var_remove"
+                                            << "abc" << -1 << 0;
+    QTest::newRow("no current row: modify") << -1 << "btn_var_edit"
+                                            << "abc" << -1 << 0;
 }
 
 void TestVariantElements::listMoves()
@@ -783,7 +815,7 @@ void TestVariantElements::listModify()
     VariantWidget w;
     auto date = std::make_shared<DateDataEntity>();
     DateDataParam p = date->getParam();
-    p.elements = {DateElement{}};
+    p.elements = {DateElement {}};
     p.elements[0].code = DateElement::Month;
     p.flags = 0x41;
     date->changeParam(p);
@@ -796,9 +828,9 @@ void TestVariantElements::listModify()
     bool sawMonth = false;
     Answers answers([&](QDialog* d) {
         auto* stack = child<QStackedWidget>(d, "widget_container");
-        sawMonth = QString::fromLatin1(stack->currentWidget()->metaObject()->className()) == "VariantDateWidget" &&
-                   child<QRadioButton>(stack->currentWidget(), "radio_month")->isChecked() &&
-                   child<QCheckBox>(stack->currentWidget(), "check_enableLeadingZero")->isChecked();
+        sawMonth = QString::fromLatin1(stack->currentWidget()->metaObject()->className()) == "VariantDateWidget"
+                   && child<QRadioButton>(stack->currentWidget(), "radio_month")->isChecked()
+                   && child<QCheckBox>(stack->currentWidget(), "check_enableLeadingZero")->isChecked();
         return 1;
     });
     QTest::mouseClick(child<QPushButton>(&w, "btn_var_edit"), Qt::LeftButton);
@@ -806,7 +838,7 @@ void TestVariantElements::listModify()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(int(w.dsEntityList().size()), 2);
     const auto& item = w.dsEntityList()[1];
-    QVERIFY(item.second != date);           // a new object ...
+    QVERIFY(item.second != date); // a new object ...
     QCOMPARE(item.first, item.second->uuid());
     QVERIFY(item.first != date->uuid());
     const auto q = recordOf<DateDataParam>(item.second);
@@ -826,11 +858,13 @@ void TestVariantElements::listRows()
     shift->changeParam(sp);
     const auto empty = fixed(L"");
     const auto after = fixed(L"after");
-    w.setDsEntityList(listOf({fixed(L"x", FixedDataParam::LineBreak), std::make_shared<OddEntity>(), shift, empty, after}));
+    w.setDsEntityList(
+        listOf({fixed(L"x", FixedDataParam::LineBreak), std::make_shared<OddEntity>(), shift, empty, after}));
     w.setVariantEnabled(true);
     w.updateUi();
     auto* list = child<QListWidget>(&w, "list_variant");
-    QCOMPARE(rows(list), (QStringList{"Fixed Text:Line break", "Variant-12:odd", "Shift:N", "Fixed Text:", "Fixed Text:after"}));
+    QCOMPARE(rows(list),
+             (QStringList {"Fixed Text:Line break", "Variant-12:odd", "Shift:N", "Fixed Text:", "Fixed Text:after"}));
     // The row after an empty element is that element's neighbour, not the empty one.
     list->setCurrentRow(4);
     QTest::mouseClick(child<QPushButton>(&w, "btn_var_remove"), Qt::LeftButton);

@@ -5,12 +5,12 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include "widgets/controls/FilePreviewDialog.h"
 #include "dataSource/SourceParams.h"
 #include "dataSource/Sources.h"
 #include "panels/properties/VariantFileWidget.h"
 #include "panels/properties/VariantFixWidget.h"
 #include "panels/properties/VariantSerialNumberWidget.h"
+#include "widgets/controls/FilePreviewDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,8 +38,7 @@ void clickIndicator(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
 }
 
-template <class T>
-T* child(QWidget* page, const char* name)
+template <class T> T* child(QWidget* page, const char* name)
 {
     T* w = page->findChild<T*>(QString::fromLatin1(name));
     if (!w)
@@ -47,14 +46,12 @@ T* child(QWidget* page, const char* name)
     return w;
 }
 
-template <class Param>
-Param recordOf(VariantBaseWidget& page)
+template <class Param> Param recordOf(VariantBaseWidget& page)
 {
     return static_cast<const Param&>(page.entity()->getParam());
 }
 
-template <class Param>
-void giveRecord(VariantBaseWidget& page, const Param& p)
+template <class Param> void giveRecord(VariantBaseWidget& page, const Param& p)
 {
     QCOMPARE(page.entity()->changeParam(p), kErrSuccess);
     page.loadFromEntity();
@@ -110,14 +107,14 @@ QByteArray storedZip(const QList<QPair<QByteArray, QByteArray>>& parts)
         const quint32 crc = crc32Of(part.second);
         const quint32 offset = quint32(body.size());
         const quint32 size = quint32(part.second.size());
-        body += le32(0x04034b50) + le16(20) + le16(0) + le16(0) + le16(0) + le16(0) + le32(crc) + le32(size) +
-                le32(size) + le16(quint16(part.first.size())) + le16(0) + part.first + part.second;
-        directory += le32(0x02014b50) + le16(20) + le16(20) + le16(0) + le16(0) + le16(0) + le16(0) + le32(crc) +
-                     le32(size) + le32(size) + le16(quint16(part.first.size())) + le16(0) + le16(0) + le16(0) +
-                     le16(0) + le32(0) + le32(offset) + part.first;
+        body += le32(0x04034b50) + le16(20) + le16(0) + le16(0) + le16(0) + le16(0) + le32(crc) + le32(size)
+                + le32(size) + le16(quint16(part.first.size())) + le16(0) + part.first + part.second;
+        directory += le32(0x02014b50) + le16(20) + le16(20) + le16(0) + le16(0) + le16(0) + le16(0) + le32(crc)
+                     + le32(size) + le32(size) + le16(quint16(part.first.size())) + le16(0) + le16(0) + le16(0)
+                     + le16(0) + le32(0) + le32(offset) + part.first;
     }
-    return body + directory + le32(0x06054b50) + le16(0) + le16(0) + le16(quint16(parts.size())) +
-           le16(quint16(parts.size())) + le32(quint32(directory.size())) + le32(quint32(body.size())) + le16(0);
+    return body + directory + le32(0x06054b50) + le16(0) + le16(0) + le16(quint16(parts.size()))
+           + le16(quint16(parts.size())) + le32(quint32(directory.size())) + le32(quint32(body.size())) + le16(0);
 }
 
 // Rows of inline strings on the first sheet.
@@ -291,12 +288,12 @@ void TestVariantPages::serialFilter_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("entries");
-    QTest::newRow("three lines") << QStringLiteral("*12\n*0034\nabc") << QStringList{"12", "0034"};
-    QTest::newRow("one after the other") << QStringLiteral("*5*6") << QStringList{"5", "6"};
-    QTest::newRow("digits without asterisk") << QStringLiteral("12") << QStringList{};
-    QTest::newRow("asterisk and letter") << QStringLiteral("*a") << QStringList{};
-    QTest::newRow("empty") << QString() << QStringList{};
-    QTest::newRow("text around") << QStringLiteral("x*7y **8") << QStringList{"7", "8"};
+    QTest::newRow("three lines") << QStringLiteral("*12\n*0034\nabc") << QStringList {"12", "0034"};
+    QTest::newRow("one after the other") << QStringLiteral("*5*6") << QStringList {"5", "6"};
+    QTest::newRow("digits without asterisk") << QStringLiteral("12") << QStringList {};
+    QTest::newRow("asterisk and letter") << QStringLiteral("*a") << QStringList {};
+    QTest::newRow("empty") << QString() << QStringList {};
+    QTest::newRow("text around") << QStringLiteral("x*7y **8") << QStringList {"7", "8"};
 }
 
 void TestVariantPages::serialFilter()
@@ -381,27 +378,40 @@ void TestVariantPages::serialRanges()
     QFETCH(QString, field);
     QFETCH(qint64, stored);
     QFETCH(qint64, loaded);
-    const QMap<QString, const char*> edits{{"startIndex", "edit_startIndex"}, {"currentIndex", "edit_currentIndex"},
-                                           {"endIndex", "edit_endIndex"},     {"increment", "edit_increment"},
-                                           {"markCount", "edit_markCount"},   {"markIndex", "edit_markIndex"},
-                                           {"digits", "edit_length"}};
+    const QMap<QString, const char*> edits {{"startIndex", "edit_startIndex"}, {"currentIndex", "edit_currentIndex"},
+                                            {"endIndex", "edit_endIndex"},     {"increment", "edit_increment"},
+                                            {"markCount", "edit_markCount"},   {"markIndex", "edit_markIndex"},
+                                            {"digits", "edit_length"}};
     auto member = [&](SequenceDataParam& p) -> qint64 {
-        if (field == "startIndex") return p.startIndex;
-        if (field == "currentIndex") return p.currentIndex;
-        if (field == "endIndex") return p.endIndex;
-        if (field == "increment") return p.increment;
-        if (field == "markCount") return p.markCount;
-        if (field == "markIndex") return p.markIndex;
+        if (field == "startIndex")
+            return p.startIndex;
+        if (field == "currentIndex")
+            return p.currentIndex;
+        if (field == "endIndex")
+            return p.endIndex;
+        if (field == "increment")
+            return p.increment;
+        if (field == "markCount")
+            return p.markCount;
+        if (field == "markIndex")
+            return p.markIndex;
         return qint64(p.digits);
     };
     SequenceDataParam p;
-    if (field == "startIndex") p.startIndex = stored;
-    else if (field == "currentIndex") p.currentIndex = stored;
-    else if (field == "endIndex") p.endIndex = stored;
-    else if (field == "increment") p.increment = stored;
-    else if (field == "markCount") p.markCount = stored;
-    else if (field == "markIndex") p.markIndex = stored;
-    else p.digits = quint64(stored);
+    if (field == "startIndex")
+        p.startIndex = stored;
+    else if (field == "currentIndex")
+        p.currentIndex = stored;
+    else if (field == "endIndex")
+        p.endIndex = stored;
+    else if (field == "increment")
+        p.increment = stored;
+    else if (field == "markCount")
+        p.markCount = stored;
+    else if (field == "markIndex")
+        p.markIndex = stored;
+    else
+        p.digits = quint64(stored);
 
     VariantSerialNumberWidget page;
     giveRecord(page, p);
@@ -591,10 +601,10 @@ void TestVariantPages::fileRecord_data()
                                        << quint64(1) << quint64(2);
     QTest::newRow("column above the range") << 3 << "/a.xlsx" << quint64(4) << quint64(2) << quint64(1000000000000ULL)
                                             << 3 << quint64(4) << quint64(2) << quint64(99999999);
-    QTest::newRow("non-Latin path") << 3 << QStringLiteral("/数据/批次 ü.xlsx") << quint64(1) << quint64(1) << quint64(0)
-                                    << 3 << quint64(1) << quint64(1) << quint64(0);
-    QTest::newRow("unknown type stored as text") << 5 << "/a.dat" << quint64(1) << quint64(1) << quint64(0) << 1
-                                                 << quint64(1) << quint64(1) << quint64(0);
+    QTest::newRow("non-Latin path") << 3 << QStringLiteral("/数据/批次 ü.xlsx") << quint64(1) << quint64(1)
+                                    << quint64(0) << 3 << quint64(1) << quint64(1) << quint64(0);
+    QTest::newRow("unknown type stored as text")
+        << 5 << "/a.dat" << quint64(1) << quint64(1) << quint64(0) << 1 << quint64(1) << quint64(1) << quint64(0);
 }
 
 void TestVariantPages::fileRecord()
@@ -657,7 +667,7 @@ void TestVariantPages::fileReadsTextWithCrLf()
     child<QCheckBox>(&page, "check_loop")->setChecked(true);
     page.applyToEntity();
     QCOMPARE(markParts(*page.entity(), 4),
-             (QStringList{QStringLiteral("second 第二"), "third", "first", QStringLiteral("second 第二")}));
+             (QStringList {QStringLiteral("second 第二"), "third", "first", QStringLiteral("second 第二")}));
 
     // Two marks per line, every second line.
     child<QLineEdit>(&page, "edit_currentIndex")->setText(QStringLiteral("0"));
@@ -666,7 +676,7 @@ void TestVariantPages::fileReadsTextWithCrLf()
     child<QCheckBox>(&page, "check_loop")->setChecked(false);
     page.applyToEntity();
     const QStringList values = markParts(*page.entity(), 5);
-    QCOMPARE(values.mid(0, 4), (QStringList{"first", "first", "third", "third"}));
+    QCOMPARE(values.mid(0, 4), (QStringList {"first", "first", "third", "third"}));
     QCOMPARE(values.size(), 5);
     QVERIFY2(values[4].startsWith(QLatin1String("<error")), qPrintable(values[4])); // past the end, no loop
 }
@@ -686,11 +696,11 @@ void TestVariantPages::fileReadsWorkbook()
     child<QLineEdit>(&page, "edit_currentIndex")->setText(QStringLiteral("1"));
     child<QLineEdit>(&page, "edit_columnIndex")->setText(QStringLiteral("1"));
     page.applyToEntity();
-    QCOMPARE(markParts(*page.entity(), 2), (QStringList{QStringLiteral("螺栓"), "nut"}));
+    QCOMPARE(markParts(*page.entity(), 2), (QStringList {QStringLiteral("螺栓"), "nut"}));
 
     child<QLineEdit>(&page, "edit_columnIndex")->setText(QStringLiteral("2"));
     page.applyToEntity();
-    QCOMPARE(markParts(*page.entity(), 2), (QStringList{"12", "7"}));
+    QCOMPARE(markParts(*page.entity(), 2), (QStringList {"12", "7"}));
     QCOMPARE(recordOf<FileDataParam>(page).filePath, file.toUtf8().toStdString());
 }
 

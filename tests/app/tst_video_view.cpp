@@ -1,9 +1,9 @@
 // The video view on a real widget: the fitted work rectangle of a new view, the zoom steps and
 // their limits, zoom about the cursor, middle-button panning, drops, and what it paints.
 #include "TestRun.h"
+#include "canvas/picture_editor/VideoView.h"
 #include "canvas/scene/AxisBar.h"
 #include "canvas/scene/GeneralAxisRuler.h"
-#include "canvas/picture_editor/VideoView.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -5,29 +5,29 @@
 // the panels opaque at 1280 x 895, and where Open and Save As start.
 
 #include "LanguageCheck.h"
-#include "ShownTexts.h"
 #include "MainWindowStart.h"
 #include "MainWindowTestKit.h"
+#include "ShownTexts.h"
 
+#include "TestEnvironment.h"
+#include "TestRun.h"
+#include "canvas/dialogs/MatrixDialog.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/tools/DrawToolInteractive.h"
+#include "canvas/tools/PickTool.h"
+#include "core/utils/Theme.h"
+#include "panels/editstrip/TopEditTool.h"
+#include "panels/properties/ObjPropertyWidget.h"
+#include "shape/Entities.h"
 #include "shell/CApp.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
-#include "TestEnvironment.h"
-#include "TestRun.h"
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CAction.h"
 #include "widgets/controls/CPopupMenuUx.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/SplitWidget.h"
-#include "canvas/dialogs/MatrixDialog.h"
-#include "core/utils/Theme.h"
-#include "canvas/scene/DocScene.h"
-#include "canvas/scene/DocView.h"
-#include "canvas/tools/DrawToolInteractive.h"
-#include "canvas/tools/PickTool.h"
-#include "panels/editstrip/TopEditTool.h"
-#include "panels/properties/ObjPropertyWidget.h"
-#include "shape/Entities.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurDoc.h"
 
@@ -35,12 +35,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -69,7 +69,7 @@ class TestWindowWalk : public QObject {
     DocSceneHandle scene;
     ShapePtr rectangle;
     QStringList dialogs; // class names of the dialogs that opened
-    QStringList boxes;   // texts of the message boxes
+    QStringList boxes; // texts of the message boxes
 
     // Every text of the windows in `roots` (visible widgets), of the edit strip's menus, and of
     // the canvas context menu on the selection, with where it shows.
@@ -83,8 +83,9 @@ class TestWindowWalk : public QObject {
         for (CPopupMenuUx* menu : strip->findChildren<CPopupMenuUx*>())
             walk(menu, false);
         walk(strip->mainMenu(), false);
-        for (const QString& name : {QStringLiteral("tbtnAlign"), QStringLiteral("tbtnInvert"), QStringLiteral("tbtnMerge"),
-                                    QStringLiteral("tbtnArray"), QStringLiteral("tbtnOutline")})
+        for (const QString& name :
+             {QStringLiteral("tbtnAlign"), QStringLiteral("tbtnInvert"), QStringLiteral("tbtnMerge"),
+              QStringLiteral("tbtnArray"), QStringLiteral("tbtnOutline")})
             if (CPopupMenuUx* menu = strip->buttonMenu(name.toLatin1().constData()))
                 walk(menu, false);
         for (QAction* action : strip->findChildren<QAction*>())
@@ -130,7 +131,7 @@ private slots:
         auto r = std::make_shared<RectangleEntity>("r");
         r->changeWidth(123.456);
         r->changeHeight(78.9);
-        scene->doc()->addShape(ShapeList{r});
+        scene->doc()->addShape(ShapeList {r});
         rectangle = r;
         selectRectangle();
         QCoreApplication::processEvents();
@@ -207,7 +208,7 @@ private slots:
             QVERIFY(shown);
             shown->close();
         } else {
-            QCOMPARE(dialogs, QStringList{dialog});
+            QCOMPARE(dialogs, QStringList {dialog});
         }
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
     }
@@ -253,7 +254,8 @@ private slots:
         TopEditTool* strip = window->topEditTool();
         QList<QWidget*> items;
         for (QWidget* w : strip->findChildren<QWidget*>())
-            if (w->isVisible() && (w->inherits("CMenuToolButton") || w->objectName().startsWith(QLatin1String("label_"))))
+            if (w->isVisible()
+                && (w->inherits("CMenuToolButton") || w->objectName().startsWith(QLatin1String("label_"))))
                 items << w;
         QVERIFY(items.size() > 5);
         QStringList overlaps;
@@ -286,9 +288,10 @@ private slots:
             QVERIFY2(!edit->text().isEmpty(), name);
             const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
             const QRect room = edit->contentsRect().marginsRemoved(edit->textMargins());
-            QVERIFY2(needed <= room.width() - 4,
-                     qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(QLatin1String(name), edit->text())
-                                    .arg(needed).arg(room.width())));
+            QVERIFY2(needed <= room.width() - 4, qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4")
+                                                                .arg(QLatin1String(name), edit->text())
+                                                                .arg(needed)
+                                                                .arg(room.width())));
         }
         window->resize(1400, 900);
     }
@@ -318,8 +321,10 @@ private slots:
         const QRect placed(panel->mapTo(window, QPoint(0, 0)), panel->size());
         QCOMPARE(placed.right(), view.right());
         QCOMPARE(placed.top(), view.top());
-        QVERIFY2(placed.bottom() >= view.bottom(),
-                 qPrintable(QStringLiteral("the panel ends %1 px above the view's bottom").arg(view.bottom() - placed.bottom())));
+        QVERIFY2(
+            placed.bottom() >= view.bottom(),
+            qPrintable(
+                QStringLiteral("the panel ends %1 px above the view's bottom").arg(view.bottom() - placed.bottom())));
         // The column looks the same without the canvas beneath it: nothing of it shows through.
         auto* canvas = qobject_cast<QWidget*>(scene->views().value(0));
         QVERIFY(canvas && canvas->isVisible());
@@ -347,7 +352,8 @@ private slots:
         QVERIFY(scroll && scroll->isVisible() && scroll->widget());
         const QMargins margins = scroll->widget()->layout()->contentsMargins();
         QVERIFY(margins.right() > 2);
-        const QPoint inMargin = scroll->viewport()->mapTo(window, QPoint(scroll->viewport()->width() - 2, scroll->viewport()->height() / 2));
+        const QPoint inMargin = scroll->viewport()->mapTo(
+            window, QPoint(scroll->viewport()->width() - 2, scroll->viewport()->height() / 2));
         auto* title = window->findChild<QWidget*>(QStringLiteral("widget_title_background"));
         QVERIFY(title);
         const QPoint inTitle = title->mapTo(window, QPoint(title->width() - 2, 2));
@@ -391,7 +397,7 @@ private slots:
         run(2);
         FilePreviewDialog::setFileNameHookForTests({});
         installAnswers();
-        QCOMPARE(starts, (QStringList{QDir(folder).absolutePath(), QDir(folder).absolutePath()}));
+        QCOMPARE(starts, (QStringList {QDir(folder).absolutePath(), QDir(folder).absolutePath()}));
     }
 
 private:

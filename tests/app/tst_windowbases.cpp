@@ -1,8 +1,9 @@
 // Window bases (geometry memory, Escape, style sheets, the frameless window's hit test) and the
 // control subclasses, on real widgets.
-#include "shell/CApp.h"
 #include "core/context/AppContext.h"
+#include "core/users/UserPermission.h"
 #include "core/utils/IniFiles.h"
+#include "shell/CApp.h"
 #include "widgets/controls/CDialog.h"
 #include "widgets/controls/CGpoRadioButton.h"
 #include "widgets/controls/CListWidget.h"
@@ -13,7 +14,6 @@
 #include "widgets/controls/CWindow.h"
 #include "widgets/controls/CustomTitle.h"
 #include "widgets/controls/UiPropertyObj.h"
-#include "core/users/UserPermission.h"
 
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -54,8 +54,7 @@ void store(const QString& group, const QString& value)
 }
 
 // Named like the program's dialogs, so that initStyle picks the sheet of that name.
-class FillDialog : public CDialog
-{
+class FillDialog : public CDialog {
     Q_OBJECT
 public:
     explicit FillDialog(QWidget* parent = nullptr)
@@ -65,15 +64,13 @@ public:
     }
 };
 
-class PlainDialog : public CDialog
-{
+class PlainDialog : public CDialog {
     Q_OBJECT
 public:
     PlainDialog() { initStyle(); }
 };
 
-class ParamPage : public CWidget
-{
+class ParamPage : public CWidget {
     Q_OBJECT
 public:
     using CWidget::CWidget;
@@ -83,15 +80,14 @@ public:
 
 void pressMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, const QPoint& pos)
 {
-    QMouseEvent e(type, pos, w->mapToGlobal(pos), button,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+                  Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
 } // namespace
 
-class TstWindowBases : public QObject
-{
+class TstWindowBases : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QMainWindow> m_mainWindow;
@@ -165,7 +161,7 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("withParent"); // a parent 500 pixels high
-        QTest::addColumn<QRect>("expected");  // pos and size; a null rectangle: left where it was
+        QTest::addColumn<QRect>("expected"); // pos and size; a null rectangle: left where it was
 
         QTest::newRow("inside") << "300,200,320,240" << false << QRect(300, 200, 320, 240);
         QTest::newRow("left and top edges") << "30,20,320,240" << false << QRect(100, 100, 320, 240);
@@ -525,7 +521,7 @@ private slots:
             QTest::keyClick(menu, Qt::Key_Return);
         });
         QTest::mousePress(&b, Qt::RightButton);
-        QCOMPARE(texts, (QStringList{QStringLiteral("Open"), QStringLiteral("Close")}));
+        QCOMPARE(texts, (QStringList {QStringLiteral("Open"), QStringLiteral("Close")}));
         QCOMPARE(actions.count(), 1);
         QCOMPARE(actions.at(0).at(0).toInt(), 3);
         QCOMPARE(actions.at(0).at(1).toInt(), action);
@@ -560,7 +556,6 @@ private slots:
         QCOMPARE(delegate.sizeHint(option, index), QSize(plain.sizeHint(option, index).width(), 28));
     }
 };
-
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,7 @@
 // Background work behind the wait dialog: results, the dialog's lifetime and the worker's.
 #include "shell/CApp.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/WaitingDialog.h"
 #include "widgets/controls/Worker.h"
 
@@ -101,8 +101,7 @@ extern "C" const char* __tsan_default_suppressions()
 }
 #endif
 
-class TstWorker : public QObject
-{
+class TstWorker : public QObject {
     Q_OBJECT
 
 private slots:
@@ -127,7 +126,7 @@ private slots:
             visibleAfterClose = r.box->isVisible();
             workerRunning = !gate.available();
             gate.release(); // the work goes on for 200 ms from here
-            return 0;       // Escape once more
+            return 0; // Escape once more
         });
 
         bool finishedOnReturn = false;
@@ -167,7 +166,7 @@ private slots:
     void argumentsAreCopies()
     {
         QString text = QStringLiteral("n");
-        QList<int> list{1, 2};
+        QList<int> list {1, 2};
         Worker<QString, QString, int, QList<int>> worker;
         worker.setFunction(&joined, text, 7, list);
         text = QStringLiteral("changed after setFunction");
@@ -202,8 +201,8 @@ private slots:
             seen = r;
             const auto* bar = r.box->findChild<QProgressBar*>(QStringLiteral("progressBar"));
             busyBar = bar && bar->maximum() == 0 && !bar->isTextVisible();
-            noCloseButton = !(r.box->windowFlags() & Qt::WindowCloseButtonHint)
-                            && (r.box->windowFlags() & Qt::Tool) == Qt::Tool;
+            noCloseButton
+                = !(r.box->windowFlags() & Qt::WindowCloseButtonHint) && (r.box->windowFlags() & Qt::Tool) == Qt::Tool;
             gate.release();
             return 1; // no button to press: nothing happens
         });
@@ -271,9 +270,10 @@ private slots:
         QTest::addColumn<int>("failure");
         QTest::addColumn<QString>("text");
         QTest::newRow("returns") << 0 << int(WorkerBase::Failure::None) << QString();
-        QTest::newRow("std::bad_alloc") << 1 << int(WorkerBase::Failure::OutOfMemory) << QStringLiteral("std::bad_alloc");
-        QTest::newRow("std::runtime_error") << 2 << int(WorkerBase::Failure::Exception)
-                                            << QStringLiteral("the disk went away");
+        QTest::newRow("std::bad_alloc") << 1 << int(WorkerBase::Failure::OutOfMemory)
+                                        << QStringLiteral("std::bad_alloc");
+        QTest::newRow("std::runtime_error")
+            << 2 << int(WorkerBase::Failure::Exception) << QStringLiteral("the disk went away");
         QTest::newRow("no exception class") << 3 << int(WorkerBase::Failure::Exception) << QString();
     }
     void throwingWork()

@@ -10,10 +10,12 @@
 
 namespace {
 
-void dropMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+void dropMessages(QtMsgType, const QMessageLogContext&, const QString&)
+{
+}
 
 struct Scratch {
-    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/quorix-fuzz-XXXXXX")};
+    QTemporaryDir dir {QDir::tempPath() + QStringLiteral("/quorix-fuzz-XXXXXX")};
     Scratch()
     {
         if (!dir.isValid())

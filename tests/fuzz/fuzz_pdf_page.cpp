@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A low bound: the heavy seeds reach it within a page or two, so one input stays quick under
     // the sanitizers while the stop at the bound is still run.
     constexpr long long kFuzzPagesMaxBytes = 2LL * 1024 * 1024;
-    convertPdfToSvg(QFile::encodeName(path).constData(), QFile::encodeName(pages + QStringLiteral("/page.svg")).constData(),
-                    kFuzzPagesMaxBytes);
+    convertPdfToSvg(QFile::encodeName(path).constData(),
+                    QFile::encodeName(pages + QStringLiteral("/page.svg")).constData(), kFuzzPagesMaxBytes);
     // The pages of one input would pile up under the next.
     for (const QString& name : QDir(pages).entryList(QDir::Files))
         QFile::remove(pages + QLatin1Char('/') + name);

@@ -83,7 +83,7 @@ private:
 // hold its copy of a passed descriptor for a moment after delivering it, so closing is waited for.
 int pipeClosed(int readEnd, int waitMs = 0)
 {
-    pollfd p{readEnd, POLLIN, 0};
+    pollfd p {readEnd, POLLIN, 0};
     if (::poll(&p, 1, waitMs) < 0)
         return -1;
     if (p.revents & (POLLHUP | POLLIN)) {
@@ -168,13 +168,14 @@ void TestPlatform::initTestCase()
         return;
     const QString dir = quorix::test::tempRoot() + QStringLiteral("/bus");
     QDir().mkpath(dir);
-    const QByteArray config = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
-                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                              "<busconfig><type>session</type><listen>unix:dir="
-        + QFile::encodeName(dir)
-        + "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-          "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/>"
-          "</policy></busconfig>\n";
+    const QByteArray config
+        = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
+          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+          "<busconfig><type>session</type><listen>unix:dir="
+          + QFile::encodeName(dir)
+          + "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+            "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+            "</policy></busconfig>\n";
     QFile conf(dir + QStringLiteral("/bus.conf"));
     QVERIFY(conf.open(QIODevice::WriteOnly));
     conf.write(config);
@@ -191,8 +192,7 @@ void TestPlatform::initTestCase()
         m_busDaemon.start(daemon, args);
     }
     QVERIFY(m_busDaemon.waitForStarted(5000));
-    while (!m_busDaemon.canReadLine() && m_busDaemon.waitForReadyRead(5000)) {
-    }
+    while (!m_busDaemon.canReadLine() && m_busDaemon.waitForReadyRead(5000)) { }
     m_busAddress = QString::fromUtf8(m_busDaemon.readLine()).trimmed();
     QVERIFY2(!m_busAddress.isEmpty(), "dbus-daemon printed no address");
 }
@@ -252,11 +252,12 @@ void TestPlatform::keepAwake_holdsTheInhibitorUntilRelease()
         ~Stop()
         {
             QDBusConnection::disconnectFromBus(QStringLiteral("fake-login1"));
-            QMetaObject::invokeMethod(f, [f = f] { delete f; }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                f, [f = f] { delete f; }, Qt::BlockingQueuedConnection);
             t.quit();
             t.wait();
         }
-    } stop{serviceThread, fake};
+    } stop {serviceThread, fake};
 
     QDBusConnection service = QDBusConnection::connectToBus(m_busAddress, QStringLiteral("fake-login1"));
     QVERIFY(service.isConnected());
@@ -268,8 +269,8 @@ void TestPlatform::keepAwake_holdsTheInhibitorUntilRelease()
     QVERIFY(guard->isActive());
     const QList<QStringList> calls = fake->calls();
     QCOMPARE(calls.size(), 1);
-    QCOMPARE(calls.first(), (QStringList{QStringLiteral("sleep:idle"), QStringLiteral("Quorix"),
-                                         QStringLiteral("Marking in progress"), QStringLiteral("block")}));
+    QCOMPARE(calls.first(), (QStringList {QStringLiteral("sleep:idle"), QStringLiteral("Quorix"),
+                                          QStringLiteral("Marking in progress"), QStringLiteral("block")}));
     const int readEnd = fake->lastReadEnd();
     QVERIFY(readEnd >= 0);
     QCOMPARE(pipeClosed(readEnd), 0); // the inhibitor is held...
@@ -300,13 +301,15 @@ void TestPlatform::listProcesses_findsThisProcess()
 {
     const QList<platform::ProcessInfo> all = platform::listProcesses();
     QVERIFY(all.size() > 1);
-    auto self = std::find_if(all.begin(), all.end(), [](const platform::ProcessInfo& p) { return p.pid == ::getpid(); });
+    auto self
+        = std::find_if(all.begin(), all.end(), [](const platform::ProcessInfo& p) { return p.pid == ::getpid(); });
     QVERIFY(self != all.end());
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     QCOMPARE(self->name, exe.fileName());
     QCOMPARE(self->exePath, exe.canonicalFilePath());
     QCOMPARE(self->uid, uint(::getuid()));
-    auto parent = std::find_if(all.begin(), all.end(), [](const platform::ProcessInfo& p) { return p.pid == ::getppid(); });
+    auto parent
+        = std::find_if(all.begin(), all.end(), [](const platform::ProcessInfo& p) { return p.pid == ::getppid(); });
     QVERIFY(parent != all.end());
 }
 
@@ -333,7 +336,7 @@ void TestPlatform::otherInstances_findsOnlyCopiesOfUs()
     env.insert(QStringLiteral("TMPDIR"), dir.path());
     QProcess copyOfUs;
     QProcess other;
-    KillOnExit k1{&copyOfUs}, k2{&other};
+    KillOnExit k1 {&copyOfUs}, k2 {&other};
     copyOfUs.setProcessEnvironment(env);
     copyOfUs.start(viaLink, {QString::fromLatin1(kWaitAsPeer)});
     other.start(impostor, {QStringLiteral("30")});
@@ -395,7 +398,8 @@ void TestPlatform::registerFileAssociation_writesBothFilesOnce()
     QCOMPARE(QFileInfo(mimePath).lastModified(), old);
     desktop.close();
     QVERIFY(desktop.open(QIODevice::ReadOnly));
-    QVERIFY2(QString::fromUtf8(desktop.readAll()).contains(QLatin1String("\nExec=\"/opt/a\\\\\"b\\\\$c\\\\\\\\d%%e/Quorix\" %f\n")),
+    QVERIFY2(QString::fromUtf8(desktop.readAll())
+                 .contains(QLatin1String("\nExec=\"/opt/a\\\\\"b\\\\$c\\\\\\\\d%%e/Quorix\" %f\n")),
              "Exec quoting");
 }
 
@@ -404,14 +408,30 @@ void TestPlatform::registerFileAssociation_refusesUnusableArguments_data()
     QTest::addColumn<QString>("progId");
     QTest::addColumn<QString>("exe");
     QTest::addColumn<QString>("ext");
-    QTest::newRow("empty id") << "" << "/opt/q" << "orzr";
-    QTest::newRow("id with a path") << "../evil" << "/opt/q" << "orzr";
-    QTest::newRow("id is dot-dot") << ".." << "/opt/q" << "orzr";
-    QTest::newRow("empty extension") << "ostrivane" << "/opt/q" << ".";
-    QTest::newRow("extension with a glob") << "ostrivane" << "/opt/q" << "*";
-    QTest::newRow("extension with a dot") << "ostrivane" << "/opt/q" << "tar.gz";
-    QTest::newRow("empty program") << "ostrivane" << "" << "orzr";
-    QTest::newRow("line break in program") << "ostrivane" << "/opt/q\nExec=/bin/evil" << "orzr";
+    QTest::newRow("empty id") << ""
+                              << "/opt/q"
+                              << "orzr";
+    QTest::newRow("id with a path") << "../evil"
+                                    << "/opt/q"
+                                    << "orzr";
+    QTest::newRow("id is dot-dot") << ".."
+                                   << "/opt/q"
+                                   << "orzr";
+    QTest::newRow("empty extension") << "ostrivane"
+                                     << "/opt/q"
+                                     << ".";
+    QTest::newRow("extension with a glob") << "ostrivane"
+                                           << "/opt/q"
+                                           << "*";
+    QTest::newRow("extension with a dot") << "ostrivane"
+                                          << "/opt/q"
+                                          << "tar.gz";
+    QTest::newRow("empty program") << "ostrivane"
+                                   << ""
+                                   << "orzr";
+    QTest::newRow("line break in program") << "ostrivane"
+                                           << "/opt/q\nExec=/bin/evil"
+                                           << "orzr";
 }
 
 void TestPlatform::registerFileAssociation_refusesUnusableArguments()
@@ -436,20 +456,20 @@ void TestPlatform::drives_data()
     QTest::addColumn<QString>("removableRoot"); // empty: not listed as removable
 
     using V = platform::Volume;
-    QTest::newRow("usb stick") << V{"/media/u/STICK", "/dev/sdb1", "vfat", true, true} << true << "/media/u/STICK/";
-    QTest::newRow("root path with slash") << V{"/mnt/usb/", "/dev/sdc", "exfat", true, true} << true << "/mnt/usb/";
-    QTest::newRow("fixed data disk") << V{"/home", "/dev/nvme0n1p3", "ext4", true, false} << true << "";
-    QTest::newRow("system root") << V{"/", "/dev/sda2", "ext4", true, false} << false << "";
-    QTest::newRow("system root on a stick") << V{"/", "/dev/sdb2", "ext4", true, true} << false << "";
-    QTest::newRow("not ready") << V{"/media/cd", "/dev/sr0", "iso9660", false, true} << false << "";
-    QTest::newRow("tmpfs") << V{"/run", "tmpfs", "tmpfs", true, false} << false << "";
-    QTest::newRow("tmpfs named like a device") << V{"/dev/shm", "/dev/shm", "tmpfs", true, true} << false << "";
-    QTest::newRow("devtmpfs") << V{"/dev", "udev", "devtmpfs", true, false} << false << "";
-    QTest::newRow("proc") << V{"/proc", "proc", "proc", true, false} << false << "";
-    QTest::newRow("sysfs") << V{"/sys", "sysfs", "sysfs", true, false} << false << "";
-    QTest::newRow("overlay") << V{"/var/lib/c", "overlay", "overlay", true, false} << false << "";
-    QTest::newRow("squashfs image") << V{"/snap/core/1", "/dev/loop3", "squashfs", true, true} << false << "";
-    QTest::newRow("network share") << V{"/mnt/share", "//server/share", "cifs", true, false} << false << "";
+    QTest::newRow("usb stick") << V {"/media/u/STICK", "/dev/sdb1", "vfat", true, true} << true << "/media/u/STICK/";
+    QTest::newRow("root path with slash") << V {"/mnt/usb/", "/dev/sdc", "exfat", true, true} << true << "/mnt/usb/";
+    QTest::newRow("fixed data disk") << V {"/home", "/dev/nvme0n1p3", "ext4", true, false} << true << "";
+    QTest::newRow("system root") << V {"/", "/dev/sda2", "ext4", true, false} << false << "";
+    QTest::newRow("system root on a stick") << V {"/", "/dev/sdb2", "ext4", true, true} << false << "";
+    QTest::newRow("not ready") << V {"/media/cd", "/dev/sr0", "iso9660", false, true} << false << "";
+    QTest::newRow("tmpfs") << V {"/run", "tmpfs", "tmpfs", true, false} << false << "";
+    QTest::newRow("tmpfs named like a device") << V {"/dev/shm", "/dev/shm", "tmpfs", true, true} << false << "";
+    QTest::newRow("devtmpfs") << V {"/dev", "udev", "devtmpfs", true, false} << false << "";
+    QTest::newRow("proc") << V {"/proc", "proc", "proc", true, false} << false << "";
+    QTest::newRow("sysfs") << V {"/sys", "sysfs", "sysfs", true, false} << false << "";
+    QTest::newRow("overlay") << V {"/var/lib/c", "overlay", "overlay", true, false} << false << "";
+    QTest::newRow("squashfs image") << V {"/snap/core/1", "/dev/loop3", "squashfs", true, true} << false << "";
+    QTest::newRow("network share") << V {"/mnt/share", "//server/share", "cifs", true, false} << false << "";
 }
 
 void TestPlatform::drives()
@@ -457,7 +477,7 @@ void TestPlatform::drives()
     QFETCH(platform::Volume, volume);
     QFETCH(bool, isDrive);
     QFETCH(QString, removableRoot);
-    platform::setVolumeSourceForTests([volume] { return QList<platform::Volume>{volume}; });
+    platform::setVolumeSourceForTests([volume] { return QList<platform::Volume> {volume}; });
     const QList<platform::Volume> drives = platform::mountedDrives();
     platform::setVolumeSourceForTests({});
     QCOMPARE(drives.size(), isDrive ? 1 : 0);
@@ -465,18 +485,18 @@ void TestPlatform::drives()
         QCOMPARE(drives.first().rootPath, volume.rootPath);
         QCOMPARE(drives.first().device, volume.device);
     }
-    platform::setVolumeSourceForTests([volume] { return QList<platform::Volume>{volume}; });
+    platform::setVolumeSourceForTests([volume] { return QList<platform::Volume> {volume}; });
     const QStringList removable = platform::removableDrives();
     platform::setVolumeSourceForTests({});
-    QCOMPARE(removable, removableRoot.isEmpty() ? QStringList() : QStringList{removableRoot});
+    QCOMPARE(removable, removableRoot.isEmpty() ? QStringList() : QStringList {removableRoot});
 }
 
 void TestPlatform::drives_keepMountOrder()
 {
     using V = platform::Volume;
     const QList<V> table = {
-        {"/", "/dev/sda2", "ext4", true, false},        {"/media/b", "/dev/sdc1", "vfat", true, true},
-        {"/proc", "proc", "proc", true, false},         {"/data", "/dev/sda3", "xfs", true, false},
+        {"/", "/dev/sda2", "ext4", true, false},       {"/media/b", "/dev/sdc1", "vfat", true, true},
+        {"/proc", "proc", "proc", true, false},        {"/data", "/dev/sda3", "xfs", true, false},
         {"/media/a", "/dev/sdb1", "vfat", true, true},
     };
     platform::setVolumeSourceForTests([table] { return table; });
@@ -485,8 +505,8 @@ void TestPlatform::drives_keepMountOrder()
         roots << v.rootPath;
     const QStringList removable = platform::removableDrives();
     platform::setVolumeSourceForTests({});
-    QCOMPARE(roots, (QStringList{"/media/b", "/data", "/media/a"}));
-    QCOMPARE(removable, (QStringList{"/media/b/", "/media/a/"}));
+    QCOMPARE(roots, (QStringList {"/media/b", "/data", "/media/a"}));
+    QCOMPARE(removable, (QStringList {"/media/b/", "/media/a/"}));
 }
 
 void TestPlatform::removableBlockDevice_data()
@@ -524,8 +544,8 @@ void TestPlatform::removableBlockDevice()
     file(QStringLiteral("devices/pci0/block/qxb/qxb1/partition"), "1\n");
     file(QStringLiteral("devices/pci0/block/qxc/size"), "8\n");
     QVERIFY(root.mkpath(QStringLiteral("class/block")));
-    for (const char* link : {"usb1/block/qxa", "usb1/block/qxa/qxa1", "pci0/block/qxb", "pci0/block/qxb/qxb1",
-                             "pci0/block/qxc"}) {
+    for (const char* link :
+         {"usb1/block/qxa", "usb1/block/qxa/qxa1", "pci0/block/qxb", "pci0/block/qxb/qxb1", "pci0/block/qxc"}) {
         const QString target = QStringLiteral("../../devices/") + QLatin1String(link);
         QVERIFY(QFile::link(target, sys.path() + QStringLiteral("/class/block/") + QFileInfo(target).fileName()));
     }
@@ -539,13 +559,13 @@ void TestPlatform::serialPortNames_data()
     QTest::addColumn<QList<platform::SerialPortEntry>>("entries");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("ports");
-    QTest::newRow("none") << QList<platform::SerialPortEntry>{} << QStringList{} << QStringList{};
+    QTest::newRow("none") << QList<platform::SerialPortEntry> {} << QStringList {} << QStringList {};
     QTest::newRow("described and bare")
-        << QList<platform::SerialPortEntry>{{"ttyUSB0", "USB-Serial Controller", "/dev/ttyUSB0"},
-                                            {"ttyS0", "", "/dev/ttyS0"},
-                                            {"ttyACM1", "Touch screen", "/dev/ttyACM1"}}
-        << QStringList{"USB-Serial Controller", "/dev/ttyS0", "Touch screen"}
-        << QStringList{"ttyUSB0", "ttyS0", "ttyACM1"};
+        << QList<platform::SerialPortEntry> {{"ttyUSB0", "USB-Serial Controller", "/dev/ttyUSB0"},
+                                             {"ttyS0", "", "/dev/ttyS0"},
+                                             {"ttyACM1", "Touch screen", "/dev/ttyACM1"}}
+        << QStringList {"USB-Serial Controller", "/dev/ttyS0", "Touch screen"}
+        << QStringList {"ttyUSB0", "ttyS0", "ttyACM1"};
 }
 
 void TestPlatform::serialPortNames()
@@ -554,8 +574,8 @@ void TestPlatform::serialPortNames()
     QFETCH(QStringList, names);
     QFETCH(QStringList, ports);
     platform::setSerialPortSourceForTests([entries] { return entries; });
-    QStringList gotNames{QStringLiteral("stale")};
-    QStringList gotPorts{QStringLiteral("stale"), QStringLiteral("stale")};
+    QStringList gotNames {QStringLiteral("stale")};
+    QStringList gotPorts {QStringLiteral("stale"), QStringLiteral("stale")};
     const int count = platform::serialPortNames(gotNames, gotPorts);
     platform::setSerialPortSourceForTests({});
     QCOMPARE(count, entries.size());
@@ -589,7 +609,7 @@ void TestPlatform::openWithShell()
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QVERIFY(ok);
-    QCOMPARE(m_openedUrls, QList<QUrl>{expected});
+    QCOMPARE(m_openedUrls, QList<QUrl> {expected});
     if (expected.isLocalFile())
         QCOMPARE(m_openedUrls.first().toLocalFile(), expected.toLocalFile());
     QVERIFY(!platform::openWithShell(QString()));
@@ -600,15 +620,22 @@ void TestPlatform::runDetached_passesArgumentsIntact()
     QTemporaryDir dir(quorix::test::tempRoot() + QStringLiteral("/run detached-XXXXXX"));
     QVERIFY(dir.isValid());
     // Records its argument vector NUL-separated; the rename makes the file appear complete.
-    const QString script = writeScript(dir.path() + QStringLiteral("/record args.sh"),
-                                       "#!/bin/sh\n"
-                                       "d=$(dirname \"$0\")\n"
-                                       "printf '%s\\0' \"$@\" > \"$d/argv.tmp\" && mv \"$d/argv.tmp\" \"$d/argv.out\"\n");
+    const QString script
+        = writeScript(dir.path() + QStringLiteral("/record args.sh"),
+                      "#!/bin/sh\n"
+                      "d=$(dirname \"$0\")\n"
+                      "printf '%s\\0' \"$@\" > \"$d/argv.tmp\" && mv \"$d/argv.tmp\" \"$d/argv.out\"\n");
     QVERIFY(!script.isEmpty());
     const QStringList args = {
-        QStringLiteral("plain"),      QStringLiteral("with  two blanks"), QStringLiteral("say \"hi\""),
-        QStringLiteral("it's"),       QStringLiteral("$HOME"),           QStringLiteral("`id`; rm -rf x"),
-        QString(),                    QStringLiteral("back\\slash"),     QStringLiteral("*"),
+        QStringLiteral("plain"),
+        QStringLiteral("with  two blanks"),
+        QStringLiteral("say \"hi\""),
+        QStringLiteral("it's"),
+        QStringLiteral("$HOME"),
+        QStringLiteral("`id`; rm -rf x"),
+        QString(),
+        QStringLiteral("back\\slash"),
+        QStringLiteral("*"),
         QStringLiteral("中文 текст"),
     };
     QVERIFY(platform::runDetached(script, args));
@@ -635,7 +662,7 @@ void TestPlatform::runtimeDir_isOnePrivateFolderForEverySession()
     const QString data = quorix::test::tempRoot() + QStringLiteral("/run-data");
     const QString expected = data + QStringLiteral("/run");
     QCOMPARE(platform::runtimeDir(data), expected);
-    struct stat st {};
+    struct stat st { };
     QCOMPARE(::lstat(QFile::encodeName(expected).constData(), &st), 0);
     QVERIFY(S_ISDIR(st.st_mode));
     QCOMPARE(st.st_mode & 0777, mode_t(0700));
@@ -665,7 +692,7 @@ void TestPlatform::makePrivateDir_refusesWhatIsNotOurs()
     QVERIFY(platform::makePrivateDir(loose));
     QVERIFY(platform::makePrivateDir(root + QStringLiteral("/new/deep")));
     for (const QString& dir : {loose, root + QStringLiteral("/new/deep")}) {
-        struct stat st {};
+        struct stat st { };
         QCOMPARE(::lstat(QFile::encodeName(dir).constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0700));
     }

@@ -82,7 +82,8 @@ ZXing::Result decode(const QImage& img, bool pure = false)
     hints.setTryCode39ExtendedMode(true);
     hints.setReturnCodabarStartEnd(true);
     hints.setIsPure(pure);
-    const ZXing::ImageView view(img.constBits(), img.width(), img.height(), ZXing::ImageFormat::Lum, img.bytesPerLine());
+    const ZXing::ImageView view(img.constBits(), img.width(), img.height(), ZXing::ImageFormat::Lum,
+                                img.bytesPerLine());
     return ZXing::ReadBarcode(view, hints);
 }
 
@@ -121,31 +122,56 @@ void TstCodes::linearCodesDecode_data()
     QTest::addColumn<int>("format");
 
     using F = ZXing::BarcodeFormat;
-    QTest::newRow("Code128") << 20 << "Quorix-128 abc" << "Quorix-128 abc" << int(F::Code128);
-    QTest::newRow("Code128B") << 60 << "Hello World" << "Hello World" << int(F::Code128);
-    QTest::newRow("Code128A fixed") << 150 << "ABC-123" << "ABC-123" << int(F::Code128);
-    QTest::newRow("Code128C fixed") << 151 << "12345678" << "12345678" << int(F::Code128);
-    QTest::newRow("GS1-128 A") << 152 << "[01]12345678901231[10]ABC" << "011234567890123110ABC" << int(F::Code128);
-    QTest::newRow("GS1-128 B") << 153 << "[10]ab12[21]X" << "10ab12\x1d" "21X" << int(F::Code128);
-    QTest::newRow("GS1-128 C") << 154 << "[01]12345678901231" << "0112345678901231" << int(F::Code128);
-    QTest::newRow("GS1-128 zint") << 16 << "[01]12345678901231" << "0112345678901231" << int(F::Code128);
-    QTest::newRow("EAN-14") << 72 << "1234567890123" << "0112345678901231" << int(F::Code128);
-    QTest::newRow("Code39") << 8 << "CODE39 TEST" << "CODE39 TEST" << int(F::Code39);
-    QTest::newRow("Code39 extended") << 9 << "Ext39 a+b" << "Ext39 a+b" << int(F::Code39);
-    QTest::newRow("LOGMARS") << 50 << "LOG-123" << "LOG-123" << int(F::Code39);
-    QTest::newRow("Code93") << 25 << "CODE93 X" << "CODE93 X" << int(F::Code93);
-    QTest::newRow("Codabar") << 18 << "A40156B" << "A40156B" << int(F::Codabar);
-    QTest::newRow("EAN-13") << 13 << "123456789012" << "1234567890128" << int(F::EAN13);
-    QTest::newRow("EAN-8") << 13 << "1234567" << "12345670" << int(F::EAN8);
-    QTest::newRow("EAN-13 with check") << 14 << "1234567890128" << "1234567890128" << int(F::EAN13);
-    QTest::newRow("UPC-A") << 34 << "12345678901" << "123456789012" << int(F::UPCA);
-    QTest::newRow("UPC-E") << 37 << "123456" << "01234565" << int(F::UPCE);
-    QTest::newRow("ISBN") << 69 << "9780306406157" << "9780306406157" << int(F::EAN13);
-    QTest::newRow("Interleaved 2 of 5") << 3 << "12345678" << "12345678" << int(F::ITF);
-    QTest::newRow("ITF-14") << 89 << "1234567890123" << "12345678901231" << int(F::ITF);
-    QTest::newRow("DataBar") << 29 << "0123456789012" << "01234567890128" << int(F::DataBar);
-    QTest::newRow("DataBar Expanded") << 31 << "[01]98898765432106[3202]012345" << "(01)98898765432106(3202)012345"
-                                      << int(F::DataBarExpanded);
+    QTest::newRow("Code128") << 20 << "Quorix-128 abc"
+                             << "Quorix-128 abc" << int(F::Code128);
+    QTest::newRow("Code128B") << 60 << "Hello World"
+                              << "Hello World" << int(F::Code128);
+    QTest::newRow("Code128A fixed") << 150 << "ABC-123"
+                                    << "ABC-123" << int(F::Code128);
+    QTest::newRow("Code128C fixed") << 151 << "12345678"
+                                    << "12345678" << int(F::Code128);
+    QTest::newRow("GS1-128 A") << 152 << "[01]12345678901231[10]ABC"
+                               << "011234567890123110ABC" << int(F::Code128);
+    QTest::newRow("GS1-128 B") << 153 << "[10]ab12[21]X"
+                               << "10ab12\x1d"
+                                  "21X"
+                               << int(F::Code128);
+    QTest::newRow("GS1-128 C") << 154 << "[01]12345678901231"
+                               << "0112345678901231" << int(F::Code128);
+    QTest::newRow("GS1-128 zint") << 16 << "[01]12345678901231"
+                                  << "0112345678901231" << int(F::Code128);
+    QTest::newRow("EAN-14") << 72 << "1234567890123"
+                            << "0112345678901231" << int(F::Code128);
+    QTest::newRow("Code39") << 8 << "CODE39 TEST"
+                            << "CODE39 TEST" << int(F::Code39);
+    QTest::newRow("Code39 extended") << 9 << "Ext39 a+b"
+                                     << "Ext39 a+b" << int(F::Code39);
+    QTest::newRow("LOGMARS") << 50 << "LOG-123"
+                             << "LOG-123" << int(F::Code39);
+    QTest::newRow("Code93") << 25 << "CODE93 X"
+                            << "CODE93 X" << int(F::Code93);
+    QTest::newRow("Codabar") << 18 << "A40156B"
+                             << "A40156B" << int(F::Codabar);
+    QTest::newRow("EAN-13") << 13 << "123456789012"
+                            << "1234567890128" << int(F::EAN13);
+    QTest::newRow("EAN-8") << 13 << "1234567"
+                           << "12345670" << int(F::EAN8);
+    QTest::newRow("EAN-13 with check") << 14 << "1234567890128"
+                                       << "1234567890128" << int(F::EAN13);
+    QTest::newRow("UPC-A") << 34 << "12345678901"
+                           << "123456789012" << int(F::UPCA);
+    QTest::newRow("UPC-E") << 37 << "123456"
+                           << "01234565" << int(F::UPCE);
+    QTest::newRow("ISBN") << 69 << "9780306406157"
+                          << "9780306406157" << int(F::EAN13);
+    QTest::newRow("Interleaved 2 of 5") << 3 << "12345678"
+                                        << "12345678" << int(F::ITF);
+    QTest::newRow("ITF-14") << 89 << "1234567890123"
+                            << "12345678901231" << int(F::ITF);
+    QTest::newRow("DataBar") << 29 << "0123456789012"
+                             << "01234567890128" << int(F::DataBar);
+    QTest::newRow("DataBar Expanded") << 31 << "[01]98898765432106[3202]012345"
+                                      << "(01)98898765432106(3202)012345" << int(F::DataBarExpanded);
 }
 
 void TstCodes::linearCodesDecode()
@@ -177,19 +203,28 @@ void TstCodes::matrixCodesDecode_data()
     QTest::addColumn<bool>("gs1");
 
     using F = ZXing::BarcodeFormat;
-    QTest::newRow("QR") << 58 << "Quorix QR 0123" << "Quorix QR 0123" << int(F::QRCode) << false;
+    QTest::newRow("QR") << 58 << "Quorix QR 0123"
+                        << "Quorix QR 0123" << int(F::QRCode) << false;
     QTest::newRow("QR Chinese") << 58 << QString::fromUtf8("激光打标 2026") << QString::fromUtf8("激光打标 2026")
                                 << int(F::QRCode) << false;
     QTest::newRow("QR long") << 58 << QString(300, QLatin1Char('x')) << QString(300, QLatin1Char('x')) << int(F::QRCode)
                              << false;
-    QTest::newRow("Micro QR") << 97 << "12345" << "12345" << int(F::MicroQRCode) << false;
-    QTest::newRow("DataMatrix") << 71 << "Quorix DM 42" << "Quorix DM 42" << int(F::DataMatrix) << false;
-    QTest::newRow("DataMatrix GS1") << 71 << "[01]12345678901231[10]LOT7" << "0112345678901231" "10LOT7"
+    QTest::newRow("Micro QR") << 97 << "12345"
+                              << "12345" << int(F::MicroQRCode) << false;
+    QTest::newRow("DataMatrix") << 71 << "Quorix DM 42"
+                                << "Quorix DM 42" << int(F::DataMatrix) << false;
+    QTest::newRow("DataMatrix GS1") << 71 << "[01]12345678901231[10]LOT7"
+                                    << "0112345678901231"
+                                       "10LOT7"
                                     << int(F::DataMatrix) << true;
-    QTest::newRow("Aztec") << 92 << "Aztec quorix" << "Aztec quorix" << int(F::Aztec) << false;
-    QTest::newRow("PDF417") << 55 << "PDF417 quorix" << "PDF417 quorix" << int(F::PDF417) << false;
-    QTest::newRow("MaxiCode") << 57 << "MAXICODE 2026" << "MAXICODE 2026" << int(F::MaxiCode) << false;
-    QTest::newRow("HIBC QR") << 104 << "A123BJC5D6E71" << "+A123BJC5D6E71G" << int(F::QRCode) << false;
+    QTest::newRow("Aztec") << 92 << "Aztec quorix"
+                           << "Aztec quorix" << int(F::Aztec) << false;
+    QTest::newRow("PDF417") << 55 << "PDF417 quorix"
+                            << "PDF417 quorix" << int(F::PDF417) << false;
+    QTest::newRow("MaxiCode") << 57 << "MAXICODE 2026"
+                              << "MAXICODE 2026" << int(F::MaxiCode) << false;
+    QTest::newRow("HIBC QR") << 104 << "A123BJC5D6E71"
+                             << "+A123BJC5D6E71G" << int(F::QRCode) << false;
 }
 
 void TstCodes::matrixCodesDecode()
@@ -209,7 +244,8 @@ void TstCodes::matrixCodesDecode()
     const QImage img = render(code.getLogicPath(), 6.0 / 0.5, false, 0.5);
     // MaxiCode is read from a pure picture only (no finder search in this decoder): the white
     // margin of the render (72 px here) is cut down to two pixels.
-    const ZXing::Result r = decode(type == 57 ? img.copy(70, 70, img.width() - 140, img.height() - 140) : img, type == 57);
+    const ZXing::Result r
+        = decode(type == 57 ? img.copy(70, 70, img.width() - 140, img.height() - 140) : img, type == 57);
     QCOMPARE(decodedText(r), expected);
     QCOMPARE(int(r.format()), format);
 }
@@ -250,8 +286,9 @@ void TstCodes::moduleModesStillDecode()
     // Read as a camera sees a marked code: at about three pixels per module, so the gaps between
     // dots and rounded modules blur into the dark modules around them.
     const QImage sharp = render(paths, 18.0, false, 0.5);
-    const QImage seen = sharp.scaled(sharp.width() / 3, sharp.height() / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_Grayscale8);
+    const QImage seen
+        = sharp.scaled(sharp.width() / 3, sharp.height() / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+              .convertToFormat(QImage::Format_Grayscale8);
     const ZXing::Result r = decode(seen);
     QCOMPARE(decodedText(r), QStringLiteral("MODE TEST 7"));
 
@@ -277,7 +314,7 @@ void TstCodes::invertedCodesDecodeOnDarkMaterial()
 
     BarCodeEntity bar("bar", L"INVERTED-128");
     bar.changeReverse(true);
-    bar.changeMargin(std::array<double, 4>{1.0, 1.0, 3.0, 3.0});
+    bar.changeMargin(std::array<double, 4> {1.0, 1.0, 3.0, 3.0});
     QCOMPARE(bar.generateLogicPath(), kErrSuccess);
     QCOMPARE(decodedText(decode(render(bar.getLogicPath(), 4.0 / 0.3, true))), QStringLiteral("INVERTED-128"));
     BarCodeEntity plainBar("bar", L"INVERTED-128");
@@ -331,7 +368,8 @@ void TstCodes::unholdableContentGivesClearError_data()
     QTest::newRow("unknown type") << false << 5 << "1234" << 0 << uint(kErrNotSupported);
     QTest::newRow("colour Ultracode") << true << 144 << "ULTRA" << 0 << uint(kErrNotSupported);
     QTest::newRow("QR too long") << true << 58 << QString(8000, QLatin1Char('A')) << 0 << uint(kErrIllegalLength);
-    QTest::newRow("QR version too small") << true << 58 << QString(60, QLatin1Char('a')) << 1 << uint(kErrIllegalLength);
+    QTest::newRow("QR version too small")
+        << true << 58 << QString(60, QLatin1Char('a')) << 1 << uint(kErrIllegalLength);
     QTest::newRow("QR version outside list") << true << 58 << "A" << 41 << uint(kErrIllegalParam);
     QTest::newRow("empty QR") << true << 58 << "" << 0 << uint(kErrIllegalLength);
 }
@@ -511,7 +549,7 @@ void TstCodes::recordsRoundTrip()
     QCOMPARE(copy->getLogicPath(), qr.getLogicPath());
 
     BarCodeEntity bar("bar", L"ROUND-1");
-    bar.changeMargin(std::array<double, 4>{0.5, 0.5, 1.5, 2.5});
+    bar.changeMargin(std::array<double, 4> {0.5, 0.5, 1.5, 2.5});
     bar.changeCheckDigit(true);
     bar.changeCodeType(8);
     utils::JsonObject brec;

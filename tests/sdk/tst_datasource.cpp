@@ -87,7 +87,8 @@ std::vector<std::wstring> wlist(const QStringList& list)
 // A fixed clock for the sources while a test runs.
 class ClockGuard {
 public:
-    explicit ClockGuard(const QDateTime& start) : m_now(std::make_shared<QDateTime>(start))
+    explicit ClockGuard(const QDateTime& start)
+        : m_now(std::make_shared<QDateTime>(start))
     {
         auto now = m_now;
         DataSourceEntity::setClock([now] { return *now; });
@@ -116,7 +117,7 @@ QByteArray le32(uint32_t v)
 
 QByteArray deflateRaw(const QByteArray& in)
 {
-    z_stream z{};
+    z_stream z {};
     deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     QByteArray out(int(deflateBound(&z, uLong(in.size()))), 0);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
@@ -134,19 +135,19 @@ QByteArray makeZip(const QList<QPair<QByteArray, QByteArray>>& entries)
     QByteArray body, directory;
     for (const auto& e : entries) {
         const QByteArray packed = deflateRaw(e.second);
-        const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(e.second.constData()), uInt(e.second.size())));
+        const uint32_t crc
+            = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(e.second.constData()), uInt(e.second.size())));
         const uint32_t offset = uint32_t(body.size());
-        body += le32(0x04034b50) + le16(20) + le16(0) + le16(8) + le16(0) + le16(0) + le32(crc) +
-                le32(uint32_t(packed.size())) + le32(uint32_t(e.second.size())) + le16(uint16_t(e.first.size())) +
-                le16(0) + e.first + packed;
-        directory += le32(0x02014b50) + le16(20) + le16(20) + le16(0) + le16(8) + le16(0) + le16(0) + le32(crc) +
-                     le32(uint32_t(packed.size())) + le32(uint32_t(e.second.size())) +
-                     le16(uint16_t(e.first.size())) + le16(0) + le16(0) + le16(0) + le16(0) + le32(0) +
-                     le32(offset) + e.first;
+        body += le32(0x04034b50) + le16(20) + le16(0) + le16(8) + le16(0) + le16(0) + le32(crc)
+                + le32(uint32_t(packed.size())) + le32(uint32_t(e.second.size())) + le16(uint16_t(e.first.size()))
+                + le16(0) + e.first + packed;
+        directory += le32(0x02014b50) + le16(20) + le16(20) + le16(0) + le16(8) + le16(0) + le16(0) + le32(crc)
+                     + le32(uint32_t(packed.size())) + le32(uint32_t(e.second.size())) + le16(uint16_t(e.first.size()))
+                     + le16(0) + le16(0) + le16(0) + le16(0) + le32(0) + le32(offset) + e.first;
     }
-    const QByteArray end = le32(0x06054b50) + le16(0) + le16(0) + le16(uint16_t(entries.size())) +
-                           le16(uint16_t(entries.size())) + le32(uint32_t(directory.size())) +
-                           le32(uint32_t(body.size())) + le16(0);
+    const QByteArray end = le32(0x06054b50) + le16(0) + le16(0) + le16(uint16_t(entries.size()))
+                           + le16(uint16_t(entries.size())) + le32(uint32_t(directory.size()))
+                           + le32(uint32_t(body.size())) + le16(0);
     return body + directory + end;
 }
 
@@ -156,36 +157,42 @@ QByteArray makeZip(const QList<QPair<QByteArray, QByteArray>>& entries)
 //   row 4: "A-003" in column A, "x" in column C (row 3 and cell B4 missing)
 QByteArray workbookFixture()
 {
-    const QByteArray workbook =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-        "<sheets><sheet name=\"Data\" sheetId=\"2\" r:id=\"rId7\"/><sheet name=\"Other\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
-        "</workbook>";
-    const QByteArray rels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-        "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
-        "</Relationships>";
-    const QByteArray shared =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"2\" uniqueCount=\"2\">"
-        "<si><t>code</t></si>"
-        "<si><r><t>名</t></r><r><rPr><b/></rPr><t>称</t></r><rPh sb=\"0\" eb=\"2\"><t>ming</t></rPh></si>"
-        "</sst>";
-    const QByteArray sheet2 =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\"><v>3.5</v></c></row>"
-        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>A-001</t></is></c><c r=\"B2\" t=\"b\"><v>1</v></c><c r=\"C2\"><v>42</v></c></row>"
-        "<row r=\"4\"><c r=\"A4\" t=\"str\"><f>CONCAT(\"A-\",\"003\")</f><v>A-003</v></c><c r=\"C4\" t=\"inlineStr\"><is><t>x</t></is></c></row>"
-        "</sheetData></worksheet>";
-    const QByteArray sheet1 =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>wrong sheet</t></is></c></row>"
-        "</sheetData></worksheet>";
+    const QByteArray workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                                "<sheets><sheet name=\"Data\" sheetId=\"2\" r:id=\"rId7\"/><sheet name=\"Other\" "
+                                "sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+                                "</workbook>";
+    const QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                            "<Relationship Id=\"rId1\" "
+                            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                            "Target=\"worksheets/sheet1.xml\"/>"
+                            "<Relationship Id=\"rId7\" "
+                            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                            "Target=\"worksheets/sheet2.xml\"/>"
+                            "</Relationships>";
+    const QByteArray shared
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"2\" uniqueCount=\"2\">"
+          "<si><t>code</t></si>"
+          "<si><r><t>名</t></r><r><rPr><b/></rPr><t>称</t></r><rPh sb=\"0\" eb=\"2\"><t>ming</t></rPh></si>"
+          "</sst>";
+    const QByteArray sheet2
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+          "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c "
+          "r=\"C1\"><v>3.5</v></c></row>"
+          "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>A-001</t></is></c><c r=\"B2\" t=\"b\"><v>1</v></c><c "
+          "r=\"C2\"><v>42</v></c></row>"
+          "<row r=\"4\"><c r=\"A4\" t=\"str\"><f>CONCAT(\"A-\",\"003\")</f><v>A-003</v></c><c r=\"C4\" "
+          "t=\"inlineStr\"><is><t>x</t></is></c></row>"
+          "</sheetData></worksheet>";
+    const QByteArray sheet1
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+          "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>wrong sheet</t></is></c></row>"
+          "</sheetData></worksheet>";
     return makeZip({{"[Content_Types].xml", "<Types/>"},
                     {"xl/workbook.xml", workbook},
                     {"xl/_rels/workbook.xml.rels", rels},
@@ -200,7 +207,10 @@ class PeerServer : public QThread {
 public:
     enum Mode { Greet, Answer, Silent };
 
-    explicit PeerServer(Mode mode) : m_mode(mode) {}
+    explicit PeerServer(Mode mode)
+        : m_mode(mode)
+    {
+    }
     ~PeerServer() override
     {
         quit();
@@ -244,15 +254,14 @@ private:
     Mode m_mode;
     quint16 m_port = 0;
     QSemaphore m_ready;
-    std::atomic<int> m_connections{0};
-    std::atomic<int> m_answers{0};
+    std::atomic<int> m_connections {0};
+    std::atomic<int> m_answers {0};
 };
 
 // Runs a call on a thread without an event loop (as the controller's marking thread is).
-template <class F>
-auto onMarkingThread(F f) -> decltype(f())
+template <class F> auto onMarkingThread(F f) -> decltype(f())
 {
-    decltype(f()) result{};
+    decltype(f()) result {};
     std::unique_ptr<QThread> t(QThread::create([&] { result = f(); }));
     t->start();
     t->wait();
@@ -285,7 +294,7 @@ public:
         if (!m_slave.isEmpty())
             m_keep = ::open(m_slave.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
         if (m_keep >= 0) {
-            termios t{};
+            termios t {};
             tcgetattr(m_keep, &t);
             cfmakeraw(&t);
             tcsetattr(m_keep, TCSANOW, &t);
@@ -301,7 +310,10 @@ public:
     bool ok() const { return m_master >= 0 && !m_slave.isEmpty(); }
     QString device() const { return m_slave; }
 
-    void send(const QByteArray& bytes) const { QCOMPARE(::write(m_master, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size())); }
+    void send(const QByteArray& bytes) const
+    {
+        QCOMPARE(::write(m_master, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    }
 
     // Bytes the device wrote, waiting up to `ms` for a line end.
     QByteArray receiveLine(int ms) const
@@ -310,7 +322,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         while (!got.contains('\n') && clock.elapsed() < ms) {
-            pollfd p{m_master, POLLIN, 0};
+            pollfd p {m_master, POLLIN, 0};
             if (poll(&p, 1, 20) > 0) {
                 char buf[256];
                 const ssize_t n = ::read(m_master, buf, sizeof buf);
@@ -402,37 +414,42 @@ void TestDataSource::sequenceRuns_data()
     QTest::addColumn<QStringList>("expected");
 
     const QString base = QStringLiteral(R"("startIndex":1,"endIndex":7,"increment":2,"currentIndex":1)");
-    QTest::newRow("1 step 2 limit 7, no loop") << base << 6 << QStringList{"1", "3", "5", "7", kAllMarked};
-    QTest::newRow("loop") << base + R"(,"loop":true)" << 7 << QStringList{"1", "3", "5", "7", "1", "3", "5"};
+    QTest::newRow("1 step 2 limit 7, no loop") << base << 6 << QStringList {"1", "3", "5", "7", kAllMarked};
+    QTest::newRow("loop") << base + R"(,"loop":true)" << 7 << QStringList {"1", "3", "5", "7", "1", "3", "5"};
     QTest::newRow("two marks each") << base + R"(,"markCount":2)" << 10
-                                    << QStringList{"1", "1", "3", "3", "5", "5", "7", "7", kAllMarked};
+                                    << QStringList {"1", "1", "3", "3", "5", "5", "7", "7", kAllMarked};
     QTest::newRow("marks already made of the current value")
-        << base + R"(,"markCount":3,"markIndex":2)" << 5 << QStringList{"1", "3", "3", "3", "5"};
-    QTest::newRow("current value mid-way") << base + R"(,"currentIndex":5)" << 3 << QStringList{"5", "7", kAllMarked};
+        << base + R"(,"markCount":3,"markIndex":2)" << 5 << QStringList {"1", "3", "3", "3", "5"};
+    QTest::newRow("current value mid-way") << base + R"(,"currentIndex":5)" << 3 << QStringList {"5", "7", kAllMarked};
     QTest::newRow("filter skips, leading zeros in the list")
-        << base + R"(,"filterEnabled":true,"filterList":["3","0005"])" << 4 << QStringList{"1", "7", kAllMarked};
-    QTest::newRow("filter list off") << base + R"(,"filterEnabled":false,"filterList":["3"])" << 2 << QStringList{"1", "3"};
-    QTest::newRow("filtered start, looping")
-        << base + R"(,"loop":true,"filterEnabled":true,"filterList":["1","7"])" << 5 << QStringList{"3", "5", "3", "5", "3"};
+        << base + R"(,"filterEnabled":true,"filterList":["3","0005"])" << 4 << QStringList {"1", "7", kAllMarked};
+    QTest::newRow("filter list off") << base + R"(,"filterEnabled":false,"filterList":["3"])" << 2
+                                     << QStringList {"1", "3"};
+    QTest::newRow("filtered start, looping") << base + R"(,"loop":true,"filterEnabled":true,"filterList":["1","7"])"
+                                             << 5 << QStringList {"3", "5", "3", "5", "3"};
     QTest::newRow("everything filtered") << base + R"(,"loop":true,"filterEnabled":true,"filterList":["1","3","5","7"])"
-                                         << 2 << QStringList{kAllMarked};
-    QTest::newRow("counting down") << QStringLiteral(R"("startIndex":5,"endIndex":1,"increment":-2,"currentIndex":5)") << 5
-                                   << QStringList{"5", "3", "1", kAllMarked};
-    QTest::newRow("padded decimal") << QStringLiteral(R"("startIndex":9,"currentIndex":9,"leadZero":true,"digits":4)") << 2
-                                    << QStringList{"0009", "0010"};
+                                         << 2 << QStringList {kAllMarked};
+    QTest::newRow("counting down") << QStringLiteral(R"("startIndex":5,"endIndex":1,"increment":-2,"currentIndex":5)")
+                                   << 5 << QStringList {"5", "3", "1", kAllMarked};
+    QTest::newRow("padded decimal") << QStringLiteral(R"("startIndex":9,"currentIndex":9,"leadZero":true,"digits":4)")
+                                    << 2 << QStringList {"0009", "0010"};
     QTest::newRow("digits without leading zeros")
-        << QStringLiteral(R"("startIndex":9,"currentIndex":9,"leadZero":false,"digits":4)") << 1 << QStringList{"9"};
-    QTest::newRow("octal") << QStringLiteral(R"("startIndex":7,"currentIndex":7,"radix":1)") << 3 << QStringList{"7", "10", "11"};
+        << QStringLiteral(R"("startIndex":9,"currentIndex":9,"leadZero":false,"digits":4)") << 1 << QStringList {"9"};
+    QTest::newRow("octal") << QStringLiteral(R"("startIndex":7,"currentIndex":7,"radix":1)") << 3
+                           << QStringList {"7", "10", "11"};
     QTest::newRow("hex lower") << QStringLiteral(R"("startIndex":254,"currentIndex":254,"radix":3)") << 3
-                               << QStringList{"fe", "ff", "100"};
-    QTest::newRow("hex upper padded") << QStringLiteral(R"("startIndex":254,"currentIndex":254,"radix":4,"leadZero":true,"digits":4)")
-                                      << 3 << QStringList{"00FE", "00FF", "0100"};
-    QTest::newRow("base 64") << QStringLiteral(R"("startIndex":62,"currentIndex":62,"radix":5)") << 3 << QStringList{"+", "/", "10"};
-    QTest::newRow("custom digits") << QStringLiteral(R"("startIndex":0,"currentIndex":0,"radix":255,"customDigits":"AB")") << 4
-                                   << QStringList{"A", "B", "BA", "BB"};
+                               << QStringList {"fe", "ff", "100"};
+    QTest::newRow("hex upper padded") << QStringLiteral(
+        R"("startIndex":254,"currentIndex":254,"radix":4,"leadZero":true,"digits":4)")
+                                      << 3 << QStringList {"00FE", "00FF", "0100"};
+    QTest::newRow("base 64") << QStringLiteral(R"("startIndex":62,"currentIndex":62,"radix":5)") << 3
+                             << QStringList {"+", "/", "10"};
+    QTest::newRow("custom digits") << QStringLiteral(
+        R"("startIndex":0,"currentIndex":0,"radix":255,"customDigits":"AB")")
+                                   << 4 << QStringList {"A", "B", "BA", "BB"};
     QTest::newRow("prefix, suffix and pad text")
         << QStringLiteral(R"("prefix":"SN-","suffix":"/X","padChar":"*","leadZero":true,"digits":3)") << 2
-        << QStringList{"SN-**1/X", "SN-**2/X"};
+        << QStringList {"SN-**1/X", "SN-**2/X"};
 }
 
 void TestDataSource::sequenceRuns()
@@ -494,9 +511,9 @@ void TestDataSource::sequenceResetTimes()
     clock.set(QDateTime(QDate(2024, 3, 1), QTime(8, 30, 0))); // the reset time itself counts
     QCOMPARE(data(s), QString("1"));
     QCOMPARE(markPart(s), QString("1"));
-    clock.set(QDateTime(QDate(2024, 3, 1), QTime(12, 30)));   // a disabled reset time
+    clock.set(QDateTime(QDate(2024, 3, 1), QTime(12, 30))); // a disabled reset time
     QCOMPARE(markPart(s), QString("2"));
-    clock.set(QDateTime(QDate(2024, 3, 2), QTime(7, 0)));     // 20:00 passed overnight
+    clock.set(QDateTime(QDate(2024, 3, 2), QTime(7, 0))); // 20:00 passed overnight
     QCOMPARE(markPart(s), QString("1"));
     clock.set(QDateTime(QDate(2024, 3, 2), QTime(7, 1)));
     QCOMPARE(markPart(s), QString("2"));
@@ -523,14 +540,22 @@ void TestDataSource::sequenceOperatorSteps_data()
     QTest::addColumn<QString>("expected");
 
     // Range 1..9 step 2 (1 3 5 7 9), 5 filtered.
-    QTest::newRow("next skips the filter") << false << 3 << "n1" << "7";
-    QTest::newRow("next stops at the last value") << false << 7 << "n5" << "9";
-    QTest::newRow("next wraps when looping") << true << 7 << "n2" << "1";
-    QTest::newRow("previous skips the filter") << false << 7 << "p1" << "3";
-    QTest::newRow("previous stops at the start") << false << 3 << "p4" << "1";
-    QTest::newRow("previous wraps to the last value") << true << 1 << "p1" << "9";
-    QTest::newRow("reset") << false << 9 << "r" << "1";
-    QTest::newRow("forth and back") << true << 1 << "n3p1" << "7";
+    QTest::newRow("next skips the filter") << false << 3 << "n1"
+                                           << "7";
+    QTest::newRow("next stops at the last value") << false << 7 << "n5"
+                                                  << "9";
+    QTest::newRow("next wraps when looping") << true << 7 << "n2"
+                                             << "1";
+    QTest::newRow("previous skips the filter") << false << 7 << "p1"
+                                               << "3";
+    QTest::newRow("previous stops at the start") << false << 3 << "p4"
+                                                 << "1";
+    QTest::newRow("previous wraps to the last value") << true << 1 << "p1"
+                                                      << "9";
+    QTest::newRow("reset") << false << 9 << "r"
+                           << "1";
+    QTest::newRow("forth and back") << true << 1 << "n3p1"
+                                    << "7";
 }
 
 void TestDataSource::sequenceOperatorSteps()
@@ -591,27 +616,29 @@ void TestDataSource::sequenceAtRangeEdges_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("up to the top value") << kMax - 4 << kMax << qint64(2) << false << qint64(1) << QStringList()
-                                         << QStringList{num(kMax - 4), num(kMax - 2), num(kMax), kAllMarked};
-    QTest::newRow("next step beyond the 64-bit range") << kMax - 3 << kMax << qint64(2) << false << qint64(1) << QStringList()
-                                                       << QStringList{num(kMax - 3), num(kMax - 1), kAllMarked};
+                                         << QStringList {num(kMax - 4), num(kMax - 2), num(kMax), kAllMarked};
+    QTest::newRow("next step beyond the 64-bit range")
+        << kMax - 3 << kMax << qint64(2) << false << qint64(1) << QStringList()
+        << QStringList {num(kMax - 3), num(kMax - 1), kAllMarked};
     QTest::newRow("beyond the range, looping")
         << kMax - 3 << kMax << qint64(2) << true << qint64(1) << QStringList()
-        << QStringList{num(kMax - 3), num(kMax - 1), num(kMax - 3), num(kMax - 1), num(kMax - 3)};
+        << QStringList {num(kMax - 3), num(kMax - 1), num(kMax - 3), num(kMax - 1), num(kMax - 3)};
     QTest::newRow("two marks each at the top") << kMax - 1 << kMax << qint64(2) << false << qint64(2) << QStringList()
-                                               << QStringList{num(kMax - 1), num(kMax - 1), kAllMarked};
+                                               << QStringList {num(kMax - 1), num(kMax - 1), kAllMarked};
     QTest::newRow("filtered top value, looping")
-        << kMax - 2 << kMax << qint64(1) << true << qint64(1) << QStringList{num(kMax)}
-        << QStringList{num(kMax - 2), num(kMax - 1), num(kMax - 2), num(kMax - 1)};
+        << kMax - 2 << kMax << qint64(1) << true << qint64(1) << QStringList {num(kMax)}
+        << QStringList {num(kMax - 2), num(kMax - 1), num(kMax - 2), num(kMax - 1)};
     QTest::newRow("down to the bottom value") << kMin + 4 << kMin << qint64(-2) << false << qint64(1) << QStringList()
-                                              << QStringList{num(kMin + 4), num(kMin + 2), num(kMin), kAllMarked};
-    QTest::newRow("next step below the 64-bit range") << kMin + 3 << kMin << qint64(-2) << false << qint64(1) << QStringList()
-                                                      << QStringList{num(kMin + 3), num(kMin + 1), kAllMarked};
+                                              << QStringList {num(kMin + 4), num(kMin + 2), num(kMin), kAllMarked};
+    QTest::newRow("next step below the 64-bit range")
+        << kMin + 3 << kMin << qint64(-2) << false << qint64(1) << QStringList()
+        << QStringList {num(kMin + 3), num(kMin + 1), kAllMarked};
     QTest::newRow("below the range, looping") << kMin + 3 << kMin << qint64(-2) << true << qint64(1) << QStringList()
-                                              << QStringList{num(kMin + 3), num(kMin + 1), num(kMin + 3)};
+                                              << QStringList {num(kMin + 3), num(kMin + 1), num(kMin + 3)};
     QTest::newRow("whole range in giant steps") << kMin << kMax << kMax << false << qint64(1) << QStringList()
-                                                << QStringList{num(kMin), num(-1), num(kMax - 1), kAllMarked};
-    QTest::newRow("whole range downwards") << kMax << kMin << kMin << false << qint64(1) << QStringList()
-                                           << QStringList{num(kMax), num(-1), kAllMarked};
+                                                << QStringList {num(kMin), num(-1), num(kMax - 1), kAllMarked};
+    QTest::newRow("whole range downwards")
+        << kMax << kMin << kMin << false << qint64(1) << QStringList() << QStringList {num(kMax), num(-1), kAllMarked};
 }
 
 void TestDataSource::sequenceAtRangeEdges()
@@ -660,12 +687,18 @@ void TestDataSource::sequenceStepsAtRangeEdges_data()
     QTest::addColumn<int>("next"); // steps forward, or back when negative
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("next stops below the top") << kMax - 3 << kMax << qint64(2) << false << kMax - 1 << 3 << num(kMax - 1);
-    QTest::newRow("next wraps below the top") << kMax - 3 << kMax << qint64(2) << true << kMax - 1 << 1 << num(kMax - 3);
-    QTest::newRow("next stops above the bottom") << kMin + 3 << kMin << qint64(-2) << false << kMin + 1 << 2 << num(kMin + 1);
-    QTest::newRow("previous wraps at the bottom start") << kMin << kMin + 5 << qint64(2) << true << kMin << -1 << num(kMin + 4);
-    QTest::newRow("previous stays at the bottom start") << kMin << kMin + 5 << qint64(2) << false << kMin << -2 << num(kMin);
-    QTest::newRow("previous wraps at the top start") << kMax << kMax - 5 << qint64(-2) << true << kMax << -1 << num(kMax - 4);
+    QTest::newRow("next stops below the top")
+        << kMax - 3 << kMax << qint64(2) << false << kMax - 1 << 3 << num(kMax - 1);
+    QTest::newRow("next wraps below the top")
+        << kMax - 3 << kMax << qint64(2) << true << kMax - 1 << 1 << num(kMax - 3);
+    QTest::newRow("next stops above the bottom")
+        << kMin + 3 << kMin << qint64(-2) << false << kMin + 1 << 2 << num(kMin + 1);
+    QTest::newRow("previous wraps at the bottom start")
+        << kMin << kMin + 5 << qint64(2) << true << kMin << -1 << num(kMin + 4);
+    QTest::newRow("previous stays at the bottom start")
+        << kMin << kMin + 5 << qint64(2) << false << kMin << -2 << num(kMin);
+    QTest::newRow("previous wraps at the top start")
+        << kMax << kMax - 5 << qint64(-2) << true << kMax << -1 << num(kMax - 4);
 }
 
 void TestDataSource::sequenceStepsAtRangeEdges()
@@ -719,7 +752,7 @@ void TestDataSource::sequenceRefusesBadParameters()
     QCOMPARE(p.load(record), kErrSuccess);
     SequenceDataEntity s;
     QCOMPARE(s.changeParam(p), kErrSuccess); // a page may hand anything over ...
-    QCOMPARE(s.validate(), error);           // ... the run refuses it before its first part
+    QCOMPARE(s.validate(), error); // ... the run refuses it before its first part
     QCOMPARE(s.markStart(), error);
     QCOMPARE(s.markOnceBegin(), error);
     QCOMPARE(data(s), QString());
@@ -736,7 +769,7 @@ void TestDataSource::sequenceReadWhileMarking()
     p.digits = 7;
     s.changeParam(p);
     QCOMPARE(s.markStart(), kErrSuccess);
-    std::atomic<bool> done{false};
+    std::atomic<bool> done {false};
     std::thread marker([&] {
         for (int i = 0; i < 20000; ++i) {
             s.markOnceBegin();
@@ -767,38 +800,60 @@ void TestDataSource::dateCodes_data()
     QTest::addColumn<QString>("expected");
 
     const QDate thu(2026, 3, 5); // a Thursday, day 64, ISO week 10
-    QTest::newRow("year") << thu << R"("elements":[{"code":1}])" << "2026";
-    QTest::newRow("no element reads as the year") << thu << R"("elements":[])" << "2026";
-    QTest::newRow("two-digit year") << QDate(2005, 1, 2) << R"("elements":[{"code":2}])" << "05";
-    QTest::newRow("year sign") << thu << R"("elements":[{"code":3}],"yearSigns":[)" + QString("\"\",").repeated(26) + R"("Z"])"
+    QTest::newRow("year") << thu << R"("elements":[{"code":1}])"
+                          << "2026";
+    QTest::newRow("no element reads as the year") << thu << R"("elements":[])"
+                                                  << "2026";
+    QTest::newRow("two-digit year") << QDate(2005, 1, 2) << R"("elements":[{"code":2}])"
+                                    << "05";
+    QTest::newRow("year sign") << thu
+                               << R"("elements":[{"code":3}],"yearSigns":[)" + QString("\"\",").repeated(26) + R"("Z"])"
                                << "Z";
-    QTest::newRow("year sign empty falls back") << thu << R"("elements":[{"code":3}])" << "26";
-    QTest::newRow("month") << thu << R"("elements":[{"code":10}])" << "3";
-    QTest::newRow("month, leading zeros") << thu << R"("flags":1,"elements":[{"code":10}])" << "03";
-    QTest::newRow("month sign") << thu << R"("elements":[{"code":11}],"monthSigns":["A","B","C"])" << "C";
-    QTest::newRow("month sign empty falls back") << QDate(2026, 12, 1) << R"("elements":[{"code":11}],"monthSigns":["A"])"
-                                                 << "12";
-    QTest::newRow("day, leading zeros") << thu << R"("flags":1,"elements":[{"code":21}])" << "05";
-    QTest::newRow("day sign") << thu << R"("elements":[{"code":22}],"daySigns":["a","b","c","d","e"])" << "e";
-    QTest::newRow("weekday Thursday") << thu << R"("elements":[{"code":31}])" << "4";
-    QTest::newRow("weekday Sunday") << QDate(2026, 3, 8) << R"("elements":[{"code":31}])" << "7";
+    QTest::newRow("year sign empty falls back") << thu << R"("elements":[{"code":3}])"
+                                                << "26";
+    QTest::newRow("month") << thu << R"("elements":[{"code":10}])"
+                           << "3";
+    QTest::newRow("month, leading zeros") << thu << R"("flags":1,"elements":[{"code":10}])"
+                                          << "03";
+    QTest::newRow("month sign") << thu << R"("elements":[{"code":11}],"monthSigns":["A","B","C"])"
+                                << "C";
+    QTest::newRow("month sign empty falls back")
+        << QDate(2026, 12, 1) << R"("elements":[{"code":11}],"monthSigns":["A"])"
+        << "12";
+    QTest::newRow("day, leading zeros") << thu << R"("flags":1,"elements":[{"code":21}])"
+                                        << "05";
+    QTest::newRow("day sign") << thu << R"("elements":[{"code":22}],"daySigns":["a","b","c","d","e"])"
+                              << "e";
+    QTest::newRow("weekday Thursday") << thu << R"("elements":[{"code":31}])"
+                                      << "4";
+    QTest::newRow("weekday Sunday") << QDate(2026, 3, 8) << R"("elements":[{"code":31}])"
+                                    << "7";
     const QString defaults = R"("weekdaySigns":["07","01","02","03","04","05","06"])";
     QTest::newRow("weekday sign Thursday") << thu << R"("elements":[{"code":32}],)" + defaults << "04";
     QTest::newRow("weekday sign Sunday") << QDate(2026, 3, 8) << R"("elements":[{"code":32}],)" + defaults << "07";
-    QTest::newRow("day of year") << thu << R"("elements":[{"code":41}])" << "64";
-    QTest::newRow("day of year, leading zeros") << thu << R"("flags":1,"elements":[{"code":41}])" << "064";
-    QTest::newRow("ISO week") << thu << R"("elements":[{"code":51}])" << "10";
-    QTest::newRow("ISO week 53 in the next year") << QDate(2027, 1, 1) << R"("elements":[{"code":51}])" << "53";
-    QTest::newRow("week, leading zeros") << QDate(2026, 1, 2) << R"("flags":1,"elements":[{"code":51}])" << "01";
-    QTest::newRow("week sign") << thu << R"("elements":[{"code":52}],"weekSigns":["w1","w2","w3","w4","w5","w6","w7","w8","w9","W10"])"
-                               << "W10";
-    QTest::newRow("elements joined") << thu << R"("flags":1,"elements":[{"code":2},{"code":10},{"code":21}])" << "260305";
+    QTest::newRow("day of year") << thu << R"("elements":[{"code":41}])"
+                                 << "64";
+    QTest::newRow("day of year, leading zeros") << thu << R"("flags":1,"elements":[{"code":41}])"
+                                                << "064";
+    QTest::newRow("ISO week") << thu << R"("elements":[{"code":51}])"
+                              << "10";
+    QTest::newRow("ISO week 53 in the next year") << QDate(2027, 1, 1) << R"("elements":[{"code":51}])"
+                                                  << "53";
+    QTest::newRow("week, leading zeros") << QDate(2026, 1, 2) << R"("flags":1,"elements":[{"code":51}])"
+                                         << "01";
+    QTest::newRow("week sign")
+        << thu << R"("elements":[{"code":52}],"weekSigns":["w1","w2","w3","w4","w5","w6","w7","w8","w9","W10"])"
+        << "W10";
+    QTest::newRow("elements joined") << thu << R"("flags":1,"elements":[{"code":2},{"code":10},{"code":21}])"
+                                     << "260305";
     QTest::newRow("offset: years, then months, then days")
-        << QDate(2026, 1, 31) << R"("flags":3,"yearOffset":1,"monthOffset":1,"dayOffset":30,"elements":[{"code":1},{"code":10},{"code":21}])"
+        << QDate(2026, 1, 31)
+        << R"("flags":3,"yearOffset":1,"monthOffset":1,"dayOffset":30,"elements":[{"code":1},{"code":10},{"code":21}])"
         << "20270330";
-    QTest::newRow("offset switched off") << QDate(2026, 1, 31)
-                                         << R"("flags":1,"yearOffset":1,"monthOffset":1,"dayOffset":30,"elements":[{"code":1},{"code":10},{"code":21}])"
-                                         << "20260131";
+    QTest::newRow("offset switched off")
+        << QDate(2026, 1, 31)
+        << R"("flags":1,"yearOffset":1,"monthOffset":1,"dayOffset":30,"elements":[{"code":1},{"code":10},{"code":21}])"
+        << "20260131";
 }
 
 void TestDataSource::dateCodes()
@@ -825,18 +880,30 @@ void TestDataSource::timeCodes_data()
     QTest::addColumn<QString>("expected");
 
     const QTime t(7, 5, 9);
-    QTest::newRow("hour 24") << t << R"("elements":[{"code":1}])" << "7";
-    QTest::newRow("hour 24, leading zeros") << t << R"("flags":1,"elements":[{"code":1}])" << "07";
-    QTest::newRow("no element reads as the hour") << QTime(23, 0) << R"("elements":[])" << "23";
-    QTest::newRow("hour 12 in the afternoon") << QTime(13, 0) << R"("elements":[{"code":2}])" << "1";
-    QTest::newRow("hour 12 at noon") << QTime(12, 15) << R"("elements":[{"code":2}])" << "12";
-    QTest::newRow("hour 12 after midnight") << QTime(0, 30) << R"("flags":1,"elements":[{"code":2}])" << "12";
-    QTest::newRow("period sign") << QTime(13, 59, 59) << R"("elements":[{"code":3}],"periodSigns":[)" + QString("\"\",").repeated(13) + R"("B"])"
+    QTest::newRow("hour 24") << t << R"("elements":[{"code":1}])"
+                             << "7";
+    QTest::newRow("hour 24, leading zeros") << t << R"("flags":1,"elements":[{"code":1}])"
+                                            << "07";
+    QTest::newRow("no element reads as the hour") << QTime(23, 0) << R"("elements":[])"
+                                                  << "23";
+    QTest::newRow("hour 12 in the afternoon") << QTime(13, 0) << R"("elements":[{"code":2}])"
+                                              << "1";
+    QTest::newRow("hour 12 at noon") << QTime(12, 15) << R"("elements":[{"code":2}])"
+                                     << "12";
+    QTest::newRow("hour 12 after midnight") << QTime(0, 30) << R"("flags":1,"elements":[{"code":2}])"
+                                            << "12";
+    QTest::newRow("period sign") << QTime(13, 59, 59)
+                                 << R"("elements":[{"code":3}],"periodSigns":[)" + QString("\"\",").repeated(13)
+                                        + R"("B"])"
                                  << "B";
-    QTest::newRow("period sign empty falls back") << QTime(13, 0) << R"("elements":[{"code":3}])" << "13";
-    QTest::newRow("minute") << t << R"("flags":1,"elements":[{"code":11}])" << "05";
-    QTest::newRow("second") << t << R"("elements":[{"code":21}])" << "9";
-    QTest::newRow("joined") << t << R"("flags":1,"elements":[{"code":1},{"code":11},{"code":21}])" << "070509";
+    QTest::newRow("period sign empty falls back") << QTime(13, 0) << R"("elements":[{"code":3}])"
+                                                  << "13";
+    QTest::newRow("minute") << t << R"("flags":1,"elements":[{"code":11}])"
+                            << "05";
+    QTest::newRow("second") << t << R"("elements":[{"code":21}])"
+                            << "9";
+    QTest::newRow("joined") << t << R"("flags":1,"elements":[{"code":1},{"code":11},{"code":21}])"
+                            << "070509";
 }
 
 void TestDataSource::timeCodes()
@@ -904,15 +971,17 @@ void TestDataSource::textFileAtLastLine_data()
     QTest::addColumn<int>("parts");
     QTest::addColumn<QStringList>("expected");
     // The file: alpha, beta, (empty), gamma; CR LF and LF mixed, a final line end.
-    QTest::newRow("last line, no loop") << R"("currentIndex":3)" << 3 << QStringList{"gamma", kAllMarked};
-    QTest::newRow("last line, loop") << R"("currentIndex":3,"loop":true)" << 3 << QStringList{"gamma", "alpha", "beta"};
-    QTest::newRow("whole file") << R"("currentIndex":0)" << 5 << QStringList{"alpha", "beta", "", "gamma", kAllMarked};
-    QTest::newRow("two marks a line, every second line") << R"("increment":2,"markCount":2)" << 6
-                                                          << QStringList{"alpha", "alpha", "", "", kAllMarked};
-    QTest::newRow("index past the end, loop") << R"("currentIndex":9,"loop":true)" << 2 << QStringList{"alpha", "beta"};
-    QTest::newRow("index past the end, no loop") << R"("currentIndex":9)" << 1 << QStringList{kAllMarked};
-    QTest::newRow("marks made of the current line") << R"("currentIndex":1,"markCount":2,"markIndex":1)" << 2
-                                                     << QStringList{"beta", ""};
+    QTest::newRow("last line, no loop") << R"("currentIndex":3)" << 3 << QStringList {"gamma", kAllMarked};
+    QTest::newRow("last line, loop") << R"("currentIndex":3,"loop":true)" << 3
+                                     << QStringList {"gamma", "alpha", "beta"};
+    QTest::newRow("whole file") << R"("currentIndex":0)" << 5 << QStringList {"alpha", "beta", "", "gamma", kAllMarked};
+    QTest::newRow("two marks a line, every second line")
+        << R"("increment":2,"markCount":2)" << 6 << QStringList {"alpha", "alpha", "", "", kAllMarked};
+    QTest::newRow("index past the end, loop")
+        << R"("currentIndex":9,"loop":true)" << 2 << QStringList {"alpha", "beta"};
+    QTest::newRow("index past the end, no loop") << R"("currentIndex":9)" << 1 << QStringList {kAllMarked};
+    QTest::newRow("marks made of the current line")
+        << R"("currentIndex":1,"markCount":2,"markIndex":1)" << 2 << QStringList {"beta", ""};
 }
 
 void TestDataSource::textFileAtLastLine()
@@ -921,7 +990,8 @@ void TestDataSource::textFileAtLastLine()
     QFETCH(int, parts);
     QFETCH(QStringList, expected);
     const QString path = tempFile("lines.txt");
-    writeFile(path, "\xEF\xBB\xBF" "alpha\r\nbeta\n\ngamma\n");
+    writeFile(path, "\xEF\xBB\xBF"
+                    "alpha\r\nbeta\n\ngamma\n");
 
     utils::JsonObject record;
     QCOMPARE(utils::JsonObject::fromJson("{" + json.toStdString() + "}", record), kErrSuccess);
@@ -958,10 +1028,13 @@ void TestDataSource::csvCells_data()
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QStringList>("column1");
 
-    QTest::newRow("comma") << QByteArray("id,name,x\r\n1,\"Li, \"\"Lei\"\"\",a\r\n2,Wang,b\r\n") << QStringList{"name", "Li, \"Lei\"", "Wang"};
-    QTest::newRow("semicolon") << QByteArray("id;name;\"a;b\"\n1;Lei, Li;x\n2;;y") << QStringList{"name", "Lei, Li", ""};
-    QTest::newRow("tab") << QByteArray("id\tname\n1\t\"two\nlines\"\n2\tzhang,san\n") << QStringList{"name", "two\nlines", "zhang,san"};
-    QTest::newRow("short rows") << QByteArray("a,b\nc\nd,e,f\n") << QStringList{"b", "", "e"};
+    QTest::newRow("comma") << QByteArray("id,name,x\r\n1,\"Li, \"\"Lei\"\"\",a\r\n2,Wang,b\r\n")
+                           << QStringList {"name", "Li, \"Lei\"", "Wang"};
+    QTest::newRow("semicolon") << QByteArray("id;name;\"a;b\"\n1;Lei, Li;x\n2;;y")
+                               << QStringList {"name", "Lei, Li", ""};
+    QTest::newRow("tab") << QByteArray("id\tname\n1\t\"two\nlines\"\n2\tzhang,san\n")
+                         << QStringList {"name", "two\nlines", "zhang,san"};
+    QTest::newRow("short rows") << QByteArray("a,b\nc\nd,e,f\n") << QStringList {"b", "", "e"};
 }
 
 void TestDataSource::csvCells()
@@ -977,7 +1050,7 @@ void TestDataSource::csvCells()
     p.columnIndex = 1;
     f.changeParam(p);
     QCOMPARE(f.markStart(), kErrSuccess);
-    QCOMPARE(markParts(f, column1.size() + 1), column1 + QStringList{kAllMarked});
+    QCOMPARE(markParts(f, column1.size() + 1), column1 + QStringList {kAllMarked});
 }
 
 void TestDataSource::xlsxCells()
@@ -988,13 +1061,13 @@ void TestDataSource::xlsxCells()
     FileDataParam p;
     p.fileType = FileDataParam::Spreadsheet;
     p.filePath = path.toStdString();
-    const QList<QStringList> columns{{"code", "A-001", "", "A-003"}, {"名称", "TRUE", "", ""}, {"3.5", "42", "", "x"}};
+    const QList<QStringList> columns {{"code", "A-001", "", "A-003"}, {"名称", "TRUE", "", ""}, {"3.5", "42", "", "x"}};
     for (int c = 0; c < columns.size(); ++c) {
         p.columnIndex = uint64_t(c);
         p.currentIndex = 0;
         f.changeParam(p);
         QCOMPARE(f.markStart(), kErrSuccess);
-        QCOMPARE(markParts(f, 5), columns[c] + QStringList{kAllMarked});
+        QCOMPARE(markParts(f, 5), columns[c] + QStringList {kAllMarked});
     }
 }
 
@@ -1011,7 +1084,7 @@ void TestDataSource::xlsxAtLastRowAndBadWorkbooks()
     p.loop = true;
     f.changeParam(p);
     QCOMPARE(f.markStart(), kErrSuccess);
-    QCOMPARE(markParts(f, 2), (QStringList{"A-003", "code"}));
+    QCOMPARE(markParts(f, 2), (QStringList {"A-003", "code"}));
 
     // A flipped byte in a compressed part: the checksum (or the stream) gives it away.
     QByteArray damaged = book;
@@ -1130,8 +1203,8 @@ void TestDataSource::socketStopEndsWait()
     const quint16 port = server.startListening();
     auto s = socketSource(port, std::string(), true, 0); // no time limit
     QCOMPARE(s->markStart(), kErrSuccess);
-    std::atomic<SdkError> result{kErrSuccess};
-    std::atomic<bool> finished{false};
+    std::atomic<SdkError> result {kErrSuccess};
+    std::atomic<bool> finished {false};
     std::unique_ptr<QThread> marker(QThread::create([&] {
         result = s->markOnceBegin();
         finished = true;
@@ -1140,7 +1213,7 @@ void TestDataSource::socketStopEndsWait()
     QTRY_COMPARE_WITH_TIMEOUT(server.connections(), 1, 3000);
     // The program reads the source while the marking thread waits for the peer, which never
     // answers: a read that waited for the marking thread would never return.
-    std::atomic<bool> read{false};
+    std::atomic<bool> read {false};
     QString preview = QStringLiteral("<unread>");
     std::unique_ptr<QThread> reader(QThread::create([&] {
         preview = data(*s);
@@ -1201,15 +1274,24 @@ void TestDataSource::keyboardAnswers_data()
     QTest::addColumn<QString>("json");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<SdkError>("error");
-    QTest::newRow("free text") << "" << "任意 text" << kErrSuccess;
-    QTest::newRow("fixed count met") << R"("fixedCharCountEnabled":true,"fixedCharCount":4)" << "AB12" << kErrSuccess;
-    QTest::newRow("fixed count missed") << R"("fixedCharCountEnabled":true,"fixedCharCount":4)" << "AB1" << kErrIllegalLength;
-    QTest::newRow("fixed count of wide characters") << R"("fixedCharCountEnabled":true,"fixedCharCount":2)" << "编号" << kErrSuccess;
-    QTest::newRow("within limits") << R"("minEnabled":true,"minValue":10,"maxEnabled":true,"maxValue":20)" << "20" << kErrSuccess;
-    QTest::newRow("below minimum") << R"("minEnabled":true,"minValue":10)" << "9" << kErrOutOfRange;
-    QTest::newRow("above maximum") << R"("maxEnabled":true,"maxValue":20)" << "21" << kErrOutOfRange;
-    QTest::newRow("not a number") << R"("maxEnabled":true,"maxValue":20)" << "1a" << kErrIllegalParam;
-    QTest::newRow("empty with a limit") << R"("minEnabled":true)" << "" << kErrIllegalParam;
+    QTest::newRow("free text") << ""
+                               << "任意 text" << kErrSuccess;
+    QTest::newRow("fixed count met") << R"("fixedCharCountEnabled":true,"fixedCharCount":4)"
+                                     << "AB12" << kErrSuccess;
+    QTest::newRow("fixed count missed") << R"("fixedCharCountEnabled":true,"fixedCharCount":4)"
+                                        << "AB1" << kErrIllegalLength;
+    QTest::newRow("fixed count of wide characters") << R"("fixedCharCountEnabled":true,"fixedCharCount":2)"
+                                                    << "编号" << kErrSuccess;
+    QTest::newRow("within limits") << R"("minEnabled":true,"minValue":10,"maxEnabled":true,"maxValue":20)"
+                                   << "20" << kErrSuccess;
+    QTest::newRow("below minimum") << R"("minEnabled":true,"minValue":10)"
+                                   << "9" << kErrOutOfRange;
+    QTest::newRow("above maximum") << R"("maxEnabled":true,"maxValue":20)"
+                                   << "21" << kErrOutOfRange;
+    QTest::newRow("not a number") << R"("maxEnabled":true,"maxValue":20)"
+                                  << "1a" << kErrIllegalParam;
+    QTest::newRow("empty with a limit") << R"("minEnabled":true)"
+                                        << "" << kErrIllegalParam;
 }
 
 void TestDataSource::keyboardAnswers()
@@ -1218,8 +1300,8 @@ void TestDataSource::keyboardAnswers()
     QFETCH(QString, answer);
     QFETCH(SdkError, error);
     utils::JsonObject record;
-    QCOMPARE(utils::JsonObject::fromJson("{\"prompt\":\"Batch\"" + QString(json.isEmpty() ? "" : ",").toStdString() +
-                                             json.toStdString() + "}",
+    QCOMPARE(utils::JsonObject::fromJson("{\"prompt\":\"Batch\"" + QString(json.isEmpty() ? "" : ",").toStdString()
+                                             + json.toStdString() + "}",
                                          record),
              kErrSuccess);
     KeyboardDataParam p;
@@ -1254,15 +1336,20 @@ void TestDataSource::jsonRoundTrip_data()
     QTest::newRow("sequence")
         << 2
         << R"({"startIndex":-5,"endIndex":9000000000,"increment":3,"markCount":2,"currentIndex":7,"markIndex":1,"digits":9,"padChar":"#","prefix":"P","suffix":"S","loop":true,"leadZero":true,"filterEnabled":true,"filterList":["4","0034"],"radix":255,"customDigits":"XYZ","resetList":[{"enabled":true,"seconds":30600},{"enabled":false,"seconds":0}],"lastMarkTime":1700000000})";
-    QTest::newRow("date") << 3
-                          << R"({"flags":3,"elements":[{"code":2},{"code":52}],"yearOffset":-1,"monthOffset":2,"dayOffset":-3,"weekdaySigns":["07","01"],"monthSigns":["Jan"],"daySigns":["d1"],"dayOfYearSigns":["y1"],"weekSigns":["w1"],"yearSigns":["Y0"]})";
+    QTest::newRow("date")
+        << 3
+        << R"({"flags":3,"elements":[{"code":2},{"code":52}],"yearOffset":-1,"monthOffset":2,"dayOffset":-3,"weekdaySigns":["07","01"],"monthSigns":["Jan"],"daySigns":["d1"],"dayOfYearSigns":["y1"],"weekSigns":["w1"],"yearSigns":["Y0"]})";
     QTest::newRow("time") << 4 << R"({"flags":1,"elements":[{"code":3},{"code":21}],"periodSigns":["night","night"]})";
-    QTest::newRow("shift") << 5 << R"({"shifts":[{"startSeconds":21600,"sign":"A"},{"startSeconds":50400,"sign":"B"}]})";
-    QTest::newRow("socket") << 6 << R"({"serverIp":"10.0.0.7","serverPort":9100,"timeout":1500,"command":"GET 1","keepConnection":true})";
-    QTest::newRow("serial") << 7
-                            << R"({"portName":"ttyUSB1","baudRate":115200,"dataBits":7,"parity":2,"stopBits":3,"timeout":800,"command":"W"})";
-    QTest::newRow("file") << 8
-                          << R"({"fileType":3,"filePath":"/data/批次.xlsx","currentIndex":5,"increment":2,"columnIndex":4,"markCount":3,"markIndex":1,"loop":true})";
+    QTest::newRow("shift") << 5
+                           << R"({"shifts":[{"startSeconds":21600,"sign":"A"},{"startSeconds":50400,"sign":"B"}]})";
+    QTest::newRow("socket")
+        << 6 << R"({"serverIp":"10.0.0.7","serverPort":9100,"timeout":1500,"command":"GET 1","keepConnection":true})";
+    QTest::newRow("serial")
+        << 7
+        << R"({"portName":"ttyUSB1","baudRate":115200,"dataBits":7,"parity":2,"stopBits":3,"timeout":800,"command":"W"})";
+    QTest::newRow("file")
+        << 8
+        << R"({"fileType":3,"filePath":"/data/批次.xlsx","currentIndex":5,"increment":2,"columnIndex":4,"markCount":3,"markIndex":1,"loop":true})";
     QTest::newRow("keyboard")
         << 11
         << R"({"prompt":"Please input string","fixedCharCountEnabled":true,"fixedCharCount":6,"minEnabled":true,"maxEnabled":true,"minValue":100,"maxValue":999999})";
@@ -1280,8 +1367,8 @@ void TestDataSource::jsonRoundTrip()
 
     // The record with a key of a later version, in the record and in its parameters.
     utils::JsonObject record;
-    const std::string text = R"({"id":"{00000000-0000-0000-0000-00000000000a}","type":)" + std::to_string(type) +
-                             R"(,"name":"element","param":)" + param.toStdString() + R"(,"later":[1,2]})";
+    const std::string text = R"({"id":"{00000000-0000-0000-0000-00000000000a}","type":)" + std::to_string(type)
+                             + R"(,"name":"element","param":)" + param.toStdString() + R"(,"later":[1,2]})";
     QCOMPARE(utils::JsonObject::fromJson(text, record), kErrSuccess);
     utils::JsonObject paramWithExtra;
     record.get("param", paramWithExtra);
@@ -1301,7 +1388,8 @@ void TestDataSource::jsonRoundTrip()
     saved.get("param", writtenParam);
     record.get("param", readParam);
     for (const std::string& key : readParam.keys())
-        QVERIFY2(writtenParam.contains(key.c_str()) && *writtenParam.value(key.c_str()) == *readParam.value(key.c_str()),
+        QVERIFY2(writtenParam.contains(key.c_str())
+                     && *writtenParam.value(key.c_str()) == *readParam.value(key.c_str()),
                  key.c_str());
     QVERIFY(saved.contains("later"));
 
@@ -1329,11 +1417,11 @@ void TestDataSource::loadRefusesAndKeepsState()
     s.save(before);
 
     const char* bad[] = {
-        R"({"id":"{x}","type":3,"param":{}})",                                // another type
-        R"({"id":"{x}","type":2,"param":{"currentIndex":"7"}})",             // wrong JSON type
-        R"({"id":"{x}","type":2,"param":{"digits":-1}})",                     // out of range
-        R"({"id":"{x}","type":2,"param":{"resetList":[{"seconds":1.5}]}})",  // a float for an integer
-        R"({"id":"{x}","type":2,"param":[]})",                                // not an object
+        R"({"id":"{x}","type":3,"param":{}})", // another type
+        R"({"id":"{x}","type":2,"param":{"currentIndex":"7"}})", // wrong JSON type
+        R"({"id":"{x}","type":2,"param":{"digits":-1}})", // out of range
+        R"({"id":"{x}","type":2,"param":{"resetList":[{"seconds":1.5}]}})", // a float for an integer
+        R"({"id":"{x}","type":2,"param":[]})", // not an object
         R"({"type":2,"name":7})",
     };
     for (const char* text : bad) {
@@ -1411,7 +1499,7 @@ void TestDataSource::entityList()
     QCOMPARE(list.swap(1, 2), kErrSuccess);
     QCOMPARE(QString::fromStdWString(list.getContent()), QString("LOT-\n1"));
     QCOMPARE(list.swap(0, 3), kErrOutOfRange);
-    QCOMPARE(list.getDsIdList(), (std::vector<std::string>{a->uuid(), c->uuid(), b->uuid()}));
+    QCOMPARE(list.getDsIdList(), (std::vector<std::string> {a->uuid(), c->uuid(), b->uuid()}));
     DataSourceEntityList copy = list;
     QCOMPARE(copy.remove(0), kErrSuccess);
     QCOMPARE(copy.remove(5), kErrOutOfRange);

@@ -6,8 +6,8 @@
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
 #include "param/ParamJson.h"
-#include "utils/Crc.h"
 #include "shape/Entities.h"
+#include "utils/Crc.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -17,11 +17,11 @@
 #include "zurDI/ZurParamMgr.h"
 #include "zurDI/ZurSim.h"
 
-#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <atomic>
@@ -59,7 +59,8 @@ public:
     std::vector<Event> since(size_t from)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return std::vector<Event>(m_events.begin() + static_cast<long>(std::min(from, m_events.size())), m_events.end());
+        return std::vector<Event>(m_events.begin() + static_cast<long>(std::min(from, m_events.size())),
+                                  m_events.end());
     }
     // Waits until an event after `from` satisfies the predicate.
     bool waitFor(size_t from, const std::function<bool(const Event&)>& pred, int ms = kWaitMs)
@@ -85,7 +86,8 @@ public:
     }
     bool waitState(size_t from, int state, int ms = kWaitMs)
     {
-        return waitFor(from, [state](const Event& e) { return e.kind == Event::State && e.a == state; }, ms);
+        return waitFor(
+            from, [state](const Event& e) { return e.kind == Event::State && e.a == state; }, ms);
     }
     std::vector<std::pair<int, int>> states(size_t from)
     {
@@ -109,7 +111,10 @@ public:
         add({Event::Msg, id, 0, 0, msg ? msg : "", d, {}});
     }
     void devAttach(const DevPar& d) override { add({Event::Attach, 0, 0, 0, {}, d, {}}); }
-    void devUpgradeFpgaMsg(const DevPar& d, int percent, const char*) override { add({Event::Upgrade, percent, 0, 0, {}, d, {}}); }
+    void devUpgradeFpgaMsg(const DevPar& d, int percent, const char*) override
+    {
+        add({Event::Upgrade, percent, 0, 0, {}, d, {}});
+    }
     void devDetach(const DevPar& d) override { add({Event::Detach, 0, 0, 0, {}, d, {}}); }
     void devDoorStatus(const DevPar& d, int s) override { add({Event::Door, s, 0, 0, {}, d, {}}); }
     void devFocusStatus(const DevPar& d, int s) override { add({Event::Focus, s, 0, 0, {}, d, {}}); }
@@ -169,7 +174,7 @@ ZurDocPtr squareDoc(float speed)
     auto doc = std::make_shared<ZurDoc>();
     auto r = std::make_shared<RectangleEntity>();
     r->translate(5, 5);
-    doc->addShape(ShapeList{r});
+    doc->addShape(ShapeList {r});
     doc->setZurPenArray(pensAt(speed));
     return doc;
 }
@@ -253,7 +258,8 @@ private slots:
     void openingRefusals()
     {
         DevPar d = sim->devPar();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(" W \\[Device\\] opening \\S+ as board 2000 failed \\(0x300000\\)$"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(" W \\[Device\\] opening \\S+ as board 2000 failed \\(0x300000\\)$"));
         QCOMPARE(ZurDevMgr::instance()->init(d, BOARD_TYPE_2000, nullptr), kErrInvalidBoard);
         d.mac = "00-11-22-33-44-55";
         QCOMPARE(ZurDevMgr::instance()->init(d, BOARD_TYPE_1000, nullptr), kErrDeviceNotFound);
@@ -273,7 +279,7 @@ private slots:
         doc->delShape(doc->getShapeList()); // the run keeps what it captured
         QVERIFY(rec.waitState(from, MarkStateReady));
 
-        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>>{{2, 0}, {5, 2}, {0, 5}}));
+        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>> {{2, 0}, {5, 2}, {0, 5}}));
         std::vector<Event::Kind> kinds;
         for (const Event& e : rec.since(from)) {
             if (e.kind != Event::State && e.kind != Event::Data)
@@ -282,7 +288,7 @@ private slots:
             QVERIFY(e.thread != std::this_thread::get_id());
             QCOMPARE(e.dev.mac, sim->devPar().mac);
         }
-        QCOMPARE(kinds, (std::vector<Event::Kind>{Event::State, Event::State, Event::Data, Event::State}));
+        QCOMPARE(kinds, (std::vector<Event::Kind> {Event::State, Event::State, Event::Data, Event::State}));
 
         const MarkJob job = sim->lastJob();
         QCOMPARE(job.count(JobKind::Mark), size_t(4));
@@ -331,7 +337,7 @@ private slots:
         const uint64_t after = sim->executedVectors();
         QVERIFY(after - before <= 1);
         QVERIFY(after < 4);
-        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>>{{2, 0}, {5, 2}, {1, 5}, {0, 1}}));
+        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>> {{2, 0}, {5, 2}, {1, 5}, {0, 1}}));
         for (const Event& e : rec.since(from))
             QVERIFY(e.kind != Event::Data); // no part was finished
         QCOMPARE(client->stopMark(nullptr), kErrSuccess); // idle: nothing to stop
@@ -350,7 +356,7 @@ private slots:
         QVERIFY(rec.waitState(resumed, MarkStateMarking));
         client->stopMark(nullptr);
         QVERIFY(rec.waitState(resumed, MarkStateReady));
-        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>>{{2, 0}, {5, 2}, {4, 5}, {5, 4}, {1, 5}, {0, 1}}));
+        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>> {{2, 0}, {5, 2}, {4, 5}, {5, 4}, {1, 5}, {0, 1}}));
     }
 
     // Without a device, without a document or with an empty one nothing is marked.
@@ -399,7 +405,8 @@ private slots:
         sim->setInput(3, false);
         from = rec.mark();
         sim->setInput(3, true);
-        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Msg && e.a == 1 && e.text == "markSigTripOneKey"; }));
+        QVERIFY(rec.waitFor(
+            from, [](const Event& e) { return e.kind == Event::Msg && e.a == 1 && e.text == "markSigTripOneKey"; }));
         sim->setInput(3, false);
         QVERIFY(rec.states(from).empty());
     }
@@ -413,7 +420,8 @@ private slots:
         QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Door && e.a == 1; }));
         QVERIFY(client->isDoorState());
         QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(100.0f)), kErrDoorOpen);
-        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Msg && uint32_t(e.a) == kErrDoorOpen; }));
+        QVERIFY(
+            rec.waitFor(from, [](const Event& e) { return e.kind == Event::Msg && uint32_t(e.a) == kErrDoorOpen; }));
         sim->setDoorOpen(false);
         QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Door && e.a == 0; }));
 
@@ -437,7 +445,9 @@ private slots:
         QVERIFY(rec.waitState(from, MarkStateMarking));
         sim->setInput(5, true);
         QVERIFY(rec.waitState(from, MarkStateReady));
-        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Msg && uint32_t(e.a) == kErrStopSignal && e.text == "2"; }));
+        QVERIFY(rec.waitFor(from, [](const Event& e) {
+            return e.kind == Event::Msg && uint32_t(e.a) == kErrStopSignal && e.text == "2";
+        }));
         QCOMPARE(client->getStopTrigIndex(), 2);
         sim->setInput(5, false);
     }
@@ -493,9 +503,10 @@ private slots:
         // Kept under the data folder for the next start.
         const QString stateFile = quorix::test::dataDir() + QStringLiteral("/device/5A-51-00-00-00-01/state.json");
         const QJsonObject state = QJsonDocument::fromJson([&] {
-            QFile f(stateFile);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        }()).object();
+                                      QFile f(stateFile);
+                                      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                                  }())
+                                      .object();
         QCOMPARE(state.value("outputs").toInt(), 4);
         QCOMPARE(state.value("lamp").toInt(), 2);
         QCOMPARE(state.value("redLight").toBool(), true);
@@ -506,9 +517,10 @@ private slots:
         gpo.index = 6;
         gpo.outTime = 100;
         QCOMPARE(client->setGpoPulse(nullptr, gpo), kErrSuccess);
-        QVERIFY(rec.waitFor(pulse, [](const Event& e) { return e.kind == Event::Gpio && e.a == 1 && e.value == (4 | 64); }));
+        QVERIFY(rec.waitFor(pulse,
+                            [](const Event& e) { return e.kind == Event::Gpio && e.a == 1 && e.value == (4 | 64); }));
         QVERIFY(rec.waitFor(pulse, [](const Event& e) { return e.kind == Event::Gpio && e.a == 1 && e.value == 4; }));
-        client->setGpoState(nullptr, GpoPar{true, 2, false, 0, 0, 0}, false);
+        client->setGpoState(nullptr, GpoPar {true, 2, false, 0, 0, 0}, false);
         dev->getMarkCtrl()->setRedLightAlwaysOn(false);
     }
 
@@ -529,7 +541,7 @@ private slots:
         from = rec.mark();
         QCOMPARE(client->doMoveAxisPulse(nullptr, axis, -200, false), kErrSuccess);
         QVERIFY(rec.waitState(from, MarkStateReady));
-        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>>{{5, 0}, {0, 5}}));
+        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>> {{5, 0}, {0, 5}}));
         QCOMPARE(sim->axisPosition(1), start + 300);
 
         // Limits: at most 2 mm = 200 pulses from zero.
@@ -558,7 +570,8 @@ private slots:
         for (const Event& e : rec.since(from))
             if (e.kind == Event::Focus || e.kind == Event::FocusFail)
                 seen.emplace_back(int(e.kind), e.a);
-        QCOMPARE(seen, (std::vector<std::pair<int, int>>{{Event::Focus, 1}, {Event::FocusFail, fail ? 0 : 1}, {Event::Focus, 0}}));
+        QCOMPARE(seen, (std::vector<std::pair<int, int>> {
+                           {Event::Focus, 1}, {Event::FocusFail, fail ? 0 : 1}, {Event::Focus, 0}}));
         QCOMPARE(client->isFcousFailState(), !fail);
         QCOMPARE(client->isFcousState(), fail);
         sim->setFocusFail(false);
@@ -580,7 +593,7 @@ private slots:
         const size_t from = rec.mark();
         QCOMPARE(client->doPathMark(nullptr, param, figure), kErrSuccess);
         QVERIFY(rec.waitState(from, MarkStateReady));
-        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>>{{5, 0}, {0, 5}}));
+        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>> {{5, 0}, {0, 5}}));
         const MarkJob job = sim->lastJob();
         QCOMPARE(job.count(JobKind::Mark), size_t(1));
         QCOMPARE(int(job.vectors.back().kind), int(JobKind::Jump)); // parked afterwards
@@ -595,9 +608,10 @@ private slots:
         QVERIFY(dynamic_cast<Executor7*>(exec));
         ZurParam p0 = ZurParamMgr::instance()->copyZurParam(0);
         p0.getParam("default").galvoParam.galvoSize = 175.5;
-        const QByteArray blob = qCompress(QJsonDocument(ParamJson::writeDeviceDocument(p0, ZurParam(), DeviceUiValues()))
-                                              .toJson(QJsonDocument::Compact),
-                                          5);
+        const QByteArray blob
+            = qCompress(QJsonDocument(ParamJson::writeDeviceDocument(p0, ZurParam(), DeviceUiValues()))
+                            .toJson(QJsonDocument::Compact),
+                        5);
         sim->failParamWrites(1);
         QVERIFY(!exec->writeParamBlob(blob.constData(), uint32_t(blob.size())));
         QVERIFY(exec->writeParamBlob(blob.constData(), uint32_t(blob.size())));
@@ -652,7 +666,10 @@ private slots:
         const auto file = [&](uint32_t crc) {
             QByteArray b("QFPG");
             const auto u16 = [&](uint16_t v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
-            const auto u32 = [&](uint32_t v) { u16(uint16_t(v & 0xFFFF)); u16(uint16_t(v >> 16)); };
+            const auto u32 = [&](uint32_t v) {
+                u16(uint16_t(v & 0xFFFF));
+                u16(uint16_t(v >> 16));
+            };
             u16(2);
             for (uint16_t v : {1, 14, 0, 3})
                 u16(v);
@@ -694,8 +711,8 @@ private slots:
     {
         QVERIFY(idle());
         const ZurDocPtr doc = squareDoc(100.0f);
-        std::atomic<int> runsStarted{0};
-        std::atomic<bool> doorAsked{false};
+        std::atomic<int> runsStarted {0};
+        std::atomic<bool> doorAsked {false};
         rec.setHook([&](const Event& e) {
             if (e.kind != Event::State)
                 return;
@@ -712,7 +729,8 @@ private slots:
         QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), doc), kErrSuccess);
         QVERIFY(rec.waitFor(from, [&](const Event&) { return runsStarted != 0; }));
         QCOMPARE(runsStarted.load(), 2);
-        QVERIFY(rec.waitCount(from, [](const Event& e) { return e.kind == Event::State && e.a == MarkStateReady; }, 2));
+        QVERIFY(rec.waitCount(
+            from, [](const Event& e) { return e.kind == Event::State && e.a == MarkStateReady; }, 2));
         rec.setHook(nullptr);
         QVERIFY(doorAsked.load());
         QCOMPARE(sim->lamp(), 2);
@@ -724,7 +742,7 @@ private slots:
     {
         const ZurDocPtr doc = std::make_shared<ZurDoc>();
         const size_t from = rec.mark();
-        doc->addShape(ShapeList{std::make_shared<RectangleEntity>()});
+        doc->addShape(ShapeList {std::make_shared<RectangleEntity>()});
         const std::vector<Event> events = rec.since(from);
         QCOMPARE(events.size(), size_t(1));
         QCOMPARE(int(events[0].kind), int(Event::DocChanged));
@@ -784,7 +802,8 @@ private slots:
         QCOMPARE(found.at("5A-51-00-00-00-09").index, int16_t(1));
         ZurFindDev::instance()->searchCard(CommUsb, found, false, false, false, 0);
         QCOMPARE(found.size(), size_t(1));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(" W \\[Device\\] opening \\S+ as board 2000 failed \\(0x300000\\)$"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(" W \\[Device\\] opening \\S+ as board 2000 failed \\(0x300000\\)$"));
         QCOMPARE(ZurDevMgr::instance()->init(found.begin()->second, BOARD_TYPE_2000, nullptr), kErrInvalidBoard);
 
         configure(R"({"controllers": []})");

@@ -52,7 +52,8 @@ public:
     std::vector<Event> since(size_t from)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return std::vector<Event>(m_events.begin() + static_cast<long>(std::min(from, m_events.size())), m_events.end());
+        return std::vector<Event>(m_events.begin() + static_cast<long>(std::min(from, m_events.size())),
+                                  m_events.end());
     }
     bool waitFor(size_t from, const std::function<bool(const Event&)>& pred)
     {
@@ -97,9 +98,15 @@ public:
 
     void devAttach(const DevPar& d) override { add({Event::Attach, 0, 0, {}, d, {}}); }
     void devLink(const DevPar& d, bool ok) override { add({Event::Link, ok ? 1 : 0, 0, {}, d, {}}); }
-    void devMarkState(const DevPar& d, int cur, int pre, const char*) override { add({Event::State, cur, pre, {}, d, {}}); }
+    void devMarkState(const DevPar& d, int cur, int pre, const char*) override
+    {
+        add({Event::State, cur, pre, {}, d, {}});
+    }
     void devMarkDataChanged(const DevPar& d, MarkDataType t) override { add({Event::Data, int(t), 0, {}, d, {}}); }
-    void devMarkError(DevPar d, int32_t type, const char* str) override { add({Event::Error, type, 0, str ? str : "", d, {}}); }
+    void devMarkError(DevPar d, int32_t type, const char* str) override
+    {
+        add({Event::Error, type, 0, str ? str : "", d, {}});
+    }
     bool keyboardInput(const KeyboardDataParam& request, std::wstring& value) override
     {
         add({Event::Keyboard, 0, 0, request.prompt, DevPar(), {}});
@@ -150,7 +157,11 @@ struct SeenLog {
 // outside the document builds its path (the copies the controller marks).
 class ValueLine : public RealEntity, public DataSourceReader {
 public:
-    explicit ValueLine(std::shared_ptr<SeenLog> log) : RealEntity(ShapeType(201), "value"), m_log(std::move(log)) {}
+    explicit ValueLine(std::shared_ptr<SeenLog> log)
+        : RealEntity(ShapeType(201), "value")
+        , m_log(std::move(log))
+    {
+    }
     ValueLine(const ValueLine&) = default;
     ShapePtr clone(bool keepId) const override
     {
@@ -189,7 +200,7 @@ public:
         stops.fetch_add(1);
         SequenceDataEntity::emergencyStop();
     }
-    std::atomic<int> stops{0};
+    std::atomic<int> stops {0};
 };
 
 std::shared_ptr<WatchedSequence> sequence(int64_t start, int64_t end, int64_t step, bool loop)
@@ -224,7 +235,7 @@ ZurDocPtr docWith(const std::shared_ptr<DataSourceEntity>& source, const std::sh
 {
     auto doc = std::make_shared<ZurDoc>();
     auto line = std::make_shared<ValueLine>(log);
-    doc->addShape(ShapeList{line});
+    doc->addShape(ShapeList {line});
     doc->setZurPenArray(fastPens());
     DataSourceEntityList list;
     list.append(source->uuid(), source);
@@ -299,12 +310,12 @@ private slots:
         QCOMPARE(client->doMark(nullptr, parts(3), doc), kErrSuccess);
         QVERIFY(rec.waitState(from, MarkStateReady));
 
-        QCOMPARE(log->take(), (std::vector<std::wstring>{L"1", L"3", L"5"}));
+        QCOMPARE(log->take(), (std::vector<std::wstring> {L"1", L"3", L"5"}));
         QCOMPARE(current(seq), int64_t(7));
         QCOMPARE(QString::fromStdWString(doc->resolve({seq->uuid()})), QString("7"));
         QCOMPARE(rec.count(from, Event::Data), 3);
         QCOMPARE(rec.count(from, Event::Error), 0);
-        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>>{{2, 0}, {5, 2}, {0, 5}}));
+        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>> {{2, 0}, {5, 2}, {0, 5}}));
         // The last part's job is the 5 mm line.
         const MarkJob job = sim->lastJob();
         QCOMPARE(job.count(JobKind::Mark), size_t(1));
@@ -331,7 +342,7 @@ private slots:
         QCOMPARE(client->doMark(nullptr, parts(2), doc), kErrSuccess);
         QVERIFY(rec.waitState(from, MarkStateReady));
         std::lock_guard<std::mutex> lock(m);
-        QCOMPARE(shown, (std::vector<int64_t>{11, 12}));
+        QCOMPARE(shown, (std::vector<int64_t> {11, 12}));
     }
 
     // A sequence past its end without loop fails the third part: the run ends after two parts
@@ -346,11 +357,12 @@ private slots:
         QCOMPARE(client->doMark(nullptr, parts(3), doc), kErrSuccess);
         QVERIFY(rec.waitState(from, MarkStateReady));
 
-        QCOMPARE(log->take(), (std::vector<std::wstring>{L"1", L"3"}));
+        QCOMPARE(log->take(), (std::vector<std::wstring> {L"1", L"3"}));
         QCOMPARE(rec.count(from, Event::Data), 2);
         QCOMPARE(rec.count(from, Event::Error), 1);
         const std::vector<Event> events = rec.since(from);
-        const auto error = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Error; });
+        const auto error
+            = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Error; });
         QCOMPARE(uint32_t(error->a), uint32_t(kErrAllMarked));
         QCOMPARE(error->dev.mac, sim->devPar().mac);
         QVERIFY(error->thread != std::this_thread::get_id());
@@ -407,8 +419,8 @@ private slots:
         const ZurDocPtr doc = docWith(key, log);
         log->take();
         const std::thread::id self = std::this_thread::get_id();
-        std::atomic<int> asked{0};
-        std::atomic<bool> onCallerThread{false};
+        std::atomic<int> asked {0};
+        std::atomic<bool> onCallerThread {false};
         rec.setKeyboard([&](const KeyboardDataParam& request, std::wstring& value) {
             onCallerThread = std::this_thread::get_id() == self;
             const int n = ++asked;
@@ -423,7 +435,7 @@ private slots:
         QVERIFY(!onCallerThread);
         if (answer) {
             QCOMPARE(asked.load(), 2);
-            QCOMPARE(log->take(), (std::vector<std::wstring>{L"41", L"42"}));
+            QCOMPARE(log->take(), (std::vector<std::wstring> {L"41", L"42"}));
             QCOMPARE(rec.count(from, Event::Error), 0);
             QCOMPARE(rec.count(from, Event::Data), 2);
         } else {
@@ -431,7 +443,8 @@ private slots:
             QVERIFY(log->take().empty());
             QCOMPARE(rec.count(from, Event::Data), 0);
             const std::vector<Event> events = rec.since(from);
-            const auto error = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Error; });
+            const auto error
+                = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Error; });
             QVERIFY(error != events.end());
             QCOMPARE(uint32_t(error->a), uint32_t(kErrUserCancel));
         }

@@ -71,8 +71,8 @@ bool near(double a, double b)
 
 bool sameRect(const Rect2dConcept& r, const QRectF& e)
 {
-    return near(r.left(), e.x()) && near(r.bottom(), e.y()) && near(r.width(), e.width()) &&
-           near(r.height(), e.height());
+    return near(r.left(), e.x()) && near(r.bottom(), e.y()) && near(r.width(), e.width())
+           && near(r.height(), e.height());
 }
 
 QString describe(const Rect2dConcept& r)
@@ -102,20 +102,20 @@ private slots:
         auto doc = std::make_shared<DocEntity>();
         auto a = rect("a", 0, 0), b = rect("b", 20, 0), c = rect("c", 40, 0);
         QCOMPARE(doc->addShape({a, b, c}), kErrSuccess);
-        QCOMPARE(addresses(doc->getShapeList()), (std::vector<const ShapeEntity*>{a.get(), b.get(), c.get()}));
+        QCOMPARE(addresses(doc->getShapeList()), (std::vector<const ShapeEntity*> {a.get(), b.get(), c.get()}));
         QCOMPARE(a->owner(), doc.get());
 
         QCOMPARE(doc->delShape({b}), kErrSuccess);
-        QCOMPARE(addresses(doc->getShapeList()), (std::vector<const ShapeEntity*>{a.get(), c.get()}));
+        QCOMPARE(addresses(doc->getShapeList()), (std::vector<const ShapeEntity*> {a.get(), c.get()}));
         QCOMPARE(b->owner(), nullptr);
 
         QCOMPARE(doc->undo(), kErrSuccess);
-        QCOMPARE(addresses(doc->getShapeList()), (std::vector<const ShapeEntity*>{a.get(), b.get(), c.get()}));
+        QCOMPARE(addresses(doc->getShapeList()), (std::vector<const ShapeEntity*> {a.get(), b.get(), c.get()}));
         QCOMPARE(b->owner(), doc.get());
         QCOMPARE(doc->undo(), kErrSuccess);
         QVERIFY(doc->getShapeList().empty());
         QCOMPARE(doc->redo(2), kErrSuccess);
-        QCOMPARE(addresses(doc->getShapeList()), (std::vector<const ShapeEntity*>{a.get(), c.get()}));
+        QCOMPARE(addresses(doc->getShapeList()), (std::vector<const ShapeEntity*> {a.get(), c.get()}));
 
         // Each call announced once, a change of structure of this document.
         QCOMPARE(m_rec.events.size(), size_t(5));
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(live->getWidth(), 30.0);
         QCOMPARE(live->uuid(), id);
         QCOMPARE(m_rec.events.size(), size_t(1));
-        QCOMPARE(m_rec.events[0].shapes, (std::vector<const ShapeEntity*>{live.get()}));
+        QCOMPARE(m_rec.events[0].shapes, (std::vector<const ShapeEntity*> {live.get()}));
 
         QCOMPARE(doc->undo(), kErrSuccess);
         QCOMPARE(doc->getShapeList().front().get(), live.get());
@@ -205,11 +205,11 @@ private slots:
         m_rec.events.clear();
         auto e = std::make_shared<EllipseEntity>("e");
         QCOMPARE(doc->editShape({b}, e), kErrSuccess);
-        QCOMPARE(addresses(doc->getShapeList()), (std::vector<const ShapeEntity*>{a.get(), e.get(), c.get()}));
+        QCOMPARE(addresses(doc->getShapeList()), (std::vector<const ShapeEntity*> {a.get(), e.get(), c.get()}));
         QCOMPARE(m_rec.events.size(), size_t(1));
         QVERIFY(m_rec.events[0].shapes.empty());
         doc->undo();
-        QCOMPARE(addresses(doc->getShapeList()), (std::vector<const ShapeEntity*>{a.get(), b.get(), c.get()}));
+        QCOMPARE(addresses(doc->getShapeList()), (std::vector<const ShapeEntity*> {a.get(), b.get(), c.get()}));
     }
 
     void setShapeListOrder()
@@ -220,10 +220,10 @@ private slots:
         // Listed shapes first in the given order, the rest after them in their own order.
         QCOMPARE(doc->setShapeList({c, a}), kErrSuccess);
         QCOMPARE(addresses(doc->getShapeList()),
-                 (std::vector<const ShapeEntity*>{c.get(), a.get(), b.get(), d.get()}));
+                 (std::vector<const ShapeEntity*> {c.get(), a.get(), b.get(), d.get()}));
         doc->undo();
         QCOMPARE(addresses(doc->getShapeList()),
-                 (std::vector<const ShapeEntity*>{a.get(), b.get(), c.get(), d.get()}));
+                 (std::vector<const ShapeEntity*> {a.get(), b.get(), c.get(), d.get()}));
         // The same order is no step.
         QCOMPARE(doc->setShapeList({a, b, c, d}), kErrSuccess);
         QCOMPARE(doc->getUndoList().size(), size_t(1));
@@ -274,7 +274,9 @@ private slots:
         QCOMPARE(a->getRange().center(), PointF2d(0, 0));
 
         // An empty group leaves no step, and an unmatched finish is refused.
-        { ActionGroupGuard g(*doc); }
+        {
+            ActionGroupGuard g(*doc);
+        }
         QCOMPARE(doc->getUndoList().size(), size_t(1));
         QCOMPARE(doc->getRedoList().size(), size_t(1));
         QCOMPARE(doc->finishActionGroup(), kErrNotStarted);
@@ -367,25 +369,43 @@ private slots:
         auto doc = std::make_shared<DocEntity>();
         auto a = rect("a", 0, 0, 10, 10), b = rect("b", 30, 10, 20, 10);
         doc->addShape({a, b});
-        const ShapeList list{a, b};
+        const ShapeList list {a, b};
         m_rec.events.clear();
         SdkError err = kErrFailed;
         switch (op) {
-        case 0: err = doc->translate(list, 3, -2); break;
-        case 1: err = doc->translateTo(list, 0, 0); break;
-        case 2: err = doc->scale(list, 2, 3, PointF2d(0, 0)); break;
-        case 3: err = doc->scale(list, 2, 1); break;
-        case 4: err = doc->rotate(list, 90, PointF2d(0, 0)); break;
-        case 5: err = doc->rotate(list, 180); break;
-        case 6: err = doc->shear(list, 45, 0, PointF2d(0, 0)); break;
-        case 7: err = doc->mirror(list, false, true); break;
-        case 8: err = doc->mirror(list, true, false); break;
+        case 0:
+            err = doc->translate(list, 3, -2);
+            break;
+        case 1:
+            err = doc->translateTo(list, 0, 0);
+            break;
+        case 2:
+            err = doc->scale(list, 2, 3, PointF2d(0, 0));
+            break;
+        case 3:
+            err = doc->scale(list, 2, 1);
+            break;
+        case 4:
+            err = doc->rotate(list, 90, PointF2d(0, 0));
+            break;
+        case 5:
+            err = doc->rotate(list, 180);
+            break;
+        case 6:
+            err = doc->shear(list, 45, 0, PointF2d(0, 0));
+            break;
+        case 7:
+            err = doc->mirror(list, false, true);
+            break;
+        case 8:
+            err = doc->mirror(list, true, false);
+            break;
         }
         QCOMPARE(err, kErrSuccess);
         QVERIFY2(sameRect(a->getRange(), expectA), qPrintable(describe(a->getRange())));
         QVERIFY2(sameRect(b->getRange(), expectB), qPrintable(describe(b->getRange())));
         QCOMPARE(m_rec.events.size(), size_t(1));
-        QCOMPARE(m_rec.events[0].shapes, (std::vector<const ShapeEntity*>{a.get(), b.get()}));
+        QCOMPARE(m_rec.events[0].shapes, (std::vector<const ShapeEntity*> {a.get(), b.get()}));
         QCOMPARE(doc->getUndoList().size(), size_t(2));
         doc->undo();
         QVERIFY(sameRect(a->getRange(), QRectF(-5, -5, 10, 10)));
@@ -481,13 +501,13 @@ private slots:
         QCOMPARE(list[5].get(), single.get());
         // The group's matrix went into the released member: it stays where it was seen.
         QCOMPARE(list[1]->getRange().center(), PointF2d(100, 50));
-        QVERIFY(sameRect(ShapeList{list[1], list[2]}.getRange(),
+        QVERIFY(sameRect(ShapeList {list[1], list[2]}.getRange(),
                          QRectF(groupRange.left(), groupRange.bottom(), groupRange.width(), groupRange.height())));
 
         QCOMPARE(doc->getUndoList().size(), size_t(2));
         doc->undo();
         QCOMPARE(addresses(doc->getShapeList()),
-                 (std::vector<const ShapeEntity*>{first.get(), group.get(), poly.get(), single.get()}));
+                 (std::vector<const ShapeEntity*> {first.get(), group.get(), poly.get(), single.get()}));
         QCOMPARE(group->getSubShapeList().size(), size_t(3));
         QCOMPARE(m1->getRange().center(), PointF2d(0, 0));
 
@@ -527,9 +547,9 @@ private slots:
 
         QCOMPARE(m_rec.events.size(), size_t(5));
         QCOMPARE(m_rec.events[0].doc, doc.get());
-        QCOMPARE(m_rec.events[0].shapes, (std::vector<const ShapeEntity*>{b.get()}));
-        QCOMPARE(m_rec.events[1].shapes, (std::vector<const ShapeEntity*>{a.get()}));
-        QCOMPARE(m_rec.events[2].shapes, (std::vector<const ShapeEntity*>{a.get(), b.get()}));
+        QCOMPARE(m_rec.events[0].shapes, (std::vector<const ShapeEntity*> {b.get()}));
+        QCOMPARE(m_rec.events[1].shapes, (std::vector<const ShapeEntity*> {a.get()}));
+        QCOMPARE(m_rec.events[2].shapes, (std::vector<const ShapeEntity*> {a.get(), b.get()}));
         QCOMPARE(m_rec.events[3].doc, other.get());
         QVERIFY(m_rec.events[3].shapes.empty());
         QCOMPARE(m_rec.events[4].doc, doc.get());
@@ -557,7 +577,7 @@ private slots:
         doc->setUndoLimit(100000);
         // Announcements arrive on the editing threads.
         struct Counter : DocEntity::Announcer {
-            std::atomic<int> count{0};
+            std::atomic<int> count {0};
             void docShapeChanged(std::shared_ptr<DocEntity>, const ShapeList&) override { ++count; }
             void selectedShapeChanged(std::shared_ptr<DocEntity>) override { ++count; }
         } counter;
@@ -565,7 +585,7 @@ private slots:
         struct Restore {
             Recorder* rec;
             ~Restore() { DocEntity::setAnnouncer(rec); }
-        } restore{&m_rec};
+        } restore {&m_rec};
         constexpr int kThreads = 4, kRounds = 150;
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t) {
@@ -596,8 +616,8 @@ private slots:
         QCOMPARE(doc->redo(100000), kErrSuccess);
         QCOMPARE(doc->getShapeList(), all);
         for (size_t i = 0; i < all.size(); ++i)
-            QVERIFY(sameRect(all[i]->getRange(), QRectF(ranges[i].left(), ranges[i].bottom(), ranges[i].width(),
-                                                        ranges[i].height())));
+            QVERIFY(sameRect(all[i]->getRange(),
+                             QRectF(ranges[i].left(), ranges[i].bottom(), ranges[i].width(), ranges[i].height())));
     }
 
     // ---- pictures
@@ -609,7 +629,8 @@ private slots:
         red->changePenNo(2);
         doc->addShape({red});
         SdkError err = kErrFailed;
-        const utils::Image img = doc->toImage(doc->getShapeList(), 100, 100, Rect2dConcept(), Point2dConcept<int>(5, 5), err);
+        const utils::Image img
+            = doc->toImage(doc->getShapeList(), 100, 100, Rect2dConcept(), Point2dConcept<int>(5, 5), err);
         QCOMPARE(err, kErrSuccess);
         QCOMPARE(img.width(), 100);
         QCOMPARE(img.height(), 100);

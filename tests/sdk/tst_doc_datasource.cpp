@@ -2,8 +2,8 @@
 // resolve their keys while they are in the document, serial numbers step outside the history,
 // copies between documents take their sources along, and the file keeps every source.
 
-#include "TestEnvironment.h"
 #include "ExpectMessage.h"
+#include "TestEnvironment.h"
 #include "TestRun.h"
 
 #include "dataSource/DataSourceEntityList.h"
@@ -22,8 +22,8 @@
 #include <memory>
 #include <vector>
 
-using quorix::test::tempFile;
 using quorix::test::readAll;
+using quorix::test::tempFile;
 using quorix::test::writeAll;
 
 namespace {
@@ -37,7 +37,10 @@ std::shared_ptr<RectangleEntity> rect(const std::string& name)
 // resolves its keys.
 class ReaderShape : public RealEntity, public DataSourceReader {
 public:
-    explicit ReaderShape(const std::string& name = "reader") : RealEntity(ShapeType(201), name) {}
+    explicit ReaderShape(const std::string& name = "reader")
+        : RealEntity(ShapeType(201), name)
+    {
+    }
     ReaderShape(const ReaderShape&) = default;
     ShapePtr clone(bool keepId) const override
     {
@@ -107,10 +110,14 @@ int64_t current(const ZurDocPtr& doc, const std::string& key)
 
 class Recorder : public DocEntity::Announcer {
 public:
-    Recorder() : m_previous(DocEntity::announcer()) { DocEntity::setAnnouncer(this); }
+    Recorder()
+        : m_previous(DocEntity::announcer())
+    {
+        DocEntity::setAnnouncer(this);
+    }
     ~Recorder() override { DocEntity::setAnnouncer(m_previous); }
     void docShapeChanged(std::shared_ptr<DocEntity>, const ShapeList& shapes) override { changes.push_back(shapes); }
-    void selectedShapeChanged(std::shared_ptr<DocEntity>) override {}
+    void selectedShapeChanged(std::shared_ptr<DocEntity>) override { }
     std::vector<ShapeList> changes;
 
 private:
@@ -267,13 +274,13 @@ void TestDocDataSource::serialNumbersStepOutsideHistory()
     QCOMPARE(doc->getUndoList().size(), steps);
     QVERIFY(doc->isContentChanged());
     QCOMPARE(recorder.changes.size(), size_t(1));
-    QCOMPARE(recorder.changes[0], (ShapeList{a, e})); // every shape that shows the number
+    QCOMPARE(recorder.changes[0], (ShapeList {a, e})); // every shape that shows the number
 
     QCOMPARE(doc->sequenceStepNext({}, 1), kErrSuccess);
     QCOMPARE(current(doc, sa->uuid()), 5);
     QCOMPARE(current(doc, sb->uuid()), 11);
     QCOMPARE(current(doc, sm->uuid()), 101);
-    QCOMPARE(recorder.changes.back(), (ShapeList{a, b, e, group}));
+    QCOMPARE(recorder.changes.back(), (ShapeList {a, b, e, group}));
 
     QCOMPARE(doc->sequenceStepPrevious({b, group}, 1), kErrSuccess);
     QCOMPARE(current(doc, sb->uuid()), 10);
@@ -383,8 +390,9 @@ void TestDocDataSource::fileKeepsUnknownSourcesAndDropsUnused()
     known.set("laterKey", "kept");
     sources.at(0) = known;
     utils::JsonObject later;
-    QCOMPARE(utils::JsonObject::fromJson(R"({"id":"{later-kind}","type":42,"name":"db","param":{"query":"select"}})", later),
-             kErrSuccess);
+    QCOMPARE(
+        utils::JsonObject::fromJson(R"({"id":"{later-kind}","type":42,"name":"db","param":{"query":"select"}})", later),
+        kErrSuccess);
     sources.append(later);
     top.set("dataSources", sources);
     utils::JsonArray shapes;

@@ -25,8 +25,8 @@
 // The heap that C++ allocations hold now and at most, counted by this program's operator new,
 // which the libraries' allocations reach too.
 namespace heap {
-std::atomic<size_t> live{0};
-std::atomic<size_t> peak{0};
+std::atomic<size_t> live {0};
+std::atomic<size_t> peak {0};
 
 void resetPeak()
 {
@@ -42,8 +42,7 @@ void* operator new(size_t n)
     const size_t size = malloc_usable_size(p);
     const size_t now = heap::live.fetch_add(size) + size;
     size_t seen = heap::peak.load();
-    while (now > seen && !heap::peak.compare_exchange_weak(seen, now)) {
-    }
+    while (now > seen && !heap::peak.compare_exchange_weak(seen, now)) { }
     return p;
 }
 
@@ -64,8 +63,8 @@ using utils::JsonArray;
 using utils::JsonObject;
 using utils::JsonValue;
 
-using quorix::test::tempFile;
 using quorix::test::readAll;
+using quorix::test::tempFile;
 using quorix::test::writeAll;
 
 namespace {
@@ -195,8 +194,8 @@ private slots:
         QTest::addColumn<int>("handed");
         QTest::newRow("item refused") << QByteArray(R"({"shapes":[1,2,3,4],"format":"x"})") << 1L
                                       << uint(kErrIllegalShape) << 1;
-        QTest::newRow("item refused, text cut later") << QByteArray(R"({"shapes":[1,2,3,4],"format":)") << 1L
-                                                      << uint(kErrParser) << 1;
+        QTest::newRow("item refused, text cut later")
+            << QByteArray(R"({"shapes":[1,2,3,4],"format":)") << 1L << uint(kErrParser) << 1;
         QTest::newRow("cut inside the list") << QByteArray(R"({"shapes":[1,2,)") << -1L << uint(kErrParser) << 2;
         QTest::newRow("garbage after the object") << QByteArray(R"({"shapes":[1]} x)") << -1L << uint(kErrParser) << 1;
         QTest::newRow("top level a list") << QByteArray(R"([{"shapes":[1]}])") << -1L << uint(kErrTypeMismatch) << 0;
@@ -266,7 +265,8 @@ private slots:
             text.append(data, size);
             return true;
         };
-        QVERIFY(utils::writeJsonStreaming(top, compact, indent, "shapes", size_t(count), makeItem, sink, size_t(chunk)));
+        QVERIFY(
+            utils::writeJsonStreaming(top, compact, indent, "shapes", size_t(count), makeItem, sink, size_t(chunk)));
         QCOMPARE(QByteArray::fromStdString(text), QByteArray::fromStdString(whole.toJson(compact, indent)));
         if (count > 1 && chunk < int(text.size()) / 4)
             QVERIFY2(pieces > 2, qPrintable(QString::number(pieces)));

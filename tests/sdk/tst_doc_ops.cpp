@@ -17,8 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPointF>
-#include <QVector>
 #include <QTest>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
@@ -29,8 +29,8 @@
 #include <random>
 #include <vector>
 
-using quorix::test::tempFile;
 using quorix::test::readAll;
+using quorix::test::tempFile;
 
 namespace {
 
@@ -129,7 +129,7 @@ ZurDocPtr makeDoc()
 class Recorder : public DocEntity::Announcer {
 public:
     void docShapeChanged(std::shared_ptr<DocEntity>, const ShapeList& shapes) override { changes.push_back(shapes); }
-    void selectedShapeChanged(std::shared_ptr<DocEntity>) override {}
+    void selectedShapeChanged(std::shared_ptr<DocEntity>) override { }
     std::vector<ShapeList> changes;
 };
 
@@ -161,12 +161,19 @@ ShapePtr groupHolding(const ZurDocPtr& doc, const std::string& name)
 const std::map<QString, Edit>& edits()
 {
     static const std::map<QString, Edit> table = {
-        {"fill", [](const ZurDocPtr& d) { return d->fillShape({byName(d, "A"), byName(d, "Open"), byName(d, "Circle")}, hatch(1), false); }},
-        {"fillCombined", [](const ZurDocPtr& d) { return d->fillShape({byName(d, "A"), byName(d, "Filled"), byName(d, "B")}, hatch(1), true); }},
+        {"fill",
+         [](const ZurDocPtr& d) {
+             return d->fillShape({byName(d, "A"), byName(d, "Open"), byName(d, "Circle")}, hatch(1), false);
+         }},
+        {"fillCombined",
+         [](const ZurDocPtr& d) {
+             return d->fillShape({byName(d, "A"), byName(d, "Filled"), byName(d, "B")}, hatch(1), true);
+         }},
         {"contourOut",
          [](const ZurDocPtr& d) {
              ShapeList out;
-             return d->contourShape({byName(d, "A"), byName(d, "Framed"), byName(d, "Open")}, 1.0f, true, kJointRound, out);
+             return d->contourShape({byName(d, "A"), byName(d, "Framed"), byName(d, "Open")}, 1.0f, true, kJointRound,
+                                    out);
          }},
         {"contourIn",
          [](const ZurDocPtr& d) {
@@ -185,7 +192,7 @@ const std::map<QString, Edit>& edits()
          }},
         {"arrayInner",
          [](const ZurDocPtr& d) {
-             ShapeList l{byName(d, "A"), byName(d, "Group")};
+             ShapeList l {byName(d, "A"), byName(d, "Group")};
              ArrayParam p;
              p.enable = 1;
              p.horCount = 3;
@@ -193,7 +200,7 @@ const std::map<QString, Edit>& edits()
          }},
         {"arrayCopies",
          [](const ZurDocPtr& d) {
-             ShapeList l{byName(d, "Circle"), byName(d, "Filled")};
+             ShapeList l {byName(d, "Circle"), byName(d, "Filled")};
              ArrayParam p;
              p.enable = 1;
              p.horCount = 2;
@@ -202,7 +209,7 @@ const std::map<QString, Edit>& edits()
          }},
         {"arrayCircle",
          [](const ZurDocPtr& d) {
-             ShapeList l{byName(d, "Hexagon")};
+             ShapeList l {byName(d, "Hexagon")};
              ArrayParam p;
              p.enable = 1;
              p.type = 1;
@@ -219,7 +226,8 @@ const std::map<QString, Edit>& edits()
         {"groupCrossing",
          [](const ZurDocPtr& d) {
              ShapePtr g;
-             return d->createShapeGroup({byName(d, "A"), byName(d, "Cross"), byName(d, "Open"), byName(d, "Circle")}, g);
+             return d->createShapeGroup({byName(d, "A"), byName(d, "Cross"), byName(d, "Open"), byName(d, "Circle")},
+                                        g);
          }},
         {"breakUpGroup",
          [](const ZurDocPtr& d) {
@@ -276,16 +284,18 @@ private slots:
     {
         QTest::addColumn<QStringList>("sequence");
         for (const auto& kv : edits())
-            QTest::newRow(qPrintable(kv.first)) << QStringList{kv.first};
-        QTest::newRow("chain") << QStringList{"arrayCopies", "toBezier", "fill", "toDotted", "sort"};
-        QTest::newRow("shapes made by shapes") << QStringList{"contourOut", "styling", "removeCross", "autoConnect"};
+            QTest::newRow(qPrintable(kv.first)) << QStringList {kv.first};
+        QTest::newRow("chain") << QStringList {"arrayCopies", "toBezier", "fill", "toDotted", "sort"};
+        QTest::newRow("shapes made by shapes") << QStringList {"contourOut", "styling", "removeCross", "autoConnect"};
         // Members a later step replaces must come back as themselves, with their content.
-        QTest::newRow("group, crossings, dashes") << QStringList{"groupCrossing", "removeCrossInGroup", "toDottedInGroup"};
-        QTest::newRow("group, crossings, Bezier") << QStringList{"groupCrossing", "removeCrossInGroup", "toBezierInGroup"};
+        QTest::newRow("group, crossings, dashes")
+            << QStringList {"groupCrossing", "removeCrossInGroup", "toDottedInGroup"};
+        QTest::newRow("group, crossings, Bezier")
+            << QStringList {"groupCrossing", "removeCrossInGroup", "toBezierInGroup"};
         QTest::newRow("group, crossings, move, dashes")
-            << QStringList{"groupCrossing", "removeCrossInGroup", "moveGroup", "toDottedInGroup"};
+            << QStringList {"groupCrossing", "removeCrossInGroup", "moveGroup", "toDottedInGroup"};
         QTest::newRow("group, crossings, Bezier, ungroup")
-            << QStringList{"groupCrossing", "removeCrossInGroup", "toBezierInGroup", "ungroupCrossing"};
+            << QStringList {"groupCrossing", "removeCrossInGroup", "toBezierInGroup", "ungroupCrossing"};
     }
     void undoRestoresFile()
     {
@@ -332,8 +342,16 @@ private slots:
         using Op = std::function<SdkError(const ZurDocPtr&, const ShapeList&)>;
         size_t base = 0; // the steps that built the drawing
         const std::vector<std::pair<QString, Op>> ops = {
-            {"group", [](const ZurDocPtr& d, const ShapeList& l) { ShapePtr g; return d->createShapeGroup(l, g); }},
-            {"ungroup", [](const ZurDocPtr& d, const ShapeList& l) { ShapeList p; return d->breakUpShape(l, p, 0); }},
+            {"group",
+             [](const ZurDocPtr& d, const ShapeList& l) {
+                 ShapePtr g;
+                 return d->createShapeGroup(l, g);
+             }},
+            {"ungroup",
+             [](const ZurDocPtr& d, const ShapeList& l) {
+                 ShapeList p;
+                 return d->breakUpShape(l, p, 0);
+             }},
             {"removeCross", [](const ZurDocPtr& d, const ShapeList& l) { return d->removeCross(l, 0.5f); }},
             {"dotted", [](const ZurDocPtr& d, const ShapeList& l) { return d->toDotted(l, 2.0f, 1.0f); }},
             {"bezier", [](const ZurDocPtr& d, const ShapeList& l) { return d->toBezier(l); }},
@@ -342,7 +360,8 @@ private slots:
             {"scale", [](const ZurDocPtr& d, const ShapeList& l) { return d->scale(l, 1.5, 0.5); }},
             {"mirror", [](const ZurDocPtr& d, const ShapeList& l) { return d->mirror(l, false, true); }},
             {"delete", [](const ZurDocPtr& d, const ShapeList& l) { return d->delShape(l); }},
-            {"copy", [](const ZurDocPtr& d, const ShapeList& l) { return d->copyShape(l, d, 0).empty() ? kErrFailed : kErrSuccess; }},
+            {"copy", [](const ZurDocPtr& d,
+                        const ShapeList& l) { return d->copyShape(l, d, 0).empty() ? kErrFailed : kErrSuccess; }},
             {"pen", [](const ZurDocPtr& d, const ShapeList& l) { return d->setPenId(l, 5); }},
             {"fill", [](const ZurDocPtr& d, const ShapeList& l) { return d->fillShape(l, hatch(1), l.size() > 1); }},
             {"contour",
@@ -352,9 +371,11 @@ private slots:
              }},
             {"connect", [](const ZurDocPtr& d, const ShapeList& l) { return d->autoConnect(l, 1.0f); }},
             {"sort", [](const ZurDocPtr& d, const ShapeList& l) { return d->sortShape(l, 1.0f, 0.4f); }},
-            {"order", [](const ZurDocPtr& d, const ShapeList& l) { return d->setShapeList(ShapeList(l.rbegin(), l.rend())); }},
+            {"order",
+             [](const ZurDocPtr& d, const ShapeList& l) { return d->setShapeList(ShapeList(l.rbegin(), l.rend())); }},
             // Never back beyond the drawing itself.
-            {"undo", [&base](const ZurDocPtr& d, const ShapeList&) { return d->getUndoList().size() > base ? d->undo(1) : kErrSuccess; }},
+            {"undo", [&base](const ZurDocPtr& d,
+                             const ShapeList&) { return d->getUndoList().size() > base ? d->undo(1) : kErrSuccess; }},
             {"redo", [](const ZurDocPtr& d, const ShapeList&) { return d->redo(1); }},
         };
 
@@ -376,7 +397,8 @@ private slots:
             // Every other edit goes to one group, where members are replaced and restored.
             if (!groups.empty() && rng() % 2 == 0)
                 some.push_back(groups[rng() % groups.size()]);
-            const size_t want = !some.empty() || all.empty() ? some.size() : 1 + rng() % std::min<size_t>(3, all.size());
+            const size_t want
+                = !some.empty() || all.empty() ? some.size() : 1 + rng() % std::min<size_t>(3, all.size());
             while (some.size() < want) {
                 const ShapePtr s = all[rng() % all.size()];
                 if (std::find(some.begin(), some.end(), s) == some.end())
@@ -407,43 +429,52 @@ private slots:
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<SdkError>("error");
         auto add = [](const char* name, Edit e, SdkError err) { QTest::newRow(name) << QString(name) << e << err; };
-        add("fill of open shapes only", [](const ZurDocPtr& d) { return d->fillShape({byName(d, "Open")}, hatch(1), false); },
+        add(
+            "fill of open shapes only",
+            [](const ZurDocPtr& d) { return d->fillShape({byName(d, "Open")}, hatch(1), false); },
             kErrIllegalShapeType);
-        add("fill of foreign shapes", [](const ZurDocPtr& d) { return d->fillShape({rect("x", 0, 0)}, hatch(1), false); },
-            kErrNotFound);
-        add("styling with an open shape",
+        add(
+            "fill of foreign shapes",
+            [](const ZurDocPtr& d) { return d->fillShape({rect("x", 0, 0)}, hatch(1), false); }, kErrNotFound);
+        add(
+            "styling with an open shape",
             [](const ZurDocPtr& d) {
                 ShapeList out;
                 return d->styling(byName(d, "A"), byName(d, "Open"), kClipUnion, false, false, out);
             },
             kErrIllegalShape);
-        add("styling to nothing",
+        add(
+            "styling to nothing",
             [](const ZurDocPtr& d) {
                 ShapeList out;
                 return d->styling(byName(d, "A"), byName(d, "Circle"), kClipIntersect, false, false, out);
             },
             kErrNoValidShape);
-        add("styling of a shape with itself",
+        add(
+            "styling of a shape with itself",
             [](const ZurDocPtr& d) {
                 ShapeList out;
                 return d->styling(byName(d, "A"), byName(d, "A"), kClipUnion, false, false, out);
             },
             kErrIllegalParam);
-        add("styling of an unknown type",
+        add(
+            "styling of an unknown type",
             [](const ZurDocPtr& d) {
                 ShapeList out;
                 return d->styling(byName(d, "A"), byName(d, "B"), ClipType(9), false, false, out);
             },
             kErrIllegalParam);
-        add("contour at no distance",
+        add(
+            "contour at no distance",
             [](const ZurDocPtr& d) {
                 ShapeList out;
                 return d->contourShape({byName(d, "A")}, std::nanf(""), true, kJointRound, out);
             },
             kErrIllegalParam);
-        add("array beyond a million copies",
+        add(
+            "array beyond a million copies",
             [](const ZurDocPtr& d) {
-                ShapeList l{byName(d, "A")};
+                ShapeList l {byName(d, "A")};
                 ArrayParam p;
                 p.enable = 1;
                 p.horCount = 2000;
@@ -451,23 +482,33 @@ private slots:
                 return d->arrayShape(l, p, false);
             },
             kErrOutOfRange);
-        add("inner array beyond a million copies",
+        add(
+            "inner array beyond a million copies",
             [](const ZurDocPtr& d) {
-                ShapeList l{byName(d, "A")};
+                ShapeList l {byName(d, "A")};
                 ArrayParam p;
                 p.enable = 1;
                 p.horCount = p.verCount = 65535;
                 return d->arrayShape(l, p, true);
             },
             kErrOutOfRange);
-        add("dashes of no length", [](const ZurDocPtr& d) { return d->toDotted(d->getShapeList(), 0.0f, 1.0f); }, kErrIllegalParam);
-        add("dashes with a negative gap", [](const ZurDocPtr& d) { return d->toDotted(d->getShapeList(), 1.0f, -1.0f); },
+        add(
+            "dashes of no length", [](const ZurDocPtr& d) { return d->toDotted(d->getShapeList(), 0.0f, 1.0f); },
             kErrIllegalParam);
-        add("crossings without a gap", [](const ZurDocPtr& d) { return d->removeCross(d->getShapeList(), 0.0f); }, kErrIllegalParam);
-        add("connect with a negative gap", [](const ZurDocPtr& d) { return d->autoConnect(d->getShapeList(), -1.0f); },
+        add(
+            "dashes with a negative gap",
+            [](const ZurDocPtr& d) { return d->toDotted(d->getShapeList(), 1.0f, -1.0f); }, kErrIllegalParam);
+        add(
+            "crossings without a gap", [](const ZurDocPtr& d) { return d->removeCross(d->getShapeList(), 0.0f); },
             kErrIllegalParam);
-        add("sort by infinity",
-            [](const ZurDocPtr& d) { return d->sortShape(d->getShapeList(), std::numeric_limits<float>::infinity(), 0); },
+        add(
+            "connect with a negative gap", [](const ZurDocPtr& d) { return d->autoConnect(d->getShapeList(), -1.0f); },
+            kErrIllegalParam);
+        add(
+            "sort by infinity",
+            [](const ZurDocPtr& d) {
+                return d->sortShape(d->getShapeList(), std::numeric_limits<float>::infinity(), 0);
+            },
             kErrIllegalParam);
     }
     void refusals()
@@ -498,7 +539,7 @@ private slots:
         QCOMPARE(b->getFillParam(), hatch(1));
         QVERIFY(!open->getFillParam().isFillEnabled());
         QCOMPARE(rec.changes.size(), size_t(1));
-        QCOMPARE(rec.changes[0], (ShapeList{a, b}));
+        QCOMPARE(rec.changes[0], (ShapeList {a, b}));
 
         // Combined: A and B (overlapping by a quarter) are grouped and hatched as their union;
         // their own layers are switched off so nothing is marked twice.
@@ -508,7 +549,7 @@ private slots:
         const ShapePtr group = doc->getShapeList()[0];
         QCOMPARE(group->type(), kShapeGroup);
         QCOMPARE(group->getFillParam(), hatch(0.5));
-        QCOMPARE(group->getSubShapeList(), (ShapeList{a, b}));
+        QCOMPARE(group->getSubShapeList(), (ShapeList {a, b}));
         QVERIFY(!a->getFillParam().isFillEnabled() && !b->getFillParam().isFillEnabled());
         QVERIFY(near(markedLengthOf(*group, kTagFill1), 175.0 / 0.5, 1e-6));
         QVERIFY(rec.changes.back().empty()); // a change of structure
@@ -560,8 +601,8 @@ private slots:
         auto bowTie = polyline("BowTie", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}}, true);
         auto tiny = rect("Tiny", 80, 80, 1, 1);
         doc->addShape({bowTie, tiny});
-        const ShapeList sources{byName(doc, "Framed"), byName(doc, "Open"), byName(doc, "Circle"), tiny, bowTie,
-                                byName(doc, "Group")};
+        const ShapeList sources {byName(doc, "Framed"), byName(doc, "Open"), byName(doc, "Circle"), tiny, bowTie,
+                                 byName(doc, "Group")};
         ShapeList out;
         const size_t count = doc->getShapeList().size();
         const size_t steps = doc->getUndoList().size();
@@ -612,7 +653,7 @@ private slots:
         QFETCH(int, rings);
         QFETCH(double, area);
         auto square = [](double x, double y, double w) {
-            return PathOps::Ring{{x, y}, {x + w, y}, {x + w, y + w}, {x, y + w}, {x, y}};
+            return PathOps::Ring {{x, y}, {x + w, y}, {x + w, y + w}, {x, y + w}, {x, y}};
         };
         PathOps::Rings region;
         for (int i = 0; i < 10; ++i)
@@ -719,18 +760,21 @@ private slots:
         QTest::addColumn<int>("flags");
         QTest::addColumn<QVector<QPointF>>("expected"); // centres of the original and the copies, in order
         // A 2 x 2 square at (1, 1); 3 columns and 2 rows, 5 mm between centres.
-        QTest::newRow("left top, rows") << 0x10 << QVector<QPointF>{{1, 1}, {6, 1}, {11, 1}, {1, -4}, {6, -4}, {11, -4}};
-        QTest::newRow("right top") << 0x11 << QVector<QPointF>{{1, 1}, {-4, 1}, {-9, 1}, {1, -4}, {-4, -4}, {-9, -4}};
-        QTest::newRow("left bottom") << 0x12 << QVector<QPointF>{{1, 1}, {6, 1}, {11, 1}, {1, 6}, {6, 6}, {11, 6}};
-        QTest::newRow("right bottom") << 0x13 << QVector<QPointF>{{1, 1}, {-4, 1}, {-9, 1}, {1, 6}, {-4, 6}, {-9, 6}};
-        QTest::newRow("columns") << 0x14 << QVector<QPointF>{{1, 1}, {1, -4}, {6, 1}, {6, -4}, {11, 1}, {11, -4}};
-        QTest::newRow("columns right") << 0x15 << QVector<QPointF>{{1, 1}, {1, -4}, {-4, 1}, {-4, -4}, {-9, 1}, {-9, -4}};
-        QTest::newRow("columns bottom") << 0x16 << QVector<QPointF>{{1, 1}, {1, 6}, {6, 1}, {6, 6}, {11, 1}, {11, 6}};
-        QTest::newRow("columns right bottom") << 0x17 << QVector<QPointF>{{1, 1}, {1, 6}, {-4, 1}, {-4, 6}, {-9, 1}, {-9, 6}};
-        QTest::newRow("dual") << 0x18 << QVector<QPointF>{{1, 1}, {6, 1}, {11, 1}, {11, -4}, {6, -4}, {1, -4}};
-        QTest::newRow("dual columns") << 0x1C << QVector<QPointF>{{1, 1}, {1, -4}, {6, -4}, {6, 1}, {11, 1}, {11, -4}};
+        QTest::newRow("left top, rows") << 0x10
+                                        << QVector<QPointF> {{1, 1}, {6, 1}, {11, 1}, {1, -4}, {6, -4}, {11, -4}};
+        QTest::newRow("right top") << 0x11 << QVector<QPointF> {{1, 1}, {-4, 1}, {-9, 1}, {1, -4}, {-4, -4}, {-9, -4}};
+        QTest::newRow("left bottom") << 0x12 << QVector<QPointF> {{1, 1}, {6, 1}, {11, 1}, {1, 6}, {6, 6}, {11, 6}};
+        QTest::newRow("right bottom") << 0x13 << QVector<QPointF> {{1, 1}, {-4, 1}, {-9, 1}, {1, 6}, {-4, 6}, {-9, 6}};
+        QTest::newRow("columns") << 0x14 << QVector<QPointF> {{1, 1}, {1, -4}, {6, 1}, {6, -4}, {11, 1}, {11, -4}};
+        QTest::newRow("columns right") << 0x15
+                                       << QVector<QPointF> {{1, 1}, {1, -4}, {-4, 1}, {-4, -4}, {-9, 1}, {-9, -4}};
+        QTest::newRow("columns bottom") << 0x16 << QVector<QPointF> {{1, 1}, {1, 6}, {6, 1}, {6, 6}, {11, 1}, {11, 6}};
+        QTest::newRow("columns right bottom")
+            << 0x17 << QVector<QPointF> {{1, 1}, {1, 6}, {-4, 1}, {-4, 6}, {-9, 1}, {-9, 6}};
+        QTest::newRow("dual") << 0x18 << QVector<QPointF> {{1, 1}, {6, 1}, {11, 1}, {11, -4}, {6, -4}, {1, -4}};
+        QTest::newRow("dual columns") << 0x1C << QVector<QPointF> {{1, 1}, {1, -4}, {6, -4}, {6, 1}, {11, 1}, {11, -4}};
         // Gaps between ranges: 5 mm between the squares' edges, a pitch of 7.
-        QTest::newRow("gaps") << 0x00 << QVector<QPointF>{{1, 1}, {8, 1}, {15, 1}, {1, -6}, {8, -6}, {15, -6}};
+        QTest::newRow("gaps") << 0x00 << QVector<QPointF> {{1, 1}, {8, 1}, {15, 1}, {1, -6}, {8, -6}, {15, -6}};
     }
     void rectangularArray()
     {
@@ -745,7 +789,7 @@ private slots:
         p.verCount = 2;
         p.horSpace = p.verSpace = 5.0;
         p.flags = uint8_t(flags);
-        ShapeList list{sq};
+        ShapeList list {sq};
         QCOMPARE(doc->arrayShape(list, p, false), kErrSuccess);
         QCOMPARE(list.size(), size_t(6));
         QCOMPARE(list[0], ShapePtr(sq));
@@ -761,9 +805,9 @@ private slots:
         QTest::addColumn<bool>("clockwise");
         QTest::addColumn<double>("start");
         QTest::addColumn<QVector<double>>("angles"); // of the copies' centres about the circle's centre
-        QTest::newRow("clockwise from 0") << true << 0.0 << QVector<double>{0, -90, -180, -270};
-        QTest::newRow("counter-clockwise from 0") << false << 0.0 << QVector<double>{0, 90, 180, 270};
-        QTest::newRow("counter-clockwise from 30") << false << 30.0 << QVector<double>{30, 120, 210, 300};
+        QTest::newRow("clockwise from 0") << true << 0.0 << QVector<double> {0, -90, -180, -270};
+        QTest::newRow("counter-clockwise from 0") << false << 0.0 << QVector<double> {0, 90, 180, 270};
+        QTest::newRow("counter-clockwise from 30") << false << 30.0 << QVector<double> {30, 120, 210, 300};
     }
     void circularArray()
     {
@@ -781,7 +825,7 @@ private slots:
         p.startAngle = start;
         p.angleSpace = 90.0;
         p.clockwise = clockwise;
-        ShapeList list{sq};
+        ShapeList list {sq};
         QCOMPARE(doc->arrayShape(list, p, false), kErrSuccess);
         QCOMPARE(list.size(), size_t(4));
         // The shape sits at the start angle on the circle; its centre follows from that.
@@ -790,7 +834,8 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             const PointF2d c = list[size_t(i)]->getAnchorPoint();
             const double a = angles[i] * kGeomPi / 180.0;
-            QVERIFY2(near(c.x(), centre.x() + 10 * std::cos(a), 1e-9) && near(c.y(), centre.y() + 10 * std::sin(a), 1e-9),
+            QVERIFY2(near(c.x(), centre.x() + 10 * std::cos(a), 1e-9)
+                         && near(c.y(), centre.y() + 10 * std::sin(a), 1e-9),
                      qPrintable(QString("%1: (%2, %3)").arg(i).arg(c.x()).arg(c.y())));
             // Turned along the circle.
             QVERIFY(near(std::remainder(list[size_t(i)]->getRotatedAngle() - (angles[i] - start), 360.0), 0.0, 1e-9));
@@ -804,9 +849,9 @@ private slots:
         ArrayParam p;
         p.enable = 1;
         p.horCount = 4;
-        ShapeList list{a};
+        ShapeList list {a};
         QCOMPARE(doc->arrayShape(list, p, true), kErrSuccess);
-        QCOMPARE(list, ShapeList{a});
+        QCOMPARE(list, ShapeList {a});
         QCOMPARE(a->getArrayParam(), p);
         QVERIFY(near(a->getRange().width(), 4 * 10 + 3 * 10.0));
         p.enable = 0;
@@ -846,7 +891,8 @@ private slots:
                 QCOMPARE(s->type(), kShapeBezier);
             }
             QVERIFY2(near(markedLengthOf(*s), lengths[i], 0.02 * lengths[i] + 1e-9), s->getName().c_str());
-            QVERIFY(near(s->getRange().width(), ranges[i].width(), 0.02) && near(s->getRange().height(), ranges[i].height(), 0.02));
+            QVERIFY(near(s->getRange().width(), ranges[i].width(), 0.02)
+                    && near(s->getRange().height(), ranges[i].height(), 0.02));
             QVERIFY(near(s->getRange().center().x(), ranges[i].center().x(), 0.02));
         }
         QCOMPARE(byName(doc, "A")->getPenNo(), uint8_t(3));
@@ -992,15 +1038,16 @@ private slots:
     void sorted()
     {
         ZurDocPtr doc = std::make_shared<ZurDoc>();
-        auto a = rect("a", 10, 0, 1, 1), b = rect("b", 0, 0, 1, 1), c = rect("c", 0, 10, 1, 1), d = rect("d", 5, 5, 1, 1);
+        auto a = rect("a", 10, 0, 1, 1), b = rect("b", 0, 0, 1, 1), c = rect("c", 0, 10, 1, 1),
+             d = rect("d", 5, 5, 1, 1);
         auto icon = rect("fixed", 100, 100, 1, 1);
         doc->addShape({a, icon, b, c, d});
         // x + 0.4 y: b 0, c 4, d 7, a 10; the shape left out keeps its place.
         QCOMPARE(doc->sortShape({a, b, c, d}, 1.0f, 0.4f), kErrSuccess);
-        QCOMPARE(doc->getShapeList(), (ShapeList{b, icon, c, d, a}));
+        QCOMPARE(doc->getShapeList(), (ShapeList {b, icon, c, d, a}));
         // -0.4 x - y: c -10, d -7, a -4, b 0.
         QCOMPARE(doc->sortShape(doc->getShapeList(), -0.4f, -1.0f), kErrSuccess);
-        QCOMPARE(doc->getShapeList(), (ShapeList{icon, c, d, a, b}));
+        QCOMPARE(doc->getShapeList(), (ShapeList {icon, c, d, a, b}));
         // Sorted already: no step.
         const size_t steps = doc->getUndoList().size();
         QCOMPARE(doc->sortShape(doc->getShapeList(), -0.4f, -1.0f), kErrSuccess);

@@ -64,7 +64,7 @@ QRectF rangeOf(const ShapeEntity& s)
 bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-6)
 {
     return std::abs(a.left() - b.left()) <= tol && std::abs(a.top() - b.top()) <= tol
-        && std::abs(a.width() - b.width()) <= tol && std::abs(a.height() - b.height()) <= tol;
+           && std::abs(a.width() - b.width()) <= tol && std::abs(a.height() - b.height()) <= tol;
 }
 
 QByteArray describe(const QRectF& r)
@@ -98,7 +98,8 @@ private slots:
     void initTestCase()
     {
         FontMgr::instance()->rescan();
-        QVERIFY2(FontMgr::instance()->findFont("DejaVu Sans[Book]", kFontTrueType), "DejaVu Sans is in the package list");
+        QVERIFY2(FontMgr::instance()->findFont("DejaVu Sans[Book]", kFontTrueType),
+                 "DejaVu Sans is in the package list");
     }
 
     void shapeTransformsMatchTheDocument_data()
@@ -109,7 +110,8 @@ private slots:
         QTest::addColumn<DocOp>("docOp");
         QTest::addColumn<int>("expect"); // 0 mirrored about the pivot, 1 top edge moved by h, 2 turned by 30
         const Op mirror = [](ShapeEntity& s, const PointF2d& p) { return s.scaleEx(-1, 1, p); };
-        const DocOp docMirror = [](DocEntity& d, const ShapeList& l, const PointF2d& p) { return d.scale(l, -1, 1, p); };
+        const DocOp docMirror
+            = [](DocEntity& d, const ShapeList& l, const PointF2d& p) { return d.scale(l, -1, 1, p); };
         const double a = 30 * kPi / 180;
         const Op turn = [a](ShapeEntity& s, const PointF2d& p) { return s.rotateEx(std::sin(a), std::cos(a), p); };
         const DocOp docTurn = [](DocEntity& d, const ShapeList& l, const PointF2d& p) { return d.rotate(l, 30, p); };
@@ -147,8 +149,9 @@ private slots:
                      describe(after));
             break;
         case 1: // leaned by 45 degrees about the bottom edge: the top edge moves right by h
-            QVERIFY2(sameRect(after, QRectF(before.left(), before.top(), before.width() + before.height(), before.height())),
-                     describe(after));
+            QVERIFY2(
+                sameRect(after, QRectF(before.left(), before.top(), before.width() + before.height(), before.height())),
+                describe(after));
             break;
         case 3: // a lean along x keeps the height
             QVERIFY(std::abs(after.top() - before.top()) <= 1e-6 && std::abs(after.height() - before.height()) <= 1e-6);

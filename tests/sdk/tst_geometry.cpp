@@ -245,13 +245,14 @@ private slots:
         std::vector<PointF2d> pts;
         q.flatten(1e-5, pts);
         const double expected = (2.0 * std::sqrt(5.0) + std::asinh(2.0)) / 4.0;
-        QVERIFY2(std::fabs(polylineLength(pts) - expected) < 1e-4, qPrintable(QString::number(polylineLength(pts), 'g', 12)));
+        QVERIFY2(std::fabs(polylineLength(pts) - expected) < 1e-4,
+                 qPrintable(QString::number(polylineLength(pts), 'g', 12)));
         QVERIFY(polylineLength(pts) <= expected); // chords never exceed the arc
     }
 
     void lengthsAndAreas()
     {
-        const std::vector<PointF2d> square{{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+        const std::vector<PointF2d> square {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
         QCOMPARE(polylineLength(square), 6.0);
         QCOMPARE(polylineLength(square, true), 8.0);
         QCOMPARE(polygonSignedArea(square), 4.0);

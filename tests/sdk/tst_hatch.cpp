@@ -19,9 +19,9 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
-#include <cmath>
 #include <memory>
 #include <set>
 #include <vector>
@@ -396,8 +396,10 @@ private slots:
         disc->changeHeight(5.0);
         QTest::newRow("disc") << ShapePtr(disc) << 0.0 << 1;
         QTest::newRow("disc, lines at 70") << ShapePtr(disc->clone(false)) << 70.0 << 1;
-        QTest::newRow("frame with a hole") << ShapePtr(closedPolyline({box(0, 0, 10, 10), box(3, 3, 7, 7)})) << 0.0 << -1;
-        QTest::newRow("notched") << ShapePtr(closedPolyline({{{0, 0}, {10, 0}, {10, 10}, {6, 10}, {5, 4}, {4, 10}, {0, 10}, {0, 0}}}))
+        QTest::newRow("frame with a hole")
+            << ShapePtr(closedPolyline({box(0, 0, 10, 10), box(3, 3, 7, 7)})) << 0.0 << -1;
+        QTest::newRow("notched") << ShapePtr(
+            closedPolyline({{{0, 0}, {10, 0}, {10, 10}, {6, 10}, {5, 4}, {4, 10}, {0, 10}, {0, 0}}}))
                                  << 0.0 << -1;
     }
     void borderJoinsStayInside()
@@ -431,7 +433,11 @@ private slots:
                     // Within the grid the region is cleaned on (0.1 um): row ends lie on the cleaned
                     // border, and so do joins along it.
                     QVERIFY2(inside || border <= 1e-4,
-                             qPrintable(QString("piece %1 leaves the region at (%2, %3) by %4").arg(pieces).arg(m.x()).arg(m.y()).arg(border)));
+                             qPrintable(QString("piece %1 leaves the region at (%2, %3) by %4")
+                                            .arg(pieces)
+                                            .arg(m.x())
+                                            .arg(m.y())
+                                            .arg(border)));
                 }
     }
 
@@ -468,9 +474,11 @@ private slots:
         QTest::addColumn<double>("area");
         QTest::newRow("bow tie") << ShapePtr(closedPolyline({{{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}})) << 50.0;
         QTest::newRow("ring drawn twice") << ShapePtr(closedPolyline({box(0, 0, 10, 10), box(0, 0, 10, 10)})) << 0.0;
-        QTest::newRow("star") << ShapePtr(closedPolyline({{{0, 0}, {6, 10}, {12, 0}, {-2, 7}, {14, 7}, {0, 0}}})) << -1.0;
-        QTest::newRow("repeated points") << ShapePtr(closedPolyline({{{0, 0}, {0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}}))
-                                        << 100.0;
+        QTest::newRow("star") << ShapePtr(closedPolyline({{{0, 0}, {6, 10}, {12, 0}, {-2, 7}, {14, 7}, {0, 0}}}))
+                              << -1.0;
+        QTest::newRow("repeated points") << ShapePtr(
+            closedPolyline({{{0, 0}, {0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}}))
+                                         << 100.0;
         QTest::newRow("needle") << ShapePtr(closedPolyline({{{0, 0}, {10, 1e-7}, {0, 2e-7}, {0, 0}}})) << 0.0;
     }
     void awkwardOutlines()
@@ -600,7 +608,8 @@ private slots:
                 return false;
             for (size_t i = 0; i < a.size(); ++i)
                 for (size_t k = 0; k < a[i].points.size(); ++k)
-                    if (a[i].points.size() != b[i].points.size() || pointDistance2d(a[i].points[k], b[i].points[k]) > 1e-9)
+                    if (a[i].points.size() != b[i].points.size()
+                        || pointDistance2d(a[i].points[k], b[i].points[k]) > 1e-9)
                         return false;
             return true;
         };
@@ -788,18 +797,18 @@ private slots:
         const ZurPenArray pens = enabledPens();
         JobContext ctx;
         MarkJob job;
-        QCOMPARE(JobBuilder::build(ShapeList{s}, pens, ctx, job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {s}, pens, ctx, job), kErrSuccess);
         std::map<int, int> marks;
         for (const JobVector& v : job.vectors)
             if (v.kind == JobKind::Mark)
                 ++marks[v.pen];
-        QCOMPARE(marks[4], 4);  // the outline with the shape's pen
+        QCOMPARE(marks[4], 4); // the outline with the shape's pen
         QCOMPARE(marks[7], 10); // layer 1
-        QCOMPARE(marks[9], 5);  // layer 2
+        QCOMPARE(marks[9], 5); // layer 2
 
         f.outlineEnable = false;
         s->changeFillParam(f);
-        QCOMPARE(JobBuilder::build(ShapeList{s}, pens, ctx, job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {s}, pens, ctx, job), kErrSuccess);
         marks.clear();
         for (const JobVector& v : job.vectors)
             if (v.kind == JobKind::Mark)
@@ -837,7 +846,8 @@ private slots:
             QVERIFY(PathOps::isClosed(r));
         // A hole grows when the region grows inwards.
         PathOps::Rings framed;
-        QCOMPARE(PathOps::offset({box(0, 0, 10, 10), box(4, 4, 6, 6)}, -1.0, kJointStraight, 0.01, framed), kErrSuccess);
+        QCOMPARE(PathOps::offset({box(0, 0, 10, 10), box(4, 4, 6, 6)}, -1.0, kJointStraight, 0.01, framed),
+                 kErrSuccess);
         QVERIFY(near(PathOps::area(framed), 64.0 - 16.0));
     }
 
@@ -879,14 +889,14 @@ private slots:
         QTest::addColumn<double>("gap");
         QTest::addColumn<int>("count");
         QTest::addColumn<double>("inked");
-        const QVector<QPointF> tenMm{{0, 0}, {10, 0}};
+        const QVector<QPointF> tenMm {{0, 0}, {10, 0}};
         QTest::newRow("10 mm by 1 and 0.5") << tenMm << 1.0 << 0.5 << 7 << 7.0;
-        QTest::newRow("bent path") << QVector<QPointF>{{0, 0}, {4, 0}, {4, 6}} << 1.0 << 0.5 << 7 << 7.0;
+        QTest::newRow("bent path") << QVector<QPointF> {{0, 0}, {4, 0}, {4, 6}} << 1.0 << 0.5 << 7 << 7.0;
         QTest::newRow("no gap") << tenMm << 3.0 << 0.0 << 4 << 10.0;
-        QTest::newRow("last dash cut short") << QVector<QPointF>{{0, 0}, {9, 0}} << 4.0 << 2.0 << 2 << 7.0;
-        QTest::newRow("closed square") << QVector<QPointF>{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}} << 3.0 << 1.0 << 10
-                                       << 30.0;
-        QTest::newRow("dash longer than the path") << QVector<QPointF>{{0, 0}, {2, 0}} << 5.0 << 1.0 << 1 << 2.0;
+        QTest::newRow("last dash cut short") << QVector<QPointF> {{0, 0}, {9, 0}} << 4.0 << 2.0 << 2 << 7.0;
+        QTest::newRow("closed square") << QVector<QPointF> {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}} << 3.0 << 1.0
+                                       << 10 << 30.0;
+        QTest::newRow("dash longer than the path") << QVector<QPointF> {{0, 0}, {2, 0}} << 5.0 << 1.0 << 1 << 2.0;
     }
     void dashes()
     {
@@ -910,7 +920,8 @@ private slots:
         // Dashes start at the path's start, one period apart along the path.
         QVERIFY(near(pointDistance2d(out.front().front(), p.front()), 0.0));
         if (out.size() > 1)
-            QVERIFY(near(polylineLength({p.front(), out[1].front()}), std::min(line + gap, polylineLength({p[0], p[1]}))));
+            QVERIFY(
+                near(polylineLength({p.front(), out[1].front()}), std::min(line + gap, polylineLength({p[0], p[1]}))));
         QCOMPARE(PathOps::dash(p, 0.0, 1.0, out), kErrIllegalParam);
         QCOMPARE(PathOps::dash(p, 1.0, -0.5, out), kErrIllegalParam);
         QCOMPARE(PathOps::dash({{0, 0}, {1e9, 0}}, 1e-3, 0.0, out), kErrOutOfRange);
@@ -951,12 +962,13 @@ private slots:
         const std::vector<PathOps::Polyline> in = {{{0, 0}, {10, 0}}, {{20, 0.2}, {10.5, 0}}, {{50, 50}, {60, 50}}};
         QCOMPARE(PathOps::connectEnds(in, 1.0, out, owner), kErrSuccess);
         QCOMPARE(out.size(), size_t(2));
-        QCOMPARE(owner, (std::vector<size_t>{0, 2}));
+        QCOMPARE(owner, (std::vector<size_t> {0, 2}));
         QVERIFY(near(polylineLength(out[0]), 10.0 + 0.5 + polylineLength(in[1])));
         QCOMPARE(PathOps::connectEnds(in, 0.4, out, owner), kErrSuccess);
         QCOMPARE(out.size(), size_t(3));
         // A U whose ends meet within the gap is closed.
-        QCOMPARE(PathOps::connectEnds({{{0, 0.1}, {0, 10}, {10, 10}, {10, 0}, {0.2, 0}}}, 0.5, out, owner), kErrSuccess);
+        QCOMPARE(PathOps::connectEnds({{{0, 0.1}, {0, 10}, {10, 10}, {10, 0}, {0.2, 0}}}, 0.5, out, owner),
+                 kErrSuccess);
         QCOMPARE(out.size(), size_t(1));
         QVERIFY(PathOps::isClosed(out[0]));
         QCOMPARE(PathOps::connectEnds(in, -1.0, out, owner), kErrIllegalParam);

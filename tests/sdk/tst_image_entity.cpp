@@ -164,8 +164,10 @@ void TstImageEntity::processing()
     const utils::Image out = img.getImage();
     QCOMPARE(out.channels(), 1);
     QCOMPARE(out.width(), 256);
-    QVERIFY2(std::abs(pixel(out, 0, 0) - (reverse ? outHi : outLo)) <= 1, qPrintable(QString::number(pixel(out, 0, 0))));
-    QVERIFY2(std::abs(pixel(out, 255, 0) - (reverse ? outLo : outHi)) <= 1, qPrintable(QString::number(pixel(out, 255, 0))));
+    QVERIFY2(std::abs(pixel(out, 0, 0) - (reverse ? outHi : outLo)) <= 1,
+             qPrintable(QString::number(pixel(out, 0, 0))));
+    QVERIFY2(std::abs(pixel(out, 255, 0) - (reverse ? outLo : outHi)) <= 1,
+             qPrintable(QString::number(pixel(out, 255, 0))));
     if (gamma > 0) // positive gamma brightens the middle
         QVERIFY(pixel(out, 128, 0) > 128 + 20);
 }
@@ -347,8 +349,8 @@ void TstImageEntity::bitmapFileImport_data()
     QTest::newRow("stated resolution") << "a.png" << 1000 << "" << uint(kErrSuccess) << QSizeF(400, 200) << "a";
     // Qt's 96 dpi means "none stated": the default 254 dpi (10 pixels a millimetre).
     QTest::newRow("no resolution") << "b.png" << 3780 << "" << uint(kErrSuccess) << QSizeF(40, 20) << "b";
-    QTest::newRow("named, non-ASCII path") << "bild \u00e4\u6587.png" << 1000 << "given" << uint(kErrSuccess)
-                                           << QSizeF(400, 200) << "given";
+    QTest::newRow("named, non-ASCII path")
+        << "bild \u00e4\u6587.png" << 1000 << "given" << uint(kErrSuccess) << QSizeF(400, 200) << "given";
     QTest::newRow("missing") << "missing.png" << 0 << "" << uint(kErrFileNotExist) << QSizeF() << "";
     QTest::newRow("empty path") << "" << 0 << "" << uint(kErrIllegalPath) << QSizeF() << "";
     QTest::newRow("not a picture") << "text.png" << -1 << "" << uint(kErrParser) << QSizeF() << "";
@@ -376,8 +378,8 @@ void TstImageEntity::bitmapFileImport()
         f.write("plain text, no picture");
     }
     SdkError err = 12345;
-    const std::shared_ptr<ImageEntity> image =
-        ShapeMgr::importBitmapFile(QFile::encodeName(path).toStdString(), name.toStdString(), nullptr, err);
+    const std::shared_ptr<ImageEntity> image
+        = ShapeMgr::importBitmapFile(QFile::encodeName(path).toStdString(), name.toStdString(), nullptr, err);
     QCOMPARE(uint(err), error);
     QCOMPARE(bool(image), error == kErrSuccess);
     if (!image)

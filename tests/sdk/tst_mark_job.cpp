@@ -101,7 +101,7 @@ private slots:
     // mark vectors after the jump to its first corner.
     void squareGoldenTrace()
     {
-        ShapeList shapes{square(0, 0)};
+        ShapeList shapes {square(0, 0)};
         MarkJob job;
         QCOMPARE(JobBuilder::build(shapes, testPens(), JobContext(), job), kErrSuccess);
 
@@ -150,7 +150,7 @@ private slots:
         if (userTimes > 0)
             s->getUserData().set("Times", userTimes);
         MarkJob job;
-        QCOMPARE(JobBuilder::build(ShapeList{s}, testPens(100.0f, penPasses), JobContext(), job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {s}, testPens(100.0f, penPasses), JobContext(), job), kErrSuccess);
         QCOMPARE(job.count(JobKind::Mark), size_t(marks));
         // The closed square ends where it starts: later passes need no jump.
         QCOMPARE(job.count(JobKind::Jump), size_t(1));
@@ -166,7 +166,7 @@ private slots:
         auto b = square(30, 0);
         b->getUserData().set("Speed", 200.0);
         MarkJob job;
-        QCOMPARE(JobBuilder::build(ShapeList{a, b}, testPens(), JobContext(), job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {a, b}, testPens(), JobContext(), job), kErrSuccess);
         QCOMPARE(job.count(JobKind::Jump), size_t(2));
         QCOMPARE(job.count(JobKind::Mark), size_t(8));
         const JobVector& between = job.vectors[5];
@@ -188,7 +188,7 @@ private slots:
         ZurPenArray pens = testPens();
         pens[0].laserPower = 64;
         MarkJob job;
-        QCOMPARE(JobBuilder::build(ShapeList{a, b}, pens, JobContext(), job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {a, b}, pens, JobContext(), job), kErrSuccess);
         int marks = 0;
         for (const JobVector& v : job.vectors) {
             if (v.kind != JobKind::Mark)
@@ -238,7 +238,7 @@ private slots:
         JobContext ctx;
         ctx.ctrl.selectionOnly = true;
         MarkJob job;
-        QCOMPARE(JobBuilder::build(ShapeList{a, b}, testPens(), ctx, job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {a, b}, testPens(), ctx, job), kErrSuccess);
         QCOMPARE(job.count(JobKind::Mark), size_t(4));
         QCOMPARE(job.vectors.back().shape, 1u);
     }
@@ -262,7 +262,7 @@ private slots:
         ZurPenArray pens = testPens();
         pens[0].bChangeCornerDelay = cornerSwitch;
         MarkJob job;
-        QCOMPARE(JobBuilder::build(ShapeList{p}, pens, JobContext(), job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {p}, pens, JobContext(), job), kErrSuccess);
         QCOMPARE(job.count(JobKind::Mark), size_t(2));
         QCOMPARE(job.vectors[0].durUs, 100000u + 10u + (delayed ? 80u : 0u));
     }
@@ -276,7 +276,8 @@ private slots:
         lens.offsetX = 5.0;
         lens.offsetY = -2.0;
         MarkJob job;
-        QCOMPARE(JobBuilder::build(ShapeList{polyline({PointF2d(0, 0), PointF2d(10, 0)})}, testPens(), ctx, job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {polyline({PointF2d(0, 0), PointF2d(10, 0)})}, testPens(), ctx, job),
+                 kErrSuccess);
         const JobVector& mark = job.vectors.back();
         QCOMPARE(int(mark.kind), int(JobKind::Mark));
         QCOMPARE(mark.x0, 5.0f);
@@ -288,7 +289,8 @@ private slots:
         // Lens B is used when the set says so.
         ctx.sources[0].IsGALVO_B = true;
         ctx.sources[0].galvo2Param.bXInvert = true;
-        QCOMPARE(JobBuilder::build(ShapeList{polyline({PointF2d(1, 1), PointF2d(4, 1)})}, testPens(), ctx, job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {polyline({PointF2d(1, 1), PointF2d(4, 1)})}, testPens(), ctx, job),
+                 kErrSuccess);
         QCOMPARE(job.vectors.back().x1, -4.0f);
     }
 
@@ -300,7 +302,8 @@ private slots:
         ZurPenArray pens = testPens();
         pens[0].LightId = 0;
         MarkJob job;
-        QCOMPARE(JobBuilder::build(ShapeList{polyline({PointF2d(0, 0), PointF2d(10, 0)})}, pens, ctx, job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {polyline({PointF2d(0, 0), PointF2d(10, 0)})}, pens, ctx, job),
+                 kErrSuccess);
         QCOMPARE(int(job.vectors.back().source), 1);
         QCOMPARE(job.vectors.back().x0, 100.0f);
     }
@@ -311,7 +314,7 @@ private slots:
         auto b = polyline({PointF2d(10, 0), PointF2d(20, 0)});
         b->changePenNo(3);
         MarkJob job;
-        QCOMPARE(JobBuilder::build(ShapeList{a, b}, testPens(), JobContext(), job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {a, b}, testPens(), JobContext(), job), kErrSuccess);
         // b starts where a ended: the only step before its mark is the settling wait.
         QCOMPARE(job.vectors.size(), size_t(3));
         QCOMPARE(int(job.vectors[1].kind), int(JobKind::Jump));
@@ -337,7 +340,7 @@ private slots:
         ctx.sources[0].r_Red.speed = 500.0f;
         MarkJob job;
         auto line = polyline({PointF2d(20, 0), PointF2d(30, 0), PointF2d(30, 5), PointF2d(20, 5)});
-        QCOMPARE(JobBuilder::build(ShapeList{square(0, 0), line}, testPens(), ctx, job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {square(0, 0), line}, testPens(), ctx, job), kErrSuccess);
         QVERIFY(job.redLight);
         QCOMPARE(job.count(JobKind::Mark), size_t(0));
         QCOMPARE(job.count(JobKind::LightTrace), size_t(traces));
@@ -354,7 +357,7 @@ private slots:
         auto t = std::make_shared<TimerEntity>();
         t->changeTime(250);
         MarkJob job;
-        QCOMPARE(JobBuilder::build(ShapeList{square(0, 0), t}, testPens(), JobContext(), job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {square(0, 0), t}, testPens(), JobContext(), job), kErrSuccess);
         QCOMPARE(int(job.vectors.back().kind), int(JobKind::Dwell));
         QCOMPARE(job.vectors.back().durUs, 250000u);
     }
@@ -364,7 +367,7 @@ private slots:
         ZurPenArray pens = testPens();
         pens[0].runSpeed = 0.0f;
         MarkJob job;
-        QCOMPARE(JobBuilder::build(ShapeList{square(0, 0)}, pens, JobContext(), job), kErrIllegalParam);
+        QCOMPARE(JobBuilder::build(ShapeList {square(0, 0)}, pens, JobContext(), job), kErrIllegalParam);
         QVERIFY(job.vectors.empty());
     }
 
@@ -375,7 +378,7 @@ private slots:
         ctx.sources[0].startMarkDelay = 100;
         ctx.sources[0].endMarkDelay = 50;
         MarkJob job;
-        QCOMPARE(JobBuilder::build(ShapeList{square(0, 0)}, testPens(), ctx, job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {square(0, 0)}, testPens(), ctx, job), kErrSuccess);
         QCOMPARE(job.parts, 3);
         QCOMPARE(job.runUs(), job.totalUs * 3 + 150000u);
         const auto paths = job.markPaths();
@@ -389,14 +392,15 @@ private slots:
         auto b = bitmap({{0, 255, 0, 0}, {0, 100, 255, 255}}, 10, 20);
         b->changeMarkPointTime(300);
         MarkJob job;
-        QCOMPARE(JobBuilder::build(ShapeList{b}, testPens(), JobContext(), job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {b}, testPens(), JobContext(), job), kErrSuccess);
         const auto dots = dotsOf(job);
         // Row 0: columns 0, 2, 3; row 1: columns 0 and 1 (grey 100 is dark in binary mode).
-        const std::vector<std::pair<double, double>> expected = {
-            {9.85, 20.05}, {10.05, 20.05}, {10.15, 20.05}, {9.85, 19.95}, {9.95, 19.95}};
+        const std::vector<std::pair<double, double>> expected
+            = {{9.85, 20.05}, {10.05, 20.05}, {10.15, 20.05}, {9.85, 19.95}, {9.95, 19.95}};
         QCOMPARE(dots.size(), expected.size());
         for (size_t i = 0; i < dots.size(); ++i) {
-            QVERIFY2(std::abs(dots[i]->x0 - expected[i].first) < 1e-4 && std::abs(dots[i]->y0 - expected[i].second) < 1e-4,
+            QVERIFY2(std::abs(dots[i]->x0 - expected[i].first) < 1e-4
+                         && std::abs(dots[i]->y0 - expected[i].second) < 1e-4,
                      qPrintable(QStringLiteral("dot %1 at %2, %3").arg(i).arg(dots[i]->x0).arg(dots[i]->y0)));
             QCOMPARE(dots[i]->value, 0); // the pen's power
         }
@@ -414,7 +418,7 @@ private slots:
         auto b = bitmap({{0, 0, 255}, {0, 0, 255}, {255, 0, 0}}, 0, 0);
         b->changeDualDirection(true);
         MarkJob job;
-        QCOMPARE(JobBuilder::build(ShapeList{b}, testPens(), JobContext(), job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {b}, testPens(), JobContext(), job), kErrSuccess);
         const auto dots = dotsOf(job);
         QCOMPARE(dots.size(), size_t(6));
         // Row 1 runs right to left.
@@ -435,7 +439,7 @@ private slots:
         map[200] = 0.2f; // rounds to nothing: not marked
         b->changePowerMap(map);
         MarkJob job;
-        QCOMPARE(JobBuilder::build(ShapeList{b}, testPens(), JobContext(), job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {b}, testPens(), JobContext(), job), kErrSuccess);
         const auto dots = dotsOf(job);
         QCOMPARE(dots.size(), size_t(3));
         QCOMPARE(dots[0]->value, 90);
@@ -450,14 +454,15 @@ private slots:
         auto b = bitmap({{0, 0}}, 0, 0);
         b->rotate(90, PointF2d(0, 0));
         MarkJob job;
-        QCOMPARE(JobBuilder::build(ShapeList{b}, testPens(), JobContext(), job), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {b}, testPens(), JobContext(), job), kErrSuccess);
         const auto dots = dotsOf(job);
         QCOMPARE(dots.size(), size_t(2));
         QVERIFY(std::abs(dots[0]->x0 - dots[1]->x0) < 1e-4);
         QVERIFY(std::abs(std::abs(dots[1]->y0 - dots[0]->y0) - 0.1f) < 1e-4);
 
         MarkJob blank;
-        QCOMPARE(JobBuilder::build(ShapeList{bitmap({{255, 255}}, 0, 0)}, testPens(), JobContext(), blank), kErrNoShape);
+        QCOMPARE(JobBuilder::build(ShapeList {bitmap({{255, 255}}, 0, 0)}, testPens(), JobContext(), blank),
+                 kErrNoShape);
     }
 };
 

@@ -4,8 +4,8 @@
 #include "utils/Json.h"
 #include "zurDI/ZurDirMgr.h"
 
-#include "TestEnvironment.h"
 #include "ExpectMessage.h"
+#include "TestEnvironment.h"
 #include "TestRun.h"
 
 #include <QDir>
@@ -173,8 +173,8 @@ private slots:
         QTest::newRow("no format") << QByteArray("{\"values\":{}}") << kErrTypeMismatch;
         QTest::newRow("newer version") << QByteArray("{\"format\":\"quorix-defaults\",\"version\":2,\"values\":{}}")
                                        << kErrIllegalVersion;
-        QTest::newRow("values not an object") << QByteArray("{\"format\":\"quorix-defaults\",\"version\":1,\"values\":[]}")
-                                              << kErrTypeMismatch;
+        QTest::newRow("values not an object")
+            << QByteArray("{\"format\":\"quorix-defaults\",\"version\":1,\"values\":[]}") << kErrTypeMismatch;
     }
 
     void filesNotOursAreNeverReplaced()
@@ -194,7 +194,8 @@ private slots:
 
     void storedValueOfAnotherTypeIsRefused()
     {
-        QVERIFY(writeAll(storeFile(), "{\"format\":\"quorix-defaults\",\"version\":1,\"values\":{\"struct FillParam\":7}}"));
+        QVERIFY(writeAll(storeFile(),
+                         "{\"format\":\"quorix-defaults\",\"version\":1,\"values\":{\"struct FillParam\":7}}"));
         FillParam f = customFill();
         QCOMPARE(DefaultParamMgr::getDefault(f), kErrTypeMismatch);
         QCOMPARE(f, customFill());

@@ -1,9 +1,9 @@
 // Device parameter records, their JSON (controller copy and parameter files) and the parameter
 // manager with its files.
 
+#include "ExpectMessage.h"
 #include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
-#include "ExpectMessage.h"
 #include "TestRun.h"
 #include "executor/CalibFunc.h"
 #include "param/DeviceRecords.h"
@@ -40,103 +40,150 @@ struct Key {
 };
 
 const std::vector<Key> kLensKeys = {
-    {"galvoSize", 'd'}, {"workSizeW", 'd'}, {"workSizeH", 'd'}, {"nResolution", 'i'}, {"nMdR", 'i'},
-    {"fRR", 'd'}, {"offsetX", 'd'}, {"offsetY", 'd'}, {"rotateAngle", 'f'}, {"rotateCenterX", 'd'},
-    {"rotateCenterY", 'd'}, {"bXYFlip", 'b'}, {"bXInvert", 'b'}, {"bYInvert", 'b'},
+    {"galvoSize", 'd'},     {"workSizeW", 'd'}, {"workSizeH", 'd'}, {"nResolution", 'i'}, {"nMdR", 'i'},
+    {"fRR", 'd'},           {"offsetX", 'd'},   {"offsetY", 'd'},   {"rotateAngle", 'f'}, {"rotateCenterX", 'd'},
+    {"rotateCenterY", 'd'}, {"bXYFlip", 'b'},   {"bXInvert", 'b'},  {"bYInvert", 'b'},
 };
 const std::vector<Key> kBoxKeys = {
-    {"bucketX", 'd'}, {"bucketY", 'd'}, {"prrlX", 'd'}, {"prrlY", 'd'}, {"trapeX", 'd'},
-    {"trapeY", 'd'}, {"scaleX", 'd'}, {"scaleY", 'd'}, {"bUseCorFile", 'b'},
+    {"bucketX", 'd'}, {"bucketY", 'd'}, {"prrlX", 'd'},  {"prrlY", 'd'},       {"trapeX", 'd'},
+    {"trapeY", 'd'},  {"scaleX", 'd'},  {"scaleY", 'd'}, {"bUseCorFile", 'b'},
 };
 const std::vector<std::pair<const char*, std::vector<Key>>> kLaserObjects = {
     {"checkPar", {{"bEnable", 'b'}, {"pinState", 'p'}}},
-    {"co2Par", {{"pwmEnable", 'b'}, {"preionEnable", 'b'}, {"preionPw", 'i'}, {"preionFreq", 'f'}, {"fpsEnable", 'b'},
-                {"fpsStartPower", 'f'}, {"fpsPowerStep", 'f'}, {"powerMap", 'm'}, {"daEnable", 'b'},
-                {"daPowerMap", 'm'}, {"leakType", 'i'}, {"moOnTime", 'i'}, {"moOffTime", 'i'}}},
-    {"yagPar", {{"pwmEnable", 'b'}, {"pwmPulseInverse", 'b'}, {"fpsEnable", 'b'}, {"fpsEndOpenPwm", 'b'},
-                {"fpsTime", 'i'}, {"daEnable", 'b'}, {"daCurrentMap", 'm'}, {"leakType", 'i'}, {"moOnTime", 'i'},
-                {"moOffTime", 'i'}}},
-    {"uvPar", {{"pwmEnable", 'b'}, {"pwmPulseInverse", 'b'}, {"powerEnable", 'b'}, {"fpsEnable", 'b'},
-               {"fpsEndOpenPwm", 'b'}, {"fpsTime", 'i'}, {"daEnable", 'b'}, {"daCurrentMap", 'm'}, {"leakType", 'i'},
-               {"moOnTime", 'i'}, {"moOffTime", 'i'}}},
+    {"co2Par",
+     {{"pwmEnable", 'b'},
+      {"preionEnable", 'b'},
+      {"preionPw", 'i'},
+      {"preionFreq", 'f'},
+      {"fpsEnable", 'b'},
+      {"fpsStartPower", 'f'},
+      {"fpsPowerStep", 'f'},
+      {"powerMap", 'm'},
+      {"daEnable", 'b'},
+      {"daPowerMap", 'm'},
+      {"leakType", 'i'},
+      {"moOnTime", 'i'},
+      {"moOffTime", 'i'}}},
+    {"yagPar",
+     {{"pwmEnable", 'b'},
+      {"pwmPulseInverse", 'b'},
+      {"fpsEnable", 'b'},
+      {"fpsEndOpenPwm", 'b'},
+      {"fpsTime", 'i'},
+      {"daEnable", 'b'},
+      {"daCurrentMap", 'm'},
+      {"leakType", 'i'},
+      {"moOnTime", 'i'},
+      {"moOffTime", 'i'}}},
+    {"uvPar",
+     {{"pwmEnable", 'b'},
+      {"pwmPulseInverse", 'b'},
+      {"powerEnable", 'b'},
+      {"fpsEnable", 'b'},
+      {"fpsEndOpenPwm", 'b'},
+      {"fpsTime", 'i'},
+      {"daEnable", 'b'},
+      {"daCurrentMap", 'm'},
+      {"leakType", 'i'},
+      {"moOnTime", 'i'},
+      {"moOffTime", 'i'}}},
     {"fiberPar", {{"leakType", 'i'}, {"moOnTime", 'i'}, {"moOffTime", 'i'}, {"powerMap", 'm'}}},
     {"mopaPar", {{"leakType", 'i'}, {"moOnTime", 'i'}, {"moOffTime", 'i'}, {"pwe", 'b'}, {"powerMap", 'm'}}},
-    {"qcwPar", {{"pwmEnable", 'b'}, {"daEnable", 'b'}, {"daPowerMap", 'm'}, {"daDelay", 'f'}, {"daLeakType", 'i'},
-                {"leakType", 'i'}, {"moOnTime", 'i'}, {"moOffTime", 'i'}}},
+    {"qcwPar",
+     {{"pwmEnable", 'b'},
+      {"daEnable", 'b'},
+      {"daPowerMap", 'm'},
+      {"daDelay", 'f'},
+      {"daLeakType", 'i'},
+      {"leakType", 'i'},
+      {"moOnTime", 'i'},
+      {"moOffTime", 'i'}}},
 };
 const std::vector<Key> kRedKeys = {
-    {"outlineType", 'i'}, {"speed", 'f'}, {"bInnerSrc", 'b'}, {"focusOffsetX", 'd'}, {"focusOffsetY", 'd'},
-    {"offsetX", 'd'}, {"offsetY", 'd'}, {"scaleX", 'd'}, {"scaleY", 'd'},
+    {"outlineType", 'i'}, {"speed", 'f'},   {"bInnerSrc", 'b'}, {"focusOffsetX", 'd'}, {"focusOffsetY", 'd'},
+    {"offsetX", 'd'},     {"offsetY", 'd'}, {"scaleX", 'd'},    {"scaleY", 'd'},
 };
 const std::vector<Key> kGpiKeys = {{"bEnable", 'b'}, {"index", 'i'}, {"bLevel", 'b'}, {"fliterTime", 'i'}};
-const std::vector<Key> kGpoKeys = {{"bEnable", 'b'}, {"index", 'i'}, {"outTime", 'i'}, {"delayMode", 'i'}, {"delayValue", 'i'}};
+const std::vector<Key> kGpoKeys
+    = {{"bEnable", 'b'}, {"index", 'i'}, {"outTime", 'i'}, {"delayMode", 'i'}, {"delayValue", 'i'}};
 const std::vector<const char*> kIoOutputs = {"EndGpo", "ingGpo", "LightGpo", "RGpo"};
-const std::vector<const char*> kExInputs = {"doorGpi", "pauseMarkGpi", "startMarkGpi", "startRedlightGpi",
-                                            "laserReadyGpi", "fcousGpi", "flameGpi", "fcousFailGpi",
-                                            "autoFocusGpi", "zUpGpi", "zDownGpi"};
-const std::vector<const char*> kExOutputs = {"stopMarkGpo", "laserPowerGpo", "laserReadyGpo", "laserAlarmGpo",
-                                             "fcous1Gpo", "buzzerGpo", "laserSourceGpo", "redLightGpo_a",
-                                             "redLightGpo_b"};
+const std::vector<const char*> kExInputs
+    = {"doorGpi",  "pauseMarkGpi", "startMarkGpi", "startRedlightGpi", "laserReadyGpi", "fcousGpi",
+       "flameGpi", "fcousFailGpi", "autoFocusGpi", "zUpGpi",           "zDownGpi"};
+const std::vector<const char*> kExOutputs
+    = {"stopMarkGpo", "laserPowerGpo",  "laserReadyGpo", "laserAlarmGpo", "fcous1Gpo",
+       "buzzerGpo",   "laserSourceGpo", "redLightGpo_a", "redLightGpo_b"};
 const std::vector<Key> kMotionKeys = {
-    {"axisId", 'i'}, {"nProjectType", 'i'}, {"fAccSpeed", 'f'}, {"fSpeedMotor", 'f'}, {"fAccSpeedMotor", 'f'},
-    {"fSpeedScan", 'f'}, {"fAccSpeedScan", 'f'}, {"fSamePosFilter", 'f'}, {"fSharpArcFilter", 'f'},
-    {"fSpeedStep", 'f'}, {"bChangePower", 'b'}, {"bMarkToZero", 'b'}, {"bRedMarkToZero", 'b'}, {"bToZero", 'b'},
+    {"axisId", 'i'},          {"nProjectType", 'i'}, {"fAccSpeed", 'f'},     {"fSpeedMotor", 'f'},
+    {"fAccSpeedMotor", 'f'},  {"fSpeedScan", 'f'},   {"fAccSpeedScan", 'f'}, {"fSamePosFilter", 'f'},
+    {"fSharpArcFilter", 'f'}, {"fSpeedStep", 'f'},   {"bChangePower", 'b'},  {"bMarkToZero", 'b'},
+    {"bRedMarkToZero", 'b'},  {"bToZero", 'b'},
 };
 const std::vector<Key> kAxsetKeys = {
-    {"axisId", 'i'}, {"axisEnable", 'b'}, {"bRevRot", 'b'}, {"bRotAxis", 'b'}, {"pitchPulse", 'i'},
-    {"screwPitch", 'f'}, {"maxRunS", 'f'}, {"maxStartS", 'f'}, {"maxAccS", 'f'}, {"zEnable", 'b'},
-    {"zRevert", 'b'}, {"zSignal", 'i'}, {"zStartS", 'f'}, {"zRunS", 'f'}, {"zAcc", 'f'}, {"zOffset", 'f'},
-    {"zPreciseRunS", 'f'}, {"zOrder", 'i'}, {"zTimeout", 'i'}, {"lEnable", 'b'}, {"lLeftP", 'f'},
-    {"lRightP", 'f'}, {"signalVT", 'i'}, {"leftLVT", 'i'}, {"rightLVT", 'i'}, {"gearRatio", 'f'},
-    {"gapCompensate", 'f'},
+    {"axisId", 'i'},     {"axisEnable", 'b'},    {"bRevRot", 'b'},   {"bRotAxis", 'b'}, {"pitchPulse", 'i'},
+    {"screwPitch", 'f'}, {"maxRunS", 'f'},       {"maxStartS", 'f'}, {"maxAccS", 'f'},  {"zEnable", 'b'},
+    {"zRevert", 'b'},    {"zSignal", 'i'},       {"zStartS", 'f'},   {"zRunS", 'f'},    {"zAcc", 'f'},
+    {"zOffset", 'f'},    {"zPreciseRunS", 'f'},  {"zOrder", 'i'},    {"zTimeout", 'i'}, {"lEnable", 'b'},
+    {"lLeftP", 'f'},     {"lRightP", 'f'},       {"signalVT", 'i'},  {"leftLVT", 'i'},  {"rightLVT", 'i'},
+    {"gearRatio", 'f'},  {"gapCompensate", 'f'},
 };
 const std::vector<Key> kAxisKeys = {{"mvMode", 'i'}, {"startS", 'f'}, {"runS", 'f'}, {"accS", 'f'}, {"bPreciseZ", 'b'}};
 const std::vector<Key> kDriverKeys = {
-    {"fVoltateCycle", 'f'}, {"fValtateStartPulse", 'f'}, {"fValtateRunPulse", 'f'}, {"fValtateStandbyPulse", 'f'},
+    {"fVoltateCycle", 'f'},
+    {"fValtateStartPulse", 'f'},
+    {"fValtateRunPulse", 'f'},
+    {"fValtateStandbyPulse", 'f'},
 };
 
 // Sections only a parameter file carries: their plain keys.
 const std::vector<Key> kOtherKeys = {
-    {"calMarkSize", 'd'}, {"IsGALVO_B", 'b'}, {"co2Feedback", 'b'}, {"yagPulseSet", 'b'}, {"yagFeedback", 'b'},
-    {"fiberPulseSet", 'b'}, {"fiberFeedback", 'b'}, {"mopaFeedback", 'b'}, {"uvPulseSet", 'b'}, {"uvFeedback", 'b'},
-    {"useDefaultParam", 'b'}, {"oneKeyOperation", 'b'}, {"startPulseMode", 'b'}, {"hardwareTrigger", 'b'},
-    {"ioMonitor", 'b'}, {"bAppInit", 'b'}, {"stopAtTotalCount", 'b'}, {"powerOffProtect", 'b'}, {"bSafetyDoor", 'b'},
-    {"bWhirlHit", 'b'}, {"bRoller", 'b'}, {"bClamp", 'b'}, {"bAxisZ", 'b'}, {"bVision", 'b'}, {"bUseGalvoB", 'b'},
-    {"endPosMode", 'i'}, {"fiberSourceType", 'i'}, {"startMarkDelay", 'i'}, {"endMarkDelay", 'i'},
-    {"totalMarkTime", 'i'}, {"totalPartCount", 'i'}, {"maxLineLength", 'f'}, {"lightOffDistance", 'f'},
-    {"fiberMaxPwm", 'f'}, {"fiberMinPwm", 'f'}, {"mopaMaxPwm", 'f'}, {"mopaMinPwm", 'f'},
+    {"calMarkSize", 'd'},      {"IsGALVO_B", 'b'},       {"co2Feedback", 'b'},     {"yagPulseSet", 'b'},
+    {"yagFeedback", 'b'},      {"fiberPulseSet", 'b'},   {"fiberFeedback", 'b'},   {"mopaFeedback", 'b'},
+    {"uvPulseSet", 'b'},       {"uvFeedback", 'b'},      {"useDefaultParam", 'b'}, {"oneKeyOperation", 'b'},
+    {"startPulseMode", 'b'},   {"hardwareTrigger", 'b'}, {"ioMonitor", 'b'},       {"bAppInit", 'b'},
+    {"stopAtTotalCount", 'b'}, {"powerOffProtect", 'b'}, {"bSafetyDoor", 'b'},     {"bWhirlHit", 'b'},
+    {"bRoller", 'b'},          {"bClamp", 'b'},          {"bAxisZ", 'b'},          {"bVision", 'b'},
+    {"bUseGalvoB", 'b'},       {"endPosMode", 'i'},      {"fiberSourceType", 'i'}, {"startMarkDelay", 'i'},
+    {"endMarkDelay", 'i'},     {"totalMarkTime", 'i'},   {"totalPartCount", 'i'},  {"maxLineLength", 'f'},
+    {"lightOffDistance", 'f'}, {"fiberMaxPwm", 'f'},     {"fiberMinPwm", 'f'},     {"mopaMaxPwm", 'f'},
+    {"mopaMinPwm", 'f'},
 };
 const std::vector<Key> kAxisTestKeys = {
-    {"enabled", 'b'}, {"unit", 'u'}, {"distance", 'd'}, {"reverse", 'b'}, {"reserved1", 'i'}, {"reserved2", 'i'},
-    {"reserved3", 'b'},
+    {"enabled", 'b'},   {"unit", 'u'},      {"distance", 'd'},  {"reverse", 'b'},
+    {"reserved1", 'i'}, {"reserved2", 'i'}, {"reserved3", 'b'},
 };
 const std::vector<Key> kPenKeys = {
-    {"penId", 'i'}, {"penName", 's'}, {"bEnable", 'b'}, {"markCount", 'i'}, {"runSpeed", 'f'}, {"laserPower", 'i'},
-    {"effectWaitTime", 'i'}, {"current", 'f'}, {"laserFreq", 'f'}, {"pulseWidth", 'f'}, {"mopaPulse", 'i'},
-    {"openDelay", 'i'}, {"shutDelay", 'i'}, {"endDelay", 'i'}, {"cornerDelay", 'i'}, {"bChangeCornerDelay", 'b'},
-    {"pointTime", 'i'}, {"openBehind", 'i'}, {"jumpSpeed", 'f'}, {"jumpMinDelay", 'i'}, {"jumpMaxDelay", 'i'},
-    {"jumpMaxDist", 'f'}, {"LightId", 'i'}, {"SpeedPer", 'i'}, {"bVectorDot", 'b'}, {"pointPulses", 'i'},
-    {"bJitter", 'b'}, {"jitterDiameter", 'f'}, {"jitterSpace", 'f'},
+    {"penId", 'i'},        {"penName", 's'},     {"bEnable", 'b'},        {"markCount", 'i'},
+    {"runSpeed", 'f'},     {"laserPower", 'i'},  {"effectWaitTime", 'i'}, {"current", 'f'},
+    {"laserFreq", 'f'},    {"pulseWidth", 'f'},  {"mopaPulse", 'i'},      {"openDelay", 'i'},
+    {"shutDelay", 'i'},    {"endDelay", 'i'},    {"cornerDelay", 'i'},    {"bChangeCornerDelay", 'b'},
+    {"pointTime", 'i'},    {"openBehind", 'i'},  {"jumpSpeed", 'f'},      {"jumpMinDelay", 'i'},
+    {"jumpMaxDelay", 'i'}, {"jumpMaxDist", 'f'}, {"LightId", 'i'},        {"SpeedPer", 'i'},
+    {"bVectorDot", 'b'},   {"pointPulses", 'i'}, {"bJitter", 'b'},        {"jitterDiameter", 'f'},
+    {"jitterSpace", 'f'},
 };
 const std::vector<Key> kMarkCtrlKeys = {
-    {"mode", 'i'}, {"flag", 'b'}, {"count", 'i'}, {"continuous", 'b'}, {"selectionOnly", 'b'}, {"redLight", 'b'},
-    {"axisKind", 'i'},
+    {"mode", 'i'},          {"flag", 'b'},     {"count", 'i'},    {"continuous", 'b'},
+    {"selectionOnly", 'b'}, {"redLight", 'b'}, {"axisKind", 'i'},
 };
 const std::vector<Key> kVisionKeys = {
-    {"visionRotate", 's'}, {"cameraIndex", 's'}, {"cameraResolution", 's'}, {"cameraLightOn", 'b'}, {"fanOn", 'b'},
-    {"cameraLightLevel", 'i'},
+    {"visionRotate", 's'},  {"cameraIndex", 's'}, {"cameraResolution", 's'},
+    {"cameraLightOn", 'b'}, {"fanOn", 'b'},       {"cameraLightLevel", 'i'},
 };
 const std::vector<Key> kRotDivKeys = {
-    {"splitDirection", 'i'}, {"splitStep", 'f'}, {"workDiameter", 'f'}, {"markByLines", 'b'},
-    {"returnAfterMark", 'b'}, {"returnAfterRedLight", 'b'}, {"markCount", 'i'}, {"continuousMark", 'b'},
-    {"selectionOnly", 'b'}, {"startInputEnabled", 'b'}, {"moveStep", 'f'}, {"axisIndex", 'i'},
+    {"splitDirection", 'i'},  {"splitStep", 'f'},           {"workDiameter", 'f'}, {"markByLines", 'b'},
+    {"returnAfterMark", 'b'}, {"returnAfterRedLight", 'b'}, {"markCount", 'i'},    {"continuousMark", 'b'},
+    {"selectionOnly", 'b'},   {"startInputEnabled", 'b'},   {"moveStep", 'f'},     {"axisIndex", 'i'},
 };
 
 // Fills objects with distinct values: every number different, booleans alternating (`flip`
 // inverts them, so that each boolean key is read as true in one of two documents).
 class Filler {
 public:
-    explicit Filler(bool flip) : m_flip(flip) {}
+    explicit Filler(bool flip)
+        : m_flip(flip)
+    {
+    }
 
     QJsonValue value(char kind)
     {
@@ -270,7 +317,7 @@ bool sameShape(const QJsonValue& a, const QJsonValue& b, const QString& where, Q
         const QJsonObject oa = a.toObject(), ob = b.toObject();
         if (oa.keys() != ob.keys()) {
             why = where + QStringLiteral(": keys differ: ") + oa.keys().join(QLatin1Char(',')) + QStringLiteral(" / ")
-                + ob.keys().join(QLatin1Char(','));
+                  + ob.keys().join(QLatin1Char(','));
             return false;
         }
         for (const QString& k : oa.keys())
@@ -336,7 +383,8 @@ struct FileSection {
 const std::vector<FileSection>& fileSections()
 {
     static const std::vector<FileSection> sections = {
-        {{"laserSets", "0", "other"}, &kOtherKeys,
+        {{"laserSets", "0", "other"},
+         &kOtherKeys,
          {"endPos", "penLibrary", "stopMarkNames", "gpiFilter", "extAxes", "axisTest", "galvoParam", "galvo2Param"}},
         {{"laserSets", "0", "other", "axisTest"}, &kAxisTestKeys, {}},
         {{"laserSets", "0", "markCtrlPara"}, nullptr, {}},
@@ -517,7 +565,7 @@ private slots:
         QCOMPARE(p.setParam(s), kErrSuccess);
         s.MaxS = 20;
         p.setParam(s); // replaces, does not append
-        QCOMPARE(p.names(), (std::vector<std::string>{"default", "steel"}));
+        QCOMPARE(p.names(), (std::vector<std::string> {"default", "steel"}));
         QCOMPARE(p.getParam("steel").MaxS, 20);
         const ZurParam& cp = p;
         QCOMPARE(cp.getParam("missing").name, std::string("default")); // a default record, nothing created
@@ -625,7 +673,8 @@ private slots:
             QCOMPARE(e.clampPar.bToZero, false);
             QCOMPARE(e.rollerParExt.axset.pitchPulse, 0);
             QCOMPARE(e.axisZParExt.runS, 0.0f);
-            for (const ExtAxisDriverPar* d : {&e.rotMoveDriverPar, &e.rollerDriverPar, &e.clampDriverPar, &e.axisZDriverPar}) {
+            for (const ExtAxisDriverPar* d :
+                 {&e.rotMoveDriverPar, &e.rollerDriverPar, &e.clampDriverPar, &e.axisZDriverPar}) {
                 QCOMPARE(d->fVoltateCycle, 500.0f);
                 QCOMPARE(d->fValtateStartPulse, 300.0f);
                 QCOMPARE(d->fValtateRunPulse, 300.0f);
@@ -657,17 +706,19 @@ private slots:
         QTest::addColumn<QStringList>("path");
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<double>("expected");
-        QTest::newRow("int as text") << QStringList{"r_Laser", "Street"} << QJsonValue("3") << 0.0;
-        QTest::newRow("int with a fraction") << QStringList{"r_Laser", "Street"} << QJsonValue(2.5) << 0.0;
-        QTest::newRow("int, whole") << QStringList{"r_Laser", "Street"} << QJsonValue(4.0) << 4.0;
-        QTest::newRow("real as bool") << QStringList{"r_Galvo", "galvoSize"} << QJsonValue(true) << 0.0;
-        QTest::newRow("bool as number") << QStringList{"r_Galvo", "bXYFlip"} << QJsonValue(1) << 0.0;
-        QTest::newRow("index as text") << QStringList{"ExIo", "doorGpi", "index"} << QJsonValue("2") << -1.0;
-        QTest::newRow("index missing") << QStringList{"Io", "Gpi", "index"} << QJsonValue(QJsonValue::Undefined) << -1.0;
-        QTest::newRow("driver as text") << QStringList{"ExtMark", "axisZDriverPar", "fVoltateCycle"} << QJsonValue("x") << 0.0;
-        QTest::newRow("driver missing") << QStringList{"ExtMark", "axisZDriverPar", "fValtateRunPulse"}
+        QTest::newRow("int as text") << QStringList {"r_Laser", "Street"} << QJsonValue("3") << 0.0;
+        QTest::newRow("int with a fraction") << QStringList {"r_Laser", "Street"} << QJsonValue(2.5) << 0.0;
+        QTest::newRow("int, whole") << QStringList {"r_Laser", "Street"} << QJsonValue(4.0) << 4.0;
+        QTest::newRow("real as bool") << QStringList {"r_Galvo", "galvoSize"} << QJsonValue(true) << 0.0;
+        QTest::newRow("bool as number") << QStringList {"r_Galvo", "bXYFlip"} << QJsonValue(1) << 0.0;
+        QTest::newRow("index as text") << QStringList {"ExIo", "doorGpi", "index"} << QJsonValue("2") << -1.0;
+        QTest::newRow("index missing") << QStringList {"Io", "Gpi", "index"} << QJsonValue(QJsonValue::Undefined)
+                                       << -1.0;
+        QTest::newRow("driver as text") << QStringList {"ExtMark", "axisZDriverPar", "fVoltateCycle"} << QJsonValue("x")
+                                        << 0.0;
+        QTest::newRow("driver missing") << QStringList {"ExtMark", "axisZDriverPar", "fValtateRunPulse"}
                                         << QJsonValue(QJsonValue::Undefined) << 300.0;
-        QTest::newRow("section not an object") << QStringList{"r_Red"} << QJsonValue(5) << 0.0;
+        QTest::newRow("section not an object") << QStringList {"r_Red"} << QJsonValue(5) << 0.0;
     }
     void valuesOfTheWrongKind()
     {
@@ -707,13 +758,13 @@ private slots:
         for (int i = 0; i < 11; ++i)
             s.laserPar.co2Par.powerMap[i] = 500.0f + i;
         QJsonObject doc = fullDocument(false);
-        doc = withValue(doc, {"r_Laser", "co2Par", "powerMap"}, QJsonArray{1.5, 2.5, 3.5});
+        doc = withValue(doc, {"r_Laser", "co2Par", "powerMap"}, QJsonArray {1.5, 2.5, 3.5});
         QJsonArray fifteen;
         for (int i = 0; i < 15; ++i)
             fifteen.append(100 + i);
         doc = withValue(doc, {"r_Laser", "fiberPar", "powerMap"}, fifteen);
-        doc = withValue(doc, {"r_Laser", "checkPar", "pinState"}, QJsonArray{1, "x", 3});
-        doc = withValue(doc, {"r_Laser", "yagPar", "daCurrentMap"}, QJsonArray{});
+        doc = withValue(doc, {"r_Laser", "checkPar", "pinState"}, QJsonArray {1, "x", 3});
+        doc = withValue(doc, {"r_Laser", "yagPar", "daCurrentMap"}, QJsonArray {});
         s.laserPar.yagPar.daCurrentMap[0] = 42.0f;
         s.laserPar.checkPar.pinState[5] = 77;
         ParamJson::readDeviceDocument(doc, p0, p1, ui);
@@ -870,7 +921,7 @@ private slots:
         sets.replace(0, set0);
         file.insert(QStringLiteral("laserSets"), sets);
         file.remove(QStringLiteral("vision"));
-        file.insert(QStringLiteral("futureTop"), QJsonArray{1, 2});
+        file.insert(QStringLiteral("futureTop"), QJsonArray {1, 2});
         ZurParam q;
         QCOMPARE(ParamJson::readParamFile(file, q), kErrSuccess);
         const ZurLaserSet& s = q.getParam("default");
@@ -879,8 +930,9 @@ private slots:
         QCOMPARE(s.r_Red.scaleX, 1.0);
         QCOMPARE(q.cameraResolution, std::string("1920*1080"));
         const QJsonObject back = ParamJson::writeParamFile(q);
-        QCOMPARE(back.value("futureTop").toArray(), (QJsonArray{1, 2}));
-        QCOMPARE(back.value("laserSets").toArray().at(0).toObject().value("futureSetting").toString(), QStringLiteral("kept"));
+        QCOMPARE(back.value("futureTop").toArray(), (QJsonArray {1, 2}));
+        QCOMPARE(back.value("laserSets").toArray().at(0).toObject().value("futureSetting").toString(),
+                 QStringLiteral("kept"));
     }
 
     void paramFileRefused_data()
@@ -926,7 +978,7 @@ private slots:
         int keyErrors = 0;
         quorix::test::expectWarning(QStringLiteral("parameter file: key \"MaxS\" has the wrong type"));
         const SdkError e = ParamJson::readParamFile(file, q, &keyErrors);
-        QCOMPARE(policy.codes, std::vector<SdkError>{kErrTypeMismatch});
+        QCOMPARE(policy.codes, std::vector<SdkError> {kErrTypeMismatch});
         QCOMPARE(keyErrors, 1);
         if (answer == utils::ErrorHandle::RespStop) {
             QCOMPARE(e, kErrTypeMismatch);
@@ -934,7 +986,7 @@ private slots:
         } else {
             QCOMPARE(e, kErrSuccess);
             QCOMPARE(q.getParam("default").MaxS, 5000); // the key's default
-            QCOMPARE(q.getParam("default").MinS, 2);    // the next key was read
+            QCOMPARE(q.getParam("default").MinS, 2); // the next key was read
             QCOMPARE(q.partTotal, 123);
         }
     }
@@ -970,7 +1022,7 @@ private slots:
         QCOMPARE(mgr->getZurParam(1).pens.size(), size_t(32));
         QCOMPARE(mgr->getZurParam(1).pens[31].penId, 31);
         QVERIFY(&mgr->getZurParam(7) == &mgr->getZurParam(0)); // any other index is set 0
-        QCOMPARE(mgr->load(1), kErrSuccess);                   // back to the file
+        QCOMPARE(mgr->load(1), kErrSuccess); // back to the file
         QVERIFY(mgr->getZurParam(1) == ZurParam());
     }
 
@@ -1002,7 +1054,8 @@ private slots:
         QCOMPARE(mgr->save(0, wide.c_str()), kErrSuccess);
         QCOMPARE(mgr->load(1, path), kErrSuccess);
         QVERIFY(mgr->getZurParam(1) == customParam());
-        QCOMPARE(mgr->load(1, utils::path(quorix::test::tempRoot()).join(std::string("missing.cfg"))), kErrFileNotExist);
+        QCOMPARE(mgr->load(1, utils::path(quorix::test::tempRoot()).join(std::string("missing.cfg"))),
+                 kErrFileNotExist);
         QVERIFY(mgr->getZurParam(1) == customParam());
         mgr->setZurParam(ZurParam(), 1);
         QCOMPARE(mgr->save(1), kErrSuccess);
@@ -1015,8 +1068,10 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::newRow("truncated") << "truncate" << uint(kErrParser) << int(utils::ErrorHandle::RespContinue);
         QTest::newRow("not an object") << "array" << uint(kErrTypeMismatch) << int(utils::ErrorHandle::RespContinue);
-        QTest::newRow("newer version") << "version" << uint(kErrIllegalVersion) << int(utils::ErrorHandle::RespContinue);
-        QTest::newRow("wrong type, policy stops") << "type" << uint(kErrTypeMismatch) << int(utils::ErrorHandle::RespStop);
+        QTest::newRow("newer version") << "version" << uint(kErrIllegalVersion)
+                                       << int(utils::ErrorHandle::RespContinue);
+        QTest::newRow("wrong type, policy stops")
+            << "type" << uint(kErrTypeMismatch) << int(utils::ErrorHandle::RespStop);
     }
     // A file that cannot be used changes nothing in memory and is kept aside byte for byte before
     // anything could overwrite it; the error handler hears about it.
@@ -1045,8 +1100,8 @@ private slots:
         mgr->setZurParam(ZurParam(), 0); // what memory holds must survive the failed load
         PolicyGuard policy(answer);
         if (damage == QLatin1String("truncate"))
-            quorix::test::expectWarning(
-                QRegularExpression(QRegularExpression::escape(path) + QStringLiteral(": unterminated array at offset \\d+")));
+            quorix::test::expectWarning(QRegularExpression(QRegularExpression::escape(path)
+                                                           + QStringLiteral(": unterminated array at offset \\d+")));
         else if (damage == QLatin1String("type"))
             quorix::test::expectWarning(QStringLiteral("parameter file: key \"MaxS\" has the wrong type"));
         expectRefused(path, expected);
@@ -1079,7 +1134,7 @@ private slots:
         QCOMPARE(mgr->load(0), kErrSuccess);
         QCOMPARE(mgr->getZurParam(0).getParam("default").MaxS, 5000);
         QCOMPARE(mgr->getZurParam(0).getParam("default").MinS, 2);
-        QCOMPARE(policy.codes, std::vector<SdkError>{kErrTypeMismatch});
+        QCOMPARE(policy.codes, std::vector<SdkError> {kErrTypeMismatch});
         QVERIFY(badFiles(QStringLiteral("lcsparam.cfg")).isEmpty());
     }
 
@@ -1094,7 +1149,7 @@ private slots:
         const QStringList filesBefore = QDir(quorix::test::configDir()).entryList(QDir::Files);
 
         mgr->setZurParam(customParam(), 0);
-        struct rlimit old {};
+        struct rlimit old { };
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
         const auto previous = std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit small = old;
@@ -1199,14 +1254,14 @@ private slots:
         CalibFunc::CalPar current;
         CalibFunc::CalPar out;
         // A perfect box keeps the values.
-        CalibFunc::Lvs perfect{100, 50, std::hypot(100.0, 50.0), 100, 100, 100, 50, 50, 50};
+        CalibFunc::Lvs perfect {100, 50, std::hypot(100.0, 50.0), 100, 100, 100, 50, 50, 50};
         QVERIFY(CalibFunc::getRecManParas(perfect, 120, current, out));
         QCOMPARE(out.scaleX, 100.0);
         QCOMPARE(out.bucketY, 1.0);
         QCOMPARE(out.prrlX, 1.0);
         QCOMPARE(out.trapeX, 1.0);
         // Marked 1 % too wide in the middle, wider at the top than at the bottom.
-        CalibFunc::Lvs measured{100, 50, std::hypot(100.0, 50.0), 102, 101, 100, 50, 50, 50};
+        CalibFunc::Lvs measured {100, 50, std::hypot(100.0, 50.0), 102, 101, 100, 50, 50, 50};
         QVERIFY(CalibFunc::getRecManParas(measured, 120, current, out));
         QCOMPARE(out.scaleX, 100.0 * 100.0 / 101.0);
         QCOMPARE(out.scaleY, 100.0);

@@ -102,8 +102,9 @@ SdkError readRecord(const SeriObject& doc, Record& r)
 {
     auto handler = utils::ErrorHandle::instance();
     const auto failed = [&](SdkError err) {
-        return err && handler->raiseError(err, utils::ErrorHandle::RespStop | utils::ErrorHandle::RespContinue)
-            == utils::ErrorHandle::RespStop;
+        return err
+               && handler->raiseError(err, utils::ErrorHandle::RespStop | utils::ErrorHandle::RespContinue)
+                      == utils::ErrorHandle::RespStop;
     };
     SdkError err = doc.get("a", r.a);
     if (failed(err))
@@ -126,7 +127,7 @@ Q_DECLARE_METATYPE(Setup)
 class TestParamSeri : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir{quorix::test::tempRoot() + QStringLiteral("/seri-XXXXXX")};
+    QTemporaryDir m_dir {quorix::test::tempRoot() + QStringLiteral("/seri-XXXXXX")};
 
     QString pathOf(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
 
@@ -139,10 +140,7 @@ private slots:
         QDir().mkpath(m_dir.path());
     }
 
-    void cleanup()
-    {
-        utils::ErrorHandle::instance()->setPolicy({});
-    }
+    void cleanup() { utils::ErrorHandle::instance()->setPolicy({}); }
 
     // ---- arrays -------------------------------------------------------------------------------
 
@@ -167,7 +165,8 @@ private slots:
         QTest::newRow("array") << 5 << "array" << uint(kErrSuccess) << "[1]";
         QTest::newRow("array from object") << 4 << "array" << uint(kErrTypeMismatch) << "";
         for (const char* kind : {"int", "int64", "double", "string", "bool", "object", "array"})
-            QTest::newRow(qPrintable(QStringLiteral("%1 past the end").arg(kind))) << 8 << kind << uint(kErrOutOfRange) << "";
+            QTest::newRow(qPrintable(QStringLiteral("%1 past the end").arg(kind)))
+                << 8 << kind << uint(kErrOutOfRange) << "";
     }
     void arrayElements()
     {
@@ -256,14 +255,14 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<uint>("code");
         QTest::addColumn<int>("size"); // of the list after the read
-        QTest::newRow("all good")
-            << QByteArray("{\"m_keyDataList\":[{\"id\":1,\"key\":\"F2\",\"enabled\":true},{\"id\":2,\"key\":\"F3\",\"enabled\":false},"
-                          "{\"id\":3,\"key\":\"Ctrl+S\",\"enabled\":true}]}")
-            << uint(kErrSuccess) << 3;
+        QTest::newRow("all good") << QByteArray("{\"m_keyDataList\":[{\"id\":1,\"key\":\"F2\",\"enabled\":true},{"
+                                                "\"id\":2,\"key\":\"F3\",\"enabled\":false},"
+                                                "{\"id\":3,\"key\":\"Ctrl+S\",\"enabled\":true}]}")
+                                  << uint(kErrSuccess) << 3;
         QTest::newRow("empty list") << QByteArray(R"({"m_keyDataList":[]})") << uint(kErrSuccess) << 0;
-        QTest::newRow("second id is text")
-            << QByteArray(R"({"m_keyDataList":[{"id":1,"key":"F2","enabled":true},{"id":"2","key":"F3","enabled":false}]})")
-            << uint(kErrTypeMismatch) << 2;
+        QTest::newRow("second id is text") << QByteArray(
+            R"({"m_keyDataList":[{"id":1,"key":"F2","enabled":true},{"id":"2","key":"F3","enabled":false}]})")
+                                           << uint(kErrTypeMismatch) << 2;
         QTest::newRow("id written as floating number")
             << QByteArray(R"({"m_keyDataList":[{"id":1.0,"key":"F2","enabled":true}]})") << uint(kErrTypeMismatch) << 2;
         QTest::newRow("last misses a key")
@@ -271,7 +270,8 @@ private slots:
             << uint(kErrNotFound) << 2;
         QTest::newRow("element not an object")
             << QByteArray(R"({"m_keyDataList":[{"id":1,"key":"F2","enabled":true},5]})") << uint(kErrTypeMismatch) << 2;
-        QTest::newRow("list is an object") << QByteArray(R"({"m_keyDataList":{"id":1}})") << uint(kErrTypeMismatch) << 2;
+        QTest::newRow("list is an object")
+            << QByteArray(R"({"m_keyDataList":{"id":1}})") << uint(kErrTypeMismatch) << 2;
         QTest::newRow("list missing") << QByteArray(R"({"other":[]})") << uint(kErrNotFound) << 2;
     }
     void listReplacedOnlyWhenEveryElementReads()
@@ -290,7 +290,7 @@ private slots:
         if (code != kErrSuccess)
             QVERIFY(list == original);
         else if (size == 3)
-            QVERIFY(list[2] == (KeyData{3, "Ctrl+S", true}));
+            QVERIFY(list[2] == (KeyData {3, "Ctrl+S", true}));
     }
 
     void listWrittenInOrderReadsBack()
@@ -413,7 +413,8 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("default") << false << 2 << QByteArray("{\n  \"a\": 1,\n  \"b\": [\n    true\n  ]\n}\n");
         QTest::newRow("compact") << true << 2 << QByteArray("{\"a\":1,\"b\":[true]}\n");
-        QTest::newRow("indent 4") << false << 4 << QByteArray("{\n    \"a\": 1,\n    \"b\": [\n        true\n    ]\n}\n");
+        QTest::newRow("indent 4") << false << 4
+                                  << QByteArray("{\n    \"a\": 1,\n    \"b\": [\n        true\n    ]\n}\n");
     }
     void writeOptions()
     {
@@ -509,7 +510,7 @@ private slots:
         QCOMPARE(readAll(file), QByteArray("{\n  \"v\": 1\n}\n"));
         // Nothing but the file itself is left in the folder.
         QCOMPARE(QDir(pathOf("sub/dir")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("user.cfg")});
+                 QStringList {QStringLiteral("user.cfg")});
     }
 
     void writeFailureKeepsOldFile_data()
@@ -545,7 +546,7 @@ private slots:
             // The file system refuses more than 64 KiB: the write breaks off part way.
             target = witness = pathOf("param.cfg");
             QVERIFY(writeAll(witness, old));
-            rlimit saved{};
+            rlimit saved {};
             QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
             rlimit limited = saved;
             limited.rlim_cur = 64 * 1024;
@@ -556,7 +557,7 @@ private slots:
             std::signal(SIGXFSZ, previous);
             QCOMPARE(err, kErrWrite);
             QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
-                     QStringList{QStringLiteral("param.cfg")}); // no half-written file left over
+                     QStringList {QStringLiteral("param.cfg")}); // no half-written file left over
         } else {
             if (geteuid() == 0)
                 QSKIP("root writes into read-only folders");

@@ -49,13 +49,17 @@ bool near(double a, double b, double eps)
 bool rectNear(const Rect2dConcept& a, const Rect2dConcept& b, double eps)
 {
     return near(a.left(), b.left(), eps) && near(a.bottom(), b.bottom(), eps) && near(a.width(), b.width(), eps)
-        && near(a.height(), b.height(), eps);
+           && near(a.height(), b.height(), eps);
 }
 
 QByteArray describe(const Rect2dConcept& r)
 {
-    return QStringLiteral("(%1, %2, %3, %4)").arg(r.left(), 0, 'g', 12).arg(r.bottom(), 0, 'g', 12)
-        .arg(r.width(), 0, 'g', 12).arg(r.height(), 0, 'g', 12).toUtf8();
+    return QStringLiteral("(%1, %2, %3, %4)")
+        .arg(r.left(), 0, 'g', 12)
+        .arg(r.bottom(), 0, 'g', 12)
+        .arg(r.width(), 0, 'g', 12)
+        .arg(r.height(), 0, 'g', 12)
+        .toUtf8();
 }
 
 // Drops the ids of a record and of its children.
@@ -111,13 +115,15 @@ std::shared_ptr<EllipseEntity> ellipse(double a, double b)
 std::vector<std::pair<const char*, Factory>> populatedShapes()
 {
     return {
-        {"rectangle", [] {
+        {"rectangle",
+         [] {
              auto e = rect(20, 10);
              e->changeArcRadius({PointF2d(1, 2), PointF2d(0, 0), PointF2d(3, 3), PointF2d(0.5, 0.25)});
              e->changeClockwise(true);
              return ShapePtr(e);
          }},
-        {"ellipse", [] {
+        {"ellipse",
+         [] {
              auto e = ellipse(7, 3);
              e->changeCenter({1, -2});
              e->changeStartAngle(30);
@@ -125,14 +131,16 @@ std::vector<std::pair<const char*, Factory>> populatedShapes()
              e->changeClockwise(false);
              return ShapePtr(e);
          }},
-        {"polygon", [] {
+        {"polygon",
+         [] {
              auto e = std::make_shared<PolygonEntity>("Polygon");
              e->changeSideCount(7);
              e->changeArcRadius(1.5f);
              e->changeCircumCircleRadius(12.5f);
              return ShapePtr(e);
          }},
-        {"polyline", [] {
+        {"polyline",
+         [] {
              auto e = std::make_shared<PolylineEntity>("Polyline");
              PathsConcept paths;
              PathF2d a, b;
@@ -144,7 +152,8 @@ std::vector<std::pair<const char*, Factory>> populatedShapes()
              e->changeClosed(true);
              return ShapePtr(e);
          }},
-        {"bezier", [] {
+        {"bezier",
+         [] {
              auto e = std::make_shared<BezierEntity>("Bezier");
              BezierPath p;
              p.segments.push_back(BezierSegment::fromLine({0, 0}, {3, 4}));
@@ -159,7 +168,8 @@ std::vector<std::pair<const char*, Factory>> populatedShapes()
              e->addBezierPath(p);
              return ShapePtr(e);
          }},
-        {"spiral", [] {
+        {"spiral",
+         [] {
              auto e = std::make_shared<SpiralEntity>("Spiral");
              e->changeDistType(kSpiralDistGrowing);
              e->changeDirType(kSpiralOutward);
@@ -172,14 +182,16 @@ std::vector<std::pair<const char*, Factory>> populatedShapes()
              e->changeOutlineShape(rect(30, 20));
              return ShapePtr(e);
          }},
-        {"point", [] {
+        {"point",
+         [] {
              auto e = std::make_shared<PointEntity>("Point");
              PathF2d p;
              p.points = {{3.5, -1.25}};
              e->changePath(p);
              return ShapePtr(e);
          }},
-        {"nurbs", [] {
+        {"nurbs",
+         [] {
              auto e = std::make_shared<NurbsEntity>("Nurbs");
              e->changeDegree(2);
              e->changeControlPoints({{0, 0}, {1, 2}, {3, 2}, {4, 0}});
@@ -187,14 +199,16 @@ std::vector<std::pair<const char*, Factory>> populatedShapes()
              e->changeKnots({0, 0, 0, 0.5, 1, 1, 1});
              return ShapePtr(e);
          }},
-        {"group", [] {
+        {"group",
+         [] {
              auto g = std::make_shared<GroupEntity>("Group");
              auto inner = std::make_shared<GroupEntity>("Inner");
              inner->changeSubShapeList({ellipse(2, 2)});
              g->changeSubShapeList({rect(4, 4), inner});
              return ShapePtr(g);
          }},
-        {"axis", [] {
+        {"axis",
+         [] {
              auto e = std::make_shared<AxisEntity>("Axis");
              AxisEntityParam p;
              p.axisIndex = 2;
@@ -204,12 +218,14 @@ std::vector<std::pair<const char*, Factory>> populatedShapes()
              e->changeAxisParam(p);
              return ShapePtr(e);
          }},
-        {"timer", [] {
+        {"timer",
+         [] {
              auto e = std::make_shared<TimerEntity>("Timer");
              e->changeTime(2500);
              return ShapePtr(e);
          }},
-        {"input", [] {
+        {"input",
+         [] {
              auto e = std::make_shared<InputEntity>("Input");
              InputParam p;
              GpiPar a;
@@ -223,7 +239,8 @@ std::vector<std::pair<const char*, Factory>> populatedShapes()
              e->changeInputParam(p);
              return ShapePtr(e);
          }},
-        {"output", [] {
+        {"output",
+         [] {
              auto e = std::make_shared<OutputEntity>("Output");
              OutputParam p;
              p.outputIndex = 3;
@@ -269,8 +286,8 @@ private slots:
     void logicPathAndRange_data()
     {
         QTest::addColumn<Factory>("make");
-        QTest::addColumn<double>("length");     // total length of the logic path
-        QTest::addColumn<double>("lengthTol");  // allowed difference
+        QTest::addColumn<double>("length"); // total length of the logic path
+        QTest::addColumn<double>("lengthTol"); // allowed difference
         QTest::addColumn<Rect2dConcept>("range");
         QTest::addColumn<double>("rangeTol");
 
@@ -278,23 +295,23 @@ private slots:
         QTest::newRow("rectangle") << Factory([] { return ShapePtr(rect(20, 10)); }) << 60.0 << 1e-12
                                    << Rect2dConcept(-10, -5, 20, 10) << 0.0;
         // Chords of a circle of any radius fall short of the arc by about 2.1 x the tolerance.
-        QTest::newRow("rounded rectangle") << Factory([] { return ShapePtr(rect(20, 10, 2.5)); })
-                                           << 2 * (20 + 10) - 8 * 2.5 + 2 * M_PI * 2.5 << 2.5 * tol
-                                           << Rect2dConcept(-10, -5, 20, 10) << 0.0;
+        QTest::newRow("rounded rectangle")
+            << Factory([] { return ShapePtr(rect(20, 10, 2.5)); }) << 2 * (20 + 10) - 8 * 2.5 + 2 * M_PI * 2.5
+            << 2.5 * tol << Rect2dConcept(-10, -5, 20, 10) << 0.0;
         // Radii beyond half the side are reduced: a 10 x 10 square with radius 9 is a circle of 5.
-        QTest::newRow("rectangle radius clamped") << Factory([] { return ShapePtr(rect(10, 10, 9)); })
-                                                  << 2 * M_PI * 5 << 2.5 * tol << Rect2dConcept(-5, -5, 10, 10) << 0.0;
+        QTest::newRow("rectangle radius clamped") << Factory([] { return ShapePtr(rect(10, 10, 9)); }) << 2 * M_PI * 5
+                                                  << 2.5 * tol << Rect2dConcept(-5, -5, 10, 10) << 0.0;
         // Each radius is reduced to half its own side: in a 20 x 10 rectangle radius 7 gives corners
         // of 7 x 5, which together are the 7 x 5 ellipse, joined by two straight 6 mm runs.
         {
             const double a = 7, b = 5, h = std::pow(a - b, 2) / std::pow(a + b, 2);
             const double cornersPerimeter = M_PI * (a + b) * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h)));
-            QTest::newRow("wide rectangle radius clamped") << Factory([] { return ShapePtr(rect(20, 10, 7)); })
-                                                           << 2 * 6 + cornersPerimeter << 2.5 * tol
-                                                           << Rect2dConcept(-10, -5, 20, 10) << 0.0;
-            QTest::newRow("tall rectangle radius clamped") << Factory([] { return ShapePtr(rect(10, 20, 7)); })
-                                                           << 2 * 6 + cornersPerimeter << 2.5 * tol
-                                                           << Rect2dConcept(-5, -10, 10, 20) << 0.0;
+            QTest::newRow("wide rectangle radius clamped")
+                << Factory([] { return ShapePtr(rect(20, 10, 7)); }) << 2 * 6 + cornersPerimeter << 2.5 * tol
+                << Rect2dConcept(-10, -5, 20, 10) << 0.0;
+            QTest::newRow("tall rectangle radius clamped")
+                << Factory([] { return ShapePtr(rect(10, 20, 7)); }) << 2 * 6 + cornersPerimeter << 2.5 * tol
+                << Rect2dConcept(-5, -10, 10, 20) << 0.0;
         }
         // Ramanujan's perimeter of the 20 x 10 semi-axis ellipse.
         const double a = 20, b = 10, h = std::pow(a - b, 2) / std::pow(a + b, 2);
@@ -307,36 +324,40 @@ private slots:
             e->changeSweepAngle(180);
             e->changeClockwise(false);
             return ShapePtr(e);
-        }) << M_PI * 10 << 2.5 * tol << Rect2dConcept(-10, 0, 20, 10) << 0.0;
+        }) << M_PI * 10 << 2.5 * tol << Rect2dConcept(-10, 0, 20, 10)
+                                         << 0.0;
         QTest::newRow("clockwise quarter arc") << Factory([] {
             auto e = ellipse(10, 10);
             e->changeStartAngle(90);
             e->changeSweepAngle(90);
             e->changeClockwise(true);
             return ShapePtr(e);
-        }) << M_PI * 5 << 2.5 * tol << Rect2dConcept(0, 0, 10, 10) << 0.0;
+        }) << M_PI * 5 << 2.5 * tol << Rect2dConcept(0, 0, 10, 10)
+                                               << 0.0;
         // Regular hexagon of circumradius 10: side 10, first vertex on top.
         QTest::newRow("hexagon") << Factory([] {
             auto p = std::make_shared<PolygonEntity>();
             p->changeSideCount(6);
             p->changeCircumCircleRadius(10);
             return ShapePtr(p);
-        }) << 60.0 << 1e-9 << Rect2dConcept(-10 * std::sqrt(3.0) / 2, -10, 10 * std::sqrt(3.0), 20) << 1e-9;
+        }) << 60.0 << 1e-9 << Rect2dConcept(-10 * std::sqrt(3.0) / 2, -10, 10 * std::sqrt(3.0), 20)
+                                 << 1e-9;
         // A diamond (4 sides, circumradius 5 sqrt 2, side 10) with corners rounded by 1: 4 x (10 - 2) + 2 pi;
         // each arc centre lies sqrt 2 inside its vertex, so the extent is 5 sqrt 2 - sqrt 2 + 1.
         const double d = 4 * std::sqrt(2.0) + 1;
-        QTest::newRow("rounded square polygon") << Factory([] { return ShapePtr(polygon(4, 5 * std::sqrt(2.0), 1)); })
-                                                << 4 * 8 + 2 * M_PI << 2.5 * tol + 1e-5
-                                                << Rect2dConcept(-d, -d, 2 * d, 2 * d) << 1e-5;
+        QTest::newRow("rounded square polygon")
+            << Factory([] { return ShapePtr(polygon(4, 5 * std::sqrt(2.0), 1)); }) << 4 * 8 + 2 * M_PI
+            << 2.5 * tol + 1e-5 << Rect2dConcept(-d, -d, 2 * d, 2 * d) << 1e-5;
         // A corner radius beyond what half a side allows is reduced to it: the square of side 10
         // with radius 8 is the circle of radius 5 inscribed in it.
         QTest::newRow("square polygon radius clamped")
             << Factory([] { return ShapePtr(polygon(4, 5 * std::sqrt(2.0), 8)); }) << 2 * M_PI * 5 << 2.5 * tol + 1e-5
             << Rect2dConcept(-5, -5, 10, 10) << 1e-5;
         // The same on a hexagon of side 10: the clamped corners make its inscribed circle.
-        QTest::newRow("hexagon radius clamped") << Factory([] { return ShapePtr(polygon(6, 10, 20)); })
-                                                << 2 * M_PI * 5 * std::sqrt(3.0) << 2.5 * tol + 1e-5
-           << Rect2dConcept(-5 * std::sqrt(3.0), -5 * std::sqrt(3.0), 10 * std::sqrt(3.0), 10 * std::sqrt(3.0)) << 1e-5;
+        QTest::newRow("hexagon radius clamped")
+            << Factory([] { return ShapePtr(polygon(6, 10, 20)); }) << 2 * M_PI * 5 * std::sqrt(3.0) << 2.5 * tol + 1e-5
+            << Rect2dConcept(-5 * std::sqrt(3.0), -5 * std::sqrt(3.0), 10 * std::sqrt(3.0), 10 * std::sqrt(3.0))
+            << 1e-5;
         QTest::newRow("closed polyline") << Factory([] {
             auto e = std::make_shared<PolylineEntity>();
             PathsConcept paths;
@@ -346,7 +367,8 @@ private slots:
             e->changePaths(paths);
             e->changeClosed(true);
             return ShapePtr(e);
-        }) << 12.0 << 1e-12 << Rect2dConcept(0, 0, 4, 3) << 0.0;
+        }) << 12.0 << 1e-12 << Rect2dConcept(0, 0, 4, 3)
+                                         << 0.0;
         QTest::newRow("bezier line and parabola") << Factory([] {
             auto e = std::make_shared<BezierEntity>();
             BezierPath p;
@@ -359,39 +381,45 @@ private slots:
             p.segments.push_back(q);
             e->addBezierPath(p);
             return ShapePtr(e);
-        }) << 5.0 + (2 * std::sqrt(5.0) + std::asinh(2.0)) / 4 << 1e-3 << Rect2dConcept(-3, -4, 4, 5) << 0.0;
+        }) << 5.0 + (2 * std::sqrt(5.0) + std::asinh(2.0)) / 4
+                                                  << 1e-3 << Rect2dConcept(-3, -4, 4, 5) << 0.0;
         // Degree 1 NURBS is the control polygon.
         QTest::newRow("linear nurbs") << Factory([] {
             auto e = std::make_shared<NurbsEntity>();
             e->changeDegree(1);
             e->changeControlPoints({{0, 0}, {3, 4}, {3, 0}});
             return ShapePtr(e);
-        }) << 9.0 << 1e-9 << Rect2dConcept(0, 0, 3, 4) << 1e-12;
+        }) << 9.0 << 1e-9 << Rect2dConcept(0, 0, 3, 4)
+                                      << 1e-12;
         // Quadratic clamped NURBS with unit weights is the quadratic Bezier.
         QTest::newRow("quadratic nurbs") << Factory([] {
             auto e = std::make_shared<NurbsEntity>();
             e->changeDegree(2);
             e->changeControlPoints({{0, 0}, {0.5, 0}, {1, 1}});
             return ShapePtr(e);
-        }) << (2 * std::sqrt(5.0) + std::asinh(2.0)) / 4 << 2.5 * tol << Rect2dConcept(0, 0, 1, 1) << 1e-9;
+        }) << (2 * std::sqrt(5.0) + std::asinh(2.0)) / 4
+                                         << 2.5 * tol << Rect2dConcept(0, 0, 1, 1) << 1e-9;
         QTest::newRow("point") << Factory([] {
             auto e = std::make_shared<PointEntity>();
             PathF2d p;
             p.points = {{2, 3}};
             e->changePath(p);
             return ShapePtr(e);
-        }) << 0.0 << 0.0 << Rect2dConcept(2, 3, 0, 0) << 0.0;
+        }) << 0.0 << 0.0 << Rect2dConcept(2, 3, 0, 0)
+                               << 0.0;
         QTest::newRow("group") << Factory([] {
             auto g = std::make_shared<GroupEntity>();
             auto r = rect(2, 2);
             r->translate(10, 0);
             g->changeSubShapeList({rect(4, 4), r});
             return ShapePtr(g);
-        }) << 16.0 + 8.0 << 1e-12 << Rect2dConcept(-2, -2, 13, 4) << 0.0;
+        }) << 16.0 + 8.0 << 1e-12
+                               << Rect2dConcept(-2, -2, 13, 4) << 0.0;
         // Icons are a 5 mm frame (drawn, never marked).
         QTest::newRow("timer icon") << Factory([] { return ShapePtr(std::make_shared<TimerEntity>()); }) << 20.0 << 0.0
                                     << Rect2dConcept(-2.5, -2.5, 5, 5) << 0.0;
-        QTest::newRow("unknown kind") << Factory([] { return ShapePtr(std::make_shared<UnknownEntity>(ShapeType(17))); })
+        QTest::newRow("unknown kind") << Factory(
+            [] { return ShapePtr(std::make_shared<UnknownEntity>(ShapeType(17))); })
                                       << 0.0 << 0.0 << Rect2dConcept() << 0.0;
     }
     void logicPathAndRange()
@@ -403,8 +431,10 @@ private slots:
         QFETCH(double, rangeTol);
         ShapePtr s = make();
         QCOMPARE(s->generateLogicPath(), kErrSuccess);
-        QVERIFY2(near(outlineLength(*s), length, lengthTol),
-                 qPrintable(QStringLiteral("length %1, expected %2").arg(outlineLength(*s), 0, 'g', 12).arg(length, 0, 'g', 12)));
+        QVERIFY2(
+            near(outlineLength(*s), length, lengthTol),
+            qPrintable(
+                QStringLiteral("length %1, expected %2").arg(outlineLength(*s), 0, 'g', 12).arg(length, 0, 'g', 12)));
         QVERIFY2(rectNear(s->getRange(), range, rangeTol), describe(s->getRange()));
         if (!range.isValid())
             QCOMPARE(s->getRange().size, PointF2d(-1, -1));
@@ -489,8 +519,8 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<QVector<double>>("crossings");
-        QTest::newRow("growing") << int(kSpiralDistGrowing) << QVector<double>{2, 4, 7, 10};
-        QTest::newRow("shrinking") << int(kSpiralDistShrinking) << QVector<double>{4, 6, 7, 8};
+        QTest::newRow("growing") << int(kSpiralDistGrowing) << QVector<double> {2, 4, 7, 10};
+        QTest::newRow("shrinking") << int(kSpiralDistShrinking) << QVector<double> {4, 6, 7, 8};
     }
 
     void spiralPitchByType()
@@ -611,17 +641,23 @@ private slots:
         QTest::addColumn<Rect2dConcept>("range");
         using Op = std::function<SdkError(ShapeEntity&)>;
         // The shape is a 20 x 10 rectangle centred on (0, 0).
-        QTest::newRow("translate") << Op([](ShapeEntity& s) { return s.translate(5, -2); }) << Rect2dConcept(-5, -7, 20, 10);
-        QTest::newRow("rotate 90 about origin") << Op([](ShapeEntity& s) { return s.rotate(90, {0, 0}); })
-                                                << Rect2dConcept(-5, -10, 10, 20);
-        QTest::newRow("rotateEx about corner") << Op([](ShapeEntity& s) { return s.rotateEx(1, 0, {10, 5}); })
-                                               << Rect2dConcept(10, -15, 10, 20);
-        QTest::newRow("scale about left edge") << Op([](ShapeEntity& s) { return s.scaleEx(2, 0.5, {-10, 0}); })
-                                               << Rect2dConcept(-10, -2.5, 40, 5);
-        QTest::newRow("mirror x about 20") << Op([](ShapeEntity& s) { return s.mirror(false, true, {20, 0}); })
-                                           << Rect2dConcept(30, -5, 20, 10);
-        QTest::newRow("shear x") << Op([](ShapeEntity& s) { return s.shearEx(1, 0, {0, 0}); })
-                                 << Rect2dConcept(-15, -5, 30, 10);
+        QTest::newRow("translate") << Op([](ShapeEntity& s) { return s.translate(5, -2); })
+                                   << Rect2dConcept(-5, -7, 20, 10);
+        QTest::newRow("rotate 90 about origin") << Op([](ShapeEntity& s) {
+            return s.rotate(90, {0, 0});
+        }) << Rect2dConcept(-5, -10, 10, 20);
+        QTest::newRow("rotateEx about corner") << Op([](ShapeEntity& s) {
+            return s.rotateEx(1, 0, {10, 5});
+        }) << Rect2dConcept(10, -15, 10, 20);
+        QTest::newRow("scale about left edge") << Op([](ShapeEntity& s) {
+            return s.scaleEx(2, 0.5, {-10, 0});
+        }) << Rect2dConcept(-10, -2.5, 40, 5);
+        QTest::newRow("mirror x about 20") << Op([](ShapeEntity& s) {
+            return s.mirror(false, true, {20, 0});
+        }) << Rect2dConcept(30, -5, 20, 10);
+        QTest::newRow("shear x") << Op([](ShapeEntity& s) {
+            return s.shearEx(1, 0, {0, 0});
+        }) << Rect2dConcept(-15, -5, 30, 10);
     }
     void transforms()
     {
@@ -663,7 +699,8 @@ private slots:
         QTest::newRow("shear singular") << Op([](ShapeEntity& s) { return s.shearEx(1, 1, {0, 0}); });
         QTest::newRow("matrix nan") << Op([=](ShapeEntity& s) { return s.changeMatrix(Matrix2d(1, 0, 0, nan, 0, 0)); });
         // A collapsed matrix could not be read back from a file.
-        QTest::newRow("matrix singular") << Op([](ShapeEntity& s) { return s.changeMatrix(Matrix2d(1, 2, 2, 4, 0, 0)); });
+        QTest::newRow("matrix singular") << Op(
+            [](ShapeEntity& s) { return s.changeMatrix(Matrix2d(1, 2, 2, 4, 0, 0)); });
         QTest::newRow("scale to overflow") << Op([](ShapeEntity& s) { return s.scaleEx(1e308, 1e308, {0, 0}); });
     }
     void badTransformsChangeNothing()
@@ -683,17 +720,24 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("rectangle") << "rectangle"
-                                   << R"({"Width":20.0,"Height":10.0,"ArcRadius":[[1.0,2.0],[0.0,0.0],[3.0,3.0],[0.5,0.25]],"Clockwise":true})";
-        QTest::newRow("ellipse") << "ellipse"
-                                 << R"({"Center":[1.0,-2.0],"Width":7.0,"Height":3.0,"StartAngle":30.0,"SweepAngle":200.0,"Clockwise":false})";
-        QTest::newRow("polygon") << "polygon" << R"({"SideCount":7,"ArcRadius":1.5,"CircumCircleRadius":12.5})";
-        QTest::newRow("polyline") << "polyline"
-                                  << R"({"Paths":[{"kind":1,"points":[[0.0,0.0],[5.0,0.0],[5.0,5.0]]},{"kind":2,"points":[[1.0,1.0],[2.0,2.0]]}],"Closed":true})";
-        QTest::newRow("point") << "point" << R"({"Point":[3.5,-1.25]})";
-        QTest::newRow("nurbs") << "nurbs"
-                               << R"({"Degree":2,"ControlPoints":[[0.0,0.0],[1.0,2.0],[3.0,2.0],[4.0,0.0]],"Weights":[1.0,2.0,2.0,1.0],"Knots":[0.0,0.0,0.0,0.5,1.0,1.0,1.0]})";
-        QTest::newRow("timer") << "timer" << R"({"Time":2500})";
+        QTest::newRow("rectangle")
+            << "rectangle"
+            << R"({"Width":20.0,"Height":10.0,"ArcRadius":[[1.0,2.0],[0.0,0.0],[3.0,3.0],[0.5,0.25]],"Clockwise":true})";
+        QTest::newRow("ellipse")
+            << "ellipse"
+            << R"({"Center":[1.0,-2.0],"Width":7.0,"Height":3.0,"StartAngle":30.0,"SweepAngle":200.0,"Clockwise":false})";
+        QTest::newRow("polygon") << "polygon"
+                                 << R"({"SideCount":7,"ArcRadius":1.5,"CircumCircleRadius":12.5})";
+        QTest::newRow("polyline")
+            << "polyline"
+            << R"({"Paths":[{"kind":1,"points":[[0.0,0.0],[5.0,0.0],[5.0,5.0]]},{"kind":2,"points":[[1.0,1.0],[2.0,2.0]]}],"Closed":true})";
+        QTest::newRow("point") << "point"
+                               << R"({"Point":[3.5,-1.25]})";
+        QTest::newRow("nurbs")
+            << "nurbs"
+            << R"({"Degree":2,"ControlPoints":[[0.0,0.0],[1.0,2.0],[3.0,2.0],[4.0,0.0]],"Weights":[1.0,2.0,2.0,1.0],"Knots":[0.0,0.0,0.0,0.5,1.0,1.0,1.0]})";
+        QTest::newRow("timer") << "timer"
+                               << R"({"Time":2500})";
     }
     void kindKeysAsWritten()
     {
@@ -706,7 +750,8 @@ private slots:
         QVERIFY(s);
         utils::JsonObject record;
         s->save(record);
-        const std::vector<std::string> common = {"type", "id", "name", "pen", "matrix", "user", "fill", "array", "dataSources"};
+        const std::vector<std::string> common
+            = {"type", "id", "name", "pen", "matrix", "user", "fill", "array", "dataSources"};
         utils::JsonObject own;
         for (const auto& item : record.items())
             if (std::find(common.begin(), common.end(), item.first) == common.end())
@@ -897,7 +942,8 @@ private slots:
         s->save(record);
         // The common keys come first, in the documented order.
         const std::vector<std::string> keys = record.keys();
-        const std::vector<std::string> head{"type", "id", "name", "pen", "matrix", "user", "fill", "array", "dataSources"};
+        const std::vector<std::string> head {"type", "id",   "name",  "pen",        "matrix",
+                                             "user", "fill", "array", "dataSources"};
         QVERIFY(keys.size() > head.size());
         QVERIFY(std::equal(head.begin(), head.end(), keys.begin()));
 
@@ -1013,7 +1059,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         const QByteArray head = R"("id":"{x}","name":"n","pen":0,"matrix":[1.0,0.0,0.0,1.0,0.0,0.0],"user":{})";
-        auto rec = [&](const char* type, const char* rest) { return "{\"type\":" + QByteArray(type) + "," + head + rest + "}"; };
+        auto rec = [&](const char* type, const char* rest) {
+            return "{\"type\":" + QByteArray(type) + "," + head + rest + "}";
+        };
         QTest::newRow("no type") << QByteArray(R"({"name":"n"})");
         QTest::newRow("type text") << rec("\"5\"", "");
         QTest::newRow("type too big") << rec("300", "");
@@ -1039,8 +1087,11 @@ private slots:
         QTest::newRow("polygon two sides") << rec("6", R"(,"SideCount":2)");
         QTest::newRow("polyline path not object") << rec("4", R"(,"Paths":[[0.0,0.0]])");
         QTest::newRow("polyline point of three") << rec("4", R"(,"Paths":[{"kind":1,"points":[[0.0,0.0,0.0]]}])");
-        QTest::newRow("bezier degree 4") << rec("2", R"(,"BezierPaths":[{"segments":[{"degree":4,"points":[[0.0,0.0],[1.0,1.0],[2.0,2.0],[3.0,3.0],[4.0,4.0]]}]}])");
-        QTest::newRow("bezier too few points") << rec("2", R"(,"BezierPaths":[{"segments":[{"degree":3,"points":[[0.0,0.0],[1.0,1.0]]}]}])");
+        QTest::newRow("bezier degree 4") << rec(
+            "2",
+            R"(,"BezierPaths":[{"segments":[{"degree":4,"points":[[0.0,0.0],[1.0,1.0],[2.0,2.0],[3.0,3.0],[4.0,4.0]]}]}])");
+        QTest::newRow("bezier too few points")
+            << rec("2", R"(,"BezierPaths":[{"segments":[{"degree":3,"points":[[0.0,0.0],[1.0,1.0]]}]}])");
         QTest::newRow("spiral no distance") << rec("16", R"(,"MinDistance":0.0)");
         QTest::newRow("spiral unknown pitch type") << rec("16", R"(,"DistType":3)");
         QTest::newRow("spiral outline not rectangle") << rec("16", R"(,"OutlineShape":{"type":3})");
@@ -1211,7 +1262,7 @@ private slots:
         auto b = rect(2, 2);
         b->translate(10, 10);
         list.push_back(a);
-        list.appendShapes(ShapeList{b});
+        list.appendShapes(ShapeList {b});
         QCOMPARE(list.getRange(), Rect2dConcept(-1, -1, 12, 12));
         QVERIFY(list.at(5) == nullptr);
         QVERIFY(list.contains(a.get()));

@@ -121,7 +121,8 @@ void TstText::installedFontList()
 
     // Single-line fonts: the program's folder holds one.
     const auto strokes = FontMgr::instance()->installedFontList(kFontSingleLine);
-    QVERIFY(std::any_of(strokes.begin(), strokes.end(), [](const FontPtr& f) { return f->name() == "teststroke[Regular]"; }));
+    QVERIFY(std::any_of(strokes.begin(), strokes.end(),
+                        [](const FontPtr& f) { return f->name() == "teststroke[Regular]"; }));
     QVERIFY(FontMgr::instance()->installedFontList(kFontBitmap).empty());
     QVERIFY(FontMgr::instance()->installedFontList(kFontCustom).empty());
 
@@ -183,8 +184,10 @@ void TstText::outlineMatchesQtTextPath()
 
     const Rect2dConcept got = rangeOf(text.toStdWString(), styled(dejaVu(), float(size)));
     QVERIFY(got.isValid());
-    QVERIFY2(near(got.width(), r.width() * scale, 0.01), qPrintable(QString("%1 vs %2").arg(got.width()).arg(r.width() * scale)));
-    QVERIFY2(near(got.height(), r.height() * scale, 0.01), qPrintable(QString("%1 vs %2").arg(got.height()).arg(r.height() * scale)));
+    QVERIFY2(near(got.width(), r.width() * scale, 0.01),
+             qPrintable(QString("%1 vs %2").arg(got.width()).arg(r.width() * scale)));
+    QVERIFY2(near(got.height(), r.height() * scale, 0.01),
+             qPrintable(QString("%1 vs %2").arg(got.height()).arg(r.height() * scale)));
     // Left-aligned with the baseline on y = 0: the same place as Qt's path (y mirrored).
     QVERIFY(std::fabs(got.left() - r.left() * scale) < 0.01 * size);
     QVERIFY(std::fabs(got.top() + r.top() * scale) < 0.01 * size);

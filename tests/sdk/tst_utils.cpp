@@ -76,8 +76,7 @@ struct Probe {
     QString value;
 };
 
-template <typename T, typename ToText>
-Probe probe(const JsonObject& o, const char* key, T first, T second, ToText text)
+template <typename T, typename ToText> Probe probe(const JsonObject& o, const char* key, T first, T second, ToText text)
 {
     T a = first;
     T b = second;
@@ -96,7 +95,8 @@ Probe readAs(const JsonObject& o, const QString& kind, const char* key)
     const auto num = [](auto v) { return QString::number(v, 'g', 17); };
     const auto integer = [](auto v) { return QString::number(v); };
     if (kind == "bool")
-        return probe<bool>(o, key, false, true, [](bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); });
+        return probe<bool>(o, key, false, true,
+                           [](bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); });
     if (kind == "int")
         return probe<int>(o, key, 12345, -777, integer);
     if (kind == "uchar")
@@ -110,17 +110,20 @@ Probe readAs(const JsonObject& o, const QString& kind, const char* key)
     if (kind == "double")
         return probe<double>(o, key, 9.75, -1.5, num);
     if (kind == "string")
-        return probe<std::string>(o, key, "sentinel", "", [](const std::string& v) { return QString::fromStdString(v); });
+        return probe<std::string>(o, key, "sentinel", "",
+                                  [](const std::string& v) { return QString::fromStdString(v); });
     if (kind == "wstring")
-        return probe<std::wstring>(o, key, L"sentinel", L"", [](const std::wstring& v) { return QString::fromStdWString(v); });
+        return probe<std::wstring>(o, key, L"sentinel", L"",
+                                   [](const std::wstring& v) { return QString::fromStdWString(v); });
     if (kind == "object")
         return probe<JsonObject>(o, key, objectFrom(R"({"sentinel":1})"), JsonObject(),
                                  [](const JsonObject& v) { return QString::fromStdString(v.toJson(true)); });
     if (kind == "array") {
         JsonArray one;
         one.append(JsonValue(0));
-        return probe<JsonArray>(o, key, one, JsonArray(),
-                                [](const JsonArray& v) { return QString::fromStdString(utils::writeJson(JsonValue(v), true)); });
+        return probe<JsonArray>(o, key, one, JsonArray(), [](const JsonArray& v) {
+            return QString::fromStdString(utils::writeJson(JsonValue(v), true));
+        });
     }
     qFatal("unknown kind");
     return Probe();
@@ -132,8 +135,7 @@ struct FieldInner {
     std::string tag;
 };
 
-template <class V>
-void fields(FieldInner& r, V& v)
+template <class V> void fields(FieldInner& r, V& v)
 {
     v("n", r.n);
     v("tag", r.tag);
@@ -156,8 +158,7 @@ struct FieldRecord {
     JsonObject extra;
 };
 
-template <class V>
-void fields(FieldRecord& r, V& v)
+template <class V> void fields(FieldRecord& r, V& v)
 {
     v("flag", r.flag);
     v("small", r.small);
@@ -196,10 +197,10 @@ FieldRecord customRecord()
 }
 
 // Every key of a record with all its values, in the list's order, then the unknown keys.
-const char* const kCustomRecordJson =
-    R"({"flag":true,"small":-7,"count":65535,"big":-5000000000,"ratio":0.1,"length":2.5,"name":"name",)"
-    R"("label":"標籤","list":[3,-4],"bytes":[1,0,255],"signs":["","b"],"inner":{"n":9,"tag":"in"},)"
-    R"("inners":[{"n":1,"tag":"a"},{"n":2,"tag":""}],"later":[1]})";
+const char* const kCustomRecordJson
+    = R"({"flag":true,"small":-7,"count":65535,"big":-5000000000,"ratio":0.1,"length":2.5,"name":"name",)"
+      R"("label":"標籤","list":[3,-4],"bytes":[1,0,255],"signs":["","b"],"inner":{"n":9,"tag":"in"},)"
+      R"("inners":[{"n":1,"tag":"a"},{"n":2,"tag":""}],"later":[1]})";
 
 std::string recordJson(const FieldRecord& r)
 {
@@ -210,7 +211,7 @@ std::string recordJson(const FieldRecord& r)
 
 // Keeps the log folder pointed at a fresh temporary folder for one test and detaches it after.
 struct LogFolder {
-    QTemporaryDir dir{quorix::test::tempRoot() + QStringLiteral("/log-XXXXXX")};
+    QTemporaryDir dir {quorix::test::tempRoot() + QStringLiteral("/log-XXXXXX")};
     LogFolder() { Logger::setLogFolder(dir.path().toUtf8().constData()); }
     ~LogFolder() { Logger::setLogFolder(nullptr); }
     QString file(const char* name = "quorix.log") const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
@@ -235,11 +236,21 @@ private slots:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "/a/b" << "c.cfg" << "/a/b/c.cfg";
-        QTest::newRow("trailing slash") << "/a/b/" << "c" << "/a/b/c";
-        QTest::newRow("leading slash in name") << "/a" << "/c" << "/a/c";
-        QTest::newRow("backslashes") << "C:\\x" << "y\\z" << "C:/x/y/z";
-        QTest::newRow("empty base") << "" << "c" << "c";
+        QTest::newRow("plain") << "/a/b"
+                               << "c.cfg"
+                               << "/a/b/c.cfg";
+        QTest::newRow("trailing slash") << "/a/b/"
+                                        << "c"
+                                        << "/a/b/c";
+        QTest::newRow("leading slash in name") << "/a"
+                                               << "/c"
+                                               << "/a/c";
+        QTest::newRow("backslashes") << "C:\\x"
+                                     << "y\\z"
+                                     << "C:/x/y/z";
+        QTest::newRow("empty base") << ""
+                                    << "c"
+                                    << "c";
     }
     void join()
     {
@@ -277,7 +288,8 @@ private slots:
         QTest::newRow("empty array") << QByteArray("[]") << int(JsonValue::Array);
         QTest::newRow("mixed array") << QByteArray(R"([1,2.0,"x",null,[true],{}])") << int(JsonValue::Array);
         QTest::newRow("empty object") << QByteArray("{}") << int(JsonValue::Object);
-        QTest::newRow("object keeps order") << QByteArray(R"({"z":1,"a":{"k":[]},"m":false})") << int(JsonValue::Object);
+        QTest::newRow("object keeps order")
+            << QByteArray(R"({"z":1,"a":{"k":[]},"m":false})") << int(JsonValue::Object);
     }
     void jsonRoundTrip()
     {
@@ -300,7 +312,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QByteArray>("canonical");
-        QTest::newRow("whitespace") << QByteArray(" \t\r\n{ \"a\" : 1 , \"b\":[ ] }\n ") << QByteArray(R"({"a":1,"b":[]})");
+        QTest::newRow("whitespace") << QByteArray(" \t\r\n{ \"a\" : 1 , \"b\":[ ] }\n ")
+                                    << QByteArray(R"({"a":1,"b":[]})");
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"a\":1}") << QByteArray(R"({"a":1})");
         QTest::newRow("unicode escapes") << QByteArray("\"\\u00e9\\u4E2D\"") << QByteArray("\"é中\"");
         QTest::newRow("surrogate pair") << QByteArray("\"\\ud83d\\ude00\"") << QByteArray("\"😀\"");
@@ -309,8 +322,10 @@ private slots:
         QTest::newRow("underflow reads as zero") << QByteArray("1e-400") << QByteArray("0.0");
         QTest::newRow("negative underflow") << QByteArray("-0.0000e-99999") << QByteArray("-0.0");
         QTest::newRow("minus zero integer") << QByteArray("-0") << QByteArray("0");
-        QTest::newRow("repeated key takes last value") << QByteArray(R"({"a":1,"b":2,"a":3})") << QByteArray(R"({"a":3,"b":2})");
-        QTest::newRow("512 levels") << QByteArray(512, '[') + QByteArray(512, ']') << QByteArray(512, '[') + QByteArray(512, ']');
+        QTest::newRow("repeated key takes last value")
+            << QByteArray(R"({"a":1,"b":2,"a":3})") << QByteArray(R"({"a":3,"b":2})");
+        QTest::newRow("512 levels") << QByteArray(512, '[') + QByteArray(512, ']')
+                                    << QByteArray(512, '[') + QByteArray(512, ']');
     }
     void jsonParseAccepts()
     {
@@ -467,7 +482,8 @@ private slots:
         QFETCH(QString, value);
         const JsonObject o = objectFrom(
             "{\"b\":true,\"i\":7,\"neg\":-1,\"big\":256,\"u255\":255,\"u32max\":4294967295,\"i64\":5000000000,"
-            "\"d\":2.5,\"dwhole\":3.0,\"dbig\":1e300,\"numtext\":\"7\",\"s\":\"文本\",\"o\":{\"k\":1},\"a\":[1,\"x\"],\"n\":null}");
+            "\"d\":2.5,\"dwhole\":3.0,\"dbig\":1e300,\"numtext\":\"7\",\"s\":\"文本\",\"o\":{\"k\":1},\"a\":[1,\"x\"],"
+            "\"n\":null}");
         const Probe p = readAs(o, kind, key.constData());
         QCOMPARE(p.code, SdkError(code));
         if (code == kErrSuccess)
@@ -504,7 +520,7 @@ private slots:
         QVERIFY(!o.contains("missing"));
         QVERIFY(o.remove("zeta"));
         QVERIFY(!o.remove("zeta"));
-        QCOMPARE(o.keys(), (std::vector<std::string>{"alpha", "mid", "nul"}));
+        QCOMPARE(o.keys(), (std::vector<std::string> {"alpha", "mid", "nul"}));
     }
 
     void layout_data()
@@ -573,8 +589,12 @@ private slots:
         // Every float stored goes through its shortest text and must come back bit for bit.
         QRandomGenerator rng(7);
         JsonObject o;
-        std::vector<float> values = {std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
-                                     std::numeric_limits<float>::denorm_min(), -0.0f, 1e-7f, 16777217.0f};
+        std::vector<float> values = {std::numeric_limits<float>::max(),
+                                     std::numeric_limits<float>::min(),
+                                     std::numeric_limits<float>::denorm_min(),
+                                     -0.0f,
+                                     1e-7f,
+                                     16777217.0f};
         for (int k = 0; k < 2000; ++k) {
             float v;
             const quint32 bits = rng.generate();
@@ -589,7 +609,8 @@ private slots:
         for (size_t k = 0; k < values.size(); ++k) {
             float f = 0;
             QCOMPARE(back.get(std::to_string(k).c_str(), f), kErrSuccess);
-            QVERIFY2(std::memcmp(&f, &values[k], sizeof f) == 0, qPrintable(QString::number(double(values[k]), 'g', 9)));
+            QVERIFY2(std::memcmp(&f, &values[k], sizeof f) == 0,
+                     qPrintable(QString::number(double(values[k]), 'g', 9)));
         }
     }
 
@@ -606,12 +627,14 @@ private slots:
     {
         // A text that is not UTF-8 must not make the written file unreadable.
         JsonObject o;
-        o.set("s", std::string("a\xFF" "b\xC3"));
+        o.set("s", std::string("a\xFF"
+                               "b\xC3"));
         JsonObject back;
         QCOMPARE(JsonObject::fromJson(o.toJson(), back), kErrSuccess);
         std::string s;
         QCOMPARE(back.get("s", s), kErrSuccess);
-        QCOMPARE(s, std::string("a\xEF\xBF\xBD" "b\xEF\xBF\xBD"));
+        QCOMPARE(s, std::string("a\xEF\xBF\xBD"
+                                "b\xEF\xBF\xBD"));
     }
 
     void wideTextRoundTrip()
@@ -662,8 +685,9 @@ private slots:
         QLoggingCategory::setFilterRules(QStringLiteral("quorix.log=false"));
         QCOMPARE(utils::ErrorHandle::instance()->raiseError(kErrParser, flags), answer);
         const QByteArray text = readAll(log.file());
-        QVERIFY2(QRegularExpression(QStringLiteral(" W \\[utils\\] .*0x00270001")).match(QString::fromUtf8(text)).hasMatch(),
-                 text.constData());
+        QVERIFY2(
+            QRegularExpression(QStringLiteral(" W \\[utils\\] .*0x00270001")).match(QString::fromUtf8(text)).hasMatch(),
+            text.constData());
     }
 
     void errorHandlerPolicy()
@@ -710,8 +734,8 @@ private slots:
         const QList<QByteArray> lines = readAll(log.file()).split('\n');
         QCOMPARE(lines.size(), kThreads * kLines + 1); // the last is the empty rest after the final newline
         QVERIFY(lines.last().isEmpty());
-        const QRegularExpression re(QStringLiteral(
-            "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} I \\[tst\\] t(\\d+) n(\\d+) x{100}$"));
+        const QRegularExpression re(
+            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} I \\[tst\\] t(\\d+) n(\\d+) x{100}$"));
         QSet<int> seen;
         for (int k = 0; k < lines.size() - 1; ++k) {
             const auto m = re.match(QString::fromLatin1(lines[k]));
@@ -793,8 +817,11 @@ private slots:
         QTest::newRow("two-byte cut") << QByteArray("xé") << 3 << QByteArray("x");
         QTest::newRow("four-byte fits") << QByteArray("😀x") << 5 << QByteArray("😀");
         QTest::newRow("four-byte, 3 of 4 bytes") << QByteArray("😀x") << 4 << QByteArray("");
-        QTest::newRow("stray bytes cut plainly") << QByteArray("ab\x80\x80\x80\x80" "cd") << 5 << QByteArray("ab\x80\x80");
-        QTest::newRow("31-byte pen name") << QByteArray("笔参数笔参数笔参数笔参数") << 32 << QByteArray("笔参数笔参数笔参数笔");
+        QTest::newRow("stray bytes cut plainly") << QByteArray("ab\x80\x80\x80\x80"
+                                                               "cd")
+                                                 << 5 << QByteArray("ab\x80\x80");
+        QTest::newRow("31-byte pen name")
+            << QByteArray("笔参数笔参数笔参数笔参数") << 32 << QByteArray("笔参数笔参数笔参数笔");
     }
     void strncpyUtf8()
     {
@@ -824,7 +851,8 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<quint64>("crc64");
         QTest::addColumn<quint32>("crc32");
-        QTest::newRow("check value") << QByteArray("123456789") << Q_UINT64_C(0x995DC9BBDF1939FA) << quint32(0xCBF43926);
+        QTest::newRow("check value") << QByteArray("123456789") << Q_UINT64_C(0x995DC9BBDF1939FA)
+                                     << quint32(0xCBF43926);
         QTest::newRow("empty") << QByteArray() << quint64(0) << quint32(0);
     }
     void crc()
@@ -846,7 +874,8 @@ private slots:
             c = char(rng.bounded(256));
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("one byte") << QByteArray("a") << false;
-        QTest::newRow("repetitive, several output chunks") << QByteArray("{\"pen\": 1, \"speed\": 500.0}\n").repeated(20000) << true;
+        QTest::newRow("repetitive, several output chunks")
+            << QByteArray("{\"pen\": 1, \"speed\": 500.0}\n").repeated(20000) << true;
         QTest::newRow("random") << random << false;
     }
     void lzmaRoundTrip()
@@ -854,7 +883,9 @@ private slots:
         QFETCH(QByteArray, data);
         QFETCH(bool, shrinks);
         const QByteArray packed = utils::lzmaCompress(data);
-        QVERIFY(packed.startsWith(QByteArray("\xFD" "7zXZ\0", 6)));
+        QVERIFY(packed.startsWith(QByteArray("\xFD"
+                                             "7zXZ\0",
+                                             6)));
         if (shrinks)
             QVERIFY(packed.size() * 20 < data.size());
         QCOMPARE(utils::lzmaDecompress(packed), data);
@@ -881,7 +912,8 @@ private slots:
 
     void uuidIdentity()
     {
-        const QRegularExpression braced(QStringLiteral("^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}$"));
+        const QRegularExpression braced(
+            QStringLiteral("^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}$"));
         utils::Uuid a;
         utils::Uuid b;
         QVERIFY(braced.match(QString::fromStdString(a.uuid())).hasMatch());
@@ -917,7 +949,8 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, valid);
         QFETCH(int, format);
-        const utils::Image img = utils::Image::makeImage(width, 3, utils::Color::from_rgba(200, 100, 50, 128), channels);
+        const utils::Image img
+            = utils::Image::makeImage(width, 3, utils::Color::from_rgba(200, 100, 50, 128), channels);
         QCOMPARE(!img.isNull(), valid);
         if (!valid)
             return;
@@ -1008,10 +1041,8 @@ private slots:
     void imageShrinkAverages()
     {
         QImage grey(6, 4, QImage::Format_Grayscale8);
-        const int values[4][6] = {{0, 255, 10, 20, 100, 100},
-                                  {255, 0, 30, 40, 100, 100},
-                                  {9, 9, 9, 9, 9, 9},
-                                  {9, 9, 9, 9, 9, 200}};
+        const int values[4][6]
+            = {{0, 255, 10, 20, 100, 100}, {255, 0, 30, 40, 100, 100}, {9, 9, 9, 9, 9, 9}, {9, 9, 9, 9, 9, 200}};
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 6; ++x)
                 grey.scanLine(y)[x] = uchar(values[y][x]);
@@ -1101,7 +1132,7 @@ private slots:
         QCOMPARE(r.ratio, 0.1f);
         QVERIFY(r.label == L"標籤");
         QCOMPARE(r.signs[1], std::string("b"));
-        QCOMPARE(r.extra.keys(), std::vector<std::string>{"later"});
+        QCOMPARE(r.extra.keys(), std::vector<std::string> {"later"});
         QCOMPARE(QString::fromStdString(recordJson(r)), QString::fromUtf8(kCustomRecordJson));
     }
 

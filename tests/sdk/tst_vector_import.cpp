@@ -46,13 +46,15 @@ QByteArray num(double v)
 QByteArray svgRect()
 {
     return "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"50mm\" "
-           "viewBox=\"0 0 100 50\"><rect x=\"5\" y=\"5\" width=\"10\" height=\"5\" fill=\"none\" stroke=\"black\"/></svg>\n";
+           "viewBox=\"0 0 100 50\"><rect x=\"5\" y=\"5\" width=\"10\" height=\"5\" fill=\"none\" "
+           "stroke=\"black\"/></svg>\n";
 }
 
 QByteArray svgCircle(double r)
 {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">"
-           "<circle cx=\"50\" cy=\"50\" r=\"" + num(r) + "\"/></svg>";
+           "<circle cx=\"50\" cy=\"50\" r=\""
+           + num(r) + "\"/></svg>";
 }
 
 QByteArray dxf(const QByteArray& entities, const QByteArray& blocks = QByteArray())
@@ -92,7 +94,8 @@ QByteArray pltCircle(double r)
 QByteArray aiFile(const QByteArray& body)
 {
     return "%!PS-Adobe-3.0\n%%Creator: test\n%%BoundingBox: 0 0 200 200\n%%BeginProlog\n/m {moveto} def\n"
-           "100 100 m\n%%EndProlog\n%%BeginSetup\n%%EndSetup\n0 G\n" + body + "%%PageTrailer\n%%Trailer\n%%EOF\n";
+           "100 100 m\n%%EndProlog\n%%BeginSetup\n%%EndSetup\n0 G\n"
+           + body + "%%PageTrailer\n%%Trailer\n%%EOF\n";
 }
 
 QByteArray aiRect()
@@ -130,8 +133,9 @@ QByteArray dxfNestedBlocks(bool drawn)
 {
     const QByteArray line = drawn ? dxfLine(0, 0, 1, 0) : QByteArray("0\nLINE\n67\n1\n10\n0\n20\n0\n11\n1\n21\n0\n");
     const QByteArray grid = "70\n1000\n71\n100\n44\n1\n45\n1\n";
-    return dxf("0\nINSERT\n2\nMID\n" + grid,
-               "0\nBLOCK\n2\nLEAF\n" + line + "0\nENDBLK\n0\nBLOCK\n2\nMID\n0\nINSERT\n2\nLEAF\n" + grid + "0\nENDBLK\n");
+    return dxf("0\nINSERT\n2\nMID\n" + grid, "0\nBLOCK\n2\nLEAF\n" + line
+                                                 + "0\nENDBLK\n0\nBLOCK\n2\nMID\n0\nINSERT\n2\nLEAF\n" + grid
+                                                 + "0\nENDBLK\n");
 }
 
 // `copies` placements of a closed polyline of `vertices` corners, a segment a corner.
@@ -164,7 +168,7 @@ QByteArray dxfSpline(int points, const QByteArray& flags = "8", const QByteArray
 
 long peakMemoryMb()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
 }
@@ -195,20 +199,22 @@ void expectRefused(const QString& suffix, const QByteArray& content, SdkError er
 // into a temporary folder when the system can (localedef and its sources).
 class CommaLocale {
 public:
-    CommaLocale() : m_saved(std::setlocale(LC_NUMERIC, nullptr))
+    CommaLocale()
+        : m_saved(std::setlocale(LC_NUMERIC, nullptr))
     {
-        static const char* const names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8",
-                                            "it_IT.UTF-8", "es_ES.UTF-8", "nl_NL.UTF-8", "de_DE", "fr_FR"};
+        static const char* const names[] = {"de_DE.UTF-8", "de_DE.utf8",  "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8",
+                                            "it_IT.UTF-8", "es_ES.UTF-8", "nl_NL.UTF-8", "de_DE",      "fr_FR"};
         for (const char* name : names)
             if (use(name))
                 return;
         // Compiled once for the whole run.
         static QTemporaryDir dir;
-        static const bool made = dir.isValid() && QFileInfo::exists(QStringLiteral("/usr/share/i18n/locales/de_DE"))
-                                 && QProcess::execute(QStringLiteral("localedef"),
-                                                      {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                                                       QStringLiteral("UTF-8"), dir.filePath(QStringLiteral("de_DE.UTF-8"))})
-                                        == 0;
+        static const bool made
+            = dir.isValid() && QFileInfo::exists(QStringLiteral("/usr/share/i18n/locales/de_DE"))
+              && QProcess::execute(QStringLiteral("localedef"),
+                                   {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                    QStringLiteral("UTF-8"), dir.filePath(QStringLiteral("de_DE.UTF-8"))})
+                     == 0;
         if (!made)
             return;
         qputenv("LOCPATH", QFile::encodeName(dir.path()));
@@ -286,7 +292,8 @@ private slots:
         // Centred on the origin.
         QVERIFY(std::abs(range.center().x()) < 1e-6 && std::abs(range.center().y()) < 1e-6);
         const double got = outlineLength(group);
-        QVERIFY2(std::abs(got - length) <= length * 1e-3, qPrintable(QStringLiteral("%1 against %2").arg(got).arg(length)));
+        QVERIFY2(std::abs(got - length) <= length * 1e-3,
+                 qPrintable(QStringLiteral("%1 against %2").arg(got).arg(length)));
     }
 
     // Transforms, groups, units and the richer entities, each against a size or length worked out
@@ -299,73 +306,85 @@ private slots:
         QTest::addColumn<double>("height");
         QTest::addColumn<double>("length");
         QTest::addColumn<int>("members");
-        const QByteArray svgHead = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">";
+        const QByteArray svgHead
+            = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">";
         // A group turned a quarter and scaled twice: a 5 x 2.5 path becomes 5 x 10.
-        QTest::newRow("svg nested transforms") << "svg"
-            << svgHead + "<g transform=\"translate(50,50)\"><g transform=\"rotate(90) scale(2)\">"
-                         "<path d=\"M0 0 h2.5 v1.25 h-2.5 Z\" transform=\"scale(2)\"/></g></g></svg>"
+        QTest::newRow("svg nested transforms")
+            << "svg"
+            << svgHead
+                   + "<g transform=\"translate(50,50)\"><g transform=\"rotate(90) scale(2)\">"
+                     "<path d=\"M0 0 h2.5 v1.25 h-2.5 Z\" transform=\"scale(2)\"/></g></g></svg>"
             << 5.0 << 10.0 << 30.0 << 1;
         // Without a view box one user unit is a CSS pixel: 96 px are 25.4 mm.
-        QTest::newRow("svg pixels") << "svg"
+        QTest::newRow("svg pixels")
+            << "svg"
             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><line x1=\"0\" y1=\"0\" x2=\"96\" y2=\"0\"/>"
                           "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"48\"/></svg>")
             << 25.4 << 12.7 << 38.1 << 2;
         // Relative commands, an arc (a half circle of radius 5) and the polygon element.
-        QTest::newRow("svg arc path") << "svg" << svgHead + "<path d=\"m10 10 a5 5 0 0 1 10 0\"/></svg>"
-                                      << 10.0 << 5.0 << 5 * kPi << 1;
-        QTest::newRow("svg polygon and ellipse") << "svg"
+        QTest::newRow("svg arc path") << "svg" << svgHead + "<path d=\"m10 10 a5 5 0 0 1 10 0\"/></svg>" << 10.0 << 5.0
+                                      << 5 * kPi << 1;
+        QTest::newRow("svg polygon and ellipse")
+            << "svg"
             << svgHead + "<polygon points=\"0,0 10,0 10,5\"/><ellipse cx=\"50\" cy=\"50\" rx=\"10\" ry=\"5\"/></svg>"
             << 60.0 << 55.0 << 10 + 5 + std::hypot(10, 5) + 48.44224110 << 2;
         // Text, definitions and hidden elements are left out.
-        QTest::newRow("svg text and defs left out") << "svg"
-            << svgHead + "<defs><rect width=\"90\" height=\"90\"/></defs><text x=\"0\" y=\"0\">Hello</text>"
-                         "<rect x=\"0\" y=\"0\" width=\"80\" height=\"80\" style=\"display:none\"/>"
-                         "<rect x=\"1\" y=\"1\" width=\"10\" height=\"5\"/></svg>"
+        QTest::newRow("svg text and defs left out")
+            << "svg"
+            << svgHead
+                   + "<defs><rect width=\"90\" height=\"90\"/></defs><text x=\"0\" y=\"0\">Hello</text>"
+                     "<rect x=\"0\" y=\"0\" width=\"80\" height=\"80\" style=\"display:none\"/>"
+                     "<rect x=\"1\" y=\"1\" width=\"10\" height=\"5\"/></svg>"
             << 10.0 << 5.0 << 30.0 << 1;
         // A quarter arc of radius 10 and a semicircle made by a bulge of 1.
-        QTest::newRow("dxf arc") << "dxf" << dxf("0\nARC\n10\n0\n20\n0\n40\n10\n50\n0\n51\n90\n")
-                                 << 10.0 << 10.0 << 5 * kPi << 1;
-        QTest::newRow("dxf bulge") << "dxf"
-            << dxf("0\nLWPOLYLINE\n90\n2\n70\n0\n10\n0\n20\n0\n42\n1\n10\n10\n20\n0\n")
-            << 10.0 << 5.0 << 5 * kPi << 1;
-        QTest::newRow("dxf closed polyline") << "dxf"
+        QTest::newRow("dxf arc") << "dxf" << dxf("0\nARC\n10\n0\n20\n0\n40\n10\n50\n0\n51\n90\n") << 10.0 << 10.0
+                                 << 5 * kPi << 1;
+        QTest::newRow("dxf bulge") << "dxf" << dxf("0\nLWPOLYLINE\n90\n2\n70\n0\n10\n0\n20\n0\n42\n1\n10\n10\n20\n0\n")
+                                   << 10.0 << 5.0 << 5 * kPi << 1;
+        QTest::newRow("dxf closed polyline")
+            << "dxf"
             << dxf("0\nPOLYLINE\n66\n1\n70\n1\n0\nVERTEX\n10\n0\n20\n0\n0\nVERTEX\n10\n10\n20\n0\n"
                    "0\nVERTEX\n10\n10\n20\n5\n0\nVERTEX\n10\n0\n20\n5\n0\nSEQEND\n")
             << 10.0 << 5.0 << 30.0 << 1;
         // Full ellipse, semi-axes 10 and 5, major axis along y.
-        QTest::newRow("dxf ellipse") << "dxf"
-            << dxf("0\nELLIPSE\n10\n0\n20\n0\n11\n0\n21\n10\n40\n0.5\n41\n0\n42\n6.283185307179586\n")
-            << 10.0 << 20.0 << 48.44224110 << 1;
+        QTest::newRow("dxf ellipse")
+            << "dxf" << dxf("0\nELLIPSE\n10\n0\n20\n0\n11\n0\n21\n10\n40\n0.5\n41\n0\n42\n6.283185307179586\n") << 10.0
+            << 20.0 << 48.44224110 << 1;
         // A clamped quadratic spline over (0,0), (5,10), (10,0): a parabola 10 wide, 5 high.
-        QTest::newRow("dxf spline") << "dxf"
+        QTest::newRow("dxf spline")
+            << "dxf"
             << dxf("0\nSPLINE\n70\n8\n71\n2\n72\n6\n73\n3\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n"
                    "10\n0\n20\n0\n10\n5\n20\n10\n10\n10\n20\n0\n")
             << 10.0 << 5.0 << 5 * std::sqrt(5.0) + 2.5 * std::asinh(2.0) << 1;
         // A block of a 5 x 2.5 rectangle inserted twice as large and turned a quarter.
         QTest::newRow("dxf insert") << "dxf"
-            << dxf("0\nINSERT\n2\nBOX\n10\n100\n20\n100\n41\n2\n42\n2\n50\n90\n",
-                   "0\nBLOCK\n2\nBOX\n10\n1\n20\n1\n0\nLWPOLYLINE\n90\n4\n70\n1\n10\n1\n20\n1\n10\n6\n20\n1\n10\n6\n20\n3.5\n"
-                   "10\n1\n20\n3.5\n0\nENDBLK\n")
-            << 5.0 << 10.0 << 30.0 << 1;
+                                    << dxf("0\nINSERT\n2\nBOX\n10\n100\n20\n100\n41\n2\n42\n2\n50\n90\n",
+                                           "0\nBLOCK\n2\nBOX\n10\n1\n20\n1\n0\nLWPOLYLINE\n90\n4\n70\n1\n10\n1\n20\n1\n"
+                                           "10\n6\n20\n1\n10\n6\n20\n3.5\n"
+                                           "10\n1\n20\n3.5\n0\nENDBLK\n")
+                                    << 5.0 << 10.0 << 30.0 << 1;
         // Inches.
-        QTest::newRow("dxf inches") << "dxf"
+        QTest::newRow("dxf inches")
+            << "dxf"
             << QByteArray("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n1\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n")
                    + dxfLine(0, 0, 1, 0) + "0\nENDSEC\n0\nEOF\n"
             << 25.4 << 0.0 << 25.4 << 1;
         // A unit code beyond the table is no unit: millimetres.
-        QTest::newRow("dxf units beyond the table") << "dxf"
+        QTest::newRow("dxf units beyond the table")
+            << "dxf"
             << QByteArray("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4294967297\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n")
                    + dxfLine(0, 0, 1, 0) + "0\nENDSEC\n0\nEOF\n"
             << 1.0 << 0.0 << 1.0 << 1;
         // Survey coordinates, thousands of kilometres from the origin, are no hostile file.
-        QTest::newRow("dxf far from the origin") << "dxf" << dxf(dxfLine(5e9, 7e9, 5e9 + 10, 7e9 + 5))
-            << 10.0 << 5.0 << std::hypot(10.0, 5.0) << 1;
+        QTest::newRow("dxf far from the origin")
+            << "dxf" << dxf(dxfLine(5e9, 7e9, 5e9 + 10, 7e9 + 5)) << 10.0 << 5.0 << std::hypot(10.0, 5.0) << 1;
         // Relative plotting; two strokes are two members.
         QTest::newRow("plt relative") << "plt"
-            << QByteArray("IN;PA0,0;PD;PR400,0,0,200,-400,0,0,-200;PU;PA800,0;PD800,200;PU;")
-            << 20.0 << 5.0 << 35.0 << 2;
+                                      << QByteArray("IN;PA0,0;PD;PR400,0,0,200,-400,0,0,-200;PU;PA800,0;PD800,200;PU;")
+                                      << 20.0 << 5.0 << 35.0 << 2;
         // Curves of the v and y kinds.
-        QTest::newRow("ai curve variants") << "ai"
+        QTest::newRow("ai curve variants")
+            << "ai"
             << aiFile("0 0 m\n0 0 " + num(10 * kPt) + " 0 v\n" + num(10 * kPt) + " " + num(5 * kPt) + " "
                       + num(10 * kPt) + " " + num(5 * kPt) + " y\nS\n")
             << 10.0 << 5.0 << 15.0 << 1;
@@ -384,10 +403,13 @@ private slots:
         QVERIFY(group);
         QCOMPARE(int(group->getSubShapeList().size()), members);
         const Rect2dConcept range = group->getRange();
-        QVERIFY2(std::abs(range.width() - width) <= std::max(width, 1.0) * 1e-3, qPrintable(QString::number(range.width())));
-        QVERIFY2(std::abs(range.height() - height) <= std::max(height, 1.0) * 1e-3, qPrintable(QString::number(range.height())));
+        QVERIFY2(std::abs(range.width() - width) <= std::max(width, 1.0) * 1e-3,
+                 qPrintable(QString::number(range.width())));
+        QVERIFY2(std::abs(range.height() - height) <= std::max(height, 1.0) * 1e-3,
+                 qPrintable(QString::number(range.height())));
         const double got = outlineLength(group);
-        QVERIFY2(std::abs(got - length) <= length * 1e-3, qPrintable(QStringLiteral("%1 against %2").arg(got).arg(length)));
+        QVERIFY2(std::abs(got - length) <= length * 1e-3,
+                 qPrintable(QStringLiteral("%1 against %2").arg(got).arg(length)));
     }
 
     // Every transform kind, list form and number form: a 10 x 5 rectangle at the origin under the
@@ -511,8 +533,9 @@ private slots:
     // Beziers.
     void memberKinds()
     {
-        const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\" width=\"10mm\" height=\"10mm\">"
-                               "<rect width=\"4\" height=\"2\"/><circle cx=\"5\" cy=\"5\" r=\"2\"/></svg>";
+        const QByteArray svg
+            = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\" width=\"10mm\" height=\"10mm\">"
+              "<rect width=\"4\" height=\"2\"/><circle cx=\"5\" cy=\"5\" r=\"2\"/></svg>";
         SdkError err = kErrFailed;
         auto group = ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", err);
         QVERIFY(group);
@@ -535,31 +558,36 @@ private slots:
         QTest::addColumn<SdkError>("error");
         const QByteArray rect = svgRect();
         QTest::newRow("svg cut short") << "svg" << rect.left(rect.size() - 12) << kErrReachEof;
-        QTest::newRow("svg bad path data") << "svg"
-            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0 L10 x\"/></svg>") << kErrParser;
-        QTest::newRow("svg bad transform") << "svg"
-            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path transform=\"twist(3)\" d=\"M0 0 L10 0\"/></svg>")
+        QTest::newRow("svg bad path data")
+            << "svg" << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0 L10 x\"/></svg>")
+            << kErrParser;
+        QTest::newRow("svg bad transform")
+            << "svg"
+            << QByteArray(
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\"><path transform=\"twist(3)\" d=\"M0 0 L10 0\"/></svg>")
             << kErrParser;
         QTest::newRow("svg not svg") << "svg" << QByteArray("<html><body/></html>") << kErrParser;
         QTest::newRow("svg only text") << "svg"
-            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><text>Hi</text></svg>") << kErrNoValidShape;
+                                       << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><text>Hi</text></svg>")
+                                       << kErrNoValidShape;
         const QByteArray d = dxfRect();
         QTest::newRow("dxf cut short") << "dxf" << d.left(d.indexOf("ENDSEC\n0\nEOF")) << kErrReachEof;
         QTest::newRow("dxf cut mid pair") << "dxf" << d.left(d.indexOf("\n10\n") + 4) << kErrReachEof;
         QTest::newRow("dxf bad number") << "dxf" << dxf("0\nLINE\n10\n1,5\n20\n0\n11\n3\n21\n0\n") << kErrParser;
         QTest::newRow("dxf bad group code") << "dxf" << QByteArray("X\nSECTION\n0\nEOF\n") << kErrParser;
         QTest::newRow("dxf missing block") << "dxf" << dxf("0\nINSERT\n2\nNOPE\n10\n0\n20\n0\n") << kErrParser;
-        QTest::newRow("dxf block inserts itself") << "dxf"
-            << dxf("0\nINSERT\n2\nLOOP\n", "0\nBLOCK\n2\nLOOP\n0\nINSERT\n2\nLOOP\n0\nENDBLK\n") << kErrParser;
-        QTest::newRow("dxf polyline without end") << "dxf"
-            << dxf("0\nPOLYLINE\n70\n0\n0\nVERTEX\n10\n0\n20\n0\n") << kErrParser;
-        QTest::newRow("dxf binary") << "dxf" << QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22) << kErrContentNotSupported;
+        QTest::newRow("dxf block inserts itself")
+            << "dxf" << dxf("0\nINSERT\n2\nLOOP\n", "0\nBLOCK\n2\nLOOP\n0\nINSERT\n2\nLOOP\n0\nENDBLK\n") << kErrParser;
+        QTest::newRow("dxf polyline without end")
+            << "dxf" << dxf("0\nPOLYLINE\n70\n0\n0\nVERTEX\n10\n0\n20\n0\n") << kErrParser;
+        QTest::newRow("dxf binary") << "dxf" << QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22)
+                                    << kErrContentNotSupported;
         QTest::newRow("plt odd coordinates") << "plt" << QByteArray("IN;PD100,100,200;") << kErrParser;
         QTest::newRow("plt cut short") << "plt" << QByteArray("IN;PU0,0;PD400,0,400,2") << kErrReachEof;
         QTest::newRow("plt garbage") << "plt" << QByteArray("IN;\x01\x02\x03;") << kErrParser;
         QTest::newRow("plt nothing drawn") << "plt" << QByteArray("IN;PU100,100;SP0;") << kErrNoValidShape;
-        QTest::newRow("ai of the pdf kind") << "ai" << QByteArray("%PDF-1.5\n%\xe2\xe3\n1 0 obj\n<<>>\nendobj\n%%EOF\n")
-                                            << kErrContentNotSupported;
+        QTest::newRow("ai of the pdf kind")
+            << "ai" << QByteArray("%PDF-1.5\n%\xe2\xe3\n1 0 obj\n<<>>\nendobj\n%%EOF\n") << kErrContentNotSupported;
         const QByteArray ai = aiRect();
         QTest::newRow("ai cut short") << "ai" << ai.left(ai.indexOf("%%PageTrailer")) << kErrReachEof;
         QTest::newRow("ai wrong operands") << "ai" << aiFile("0 0 m\n10 l\nS\n") << kErrParser;
@@ -585,43 +613,51 @@ private slots:
         QTest::addColumn<SdkError>("error");
         const QString elements = QStringLiteral("%1 elements read").arg(ShapeMgr::kVectorMaxElements);
         QTest::newRow("dxf blocks inserting blocks") << "dxf" << dxfNestedBlocks(true) << elements << kErrTooMuchItems;
-        QTest::newRow("dxf blocks inserting blocks that draw nothing") << "dxf" << dxfNestedBlocks(false) << elements
-                                                                     << kErrTooMuchItems;
-        QTest::newRow("plt one stroke more than the bound") << "plt" << pltStrokes(int(ShapeMgr::kVectorMaxElements) + 1) << elements << kErrTooMuchItems;
-        QTest::newRow("dxf segments past the bound") << "dxf" << dxfPolylineCopies(1000, int(ShapeMgr::kVectorMaxSegments / 1000) + 1)
-                                                     << QStringLiteral("%1 segments").arg(ShapeMgr::kVectorMaxSegments) << kErrTooMuchItems;
-        QTest::newRow("svg file past the size bound") << "svg" << QByteArray(int(ShapeMgr::kVectorMaxFileBytes) + 1, ' ')
-                                                      << QStringLiteral("%1 bytes a file").arg(ShapeMgr::kVectorMaxFileBytes) << kErrIllegalLength;
+        QTest::newRow("dxf blocks inserting blocks that draw nothing")
+            << "dxf" << dxfNestedBlocks(false) << elements << kErrTooMuchItems;
+        QTest::newRow("plt one stroke more than the bound")
+            << "plt" << pltStrokes(int(ShapeMgr::kVectorMaxElements) + 1) << elements << kErrTooMuchItems;
+        QTest::newRow("dxf segments past the bound")
+            << "dxf" << dxfPolylineCopies(1000, int(ShapeMgr::kVectorMaxSegments / 1000) + 1)
+            << QStringLiteral("%1 segments").arg(ShapeMgr::kVectorMaxSegments) << kErrTooMuchItems;
+        QTest::newRow("svg file past the size bound")
+            << "svg" << QByteArray(int(ShapeMgr::kVectorMaxFileBytes) + 1, ' ')
+            << QStringLiteral("%1 bytes a file").arg(ShapeMgr::kVectorMaxFileBytes) << kErrIllegalLength;
 
         const QString coordinates = QStringLiteral("coordinates within %1 mm").arg(ShapeMgr::kVectorMaxCoordinate);
-        QTest::newRow("dxf coordinates of 1e308") << "dxf"
-            << dxf("0\nLINE\n10\n-1e308\n20\n0\n11\n1e308\n21\n0\n") << coordinates << kErrOutOfRange;
-        QTest::newRow("dxf insert scaled past infinity") << "dxf"
-            << dxf("0\nINSERT\n2\nB\n41\n1e300\n42\n1e300\n", "0\nBLOCK\n2\nB\n" + dxfLine(0, 0, 1e10, 0) + "0\nENDBLK\n")
+        QTest::newRow("dxf coordinates of 1e308")
+            << "dxf" << dxf("0\nLINE\n10\n-1e308\n20\n0\n11\n1e308\n21\n0\n") << coordinates << kErrOutOfRange;
+        QTest::newRow("dxf insert scaled past infinity")
+            << "dxf"
+            << dxf("0\nINSERT\n2\nB\n41\n1e300\n42\n1e300\n",
+                   "0\nBLOCK\n2\nB\n" + dxfLine(0, 0, 1e10, 0) + "0\nENDBLK\n")
             << coordinates << kErrOutOfRange;
-        QTest::newRow("svg coordinates of 1e308") << "svg"
-            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M-1e308 0 L1e308 0\"/></svg>") << coordinates
-            << kErrOutOfRange;
-        QTest::newRow("plt coordinates of 1e63") << "plt" << "IN;PU0,0;PD" + QByteArray(63, '9') + ",0;PU;" << coordinates
-                                                 << kErrOutOfRange;
-        QTest::newRow("ai coordinates of 1e308") << "ai" << aiFile("-1e308 0 m\n1e308 0 l\nS\n") << coordinates
-                                                 << kErrOutOfRange;
-        QTest::newRow("dxf spline of 1e300 extent") << "dxf" << dxfSpline(4, "8", "3", 1e300) << coordinates
-                                                    << kErrOutOfRange;
+        QTest::newRow("svg coordinates of 1e308")
+            << "svg" << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M-1e308 0 L1e308 0\"/></svg>")
+            << coordinates << kErrOutOfRange;
+        QTest::newRow("plt coordinates of 1e63")
+            << "plt"
+            << "IN;PU0,0;PD" + QByteArray(63, '9') + ",0;PU;" << coordinates << kErrOutOfRange;
+        QTest::newRow("ai coordinates of 1e308")
+            << "ai" << aiFile("-1e308 0 m\n1e308 0 l\nS\n") << coordinates << kErrOutOfRange;
+        QTest::newRow("dxf spline of 1e300 extent")
+            << "dxf" << dxfSpline(4, "8", "3", 1e300) << coordinates << kErrOutOfRange;
 
         const QString flags = QStringLiteral("flags of 16 bits");
-        QTest::newRow("dxf lwpolyline flags of 1e300") << "dxf"
-            << dxf("0\nLWPOLYLINE\n90\n2\n70\n1e300\n10\n0\n20\n0\n10\n10\n20\n0\n") << flags << kErrParser;
-        QTest::newRow("dxf polyline flags of 2^32 + 1") << "dxf"
+        QTest::newRow("dxf lwpolyline flags of 1e300")
+            << "dxf" << dxf("0\nLWPOLYLINE\n90\n2\n70\n1e300\n10\n0\n20\n0\n10\n10\n20\n0\n") << flags << kErrParser;
+        QTest::newRow("dxf polyline flags of 2^32 + 1")
+            << "dxf"
             << dxf("0\nPOLYLINE\n66\n1\n70\n4294967297\n0\nVERTEX\n10\n0\n20\n0\n0\nVERTEX\n10\n10\n20\n0\n0\nSEQEND\n")
             << flags << kErrParser;
-        QTest::newRow("dxf vertex flags of -1e300") << "dxf"
+        QTest::newRow("dxf vertex flags of -1e300")
+            << "dxf"
             << dxf("0\nPOLYLINE\n66\n1\n70\n0\n0\nVERTEX\n10\n0\n20\n0\n70\n-1e300\n0\nVERTEX\n10\n10\n20\n0\n"
                    "0\nSEQEND\n")
             << flags << kErrParser;
         QTest::newRow("dxf spline flags of 1e300") << "dxf" << dxfSpline(4, "1e300") << flags << kErrParser;
-        QTest::newRow("dxf spline degree of 1e300") << "dxf" << dxfSpline(4, "8", "1e300")
-                                                    << QStringLiteral("degree 1 to 10") << kErrParser;
+        QTest::newRow("dxf spline degree of 1e300")
+            << "dxf" << dxfSpline(4, "8", "1e300") << QStringLiteral("degree 1 to 10") << kErrParser;
     }
     void hostileFiles()
     {
@@ -664,10 +700,14 @@ private slots:
     {
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("svg lengths, transform, path") << "svg"
-            << svgSquare100mm() + "<rect x=\"1.5\" y=\"0.25\" width=\"2.5mm\" height=\"3.75\" transform=\"rotate(12.5) scale(1.5)\"/>"
-                                  "<path d=\"M0.5 0.5 c1.25 0 2.5 1.5 3.5 0.5 l.5-.25z\"/></svg>";
-        QTest::newRow("dxf") << "dxf" << dxf(dxfLine(0.5, 0.25, 10.75, 5.5) + "0\nCIRCLE\n8\n0\n10\n3.5\n20\n4.25\n40\n2.5\n");
+        QTest::newRow("svg lengths, transform, path")
+            << "svg"
+            << svgSquare100mm()
+                   + "<rect x=\"1.5\" y=\"0.25\" width=\"2.5mm\" height=\"3.75\" transform=\"rotate(12.5) "
+                     "scale(1.5)\"/>"
+                     "<path d=\"M0.5 0.5 c1.25 0 2.5 1.5 3.5 0.5 l.5-.25z\"/></svg>";
+        QTest::newRow("dxf") << "dxf"
+                             << dxf(dxfLine(0.5, 0.25, 10.75, 5.5) + "0\nCIRCLE\n8\n0\n10\n3.5\n20\n4.25\n40\n2.5\n");
         QTest::newRow("plt") << "plt" << QByteArray("IN;SP1;PU0.5,0.5;PD400.5,0.5,400.5,200.25;PU;");
         QTest::newRow("ai") << "ai" << aiRect();
         QTest::newRow("comma is no decimal mark") << "dxf" << dxf("0\nLINE\n10\n1,5\n20\n0\n11\n2\n21\n0\n");
@@ -731,7 +771,8 @@ private slots:
         // Refill with a circle: same object, name and centre; new content.
         shape->changeName("logo");
         const QByteArray circle = dxfCircle(20);
-        ShapePtr refilled = doc->createVectorGraphData(circle.constData(), size_t(circle.size()), "dxf", shape, nullptr, nullptr);
+        ShapePtr refilled
+            = doc->createVectorGraphData(circle.constData(), size_t(circle.size()), "dxf", shape, nullptr, nullptr);
         QCOMPARE(refilled, shape);
         QCOMPARE(doc->getShapeList().size(), size_t(1));
         QCOMPARE(shape->getName(), std::string("logo"));

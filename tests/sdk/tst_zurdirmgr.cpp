@@ -3,15 +3,15 @@
 #include "param/Seri.h"
 #include "utils/Logger.h"
 
-#include "TestEnvironment.h"
 #include "ExpectMessage.h"
+#include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,7 +88,8 @@ void TestZurDirMgr::initTestCase()
     // The default folders are derived from HOME and XDG: they must lie in the test's own folder.
     const QString root = quorix::test::tempRoot();
     QVERIFY(!root.isEmpty());
-    for (auto loc : {QStandardPaths::AppDataLocation, QStandardPaths::DocumentsLocation, QStandardPaths::GenericDataLocation})
+    for (auto loc :
+         {QStandardPaths::AppDataLocation, QStandardPaths::DocumentsLocation, QStandardPaths::GenericDataLocation})
         QVERIFY2(QStandardPaths::writableLocation(loc).startsWith(root + QLatin1Char('/')),
                  qPrintable(QStandardPaths::writableLocation(loc)));
 }
@@ -139,12 +140,13 @@ void TestZurDirMgr::folders()
     QCOMPARE(q(ZurDirMgr::fontPath()), data + QStringLiteral("/fonts"));
     QCOMPARE(q(ZurDirMgr::tempPath()), data + QStringLiteral("/temp"));
     QCOMPARE(q(ZurDirMgr::pluginPath()), program + QStringLiteral("/plugins"));
-    QCOMPARE(q(ZurDirMgr::docPath()), dataSet ? d + QStringLiteral("/documents") : home + QStringLiteral("/Documents/Quorix"));
+    QCOMPARE(q(ZurDirMgr::docPath()),
+             dataSet ? d + QStringLiteral("/documents") : home + QStringLiteral("/Documents/Quorix"));
 
     // The writable folders exist; the installed data folder is only read, never made.
-    for (const utils::path* p : {&ZurDirMgr::getDataPath(), &ZurDirMgr::configPath(), &ZurDirMgr::userPath(),
-                                 &ZurDirMgr::systemPath(), &ZurDirMgr::logPath(), &ZurDirMgr::fontPath(),
-                                 &ZurDirMgr::tempPath(), &ZurDirMgr::docPath()})
+    for (const utils::path* p :
+         {&ZurDirMgr::getDataPath(), &ZurDirMgr::configPath(), &ZurDirMgr::userPath(), &ZurDirMgr::systemPath(),
+          &ZurDirMgr::logPath(), &ZurDirMgr::fontPath(), &ZurDirMgr::tempPath(), &ZurDirMgr::docPath()})
         QVERIFY2(QFileInfo(q(*p)).isDir(), p->getPathA().c_str());
     if (defaultSet)
         QVERIFY(!QFileInfo::exists(x));
@@ -327,7 +329,7 @@ void TestZurDirMgr::settingsAndLogsAreTheUsersAlone()
     QTRY_VERIFY_WITH_TIMEOUT(readFile(log).contains("private marker"), 5000);
 
     const auto mode = [](const QString& path) {
-        struct stat st {};
+        struct stat st { };
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
     };
     for (const QString& d : {data, config, config + QStringLiteral("/sub"), data + QStringLiteral("/logs")})

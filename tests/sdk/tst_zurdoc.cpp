@@ -1,8 +1,8 @@
 // The marking document and its file: undo restores the file byte for byte, save and open give
 // an equal document, and every kind of bad file is refused without changing anything.
 
-#include "TestEnvironment.h"
 #include "ExpectMessage.h"
+#include "TestEnvironment.h"
 #include "TestRun.h"
 
 #include "doc/ActionGroupGuard.h"
@@ -24,17 +24,17 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <malloc.h>
-#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
-#include <memory>
 
-using quorix::test::tempFile;
 using quorix::test::readAll;
+using quorix::test::tempFile;
 using quorix::test::writeAll;
 
 namespace {
@@ -154,13 +154,19 @@ const std::map<QString, Edit>& edits()
     static const std::map<QString, Edit> table = {
         {"move", [](const ZurDocPtr& d) { d->translate({byName(d, "Rectangle1")}, 1.1, -2.2); }},
         {"moveTo", [](const ZurDocPtr& d) { d->translateTo(d->getShapeList(), 3.3, 4.4); }},
-        {"scale", [](const ZurDocPtr& d) { d->scale({byName(d, "Ellipse1"), byName(d, "Bezier1")}, 1.7, 0.3); }},
+        {"scale",
+         [](const ZurDocPtr& d) {
+             d->scale({byName(d, "Ellipse1"), byName(d, "Bezier1")}, 1.7, 0.3);
+         }},
         {"rotate", [](const ZurDocPtr& d) { d->rotate(d->getShapeList(), 33.3); }},
         {"shear", [](const ZurDocPtr& d) { d->shear({byName(d, "Polygon1")}, 20, 10, PointF2d(1, 1)); }},
         {"mirror", [](const ZurDocPtr& d) { d->mirror(d->getShapeList(), false, true); }},
         {"align", [](const ZurDocPtr& d) { d->alignShape(d->getShapeList(), kDistributeVertical); }},
         {"add", [](const ZurDocPtr& d) { d->addShape({rect("Added", 7, 7)}); }},
-        {"delete", [](const ZurDocPtr& d) { d->delShape({byName(d, "Ellipse1"), byName(d, "Timer1")}); }},
+        {"delete",
+         [](const ZurDocPtr& d) {
+             d->delShape({byName(d, "Ellipse1"), byName(d, "Timer1")});
+         }},
         {"deleteByName", [](const ZurDocPtr& d) { d->delShape(std::string("Polyline1")); }},
         {"edit",
          [](const ZurDocPtr& d) {
@@ -170,7 +176,8 @@ const std::map<QString, Edit>& edits()
              c->getUserData().set("Power", 12);
              d->editShape({live}, c);
          }},
-        {"editClass", [](const ZurDocPtr& d) { d->editShape({byName(d, "Polygon1")}, std::make_shared<EllipseEntity>("E2")); }},
+        {"editClass",
+         [](const ZurDocPtr& d) { d->editShape({byName(d, "Polygon1")}, std::make_shared<EllipseEntity>("E2")); }},
         {"order",
          [](const ZurDocPtr& d) {
              ShapeList l = d->getShapeList();
@@ -188,7 +195,10 @@ const std::map<QString, Edit>& edits()
              d->breakUpShape({byName(d, "Group1"), byName(d, "Polyline1"), byName(d, "Bezier1")}, pieces, 200);
          }},
         {"pen", [](const ZurDocPtr& d) { d->setPenId(d->getShapeList(), 9); }},
-        {"copy", [](const ZurDocPtr& d) { d->copyShape({byName(d, "Bezier1"), byName(d, "Group1")}, nullptr, PointF2d(-7, 8), 1); }},
+        {"copy",
+         [](const ZurDocPtr& d) {
+             d->copyShape({byName(d, "Bezier1"), byName(d, "Group1")}, nullptr, PointF2d(-7, 8), 1);
+         }},
         {"copyInPlace", [](const ZurDocPtr& d) { d->copyShape({byName(d, "Timer1")}, nullptr, 1); }},
         {"groupOfThree",
          [](const ZurDocPtr& d) {
@@ -251,13 +261,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("sequence");
         for (const auto& kv : edits())
-            QTest::newRow(qPrintable(kv.first)) << QStringList{kv.first};
-        QTest::newRow("move twice") << QStringList{"move", "move"};
-        QTest::newRow("edit then undoable class change") << QStringList{"edit", "editClass", "order"};
-        QTest::newRow("structure mix") << QStringList{"add", "group", "breakUp", "delete", "copy"};
-        QTest::newRow("geometry mix") << QStringList{"rotate", "scale", "shear", "mirror", "align", "moveTo"};
-        QTest::newRow("everything") << QStringList{"pen",   "copyInPlace", "groupOfThree", "order",
-                                                   "edit",  "breakUp",     "group",        "deleteByName", "rotate"};
+            QTest::newRow(qPrintable(kv.first)) << QStringList {kv.first};
+        QTest::newRow("move twice") << QStringList {"move", "move"};
+        QTest::newRow("edit then undoable class change") << QStringList {"edit", "editClass", "order"};
+        QTest::newRow("structure mix") << QStringList {"add", "group", "breakUp", "delete", "copy"};
+        QTest::newRow("geometry mix") << QStringList {"rotate", "scale", "shear", "mirror", "align", "moveTo"};
+        QTest::newRow("everything") << QStringList {"pen",     "copyInPlace", "groupOfThree", "order", "edit",
+                                                    "breakUp", "group",       "deleteByName", "rotate"};
     }
     void undoRestoresFile()
     {
@@ -519,33 +529,38 @@ private slots:
         QTest::addColumn<uint>("code");
         QTest::newRow("empty") << QByteArray() << uint(kErrParser);
         QTest::newRow("not json") << QByteArray("hello") << uint(kErrParser);
-        QTest::newRow("trailing garbage") << QByteArray(R"({"format":"quorix-document","version":1} x)") << uint(kErrParser);
+        QTest::newRow("trailing garbage")
+            << QByteArray(R"({"format":"quorix-document","version":1} x)") << uint(kErrParser);
         QTest::newRow("array of another program") << QByteArray("[1,2,3]") << uint(kErrTypeMismatch);
         QTest::newRow("object of another program")
             << QByteArray(R"({"name":"drawing","items":[{"kind":"line"}]})") << uint(kErrTypeMismatch);
-        QTest::newRow("other format") << QByteArray(R"({"format":"other-document","version":1})") << uint(kErrTypeMismatch);
+        QTest::newRow("other format") << QByteArray(R"({"format":"other-document","version":1})")
+                                      << uint(kErrTypeMismatch);
         QTest::newRow("newer version") << QByteArray(R"({"format":"quorix-document","version":2,"shapes":[]})")
                                        << uint(kErrIllegalVersion);
         QTest::newRow("version as text") << QByteArray(R"({"format":"quorix-document","version":"1"})")
                                          << uint(kErrIllegalVersion);
         QTest::newRow("shape without type")
-            << QByteArray(R"({"format":"quorix-document","version":1,"shapes":[{"name":"x"}]})") << uint(kErrIllegalShape);
+            << QByteArray(R"({"format":"quorix-document","version":1,"shapes":[{"name":"x"}]})")
+            << uint(kErrIllegalShape);
         QTest::newRow("shape not an object")
             << QByteArray(R"({"format":"quorix-document","version":1,"shapes":[5]})") << uint(kErrIllegalShape);
         QTest::newRow("malformed matrix")
             << QByteArray(R"({"format":"quorix-document","version":1,"shapes":[{"type":5,"matrix":"none"}]})")
             << uint(kErrIllegalShape);
-        QTest::newRow("shapes not a list") << QByteArray(R"({"format":"quorix-document","version":1,"shapes":{}})")
-                                           << uint(kErrParser);
+        QTest::newRow("shapes not a list")
+            << QByteArray(R"({"format":"quorix-document","version":1,"shapes":{}})") << uint(kErrParser);
         QTest::newRow("pens not a list") << QByteArray(R"({"format":"quorix-document","version":1,"pens":7})")
                                          << uint(kErrParser);
-        QTest::newRow("pen not an object") << QByteArray(R"({"format":"quorix-document","version":1,"pens":[7]})")
-                                           << uint(kErrParser);
+        QTest::newRow("pen not an object")
+            << QByteArray(R"({"format":"quorix-document","version":1,"pens":[7]})") << uint(kErrParser);
         QTest::newRow("pen of the wrong type")
-            << QByteArray(R"({"format":"quorix-document","version":1,"pens":[{"laserPower":"high"}]})") << uint(kErrParser);
+            << QByteArray(R"({"format":"quorix-document","version":1,"pens":[{"laserPower":"high"}]})")
+            << uint(kErrParser);
         // A float cannot hold these: they would open as infinity and vanish at the next save.
         QTest::newRow("pen speed beyond a float")
-            << QByteArray(R"({"format":"quorix-document","version":1,"pens":[{"runSpeed":1e39}]})") << uint(kErrOutOfRange);
+            << QByteArray(R"({"format":"quorix-document","version":1,"pens":[{"runSpeed":1e39}]})")
+            << uint(kErrOutOfRange);
         QTest::newRow("pen frequency below a float")
             << QByteArray(R"({"format":"quorix-document","version":1,"pens":[{},{"laserFreq":-3.5e38}]})")
             << uint(kErrOutOfRange);
@@ -553,7 +568,8 @@ private slots:
             << QByteArray(R"({"format":"quorix-document","version":1,"pens":[{"markCount":4294967296}]})")
             << uint(kErrOutOfRange);
         QTest::newRow("axis circumference beyond a float")
-            << QByteArray(R"({"format":"quorix-document","version":1,"axisCircumference":1e300})") << uint(kErrOutOfRange);
+            << QByteArray(R"({"format":"quorix-document","version":1,"axisCircumference":1e300})")
+            << uint(kErrOutOfRange);
         QTest::newRow("bad colour") << QByteArray(R"({"format":"quorix-document","version":1,"colors":["red"]})")
                                     << uint(kErrParser);
     }
@@ -615,7 +631,7 @@ private slots:
             return Change([shape, key, value](ZurDoc& d) {
                 for (const ShapePtr& s : d.getShapeList()) {
                     const ShapeList members = s->getSubShapeList();
-                    for (const ShapePtr& m : members.empty() ? ShapeList{s} : members)
+                    for (const ShapePtr& m : members.empty() ? ShapeList {s} : members)
                         if (m->getName() == shape)
                             m->getUserData().set(key, value);
                 }
@@ -625,20 +641,20 @@ private slots:
                                         << R"(pen 3: "laserPower" is out of range)";
         QTest::newRow("pen power -1") << pen(0, [](ZurPenParam& p) { p.laserPower = -1; })
                                       << R"(pen 0: "laserPower" is out of range)";
-        QTest::newRow("pen marked 0 times") << pen(0, [](ZurPenParam& p) { p.markCount = 0; })
-                                            << R"(pen 0: "markCount" is out of range)";
-        QTest::newRow("pen speed 100000") << pen(1, [](ZurPenParam& p) { p.runSpeed = 100000.0f; })
-                                          << R"(pen 1: "runSpeed" is out of range)";
-        QTest::newRow("pen light source 2") << pen(0, [](ZurPenParam& p) { p.LightId = 2; })
-                                            << R"(pen 0: "LightId" is out of range)";
+        QTest::newRow("pen marked 0 times")
+            << pen(0, [](ZurPenParam& p) { p.markCount = 0; }) << R"(pen 0: "markCount" is out of range)";
+        QTest::newRow("pen speed 100000")
+            << pen(1, [](ZurPenParam& p) { p.runSpeed = 100000.0f; }) << R"(pen 1: "runSpeed" is out of range)";
+        QTest::newRow("pen light source 2")
+            << pen(0, [](ZurPenParam& p) { p.LightId = 2; }) << R"(pen 0: "LightId" is out of range)";
         QTest::newRow("shape power -50") << own("A", "Power", -50)
                                          << R"(shape "A": "Power" is -50, outside the range 0 to 100)";
-        QTest::newRow("shape power 1000") << own("B", "Power", 1000)
-                                          << R"(shape "B": "Power" is 1000, outside the range 0 to 100)";
-        QTest::newRow("group member power 1000") << own("m", "Power", 1000)
-                                                 << R"(shape "m": "Power" is 1000, outside the range 0 to 100)";
-        QTest::newRow("shape frequency 2000.5") << own("A", "Frequency", 2000.5)
-                                                << R"(shape "A": "Frequency" is 2000.5, outside the range 0 to 2000)";
+        QTest::newRow("shape power 1000")
+            << own("B", "Power", 1000) << R"(shape "B": "Power" is 1000, outside the range 0 to 100)";
+        QTest::newRow("group member power 1000")
+            << own("m", "Power", 1000) << R"(shape "m": "Power" is 1000, outside the range 0 to 100)";
+        QTest::newRow("shape frequency 2000.5")
+            << own("A", "Frequency", 2000.5) << R"(shape "A": "Frequency" is 2000.5, outside the range 0 to 2000)";
         const Change edges[] = {pen(3, [](ZurPenParam& p) { p.laserPower = 100; }),
                                 pen(0, [](ZurPenParam& p) { p.laserPower = 0; }), own("B", "Power", 100)};
         QTest::newRow("values at the edges") << Change([edges](ZurDoc& d) {
@@ -689,7 +705,7 @@ private slots:
         QVERIFY(!powers.empty());
         QVERIFY2(*powers.begin() >= 0 && *powers.rbegin() <= 100, qPrintable(QString::number(*powers.rbegin())));
         if (logged.isEmpty())
-            QCOMPARE(powers, (std::set<int32_t>{0, 100}));
+            QCOMPARE(powers, (std::set<int32_t> {0, 100}));
     }
 
     void refusedLargeAndMissingFiles()
@@ -717,10 +733,10 @@ private slots:
         Recorder rec;
         Listening listening(&rec);
         QCOMPARE(doc->selectShape({all[1], all[3]}), kErrSuccess);
-        QCOMPARE(doc->getSelectedShapes(), (ShapeList{all[1], all[3]}));
+        QCOMPARE(doc->getSelectedShapes(), (ShapeList {all[1], all[3]}));
         QCOMPARE(doc->setShapeSelected({all[0]}, true), kErrSuccess);
         QCOMPARE(doc->setShapeSelected({all[3]}, false), kErrSuccess);
-        QCOMPARE(doc->getSelectedShapes(), (ShapeList{all[0], all[1]}));
+        QCOMPARE(doc->getSelectedShapes(), (ShapeList {all[0], all[1]}));
         QCOMPARE(doc->setShapeSelected({all[3]}, false), kErrSuccess); // no change: no notice
         QCOMPARE(doc->selectShape({}), kErrSuccess);
         QVERIFY(doc->getSelectedShapes().empty());
@@ -740,11 +756,11 @@ private slots:
         ShapePtr group;
         QCOMPARE(doc->createShapeGroup({c, a}, group), kErrSuccess);
         QVERIFY(group);
-        QCOMPARE(doc->getShapeList(), (ShapeList{b, group, d}));
-        QCOMPARE(group->getSubShapeList(), (ShapeList{a, c})); // the very objects, in document order
+        QCOMPARE(doc->getShapeList(), (ShapeList {b, group, d}));
+        QCOMPARE(group->getSubShapeList(), (ShapeList {a, c})); // the very objects, in document order
         QCOMPARE(doc->getUndoList().size(), size_t(2));
         doc->undo();
-        QCOMPARE(doc->getShapeList(), (ShapeList{a, b, c, d}));
+        QCOMPARE(doc->getShapeList(), (ShapeList {a, b, c, d}));
         QCOMPARE(a->owner(), static_cast<DocEntity*>(doc.get()));
         QCOMPARE(doc->createShapeGroup({a}, group), kErrTooLessItems);
     }
@@ -1006,7 +1022,8 @@ private slots:
         QVERIFY(doc->getUndoList().empty());
         QImage picture(200, 100, QImage::Format_RGB32);
         picture.fill(Qt::white);
-        const ShapePtr shape = doc->createShapeFromImage(utils::Image::fromQImage(picture, 254, 254), PointF2d(30, -12));
+        const ShapePtr shape
+            = doc->createShapeFromImage(utils::Image::fromQImage(picture, 254, 254), PointF2d(30, -12));
         auto bitmap = std::dynamic_pointer_cast<ImageEntity>(shape);
         QVERIFY(bitmap);
         QCOMPARE(doc->getShapeList().size(), size_t(1));

@@ -75,9 +75,12 @@ private slots:
     {
         QTest::addColumn<QString>("function");
         QTest::addColumn<QString>("message");
-        QTest::newRow("warning") << "undeclaredWarning" << "helper: undeclared warning";
-        QTest::newRow("critical") << "undeclaredCritical" << "helper: undeclared critical";
-        QTest::newRow("log record partly declared") << "logRecordPartlyDeclared" << "W [helper] file (1) is odd";
+        QTest::newRow("warning") << "undeclaredWarning"
+                                 << "helper: undeclared warning";
+        QTest::newRow("critical") << "undeclaredCritical"
+                                  << "helper: undeclared critical";
+        QTest::newRow("log record partly declared") << "logRecordPartlyDeclared"
+                                                    << "W [helper] file (1) is odd";
     }
 
     void undeclaredFails()

@@ -29,7 +29,8 @@ QString testAdminPassword()
 }
 
 EditionPasswordFile::EditionPasswordFile(const QByteArray& code, const QString& hash)
-    : m_path(installedDataDir() + QStringLiteral("/res/ui/OEM/") + QString::fromLatin1(code) + QStringLiteral("/oem.ini"))
+    : m_path(installedDataDir() + QStringLiteral("/res/ui/OEM/") + QString::fromLatin1(code)
+             + QStringLiteral("/oem.ini"))
 {
     m_existed = QFileInfo::exists(m_path);
     if (m_existed)

@@ -19,14 +19,14 @@ QString shippedData()
 {
     const QByteArray dir = qgetenv("QUORIX_BIN_DIR");
     // Works before the application object exists: the test program's own folder is build/tests.
-    const QString bin = dir.isEmpty()
-        ? QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path() + QStringLiteral("/../bin")
-        : QFile::decodeName(dir);
+    const QString bin = dir.isEmpty() ? QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path()
+                                            + QStringLiteral("/../bin")
+                                      : QFile::decodeName(dir);
     return bin + QStringLiteral("/data");
 }
 
 struct TestFolders {
-    QTemporaryDir root{QDir::tempPath() + QStringLiteral("/quorix-test-XXXXXX")};
+    QTemporaryDir root {QDir::tempPath() + QStringLiteral("/quorix-test-XXXXXX")};
     QString installed;
 
     TestFolders()

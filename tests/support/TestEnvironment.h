@@ -7,9 +7,9 @@
 namespace quorix::test {
 
 QString tempRoot();
-QString tempFile(const QString& name);  // `name` inside tempRoot()
-QString dataDir();      // $QUORIX_DATA_DIR inside tempRoot()
-QString configDir();    // $QUORIX_CONFIG_DIR inside tempRoot()
+QString tempFile(const QString& name); // `name` inside tempRoot()
+QString dataDir(); // $QUORIX_DATA_DIR inside tempRoot()
+QString configDir(); // $QUORIX_CONFIG_DIR inside tempRoot()
 QString sourceFixture(const QString& relative); // tests/fixtures/<relative> in the source tree
 // The build's installed data folder (bin/data), as the program ships it. Read it, never write it:
 // other test programs run at the same time.

@@ -2,8 +2,8 @@
 #include "ExpectMessage.h"
 
 #include <QByteArray>
-#include <QMetaMethod>
 #include <QMessageLogContext>
+#include <QMetaMethod>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>

@@ -29,26 +29,29 @@ bool fireTimerNow(QObject* owner, const QString& name, int guardMs = 20000);
 } // namespace quorix::test
 
 // QTEST_MAIN, QTEST_GUILESS_MAIN and QTEST_APPLESS_MAIN with the warning check.
-#define QUORIX_TEST_RUN(TestObject)                                                                     \
-    TestObject tc;                                                                                      \
-    QTEST_SET_MAIN_SOURCE_PATH                                                                          \
+#define QUORIX_TEST_RUN(TestObject)                                                                                    \
+    TestObject tc;                                                                                                     \
+    QTEST_SET_MAIN_SOURCE_PATH                                                                                         \
     return quorix::test::exec(&tc, argc, argv);
 
-#define QUORIX_TEST_MAIN(TestObject)                                                                    \
-    int main(int argc, char** argv)                                                                     \
-    {                                                                                                   \
-        QApplication app(argc, argv);                                                                   \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                        \
-        QUORIX_TEST_RUN(TestObject)                                                                     \
+#define QUORIX_TEST_MAIN(TestObject)                                                                                   \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        QApplication app(argc, argv);                                                                                  \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        QUORIX_TEST_RUN(TestObject)                                                                                    \
     }
 
-#define QUORIX_TEST_GUILESS_MAIN(TestObject)                                                            \
-    int main(int argc, char** argv)                                                                     \
-    {                                                                                                   \
-        QCoreApplication app(argc, argv);                                                               \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                        \
-        QUORIX_TEST_RUN(TestObject)                                                                     \
+#define QUORIX_TEST_GUILESS_MAIN(TestObject)                                                                           \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        QCoreApplication app(argc, argv);                                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        QUORIX_TEST_RUN(TestObject)                                                                                    \
     }
 
-#define QUORIX_TEST_APPLESS_MAIN(TestObject)                                                            \
-    int main(int argc, char** argv) { QUORIX_TEST_RUN(TestObject) }
+#define QUORIX_TEST_APPLESS_MAIN(TestObject)                                                                           \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        QUORIX_TEST_RUN(TestObject)                                                                                    \
+    }

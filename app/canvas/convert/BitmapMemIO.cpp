@@ -170,8 +170,9 @@ struct Reader {
 
 int readPnm(Reader& r, int kind, double blackLevel, potrace_bitmap_t** out, std::string* reason)
 {
-    const char* invalid = (kind == '1' || kind == '4') ? "invalid pbm file"
-                          : (kind == '2' || kind == '5') ? "invalid pgm file" : "invalid ppm file";
+    const char* invalid = (kind == '1' || kind == '4')   ? "invalid pbm file"
+                          : (kind == '2' || kind == '5') ? "invalid pgm file"
+                                                         : "invalid ppm file";
     auto formatError = [&](potrace_bitmap_t* bm) {
         bitmapFree(bm);
         if (reason)
@@ -426,7 +427,13 @@ int readBmp(Reader& r, double blackLevel, potrace_bitmap_t** out, std::string* r
         }
         break;
     }
-    case 0x002: case 0x003: case 0x004: case 0x005: case 0x006: case 0x007: case 0x008:
+    case 0x002:
+    case 0x003:
+    case 0x004:
+    case 0x005:
+    case 0x006:
+    case 0x007:
+    case 0x008:
         for (y = 0; y < height && !cut; ++y) {
             r.lineCount = 0;
             uint32_t bitbuf = 0; // high-aligned
@@ -479,8 +486,8 @@ int readBmp(Reader& r, double blackLevel, potrace_bitmap_t** out, std::string* r
                     cut = true;
                     break;
                 }
-                const double sum = double((c & redMask) >> rs) + double((c & greenMask) >> gs)
-                                   + double((c & blueMask) >> bs);
+                const double sum
+                    = double((c & redMask) >> rs) + double((c & greenMask) >> gs) + double((c & blueMask) >> bs);
                 put(x, y, !(sum > 3 * blackLevel * 255));
             }
             if (!cut && !r.pad())
@@ -582,7 +589,12 @@ std::string fixed(double v, int decimals)
 
 class SvgWriter {
 public:
-    SvgWriter(FILE* file, ImgMemOut* mem, const SvgPage& page) : m_file(file), m_mem(mem), m_page(page) {}
+    SvgWriter(FILE* file, ImgMemOut* mem, const SvgPage& page)
+        : m_file(file)
+        , m_mem(mem)
+        , m_page(page)
+    {
+    }
 
     int page(const potrace_path_t* paths)
     {
@@ -784,7 +796,7 @@ private:
     FILE* m_file;
     ImgMemOut* m_mem;
     const SvgPage& m_page;
-    Point m_cur{0, 0};
+    Point m_cur {0, 0};
     char m_lastOp = 0;
     int m_column = 0;
     bool m_newline = true;
@@ -846,7 +858,7 @@ int readBitmapMem(ImgMemIn* in, double blackLevel, potrace_bitmap_t** bitmap, st
     *bitmap = nullptr;
     if (!in || (!in->data && in->size > 0))
         return kBitmapNoData;
-    Reader r{in};
+    Reader r {in};
     const int m0 = r.getSkippingSpace();
     if (m0 == kEof)
         return kBitmapNoData;

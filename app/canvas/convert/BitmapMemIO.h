@@ -31,12 +31,12 @@ struct ImgMemOut {
 
 // Reader results.
 enum BitmapReadResult : int {
-    kBitmapRead = 0,         // a whole bitmap
-    kBitmapShort = 1,        // the data ended inside the pixels: the rows read so far
+    kBitmapRead = 0, // a whole bitmap
+    kBitmapShort = 1, // the data ended inside the pixels: the rows read so far
     kBitmapNoMemory = -1,
     kBitmapFormatError = -2, // the reason in `reason`
-    kBitmapNoData = -3,      // nothing but white space and comments left
-    kBitmapUnknown = -4,     // neither a PNM nor a BMP mark
+    kBitmapNoData = -3, // nothing but white space and comments left
+    kBitmapUnknown = -4, // neither a PNM nor a BMP mark
 };
 
 // One bitmap from `in` at its read position: a pixel is black when its brightness is at most
@@ -54,12 +54,12 @@ void bitmapSetPixel(potrace_bitmap_t* bitmap, int x, int y, bool black);
 
 // Where and how large the traced drawing stands on the page, in points.
 struct SvgPage {
-    double boxWidth = 0, boxHeight = 0;  // the drawing's bounding box
+    double boxWidth = 0, boxHeight = 0; // the drawing's bounding box
     double originX = 0, originY = 0;
     double scaleX = 1, scaleY = 1;
     double left = 0, right = 0, top = 0, bottom = 0; // margins
-    double angle = 0;                    // degrees
-    double unit = 10;                    // coordinates are written in 1/unit
+    double angle = 0; // degrees
+    double unit = 10; // coordinates are written in 1/unit
     unsigned color = 0x000000;
     // 1: one path element per outline with its holes; 0: one path element for all outlines.
     int grouping = 1;

@@ -19,13 +19,13 @@ namespace {
 struct Backend {
     const char* name;
     const char* ext;
-    bool fixed;       // fixed page size
-    bool pixel;       // page dimensions in pixels
-    bool multi;       // several pages in one output
-    bool fileWriter;  // has a page writer to files here
-    bool memWriter;   // has a page writer to memory here
-    int grouping;     // -1: the settings' grouping
-    bool curves;      // false switches curve optimisation off
+    bool fixed; // fixed page size
+    bool pixel; // page dimensions in pixels
+    bool multi; // several pages in one output
+    bool fileWriter; // has a page writer to files here
+    bool memWriter; // has a page writer to memory here
+    int grouping; // -1: the settings' grouping
+    bool curves; // false switches curve optimisation off
 };
 
 // Searched in this order. The writers of the other output kinds belong to potrace's
@@ -71,29 +71,68 @@ struct Settings {
     bool inputListGiven = false;
 };
 
-std::mutex g_mutex;  // one conversion at a time: the option parser's state is the process's
+std::mutex g_mutex; // one conversion at a time: the option parser's state is the process's
 Settings g_settings;
 int g_rotation = -1; // lives for the process; only -r changes it
 
 // Long names, as the command-line program has them; the ones without a letter are refused.
-enum { kOptLeftMargin = 300, kOptRightMargin, kOptTopMargin, kOptBottomMargin, kOptFillColor, kOptProgress,
-       kOptOpaque, kOptGroup, kOptFlat, kOptTight };
+enum {
+    kOptLeftMargin = 300,
+    kOptRightMargin,
+    kOptTopMargin,
+    kOptBottomMargin,
+    kOptFillColor,
+    kOptProgress,
+    kOptOpaque,
+    kOptGroup,
+    kOptFlat,
+    kOptTight
+};
 const struct option kLongOptions[] = {
-    {"help", 0, nullptr, 'h'},          {"version", 0, nullptr, 'v'},       {"show-defaults", 0, nullptr, 'V'},
-    {"license", 0, nullptr, 'l'},       {"width", 1, nullptr, 'W'},         {"height", 1, nullptr, 'H'},
-    {"rotate", 1, nullptr, 'A'},        {"margin", 1, nullptr, 'M'},        {"leftmargin", 1, nullptr, kOptLeftMargin},
-    {"rightmargin", 1, nullptr, kOptRightMargin}, {"topmargin", 1, nullptr, kOptTopMargin},
-    {"bottommargin", 1, nullptr, kOptBottomMargin}, {"resolution", 1, nullptr, 'r'}, {"scale", 1, nullptr, 'x'},
-    {"stretch", 1, nullptr, 'S'},       {"cleartext", 0, nullptr, 'c'},     {"level2", 0, nullptr, '2'},
-    {"level3", 0, nullptr, '3'},        {"eps", 0, nullptr, 'e'},           {"postscript", 0, nullptr, 'p'},
-    {"svg", 0, nullptr, 's'},           {"pgm", 0, nullptr, 'g'},           {"backend", 1, nullptr, 'b'},
-    {"debug", 1, nullptr, 'd'},         {"color", 1, nullptr, 'C'},         {"fillcolor", 1, nullptr, kOptFillColor},
-    {"turnpolicy", 1, nullptr, 'z'},    {"gamma", 1, nullptr, 'G'},         {"longcurve", 0, nullptr, 'n'},
-    {"progress", 0, nullptr, kOptProgress}, {"alphamax", 1, nullptr, 'a'},  {"opttolerance", 1, nullptr, 'O'},
-    {"output", 1, nullptr, 'o'},        {"blacklevel", 1, nullptr, 'k'},    {"invert", 0, nullptr, 'i'},
-    {"opaque", 0, nullptr, kOptOpaque}, {"group", 0, nullptr, kOptGroup},   {"flat", 0, nullptr, kOptFlat},
-    {"tight", 0, nullptr, kOptTight},   {"paper", 1, nullptr, 'P'},         {"turdsize", 1, nullptr, 't'},
-    {"unit", 1, nullptr, 'u'},          {"quiet", 0, nullptr, 'q'},         {nullptr, 0, nullptr, 0},
+    {"help", 0, nullptr, 'h'},
+    {"version", 0, nullptr, 'v'},
+    {"show-defaults", 0, nullptr, 'V'},
+    {"license", 0, nullptr, 'l'},
+    {"width", 1, nullptr, 'W'},
+    {"height", 1, nullptr, 'H'},
+    {"rotate", 1, nullptr, 'A'},
+    {"margin", 1, nullptr, 'M'},
+    {"leftmargin", 1, nullptr, kOptLeftMargin},
+    {"rightmargin", 1, nullptr, kOptRightMargin},
+    {"topmargin", 1, nullptr, kOptTopMargin},
+    {"bottommargin", 1, nullptr, kOptBottomMargin},
+    {"resolution", 1, nullptr, 'r'},
+    {"scale", 1, nullptr, 'x'},
+    {"stretch", 1, nullptr, 'S'},
+    {"cleartext", 0, nullptr, 'c'},
+    {"level2", 0, nullptr, '2'},
+    {"level3", 0, nullptr, '3'},
+    {"eps", 0, nullptr, 'e'},
+    {"postscript", 0, nullptr, 'p'},
+    {"svg", 0, nullptr, 's'},
+    {"pgm", 0, nullptr, 'g'},
+    {"backend", 1, nullptr, 'b'},
+    {"debug", 1, nullptr, 'd'},
+    {"color", 1, nullptr, 'C'},
+    {"fillcolor", 1, nullptr, kOptFillColor},
+    {"turnpolicy", 1, nullptr, 'z'},
+    {"gamma", 1, nullptr, 'G'},
+    {"longcurve", 0, nullptr, 'n'},
+    {"progress", 0, nullptr, kOptProgress},
+    {"alphamax", 1, nullptr, 'a'},
+    {"opttolerance", 1, nullptr, 'O'},
+    {"output", 1, nullptr, 'o'},
+    {"blacklevel", 1, nullptr, 'k'},
+    {"invert", 0, nullptr, 'i'},
+    {"opaque", 0, nullptr, kOptOpaque},
+    {"group", 0, nullptr, kOptGroup},
+    {"flat", 0, nullptr, kOptFlat},
+    {"tight", 0, nullptr, kOptTight},
+    {"paper", 1, nullptr, 'P'},
+    {"turdsize", 1, nullptr, 't'},
+    {"unit", 1, nullptr, 'u'},
+    {"quiet", 0, nullptr, 'q'},
+    {nullptr, 0, nullptr, 0},
 };
 const char kShortOptions[] = "hvVlW:H:r:x:S:M:L:R:T:B:A:P:t:u:c23epsgb:d:C:z:G:nqa:O:o:k:i";
 
@@ -241,7 +280,8 @@ int parseOptions(std::vector<std::string>& args, FILE* msg)
     }
     for (int i = optind; i < argc; ++i)
         g_settings.inputs.push_back(argv[size_t(i)]);
-    g_settings.inputListGiven = !g_settings.inputs.empty() || (optind > 0 && std::strcmp(argv[size_t(optind - 1)], "--") == 0);
+    g_settings.inputListGiven
+        = !g_settings.inputs.empty() || (optind > 0 && std::strcmp(argv[size_t(optind - 1)], "--") == 0);
     return 0;
 }
 
@@ -491,7 +531,7 @@ int img2svg_mem_args(const std::vector<std::string>& options, ImgMemIn* in, ImgM
     std::fprintf(msg, "img2svg_mem\n");
     int result;
     try {
-        std::vector<std::string> args{"dummy"};
+        std::vector<std::string> args {"dummy"};
         args.insert(args.end(), options.begin(), options.end());
         result = parseOptions(args, msg);
     } catch (const std::bad_alloc&) {
@@ -537,8 +577,8 @@ int img2svg(const wchar_t* inPath, const wchar_t* outPath, const char* backend)
     int result;
     try {
         // "--" keeps an input named like an option ("-n.bmp") a file name.
-        std::vector<std::string> args{"dummy", "-b", backend ? backend : "svg", "-o", utf8(outPath), "--",
-                                      utf8(inPath)};
+        std::vector<std::string> args {"dummy", "-b",        backend ? backend : "svg", "-o", utf8(outPath),
+                                       "--",    utf8(inPath)};
         result = parseOptions(args, msg);
         if (result == 0)
             result = fileMain(msg);

@@ -9,13 +9,14 @@
 
 namespace {
 
-const char* const kButtonNames[9] = {"check_topleft", "check_top",        "check_topright",
-                                     "check_left",    "check_center",     "check_right",
-                                     "check_bottomleft", "check_bottom", "check_bottomright"};
+const char* const kButtonNames[9]
+    = {"check_topleft", "check_top",        "check_topright", "check_left",       "check_center",
+       "check_right",   "check_bottomleft", "check_bottom",   "check_bottomright"};
 
 } // namespace
 
-AnchorWidget::AnchorWidget(QWidget* parent) : CWidget(parent)
+AnchorWidget::AnchorWidget(QWidget* parent)
+    : CWidget(parent)
 {
     qRegisterMetaType<AnchorType>("AnchorType");
     setObjectName(QStringLiteral("AnchorWidget"));
@@ -89,7 +90,8 @@ void AnchorWidget::syncButtons()
         it.key()->setChecked(it.value() == m_anchor);
 }
 
-AnchorDialog::AnchorDialog(QWidget* parent) : CDialog(parent, CDialog::defaultFlags(), QString())
+AnchorDialog::AnchorDialog(QWidget* parent)
+    : CDialog(parent, CDialog::defaultFlags(), QString())
 {
     setObjectName(QStringLiteral("AnchorDialog"));
     resize(192, 83);

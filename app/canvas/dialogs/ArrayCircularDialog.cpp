@@ -1,13 +1,14 @@
 #include "ArrayCircularDialog.h"
 #include "ui_ArrayCircularDialog.h"
 
-#include "widgets/controls/DialogAnswerHook.h"
 #include "core/context/AppContext.h"
+#include "widgets/controls/DialogAnswerHook.h"
 
 #include <QAbstractSpinBox>
 
 ArrayCircularDialog::ArrayCircularDialog(QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::ArrayCircularDialog)
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(new Ui::ArrayCircularDialog)
 {
     ui->setupUi(this);
     ui->groupBox->setProperty("class", QStringLiteral("noborder"));

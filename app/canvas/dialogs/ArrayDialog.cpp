@@ -1,9 +1,9 @@
 #include "ArrayDialog.h"
 #include "ui_ArrayDialog.h"
 
+#include "core/context/AppContext.h"
 #include "core/utils/Theme.h"
 #include "widgets/controls/DialogAnswerHook.h"
-#include "core/context/AppContext.h"
 
 #include <QSignalBlocker>
 
@@ -15,9 +15,9 @@ namespace {
 // The eight orders of a rectangular array: bit 0 starts right, bit 1 starts at the bottom, bit 2
 // runs along columns first.
 const char* const kDirectionPictures[8] = {
-    "arraydir_hor_lefttop.png",  "arraydir_hor_righttop.png",  "arraydir_hor_leftbottom.png",
-    "arraydir_hor_rightbottom.png", "arraydir_ver_lefttop.png", "arraydir_ver_righttop.png",
-    "arraydir_ver_leftbottom.png", "arraydir_ver_rightbottom.png",
+    "arraydir_hor_lefttop.png",     "arraydir_hor_righttop.png",    "arraydir_hor_leftbottom.png",
+    "arraydir_hor_rightbottom.png", "arraydir_ver_lefttop.png",     "arraydir_ver_righttop.png",
+    "arraydir_ver_leftbottom.png",  "arraydir_ver_rightbottom.png",
 };
 constexpr uint8_t kDirectionBits = ArrayParam::kStartRight | ArrayParam::kStartBottom | ArrayParam::kVertical;
 
@@ -36,7 +36,9 @@ uint16_t countOf(const CNumberDoubleEdit* edit)
 
 } // namespace
 
-ArrayDialog::ArrayDialog(QWidget* parent) : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::ArrayDialog)
+ArrayDialog::ArrayDialog(QWidget* parent)
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(new Ui::ArrayDialog)
 {
     ui->setupUi(this);
     initStyle();
@@ -51,12 +53,14 @@ ArrayDialog::ArrayDialog(QWidget* parent) : CDialog(parent, CDialog::defaultFlag
     ui->edit_circle_angleSpace->setRange(0, 360, 2);
 
     for (int value = 0; value < 8; ++value)
-        ui->tool_rect_direction->addItem(QIcon(ostrivane::Theme_ImagePath(QLatin1String(kDirectionPictures[value]))), value);
+        ui->tool_rect_direction->addItem(QIcon(ostrivane::Theme_ImagePath(QLatin1String(kDirectionPictures[value]))),
+                                         value);
     ui->tool_rect_direction->rebuildMenu();
     ui->tool_rect_dual->addImage(ostrivane::Theme_ImagePath(QStringLiteral("arraydir_single.png")), false);
     ui->tool_rect_dual->addImage(ostrivane::Theme_ImagePath(QStringLiteral("arraydir_dual.png")), true);
     ui->tool_circle_direction->addImage(ostrivane::Theme_ImagePath(QStringLiteral("array_circle_clockwise.ico")), true);
-    ui->tool_circle_direction->addImage(ostrivane::Theme_ImagePath(QStringLiteral("array_circle_unclockwise.ico")), false);
+    ui->tool_circle_direction->addImage(ostrivane::Theme_ImagePath(QStringLiteral("array_circle_unclockwise.ico")),
+                                        false);
 
     connect(ui->radio_rect, &QRadioButton::clicked, this, &ArrayDialog::slot_typeChanged);
     connect(ui->radio_circle, &QRadioButton::clicked, this, &ArrayDialog::slot_typeChanged);

@@ -1,13 +1,14 @@
 #include "ArrayRectangleDialog.h"
 #include "ui_ArrayRectangleDialog.h"
 
-#include "widgets/controls/DialogAnswerHook.h"
 #include "core/context/AppContext.h"
+#include "widgets/controls/DialogAnswerHook.h"
 
 #include <QAbstractSpinBox>
 
 ArrayRectangleDialog::ArrayRectangleDialog(QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::ArrayRectangleDialog)
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(new Ui::ArrayRectangleDialog)
 {
     ui->setupUi(this);
     setSizeGripEnabled(false);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/controls/CDialog.h"
 #include "param/ShapeRecords.h"
+#include "widgets/controls/CDialog.h"
 
 #include <memory>
 

@@ -1,19 +1,20 @@
 #include "BarPropertyDialog.h"
 #include "ui_BarPropertyDialog.h"
 
+#include "FillDialog.h"
+#include "canvas/items/BarCodeObject.h"
+#include "core/context/AppContext.h"
+#include "core/translations/Translate.h"
 #include "core/utils/Display.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/FormUtils.h"
-#include "canvas/items/BarCodeObject.h"
-#include "FillDialog.h"
-#include "core/context/AppContext.h"
-#include "core/translations/Translate.h"
 
 #include <QPixmap>
 
 BarPropertyDialog::BarPropertyDialog(QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(std::make_unique<Ui::BarPropertyDialog>())
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(std::make_unique<Ui::BarPropertyDialog>())
 {
     ui->setupUi(this);
     initStyle();
@@ -27,7 +28,8 @@ BarPropertyDialog::BarPropertyDialog(QWidget* parent)
     }
     fillPenComboBox(ui->combo_text_penID);
     ui->group_fill->hide();
-    for (CNumberDoubleEdit* margin : {ui->edit_margin_top, ui->edit_margin_bottom, ui->edit_margin_left, ui->edit_margin_right})
+    for (CNumberDoubleEdit* margin :
+         {ui->edit_margin_top, ui->edit_margin_bottom, ui->edit_margin_left, ui->edit_margin_right})
         margin->setRange(0, 9999, 2);
     ui->edit_width->setRange(0.01, 5000, 2);
     ui->edit_text_height->setRange(1, 20, 0);

@@ -4,9 +4,9 @@
 // width, check digit, and the human-readable text's font, size, spacing, offset, pen, own fill
 // and custom text. A record is tried on a scratch code before it leaves the dialog.
 
-#include "widgets/controls/CDialog.h"
 #include "canvas/records/DS_BarCode.h"
 #include "shape/Fonts.h"
+#include "widgets/controls/CDialog.h"
 
 #include <memory>
 #include <vector>

@@ -1,14 +1,15 @@
 #include "CFontComboBox.h"
 
 #include "canvas/items/TextObject.h"
-#include "shape/TextEntity.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
+#include "shape/TextEntity.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QHash>
 
-CFontComboBox::CFontComboBox(QWidget* parent) : CComboBox(parent)
+CFontComboBox::CFontComboBox(QWidget* parent)
+    : CComboBox(parent)
 {
     m_view = new DocView(nullptr, true);
     m_scene = new DocScene(std::make_shared<ZurDoc>(), m_view);

@@ -5,8 +5,8 @@
 // it shows the preview text set in the highlighted font, drawn by the canvas itself. It lives
 // with the canvas because the preview is a canvas.
 
-#include "widgets/controls/CComboBox.h"
 #include "shape/Fonts.h"
+#include "widgets/controls/CComboBox.h"
 
 #include <QStringList>
 

@@ -4,7 +4,8 @@
 #include "widgets/controls/DialogAnswerHook.h"
 
 ConvertDotlineDialog::ConvertDotlineDialog(QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::ConvertDotlineDialog)
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(new Ui::ConvertDotlineDialog)
 {
     ui->setupUi(this);
     ui->edit_line->setRange(0.01, 99999999, 2);

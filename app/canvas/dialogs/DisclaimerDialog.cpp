@@ -1,7 +1,7 @@
 #include "DisclaimerDialog.h"
-#include "widgets/controls/DialogAnswerHook.h"
-#include "ui_DisclaimerDialog.h"
 #include "core/users/UserPermission.h"
+#include "ui_DisclaimerDialog.h"
+#include "widgets/controls/DialogAnswerHook.h"
 
 #include "core/context/AppContext.h"
 #include "core/context/AppShell.h"
@@ -48,8 +48,8 @@ void DisclaimerDialog::onNotifyLanguage()
 void DisclaimerDialog::loadText()
 {
     const QString file = UserPermission::currentLanguage() == QLatin1String("tr_chs")
-        ? QStringLiteral("disclaimers_chs.txt")
-        : QStringLiteral("disclaimers_en.txt");
+                             ? QStringLiteral("disclaimers_chs.txt")
+                             : QStringLiteral("disclaimers_en.txt");
     QString text;
     // Without the file the text area stays empty; the dialog can still be accepted.
     if (ostrivane::File_ReadAllText(ostrivane::OEMRes_FilePath(file), text))

@@ -1,17 +1,18 @@
 #include "DocPreviewDialog.h"
 
-#include "core/utils/IniFiles.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "DocPreviewWidget.h"
 #include "canvas/scene/DocScene.h"
 #include "core/settings/UiParam.h"
+#include "core/utils/IniFiles.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QFileInfo>
 
 DocPreviewDialog::DocPreviewDialog(QWidget* parent, const QString& caption, const QString& filter, const QString& dir)
     : FilePreviewBase(parent, caption, filter, dir)
-    , m_extension(ostrivane::OEMCfg_GetString(QStringLiteral("UI"), QStringLiteral("DocExtensionName"), QStringLiteral("orzr")))
+    , m_extension(
+          ostrivane::OEMCfg_GetString(QStringLiteral("UI"), QStringLiteral("DocExtensionName"), QStringLiteral("orzr")))
 {
     // The work area in use, centred on the origin.
     const UiParam params = UiParam::get();

@@ -10,7 +10,9 @@
 #include <QSignalBlocker>
 
 DocPreviewWidget::DocPreviewWidget(FilePreviewBase* owner, QWidget* parent)
-    : CWidget(parent), ui(std::make_unique<Ui::DocPreviewWidget>()), m_owner(owner)
+    : CWidget(parent)
+    , ui(std::make_unique<Ui::DocPreviewWidget>())
+    , m_owner(owner)
 {
     ui->setupUi(this);
     initStyle();

@@ -46,5 +46,5 @@ private:
     std::unique_ptr<Ui::DocPreviewWidget> ui;
     DocScene* m_scene = nullptr;
     FilePreviewBase* m_owner;
-    QRectF m_rect{-50, -50, 100, 100};
+    QRectF m_rect {-50, -50, 100, 100};
 };

@@ -1,10 +1,10 @@
 #include "DxfPreviewDialog.h"
 
-#include "widgets/controls/DialogAnswerHook.h"
 #include "DocPreviewWidget.h"
 #include "canvas/scene/DocScene.h"
 #include "core/translations/Translate.h"
 #include "shape/ShapeMgr.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QCheckBox>
@@ -52,7 +52,7 @@ void DxfPreviewDialog::loadPreview(const QString& path)
     const ZurDocPtr doc = scene->doc();
     doc->delShape(doc->getShapeList());
     if (group)
-        doc->adoptImportedGroup(group);   // also forgets the removal: the pane has no undo
+        doc->adoptImportedGroup(group); // also forgets the removal: the pane has no undo
     scene->syncFromDoc({});
     if (!group) {
         m_notice->setText(tr("无法预览该文件：%1（%2）").arg(QFileInfo(path).fileName(), Translate::sdkErrorText(err)));

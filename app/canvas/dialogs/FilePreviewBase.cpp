@@ -1,7 +1,7 @@
 #include "FilePreviewBase.h"
 
-#include "widgets/controls/UiPropertyObj.h"
 #include "DocPreviewWidget.h"
+#include "widgets/controls/UiPropertyObj.h"
 
 namespace {
 
@@ -10,7 +10,8 @@ bool s_previewEnabled = false;
 
 } // namespace
 
-FilePreviewBase::FilePreviewBase(QWidget* parent, const QString& caption, const QString& filter, const QString& directory)
+FilePreviewBase::FilePreviewBase(QWidget* parent, const QString& caption, const QString& filter,
+                                 const QString& directory)
     : FilePreviewDialog(parent, caption, directory, filter)
 {
     m_pane = new DocPreviewWidget(this, nullptr);
@@ -33,7 +34,9 @@ void FilePreviewBase::selectedFileChanged(const QString& path)
     loadPreview(path);
 }
 
-void FilePreviewBase::loadPreview(const QString&) {}
+void FilePreviewBase::loadPreview(const QString&)
+{
+}
 
 void FilePreviewBase::setPreviewEnabled(bool on)
 {

@@ -1,8 +1,8 @@
 #include "FillDialog.h"
 #include "ui_FillDialog.h"
 
-#include "widgets/controls/DialogAnswerHook.h"
 #include "FillWidget.h"
+#include "widgets/controls/DialogAnswerHook.h"
 
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -15,10 +15,15 @@ FillDialogParam::FillDialogParam()
     outlineFirst = false;
 }
 
-FillDialogParam::FillDialogParam(const FillParam& fill, bool keep) : FillParam(fill), keepObj(keep) {}
+FillDialogParam::FillDialogParam(const FillParam& fill, bool keep)
+    : FillParam(fill)
+    , keepObj(keep)
+{
+}
 
 FillDialog::FillDialog(QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QStringLiteral("FillDialog")), ui(new Ui::FillDialog)
+    : CDialog(parent, CDialog::defaultFlags(), QStringLiteral("FillDialog"))
+    , ui(new Ui::FillDialog)
 {
     ui->setupUi(this);
     auto* row = new QHBoxLayout(ui->group_layer);

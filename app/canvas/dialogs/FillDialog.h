@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/controls/CDialog.h"
 #include "param/ShapeRecords.h"
+#include "widgets/controls/CDialog.h"
 
 #include <array>
 #include <memory>
@@ -54,7 +54,7 @@ private:
     void on_layer_clicked();
 
     std::unique_ptr<Ui::FillDialog> ui;
-    std::array<FillWidget*, 3> m_pages{};
-    std::array<QRadioButton*, 3> m_layerButtons{};
+    std::array<FillWidget*, 3> m_pages {};
+    std::array<QRadioButton*, 3> m_layerButtons {};
     FillDialogParam m_param;
 };

@@ -1,10 +1,10 @@
 #include "FillWidget.h"
 #include "ui_FillWidget.h"
 
+#include "PopupItemDelegate.h"
 #include "core/utils/ImageCache.h"
 #include "core/utils/Theme.h"
 #include "widgets/controls/FormUtils.h"
-#include "PopupItemDelegate.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -28,13 +28,14 @@ double keptValue(double stored, const CNumberDoubleEdit* edit, int decimals = 3)
 
 } // namespace
 
-FillWidget::FillWidget(QWidget* parent) : CWidget(parent, Qt::WindowFlags(), QString()), ui(new Ui::FillWidget)
+FillWidget::FillWidget(QWidget* parent)
+    : CWidget(parent, Qt::WindowFlags(), QString())
+    , ui(new Ui::FillWidget)
 {
     ui->setupUi(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ui->label, ui->combo_penId, ui->_tool_type, ui->label_4, ui->edit_count, ui->label_9,
-             ui->edit_rountCount, ui->label_8, ui->edit_indent, ui->label_10, ui->edit_roundSpace,
-             ui->check_rotate, ui->edit_rotateAngle})
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             ui->label, ui->combo_penId, ui->_tool_type, ui->label_4, ui->edit_count, ui->label_9, ui->edit_rountCount,
+             ui->label_8, ui->edit_indent, ui->label_10, ui->edit_roundSpace, ui->check_rotate, ui->edit_rotateAngle})
         w->setVisible(false);
 
     const int em = ostrivane::Style_OneEmSize();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/controls/CWidget.h"
 #include "param/ShapeRecords.h"
+#include "widgets/controls/CWidget.h"
 
 #include <memory>
 

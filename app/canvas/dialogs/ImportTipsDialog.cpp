@@ -1,9 +1,9 @@
 #include "ImportTipsDialog.h"
 #include "ui_ImportTipsDialog.h"
 
+#include "core/settings/UiParam.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
-#include "core/settings/UiParam.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -29,7 +29,8 @@ int ImportTipsDialog::ask()
     if (app && QThread::currentThread() != app->thread()) {
         // Widgets live on the GUI thread only: a worker waits there for the answer.
         int answer = 2;
-        QMetaObject::invokeMethod(app, [&answer] { answer = ask(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [&answer] { answer = ask(); }, Qt::BlockingQueuedConnection);
         return answer;
     }
     ImportTipsDialog dialog(nullptr);

@@ -7,7 +7,8 @@
 #include "widgets/controls/DialogAnswerHook.h"
 
 MaterialTestArrayDlg::MaterialTestArrayDlg(QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(std::make_unique<Ui::MaterialTestArrayDlg>())
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(std::make_unique<Ui::MaterialTestArrayDlg>())
 {
     ui->setupUi(this);
     initStyle();
@@ -28,13 +29,16 @@ MaterialTestArrayDlg::MaterialTestArrayDlg(QWidget* parent)
     setup(ui->spinBox_RowNum, 1, 10, 4, QString());
     // The spacings are read on every opening and never written back.
     const QString group = QStringLiteral("MaterialTestArrayDlg");
-    setup(ui->spinBox_Col_Space, 0, 99, ostrivane::UiCache_GetInt(group, QStringLiteral("ColSpace"), 5), QStringLiteral("mm"));
-    setup(ui->spinBox_Row_Space, 0, 99, ostrivane::UiCache_GetInt(group, QStringLiteral("RowSpace"), 5), QStringLiteral("mm"));
+    setup(ui->spinBox_Col_Space, 0, 99, ostrivane::UiCache_GetInt(group, QStringLiteral("ColSpace"), 5),
+          QStringLiteral("mm"));
+    setup(ui->spinBox_Row_Space, 0, 99, ostrivane::UiCache_GetInt(group, QStringLiteral("RowSpace"), 5),
+          QStringLiteral("mm"));
 
     ui->comboBox_Col_Param->addItem(tr("速度mm/s"));
     ui->comboBox_Row_Param->addItem(tr("功率%"));
     ui->radioButton_Red->setChecked(true);
-    ui->comboBox_ShapeType->addItems({QStringLiteral("Rectangle"), QStringLiteral("Digit 8"), QStringLiteral("Selected Shape")});
+    ui->comboBox_ShapeType->addItems(
+        {QStringLiteral("Rectangle"), QStringLiteral("Digit 8"), QStringLiteral("Selected Shape")});
     ui->comboBox_ShapeType->setCurrentIndex(2);
     ui->comboBox_ShapeType->hide();
 }
@@ -53,7 +57,8 @@ int MaterialTestArrayDlg::shapeType() const
 
 int MaterialTestArrayDlg::exec()
 {
-    DialogAnswerHook::arm(this, [this](int answer) { answer ? ui->pushButton_Ok->click() : ui->pushButton_Cancel->click(); });
+    DialogAnswerHook::arm(this,
+                          [this](int answer) { answer ? ui->pushButton_Ok->click() : ui->pushButton_Cancel->click(); });
     return CDialog::exec();
 }
 
@@ -74,7 +79,8 @@ void MaterialTestArrayDlg::on_pushButton_Ok_clicked()
     m_param.rowMin = ui->spinBox_Row_Min->value();
     m_param.colCount = ui->spinBox_ColNum->value();
     m_param.rowCount = ui->spinBox_RowNum->value();
-    if (m_param.colCount > 0 && m_param.rowCount > 0 && m_param.colMax >= m_param.colMin && m_param.rowMax >= m_param.rowMin) {
+    if (m_param.colCount > 0 && m_param.rowCount > 0 && m_param.colMax >= m_param.colMin
+        && m_param.rowMax >= m_param.rowMin) {
         accept();
         return;
     }

@@ -4,7 +4,10 @@
 #include "shape/ShapeList.h"
 #include "zurDI/ZurDoc.h"
 
-MatrixBase::MatrixBase(QWidget* parent) : CWidget(parent) {}
+MatrixBase::MatrixBase(QWidget* parent)
+    : CWidget(parent)
+{
+}
 
 bool MatrixBase::isValid() const
 {

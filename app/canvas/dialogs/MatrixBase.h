@@ -1,9 +1,9 @@
 #pragma once
 
-#include "widgets/controls/CWidget.h"
 #include "canvas/items/InteractiveObject.h"
 #include "canvas/scene/DocScene.h"
 #include "utils/SdkError.h"
+#include "widgets/controls/CWidget.h"
 
 #include <QRectF>
 #include <QSharedPointer>
@@ -32,10 +32,10 @@ public:
     void clear();
 
 public slots:
-    virtual void apply() {}
-    virtual void applyToCopy() {}
+    virtual void apply() { }
+    virtual void applyToCopy() { }
     // Enables the page by its validity and loads the fields from the selection.
-    virtual void refresh() {}
+    virtual void refresh() { }
 
 protected:
     // The bounding box of the selection in document millimetres (empty without scene or selection).

@@ -1,8 +1,8 @@
 #include "MatrixDialog.h"
 
+#include "MatrixPages.h"
 #include "core/utils/Theme.h"
 #include "widgets/controls/CImageButton.h"
-#include "MatrixPages.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,7 +31,8 @@ QPushButton* pushButton(QWidget* parent, const char* name)
 
 } // namespace
 
-MatrixDialog::MatrixDialog(QWidget* parent) : CDialog(parent, CDialog::defaultFlags(), QString())
+MatrixDialog::MatrixDialog(QWidget* parent)
+    : CDialog(parent, CDialog::defaultFlags(), QString())
 {
     setObjectName(QStringLiteral("MatrixDialog"));
     resize(291, 312);
@@ -120,7 +121,8 @@ MatrixDialog::MatrixDialog(QWidget* parent) : CDialog(parent, CDialog::defaultFl
 
 MatrixDialog::~MatrixDialog() = default;
 
-QWidget* MatrixDialog::makePage(const char* pageName, const char* layoutName, MatrixBase* widget, const char* widgetName)
+QWidget* MatrixDialog::makePage(const char* pageName, const char* layoutName, MatrixBase* widget,
+                                const char* widgetName)
 {
     auto* page = new QWidget(m_stack);
     page->setObjectName(QLatin1String(pageName));

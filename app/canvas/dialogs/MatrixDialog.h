@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/controls/CDialog.h"
 #include "canvas/scene/DocScene.h"
+#include "widgets/controls/CDialog.h"
 
 #include <QMap>
 #include <QPair>

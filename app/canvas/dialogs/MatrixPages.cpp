@@ -1,9 +1,9 @@
 #include "MatrixPages.h"
 
-#include "widgets/controls/FormUtils.h"
 #include "core/utils/Theme.h"
-#include "widgets/controls/CImageButton.h"
 #include "shape/ShapeEntity.h"
+#include "widgets/controls/CImageButton.h"
+#include "widgets/controls/FormUtils.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -122,7 +122,8 @@ void pasteCopiesAt(DocScene& scene, const QPointF& point)
 
 // ---- Move ------------------------------------------------------------------------------------
 
-MatrixMove::MatrixMove(QWidget* parent) : MatrixBase(parent)
+MatrixMove::MatrixMove(QWidget* parent)
+    : MatrixBase(parent)
 {
     setObjectName(QStringLiteral("MatrixMove"));
     resize(242, 211);
@@ -160,7 +161,7 @@ QPointF MatrixMove::targetCentre() const
     const QRectF box = selectionBox();
     const QPointF entered(m_x->value(), m_y->value());
     const QPointF t = m_relative->isChecked() ? box.center() + entered
-                                               : centreForAnchorPoint(box, uint8_t(m_anchor->anchor()), entered);
+                                              : centreForAnchorPoint(box, uint8_t(m_anchor->anchor()), entered);
     return QPointF(float(t.x()), float(t.y()));
 }
 
@@ -199,7 +200,8 @@ void MatrixMove::slot_relative_stateChanged(int state)
 
 // ---- Rotate ----------------------------------------------------------------------------------
 
-MatrixRotate::MatrixRotate(QWidget* parent) : MatrixBase(parent)
+MatrixRotate::MatrixRotate(QWidget* parent)
+    : MatrixBase(parent)
 {
     setObjectName(QStringLiteral("MatrixRotate"));
     resize(232, 279);
@@ -225,7 +227,8 @@ MatrixRotate::MatrixRotate(QWidget* parent) : MatrixBase(parent)
     m_relative->setObjectName(QStringLiteral("check_rotate_relative"));
     grid->addWidget(m_relative, 5, 1, 1, 3);
     m_anchor = anchorWidget(this, "anchor_rotate");
-    grid->addWidget(anchorRow(this, "widget_5", m_anchor, picture(this, "btn_move_pic_2", "plain/bitmap_a.bmp")), 6, 0, 1, 5);
+    grid->addWidget(anchorRow(this, "widget_5", m_anchor, picture(this, "btn_move_pic_2", "plain/bitmap_a.bmp")), 6, 0,
+                    1, 5);
     grid->addItem(vSpacer(), 7, 0);
     connect(m_anchor, &AnchorWidget::signal_anchor_changed, this, &MatrixRotate::slot_anchorChanged);
     connect(m_relative, &QCheckBox::stateChanged, this, &MatrixRotate::slot_relative_stateChanged);
@@ -283,7 +286,8 @@ void MatrixRotate::slot_relative_stateChanged(int state)
 
 // ---- Mirror ----------------------------------------------------------------------------------
 
-MatrixMirror::MatrixMirror(QWidget* parent) : MatrixBase(parent)
+MatrixMirror::MatrixMirror(QWidget* parent)
+    : MatrixBase(parent)
 {
     setObjectName(QStringLiteral("MatrixMirror"));
     resize(221, 295);
@@ -387,7 +391,8 @@ void MatrixMirror::slot_y_valueChanged(int d)
 
 // ---- Size ------------------------------------------------------------------------------------
 
-MatrixSize::MatrixSize(QWidget* parent) : MatrixBase(parent)
+MatrixSize::MatrixSize(QWidget* parent)
+    : MatrixBase(parent)
 {
     setObjectName(QStringLiteral("MatrixSize"));
     resize(234, 184);
@@ -410,7 +415,8 @@ MatrixSize::MatrixSize(QWidget* parent) : MatrixBase(parent)
     lockGrid->addWidget(m_lock, 0, 0);
     grid->addWidget(lockBox, 1, 4, 2, 1);
     m_anchor = anchorWidget(this, "anchor_size");
-    grid->addWidget(anchorRow(this, "widget_10", m_anchor, picture(this, "btn_move_pic_4", "plain/bitmap_p.bmp")), 3, 0, 1, 4);
+    grid->addWidget(anchorRow(this, "widget_10", m_anchor, picture(this, "btn_move_pic_4", "plain/bitmap_p.bmp")), 3, 0,
+                    1, 4);
     grid->addItem(vSpacer(), 4, 0);
     connect(m_width, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &MatrixSize::slot_x_valueChanged);
     connect(m_height, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &MatrixSize::slot_y_valueChanged);
@@ -471,7 +477,8 @@ void MatrixSize::slot_y_valueChanged(double d)
 
 // ---- Lean ------------------------------------------------------------------------------------
 
-MatrixLean::MatrixLean(QWidget* parent) : MatrixBase(parent)
+MatrixLean::MatrixLean(QWidget* parent)
+    : MatrixBase(parent)
 {
     setObjectName(QStringLiteral("MatrixLean"));
     resize(223, 201);
@@ -489,7 +496,8 @@ MatrixLean::MatrixLean(QWidget* parent) : MatrixBase(parent)
     grid->addWidget(m_y, 2, 2);
     grid->addWidget(label(this, "label_27", QStringLiteral("°")), 2, 3);
     m_anchor = anchorWidget(this, "anchor_lean");
-    grid->addWidget(anchorRow(this, "widget_12", m_anchor, picture(this, "btn_move_pic_5", "plain/bitmap_p.bmp")), 3, 0, 1, 3);
+    grid->addWidget(anchorRow(this, "widget_12", m_anchor, picture(this, "btn_move_pic_5", "plain/bitmap_p.bmp")), 3, 0,
+                    1, 3);
     grid->addItem(vSpacer(), 4, 0);
 }
 

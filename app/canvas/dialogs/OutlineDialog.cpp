@@ -18,7 +18,8 @@ const QString kCornerKey = QStringLiteral("CornerType");
 } // namespace
 
 OutlineDialog::OutlineDialog(QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::OutlineDialog)
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(new Ui::OutlineDialog)
 {
     ui->setupUi(this);
     ui->IsRetain->hide();

@@ -8,7 +8,8 @@
 #include <QTime>
 
 OutputFileDialog::OutputFileDialog(QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(std::make_unique<Ui::OutputFileDialog>())
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(std::make_unique<Ui::OutputFileDialog>())
 {
     ui->setupUi(this);
     initStyle();
@@ -32,8 +33,8 @@ void OutputFileDialog::load()
     ui->check_repeat->setChecked(m_param.checkRepeat);
     ui->check_overwrite->setChecked(m_param.overwrite);
     ui->check_timerClear->setChecked(m_param.timerClear);
-    ui->timeEdit->setTime(QTime(int(m_param.clearTime.hour()), int(m_param.clearTime.minute()),
-                                int(m_param.clearTime.second())));
+    ui->timeEdit->setTime(
+        QTime(int(m_param.clearTime.hour()), int(m_param.clearTime.minute()), int(m_param.clearTime.second())));
 }
 
 int OutputFileDialog::exec()

@@ -1,10 +1,10 @@
 #include "PenSelectDialog.h"
 #include "ui_PenSelectDialog.h"
 
-#include "widgets/controls/DialogAnswerHook.h"
-#include "doc/ColorMgr.h"
 #include "canvas/items/InteractiveObject.h"
+#include "doc/ColorMgr.h"
 #include "shape/ShapeEntity.h"
+#include "widgets/controls/DialogAnswerHook.h"
 
 #include <QTableWidgetItem>
 
@@ -17,7 +17,8 @@ constexpr int kLastPen = 31;
 } // namespace
 
 PenSelectDialog::PenSelectDialog(QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::PenSelectDialog)
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(new Ui::PenSelectDialog)
 {
     ui->setupUi(this);
 }

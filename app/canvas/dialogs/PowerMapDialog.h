@@ -4,8 +4,8 @@
 // 0..255, next to the bitmap itself. The table holds one row per grey level; Confirm takes the
 // table, Cancel leaves the map as it was given.
 
-#include "widgets/controls/CDialog.h"
 #include "param/ShapeRecords.h"
+#include "widgets/controls/CDialog.h"
 
 #include <QImage>
 

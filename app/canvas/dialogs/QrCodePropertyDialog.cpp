@@ -1,10 +1,10 @@
 #include "QrCodePropertyDialog.h"
 
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "canvas/items/QrCodeObject.h"
 #include "core/context/AppContext.h"
 #include "core/translations/Translate.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QrCodePropertyDialog::QrCodePropertyDialog(QWidget* parent) : CDialog(parent, CDialog::defaultFlags(), QString())
+QrCodePropertyDialog::QrCodePropertyDialog(QWidget* parent)
+    : CDialog(parent, CDialog::defaultFlags(), QString())
 {
     setObjectName(QStringLiteral("QrCodePropertyDialog"));
     auto* layout = new QVBoxLayout(this);

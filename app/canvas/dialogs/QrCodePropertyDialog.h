@@ -4,8 +4,8 @@
 // the record through unchanged (GS1 flags normalised for the type); a record is tried on a
 // scratch code before Apply or OK lets it go.
 
-#include "widgets/controls/CDialog.h"
 #include "canvas/records/DS_QrCode.h"
+#include "widgets/controls/CDialog.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,11 +1,12 @@
 #include "TextModifyDialog.h"
 #include "ui_TextModifyDialog.h"
 
-#include "widgets/controls/DialogAnswerHook.h"
 #include "core/context/AppContext.h"
+#include "widgets/controls/DialogAnswerHook.h"
 
 TextModifyDialog::TextModifyDialog(QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::TextModifyDialog)
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(new Ui::TextModifyDialog)
 {
     ui->setupUi(this);
     initStyle();

@@ -4,7 +4,8 @@
 #include "widgets/controls/DialogAnswerHook.h"
 
 TextPropertyDialog::TextPropertyDialog(QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(std::make_unique<Ui::TextPropertyDialog>())
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(std::make_unique<Ui::TextPropertyDialog>())
 {
     ui->setupUi(this);
     initStyle();

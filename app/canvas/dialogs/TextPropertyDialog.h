@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/controls/CDialog.h"
 #include "canvas/records/DS_Text.h"
+#include "widgets/controls/CDialog.h"
 
 #include <memory>
 

@@ -4,7 +4,10 @@
 #include <QPen>
 #include <QPolygonF>
 
-ArrowCollisionItem::ArrowCollisionItem(QGraphicsItem* parent) : CollisionRectItem(parent, -1, 8, 8) {}
+ArrowCollisionItem::ArrowCollisionItem(QGraphicsItem* parent)
+    : CollisionRectItem(parent, -1, 8, 8)
+{
+}
 
 void ArrowCollisionItem::setArrow(const QLineF& line, const QPointF& head)
 {

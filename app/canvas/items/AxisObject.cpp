@@ -7,7 +7,8 @@
 
 #include <QPixmap>
 
-AxisObject::AxisObject(QGraphicsItem* parent) : ImageAbstractObject(parent, 24, 24)
+AxisObject::AxisObject(QGraphicsItem* parent)
+    : ImageAbstractObject(parent, 24, 24)
 {
     const QString name = Translate::shapeTypeName(kShapeAxis);
     m_entity = std::make_shared<AxisEntity>(name.toStdString());
@@ -49,10 +50,11 @@ void AxisObject::setAxisParam(const DS_Axis& record)
     if (!copy)
         return;
     applyAxisParam(copy, record.param);
-    doc->editShape(ShapeList{m_entity}, copy, DataSourceEntityList());
+    doc->editShape(ShapeList {m_entity}, copy, DataSourceEntityList());
 }
 
-void applyAxisParam(const std::shared_ptr<AxisEntity>& entity, const AxisEntityParam& param, std::optional<QPointF> place)
+void applyAxisParam(const std::shared_ptr<AxisEntity>& entity, const AxisEntityParam& param,
+                    std::optional<QPointF> place)
 {
     if (!entity)
         return;

@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <QPen>
 
-AxisOriginalCollisionItem::AxisOriginalCollisionItem(QGraphicsItem* parent) : CollisionRectItem(parent, -1, 20, 20)
+AxisOriginalCollisionItem::AxisOriginalCollisionItem(QGraphicsItem* parent)
+    : CollisionRectItem(parent, -1, 20, 20)
 {
     setZValue(1000);
     setAcceptHoverEvents(false);

@@ -12,7 +12,8 @@ QPixmap loadScaled(const QString& path)
 
 } // namespace
 
-AxisPositionCollisionItem::AxisPositionCollisionItem(QGraphicsItem* parent) : CollisionRectItem(parent, -1, 16, 16)
+AxisPositionCollisionItem::AxisPositionCollisionItem(QGraphicsItem* parent)
+    : CollisionRectItem(parent, -1, 16, 16)
 {
     setZValue(1000);
     setAcceptHoverEvents(false);

@@ -6,7 +6,8 @@
 #include "shape/Entities.h"
 #include "zurDI/ZurDoc.h"
 
-BarCodeObject::BarCodeObject(QGraphicsItem* parent) : ReadableObject(parent)
+BarCodeObject::BarCodeObject(QGraphicsItem* parent)
+    : ReadableObject(parent)
 {
     const QString name = Translate::shapeTypeName(kShapeBarcode);
     m_entity = std::make_shared<BarCodeEntity>(name.toStdString(), L"TEXT");
@@ -85,7 +86,7 @@ SdkError BarCodeObject::setBarCodeParam(const DS_BarCode& param, std::optional<Q
         sources = param.dataSourceList;
         copy->changeDataSources(sources.getDsIdList());
     }
-    const SdkError err = doc->editShape(ShapeList{m_entity}, copy, sources);
+    const SdkError err = doc->editShape(ShapeList {m_entity}, copy, sources);
     setDsEntityList(doc->getDsEntityList(m_entity));
     addDirtyFlags(kDirtyEntity);
     rebuild(true);

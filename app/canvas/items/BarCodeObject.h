@@ -36,8 +36,8 @@ public:
     DS_BarCode barCodeParam() const;
     // Writes the record into a copy of the code and lets the document replace the code with it:
     // one undo step, whose result is returned. The record's elements go with it only when the
-    // record enables variable data; the object's element list is then the document's. With a point the code's anchor lands there. Outside a
-    // document nothing happens and the result is kErrNotLoaded.
+    // record enables variable data; the object's element list is then the document's. With a point the code's anchor
+    // lands there. Outside a document nothing happens and the result is kErrNotLoaded.
     SdkError setBarCodeParam(const DS_BarCode& param, std::optional<QPointF> point = std::nullopt);
 
     // Whether the record (with `content` in place of its own, when given) makes a code: the

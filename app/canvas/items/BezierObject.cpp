@@ -100,7 +100,7 @@ double nearestParameter(const BezierSegment& seg, const QPointF& p)
 // The painter path of one segment as the shape library flattens it.
 QPainterPath segmentPainterPath(const BezierSegment& seg)
 {
-    BezierEntity temporary{std::string()};
+    BezierEntity temporary {std::string()};
     BezierPath path;
     path.segments.push_back(seg);
     temporary.addBezierPath(path);
@@ -112,10 +112,14 @@ QPainterPath segmentPainterPath(const BezierSegment& seg)
 int segmentMask(const BezierSegment& seg)
 {
     switch (seg.degree) {
-    case 1: return NodeEditableObject::OpAdd | NodeEditableObject::OpToArc | NodeEditableObject::OpToBezier;
-    case 2: return NodeEditableObject::OpAdd | NodeEditableObject::OpToLine | NodeEditableObject::OpToBezier;
-    case 3: return NodeEditableObject::OpAdd | NodeEditableObject::OpToLine | NodeEditableObject::OpToArc;
-    default: return 0;
+    case 1:
+        return NodeEditableObject::OpAdd | NodeEditableObject::OpToArc | NodeEditableObject::OpToBezier;
+    case 2:
+        return NodeEditableObject::OpAdd | NodeEditableObject::OpToLine | NodeEditableObject::OpToBezier;
+    case 3:
+        return NodeEditableObject::OpAdd | NodeEditableObject::OpToLine | NodeEditableObject::OpToArc;
+    default:
+        return 0;
     }
 }
 
@@ -135,7 +139,8 @@ void moveEndControl(BezierSegment& seg, const QPointF& delta)
 
 } // namespace
 
-BezierObject::BezierObject(QGraphicsItem* parent) : NodeEditableObject(parent)
+BezierObject::BezierObject(QGraphicsItem* parent)
+    : NodeEditableObject(parent)
 {
     m_entity = std::make_shared<BezierEntity>(Translate::shapeTypeName(kShapeBezier).toStdString());
     m_path = pathFromEntity(*m_entity);
@@ -150,14 +155,22 @@ int BezierObject::nodeHandleId(int type, int segment)
     if (segment < 0 || segment >= kMaxSegment)
         return -1;
     switch (type) {
-    case StartNode: return 2 * segment + kStartBase;
-    case Control1: return 2 * segment + kControlBase;
-    case Control2: return 2 * segment + kControlBase + 1;
-    case EndNode: return 2 * segment + kStartBase + 1;
-    case Segment: return segment + kSegmentBase;
-    case LinkStart: return 2 * segment + kLinkBase;
-    case LinkEnd: return 2 * segment + kLinkBase + 1;
-    default: return -1;
+    case StartNode:
+        return 2 * segment + kStartBase;
+    case Control1:
+        return 2 * segment + kControlBase;
+    case Control2:
+        return 2 * segment + kControlBase + 1;
+    case EndNode:
+        return 2 * segment + kStartBase + 1;
+    case Segment:
+        return segment + kSegmentBase;
+    case LinkStart:
+        return 2 * segment + kLinkBase;
+    case LinkEnd:
+        return 2 * segment + kLinkBase + 1;
+    default:
+        return -1;
     }
 }
 
@@ -249,7 +262,7 @@ void BezierObject::commitPath(const BezierPath& path, const PathParts& parts)
     applyPathToEntity(*clone, path, parts);
     m_path = path;
     m_parts = parts;
-    doc->editShape(ShapeList{m_entity}, clone, DataSourceEntityList());
+    doc->editShape(ShapeList {m_entity}, clone, DataSourceEntityList());
 }
 
 void BezierObject::setWorkingPath(const BezierPath& path)
@@ -434,11 +447,11 @@ void BezierObject::refreshHandles()
             break;
         case LinkStart:
             if (auto* link = dynamic_cast<ControlLinkCollisionItem*>(item))
-                link->setPolygon(QPolygonF(QVector<QPointF>{start, c1}));
+                link->setPolygon(QPolygonF(QVector<QPointF> {start, c1}));
             break;
         case LinkEnd:
             if (auto* link = dynamic_cast<ControlLinkCollisionItem*>(item))
-                link->setPolygon(QPolygonF(QVector<QPointF>{end, seg.degree == 2 ? c1 : c2}));
+                link->setPolygon(QPolygonF(QVector<QPointF> {end, seg.degree == 2 ? c1 : c2}));
             break;
         default:
             break;
@@ -674,7 +687,7 @@ void BezierObject::breakAtNode(const QPointF*)
         edited.push_back(self);
     const std::unique_ptr<ItemEditGroup> group = host->openEditGroup(edited);
     commitPath(first, firstParts);
-    doc->addShape(ShapeList{piece.m_entity});
+    doc->addShape(ShapeList {piece.m_entity});
 }
 
 void BezierObject::convertToArc(const QPointF*)

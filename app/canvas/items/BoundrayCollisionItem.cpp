@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <QPen>
 
-BoundrayCollisionItem::BoundrayCollisionItem(QGraphicsItem* parent) : CollisionRectItem(parent, 99, 0, 0)
+BoundrayCollisionItem::BoundrayCollisionItem(QGraphicsItem* parent)
+    : CollisionRectItem(parent, 99, 0, 0)
 {
     setZValue(90);
     setAcceptHoverEvents(false);

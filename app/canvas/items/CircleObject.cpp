@@ -4,7 +4,8 @@
 #include "shape/Entities.h"
 #include "zurDI/ZurDoc.h"
 
-CircleObject::CircleObject(QGraphicsItem* parent) : DrawObject(parent)
+CircleObject::CircleObject(QGraphicsItem* parent)
+    : DrawObject(parent)
 {
     const QString name = Translate::shapeTypeName(kShapeEllipse);
     m_entity = std::make_shared<EllipseEntity>(name.toStdString());
@@ -48,7 +49,7 @@ void CircleObject::setArcParam(const DS_Circle& param)
     if (!copy)
         return;
     applyArcParam(copy, param);
-    doc->editShape(ShapeList{m_entity}, copy, DataSourceEntityList());
+    doc->editShape(ShapeList {m_entity}, copy, DataSourceEntityList());
     prepareGeometryChange();
 }
 

@@ -3,7 +3,10 @@
 #include <QEvent>
 #include <QGraphicsItem>
 
-CollisionItem::CollisionItem(int id) : m_id(id) {}
+CollisionItem::CollisionItem(int id)
+    : m_id(id)
+{
+}
 
 CollisionItem::~CollisionItem() = default;
 
@@ -29,9 +32,13 @@ int CollisionItem::hitId()
     return item && m_hitEnabled && item->isVisible() && m_hovered ? m_id : -1;
 }
 
-void CollisionItem::hoverEntered() {}
+void CollisionItem::hoverEntered()
+{
+}
 
-void CollisionItem::hoverLeft() {}
+void CollisionItem::hoverLeft()
+{
+}
 
 void CollisionItem::handlePress(QEvent* event, Qt::MouseButton button)
 {

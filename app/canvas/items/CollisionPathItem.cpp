@@ -8,7 +8,9 @@
 #include <QPainterPathStroker>
 #include <QPen>
 
-CollisionPathItem::CollisionPathItem(QGraphicsItem* parent, int id) : CollisionItem(id), QGraphicsPathItem(parent)
+CollisionPathItem::CollisionPathItem(QGraphicsItem* parent, int id)
+    : CollisionItem(id)
+    , QGraphicsPathItem(parent)
 {
     setColor(Qt::blue);
     setActiveColor(Qt::red);
@@ -25,7 +27,9 @@ QGraphicsItem* CollisionPathItem::graphicsItem()
     return this;
 }
 
-void CollisionPathItem::setPos(double, double, bool) {}
+void CollisionPathItem::setPos(double, double, bool)
+{
+}
 
 void CollisionPathItem::prepareItemGeometryChange()
 {

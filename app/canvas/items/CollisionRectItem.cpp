@@ -4,7 +4,10 @@
 #include <QPen>
 
 CollisionRectItem::CollisionRectItem(QGraphicsItem* parent, int id, int width, int height)
-    : CollisionItem(id), QGraphicsRectItem(parent), m_width(width), m_height(height)
+    : CollisionItem(id)
+    , QGraphicsRectItem(parent)
+    , m_width(width)
+    , m_height(height)
 {
     setRect(-(width / 2), -(height / 2), width, height);
     setPen(QPen(Qt::blue));

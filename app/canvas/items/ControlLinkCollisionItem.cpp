@@ -1,6 +1,9 @@
 #include "ControlLinkCollisionItem.h"
 
-ControlLinkCollisionItem::ControlLinkCollisionItem(QGraphicsItem* parent) : BoundrayCollisionItem(parent) {}
+ControlLinkCollisionItem::ControlLinkCollisionItem(QGraphicsItem* parent)
+    : BoundrayCollisionItem(parent)
+{
+}
 
 void ControlLinkCollisionItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {

@@ -7,7 +7,8 @@
 
 #include <QPixmap>
 
-DelayObject::DelayObject(QGraphicsItem* parent) : ImageAbstractObject(parent, 24, 24)
+DelayObject::DelayObject(QGraphicsItem* parent)
+    : ImageAbstractObject(parent, 24, 24)
 {
     const QString name = Translate::shapeTypeName(kShapeTimer);
     m_entity = std::make_shared<TimerEntity>(name.toStdString());
@@ -49,7 +50,7 @@ void DelayObject::setDelayTime(const DS_Delay& record)
     if (!copy)
         return;
     applyDelayTime(copy, record.time);
-    doc->editShape(ShapeList{m_entity}, copy, DataSourceEntityList());
+    doc->editShape(ShapeList {m_entity}, copy, DataSourceEntityList());
 }
 
 void applyDelayTime(const std::shared_ptr<TimerEntity>& entity, uint32_t time, std::optional<QPointF> place)

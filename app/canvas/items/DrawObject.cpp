@@ -1,10 +1,10 @@
 #include "DrawObject.h"
 
-#include "canvas/items/ObjectListLink.h"
 #include "ArrowCollisionItem.h"
 #include "CollisionPathItem.h"
 #include "ControlPointCollisionItem.h"
 #include "DrawSettings.h"
+#include "canvas/items/ObjectListLink.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QGraphicsPathItem>
@@ -17,7 +17,8 @@
 #include <cmath>
 #include <vector>
 
-DrawObject::DrawObject(QGraphicsItem* parent) : InteractiveObject(parent)
+DrawObject::DrawObject(QGraphicsItem* parent)
+    : InteractiveObject(parent)
 {
     setFlag(QGraphicsItem::ItemIsSelectable, true);
     setZValue(1);

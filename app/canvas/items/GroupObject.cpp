@@ -287,7 +287,8 @@ ShapePtr firstTopLevelNamed(const ZurDoc& doc, const QString& name)
 
 } // namespace
 
-GroupObject::GroupObject(QGraphicsItem* parent) : DrawObject(parent)
+GroupObject::GroupObject(QGraphicsItem* parent)
+    : DrawObject(parent)
 {
     const QString name = Translate::shapeTypeName(kShapeGroup);
     m_entity = std::make_shared<GroupEntity>(name.toStdString());
@@ -329,7 +330,7 @@ void GroupObject::setQmlProperty(const QString& shapeName, const QString& key, c
     if (!copy)
         return;
     writeProperty(copy->getSubShapeList(), shapeName, key, value, font);
-    doc->editShape(ShapeList{m_entity}, copy, DataSourceEntityList());
+    doc->editShape(ShapeList {m_entity}, copy, DataSourceEntityList());
 }
 
 void GroupObject::qmlStyling(const QString& shapeName1, const QString& shapeName2, int type)
@@ -347,14 +348,14 @@ void GroupObject::qmlStyling(const QString& shapeName1, const QString& shapeName
     case 6:
         if (first && second) {
             ShapePtr group;
-            doc->createShapeGroup(ShapeList{first, second}, group);
+            doc->createShapeGroup(ShapeList {first, second}, group);
         }
         break;
     case 7:
         if (m_entity) {
             // The replaced group stays in the document's history, which keeps it for an undo.
             ShapeList pieces;
-            doc->breakUpShape(ShapeList{m_entity}, pieces, 200);
+            doc->breakUpShape(ShapeList {m_entity}, pieces, 200);
         }
         break;
     default:
@@ -392,7 +393,7 @@ void GroupObject::setVectorFileParam(const DS_Vector& param)
     param.dyload.save(dyload);
     data.set(kDynLoadKey, dyload);
     copy->changeUserData(data);
-    doc->editShape(ShapeList{m_entity}, copy, DataSourceEntityList());
+    doc->editShape(ShapeList {m_entity}, copy, DataSourceEntityList());
 }
 
 SdkError GroupObject::loadVectorFile(const DS_Vector& param)

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-HelixObject::HelixObject(QGraphicsItem* parent) : DrawObject(parent)
+HelixObject::HelixObject(QGraphicsItem* parent)
+    : DrawObject(parent)
 {
     const QString name = Translate::shapeTypeName(kShapeSpiral);
     m_entity = std::make_shared<SpiralEntity>(name.toStdString());
@@ -57,7 +58,7 @@ void HelixObject::setHelixParam(const DS_Helix& param, QRectF* rect)
     if (!copy)
         return;
     applyHelixParams(copy, param, rect);
-    doc->editShape(ShapeList{m_entity}, copy, DataSourceEntityList());
+    doc->editShape(ShapeList {m_entity}, copy, DataSourceEntityList());
 }
 
 void HelixObject::applyHelixParams(const std::shared_ptr<SpiralEntity>& entity, const DS_Helix& param, QRectF* rect)

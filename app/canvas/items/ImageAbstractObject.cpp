@@ -1,10 +1,10 @@
 #include "ImageAbstractObject.h"
 
-#include "core/utils/Theme.h"
 #include "BoundrayCollisionItem.h"
 #include "DrawSettings.h"
 #include "PictureCollisionItem.h"
 #include "TransformFrame.h"
+#include "core/utils/Theme.h"
 #include "shape/ShapeEntity.h"
 
 #include <QGraphicsView>
@@ -55,7 +55,9 @@ void ImageAbstractObject::removePreviewItem()
     m_previewItem = nullptr;
 }
 
-void ImageAbstractObject::paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) {}
+void ImageAbstractObject::paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*)
+{
+}
 
 QRectF ImageAbstractObject::sceneRect() const
 {

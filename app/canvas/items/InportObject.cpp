@@ -7,7 +7,8 @@
 
 #include <QPixmap>
 
-InportObject::InportObject(QGraphicsItem* parent) : ImageAbstractObject(parent, 24, 24)
+InportObject::InportObject(QGraphicsItem* parent)
+    : ImageAbstractObject(parent, 24, 24)
 {
     const QString name = Translate::shapeTypeName(kShapeInput);
     m_entity = std::make_shared<InputEntity>(name.toStdString());
@@ -49,7 +50,7 @@ void InportObject::setInputParam(const DS_Input& record)
     if (!copy)
         return;
     applyInputParam(copy, record.param);
-    doc->editShape(ShapeList{m_entity}, copy, DataSourceEntityList());
+    doc->editShape(ShapeList {m_entity}, copy, DataSourceEntityList());
 }
 
 void applyInputParam(const std::shared_ptr<InputEntity>& entity, const InputParam& param, std::optional<QPointF> place)

@@ -1,14 +1,14 @@
 #include "InteractiveObject.h"
 
-#include "core/utils/ImageCache.h"
-#include "core/utils/Theme.h"
-#include "widgets/controls/ThemeCursor.h"
 #include "BoundrayCollisionItem.h"
 #include "ControlPointCollisionItem.h"
 #include "PictureCollisionItem.h"
 #include "VertexCollisionItem.h"
+#include "core/utils/ImageCache.h"
+#include "core/utils/Theme.h"
 #include "shape/ShapeEntity.h"
 #include "utils/JsonFingerprint.h"
+#include "widgets/controls/ThemeCursor.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QCursor>
@@ -28,13 +28,19 @@ namespace {
 QString altHandlePicture(int id)
 {
     switch (id) {
-    case 8: return QStringLiteral("rotate_lefttop.png");
-    case 9: return QStringLiteral("rotate_righttop.png");
-    case 10: return QStringLiteral("rotate_rightbottom.png");
-    case 11: return QStringLiteral("rotate_leftbottom.png");
+    case 8:
+        return QStringLiteral("rotate_lefttop.png");
+    case 9:
+        return QStringLiteral("rotate_righttop.png");
+    case 10:
+        return QStringLiteral("rotate_rightbottom.png");
+    case 11:
+        return QStringLiteral("rotate_leftbottom.png");
     case 12:
-    case 14: return QStringLiteral("shear_ver.png");
-    default: return QStringLiteral("shear_hor.png");
+    case 14:
+        return QStringLiteral("shear_ver.png");
+    default:
+        return QStringLiteral("shear_hor.png");
     }
 }
 
@@ -45,7 +51,9 @@ const QPixmap& themePixmap(const QString& file)
 
 } // namespace
 
-InteractiveObject::InteractiveObject(QGraphicsItem* parent) : QObject(), QAbstractGraphicsShapeItem(parent)
+InteractiveObject::InteractiveObject(QGraphicsItem* parent)
+    : QObject()
+    , QAbstractGraphicsShapeItem(parent)
 {
     QPen p = pen();
     p.setWidth(0);
@@ -122,7 +130,7 @@ bool InteractiveObject::isUpToDate() const
 {
     const std::shared_ptr<ShapeEntity> entity = sdk_shape();
     return entity && entity.get() == m_builtEntity && m_dirty == 0 && entity->geometryStamp() == m_builtGeometry
-        && utils::jsonFingerprint(entity->getUserData()) == m_builtUserData;
+           && utils::jsonFingerprint(entity->getUserData()) == m_builtUserData;
 }
 
 void InteractiveObject::markDirtyAndRebuild(bool update)
@@ -155,9 +163,13 @@ void InteractiveObject::rebuildPathCache()
     m_dirty = 0;
 }
 
-void InteractiveObject::beforeRebuild() {}
+void InteractiveObject::beforeRebuild()
+{
+}
 
-void InteractiveObject::afterRebuild() {}
+void InteractiveObject::afterRebuild()
+{
+}
 
 void InteractiveObject::prepareGeometryChange()
 {
@@ -507,11 +519,17 @@ int InteractiveObject::nodeOperationMask() const
     return 0;
 }
 
-void InteractiveObject::dragNode(int, const QPointF&, const QPointF&, int) {}
+void InteractiveObject::dragNode(int, const QPointF&, const QPointF&, int)
+{
+}
 
-void InteractiveObject::handleDoubleClicked(int, QGraphicsSceneMouseEvent*) {}
+void InteractiveObject::handleDoubleClicked(int, QGraphicsSceneMouseEvent*)
+{
+}
 
-void InteractiveObject::updatePathArrows() {}
+void InteractiveObject::updatePathArrows()
+{
+}
 
 void InteractiveObject::copyColorTo(QSharedPointer<InteractiveObject> other) const
 {
@@ -521,7 +539,9 @@ void InteractiveObject::copyColorTo(QSharedPointer<InteractiveObject> other) con
 
 // ---- Entity --------------------------------------------------------------------------------------
 
-void InteractiveObject::sdk_setShape(std::shared_ptr<ShapeEntity>) {}
+void InteractiveObject::sdk_setShape(std::shared_ptr<ShapeEntity>)
+{
+}
 
 std::shared_ptr<ShapeEntity> InteractiveObject::sdk_shape() const
 {
@@ -570,8 +590,7 @@ void InteractiveObject::moveBy(double dx, double dy)
 
 namespace {
 
-template <typename T>
-bool readUserData(const std::shared_ptr<ShapeEntity>& entity, const char* key, T* out, T def)
+template <typename T> bool readUserData(const std::shared_ptr<ShapeEntity>& entity, const char* key, T* out, T def)
 {
     T value = def;
     bool found = false;
@@ -709,7 +728,7 @@ void InteractiveObject::applyToDocument(int kind, const QPointF& point, float a,
     const std::shared_ptr<ZurDoc> doc = document();
     if (!entity || !doc)
         return;
-    const ShapeList list{entity};
+    const ShapeList list {entity};
     const PointF2d centre(point.x(), point.y());
     switch (kind) {
     case 1:
@@ -732,7 +751,7 @@ void InteractiveObject::applyToDocument(int kind, const QPointF& point, float a,
 void InteractiveObject::scale(const QPointF& centre, float sx, float sy)
 {
     if (m_preview.armed)
-        m_preview = PreviewRecord{1, centre, sx, sy, true};
+        m_preview = PreviewRecord {1, centre, sx, sy, true};
     const int r = previewScale(centre, sx, sy);
     if (r == 1)
         applyToDocument(1, centre, sx, sy);
@@ -743,7 +762,7 @@ void InteractiveObject::scale(const QPointF& centre, float sx, float sy)
 void InteractiveObject::rotate(const QPointF& centre, float degrees)
 {
     if (m_preview.armed)
-        m_preview = PreviewRecord{4, centre, degrees, 0, true};
+        m_preview = PreviewRecord {4, centre, degrees, 0, true};
     const int r = previewRotate(centre, degrees);
     if (r == 1)
         applyToDocument(4, centre, degrees, 0);
@@ -754,7 +773,7 @@ void InteractiveObject::rotate(const QPointF& centre, float degrees)
 void InteractiveObject::translate(const QPointF& from, const QPointF& to)
 {
     if (m_preview.armed)
-        m_preview = PreviewRecord{2, from, static_cast<float>(to.x()), static_cast<float>(to.y()), true};
+        m_preview = PreviewRecord {2, from, static_cast<float>(to.x()), static_cast<float>(to.y()), true};
     const int r = previewTranslate(from, to);
     if (r == 1)
         applyToDocument(2, from, static_cast<float>(to.x()), static_cast<float>(to.y()));
@@ -765,7 +784,7 @@ void InteractiveObject::translate(const QPointF& from, const QPointF& to)
 void InteractiveObject::shear(const QPointF& centre, float ax, float ay)
 {
     if (m_preview.armed)
-        m_preview = PreviewRecord{3, centre, ax, ay, true};
+        m_preview = PreviewRecord {3, centre, ax, ay, true};
     const int r = previewShear(centre, ax, ay);
     if (r == 1)
         applyToDocument(3, centre, ax, ay);

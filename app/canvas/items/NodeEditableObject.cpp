@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cmath>
 
-NodeEditableObject::NodeEditableObject(QGraphicsItem* parent) : DrawObject(parent) {}
+NodeEditableObject::NodeEditableObject(QGraphicsItem* parent)
+    : DrawObject(parent)
+{
+}
 
 NodeEditableObject::~NodeEditableObject() = default;
 
@@ -83,15 +86,33 @@ void NodeEditableObject::nodeOperation(int bit, const QPointF* point)
     // An operation may replace the shape by another; the object must live until it returns.
     const QSharedPointer<InteractiveObject> keep = sceneReference();
     switch (bit) {
-    case OpAdd: insertNode(point); break;
-    case OpRemove: deleteNode(point); break;
-    case OpFusion: fuseNodes(point); break;
-    case OpSeparate: breakAtNode(point); break;
-    case OpToLine: convertToLine(point); break;
-    case OpToArc: convertToArc(point); break;
-    case OpToBezier: convertToBezier(point); break;
-    case OpReverse: reversePath(point); break;
-    case OpClosed: toggleClosed(point); break;
+    case OpAdd:
+        insertNode(point);
+        break;
+    case OpRemove:
+        deleteNode(point);
+        break;
+    case OpFusion:
+        fuseNodes(point);
+        break;
+    case OpSeparate:
+        breakAtNode(point);
+        break;
+    case OpToLine:
+        convertToLine(point);
+        break;
+    case OpToArc:
+        convertToArc(point);
+        break;
+    case OpToBezier:
+        convertToBezier(point);
+        break;
+    case OpReverse:
+        reversePath(point);
+        break;
+    case OpClosed:
+        toggleClosed(point);
+        break;
     case OpSharp:
         m_nodeType = Sharp;
         setSharpTransition(nullptr);
@@ -104,8 +125,11 @@ void NodeEditableObject::nodeOperation(int bit, const QPointF* point)
         m_nodeType = Symmetry;
         setSymmetryTransition(nullptr);
         break;
-    case OpAlign: alignNodes(point); break;
-    default: break;
+    case OpAlign:
+        alignNodes(point);
+        break;
+    default:
+        break;
     }
 }
 
@@ -124,7 +148,7 @@ void NodeEditableObject::commitNodeEdit()
     const std::shared_ptr<ShapeEntity> edited = live->clone(false);
     // Back to the state before the drag, so that the document records one step from it.
     live->assign(*m_savedEntity);
-    doc->editShape(ShapeList{live}, edited, DataSourceEntityList());
+    doc->editShape(ShapeList {live}, edited, DataSourceEntityList());
 }
 
 QSharedPointer<InteractiveObject> NodeEditableObject::sceneReference() const
@@ -145,16 +169,42 @@ void NodeEditableObject::copyMarkingTo(ShapeEntity& target) const
     }
 }
 
-void NodeEditableObject::insertNode(const QPointF*) {}
-void NodeEditableObject::deleteNode(const QPointF*) {}
-void NodeEditableObject::fuseNodes(const QPointF*) {}
-void NodeEditableObject::breakAtNode(const QPointF*) {}
-void NodeEditableObject::convertToArc(const QPointF*) {}
-void NodeEditableObject::convertToLine(const QPointF*) {}
-void NodeEditableObject::convertToBezier(const QPointF*) {}
-void NodeEditableObject::reversePath(const QPointF*) {}
-void NodeEditableObject::toggleClosed(const QPointF*) {}
-void NodeEditableObject::setSharpTransition(const QPointF*) {}
-void NodeEditableObject::setSmoothTransition(const QPointF*) {}
-void NodeEditableObject::setSymmetryTransition(const QPointF*) {}
-void NodeEditableObject::alignNodes(const QPointF*) {}
+void NodeEditableObject::insertNode(const QPointF*)
+{
+}
+void NodeEditableObject::deleteNode(const QPointF*)
+{
+}
+void NodeEditableObject::fuseNodes(const QPointF*)
+{
+}
+void NodeEditableObject::breakAtNode(const QPointF*)
+{
+}
+void NodeEditableObject::convertToArc(const QPointF*)
+{
+}
+void NodeEditableObject::convertToLine(const QPointF*)
+{
+}
+void NodeEditableObject::convertToBezier(const QPointF*)
+{
+}
+void NodeEditableObject::reversePath(const QPointF*)
+{
+}
+void NodeEditableObject::toggleClosed(const QPointF*)
+{
+}
+void NodeEditableObject::setSharpTransition(const QPointF*)
+{
+}
+void NodeEditableObject::setSmoothTransition(const QPointF*)
+{
+}
+void NodeEditableObject::setSymmetryTransition(const QPointF*)
+{
+}
+void NodeEditableObject::alignNodes(const QPointF*)
+{
+}

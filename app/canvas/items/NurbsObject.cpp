@@ -3,7 +3,8 @@
 #include "core/translations/Translate.h"
 #include "shape/Entities.h"
 
-NurbsObject::NurbsObject(QGraphicsItem* parent) : DrawObject(parent)
+NurbsObject::NurbsObject(QGraphicsItem* parent)
+    : DrawObject(parent)
 {
     const QString name = Translate::shapeTypeName(kShapeNurbs);
     m_entity = std::make_shared<NurbsEntity>(name.toStdString());

@@ -26,8 +26,7 @@ namespace {
 
 using Creator = QSharedPointer<InteractiveObject> (*)();
 
-template <typename T>
-QSharedPointer<InteractiveObject> make()
+template <typename T> QSharedPointer<InteractiveObject> make()
 {
     // The QObject-aware creation path, so that the pointer also tracks the object as a QObject.
     return QSharedPointer<InteractiveObject>(new T(nullptr));
@@ -39,12 +38,15 @@ QSharedPointer<InteractiveObject> make()
 const std::map<int, Creator>& factoryTable()
 {
     static const std::map<int, Creator> table = {
-        {kShapeBezier, &make<BezierObject>},    {kShapeEllipse, &make<CircleObject>},  {kShapePolyline, &make<PolylineObject>},
-        {kShapeRectangle, &make<RectObject>},   {kShapePolygon, &make<PolygonObject>}, {kShapeText, &make<TextObject>},
-        {kShapeBarcode, &make<BarCodeObject>},  {kShapeQRcode, &make<QrCodeObject>},     {kShapeImage, &make<PictureObject>},
-        {kShapeInput, &make<InportObject>},     {kShapeOutput, &make<OutportObject>},  {kShapeTimer, &make<DelayObject>},
-        {kShapeAxis, &make<AxisObject>},        {kShapeSpiral, &make<HelixObject>},    {kShapeNurbs, &make<NurbsObject>},
-        {kShapePoint, &make<PointObject>},      {kShapeGroup, &make<GroupObject>},
+        {kShapeBezier, &make<BezierObject>},     {kShapeEllipse, &make<CircleObject>},
+        {kShapePolyline, &make<PolylineObject>}, {kShapeRectangle, &make<RectObject>},
+        {kShapePolygon, &make<PolygonObject>},   {kShapeText, &make<TextObject>},
+        {kShapeBarcode, &make<BarCodeObject>},   {kShapeQRcode, &make<QrCodeObject>},
+        {kShapeImage, &make<PictureObject>},     {kShapeInput, &make<InportObject>},
+        {kShapeOutput, &make<OutportObject>},    {kShapeTimer, &make<DelayObject>},
+        {kShapeAxis, &make<AxisObject>},         {kShapeSpiral, &make<HelixObject>},
+        {kShapeNurbs, &make<NurbsObject>},       {kShapePoint, &make<PointObject>},
+        {kShapeGroup, &make<GroupObject>},
     };
     return table;
 }
@@ -93,8 +95,8 @@ std::shared_ptr<BezierEntity> convertEntityToBezier(const std::shared_ptr<ShapeE
     return result;
 }
 
-std::shared_ptr<BezierEntity> polylineToBezier(const std::vector<PointF2d>& points, bool closed, const std::string& name,
-                                               int n, std::optional<int> segment)
+std::shared_ptr<BezierEntity> polylineToBezier(const std::vector<PointF2d>& points, bool closed,
+                                               const std::string& name, int n, std::optional<int> segment)
 {
     if (points.empty())
         return nullptr;

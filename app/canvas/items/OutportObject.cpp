@@ -7,7 +7,8 @@
 
 #include <QPixmap>
 
-OutportObject::OutportObject(QGraphicsItem* parent) : ImageAbstractObject(parent, 24, 24)
+OutportObject::OutportObject(QGraphicsItem* parent)
+    : ImageAbstractObject(parent, 24, 24)
 {
     const QString name = Translate::shapeTypeName(kShapeOutput);
     m_entity = std::make_shared<OutputEntity>(name.toStdString());
@@ -49,10 +50,11 @@ void OutportObject::setOutputParam(const DS_Output& record)
     if (!copy)
         return;
     applyOutputParam(copy, record.param);
-    doc->editShape(ShapeList{m_entity}, copy, DataSourceEntityList());
+    doc->editShape(ShapeList {m_entity}, copy, DataSourceEntityList());
 }
 
-void applyOutputParam(const std::shared_ptr<OutputEntity>& entity, const OutputParam& param, std::optional<QPointF> place)
+void applyOutputParam(const std::shared_ptr<OutputEntity>& entity, const OutputParam& param,
+                      std::optional<QPointF> place)
 {
     if (!entity)
         return;

@@ -31,8 +31,8 @@ QVariant PListParser::parse(QIODevice* device)
     }
     const QDomElement root = doc.documentElement();
     if (root.attribute(QStringLiteral("version"), QStringLiteral("1.0")) != QLatin1String("1.0"))
-        qDebug().noquote()
-            << QStringLiteral("PListParser Warning: plist is using an unknown format version, parsing might fail unexpectedly");
+        qDebug().noquote() << QStringLiteral(
+            "PListParser Warning: plist is using an unknown format version, parsing might fail unexpectedly");
     return parseElement(root.firstChildElement());
 }
 
@@ -114,10 +114,11 @@ void appendValue(QDomDocument& doc, QDomElement& parent, const QVariant& value)
         parent.appendChild(doc.createElement(value.toBool() ? QStringLiteral("true") : QStringLiteral("false")));
     } else if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
         const QString text = type == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
-                                                       : value.toDateTime().toString(Qt::ISODate);
+                                                      : value.toDateTime().toString(Qt::ISODate);
         parent.appendChild(textElement(doc, QStringLiteral("date"), text));
     } else if (type == QMetaType::QByteArray) {
-        parent.appendChild(textElement(doc, QStringLiteral("data"), QString::fromLatin1(value.toByteArray().toBase64())));
+        parent.appendChild(
+            textElement(doc, QStringLiteral("data"), QString::fromLatin1(value.toByteArray().toBase64())));
     } else if (type == QMetaType::QString) {
         parent.appendChild(textElement(doc, QStringLiteral("string"), value.toString()));
     } else if (type == QMetaType::Int) {
@@ -134,8 +135,8 @@ QString PListWriter::write(const QVariant& value)
     QDomImplementation dom;
     QDomDocument doc(dom.createDocumentType(QStringLiteral("plist"), QString::fromLatin1(kPublicId),
                                             QString::fromLatin1(kSystemId)));
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    doc.appendChild(
+        doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
     QDomElement root = doc.createElement(QStringLiteral("plist"));
     root.setAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
     doc.appendChild(root);

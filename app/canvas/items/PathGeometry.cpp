@@ -46,8 +46,8 @@ Matrix2dConcept<double> makeScaleMatrix(float sx, float sy, double x, double y)
 
 Matrix2dConcept<double> scaleMatrixAbout(const Matrix2dConcept<double>& m, double cx, double cy, float sx, float sy)
 {
-    return Matrix2dConcept<double>(m[0] * sx, m[1] * sy, m[2] * sx, m[3] * sy,
-                                   (m[4] - cx) * sx + cx, (m[5] - cy) * sy + cy);
+    return Matrix2dConcept<double>(m[0] * sx, m[1] * sy, m[2] * sx, m[3] * sy, (m[4] - cx) * sx + cx,
+                                   (m[5] - cy) * sy + cy);
 }
 
 // ---- Bezier segments -----------------------------------------------------------------------------
@@ -220,7 +220,7 @@ void joinBezierPaths(BezierPath& path, BezierPaths&& paths)
 
 BezierPaths makeBezierPaths(const BezierPath& path)
 {
-    return BezierPaths{path};
+    return BezierPaths {path};
 }
 
 // ---- Logic paths to painter paths ----------------------------------------------------------------
@@ -253,8 +253,8 @@ void buildObjectPaths(std::vector<ObjectPathEntry>& out, const MultiPathsConcept
     std::vector<int> sizes;
     std::vector<char> started; // an entry's path has its first point (a reserved one has none)
     const auto entryFor = [&](uint8_t kind) {
-        auto found = std::find_if(entryOfKind.begin(), entryOfKind.end(),
-                                  [&](const auto& e) { return e.first == kind; });
+        auto found
+            = std::find_if(entryOfKind.begin(), entryOfKind.end(), [&](const auto& e) { return e.first == kind; });
         if (found == entryOfKind.end()) {
             ObjectPathEntry entry;
             entry.lightId = lightId;

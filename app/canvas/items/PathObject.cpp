@@ -2,7 +2,10 @@
 
 #include "shape/ShapeEntity.h"
 
-PathObject::PathObject(QGraphicsItem* parent) : DrawObject(parent) {}
+PathObject::PathObject(QGraphicsItem* parent)
+    : DrawObject(parent)
+{
+}
 
 PathObject::~PathObject() = default;
 

@@ -24,7 +24,9 @@ void PencilObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     painter->setRenderHint(QPainter::Antialiasing, true);
 }
 
-void PencilObject::updatePathArrows() {}
+void PencilObject::updatePathArrows()
+{
+}
 
 void PencilObject::sdk_setShape(std::shared_ptr<ShapeEntity> shape)
 {

@@ -9,8 +9,9 @@ PictureCollisionItem::PictureCollisionItem(QGraphicsItem* parent, int id, int wi
 
 void PictureCollisionItem::setPixmap(const QPixmap& pixmap)
 {
-    m_pixmap = pixmap.isNull() ? QPixmap()
-                               : pixmap.scaled(itemWidth(), itemHeight(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    m_pixmap = pixmap.isNull()
+                   ? QPixmap()
+                   : pixmap.scaled(itemWidth(), itemHeight(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     update();
 }
 

@@ -1,9 +1,9 @@
 #include "PictureObject.h"
 
-#include "core/utils/ImageCache.h"
-#include "core/utils/ImageConvert.h"
 #include "DrawSettings.h"
 #include "core/translations/Translate.h"
+#include "core/utils/ImageCache.h"
+#include "core/utils/ImageConvert.h"
 #include "shape/ImageEntity.h"
 #include "zurDI/ZurDoc.h"
 
@@ -32,7 +32,9 @@ uint16_t wholeDpi(double dpi)
 
 } // namespace
 
-PictureObject::PictureObject(QGraphicsItem* parent) : InteractiveObject(parent), m_entity(newPictureEntity())
+PictureObject::PictureObject(QGraphicsItem* parent)
+    : InteractiveObject(parent)
+    , m_entity(newPictureEntity())
 {
     setFlag(QGraphicsItem::ItemIsSelectable, true);
     setObjectName(QString::fromStdString(m_entity->getName()));
@@ -46,7 +48,9 @@ PictureObject::~PictureObject()
     removePreviewItem();
 }
 
-void PictureObject::updatePathArrows() {}
+void PictureObject::updatePathArrows()
+{
+}
 
 void PictureObject::sdk_setShape(std::shared_ptr<ShapeEntity> shape)
 {
@@ -296,9 +300,10 @@ void PictureObject::setPictureParams(const DS_Image& param)
     lastImageParams() = param;
     // Both calls below make one undo step.
     doc->startActionGroup();
-    doc->editShape(ShapeList{m_entity}, clone, DataSourceEntityList());
-    m_overrideImage = param.segment.method == 20 ? ostrivane::Image_Sketch(loadDisplayImage(*m_entity), false) : QImage();
-    doc->editShape(ShapeList{m_entity}, clone, DataSourceEntityList());
+    doc->editShape(ShapeList {m_entity}, clone, DataSourceEntityList());
+    m_overrideImage
+        = param.segment.method == 20 ? ostrivane::Image_Sketch(loadDisplayImage(*m_entity), false) : QImage();
+    doc->editShape(ShapeList {m_entity}, clone, DataSourceEntityList());
     doc->finishActionGroup();
     addDirtyFlags(kDirtyEntity);
     rebuild(true);

@@ -2,7 +2,10 @@
 
 #include <QPainter>
 
-PointCollisionItem::PointCollisionItem(QGraphicsItem* parent) : CollisionRectItem(parent, -1, 8, 8) {}
+PointCollisionItem::PointCollisionItem(QGraphicsItem* parent)
+    : CollisionRectItem(parent, -1, 8, 8)
+{
+}
 
 void PointCollisionItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {

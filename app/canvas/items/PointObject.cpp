@@ -6,7 +6,8 @@
 
 #include <QGraphicsView>
 
-PointObject::PointObject(QGraphicsItem* parent) : DrawObject(parent)
+PointObject::PointObject(QGraphicsItem* parent)
+    : DrawObject(parent)
 {
     const QString name = Translate::shapeTypeName(kShapePoint);
     m_entity = std::make_shared<PointEntity>(name.toStdString());

@@ -5,7 +5,8 @@
 #include "shape/Entities.h"
 #include "zurDI/ZurDoc.h"
 
-PolygonObject::PolygonObject(QGraphicsItem* parent) : DrawObject(parent)
+PolygonObject::PolygonObject(QGraphicsItem* parent)
+    : DrawObject(parent)
 {
     const QString name = Translate::shapeTypeName(kShapePolygon);
     m_entity = std::make_shared<PolygonEntity>(name.toStdString());
@@ -48,7 +49,7 @@ void PolygonObject::setPolygonParam(const DS_Polygon& param, std::optional<QRect
     if (!copy)
         return;
     applyPolygonParams(copy, param, rect);
-    doc->editShape(ShapeList{m_entity}, copy, DataSourceEntityList());
+    doc->editShape(ShapeList {m_entity}, copy, DataSourceEntityList());
     rebuild(true);
 }
 

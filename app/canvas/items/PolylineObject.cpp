@@ -22,7 +22,7 @@ constexpr int kLastNodeId = 100000999;
 // The painter path of the segment between two points as the shape library draws it.
 QPainterPath segmentPainterPath(const QPointF& a, const QPointF& b)
 {
-    PolylineEntity temporary{std::string()};
+    PolylineEntity temporary {std::string()};
     PathsConcept paths;
     PathConcept<Point2dConcept<double>> path;
     path.points = {toPoint2d(a), toPoint2d(b)};
@@ -34,7 +34,8 @@ QPainterPath segmentPainterPath(const QPointF& a, const QPointF& b)
 
 } // namespace
 
-PolylineObject::PolylineObject(QGraphicsItem* parent) : NodeEditableObject(parent)
+PolylineObject::PolylineObject(QGraphicsItem* parent)
+    : NodeEditableObject(parent)
 {
     m_entity = std::make_shared<PolylineEntity>(Translate::shapeTypeName(kShapePolyline).toStdString());
     m_points = readPolylineRecord(*m_entity);
@@ -103,7 +104,7 @@ void PolylineObject::commitPoints(const DS_Polyline& record, const PathParts& pa
     writePolylineRecord(*clone, record, parts);
     m_points = record;
     m_parts = parts;
-    doc->editShape(ShapeList{m_entity}, clone, DataSourceEntityList());
+    doc->editShape(ShapeList {m_entity}, clone, DataSourceEntityList());
 }
 
 void PolylineObject::rereadPoints()
@@ -315,7 +316,9 @@ void PolylineObject::deleteNode(const QPointF*)
     commitPoints(record, parts);
 }
 
-void PolylineObject::fuseNodes(const QPointF*) {}
+void PolylineObject::fuseNodes(const QPointF*)
+{
+}
 
 void PolylineObject::breakAtNode(const QPointF*)
 {
@@ -350,7 +353,7 @@ void PolylineObject::breakAtNode(const QPointF*)
         edited.push_back(self);
     const std::unique_ptr<ItemEditGroup> group = host->openEditGroup(edited);
     commitPoints(first, firstParts);
-    doc->addShape(ShapeList{piece.m_entity});
+    doc->addShape(ShapeList {piece.m_entity});
 }
 
 void PolylineObject::convertSegment(int degree)
@@ -360,15 +363,15 @@ void PolylineObject::convertSegment(int degree)
     const int j = currentSegmentIndex();
     if (!host || !host->editsDocument() || !doc || j < 0)
         return;
-    const std::shared_ptr<BezierEntity> bezier =
-        polylineToBezier(m_points.path.points, m_points.closed, m_entity->getName(), degree, j);
+    const std::shared_ptr<BezierEntity> bezier
+        = polylineToBezier(m_points.path.points, m_points.closed, m_entity->getName(), degree, j);
     if (!bezier)
         return;
     copyMarkingTo(*bezier);
     const std::unique_ptr<ItemEditGroup> group = host->openEditGroup(ObjectList());
-    doc->addShape(ShapeList{bezier});
-    doc->delShape(ShapeList{m_entity});
-    doc->selectShape(ShapeList{bezier});
+    doc->addShape(ShapeList {bezier});
+    doc->delShape(ShapeList {m_entity});
+    doc->selectShape(ShapeList {bezier});
 }
 
 void PolylineObject::convertToArc(const QPointF*)

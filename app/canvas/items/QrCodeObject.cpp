@@ -6,7 +6,8 @@
 #include "shape/Entities.h"
 #include "zurDI/ZurDoc.h"
 
-QrCodeObject::QrCodeObject(QGraphicsItem* parent) : ReadableObject(parent)
+QrCodeObject::QrCodeObject(QGraphicsItem* parent)
+    : ReadableObject(parent)
 {
     const QString name = Translate::shapeTypeName(kShapeQRcode);
     m_entity = std::make_shared<QRcodeEntity>(name.toStdString(), L"TEXT");
@@ -99,7 +100,7 @@ void QrCodeObject::setQrCodeParam(const DS_QrCode& param, std::optional<QPointF>
         sources = param.dataSourceList;
         copy->changeDataSources(sources.getDsIdList());
     }
-    doc->editShape(ShapeList{m_entity}, copy, sources);
+    doc->editShape(ShapeList {m_entity}, copy, sources);
     setDsEntityList(doc->getDsEntityList(m_entity));
     addDirtyFlags(kDirtyEntity);
     rebuild(true);

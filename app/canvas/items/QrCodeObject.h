@@ -36,8 +36,8 @@ public:
     DS_QrCode qrCodeParam() const;
     // Writes the (normalised) record into a copy of the code and lets the document replace the
     // code with it: one undo step. The record's elements go with it only when the record enables
-    // variable data; the object's element list is then the document's. With a point the code's anchor lands there. Nothing happens outside
-    // a document.
+    // variable data; the object's element list is then the document's. With a point the code's anchor lands there.
+    // Nothing happens outside a document.
     void setQrCodeParam(const DS_QrCode& param, std::optional<QPointF> point = std::nullopt);
 
     // Whether the record (with `content` in place of its own, when given) makes a code: the

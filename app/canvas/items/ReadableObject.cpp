@@ -1,11 +1,14 @@
 #include "ReadableObject.h"
 
-#include "widgets/dialogs/TextSetDialog.h"
 #include "shape/TextEntity.h"
+#include "widgets/dialogs/TextSetDialog.h"
 
 #include <QPointer>
 
-ReadableObject::ReadableObject(QGraphicsItem* parent) : DrawObject(parent) {}
+ReadableObject::ReadableObject(QGraphicsItem* parent)
+    : DrawObject(parent)
+{
+}
 
 ReadableObject::~ReadableObject() = default;
 

@@ -4,8 +4,8 @@
 // codes. It keeps the variable-data elements the object edits, and a double click on a content
 // that comes from no variable data opens the text content dialog on it.
 
-#include "dataSource/DataSourceEntityList.h"
 #include "DrawObject.h"
+#include "dataSource/DataSourceEntityList.h"
 
 #include <QString>
 

@@ -5,7 +5,8 @@
 #include "shape/Entities.h"
 #include "zurDI/ZurDoc.h"
 
-RectObject::RectObject(QGraphicsItem* parent) : DrawObject(parent)
+RectObject::RectObject(QGraphicsItem* parent)
+    : DrawObject(parent)
 {
     const QString name = Translate::shapeTypeName(kShapeRectangle);
     m_entity = std::make_shared<RectangleEntity>(name.toStdString());
@@ -55,7 +56,7 @@ void RectObject::setRectParam(const DS_Rect& param, std::optional<QRectF> target
     if (!copy)
         return;
     applyRectParam(copy, param, target);
-    doc->editShape(ShapeList{m_entity}, copy, DataSourceEntityList());
+    doc->editShape(ShapeList {m_entity}, copy, DataSourceEntityList());
 }
 
 void applyRectParam(const std::shared_ptr<RectangleEntity>& entity, const DS_Rect& param, std::optional<QRectF> target)

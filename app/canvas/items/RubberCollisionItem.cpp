@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <QPen>
 
-RubberCollisionItem::RubberCollisionItem(QGraphicsItem* parent) : CollisionRectItem(parent, -1, 1, 1)
+RubberCollisionItem::RubberCollisionItem(QGraphicsItem* parent)
+    : CollisionRectItem(parent, -1, 1, 1)
 {
     setZValue(1111);
     setFlag(QGraphicsItem::ItemIgnoresTransformations, false);

@@ -2,7 +2,10 @@
 
 #include "zurDI/ZurDoc.h"
 
-SelectionBoxObjcet::SelectionBoxObjcet(QGraphicsItem* parent) : InteractiveObject(parent) {}
+SelectionBoxObjcet::SelectionBoxObjcet(QGraphicsItem* parent)
+    : InteractiveObject(parent)
+{
+}
 
 SelectionBoxObjcet::~SelectionBoxObjcet() = default;
 
@@ -95,4 +98,6 @@ int SelectionBoxObjcet::endPreview()
     return 0;
 }
 
-void SelectionBoxObjcet::paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) {}
+void SelectionBoxObjcet::paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*)
+{
+}

@@ -55,8 +55,7 @@ QPainterPath smoothPathFromCoords(const QList<double>& coords, bool closed, doub
                 const double h01 = 3 * u2 - 2 * u3;
                 const double h10 = u3 - 2 * u2 + u;
                 const double h11 = u3 - u2;
-                out << h00 * q1x + h01 * q2x + h10 * m1x + h11 * m2x
-                    << h00 * q1y + h01 * q2y + h10 * m1y + h11 * m2y;
+                out << h00 * q1x + h01 * q2x + h10 * m1x + h11 * m2x << h00 * q1y + h01 * q2y + h10 * m1y + h11 * m2y;
             }
         }
     }

@@ -6,7 +6,8 @@
 #include "shape/TextEntity.h"
 #include "zurDI/ZurDoc.h"
 
-TextObject::TextObject(QGraphicsItem* parent) : ReadableObject(parent)
+TextObject::TextObject(QGraphicsItem* parent)
+    : ReadableObject(parent)
 {
     const QString name = Translate::shapeTypeName(kShapeText);
     m_entity = std::make_shared<TextEntity>(name.toStdString(), L"TEXT");
@@ -75,7 +76,7 @@ void TextObject::setTextParam(const DS_Text& param, std::optional<QPointF> point
         copy->changeFillParam(fill);
     }
     copy->changeDataSources(param.dataSourceList.getDsIdList());
-    doc->editShape(ShapeList{m_entity}, copy, param.dataSourceList);
+    doc->editShape(ShapeList {m_entity}, copy, param.dataSourceList);
     // The element list is what the document now keeps for the text, so the next edit compares
     // against the stored elements rather than against the ones it is about to write.
     setDsEntityList(doc->getDsEntityList(m_entity));

@@ -24,10 +24,10 @@ int scaleKindOf(int kind)
 }
 
 const char* const kKindNames[8] = {
-    QT_TRANSLATE_NOOP("QObject", "LeftTop"),  QT_TRANSLATE_NOOP("QObject", "Top"),
-    QT_TRANSLATE_NOOP("QObject", "RightTop"), QT_TRANSLATE_NOOP("QObject", "Right"),
+    QT_TRANSLATE_NOOP("QObject", "LeftTop"),     QT_TRANSLATE_NOOP("QObject", "Top"),
+    QT_TRANSLATE_NOOP("QObject", "RightTop"),    QT_TRANSLATE_NOOP("QObject", "Right"),
     QT_TRANSLATE_NOOP("QObject", "RightBottom"), QT_TRANSLATE_NOOP("QObject", "Bottom"),
-    QT_TRANSLATE_NOOP("QObject", "LeftBottom"), QT_TRANSLATE_NOOP("QObject", "Left"),
+    QT_TRANSLATE_NOOP("QObject", "LeftBottom"),  QT_TRANSLATE_NOOP("QObject", "Left"),
 };
 
 // Keeps the dragged point on the guide line, at least minLength from its start and on the side
@@ -51,7 +51,10 @@ TransformFrame::TransformFrame()
 }
 
 TransformFrame::TransformFrame(const QPointF& centre, float width, float height, float angle)
-    : m_center(centre), m_width(width), m_height(height), m_angle(angle)
+    : m_center(centre)
+    , m_width(width)
+    , m_height(height)
+    , m_angle(angle)
 {
     rebuild();
 }
@@ -158,15 +161,17 @@ void TransformFrame::dragHandle(uint16_t kind, QPointF& p, float minLength)
 
     // The sides that stay where they are, by kind: the width is measured to the first line, the
     // height to the second (an edge kind leaves the other extent alone).
-    struct Sides { int w1, w2, h1, h2; };
+    struct Sides {
+        int w1, w2, h1, h2;
+    };
     static const Sides kSides[8] = {
-        {2, 4, 4, 6},   // 0
+        {2, 4, 4, 6}, // 0
         {-1, -1, 6, 4}, // 1
-        {0, 6, 4, 6},   // 2
+        {0, 6, 4, 6}, // 2
         {0, 6, -1, -1}, // 3
-        {0, 6, 0, 2},   // 4
+        {0, 6, 0, 2}, // 4
         {-1, -1, 0, 2}, // 5
-        {4, 2, 0, 2},   // 6
+        {4, 2, 0, 2}, // 6
         {2, 4, -1, -1}, // 7
     };
     const Sides& s = kSides[k];
@@ -189,7 +194,7 @@ void TransformFrame::scaleAbout(const QPointF& fixed, float sx, float sy)
     for (QPointF& e : edges)
         mapPointByMatrix(e, m);
     mapPointByMatrix(m_center, m);
-    m_width = pointDistance(edges[3], edges[1]);  // 7 to 3
+    m_width = pointDistance(edges[3], edges[1]); // 7 to 3
     m_height = pointDistance(edges[0], edges[2]); // 1 to 5
     rebuild();
 }

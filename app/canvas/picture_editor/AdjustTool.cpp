@@ -175,10 +175,18 @@ bool AdjustTool::dragEdge(QPoint pos, QPoint lastPos)
     if (m_edgeDrag) {
         const QPoint d = pos - lastPos;
         switch (m_edge) {
-        case 0: m_end.ry() += d.y(); break;
-        case 1: m_start.rx() += d.x(); break;
-        case 2: m_start.ry() += d.y(); break;
-        default: m_end.rx() += d.x(); break;
+        case 0:
+            m_end.ry() += d.y();
+            break;
+        case 1:
+            m_start.rx() += d.x();
+            break;
+        case 2:
+            m_start.ry() += d.y();
+            break;
+        default:
+            m_end.rx() += d.x();
+            break;
         }
         if (m_start.x() > m_end.x())
             m_start.setX(m_end.x() - 10);
@@ -217,7 +225,8 @@ bool AdjustTool::dragBox(QPoint pos, QPoint lastPos)
         m_end += d;
         return true;
     }
-    const QRect inner(m_start.x() + 10, m_start.y() + 10, (m_end.x() - m_start.x()) - 10, (m_end.y() - m_start.y()) - 10);
+    const QRect inner(m_start.x() + 10, m_start.y() + 10, (m_end.x() - m_start.x()) - 10,
+                      (m_end.y() - m_start.y()) - 10);
     if (!inner.contains(pos))
         return false;
     m_view->viewport()->setCursor(Qt::SizeAllCursor);

@@ -14,8 +14,7 @@ class QGraphicsEllipseItem;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 
-class AdjustTool : public IDrawTool
-{
+class AdjustTool : public IDrawTool {
 public:
     AdjustTool();
     ~AdjustTool() override;
@@ -59,12 +58,12 @@ private:
     int m_ratio = 0;
     bool m_pressed = false;
     bool m_edgeDrag = false;
-    int m_edge = 0;   // 0 bottom, 1 left, 2 top, 3 right
+    int m_edge = 0; // 0 bottom, 1 left, 2 top, 3 right
     bool m_boxDrag = false;
     QGraphicsRectItem* m_frame = nullptr;
     QGraphicsEllipseItem* m_ellipse = nullptr;
     QGraphicsPixmapItem* m_mask = nullptr;
-    QGraphicsRectItem* m_handles[4] = {};   // top, right, left, bottom
+    QGraphicsRectItem* m_handles[4] = {}; // top, right, left, bottom
     QImage m_maskImage;
     int m_maskGeneration = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

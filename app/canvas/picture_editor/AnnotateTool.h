@@ -12,8 +12,7 @@
 class QGraphicsPathItem;
 class QGraphicsRectItem;
 
-class AnnotateTool_Pen : public IDrawTool
-{
+class AnnotateTool_Pen : public IDrawTool {
 public:
     ~AnnotateTool_Pen() override;
     void activate(QGraphicsScene* scene, MyQGraphicsView* view, const QImage& picture) override;
@@ -22,7 +21,7 @@ public:
     void mouseMove(QPoint pos, QPoint lastPos, Qt::MouseButtons buttons) override;
     void mouseRelease(QPoint pos, QPoint lastPos, Qt::MouseButtons buttons) override;
     QImage resultImage() override { return QImage(); }
-    void apply() override {}
+    void apply() override { }
 
 private:
     QGraphicsScene* m_scene = nullptr;
@@ -34,8 +33,7 @@ private:
     QGraphicsPathItem* m_pathItem = nullptr;
 };
 
-class AnnotateTool_Rect : public IDrawTool
-{
+class AnnotateTool_Rect : public IDrawTool {
 public:
     ~AnnotateTool_Rect() override;
     void activate(QGraphicsScene* scene, MyQGraphicsView* view, const QImage& picture) override;
@@ -55,17 +53,16 @@ private:
     QPoint m_end;
     bool m_dragging = false;
     QGraphicsRectItem* m_rect = nullptr;
-    QGraphicsRectItem* m_handles[4] = {};   // top, right, left, bottom
+    QGraphicsRectItem* m_handles[4] = {}; // top, right, left, bottom
 };
 
-class AnnotateTool : public IDrawTool
-{
+class AnnotateTool : public IDrawTool {
 public:
-    void activate(QGraphicsScene*, MyQGraphicsView*, const QImage&) override {}
-    void resetImage(const QImage&) override {}
-    void mousePress(QPoint, QPoint, Qt::MouseButtons) override {}
-    void mouseMove(QPoint, QPoint, Qt::MouseButtons) override {}
-    void mouseRelease(QPoint, QPoint, Qt::MouseButtons) override {}
+    void activate(QGraphicsScene*, MyQGraphicsView*, const QImage&) override { }
+    void resetImage(const QImage&) override { }
+    void mousePress(QPoint, QPoint, Qt::MouseButtons) override { }
+    void mouseMove(QPoint, QPoint, Qt::MouseButtons) override { }
+    void mouseRelease(QPoint, QPoint, Qt::MouseButtons) override { }
     QImage resultImage() override { return QImage(); }
-    void apply() override {}
+    void apply() override { }
 };

@@ -1,16 +1,6 @@
 #include "Filerobot.h"
 #include "ui_Filerobot.h"
 
-#include "core/utils/Theme.h"
-#include "widgets/controls/CAction.h"
-#include "widgets/controls/CComboBox.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/DialogAnswerHook.h"
-#include "canvas/dialogs/CFontComboBox.h"
-#include "canvas/items/InteractiveObject.h"
-#include "canvas/scene/CurrentDocScene.h"
-#include "canvas/scene/DocScene.h"
-#include "param/Geometry.h"
 #include "AdjustTool.h"
 #include "FinetuneComponent.h"
 #include "FinetuneTool.h"
@@ -18,9 +8,19 @@
 #include "ImgView.h"
 #include "MyQGraphicsView.h"
 #include "WatermarkTool.h"
+#include "canvas/dialogs/CFontComboBox.h"
+#include "canvas/items/InteractiveObject.h"
+#include "canvas/scene/CurrentDocScene.h"
+#include "canvas/scene/DocScene.h"
+#include "core/utils/Theme.h"
+#include "param/Geometry.h"
 #include "shape/Fonts.h"
 #include "shape/ImageEntity.h"
 #include "utils/Image.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/CComboBox.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QBuffer>
@@ -117,12 +117,10 @@ Filerobot::Filerobot(QWidget* parent)
     connect(m_ui->Adjust_comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &Filerobot::onComboBoxIndexChanged);
     m_ui->stackedWidget->setCurrentIndex(6);
-    m_view->onImageSizeChanged = [this](int w, int h) {
-        m_ui->label_px->setText(QString::asprintf("%d x %d px", w, h));
-    };
-    m_view->onZoomChanged = [this](float z) {
-        m_ui->label_zoom_menu->setText(QString::asprintf("%.0f%%", double(z) * 100.0));
-    };
+    m_view->onImageSizeChanged
+        = [this](int w, int h) { m_ui->label_px->setText(QString::asprintf("%d x %d px", w, h)); };
+    m_view->onZoomChanged
+        = [this](float z) { m_ui->label_zoom_menu->setText(QString::asprintf("%.0f%%", double(z) * 100.0)); };
     connect(m_ui->zoomIn, &QPushButton::clicked, this, [this] { m_view->zoom(1.1f); });
     connect(m_ui->zoomOut, &QPushButton::clicked, this, [this] { m_view->zoom(0.9f); });
 
@@ -189,9 +187,27 @@ void Filerobot::init_View()
 
 void Filerobot::init_QPushButton()
 {
-    const char* names[] = {"redo", "undo", "zoomIn", "zoomOut", "FlipX", "FlipY", "Bold", "Italic", "LeftAlignment",
-                           "CenterAlignment", "RightAlignment", "TextDirection", "Opacity", "LetterSpacing", "Outline",
-                           "RoundedCorners", "Text", "Rectangle", "Ellipse", "Polygon", "Pen"};
+    const char* names[] = {"redo",
+                           "undo",
+                           "zoomIn",
+                           "zoomOut",
+                           "FlipX",
+                           "FlipY",
+                           "Bold",
+                           "Italic",
+                           "LeftAlignment",
+                           "CenterAlignment",
+                           "RightAlignment",
+                           "TextDirection",
+                           "Opacity",
+                           "LetterSpacing",
+                           "Outline",
+                           "RoundedCorners",
+                           "Text",
+                           "Rectangle",
+                           "Ellipse",
+                           "Polygon",
+                           "Pen"};
     for (const char* name : names) {
         auto* button = findChild<QPushButton*>(QLatin1String(name));
         if (!button) {
@@ -208,8 +224,8 @@ void Filerobot::init_QPushButton()
 
 void Filerobot::init_Adjust()
 {
-    const QStringList icons{QStringLiteral("Custom"), QStringLiteral("Ellipse")};
-    const QStringList texts{tr("自由比例"), tr("椭圆")};
+    const QStringList icons {QStringLiteral("Custom"), QStringLiteral("Ellipse")};
+    const QStringList texts {tr("自由比例"), tr("椭圆")};
     if (icons.size() != texts.size()) {
         qDebug() << "Error: PNG file names and item texts count mismatch!";
         return;
@@ -412,8 +428,8 @@ void Filerobot::on_saveAs_clicked()
 
 bool Filerobot::writeBack()
 {
-    const std::shared_ptr<ImageEntity> source =
-        m_object ? std::dynamic_pointer_cast<ImageEntity>(m_object->sdk_shape()) : nullptr;
+    const std::shared_ptr<ImageEntity> source
+        = m_object ? std::dynamic_pointer_cast<ImageEntity>(m_object->sdk_shape()) : nullptr;
     const std::shared_ptr<ZurDoc> doc = m_object ? m_object->document() : nullptr;
     if (!source || !doc)
         return true;
@@ -457,7 +473,7 @@ bool Filerobot::writeBack()
             copy->translate(shift.x(), shift.y());
     }
     copy->generateLogicPath();
-    doc->editShape(ShapeList{source}, copy, DataSourceEntityList());
+    doc->editShape(ShapeList {source}, copy, DataSourceEntityList());
     return true;
 }
 

@@ -25,8 +25,7 @@ class Image;
 }
 
 // One tool-bar action: icon (a name, then the full path), text, tip and id (the action's value).
-struct ActionSet
-{
+struct ActionSet {
     QString icon;
     QString text;
     QString tip;
@@ -38,8 +37,7 @@ namespace Ui {
 class Filerobot;
 }
 
-class Filerobot : public CDialog
-{
+class Filerobot : public CDialog {
     Q_OBJECT
 public:
     explicit Filerobot(QWidget* parent = nullptr);

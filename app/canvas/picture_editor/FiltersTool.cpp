@@ -1,6 +1,6 @@
 #include "FiltersTool.h"
-#include "core/utils/PictureFilters.h"
 #include "MyQGraphicsView.h"
+#include "core/utils/PictureFilters.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -14,18 +14,17 @@
 class QListWidget;
 class QString;
 
-class FiltersTool : public IDrawTool
-{
+class FiltersTool : public IDrawTool {
 public:
     ~FiltersTool() override;
 
     void activate(QGraphicsScene* scene, MyQGraphicsView* view, const QImage& picture) override;
     void resetImage(const QImage& picture) override;
-    void mousePress(QPoint, QPoint, Qt::MouseButtons) override {}
-    void mouseMove(QPoint, QPoint, Qt::MouseButtons) override {}
-    void mouseRelease(QPoint, QPoint, Qt::MouseButtons) override {}
+    void mousePress(QPoint, QPoint, Qt::MouseButtons) override { }
+    void mouseMove(QPoint, QPoint, Qt::MouseButtons) override { }
+    void mouseRelease(QPoint, QPoint, Qt::MouseButtons) override { }
     QImage resultImage() override { return m_picture; }
-    void apply() override {}
+    void apply() override { }
 
     // Computes the versions of the picture given to activate and lists them, letting events run
     // between two versions (the work stops when the tool, the list or a newer fill goes first).
@@ -36,7 +35,7 @@ private:
     QGraphicsScene* m_scene = nullptr;
     MyQGraphicsView* m_view = nullptr;
     QImage m_picture;
-    QImage m_source;   // the picture the versions are made of
+    QImage m_source; // the picture the versions are made of
     QVector<QImage> m_previews;
     QMetaObject::Connection m_pick;
     int m_fillGeneration = 0;

@@ -9,8 +9,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QSlider;
 
-class FinetuneComponent : public CWidget
-{
+class FinetuneComponent : public CWidget {
     Q_OBJECT
 public:
     explicit FinetuneComponent(QWidget* parent = nullptr);
@@ -32,7 +31,7 @@ public slots:
     void on_Finetunet_line_valueChanged(double value);
     void on_Finetune_slider_valueChanged(int value);
     // The label keeps the text its owner gave it; nothing to re-translate.
-    void onNotifyLanguage() {}
+    void onNotifyLanguage() { }
 
 private:
     QLabel* m_label = nullptr;

@@ -11,8 +11,7 @@
 
 // Shows a picture held elsewhere without copying it, so that a stamp on an 8-megapixel stroke
 // layer repaints the stamp's square instead of converting the whole layer.
-class ImageLayerItem : public QGraphicsItem
-{
+class ImageLayerItem : public QGraphicsItem {
 public:
     void show(const QImage* image)
     {
@@ -21,10 +20,7 @@ public:
         m_image = image;
         update();
     }
-    QRectF boundingRect() const override
-    {
-        return m_image ? QRectF(QPointF(0, 0), QSizeF(m_image->size())) : QRectF();
-    }
+    QRectF boundingRect() const override { return m_image ? QRectF(QPointF(0, 0), QSizeF(m_image->size())) : QRectF(); }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
     {
         if (m_image)

@@ -12,8 +12,7 @@
 class QGraphicsPixmapItem;
 class ImageLayerItem;
 
-class FinetuneTool : public IDrawTool
-{
+class FinetuneTool : public IDrawTool {
 public:
     FinetuneTool();
     ~FinetuneTool() override;
@@ -42,7 +41,7 @@ private:
     float m_diameter = 100;
     QColor m_colour;
     QImage m_stroke;
-    QRect m_painted;   // where the stroke layer holds paint
+    QRect m_painted; // where the stroke layer holds paint
     QImage m_brush;
     bool m_drawing = false;
     float m_travelled = 0;

@@ -11,8 +11,7 @@ class MyQGraphicsView;
 class QGraphicsScene;
 class QImage;
 
-class IDrawTool
-{
+class IDrawTool {
 public:
     virtual void activate(QGraphicsScene* scene, MyQGraphicsView* view, const QImage& picture) = 0;
     virtual void resetImage(const QImage& picture) = 0;

@@ -2,11 +2,11 @@
 
 #include "canvas/items/CollisionItem.h"
 #include "canvas/items/DrawSettings.h"
+#include "canvas/items/EntityPlacement.h"
 #include "canvas/items/NodeEditableObject.h"
 #include "canvas/items/ObjectFactory.h"
 #include "canvas/items/PathGeometry.h"
 #include "canvas/items/PictureObject.h"
-#include "canvas/items/EntityPlacement.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/ObjectListOps.h"
 #include "canvas/scene/Scene.h"

@@ -1,9 +1,9 @@
 #include "ImgView.h"
 
-#include "widgets/controls/CAction.h"
 #include "canvas/scene/GeneralAxisRuler.h"
 #include "canvas/tools/DrawTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
+#include "widgets/controls/CAction.h"
 
 #include <QDropEvent>
 #include <QMouseEvent>

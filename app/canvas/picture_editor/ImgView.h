@@ -4,8 +4,8 @@
 // hidden, zoom about the cursor, panning with the middle button (or the left one under the hand
 // tool) and file drops. The picture editor keeps one with its image scene.
 
-#include "canvas/scene/ToolType.h"
 #include "ZoomRulerView.h"
+#include "canvas/scene/ToolType.h"
 
 #include <QColor>
 

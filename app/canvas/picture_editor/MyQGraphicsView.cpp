@@ -124,7 +124,7 @@ QImage MyQGraphicsView::checkerboard(int width, int height, int cell)
     // White where the cell's column and row add up to an even number, light grey elsewhere; the
     // top-left cell is white and the cells at the right and bottom are cut by the border. Two
     // row patterns copied row by row: a board twice the size of a camera picture is 128 MB.
-    QImage board(width, height, QImage::Format_RGB32);   // opaque: the pixmap takes it without a copy
+    QImage board(width, height, QImage::Format_RGB32); // opaque: the pixmap takes it without a copy
     QVector<QRgb> rows[2];
     for (int band = 0; band < 2; ++band) {
         rows[band].resize(width);

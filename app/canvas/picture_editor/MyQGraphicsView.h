@@ -16,8 +16,7 @@ class IDrawTool;
 class QGraphicsPixmapItem;
 class QListWidget;
 
-class MyQGraphicsView : public QGraphicsView
-{
+class MyQGraphicsView : public QGraphicsView {
     Q_OBJECT
 public:
     explicit MyQGraphicsView(QWidget* parent = nullptr);
@@ -89,7 +88,7 @@ private:
     QGraphicsPixmapItem* m_imageItem = nullptr;
     QGraphicsScene* m_scene = nullptr;
     IDrawTool* m_tool = nullptr;
-    quint64 m_toolSerial = 0;   // counts tool changes
+    quint64 m_toolSerial = 0; // counts tool changes
     QGraphicsPixmapItem* m_background = nullptr;
     QRect m_imageRect;
     QImage m_image;

@@ -4,8 +4,8 @@
 // like the design canvas's view (a work rectangle with frame and shadow on a plain background)
 // but without its work-area, preview and tool handling. Scene units with y up.
 
-#include "canvas/scene/ToolType.h"
 #include "ZoomRulerView.h"
+#include "canvas/scene/ToolType.h"
 
 #include <QColor>
 

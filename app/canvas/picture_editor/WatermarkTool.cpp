@@ -1,6 +1,6 @@
 #include "WatermarkTool.h"
-#include "core/utils/ImageConvert.h"
 #include "MyQGraphicsView.h"
+#include "core/utils/ImageConvert.h"
 
 #include <QDebug>
 #include <QGraphicsScene>
@@ -33,7 +33,8 @@ QImage WatermarkTool::eraseArea(const QImage& picture, QPoint seed, int toleranc
     const cv::Scalar diff(tolerance, tolerance, tolerance, 0);
     // 4-connected, mask value 127, compared with the seed's colour, only the mask written.
     const int flags = 4 | (127 << 8) | cv::FLOODFILL_FIXED_RANGE | cv::FLOODFILL_MASK_ONLY;
-    cv::floodFill(colours, mask, cv::Point(seed.x(), seed.y()), cv::Scalar(255, 255, 255, 0), &filled, diff, diff, flags);
+    cv::floodFill(colours, mask, cv::Point(seed.x(), seed.y()), cv::Scalar(255, 255, 255, 0), &filled, diff, diff,
+                  flags);
     QImage out = picture.convertToFormat(QImage::Format_ARGB32);
     bool any = false;
     for (int y = filled.y; y < filled.y + filled.height; ++y) {

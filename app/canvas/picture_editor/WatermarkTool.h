@@ -7,16 +7,15 @@
 
 #include <QImage>
 
-class WatermarkTool : public IDrawTool
-{
+class WatermarkTool : public IDrawTool {
 public:
     void activate(QGraphicsScene* scene, MyQGraphicsView* view, const QImage& picture) override;
     void resetImage(const QImage& picture) override;
     void mousePress(QPoint pos, QPoint lastPos, Qt::MouseButtons buttons) override;
-    void mouseMove(QPoint, QPoint, Qt::MouseButtons) override {}
-    void mouseRelease(QPoint, QPoint, Qt::MouseButtons) override {}
+    void mouseMove(QPoint, QPoint, Qt::MouseButtons) override { }
+    void mouseRelease(QPoint, QPoint, Qt::MouseButtons) override { }
     QImage resultImage() override { return QImage(); }
-    void apply() override {}
+    void apply() override { }
 
     void setTolerance(float tolerance) { m_tolerance = tolerance; }
     float tolerance() const { return m_tolerance; }

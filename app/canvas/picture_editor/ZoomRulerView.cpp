@@ -1,11 +1,11 @@
 #include "ZoomRulerView.h"
 
-#include "core/utils/Theme.h"
+#include "DroppedFiles.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/GeneralAxisRuler.h"
 #include "canvas/scene/Scene.h"
 #include "canvas/scene/ViewSteps.h"
-#include "DroppedFiles.h"
+#include "core/utils/Theme.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>

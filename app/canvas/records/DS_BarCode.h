@@ -19,9 +19,9 @@
 struct DS_BarCode {
     barcodeType codeType = 20; // Code128
     BarCodeFlags flags;
-    double height = 10.0;      // mm
-    double moduleWidth = 0.3;  // mm
-    std::array<double, 4> margin{}; // top, bottom, left, right (mm)
+    double height = 10.0; // mm
+    double moduleWidth = 0.3; // mm
+    std::array<double, 4> margin {}; // top, bottom, left, right (mm)
     bool reverse = false;
     std::wstring content;
     // The element list as the page held it when it wrote the record; the object keeps its own.

@@ -5,7 +5,7 @@
 #include <QMetaType>
 
 struct DS_Circle {
-    float startAngle = 0.0f;   // degrees
+    float startAngle = 0.0f; // degrees
     float sweepAngle = 360.0f; // degrees
     bool clockwise = true;
 };

@@ -29,7 +29,7 @@ struct DS_Image {
     uint16_t markPointTime = 100; // microseconds
     PointPowerMap powerMap;
     std::string filePath; // UTF-8
-    int32_t lowPower = 1;  // percent
+    int32_t lowPower = 1; // percent
     int32_t upPower = 100;
 };
 

@@ -17,8 +17,8 @@
 
 struct DS_QrCode {
     barcodeType codeType = 58; // QR
-    int mode = 8;              // QRcodeMode
-    double height = 10.0;      // mm
+    int mode = 8; // QRcodeMode
+    double height = 10.0; // mm
     double moduleWidth = 0.33; // mm
     uint8_t ratio = 100;
     uint8_t deleteInnerBlock = 0;

@@ -12,7 +12,7 @@
 
 struct DS_Rect {
     // x and y radius of each corner, in the corner order of the rectangle entity.
-    std::array<Point2dConcept<double>, 4> radii{};
+    std::array<Point2dConcept<double>, 4> radii {};
     bool clockwise = true;
     bool sizeLock = false;
 };

@@ -9,7 +9,9 @@
 #include <cmath>
 
 AxisBar::AxisBar(GeneralAxisRuler* ruler, int orientation, QWidget* parent)
-    : QWidget(parent), m_orientation(orientation), m_ruler(ruler)
+    : QWidget(parent)
+    , m_orientation(orientation)
+    , m_ruler(ruler)
 {
     QFont f = font();
     f.setBold(false);
@@ -83,7 +85,7 @@ void AxisBar::computeTicks(AxisTickList& out) const
             v = 0; // no "-0.0" label
         const double r = std::abs(std::fmod(v, f));
         if (r <= 1e-6 || std::abs(r - f) <= 1e-6)
-            out.marks.push_back(AxisTick{v, QString::asprintf("%0.1f", v)});
+            out.marks.push_back(AxisTick {v, QString::asprintf("%0.1f", v)});
         else
             out.minor.push_back(v);
     }
@@ -145,7 +147,7 @@ void AxisBar::paintEvent(QPaintEvent*)
             const int b = valueToPixel(m_selection.right());
             painter.fillRect(QRect(a, 0, b - a, h - 1).normalized(), m_shade);
         } else {
-            const int a = valueToPixel(m_selection.top());    // the bottom edge of a y-up rectangle
+            const int a = valueToPixel(m_selection.top()); // the bottom edge of a y-up rectangle
             const int b = valueToPixel(m_selection.bottom()); // its top edge
             painter.fillRect(QRect(0, a, w - 1, b - a).normalized(), m_shade);
         }
@@ -185,7 +187,10 @@ void AxisBar::paintEvent(QPaintEvent*)
     painter.restore();
 }
 
-AxisCornerBox::AxisCornerBox(QWidget* parent) : QWidget(parent) {}
+AxisCornerBox::AxisCornerBox(QWidget* parent)
+    : QWidget(parent)
+{
+}
 
 AxisCornerBox::~AxisCornerBox() = default;
 

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
-AxisGridPainter::AxisGridPainter(GeneralAxisRuler* ruler) : m_ruler(ruler) {}
+AxisGridPainter::AxisGridPainter(GeneralAxisRuler* ruler)
+    : m_ruler(ruler)
+{
+}
 
 namespace {
 
@@ -102,9 +105,7 @@ void AxisGridPainter::drawGrid(QPainter* painter, const QRectF& workArea, int fl
             painter->drawLine(view->mapToScene(QPoint(left, y)), view->mapToScene(QPoint(right, y)));
         }
     };
-    const auto penFor = [&](double v) -> const QPen& {
-        return (flags & 2) && std::abs(v) <= 1e-4 ? axisPen : gridPen;
-    };
+    const auto penFor = [&](double v) -> const QPen& { return (flags & 2) && std::abs(v) <= 1e-4 ? axisPen : gridPen; };
 
     if (m_showGrid) {
         for (const AxisTick& t : m_xLines.marks)

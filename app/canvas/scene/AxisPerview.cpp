@@ -8,7 +8,9 @@ namespace {
 constexpr double kPi = 3.1415926;
 }
 
-AxisPerview::AxisPerview(QWidget* parent) : QWidget(parent), ui(new Ui::AxisPerview)
+AxisPerview::AxisPerview(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::AxisPerview)
 {
     ui->setupUi(this);
 }

@@ -1,21 +1,33 @@
 #include "AxisRuler.h"
 
-AxisRuler::AxisRuler(QGraphicsView* view, int thickness) : m_view(view), m_thickness(thickness) {}
+AxisRuler::AxisRuler(QGraphicsView* view, int thickness)
+    : m_view(view)
+    , m_thickness(thickness)
+{
+}
 
 AxisRuler::~AxisRuler() = default;
 
-void AxisRuler::updateBars(const QPoint&) {}
+void AxisRuler::updateBars(const QPoint&)
+{
+}
 
 bool AxisRuler::snapPoint(const QPointF&, QPointF*)
 {
     return false;
 }
 
-void AxisRuler::drawGrid(QPainter*, const QRectF&, int) {}
+void AxisRuler::drawGrid(QPainter*, const QRectF&, int)
+{
+}
 
-void AxisRuler::setColor(int, const QColor&) {}
+void AxisRuler::setColor(int, const QColor&)
+{
+}
 
-void AxisRuler::setOption(int, int) {}
+void AxisRuler::setOption(int, int)
+{
+}
 
 void AxisRuler::stepTable(std::vector<double>* steps, std::vector<int>* subdivisions) const
 {

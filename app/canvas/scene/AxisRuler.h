@@ -69,8 +69,8 @@ public:
     double visibleYEnd() const { return m_yRange[1]; }
 
 protected:
-    double m_steps[kStepCount] = {0.1, 0.2, 0.5, 1, 2, 5, 10, 25, 50, 100, 250, 500,
-                                  1000, 2500, 5000, 10000, 25000, 50000, 100000};
+    double m_steps[kStepCount]
+        = {0.1, 0.2, 0.5, 1, 2, 5, 10, 25, 50, 100, 250, 500, 1000, 2500, 5000, 10000, 25000, 50000, 100000};
     int m_subdivisions[kSubdivisionCount] = {1, 2, 5};
     double m_xRange[2] = {0, 0};
     double m_yRange[2] = {0, 0};

@@ -1,30 +1,30 @@
 #include "DocScene.h"
 
-#include "canvas/items/ObjectListLink.h"
 #include "CurrentDocScene.h"
+#include "DocView.h"
+#include "SceneToolHandler.h"
+#include "canvas/items/DrawSettings.h"
+#include "canvas/items/NodeEditableObject.h"
+#include "canvas/items/ObjectFactory.h"
+#include "canvas/items/ObjectListLink.h"
+#include "canvas/items/RectObject.h"
+#include "canvas/items/TextObject.h"
+#include "canvas/records/MaterialTestParam.h"
 #include "core/context/AppContext.h"
 #include "core/context/AppShell.h"
 #include "core/context/MainActionId.h"
 #include "core/context/MesSignals.h"
 #include "core/settings/UiParam.h"
+#include "core/translations/Translate.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/WaitCursor.h"
-#include "widgets/controls/CMessageBox.h"
-#include "canvas/items/DrawSettings.h"
-#include "canvas/items/NodeEditableObject.h"
-#include "canvas/items/ObjectFactory.h"
-#include "canvas/items/RectObject.h"
-#include "canvas/items/TextObject.h"
-#include "canvas/records/MaterialTestParam.h"
-#include "DocView.h"
-#include "SceneToolHandler.h"
-#include "core/translations/Translate.h"
 #include "param/DefaultParamMgr.h"
 #include "shape/Entities.h"
 #include "shape/Fonts.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeEntity.h"
 #include "shape/TextEntity.h"
+#include "widgets/controls/CMessageBox.h"
 
 #include <QKeyEvent>
 
@@ -129,7 +129,7 @@ struct Clipboard {
     ZurDocPtr holder;
     ShapeList shapes;
     QPointF centre;
-    QPointF offset{5.0, 5.0};
+    QPointF offset {5.0, 5.0};
 };
 
 Clipboard& clipboard()
@@ -140,7 +140,9 @@ Clipboard& clipboard()
 
 } // namespace
 
-DocScene::DocScene(ZurDocPtr doc, DocView* view, QObject* parent) : Scene(view, parent), m_doc(std::move(doc))
+DocScene::DocScene(ZurDocPtr doc, DocView* view, QObject* parent)
+    : Scene(view, parent)
+    , m_doc(std::move(doc))
 {
     if (MesSignals* relay = AppContext::relay()) {
         connect(relay, &MesSignals::signal_docShapeChanged, this, &DocScene::on_doc_chagned);
@@ -161,7 +163,10 @@ namespace {
 
 class DocSceneEditGroup : public ItemEditGroup {
 public:
-    DocSceneEditGroup(DocScene* scene, ObjectList edited) : m_group(scene, std::move(edited)) {}
+    DocSceneEditGroup(DocScene* scene, ObjectList edited)
+        : m_group(scene, std::move(edited))
+    {
+    }
 
 private:
     DocSceneActionGroup m_group;
@@ -405,7 +410,7 @@ void DocScene::addObject(QSharedPointer<InteractiveObject> object, bool select)
     writeDefaultMarkValues(*m_doc, *entity);
     // Whatever the state before: the announcement of the addition must re-read the document.
     blockSignals(false);
-    m_doc->addShape(ShapeList{entity});
+    m_doc->addShape(ShapeList {entity});
     if (ObjectListLink* dock = ObjectListLink::instance())
         dock->syncItems(1);
 }
@@ -594,7 +599,7 @@ void DocScene::arrayShapes(ShapeList shapes, const ArrayParam& param, bool inner
     if (count > limit
         && CMessageBox::show(nullptr, tr("This operation will take a long time to complete. Do you want to continue?"),
                              tr("Prompt"), CMessageBox::Yes | CMessageBox::Cancel)
-            != CMessageBox::Yes)
+               != CMessageBox::Yes)
         return;
 
     WaitCursorGuard busy(10, true);
@@ -609,7 +614,8 @@ void DocScene::arrayShapes(ShapeList shapes, const ArrayParam& param, bool inner
             if (!shape || std::find(before.begin(), before.end(), shape) != before.end())
                 continue;
             shape->changeName(
-                makeObjectName(Translate::shapeTypeName(static_cast<quint8>(shape->type())), shape->type()).toStdString());
+                makeObjectName(Translate::shapeTypeName(static_cast<quint8>(shape->type())), shape->type())
+                    .toStdString());
         }
         m_doc->selectShape(shapes);
         notifyDocChanged();
@@ -667,7 +673,7 @@ void DocScene::groupSelected()
     if (m_doc->createShapeGroup(members, made) != kErrSuccess || !made)
         return;
     writeDefaultMarkValues(*m_doc, *made);
-    m_doc->notifyShapeChanged(ShapeList{made});
+    m_doc->notifyShapeChanged(ShapeList {made});
     notifyDocChanged();
     repaintAll();
     if (ObjectListLink* dock = ObjectListLink::instance())
@@ -713,8 +719,9 @@ void DocScene::stylingSelected(int clipType)
     m_doc->startActionGroup();
     for (size_t i = 1; i < sel.size(); ++i) {
         ShapeList results;
-        if (!operand || m_doc->styling(operand, sel[i]->sdk_shape(), static_cast<ClipType>(clipType), false, false, results)
-                != kErrSuccess)
+        if (!operand
+            || m_doc->styling(operand, sel[i]->sdk_shape(), static_cast<ClipType>(clipType), false, false, results)
+                   != kErrSuccess)
             continue;
         for (const ShapePtr& result : results) {
             if (!result)
@@ -722,7 +729,7 @@ void DocScene::stylingSelected(int clipType)
             writeDefaultMarkValues(*m_doc, *result);
             if (auto polyline = std::dynamic_pointer_cast<PolylineEntity>(result))
                 polyline->changeClosed(true);
-            m_doc->notifyShapeChanged(ShapeList{result});
+            m_doc->notifyShapeChanged(ShapeList {result});
             operand = result;
         }
     }
@@ -753,8 +760,8 @@ void DocScene::contourSelected(float distance, bool, int, int joint, int sides)
     const ShapeList sources = fillableEntities(selectedObjects(false));
     if (sources.empty())
         return;
-    const OffsetJointType type = joint == kJointRound || joint == kJointOblique ? static_cast<OffsetJointType>(joint)
-                                                                               : kJointStraight;
+    const OffsetJointType type
+        = joint == kJointRound || joint == kJointOblique ? static_cast<OffsetJointType>(joint) : kJointStraight;
     ShapeList results;
     WaitCursorGuard busy(10, true);
     {
@@ -805,7 +812,7 @@ void DocScene::fillObjects(const QSharedPointer<InteractiveObject>& object, Fill
 {
     if (!m_doc || !object)
         return;
-    const ShapeList list = fillableEntities(ObjectList{object});
+    const ShapeList list = fillableEntities(ObjectList {object});
     if (!list.empty())
         m_doc->fillShape(list, fill, !keepIndependent);
 }
@@ -819,7 +826,7 @@ void DocScene::fillShapes(const QSharedPointer<InteractiveObject>& object, FillP
         return;
     if (entity->supportFill())
         entity->setFillPathDirty(true);
-    m_doc->fillShape(ShapeList{entity}, fill, !keepIndependent);
+    m_doc->fillShape(ShapeList {entity}, fill, !keepIndependent);
 }
 
 void DocScene::addPolylineFromPoints(const std::vector<PointF2d>& points, int lightId)
@@ -829,8 +836,7 @@ void DocScene::addPolylineFromPoints(const std::vector<PointF2d>& points, int li
     const QSharedPointer<InteractiveObject> object = createObjectForShapeType(kShapePolyline);
     if (!object)
         return;
-    auto entity = std::make_shared<PolylineEntity>(
-        Translate::shapeTypeName(kShapePolyline).toStdString());
+    auto entity = std::make_shared<PolylineEntity>(Translate::shapeTypeName(kShapePolyline).toStdString());
     entity->changeMatrix(Matrix2dConcept<double>(1, 0, 0, 1, 0, 0));
     PathsConcept paths;
     PathConcept<PointF2d> path;
@@ -953,7 +959,7 @@ QSharedPointer<InteractiveObject> DocScene::addCopyFitted(const ShapePtr& shape,
     if (!std::isfinite(s) || s <= 0.0)
         s = 1.0;
 
-    const ShapeList copies = m_doc->copyShape(ShapeList{shape}, nullptr, PointF2d(0.0, 0.0), 1);
+    const ShapeList copies = m_doc->copyShape(ShapeList {shape}, nullptr, PointF2d(0.0, 0.0), 1);
     if (copies.empty() || !copies.front())
         return nullptr;
     const ShapePtr copy = copies.front();
@@ -972,8 +978,8 @@ QSharedPointer<InteractiveObject> DocScene::addCopyFitted(const ShapePtr& shape,
             fillObjects(object, defaultTestFill(), true);
     }
     const QPointF centre = cell.center();
-    m_doc->translateTo(ShapeList{copy}, centre.x(), centre.y());
-    m_doc->scale(ShapeList{copy}, s, s);
+    m_doc->translateTo(ShapeList {copy}, centre.x(), centre.y());
+    m_doc->scale(ShapeList {copy}, s, s);
     if (object)
         object->markDirtyAndRebuild(true);
     return object;
@@ -1012,7 +1018,7 @@ void DocScene::createParameterTestArray(const MaterialTestParam& param, int shap
     if (!m_doc)
         return;
     const int columns = param.colCount; // power columns
-    const int rows = param.rowCount;    // speed rows
+    const int rows = param.rowCount; // speed rows
     if (columns <= 0 || rows <= 0)
         return;
     const ObjectList sel = selectedObjects(false);
@@ -1031,7 +1037,7 @@ void DocScene::createParameterTestArray(const MaterialTestParam& param, int shap
         // The working copy is made inside the group, so that one undo takes everything back and
         // no copy is left to be marked.
         DocSceneActionGroup group(this, ObjectList());
-        const ShapeList work = m_doc->copyShape(ShapeList{chosen}, nullptr, 1);
+        const ShapeList work = m_doc->copyShape(ShapeList {chosen}, nullptr, 1);
         if (work.empty() || !work.front())
             return;
         const ShapePtr workCopy = work.front();
@@ -1069,8 +1075,8 @@ void DocScene::createParameterTestArray(const MaterialTestParam& param, int shap
         const int powerFont = clampInt(static_cast<int>(tw0 / 3.0), 2, 16);
 
         // The speed title stands upright left of the rows.
-        const QSharedPointer<InteractiveObject> speedTitle =
-            addTextLabel(QStringLiteral("speed mm/s"), QPointF(0.0, (rowPitch * rows) / 2), QString(), light, fill, titleFont);
+        const QSharedPointer<InteractiveObject> speedTitle = addTextLabel(
+            QStringLiteral("speed mm/s"), QPointF(0.0, (rowPitch * rows) / 2), QString(), light, fill, titleFont);
         markLabel(speedTitle);
         rotateSelectionTo(90.0f);
         const int titleWidth = speedTitle ? static_cast<int>(speedTitle->sceneRect().width()) + 1 : 1;
@@ -1082,7 +1088,8 @@ void DocScene::createParameterTestArray(const MaterialTestParam& param, int shap
         const QSizeF m1 = measureTextSize(QString::number(speeds.back()), speedFont);
         for (int k = 0; k < rows; ++k) {
             const QPointF at(m1.width() * 0.5 + titleWidth, bandBottom(k) + bandHeight / 2.0);
-            markLabel(addTextLabel(QString::number(speeds[static_cast<size_t>(k)]), at, QString(), light, fill, speedFont));
+            markLabel(
+                addTextLabel(QString::number(speeds[static_cast<size_t>(k)]), at, QString(), light, fill, speedFont));
         }
 
         const int x0 = static_cast<int>(m1.width() + 3 + titleWidth);
@@ -1092,7 +1099,8 @@ void DocScene::createParameterTestArray(const MaterialTestParam& param, int shap
         const QSizeF m2 = measureTextSize(QString::number(powers.back()), powerFont);
         for (int j = 0; j < columns; ++j) {
             const QPointF at(columnLeft(j) + columnWidth / 2.0, -(m2.height() * 0.5 + 1.0));
-            markLabel(addTextLabel(QString::number(powers[static_cast<size_t>(j)]), at, QString(), light, fill, powerFont));
+            markLabel(
+                addTextLabel(QString::number(powers[static_cast<size_t>(j)]), at, QString(), light, fill, powerFont));
         }
         const QPointF powerTitleAt(x0 + (colPitch * columns - colGap) / 2,
                                    static_cast<int>(-(m2.height() + 3.0)) - m2.height() * 0.5);
@@ -1102,8 +1110,8 @@ void DocScene::createParameterTestArray(const MaterialTestParam& param, int shap
         for (int j = 0; j < columns; ++j) {
             for (int k = 0; k < rows; ++k) {
                 const QRectF cell(columnLeft(j), bandBottom(k), columnWidth, bandHeight);
-                const QSharedPointer<InteractiveObject> object =
-                    addCopyFitted(workCopy, QStringLiteral("var%1_%2").arg(j).arg(k), cell, light, false);
+                const QSharedPointer<InteractiveObject> object
+                    = addCopyFitted(workCopy, QStringLiteral("var%1_%2").arg(j).arg(k), cell, light, false);
                 if (!object)
                     continue;
                 object->setIntUserData("Power", powers[static_cast<size_t>(j)], true);
@@ -1134,8 +1142,8 @@ void DocScene::followParameterTestArray()
         return;
     const std::string firstCell = QStringLiteral("var%1_%2").arg(0).arg(0).toStdString();
     const ShapeList shapes = m_doc->getShapeList();
-    m_parameterTestArray = std::any_of(shapes.begin(), shapes.end(),
-                                       [&](const ShapePtr& s) { return s && s->getName() == firstCell; });
+    m_parameterTestArray
+        = std::any_of(shapes.begin(), shapes.end(), [&](const ShapePtr& s) { return s && s->getName() == firstCell; });
 }
 
 // ---- Clipboard -----------------------------------------------------------------------------------
@@ -1431,7 +1439,9 @@ void DocScene::setObjectMarkParamF(const QSharedPointer<InteractiveObject>& obje
 
 // ---- Guards --------------------------------------------------------------------------------------
 
-DocSceneUpdateGuard::DocSceneUpdateGuard(DocScene* scene, ObjectList edited) : m_scene(scene), m_edited(std::move(edited))
+DocSceneUpdateGuard::DocSceneUpdateGuard(DocScene* scene, ObjectList edited)
+    : m_scene(scene)
+    , m_edited(std::move(edited))
 {
     if (m_scene)
         m_wasBlocked = m_scene->blockSignals(true);
@@ -1445,13 +1455,17 @@ DocSceneUpdateGuard::~DocSceneUpdateGuard()
     m_scene->syncFromDoc(m_edited);
 }
 
-DocSceneActionGroup::DocSceneActionGroup(DocScene* scene, ObjectList edited) : m_scene(scene), m_edited(std::move(edited))
+DocSceneActionGroup::DocSceneActionGroup(DocScene* scene, ObjectList edited)
+    : m_scene(scene)
+    , m_edited(std::move(edited))
 {
     begin();
 }
 
 DocSceneActionGroup::DocSceneActionGroup(DocSceneHandle scene, ObjectList edited)
-    : m_handle(std::move(scene)), m_scene(m_handle.data()), m_edited(std::move(edited))
+    : m_handle(std::move(scene))
+    , m_scene(m_handle.data())
+    , m_edited(std::move(edited))
 {
     begin();
 }
@@ -1478,12 +1492,19 @@ DocSceneActionGroup::~DocSceneActionGroup()
 const char* DocScene::markValueKey(int kind)
 {
     switch (kind) {
-    case 1: return "Speed";
-    case 2: return "Power";
-    case 3: return "Times";
-    case 4: return "LightId";
-    case 5: return "SpeedPer";
-    case 7: return "Frequency";
-    default: return nullptr;
+    case 1:
+        return "Speed";
+    case 2:
+        return "Power";
+    case 3:
+        return "Times";
+    case 4:
+        return "LightId";
+    case 5:
+        return "SpeedPer";
+    case 7:
+        return "Frequency";
+    default:
+        return nullptr;
     }
 }

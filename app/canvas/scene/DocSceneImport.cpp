@@ -43,12 +43,15 @@ bool DocScene::importPdf(const QString& path, QString* refusal, long long maxByt
     emit signal_pdf_open(count, QString::fromUtf8(QFile::encodeName(folder)));
     // The scene's items belong to its own thread: the notice is posted there.
     QPointer<DocScene> self(this);
-    QMetaObject::invokeMethod(this, [self, count] {
-        if (!self)
-            return;
-        self->setPdfPageCount(count);
-        self->notifyDocChanged();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [self, count] {
+            if (!self)
+                return;
+            self->setPdfPageCount(count);
+            self->notifyDocChanged();
+        },
+        Qt::QueuedConnection);
     return count > 0;
 }
 

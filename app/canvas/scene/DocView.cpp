@@ -1,20 +1,20 @@
 #include "DocView.h"
 
+#include "AxisPerview.h"
+#include "DocScene.h"
+#include "GeneralAxisRuler.h"
+#include "SceneToolHandler.h"
+#include "ViewSteps.h"
+#include "canvas/items/AxisOriginalCollisionItem.h"
 #include "core/context/AppContext.h"
 #include "core/settings/UiParam.h"
 #include "core/utils/AppPaths.h"
 #include "core/utils/ImageCache.h"
 #include "core/utils/Theme.h"
+#include "shape/ShapeEntity.h"
 #include "widgets/controls/AxisDirection.h"
 #include "widgets/controls/CAction.h"
 #include "widgets/controls/ImageZoomComponent.h"
-#include "canvas/items/AxisOriginalCollisionItem.h"
-#include "AxisPerview.h"
-#include "DocScene.h"
-#include "GeneralAxisRuler.h"
-#include "ViewSteps.h"
-#include "SceneToolHandler.h"
-#include "shape/ShapeEntity.h"
 #include "zurDI/ZurParamMgr.h"
 
 #include <QComboBox>
@@ -48,7 +48,8 @@ constexpr int kDragTool = 31;
 
 QColor themeColor(const char* name, const char* fallback)
 {
-    return ostrivane::Style_ParseColor(ostrivane::Theme_GetVar(QString::fromLatin1(name), QString::fromLatin1(fallback)));
+    return ostrivane::Style_ParseColor(
+        ostrivane::Theme_GetVar(QString::fromLatin1(name), QString::fromLatin1(fallback)));
 }
 
 bool isPencilCurrent(const SceneToolHandler* tools)
@@ -91,7 +92,8 @@ const CanvasThemeColors& loadCanvasThemeColors()
 // ---- Construction --------------------------------------------------------------------------------
 
 DocView::DocView(QWidget* parent, bool anchorUnderMouse)
-    : QGraphicsView(parent), m_tools(SceneToolHandler::installed())
+    : QGraphicsView(parent)
+    , m_tools(SceneToolHandler::installed())
 {
     if (AppContext* context = AppContext::instance())
         connect(context, &AppContext::languageChanged, this, &DocView::onNotifyLanguage);
@@ -166,8 +168,9 @@ DocView::DocView(QWidget* parent, bool anchorUnderMouse)
     m_widthCombo->setFocusPolicy(Qt::NoFocus);
     m_widthCombo->setMinimumWidth(static_cast<int>(3.6 * u));
     for (int i = 1; i <= 4; ++i)
-        m_widthCombo->addItem(ostrivane::Icon_FromCache(ostrivane::Theme_ImagePath(QStringLiteral("dot-%1.png").arg(i))),
-                              QString::number(i));
+        m_widthCombo->addItem(
+            ostrivane::Icon_FromCache(ostrivane::Theme_ImagePath(QStringLiteral("dot-%1.png").arg(i))),
+            QString::number(i));
     connect(m_widthCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &DocView::onLineWidthChanged);
     m_widthCombo->setCurrentIndex(1);
     m_lineToolBar->addWidget(m_widthCombo);
@@ -235,8 +238,8 @@ DocView::~DocView()
     removeEditBars();
 }
 
-CAction* DocView::addBarAction(QToolBar* bar, const QString& picture, const QString& text, int value,
-                               const char* slot, const QString& objectName)
+CAction* DocView::addBarAction(QToolBar* bar, const QString& picture, const QString& text, int value, const char* slot,
+                               const QString& objectName)
 {
     auto* action = new CAction(QIcon(ostrivane::Pixmap_Cached(ostrivane::Theme_ImagePath(picture))), text, bar);
     action->setToolTip(QString());

@@ -6,9 +6,9 @@
 // under the design, the pencil line bar, the axis-direction marker and the rotary preview, and
 // handles panning, wheel zoom and file drops.
 
-#include "widgets/controls/UiPropertyObj.h"
 #include "ToolType.h"
 #include "param/Geometry.h"
+#include "widgets/controls/UiPropertyObj.h"
 
 #include <QColor>
 #include <QGraphicsView>
@@ -131,8 +131,8 @@ protected:
     void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
-    CAction* addBarAction(QToolBar* bar, const QString& picture, const QString& text, int value,
-                          const char* slot, const QString& objectName);
+    CAction* addBarAction(QToolBar* bar, const QString& picture, const QString& text, int value, const char* slot,
+                          const QString& objectName);
     void updateSceneHandles();
     // The work-area and surrounding colours of the UI parameters over the theme's.
     void applyAreaColors(const UiParam& param);

@@ -14,8 +14,7 @@ constexpr double kMaxGridLines = 100000;
 
 // Appends v, v + step, ... up to `last` (inclusive); nothing for bounds or a step that cannot
 // make a finite run.
-template <typename F>
-void forEachGridValue(double first, double last, double step, F&& visit)
+template <typename F> void forEachGridValue(double first, double last, double step, F&& visit)
 {
     if (!(step > 0) || !std::isfinite(first) || !std::isfinite(last) || last < first
         || (last - first) / step > kMaxGridLines)
@@ -28,7 +27,8 @@ void forEachGridValue(double first, double last, double step, F&& visit)
 } // namespace
 
 GeneralAxisRuler::GeneralAxisRuler(QGraphicsView* view, int thickness)
-    : AxisRuler(view, thickness), m_barThickness(thickness)
+    : AxisRuler(view, thickness)
+    , m_barThickness(thickness)
 {
     m_hBar = new AxisBar(this, AxisBar::Horizontal, view);
     m_vBar = new AxisBar(this, AxisBar::Vertical, view);
@@ -113,7 +113,7 @@ void GeneralAxisRuler::recomputeTicks()
         const double half = m_gridSpacing / 2;
         const auto fill = [half](AxisTickList& lines) {
             return [&lines, half](double v) {
-                lines.marks.push_back(AxisTick{v, QString()});
+                lines.marks.push_back(AxisTick {v, QString()});
                 lines.minor.push_back(v + half);
             };
         };

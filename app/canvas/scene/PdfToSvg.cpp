@@ -80,8 +80,7 @@ int convertPdfToSvg(const char* input, const char* output, long long maxBytes, b
         std::fprintf(stderr, "cannot create mupdf context\n");
         return 0;
     }
-    fz_try(ctx)
-        fz_register_document_handlers(ctx);
+    fz_try(ctx) fz_register_document_handlers(ctx);
     fz_catch(ctx)
     {
         std::fprintf(stderr, "cannot register document handlers: %s\n", fz_caught_message(ctx));

@@ -1,14 +1,14 @@
 #include "Scene.h"
 
-#include "canvas/items/ObjectListLink.h"
 #include "ObjectListOps.h"
-#include "core/utils/WaitCursor.h"
+#include "SceneToolHandler.h"
 #include "canvas/items/AxisOriginalCollisionItem.h"
 #include "canvas/items/CollisionItem.h"
 #include "canvas/items/DrawSettings.h"
 #include "canvas/items/MousePhaseGuard.h"
+#include "canvas/items/ObjectListLink.h"
 #include "canvas/items/SelectionBoxObjcet.h"
-#include "SceneToolHandler.h"
+#include "core/utils/WaitCursor.h"
 #include "shape/ShapeEntity.h"
 #include "zurDI/ZurDoc.h"
 
@@ -33,7 +33,7 @@ bool rectHolds(const QRectF& r, const QPointF& p)
 {
     const double e = kEdgeRounding;
     return r.left() - e <= p.x() && p.x() <= r.left() + r.width() + e && r.top() - e <= p.y()
-        && p.y() <= r.top() + r.height() + e;
+           && p.y() <= r.top() + r.height() + e;
 }
 
 bool isDegenerate(const QRectF& r)
@@ -44,7 +44,9 @@ bool isDegenerate(const QRectF& r)
 } // namespace
 
 Scene::Scene(QGraphicsView* view, QObject* parent)
-    : QGraphicsScene(parent), m_view(view), m_tools(SceneToolHandler::installed())
+    : QGraphicsScene(parent)
+    , m_view(view)
+    , m_tools(SceneToolHandler::installed())
 {
     m_origin = new AxisOriginalCollisionItem(nullptr);
     addItem(m_origin);
@@ -218,7 +220,7 @@ void Scene::selectAtPoint(const QPointF& point, bool additive)
     const size_t chosen = lastSelected == -1 || lastSelected == static_cast<int>(hits.size()) - 1
                               ? 0
                               : static_cast<size_t>(lastSelected + 1);
-    setSelection(ObjectList{hits[chosen]}, !additive);
+    setSelection(ObjectList {hits[chosen]}, !additive);
 }
 
 void Scene::selectByHitTest(const QPointF& point, bool keep)
@@ -273,7 +275,7 @@ void Scene::setObjectsSelected(ObjectList list, bool selected)
 
 void Scene::selectObject(const QSharedPointer<InteractiveObject>& object, bool deselectAll)
 {
-    setSelection(ObjectList{object}, deselectAll);
+    setSelection(ObjectList {object}, deselectAll);
 }
 
 void Scene::selectIndex(int index, bool deselectAll)
@@ -556,7 +558,8 @@ void Scene::updateOrderArrows()
             continue;
         MultiPathsConcept logic;
         entity->fetchLogicPath(logic);
-        if (logic.groups.empty() || logic.groups.back().paths.empty() || logic.groups.back().paths.back().points.empty())
+        if (logic.groups.empty() || logic.groups.back().paths.empty()
+            || logic.groups.back().paths.back().points.empty())
             continue;
         const std::vector<PathConcept<PointF2d>>& firstPaths = logic.groups.front().paths;
         if (firstPaths.empty() || firstPaths.front().points.empty())

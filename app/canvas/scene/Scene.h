@@ -9,9 +9,9 @@
 // to the current drawing tool. The document scene derives from it and turns these operations into
 // document edits; the base versions work object by object.
 
-#include "canvas/items/InteractiveObject.h"
 #include "SceneObjectIndex.h"
 #include "ToolType.h"
+#include "canvas/items/InteractiveObject.h"
 #include "shape/ShapeList.h"
 #include "utils/Uuid.h"
 

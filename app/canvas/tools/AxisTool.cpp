@@ -1,14 +1,17 @@
 #include "AxisTool.h"
 
+#include "ShapeToolSupport.h"
 #include "canvas/items/AxisObject.h"
 #include "canvas/records/DS_Axis.h"
 #include "canvas/scene/ToolType.h"
-#include "ShapeToolSupport.h"
 #include "shape/VirtualEntities.h"
 
 #include <QGraphicsSceneMouseEvent>
 
-AxisTool::AxisTool() : DrawTool(Tool::Axis) {}
+AxisTool::AxisTool()
+    : DrawTool(Tool::Axis)
+{
+}
 
 AxisTool::~AxisTool() = default;
 

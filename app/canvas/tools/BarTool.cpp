@@ -1,13 +1,16 @@
 #include "BarTool.h"
 
+#include "ShapeToolSupport.h"
 #include "canvas/items/BarCodeObject.h"
 #include "canvas/scene/ToolType.h"
-#include "ShapeToolSupport.h"
 #include "shape/CodeEntities.h"
 
 #include <QGraphicsSceneMouseEvent>
 
-BarTool::BarTool() : DrawTool(Tool::Bar) {}
+BarTool::BarTool()
+    : DrawTool(Tool::Bar)
+{
+}
 
 BarTool::~BarTool() = default;
 

@@ -66,7 +66,9 @@ BezierSegment cubic(const QPointF& p0, const QPointF& p1, const QPointF& p2, con
 } // namespace
 
 BezierTool::BezierTool()
-    : DrawTool(Tool::Bezier), m_preview(makePreview()), m_tangentLine(std::make_unique<CollisionPathItem>(nullptr, -1))
+    : DrawTool(Tool::Bezier)
+    , m_preview(makePreview())
+    , m_tangentLine(std::make_unique<CollisionPathItem>(nullptr, -1))
 {
     const QColor handleColour(155, 155, 255, 255);
     m_tangentLine->setColor(handleColour);

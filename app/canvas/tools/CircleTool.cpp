@@ -7,7 +7,11 @@
 
 #include <QGraphicsSceneMouseEvent>
 
-CircleTool::CircleTool() : DrawTool(Tool::Circle), m_preview(std::make_unique<CircleObject>(nullptr)) {}
+CircleTool::CircleTool()
+    : DrawTool(Tool::Circle)
+    , m_preview(std::make_unique<CircleObject>(nullptr))
+{
+}
 
 CircleTool::~CircleTool()
 {

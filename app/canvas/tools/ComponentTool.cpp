@@ -1,11 +1,11 @@
 #include "ComponentTool.h"
 
-#include "canvas/items/ObjectListLink.h"
-#include "widgets/controls/CMessageBox.h"
-#include "canvas/scene/DocScene.h"
 #include "DrawToolInteractive.h"
 #include "PickTool.h"
+#include "canvas/items/ObjectListLink.h"
+#include "canvas/scene/DocScene.h"
 #include "core/translations/Translate.h"
+#include "widgets/controls/CMessageBox.h"
 #include "zurDI/ZurDocMgr.h"
 
 #include <QFile>
@@ -22,7 +22,10 @@ ComponentTool::PanelVisibility& panelVisibility()
 
 } // namespace
 
-ComponentTool::ComponentTool() : DrawTool(Tool::Component) {}
+ComponentTool::ComponentTool()
+    : DrawTool(Tool::Component)
+{
+}
 
 ComponentTool::~ComponentTool() = default;
 

@@ -36,10 +36,10 @@ private:
 
 // What adding the first shape of a document file gave.
 enum class FirstShapeResult {
-    Added,     // a copy of the first shape joined the scene's document (one undo step)
-    Empty,     // the file is no document or holds no shape: nothing changed
+    Added, // a copy of the first shape joined the scene's document (one undo step)
+    Empty, // the file is no document or holds no shape: nothing changed
     NoDocument, // the scene shows no document: nothing changed
-    Failed,    // the file could not be read as a document: the user was told, nothing changed
+    Failed, // the file could not be read as a document: the user was told, nothing changed
 };
 
 // Adds an independent copy of the first shape of the document file (the suffix "orzr" in any

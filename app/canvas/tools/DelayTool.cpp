@@ -1,18 +1,23 @@
 #include "DelayTool.h"
 
+#include "ShapeToolSupport.h"
 #include "canvas/items/DelayObject.h"
 #include "canvas/records/DS_Delay.h"
 #include "canvas/scene/ToolType.h"
-#include "ShapeToolSupport.h"
 #include "shape/VirtualEntities.h"
 
 #include <QGraphicsSceneMouseEvent>
 
-DelayTool::DelayTool() : DrawTool(Tool::Delay) {}
+DelayTool::DelayTool()
+    : DrawTool(Tool::Delay)
+{
+}
 
 DelayTool::~DelayTool() = default;
 
-void DelayTool::quit() {}
+void DelayTool::quit()
+{
+}
 
 bool DelayTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 {

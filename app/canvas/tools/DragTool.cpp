@@ -7,11 +7,16 @@
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
 
-DragTool::DragTool() : DrawTool(Tool::Drag) {}
+DragTool::DragTool()
+    : DrawTool(Tool::Drag)
+{
+}
 
 DragTool::~DragTool() = default;
 
-void DragTool::quit() {}
+void DragTool::quit()
+{
+}
 
 bool DragTool::mousePressEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 {

@@ -1,11 +1,11 @@
 #include "DrawTool.h"
 
-#include "core/settings/UiParam.h"
-#include "core/utils/IniFiles.h"
-#include "canvas/scene/DocView.h"
-#include "canvas/scene/Scene.h"
 #include "DrawToolInteractive.h"
 #include "PickTool.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/scene/Scene.h"
+#include "core/settings/UiParam.h"
+#include "core/utils/IniFiles.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -41,16 +41,21 @@ QPoint viewPoint(Scene* scene, const QPointF& p)
 
 } // namespace
 
-DrawTool::DrawTool(int type) : m_toolType(type)
+DrawTool::DrawTool(int type)
+    : m_toolType(type)
 {
     DrawToolInteractive::instance()->registerTool(this);
 }
 
 DrawTool::~DrawTool() = default;
 
-void DrawTool::activate(Scene*) {}
+void DrawTool::activate(Scene*)
+{
+}
 
-void DrawTool::quit() {}
+void DrawTool::quit()
+{
+}
 
 bool DrawTool::mousePressEvent(QGraphicsSceneMouseEvent*, Scene*)
 {
@@ -92,7 +97,9 @@ bool DrawTool::redo(Scene*)
     return false;
 }
 
-void DrawTool::paintOverlay(QPainter*) {}
+void DrawTool::paintOverlay(QPainter*)
+{
+}
 
 void DrawTool::finish()
 {

@@ -1,11 +1,11 @@
 #include "DrawToolInteractive.h"
 
+#include "DrawTool.h"
+#include "EditTool.h"
+#include "ImportTools.h"
+#include "PencilTool.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/Scene.h"
-#include "DrawTool.h"
-#include "ImportTools.h"
-#include "EditTool.h"
-#include "PencilTool.h"
 
 #include <QGraphicsSceneMouseEvent>
 

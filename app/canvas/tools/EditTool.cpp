@@ -1,15 +1,18 @@
 #include "EditTool.h"
 
+#include "DrawToolInteractive.h"
+#include "PickTool.h"
 #include "canvas/items/CollisionItem.h"
 #include "canvas/items/NodeEditableObject.h"
 #include "canvas/items/RubberCollisionItem.h"
 #include "canvas/scene/Scene.h"
-#include "DrawToolInteractive.h"
-#include "PickTool.h"
 
 #include <QGraphicsSceneMouseEvent>
 
-EditTool::EditTool() : DrawTool(Tool::Edit) {}
+EditTool::EditTool()
+    : DrawTool(Tool::Edit)
+{
+}
 
 EditTool::~EditTool()
 {

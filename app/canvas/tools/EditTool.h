@@ -7,9 +7,9 @@
 // node tool bar reach the object through the registry. The tool announces the operations on offer
 // (the object's, plus those of a clicked handle) with the registry's mask signal.
 
+#include "DrawTool.h"
 #include "canvas/items/NodeEditableObject.h"
 #include "canvas/items/RubberCollisionItem.h"
-#include "DrawTool.h"
 
 #include <QPointF>
 #include <QPointer>

@@ -15,7 +15,11 @@ constexpr double kBaseRadius = 10.0;
 
 } // namespace
 
-EllipseTool::EllipseTool() : DrawTool(Tool::Ellipse), m_preview(std::make_unique<CircleObject>(nullptr)) {}
+EllipseTool::EllipseTool()
+    : DrawTool(Tool::Ellipse)
+    , m_preview(std::make_unique<CircleObject>(nullptr))
+{
+}
 
 EllipseTool::~EllipseTool()
 {

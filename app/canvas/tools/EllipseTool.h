@@ -5,9 +5,9 @@
 // ellipse of the shape library's default size and place. The pick tool takes over after every
 // release.
 
-#include "canvas/records/DS_Circle.h"
 #include "DrawTool.h"
 #include "ShapeToolSupport.h"
+#include "canvas/records/DS_Circle.h"
 
 #include <memory>
 

@@ -1,14 +1,18 @@
 #include "HelixTool.h"
 
+#include "ShapeToolSupport.h"
 #include "canvas/items/HelixObject.h"
 #include "canvas/scene/Scene.h"
 #include "canvas/scene/ToolType.h"
-#include "ShapeToolSupport.h"
 #include "shape/Entities.h"
 
 #include <QGraphicsSceneMouseEvent>
 
-HelixTool::HelixTool() : DrawTool(Tool::Helix), m_preview(std::make_unique<HelixObject>(nullptr)) {}
+HelixTool::HelixTool()
+    : DrawTool(Tool::Helix)
+    , m_preview(std::make_unique<HelixObject>(nullptr))
+{
+}
 
 HelixTool::~HelixTool()
 {

@@ -4,8 +4,8 @@
 // distance; a click gives a 10 x 10 square. The pick tool takes over after a left or right
 // release.
 
-#include "canvas/records/DS_Helix.h"
 #include "DrawTool.h"
+#include "canvas/records/DS_Helix.h"
 
 #include <memory>
 

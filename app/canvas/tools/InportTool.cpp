@@ -1,13 +1,16 @@
 #include "InportTool.h"
 
+#include "ShapeToolSupport.h"
 #include "canvas/items/InportObject.h"
 #include "canvas/scene/ToolType.h"
-#include "ShapeToolSupport.h"
 #include "shape/VirtualEntities.h"
 
 #include <QGraphicsSceneMouseEvent>
 
-InportTool::InportTool() : DrawTool(Tool::Inport) {}
+InportTool::InportTool()
+    : DrawTool(Tool::Inport)
+{
+}
 
 InportTool::~InportTool() = default;
 

@@ -1,13 +1,16 @@
 #include "OutportTool.h"
 
+#include "ShapeToolSupport.h"
 #include "canvas/items/OutportObject.h"
 #include "canvas/scene/ToolType.h"
-#include "ShapeToolSupport.h"
 #include "shape/VirtualEntities.h"
 
 #include <QGraphicsSceneMouseEvent>
 
-OutportTool::OutportTool() : DrawTool(Tool::Outport) {}
+OutportTool::OutportTool()
+    : DrawTool(Tool::Outport)
+{
+}
 
 OutportTool::~OutportTool() = default;
 

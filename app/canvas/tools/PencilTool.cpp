@@ -1,10 +1,10 @@
 #include "PencilTool.h"
 
-#include "canvas/items/PictureObject.h"
-#include "canvas/items/SmoothPath.h"
-#include "canvas/items/ObjectListLink.h"
 #include "DrawToolInteractive.h"
 #include "PickTool.h"
+#include "canvas/items/ObjectListLink.h"
+#include "canvas/items/PictureObject.h"
+#include "canvas/items/SmoothPath.h"
 #include "shape/ImageEntity.h"
 #include "zurDI/ZurDoc.h"
 
@@ -14,7 +14,10 @@
 
 #include <cmath>
 
-PencilTool::PencilTool() : DrawTool(Tool::Pencil) {}
+PencilTool::PencilTool()
+    : DrawTool(Tool::Pencil)
+{
+}
 
 PencilTool::~PencilTool() = default;
 
@@ -198,8 +201,8 @@ void PencilTool::quit()
                     params.enablePowerMap = true;
                     params.segment.method = 0;
                     PictureObject::applyPictureParams(entity, params);
-                    doc->editShape(ShapeList{shape}, shape, DataSourceEntityList());
-                    doc->selectShape(ShapeList{shape});
+                    doc->editShape(ShapeList {shape}, shape, DataSourceEntityList());
+                    doc->selectShape(ShapeList {shape});
                     if (ObjectListLink* list = ObjectListLink::instance())
                         list->syncItems(1);
                 }

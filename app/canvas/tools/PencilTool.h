@@ -5,10 +5,10 @@
 // one bitmap shape of the document. While the tool is current the document's undo and redo act
 // on the strokes. Cancel throws the strokes away.
 
-#include "canvas/items/PencilObject.h"
 #include "DrawTool.h"
-#include "canvas/scene/Scene.h"
 #include "ShapeToolSupport.h"
+#include "canvas/items/PencilObject.h"
+#include "canvas/scene/Scene.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,11 +1,7 @@
 #include "PickTool.h"
 
-#include "core/context/AppShell.h"
-#include "core/context/MainActionId.h"
-#include "core/settings/UiParam.h"
-#include "widgets/controls/CMenu.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/UiPropertyObj.h"
+#include "DrawToolInteractive.h"
+#include "ImportTools.h"
 #include "canvas/items/InteractiveObject.h"
 #include "canvas/items/RubberCollisionItem.h"
 #include "canvas/items/SelectionBoxObjcet.h"
@@ -13,11 +9,15 @@
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/Scene.h"
-#include "DrawToolInteractive.h"
-#include "ImportTools.h"
+#include "core/context/AppShell.h"
+#include "core/context/MainActionId.h"
+#include "core/settings/UiParam.h"
 #include "core/translations/Translate.h"
-#include "shape/ShapeEntity.h"
 #include "core/users/UserPermission.h"
+#include "shape/ShapeEntity.h"
+#include "widgets/controls/CMenu.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/UiPropertyObj.h"
 
 #include <QAction>
 #include <QCursor>
@@ -80,7 +80,8 @@ bool isPicture(const QSharedPointer<InteractiveObject>& object)
 
 } // namespace
 
-PickTool::PickTool() : DrawTool(Tool::Pick)
+PickTool::PickTool()
+    : DrawTool(Tool::Pick)
 {
     ensureRubberBand();
     ensureSnapMarker();
@@ -279,7 +280,7 @@ bool PickTool::mousePressEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
         const QSharedPointer<InteractiveObject> hit = scene->objectAt(pressPoint());
         const std::shared_ptr<ShapeEntity> entity = hit ? hit->sdk_shape() : nullptr;
         if (entity && !entity->isSelected())
-            scene->setSelection(ObjectList{hit}, true);
+            scene->setSelection(ObjectList {hit}, true);
         return false;
     }
 

@@ -45,7 +45,7 @@ public:
         MoveDown = 13,
         MoveTop = 14,
         MoveBottom = 15,
-        Transform = 16,  // the transform window (command 31)
+        Transform = 16, // the transform window (command 31)
         DashedLine = 17, // the dashed-line dialog (command 26)
     };
     // The user right that every editing gesture needs ("File edit").

@@ -3,19 +3,19 @@
 #include "ImportTools.h"
 
 #include "canvas/convert/BitmapTrace.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/WaitingDialog.h"
-#include "widgets/controls/Worker.h"
 #include "canvas/items/InteractiveObject.h"
+#include "canvas/items/ObjectListLink.h"
 #include "canvas/items/PictureObject.h"
 #include "canvas/scene/DocScene.h"
-#include "canvas/items/ObjectListLink.h"
 #include "core/context/AppShell.h"
 #include "core/translations/Translate.h"
 #include "doc/ActionGroupGuard.h"
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/WaitingDialog.h"
+#include "widgets/controls/Worker.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QBuffer>

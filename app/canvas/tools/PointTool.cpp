@@ -1,13 +1,16 @@
 #include "PointTool.h"
 
+#include "ShapeToolSupport.h"
 #include "canvas/items/PointObject.h"
 #include "canvas/scene/ToolType.h"
-#include "ShapeToolSupport.h"
 #include "shape/Entities.h"
 
 #include <QGraphicsSceneMouseEvent>
 
-PointTool::PointTool() : DrawTool(Tool::Point) {}
+PointTool::PointTool()
+    : DrawTool(Tool::Point)
+{
+}
 
 PointTool::~PointTool() = default;
 

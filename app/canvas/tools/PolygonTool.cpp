@@ -7,7 +7,11 @@
 
 #include <QGraphicsSceneMouseEvent>
 
-PolygonTool::PolygonTool() : DrawTool(Tool::Polygon), m_preview(std::make_unique<PolygonObject>(nullptr)) {}
+PolygonTool::PolygonTool()
+    : DrawTool(Tool::Polygon)
+    , m_preview(std::make_unique<PolygonObject>(nullptr))
+{
+}
 
 PolygonTool::~PolygonTool()
 {

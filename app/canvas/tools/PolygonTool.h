@@ -4,9 +4,9 @@
 // without a drag adds a polygon of the shape library's default size and place. The pick tool takes
 // over after every release.
 
-#include "canvas/records/DS_Polygon.h"
 #include "DrawTool.h"
 #include "ShapeToolSupport.h"
+#include "canvas/records/DS_Polygon.h"
 
 #include <memory>
 

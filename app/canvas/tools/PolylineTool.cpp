@@ -47,7 +47,11 @@ void writeNodes(InteractiveObject* object, const DS_Polyline& record)
 
 } // namespace
 
-PolylineTool::PolylineTool() : DrawTool(Tool::Polyline), m_preview(makePreview()) {}
+PolylineTool::PolylineTool()
+    : DrawTool(Tool::Polyline)
+    , m_preview(makePreview())
+{
+}
 
 PolylineTool::~PolylineTool()
 {

@@ -4,9 +4,9 @@
 // click ends the line with a menu (closed, finished or cancelled). A right click with one node
 // placed takes it away again; one with none returns to the pick tool.
 
-#include "canvas/records/DS_Polyline.h"
 #include "DrawTool.h"
 #include "ShapeToolSupport.h"
+#include "canvas/records/DS_Polyline.h"
 
 #include <QSharedPointer>
 

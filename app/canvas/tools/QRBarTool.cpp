@@ -1,13 +1,16 @@
 #include "QRBarTool.h"
 
+#include "ShapeToolSupport.h"
 #include "canvas/items/QrCodeObject.h"
 #include "canvas/scene/ToolType.h"
-#include "ShapeToolSupport.h"
 #include "shape/CodeEntities.h"
 
 #include <QGraphicsSceneMouseEvent>
 
-QRBarTool::QRBarTool() : DrawTool(Tool::QRBar) {}
+QRBarTool::QRBarTool()
+    : DrawTool(Tool::QRBar)
+{
+}
 
 QRBarTool::~QRBarTool() = default;
 
@@ -28,8 +31,8 @@ bool QRBarTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 {
     if (event->button() == Qt::LeftButton) {
         auto object = QSharedPointer<QrCodeObject>::create(nullptr);
-        QrCodeObject::applyQrCodeRecord(std::static_pointer_cast<QRcodeEntity>(object->sdk_shape()),
-                                        newQrCodeRecord(), pressPoint());
+        QrCodeObject::applyQrCodeRecord(std::static_pointer_cast<QRcodeEntity>(object->sdk_shape()), newQrCodeRecord(),
+                                        pressPoint());
         object->markDirtyAndRebuild(true);
         object->setSizeLocked(true);
         addCreatedObject(scene, object);

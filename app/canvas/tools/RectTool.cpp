@@ -7,7 +7,9 @@
 
 #include <QGraphicsSceneMouseEvent>
 
-RectTool::RectTool() : DrawTool(Tool::Rect), m_preview(std::make_unique<RectObject>(nullptr))
+RectTool::RectTool()
+    : DrawTool(Tool::Rect)
+    , m_preview(std::make_unique<RectObject>(nullptr))
 {
     m_record.clockwise = true;
 }

@@ -3,9 +3,9 @@
 // Draws a rectangle by a drag; with Ctrl held at the press a square of the drag's width. A click
 // without a drag draws nothing. The pick tool takes over after every release.
 
-#include "canvas/records/DS_Rect.h"
 #include "DrawTool.h"
 #include "ShapeToolSupport.h"
+#include "canvas/records/DS_Rect.h"
 
 #include <memory>
 

@@ -15,7 +15,10 @@ SealTool::PanelVisibility& panelVisibility()
 
 } // namespace
 
-SealTool::SealTool() : DrawTool(Tool::Seal) {}
+SealTool::SealTool()
+    : DrawTool(Tool::Seal)
+{
+}
 
 SealTool::~SealTool() = default;
 

@@ -1,10 +1,10 @@
 #include "ShapeToolSupport.h"
 
+#include "DrawTool.h"
+#include "PickTool.h"
 #include "canvas/items/InteractiveObject.h"
 #include "canvas/items/VertexCollisionItem.h"
 #include "canvas/scene/Scene.h"
-#include "DrawTool.h"
-#include "PickTool.h"
 
 #include <QAction>
 #include <QGraphicsScene>
@@ -33,7 +33,11 @@ EndMenuHook& endMenuHook()
 
 } // namespace
 
-ToolMarkers::ToolMarkers() : m_press(makeMarker()), m_current(makeMarker()) {}
+ToolMarkers::ToolMarkers()
+    : m_press(makeMarker())
+    , m_current(makeMarker())
+{
+}
 
 ToolMarkers::~ToolMarkers()
 {

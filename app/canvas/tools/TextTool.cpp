@@ -1,15 +1,18 @@
 #include "TextTool.h"
 
-#include "core/utils/IniFiles.h"
+#include "ShapeToolSupport.h"
 #include "canvas/items/TextObject.h"
 #include "canvas/scene/ToolType.h"
-#include "ShapeToolSupport.h"
+#include "core/utils/IniFiles.h"
 #include "shape/Fonts.h"
 #include "shape/TextEntity.h"
 
 #include <QGraphicsSceneMouseEvent>
 
-TextTool::TextTool() : DrawTool(Tool::Text) {}
+TextTool::TextTool()
+    : DrawTool(Tool::Text)
+{
+}
 
 TextTool::~TextTool() = default;
 
@@ -22,9 +25,9 @@ DS_Text TextTool::newTextRecord()
     if (!font)
         font = fonts->getDefaultFont();
     record.textParam.changeFont(font);
-    record.content = ostrivane::OEMCfg_GetString(QStringLiteral("LANG"), QStringLiteral("NewTextString"),
-                                                 QStringLiteral("Hello"))
-                         .toStdWString();
+    record.content
+        = ostrivane::OEMCfg_GetString(QStringLiteral("LANG"), QStringLiteral("NewTextString"), QStringLiteral("Hello"))
+              .toStdWString();
     record.textParam.changeFontSize(5);
     record.enableDataSource = false;
     return record;

@@ -18,7 +18,10 @@ class MesSignals : public QObject {
     Q_OBJECT
 
 public:
-    explicit MesSignals(QObject* parent = nullptr) : QObject(parent) {}
+    explicit MesSignals(QObject* parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
 signals:
     void signal_Com_Key(DevPar devPar, int key, int event);

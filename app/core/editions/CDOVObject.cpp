@@ -12,7 +12,8 @@ constexpr COEMObject::Feature kFeatures[] = {
 };
 
 // Shipped hash of the edition's administrator password, used when its oem.ini does not set one.
-constexpr char kAdminPasswordHash[] = "pbkdf2-sha256$100000$mXHTZ6wFTjf+ukrQ6v3smw==$LjnpGwj/TI05AqVSBSkW48P6t7f5s3wkEhQVhy8bQcs=";
+constexpr char kAdminPasswordHash[]
+    = "pbkdf2-sha256$100000$mXHTZ6wFTjf+ukrQ6v3smw==$LjnpGwj/TI05AqVSBSkW48P6t7f5s3wkEhQVhy8bQcs=";
 
 } // namespace
 

@@ -49,8 +49,8 @@ std::size_t fittingLength(const char* text, std::size_t capacity)
 
 } // namespace
 
-const char* const COEMObject::kGenericAdminPasswordHash =
-    "pbkdf2-sha256$100000$2/WFTxCIvMb+CLvJCGSTUg==$HwPK5ouud1QuRq0jsgFBPJgbfsMcld95tOdGcwOYdac=";
+const char* const COEMObject::kGenericAdminPasswordHash
+    = "pbkdf2-sha256$100000$2/WFTxCIvMb+CLvJCGSTUg==$HwPK5ouud1QuRq0jsgFBPJgbfsMcld95tOdGcwOYdac=";
 
 COEMObject::COEMObject(const char* code)
 {
@@ -58,7 +58,8 @@ COEMObject::COEMObject(const char* code)
         code = "";
     const std::size_t length = fittingLength(code, kCodeCapacity);
     if (code[length] != '\0')
-        qWarning() << "edition code longer than" << kCodeCapacity - 1 << "bytes, cut to" << QByteArray(code, int(length));
+        qWarning() << "edition code longer than" << kCodeCapacity - 1 << "bytes, cut to"
+                   << QByteArray(code, int(length));
     std::memcpy(m_code, code, length);
     m_code[length] = '\0';
 
@@ -104,8 +105,8 @@ QString COEMObject::storedAdminPassword(const char* shippedHash) const
     // holds no password.
     if (m_code[0] == '\0')
         return QString::fromLatin1(shippedHash);
-    const QString file = ostrivane::Path_UiResDir() + QStringLiteral("/OEM/") + QString::fromUtf8(m_code)
-                         + QStringLiteral("/oem.ini");
+    const QString file
+        = ostrivane::Path_UiResDir() + QStringLiteral("/OEM/") + QString::fromUtf8(m_code) + QStringLiteral("/oem.ini");
     return ostrivane::Ini_GetString(file, QStringLiteral("Security"), QStringLiteral("AdminPassword"),
                                     QString::fromLatin1(shippedHash));
 }

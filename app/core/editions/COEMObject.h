@@ -36,8 +36,7 @@ public:
 
 protected:
     // Writes (or adds) each feature in order, so a later row wins over an earlier one.
-    template <std::size_t N>
-    void setFeatures(const Feature (&features)[N])
+    template <std::size_t N> void setFeatures(const Feature (&features)[N])
     {
         for (const Feature& feature : features)
             m_features.insert(QString::fromLatin1(feature.key), feature.value);

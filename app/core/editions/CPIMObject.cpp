@@ -8,7 +8,8 @@ constexpr COEMObject::Feature kFeatures[] = {
 };
 
 // Shipped hash of the edition's administrator password, used when its oem.ini does not set one.
-constexpr char kAdminPasswordHash[] = "pbkdf2-sha256$100000$R4D/MpQ6HPCUMikuFd6d6w==$LwaGGgZxpAP82mxpovXsy9z2vd/NmUXHsH8z9n1DwAs=";
+constexpr char kAdminPasswordHash[]
+    = "pbkdf2-sha256$100000$R4D/MpQ6HPCUMikuFd6d6w==$LwaGGgZxpAP82mxpovXsy9z2vd/NmUXHsH8z9n1DwAs=";
 
 } // namespace
 

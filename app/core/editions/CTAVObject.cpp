@@ -21,7 +21,8 @@ constexpr COEMObject::Feature kFeatures[] = {
 };
 
 // Shipped hash of the edition's administrator password, used when its oem.ini does not set one.
-constexpr char kAdminPasswordHash[] = "pbkdf2-sha256$100000$V6ZZLSW+qQzb/o+bDWlu1g==$p2oRtf6NhIsx0bLH91tLBDIWHVgJ2xZY+5VeZ+GH5Jw=";
+constexpr char kAdminPasswordHash[]
+    = "pbkdf2-sha256$100000$V6ZZLSW+qQzb/o+bDWlu1g==$p2oRtf6NhIsx0bLH91tLBDIWHVgJ2xZY+5VeZ+GH5Jw=";
 
 } // namespace
 

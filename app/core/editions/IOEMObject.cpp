@@ -1,7 +1,7 @@
 #include "IOEMObject.h"
 
-#include "COEMObject.h"
 #include "CDOVObject.h"
+#include "COEMObject.h"
 #include "COSKAObject.h"
 #include "CPIMObject.h"
 #include "CRUXObject.h"
@@ -17,7 +17,8 @@ namespace {
 // locale rules never turn a foreign code into a brand.
 bool equalsIgnoringAsciiCase(const char* a, const char* b)
 {
-    const auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c; };
+    const auto lower
+        = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c; };
     for (; *a && *b; ++a, ++b) {
         if (lower(static_cast<unsigned char>(*a)) != lower(static_cast<unsigned char>(*b)))
             return false;
@@ -30,21 +31,15 @@ struct Brand {
     IOEMObject* (*create)();
 };
 
-template <typename Edition>
-IOEMObject* make()
+template <typename Edition> IOEMObject* make()
 {
     return new Edition;
 }
 
 // Compared in this order; the first equal code wins.
 constexpr Brand kBrands[] = {
-    {"RUX", &make<CRUXObject>},
-    {"PIM", &make<CPIMObject>},
-    {"YAT", &make<CYATObject>},
-    {"DOV", &make<CDOVObject>},
-    {"TAV", &make<CTAVObject>},
-    {"OSKA", &make<COSKAObject>},
-    {"WEN", &make<CWENObject>},
+    {"RUX", &make<CRUXObject>}, {"PIM", &make<CPIMObject>},   {"YAT", &make<CYATObject>}, {"DOV", &make<CDOVObject>},
+    {"TAV", &make<CTAVObject>}, {"OSKA", &make<COSKAObject>}, {"WEN", &make<CWENObject>},
 };
 
 } // namespace

@@ -16,8 +16,8 @@ class ShortKeyMgr : public QObject {
 
 public:
     struct KeyData {
-        int id = 0;       // shortcut function id (0x1001.., 0x2001.., 0x3001..)
-        int key = 0;      // Qt::Key
+        int id = 0; // shortcut function id (0x1001.., 0x2001.., 0x3001..)
+        int key = 0; // Qt::Key
         int modifier = 0; // Qt::KeyboardModifiers as int
         bool enabled = false;
         bool disabledFocusInEdit = true; // silent while a text or number field has the focus
@@ -33,7 +33,7 @@ public:
         bool operator==(const KeyData& o) const
         {
             return id == o.id && key == o.key && modifier == o.modifier && enabled == o.enabled
-                && disabledFocusInEdit == o.disabledFocusInEdit;
+                   && disabledFocusInEdit == o.disabledFocusInEdit;
         }
     };
 

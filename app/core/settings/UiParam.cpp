@@ -55,21 +55,18 @@ struct KeyRow {
     SdkError (*write)(utils::JsonObject& json, const char* key, const UiParam& p);
 };
 
-template <auto Member>
-SdkError readValue(const utils::JsonObject& json, const char* key, UiParam& p)
+template <auto Member> SdkError readValue(const utils::JsonObject& json, const char* key, UiParam& p)
 {
     return json.get(key, p.*Member);
 }
 
-template <auto Member>
-SdkError writeValue(utils::JsonObject& json, const char* key, const UiParam& p)
+template <auto Member> SdkError writeValue(utils::JsonObject& json, const char* key, const UiParam& p)
 {
     return json.set(key, p.*Member);
 }
 
 // A list is replaced only when every element was read; the first failing element ends it.
-template <auto Member>
-SdkError readStringList(const utils::JsonObject& json, const char* key, UiParam& p)
+template <auto Member> SdkError readStringList(const utils::JsonObject& json, const char* key, UiParam& p)
 {
     SeriArray array(utils::JsonLoad);
     utils::JsonArray items;
@@ -88,8 +85,7 @@ SdkError readStringList(const utils::JsonObject& json, const char* key, UiParam&
     return kErrSuccess;
 }
 
-template <auto Member>
-SdkError writeStringList(utils::JsonObject& json, const char* key, const UiParam& p)
+template <auto Member> SdkError writeStringList(utils::JsonObject& json, const char* key, const UiParam& p)
 {
     SeriArray array(utils::JsonSave);
     array.reserve((p.*Member).size());
@@ -132,21 +128,18 @@ SdkError writeNoToken(utils::JsonObject& json, const char* key, const UiParam&)
     return json.set(key, std::string());
 }
 
-template <auto Member>
-constexpr KeyRow value(const char* key)
+template <auto Member> constexpr KeyRow value(const char* key)
 {
     return {key, &readValue<Member>, &writeValue<Member>};
 }
 
 // The field size is what the file keeps; loading fills the work area in use.
-template <auto ReadMember, auto WriteMember>
-constexpr KeyRow crossed(const char* key)
+template <auto ReadMember, auto WriteMember> constexpr KeyRow crossed(const char* key)
 {
     return {key, &readValue<ReadMember>, &writeValue<WriteMember>};
 }
 
-template <auto Member>
-constexpr KeyRow stringList(const char* key)
+template <auto Member> constexpr KeyRow stringList(const char* key)
 {
     return {key, &readStringList<Member>, &writeStringList<Member>};
 }

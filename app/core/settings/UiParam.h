@@ -12,7 +12,7 @@ class SeriDocument;
 namespace utils {
 class JsonObject;
 class path;
-}
+} // namespace utils
 
 // The program's own user-interface settings, one record kept in uiparam.cfg of the
 // configuration folder. A single instance lives for the whole process; consumers read a copy
@@ -80,7 +80,7 @@ public:
     std::string currentLang = "tr_en";
     bool bEnableJM = false;
     int painterRenderHint = 0;
-    std::array<int, 32> penColor{}; // colour index of each pen
+    std::array<int, 32> penColor {}; // colour index of each pen
     int markType = 0;
     int borderWidth = 0;
     bool borderWidth_show = false;

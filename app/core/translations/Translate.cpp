@@ -15,8 +15,7 @@ struct KeyText {
     const char* text;
 };
 
-template <std::size_t N>
-const char* findText(const KeyText (&table)[N], int key)
+template <std::size_t N> const char* findText(const KeyText (&table)[N], int key)
 {
     for (const KeyText& row : table) {
         if (row.key == key)
@@ -26,8 +25,7 @@ const char* findText(const KeyText (&table)[N], int key)
 }
 
 // The translated text of key, or the fallback format filled with the key (never translated).
-template <std::size_t N>
-QString textOr(const KeyText (&table)[N], int key, const char* fallbackFormat)
+template <std::size_t N> QString textOr(const KeyText (&table)[N], int key, const char* fallbackFormat)
 {
     if (const char* text = findText(table, key))
         return Translate::tr(text);
@@ -275,24 +273,15 @@ constexpr KeyText kMarkStates[] = {
 };
 
 constexpr KeyText kShapeTypes[] = {
-    {1, QT_TRANSLATE_NOOP("Translate", "Circle")},
-    {2, QT_TRANSLATE_NOOP("Translate", "Bezier")},
-    {3, QT_TRANSLATE_NOOP("Translate", "Ellipse")},
-    {4, QT_TRANSLATE_NOOP("Translate", "Polyline")},
-    {5, QT_TRANSLATE_NOOP("Translate", "Rectangle")},
-    {6, QT_TRANSLATE_NOOP("Translate", "Polygon")},
-    {7, QT_TRANSLATE_NOOP("Translate", "Text")},
-    {8, QT_TRANSLATE_NOOP("Translate", "Barcode")},
-    {9, QT_TRANSLATE_NOOP("Translate", "QRcode")},
-    {10, QT_TRANSLATE_NOOP("Translate", "Lemniscate")},
-    {11, QT_TRANSLATE_NOOP("Translate", "Image")},
-    {12, QT_TRANSLATE_NOOP("Translate", "Input")},
-    {13, QT_TRANSLATE_NOOP("Translate", "Output")},
-    {14, QT_TRANSLATE_NOOP("Translate", "Timer")},
-    {15, QT_TRANSLATE_NOOP("Translate", "Axis")},
-    {16, QT_TRANSLATE_NOOP("Translate", "Spiral")},
-    {20, QT_TRANSLATE_NOOP("Translate", "Point")},
-    {22, QT_TRANSLATE_NOOP("Translate", "Group")},
+    {1, QT_TRANSLATE_NOOP("Translate", "Circle")},    {2, QT_TRANSLATE_NOOP("Translate", "Bezier")},
+    {3, QT_TRANSLATE_NOOP("Translate", "Ellipse")},   {4, QT_TRANSLATE_NOOP("Translate", "Polyline")},
+    {5, QT_TRANSLATE_NOOP("Translate", "Rectangle")}, {6, QT_TRANSLATE_NOOP("Translate", "Polygon")},
+    {7, QT_TRANSLATE_NOOP("Translate", "Text")},      {8, QT_TRANSLATE_NOOP("Translate", "Barcode")},
+    {9, QT_TRANSLATE_NOOP("Translate", "QRcode")},    {10, QT_TRANSLATE_NOOP("Translate", "Lemniscate")},
+    {11, QT_TRANSLATE_NOOP("Translate", "Image")},    {12, QT_TRANSLATE_NOOP("Translate", "Input")},
+    {13, QT_TRANSLATE_NOOP("Translate", "Output")},   {14, QT_TRANSLATE_NOOP("Translate", "Timer")},
+    {15, QT_TRANSLATE_NOOP("Translate", "Axis")},     {16, QT_TRANSLATE_NOOP("Translate", "Spiral")},
+    {20, QT_TRANSLATE_NOOP("Translate", "Point")},    {22, QT_TRANSLATE_NOOP("Translate", "Group")},
 };
 
 // 0 is "Operation succeeded", shared with textOperationSucceeded.
@@ -318,14 +307,10 @@ constexpr KeyText kFpgaUpgradeErrors[] = {
 };
 
 constexpr KeyText kDataSourceTypes[] = {
-    {1, QT_TRANSLATE_NOOP("Translate", "Fixed Text")},
-    {2, QT_TRANSLATE_NOOP("Translate", "Sequence")},
-    {3, QT_TRANSLATE_NOOP("Translate", "Date")},
-    {4, QT_TRANSLATE_NOOP("Translate", "Time")},
-    {5, QT_TRANSLATE_NOOP("Translate", "Shift")},
-    {6, QT_TRANSLATE_NOOP("Translate", "Socket")},
-    {7, QT_TRANSLATE_NOOP("Translate", "Serial")},
-    {8, QT_TRANSLATE_NOOP("Translate", "File")},
+    {1, QT_TRANSLATE_NOOP("Translate", "Fixed Text")}, {2, QT_TRANSLATE_NOOP("Translate", "Sequence")},
+    {3, QT_TRANSLATE_NOOP("Translate", "Date")},       {4, QT_TRANSLATE_NOOP("Translate", "Time")},
+    {5, QT_TRANSLATE_NOOP("Translate", "Shift")},      {6, QT_TRANSLATE_NOOP("Translate", "Socket")},
+    {7, QT_TRANSLATE_NOOP("Translate", "Serial")},     {8, QT_TRANSLATE_NOOP("Translate", "File")},
     {11, QT_TRANSLATE_NOOP("Translate", "Keyboard")},
 };
 
@@ -357,14 +342,10 @@ constexpr KeyText kCtrlActions[] = {
 };
 
 constexpr KeyText kMbarModes[] = {
-    {0, QT_TRANSLATE_NOOP("Translate", "Rectangle")},
-    {1, QT_TRANSLATE_NOOP("Translate", "Dot")},
-    {2, QT_TRANSLATE_NOOP("Translate", "Circle")},
-    {3, QT_TRANSLATE_NOOP("Translate", "Line")},
-    {4, QT_TRANSLATE_NOOP("Translate", "Bitmap")},
-    {5, QT_TRANSLATE_NOOP("Translate", "Arcuate")},
-    {6, QT_TRANSLATE_NOOP("Translate", "Retrogression")},
-    {7, QT_TRANSLATE_NOOP("Translate", "Dashline")},
+    {0, QT_TRANSLATE_NOOP("Translate", "Rectangle")},     {1, QT_TRANSLATE_NOOP("Translate", "Dot")},
+    {2, QT_TRANSLATE_NOOP("Translate", "Circle")},        {3, QT_TRANSLATE_NOOP("Translate", "Line")},
+    {4, QT_TRANSLATE_NOOP("Translate", "Bitmap")},        {5, QT_TRANSLATE_NOOP("Translate", "Arcuate")},
+    {6, QT_TRANSLATE_NOOP("Translate", "Retrogression")}, {7, QT_TRANSLATE_NOOP("Translate", "Dashline")},
     {8, QT_TRANSLATE_NOOP("Translate", "Fill")},
 };
 
@@ -402,12 +383,9 @@ constexpr char kOtherOutputPortConflict[] = "与其他输出端口冲突";
 constexpr const char* kAxisNames[] = {"X", "Y", "Z", "A", "B", "C", "U", "V"};
 
 constexpr KeyText kGalvoGotos[] = {
-    {0, QT_TRANSLATE_NOOP("Translate", "No move")},
-    {1, QT_TRANSLATE_NOOP("Translate", "Center")},
-    {2, QT_TRANSLATE_NOOP("Translate", "Left top")},
-    {3, QT_TRANSLATE_NOOP("Translate", "Right top")},
-    {4, QT_TRANSLATE_NOOP("Translate", "Right bottom")},
-    {5, QT_TRANSLATE_NOOP("Translate", "Left bottom")},
+    {0, QT_TRANSLATE_NOOP("Translate", "No move")},          {1, QT_TRANSLATE_NOOP("Translate", "Center")},
+    {2, QT_TRANSLATE_NOOP("Translate", "Left top")},         {3, QT_TRANSLATE_NOOP("Translate", "Right top")},
+    {4, QT_TRANSLATE_NOOP("Translate", "Right bottom")},     {5, QT_TRANSLATE_NOOP("Translate", "Left bottom")},
     {6, QT_TRANSLATE_NOOP("Translate", "Specify location")},
 };
 
@@ -547,97 +525,109 @@ constexpr KeyText kBarcodeNames[] = {
 
 // Example pictures in the theme's "bars" folder.
 constexpr KeyText kBarcodeImages[] = {
-    {3, "Code25.bmp"},
-    {7, "Code25.bmp"},
-    {8, "Code_39.bmp"},
-    {9, "cdoe39_extend.png"},
-    {13, "EAN 8.png"},
-    {16, "EAN 128A.bmp"},
-    {18, "CodeBar.png"},
-    {20, "Code128Optimized.bmp"},
-    {23, "Code16K.png"},
-    {24, "Code49.png"},
-    {25, "Code_93.bmp"},
-    {34, "UPCA.png"},
-    {35, "UPCA.png"},
-    {37, "UPCE.png"},
-    {38, "UPCE.png"},
-    {55, "PDF417.bmp"},
-    {58, "QR_Code.bmp"},
-    {60, "Code128A.bmp"},
-    {71, "DataMatrix.bmp"},
-    {72, "EAN-14.png"},
-    {84, "PDF417.bmp"},
-    {89, "ITF14.png"},
-    {92, "Aztec.bmp"},
-    {97, "MiroQR.png"},
-    {115, "Dotcode.png"},
-    {116, "HanXin.png"},
-    {142, "GridMatrix.png"},
-    {150, "Code128B.bmp"},
-    {151, "Code128C.bmp"},
-    {152, "EAN 128A.bmp"},
-    {153, "EAN 128A.bmp"},
-    {154, "EAN 128A.bmp"},
+    {3, "Code25.bmp"},     {7, "Code25.bmp"},     {8, "Code_39.bmp"},      {9, "cdoe39_extend.png"},
+    {13, "EAN 8.png"},     {16, "EAN 128A.bmp"},  {18, "CodeBar.png"},     {20, "Code128Optimized.bmp"},
+    {23, "Code16K.png"},   {24, "Code49.png"},    {25, "Code_93.bmp"},     {34, "UPCA.png"},
+    {35, "UPCA.png"},      {37, "UPCE.png"},      {38, "UPCE.png"},        {55, "PDF417.bmp"},
+    {58, "QR_Code.bmp"},   {60, "Code128A.bmp"},  {71, "DataMatrix.bmp"},  {72, "EAN-14.png"},
+    {84, "PDF417.bmp"},    {89, "ITF14.png"},     {92, "Aztec.bmp"},       {97, "MiroQR.png"},
+    {115, "Dotcode.png"},  {116, "HanXin.png"},   {142, "GridMatrix.png"}, {150, "Code128B.bmp"},
+    {151, "Code128C.bmp"}, {152, "EAN 128A.bmp"}, {153, "EAN 128A.bmp"},   {154, "EAN 128A.bmp"},
 };
 
-constexpr const char* kDescGs1_128 =
-    QT_TRANSLATE_NOOP("Translate", "GS1-128 is a barcode standard, also known as UCC/EAN-128. It is a variable length code that can encode any text information containing numbers, letters, and symbols. It is further divided into three encoding methods: A, B, and C, with different encoding rules");
-constexpr const char* kDescCode128 =
-    QT_TRANSLATE_NOOP("Translate", "Code 128 is a high-density linear bar code standard that can encode all ASCII character sets, including numbers, letters, symbols and Control character");
+constexpr const char* kDescGs1_128 = QT_TRANSLATE_NOOP(
+    "Translate", "GS1-128 is a barcode standard, also known as UCC/EAN-128. It is a variable length code that can "
+                 "encode any text information containing numbers, letters, and symbols. It is further divided into "
+                 "three encoding methods: A, B, and C, with different encoding rules");
+constexpr const char* kDescCode128
+    = QT_TRANSLATE_NOOP("Translate", "Code 128 is a high-density linear bar code standard that can encode all ASCII "
+                                     "character sets, including numbers, letters, symbols and Control character");
 
 constexpr KeyText kBarcodeDescriptions[] = {
-    {3,
-     QT_TRANSLATE_NOOP("Translate", "Code 2 of 5 IATA encoding standard is a dual density digital encoding that can encode numbers 0-9")},
-    {7,
-     QT_TRANSLATE_NOOP("Translate", "Code 2 of 5 Industrial encoding standard is a dual density digital encoding that can encode numbers 0-9. Each character must be an even digit number, so if the numeric character is an odd digit number, a 0 must be added before it to make it an even digit number. Code 2 of 5 Industrial coding standard also includes a Check digit to check the accuracy of coding")},
-    {8,
-     QT_TRANSLATE_NOOP("Translate", "Code 3 of 9 is a numerical coding standard consisting of numbers 0 to 9, uppercase letters A to Z, and some special characters such as spaces, minus signs, and periods")},
-    {9,
-     QT_TRANSLATE_NOOP("Translate", "Extended Code 3 of 9 is an extended version of Code 3 of 9 coding standard, which can encode more character sets, including all ASCII characters (except Control character)")},
-    {13,
-     QT_TRANSLATE_NOOP("Translate", "EAN-8 encoding standard is a dual density barcode composed of numbers 0 to 9. Its structure includes a 2-digit country code, a 5-digit manufacturer code, and a 1-digit checksum. Checksum can be obtained by calculating the numerical characters in the encoding to check the accuracy of the encoding")},
+    {3, QT_TRANSLATE_NOOP(
+            "Translate",
+            "Code 2 of 5 IATA encoding standard is a dual density digital encoding that can encode numbers 0-9")},
+    {7, QT_TRANSLATE_NOOP("Translate",
+                          "Code 2 of 5 Industrial encoding standard is a dual density digital encoding that can encode "
+                          "numbers 0-9. Each character must be an even digit number, so if the numeric character is an "
+                          "odd digit number, a 0 must be added before it to make it an even digit number. Code 2 of 5 "
+                          "Industrial coding standard also includes a Check digit to check the accuracy of coding")},
+    {8, QT_TRANSLATE_NOOP("Translate",
+                          "Code 3 of 9 is a numerical coding standard consisting of numbers 0 to 9, uppercase letters "
+                          "A to Z, and some special characters such as spaces, minus signs, and periods")},
+    {9, QT_TRANSLATE_NOOP("Translate",
+                          "Extended Code 3 of 9 is an extended version of Code 3 of 9 coding standard, which can "
+                          "encode more character sets, including all ASCII characters (except Control character)")},
+    {13, QT_TRANSLATE_NOOP(
+             "Translate",
+             "EAN-8 encoding standard is a dual density barcode composed of numbers 0 to 9. Its structure includes a "
+             "2-digit country code, a 5-digit manufacturer code, and a 1-digit checksum. Checksum can be obtained by "
+             "calculating the numerical characters in the encoding to check the accuracy of the encoding")},
     {16, kDescGs1_128},
     {18,
-     QT_TRANSLATE_NOOP("Translate", "Codabar is a linear barcode standard with relatively simple coding rules, which only include numbers 0 to 9, characters $, -,:,/,., and+, as well as A~D with start always stop characters")},
+     QT_TRANSLATE_NOOP(
+         "Translate", "Codabar is a linear barcode standard with relatively simple coding rules, which only include "
+                      "numbers 0 to 9, characters $, -,:,/,., and+, as well as A~D with start always stop characters")},
     {20, kDescCode128},
-    {23,
-     QT_TRANSLATE_NOOP("Translate", "Code 16K is a high-density linear barcode standard that can encode long data strings up to 128 ASCII characters. It is an extension of Code 128, with higher density and larger data capacity")},
-    {24,
-     QT_TRANSLATE_NOOP("Translate", "Code 49 is a high-density two-dimensional barcode standard that can encode a large amount of data, up to 8 character sets (including numbers, letters, symbols, and Chinese characters), and each character set can encode up to 126 characters. It is a matrix barcode composed of multiple rows and columns")},
-    {25,
-     QT_TRANSLATE_NOOP("Translate", "Code 93 is a high-density linear bar code standard, which can encode up to 47 characters, including numbers, letters, symbols and Control character. It is an extension of Code 39 with higher density and larger data capacity")},
+    {23, QT_TRANSLATE_NOOP(
+             "Translate",
+             "Code 16K is a high-density linear barcode standard that can encode long data strings up to 128 ASCII "
+             "characters. It is an extension of Code 128, with higher density and larger data capacity")},
+    {24, QT_TRANSLATE_NOOP(
+             "Translate",
+             "Code 49 is a high-density two-dimensional barcode standard that can encode a large amount of data, up to "
+             "8 character sets (including numbers, letters, symbols, and Chinese characters), and each character set "
+             "can encode up to 126 characters. It is a matrix barcode composed of multiple rows and columns")},
+    {25, QT_TRANSLATE_NOOP("Translate", "Code 93 is a high-density linear bar code standard, which can encode up to 47 "
+                                        "characters, including numbers, letters, symbols and Control character. It is "
+                                        "an extension of Code 39 with higher density and larger data capacity")},
     {34,
-     QT_TRANSLATE_NOOP("Translate", "UPC-A barcode consists of 12 digits, of which the first 6 digits are manufacturer code, the last 5 digits are product code, and the last one is Check digit")},
+     QT_TRANSLATE_NOOP("Translate", "UPC-A barcode consists of 12 digits, of which the first 6 digits are manufacturer "
+                                    "code, the last 5 digits are product code, and the last one is Check digit")},
     {37,
-     QT_TRANSLATE_NOOP("Translate", "UPC-E code is composed of 8 digits, of which the first digit is a digital system character, the eighth digit is a check digit, and the middle six digits are compressed digits. There are a total of 6 characters in the digital system, namely 0, 1, 2, 3, 4, and 7. Compressed numbers can only be used for specific sequences of numbers and cannot be generated arbitrarily")},
-    {55,
-     QT_TRANSLATE_NOOP("Translate", "PDF417 is a high-capacity two-dimensional barcode symbol system that can store a large amount of data, including text, numbers, images, and binary data, and can contain multiple lines of data")},
+     QT_TRANSLATE_NOOP("Translate",
+                       "UPC-E code is composed of 8 digits, of which the first digit is a digital system character, "
+                       "the eighth digit is a check digit, and the middle six digits are compressed digits. There are "
+                       "a total of 6 characters in the digital system, namely 0, 1, 2, 3, 4, and 7. Compressed numbers "
+                       "can only be used for specific sequences of numbers and cannot be generated arbitrarily")},
+    {55, QT_TRANSLATE_NOOP(
+             "Translate",
+             "PDF417 is a high-capacity two-dimensional barcode symbol system that can store a large amount of data, "
+             "including text, numbers, images, and binary data, and can contain multiple lines of data")},
     {57,
-     QT_TRANSLATE_NOOP("Translate", "MaxiCode is characterized by high density, fast scanning, and fault tolerance. It is a circular pattern, composed of multiple rings and sectors, which contains the encoding area for storing and transmitting data")},
-    {58,
-     QT_TRANSLATE_NOOP("Translate", "QR code is a two-dimensional code symbol system that can store various types of information such as numbers, letters, text, URLs, images, etc")},
+     QT_TRANSLATE_NOOP(
+         "Translate",
+         "MaxiCode is characterized by high density, fast scanning, and fault tolerance. It is a circular pattern, "
+         "composed of multiple rings and sectors, which contains the encoding area for storing and transmitting data")},
+    {58, QT_TRANSLATE_NOOP("Translate", "QR code is a two-dimensional code symbol system that can store various types "
+                                        "of information such as numbers, letters, text, URLs, images, etc")},
     {60, kDescCode128},
     {71,
-     QT_TRANSLATE_NOOP("Translate", "Data Matrix is a two-dimensional matrix barcode symbol system that can encode a large amount of data, including numbers, letters, symbols, and binary data")},
-    {72,
-     QT_TRANSLATE_NOOP("Translate", "EAN-14 can encode 14 digits, including information such as the production date, batch number, and serial number of the product")},
+     QT_TRANSLATE_NOOP("Translate", "Data Matrix is a two-dimensional matrix barcode symbol system that can encode a "
+                                    "large amount of data, including numbers, letters, symbols, and binary data")},
+    {72, QT_TRANSLATE_NOOP("Translate", "EAN-14 can encode 14 digits, including information such as the production "
+                                        "date, batch number, and serial number of the product")},
     {84,
-     QT_TRANSLATE_NOOP("Translate", "The encoding length of MicroPDF417 barcode is variable and can encode different types of data, including numbers, letters, symbols, and binary data")},
+     QT_TRANSLATE_NOOP("Translate", "The encoding length of MicroPDF417 barcode is variable and can encode different "
+                                    "types of data, including numbers, letters, symbols, and binary data")},
     {89,
-     QT_TRANSLATE_NOOP("Translate", "ITF-14 barcode, with a fixed length of 14 digits. The first digit is the manufacturer's code of the product, the middle digit is the identification code of the product, and the last digit is the packaging code of the product")},
-    {92,
-     QT_TRANSLATE_NOOP("Translate", "Aztec barcode can encode a large amount of data, including text, numbers, links, images, and other types of data. It is necessary to encode according to the specified encoding rules to ensure that the generated barcode can be correctly recognized")},
-    {97,
-     QT_TRANSLATE_NOOP("Translate", "Micro QR is a variant of the QR code symbol system, which is a small, two-dimensional, matrix barcode symbol system")},
-    {115,
-     QT_TRANSLATE_NOOP("Translate", "DotCode has a variable encoding length and can encode different types of data, including numbers, letters, symbols, and binary data")},
-    {116,
-     QT_TRANSLATE_NOOP("Translate", "The encoding length of Hanxin Code is variable and can encode different types of data, including numbers, letters, symbols, and binary data")},
-    {131,
-     QT_TRANSLATE_NOOP("Translate", "GS1-128 is a barcode symbol system, also known as EAN-128, UCC-128, SSCC-18, consisting of an application identifier (AI) and its corresponding data")},
-    {142,
-     QT_TRANSLATE_NOOP("Translate", "Grid Matrix is a two-dimensional, variable-size square matrix symbology that is designed specifically to encode Chinese characters")},
+     QT_TRANSLATE_NOOP("Translate", "ITF-14 barcode, with a fixed length of 14 digits. The first digit is the "
+                                    "manufacturer's code of the product, the middle digit is the identification code "
+                                    "of the product, and the last digit is the packaging code of the product")},
+    {92, QT_TRANSLATE_NOOP("Translate",
+                           "Aztec barcode can encode a large amount of data, including text, numbers, links, images, "
+                           "and other types of data. It is necessary to encode according to the specified encoding "
+                           "rules to ensure that the generated barcode can be correctly recognized")},
+    {97, QT_TRANSLATE_NOOP("Translate", "Micro QR is a variant of the QR code symbol system, which is a small, "
+                                        "two-dimensional, matrix barcode symbol system")},
+    {115, QT_TRANSLATE_NOOP("Translate", "DotCode has a variable encoding length and can encode different types of "
+                                         "data, including numbers, letters, symbols, and binary data")},
+    {116, QT_TRANSLATE_NOOP("Translate", "The encoding length of Hanxin Code is variable and can encode different "
+                                         "types of data, including numbers, letters, symbols, and binary data")},
+    {131, QT_TRANSLATE_NOOP("Translate", "GS1-128 is a barcode symbol system, also known as EAN-128, UCC-128, SSCC-18, "
+                                         "consisting of an application identifier (AI) and its corresponding data")},
+    {142, QT_TRANSLATE_NOOP("Translate", "Grid Matrix is a two-dimensional, variable-size square matrix symbology that "
+                                         "is designed specifically to encode Chinese characters")},
     {150, kDescCode128},
     {151, kDescCode128},
     {152, kDescGs1_128},
@@ -647,31 +637,91 @@ constexpr KeyText kBarcodeDescriptions[] = {
 
 } // namespace
 
-QString Translate::textAsk() { return tr("Ask"); }
-QString Translate::textCancel() { return tr("Cancel"); }
-QString Translate::textClose() { return tr("Close"); }
-QString Translate::textConfirm() { return tr("Confirm"); }
-QString Translate::textContinue() { return tr("Continue"); }
-QString Translate::textHint() { return tr("Hint"); }
-QString Translate::textInvalid() { return tr("Invalid"); }
-QString Translate::textNext() { return tr("Next"); }
-QString Translate::textNo() { return tr("No"); }
-QString Translate::textOpen() { return tr("Open"); }
-QString Translate::textOperationFailed() { return tr("Operation failed"); }
-QString Translate::textOperationSucceeded() { return tr("Operation succeeded"); }
-QString Translate::textPrevious() { return tr("Previous"); }
-QString Translate::textProcessingSuspended() { return tr("Processing is suspended, Do you want to continue processing?"); }
-QString Translate::textQuestion() { return tr("Question"); }
-QString Translate::textRemove() { return tr("Remove"); }
-QString Translate::textTip() { return tr("Tip"); }
-QString Translate::textVectorFileTooLarge() { return tr("The vector image file is larger than 30M and does not support import"); }
-QString Translate::textWarning() { return tr("Warning"); }
-QString Translate::textYes() { return tr("Yes"); }
+QString Translate::textAsk()
+{
+    return tr("Ask");
+}
+QString Translate::textCancel()
+{
+    return tr("Cancel");
+}
+QString Translate::textClose()
+{
+    return tr("Close");
+}
+QString Translate::textConfirm()
+{
+    return tr("Confirm");
+}
+QString Translate::textContinue()
+{
+    return tr("Continue");
+}
+QString Translate::textHint()
+{
+    return tr("Hint");
+}
+QString Translate::textInvalid()
+{
+    return tr("Invalid");
+}
+QString Translate::textNext()
+{
+    return tr("Next");
+}
+QString Translate::textNo()
+{
+    return tr("No");
+}
+QString Translate::textOpen()
+{
+    return tr("Open");
+}
+QString Translate::textOperationFailed()
+{
+    return tr("Operation failed");
+}
+QString Translate::textOperationSucceeded()
+{
+    return tr("Operation succeeded");
+}
+QString Translate::textPrevious()
+{
+    return tr("Previous");
+}
+QString Translate::textProcessingSuspended()
+{
+    return tr("Processing is suspended, Do you want to continue processing?");
+}
+QString Translate::textQuestion()
+{
+    return tr("Question");
+}
+QString Translate::textRemove()
+{
+    return tr("Remove");
+}
+QString Translate::textTip()
+{
+    return tr("Tip");
+}
+QString Translate::textVectorFileTooLarge()
+{
+    return tr("The vector image file is larger than 30M and does not support import");
+}
+QString Translate::textWarning()
+{
+    return tr("Warning");
+}
+QString Translate::textYes()
+{
+    return tr("Yes");
+}
 
 QString Translate::documentFileFilter()
 {
-    const QString extension = ostrivane::OEMCfg_GetString(QStringLiteral("UI"), QStringLiteral("DocExtensionName"),
-                                                          QStringLiteral("orzr"));
+    const QString extension
+        = ostrivane::OEMCfg_GetString(QStringLiteral("UI"), QStringLiteral("DocExtensionName"), QStringLiteral("orzr"));
     return QStringLiteral("%1(*.%2)").arg(tr("File"), extension);
 }
 
@@ -707,8 +757,8 @@ QString Translate::sdkErrorText(int code)
     if (const char* source = findText(kSdkErrors, code)) {
         // An edition may word its door warning itself; the text it gives is translated like any other.
         if (code == kDoorOpenCode) {
-            const QString doorWarning = ostrivane::OEMCfg_GetString(QStringLiteral("UI"), QStringLiteral("EDoorPortWarn"),
-                                                                    QString::fromUtf8(source));
+            const QString doorWarning = ostrivane::OEMCfg_GetString(
+                QStringLiteral("UI"), QStringLiteral("EDoorPortWarn"), QString::fromUtf8(source));
             text = tr(doorWarning.toUtf8().constData());
         } else {
             text = tr(source);

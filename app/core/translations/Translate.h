@@ -53,27 +53,27 @@ public:
     static QString sdkErrorText(int code);
 
     // Lookup tables; each key outside its table gives the fallback noted.
-    static QString actionName(int commandId);        // "Act%1"
-    static QString shortcutName(int shortcutId);     // "Shortkey%1"
-    static QString markStateText(int state);         // empty
-    static QString shapeTypeName(quint8 type);       // "[ShapeType] %1"
+    static QString actionName(int commandId); // "Act%1"
+    static QString shortcutName(int shortcutId); // "Shortkey%1"
+    static QString markStateText(int state); // empty
+    static QString shapeTypeName(quint8 type); // "[ShapeType] %1"
     static QString fpgaUpgradeErrorText(quint8 code); // "[upgrade fpga err] %1"
-    static QString dataSourceTypeName(quint8 type);  // "Variant-%1"
-    static QString nodeEditName(int operation);      // "NodeEdit-%1"
+    static QString dataSourceTypeName(quint8 type); // "Variant-%1"
+    static QString nodeEditName(int operation); // "NodeEdit-%1"
     static QString nodeEditActionName(int operation) { return nodeEditName(operation); }
-    static QString ctrlActionName(int action);       // "[Ctrl Act] %1"
-    static QString mbarModeName(quint8 mode);        // "Mbar mode%1"
+    static QString ctrlActionName(int action); // "[Ctrl Act] %1"
+    static QString mbarModeName(quint8 mode); // "Mbar mode%1"
     static QString qrModeName(quint8 mode) { return mbarModeName(mode); }
-    static QString fontTypeName(quint8 kind);        // "Font-%1"
-    static QString inputPortConflictText(int role);  // "other input ports", translated
+    static QString fontTypeName(quint8 kind); // "Font-%1"
+    static QString inputPortConflictText(int role); // "other input ports", translated
     static QString outputPortConflictText(int role); // "other output ports", never translated
-    static QString axisName(int axis);               // the number; axis letters are not translated
+    static QString axisName(int axis); // the number; axis letters are not translated
     static QString directionName(bool forward);
-    static QString galvoGotoName(int position);      // "[Galvo goto] %1"
-    static QString laserLeakName(int kind);          // "Undefined:%1"
-    static QString laserTypeName(int laserType);     // "[Laser]%1"
-    static QString toolBarName(int bit);             // "View%1"
-    static QString wobbleTypeName(int type);         // "[WobbleType] %1"
+    static QString galvoGotoName(int position); // "[Galvo goto] %1"
+    static QString laserLeakName(int kind); // "Undefined:%1"
+    static QString laserTypeName(int laserType); // "[Laser]%1"
+    static QString toolBarName(int bit); // "View%1"
+    static QString wobbleTypeName(int type); // "[WobbleType] %1"
 
     // Bar-code symbologies (the zint numbering, plus 150 to 154 for the Code 128 and GS1-128
     // subsets). The display name is not translated; a type without one gives fallbackName.

@@ -1,11 +1,11 @@
 #include "UserPermission.h"
 
-#include "core/editions/IOEMObject.h"
+#include "PasswordHash.h"
 #include "core/context/AppContext.h"
+#include "core/editions/IOEMObject.h"
 #include "core/settings/UiParam.h"
 #include "core/utils/AppJson.h"
 #include "core/utils/IniFiles.h"
-#include "PasswordHash.h"
 #include "param/Seri.h"
 #include "utils/ErrorHandle.h"
 #include "utils/SafeFile.h"
@@ -79,7 +79,6 @@ void markTableStored()
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
         qCWarning(lcUser) << "cannot write" << marker;
 }
-
 
 struct Binding {
     QPointer<QWidget> widget; // a widget deleted without unbinding is skipped, not touched

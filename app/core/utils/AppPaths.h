@@ -12,17 +12,17 @@ namespace ostrivane {
 // ---- Folders and resource paths --------------------------------------------------------------
 // Computed on first use from the directory manager (backslashes become "/") and then kept.
 
-QString Path_UiResDir();             // <installed data>/res/ui
-QString Path_AppIni();               // <ui res>/app.ini
-QString Path_OemIni(bool common);    // true: <ui res>/OEM/oem.ini; false: the edition's own oem.ini
-QString Path_UiCacheIni();           // <data>/uicache.ini
-QString Path_CacheDir();             // <data>/res/cache
-QString Path_MaterialDir();          // <data>/res/Material
-QString Path_DefaultMaterialDir();   // <installed data>/res/Material
-QString Path_UiLog();                // <data>/logs/ui.log, built on every call
+QString Path_UiResDir(); // <installed data>/res/ui
+QString Path_AppIni(); // <ui res>/app.ini
+QString Path_OemIni(bool common); // true: <ui res>/OEM/oem.ini; false: the edition's own oem.ini
+QString Path_UiCacheIni(); // <data>/uicache.ini
+QString Path_CacheDir(); // <data>/res/cache
+QString Path_MaterialDir(); // <data>/res/Material
+QString Path_DefaultMaterialDir(); // <installed data>/res/Material
+QString Path_UiLog(); // <data>/logs/ui.log, built on every call
 
-QString App_EditionCode();           // app.ini UI/OEM, "QORV" when absent; read once per run
-QString OEMRes_FilePath(const QString& file);   // <ui res>/OEM/<edition>/<file>
+QString App_EditionCode(); // app.ini UI/OEM, "QORV" when absent; read once per run
+QString OEMRes_FilePath(const QString& file); // <ui res>/OEM/<edition>/<file>
 QString App_Title();
 
 // Forgets every per-run cache (paths, edition, theme name and variables, em size, ui.log's

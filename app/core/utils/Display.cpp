@@ -1,11 +1,11 @@
 // Display scaling: the app.ini display table, levels, margins and spacings per direction, point
 // to pixel conversions, and the small UI guards.
 
-#include "AppPaths.h"
 #include "Display.h"
+#include "AppPaths.h"
 #include "IniFiles.h"
-#include "WaitCursor.h"
 #include "RunCaches_p.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -141,7 +141,7 @@ DisplayList Display_ParseList(const QString& text)
             bracket = item.mid(open + 1, close - open - 1).trimmed();
             item.remove(open, close - open + 1);
         }
-        list.values.append(item.trimmed().toInt());   // not a number: 0
+        list.values.append(item.trimmed().toInt()); // not a number: 0
         list.brackets.append(bracket);
     }
     return list;
@@ -181,9 +181,8 @@ void Display_Init()
     const QSize physical = screen ? screen->size() : QSize();
     const float scale = 100.0f / float(factor);
     s_state.screenSize = QSize(int(physical.width() * scale), int(physical.height() * scale));
-    UiLog_Append(QString::asprintf("factor: %f; %d,%d;", factor, s_state.screenSize.width(),
-                                   s_state.screenSize.height()),
-                 true);
+    UiLog_Append(
+        QString::asprintf("factor: %f; %d,%d;", factor, s_state.screenSize.width(), s_state.screenSize.height()), true);
 
     const QString group = displayGroup();
     for (int i = 0; i < TableCount; ++i)
@@ -192,8 +191,8 @@ void Display_Init()
     readRanges(s_state.horizontal, QStringLiteral("H_"));
     readRanges(s_state.vertical, QStringLiteral("V_"));
 
-    s_state.defaultFontSize =
-        Display_Lookup(s_state.screenSize.width(), s_state.screenSize.height(), s_table[TableFSize], 10);
+    s_state.defaultFontSize
+        = Display_Lookup(s_state.screenSize.width(), s_state.screenSize.height(), s_table[TableFSize], 10);
     Display_SetRealSize(s_state.screenSize);
 
     const Direction& h = s_state.horizontal;
@@ -290,11 +289,12 @@ void Layout_SetScaledSpacing(QLayout* layout, int value, int orientation)
         if (value == -1)
             value = Display_Spacing(orientation == Qt::Horizontal);
     } else if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
-        const bool vertical = box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop;
+        const bool vertical
+            = box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop;
         if (value == -1)
             value = Display_Spacing(!vertical);
     } else {
-        return;   // form and custom layouts keep their spacing
+        return; // form and custom layouts keep their spacing
     }
     layout->setSpacing(value);
 }
@@ -344,7 +344,7 @@ bool App_RunExe(const QString& path, const QString& arguments)
     if (mainWindow) {
         mainWindow->close();
         if (mainWindow->isVisible())
-            return false;   // the user kept the window open
+            return false; // the user kept the window open
     }
     const QFileInfo info(path);
     if (!info.isFile())
@@ -358,7 +358,7 @@ bool App_RunExe(const QString& path, const QString& arguments)
 
 bool App_Relaunch(const QString& program, bool viaRunner)
 {
-    Q_UNUSED(viaRunner)   // no separate launcher: the program is started directly, without a shell
+    Q_UNUSED(viaRunner) // no separate launcher: the program is started directly, without a shell
     const QString target = program.isEmpty() ? QCoreApplication::applicationFilePath() : program;
     return QProcess::startDetached(target, QStringList());
 }

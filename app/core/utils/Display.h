@@ -18,7 +18,7 @@ namespace ostrivane {
 // One list of the display table: numbers with an optional bracketed text per position.
 struct DisplayList {
     QVector<int> values;
-    QStringList brackets;   // trimmed bracket text per position, empty when there was none
+    QStringList brackets; // trimmed bracket text per position, empty when there was none
 };
 DisplayList Display_ParseList(const QString& text);
 // The value of `values` at the first "DPI" threshold >= size, refined by the bracketed thresholds
@@ -28,9 +28,9 @@ int Display_Lookup(int size, int other, const DisplayList& values, int fallback)
 void Display_Init();
 void Display_SetRealSize(const QSize& size = QSize());
 QSize Display_RealSize();
-QSize Display_ScreenSize();              // logical screen size measured by Display_Init
+QSize Display_ScreenSize(); // logical screen size measured by Display_Init
 int Style_DefaultFontSize();
-int Display_FontSizeStep();              // points per font-size level
+int Display_FontSizeStep(); // points per font-size level
 int Display_DpiLevel(bool horizontal);
 bool Display_IsLowDpiLevel(bool horizontal);
 int Display_Margin(bool horizontal);

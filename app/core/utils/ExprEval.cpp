@@ -59,11 +59,19 @@ Cast castOf(const QByteArray& name)
     };
     // The misspelt names are the ones existing style sheets use.
     static const Entry table[] = {
-        {"int", Cast::Int},           {"long", Cast::Int},
-        {"uint", Cast::UInt},         {"unsinged", Cast::UInt},          {"unsinged int", Cast::UInt},
-        {"short", Cast::Short},       {"ushort", Cast::UShort},          {"unsinged short", Cast::UShort},
-        {"char", Cast::Char},         {"uchar", Cast::UChar},            {"unsinged char", Cast::UChar},
-        {"float", Cast::Float},       {"double", Cast::Float},
+        {"int", Cast::Int},
+        {"long", Cast::Int},
+        {"uint", Cast::UInt},
+        {"unsinged", Cast::UInt},
+        {"unsinged int", Cast::UInt},
+        {"short", Cast::Short},
+        {"ushort", Cast::UShort},
+        {"unsinged short", Cast::UShort},
+        {"char", Cast::Char},
+        {"uchar", Cast::UChar},
+        {"unsinged char", Cast::UChar},
+        {"float", Cast::Float},
+        {"double", Cast::Float},
     };
     for (const Entry& e : table) {
         if (name == e.name)
@@ -77,19 +85,32 @@ Value applyCast(const Value& v, Cast cast)
     const quint32 bits = static_cast<quint32>(CExprEval::toInt32(v.value));
     Value r;
     switch (cast) {
-    case Cast::Int: r.value = double(static_cast<qint32>(bits)); break;
-    case Cast::UInt: r.value = double(bits); break;
-    case Cast::Short: r.value = double(static_cast<qint16>(static_cast<quint16>(bits & 0xFFFFu))); break;
-    case Cast::UShort: r.value = double(bits & 0xFFFFu); break;
-    case Cast::Char: r.value = double(static_cast<qint8>(static_cast<quint8>(bits & 0xFFu))); break;
-    case Cast::UChar: r.value = double(bits & 0xFFu); break;
+    case Cast::Int:
+        r.value = double(static_cast<qint32>(bits));
+        break;
+    case Cast::UInt:
+        r.value = double(bits);
+        break;
+    case Cast::Short:
+        r.value = double(static_cast<qint16>(static_cast<quint16>(bits & 0xFFFFu)));
+        break;
+    case Cast::UShort:
+        r.value = double(bits & 0xFFFFu);
+        break;
+    case Cast::Char:
+        r.value = double(static_cast<qint8>(static_cast<quint8>(bits & 0xFFu)));
+        break;
+    case Cast::UChar:
+        r.value = double(bits & 0xFFu);
+        break;
     case Cast::Float:
         r.value = v.value;
         r.isDouble = true;
         return r;
-    case Cast::None: return v;
+    case Cast::None:
+        return v;
     }
-    r.isDouble = false;   // integer casts skip the integrality test
+    r.isDouble = false; // integer casts skip the integrality test
     return r;
 }
 
@@ -140,7 +161,7 @@ Value parseNumber(const char* s, int len)
     for (int i = 0; i < len && isDigit(s[i]); ++i) {
         v = v * 10 + (s[i] - '0');
         if (v > INT_MAX) {
-            v = INT_MAX;   // saturate; the remaining digits change nothing
+            v = INT_MAX; // saturate; the remaining digits change nothing
             break;
         }
     }
@@ -195,34 +216,50 @@ QList<Value> tokenize(const QByteArray& text)
             op = CExprEval::NotEqual;
             length = 2;
             break;
-        case '*': op = CExprEval::Mul; break;
-        case '/': op = CExprEval::Div; break;
-        case '%': op = CExprEval::Mod; break;
-        case '+': op = CExprEval::Add; break;
-        case '-': op = CExprEval::Sub; break;
-        case '^': op = CExprEval::BitXor; break;
-        default: fail();
+        case '*':
+            op = CExprEval::Mul;
+            break;
+        case '/':
+            op = CExprEval::Div;
+            break;
+        case '%':
+            op = CExprEval::Mod;
+            break;
+        case '+':
+            op = CExprEval::Add;
+            break;
+        case '-':
+            op = CExprEval::Sub;
+            break;
+        case '^':
+            op = CExprEval::BitXor;
+            break;
+        default:
+            fail();
         }
         if (tokens.isEmpty() && (op == CExprEval::Add || op == CExprEval::Sub))
-            tokens.append(Value::number(0));   // a leading sign
+            tokens.append(Value::number(0)); // a leading sign
         else if (!tokens.isEmpty() && tokens.last().kind != CExprEval::Number)
-            fail();                            // two operators in a row
+            fail(); // two operators in a row
         Value t;
         t.kind = op;
         tokens.append(t);
         i += length;
     }
     if (!tokens.isEmpty() && tokens.last().kind != CExprEval::Number)
-        fail();                                // ends with an operator
+        fail(); // ends with an operator
     return tokens;
 }
 
 bool inPass(int kind, int pass)
 {
     switch (pass) {
-    case 0: return kind == CExprEval::Mul || kind == CExprEval::Div;
-    case 1: return kind != CExprEval::LogicOr && kind != CExprEval::LogicAnd;
-    default: return true;
+    case 0:
+        return kind == CExprEval::Mul || kind == CExprEval::Div;
+    case 1:
+        return kind != CExprEval::LogicOr && kind != CExprEval::LogicAnd;
+    default:
+        return true;
     }
 }
 
@@ -272,7 +309,7 @@ QByteArray groupPass(const QByteArray& s, int& i, int depth, bool nested, std::o
                 fail();
             const Cast cast = castOf(inner);
             if (cast != Cast::None) {
-                pending = cast;   // a later cast replaces a pending one
+                pending = cast; // a later cast replaces a pending one
                 continue;
             }
             Value v = evalFlat(inner);
@@ -293,7 +330,7 @@ QByteArray groupPass(const QByteArray& s, int& i, int depth, bool nested, std::o
         }
     }
     if (nested)
-        fail();   // a group without its ")"
+        fail(); // a group without its ")"
     if (sole && groups == 1 && !otherText)
         *sole = last;
     return out;
@@ -376,25 +413,62 @@ CExprEval::Value CExprEval::apply(const Value& a, int op, const Value& b)
     const unsigned shift = static_cast<quint32>(iy) & 31u;
     double r = 0;
     switch (op) {
-    case Add: r = x + y; break;
-    case Sub: r = x - y; break;
-    case Mul: r = x * y; break;
-    case Div: r = y == 0 ? 0 : x / y; break;
-    case Mod: r = (iy == 0 || (ix == INT_MIN && iy == -1)) ? 0 : ix % iy; break;
-    case Shl: r = static_cast<qint32>(static_cast<quint32>(ix) << shift); break;
-    case Shr: r = ix >> shift; break;
-    case Less: r = x < y; break;
-    case LessEqual: r = x <= y; break;
-    case Greater: r = x > y; break;
-    case GreaterEqual: r = x >= y; break;
-    case BitOr: r = ix | iy; break;
-    case BitAnd: r = ix & iy; break;
-    case BitXor: r = ix ^ iy; break;
-    case LogicOr: r = (x != 0 || y != 0); break;
-    case LogicAnd: r = (x != 0 && y != 0); break;
-    case Equal: r = x == y; break;
-    case NotEqual: r = x != y; break;
-    default: fail();
+    case Add:
+        r = x + y;
+        break;
+    case Sub:
+        r = x - y;
+        break;
+    case Mul:
+        r = x * y;
+        break;
+    case Div:
+        r = y == 0 ? 0 : x / y;
+        break;
+    case Mod:
+        r = (iy == 0 || (ix == INT_MIN && iy == -1)) ? 0 : ix % iy;
+        break;
+    case Shl:
+        r = static_cast<qint32>(static_cast<quint32>(ix) << shift);
+        break;
+    case Shr:
+        r = ix >> shift;
+        break;
+    case Less:
+        r = x < y;
+        break;
+    case LessEqual:
+        r = x <= y;
+        break;
+    case Greater:
+        r = x > y;
+        break;
+    case GreaterEqual:
+        r = x >= y;
+        break;
+    case BitOr:
+        r = ix | iy;
+        break;
+    case BitAnd:
+        r = ix & iy;
+        break;
+    case BitXor:
+        r = ix ^ iy;
+        break;
+    case LogicOr:
+        r = (x != 0 || y != 0);
+        break;
+    case LogicAnd:
+        r = (x != 0 && y != 0);
+        break;
+    case Equal:
+        r = x == y;
+        break;
+    case NotEqual:
+        r = x != y;
+        break;
+    default:
+        fail();
     }
     return Value::number(r);
 }
@@ -417,7 +491,7 @@ CExprEval::Value CExprEval::eval(const QString& text)
         const ushort u = c.unicode();
         if (u < 256 && isBlank(char(u)))
             continue;
-        bytes.append(u < 256 ? char(u) : '\0');   // outside Latin-1: a NUL the tokenizer rejects
+        bytes.append(u < 256 ? char(u) : '\0'); // outside Latin-1: a NUL the tokenizer rejects
     }
     return evalLatin1(bytes);
 }

@@ -27,9 +27,24 @@ public:
     // Operator codes; 0 is a number.
     enum Kind {
         Number = 0,
-        Add = 1, Sub = 2, Mul = 3, Div = 4, Mod = 5, Shl = 6, Shr = 7,
-        Less = 8, LessEqual = 9, Greater = 10, GreaterEqual = 11,
-        BitOr = 12, BitAnd = 13, LogicOr = 14, LogicAnd = 15, Equal = 16, NotEqual = 17, BitXor = 18
+        Add = 1,
+        Sub = 2,
+        Mul = 3,
+        Div = 4,
+        Mod = 5,
+        Shl = 6,
+        Shr = 7,
+        Less = 8,
+        LessEqual = 9,
+        Greater = 10,
+        GreaterEqual = 11,
+        BitOr = 12,
+        BitAnd = 13,
+        LogicOr = 14,
+        LogicAnd = 15,
+        Equal = 16,
+        NotEqual = 17,
+        BitXor = 18
     };
 
     struct Value {
@@ -37,7 +52,7 @@ public:
         bool isDouble = false;
         int kind = Number;
 
-        static Value number(double v);   // flag set by the integrality rule
+        static Value number(double v); // flag set by the integrality rule
 
         bool toBool() const;
         int toInt() const;

@@ -2,8 +2,8 @@
 
 #include "Files.h"
 #include "IniFiles.h"
-#include "TextTools.h"
 #include "RunCaches_p.h"
+#include "TextTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -272,7 +272,7 @@ struct JsonWalk {
     QJsonObject current;
     QString key;
     bool failed = false;
-    QString stringResult;   // set when an index selected a string as the last step
+    QString stringResult; // set when an index selected a string as the last step
     bool stringEnd = false;
 };
 
@@ -361,12 +361,18 @@ double Calc_Simple(const wchar_t* text)
         const double a = std::wcstod(left.c_str(), nullptr);
         const double b = std::wcstod(right.c_str(), nullptr);
         switch (op) {
-        case L'*': return a * b;
-        case L'+': return a + b;
-        case L'-': return a - b;
-        case L'/': return b == 0 ? 0 : a / b;
-        case L'|': return double(toInt32(a) | toInt32(b));
-        default: return double(toInt32(a) & toInt32(b));
+        case L'*':
+            return a * b;
+        case L'+':
+            return a + b;
+        case L'-':
+            return a - b;
+        case L'/':
+            return b == 0 ? 0 : a / b;
+        case L'|':
+            return double(toInt32(a) | toInt32(b));
+        default:
+            return double(toInt32(a) & toInt32(b));
         }
     }
     return 0;

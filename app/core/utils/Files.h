@@ -24,7 +24,7 @@ QString File_BaseName(const QString& path);
 QString File_DirPath(const QString& path);
 // Reads a whole text file as UTF-8 (a byte-order mark selects another Unicode encoding).
 bool File_ReadText(const QString& path, QString& text);
-bool File_ReadAllText(const QString& path, QString& text);   // same as File_ReadText
+bool File_ReadAllText(const QString& path, QString& text); // same as File_ReadText
 QString Icon_FileSuffix();
 
 QString Version_Tail(const QString& text);

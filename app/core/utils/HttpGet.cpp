@@ -16,7 +16,7 @@ namespace ostrivane {
 namespace {
 
 constexpr int kDefaultTransferTimeoutMs = 30000;
-std::atomic<int> s_transferTimeoutMs{kDefaultTransferTimeoutMs};
+std::atomic<int> s_transferTimeoutMs {kDefaultTransferTimeoutMs};
 
 } // namespace
 
@@ -60,7 +60,7 @@ bool Http_GetBlocking(const QString& url, QByteArray* body, QString* errorText)
         if (!reply->isFinished())
             loop.exec(QEventLoop::AllEvents);
     }
-    if (!reply->isFinished()) {   // the loop was left by someone else's exit()
+    if (!reply->isFinished()) { // the loop was left by someone else's exit()
         abortedByUs = true;
         reply->abort();
     }
@@ -72,7 +72,9 @@ bool Http_GetBlocking(const QString& url, QByteArray* body, QString* errorText)
             text = QStringLiteral("Timed out after %1 ms without data: %2").arg(Http_TransferTimeout()).arg(text);
         text = Http_RedactUrls(text);
         qCDebug(lcOstrivane).noquote() << QStringLiteral("HTTP GET %1 failed: %2")
-                                              .arg(target.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment), text);
+                                              .arg(target.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery
+                                                                   | QUrl::RemoveFragment),
+                                                   text);
         if (errorText)
             *errorText = text;
     } else {

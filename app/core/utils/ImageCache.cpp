@@ -1,7 +1,7 @@
 // Process-wide caches of scaled pixmaps and icons, and the widget image helpers built on them.
 
-#include "Files.h"
 #include "ImageCache.h"
+#include "Files.h"
 
 #include <QIcon>
 #include <QLabel>

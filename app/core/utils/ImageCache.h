@@ -18,11 +18,10 @@ namespace ostrivane {
 // One entry per path (plus "_<w>x<h>" when both are positive), built on the first request and
 // shared for the rest of the run, also when the file could not be read.
 
-const QPixmap& Pixmap_Cached(const QString& path, int w = 0, int h = 0,
-                             Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
+const QPixmap& Pixmap_Cached(const QString& path, int w = 0, int h = 0, Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 const QIcon& Icon_CacheEntry(const QString& path, int w = 0, int h = 0);
 QIcon Icon_Cached(const QString& path, int w = 0, int h = 0);
-QIcon Icon_FromCache(const QString& path, int w = 0, int h = 0);   // same as Icon_Cached
+QIcon Icon_FromCache(const QString& path, int w = 0, int h = 0); // same as Icon_Cached
 QIcon Icon_ForWidget(QWidget* widget, const QString& path);
 void Widget_SetImage(QWidget* widget, const QString& path);
 void Label_SetStretchedImage(QLabel* label, const QString& path);
@@ -31,6 +30,6 @@ void Widget_SetImagePair(QWidget* widget, const QString& pathA, const QString& p
 
 // Pencil-sketch effect of bitmap objects: a black-and-white picture cropped to multiples of 4.
 QImage Image_PencilSketch(const QImage& image, bool invert);
-QImage Image_Sketch(const QImage& image, bool invert);   // same as Image_PencilSketch
+QImage Image_Sketch(const QImage& image, bool invert); // same as Image_PencilSketch
 
 } // namespace ostrivane

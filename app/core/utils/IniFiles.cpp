@@ -1,10 +1,10 @@
 // Ini settings and resource paths.
 
+#include "IniFiles.h"
 #include "AppPaths.h"
 #include "Files.h"
-#include "IniFiles.h"
-#include "Theme.h"
 #include "RunCaches_p.h"
+#include "Theme.h"
 
 #include "zurDI/ZurDirMgr.h"
 
@@ -39,10 +39,9 @@ QString s_defaultMaterialDir;
 QString s_editionCode;
 QString s_themeName;
 
-std::atomic<LanguageProvider> s_languageProvider{nullptr};
+std::atomic<LanguageProvider> s_languageProvider {nullptr};
 
-template <typename Compute>
-QString cached(QString& slot, Compute compute)
+template <typename Compute> QString cached(QString& slot, Compute compute)
 {
     QMutexLocker lock(&s_cacheMutex);
     if (slot.isEmpty())
@@ -120,8 +119,8 @@ void writeKey(const QString& file, const QString& group, const QString& key, con
     settings.setIniCodec("UTF-8");
     if (!readable(file, settings)) {
         // Rewriting would keep only what could be parsed; leave the file for the user to mend.
-        qCWarning(lcOstrivane).noquote() << "ini file" << file << "is not readable; value" << group
-                                         << "/" << key << "not written";
+        qCWarning(lcOstrivane).noquote() << "ini file" << file << "is not readable; value" << group << "/" << key
+                                         << "not written";
         return;
     }
     // QSettings writes through QSaveFile: a crash mid-write leaves the previous file whole.
@@ -183,17 +182,15 @@ QString Path_UiLog()
 
 QString App_EditionCode()
 {
-    return cached(s_editionCode, [] {
-        return AppCfg_GetString(QStringLiteral("UI"), QStringLiteral("OEM"), QStringLiteral("QORV"));
-    });
+    return cached(s_editionCode,
+                  [] { return AppCfg_GetString(QStringLiteral("UI"), QStringLiteral("OEM"), QStringLiteral("QORV")); });
 }
 
 QString OEMRes_FilePath(const QString& file)
 {
     const QString path = QStringLiteral("%1/OEM/%2/%3").arg(Path_UiResDir(), App_EditionCode(), file);
-    qCDebug(lcOstrivane).noquote() << QStringLiteral("ostrivane::OEMRes_FilePath, line:%1 tmpPath:%2")
-                                          .arg(__LINE__)
-                                          .arg(path);
+    qCDebug(lcOstrivane).noquote()
+        << QStringLiteral("ostrivane::OEMRes_FilePath, line:%1 tmpPath:%2").arg(__LINE__).arg(path);
     return path;
 }
 
@@ -203,11 +200,11 @@ QString Theme_GetName()
         // The name becomes a folder below <ui res>/theme: one plain folder name, nothing that
         // leaves it ("..", separators), else the next source's name.
         const auto plainName = [](const QString& n) {
-            return !n.isEmpty() && n != QLatin1String(".") && n != QLatin1String("..")
-                && !n.contains(QLatin1Char('/')) && !n.contains(QLatin1Char('\\'));
+            return !n.isEmpty() && n != QLatin1String(".") && n != QLatin1String("..") && !n.contains(QLatin1Char('/'))
+                   && !n.contains(QLatin1Char('\\'));
         };
-        QString oemTheme =
-            OEMCfg_GetString(QStringLiteral("UI"), QStringLiteral("CurrentTheme"), QStringLiteral("default"));
+        QString oemTheme
+            = OEMCfg_GetString(QStringLiteral("UI"), QStringLiteral("CurrentTheme"), QStringLiteral("default"));
         if (!plainName(oemTheme)) {
             qCWarning(lcOstrivane).noquote() << "theme name refused:" << oemTheme;
             oemTheme = QStringLiteral("default");
@@ -218,9 +215,8 @@ QString Theme_GetName()
         qCWarning(lcOstrivane).noquote() << "theme name refused:" << chosen;
         return oemTheme;
     });
-    qCDebug(lcOstrivane).noquote() << QStringLiteral("ostrivane::Theme_GetName, line:%1 strName:%2")
-                                          .arg(__LINE__)
-                                          .arg(name);
+    qCDebug(lcOstrivane).noquote()
+        << QStringLiteral("ostrivane::Theme_GetName, line:%1 strName:%2").arg(__LINE__).arg(name);
     return name;
 }
 
@@ -246,8 +242,8 @@ void Settings_ResetRunCaches()
 {
     {
         QMutexLocker lock(&s_cacheMutex);
-        for (QString* s : {&s_uiResDir, &s_appIni, &s_commonOemIni, &s_editionOemIni, &s_uiCacheIni,
-                           &s_cacheDir, &s_materialDir, &s_defaultMaterialDir, &s_editionCode, &s_themeName})
+        for (QString* s : {&s_uiResDir, &s_appIni, &s_commonOemIni, &s_editionOemIni, &s_uiCacheIni, &s_cacheDir,
+                           &s_materialDir, &s_defaultMaterialDir, &s_editionCode, &s_themeName})
             s->clear();
     }
     detail::resetStyleCaches();
@@ -270,7 +266,8 @@ int Ini_ParseInt(const QString& text)
         ++p;
     }
     int base = 10;
-    if (end - p >= 3 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && std::isxdigit(static_cast<unsigned char>(p[2]))) {
+    if (end - p >= 3 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')
+        && std::isxdigit(static_cast<unsigned char>(p[2]))) {
         base = 16;
         p += 2;
     }

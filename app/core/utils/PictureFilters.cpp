@@ -127,9 +127,10 @@ QImage keepTransparent(const QImage& filtered, const QImage& source)
 {
     // The filters' results are opaque; fully transparent source pixels stay what they were.
     QImage out = filtered.convertToFormat(QImage::Format_ARGB32);
-    const QImage src = source.format() == QImage::Format_ARGB32 || source.format() == QImage::Format_ARGB32_Premultiplied
-                           ? source
-                           : source.convertToFormat(QImage::Format_ARGB32);
+    const QImage src
+        = source.format() == QImage::Format_ARGB32 || source.format() == QImage::Format_ARGB32_Premultiplied
+              ? source
+              : source.convertToFormat(QImage::Format_ARGB32);
     if (out.size() != src.size())
         return out;
     for (int y = 0; y < out.height(); ++y) {

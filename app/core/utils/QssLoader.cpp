@@ -1,8 +1,8 @@
 // Style-sheet loader: imports, variables and the rgba shorthand.
 
 #include "QssLoader.h"
-#include "Theme.h"
 #include "RunCaches_p.h"
+#include "Theme.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,13 +20,12 @@ const QRegularExpression s_commentPattern(QStringLiteral(R"(/\*(?>(?:(?>[^*]+)|\
                                           QRegularExpression::MultilineOption);
 const QRegularExpression s_trailingSpacePattern(QStringLiteral(R"(\s+$)"));
 const QRegularExpression s_variableNamePattern(QStringLiteral(R"(\$[A-Za-z](?:-?[_0-9A-Za-z]+)*)"));
-const QRegularExpression s_definitionPattern(
-    QStringLiteral(R"(^(\s*)(%1)\s*:\s*(.+?)\s*;\s*)").arg(s_variableNamePattern.pattern()));
+const QRegularExpression
+    s_definitionPattern(QStringLiteral(R"(^(\s*)(%1)\s*:\s*(.+?)\s*;\s*)").arg(s_variableNamePattern.pattern()));
 // The quoted name runs, greedily, to the last matching quote on the line.
 const QRegularExpression s_importPattern(
     QStringLiteral(R"(^(\s*)@import\s*%1\s*(;?)\s*)").arg(QStringLiteral(R"((["'])((?:(?!\%1).)*)\2)")));
 const QRegularExpression s_functionCallPattern(QStringLiteral(R"(\s*(\w+)\s*\((.*)\))"));
-
 
 bool isBlank(const QString& text)
 {
@@ -65,13 +64,34 @@ QssLoader::QssLoader(const QString& baseFolder)
 {
 }
 
-const QString& QssLoader::defaultBaseFolder() { return s_defaultBaseFolder; }
-const QRegularExpression& QssLoader::commentPattern() { return s_commentPattern; }
-const QRegularExpression& QssLoader::trailingSpacePattern() { return s_trailingSpacePattern; }
-const QRegularExpression& QssLoader::variableNamePattern() { return s_variableNamePattern; }
-const QRegularExpression& QssLoader::definitionPattern() { return s_definitionPattern; }
-const QRegularExpression& QssLoader::importPattern() { return s_importPattern; }
-const QRegularExpression& QssLoader::functionCallPattern() { return s_functionCallPattern; }
+const QString& QssLoader::defaultBaseFolder()
+{
+    return s_defaultBaseFolder;
+}
+const QRegularExpression& QssLoader::commentPattern()
+{
+    return s_commentPattern;
+}
+const QRegularExpression& QssLoader::trailingSpacePattern()
+{
+    return s_trailingSpacePattern;
+}
+const QRegularExpression& QssLoader::variableNamePattern()
+{
+    return s_variableNamePattern;
+}
+const QRegularExpression& QssLoader::definitionPattern()
+{
+    return s_definitionPattern;
+}
+const QRegularExpression& QssLoader::importPattern()
+{
+    return s_importPattern;
+}
+const QRegularExpression& QssLoader::functionCallPattern()
+{
+    return s_functionCallPattern;
+}
 
 QString QssLoader::load(const QString& name)
 {
@@ -193,7 +213,7 @@ bool QssLoader::processLine(QString line, QString& out)
 {
     line.remove(s_trailingSpacePattern);
     if (line.isEmpty())
-        return true;   // empty lines stay
+        return true; // empty lines stay
 
     for (;;) {
         const QRegularExpressionMatch match = s_importPattern.match(line);
@@ -212,7 +232,7 @@ bool QssLoader::processLine(QString line, QString& out)
             break;
         processDefinition(line, match);
         if (isBlank(line))
-            return false;   // a line of definitions leaves nothing behind
+            return false; // a line of definitions leaves nothing behind
     }
 
     const QString previous = m_statement;
@@ -276,8 +296,9 @@ QString QssLoader::substitute(const QString& text)
         if (m_expanded > kMaxExpandedSize) {
             if (!m_overLimit) {
                 m_overLimit = true;
-                fileError(m_fileStack.value(0),
-                          QStringLiteral("expands beyond the limit of %L1 characters - refused.").arg(kMaxExpandedSize));
+                fileError(
+                    m_fileStack.value(0),
+                    QStringLiteral("expands beyond the limit of %L1 characters - refused.").arg(kMaxExpandedSize));
             }
             return QString();
         }

@@ -64,6 +64,6 @@ private:
     QMap<QString, QString> m_variables;
     QString m_statement;
     QStringList m_messages;
-    qint64 m_expanded = 0;    // characters inserted for references in this load
+    qint64 m_expanded = 0; // characters inserted for references in this load
     bool m_overLimit = false;
 };

@@ -9,8 +9,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcOstrivane)
 
 namespace ostrivane::detail {
 
-void resetStyleCaches();     // em size, theme variables, ui.log first-write flag
-void resetDisplayCaches();   // dots-per-inch values
-void resetAppJson();         // the loaded configure.json
+void resetStyleCaches(); // em size, theme variables, ui.log first-write flag
+void resetDisplayCaches(); // dots-per-inch values
+void resetAppJson(); // the loaded configure.json
 
 } // namespace ostrivane::detail

@@ -1,12 +1,12 @@
 // Style engine: built-in variables, screen blocks and calc() of the program's style sheets, the
 // standard font's measures, theme variables, colour parsing, style classes and logs/ui.log.
 
-#include "ExprEval.h"
+#include "Theme.h"
 #include "AppPaths.h"
 #include "Display.h"
+#include "ExprEval.h"
 #include "Files.h"
 #include "IniFiles.h"
-#include "Theme.h"
 #include "RunCaches_p.h"
 
 #include <QColor>
@@ -281,7 +281,8 @@ int Style_OneEmSize()
         return s_oneEmSize;
     const QSize size = measuredLabel(
         QString(),
-        QStringLiteral("font-size: $(FontSize)pt; font-family: $(FontName); height:1em; min-height:1em;max-height:1em;"),
+        QStringLiteral(
+            "font-size: $(FontSize)pt; font-family: $(FontName); height:1em; min-height:1em;max-height:1em;"),
         false);
     s_oneEmSize = size.height();
     qCDebug(lcOstrivane).noquote() << "===========OneEmSize : " << s_oneEmSize;
@@ -440,8 +441,8 @@ void UiLog_Append(const QString& text, bool newline)
     const QString path = Path_UiLog();
     Dir_Ensure(QFileInfo(path).absolutePath());
     QFile file(path);
-    const QIODevice::OpenMode mode =
-        QIODevice::WriteOnly | QIODevice::Text | (s_uiLogFirstWrite ? QIODevice::Truncate : QIODevice::Append);
+    const QIODevice::OpenMode mode
+        = QIODevice::WriteOnly | QIODevice::Text | (s_uiLogFirstWrite ? QIODevice::Truncate : QIODevice::Append);
     if (!file.open(mode))
         return;
     // The user's alone, like the rest of the private data: narrowed before anything is written

@@ -13,9 +13,9 @@ namespace ostrivane {
 
 // ---- Theme files ----------------------------------------------------------------------------
 
-QString Theme_GetName();             // read once per run (a new theme takes effect at the next start)
-QString Theme_ImagePath(const QString& file);   // <ui res>/theme/<theme>/images/<file>
-QString Theme_QssPath(const QString& file);     // <ui res>/theme/<theme>/qss/<file>
+QString Theme_GetName(); // read once per run (a new theme takes effect at the next start)
+QString Theme_ImagePath(const QString& file); // <ui res>/theme/<theme>/images/<file>
+QString Theme_QssPath(const QString& file); // <ui res>/theme/<theme>/qss/<file>
 
 // ---- Style engine ----------------------------------------------------------------------------
 
@@ -26,17 +26,17 @@ void Style_ApplyScreenBlocks(QString& text);
 void Style_ApplyCalc(QString& text);
 
 struct ScreenBlock {
-    int start = -1;          // position of ".SCREEN"
-    int conditionEnd = -1;   // position of the ")" that closes the condition
-    bool value = false;      // the condition's truth value on the real display size
+    int start = -1; // position of ".SCREEN"
+    int conditionEnd = -1; // position of the ")" that closes the condition
+    bool value = false; // the condition's truth value on the real display size
 };
 // Finds the next screen block at or after `from` whose condition is complete.
 bool Style_ParseScreenBlock(const QString& text, int from, ScreenBlock* block);
 
-int Style_FontSize();                    // (level - 2) x step + default font size, in points
-int Style_UserFontSize();                // same as Style_FontSize
-int Style_CurrentFontSize();             // same as Style_FontSize
-int Style_OneEmSize();                   // pixel height of 1 em of the standard font, kept per run
+int Style_FontSize(); // (level - 2) x step + default font size, in points
+int Style_UserFontSize(); // same as Style_FontSize
+int Style_CurrentFontSize(); // same as Style_FontSize
+int Style_OneEmSize(); // pixel height of 1 em of the standard font, kept per run
 QSize Style_TextSize(const QString& text);
 int Style_TextWidth(const QString& text);
 QColor Style_ParseColor(const QString& text);

@@ -1,10 +1,10 @@
 #include "AssetPanel.h"
 
-#include "widgets/controls/SplitWidget.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "core/context/AppContext.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
+#include "widgets/controls/SplitWidget.h"
 
 #include <QCursor>
 #include <QFile>
@@ -16,7 +16,8 @@
 #include <algorithm>
 
 AssetPanel::AssetPanel(QWidget* parent, const QString& name, int smallestWidth)
-    : CWidget(parent, Qt::WindowFlags(), name), m_smallestWidth(smallestWidth)
+    : CWidget(parent, Qt::WindowFlags(), name)
+    , m_smallestWidth(smallestWidth)
 {
     setObjectName(name);
     resize(300, 522);

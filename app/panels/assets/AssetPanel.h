@@ -48,7 +48,7 @@ protected:
     // removed from the disk and, when that worked, from the list.
     void runDeleteMenu(const QString& deleteText, const ImageListView::Image& img, const QModelIndex& index);
 
-    QGridLayout* m_titleArea = nullptr;   // row 0 of the list's block, filled by the panel
+    QGridLayout* m_titleArea = nullptr; // row 0 of the list's block, filled by the panel
     QWidget* m_background = nullptr;
 
 private:

@@ -2,8 +2,8 @@
 
 #include "canvas/tools/ComponentTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
-#include "panels/home/DocThumbnail.h"
 #include "core/settings/UiParam.h"
+#include "panels/home/DocThumbnail.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -11,7 +11,8 @@
 #include <QFileInfo>
 #include <QLabel>
 
-ComponentDlg::ComponentDlg(QWidget* parent) : AssetPanel(parent, QStringLiteral("ComponentDlg"), 200)
+ComponentDlg::ComponentDlg(QWidget* parent)
+    : AssetPanel(parent, QStringLiteral("ComponentDlg"), 200)
 {
     m_label = addTitleRow();
     retranslate();
@@ -38,9 +39,9 @@ void ComponentDlg::loadComponents()
         if (!QDir(m_componentFolder).exists())
             QDir().mkpath(m_componentFolder);
     }
-    const QFileInfoList entries = QDir(m_componentFolder)
-                                      .entryInfoList(QDir::Dirs | QDir::Files | QDir::Drives | QDir::NoDotAndDotDot,
-                                                     QDir::Unsorted);
+    const QFileInfoList entries
+        = QDir(m_componentFolder)
+              .entryInfoList(QDir::Dirs | QDir::Files | QDir::Drives | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
         if (!entry.isFile() || !entry.fileName().endsWith(QLatin1String(".orzr"), Qt::CaseSensitive))
             continue;

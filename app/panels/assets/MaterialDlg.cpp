@@ -1,12 +1,12 @@
 #include "MaterialDlg.h"
 
-#include "widgets/controls/FilePreviewDialog.h"
-#include "widgets/controls/SplitWidget.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/ImportTools.h"
 #include "core/settings/UiParam.h"
 #include "core/utils/AppPaths.h"
 #include "core/utils/Theme.h"
+#include "widgets/controls/FilePreviewDialog.h"
+#include "widgets/controls/SplitWidget.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -31,7 +31,8 @@ QPushButton* titleButton(QWidget* parent, const char* name)
 
 } // namespace
 
-MaterialDlg::MaterialDlg(QWidget* parent) : AssetPanel(parent, QStringLiteral("MaterialDlg"), 250)
+MaterialDlg::MaterialDlg(QWidget* parent)
+    : AssetPanel(parent, QStringLiteral("MaterialDlg"), 250)
 {
     m_btnAddFile = titleButton(m_background, "btnAddFile");
     m_btnLocation = titleButton(m_background, "btnLocation");

@@ -1,8 +1,8 @@
 #include "PdfDlg.h"
 
-#include "widgets/controls/FilePreviewDialog.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/ImportTools.h"
+#include "widgets/controls/FilePreviewDialog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-PdfDlg::PdfDlg(QWidget* parent) : AssetPanel(parent, QStringLiteral("PdfDlg"), 200)
+PdfDlg::PdfDlg(QWidget* parent)
+    : AssetPanel(parent, QStringLiteral("PdfDlg"), 200)
 {
     setWindowTitle(QString());
     auto* title = new QWidget(m_background);
@@ -61,9 +62,9 @@ void PdfDlg::loadPages(int count, const QString& folder)
 
 void PdfDlg::on_btnAddFile_clicked()
 {
-    const QString file = FilePreviewDialog::getOpenFileName(this, QCoreApplication::translate("QObject", "Open File"),
-                                                            QString(),
-                                                            QStringLiteral("Images (*.png *.bmp *.jpg *.jpeg *.svg)"));
+    const QString file
+        = FilePreviewDialog::getOpenFileName(this, QCoreApplication::translate("QObject", "Open File"), QString(),
+                                             QStringLiteral("Images (*.png *.bmp *.jpg *.jpeg *.svg)"));
     if (file.isEmpty())
         return;
     const QString target = m_folder + QDir::separator() + QFileInfo(file).fileName();

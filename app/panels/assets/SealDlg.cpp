@@ -5,7 +5,8 @@
 
 #include <QLabel>
 
-SealDlg::SealDlg(QWidget* parent) : AssetPanel(parent, QStringLiteral("SealDlg"), 200)
+SealDlg::SealDlg(QWidget* parent)
+    : AssetPanel(parent, QStringLiteral("SealDlg"), 200)
 {
     m_label = addTitleRow();
     retranslate();

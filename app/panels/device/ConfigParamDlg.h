@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/controls/CDialog.h"
 #include "param/DeviceRecords.h"
+#include "widgets/controls/CDialog.h"
 
 class QDialogButtonBox;
 

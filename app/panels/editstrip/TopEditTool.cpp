@@ -1,27 +1,27 @@
 #include "TopEditTool.h"
 #include "ui_TopEditTool.h"
 
+#include "canvas/dialogs/FillDialog.h"
+#include "canvas/items/InteractiveObject.h"
+#include "canvas/scene/CurrentDocScene.h"
+#include "canvas/tools/DrawToolInteractive.h"
+#include "canvas/tools/PencilTool.h"
+#include "core/context/AppContext.h"
+#include "core/context/MainActionId.h"
 #include "core/editions/IOEMObject.h"
+#include "core/settings/UiParam.h"
 #include "core/utils/Display.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
+#include "param/DefaultParamMgr.h"
+#include "shape/Entities.h"
+#include "shape/ShapeEntity.h"
 #include "widgets/controls/CAction.h"
 #include "widgets/controls/CDoubleValidator.h"
 #include "widgets/controls/CMenuToolButton.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/CPopupMenuUx.h"
 #include "widgets/controls/CWidget.h"
-#include "canvas/items/InteractiveObject.h"
-#include "canvas/dialogs/FillDialog.h"
-#include "canvas/scene/CurrentDocScene.h"
-#include "canvas/tools/DrawToolInteractive.h"
-#include "canvas/tools/PencilTool.h"
-#include "core/context/AppContext.h"
-#include "core/context/MainActionId.h"
-#include "core/settings/UiParam.h"
-#include "param/DefaultParamMgr.h"
-#include "shape/Entities.h"
-#include "shape/ShapeEntity.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QApplication>
@@ -79,7 +79,9 @@ float textValue(const QLineEdit* edit)
 
 } // namespace
 
-TopEditTool::TopEditTool(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TopEditTool>())
+TopEditTool::TopEditTool(QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TopEditTool>())
 {
     ui->setupUi(this);
     retranslate();
@@ -125,8 +127,7 @@ TopEditTool::TopEditTool(QWidget* parent) : QWidget(parent), ui(std::make_unique
 
     connect(CurrentDocScene::instance(), &CurrentDocScene::changed, this, &TopEditTool::on_currentDoc_changed);
     // Leaving the pencil (Cancel changes no document) hands undo and redo back to the document.
-    connect(DrawToolInteractive::instance(), &DrawToolInteractive::signal_tool_changed, this,
-            &TopEditTool::updateObj);
+    connect(DrawToolInteractive::instance(), &DrawToolInteractive::signal_tool_changed, this, &TopEditTool::updateObj);
     connect(ui->btnLockWH, &QPushButton::clicked, this, &TopEditTool::on_LockAct);
     connect(ui->btCenter, &QPushButton::clicked, this, &TopEditTool::on_ToCenterAct);
     connect(ui->chkbFill, &QCheckBox::clicked, this, &TopEditTool::on_FillAct);
@@ -266,9 +267,9 @@ void TopEditTool::setupFields()
 void TopEditTool::updateRangeTips()
 {
     for (FieldEdit* edit : {ui->ledtX, ui->ledtY, ui->ledtWidth, ui->ledtHeight, ui->ledtRotate}) {
-        edit->setToolTip(tr("范围：") + QStringLiteral("%1 - %2")
-                                             .arg(QString::number(edit->property("minimum").toDouble(), 'g'),
-                                                  QString::number(edit->property("maximum").toDouble(), 'g')));
+        edit->setToolTip(tr("范围：")
+                         + QStringLiteral("%1 - %2").arg(QString::number(edit->property("minimum").toDouble(), 'g'),
+                                                         QString::number(edit->property("maximum").toDouble(), 'g')));
     }
 }
 
@@ -301,7 +302,8 @@ bool TopEditTool::checkEditRange(QLineEdit* edit, const QColor& normal)
 
 QCheckBox* TopEditTool::fillCheck() const
 {
-    return ui->tbtnCheckFill->isVisibleTo(const_cast<TopEditTool*>(this)) ? ui->tbtnCheckFill->checkBox() : ui->chkbFill;
+    return ui->tbtnCheckFill->isVisibleTo(const_cast<TopEditTool*>(this)) ? ui->tbtnCheckFill->checkBox()
+                                                                          : ui->chkbFill;
 }
 
 void TopEditTool::refreshFields()
@@ -402,10 +404,22 @@ bool TopEditTool::rotateTo(float angle)
     return true;
 }
 
-void TopEditTool::on_ledtX_editingFinished() { applyPosition(); }
-void TopEditTool::on_ledtY_editingFinished() { applyPosition(); }
-void TopEditTool::on_ledtWidth_editingFinished() { applySize(true); }
-void TopEditTool::on_ledtHeight_editingFinished() { applySize(false); }
+void TopEditTool::on_ledtX_editingFinished()
+{
+    applyPosition();
+}
+void TopEditTool::on_ledtY_editingFinished()
+{
+    applyPosition();
+}
+void TopEditTool::on_ledtWidth_editingFinished()
+{
+    applySize(true);
+}
+void TopEditTool::on_ledtHeight_editingFinished()
+{
+    applySize(false);
+}
 
 void TopEditTool::on_ledtRotate_editingFinished()
 {
@@ -414,7 +428,10 @@ void TopEditTool::on_ledtRotate_editingFinished()
         rotateTo(textValue(ui->ledtRotate));
 }
 
-void TopEditTool::on_btnRotate_clicked() { rotateTo(0.0f); }
+void TopEditTool::on_btnRotate_clicked()
+{
+    rotateTo(0.0f);
+}
 void TopEditTool::on_ToCenterAct()
 {
     emit signal_mainAct(idOf(MainActionId::MoveToOrigin));
@@ -487,8 +504,9 @@ void TopEditTool::updateEnabledStates()
     ui->tbtnAlign->setEnabled(n >= 2 && !blocked);
     ui->tbtnMerge->setEnabled(n >= 2 && !blocked);
     ui->tbtnInvert->setEnabled(some);
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->locationWidget, ui->sizeWidget, ui->btnLockWH, ui->btCenter, ui->btnRotate,
-                                                      ui->label_Position, ui->label_Size, ui->label_Rotate})
+    for (QWidget* w :
+         std::initializer_list<QWidget*> {ui->locationWidget, ui->sizeWidget, ui->btnLockWH, ui->btCenter,
+                                          ui->btnRotate, ui->label_Position, ui->label_Size, ui->label_Rotate})
         w->setEnabled(some);
     for (FieldEdit* edit : {ui->ledtX, ui->ledtY, ui->ledtWidth, ui->ledtHeight, ui->ledtRotate})
         edit->setEditEnabled(some);
@@ -496,7 +514,7 @@ void TopEditTool::updateEnabledStates()
     ui->tbtnCheckFill->setEnabled(some);
     ui->tbtnCheckFill->checkBox()->setEnabled(some);
     ui->tbtnCheckFill->titleLabel()->setEnabled(some);
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->fillWidget, ui->chkbFill, ui->label_Fill, ui->pbtnFillSetup})
+    for (QWidget* w : std::initializer_list<QWidget*> {ui->fillWidget, ui->chkbFill, ui->label_Fill, ui->pbtnFillSetup})
         w->setEnabled(some);
 
     if (n == 0) {
@@ -530,7 +548,8 @@ void TopEditTool::setEditAreaEnabled(bool on)
     m_editAreaEnabled = on;
     for (QWidget* w : {ui->fillWidget, ui->locationWidget, ui->rotateWidget, ui->sizeWidget})
         w->setEnabled(on);
-    for (QLayout* l : std::initializer_list<QLayout*>{ui->horizontalLayout_File, ui->horizontalLayout_7, ui->horizontalLayout_8})
+    for (QLayout* l :
+         std::initializer_list<QLayout*> {ui->horizontalLayout_File, ui->horizontalLayout_7, ui->horizontalLayout_8})
         l->setEnabled(on);
 }
 
@@ -572,7 +591,7 @@ void TopEditTool::on_FillAct(bool checked)
         return;
     if (checked) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        for (QWidget* w : std::initializer_list<QWidget*>{ui->chkbFill, ui->tbtnCheckFill->checkBox(), ui->label_Fill})
+        for (QWidget* w : std::initializer_list<QWidget*> {ui->chkbFill, ui->tbtnCheckFill->checkBox(), ui->label_Fill})
             w->setEnabled(false);
         FillParam stored;
         if (DefaultParamMgr::getDefault<FillParam>(stored) == kErrSuccess) {
@@ -589,7 +608,7 @@ void TopEditTool::on_FillAct(bool checked)
             DefaultParamMgr::setDefault<FillParam>(record);
         }
         scene->fillSelected(record, FillDialog::keepObjectsIndependent());
-        for (QWidget* w : std::initializer_list<QWidget*>{ui->chkbFill, ui->tbtnCheckFill->checkBox(), ui->label_Fill})
+        for (QWidget* w : std::initializer_list<QWidget*> {ui->chkbFill, ui->tbtnCheckFill->checkBox(), ui->label_Fill})
             w->setEnabled(true);
         QApplication::restoreOverrideCursor();
     } else if (record.isFillEnabled()) {
@@ -604,8 +623,8 @@ void TopEditTool::on_FillAct(bool checked)
 
 QList<CMenuToolButton*> TopEditTool::labelledButtons() const
 {
-    return {ui->tbtnFile, ui->tbtnRedo, ui->tbtnUndo, ui->tbtnOutline, ui->tbtnFilling, ui->tbtnArray,
-            ui->tbtnGroup, ui->tbtnGroupUn, ui->tbtnAlign, ui->tbtnInvert, ui->tbtnMerge, ui->tbtnCheckFill};
+    return {ui->tbtnFile,  ui->tbtnRedo,    ui->tbtnUndo,  ui->tbtnOutline, ui->tbtnFilling, ui->tbtnArray,
+            ui->tbtnGroup, ui->tbtnGroupUn, ui->tbtnAlign, ui->tbtnInvert,  ui->tbtnMerge,   ui->tbtnCheckFill};
 }
 
 int TopEditTool::buttonWidth(CMenuToolButton* button) const
@@ -623,11 +642,11 @@ int TopEditTool::buttonWidth(CMenuToolButton* button) const
 
 void TopEditTool::updateButtonTexts()
 {
-    const QList<QPair<CMenuToolButton*, QString>> labels = {
-        {ui->tbtnFile, QString()},          {ui->tbtnRedo, tr("恢复")},     {ui->tbtnUndo, tr("撤销")},
-        {ui->tbtnOutline, tr("轮廓")},      {ui->tbtnFilling, tr("填充")},  {ui->tbtnArray, tr("阵列")},
-        {ui->tbtnGroup, tr("Group")},       {ui->tbtnGroupUn, tr("UnGroup")}, {ui->tbtnAlign, tr("对齐")},
-        {ui->tbtnInvert, tr("翻转")},       {ui->tbtnMerge, tr("合并")},    {ui->tbtnCheckFill, tr("填充")}};
+    const QList<QPair<CMenuToolButton*, QString>> labels
+        = {{ui->tbtnFile, QString()},     {ui->tbtnRedo, tr("恢复")},       {ui->tbtnUndo, tr("撤销")},
+           {ui->tbtnOutline, tr("轮廓")}, {ui->tbtnFilling, tr("填充")},    {ui->tbtnArray, tr("阵列")},
+           {ui->tbtnGroup, tr("Group")},  {ui->tbtnGroupUn, tr("UnGroup")}, {ui->tbtnAlign, tr("对齐")},
+           {ui->tbtnInvert, tr("翻转")},  {ui->tbtnMerge, tr("合并")},      {ui->tbtnCheckFill, tr("填充")}};
     for (const auto& entry : labels)
         entry.first->setText(entry.second);
     ui->tbtnFile->titleLabel()->hide();
@@ -693,7 +712,8 @@ void TopEditTool::createMainMenu()
     m_mainMenu->addItem(0, tr("视图"), icon("mainMenuView.png"), view);
 
     CPopupMenuUx* language = sub(CPopupMenuUx::NarrowIcon);
-    language->addRadioItem(idOf(A::LanguageChinese), tr("中文"), idOf(A::LanguageChinese), params.currentLang == "tr_chs");
+    language->addRadioItem(idOf(A::LanguageChinese), tr("中文"), idOf(A::LanguageChinese),
+                           params.currentLang == "tr_chs");
     language->addRadioItem(idOf(A::LanguageEnglish), QStringLiteral("English"), idOf(A::LanguageChinese),
                            params.currentLang == "tr_en");
     language->addRadioItem(idOf(A::LanguageGerman), QStringLiteral("Deutsch"), idOf(A::LanguageChinese),
@@ -816,7 +836,7 @@ void TopEditTool::connectCommandActions()
     if (!m_receiver)
         return;
     // Unique connections: a rebuild of the menus re-wires the new group actions only once.
-    for (QAction* action : std::initializer_list<QAction*>{m_othersAct, m_groupAct, m_unGroupAct})
+    for (QAction* action : std::initializer_list<QAction*> {m_othersAct, m_groupAct, m_unGroupAct})
         connect(action, SIGNAL(triggered(bool)), m_receiver, m_othersSlot, Qt::UniqueConnection);
     connect(m_mainAct, SIGNAL(triggered(bool)), m_receiver, m_mainSlot, Qt::UniqueConnection);
 }
@@ -840,13 +860,13 @@ void TopEditTool::adjustLayout()
     ui->horizontalLayout_File->setContentsMargins(int(0.6 * c), 0, int(0.4 * c), 0);
     const bool inlineParts = isUserPartsInline();
     const int s = inlineParts ? 0 : int(1.1 * c);
-    for (QHBoxLayout* l : {ui->horizontalLayout_7, ui->horizontalLayout_File, ui->horizontalLayout_14, ui->horizontalLayout_16,
-                           ui->horizontalLayout_8})
+    for (QHBoxLayout* l : {ui->horizontalLayout_7, ui->horizontalLayout_File, ui->horizontalLayout_14,
+                           ui->horizontalLayout_16, ui->horizontalLayout_8})
         l->setSpacing(s);
     const int g = int(e * (low ? 0.2 : 0.4));
-    for (const char* name : {"horizontalLayout", "horizontalLayout_6", "horizontalLayout_11", "horizontalLayout_2",
-                             "horizontalLayout_3", "horizontalLayout_12", "horizontalLayout_13", "verticalLayout",
-                             "verticalLayout_2", "verticalLayout_3"}) {
+    for (const char* name :
+         {"horizontalLayout", "horizontalLayout_6", "horizontalLayout_11", "horizontalLayout_2", "horizontalLayout_3",
+          "horizontalLayout_12", "horizontalLayout_13", "verticalLayout", "verticalLayout_2", "verticalLayout_3"}) {
         if (auto* l = findChild<QLayout*>(QString::fromLatin1(name)))
             l->setSpacing(g);
     }

@@ -6,8 +6,8 @@
 // the two actions the main window connects to its command slots) or go straight to the current
 // document's scene, and the controls' enabled states follow that scene's selection.
 
-#include "widgets/controls/UiPropertyObj.h"
 #include "canvas/scene/DocScene.h"
+#include "widgets/controls/UiPropertyObj.h"
 
 #include <QColor>
 #include <QMetaObject>

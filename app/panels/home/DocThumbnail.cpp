@@ -91,7 +91,7 @@ DocThumbnailResult renderDocThumbnail(const QString& path, QPixmap* pixmap)
     }
     const DocThumbnailResult result = renderUncached(path, pixmap);
     if (result == DocThumbnailResult::Ok && stamped)
-        cache().insert(key, new CachedThumbnail{size, modified, *pixmap});
+        cache().insert(key, new CachedThumbnail {size, modified, *pixmap});
     else if (stamped)
         cache().remove(key);
     return result;

@@ -8,8 +8,8 @@
 
 enum class DocThumbnailResult {
     Ok,
-    CannotOpen,     // the document manager could not read the file
-    CannotDecode,   // the document gave no picture
+    CannotOpen, // the document manager could not read the file
+    CannotDecode, // the document gave no picture
 };
 
 // Renders the document at `path` into `pixmap`. The document is opened only for the picture and

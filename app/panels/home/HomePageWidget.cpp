@@ -62,7 +62,8 @@ QWidget* makeBlock(QWidget* parent, const char* name)
 
 } // namespace
 
-HomePageWidget::HomePageWidget(QWidget* parent) : CWidget(parent)
+HomePageWidget::HomePageWidget(QWidget* parent)
+    : CWidget(parent)
 {
     buildForm();
     if (AppContext* context = AppContext::instance())
@@ -159,7 +160,8 @@ void HomePageWidget::buildForm()
     auto* headingLayout = new QHBoxLayout(heading);
     headingLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
     headingLayout->setContentsMargins(0, headingLayout->contentsMargins().top(),
-                                      headingLayout->contentsMargins().right(), headingLayout->contentsMargins().bottom());
+                                      headingLayout->contentsMargins().right(),
+                                      headingLayout->contentsMargins().bottom());
     m_lblRecentFiles = new QLabel(heading);
     m_lblRecentFiles->setObjectName(QStringLiteral("lblRecentFiles"));
     QFont font = m_lblRecentFiles->font();

@@ -4,9 +4,9 @@
 // drawings. A double click opens a document; the context menu opens, renames or removes it from
 // the list; the caption can be edited in place to rename the file.
 
+#include "IUiHomePage.h"
 #include "widgets/controls/CWidget.h"
 #include "widgets/controls/ImageListView.h"
-#include "IUiHomePage.h"
 
 class QLabel;
 class QPushButton;

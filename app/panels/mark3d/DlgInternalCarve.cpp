@@ -4,7 +4,9 @@
 #include "widgets/controls/DialogAnswerHook.h"
 
 DlgInternalCarve::DlgInternalCarve(std::shared_ptr<ZurClientProcess> client, QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(std::make_unique<Ui::DlgInternalCarve>()), m_client(std::move(client))
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(std::make_unique<Ui::DlgInternalCarve>())
+    , m_client(std::move(client))
 {
     ui->setupUi(this);
     initStyle();

@@ -4,7 +4,9 @@
 #include "widgets/controls/DialogAnswerHook.h"
 
 Occ3DDialog::Occ3DDialog(std::shared_ptr<ZurClientProcess> client, QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(std::make_unique<Ui::Occ3DDialog>()), m_client(std::move(client))
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(std::make_unique<Ui::Occ3DDialog>())
+    , m_client(std::move(client))
 {
     ui->setupUi(this);
     initStyle();

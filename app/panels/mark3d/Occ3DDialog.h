@@ -1,8 +1,8 @@
 #pragma once
 
-#include "widgets/controls/CDialog.h"
 #include "mark/DevPar.h"
 #include "mark/MarkState.h"
+#include "widgets/controls/CDialog.h"
 
 #include <QString>
 

@@ -1,10 +1,13 @@
 #include "DeviceStatus.h"
 
-DeviceStatus::DeviceStatus(QWidget* parent) : CWidget(parent)
+DeviceStatus::DeviceStatus(QWidget* parent)
+    : CWidget(parent)
 {
     setObjectName(QStringLiteral("DeviceStatus"));
 }
 
 DeviceStatus::~DeviceStatus() = default;
 
-void DeviceStatus::adjustLayout() {}
+void DeviceStatus::adjustLayout()
+{
+}

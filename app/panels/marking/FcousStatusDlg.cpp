@@ -74,7 +74,8 @@ void FcousStatusDlg::slot_devFocusStatus(DevPar devPar, bool status)
     m_ended = true;
     ZurDevMgr::instance()->setGpoValue(focusOutput(), false);
 
-    const int delaySeconds = ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("FocusingCompletedCloseDelayed"), 0);
+    const int delaySeconds
+        = ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("FocusingCompletedCloseDelayed"), 0);
     if (delaySeconds <= 0) {
         CMessageBox::showShared(tr("对焦完成，可以开始标刻"));
     } else {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/controls/CDialog.h"
 #include "param/DeviceRecords.h"
+#include "widgets/controls/CDialog.h"
 #include "zurDI/DevPar.h"
 
 namespace Ui {
@@ -13,8 +13,7 @@ class FcousStatusDlg;
 // the controller reports the end of the focus run and tells the user that marking can start; a
 // failed focus sounds the buzzer ("buzzerGpo") until the user has read the failure message.
 // Stop, Escape and the close button only close the window.
-class FcousStatusDlg : public CDialog
-{
+class FcousStatusDlg : public CDialog {
     Q_OBJECT
 public:
     explicit FcousStatusDlg(QWidget* parent = nullptr);

@@ -2,32 +2,32 @@
 
 #include "ui_MarkMgrDlgKEV.h"
 
-#include "core/context/AppContext.h"
-#include "core/context/MainActionId.h"
-#include "panels/device/ConfigParamDlg.h"
-#include "widgets/controls/CMessageBox.h"
-#include "canvas/scene/DocScene.h"
-#include "canvas/scene/DocView.h"
 #include "FcousStatusDlg.h"
 #include "MarkRequest.h"
 #include "MarkSet.h"
-#include "mark/MarkControl.h"
-#include "canvas/scene/CurrentDocScene.h"
-#include "canvas/items/ObjectListLink.h"
-#include "core/context/AppShell.h"
 #include "MarkStatusDlg.h"
+#include "VisionMarkStatusDlg.h"
+#include "canvas/items/ObjectListLink.h"
+#include "canvas/scene/CurrentDocScene.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "core/context/AppContext.h"
+#include "core/context/AppShell.h"
+#include "core/context/MainActionId.h"
 #include "core/context/MesSignals.h"
-#include "core/translations/Translate.h"
-#include "panels/peripherals/SerialScreen.h"
-#include "shape/ShapeEntity.h"
 #include "core/settings/ShortKeyMgr.h"
 #include "core/settings/UiParam.h"
-#include "widgets/controls/FormUtils.h"
-#include "utils/Logger.h"
+#include "core/translations/Translate.h"
 #include "core/utils/Display.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
-#include "VisionMarkStatusDlg.h"
+#include "mark/MarkControl.h"
+#include "panels/device/ConfigParamDlg.h"
+#include "panels/peripherals/SerialScreen.h"
+#include "shape/ShapeEntity.h"
+#include "utils/Logger.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/FormUtils.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -54,7 +54,6 @@ std::shared_ptr<ZurClientProcess> deviceClient()
 {
     return AppContext::deviceClient();
 }
-
 
 // The part count and the last part's time of the current device; zeros without one.
 MarkCountData currentCountData()

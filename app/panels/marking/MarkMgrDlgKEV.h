@@ -1,9 +1,9 @@
 #pragma once
 
-#include "widgets/controls/CWidget.h"
 #include "mark/DevPar.h"
 #include "mark/MarkState.h"
 #include "param/DeviceRecords.h"
+#include "widgets/controls/CWidget.h"
 
 #include <QMetaObject>
 #include <QSharedPointer>
@@ -101,7 +101,6 @@ public slots:
     void slot_PenSwitchEvent(DevPar devPar, int event);
 
 private:
-
     // The document of the current tab; null on the home tab.
     std::shared_ptr<ZurDoc> currentDocument() const;
     // Gives the document the axis type and circumference of the current marking mode.

@@ -46,7 +46,7 @@ float circumference(float diameter);
 // What an axis run needs besides the device parameters.
 struct AxisRun {
     ZurRotMoveCtrlData control; // the rotary-move record the run carries
-    int axisKind = 0;           // 0 expansion, 1 roller, 2 clamp
+    int axisKind = 0; // 0 expansion, 1 roller, 2 clamp
 };
 
 // Prepares an axis run of the marking type (1 roller, 2 expansion, 3 clamp) in the copy of
@@ -64,15 +64,15 @@ void addMarkingReport(ZurLaserSet& set, int32_t count, uint32_t timeMs, int32_t 
 // What a controller's trigger message (ids 1 and 16) asks for. The first keyword at the start of
 // the text decides; the order matters because "redSigTrip" begins three longer keywords.
 enum class Trigger {
-    PreviewOneKey,     // "redSigTripOneKey"
-    MarkOneKey,        // "markSigTripOneKey"
-    RedToMark,         // "redToMarkSigTrip"
-    StopRed,           // "redSigTripStop"
-    StopRedStartMark,  // "stopRedStartMarkSigTrip"
-    Pause,             // "markSigTripPause"
-    Resume,            // "markSigTripContinue"
-    Preview,           // "redSigTrip"
-    InputPort,         // none of them: the start-mark input port
+    PreviewOneKey, // "redSigTripOneKey"
+    MarkOneKey, // "markSigTripOneKey"
+    RedToMark, // "redToMarkSigTrip"
+    StopRed, // "redSigTripStop"
+    StopRedStartMark, // "stopRedStartMarkSigTrip"
+    Pause, // "markSigTripPause"
+    Resume, // "markSigTripContinue"
+    Preview, // "redSigTrip"
+    InputPort, // none of them: the start-mark input port
 };
 Trigger triggerOf(const QByteArray& message);
 

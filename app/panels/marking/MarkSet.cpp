@@ -2,21 +2,21 @@
 
 #include "ui_MarkSet.h"
 
-#include "core/context/AppContext.h"
+#include "SelectionMarkEdit.h"
 #include "canvas/scene/CurrentDocScene.h"
+#include "core/context/AppContext.h"
 #include "core/context/AppShell.h"
 #include "core/context/MesSignals.h"
 #include "core/editions/IOEMObject.h"
 #include "core/settings/UiParam.h"
-#include "widgets/controls/FormUtils.h"
 #include "core/utils/Display.h"
 #include "core/utils/IniFiles.h"
-#include "panels/vision/Vision.h"
-#include "widgets/controls/CMessageBox.h"
-#include "SelectionMarkEdit.h"
 #include "panels/peripherals/SerialScreen.h"
+#include "panels/vision/Vision.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeEntity.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/FormUtils.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurDoc.h"
@@ -65,7 +65,10 @@ void setRange(QSlider* slider, CNumberIntEdit* edit, int min, int max)
 
 } // namespace
 
-MarkSet::MarkSet(QWidget* parent) : CWidget(parent), ui(new Ui::MarkSet_RUX), penTable(kPenCount)
+MarkSet::MarkSet(QWidget* parent)
+    : CWidget(parent)
+    , ui(new Ui::MarkSet_RUX)
+    , penTable(kPenCount)
 {
     s_instance = this;
     ui->setupUi(this);
@@ -149,9 +152,10 @@ MarkSet::MarkSet(QWidget* parent) : CWidget(parent), ui(new Ui::MarkSet_RUX), pe
     }
     connect(ui->checkBox_BatchFill, &QCheckBox::clicked, this,
             [this](bool checked) { setVisionPanelVisible(checked, currentMarkMode() != ModeBatch); });
-    for (QWidget* w : {static_cast<QWidget*>(ui->label_AutoFocus_Help), static_cast<QWidget*>(ui->label_ManulFocus_Help),
-                       static_cast<QWidget*>(ui->label_CameraLocate_Help), static_cast<QWidget*>(ui->btn_test_zheng_2),
-                       static_cast<QWidget*>(ui->btn_test_fan_2)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui->label_AutoFocus_Help), static_cast<QWidget*>(ui->label_ManulFocus_Help),
+          static_cast<QWidget*>(ui->label_CameraLocate_Help), static_cast<QWidget*>(ui->btn_test_zheng_2),
+          static_cast<QWidget*>(ui->btn_test_fan_2)})
         w->installEventFilter(this);
     ui->widget_RotatingAxis->show();
     ui->radioButton_Roller->hide();
@@ -322,7 +326,7 @@ void MarkSet::speedRange(int mode, int& min, int& max)
     case ModeRoller:
     case ModeExpansion:
     case ModeClamp: {
-        const ExtAxisPar& axis = mode == ModeRoller ? axes.rollerParExt
+        const ExtAxisPar& axis = mode == ModeRoller      ? axes.rollerParExt
                                  : mode == ModeExpansion ? axes.rotMoveParExt
                                                          : axes.clampParExt;
         min = 1;
@@ -536,13 +540,13 @@ void MarkSet::setParamWidgetsVisible(bool visible)
     if (selectionUpdateDepth != 0)
         pendingParamVisible = visible;
     paramVisible = visible;
-    for (QWidget* w : {static_cast<QWidget*>(ui->rb_blue), static_cast<QWidget*>(ui->rb_Red),
-                       static_cast<QWidget*>(ui->widget), static_cast<QWidget*>(ui->label_8),
-                       static_cast<QWidget*>(ui->label_4), static_cast<QWidget*>(ui->label_7),
-                       static_cast<QWidget*>(ui->sliderPower), static_cast<QWidget*>(ui->labelPower),
-                       static_cast<QWidget*>(ui->labelTimes), static_cast<QWidget*>(ui->horizontalWidget),
-                       static_cast<QWidget*>(ui->horizontalWidget_2), static_cast<QWidget*>(ui->horizontalWidget_8),
-                       static_cast<QWidget*>(ui->horizontalWidget_9), static_cast<QWidget*>(ui->horizontalWidget_10)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui->rb_blue), static_cast<QWidget*>(ui->rb_Red), static_cast<QWidget*>(ui->widget),
+          static_cast<QWidget*>(ui->label_8), static_cast<QWidget*>(ui->label_4), static_cast<QWidget*>(ui->label_7),
+          static_cast<QWidget*>(ui->sliderPower), static_cast<QWidget*>(ui->labelPower),
+          static_cast<QWidget*>(ui->labelTimes), static_cast<QWidget*>(ui->horizontalWidget),
+          static_cast<QWidget*>(ui->horizontalWidget_2), static_cast<QWidget*>(ui->horizontalWidget_8),
+          static_cast<QWidget*>(ui->horizontalWidget_9), static_cast<QWidget*>(ui->horizontalWidget_10)})
         w->setVisible(visible);
     if (!visible)
         ShowSpeed(-1);
@@ -686,14 +690,15 @@ void MarkSet::writeSelection(const std::vector<std::pair<int, double>>& values, 
     // A drag that ended without its release (the slider was hidden) ends its edit here.
     if (sliderEdit) {
         const bool dragging = ui->sliderPower->isSliderDown() || ui->sliderDeep->isSliderDown()
-            || ui->sliderDeep2->isSliderDown() || ui->sliderFrequency->isSliderDown() || ui->sliderTimes->isSliderDown();
+                              || ui->sliderDeep2->isSliderDown() || ui->sliderFrequency->isSliderDown()
+                              || ui->sliderTimes->isSliderDown();
         if (!dragging)
             sliderEdit.reset();
     }
     std::vector<MarkValue> list;
     list.reserve(values.size());
     for (const auto& [kind, value] : values)
-        list.push_back(MarkValue{kind, value});
+        list.push_back(MarkValue {kind, value});
     writeSelectedMarkValues(*scene, list, pen);
 }
 
@@ -891,7 +896,8 @@ void MarkSet::applyScaledLayout()
 
 void MarkSet::alignLabelWidths()
 {
-    const int w = std::max(ui->widget_AutoFocusLabel->sizeHint().width(), ui->widget_ManulFocusLabel->sizeHint().width());
+    const int w
+        = std::max(ui->widget_AutoFocusLabel->sizeHint().width(), ui->widget_ManulFocusLabel->sizeHint().width());
     if (w > 0) {
         ui->widget_AutoFocusLabel->setFixedWidth(w + 5);
         ui->widget_ManulFocusLabel->setFixedWidth(w + 5);

@@ -6,10 +6,10 @@
 // current document's scene, and the axis, focus and camera tools beside them. One panel exists; the
 // main window creates it without parent and places it.
 
-#include "widgets/controls/CWidget.h"
 #include "canvas/scene/DocScene.h"
 #include "mark/DevPar.h"
 #include "param/DeviceRecords.h"
+#include "widgets/controls/CWidget.h"
 
 #include <QMetaObject>
 #include <QSharedPointer>

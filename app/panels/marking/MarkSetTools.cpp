@@ -5,10 +5,10 @@
 
 #include "ui_MarkSet.h"
 
-#include "core/settings/UiParam.h"
-#include "widgets/controls/CLabelTooltip.h"
 #include "canvas/scene/DocView.h"
+#include "core/settings/UiParam.h"
 #include "core/utils/Theme.h"
+#include "widgets/controls/CLabelTooltip.h"
 
 #include <QEvent>
 #include <QHelpEvent>
@@ -79,30 +79,54 @@ void MarkSet::on_borderWidth_textEdited(QString text)
 // These drive the machine through the axis-move dialog, the height module and the camera; the
 // panel offers the controls, the moves themselves belong to those tools.
 
-void MarkSet::on_pushButton_AutoFocus_clicked() {}
+void MarkSet::on_pushButton_AutoFocus_clicked()
+{
+}
 
-void MarkSet::slotMoveZAxis(float) {}
+void MarkSet::slotMoveZAxis(float)
+{
+}
 
-void MarkSet::on_pbTurn_clicked() {}
+void MarkSet::on_pbTurn_clicked()
+{
+}
 
-void MarkSet::on_btn_test_zheng_clicked() {}
+void MarkSet::on_btn_test_zheng_clicked()
+{
+}
 
-void MarkSet::on_btn_test_fan_clicked() {}
+void MarkSet::on_btn_test_fan_clicked()
+{
+}
 
-void MarkSet::on_btn_test_zheng_2_clicked() {}
+void MarkSet::on_btn_test_zheng_2_clicked()
+{
+}
 
-void MarkSet::on_btn_test_fan_2_clicked() {}
+void MarkSet::on_btn_test_fan_2_clicked()
+{
+}
 
-void MarkSet::on_borderWidth_ptn_clicked() {}
+void MarkSet::on_borderWidth_ptn_clicked()
+{
+}
 
-void MarkSet::on_pushButton_CameraLocate_Refresh_clicked() {}
+void MarkSet::on_pushButton_CameraLocate_Refresh_clicked()
+{
+}
 
-void MarkSet::onDeviceFocusKey(int) {}
+void MarkSet::onDeviceFocusKey(int)
+{
+}
 
 // The height measurement button stays hidden, and the manual Z distance is read when a move starts.
-void MarkSet::on_pushButton_HCalib_clicked() {}
+void MarkSet::on_pushButton_HCalib_clicked()
+{
+}
 
-void MarkSet::on_lineEdit_FocusDistance_textEdited(QString) {}
+void MarkSet::on_lineEdit_FocusDistance_textEdited(QString)
+{
+}
 
 // ---- Help balloons -------------------------------------------------------------------------------
 
@@ -120,7 +144,8 @@ bool MarkSet::eventFilter(QObject* watched, QEvent* event)
          "<span style='color:#FFFFFF;'>用罩子遮挡光线，对焦更精准</span><a href='AutoFocus_Help' "
          "style='color:#5C68FF;'>了解更多</a>",
          ui->widget_AutoFocusPanel},
-        {ui->label_ManulFocus_Help, "<span style='color:#FFFFFF;'>手动调焦，点击Z+ 激光头上升，点击Z- 激光头下降</span>",
+        {ui->label_ManulFocus_Help,
+         "<span style='color:#FFFFFF;'>手动调焦，点击Z+ 激光头上升，点击Z- 激光头下降</span>",
          ui->widget_ManualFocusPanel},
         {ui->label_CameraLocate_Help,
          "<span style='color:#FFFFFF;'>拍照前，确保材料平整并完成 对焦，有利于提升定位精度</span>",

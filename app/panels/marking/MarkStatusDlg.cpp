@@ -3,12 +3,12 @@
 
 #include "core/context/AppContext.h"
 #include "core/context/MesSignals.h"
+#include "core/translations/Translate.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
-#include "widgets/controls/CMessageBox.h"
 #include "mark/MarkControl.h"
-#include "core/translations/Translate.h"
 #include "panels/peripherals/SerialScreen.h"
+#include "widgets/controls/CMessageBox.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -201,7 +201,8 @@ void MarkStatusDlg::onTimeout()
     ui->label_remaining->setText(timeText(remainingCaption(), std::max<qint64>(remaining, 1000)));
 }
 
-void MarkStatusDlg::startMaterialTestMark(std::shared_ptr<ZurDev> dev, ZurMarkCtrlData& ctrl, std::shared_ptr<ZurDoc> doc)
+void MarkStatusDlg::startMaterialTestMark(std::shared_ptr<ZurDev> dev, ZurMarkCtrlData& ctrl,
+                                          std::shared_ptr<ZurDoc> doc)
 {
     m_dev = std::move(dev);
     m_ctrl = ctrl;
@@ -226,10 +227,13 @@ void MarkStatusDlg::startMaterialTestMark(std::shared_ptr<ZurDev> dev, ZurMarkCt
     worker->setObjectName(QStringLiteral("MaterialTestWorker"));
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     // Bound to the dialog: a worker that returns after the dialog has gone reaches nothing.
-    connect(worker, &QThread::finished, this, [this] {
-        m_testWorkerRunning = false;
-        emit signal_updateUI(0);
-    }, Qt::QueuedConnection);
+    connect(
+        worker, &QThread::finished, this,
+        [this] {
+            m_testWorkerRunning = false;
+            emit signal_updateUI(0);
+        },
+        Qt::QueuedConnection);
     m_testWorkerRunning = true;
     m_testCancelled = false;
     worker->start();

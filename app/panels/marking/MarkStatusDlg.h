@@ -1,9 +1,9 @@
 #pragma once
 
-#include "widgets/controls/CDialog.h"
 #include "mark/MarkState.h"
 #include "param/DeviceRecords.h"
 #include "utils/SdkError.h"
+#include "widgets/controls/CDialog.h"
 #include "zurDI/DevPar.h"
 
 #include <QElapsedTimer>
@@ -35,8 +35,7 @@ class MarkStatusDlg;
 // The dialog closes itself when the device reports state 0 or 1 (not during a material test, which
 // ends when its worker returns). While any dialog exists s_isOpen is set; the hardware keys read it.
 // The serial touch screen gets the estimate (event 24) and, when the dialog goes, events 22 and 24.
-class MarkStatusDlg : public CDialog
-{
+class MarkStatusDlg : public CDialog {
     Q_OBJECT
 public:
     explicit MarkStatusDlg(QWidget* parent = nullptr);

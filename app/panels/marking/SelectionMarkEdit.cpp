@@ -91,7 +91,7 @@ int writeSelectedMarkValues(DocScene& scene, const std::vector<MarkValue>& value
         DocSceneActionGroup group(&scene, objects);
         // The copies hold the pen from before, so the pen follows them.
         for (const auto& [entity, copy] : edits)
-            doc->editShape(ShapeList{entity}, copy);
+            doc->editShape(ShapeList {entity}, copy);
         if (!penShapes.empty())
             scene.setSelectedPen(pen);
     }

@@ -1,10 +1,10 @@
 #include "ALLPenPara.h"
 #include "ui_ALLPenPara.h"
 
+#include "PenDisplay.h"
+#include "canvas/scene/DocScene.h"
 #include "core/settings/UiParam.h"
 #include "widgets/controls/CMessageBox.h"
-#include "canvas/scene/DocScene.h"
-#include "PenDisplay.h"
 
 #include "zurDI/ZurDoc.h"
 
@@ -26,20 +26,22 @@ ALLPenPara::ALLPenPara(QWidget* parent, ZurPenParam* pen, QSharedPointer<DocScen
     updatePenData(false);
 
     // The reset, default-management and document-default actions and these fields are not offered.
-    for (QWidget* w : std::initializer_list<QWidget*>{
+    for (QWidget* w : std::initializer_list<QWidget*> {
              ui->btn_reset, ui->btn_defaultMgr, ui->btn_setAsDefaultPen, ui->chk_vectorDot, ui->chk_jitter,
              ui->label_jumpMaxDelay, ui->lineEdit_jumpMaxDelay, ui->label_3, ui->label_jumpMaxDist,
              ui->lineEdit_jumpMaxDist, ui->label_4, ui->label_openingLag, ui->lineEdit_openingLag, ui->label_11,
              ui->lineEdit_effectWaitTime})
         w->hide();
 
-    for (QLineEdit* edit : std::initializer_list<QLineEdit*>{
-             ui->lineEdit_penName, ui->lineEdit_markNum, ui->lineEdit_speed, ui->lineEdit_power,
-             ui->lineEdit_current, ui->lineEdit_frequency, ui->lineEdit_mopaPulseWidth, ui->lineEdit_QPulseWidth,
-             ui->lineEdit_openDelay, ui->lineEdit_offDelay, ui->lineEdit_endDelay, ui->lineEdit_cornerDelay,
-             ui->lineEdit_jumpSpeed, ui->lineEdit_jumpMinDelay, ui->lineEdit_jumpMaxDelay, ui->lineEdit_jumpMaxDist,
-             ui->lineEdit_perPointPulses, ui->lineEdit_circleDiameter, ui->lineEdit_space, ui->lineEdit_openingLag,
-             ui->lineEdit_dotTime, ui->lineEdit_effectWaitTime})
+    for (QLineEdit* edit : std::initializer_list<QLineEdit*> {
+             ui->lineEdit_penName,        ui->lineEdit_markNum,        ui->lineEdit_speed,
+             ui->lineEdit_power,          ui->lineEdit_current,        ui->lineEdit_frequency,
+             ui->lineEdit_mopaPulseWidth, ui->lineEdit_QPulseWidth,    ui->lineEdit_openDelay,
+             ui->lineEdit_offDelay,       ui->lineEdit_endDelay,       ui->lineEdit_cornerDelay,
+             ui->lineEdit_jumpSpeed,      ui->lineEdit_jumpMinDelay,   ui->lineEdit_jumpMaxDelay,
+             ui->lineEdit_jumpMaxDist,    ui->lineEdit_perPointPulses, ui->lineEdit_circleDiameter,
+             ui->lineEdit_space,          ui->lineEdit_openingLag,     ui->lineEdit_dotTime,
+             ui->lineEdit_effectWaitTime})
         connect(edit, &QLineEdit::editingFinished, this, &ALLPenPara::slot_editPenData);
     connect(ui->chk_vectorDot, &QGroupBox::clicked, this, &ALLPenPara::slot_editPenData);
     connect(ui->chk_jitter, &QGroupBox::clicked, this, &ALLPenPara::slot_editPenData);

@@ -19,8 +19,7 @@ class ALLPenPara;
 // place, every finished edit at once; exec() returns 1 when the user confirms, and penParam() is
 // the edited record. The pen number is shown, never written. The reset, default-value management
 // and document-default actions keep their slots, but the form offers no button for them.
-class ALLPenPara : public CDialog
-{
+class ALLPenPara : public CDialog {
     Q_OBJECT
 public:
     // `pen` is owned by the caller and must outlive the dialog; `scene` may be null.

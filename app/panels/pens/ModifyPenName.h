@@ -12,8 +12,7 @@ class ModifyPenName;
 
 // Asks for one line of text, a name (of a pen, a pen library entry or a document tab). The
 // caller cuts the name to the length its field holds.
-class ModifyPenName : public CDialog
-{
+class ModifyPenName : public CDialog {
     Q_OBJECT
 public:
     ModifyPenName(QWidget* parent, const QString& text);

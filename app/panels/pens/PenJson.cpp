@@ -129,14 +129,14 @@ bool readPen(const QJsonObject& o, int index, const PenJson::Limits& limits, Zur
         }
 
         const double d = v.toDouble();
-        const bool isWhole = v.isDouble() && std::floor(d) == d
-            && d >= double(std::numeric_limits<int32_t>::min()) && d <= double(std::numeric_limits<int32_t>::max());
+        const bool isWhole = v.isDouble() && std::floor(d) == d && d >= double(std::numeric_limits<int32_t>::min())
+                             && d <= double(std::numeric_limits<int32_t>::max());
         if (!v.isDouble() || (k.kind == Kind::Whole && !isWhole)) {
             problem = typeProblem(index, key, k.kind);
             return false;
         }
         const PenRanges::Range shared = PenRanges::ofPenKey(k.name);
-        const PenJson::Range range = limits.value(key, PenJson::Range{shared.min, shared.max});
+        const PenJson::Range range = limits.value(key, PenJson::Range {shared.min, shared.max});
         if (d < range.min || d > range.max) {
             problem = QCoreApplication::translate("PenJson", "Pen %1: \"%2\" is %3, outside the range %4 to %5.")
                           .arg(index)

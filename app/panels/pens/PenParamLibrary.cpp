@@ -1,9 +1,9 @@
 #include "PenParamLibrary.h"
 #include "ui_PenParamLibrary.h"
 
-#include "widgets/controls/CMessageBox.h"
 #include "ModifyPenName.h"
 #include "PenDisplay.h"
+#include "widgets/controls/CMessageBox.h"
 
 #include "zurDI/ZurParamMgr.h"
 
@@ -80,9 +80,9 @@ void PenParamLibrary::on_btn_curParamSaveAs_clicked()
     ZurPenParam entry = m_pen;
     entry.setName(name.toStdString());
     if (match >= 0) {
-        const int answer =
-            CMessageBox::show(this, tr("The Parameter Name Already Exists! Do You Cover The Old Parameters?"),
-                              CMessageBox::titleAsk(), CMessageBox::Yes | CMessageBox::No);
+        const int answer
+            = CMessageBox::show(this, tr("The Parameter Name Already Exists! Do You Cover The Old Parameters?"),
+                                CMessageBox::titleAsk(), CMessageBox::Yes | CMessageBox::No);
         if (answer != CMessageBox::Yes)
             return;
         entry.penId = match;

@@ -18,8 +18,7 @@ class PenParamLibrary;
 //
 // Use: construct, setPenParam(), initList(), exec(); on 1, penParam() is the chosen entry (or the
 // caller's pen when none was chosen).
-class PenParamLibrary : public CDialog
-{
+class PenParamLibrary : public CDialog {
     Q_OBJECT
 public:
     explicit PenParamLibrary(QWidget* parent = nullptr);

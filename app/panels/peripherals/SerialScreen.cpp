@@ -26,9 +26,9 @@ Q_LOGGING_CATEGORY(lcScreen, "quorix.screen")
 namespace {
 
 constexpr int kBufferSize = 256;
-constexpr int kMaxScreenFrame = 64;  // longest A5 5A frame the screen sends
-constexpr int kMaxSentFrame = 99;    // longest frame we send
-constexpr int kPassThroughRx = 248;  // receive capacity of the controller's pass-through
+constexpr int kMaxScreenFrame = 64; // longest A5 5A frame the screen sends
+constexpr int kMaxSentFrame = 99; // longest frame we send
+constexpr int kPassThroughRx = 248; // receive capacity of the controller's pass-through
 
 // One complete frame taken from the receive buffer.
 struct Packet {
@@ -77,7 +77,11 @@ QByteArray eventBody(int type, float value)
     const uint16_t v = static_cast<uint16_t>(static_cast<uint64_t>(whole) & 0xFFFF);
     QByteArray b;
     switch (type) {
-    case 1: case 2: case 3: case 4: case 5:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
         b = QByteArray::fromHex("03804F");
         b.append(char(type));
         break;
@@ -98,7 +102,10 @@ QByteArray eventBody(int type, float value)
         appendWord(b, w);
         break;
     }
-    case 9: case 10: case 11: case 12:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
         b = QByteArray::fromHex("058205A800");
         b.append(char(type - 9));
         break;
@@ -219,8 +226,8 @@ void dispatch(const Packet& p)
 
     switch (p.kind) {
     case 1: {
-        const uint32_t event = (uint32_t(byteAt(0)) << 24) | (uint32_t(byteAt(1)) << 16)
-            | (uint32_t(byteAt(2)) << 8) | uint32_t(byteAt(3));
+        const uint32_t event = (uint32_t(byteAt(0)) << 24) | (uint32_t(byteAt(1)) << 16) | (uint32_t(byteAt(2)) << 8)
+                               | uint32_t(byteAt(3));
         emit relay->signal_Com_Key(info.devPar, 0, int(event));
         break;
     }
@@ -233,11 +240,20 @@ void dispatch(const Packet& p)
         qCDebug(lcScreen, "Command: uAddr1 == 0x%X && uAddr2 == 0x%X  0xE0 = %X ", addressLow, 0xE0, valueLow);
         int key = -1;
         switch (addressLow) {
-        case 0xA0: key = 4; break;
-        case 0xC0: key = 12; break;
-        case 0xE0: key = 10; break;
-        case 0xF0: key = 11; break;
-        default: break;
+        case 0xA0:
+            key = 4;
+            break;
+        case 0xC0:
+            key = 12;
+            break;
+        case 0xE0:
+            key = 10;
+            break;
+        case 0xF0:
+            key = 11;
+            break;
+        default:
+            break;
         }
         if (key >= 0 && (valueLow == 0 || valueLow == 1))
             emit relay->signal_Com_Key(info.devPar, key, valueLow);

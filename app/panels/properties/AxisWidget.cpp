@@ -7,7 +7,9 @@
 
 #include <QSignalBlocker>
 
-AxisWidget::AxisWidget(QWidget* parent) : PropWidget(parent), ui(std::make_unique<Ui::AxisWidget>())
+AxisWidget::AxisWidget(QWidget* parent)
+    : PropWidget(parent)
+    , ui(std::make_unique<Ui::AxisWidget>())
 {
     ui->setupUi(this);
     // Not translated: unit names as the machine's documents write them.

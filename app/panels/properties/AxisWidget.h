@@ -5,8 +5,8 @@
 // parameter set 0. The page applies only through on_edit (applyToObject); it does not follow
 // language changes.
 
-#include "canvas/records/DS_Axis.h"
 #include "PropWidget.h"
+#include "canvas/records/DS_Axis.h"
 
 #include <QSharedPointer>
 

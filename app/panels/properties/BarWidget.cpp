@@ -1,15 +1,15 @@
 #include "BarWidget.h"
 #include "ui_BarWidget.h"
 
-#include "core/utils/Theme.h"
-#include "widgets/controls/FormUtils.h"
+#include "CodePageTools.h"
+#include "TextFontTools.h"
 #include "canvas/dialogs/BarPropertyDialog.h"
 #include "canvas/scene/DocScene.h"
 #include "core/context/AppContext.h"
 #include "core/translations/Translate.h"
-#include "CodePageTools.h"
-#include "TextFontTools.h"
+#include "core/utils/Theme.h"
 #include "shape/CodeEntities.h"
+#include "widgets/controls/FormUtils.h"
 
 #include <QIcon>
 #include <QScopedValueRollback>
@@ -19,16 +19,18 @@ namespace {
 bool sameRecord(const DS_BarCode& a, const DS_BarCode& b)
 {
     return a.codeType == b.codeType && a.flags.bits == b.flags.bits && a.height == b.height
-        && a.moduleWidth == b.moduleWidth && a.margin == b.margin && a.reverse == b.reverse && a.content == b.content
-        && a.dataRecordParam == b.dataRecordParam && a.enableDataSource == b.enableDataSource
-        && a.textParam == b.textParam && a.pathTextParam == b.pathTextParam && a.textFillParam == b.textFillParam
-        && a.textPenNo == b.textPenNo && a.textOffset.x() == b.textOffset.x() && a.textOffset.y() == b.textOffset.y()
-        && a.textMask == b.textMask && codepages::sameSources(a.dataSourceList, b.dataSourceList);
+           && a.moduleWidth == b.moduleWidth && a.margin == b.margin && a.reverse == b.reverse && a.content == b.content
+           && a.dataRecordParam == b.dataRecordParam && a.enableDataSource == b.enableDataSource
+           && a.textParam == b.textParam && a.pathTextParam == b.pathTextParam && a.textFillParam == b.textFillParam
+           && a.textPenNo == b.textPenNo && a.textOffset.x() == b.textOffset.x() && a.textOffset.y() == b.textOffset.y()
+           && a.textMask == b.textMask && codepages::sameSources(a.dataSourceList, b.dataSourceList);
 }
 
 } // namespace
 
-BarWidget::BarWidget(QWidget* parent) : PropWidget(parent), ui(std::make_unique<Ui::BarWidget>())
+BarWidget::BarWidget(QWidget* parent)
+    : PropWidget(parent)
+    , ui(std::make_unique<Ui::BarWidget>())
 {
     ui->setupUi(this);
     initStyle();

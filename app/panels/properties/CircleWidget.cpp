@@ -8,7 +8,9 @@
 
 #include <cmath>
 
-CircleWidget::CircleWidget(QWidget* parent) : PropWidget(parent), ui(new Ui::CircleWidget)
+CircleWidget::CircleWidget(QWidget* parent)
+    : PropWidget(parent)
+    , ui(new Ui::CircleWidget)
 {
     ui->setupUi(this);
     initStyle();

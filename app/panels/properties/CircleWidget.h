@@ -3,8 +3,8 @@
 // The circle page of the object property panel: start angle, sweep angle and direction of a
 // circle, ellipse or arc.
 
-#include "canvas/records/DS_Circle.h"
 #include "PropWidget.h"
+#include "canvas/records/DS_Circle.h"
 
 #include <QSharedPointer>
 

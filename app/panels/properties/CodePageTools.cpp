@@ -4,12 +4,12 @@
 #include "widgets/controls/CComboBox.h"
 
 #include "TextFontTools.h"
+#include "VariantWidget.h"
 #include "canvas/dialogs/FillDialog.h"
 #include "canvas/dialogs/OutputFileDialog.h"
 #include "canvas/scene/DocScene.h"
-#include "shape/ShapeEntity.h"
-#include "VariantWidget.h"
 #include "dataSource/DataSourceEntity.h"
+#include "shape/ShapeEntity.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -87,8 +87,8 @@ bool editOutputFile(QWidget* page, DataRecordParam& record)
 
 void showNoFont(QWidget* page)
 {
-    CMessageBox::show(page, QCoreApplication::translate("CodePage", "没有安装字体，条码的文字无法设置"), CMessageBox::titleTip(),
-                      CMessageBox::Ok);
+    CMessageBox::show(page, QCoreApplication::translate("CodePage", "没有安装字体，条码的文字无法设置"),
+                      CMessageBox::titleTip(), CMessageBox::Ok);
 }
 
 void editObjectFill(QWidget* page, const QSharedPointer<InteractiveObject>& object)

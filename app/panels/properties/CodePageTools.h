@@ -4,12 +4,12 @@
 // font in a font list, the glyph warning of the element list, and the check of a code record on a
 // scratch code before it is written.
 
-#include "widgets/controls/CMessageBox.h"
-#include "dataSource/DataSourceEntityList.h"
 #include "core/translations/Translate.h"
+#include "dataSource/DataSourceEntityList.h"
 #include "param/ShapeRecords.h"
 #include "shape/Fonts.h"
 #include "utils/SdkError.h"
+#include "widgets/controls/CMessageBox.h"
 
 #include <QSharedPointer>
 
@@ -56,8 +56,7 @@ enum class Check { Ok, PreviewFailed, ContentFailed };
 // Tries a code record on a scratch code. With variable data and elements, their preview must be
 // encodable first (the library's own error is shown); then the content to mark must be, else
 // "Content not supported" is shown whatever the library said.
-template <class Object, class Record>
-Check checkCodeRecord(QWidget* page, const Record& record)
+template <class Object, class Record> Check checkCodeRecord(QWidget* page, const Record& record)
 {
     std::wstring content = record.content;
     if (record.enableDataSource && !record.dataSourceList.empty()) {

@@ -4,7 +4,9 @@
 
 #include "widgets/controls/DialogAnswerHook.h"
 
-CustomValueDialog::CustomValueDialog(QWidget* parent) : CDialog(parent), ui(new Ui::CustomValueDialog)
+CustomValueDialog::CustomValueDialog(QWidget* parent)
+    : CDialog(parent)
+    , ui(new Ui::CustomValueDialog)
 {
     ui->setupUi(this);
     initStyle();

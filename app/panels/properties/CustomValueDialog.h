@@ -8,8 +8,7 @@ class CustomValueDialog;
 
 // The small dialog in which one sign of a date or time element is edited: what the sign stands
 // for on the left, the sign on the right. The caller sets the window title.
-class CustomValueDialog : public CDialog
-{
+class CustomValueDialog : public CDialog {
     Q_OBJECT
 public:
     explicit CustomValueDialog(QWidget* parent = nullptr);

@@ -4,7 +4,9 @@
 #include "canvas/items/DelayObject.h"
 #include "core/context/AppContext.h"
 
-DelayWidget::DelayWidget(QWidget* parent) : PropWidget(parent), ui(std::make_unique<Ui::DelayWidget>())
+DelayWidget::DelayWidget(QWidget* parent)
+    : PropWidget(parent)
+    , ui(std::make_unique<Ui::DelayWidget>())
 {
     ui->setupUi(this);
     ui->edit_time->setRange(0, 99999999, 0);

@@ -3,8 +3,8 @@
 // The property page of a delay step: the waiting time in milliseconds. It applies only through
 // on_edit (applyToObject).
 
-#include "canvas/records/DS_Delay.h"
 #include "PropWidget.h"
+#include "canvas/records/DS_Delay.h"
 
 #include <QSharedPointer>
 

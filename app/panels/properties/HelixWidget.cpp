@@ -1,8 +1,8 @@
 #include "HelixWidget.h"
 #include "ui_HelixWidget.h"
 
-#include "widgets/controls/CDoubleValidator.h"
 #include "canvas/items/HelixObject.h"
+#include "widgets/controls/CDoubleValidator.h"
 
 #include <QSignalBlocker>
 
@@ -11,14 +11,16 @@ namespace {
 bool sameRecord(const DS_Helix& a, const DS_Helix& b)
 {
     return a.distType == b.distType && a.dirType == b.dirType && a.minRadius == b.minRadius
-        && a.minDistance == b.minDistance && a.maxDistance == b.maxDistance
-        && a.distIncreasement == b.distIncreasement && a.outerRingCount == b.outerRingCount
-        && a.innerRingCount == b.innerRingCount;
+           && a.minDistance == b.minDistance && a.maxDistance == b.maxDistance
+           && a.distIncreasement == b.distIncreasement && a.outerRingCount == b.outerRingCount
+           && a.innerRingCount == b.innerRingCount;
 }
 
 } // namespace
 
-HelixWidget::HelixWidget(QWidget* parent) : PropWidget(parent), ui(std::make_unique<Ui::HelixWidget>())
+HelixWidget::HelixWidget(QWidget* parent)
+    : PropWidget(parent)
+    , ui(std::make_unique<Ui::HelixWidget>())
 {
     ui->setupUi(this);
     for (CNumberDoubleEdit* edit : {ui->edit_minRadius, ui->edit_minGap, ui->edit_maxGap, ui->edit_gapStep})

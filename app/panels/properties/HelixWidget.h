@@ -4,8 +4,8 @@
 // and pitch coefficients and the ring counts at both boundaries. It applies only through on_edit
 // (applyToObject) and does not follow language changes.
 
-#include "canvas/records/DS_Helix.h"
 #include "PropWidget.h"
+#include "canvas/records/DS_Helix.h"
 
 #include <QSharedPointer>
 

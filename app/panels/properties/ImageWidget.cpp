@@ -1,7 +1,13 @@
 #include "ImageWidget.h"
 #include "ui_ImageWidget_RUX.h"
 
+#include "canvas/dialogs/PowerMapDialog.h"
+#include "canvas/items/PictureObject.h"
+#include "canvas/picture_editor/Filerobot.h"
+#include "canvas/scene/CurrentDocScene.h"
+#include "core/context/AppContext.h"
 #include "core/utils/IniFiles.h"
+#include "shape/ImageEntity.h"
 #include "widgets/controls/CComboBox.h"
 #include "widgets/controls/CLineEdit.h"
 #include "widgets/controls/CMessageBox.h"
@@ -9,12 +15,6 @@
 #include "widgets/controls/CNumberIntEdit.h"
 #include "widgets/controls/DoubleSlider.h"
 #include "widgets/controls/FilePreviewDialog.h"
-#include "canvas/items/PictureObject.h"
-#include "canvas/dialogs/PowerMapDialog.h"
-#include "canvas/scene/CurrentDocScene.h"
-#include "canvas/picture_editor/Filerobot.h"
-#include "core/context/AppContext.h"
-#include "shape/ImageEntity.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -44,10 +44,10 @@ constexpr uint8_t kMethodDither = 7;
 bool sameEdit(const DS_Image& a, const DS_Image& b)
 {
     return a.segment == b.segment && a.markMode == b.markMode && a.brightness == b.brightness
-        && a.contrast == b.contrast && a.gamma == b.gamma && a.adaptiveAdjust == b.adaptiveAdjust
-        && a.reverse == b.reverse && a.dualDirection == b.dualDirection && a.enablePowerMap == b.enablePowerMap
-        && a.dpiX == b.dpiX && a.dpiY == b.dpiY && a.markPointTime == b.markPointTime && a.filePath == b.filePath
-        && a.lowPower == b.lowPower && a.upPower == b.upPower;
+           && a.contrast == b.contrast && a.gamma == b.gamma && a.adaptiveAdjust == b.adaptiveAdjust
+           && a.reverse == b.reverse && a.dualDirection == b.dualDirection && a.enablePowerMap == b.enablePowerMap
+           && a.dpiX == b.dpiX && a.dpiY == b.dpiY && a.markPointTime == b.markPointTime && a.filePath == b.filePath
+           && a.lowPower == b.lowPower && a.upPower == b.upPower;
 }
 
 } // namespace
@@ -70,7 +70,9 @@ std::pair<int, int> ImageWidget::dpiRange()
     return {min, max};
 }
 
-ImageWidget::ImageWidget(QWidget* parent) : PropWidget(parent), ui(std::make_unique<Ui::ImageWidget_RUX>())
+ImageWidget::ImageWidget(QWidget* parent)
+    : PropWidget(parent)
+    , ui(std::make_unique<Ui::ImageWidget_RUX>())
 {
     ui->setupUi(this);
     initStyle();
@@ -89,16 +91,16 @@ ImageWidget::ImageWidget(QWidget* parent) : PropWidget(parent), ui(std::make_uni
     ui->slider_Accuracy->setRange(dpiMin, dpiMax);
     ui->lineEdit_Accuracy->setRange(dpiMin, dpiMax, 0);
 
-    for (const auto& [text, value] : {std::pair<const char*, int>{"16", 0}, {"42", 1}, {"48", 2}})
+    for (const auto& [text, value] : {std::pair<const char*, int> {"16", 0}, {"42", 1}, {"48", 2}})
         ui->combo_errorDiffusion_type->addValueItem(value, QString::fromLatin1(text));
     for (const auto& [text, value] :
-         {std::pair<const char*, int>{"2x2", 0}, {"4x4", 1}, {"8x8", 2}, {"3x3_1", 3}, {"3x3_2", 4}})
+         {std::pair<const char*, int> {"2x2", 0}, {"4x4", 1}, {"8x8", 2}, {"3x3_1", 3}, {"3x3_2", 4}})
         ui->combo_orderedDither_type->addValueItem(value, QString::fromLatin1(text));
-    for (QWidget* w : {static_cast<QWidget*>(ui->label_10), static_cast<QWidget*>(ui->label_12),
-                       static_cast<QWidget*>(ui->label_14), static_cast<QWidget*>(ui->combo_errorDiffusion_type),
-                       static_cast<QWidget*>(ui->combo_orderedDither_type),
-                       static_cast<QWidget*>(ui->edit_localBinarization_block), static_cast<QWidget*>(ui->label_15),
-                       static_cast<QWidget*>(ui->edit_errorDiffusion), static_cast<QWidget*>(ui->groupBox_4)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui->label_10), static_cast<QWidget*>(ui->label_12), static_cast<QWidget*>(ui->label_14),
+          static_cast<QWidget*>(ui->combo_errorDiffusion_type), static_cast<QWidget*>(ui->combo_orderedDither_type),
+          static_cast<QWidget*>(ui->edit_localBinarization_block), static_cast<QWidget*>(ui->label_15),
+          static_cast<QWidget*>(ui->edit_errorDiffusion), static_cast<QWidget*>(ui->groupBox_4)})
         w->hide();
 
     ui->DSlider->setRange(1, 100);
@@ -117,7 +119,7 @@ ImageWidget::ImageWidget(QWidget* parent) : PropWidget(parent), ui(std::make_uni
     connect(ui->check_reverse, &QCheckBox::stateChanged, this, &ImageWidget::on_edit);
     connect(ui->check_mark_dualDirection, &QCheckBox::stateChanged, this, &ImageWidget::on_edit);
     connect(ui->group_adaptiveAdjust, &QGroupBox::clicked, this, &ImageWidget::on_edit);
-    for (QLineEdit* e : std::initializer_list<QLineEdit*>{
+    for (QLineEdit* e : std::initializer_list<QLineEdit*> {
              ui->edit_contrast, ui->lineEdit_Accuracy, ui->edit_brightness, ui->edit_gamma, ui->edit_simpleBinarization,
              ui->edit_localBinarization_block, ui->edit_localBinarization_c, ui->edit_orderedDither,
              ui->edit_errorDiffusion, ui->edit_powerTime})
@@ -146,7 +148,9 @@ ImageWidget::ImageWidget(QWidget* parent) : PropWidget(parent), ui(std::make_uni
 
 ImageWidget::~ImageWidget() = default;
 
-void ImageWidget::applyToObject() {}
+void ImageWidget::applyToObject()
+{
+}
 
 void ImageWidget::retranslate()
 {
@@ -270,9 +274,9 @@ void ImageWidget::read()
 void ImageWidget::updatePowerRangeVisibility()
 {
     const bool gray = ui->combo_segmment->currentIndex() == 1;
-    for (QWidget* w : {static_cast<QWidget*>(ui->lowerPower), static_cast<QWidget*>(ui->upperPower),
-                       static_cast<QWidget*>(ui->label_5), static_cast<QWidget*>(ui->DSlider),
-                       static_cast<QWidget*>(ui->label_16)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui->lowerPower), static_cast<QWidget*>(ui->upperPower),
+          static_cast<QWidget*>(ui->label_5), static_cast<QWidget*>(ui->DSlider), static_cast<QWidget*>(ui->label_16)})
         w->setVisible(gray);
 }
 

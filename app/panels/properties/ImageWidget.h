@@ -5,9 +5,9 @@
 // Every change goes straight to the picture as one undo step; a slider drag applies once, when it
 // is released. The page also opens the picture editor on the selected picture.
 
+#include "PropWidget.h"
 #include "canvas/items/PictureObject.h"
 #include "canvas/records/DS_Image.h"
-#include "PropWidget.h"
 
 #include <QSharedPointer>
 #include <QString>

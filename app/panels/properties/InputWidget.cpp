@@ -5,7 +5,9 @@
 
 #include <QSignalBlocker>
 
-InputWidget::InputWidget(QWidget* parent) : PropWidget(parent), ui(std::make_unique<Ui::InputWidget>())
+InputWidget::InputWidget(QWidget* parent)
+    : PropWidget(parent)
+    , ui(std::make_unique<Ui::InputWidget>())
 {
     ui->setupUi(this);
     m_inputs = {ui->check_in0, ui->check_in1, ui->check_in2};

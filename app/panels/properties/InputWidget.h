@@ -6,8 +6,8 @@
 // inputs and disabled entries are not carried over by an apply. It does not follow language
 // changes.
 
-#include "canvas/records/DS_Input.h"
 #include "PropWidget.h"
+#include "canvas/records/DS_Input.h"
 
 #include <QSharedPointer>
 
@@ -43,5 +43,5 @@ private:
     std::unique_ptr<Ui::InputWidget> ui;
     QSharedPointer<InportObject> m_object;
     DS_Input m_record;
-    std::array<QCheckBox*, 3> m_inputs{};
+    std::array<QCheckBox*, 3> m_inputs {};
 };

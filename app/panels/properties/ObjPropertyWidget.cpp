@@ -1,16 +1,16 @@
 #include "ObjPropertyWidget.h"
 #include "ui_ObjPropertyWidget.h"
 
-#include "core/utils/Display.h"
-#include "core/utils/Theme.h"
+#include "PropWidget.h"
+#include "canvas/dialogs/ArrayDialog.h"
 #include "canvas/items/CircleObject.h"
 #include "canvas/items/PolygonObject.h"
 #include "canvas/items/RectObject.h"
-#include "canvas/dialogs/ArrayDialog.h"
 #include "canvas/scene/CurrentDocScene.h"
+#include "core/utils/Display.h"
+#include "core/utils/Theme.h"
 #include "doc/DocEntity.h"
 #include "shape/ShapeEntity.h"
-#include "PropWidget.h"
 
 // The pages, one include each (keep one blank line between them: pages land from several
 // branches at once).
@@ -22,20 +22,20 @@
 
 #include "TextWidget.h"
 
-#include "canvas/items/AxisObject.h"
 #include "AxisWidget.h"
+#include "canvas/items/AxisObject.h"
 
-#include "canvas/items/DelayObject.h"
 #include "DelayWidget.h"
+#include "canvas/items/DelayObject.h"
 
-#include "canvas/items/InportObject.h"
 #include "InputWidget.h"
+#include "canvas/items/InportObject.h"
 
-#include "canvas/items/OutportObject.h"
 #include "OutputWidget.h"
+#include "canvas/items/OutportObject.h"
 
-#include "canvas/items/HelixObject.h"
 #include "HelixWidget.h"
+#include "canvas/items/HelixObject.h"
 
 #include "ImageWidget.h"
 
@@ -97,11 +97,9 @@ void ObjPropertyWidget::createPages()
 
     // Helices.
     addPage<HelixWidget>(HelixObject::Type);
-
 }
 
-template <typename Page>
-void ObjPropertyWidget::addPage(int itemType)
+template <typename Page> void ObjPropertyWidget::addPage(int itemType)
 {
     m_pageMakers.insert(itemType, [this]() -> PropWidget* {
         auto* page = new Page(ui->widget_prop);
@@ -123,7 +121,8 @@ PropWidget* ObjPropertyWidget::pageFor(int itemType) const
 }
 
 ObjPropertyWidget::ObjPropertyWidget(QWidget* parent)
-    : CWidget(parent, Qt::WindowFlags(), QStringLiteral("ObjPropertyWidget")), ui(new Ui::ObjPropertyWidget)
+    : CWidget(parent, Qt::WindowFlags(), QStringLiteral("ObjPropertyWidget"))
+    , ui(new Ui::ObjPropertyWidget)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -287,7 +286,8 @@ void ObjPropertyWidget::toggleCollapsed()
         ui->vsplit->setExpanded(1);
         // Nothing collapsed yet in this run: open at the least width a drag allows, or wider for
         // a large font.
-        width = g_lastExpandedWidth > 0 ? g_lastExpandedWidth : std::max(kMinDragWidth, 14 * ostrivane::Style_OneEmSize());
+        width = g_lastExpandedWidth > 0 ? g_lastExpandedWidth
+                                        : std::max(kMinDragWidth, 14 * ostrivane::Style_OneEmSize());
     }
     setFixedWidth(width);
     move(parentWidth - width, r.top());

@@ -6,8 +6,8 @@
 // in or out through signal_visible. A handle down its left edge collapses and expands it on a
 // click and resizes it on a drag; the width is remembered in the size cache.
 
-#include "widgets/controls/CWidget.h"
 #include "canvas/scene/DocScene.h"
+#include "widgets/controls/CWidget.h"
 
 #include <QMap>
 #include <QMetaObject>
@@ -69,8 +69,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    template <typename Page>
-    void addPage(int itemType);
+    template <typename Page> void addPage(int itemType);
     void createPages();
     // Collapses to the handle or restores the last expanded width, keeping the right edge.
     void toggleCollapsed();

@@ -1,10 +1,12 @@
 #include "OutputWidget.h"
 #include "ui_OutputWidget.h"
 
-#include "core/utils/Theme.h"
 #include "canvas/items/OutportObject.h"
+#include "core/utils/Theme.h"
 
-OutputWidget::OutputWidget(QWidget* parent) : PropWidget(parent), ui(std::make_unique<Ui::OutputWidget>())
+OutputWidget::OutputWidget(QWidget* parent)
+    : PropWidget(parent)
+    , ui(std::make_unique<Ui::OutputWidget>())
 {
     ui->setupUi(this);
     m_outputs = {ui->check_out0, ui->check_out1};

@@ -5,8 +5,8 @@
 // button shows it and applies the page at once; everything else applies through on_edit
 // (applyToObject). It does not follow language changes.
 
-#include "canvas/records/DS_Output.h"
 #include "PropWidget.h"
+#include "canvas/records/DS_Output.h"
 
 #include <QSharedPointer>
 #include <QVariant>
@@ -44,5 +44,5 @@ private:
     std::unique_ptr<Ui::OutputWidget> ui;
     QSharedPointer<OutportObject> m_object;
     DS_Output m_record;
-    std::array<QRadioButton*, 2> m_outputs{};
+    std::array<QRadioButton*, 2> m_outputs {};
 };

@@ -9,7 +9,9 @@
 
 #include <cmath>
 
-PolygonWidget::PolygonWidget(QWidget* parent) : PropWidget(parent), ui(new Ui::PolygonWidget)
+PolygonWidget::PolygonWidget(QWidget* parent)
+    : PropWidget(parent)
+    , ui(new Ui::PolygonWidget)
 {
     ui->setupUi(this);
     initStyle();

@@ -4,8 +4,8 @@
 // corner radius field exists but stays hidden; a radius too large for the polygon's width is
 // reset to 0 at the next edit.
 
-#include "canvas/records/DS_Polygon.h"
 #include "PropWidget.h"
+#include "canvas/records/DS_Polygon.h"
 
 #include <QSharedPointer>
 

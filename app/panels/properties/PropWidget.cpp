@@ -2,7 +2,10 @@
 
 #include "canvas/items/InteractiveObject.h"
 
-PropWidget::PropWidget(QWidget* parent) : CWidget(parent) {}
+PropWidget::PropWidget(QWidget* parent)
+    : CWidget(parent)
+{
+}
 
 PropWidget::~PropWidget()
 {

@@ -1,14 +1,14 @@
 #include "QrCodeWidget.h"
 #include "ui_QrCodeWidget.h"
 
-#include "core/utils/Theme.h"
-#include "widgets/controls/FormUtils.h"
+#include "CodePageTools.h"
 #include "canvas/dialogs/QrCodePropertyDialog.h"
 #include "canvas/scene/DocScene.h"
 #include "core/context/AppContext.h"
 #include "core/translations/Translate.h"
-#include "CodePageTools.h"
+#include "core/utils/Theme.h"
 #include "shape/CodeEntities.h"
+#include "widgets/controls/FormUtils.h"
 
 #include <QIcon>
 #include <QScopedValueRollback>
@@ -18,20 +18,24 @@ namespace {
 bool sameRecord(const DS_QrCode& a, const DS_QrCode& b)
 {
     return a.codeType == b.codeType && a.mode == b.mode && a.height == b.height && a.moduleWidth == b.moduleWidth
-        && a.ratio == b.ratio && a.deleteInnerBlock == b.deleteInnerBlock && a.accelerateDistance == b.accelerateDistance
-        && a.reverse == b.reverse && a.moduleFixDirection == b.moduleFixDirection && a.dualDirection == b.dualDirection
-        && a.multiplierX == b.multiplierX && a.multiplierY == b.multiplierY && a.flags.bits == b.flags.bits
-        && a.gs1 == b.gs1 && a.gsSeparator == b.gsSeparator && a.gsBrackets == b.gsBrackets && a.codePage == b.codePage
-        && a.matrixSize == b.matrixSize && a.eccLevel == b.eccLevel && a.rows == b.rows && a.dataMask == b.dataMask
-        && a.content == b.content && a.dataRecordParam == b.dataRecordParam && a.enableDataSource == b.enableDataSource
-        && a.textParam == b.textParam && a.pathTextParam == b.pathTextParam && a.textFillParam == b.textFillParam
-        && a.textPenNo == b.textPenNo && a.textOffset.x() == b.textOffset.x() && a.textOffset.y() == b.textOffset.y()
-        && a.textMask == b.textMask && codepages::sameSources(a.dataSourceList, b.dataSourceList);
+           && a.ratio == b.ratio && a.deleteInnerBlock == b.deleteInnerBlock
+           && a.accelerateDistance == b.accelerateDistance && a.reverse == b.reverse
+           && a.moduleFixDirection == b.moduleFixDirection && a.dualDirection == b.dualDirection
+           && a.multiplierX == b.multiplierX && a.multiplierY == b.multiplierY && a.flags.bits == b.flags.bits
+           && a.gs1 == b.gs1 && a.gsSeparator == b.gsSeparator && a.gsBrackets == b.gsBrackets
+           && a.codePage == b.codePage && a.matrixSize == b.matrixSize && a.eccLevel == b.eccLevel && a.rows == b.rows
+           && a.dataMask == b.dataMask && a.content == b.content && a.dataRecordParam == b.dataRecordParam
+           && a.enableDataSource == b.enableDataSource && a.textParam == b.textParam
+           && a.pathTextParam == b.pathTextParam && a.textFillParam == b.textFillParam && a.textPenNo == b.textPenNo
+           && a.textOffset.x() == b.textOffset.x() && a.textOffset.y() == b.textOffset.y() && a.textMask == b.textMask
+           && codepages::sameSources(a.dataSourceList, b.dataSourceList);
 }
 
 } // namespace
 
-QrCodeWidget::QrCodeWidget(QWidget* parent) : PropWidget(parent), ui(std::make_unique<Ui::QrCodeWidget>())
+QrCodeWidget::QrCodeWidget(QWidget* parent)
+    : PropWidget(parent)
+    , ui(std::make_unique<Ui::QrCodeWidget>())
 {
     ui->setupUi(this);
     initStyle();

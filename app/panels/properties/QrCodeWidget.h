@@ -5,9 +5,9 @@
 // element list). Every change is first tried on a scratch code; what the symbology cannot hold is
 // refused with a message and leaves the object as it was, everything else is one undo step.
 
+#include "PropWidget.h"
 #include "canvas/items/QrCodeObject.h"
 #include "canvas/records/DS_QrCode.h"
-#include "PropWidget.h"
 #include "shape/Fonts.h"
 
 #include <QSharedPointer>

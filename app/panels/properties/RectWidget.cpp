@@ -21,7 +21,9 @@ bool sameRecord(const DS_Rect& a, const DS_Rect& b)
 
 } // namespace
 
-RectWidget::RectWidget(QWidget* parent) : PropWidget(parent), ui(new Ui::RectWidget)
+RectWidget::RectWidget(QWidget* parent)
+    : PropWidget(parent)
+    , ui(new Ui::RectWidget)
 {
     ui->setupUi(this);
     initStyle();
@@ -75,7 +77,7 @@ void RectWidget::applyToObject()
 {
     const auto corner = [](const CNumberDoubleEdit* edit) {
         const double v = float(edit->value());
-        return Point2dConcept<double>{v, v};
+        return Point2dConcept<double> {v, v};
     };
     m_param.radii[0] = corner(ui->edit_radius0);
     if (ui->check_applyAll->isChecked()) {

@@ -4,8 +4,8 @@
 // half the shorter side) and the drawing direction. With "一致性" checked the first field sets
 // all four corners in one step.
 
-#include "canvas/records/DS_Rect.h"
 #include "PropWidget.h"
+#include "canvas/records/DS_Rect.h"
 
 #include <QSharedPointer>
 

@@ -1,18 +1,18 @@
 #include "TextWidget.h"
 #include "ui_TextWidget.h"
 
-#include "core/utils/Display.h"
-#include "core/utils/Theme.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/FormUtils.h"
-#include "canvas/items/TextObject.h"
+#include "CodePageTools.h"
+#include "TextFontTools.h"
 #include "canvas/dialogs/TextPropertyDialog.h"
+#include "canvas/items/TextObject.h"
 #include "canvas/scene/DocScene.h"
 #include "core/context/AppContext.h"
 #include "core/translations/Translate.h"
-#include "CodePageTools.h"
-#include "TextFontTools.h"
+#include "core/utils/Display.h"
+#include "core/utils/Theme.h"
 #include "shape/TextEntity.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/FormUtils.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QButtonGroup>
@@ -38,8 +38,8 @@ int itemOfAlignment(int align)
 bool sameRecord(const DS_Text& a, const DS_Text& b)
 {
     return a.textParam == b.textParam && a.textContentParam == b.textContentParam && a.pathTextParam == b.pathTextParam
-        && a.content == b.content && a.enableDataSource == b.enableDataSource && a.dataRecordParam == b.dataRecordParam
-        && codepages::sameSources(a.dataSourceList, b.dataSourceList);
+           && a.content == b.content && a.enableDataSource == b.enableDataSource
+           && a.dataRecordParam == b.dataRecordParam && codepages::sameSources(a.dataSourceList, b.dataSourceList);
 }
 
 // A number field keeps the record's exact value while it still shows that value.
@@ -50,7 +50,9 @@ double fieldValue(double shown, double held, double tolerance)
 
 } // namespace
 
-TextWidget::TextWidget(QWidget* parent) : PropWidget(parent), ui(std::make_unique<Ui::TextWidget>())
+TextWidget::TextWidget(QWidget* parent)
+    : PropWidget(parent)
+    , ui(std::make_unique<Ui::TextWidget>())
 {
     ui->setupUi(this);
     if (objectName().isEmpty())
@@ -68,7 +70,8 @@ TextWidget::TextWidget(QWidget* parent) : PropWidget(parent), ui(std::make_uniqu
     {
         const QSignalBlocker block(ui->cb_alignment);
         ui->cb_alignment->clear();
-        ui->cb_alignment->addItems({tr("Center"), tr("Top Left"), tr("Top Right"), tr("Bottom Left"), tr("Bottom Right")});
+        ui->cb_alignment->addItems(
+            {tr("Center"), tr("Top Left"), tr("Top Right"), tr("Bottom Left"), tr("Bottom Right")});
     }
     m_textKind = new QButtonGroup(this);
     m_textKind->addButton(ui->radioButton_2, 0);
@@ -83,17 +86,19 @@ TextWidget::TextWidget(QWidget* parent) : PropWidget(parent), ui(std::make_uniqu
     connect(ui->widget_variant, &VariantWidget::signal_textchanged, this, &TextWidget::on_variant_textchanged);
     connect(ui->cb_alignment, &CComboBox::currentValue_changed, this, &TextWidget::currentValue_changed);
     connect(ui->cb_style, &CComboBox::currentValue_changed, this, &TextWidget::currentValue_changed);
-    for (QCheckBox* box : {ui->cb_vertical, ui->cb_horizontal, ui->cb_right2left, ui->cb_down2up, ui->checkBox_direction,
-                           ui->checkBox_direction_2})
+    for (QCheckBox* box : {ui->cb_vertical, ui->cb_horizontal, ui->cb_right2left, ui->cb_down2up,
+                           ui->checkBox_direction, ui->checkBox_direction_2})
         connect(box, &QCheckBox::stateChanged, this, &TextWidget::stateChanged);
-    for (QLineEdit* edit : {static_cast<QLineEdit*>(ui->le_wordSpacing), static_cast<QLineEdit*>(ui->le_lineSpacing),
-                            static_cast<QLineEdit*>(ui->lineEdit_radius), static_cast<QLineEdit*>(ui->lineEdit_angleBegin),
-                            static_cast<QLineEdit*>(ui->lineEdit_angleEnd)})
+    for (QLineEdit* edit :
+         {static_cast<QLineEdit*>(ui->le_wordSpacing), static_cast<QLineEdit*>(ui->le_lineSpacing),
+          static_cast<QLineEdit*>(ui->lineEdit_radius), static_cast<QLineEdit*>(ui->lineEdit_angleBegin),
+          static_cast<QLineEdit*>(ui->lineEdit_angleEnd)})
         connect(edit, &QLineEdit::editingFinished, this, &TextWidget::editingFinished);
-    connect(m_textKind, qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this, [this](QAbstractButton* button) {
-        ui->tabWidget->setCurrentIndex(button == ui->radioButton ? 1 : 0);
-        applyToObject();
-    });
+    connect(m_textKind, qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this,
+            [this](QAbstractButton* button) {
+                ui->tabWidget->setCurrentIndex(button == ui->radioButton ? 1 : 0);
+                applyToObject();
+            });
     if (AppContext* context = AppContext::instance())
         connect(context, &AppContext::languageChanged, this, &TextWidget::onNotifyLanguage);
 }
@@ -175,8 +180,9 @@ void TextWidget::loadPage()
     ui->widget_variant->setVariantEnabled(param.enableDataSource);
     ui->widget_variant->setDsEntityList(m_object->dsEntityList());
     ui->widget_variant->updateUi();
-    ui->combo_font->setPreviewText(param.enableDataSource ? QString::fromStdWString(m_object->dsEntityList().getContent())
-                                                          : QString::fromStdWString(param.content));
+    ui->combo_font->setPreviewText(param.enableDataSource
+                                       ? QString::fromStdWString(m_object->dsEntityList().getContent())
+                                       : QString::fromStdWString(param.content));
 
     const PathTextParam& arc = param.pathTextParam;
     ui->lineEdit_radius->setValue(arc.getRadius());
@@ -414,7 +420,8 @@ void TextWidget::slot_textproperty_changed(DS_Text param)
     const bool oldLeftToRight = m_param.textContentParam.getLeftToRight();
     const bool wasOnArc = m_param.pathTextParam.getEnabled();
     const bool layoutChanged = int(param.textContentParam.getCharAlignType()) != oldAlign
-        || param.textContentParam.getTopToBottom() != oldTopToBottom || param.textContentParam.getLeftToRight() != oldLeftToRight;
+                               || param.textContentParam.getTopToBottom() != oldTopToBottom
+                               || param.textContentParam.getLeftToRight() != oldLeftToRight;
     m_param = std::move(param);
     std::shared_ptr<ShapeEntity> entity = m_object->sdk_shape();
     if (!entity)

@@ -5,9 +5,9 @@
 // embedded element list). Every finished edit is one undo step of the text; while the user types,
 // only the check that the font can draw every character runs.
 
+#include "PropWidget.h"
 #include "canvas/items/TextObject.h"
 #include "canvas/records/DS_Text.h"
-#include "PropWidget.h"
 #include "shape/Fonts.h"
 
 #include <QSharedPointer>

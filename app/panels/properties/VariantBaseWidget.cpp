@@ -1,9 +1,16 @@
 #include "VariantBaseWidget.h"
 
-VariantBaseWidget::VariantBaseWidget(QWidget* parent) : CWidget(parent) {}
+VariantBaseWidget::VariantBaseWidget(QWidget* parent)
+    : CWidget(parent)
+{
+}
 
 VariantBaseWidget::~VariantBaseWidget() = default;
 
-void VariantBaseWidget::loadFromEntity() {}
+void VariantBaseWidget::loadFromEntity()
+{
+}
 
-void VariantBaseWidget::applyToEntity() {}
+void VariantBaseWidget::applyToEntity()
+{
+}

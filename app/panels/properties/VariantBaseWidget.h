@@ -9,8 +9,7 @@ class DataSourceEntity;
 // The base of every data-source page: a page owns one source of its kind, shows that source's
 // record in its controls and writes the controls back into it. The element dialog hands out
 // copies of the shown page's source, so a page keeps its own for its whole life.
-class VariantBaseWidget : public CWidget
-{
+class VariantBaseWidget : public CWidget {
     Q_OBJECT
 public:
     explicit VariantBaseWidget(QWidget* parent = nullptr);

@@ -2,16 +2,18 @@
 
 #include "ui_VariantDateWidget.h"
 
-#include "widgets/controls/FormUtils.h"
-#include "widgets/controls/CGroupBox.h"
+#include "CustomValueDialog.h"
 #include "dataSource/SourceParams.h"
 #include "dataSource/Sources.h"
-#include "CustomValueDialog.h"
+#include "widgets/controls/CGroupBox.h"
+#include "widgets/controls/FormUtils.h"
 
 #include <QDateTime>
 
 VariantDateWidget::VariantDateWidget(QWidget* parent)
-    : VariantBaseWidget(parent), ui(new Ui::VariantDateWidget), m_entity(std::make_shared<DateDataEntity>(kDataSourceDate))
+    : VariantBaseWidget(parent)
+    , ui(new Ui::VariantDateWidget)
+    , m_entity(std::make_shared<DateDataEntity>(kDataSourceDate))
 {
     ui->setupUi(this);
     CGroupBox::initStyle(ui->groupBox);
@@ -49,8 +51,8 @@ VariantDateWidget::VariantDateWidget(QWidget* parent)
 
     fillDateSignDefaults(m_entity);
     loadFromEntity();
-    for (QListWidget* list : {ui->list_signYear, ui->list_signMonth, ui->list_signDay, ui->list_signWeekday,
-                              ui->list_signWeekOfYear})
+    for (QListWidget* list :
+         {ui->list_signYear, ui->list_signMonth, ui->list_signDay, ui->list_signWeekday, ui->list_signWeekOfYear})
         connect(list, &QListWidget::doubleClicked, this, &VariantDateWidget::on_list_clicked);
 }
 
@@ -80,8 +82,7 @@ void VariantDateWidget::on_type_clicked(bool)
 
 namespace {
 
-template <size_t N>
-void fillSigns(QListWidget* list, const QString& pattern, const std::array<std::string, N>& signs)
+template <size_t N> void fillSigns(QListWidget* list, const QString& pattern, const std::array<std::string, N>& signs)
 {
     list->clear();
     for (size_t i = 0; i < N; ++i)

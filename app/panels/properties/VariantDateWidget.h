@@ -16,8 +16,7 @@ class VariantDateWidget;
 
 // The page of a date element: which part of the date (year, month, day, weekday, day or week of
 // the year), as a number or through a table of signs, leading zeros and an offset of the date.
-class VariantDateWidget : public VariantBaseWidget
-{
+class VariantDateWidget : public VariantBaseWidget {
     Q_OBJECT
 public:
     explicit VariantDateWidget(QWidget* parent = nullptr);

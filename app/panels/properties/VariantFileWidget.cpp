@@ -2,9 +2,9 @@
 
 #include "ui_VariantFileWidget.h"
 
-#include "widgets/controls/FilePreviewDialog.h"
 #include "dataSource/SourceParams.h"
 #include "dataSource/Sources.h"
+#include "widgets/controls/FilePreviewDialog.h"
 #include "zurDI/ZurDirMgr.h"
 
 namespace {
@@ -12,7 +12,9 @@ constexpr double kMaxNumber = 99999999;
 }
 
 VariantFileWidget::VariantFileWidget(QWidget* parent)
-    : VariantBaseWidget(parent), ui(new Ui::VariantFileWidget), m_entity(std::make_shared<FileDataEntity>(kDataSourceFile))
+    : VariantBaseWidget(parent)
+    , ui(new Ui::VariantFileWidget)
+    , m_entity(std::make_shared<FileDataEntity>(kDataSourceFile))
 {
     ui->setupUi(this);
     ui->edit_currentIndex->setRange(0, kMaxNumber, 0);
@@ -89,7 +91,7 @@ void VariantFileWidget::on_btn_filePath_clicked()
 {
     const QString start = QString::fromStdWString(ZurDirMgr::docPath().getPathW());
     const QString filter = shownFileType() == FileDataParam::Spreadsheet ? QStringLiteral("Excel Files (*.xls *.xlsx)")
-                                                                           : QStringLiteral("Txt File(*.txt)");
+                                                                         : QStringLiteral("Txt File(*.txt)");
     const QString path = FilePreviewDialog::getSaveFileName(this, QString(), start, filter);
     if (!path.isEmpty())
         ui->edit_filePath->setText(path);

@@ -11,8 +11,7 @@ class VariantFileWidget;
 
 // The page of a file element: a text file or a spreadsheet, its path, the line (and field) to
 // use, the increment, markings per line and cyclic reading.
-class VariantFileWidget : public VariantBaseWidget
-{
+class VariantFileWidget : public VariantBaseWidget {
     Q_OBJECT
 public:
     explicit VariantFileWidget(QWidget* parent = nullptr);

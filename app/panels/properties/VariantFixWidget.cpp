@@ -2,13 +2,15 @@
 
 #include "ui_VariantFixWidget.h"
 
-#include "widgets/controls/FormUtils.h"
-#include "widgets/controls/CGroupBox.h"
 #include "dataSource/SourceParams.h"
 #include "dataSource/Sources.h"
+#include "widgets/controls/CGroupBox.h"
+#include "widgets/controls/FormUtils.h"
 
 VariantFixWidget::VariantFixWidget(QWidget* parent)
-    : VariantBaseWidget(parent), ui(new Ui::VariantFixWidget), m_entity(std::make_shared<FixedDataEntity>(kDataSourceFixed))
+    : VariantBaseWidget(parent)
+    , ui(new Ui::VariantFixWidget)
+    , m_entity(std::make_shared<FixedDataEntity>(kDataSourceFixed))
 {
     ui->setupUi(this);
     CGroupBox::initStyle(ui->groupBox);

@@ -10,8 +10,7 @@ class VariantFixWidget;
 }
 
 // The page of a fixed-text element: a constant text or a line break.
-class VariantFixWidget : public VariantBaseWidget
-{
+class VariantFixWidget : public VariantBaseWidget {
     Q_OBJECT
 public:
     explicit VariantFixWidget(QWidget* parent = nullptr);

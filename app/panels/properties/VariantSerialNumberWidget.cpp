@@ -2,9 +2,9 @@
 
 #include "ui_VariantSerialNumberWidget.h"
 
-#include "widgets/controls/CGroupBox.h"
 #include "dataSource/SourceParams.h"
 #include "dataSource/Sources.h"
+#include "widgets/controls/CGroupBox.h"
 
 #include <QRegularExpression>
 #include <QTime>

@@ -16,8 +16,7 @@ class VariantSerialNumberWidget;
 
 // The page of a serial number element: start, current and final number, increment, repeats,
 // digits with leading zeros, number system, the numbers to skip and three daily reset times.
-class VariantSerialNumberWidget : public VariantBaseWidget
-{
+class VariantSerialNumberWidget : public VariantBaseWidget {
     Q_OBJECT
 public:
     explicit VariantSerialNumberWidget(QWidget* parent = nullptr);

@@ -2,16 +2,18 @@
 
 #include "ui_VariantTimeWidget.h"
 
-#include "widgets/controls/FormUtils.h"
-#include "widgets/controls/CGroupBox.h"
+#include "CustomValueDialog.h"
 #include "dataSource/SourceParams.h"
 #include "dataSource/Sources.h"
-#include "CustomValueDialog.h"
+#include "widgets/controls/CGroupBox.h"
+#include "widgets/controls/FormUtils.h"
 
 #include <QTime>
 
 VariantTimeWidget::VariantTimeWidget(QWidget* parent)
-    : VariantBaseWidget(parent), ui(new Ui::VariantTimeWidget), m_entity(std::make_shared<TimeDataEntity>(kDataSourceTime))
+    : VariantBaseWidget(parent)
+    , ui(new Ui::VariantTimeWidget)
+    , m_entity(std::make_shared<TimeDataEntity>(kDataSourceTime))
 {
     ui->setupUi(this);
     CGroupBox::initStyle(ui->groupBox);
@@ -73,8 +75,8 @@ void VariantTimeWidget::loadFromEntity()
     ui->check_enableLeadZero->setChecked(p.flags & TimeDataParam::LeadingZeros);
     ui->list_signPeriod->clear();
     for (int h = 0; h < 24; ++h)
-        ui->list_signPeriod->addItem(QStringLiteral("%1 = ").arg(periodLabel(h)) +
-                                     QString::fromStdString(p.periodSigns[size_t(h)]));
+        ui->list_signPeriod->addItem(QStringLiteral("%1 = ").arg(periodLabel(h))
+                                     + QString::fromStdString(p.periodSigns[size_t(h)]));
 }
 
 void VariantTimeWidget::applyToEntity()

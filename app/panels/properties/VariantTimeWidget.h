@@ -17,8 +17,7 @@ class VariantTimeWidget;
 
 // The page of a time element: the hour (24- or 12-hour clock), the minute, the second, or the
 // sign of the hour-long period of the day, with leading zeros.
-class VariantTimeWidget : public VariantBaseWidget
-{
+class VariantTimeWidget : public VariantBaseWidget {
     Q_OBJECT
 public:
     explicit VariantTimeWidget(QWidget* parent = nullptr);

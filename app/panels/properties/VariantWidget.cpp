@@ -2,17 +2,19 @@
 
 #include "ui_VariantWidget.h"
 
-#include "widgets/controls/FormUtils.h"
+#include "VarintSettingDialog.h"
+#include "core/translations/Translate.h"
 #include "core/utils/Display.h"
 #include "core/utils/Theme.h"
 #include "dataSource/SourceParams.h"
 #include "dataSource/Sources.h"
-#include "core/translations/Translate.h"
-#include "VarintSettingDialog.h"
+#include "widgets/controls/FormUtils.h"
 
 #include <QEvent>
 
-VariantWidget::VariantWidget(QWidget* parent) : CWidget(parent), ui(new Ui::VariantWidget_RUX)
+VariantWidget::VariantWidget(QWidget* parent)
+    : CWidget(parent)
+    , ui(new Ui::VariantWidget_RUX)
 {
     ui->setupUi(this);
     initStyle();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/controls/CWidget.h"
 #include "dataSource/DataSourceEntityList.h"
+#include "widgets/controls/CWidget.h"
 
 #include <string>
 
@@ -13,8 +13,7 @@ class VariantWidget_RUX;
 // and the ordered list of variable-data elements (add, modify, delete, move up and down through
 // the element dialog). The host loads an object's values, and on signal_edit reads them back
 // (readFromUi, then content, isVariantEnabled and dsEntityList) into the object.
-class VariantWidget : public CWidget
-{
+class VariantWidget : public CWidget {
     Q_OBJECT
 public:
     explicit VariantWidget(QWidget* parent = nullptr);

@@ -2,21 +2,23 @@
 
 #include "ui_VarintSettingDialog.h"
 
-#include "widgets/controls/FormUtils.h"
-#include "widgets/controls/DialogAnswerHook.h"
-#include "dataSource/DataSourceEntity.h"
-#include "core/translations/Translate.h"
 #include "VariantDateWidget.h"
 #include "VariantFileWidget.h"
 #include "VariantFixWidget.h"
 #include "VariantSerialNumberWidget.h"
 #include "VariantTimeWidget.h"
+#include "core/translations/Translate.h"
+#include "dataSource/DataSourceEntity.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/FormUtils.h"
 
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 VarintSettingDialog::VarintSettingDialog(QWidget* parent)
-    : CDialog(parent), ui(new Ui::VarintSettingDialog), m_radioLayout(new QVBoxLayout)
+    : CDialog(parent)
+    , ui(new Ui::VarintSettingDialog)
+    , m_radioLayout(new QVBoxLayout)
 {
     ui->setupUi(this);
     ui->widget_type->setLayout(m_radioLayout);

@@ -18,8 +18,7 @@ class VarintSettingDialog;
 // The dialog "变量元素" in which one element of a variable text is created or edited: one radio
 // button and one page per source type; confirming hands out a copy of the shown page's source.
 // Used as: construct, optionally loadEntity, exec, and on 1 resultEntity.
-class VarintSettingDialog : public CDialog
-{
+class VarintSettingDialog : public CDialog {
     Q_OBJECT
 public:
     explicit VarintSettingDialog(QWidget* parent = nullptr);

@@ -10,7 +10,8 @@
 #include <QLocale>
 
 AboutDialog::AboutDialog(QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(std::make_unique<Ui::AboutDialog>())
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(std::make_unique<Ui::AboutDialog>())
 {
     ui->setupUi(this);
     initStyle();

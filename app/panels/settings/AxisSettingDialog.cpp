@@ -4,7 +4,8 @@
 #include "widgets/controls/DialogAnswerHook.h"
 
 AxisSettingDialog::AxisSettingDialog(QWidget* parent)
-    : CDialog(parent, Qt::WindowFlags(), QStringLiteral("AxisSettingDialog")), ui(std::make_unique<Ui::AxisSettingDialog>())
+    : CDialog(parent, Qt::WindowFlags(), QStringLiteral("AxisSettingDialog"))
+    , ui(std::make_unique<Ui::AxisSettingDialog>())
 {
     ui->setupUi(this);
     initStyle();

@@ -5,8 +5,8 @@
 // The axis and rotation pages are not built yet: the dialog says so, and confirming hands the
 // set back as it was given.
 
-#include "widgets/controls/CDialog.h"
 #include "param/DeviceRecords.h"
+#include "widgets/controls/CDialog.h"
 
 #include <memory>
 

@@ -8,7 +8,8 @@
 #include <QCoreApplication>
 
 DeviceSettings::DeviceSettings(QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(std::make_unique<Ui::DeviceSettings>())
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(std::make_unique<Ui::DeviceSettings>())
 {
     ui->setupUi(this);
     initStyle();

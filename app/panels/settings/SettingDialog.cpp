@@ -1,6 +1,6 @@
 #include "SettingDialog.h"
-#include "ui_SettingDialog.h"
 #include "core/users/UserPermission.h"
+#include "ui_SettingDialog.h"
 
 #include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/UiPropertyObj.h"

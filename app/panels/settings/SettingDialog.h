@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/controls/CDialog.h"
 #include "SettingParam.h"
+#include "widgets/controls/CDialog.h"
 
 #include <QMap>
 

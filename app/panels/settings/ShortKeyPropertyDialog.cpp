@@ -1,9 +1,9 @@
 #include "ShortKeyPropertyDialog.h"
 #include "ui_ShortKeyPropertyDialog.h"
 
+#include "core/translations/Translate.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
-#include "core/translations/Translate.h"
 
 ShortKeyPropertyDialog::ShortKeyPropertyDialog(KeyTable table, QWidget* parent)
     : CDialog(parent, CDialog::defaultFlags(), QString())

@@ -2,8 +2,8 @@
 #include "ui_ShortkeySettingWidget.h"
 
 #include "core/context/MainActionId.h"
-#include "widgets/controls/CMessageBox.h"
 #include "core/translations/Translate.h"
+#include "widgets/controls/CMessageBox.h"
 
 #include <QHeaderView>
 #include <QKeySequence>

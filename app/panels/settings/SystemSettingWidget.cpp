@@ -2,8 +2,8 @@
 #include "ui_SystemSettingWidget.h"
 
 #include "core/settings/UiParam.h"
-#include "widgets/controls/UiPropertyObj.h"
 #include "core/users/UserPermission.h"
+#include "widgets/controls/UiPropertyObj.h"
 
 SystemSettingWidget::SystemSettingWidget(QWidget* parent)
     : QWidget(parent)

@@ -18,7 +18,7 @@ public:
 
     void setColor(const QColor& color);
     QColor color() const { return m_color; }
-    QRgb rgb() const { return m_color.rgba(); }   // 0xAARRGGBB
+    QRgb rgb() const { return m_color.rgba(); } // 0xAARRGGBB
 
     void chooseColor();
 

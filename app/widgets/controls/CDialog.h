@@ -18,8 +18,7 @@
 //   neither rejected() nor finished() is emitted.
 // - initStyle(), called by derived constructors after building their form, applies the common style
 //   sheet plus the one named after the class.
-class CDialog : public QDialog, public CUiPropertyObj
-{
+class CDialog : public QDialog, public CUiPropertyObj {
     Q_OBJECT
 public:
     explicit CDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = defaultFlags(),

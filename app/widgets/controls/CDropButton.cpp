@@ -37,7 +37,7 @@ void CDropButton::addItem(const QIcon& icon, const QVariant& value, const QStrin
     if (value.isNull())
         return;
     const bool wasEmpty = m_items.empty();
-    m_items[value] = Entry{icon, text};
+    m_items[value] = Entry {icon, text};
     if (wasEmpty)
         setCurrentValue(value);
 }

@@ -1,14 +1,14 @@
 #include "CFileDialog.h"
 #include "ui_CFileDialog.h"
 
-#include "core/utils/AppPaths.h"
-#include "core/utils/Files.h"
-#include "core/utils/Theme.h"
 #include "CInputDialog.h"
 #include "CMessageBox.h"
 #include "UiPropertyObj.h"
 #include "WaitingDialog.h"
 #include "Worker.h"
+#include "core/utils/AppPaths.h"
+#include "core/utils/Files.h"
+#include "core/utils/Theme.h"
 #include "platform.h"
 #include "zurDI/ZurDirMgr.h"
 
@@ -33,7 +33,7 @@ QString s_lastFolder;
 
 // The clipboard of copy and cut, shared by every file manager dialog (GUI thread only).
 QList<QFileInfo> s_clipboardEntries;
-int s_clipboardMode = 0;   // 1 copy, 2 cut
+int s_clipboardMode = 0; // 1 copy, 2 cut
 
 const QRegularExpression& filterPatternExpression()
 {
@@ -146,9 +146,11 @@ bool copyFileImpl(const QFileInfo& fileIn, const QString& destination, bool move
     QString target = dest.filePath(file.fileName());
     bool replace = false;
     if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
-        const int answer = ask(QStringLiteral("%1\n%2").arg(
-                                   trEngine(QT_TRANSLATE_NOOP("CFileDialog", "The file already exists, do you want to overwrite it?")), file.fileName()),
-                               CMessageBox::titleAsk(), CMessageBox::Yes | CMessageBox::No | CMessageBox::Cancel);
+        const int answer = ask(
+            QStringLiteral("%1\n%2").arg(
+                trEngine(QT_TRANSLATE_NOOP("CFileDialog", "The file already exists, do you want to overwrite it?")),
+                file.fileName()),
+            CMessageBox::titleAsk(), CMessageBox::Yes | CMessageBox::No | CMessageBox::Cancel);
         if (answer == CMessageBox::No) {
             target = dest.filePath(numberedName(dest, file.baseName(), file.completeSuffix()));
         } else if (answer == CMessageBox::Yes) {
@@ -158,20 +160,22 @@ bool copyFileImpl(const QFileInfo& fileIn, const QString& destination, bool move
                 return true;
             replace = true;
         } else {
-            return false;   // Cancel, or the box closed without an answer
+            return false; // Cancel, or the box closed without an answer
         }
     }
 
     bool copied = false;
     if (move && !replace)
-        copied = QFile::rename(sourcePath, target);   // also across file systems (copy, then remove)
+        copied = QFile::rename(sourcePath, target); // also across file systems (copy, then remove)
     if (!copied)
         copied = copyReplacing(sourcePath, target);
     else
         return true;
     if (!copied) {
-        const int answer = ask(QStringLiteral("%1\n%2").arg(trEngine(QT_TRANSLATE_NOOP("CFileDialog", "Copy file failed,continue?")), file.fileName()),
-                               CMessageBox::titleAsk(), CMessageBox::Yes | CMessageBox::No);
+        const int answer
+            = ask(QStringLiteral("%1\n%2").arg(trEngine(QT_TRANSLATE_NOOP("CFileDialog", "Copy file failed,continue?")),
+                                               file.fileName()),
+                  CMessageBox::titleAsk(), CMessageBox::Yes | CMessageBox::No);
         if (answer == CMessageBox::Yes) {
             complete = false;
             return true;
@@ -179,9 +183,11 @@ bool copyFileImpl(const QFileInfo& fileIn, const QString& destination, bool move
         return false;
     }
     if (move && !QFile::remove(sourcePath)) {
-        const int answer = ask(QStringLiteral("%1\n%2").arg(trEngine(QT_TRANSLATE_NOOP("CFileDialog", "Failed to delete the original file,continue?")),
-                                                           file.fileName()),
-                               CMessageBox::titleTip(), CMessageBox::Yes | CMessageBox::No);
+        const int answer
+            = ask(QStringLiteral("%1\n%2").arg(
+                      trEngine(QT_TRANSLATE_NOOP("CFileDialog", "Failed to delete the original file,continue?")),
+                      file.fileName()),
+                  CMessageBox::titleTip(), CMessageBox::Yes | CMessageBox::No);
         return answer == CMessageBox::Yes;
     }
     return true;
@@ -215,7 +221,7 @@ bool copyFolderImpl(const QFileInfo& folderIn, const QString& destination, bool 
     const QString targetPath = QDir(destination).filePath(name);
     if (move && !folder.isSymLink() && !QFileInfo(targetPath).exists() && !QFileInfo(targetPath).isSymLink()
         && QDir(destination).exists() && QDir().rename(sourcePath, targetPath))
-        return true;   // same file system: the whole tree moves at once
+        return true; // same file system: the whole tree moves at once
 
     QDir target(targetPath);
     if (!target.exists() && !target.mkpath(QStringLiteral("."))) {
@@ -231,12 +237,14 @@ bool copyFolderImpl(const QFileInfo& folderIn, const QString& destination, bool 
     for (const QFileInfo& entry : entries) {
         if (entry.isSymLink() && (entry.isDir() || !entry.exists())) {
             if (!copyLink(entry, target)) {
-                tell(QT_TRANSLATE_NOOP("CFileDialog", "Failed to copy folder"), entry.fileName(), CMessageBox::titleTip());
+                tell(QT_TRANSLATE_NOOP("CFileDialog", "Failed to copy folder"), entry.fileName(),
+                     CMessageBox::titleTip());
                 return false;
             }
         } else if (entry.isDir()) {
             if (!copyFolderImpl(entry, target.absolutePath(), false, treeComplete)) {
-                tell(QT_TRANSLATE_NOOP("CFileDialog", "Failed to copy folder"), entry.fileName(), CMessageBox::titleTip());
+                tell(QT_TRANSLATE_NOOP("CFileDialog", "Failed to copy folder"), entry.fileName(),
+                     CMessageBox::titleTip());
                 return false;
             }
         } else if (!copyFileImpl(entry, target.absolutePath(), false, treeComplete)) {
@@ -246,12 +254,14 @@ bool copyFolderImpl(const QFileInfo& folderIn, const QString& destination, bool 
     }
     if (!treeComplete) {
         complete = false;
-        return true;   // the user chose to go on past a failed file; a moved source stays whole
+        return true; // the user chose to go on past a failed file; a moved source stays whole
     }
     if (move && !removeEntry(sourcePath)) {
-        const int answer = ask(QStringLiteral("%1\n%2").arg(trEngine(QT_TRANSLATE_NOOP("CFileDialog", "Failed to delete the original file,continue?")),
-                                                           folder.fileName()),
-                               CMessageBox::titleTip(), CMessageBox::Yes | CMessageBox::No);
+        const int answer
+            = ask(QStringLiteral("%1\n%2").arg(
+                      trEngine(QT_TRANSLATE_NOOP("CFileDialog", "Failed to delete the original file,continue?")),
+                      folder.fileName()),
+                  CMessageBox::titleTip(), CMessageBox::Yes | CMessageBox::No);
         return answer == CMessageBox::Yes;
     }
     return true;
@@ -358,7 +368,7 @@ CFileDialog::CFileDialog(QWidget* parent, const QString& title, const QString& f
 {
     setTitle(title);
     setCurrentPath(folder);
-    setNameFilters(QStringList{filter});
+    setNameFilters(QStringList {filter});
 }
 
 CFileDialog::~CFileDialog()
@@ -395,7 +405,7 @@ QString CFileDialog::getOpenFileName(const QString& filter, const QString& path,
 {
     Options options;
     options.title = title;
-    options.nameFilters = QStringList{filter};
+    options.nameFilters = QStringList {filter};
     options.path = path;
     return getOpenFileName(options, parent);
 }
@@ -404,7 +414,7 @@ QString CFileDialog::getSaveFileName(const QString& filter, const QString& path,
 {
     Options options;
     options.title = title;
-    options.nameFilters = QStringList{filter};
+    options.nameFilters = QStringList {filter};
     options.path = path;
     return getSaveFileName(options, parent);
 }
@@ -490,10 +500,18 @@ void CFileDialog::setTitle(const QString& title)
     QString text = title;
     if (text.isEmpty()) {
         switch (m_mode) {
-        case Open: text = tr("Open file"); break;
-        case Save: text = tr("Save file"); break;
-        case Manage: text = tr("File manage"); break;
-        default: text = tr("File dialog"); break;
+        case Open:
+            text = tr("Open file");
+            break;
+        case Save:
+            text = tr("Save file");
+            break;
+        case Manage:
+            text = tr("File manage");
+            break;
+        default:
+            text = tr("File dialog");
+            break;
         }
     }
     setWindowTitle(text);
@@ -585,8 +603,7 @@ void CFileDialog::applyModelNameFilters(const QString& filter)
 
 QString CFileDialog::impliedSuffix() const
 {
-    const QRegularExpressionMatch match =
-        filterPatternExpression().match(ui->combo_fileType->currentData().toString());
+    const QRegularExpressionMatch match = filterPatternExpression().match(ui->combo_fileType->currentData().toString());
     if (!match.hasMatch())
         return QString();
     QStringList kept;
@@ -805,8 +822,8 @@ void CFileDialog::on_btn_yes_clicked()
     for (const QString& r : results) {
         if (!QFileInfo(r).isFile()) {
             m_results.clear();
-            CMessageBox::show(this, QStringLiteral("%1:%2").arg(tr("File does not exist"), r),
-                              CMessageBox::titleTip(), CMessageBox::Ok);
+            CMessageBox::show(this, QStringLiteral("%1:%2").arg(tr("File does not exist"), r), CMessageBox::titleTip(),
+                              CMessageBox::Ok);
             return;
         }
     }
@@ -852,10 +869,17 @@ bool CFileDialog::onListKeyPress(QKeyEvent* e)
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
     if (mods == Qt::ControlModifier) {
         switch (e->key()) {
-        case Qt::Key_C: copySelected(); return true;
-        case Qt::Key_X: cutSelected(); return true;
-        case Qt::Key_V: paste(); return true;
-        default: return false;
+        case Qt::Key_C:
+            copySelected();
+            return true;
+        case Qt::Key_X:
+            cutSelected();
+            return true;
+        case Qt::Key_V:
+            paste();
+            return true;
+        default:
+            return false;
         }
     }
     if (mods == Qt::NoModifier && e->key() == Qt::Key_Delete) {
@@ -880,14 +904,15 @@ void CFileDialog::showContextMenu(const QPoint& pos)
     const QModelIndexList rows = selectedRows();
     const int count = rows.size();
     const bool oneFolder = count == 1 && ui->list_file->fileModel()->isDir(rows.first());
-    struct Entry { int bit; QString text; bool enabled; };
+    struct Entry {
+        int bit;
+        QString text;
+        bool enabled;
+    };
     const Entry entries[] = {
-        {OpOpen, tr("Open"), oneFolder},
-        {OpNewFolder, tr("New folder"), true},
-        {OpRename, tr("Rename"), count == 1},
-        {OpCopy, tr("Copy"), count > 0},
-        {OpCut, tr("Cut"), count > 0},
-        {OpRemove, tr("Remove"), count > 0},
+        {OpOpen, tr("Open"), oneFolder},        {OpNewFolder, tr("New folder"), true},
+        {OpRename, tr("Rename"), count == 1},   {OpCopy, tr("Copy"), count > 0},
+        {OpCut, tr("Cut"), count > 0},          {OpRemove, tr("Remove"), count > 0},
         {OpPaste, tr("Paste"), hasClipboard()},
     };
     QMenu menu;
@@ -903,14 +928,29 @@ void CFileDialog::showContextMenu(const QPoint& pos)
     if (!chosen)
         return;
     switch (chosen->property("Act").toInt()) {
-    case OpOpen: enterDirectory(); break;
-    case OpNewFolder: newFolder(); break;
-    case OpRename: renameSelected(); break;
-    case OpCopy: copySelected(); break;
-    case OpCut: cutSelected(); break;
-    case OpRemove: removeSelected(); break;
-    case OpPaste: paste(); break;
-    default: break;
+    case OpOpen:
+        enterDirectory();
+        break;
+    case OpNewFolder:
+        newFolder();
+        break;
+    case OpRename:
+        renameSelected();
+        break;
+    case OpCopy:
+        copySelected();
+        break;
+    case OpCut:
+        cutSelected();
+        break;
+    case OpRemove:
+        removeSelected();
+        break;
+    case OpPaste:
+        paste();
+        break;
+    default:
+        break;
     }
 }
 
@@ -946,7 +986,8 @@ void CFileDialog::removeSelected()
     if (rows.isEmpty())
         return;
     if (CMessageBox::show(this, tr("Sure to remove selected files?"), CMessageBox::titleAsk(),
-                          CMessageBox::Yes | CMessageBox::No) != CMessageBox::Yes)
+                          CMessageBox::Yes | CMessageBox::No)
+        != CMessageBox::Yes)
         return;
     // Removing a row shifts the rows below it, so the walk goes from the bottom up on paths.
     QStringList paths;
@@ -960,9 +1001,9 @@ void CFileDialog::removeSelected()
         const QModelIndex index = model->index(path);
         const bool removed = index.isValid() ? model->remove(index) : removeEntry(path);
         if (!removed) {
-            const int answer = CMessageBox::show(this, QStringLiteral("%1:%2").arg(tr("Remove file failed, continue?"),
-                                                                                  QFileInfo(path).fileName()),
-                                                 CMessageBox::titleAsk(), CMessageBox::Yes | CMessageBox::No);
+            const int answer = CMessageBox::show(
+                this, QStringLiteral("%1:%2").arg(tr("Remove file failed, continue?"), QFileInfo(path).fileName()),
+                CMessageBox::titleAsk(), CMessageBox::Yes | CMessageBox::No);
             if (answer != CMessageBox::Yes)
                 return;
         }
@@ -1016,7 +1057,7 @@ bool CFileDialog::copyFiles(const QList<QFileInfo>& entries, const QString& dest
     for (const QFileInfo& entry : entries) {
         const QFileInfo current(entry.absoluteFilePath());
         if (!current.exists() && !current.isSymLink())
-            continue;   // gone since it was copied or cut
+            continue; // gone since it was copied or cut
         if (!copyEntry(current, destination, move))
             return false;
     }

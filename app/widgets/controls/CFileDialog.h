@@ -27,8 +27,7 @@ class CFileDialog;
 }
 
 // Folder and file icons of the theme for the file manager's list.
-class CFileIconProvider : public QFileIconProvider
-{
+class CFileIconProvider : public QFileIconProvider {
 public:
     QIcon icon(IconType type) const override;
     QIcon icon(const QFileInfo& info) const override;
@@ -36,8 +35,7 @@ public:
 
 // The file manager's list: a flat tree view over a file-system model. Keys and right clicks go to
 // the owning dialog first (the file operations), then to the view.
-class CFileListView : public QTreeView
-{
+class CFileListView : public QTreeView {
     Q_OBJECT
 public:
     explicit CFileListView(QWidget* parent = nullptr);
@@ -60,16 +58,21 @@ private:
 // The program's own file manager: browses a fixed set of root folders (locations) and picks files
 // to open, a name to save under, or only manages files (new folder, rename, copy, cut, paste,
 // remove). Long copies run on a worker behind the wait dialog.
-class CFileDialog : public CDialog
-{
+class CFileDialog : public CDialog {
     Q_OBJECT
 public:
     enum Mode { Open = 0, Save = 1, Manage = 2 };
     enum Operation {
-        OpOpen = 0x01, OpNewFolder = 0x02, OpRename = 0x04, OpCopy = 0x08,
-        OpCut = 0x10, OpRemove = 0x20, OpPaste = 0x40, OpAll = 0xFFF
+        OpOpen = 0x01,
+        OpNewFolder = 0x02,
+        OpRename = 0x04,
+        OpCopy = 0x08,
+        OpCut = 0x10,
+        OpRemove = 0x20,
+        OpPaste = 0x40,
+        OpAll = 0xFFF
     };
-    using Location = QPair<QString, QString>;   // (path, display name)
+    using Location = QPair<QString, QString>; // (path, display name)
     using Locations = std::vector<Location>;
 
     struct Options {

@@ -4,8 +4,7 @@
 
 // A radio button that stands for one output port (its owner sets the dynamic property "index") and
 // offers "Open" and "Close" on a right click. A left click does nothing: the state follows the device.
-class CGpoRadioButton : public CRadioButton
-{
+class CGpoRadioButton : public CRadioButton {
     Q_OBJECT
 public:
     explicit CGpoRadioButton(QWidget* parent = nullptr);

@@ -3,8 +3,7 @@
 #include <QGroupBox>
 
 // The program's own QGroupBox, so that forms promote to one class.
-class CGroupBox : public QGroupBox
-{
+class CGroupBox : public QGroupBox {
     Q_OBJECT
 public:
     explicit CGroupBox(QWidget* parent = nullptr);

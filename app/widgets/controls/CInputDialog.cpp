@@ -80,7 +80,8 @@ int CInputDialog::getInput(const InputSet& set, QString* textOut, QWidget* paren
 
 int CInputDialog::exec()
 {
-    DialogAnswerHook::armBox(this, [this] { return request(); }, [this](int code) { return press(code); });
+    DialogAnswerHook::armBox(
+        this, [this] { return request(); }, [this](int code) { return press(code); });
     return CDialog::exec();
 }
 

@@ -21,22 +21,21 @@ class CInputDialog;
 //
 // getInput returns 2 on Confirm (the text is written to *textOut) and 1 on any other ending (*textOut
 // is left as it was). Off the GUI thread the call blocks until the user has answered.
-class CInputDialog : public CDialog
-{
+class CInputDialog : public CDialog {
     Q_OBJECT
 public:
     // One input request.
     struct InputSet {
         InputSet();
-        int buttons = 3;        // bit 0 shows Cancel ("btn_no"), bit 1 Confirm ("btn_yes")
-        QString noText;         // Cancel's caption
-        QString yesText;        // Confirm's caption
+        int buttons = 3; // bit 0 shows Cancel ("btn_no"), bit 1 Confirm ("btn_yes")
+        QString noText; // Cancel's caption
+        QString yesText; // Confirm's caption
         QString title;
-        QString hint;           // the prompt above the line
-        QString text;           // the line's initial text
-        QString inputMask;      // a QLineEdit input mask; empty for none
-        QRect geometry;         // the dialog's geometry; an invalid rectangle keeps the placement
-        bool password = false;  // echo as a password
+        QString hint; // the prompt above the line
+        QString text; // the line's initial text
+        QString inputMask; // a QLineEdit input mask; empty for none
+        QRect geometry; // the dialog's geometry; an invalid rectangle keeps the placement
+        bool password = false; // echo as a password
     };
 
     explicit CInputDialog(QWidget* parent = nullptr);
@@ -45,7 +44,7 @@ public:
 
     void applyInputSet(const InputSet& set);
     QString inputText() const;
-    int resultCode() const { return m_resultCode; }   // 2 after Confirm, otherwise 1
+    int resultCode() const { return m_resultCode; } // 2 after Confirm, otherwise 1
     void retranslate() override;
 
     static int getInput(const InputSet& set, QString* textOut, QWidget* parent);

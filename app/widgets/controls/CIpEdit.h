@@ -12,7 +12,7 @@ class CIpEdit : public QLineEdit {
 public:
     explicit CIpEdit(QWidget* parent = nullptr);
 
-    std::string getIp() const;   // the text as UTF-8
+    std::string getIp() const; // the text as UTF-8
     std::string ip() const { return getIp(); }
     void setIp(const std::string& ip);
 };

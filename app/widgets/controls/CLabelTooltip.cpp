@@ -45,7 +45,8 @@ CLabelTooltip::CLabelTooltip(QWidget* owner, int flags)
 
     TipColours& c = colours();
     if (!c.loaded) {
-        const QColor colour = ostrivane::Style_ParseColor(ostrivane::Theme_GetVar(QStringLiteral("$TooltipBgColor"), QStringLiteral("#434343")));
+        const QColor colour = ostrivane::Style_ParseColor(
+            ostrivane::Theme_GetVar(QStringLiteral("$TooltipBgColor"), QStringLiteral("#434343")));
         c.fill = colour;
         c.border = colour;
         c.loaded = true;
@@ -65,8 +66,8 @@ CLabelTooltip::CLabelTooltip(QWidget* owner, int flags)
         const int v = int(0.3 * em);
         m_layout->setContentsMargins(h, v, h, v);
     } else {
-        ostrivane::Layout_SetScaledMargins(m_layout, -1,
-                                           ostrivane::SideTop | ostrivane::SideLeft | ostrivane::SideBottom | ostrivane::SideRight);
+        ostrivane::Layout_SetScaledMargins(
+            m_layout, -1, ostrivane::SideTop | ostrivane::SideLeft | ostrivane::SideBottom | ostrivane::SideRight);
     }
 
     qApp->installEventFilter(this);
@@ -172,7 +173,7 @@ QSize CLabelTooltip::layoutText(const QString& html, int width)
     m_browser->setHtml(html);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &CLabelTooltip::onAnchorClicked, Qt::UniqueConnection);
 
-    show();   // off-screen, so that the layout settles
+    show(); // off-screen, so that the layout settles
     QSize result = frameSize();
     // Rounded up: a balloon a fraction of a pixel narrower than the text would wrap its last word.
     if (m_flags & TipNaturalWidth)

@@ -17,12 +17,12 @@ class CLabelTooltip : public QDialog {
     Q_OBJECT
 public:
     enum TipFlags {
-        TipBelow = 0x01,          // balloon below the point, arrow on its top side (the default)
-        TipAbove = 0x02,          // balloon above the point, arrow on its bottom side
-        TipCentered = 0x04,       // centred horizontally on the point
+        TipBelow = 0x01, // balloon below the point, arrow on its top side (the default)
+        TipAbove = 0x02, // balloon above the point, arrow on its bottom side
+        TipCentered = 0x04, // centred horizontally on the point
         TipNoArrow = 0x20,
-        TipNaturalWidth = 0x40,   // unwrapped text up to 1500 pixels; implied by a width <= 0
-        TipEmMargins = 0x80,      // margins 0.5 em left and right, 0.3 em top and bottom
+        TipNaturalWidth = 0x40, // unwrapped text up to 1500 pixels; implied by a width <= 0
+        TipEmMargins = 0x80, // margins 0.5 em left and right, 0.3 em top and bottom
     };
 
     CLabelTooltip(QWidget* owner, int flags);
@@ -30,8 +30,8 @@ public:
     // Creates, sizes, places and shows a balloon. `point` is the arrow point (global); `x` the left
     // edge wanted unless centred; `width` the text width wanted (<= 0: natural width); `xRange`,
     // when given, the global {left, right} that the balloon must stay within.
-    static CLabelTooltip* showTip(QWidget* owner, QPoint point, int flags, int x, int width,
-                                  const QString& html, const int* xRange = nullptr);
+    static CLabelTooltip* showTip(QWidget* owner, QPoint point, int flags, int x, int width, const QString& html,
+                                  const int* xRange = nullptr);
     static CLabelTooltip* showTipAt(QWidget* owner, QPoint point, const QString& html);
     static CLabelTooltip* showTipAtCursor(QWidget* owner, const QString& html);
     // Closes the balloon at once and deletes it 100 ms later.

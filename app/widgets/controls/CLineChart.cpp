@@ -27,7 +27,7 @@ CLineChart::CLineChart(QWidget* parent)
     m_curve->setPointsVisible(true);
     m_curve->setPointLabelsVisible(true);
     m_curve->setPointLabelsFormat(QStringLiteral("(@xPoint, @yPoint)"));
-    m_marker = new QScatterSeries(this);   // enters and leaves the chart; owned here
+    m_marker = new QScatterSeries(this); // enters and leaves the chart; owned here
     m_axisX = new QValueAxis;
     m_axisY = new QValueAxis;
     m_chart->addSeries(m_curve);
@@ -36,7 +36,7 @@ CLineChart::CLineChart(QWidget* parent)
     m_curve->attachAxis(m_axisX);
     m_curve->attachAxis(m_axisY);
 
-    m_view = new ScatterView(this, m_chart, this);   // the view owns the chart
+    m_view = new ScatterView(this, m_chart, this); // the view owns the chart
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->addWidget(m_view);
@@ -48,7 +48,7 @@ CLineChart::~CLineChart()
 {
     if (m_chart->series().contains(m_marker))
         m_chart->removeSeries(m_marker);
-    m_marker->setParent(this);   // removeSeries hands it back without a parent
+    m_marker->setParent(this); // removeSeries hands it back without a parent
     delete m_layout;
 }
 

@@ -27,17 +27,17 @@ class QValueAxis;
 
 struct ChartAxisSetting {
     QString axisTitle;
-    int tickCount = 11;   // also the number of snap grid lines
+    int tickCount = 11; // also the number of snap grid lines
     float min = 0.0f;
     float max = 100.0f;
     bool reverse = false;
 };
 
 struct ChartSetting {
-    QString title;        // the chart's title, also the title of its question box
+    QString title; // the chart's title, also the title of its question box
     ChartAxisSetting xAxis;
     ChartAxisSetting yAxis;
-    std::vector<std::pair<float, float>> points;   // the nodes in list order
+    std::vector<std::pair<float, float>> points; // the nodes in list order
 };
 
 Q_DECLARE_METATYPE(ChartSetting)
@@ -53,7 +53,7 @@ public:
     ChartSetting chartSetting() const;
 
     void setEditable(bool editable);
-    void setPointEditable(bool editable);   // same as setEditable
+    void setPointEditable(bool editable); // same as setEditable
     bool isEditable() const { return m_editable; }
     // An empty format hides the label texts.
     void setPointLabelsFormat(const QString& format);

@@ -6,8 +6,7 @@
 
 // A line edit that also speaks C strings (UTF-8 and wide). A returned pointer stays valid until the
 // next call of the same accessor or the edit's destruction.
-class CLineEdit : public QLineEdit
-{
+class CLineEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit CLineEdit(QWidget* parent = nullptr);

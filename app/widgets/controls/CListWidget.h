@@ -4,8 +4,7 @@
 
 // A list widget that reports mouse presses and the Delete key before handling them as usual; the
 // positions are global, ready for a context menu.
-class CListWidget : public QListWidget
-{
+class CListWidget : public QListWidget {
     Q_OBJECT
 public:
     explicit CListWidget(QWidget* parent = nullptr);

@@ -154,7 +154,7 @@ void CMenuToolButton::mousePressEvent(QMouseEvent* event)
     if (m_split) {
         const QPoint pos = event->globalPos();
         if (globalRect(ui->horizontalWidget).contains(pos))
-            return;   // the check box handles its own clicks
+            return; // the check box handles its own clicks
         if (globalRect(ui->label_Title).contains(pos) && isEnabled() && ui->label_Title->isEnabled())
             emit labelClicked(true);
         return;

@@ -4,8 +4,8 @@
 #include "DialogAnswerHook.h"
 #include "UILauncher.h"
 #include "UIMesLauncher.h"
-#include "core/utils/AppPaths.h"
 #include "core/translations/Translate.h"
+#include "core/utils/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -14,7 +14,7 @@
 
 #include <utility>
 
-std::atomic<int> CMessageBox::s_openBoxes{0};
+std::atomic<int> CMessageBox::s_openBoxes {0};
 
 namespace {
 
@@ -43,8 +43,7 @@ CMessageBox::CMessageBox(QWidget* parent)
     ++s_openBoxes;
 }
 
-CMessageBox::CMessageBox(const QString& text, const QString& title, int buttons, QWidget* parent,
-                         int* clickedOut)
+CMessageBox::CMessageBox(const QString& text, const QString& title, int buttons, QWidget* parent, int* clickedOut)
     : CMessageBox(parent)
 {
     setContent(text);
@@ -137,8 +136,7 @@ int CMessageBox::show(QWidget* parent, const QString& text, const QString& title
 {
     Q_UNUSED(parent);
     int clicked = 0;
-    UILauncher<CMessageBox, QString, QString, int, QWidget*, int*> launcher(text, title, buttons, nullptr,
-                                                                            &clicked);
+    UILauncher<CMessageBox, QString, QString, int, QWidget*, int*> launcher(text, title, buttons, nullptr, &clicked);
     launcher.exec();
     return clicked;
 }
@@ -208,7 +206,8 @@ QString CMessageBox::titleWarning()
 
 int CMessageBox::exec()
 {
-    DialogAnswerHook::armBox(this, [this] { return request(); }, [this](int code) { return press(code); });
+    DialogAnswerHook::armBox(
+        this, [this] { return request(); }, [this](int code) { return press(code); });
     return CDialog::exec();
 }
 
@@ -237,4 +236,3 @@ bool CMessageBox::press(int code)
     }
     return false;
 }
-

@@ -19,8 +19,7 @@ class CMessageBox;
 // show() returns the code of the pressed button, or 0 when the box was closed without one (Escape,
 // the close button); callers treat 0 like No or Cancel. Off the GUI thread the call blocks until the
 // user has answered on the GUI thread, which must be running an event loop.
-class CMessageBox : public CDialog
-{
+class CMessageBox : public CDialog {
     Q_OBJECT
 public:
     // Button codes; a mask of them says which buttons a box shows.
@@ -79,6 +78,6 @@ private:
     std::unique_ptr<Ui::CMessageBox> ui;
     int m_clickedCode = 0;
     int* m_clickedOut = nullptr;
-    std::atomic<bool> m_counted{true};
+    std::atomic<bool> m_counted {true};
     static std::atomic<int> s_openBoxes;
 };

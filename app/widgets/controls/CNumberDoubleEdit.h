@@ -3,8 +3,7 @@
 #include "CNumberEdit.h"
 
 // A decimal-number field, three decimals until setRange says otherwise.
-class CNumberDoubleEdit : public CNumberEdit<double>
-{
+class CNumberDoubleEdit : public CNumberEdit<double> {
     Q_OBJECT
 public:
     explicit CNumberDoubleEdit(QWidget* parent = nullptr);

@@ -14,9 +14,7 @@
 // placeholder text, value access that clamps into the range, and a field left empty returns to its
 // last value. Used through CNumberIntEdit and CNumberDoubleEdit, which forms promote; owners listen
 // to QLineEdit's own signals (editingFinished, textChanged, returnPressed).
-template <typename T>
-class CNumberEdit : public QLineEdit
-{
+template <typename T> class CNumberEdit : public QLineEdit {
     static_assert(std::is_same_v<T, int> || std::is_same_v<T, double>, "CNumberEdit holds int or double");
 
 public:
@@ -34,9 +32,9 @@ public:
     {
         m_validator->setRange(min, max, decimals);
         setValue(value());
-        setPlaceholderText(QStringLiteral("[%1, %2]")
-                               .arg(QString::number(double(min), 'f', decimals),
-                                    QString::number(double(max), 'f', decimals)));
+        setPlaceholderText(
+            QStringLiteral("[%1, %2]")
+                .arg(QString::number(double(min), 'f', decimals), QString::number(double(max), 'f', decimals)));
     }
 
     // The text as a number clamped into the range; text that is no number reads as 0 before clamping.

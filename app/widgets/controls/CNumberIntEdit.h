@@ -3,8 +3,7 @@
 #include "CNumberEdit.h"
 
 // A whole-number field: the range and the shown value never carry decimals.
-class CNumberIntEdit : public CNumberEdit<int>
-{
+class CNumberIntEdit : public CNumberEdit<int> {
     Q_OBJECT
 public:
     explicit CNumberIntEdit(QWidget* parent = nullptr);

@@ -7,8 +7,7 @@
 // A plain-text editor that also speaks C strings (UTF-8 and wide), for code that passes texts on to the
 // bar-code and 2-D code libraries. A returned pointer stays valid until the next call of the same
 // accessor or the edit's destruction.
-class CPlainTextEdit : public QPlainTextEdit
-{
+class CPlainTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit CPlainTextEdit(QWidget* parent = nullptr);

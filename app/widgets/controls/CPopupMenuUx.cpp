@@ -39,9 +39,12 @@ MenuColours& colours()
 {
     static MenuColours c;
     if (!c.loaded) {
-        c.background = ostrivane::Style_ParseColor(ostrivane::Theme_GetVar(QStringLiteral("$MenuBgColor"), QStringLiteral("#ffffff")));
-        c.border = ostrivane::Style_ParseColor(ostrivane::Theme_GetVar(QStringLiteral("$MenuBorderColor"), QStringLiteral("#e0e0e0")));
-        c.hover = ostrivane::Style_ParseColor(ostrivane::Theme_GetVar(QStringLiteral("$MenuItemBgHoverColor"), QStringLiteral("#f1f1f1")));
+        c.background = ostrivane::Style_ParseColor(
+            ostrivane::Theme_GetVar(QStringLiteral("$MenuBgColor"), QStringLiteral("#ffffff")));
+        c.border = ostrivane::Style_ParseColor(
+            ostrivane::Theme_GetVar(QStringLiteral("$MenuBorderColor"), QStringLiteral("#e0e0e0")));
+        c.hover = ostrivane::Style_ParseColor(
+            ostrivane::Theme_GetVar(QStringLiteral("$MenuItemBgHoverColor"), QStringLiteral("#f1f1f1")));
         c.loaded = true;
     }
     return c;
@@ -87,14 +90,12 @@ quint64 rowData(const QWidget* row)
     return row->property(kPropData).toULongLong();
 }
 
-template <class T>
-T* rowPointer(const QWidget* row)
+template <class T> T* rowPointer(const QWidget* row)
 {
     return reinterpret_cast<T*>(quintptr(rowData(row)));
 }
 
-template <class T>
-quint64 pointerData(T* p)
+template <class T> quint64 pointerData(T* p)
 {
     return quint64(quintptr(p));
 }
@@ -309,8 +310,8 @@ void CPopupMenuUx::setIndicator(QWidget* row, int type, bool on)
     else if (on)
         image = type == Check ? kImageCheck : kImageRadio;
     const int side = truncated(0.8 * emSize());
-    indicator->setPixmap(ostrivane::Pixmap_Cached(ostrivane::Theme_ImagePath(QLatin1String(image)), side, side,
-                                                  Qt::KeepAspectRatio));
+    indicator->setPixmap(
+        ostrivane::Pixmap_Cached(ostrivane::Theme_ImagePath(QLatin1String(image)), side, side, Qt::KeepAspectRatio));
 }
 
 bool CPopupMenuUx::setItemChecked(unsigned id, bool on)
@@ -325,7 +326,7 @@ bool CPopupMenuUx::setItemChecked(unsigned id, bool on)
     if (current == on)
         return false;
     if (type == Radio && current)
-        return false;   // a radio row is turned off only by turning another row of its group on
+        return false; // a radio row is turned off only by turning another row of its group on
     row->setProperty(kPropData, quint64(on ? 1 : 0));
     setIndicator(row, type, on);
     if (type == Radio && on) {
@@ -391,8 +392,8 @@ bool CPopupMenuUx::removeItem(unsigned id)
         QWidget* next = m_layout->itemAt(index)->widget();
         if (next && rowType(next) == Separator) {
             const int last = m_layout->count() - 1;
-            const bool followedBySeparator =
-                index < last && rowType(m_layout->itemAt(index + 1)->widget()) == Separator;
+            const bool followedBySeparator
+                = index < last && rowType(m_layout->itemAt(index + 1)->widget()) == Separator;
             if (index == 0 || index == last || followedBySeparator)
                 retire(next);
         }
@@ -441,7 +442,7 @@ void CPopupMenuUx::updateHover(const QPoint& globalPos)
             }
         }
     } else if (m_openChild) {
-        candidate = m_openChild->m_parentRow;   // the row whose submenu is shown stays highlighted
+        candidate = m_openChild->m_parentRow; // the row whose submenu is shown stays highlighted
     }
 
     if (candidate == m_hoveredRow)
@@ -472,7 +473,7 @@ void CPopupMenuUx::OnTimer()
 void CPopupMenuUx::fitSize()
 {
     const double E = emSize();
-    const double A = 0.3 * E + 3;   // depth of the pointer; 6 is the room of the shadow
+    const double A = 0.3 * E + 3; // depth of the pointer; 6 is the room of the shadow
     ensurePolished();
     m_layout->setContentsMargins(0, 0, 0, 0);
     const QSize hint = sizeHint();
@@ -699,7 +700,7 @@ bool CPopupMenuUx::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
             case Widget:
-                return false;   // the embedded widget takes the press
+                return false; // the embedded widget takes the press
             case SubMenu:
                 openSubMenuOf(row);
                 event->accept();
@@ -737,7 +738,7 @@ void CPopupMenuUx::paintEvent(QPaintEvent* event)
     const double E = emSize();
     const double A = 0.3 * E + 3;
     const int t = truncated(0.75 * A);
-    const double r = 0.25 * E;   // corner arcs and the pointer's distance from them
+    const double r = 0.25 * E; // corner arcs and the pointer's distance from them
     const int W = width();
     const int H = height();
 
@@ -763,7 +764,7 @@ void CPopupMenuUx::paintEvent(QPaintEvent* event)
         L = 6, T = 6, R = truncated(W - A), B = H - 6;
         break;
     default:
-        return;   // no direction: placed, but no balloon
+        return; // no direction: placed, but no balloon
     }
 
     // The pointer: tip at the anchor, kept clear of the corners; base points on the body's edge.

@@ -24,11 +24,11 @@ class CPopupMenuUx : public QDialog {
 
 public:
     enum PopupFlags {
-        Below = 0x01,     // hangs below the anchor, pointer on the top edge
-        Above = 0x02,     // bottom edge at the anchor, pointer on the bottom edge
-        Right = 0x04,     // left edge at the anchor, pointer on the left edge (submenus)
-        Left = 0x08,      // right edge at the anchor, pointer on the right edge
-        Centered = 0x10,  // centred on the anchor along the pointer's edge
+        Below = 0x01, // hangs below the anchor, pointer on the top edge
+        Above = 0x02, // bottom edge at the anchor, pointer on the bottom edge
+        Right = 0x04, // left edge at the anchor, pointer on the left edge (submenus)
+        Left = 0x08, // right edge at the anchor, pointer on the right edge
+        Centered = 0x10, // centred on the anchor along the pointer's edge
         DeleteOnClose = 0x100,
         NarrowIcon = 0x200,
     };
@@ -87,8 +87,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QWidget* newRow(unsigned id, PopupItemType type, quint64 data, const QString& text,
-                    const QString& iconPath);
+    QWidget* newRow(unsigned id, PopupItemType type, quint64 data, const QString& text, const QString& iconPath);
     void appendRow(QWidget* row);
     QWidget* findRow(unsigned id) const;
     QList<QWidget*> rows() const;
@@ -115,6 +114,6 @@ private:
     QPointer<CPopupMenuUx> m_parentMenu;
     QPointer<QWidget> m_parentRow;
     int m_hoverTicks = 0;
-    QTimer m_hoverTimer{this};   // runs while the menu is shown
+    QTimer m_hoverTimer {this}; // runs while the menu is shown
     QVBoxLayout* m_layout = nullptr;
 };

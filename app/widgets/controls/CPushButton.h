@@ -4,8 +4,7 @@
 
 // The program's own QPushButton, so that forms promote to one class the style sheets and later
 // behaviour can hang on.
-class CPushButton : public QPushButton
-{
+class CPushButton : public QPushButton {
     Q_OBJECT
 public:
     explicit CPushButton(QWidget* parent = nullptr);

@@ -3,8 +3,7 @@
 #include <QStyledItemDelegate>
 
 // An item delegate that can give every row one fixed height; 0 keeps the style's height.
-class CStyledItemDelegate : public QStyledItemDelegate
-{
+class CStyledItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit CStyledItemDelegate(QObject* parent = nullptr);

@@ -36,7 +36,7 @@ private slots:
 private:
     Ui::CTipMessageBox* ui;
     int m_seconds = 2;
-    QTimer m_timer{this}; // a child named "tipCount", so that a test can see the count
+    QTimer m_timer {this}; // a child named "tipCount", so that a test can see the count
 
     bool m_showing = false;
 };

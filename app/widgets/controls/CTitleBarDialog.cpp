@@ -18,8 +18,9 @@ CTitleBarDialog::CTitleBarDialog(QWidget* parent)
     ui->setupUi(this);
     m_dragging = false;
     // Qt drops the frameless hint while title-bar button hints remain; the dialog draws its own.
-    setWindowFlags((windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint))
-                   | Qt::FramelessWindowHint);
+    setWindowFlags(
+        (windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint))
+        | Qt::FramelessWindowHint);
     auto* shadow = new QGraphicsDropShadowEffect(ui->widget_dialog_title);
     shadow->setOffset(2, 2);
     shadow->setColor(QColor(QStringLiteral("#A5A6A5")));
@@ -112,14 +113,30 @@ void CTitleBarDialog::mousePressEvent(QMouseEvent* event)
     case CWindow::HitCaption:
         handle->startSystemMove();
         return;
-    case CWindow::HitLeft: edges = Qt::LeftEdge; break;
-    case CWindow::HitRight: edges = Qt::RightEdge; break;
-    case CWindow::HitTop: edges = Qt::TopEdge; break;
-    case CWindow::HitBottom: edges = Qt::BottomEdge; break;
-    case CWindow::HitTopLeft: edges = Qt::TopEdge | Qt::LeftEdge; break;
-    case CWindow::HitTopRight: edges = Qt::TopEdge | Qt::RightEdge; break;
-    case CWindow::HitBottomLeft: edges = Qt::BottomEdge | Qt::LeftEdge; break;
-    case CWindow::HitBottomRight: edges = Qt::BottomEdge | Qt::RightEdge; break;
+    case CWindow::HitLeft:
+        edges = Qt::LeftEdge;
+        break;
+    case CWindow::HitRight:
+        edges = Qt::RightEdge;
+        break;
+    case CWindow::HitTop:
+        edges = Qt::TopEdge;
+        break;
+    case CWindow::HitBottom:
+        edges = Qt::BottomEdge;
+        break;
+    case CWindow::HitTopLeft:
+        edges = Qt::TopEdge | Qt::LeftEdge;
+        break;
+    case CWindow::HitTopRight:
+        edges = Qt::TopEdge | Qt::RightEdge;
+        break;
+    case CWindow::HitBottomLeft:
+        edges = Qt::BottomEdge | Qt::LeftEdge;
+        break;
+    case CWindow::HitBottomRight:
+        edges = Qt::BottomEdge | Qt::RightEdge;
+        break;
     }
     handle->startSystemResize(edges);
 }

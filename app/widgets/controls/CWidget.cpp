@@ -70,8 +70,7 @@ void CWidget::saveSize()
 {
     if (m_name.isEmpty())
         return;
-    ostrivane::UiCache_SetString(m_name, QLatin1String(kSizeKey),
-                                 QString::asprintf("%d,%d", width(), height()));
+    ostrivane::UiCache_SetString(m_name, QLatin1String(kSizeKey), QString::asprintf("%d,%d", width(), height()));
 }
 
 void CWidget::restoreSize()

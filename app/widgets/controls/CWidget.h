@@ -13,8 +13,7 @@
 // - Escape is swallowed unless setEscapeEnabled(true): then Escape hides the widget.
 // - A mouse press emits clicked(); AppParamChanage() runs whenever the application announces that
 //   application parameters changed.
-class CWidget : public QWidget, public CUiPropertyObj
-{
+class CWidget : public QWidget, public CUiPropertyObj {
     Q_OBJECT
 public:
     explicit CWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags(),

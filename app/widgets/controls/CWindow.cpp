@@ -56,14 +56,30 @@ void CWindow::mousePressEvent(QMouseEvent* e)
     case HitCaption:
         handle->startSystemMove();
         return;
-    case HitLeft: edges = Qt::LeftEdge; break;
-    case HitRight: edges = Qt::RightEdge; break;
-    case HitTop: edges = Qt::TopEdge; break;
-    case HitBottom: edges = Qt::BottomEdge; break;
-    case HitTopLeft: edges = Qt::TopEdge | Qt::LeftEdge; break;
-    case HitTopRight: edges = Qt::TopEdge | Qt::RightEdge; break;
-    case HitBottomLeft: edges = Qt::BottomEdge | Qt::LeftEdge; break;
-    case HitBottomRight: edges = Qt::BottomEdge | Qt::RightEdge; break;
+    case HitLeft:
+        edges = Qt::LeftEdge;
+        break;
+    case HitRight:
+        edges = Qt::RightEdge;
+        break;
+    case HitTop:
+        edges = Qt::TopEdge;
+        break;
+    case HitBottom:
+        edges = Qt::BottomEdge;
+        break;
+    case HitTopLeft:
+        edges = Qt::TopEdge | Qt::LeftEdge;
+        break;
+    case HitTopRight:
+        edges = Qt::TopEdge | Qt::RightEdge;
+        break;
+    case HitBottomLeft:
+        edges = Qt::BottomEdge | Qt::LeftEdge;
+        break;
+    case HitBottomRight:
+        edges = Qt::BottomEdge | Qt::RightEdge;
+        break;
     }
     handle->startSystemResize(edges);
 }

@@ -4,8 +4,7 @@
 
 // A frameless window that the user moves by dragging any free spot and resizes by a band along its
 // edges, through the window system (QWindow::startSystemMove / startSystemResize).
-class CWindow : public CWidget
-{
+class CWindow : public CWidget {
     Q_OBJECT
 public:
     // Where a point of the window lies, with the numbers the window systems use for them.

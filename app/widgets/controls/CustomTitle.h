@@ -4,8 +4,7 @@
 #include <QWidget>
 
 // A title bar for a frameless window: dragging it moves the window it belongs to.
-class CustomTitle : public QWidget
-{
+class CustomTitle : public QWidget {
     Q_OBJECT
 public:
     explicit CustomTitle(QWidget* parent = nullptr);

@@ -7,8 +7,7 @@ class WorkerBase;
 // A dialog that starts a worker when it is executed and accepts itself when the worker reports that
 // it has finished. While the worker's thread runs, Escape and close requests are swallowed: the
 // dialog, and with it the caller that owns the worker, must not go away before the thread has ended.
-class DelegateDlg : public CDialog
-{
+class DelegateDlg : public CDialog {
     Q_OBJECT
 public:
     explicit DelegateDlg(QWidget* parent = nullptr, Qt::WindowFlags flags = defaultFlags());
@@ -17,7 +16,7 @@ public:
     WorkerBase* worker() const { return m_worker; }
 
 public slots:
-    int exec() override;               // starts the worker's thread, then runs the modal loop
+    int exec() override; // starts the worker's thread, then runs the modal loop
 
 protected slots:
     virtual void onSlot_worker_finished();

@@ -117,7 +117,7 @@ void DoubleSlider::setMinimum(int minimum)
     if (minimum >= m_maximum)
         return;
     m_minimum = minimum;
-    m_upperValue = qMax(m_upperValue, m_minimum);   // likewise for a minimum above the upper value
+    m_upperValue = qMax(m_upperValue, m_minimum); // likewise for a minimum above the upper value
     setLowerValue(qMax(m_lowerValue, m_minimum), true);
     setUpperValue(qMax(m_upperValue, m_lowerValue), true);
     update();

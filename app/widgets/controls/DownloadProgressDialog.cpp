@@ -98,5 +98,5 @@ void DownloadProgressDialog::on_CancelButton_clicked()
 void DownloadProgressDialog::closeEvent(QCloseEvent* event)
 {
     emit singal_CloseDownloadProgressDialog();
-    QDialog::closeEvent(event);   // rejects, unlike a plain CDialog
+    QDialog::closeEvent(event); // rejects, unlike a plain CDialog
 }

@@ -21,7 +21,7 @@ public:
     void setProgressValue(float percent);
     // The transfer's speed value (shown as value / 100 x 0.125 MB/s); any thread.
     void setSpeed(float value);
-    void setSpeedValue(float value);   // same as setSpeed
+    void setSpeedValue(float value); // same as setSpeed
     void hideControls();
 
 signals:

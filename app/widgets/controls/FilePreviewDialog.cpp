@@ -34,7 +34,7 @@ void FilePreviewDialog::setPreviewWidget(QWidget* widget)
     auto* grid = qobject_cast<QGridLayout*>(layout());
     if (!grid || !widget)
         return;
-    delete m_previewLayout;   // an earlier, now empty preview row
+    delete m_previewLayout; // an earlier, now empty preview row
     m_previewLayout = new QVBoxLayout;
     m_previewLayout->addWidget(widget, 0);
     grid->addLayout(m_previewLayout, grid->rowCount(), 0, -1, -1);
@@ -86,9 +86,8 @@ QString FilePreviewDialog::getSaveFileName(QWidget* parent, const QString& capti
     // one: a document saved as "test1" would otherwise not open as a document again.
     QFileDialog dialog(parent, caption, directory, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    const auto followType = [&dialog](const QString& nameFilter) {
-        dialog.setDefaultSuffix(defaultSuffixOf(nameFilter));
-    };
+    const auto followType
+        = [&dialog](const QString& nameFilter) { dialog.setDefaultSuffix(defaultSuffixOf(nameFilter)); };
     followType(dialog.selectedNameFilter());
     connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
     if (dialog.exec() != QDialog::Accepted)

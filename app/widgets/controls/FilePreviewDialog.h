@@ -9,8 +9,7 @@ class QVBoxLayout;
 // The open-file dialog with room for a preview: always Qt's own widget dialog, so that a preview
 // widget can sit as a full-width row under the file name and type rows. Subclasses put their
 // preview in with setPreviewWidget and follow the selection through currentChanged.
-class FilePreviewDialog : public QFileDialog
-{
+class FilePreviewDialog : public QFileDialog {
     Q_OBJECT
 public:
     explicit FilePreviewDialog(QWidget* parent = nullptr, const QString& caption = QString(),
@@ -38,7 +37,7 @@ public:
         QString caption;
         QString directory;
         QString filter;
-        bool folder = false;   // a folder is asked for (getExistingDirectory)
+        bool folder = false; // a folder is asked for (getExistingDirectory)
     };
     using FileNameHook = std::function<QString(const FileRequest&)>;
     static void setFileNameHookForTests(FileNameHook hook);

@@ -1,9 +1,9 @@
 #include "FormUtils.h"
 
 #include "CComboBox.h"
+#include "core/translations/Translate.h"
 #include "dataSource/DataSourceEntity.h"
 #include "dataSource/SourceParams.h"
-#include "core/translations/Translate.h"
 #include "zurDI/ZurParamMgr.h"
 
 #include <QColor>
@@ -170,7 +170,7 @@ void DateSource_FillDefaultTexts(const std::shared_ptr<DataSourceEntity>& source
     const auto* current = dynamic_cast<const DateDataParam*>(&source->getParam());
     if (!current)
         return;
-    DateDataParam param = *current;   // getParam's record lives only until the next call
+    DateDataParam param = *current; // getParam's record lives only until the next call
     DateParam_FillDefaultTexts(param);
     source->changeParam(param);
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-std::atomic<IObjListRowHandler*> s_handler{nullptr};
+std::atomic<IObjListRowHandler*> s_handler {nullptr};
 
 } // namespace
 

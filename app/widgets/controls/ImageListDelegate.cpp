@@ -34,7 +34,8 @@ void ImageListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         model->setData(index, line->text(), Qt::EditRole);
 }
 
-void ImageListDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+void ImageListDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                             const QModelIndex&) const
 {
     // A strip along the bottom of the cell, over the caption.
     const QRect r = option.rect;

@@ -275,13 +275,25 @@ QPixmap ImageListModel::cropToContent(const QPixmap& pixmap)
     // A hit at index 0 counts as none; the first hit above 0 ends a scan.
     int left = 0, right = 0, top = 0, bottom = 0;
     for (int x = 1; x <= w - 2; ++x)
-        if (columnHas[x]) { left = x; break; }
+        if (columnHas[x]) {
+            left = x;
+            break;
+        }
     for (int x = w - 1; x > 0; --x)
-        if (columnHas[x]) { right = x; break; }
+        if (columnHas[x]) {
+            right = x;
+            break;
+        }
     for (int y = 1; y <= h - 2; ++y)
-        if (rowHas[y]) { top = y; break; }
+        if (rowHas[y]) {
+            top = y;
+            break;
+        }
     for (int y = h - 1; y > 0; --y)
-        if (rowHas[y]) { bottom = y; break; }
+        if (rowHas[y]) {
+            bottom = y;
+            break;
+        }
 
     const int x0 = std::max(0, left - 5);
     const int y0 = std::max(0, top - 5);

@@ -52,6 +52,6 @@ private:
     void append(const ImageListView::Image& image);
 
     QVector<ImageListView::Image> m_rows;
-    QSize m_imageSize{10, 10};
+    QSize m_imageSize {10, 10};
     int m_flags = 0;
 };

@@ -25,8 +25,9 @@ ImageListView::ImageListView(QWidget* parent)
     setModel(m_model);
     m_delegate = new ImageListDelegate(this);
     setItemDelegate(m_delegate);
-    connect(m_model, &ImageListModel::textEdited, this,
-            [this](ImageListView::Image& img, QString text, QModelIndex& index) { emit textChanged(img, text, index); });
+    connect(
+        m_model, &ImageListModel::textEdited, this,
+        [this](ImageListView::Image& img, QString text, QModelIndex& index) { emit textChanged(img, text, index); });
 
     const int em = ostrivane::Style_OneEmSize();
     setTextElideMode(Qt::ElideRight);
@@ -59,11 +60,11 @@ int ImageListView::addDirectory(const QString& folder, bool recursive)
 {
     if (!m_model)
         return 0;
-    QStringList work{folder};
+    QStringList work {folder};
     while (!work.isEmpty()) {
         const QDir dir(work.takeLast());
-        const QFileInfoList entries =
-            dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::Drives | QDir::NoDotAndDotDot, QDir::Unsorted);
+        const QFileInfoList entries
+            = dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::Drives | QDir::NoDotAndDotDot, QDir::Unsorted);
         for (const QFileInfo& entry : entries) {
             if (entry.isDir()) {
                 if (recursive)
@@ -182,7 +183,7 @@ void ImageListView::mouseDoubleClickEvent(QMouseEvent* event)
     Image image;
     QModelIndex index;
     if (recordAt(event->pos(), &image, &index)) {
-        emit imageDblClicked(image, event->button(), index);   // no editing by double click
+        emit imageDblClicked(image, event->button(), index); // no editing by double click
         return;
     }
     QListView::mouseDoubleClickEvent(event);

@@ -20,18 +20,18 @@ class ImageListView : public QListView {
 public:
     // One picture of the list.
     struct Image {
-        QString id;        // unique: a fresh braced QUuid when the record is made for the list
-        QPixmap pixmap;    // as stored (cropped to its content when loaded from a file)
-        QString path;      // the file it stands for: tool tip, fallback caption, dragged file
-        QString text;      // the caption
+        QString id; // unique: a fresh braced QUuid when the record is made for the list
+        QPixmap pixmap; // as stored (cropped to its content when loaded from a file)
+        QString path; // the file it stands for: tool tip, fallback caption, dragged file
+        QString text; // the caption
         QString note;
-        QVariant data;     // the caller's value
+        QVariant data; // the caller's value
     };
 
     // Display flags.
     enum ImageListFlags {
-        ShowText = 1,      // captions are shown and can be edited
-        ShowToolTip = 2,   // each picture has a tool tip
+        ShowText = 1, // captions are shown and can be edited
+        ShowToolTip = 2, // each picture has a tool tip
     };
 
     // MIME type of the list's own picture records.
@@ -49,7 +49,7 @@ public:
     Image imageById(const QString& id) const;
     bool setTextById(const QString& id, const QString& text);
     bool setTextAt(const QString& text, const QModelIndex& index);
-    bool setImageText(const QString& text, const QModelIndex& index);   // same as setTextAt
+    bool setImageText(const QString& text, const QModelIndex& index); // same as setTextAt
     void setDisplayFlag(int flag, bool on);
     int displayFlags() const;
     void setImageSize(const QSize& size);

@@ -11,8 +11,8 @@
 namespace {
 
 // Factors of the steps 1 to 16; step 0 is the fit scale.
-constexpr float kFactors[] = {1.0f, 0.25f, 0.5f, 0.75f, 1.25f, 1.5f, 1.75f, 2.0f,
-                              3.0f, 4.0f,  5.0f, 6.0f,  7.0f,  8.0f, 9.0f,  10.0f};
+constexpr float kFactors[]
+    = {1.0f, 0.25f, 0.5f, 0.75f, 1.25f, 1.5f, 1.75f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f};
 constexpr int kSteps = int(sizeof(kFactors) / sizeof(kFactors[0]));
 
 } // namespace

@@ -11,8 +11,7 @@
 // A line edit that shows a grey caption inside its own frame: a prefix at its left end and a
 // postfix at its right end (a unit such as "mm"), with the edit's text kept clear of both.
 // T is the edit class it extends (CNumberDoubleEdit or QLineEdit); forms promote to it.
-template <class T>
-class QLabelEditCtrl : public T {
+template <class T> class QLabelEditCtrl : public T {
 public:
     explicit QLabelEditCtrl(QWidget* parent = nullptr)
         : T(parent)

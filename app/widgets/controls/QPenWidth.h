@@ -9,9 +9,17 @@ class QPenWidth : public QLabel {
 public:
     explicit QPenWidth(QWidget* parent = nullptr);
 
-    void setStyle(int style) { m_style = style; update(); }
+    void setStyle(int style)
+    {
+        m_style = style;
+        update();
+    }
     int style() const { return m_style; }
-    void setPenWidth(int width) { m_penWidth = width; update(); }
+    void setPenWidth(int width)
+    {
+        m_penWidth = width;
+        update();
+    }
     int penWidth() const { return m_penWidth; }
 
 protected:

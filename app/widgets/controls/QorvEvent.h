@@ -3,16 +3,19 @@
 #include <QEvent>
 
 // The program's own events carry nothing but their type number.
-class QorvEventBase : public QEvent
-{
+class QorvEventBase : public QEvent {
 public:
-    explicit QorvEventBase(int type) : QEvent(QEvent::Type(type)) {}
+    explicit QorvEventBase(int type)
+        : QEvent(QEvent::Type(type))
+    {
+    }
 };
 
-template <int Number>
-class QorvEvent : public QorvEventBase
-{
+template <int Number> class QorvEvent : public QorvEventBase {
 public:
     static constexpr int EventType = Number;
-    QorvEvent() : QorvEventBase(Number) {}
+    QorvEvent()
+        : QorvEventBase(Number)
+    {
+    }
 };

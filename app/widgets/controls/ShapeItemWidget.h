@@ -32,11 +32,11 @@ public:
     void setName(const QString& name);
     void setTypeText(const QString& text);
     void setIcon(const QString& path);
-    void setIconPath(const QString& path);   // same as setIcon
+    void setIconPath(const QString& path); // same as setIcon
     QString iconPath() const { return m_iconPath; }
     // Font family of the name; empty for the default.
     void setNameFont(const QString& family);
-    void setNameFontFamily(const QString& family);   // same as setNameFont
+    void setNameFontFamily(const QString& family); // same as setNameFont
     // The toggles' states, set without calling the object list.
     void setHiddenState(bool hidden);
     void setLockState(bool locked);

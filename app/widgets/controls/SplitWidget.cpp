@@ -216,6 +216,7 @@ void SplitWidget::paintEvent(QPaintEvent*)
     if (!m_expanded)
         icon = icon.transformed(QTransform().rotate(180), Qt::SmoothTransformation);
     p.setOpacity(m_overTab ? 1.0 : 0.6);
-    const QPoint at(square.x() + (square.width() - icon.width()) / 2, square.y() + (square.height() - icon.height()) / 2);
+    const QPoint at(square.x() + (square.width() - icon.width()) / 2,
+                    square.y() + (square.height() - icon.height()) / 2);
     p.drawPixmap(at, icon);
 }

@@ -19,7 +19,7 @@ public:
 
     // Loads the tab icon; the first call also starts hover tracking.
     void setIcon(const QString& path);
-    void setImage(const QString& path);   // same as setIcon
+    void setImage(const QString& path); // same as setIcon
 
     void setExpanded(int expanded);
     int isExpanded() const { return m_expanded; }
@@ -30,7 +30,7 @@ public:
     // In widget coordinates, or global ones when asked.
     QRect dragRect(bool global = false) const;
     QRect tabRect(bool global = false) const;
-    QRect buttonRect(bool global = false) const;   // same as tabRect
+    QRect buttonRect(bool global = false) const; // same as tabRect
     QRect iconRect(bool global = false) const;
 
 signals:

@@ -7,11 +7,12 @@
 
 // Launches a new dialog D built from copies of the given constructor arguments. The dialog deletes
 // itself when it closes; exec() returns the dialog's exec() value.
-template <typename D, typename... Args>
-class UILauncher : public UILauncherBase
-{
+template <typename D, typename... Args> class UILauncher : public UILauncherBase {
 public:
-    explicit UILauncher(Args... args) : m_args(std::move(args)...) {}
+    explicit UILauncher(Args... args)
+        : m_args(std::move(args)...)
+    {
+    }
 
 protected:
     int launch() override

@@ -16,8 +16,7 @@ class QThread;
 // A launcher lives on its caller's stack: the GUI thread hands it back to the caller's thread and
 // wakes the caller as its very last step, so the caller may destroy it as soon as exec() returns.
 // A launcher that already lives in the GUI thread (the shared box's) stays there.
-class UILauncherBase : public QObject
-{
+class UILauncherBase : public QObject {
     Q_OBJECT
 public:
     static constexpr int LaunchEventType = 1002;
@@ -31,18 +30,18 @@ public:
     bool isDone() const { return m_done.load(); }
 
 protected:
-    virtual int wait();                // blocks the calling thread until setResult
+    virtual int wait(); // blocks the calling thread until setResult
     virtual void setResult(int result);
-    virtual int launch() = 0;          // creates and runs the dialog; GUI thread only
+    virtual int launch() = 0; // creates and runs the dialog; GUI thread only
 
     bool event(QEvent* e) override;
 
 private:
-    std::atomic<bool> m_done{false};
-    std::atomic<int> m_result{-1};
+    std::atomic<bool> m_done {false};
+    std::atomic<int> m_result {-1};
     // Orders the hand-over both ways: the caller's state to the GUI thread, the result back. Plain
     // std primitives, so that ThreadSanitizer can check the ordering as well.
     std::mutex m_mutex;
     std::condition_variable m_finished;
-    QThread* m_returnTo = nullptr;     // the caller's thread, when the launcher was moved for the run
+    QThread* m_returnTo = nullptr; // the caller's thread, when the launcher was moved for the run
 };

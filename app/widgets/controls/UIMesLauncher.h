@@ -12,11 +12,10 @@
 // Launches one dialog D, built at the first run from copies of the given constructor arguments,
 // and shows that same dialog again at every later run. The launcher lives in the GUI thread, so
 // callers on any thread may share it.
-template <typename D, typename... Args>
-class UIMesLauncher : public UILauncherBase
-{
+template <typename D, typename... Args> class UIMesLauncher : public UILauncherBase {
 public:
-    explicit UIMesLauncher(Args... args) : m_args(std::move(args)...)
+    explicit UIMesLauncher(Args... args)
+        : m_args(std::move(args)...)
     {
         moveToThread(QCoreApplication::instance()->thread());
     }
@@ -42,5 +41,5 @@ protected:
 
 private:
     std::tuple<Args...> m_args;
-    std::atomic<D*> m_dialog{nullptr};
+    std::atomic<D*> m_dialog {nullptr};
 };

@@ -11,7 +11,7 @@ namespace {
 // The real screen's size, against the design size 1600 x 900.
 QSize& screenSize()
 {
-    static QSize size{1600, 900};
+    static QSize size {1600, 900};
     return size;
 }
 

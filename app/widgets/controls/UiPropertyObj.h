@@ -18,7 +18,7 @@ public:
     virtual ~CUiPropertyObj() = default;
 
     // Re-applies every text of the window after a language change.
-    virtual void retranslate() {}
+    virtual void retranslate() { }
 
     void setStyleName(const QString& name) { m_styleName = name; }
     QString styleName() const { return m_styleName; }

@@ -10,8 +10,7 @@ class WaitingDialog;
 
 // A small modal box with a busy bar and a message, shown while a worker runs; it has no close button
 // and ends by itself when the work is done. See Worker for the calling pattern.
-class WaitingDialog : public DelegateDlg
-{
+class WaitingDialog : public DelegateDlg {
     Q_OBJECT
 public:
     explicit WaitingDialog(QWidget* parent = nullptr);
@@ -25,8 +24,8 @@ public:
     // then reads the worker's result.
     static int execWorker(WorkerBase* worker, const QString& message, const QString& title, QWidget* parent);
 
-    static QString trWaiting();      // "Waiting", the usual title
-    static QString trPleaseWait();   // "Please wait for completion"
+    static QString trWaiting(); // "Waiting", the usual title
+    static QString trPleaseWait(); // "Please wait for completion"
 
 public slots:
     int exec() override;

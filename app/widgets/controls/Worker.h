@@ -19,9 +19,7 @@
 // CMessageBox or CInputDialog. It gets copies of the stored arguments, so changes it makes to them do
 // not come back to the caller. When the function throws, the result keeps its default value and
 // failed() is true (see WorkerBase).
-template <typename R, typename... Args>
-class Worker : public WorkerBase
-{
+template <typename R, typename... Args> class Worker : public WorkerBase {
 public:
     Worker() = default;
 
@@ -53,7 +51,7 @@ private:
     // The result crosses from the worker thread to the caller; its own lock keeps that evident,
     // also to ThreadSanitizer, which cannot see Qt's locks.
     mutable std::mutex m_resultMutex;
-    R m_result{};
+    R m_result {};
     std::function<R(Args...)> m_function;
-    std::tuple<Args...> m_args{};
+    std::tuple<Args...> m_args {};
 };

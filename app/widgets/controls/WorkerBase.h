@@ -14,14 +14,13 @@ class DelegateDlg;
 // An exception that leaves the work ends neither the thread nor the program: the worker counts as
 // failed, the result keeps its default (the failure the callers already read), and the dialog ends
 // as after any other work.
-class WorkerBase : public QThread
-{
+class WorkerBase : public QThread {
     Q_OBJECT
 public:
     enum class Failure {
-        None,        // the work returned
+        None, // the work returned
         OutOfMemory, // std::bad_alloc
-        Exception,   // any other exception
+        Exception, // any other exception
     };
 
     WorkerBase();
@@ -35,8 +34,8 @@ public:
     QString failureText() const;
 
 protected:
-    void run() override;                // work(), then notifyFinished(), on the worker thread
-    virtual void notifyFinished();      // emits the delegate's worker_finished (queued to its thread)
+    void run() override; // work(), then notifyFinished(), on the worker thread
+    virtual void notifyFinished(); // emits the delegate's worker_finished (queued to its thread)
     virtual void work() = 0;
 
 private:

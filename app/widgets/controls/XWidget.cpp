@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kBand = 5;        // resize band along the right and bottom edges
-constexpr int kTopBand = 30;    // the top band where a press may start other handling
+constexpr int kBand = 5; // resize band along the right and bottom edges
+constexpr int kTopBand = 30; // the top band where a press may start other handling
 
 } // namespace
 
@@ -148,7 +148,7 @@ void XWidget::mouseMoveEvent(QMouseEvent* event)
     if (m_resizeEdge == EdgeNone)
         return;
     m_resizing = true;
-    if (!m_pressed) {   // a hover only shows the cursor
+    if (!m_pressed) { // a hover only shows the cursor
         m_resizing = false;
         m_resizeEdge = EdgeNone;
         return;

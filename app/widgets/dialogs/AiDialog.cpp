@@ -10,7 +10,8 @@ AiDialog* AiDialog::instance()
 }
 
 AiDialog::AiDialog(QWidget* parent)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(std::make_unique<Ui::AiDialog>())
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(std::make_unique<Ui::AiDialog>())
 {
     ui->setupUi(this);
     initStyle();

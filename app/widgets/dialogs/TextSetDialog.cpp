@@ -6,7 +6,9 @@
 #include <QTextCursor>
 
 TextSetDialog::TextSetDialog(QWidget* parent, const QString& text)
-    : CDialog(parent, CDialog::defaultFlags(), QString()), ui(new Ui::TextSetDialog), m_text(text)
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(new Ui::TextSetDialog)
+    , m_text(text)
 {
     ui->setupUi(this);
     ui->edit_content->setPlainText(m_text);

@@ -22,10 +22,14 @@ bool isRecordKey(const std::string& key)
 
 } // namespace
 
-DataSourceEntity::DataSourceEntity(DataSourceType type) : m_type(type) {}
+DataSourceEntity::DataSourceEntity(DataSourceType type)
+    : m_type(type)
+{
+}
 
 DataSourceEntity::DataSourceEntity(const DataSourceEntity& other)
-    : utils::Uuid(other), m_type(other.m_type)
+    : utils::Uuid(other)
+    , m_type(other.m_type)
 {
     std::lock_guard<std::recursive_mutex> lock(other.m_mutex);
     m_name = other.m_name;

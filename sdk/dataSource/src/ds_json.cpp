@@ -11,41 +11,35 @@ using utils::JsonObject;
 // The field lists are in the records' own (global) namespace, where the generic reader and writer
 // look for them; static keeps them to this file.
 
-template <class V>
-static void fields(DateElement& r, V& v)
+template <class V> static void fields(DateElement& r, V& v)
 {
     v("code", r.code);
 }
 
-template <class V>
-static void fields(TimeElement& r, V& v)
+template <class V> static void fields(TimeElement& r, V& v)
 {
     v("code", r.code);
 }
 
-template <class V>
-static void fields(SequenceResetTime& r, V& v)
+template <class V> static void fields(SequenceResetTime& r, V& v)
 {
     v("enabled", r.enabled);
     v("seconds", r.seconds);
 }
 
-template <class V>
-static void fields(ShiftEntry& r, V& v)
+template <class V> static void fields(ShiftEntry& r, V& v)
 {
     v("startSeconds", r.startSeconds);
     v("sign", r.sign);
 }
 
-template <class V>
-static void fields(FixedDataParam& r, V& v)
+template <class V> static void fields(FixedDataParam& r, V& v)
 {
     v("text", r.text);
     v("kind", r.kind);
 }
 
-template <class V>
-static void fields(SequenceDataParam& r, V& v)
+template <class V> static void fields(SequenceDataParam& r, V& v)
 {
     v("startIndex", r.startIndex);
     v("endIndex", r.endIndex);
@@ -67,8 +61,7 @@ static void fields(SequenceDataParam& r, V& v)
     v("lastMarkTime", r.lastMarkTime);
 }
 
-template <class V>
-static void fields(DateDataParam& r, V& v)
+template <class V> static void fields(DateDataParam& r, V& v)
 {
     v("flags", r.flags);
     v("elements", r.elements);
@@ -83,22 +76,19 @@ static void fields(DateDataParam& r, V& v)
     v("yearSigns", r.yearSigns);
 }
 
-template <class V>
-static void fields(TimeDataParam& r, V& v)
+template <class V> static void fields(TimeDataParam& r, V& v)
 {
     v("flags", r.flags);
     v("elements", r.elements);
     v("periodSigns", r.periodSigns);
 }
 
-template <class V>
-static void fields(ShiftDataParam& r, V& v)
+template <class V> static void fields(ShiftDataParam& r, V& v)
 {
     v("shifts", r.shifts);
 }
 
-template <class V>
-static void fields(SocketDataParam& r, V& v)
+template <class V> static void fields(SocketDataParam& r, V& v)
 {
     v("serverIp", r.serverIp);
     v("serverPort", r.serverPort);
@@ -107,8 +97,7 @@ static void fields(SocketDataParam& r, V& v)
     v("keepConnection", r.keepConnection);
 }
 
-template <class V>
-static void fields(SerialDataParam& r, V& v)
+template <class V> static void fields(SerialDataParam& r, V& v)
 {
     v("portName", r.portName);
     v("baudRate", r.baudRate);
@@ -119,8 +108,7 @@ static void fields(SerialDataParam& r, V& v)
     v("command", r.command);
 }
 
-template <class V>
-static void fields(FileDataParam& r, V& v)
+template <class V> static void fields(FileDataParam& r, V& v)
 {
     v("fileType", r.fileType);
     v("filePath", r.filePath);
@@ -132,8 +120,7 @@ static void fields(FileDataParam& r, V& v)
     v("loop", r.loop);
 }
 
-template <class V>
-static void fields(KeyboardDataParam& r, V& v)
+template <class V> static void fields(KeyboardDataParam& r, V& v)
 {
     v("prompt", r.prompt);
     v("fixedCharCountEnabled", r.fixedCharCountEnabled);
@@ -144,9 +131,15 @@ static void fields(KeyboardDataParam& r, V& v)
     v("maxValue", r.maxValue);
 }
 
-#define QUORIX_DS_RECORD_IO(P)                                                                   \
-    void P::save(JsonObject& obj) const { utils::writeJsonFields(*this, obj, extra); }          \
-    SdkError P::load(const JsonObject& obj) { return utils::readJsonFields(*this, obj, &extra); }
+#define QUORIX_DS_RECORD_IO(P)                                                                                         \
+    void P::save(JsonObject& obj) const                                                                                \
+    {                                                                                                                  \
+        utils::writeJsonFields(*this, obj, extra);                                                                     \
+    }                                                                                                                  \
+    SdkError P::load(const JsonObject& obj)                                                                            \
+    {                                                                                                                  \
+        return utils::readJsonFields(*this, obj, &extra);                                                              \
+    }
 
 QUORIX_DS_RECORD_IO(FixedDataParam)
 QUORIX_DS_RECORD_IO(SequenceDataParam)

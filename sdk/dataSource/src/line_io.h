@@ -18,10 +18,10 @@ class QIODevice;
 namespace sdk::detail {
 
 // Pulls a parked device object to the calling thread for the lease's life and parks it again.
-template <class T>
-class ThreadLease {
+template <class T> class ThreadLease {
 public:
-    explicit ThreadLease(std::unique_ptr<T>& object) : m_object(object)
+    explicit ThreadLease(std::unique_ptr<T>& object)
+        : m_object(object)
     {
         if (m_object && m_object->thread() != QThread::currentThread()) {
             if (m_object->thread() == nullptr)

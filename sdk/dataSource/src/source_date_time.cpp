@@ -71,7 +71,9 @@ bool isTimeCode(uint8_t code)
 // ---------------------------------------------------------------------------------------------
 // Date
 
-DateDataEntity::DateDataEntity(DataSourceType) {}
+DateDataEntity::DateDataEntity(DataSourceType)
+{
+}
 
 SdkError DateDataEntity::formatDate(const DateDataParam& p, const QDate& date, std::wstring& out)
 {
@@ -84,7 +86,7 @@ SdkError DateDataEntity::formatDate(const DateDataParam& p, const QDate& date, s
     const bool zeros = p.flags & DateDataParam::LeadingZeros;
     std::vector<DateElement> elements = p.elements;
     if (elements.empty())
-        elements.push_back(DateElement{});
+        elements.push_back(DateElement {});
 
     const int year = d.year();
     const int shortYear = std::abs(year) % 100;
@@ -162,7 +164,9 @@ std::string DateDataEntity::getDescription() const
 // ---------------------------------------------------------------------------------------------
 // Time
 
-TimeDataEntity::TimeDataEntity(DataSourceType) {}
+TimeDataEntity::TimeDataEntity(DataSourceType)
+{
+}
 
 SdkError TimeDataEntity::formatTime(const TimeDataParam& p, const QTime& time, std::wstring& out)
 {
@@ -172,7 +176,7 @@ SdkError TimeDataEntity::formatTime(const TimeDataParam& p, const QTime& time, s
     const int width = zeros ? 2 : 0;
     std::vector<TimeElement> elements = p.elements;
     if (elements.empty())
-        elements.push_back(TimeElement{});
+        elements.push_back(TimeElement {});
 
     const int hour = time.hour();
     std::wstring text;
@@ -223,7 +227,9 @@ std::string TimeDataEntity::getDescription() const
 // ---------------------------------------------------------------------------------------------
 // Shift
 
-ShiftDataEntity::ShiftDataEntity(DataSourceType) {}
+ShiftDataEntity::ShiftDataEntity(DataSourceType)
+{
+}
 
 SdkError ShiftDataEntity::validate() const
 {

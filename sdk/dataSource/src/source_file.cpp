@@ -36,9 +36,14 @@ struct FileDataEntity::Cache {
     sdk::detail::TableRows rows;
 };
 
-FileDataEntity::FileDataEntity(DataSourceType) {}
+FileDataEntity::FileDataEntity(DataSourceType)
+{
+}
 
-FileDataEntity::FileDataEntity(const FileDataEntity& other) : DataSourceEntityT(other) {}
+FileDataEntity::FileDataEntity(const FileDataEntity& other)
+    : DataSourceEntityT(other)
+{
+}
 
 FileDataEntity& FileDataEntity::operator=(const FileDataEntity& other)
 {
@@ -67,8 +72,8 @@ SdkError FileDataEntity::loadRows() const
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         return kErrFileNotExist;
-    const bool sameVersion = m_cache && m_cache->path == path && m_cache->fileType == m_param.fileType &&
-                             m_cache->size == info.size() && m_cache->modified == info.lastModified();
+    const bool sameVersion = m_cache && m_cache->path == path && m_cache->fileType == m_param.fileType
+                             && m_cache->size == info.size() && m_cache->modified == info.lastModified();
     // A file written again within the file system's time resolution of the last read keeps its
     // time stamp: such a recent file is compared by content.
     if (sameVersion && !m_cache->recent)
@@ -190,5 +195,6 @@ void FileDataEntity::releaseRuntime()
 std::string FileDataEntity::getDescription() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    return std::string(m_param.fileType == FileDataParam::Spreadsheet ? "Spreadsheet " : "Text file ") + m_param.filePath;
+    return std::string(m_param.fileType == FileDataParam::Spreadsheet ? "Spreadsheet " : "Text file ")
+           + m_param.filePath;
 }

@@ -2,7 +2,9 @@
 
 #include <QString>
 
-FixedDataEntity::FixedDataEntity(DataSourceType) {}
+FixedDataEntity::FixedDataEntity(DataSourceType)
+{
+}
 
 SdkError FixedDataEntity::previewValue(std::wstring& out) const
 {

@@ -12,7 +12,9 @@ KeyboardDataEntity::InputCallback s_callback;
 
 } // namespace
 
-KeyboardDataEntity::KeyboardDataEntity(DataSourceType) {}
+KeyboardDataEntity::KeyboardDataEntity(DataSourceType)
+{
+}
 
 void KeyboardDataEntity::setInputCallback(InputCallback callback)
 {

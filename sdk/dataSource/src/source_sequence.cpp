@@ -149,7 +149,9 @@ const wchar_t kBase64Digits[] = L"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij
 
 } // namespace
 
-SequenceDataEntity::SequenceDataEntity(DataSourceType) {}
+SequenceDataEntity::SequenceDataEntity(DataSourceType)
+{
+}
 
 SdkError SequenceDataEntity::formatValue(const SequenceDataParam& p, int64_t value, std::wstring& out)
 {
@@ -327,6 +329,6 @@ void SequenceDataEntity::reset()
 std::string SequenceDataEntity::getDescription() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    return "Sequence " + std::to_string(m_param.startIndex) + " to " + std::to_string(m_param.endIndex) +
-           " step " + std::to_string(m_param.increment);
+    return "Sequence " + std::to_string(m_param.startIndex) + " to " + std::to_string(m_param.endIndex) + " step "
+           + std::to_string(m_param.increment);
 }

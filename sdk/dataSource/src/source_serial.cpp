@@ -7,9 +7,14 @@
 
 using sdk::detail::ThreadLease;
 
-SerialDataEntity::SerialDataEntity(DataSourceType) {}
+SerialDataEntity::SerialDataEntity(DataSourceType)
+{
+}
 
-SerialDataEntity::SerialDataEntity(const SerialDataEntity& other) : DataSourceEntityT(other) {}
+SerialDataEntity::SerialDataEntity(const SerialDataEntity& other)
+    : DataSourceEntityT(other)
+{
+}
 
 SerialDataEntity& SerialDataEntity::operator=(const SerialDataEntity& other)
 {
@@ -23,8 +28,8 @@ SdkError SerialDataEntity::validate() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const SerialDataParam& p = m_param;
-    if (p.portName.empty() || p.baudRate == 0 || p.dataBits < 5 || p.dataBits > 8 || p.parity > 2 ||
-        p.stopBits < 1 || p.stopBits > 3)
+    if (p.portName.empty() || p.baudRate == 0 || p.dataBits < 5 || p.dataBits > 8 || p.parity > 2 || p.stopBits < 1
+        || p.stopBits > 3)
         return kErrIllegalParam;
     return kErrSuccess;
 }
@@ -42,15 +47,15 @@ SdkError openPort(QSerialPort& port, const SerialDataParam& p)
     port.setPortName(QString::fromStdString(p.portName));
     if (!port.open(QIODevice::ReadWrite))
         return port.error() == QSerialPort::DeviceNotFoundError ? kErrDeviceNotFound : kErrNotOpened;
-    const QSerialPort::Parity parity = p.parity == 1 ? QSerialPort::OddParity
+    const QSerialPort::Parity parity = p.parity == 1   ? QSerialPort::OddParity
                                        : p.parity == 2 ? QSerialPort::EvenParity
                                                        : QSerialPort::NoParity;
-    const QSerialPort::StopBits stop = p.stopBits == 2 ? QSerialPort::TwoStop
+    const QSerialPort::StopBits stop = p.stopBits == 2   ? QSerialPort::TwoStop
                                        : p.stopBits == 3 ? QSerialPort::OneAndHalfStop
                                                          : QSerialPort::OneStop;
-    if (!port.setBaudRate(static_cast<qint32>(std::min<uint32_t>(p.baudRate, INT32_MAX))) ||
-        !port.setDataBits(static_cast<QSerialPort::DataBits>(p.dataBits)) || !port.setParity(parity) ||
-        !port.setStopBits(stop) || !port.setFlowControl(QSerialPort::NoFlowControl)) {
+    if (!port.setBaudRate(static_cast<qint32>(std::min<uint32_t>(p.baudRate, INT32_MAX)))
+        || !port.setDataBits(static_cast<QSerialPort::DataBits>(p.dataBits)) || !port.setParity(parity)
+        || !port.setStopBits(stop) || !port.setFlowControl(QSerialPort::NoFlowControl)) {
         port.close();
         return kErrIllegalParam;
     }

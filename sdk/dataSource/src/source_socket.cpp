@@ -8,9 +8,14 @@
 
 using sdk::detail::ThreadLease;
 
-SocketDataEntity::SocketDataEntity(DataSourceType) {}
+SocketDataEntity::SocketDataEntity(DataSourceType)
+{
+}
 
-SocketDataEntity::SocketDataEntity(const SocketDataEntity& other) : DataSourceEntityT(other) {}
+SocketDataEntity::SocketDataEntity(const SocketDataEntity& other)
+    : DataSourceEntityT(other)
+{
+}
 
 SocketDataEntity& SocketDataEntity::operator=(const SocketDataEntity& other)
 {
@@ -58,7 +63,8 @@ SdkError SocketDataEntity::fetchValue(std::wstring& out)
         drop();
         m_socket = std::make_unique<QTcpSocket>();
         m_socket->connectToHost(QString::fromStdString(p.serverIp), p.serverPort);
-        if (!m_socket->waitForConnected(p.timeout > 0 ? static_cast<int>(std::min<uint32_t>(p.timeout, INT32_MAX)) : -1)) {
+        if (!m_socket->waitForConnected(p.timeout > 0 ? static_cast<int>(std::min<uint32_t>(p.timeout, INT32_MAX))
+                                                      : -1)) {
             const bool timedOut = m_socket->error() == QAbstractSocket::SocketTimeoutError;
             drop();
             return timedOut ? kErrTimeout : kErrFailedFetchData;

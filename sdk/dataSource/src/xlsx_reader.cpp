@@ -116,16 +116,16 @@ QString firstSheetPart(const QByteArray& archive)
 {
     const QString fallback = QStringLiteral("xl/worksheets/sheet1.xml");
     QByteArray workbook, rels;
-    if (readZipEntry(archive, QStringLiteral("xl/workbook.xml"), workbook) != kErrSuccess ||
-        readZipEntry(archive, QStringLiteral("xl/_rels/workbook.xml.rels"), rels) != kErrSuccess)
+    if (readZipEntry(archive, QStringLiteral("xl/workbook.xml"), workbook) != kErrSuccess
+        || readZipEntry(archive, QStringLiteral("xl/_rels/workbook.xml.rels"), rels) != kErrSuccess)
         return fallback;
     QString relId;
     QXmlStreamReader wb(workbook);
     while (!wb.atEnd() && relId.isEmpty()) {
         if (wb.readNext() == QXmlStreamReader::StartElement && wb.name() == QLatin1String("sheet")) {
             for (const QXmlStreamAttribute& a : wb.attributes())
-                if (a.name() == QLatin1String("id") && (a.prefix() == QLatin1String("r") ||
-                                                        a.namespaceUri().contains(QLatin1String("relationships"))))
+                if (a.name() == QLatin1String("id")
+                    && (a.prefix() == QLatin1String("r") || a.namespaceUri().contains(QLatin1String("relationships"))))
                     relId = a.value().toString();
         }
     }
@@ -133,8 +133,8 @@ QString firstSheetPart(const QByteArray& archive)
         return fallback;
     QXmlStreamReader rx(rels);
     while (!rx.atEnd()) {
-        if (rx.readNext() == QXmlStreamReader::StartElement && rx.name() == QLatin1String("Relationship") &&
-            rx.attributes().value(QLatin1String("Id")) == relId) {
+        if (rx.readNext() == QXmlStreamReader::StartElement && rx.name() == QLatin1String("Relationship")
+            && rx.attributes().value(QLatin1String("Id")) == relId) {
             QString target = rx.attributes().value(QLatin1String("Target")).toString();
             if (target.startsWith(QLatin1Char('/')))
                 return target.mid(1);

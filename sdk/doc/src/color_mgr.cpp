@@ -56,8 +56,7 @@ std::string ColorMgr::toName(const utils::Color& c)
     if (c.a() == 255)
         std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r() & 0xFF, c.g() & 0xFF, c.b() & 0xFF);
     else
-        std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", c.a() & 0xFF, c.r() & 0xFF, c.g() & 0xFF,
-                      c.b() & 0xFF);
+        std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", c.a() & 0xFF, c.r() & 0xFF, c.g() & 0xFF, c.b() & 0xFF);
     return buf;
 }
 

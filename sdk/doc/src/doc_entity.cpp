@@ -14,7 +14,7 @@ using sdk::detail::PlacedShapes;
 
 namespace {
 
-std::atomic<DocEntity::Announcer*> s_announcer{nullptr};
+std::atomic<DocEntity::Announcer*> s_announcer {nullptr};
 
 const char* const kDefaultStepName = "Edit";
 
@@ -75,7 +75,10 @@ DocEntity::EditScope::~EditScope()
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-DocEntity::DocEntity() : d(std::make_unique<Impl>()) {}
+DocEntity::DocEntity()
+    : d(std::make_unique<Impl>())
+{
+}
 
 DocEntity::~DocEntity()
 {
@@ -240,7 +243,8 @@ ShapeList liveMembers(const std::vector<DocEntity::Snapshot::Member>& members)
 
 // Gives `shape` the content of `copy` (the same class); a group gets the recorded member objects
 // back, each with the content of its copy among copy's members.
-void restoreContent(ShapeEntity& shape, const ShapeEntity& copy, const std::vector<DocEntity::Snapshot::Member>& members)
+void restoreContent(ShapeEntity& shape, const ShapeEntity& copy,
+                    const std::vector<DocEntity::Snapshot::Member>& members)
 {
     auto* group = dynamic_cast<GroupEntity*>(&shape);
     const ShapeList copies = copy.getSubShapeList();
@@ -307,8 +311,7 @@ void DocEntity::removeDocumentShapes(const ShapeList& shapes)
         placed.emplace_back(d->positionOf(s.get(), d->entries[s.get()]), s);
     if (placed.empty())
         return;
-    std::sort(placed.begin(), placed.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     applyRemove(placed);
     DocRecord r;
     r.kind = DocRecord::Remove;
@@ -814,7 +817,9 @@ void DocEntity::adoptContentFrom(DocEntity& other)
     announceStructure();
 }
 
-void DocEntity::writeProperties(utils::JsonObject&) const {}
+void DocEntity::writeProperties(utils::JsonObject&) const
+{
+}
 
 SdkError DocEntity::readProperties(const utils::JsonObject&)
 {

@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-
 namespace {
 
 constexpr const char* kFormat = "quorix-document";
@@ -44,8 +43,8 @@ struct ShapeReader : utils::JsonItemReader {
     SdkError item(size_t index, utils::JsonValue& v) override
     {
         SdkError err = kErrIllegalShape;
-        ShapePtr s = v.type() == utils::JsonValue::Object ? ShapeMgr::createFromJson(v.toObject(), err, true)
-                                                          : ShapePtr();
+        ShapePtr s
+            = v.type() == utils::JsonValue::Object ? ShapeMgr::createFromJson(v.toObject(), err, true) : ShapePtr();
         if (!s) {
             failedIndex = index;
             failure = err;
@@ -103,9 +102,9 @@ SdkError DocEntity::writeToFile(const utils::path& path, const SeriOption& optio
         };
         // A picture left out of its record (it could not be encoded) fails the save: the old file stays.
         const uint64_t lostPictures = ImageEntity::recordFailures();
-        written = utils::writeJsonStreaming(top, option.compact, option.indent, "shapes", d->shapes.size(), record,
-                                            sink)
-                  && file.write("\n", 1) == 1 && ImageEntity::recordFailures() == lostPictures;
+        written
+            = utils::writeJsonStreaming(top, option.compact, option.indent, "shapes", d->shapes.size(), record, sink)
+              && file.write("\n", 1) == 1 && ImageEntity::recordFailures() == lostPictures;
     }
     if (!written) {
         file.cancelWriting();
@@ -138,8 +137,8 @@ SdkError DocEntity::readFromFile(const utils::path& path)
     // document's records never stand as a whole tree next to the shapes made from them.
     ShapeReader reader;
     utils::JsonObject top;
-    SdkError err = utils::parseJsonStreaming(bytes.constData(), static_cast<size_t>(bytes.size()), "shapes", reader,
-                                             top);
+    SdkError err
+        = utils::parseJsonStreaming(bytes.constData(), static_cast<size_t>(bytes.size()), "shapes", reader, top);
     bytes = QByteArray();
     if (err != kErrSuccess && err != kErrIllegalShape)
         return err == kErrTypeMismatch ? kErrTypeMismatch : kErrParser;

@@ -91,7 +91,7 @@ SdkError DocEntity::translate(const ShapeList& shapes, double dx, double dy)
     const ShapeList mine = documentShapes(shapes);
     if (mine.empty())
         return kErrNotFound;
-    return changeEach(mine, std::vector<Matrix2d>{Matrix2d::fromTranslate(dx, dy)});
+    return changeEach(mine, std::vector<Matrix2d> {Matrix2d::fromTranslate(dx, dy)});
 }
 
 SdkError DocEntity::translateTo(const ShapeList& shapes, double x, double y)
@@ -164,8 +164,8 @@ SdkError DocEntity::rotate(const ShapeList& shapes, double degrees)
 SdkError DocEntity::shear(const ShapeList& shapes, double angleX, double angleY, const PointF2d& centre)
 {
     EditScope scope(*this, "Shear");
-    if (!isFinite(angleX) || !isFinite(angleY) || !isFinite(centre) || std::fabs(angleX) >= kMaxShearAngle ||
-        std::fabs(angleY) >= kMaxShearAngle)
+    if (!isFinite(angleX) || !isFinite(angleY) || !isFinite(centre) || std::fabs(angleX) >= kMaxShearAngle
+        || std::fabs(angleY) >= kMaxShearAngle)
         return kErrIllegalParam;
     const ShapeList mine = documentShapes(shapes);
     if (mine.empty())
@@ -227,17 +227,30 @@ SdkError DocEntity::alignShape(const ShapeList& shapes, ShapeAlignType alignType
             const Rect2dConcept& r = ranges[i];
             double dx = 0.0, dy = 0.0;
             switch (alignType) {
-            case kAlignTop: dy = ref.top() - r.top(); break;
-            case kAlignBottom: dy = ref.bottom() - r.bottom(); break;
-            case kAlignLeft: dx = ref.left() - r.left(); break;
-            case kAlignRight: dx = ref.right() - r.right(); break;
-            case kAlignHorizontal: dy = ref.center().y() - r.center().y(); break;
-            case kAlignVertical: dx = ref.center().x() - r.center().x(); break;
+            case kAlignTop:
+                dy = ref.top() - r.top();
+                break;
+            case kAlignBottom:
+                dy = ref.bottom() - r.bottom();
+                break;
+            case kAlignLeft:
+                dx = ref.left() - r.left();
+                break;
+            case kAlignRight:
+                dx = ref.right() - r.right();
+                break;
+            case kAlignHorizontal:
+                dy = ref.center().y() - r.center().y();
+                break;
+            case kAlignVertical:
+                dx = ref.center().x() - r.center().x();
+                break;
             case kAlignCenter:
                 dx = ref.center().x() - r.center().x();
                 dy = ref.center().y() - r.center().y();
                 break;
-            default: break;
+            default:
+                break;
             }
             delta[i] = PointF2d(dx, dy);
         }
@@ -335,7 +348,8 @@ ShapeList piecesOf(const ShapeEntity& source, int count)
         for (size_t i = 0; i < all.size() && pieces.size() < limit; ++i) {
             const bool lastPiece = pieces.size() + 1 == limit;
             const size_t end = lastPiece ? all.size() : i + 1;
-            BezierPaths part(all.begin() + static_cast<std::ptrdiff_t>(i), all.begin() + static_cast<std::ptrdiff_t>(end));
+            BezierPaths part(all.begin() + static_cast<std::ptrdiff_t>(i),
+                             all.begin() + static_cast<std::ptrdiff_t>(end));
             auto piece = std::static_pointer_cast<BezierEntity>(source.clone(false));
             piece->changeBezierPaths(part);
             pieces.push_back(piece);

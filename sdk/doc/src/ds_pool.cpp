@@ -309,8 +309,7 @@ void DocEntity::attachReaders(const ShapePtr& shape, bool attach)
 // ---------------------------------------------------------------------------------------------
 // Serial numbers
 
-template <typename Step>
-SdkError DocEntity::stepSequences(const ShapeList& shapes, const Step& step)
+template <typename Step> SdkError DocEntity::stepSequences(const ShapeList& shapes, const Step& step)
 {
     EditScope scope(*this);
     const ShapeList targets = shapes.empty() ? ShapeList(d->shapes.begin(), d->shapes.end()) : documentShapes(shapes);

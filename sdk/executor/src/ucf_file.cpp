@@ -14,8 +14,8 @@ constexpr const char* kFormat = "quorix-cor";
 
 QJsonArray point(const CalData& c)
 {
-    return QJsonArray{static_cast<double>(c.xT), static_cast<double>(c.yT), static_cast<double>(c.xA),
-                      static_cast<double>(c.yA)};
+    return QJsonArray {static_cast<double>(c.xT), static_cast<double>(c.yT), static_cast<double>(c.xA),
+                       static_cast<double>(c.yA)};
 }
 
 bool readPoint(const QJsonValue& v, CalData& c)
@@ -92,7 +92,7 @@ bool loadUcf(const char* utf8Path, GalvoParam& lens)
     QFile f(QString::fromUtf8(utf8Path));
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    QJsonParseError pe{};
+    QJsonParseError pe {};
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
     if (pe.error != QJsonParseError::NoError || !doc.isObject())
         return false;

@@ -20,7 +20,8 @@ const double kCornerCos = std::cos(30.0 * kGeomPi / 180.0);
 Matrix2d lensMatrix(const GalvoParam& g)
 {
     const double cx = g.rotateCenterX, cy = g.rotateCenterY;
-    Matrix2d m = Matrix2d::fromTranslate(-cx, -cy) * Matrix2d::fromRotate(g.rotateAngle) * Matrix2d::fromTranslate(cx, cy);
+    Matrix2d m
+        = Matrix2d::fromTranslate(-cx, -cy) * Matrix2d::fromRotate(g.rotateAngle) * Matrix2d::fromTranslate(cx, cy);
     if (g.bXYFlip)
         m = m * Matrix2d(0, 1, 1, 0, 0, 0);
     if (g.bXInvert)
@@ -75,7 +76,8 @@ void MarkJob::clear()
 
 size_t MarkJob::count(JobKind kind) const
 {
-    return static_cast<size_t>(std::count_if(vectors.begin(), vectors.end(), [kind](const JobVector& v) { return v.kind == kind; }));
+    return static_cast<size_t>(
+        std::count_if(vectors.begin(), vectors.end(), [kind](const JobVector& v) { return v.kind == kind; }));
 }
 
 std::vector<std::vector<PointF2d>> MarkJob::markPaths() const
@@ -115,8 +117,8 @@ PointF2d JobBuilder::toField(const PointF2d& p, int source) const
     return m_lens[source == 1 ? 1 : 0].map(p);
 }
 
-void JobBuilder::pushStep(JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t durUs, uint8_t flags, int32_t value,
-                      uint8_t pen, uint8_t source, uint32_t shape)
+void JobBuilder::pushStep(JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t durUs, uint8_t flags,
+                          int32_t value, uint8_t pen, uint8_t source, uint32_t shape)
 {
     JobVector v;
     v.kind = kind;
@@ -165,7 +167,8 @@ void JobBuilder::jumpTo(const PointF2d& target, const ZurPenParam& pen, int penN
         delay = pen.jumpMinDelay + (pen.jumpMaxDelay - pen.jumpMinDelay) * t;
     }
     const double us = d / pen.jumpSpeed * kMicro + std::max(delay, 0.0);
-    pushStep(JobKind::Jump, m_pos, target, toUs(us), 0, 0, static_cast<uint8_t>(penNo), static_cast<uint8_t>(source), shape);
+    pushStep(JobKind::Jump, m_pos, target, toUs(us), 0, 0, static_cast<uint8_t>(penNo), static_cast<uint8_t>(source),
+             shape);
 }
 
 SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen, int penNo, int source, uint32_t shape)
@@ -198,7 +201,8 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen,
                 for (const PointF2d& q : path.points) {
                     const PointF2d p = lens.map(q);
                     jumpTo(p, pen, penNo, src, shape);
-                    pushStep(JobKind::Dot, p, p, static_cast<uint64_t>(std::max(pen.pointTime, 0)), 0, power, penByte, src, shape);
+                    pushStep(JobKind::Dot, p, p, static_cast<uint64_t>(std::max(pen.pointTime, 0)), 0, power, penByte,
+                             src, shape);
                 }
                 continue;
             }
@@ -234,7 +238,8 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen,
             }
             if (m_job.vectors.size() == first) {
                 // Every segment had zero length: the path is one point.
-                pushStep(JobKind::Dot, prev, prev, static_cast<uint64_t>(std::max(pen.pointTime, 0)), 0, power, penByte, src, shape);
+                pushStep(JobKind::Dot, prev, prev, static_cast<uint64_t>(std::max(pen.pointTime, 0)), 0, power, penByte,
+                         src, shape);
                 continue;
             }
             JobVector& head = m_job.vectors[first];
@@ -251,7 +256,8 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen,
     return kErrSuccess;
 }
 
-SdkError JobBuilder::addPaths(const MultiPathsConcept& paths, const ZurPenParam& pen, int penNo, int source, uint32_t shape)
+SdkError JobBuilder::addPaths(const MultiPathsConcept& paths, const ZurPenParam& pen, int penNo, int source,
+                              uint32_t shape)
 {
     // Passes repeat the shape as a whole, not each group.
     ZurPenParam once = pen;
@@ -286,7 +292,8 @@ int64_t JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placeme
     int32_t powerOf[256];
     for (int g = 0; g < 256; ++g) {
         if (grey)
-            powerOf[g] = g == 255 ? 0 : static_cast<int32_t>(std::lround(std::clamp(static_cast<double>(map[g]), 0.0, 100.0)));
+            powerOf[g]
+                = g == 255 ? 0 : static_cast<int32_t>(std::lround(std::clamp(static_cast<double>(map[g]), 0.0, 100.0)));
         else
             powerOf[g] = g < 128 ? 1 : 0; // 1: marked at the pen's power (value 0)
     }
@@ -327,7 +334,8 @@ int64_t JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placeme
     return dots;
 }
 
-void JobBuilder::addMove(const std::vector<PointF2d>& points, const ZurPenParam& pen, int penNo, int source, uint32_t shape)
+void JobBuilder::addMove(const std::vector<PointF2d>& points, const ZurPenParam& pen, int penNo, int source,
+                         uint32_t shape)
 {
     if (!validPen(pen))
         return;
@@ -368,7 +376,7 @@ void JobBuilder::addRedLight(const std::vector<const MultiPathsConcept*>& paths,
         return;
     const PointF2d c = box.center();
     const Matrix2d place = Matrix2d::fromTranslate(-c.x(), -c.y()) * Matrix2d::fromScale(red.scaleX, red.scaleY)
-        * Matrix2d::fromTranslate(c.x() + red.offsetX, c.y() + red.offsetY) * m_lens[0];
+                           * Matrix2d::fromTranslate(c.x() + red.offsetX, c.y() + red.offsetY) * m_lens[0];
 
     const auto trace = [&](const std::vector<PointF2d>& pts, uint32_t shape) {
         if (pts.size() < 2)
@@ -394,8 +402,8 @@ void JobBuilder::addRedLight(const std::vector<const MultiPathsConcept*>& paths,
     };
 
     if (boundingBox) {
-        trace({PointF2d(box.left(), box.bottom()), PointF2d(box.right(), box.bottom()), PointF2d(box.right(), box.top()),
-               PointF2d(box.left(), box.top()), PointF2d(box.left(), box.bottom())},
+        trace({PointF2d(box.left(), box.bottom()), PointF2d(box.right(), box.bottom()),
+               PointF2d(box.right(), box.top()), PointF2d(box.left(), box.top()), PointF2d(box.left(), box.bottom())},
               0);
         return;
     }
@@ -597,11 +605,12 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
     out.parts = std::max(ctx.ctrl.count, 1);
     out.redLight = ctx.ctrl.redLight || ctx.ctrl.mode == 2;
     const ZurLaserSet& set = ctx.sources[0];
-    out.runDelayUs = (static_cast<uint64_t>(std::max(set.startMarkDelay, 0)) + static_cast<uint64_t>(std::max(set.endMarkDelay, 0)))
-        * 1000u;
+    out.runDelayUs = (static_cast<uint64_t>(std::max(set.startMarkDelay, 0))
+                      + static_cast<uint64_t>(std::max(set.endMarkDelay, 0)))
+                     * 1000u;
 
     JobBuilder builder(ctx, out);
-    BuildState st{pens, ctx, builder, out, {}, out.redLight, false};
+    BuildState st {pens, ctx, builder, out, {}, out.redLight, false};
     for (size_t i = 0; i < shapes.size(); ++i) {
         const ShapePtr& shape = shapes[i];
         if (!shape || !shapeVisible(*shape))

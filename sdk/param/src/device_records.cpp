@@ -7,8 +7,7 @@
 
 namespace {
 
-template <typename T, size_t N>
-bool sameArray(const T (&a)[N], const T (&b)[N])
+template <typename T, size_t N> bool sameArray(const T (&a)[N], const T (&b)[N])
 {
     return std::equal(a, a + N, b);
 }
@@ -21,8 +20,8 @@ void linearMap(float (&map)[kLaserMapPoints])
 }
 
 // The factory values of one rotary group and its axis (the values a controller reset writes).
-void factoryGroup(ZurRotMoveCtrlData& m, ExtAxisPar& a, int projectType, float speedMotor, float accMotor,
-                  bool toZero, bool revRot, int pitchPulse, float screwPitch, float startS, float runS, float accS)
+void factoryGroup(ZurRotMoveCtrlData& m, ExtAxisPar& a, int projectType, float speedMotor, float accMotor, bool toZero,
+                  bool revRot, int pitchPulse, float screwPitch, float startS, float runS, float accS)
 {
     m.nProjectType = projectType;
     m.fAccSpeed = 100000000.0f;
@@ -87,19 +86,19 @@ bool CalDataPt9::operator==(const CalDataPt9& o) const
 
 bool GalvoBox::operator==(const GalvoBox& o) const
 {
-    return scaleX == o.scaleX && scaleY == o.scaleY && bucketX == o.bucketX && bucketY == o.bucketY
-        && prrlX == o.prrlX && prrlY == o.prrlY && trapeX == o.trapeX && trapeY == o.trapeY;
+    return scaleX == o.scaleX && scaleY == o.scaleY && bucketX == o.bucketX && bucketY == o.bucketY && prrlX == o.prrlX
+           && prrlY == o.prrlY && trapeX == o.trapeX && trapeY == o.trapeY;
 }
 
 bool GalvoParam::operator==(const GalvoParam& o) const
 {
     return galvoSize == o.galvoSize && workSizeW == o.workSizeW && workSizeH == o.workSizeH
-        && nResolution == o.nResolution && nMdR == o.nMdR && fRR == o.fRR && offsetX == o.offsetX
-        && offsetY == o.offsetY && rotateAngle == o.rotateAngle && rotateCenterX == o.rotateCenterX
-        && rotateCenterY == o.rotateCenterY && bXYFlip == o.bXYFlip && bXInvert == o.bXInvert
-        && bYInvert == o.bYInvert && nXYFlip == o.nXYFlip && nXInvert == o.nXInvert && nYInvert == o.nYInvert
-        && boxCorPar == o.boxCorPar && bUseCorFile == o.bUseCorFile && szCorFile == o.szCorFile
-        && calPt9 == o.calPt9 && stackDataList == o.stackDataList;
+           && nResolution == o.nResolution && nMdR == o.nMdR && fRR == o.fRR && offsetX == o.offsetX
+           && offsetY == o.offsetY && rotateAngle == o.rotateAngle && rotateCenterX == o.rotateCenterX
+           && rotateCenterY == o.rotateCenterY && bXYFlip == o.bXYFlip && bXInvert == o.bXInvert
+           && bYInvert == o.bYInvert && nXYFlip == o.nXYFlip && nXInvert == o.nXInvert && nYInvert == o.nYInvert
+           && boxCorPar == o.boxCorPar && bUseCorFile == o.bUseCorFile && szCorFile == o.szCorFile && calPt9 == o.calPt9
+           && stackDataList == o.stackDataList;
 }
 
 bool LaserCheckPar::operator==(const LaserCheckPar& o) const
@@ -116,10 +115,10 @@ Co2LaserPar::Co2LaserPar()
 bool Co2LaserPar::operator==(const Co2LaserPar& o) const
 {
     return pwmEnable == o.pwmEnable && preionEnable == o.preionEnable && preionPw == o.preionPw
-        && preionFreq == o.preionFreq && fpsEnable == o.fpsEnable && fpsStartPower == o.fpsStartPower
-        && fpsPowerStep == o.fpsPowerStep && sameArray(powerMap, o.powerMap) && daEnable == o.daEnable
-        && sameArray(daPowerMap, o.daPowerMap) && leakType == o.leakType && moOnTime == o.moOnTime
-        && moOffTime == o.moOffTime;
+           && preionFreq == o.preionFreq && fpsEnable == o.fpsEnable && fpsStartPower == o.fpsStartPower
+           && fpsPowerStep == o.fpsPowerStep && sameArray(powerMap, o.powerMap) && daEnable == o.daEnable
+           && sameArray(daPowerMap, o.daPowerMap) && leakType == o.leakType && moOnTime == o.moOnTime
+           && moOffTime == o.moOffTime;
 }
 
 YagLaserPar::YagLaserPar()
@@ -130,9 +129,9 @@ YagLaserPar::YagLaserPar()
 bool YagLaserPar::operator==(const YagLaserPar& o) const
 {
     return pwmEnable == o.pwmEnable && pwmPulseInverse == o.pwmPulseInverse && fpsEnable == o.fpsEnable
-        && fpsEndOpenPwm == o.fpsEndOpenPwm && fpsTime == o.fpsTime && daEnable == o.daEnable
-        && sameArray(daCurrentMap, o.daCurrentMap) && leakType == o.leakType && moOnTime == o.moOnTime
-        && moOffTime == o.moOffTime;
+           && fpsEndOpenPwm == o.fpsEndOpenPwm && fpsTime == o.fpsTime && daEnable == o.daEnable
+           && sameArray(daCurrentMap, o.daCurrentMap) && leakType == o.leakType && moOnTime == o.moOnTime
+           && moOffTime == o.moOffTime;
 }
 
 UvLaserPar::UvLaserPar()
@@ -143,9 +142,9 @@ UvLaserPar::UvLaserPar()
 bool UvLaserPar::operator==(const UvLaserPar& o) const
 {
     return pwmEnable == o.pwmEnable && pwmPulseInverse == o.pwmPulseInverse && powerEnable == o.powerEnable
-        && fpsEnable == o.fpsEnable && fpsEndOpenPwm == o.fpsEndOpenPwm && fpsTime == o.fpsTime
-        && daEnable == o.daEnable && sameArray(daCurrentMap, o.daCurrentMap) && leakType == o.leakType
-        && moOnTime == o.moOnTime && moOffTime == o.moOffTime;
+           && fpsEnable == o.fpsEnable && fpsEndOpenPwm == o.fpsEndOpenPwm && fpsTime == o.fpsTime
+           && daEnable == o.daEnable && sameArray(daCurrentMap, o.daCurrentMap) && leakType == o.leakType
+           && moOnTime == o.moOnTime && moOffTime == o.moOffTime;
 }
 
 FiberLaserPar::FiberLaserPar()
@@ -156,7 +155,7 @@ FiberLaserPar::FiberLaserPar()
 bool FiberLaserPar::operator==(const FiberLaserPar& o) const
 {
     return leakType == o.leakType && moOnTime == o.moOnTime && moOffTime == o.moOffTime
-        && sameArray(powerMap, o.powerMap);
+           && sameArray(powerMap, o.powerMap);
 }
 
 MopaLaserPar::MopaLaserPar()
@@ -167,7 +166,7 @@ MopaLaserPar::MopaLaserPar()
 bool MopaLaserPar::operator==(const MopaLaserPar& o) const
 {
     return leakType == o.leakType && moOnTime == o.moOnTime && moOffTime == o.moOffTime
-        && sameArray(powerMap, o.powerMap);
+           && sameArray(powerMap, o.powerMap);
 }
 
 QcwLaserPar::QcwLaserPar()
@@ -178,45 +177,44 @@ QcwLaserPar::QcwLaserPar()
 bool QcwLaserPar::operator==(const QcwLaserPar& o) const
 {
     return pwmEnable == o.pwmEnable && daEnable == o.daEnable && sameArray(daPowerMap, o.daPowerMap)
-        && daDelay == o.daDelay && daLeakType == o.daLeakType && leakType == o.leakType
-        && moOnTime == o.moOnTime && moOffTime == o.moOffTime;
+           && daDelay == o.daDelay && daLeakType == o.daLeakType && leakType == o.leakType && moOnTime == o.moOnTime
+           && moOffTime == o.moOffTime;
 }
 
 bool LaserParam::operator==(const LaserParam& o) const
 {
-    return Street == o.Street && checkPar == o.checkPar && co2Par == o.co2Par && yagPar == o.yagPar
-        && uvPar == o.uvPar && fiberPar == o.fiberPar && mopaPar == o.mopaPar && qcwPar == o.qcwPar;
+    return Street == o.Street && checkPar == o.checkPar && co2Par == o.co2Par && yagPar == o.yagPar && uvPar == o.uvPar
+           && fiberPar == o.fiberPar && mopaPar == o.mopaPar && qcwPar == o.qcwPar;
 }
 
 bool RedLightPar::operator==(const RedLightPar& o) const
 {
     return outlineType == o.outlineType && speed == o.speed && bInnerSrc == o.bInnerSrc
-        && focusOffsetX == o.focusOffsetX && focusOffsetY == o.focusOffsetY && offsetX == o.offsetX
-        && offsetY == o.offsetY && scaleX == o.scaleX && scaleY == o.scaleY;
+           && focusOffsetX == o.focusOffsetX && focusOffsetY == o.focusOffsetY && offsetX == o.offsetX
+           && offsetY == o.offsetY && scaleX == o.scaleX && scaleY == o.scaleY;
 }
 
 bool ExtAxisSet::operator==(const ExtAxisSet& o) const
 {
     return axisId == o.axisId && axisEnable == o.axisEnable && bRevRot == o.bRevRot && bRotAxis == o.bRotAxis
-        && pitchPulse == o.pitchPulse && screwPitch == o.screwPitch && maxRunS == o.maxRunS
-        && maxStartS == o.maxStartS && maxAccS == o.maxAccS && zEnable == o.zEnable && zRevert == o.zRevert
-        && zSignal == o.zSignal && zStartS == o.zStartS && zRunS == o.zRunS && zAcc == o.zAcc
-        && zOffset == o.zOffset && zPreciseRunS == o.zPreciseRunS && zOrder == o.zOrder
-        && zTimeout == o.zTimeout && lEnable == o.lEnable && lLeftP == o.lLeftP && lRightP == o.lRightP
-        && signalVT == o.signalVT && leftLVT == o.leftLVT && rightLVT == o.rightLVT
-        && gearRatio == o.gearRatio && gapCompensate == o.gapCompensate;
+           && pitchPulse == o.pitchPulse && screwPitch == o.screwPitch && maxRunS == o.maxRunS
+           && maxStartS == o.maxStartS && maxAccS == o.maxAccS && zEnable == o.zEnable && zRevert == o.zRevert
+           && zSignal == o.zSignal && zStartS == o.zStartS && zRunS == o.zRunS && zAcc == o.zAcc && zOffset == o.zOffset
+           && zPreciseRunS == o.zPreciseRunS && zOrder == o.zOrder && zTimeout == o.zTimeout && lEnable == o.lEnable
+           && lLeftP == o.lLeftP && lRightP == o.lRightP && signalVT == o.signalVT && leftLVT == o.leftLVT
+           && rightLVT == o.rightLVT && gearRatio == o.gearRatio && gapCompensate == o.gapCompensate;
 }
 
 bool ExtAxisPar::operator==(const ExtAxisPar& o) const
 {
     return mvMode == o.mvMode && axset == o.axset && startS == o.startS && runS == o.runS && accS == o.accS
-        && bPreciseZ == o.bPreciseZ;
+           && bPreciseZ == o.bPreciseZ;
 }
 
 bool ExtAxisDriverPar::operator==(const ExtAxisDriverPar& o) const
 {
     return fVoltateCycle == o.fVoltateCycle && fValtateStartPulse == o.fValtateStartPulse
-        && fValtateRunPulse == o.fValtateRunPulse && fValtateStandbyPulse == o.fValtateStandbyPulse;
+           && fValtateRunPulse == o.fValtateRunPulse && fValtateStandbyPulse == o.fValtateStandbyPulse;
 }
 
 ExtParamProxy::ExtParamProxy(const ExtParamProxy& o)
@@ -237,22 +235,21 @@ ExtParamProxy& ExtParamProxy::operator=(const ExtParamProxy& o)
 bool ZurRotMoveCtrlData::operator==(const ZurRotMoveCtrlData& o) const
 {
     return axisId == o.axisId && nProjectType == o.nProjectType && fAccSpeed == o.fAccSpeed
-        && fSpeedMotor == o.fSpeedMotor && fAccSpeedMotor == o.fAccSpeedMotor && fSpeedScan == o.fSpeedScan
-        && fAccSpeedScan == o.fAccSpeedScan && fSamePosFilter == o.fSamePosFilter
-        && fSharpArcFilter == o.fSharpArcFilter && fSpeedStep == o.fSpeedStep
-        && bChangePower == o.bChangePower && bMarkToZero == o.bMarkToZero
-        && bRedMarkToZero == o.bRedMarkToZero && bExtFlag == o.bExtFlag && bToZero == o.bToZero
-        && workAreaWidth_WhirlHit == o.workAreaWidth_WhirlHit;
+           && fSpeedMotor == o.fSpeedMotor && fAccSpeedMotor == o.fAccSpeedMotor && fSpeedScan == o.fSpeedScan
+           && fAccSpeedScan == o.fAccSpeedScan && fSamePosFilter == o.fSamePosFilter
+           && fSharpArcFilter == o.fSharpArcFilter && fSpeedStep == o.fSpeedStep && bChangePower == o.bChangePower
+           && bMarkToZero == o.bMarkToZero && bRedMarkToZero == o.bRedMarkToZero && bExtFlag == o.bExtFlag
+           && bToZero == o.bToZero && workAreaWidth_WhirlHit == o.workAreaWidth_WhirlHit;
 }
 
 bool ZurRotDivCtrlData::operator==(const ZurRotDivCtrlData& o) const
 {
     return splitDirection == o.splitDirection && splitStep == o.splitStep && workDiameter == o.workDiameter
-        && markByLines == o.markByLines && segmentWidths == o.segmentWidths
-        && returnAfterMark == o.returnAfterMark && returnAfterRedLight == o.returnAfterRedLight
-        && markCount == o.markCount && continuousMark == o.continuousMark && selectionOnly == o.selectionOnly
-        && startInputEnabled == o.startInputEnabled && moveStep == o.moveStep && startInput == o.startInput
-        && axisIndex == o.axisIndex;
+           && markByLines == o.markByLines && segmentWidths == o.segmentWidths && returnAfterMark == o.returnAfterMark
+           && returnAfterRedLight == o.returnAfterRedLight && markCount == o.markCount
+           && continuousMark == o.continuousMark && selectionOnly == o.selectionOnly
+           && startInputEnabled == o.startInputEnabled && moveStep == o.moveStep && startInput == o.startInput
+           && axisIndex == o.axisIndex;
 }
 
 ZurExtMarkerParam::ZurExtMarkerParam()
@@ -266,16 +263,16 @@ ZurExtMarkerParam::ZurExtMarkerParam()
 bool ZurExtMarkerParam::operator==(const ZurExtMarkerParam& o) const
 {
     return rotMovePar == o.rotMovePar && rollerPar == o.rollerPar && clampPar == o.clampPar
-        && rotMoveParExt == o.rotMoveParExt && rollerParExt == o.rollerParExt && clampParExt == o.clampParExt
-        && axisZParExt == o.axisZParExt && rotMoveDriverPar == o.rotMoveDriverPar
-        && rollerDriverPar == o.rollerDriverPar && clampDriverPar == o.clampDriverPar
-        && axisZDriverPar == o.axisZDriverPar && rotDivPar == o.rotDivPar;
+           && rotMoveParExt == o.rotMoveParExt && rollerParExt == o.rollerParExt && clampParExt == o.clampParExt
+           && axisZParExt == o.axisZParExt && rotMoveDriverPar == o.rotMoveDriverPar
+           && rollerDriverPar == o.rollerDriverPar && clampDriverPar == o.clampDriverPar
+           && axisZDriverPar == o.axisZDriverPar && rotDivPar == o.rotDivPar;
 }
 
 bool AxisTestPar::operator==(const AxisTestPar& o) const
 {
     return enabled == o.enabled && unit == o.unit && distance == o.distance && reverse == o.reverse
-        && reserved1 == o.reserved1 && reserved2 == o.reserved2 && reserved3 == o.reserved3;
+           && reserved1 == o.reserved1 && reserved2 == o.reserved2 && reserved3 == o.reserved3;
 }
 
 void ZurPenParam::setName(const std::string& utf8)
@@ -293,15 +290,15 @@ void ZurPenParam::setName(const std::string& utf8)
 bool ZurPenParam::operator==(const ZurPenParam& o) const
 {
     return penId == o.penId && std::strncmp(penName, o.penName, kPenNameBytes) == 0 && bEnable == o.bEnable
-        && markCount == o.markCount && runSpeed == o.runSpeed && laserPower == o.laserPower
-        && effectWaitTime == o.effectWaitTime && current == o.current && laserFreq == o.laserFreq
-        && pulseWidth == o.pulseWidth && mopaPulse == o.mopaPulse && openDelay == o.openDelay
-        && shutDelay == o.shutDelay && endDelay == o.endDelay && cornerDelay == o.cornerDelay
-        && bChangeCornerDelay == o.bChangeCornerDelay && pointTime == o.pointTime
-        && openBehind == o.openBehind && jumpSpeed == o.jumpSpeed && jumpMinDelay == o.jumpMinDelay
-        && jumpMaxDelay == o.jumpMaxDelay && jumpMaxDist == o.jumpMaxDist && LightId == o.LightId
-        && SpeedPer == o.SpeedPer && bVectorDot == o.bVectorDot && pointPulses == o.pointPulses
-        && bJitter == o.bJitter && jitterDiameter == o.jitterDiameter && jitterSpace == o.jitterSpace;
+           && markCount == o.markCount && runSpeed == o.runSpeed && laserPower == o.laserPower
+           && effectWaitTime == o.effectWaitTime && current == o.current && laserFreq == o.laserFreq
+           && pulseWidth == o.pulseWidth && mopaPulse == o.mopaPulse && openDelay == o.openDelay
+           && shutDelay == o.shutDelay && endDelay == o.endDelay && cornerDelay == o.cornerDelay
+           && bChangeCornerDelay == o.bChangeCornerDelay && pointTime == o.pointTime && openBehind == o.openBehind
+           && jumpSpeed == o.jumpSpeed && jumpMinDelay == o.jumpMinDelay && jumpMaxDelay == o.jumpMaxDelay
+           && jumpMaxDist == o.jumpMaxDist && LightId == o.LightId && SpeedPer == o.SpeedPer
+           && bVectorDot == o.bVectorDot && pointPulses == o.pointPulses && bJitter == o.bJitter
+           && jitterDiameter == o.jitterDiameter && jitterSpace == o.jitterSpace;
 }
 
 ZurPenArray::ZurPenArray(int count)
@@ -314,8 +311,7 @@ ZurPenArray::ZurPenArray(int count)
 bool ZurMarkCtrlData::operator==(const ZurMarkCtrlData& o) const
 {
     if (mode != o.mode || flag != o.flag || count != o.count || continuous != o.continuous
-        || selectionOnly != o.selectionOnly || redLight != o.redLight
-        || extParam.axisKind() != o.extParam.axisKind())
+        || selectionOnly != o.selectionOnly || redLight != o.redLight || extParam.axisKind() != o.extParam.axisKind())
         return false;
     const ExtParam* a = extParam.get();
     const ExtParam* b = o.extParam.get();

@@ -113,8 +113,8 @@ void flattenCubic(const Cubic& c, double tol, int depth, std::vector<PointF2d>& 
     const PointF2d p01 = (c.p[0] + c.p[1]) * 0.5, p12 = (c.p[1] + c.p[2]) * 0.5, p23 = (c.p[2] + c.p[3]) * 0.5;
     const PointF2d p012 = (p01 + p12) * 0.5, p123 = (p12 + p23) * 0.5;
     const PointF2d mid = (p012 + p123) * 0.5;
-    flattenCubic(Cubic{{c.p[0], p01, p012, mid}}, tol, depth + 1, out);
-    flattenCubic(Cubic{{mid, p123, p23, c.p[3]}}, tol, depth + 1, out);
+    flattenCubic(Cubic {{c.p[0], p01, p012, mid}}, tol, depth + 1, out);
+    flattenCubic(Cubic {{mid, p123, p23, c.p[3]}}, tol, depth + 1, out);
 }
 
 } // namespace
@@ -127,12 +127,12 @@ void BezierSegment::flatten(double tolerance, std::vector<PointF2d>& out) const
         out.push_back(pts[0]);
     switch (degree) {
     case 2: {
-        Cubic c{{pts[0], pts[0] + (pts[1] - pts[0]) * (2.0 / 3.0), pts[2] + (pts[1] - pts[2]) * (2.0 / 3.0), pts[2]}};
+        Cubic c {{pts[0], pts[0] + (pts[1] - pts[0]) * (2.0 / 3.0), pts[2] + (pts[1] - pts[2]) * (2.0 / 3.0), pts[2]}};
         flattenCubic(c, tolerance, 0, out);
         break;
     }
     case 3:
-        flattenCubic(Cubic{{pts[0], pts[1], pts[2], pts[3]}}, tolerance, 0, out);
+        flattenCubic(Cubic {{pts[0], pts[1], pts[2], pts[3]}}, tolerance, 0, out);
         break;
     default:
         out.push_back(endPoint());

@@ -21,8 +21,8 @@ void ReadContext::wrongType(const QString& key)
     if (m_form != ParameterFile)
         return;
     Logger::write(Logger::Warning, "Param", "parameter file: key \"%s\" has the wrong type", qPrintable(key));
-    const int answer = utils::ErrorHandle::instance()->raiseError(kErrTypeMismatch,
-                                                                  utils::ErrorHandle::RespStop | utils::ErrorHandle::RespContinue);
+    const int answer = utils::ErrorHandle::instance()->raiseError(
+        kErrTypeMismatch, utils::ErrorHandle::RespStop | utils::ErrorHandle::RespContinue);
     if (answer == utils::ErrorHandle::RespStop)
         m_stopped = true;
 }
@@ -34,7 +34,9 @@ namespace {
 class Reader {
 public:
     Reader(const QJsonObject& o, ReadContext& ctx, QString suffix = QString(), bool recordDefaults = false)
-        : m_o(o), m_ctx(ctx), m_suffix(std::move(suffix))
+        : m_o(o)
+        , m_ctx(ctx)
+        , m_suffix(std::move(suffix))
         , m_recordDefaults(recordDefaults || ctx.form() == ParameterFile)
     {
     }
@@ -263,7 +265,11 @@ private:
 // Writes keys with an optional suffix.
 class Writer {
 public:
-    Writer(QJsonObject& o, QString suffix = QString()) : m_o(o), m_suffix(std::move(suffix)) {}
+    Writer(QJsonObject& o, QString suffix = QString())
+        : m_o(o)
+        , m_suffix(std::move(suffix))
+    {
+    }
 
     void set(const char* key, const QJsonValue& v) { m_o.insert(QLatin1String(key) + m_suffix, v); }
     void set(const char* key, float v) { set(key, QJsonValue(static_cast<double>(v))); }
@@ -279,13 +285,8 @@ public:
         set(key, a);
     }
     void set(const char* key, const std::string& v) { set(key, QJsonValue(QString::fromStdString(v))); }
-    template <size_t N>
-    void set(const char* key, const float (&points)[N])
-    {
-        map(key, points, static_cast<int>(N));
-    }
-    template <size_t N>
-    void set(const char* key, const uint8_t (&pins)[N])
+    template <size_t N> void set(const char* key, const float (&points)[N]) { map(key, points, static_cast<int>(N)); }
+    template <size_t N> void set(const char* key, const uint8_t (&pins)[N])
     {
         QJsonArray a;
         for (uint8_t p : pins)
@@ -318,10 +319,13 @@ private:
 //   value(key, ref)     a value the caller keeps beside the record.
 // The list order is the read order, which decides where a stopped read ends.
 
-template <class R>
-class FieldsIn {
+template <class R> class FieldsIn {
 public:
-    FieldsIn(Reader& r, R& record) : m_r(r), m_rec(record) {}
+    FieldsIn(Reader& r, R& record)
+        : m_r(r)
+        , m_rec(record)
+    {
+    }
 
     Form form() const { return m_r.context().form(); }
 
@@ -331,13 +335,11 @@ public:
     void operator()(const char* key, float R::*m) { m_r.real(key, m_rec.*m, defaults().*m); }
     void operator()(const char* key, double R::*m) { m_r.real(key, m_rec.*m, defaults().*m); }
     void operator()(const char* key, std::string R::*m) { m_r.text(key, m_rec.*m, defaults().*m); }
-    template <size_t N>
-    void operator()(const char* key, float (R::*m)[N])
+    template <size_t N> void operator()(const char* key, float (R::*m)[N])
     {
         m_r.map(key, m_rec.*m, static_cast<int>(N));
     }
-    template <size_t N>
-    void operator()(const char* key, uint8_t (R::*m)[N])
+    template <size_t N> void operator()(const char* key, uint8_t (R::*m)[N])
     {
         m_r.pins(key, m_rec.*m, static_cast<int>(N));
     }
@@ -345,8 +347,7 @@ public:
     void port(const char* key, int32_t R::*m) { m_r.integerFixed(key, m_rec.*m, defaults().*m); }
     void driver(const char* key, float R::*m) { m_r.driverValue(key, m_rec.*m, defaults().*m); }
 
-    template <class Get, class Set>
-    void text(const char* key, Get get, Set set)
+    template <class Get, class Set> void text(const char* key, Get get, Set set)
     {
         std::string v = (m_rec.*get)();
         m_r.text(key, v, (defaults().*get)());
@@ -357,8 +358,7 @@ public:
     void operator()(const char* key, std::vector<float> R::*m) { m_r.floats(key, m_rec.*m); }
 
     // Keys of this record inside the nested object `key`.
-    template <class List>
-    void section(const char* key, List list)
+    template <class List> void section(const char* key, List list)
     {
         const QJsonObject o = m_r.object(key);
         Reader sub(o, m_r.context(), m_r.suffix(), m_r.recordDefaults());
@@ -367,8 +367,7 @@ public:
     }
 
     // Keys of the member record `m` in this object.
-    template <class S, class List>
-    void inner(S R::*m, List list)
+    template <class S, class List> void inner(S R::*m, List list)
     {
         FieldsIn<S> in(m_r, m_rec.*m);
         list(in);
@@ -388,29 +387,24 @@ private:
     R& m_rec;
 };
 
-template <class R>
-class FieldsOut {
+template <class R> class FieldsOut {
 public:
-    FieldsOut(Writer& w, const R& record, Form form) : m_w(w), m_rec(record), m_form(form) {}
+    FieldsOut(Writer& w, const R& record, Form form)
+        : m_w(w)
+        , m_rec(record)
+        , m_form(form)
+    {
+    }
 
     Form form() const { return m_form; }
 
-    template <class T>
-    void operator()(const char* key, T R::*m)
-    {
-        m_w.set(key, m_rec.*m);
-    }
+    template <class T> void operator()(const char* key, T R::*m) { m_w.set(key, m_rec.*m); }
     void port(const char* key, int32_t R::*m) { m_w.set(key, m_rec.*m); }
     void driver(const char* key, float R::*m) { m_w.set(key, m_rec.*m); }
 
-    template <class Get, class Set>
-    void text(const char* key, Get get, Set)
-    {
-        m_w.set(key, (m_rec.*get)());
-    }
+    template <class Get, class Set> void text(const char* key, Get get, Set) { m_w.set(key, (m_rec.*get)()); }
 
-    template <class List>
-    void section(const char* key, List list)
+    template <class List> void section(const char* key, List list)
     {
         QJsonObject o;
         Writer sub(o, m_w.suffix());
@@ -419,8 +413,7 @@ public:
         m_w.set(key, o);
     }
 
-    template <class S, class List>
-    void inner(S R::*m, List list)
+    template <class S, class List> void inner(S R::*m, List list)
     {
         FieldsOut<S> out(m_w, m_rec.*m, m_form);
         list(out);
@@ -454,8 +447,8 @@ void writeFields(QJsonObject& o, const R& record, Form form, List list, const ch
 
 QJsonArray calDataArray(const CalData& c)
 {
-    return QJsonArray{static_cast<double>(c.xT), static_cast<double>(c.yT), static_cast<double>(c.xA),
-                      static_cast<double>(c.yA)};
+    return QJsonArray {static_cast<double>(c.xT), static_cast<double>(c.yT), static_cast<double>(c.xA),
+                       static_cast<double>(c.yA)};
 }
 
 bool readCalData(const QJsonValue& v, CalData& c)
@@ -481,20 +474,17 @@ bool readCalData(const QJsonValue& v, CalData& c)
 namespace {
 
 // The member record `m` as the nested object `key`, with the list `list`, or with its own list.
-template <class V, class M, class List>
-void object(V& v, const char* key, M m, List list)
+template <class V, class M, class List> void object(V& v, const char* key, M m, List list)
 {
     v.section(key, [&](auto& s) { s.inner(m, list); });
 }
 
-template <class V, class S, class R>
-void object(V& v, const char* key, S R::*m)
+template <class V, class S, class R> void object(V& v, const char* key, S R::*m)
 {
     object(v, key, m, [](auto& f) { fieldList(f, static_cast<S*>(nullptr)); });
 }
 
-template <class V>
-void fieldList(V& v, GalvoBox*)
+template <class V> void fieldList(V& v, GalvoBox*)
 {
     v("bucketX", &GalvoBox::bucketX);
     v("bucketY", &GalvoBox::bucketY);
@@ -506,8 +496,7 @@ void fieldList(V& v, GalvoBox*)
     v("scaleY", &GalvoBox::scaleY);
 }
 
-template <class V>
-void fieldList(V& v, GalvoParam*)
+template <class V> void fieldList(V& v, GalvoParam*)
 {
     v("galvoSize", &GalvoParam::galvoSize);
     v("workSizeW", &GalvoParam::workSizeW);
@@ -530,15 +519,13 @@ void fieldList(V& v, GalvoParam*)
     });
 }
 
-template <class V>
-void fieldList(V& v, LaserCheckPar*)
+template <class V> void fieldList(V& v, LaserCheckPar*)
 {
     v("bEnable", &LaserCheckPar::bEnable);
     v("pinState", &LaserCheckPar::pinState);
 }
 
-template <class V>
-void fieldList(V& v, Co2LaserPar*)
+template <class V> void fieldList(V& v, Co2LaserPar*)
 {
     v("pwmEnable", &Co2LaserPar::pwmEnable);
     v("preionEnable", &Co2LaserPar::preionEnable);
@@ -555,8 +542,7 @@ void fieldList(V& v, Co2LaserPar*)
     v("moOffTime", &Co2LaserPar::moOffTime);
 }
 
-template <class V>
-void fieldList(V& v, YagLaserPar*)
+template <class V> void fieldList(V& v, YagLaserPar*)
 {
     v("pwmEnable", &YagLaserPar::pwmEnable);
     v("pwmPulseInverse", &YagLaserPar::pwmPulseInverse);
@@ -570,8 +556,7 @@ void fieldList(V& v, YagLaserPar*)
     v("moOffTime", &YagLaserPar::moOffTime);
 }
 
-template <class V>
-void fieldList(V& v, UvLaserPar*)
+template <class V> void fieldList(V& v, UvLaserPar*)
 {
     v("pwmEnable", &UvLaserPar::pwmEnable);
     v("pwmPulseInverse", &UvLaserPar::pwmPulseInverse);
@@ -586,8 +571,7 @@ void fieldList(V& v, UvLaserPar*)
     v("moOffTime", &UvLaserPar::moOffTime);
 }
 
-template <class V>
-void fieldList(V& v, FiberLaserPar*)
+template <class V> void fieldList(V& v, FiberLaserPar*)
 {
     v("leakType", &FiberLaserPar::leakType);
     v("moOnTime", &FiberLaserPar::moOnTime);
@@ -596,8 +580,7 @@ void fieldList(V& v, FiberLaserPar*)
 }
 
 // The MOPA switch is kept beside the laser record but travels in its MOPA object.
-template <class V, class Pwe>
-void mopaFields(V& v, Pwe& pwe)
+template <class V, class Pwe> void mopaFields(V& v, Pwe& pwe)
 {
     v("leakType", &MopaLaserPar::leakType);
     v("moOnTime", &MopaLaserPar::moOnTime);
@@ -606,8 +589,7 @@ void mopaFields(V& v, Pwe& pwe)
     v("powerMap", &MopaLaserPar::powerMap);
 }
 
-template <class V>
-void fieldList(V& v, QcwLaserPar*)
+template <class V> void fieldList(V& v, QcwLaserPar*)
 {
     v("pwmEnable", &QcwLaserPar::pwmEnable);
     v("daEnable", &QcwLaserPar::daEnable);
@@ -619,8 +601,7 @@ void fieldList(V& v, QcwLaserPar*)
     v("moOffTime", &QcwLaserPar::moOffTime);
 }
 
-template <class V, class Pwe>
-void laserFields(V& v, Pwe& pwe)
+template <class V, class Pwe> void laserFields(V& v, Pwe& pwe)
 {
     v("Street", &LaserParam::Street);
     object(v, "checkPar", &LaserParam::checkPar);
@@ -632,8 +613,7 @@ void laserFields(V& v, Pwe& pwe)
     object(v, "qcwPar", &LaserParam::qcwPar);
 }
 
-template <class V>
-void fieldList(V& v, RedLightPar*)
+template <class V> void fieldList(V& v, RedLightPar*)
 {
     v("outlineType", &RedLightPar::outlineType);
     v("speed", &RedLightPar::speed);
@@ -646,8 +626,7 @@ void fieldList(V& v, RedLightPar*)
     v("scaleY", &RedLightPar::scaleY);
 }
 
-template <class V>
-void fieldList(V& v, GpiPar*)
+template <class V> void fieldList(V& v, GpiPar*)
 {
     v("bEnable", &GpiPar::bEnable);
     v.port("index", &GpiPar::index);
@@ -655,8 +634,7 @@ void fieldList(V& v, GpiPar*)
     v("fliterTime", &GpiPar::fliterTime);
 }
 
-template <class V>
-void fieldList(V& v, GpoPar*)
+template <class V> void fieldList(V& v, GpoPar*)
 {
     v("bEnable", &GpoPar::bEnable);
     v.port("index", &GpoPar::index);
@@ -667,8 +645,7 @@ void fieldList(V& v, GpoPar*)
         v("bLevel", &GpoPar::bLevel);
 }
 
-template <class V>
-void ioFields(V& v)
+template <class V> void ioFields(V& v)
 {
     object(v, "EndGpo", &ZurLaserSet::EndGpo);
     object(v, "ingGpo", &ZurLaserSet::ingGpo);
@@ -678,8 +655,7 @@ void ioFields(V& v)
 }
 
 // The extended ports but the numbered stop inputs, which follow them.
-template <class V>
-void exIoFields(V& v)
+template <class V> void exIoFields(V& v)
 {
     object(v, "doorGpi", &ZurLaserSet::doorGpi);
     object(v, "pauseMarkGpi", &ZurLaserSet::pauseMarkGpi);
@@ -709,8 +685,7 @@ QString stopInputKey(int i)
 }
 
 // "workAreaWidth_WhirlHit" belongs to the rotary move group only.
-template <class V>
-void motionFields(V& v, bool withWidth)
+template <class V> void motionFields(V& v, bool withWidth)
 {
     v("axisId", &ZurRotMoveCtrlData::axisId);
     v("nProjectType", &ZurRotMoveCtrlData::nProjectType);
@@ -732,8 +707,7 @@ void motionFields(V& v, bool withWidth)
         v("bExtFlag", &ZurRotMoveCtrlData::bExtFlag);
 }
 
-template <class V>
-void fieldList(V& v, ExtAxisSet*)
+template <class V> void fieldList(V& v, ExtAxisSet*)
 {
     v("axisId", &ExtAxisSet::axisId);
     v("axisEnable", &ExtAxisSet::axisEnable);
@@ -764,8 +738,7 @@ void fieldList(V& v, ExtAxisSet*)
     v("gapCompensate", &ExtAxisSet::gapCompensate);
 }
 
-template <class V>
-void fieldList(V& v, ExtAxisPar*)
+template <class V> void fieldList(V& v, ExtAxisPar*)
 {
     v("mvMode", &ExtAxisPar::mvMode);
     object(v, "axset", &ExtAxisPar::axset);
@@ -775,8 +748,7 @@ void fieldList(V& v, ExtAxisPar*)
     v("bPreciseZ", &ExtAxisPar::bPreciseZ);
 }
 
-template <class V>
-void fieldList(V& v, ExtAxisDriverPar*)
+template <class V> void fieldList(V& v, ExtAxisDriverPar*)
 {
     v.driver("fVoltateCycle", &ExtAxisDriverPar::fVoltateCycle);
     v.driver("fValtateStartPulse", &ExtAxisDriverPar::fValtateStartPulse);
@@ -784,8 +756,7 @@ void fieldList(V& v, ExtAxisDriverPar*)
     v.driver("fValtateStandbyPulse", &ExtAxisDriverPar::fValtateStandbyPulse);
 }
 
-template <class V>
-void fieldList(V& v, ZurRotDivCtrlData*)
+template <class V> void fieldList(V& v, ZurRotDivCtrlData*)
 {
     v("splitDirection", &ZurRotDivCtrlData::splitDirection);
     v("splitStep", &ZurRotDivCtrlData::splitStep);
@@ -803,8 +774,7 @@ void fieldList(V& v, ZurRotDivCtrlData*)
     v("axisIndex", &ZurRotDivCtrlData::axisIndex);
 }
 
-template <class V>
-void fieldList(V& v, ZurExtMarkerParam*)
+template <class V> void fieldList(V& v, ZurExtMarkerParam*)
 {
     const auto motion = [](bool withWidth) { return [withWidth](auto& m) { motionFields(m, withWidth); }; };
     object(v, "rotMovePar", &ZurExtMarkerParam::rotMovePar, motion(true));
@@ -823,8 +793,7 @@ void fieldList(V& v, ZurExtMarkerParam*)
 }
 
 // The 24 keys of the pen table exchange, then the dot and jitter values.
-template <class V>
-void fieldList(V& v, ZurPenParam*)
+template <class V> void fieldList(V& v, ZurPenParam*)
 {
     v("penId", &ZurPenParam::penId);
     v.text("penName", &ZurPenParam::name, &ZurPenParam::setName);
@@ -857,8 +826,7 @@ void fieldList(V& v, ZurPenParam*)
     v("jitterSpace", &ZurPenParam::jitterSpace);
 }
 
-template <class V>
-void fieldList(V& v, AxisTestPar*)
+template <class V> void fieldList(V& v, AxisTestPar*)
 {
     v("enabled", &AxisTestPar::enabled);
     v("unit", &AxisTestPar::unit);
@@ -870,8 +838,7 @@ void fieldList(V& v, AxisTestPar*)
 }
 
 // The galvo speed limits and the counter of a set.
-template <class V>
-void speedFields(V& v)
+template <class V> void speedFields(V& v)
 {
     v.section("markCtrlPara", [](auto& s) {
         s("MaxS", &ZurLaserSet::MaxS);
@@ -881,8 +848,7 @@ void speedFields(V& v)
 }
 
 // The plain values of a set's "other" object; its lists follow them.
-template <class V>
-void otherFields(V& v)
+template <class V> void otherFields(V& v)
 {
     v("calMarkSize", &ZurLaserSet::calMarkSize);
     v("IsGALVO_B", &ZurLaserSet::IsGALVO_B);
@@ -924,8 +890,7 @@ void otherFields(V& v)
 }
 
 // The plain values of the marking control; the extension record follows them.
-template <class V>
-void fieldList(V& v, ZurMarkCtrlData*)
+template <class V> void fieldList(V& v, ZurMarkCtrlData*)
 {
     v("mode", &ZurMarkCtrlData::mode);
     v("flag", &ZurMarkCtrlData::flag);
@@ -936,8 +901,7 @@ void fieldList(V& v, ZurMarkCtrlData*)
 }
 
 // The vision accessory and the part counter, the last keys of a parameter file.
-template <class V>
-void visionFields(V& v)
+template <class V> void visionFields(V& v)
 {
     v.section("vision", [](auto& s) {
         s("visionRotate", &ZurParam::visionRotate);
@@ -950,22 +914,20 @@ void visionFields(V& v)
     v("partTotal", &ZurParam::partTotal);
 }
 
-template <class V>
-void fieldList(V& v, DeviceUiValues*)
+template <class V> void fieldList(V& v, DeviceUiValues*)
 {
     v("bfd", &DeviceUiValues::bfd);
     v("bfd_b", &DeviceUiValues::bfdB);
 }
 
 // A record with its own list, read from and written to a whole object.
-template <class R>
-void readRecord(const QJsonObject& o, R& record, ReadContext& ctx, const char* suffix = "")
+template <class R> void readRecord(const QJsonObject& o, R& record, ReadContext& ctx, const char* suffix = "")
 {
-    readFields(o, record, ctx, [](auto& f) { fieldList(f, static_cast<R*>(nullptr)); }, suffix);
+    readFields(
+        o, record, ctx, [](auto& f) { fieldList(f, static_cast<R*>(nullptr)); }, suffix);
 }
 
-template <class R>
-QJsonObject writeRecord(const R& record, Form form = DeviceDocument)
+template <class R> QJsonObject writeRecord(const R& record, Form form = DeviceDocument)
 {
     QJsonObject o;
     writeFields(o, record, form, [](auto& f) { fieldList(f, static_cast<R*>(nullptr)); });
@@ -979,7 +941,8 @@ QJsonObject writeRecord(const R& record, Form form = DeviceDocument)
 
 void writeLens(const GalvoParam& lens, const char* suffix, QJsonObject& section)
 {
-    writeFields(section, lens, DeviceDocument, [](auto& f) { fieldList(f, static_cast<GalvoParam*>(nullptr)); }, suffix);
+    writeFields(
+        section, lens, DeviceDocument, [](auto& f) { fieldList(f, static_cast<GalvoParam*>(nullptr)); }, suffix);
 }
 
 void readLens(const QJsonObject& section, const char* suffix, GalvoParam& lens, ReadContext& ctx)
@@ -1241,12 +1204,12 @@ void readLensExtra(const QJsonObject& o, GalvoParam& lens, ReadContext& ctx)
     }
 }
 
-const char* const kLaserSetKeys[] = {"name", "Galvo", "Laser", "Red", "Io", "ExIo", "markCtrlPara", "tempcount", "other"};
-const char* const kParamFileKeys[] = {"format", "version", "laserSets", "pens", "defaultPens", "markCtrl",
-                                      "sys", "ExtMark", "vision", "partTotal"};
+const char* const kLaserSetKeys[]
+    = {"name", "Galvo", "Laser", "Red", "Io", "ExIo", "markCtrlPara", "tempcount", "other"};
+const char* const kParamFileKeys[]
+    = {"format", "version", "laserSets", "pens", "defaultPens", "markCtrl", "sys", "ExtMark", "vision", "partTotal"};
 
-template <size_t N>
-QJsonObject unknownKeys(const QJsonObject& o, const char* const (&known)[N])
+template <size_t N> QJsonObject unknownKeys(const QJsonObject& o, const char* const (&known)[N])
 {
     QJsonObject extra = o;
     for (const char* k : known)
@@ -1365,7 +1328,7 @@ QJsonObject writeLaserSetFile(const ZurLaserSet& s)
     QJsonObject other;
     writeFields(other, s, ParameterFile, [](auto& f) { otherFields(f); });
     Writer w(other);
-    w.set("endPos", QJsonArray{s.endPos.x(), s.endPos.y()});
+    w.set("endPos", QJsonArray {s.endPos.x(), s.endPos.y()});
     w.set("penLibrary", writePens(s.penLibrary));
     QJsonArray names;
     for (const std::string& n : s.stopMarkNames)

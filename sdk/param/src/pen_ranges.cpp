@@ -9,10 +9,9 @@ struct Entry {
 
 // The pen editors' ranges.
 const Entry kRanges[] = {
-    {"markCount", {1, 999}},      {"runSpeed", {1, 99999}},    {"SpeedPer", {1, 100}},
-    {"laserPower", {0, 100}},     {"current", {0, 100}},       {"laserFreq", {0, 2000}},
-    {"mopaPulse", {0, 9999}},     {"pulseWidth", {0, 1000}},   {"openDelay", {-500, 99999}},
-    {"shutDelay", {0, 99999}},    {"endDelay", {0, 99999}},    {"cornerDelay", {0, 99999}},
+    {"markCount", {1, 999}},      {"runSpeed", {1, 99999}},  {"SpeedPer", {1, 100}},   {"laserPower", {0, 100}},
+    {"current", {0, 100}},        {"laserFreq", {0, 2000}},  {"mopaPulse", {0, 9999}}, {"pulseWidth", {0, 1000}},
+    {"openDelay", {-500, 99999}}, {"shutDelay", {0, 99999}}, {"endDelay", {0, 99999}}, {"cornerDelay", {0, 99999}},
     {"LightId", {0, 1}},
 };
 

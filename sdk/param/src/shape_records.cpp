@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -125,8 +125,7 @@ struct FillLayers {
 };
 
 // Two records are equal when they write the same JSON (every field and the unknown keys).
-template <class R>
-bool sameRecord(const R& a, const R& b)
+template <class R> bool sameRecord(const R& a, const R& b)
 {
     JsonObject x, y;
     a.save(x);
@@ -139,8 +138,7 @@ bool sameRecord(const R& a, const R& b)
 // ---- The field lists, in the records' (global) namespace where the generic reader and writer
 // look for them; static keeps them to this file.
 
-template <class V>
-static void fields(FillLayerParam& r, V& v)
+template <class V> static void fields(FillLayerParam& r, V& v)
 {
     v("enable", r.enable);
     v("type", r.type);
@@ -162,8 +160,7 @@ static void fields(FillLayerParam& r, V& v)
     v("rotateAngle", r.rotateAngle);
 }
 
-template <class V>
-static void fields(ArrayParam& r, V& v)
+template <class V> static void fields(ArrayParam& r, V& v)
 {
     v("enable", r.enable);
     v("type", r.type);
@@ -180,8 +177,7 @@ static void fields(ArrayParam& r, V& v)
     v("angleSpace", r.angleSpace);
 }
 
-template <class V>
-static void fields(SegmentParam& r, V& v)
+template <class V> static void fields(SegmentParam& r, V& v)
 {
     v("method", r.method);
     v("simpleThreshold", r.simpleThreshold);
@@ -194,8 +190,7 @@ static void fields(SegmentParam& r, V& v)
     v("errorDiffusionThreshold", r.errorDiffusionThreshold);
 }
 
-template <class V>
-static void fields(DataRecordParam& r, V& v)
+template <class V> static void fields(DataRecordParam& r, V& v)
 {
     v("enable", r.enable);
     v("checkRepeat", r.checkRepeat);
@@ -207,8 +202,7 @@ static void fields(DataRecordParam& r, V& v)
     v("filePath", r.filePath);
 }
 
-template <class V>
-static void fields(AxisEntityParam& r, V& v)
+template <class V> static void fields(AxisEntityParam& r, V& v)
 {
     v("axisIndex", r.axisIndex);
     v("relative", r.relative);
@@ -217,8 +211,7 @@ static void fields(AxisEntityParam& r, V& v)
     v("distance", r.distance);
 }
 
-template <class V>
-static void fields(OutputParam& r, V& v)
+template <class V> static void fields(OutputParam& r, V& v)
 {
     v("outputIndex", r.outputIndex);
     v("edge", r.edge);
@@ -226,8 +219,7 @@ static void fields(OutputParam& r, V& v)
     v("timeMs", r.timeMs);
 }
 
-template <class V>
-static void fields(DyLoad& r, V& v)
+template <class V> static void fields(DyLoad& r, V& v)
 {
     v("autoFit", r.autoFit);
     v("dynamicLoad", r.dynamicLoad);
@@ -239,16 +231,14 @@ static void fields(DyLoad& r, V& v)
     v("center", r.center);
 }
 
-template <class V>
-static void fields(FillParam& r, V& v)
+template <class V> static void fields(FillParam& r, V& v)
 {
     v("layers", r.layers, FillLayers());
     v("outlineEnable", r.outlineEnable);
     v("outlineFirst", r.outlineFirst);
 }
 
-template <class V>
-static void fields(GpiPar& r, V& v)
+template <class V> static void fields(GpiPar& r, V& v)
 {
     v("bEnable", r.bEnable);
     v("index", r.index);
@@ -256,8 +246,7 @@ static void fields(GpiPar& r, V& v)
     v("fliterTime", r.fliterTime);
 }
 
-template <class V>
-static void fields(InputParam& r, V& v)
+template <class V> static void fields(InputParam& r, V& v)
 {
     v("conditions", r.conditions); // objects with the keys of GpiPar
     v("msgEnable", r.msgEnable);
@@ -303,8 +292,7 @@ struct FieldValues {
     }
 };
 
-template <class R>
-FieldValues fieldValues(const R& r)
+template <class R> FieldValues fieldValues(const R& r)
 {
     FieldValues out;
     auto take = [&out](const char*, const auto& member) {
@@ -319,8 +307,7 @@ FieldValues fieldValues(const R& r)
 
 // The same test as sameRecord for such a record, without writing either out: the fill cache of
 // every shape asks it whenever the shape's geometry is placed again.
-template <class R>
-bool sameNumbers(const R& a, const R& b)
+template <class R> bool sameNumbers(const R& a, const R& b)
 {
     const FieldValues x = fieldValues(a), y = fieldValues(b);
     if (x.count > std::size(x.values))

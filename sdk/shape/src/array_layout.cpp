@@ -4,7 +4,7 @@
 
 std::vector<Matrix2dConcept<double>> arrayTransforms(const ArrayParam& p, const Rect2dConcept& range)
 {
-    std::vector<Matrix2d> out{Matrix2d()};
+    std::vector<Matrix2d> out {Matrix2d()};
     if (!p.enable || !range.isValid())
         return out;
 

@@ -7,8 +7,8 @@ namespace {
 
 constexpr double kTolerances[] = {0.1, 0.05, 0.02, 0.01, 0.005};
 
-std::atomic<int> g_level{Canvas2d::kDefaultSmoothLevel};
-std::atomic<uint64_t> g_generation{1};
+std::atomic<int> g_level {Canvas2d::kDefaultSmoothLevel};
+std::atomic<uint64_t> g_generation {1};
 
 } // namespace
 

@@ -42,7 +42,10 @@ PathsConcept outlineGroup(std::vector<PointF2d> pts)
 
 // ---------------------------------------------------------------- RectangleEntity
 
-RectangleEntity::RectangleEntity(const std::string& name) : RealEntity(kShapeRectangle, name) {}
+RectangleEntity::RectangleEntity(const std::string& name)
+    : RealEntity(kShapeRectangle, name)
+{
+}
 
 ShapePtr RectangleEntity::clone(bool keepId) const
 {
@@ -111,8 +114,10 @@ SdkError RectangleEntity::buildLocalPath(MultiPathsConcept& out) const
 
     // Counter-clockwise from the bottom-left corner: each corner is its arc, or the vertex itself.
     std::vector<PointF2d> pts;
-    const PointF2d centres[4] = {{-w + r[0].x(), -h + r[0].y()}, {w - r[1].x(), -h + r[1].y()},
-                                 {w - r[2].x(), h - r[2].y()}, {-w + r[3].x(), h - r[3].y()}};
+    const PointF2d centres[4] = {{-w + r[0].x(), -h + r[0].y()},
+                                 {w - r[1].x(), -h + r[1].y()},
+                                 {w - r[2].x(), h - r[2].y()},
+                                 {-w + r[3].x(), h - r[3].y()}};
     const PointF2d vertices[4] = {{-w, -h}, {w, -h}, {w, h}, {-w, h}};
     const double arcStart[4] = {180.0, 270.0, 0.0, 90.0};
     for (int i = 0; i < 4; ++i) {
@@ -164,7 +169,10 @@ void RectangleEntity::collectKeys(std::vector<std::string>& keys) const
 
 // ---------------------------------------------------------------- EllipseEntity
 
-EllipseEntity::EllipseEntity(const std::string& name) : RealEntity(kShapeEllipse, name) {}
+EllipseEntity::EllipseEntity(const std::string& name)
+    : RealEntity(kShapeEllipse, name)
+{
+}
 
 ShapePtr EllipseEntity::clone(bool keepId) const
 {
@@ -279,7 +287,8 @@ void EllipseEntity::saveFields(JsonObject& obj) const
 SdkError EllipseEntity::loadFields(const JsonObject& obj)
 {
     Data d = m_d;
-    if (!readShapeFields(obj, d, kEllipseFields) || !validLength(d.width) || !validLength(d.height) || d.sweepAngle < 0.0 || d.sweepAngle > 360.0)
+    if (!readShapeFields(obj, d, kEllipseFields) || !validLength(d.width) || !validLength(d.height)
+        || d.sweepAngle < 0.0 || d.sweepAngle > 360.0)
         return kErrIllegalShape;
     m_d = d;
     return kErrSuccess;
@@ -293,7 +302,10 @@ void EllipseEntity::collectKeys(std::vector<std::string>& keys) const
 
 // ---------------------------------------------------------------- PolygonEntity
 
-PolygonEntity::PolygonEntity(const std::string& name) : RealEntity(kShapePolygon, name) {}
+PolygonEntity::PolygonEntity(const std::string& name)
+    : RealEntity(kShapePolygon, name)
+{
+}
 
 ShapePtr PolygonEntity::clone(bool keepId) const
 {
@@ -397,7 +409,8 @@ void PolygonEntity::saveFields(JsonObject& obj) const
 SdkError PolygonEntity::loadFields(const JsonObject& obj)
 {
     Data d = m_d;
-    if (!readShapeFields(obj, d, kPolygonFields) || d.sideCount < kMinSides || d.sideCount > kMaxSides || !validLength(d.arcRadius) || !validLength(d.circumRadius))
+    if (!readShapeFields(obj, d, kPolygonFields) || d.sideCount < kMinSides || d.sideCount > kMaxSides
+        || !validLength(d.arcRadius) || !validLength(d.circumRadius))
         return kErrIllegalShape;
     m_d = d;
     return kErrSuccess;

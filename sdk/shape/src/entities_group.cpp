@@ -25,9 +25,16 @@ ShapeList deepCopy(const ShapeList& members, bool keepId)
 
 } // namespace
 
-GroupEntity::GroupEntity(const std::string& name) : RealEntity(kShapeGroup, name) {}
+GroupEntity::GroupEntity(const std::string& name)
+    : RealEntity(kShapeGroup, name)
+{
+}
 
-GroupEntity::GroupEntity(const GroupEntity& other) : RealEntity(other), m_members(deepCopy(other.m_members, true)) {}
+GroupEntity::GroupEntity(const GroupEntity& other)
+    : RealEntity(other)
+    , m_members(deepCopy(other.m_members, true))
+{
+}
 
 ShapePtr GroupEntity::clone(bool keepId) const
 {

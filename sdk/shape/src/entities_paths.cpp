@@ -42,8 +42,7 @@ bool validPaths(const PathsConcept& paths)
 
 // Keeps `given` (copied, or moved when it is a temporary) in `kept`; true when that changed
 // anything.
-template <typename Given, typename Kept>
-bool keepPaths(Given&& given, Kept& kept)
+template <typename Given, typename Kept> bool keepPaths(Given&& given, Kept& kept)
 {
     if (given == kept)
         return false;
@@ -55,7 +54,10 @@ bool keepPaths(Given&& given, Kept& kept)
 
 // ---------------------------------------------------------------- PolylineEntity
 
-PolylineEntity::PolylineEntity(const std::string& name) : RealEntity(kShapePolyline, name) {}
+PolylineEntity::PolylineEntity(const std::string& name)
+    : RealEntity(kShapePolyline, name)
+{
+}
 
 ShapePtr PolylineEntity::clone(bool keepId) const
 {
@@ -139,7 +141,10 @@ void PolylineEntity::collectKeys(std::vector<std::string>& keys) const
 
 // ---------------------------------------------------------------- BezierEntity
 
-BezierEntity::BezierEntity(const std::string& name) : RealEntity(kShapeBezier, name) {}
+BezierEntity::BezierEntity(const std::string& name)
+    : RealEntity(kShapeBezier, name)
+{
+}
 
 ShapePtr BezierEntity::clone(bool keepId) const
 {
@@ -175,7 +180,7 @@ SdkError BezierEntity::changeBezierPaths(BezierPaths&& paths)
 
 SdkError BezierEntity::addBezierPath(const BezierPath& path)
 {
-    if (!validBezierPaths(BezierPaths{path}))
+    if (!validBezierPaths(BezierPaths {path}))
         return kErrIllegalParam;
     m_d.paths.push_back(path);
     geometryChanged();
@@ -294,7 +299,10 @@ void BezierEntity::collectKeys(std::vector<std::string>& keys) const
 
 // ---------------------------------------------------------------- PointEntity
 
-PointEntity::PointEntity(const std::string& name) : RealEntity(kShapePoint, name) {}
+PointEntity::PointEntity(const std::string& name)
+    : RealEntity(kShapePoint, name)
+{
+}
 
 ShapePtr PointEntity::clone(bool keepId) const
 {
@@ -369,7 +377,10 @@ void PointEntity::collectKeys(std::vector<std::string>& keys) const
 
 // ---------------------------------------------------------------- NurbsEntity
 
-NurbsEntity::NurbsEntity(const std::string& name) : RealEntity(kShapeNurbs, name) {}
+NurbsEntity::NurbsEntity(const std::string& name)
+    : RealEntity(kShapeNurbs, name)
+{
+}
 
 ShapePtr NurbsEntity::clone(bool keepId) const
 {
@@ -456,7 +467,8 @@ void NurbsEntity::saveFields(JsonObject& obj) const
 SdkError NurbsEntity::loadFields(const JsonObject& obj)
 {
     Data d = m_d;
-    if (!readShapeFields(obj, d, kNurbsFields) || d.degree < 1 || d.degree > 10 || !std::is_sorted(d.knots.begin(), d.knots.end()))
+    if (!readShapeFields(obj, d, kNurbsFields) || d.degree < 1 || d.degree > 10
+        || !std::is_sorted(d.knots.begin(), d.knots.end()))
         return kErrIllegalShape;
     for (double w : d.weights)
         if (w <= 0.0)
@@ -473,7 +485,10 @@ void NurbsEntity::collectKeys(std::vector<std::string>& keys) const
 
 // ---------------------------------------------------------------- UnknownEntity
 
-UnknownEntity::UnknownEntity(ShapeType type, const std::string& name) : RealEntity(type, name) {}
+UnknownEntity::UnknownEntity(ShapeType type, const std::string& name)
+    : RealEntity(type, name)
+{
+}
 
 ShapePtr UnknownEntity::clone(bool keepId) const
 {

@@ -33,7 +33,8 @@ bool validLength(double v)
 
 // Appends the turn from radius r0 to r1 over `sweep` radians starting at angle a0 (outward: the
 // angle grows), flattened to `tol`; the start point is assumed present.
-void appendTurn(std::vector<PointF2d>& out, const PointF2d& c, double a0, double r0, double r1, double sweep, double tol)
+void appendTurn(std::vector<PointF2d>& out, const PointF2d& c, double a0, double r0, double r1, double sweep,
+                double tol)
 {
     if (!(sweep > 0.0))
         return;
@@ -48,10 +49,16 @@ void appendTurn(std::vector<PointF2d>& out, const PointF2d& c, double a0, double
 
 } // namespace
 
-SpiralEntity::SpiralEntity(const std::string& name) : RealEntity(kShapeSpiral, name), m_outline(defaultOutline()) {}
+SpiralEntity::SpiralEntity(const std::string& name)
+    : RealEntity(kShapeSpiral, name)
+    , m_outline(defaultOutline())
+{
+}
 
 SpiralEntity::SpiralEntity(const SpiralEntity& other)
-    : RealEntity(other), m_d(other.m_d), m_outline(std::static_pointer_cast<RectangleEntity>(other.m_outline->clone(true)))
+    : RealEntity(other)
+    , m_d(other.m_d)
+    , m_outline(std::static_pointer_cast<RectangleEntity>(other.m_outline->clone(true)))
 {
 }
 
@@ -282,8 +289,8 @@ SdkError SpiralEntity::loadFields(const JsonObject& obj)
     r.read("DistIncreasement", d.distIncreasement);
     r.read("OuterRingCount", d.outerRingCount);
     r.read("InnerRingCount", d.innerRingCount);
-    if (!r.ok() || distType > kSpiralDistShrinking || dirType > 1 || !validLength(d.minRadius) || d.minDistance <= 0.0 || d.maxDistance <= 0.0
-        || !validLength(d.distIncreasement))
+    if (!r.ok() || distType > kSpiralDistShrinking || dirType > 1 || !validLength(d.minRadius) || d.minDistance <= 0.0
+        || d.maxDistance <= 0.0 || !validLength(d.distIncreasement))
         return kErrIllegalShape;
     d.distType = SpiralDistType(distType);
     d.dirType = SpiralDirType(dirType);

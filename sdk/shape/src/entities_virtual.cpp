@@ -11,8 +11,7 @@ using namespace sdk::detail;
 namespace {
 
 // Reads a record-valued key of a shape record; a malformed record makes the shape malformed.
-template <class R>
-SdkError readRecord(const JsonObject& obj, const char* key, R& out)
+template <class R> SdkError readRecord(const JsonObject& obj, const char* key, R& out)
 {
     const JsonValue* v = obj.value(key);
     if (!v)
@@ -26,8 +25,7 @@ SdkError readRecord(const JsonObject& obj, const char* key, R& out)
     return kErrSuccess;
 }
 
-template <class R>
-void writeRecord(JsonObject& obj, const char* key, const R& record)
+template <class R> void writeRecord(JsonObject& obj, const char* key, const R& record)
 {
     JsonObject o;
     record.save(o);
@@ -38,7 +36,10 @@ void writeRecord(JsonObject& obj, const char* key, const R& record)
 
 // ---------------------------------------------------------------- AxisEntity
 
-AxisEntity::AxisEntity(const std::string& name) : VirtualEntity(kShapeAxis, name) {}
+AxisEntity::AxisEntity(const std::string& name)
+    : VirtualEntity(kShapeAxis, name)
+{
+}
 
 ShapePtr AxisEntity::clone(bool keepId) const
 {
@@ -79,7 +80,10 @@ void AxisEntity::collectKeys(std::vector<std::string>& keys) const
 
 // ---------------------------------------------------------------- TimerEntity
 
-TimerEntity::TimerEntity(const std::string& name) : VirtualEntity(kShapeTimer, name) {}
+TimerEntity::TimerEntity(const std::string& name)
+    : VirtualEntity(kShapeTimer, name)
+{
+}
 
 ShapePtr TimerEntity::clone(bool keepId) const
 {
@@ -130,7 +134,10 @@ void TimerEntity::collectKeys(std::vector<std::string>& keys) const
 
 // ---------------------------------------------------------------- InputEntity
 
-InputEntity::InputEntity(const std::string& name) : VirtualEntity(kShapeInput, name) {}
+InputEntity::InputEntity(const std::string& name)
+    : VirtualEntity(kShapeInput, name)
+{
+}
 
 ShapePtr InputEntity::clone(bool keepId) const
 {
@@ -171,7 +178,10 @@ void InputEntity::collectKeys(std::vector<std::string>& keys) const
 
 // ---------------------------------------------------------------- OutputEntity
 
-OutputEntity::OutputEntity(const std::string& name) : VirtualEntity(kShapeOutput, name) {}
+OutputEntity::OutputEntity(const std::string& name)
+    : VirtualEntity(kShapeOutput, name)
+{
+}
 
 ShapePtr OutputEntity::clone(bool keepId) const
 {

@@ -260,8 +260,8 @@ ShapeList outlinePieces(const ShapeEntity& shape, int count)
     }
     auto inside = [&](size_t i, size_t j) { // ring i inside ring j
         return i != j && ring[j] && box[j].contains(box[i].origin)
-            && box[j].contains(PointF2d(box[i].right(), box[i].top())) && area[i] < area[j]
-            && ringContains(outline[j], outline[i].front());
+               && box[j].contains(PointF2d(box[i].right(), box[i].top())) && area[i] < area[j]
+               && ringContains(outline[j], outline[i].front());
     };
     std::vector<int> depth(n, 0);
     for (size_t i = 0; i < n; ++i)

@@ -42,7 +42,7 @@ namespace sdk::detail {
 
 uint64_t nextStamp()
 {
-    static std::atomic<uint64_t> counter{0};
+    static std::atomic<uint64_t> counter {0};
     return ++counter;
 }
 
@@ -84,28 +84,32 @@ void cosSinDeg(double degrees, double& c, double& s)
 using namespace sdk::detail;
 
 ShapeEntity::ShapeEntity(ShapeType type, const std::string& name)
-    : m_type(type), m_name(name), m_revision(nextStamp()), m_geomRevision(nextStamp()), m_placementRevision(nextStamp())
+    : m_type(type)
+    , m_name(name)
+    , m_revision(nextStamp())
+    , m_geomRevision(nextStamp())
+    , m_placementRevision(nextStamp())
 {
 }
 
 ShapeEntity::ShapeEntity(const ShapeEntity& other)
-    : utils::Uuid(other),
-      m_type(other.m_type),
-      m_owner(nullptr),
-      m_name(other.m_name),
-      m_selected(other.m_selected),
-      m_penNo(other.m_penNo),
-      m_userData(other.m_userData),
-      m_matrix(other.m_matrix),
-      m_fill(other.m_fill),
-      m_array(other.m_array),
-      m_dataSources(other.m_dataSources),
-      m_extra(other.m_extra),
-      m_revision(other.m_revision),
-      m_geomRevision(other.m_geomRevision),
-      m_placementRevision(other.m_placementRevision),
-      m_cache(other.m_cache),
-      m_lastError(other.m_lastError)
+    : utils::Uuid(other)
+    , m_type(other.m_type)
+    , m_owner(nullptr)
+    , m_name(other.m_name)
+    , m_selected(other.m_selected)
+    , m_penNo(other.m_penNo)
+    , m_userData(other.m_userData)
+    , m_matrix(other.m_matrix)
+    , m_fill(other.m_fill)
+    , m_array(other.m_array)
+    , m_dataSources(other.m_dataSources)
+    , m_extra(other.m_extra)
+    , m_revision(other.m_revision)
+    , m_geomRevision(other.m_geomRevision)
+    , m_placementRevision(other.m_placementRevision)
+    , m_cache(other.m_cache)
+    , m_lastError(other.m_lastError)
 {
 }
 
@@ -268,7 +272,8 @@ void ShapeEntity::ensureLogicPath() const
             target = copy.get();
         }
         auto& logic = const_cast<MultiPathsConcept&>(*target->logic);
-        placeLogic(logic, *target->local, target->filled ? target->hatch.get() : nullptr, m_fill.outlineFirst, m_matrix);
+        placeLogic(logic, *target->local, target->filled ? target->hatch.get() : nullptr, m_fill.outlineFirst,
+                   m_matrix);
         target->range = logic.bounds();
         target->placementStamp = m_placementRevision;
         if (copy)
@@ -346,7 +351,8 @@ void ShapeEntity::ensureLogicPath() const
     m_cache = std::move(fresh);
 }
 
-void ShapeEntity::appendOutline(const MultiPathsConcept& local, const Matrix2d& placement, std::vector<PathF2d>& out) const
+void ShapeEntity::appendOutline(const MultiPathsConcept& local, const Matrix2d& placement,
+                                std::vector<PathF2d>& out) const
 {
     if (m_type == kShapeGroup) {
         for (const ShapePtr& m : getSubShapeList()) {
@@ -372,7 +378,8 @@ void ShapeEntity::appendOutline(const MultiPathsConcept& local, const Matrix2d& 
     }
 }
 
-std::vector<std::vector<PointF2d>> ShapeEntity::fillRegion(const MultiPathsConcept& local, const Matrix2d& placement) const
+std::vector<std::vector<PointF2d>> ShapeEntity::fillRegion(const MultiPathsConcept& local,
+                                                           const Matrix2d& placement) const
 {
     PathOps::Rings region;
     if (m_type == kShapeGroup) {
@@ -461,7 +468,7 @@ bool ShapeEntity::isLogicPathDirty() const
 {
     const Cache* c = m_cache.get();
     return !c || !c->logic || c->localStamp != localStamp() || c->generation != Canvas2d::smoothGeneration()
-        || c->placementStamp != m_placementRevision;
+           || c->placementStamp != m_placementRevision;
 }
 
 void ShapeEntity::setLogicPathDirty()
@@ -525,7 +532,8 @@ SdkError ShapeEntity::translate(double dx, double dy)
 
 SdkError ShapeEntity::scaleEx(double sx, double sy, PointF2d base)
 {
-    if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0.0 || sy == 0.0 || !std::isfinite(base.x()) || !std::isfinite(base.y()))
+    if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0.0 || sy == 0.0 || !std::isfinite(base.x())
+        || !std::isfinite(base.y()))
         return kErrIllegalParam;
     return transform(Matrix2d::fromTranslate(-base.x(), -base.y()) * Matrix2d::fromScale(sx, sy)
                      * Matrix2d::fromTranslate(base.x(), base.y()));
@@ -656,8 +664,7 @@ const JsonObject& defaultRecord(const ArrayParam&)
 
 // Writes `param` under `key` unless it is the default (two records are equal when they write
 // the same JSON); written once and moved in, as a document's save does this for every shape.
-template <class P>
-void saveUnlessDefault(JsonObject& obj, const char* key, const P& param)
+template <class P> void saveUnlessDefault(JsonObject& obj, const char* key, const P& param)
 {
     JsonObject record;
     param.save(record);

@@ -28,7 +28,10 @@ bool pathFromJson(const utils::JsonValue& v, PathF2d& out);
 // integers must fit the field.
 class ShapeFieldReader {
 public:
-    explicit ShapeFieldReader(const utils::JsonObject& obj) : m_obj(obj) {}
+    explicit ShapeFieldReader(const utils::JsonObject& obj)
+        : m_obj(obj)
+    {
+    }
 
     bool ok() const { return m_ok; }
     void fail() { m_ok = false; }
@@ -37,8 +40,7 @@ public:
     const utils::JsonValue* value(const char* key) const { return m_ok ? m_obj.value(key) : nullptr; }
 
     // bool, numbers, std::string, points and lists of points or numbers.
-    template <class T>
-    void read(const char* key, T& out)
+    template <class T> void read(const char* key, T& out)
     {
         if (const utils::JsonValue* v = value(key))
             if (readJsonValue(*v, out))
@@ -53,34 +55,30 @@ private:
 // The keys of a kind are listed once over its data record, as a generic lambda
 //     const auto kFields = [](auto& d, auto& v) { v("Width", d.width); ... };
 // and that list writes, reads and names them (utils/JsonFields.h gives the value forms).
-template <class D, class List>
-void writeShapeFields(utils::JsonObject& obj, const D& d, List list)
+template <class D, class List> void writeShapeFields(utils::JsonObject& obj, const D& d, List list)
 {
     utils::JsonFieldWriter w(obj);
     list(const_cast<D&>(d), w); // the writer only reads
 }
 
 // Reads into `d`, the caller's copy; false when a value is malformed.
-template <class D, class List>
-bool readShapeFields(const utils::JsonObject& obj, D& d, List list)
+template <class D, class List> bool readShapeFields(const utils::JsonObject& obj, D& d, List list)
 {
     utils::JsonFieldReader r(obj);
     list(d, r);
     return r.ok();
 }
 
-template <class D, class List>
-void shapeFieldKeys(std::vector<std::string>& keys, List list)
+template <class D, class List> void shapeFieldKeys(std::vector<std::string>& keys, List list)
 {
     utils::JsonFieldKeys names(keys);
-    D d{};
+    D d {};
     list(d, names);
 }
 
 // A fixed list that is written whole and read only at its full length.
 struct AllItems {
-    template <class T, size_t N>
-    SdkError read(const utils::JsonValue& v, std::array<T, N>& out) const
+    template <class T, size_t N> SdkError read(const utils::JsonValue& v, std::array<T, N>& out) const
     {
         if (v.type() != utils::JsonValue::Array || v.toArray().size() != N)
             return kErrTypeMismatch;
@@ -90,8 +88,7 @@ struct AllItems {
         std::copy(items.begin(), items.end(), out.begin());
         return kErrSuccess;
     }
-    template <class T, size_t N>
-    utils::JsonValue write(const std::array<T, N>& items) const
+    template <class T, size_t N> utils::JsonValue write(const std::array<T, N>& items) const
     {
         utils::JsonArray a;
         for (const T& item : items)

@@ -26,8 +26,8 @@ Color Color::from_rgba(int r, int g, int b, int a)
 Color Color::fromQColor(const QColor& c)
 {
     const QRgb rgb = c.rgba();
-    return Color(static_cast<uint8_t>(qRed(rgb)), static_cast<uint8_t>(qGreen(rgb)),
-                 static_cast<uint8_t>(qBlue(rgb)), static_cast<uint8_t>(qAlpha(rgb)));
+    return Color(static_cast<uint8_t>(qRed(rgb)), static_cast<uint8_t>(qGreen(rgb)), static_cast<uint8_t>(qBlue(rgb)),
+                 static_cast<uint8_t>(qAlpha(rgb)));
 }
 
 QColor Color::toQColor() const

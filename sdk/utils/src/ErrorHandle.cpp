@@ -37,8 +37,8 @@ int ErrorHandle::raiseError(SdkError code, int responseFlags)
     if (policy)
         return policy(code, responseFlags);
 
-    Logger::write(Logger::Warning, "utils", "error 0x%08X raised (allowed responses %d)",
-                  static_cast<unsigned>(code), responseFlags);
+    Logger::write(Logger::Warning, "utils", "error 0x%08X raised (allowed responses %d)", static_cast<unsigned>(code),
+                  responseFlags);
     // Going on with the next key is the default; a caller that allows only stopping gets that.
     if ((responseFlags & RespContinue) || !(responseFlags & RespStop))
         return RespContinue;

@@ -4,8 +4,8 @@
 #include "utils/SdkError.h"
 
 #include <QBuffer>
-#include <QColor>
 #include <QByteArray>
+#include <QColor>
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -23,10 +23,14 @@ constexpr double kInchPerMetre = 1.0 / 0.0254;
 QImage::Format formatFor(int channels)
 {
     switch (channels) {
-    case 1: return QImage::Format_Grayscale8;
-    case 3: return QImage::Format_RGB888;
-    case 4: return QImage::Format_ARGB32;
-    default: return QImage::Format_Invalid;
+    case 1:
+        return QImage::Format_Grayscale8;
+    case 3:
+        return QImage::Format_RGB888;
+    case 4:
+        return QImage::Format_ARGB32;
+    default:
+        return QImage::Format_Invalid;
     }
 }
 
@@ -124,10 +128,14 @@ std::vector<uint8_t> Image::writeToMemory(const std::string& ext) const
 int Image::channels() const
 {
     switch (m_image.format()) {
-    case QImage::Format_Grayscale8: return 1;
-    case QImage::Format_RGB888: return 3;
-    case QImage::Format_ARGB32: return 4;
-    default: return 0;
+    case QImage::Format_Grayscale8:
+        return 1;
+    case QImage::Format_RGB888:
+        return 3;
+    case QImage::Format_ARGB32:
+        return 4;
+    default:
+        return 0;
     }
 }
 

@@ -25,7 +25,7 @@ struct LogState {
     QString folder;
     QFile file;
     qint64 size = 0;
-    std::atomic<int> minimumLevel{Logger::Debug};
+    std::atomic<int> minimumLevel {Logger::Debug};
 };
 
 // Never destroyed: objects torn down at exit may still log.
@@ -74,10 +74,14 @@ void rotateLocked(LogState& s)
 const char* levelTag(int level)
 {
     switch (level) {
-    case Logger::Debug: return "D";
-    case Logger::Info: return "I";
-    case Logger::Warning: return "W";
-    default: return "E";
+    case Logger::Debug:
+        return "D";
+    case Logger::Info:
+        return "I";
+    case Logger::Warning:
+        return "W";
+    default:
+        return "E";
     }
 }
 
@@ -114,8 +118,8 @@ void Logger::write(int level, const char* category, const char* fmt, ...)
     }
 
     const QByteArray line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1()
-        + ' ' + levelTag(level) + " [" + (category ? category : "") + "] "
-        + QByteArray::fromStdString(message);
+                            + ' ' + levelTag(level) + " [" + (category ? category : "") + "] "
+                            + QByteArray::fromStdString(message);
 
     {
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -133,10 +137,18 @@ void Logger::write(int level, const char* category, const char* fmt, ...)
         return;
     t_inLogger = true;
     switch (level) {
-    case Debug: qCDebug(lcQuorixLog).noquote() << line; break;
-    case Info: qCInfo(lcQuorixLog).noquote() << line; break;
-    case Warning: qCWarning(lcQuorixLog).noquote() << line; break;
-    default: qCCritical(lcQuorixLog).noquote() << line; break;
+    case Debug:
+        qCDebug(lcQuorixLog).noquote() << line;
+        break;
+    case Info:
+        qCInfo(lcQuorixLog).noquote() << line;
+        break;
+    case Warning:
+        qCWarning(lcQuorixLog).noquote() << line;
+        break;
+    default:
+        qCCritical(lcQuorixLog).noquote() << line;
+        break;
     }
     t_inLogger = false;
 }

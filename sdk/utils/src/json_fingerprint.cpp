@@ -24,22 +24,27 @@ uint64_t valueFingerprint(uint64_t h, const JsonValue& value)
 {
     h = mixFingerprint(h, static_cast<uint64_t>(value.type()));
     switch (value.type()) {
-    case JsonValue::Bool: return mixFingerprint(h, value.toBool() ? 1 : 0);
-    case JsonValue::Int: return mixFingerprint(h, static_cast<uint64_t>(value.toInt()));
+    case JsonValue::Bool:
+        return mixFingerprint(h, value.toBool() ? 1 : 0);
+    case JsonValue::Int:
+        return mixFingerprint(h, static_cast<uint64_t>(value.toInt()));
     case JsonValue::Double: {
         const double d = value.toDouble();
         uint64_t bits = 0;
         std::memcpy(&bits, &d, sizeof bits);
         return mixFingerprint(h, bits);
     }
-    case JsonValue::String: return textFingerprint(h, value.toString());
+    case JsonValue::String:
+        return textFingerprint(h, value.toString());
     case JsonValue::Array:
         h = mixFingerprint(h, value.toArray().size());
         for (const JsonValue& item : value.toArray().items())
             h = valueFingerprint(h, item);
         return h;
-    case JsonValue::Object: return mixFingerprint(h, jsonFingerprint(value.toObject()));
-    default: return h;
+    case JsonValue::Object:
+        return mixFingerprint(h, jsonFingerprint(value.toObject()));
+    default:
+        return h;
     }
 }
 

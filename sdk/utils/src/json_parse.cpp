@@ -35,8 +35,8 @@ public:
 
     bool parseDocument(utils::JsonValue& out)
     {
-        if (m_end - m_p >= 3 && static_cast<unsigned char>(m_p[0]) == 0xEF
-            && static_cast<unsigned char>(m_p[1]) == 0xBB && static_cast<unsigned char>(m_p[2]) == 0xBF)
+        if (m_end - m_p >= 3 && static_cast<unsigned char>(m_p[0]) == 0xEF && static_cast<unsigned char>(m_p[1]) == 0xBB
+            && static_cast<unsigned char>(m_p[2]) == 0xBF)
             m_p += 3;
         skipSpace();
         if (!parseValue(out))
@@ -229,8 +229,8 @@ private:
             if (c < 0x20)
                 return false; // raw control characters must be escaped
             if (c >= 0x80) {
-                const size_t len = utf8SequenceLength(reinterpret_cast<const unsigned char*>(m_p),
-                                                      static_cast<size_t>(m_end - m_p));
+                const size_t len
+                    = utf8SequenceLength(reinterpret_cast<const unsigned char*>(m_p), static_cast<size_t>(m_end - m_p));
                 if (len == 0)
                     return false;
                 out.append(m_p, len);
@@ -242,14 +242,30 @@ private:
             if (m_p >= m_end)
                 return false;
             switch (*m_p++) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 uint32_t cp = 0;
                 if (!hex4(cp))
@@ -314,8 +330,7 @@ private:
 
     // The items of an array after its '[' up to and past its ']', each handed to onItem(index,
     // item) as soon as it is parsed. False on malformed input.
-    template <typename OnItem>
-    bool parseItems(OnItem&& onItem)
+    template <typename OnItem> bool parseItems(OnItem&& onItem)
     {
         skipSpace();
         if (m_p < m_end && *m_p == ']') {

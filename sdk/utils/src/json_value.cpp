@@ -16,7 +16,9 @@ namespace utils {
 
 JsonValue::JsonValue() = default;
 
-JsonValue::JsonValue(std::nullptr_t) { }
+JsonValue::JsonValue(std::nullptr_t)
+{
+}
 
 JsonValue::JsonValue(bool v)
     : m_type(Bool)
@@ -227,8 +229,7 @@ SdkError lookup(const JsonObject& obj, const char* key, JsonValue::Type want, co
     return kErrSuccess;
 }
 
-template <typename T>
-SdkError getInteger(const JsonObject& obj, const char* key, T& out)
+template <typename T> SdkError getInteger(const JsonObject& obj, const char* key, T& out)
 {
     const JsonValue* v = nullptr;
     if (SdkError err = lookup(obj, key, JsonValue::Int, v))

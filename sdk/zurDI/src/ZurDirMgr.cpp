@@ -33,7 +33,7 @@ struct Folders {
 };
 
 std::mutex s_mutex;
-std::atomic<bool> s_ready{false};
+std::atomic<bool> s_ready {false};
 Folders s_folders;
 
 // An override from the environment, made absolute so that a later change of the working folder
@@ -81,8 +81,8 @@ void copyTree(const QString& from, const QString& to, QStringList& failures)
         failures << QStringLiteral("cannot create %1").arg(to);
         return;
     }
-    const QFileInfoList entries = QDir(from).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden,
-                                                           QDir::Name);
+    const QFileInfoList entries
+        = QDir(from).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     for (const QFileInfo& entry : entries) {
         const QString target = to + QLatin1Char('/') + entry.fileName();
         if (entry.isDir()) {
@@ -131,9 +131,9 @@ void ZurDirMgr::init()
         const QString defaultData = defaultOverride.isEmpty() ? program + QStringLiteral("/data") : defaultOverride;
         const QString config = configOverride.isEmpty() ? data + QStringLiteral("/config") : configOverride;
         // Documents belong in the user's documents folder, except in a relocated (test or portable) setup.
-        const QString doc = dataOverride.isEmpty()
-            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Quorix")
-            : data + QStringLiteral("/documents");
+        const QString doc = dataOverride.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                                         + QStringLiteral("/Quorix")
+                                                   : data + QStringLiteral("/documents");
 
         Folders f;
         f.program = utils::path(program);
@@ -179,17 +179,50 @@ void ZurDirMgr::init()
         Logger::write(Logger::Error, "ZurDirMgr", "%s", failure.toUtf8().constData());
 }
 
-const utils::path& ZurDirMgr::getProgramPath() { return folders().program; }
-const utils::path& ZurDirMgr::getDefaultDataPath() { return folders().defaultData; }
-const utils::path& ZurDirMgr::getDataPath() { return folders().data; }
-const utils::path& ZurDirMgr::configPath() { return folders().config; }
-const utils::path& ZurDirMgr::userPath() { return folders().user; }
-const utils::path& ZurDirMgr::systemPath() { return folders().system; }
-const utils::path& ZurDirMgr::logPath() { return folders().log; }
-const utils::path& ZurDirMgr::fontPath() { return folders().font; }
-const utils::path& ZurDirMgr::pluginPath() { return folders().plugin; }
-const utils::path& ZurDirMgr::docPath() { return folders().doc; }
-const utils::path& ZurDirMgr::tempPath() { return folders().temp; }
+const utils::path& ZurDirMgr::getProgramPath()
+{
+    return folders().program;
+}
+const utils::path& ZurDirMgr::getDefaultDataPath()
+{
+    return folders().defaultData;
+}
+const utils::path& ZurDirMgr::getDataPath()
+{
+    return folders().data;
+}
+const utils::path& ZurDirMgr::configPath()
+{
+    return folders().config;
+}
+const utils::path& ZurDirMgr::userPath()
+{
+    return folders().user;
+}
+const utils::path& ZurDirMgr::systemPath()
+{
+    return folders().system;
+}
+const utils::path& ZurDirMgr::logPath()
+{
+    return folders().log;
+}
+const utils::path& ZurDirMgr::fontPath()
+{
+    return folders().font;
+}
+const utils::path& ZurDirMgr::pluginPath()
+{
+    return folders().plugin;
+}
+const utils::path& ZurDirMgr::docPath()
+{
+    return folders().doc;
+}
+const utils::path& ZurDirMgr::tempPath()
+{
+    return folders().temp;
+}
 
 utils::path ZurDirMgr::filePath(const utils::path& folder, const std::string& name)
 {

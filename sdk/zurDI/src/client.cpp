@@ -118,9 +118,8 @@ std::vector<double> powerGroups(const ZurDocPtr& doc)
             power = v;
         else if (s->getUserData().get("Power", i) == kErrSuccess)
             power = static_cast<double>(i);
-        const bool known = std::any_of(groups.begin(), groups.end(), [&](double g) {
-            return (std::isnan(g) && std::isnan(power)) || g == power;
-        });
+        const bool known = std::any_of(groups.begin(), groups.end(),
+                                       [&](double g) { return (std::isnan(g) && std::isnan(power)) || g == power; });
         if (!known)
             groups.push_back(power);
     }
@@ -266,11 +265,13 @@ SdkError ZurClientProcess::doMark(std::shared_ptr<ZurDev> dev, const ZurMarkCtrl
     r.kind = r.job.redLight ? RunKind::Preview : RunKind::Job;
     r.continuous = ctrl.continuous;
     if (r.kind == RunKind::Job)
-        r.variable = sdk::detail::RunVariableData::capture(doc->getShapeList(), doc, doc->getZurPenArray(), makeContext(ctrl));
+        r.variable
+            = sdk::detail::RunVariableData::capture(doc->getShapeList(), doc, doc->getZurPenArray(), makeContext(ctrl));
     return c->startRun(std::move(r));
 }
 
-SdkError ZurClientProcess::doSimulateMark(const ZurMarkCtrlData& ctrl, ZurDocPtr doc, MarkPathGroup& path, MarkStateData& state)
+SdkError ZurClientProcess::doSimulateMark(const ZurMarkCtrlData& ctrl, ZurDocPtr doc, MarkPathGroup& path,
+                                          MarkStateData& state)
 {
     MarkJob job;
     const SdkError e = buildDocJob(ctrl, doc, job);
@@ -319,7 +320,8 @@ SdkError ZurClientProcess::resumeMark(std::shared_ptr<ZurDev> dev)
     return e != kErrSuccess ? e : c->resumeRun();
 }
 
-SdkError ZurClientProcess::doSimulateMaterialTestMark(MarkStateData& state, std::shared_ptr<ZurDev>, ZurMarkCtrlData& ctrl, ZurDocPtr doc)
+SdkError ZurClientProcess::doSimulateMaterialTestMark(MarkStateData& state, std::shared_ptr<ZurDev>,
+                                                      ZurMarkCtrlData& ctrl, ZurDocPtr doc)
 {
     if (!doc)
         return kErrNoDocument;
@@ -388,7 +390,8 @@ SdkError ZurClientProcess::doPathMark(std::shared_ptr<ZurDev> dev, const ZurPara
     return doCalMark(std::move(dev), 0, param, figure);
 }
 
-SdkError ZurClientProcess::doCalMark(std::shared_ptr<ZurDev> dev, int lightSource, const ZurParam& param, const MarkData& figure)
+SdkError ZurClientProcess::doCalMark(std::shared_ptr<ZurDev> dev, int lightSource, const ZurParam& param,
+                                     const MarkData& figure)
 {
     std::shared_ptr<SimController> c;
     const SdkError found = resolve(dev, c);

@@ -16,8 +16,9 @@ ZurDocMgr* ZurDocMgr::instance()
 
 void ZurDocMgr::prune() const
 {
-    m_docs.erase(std::remove_if(m_docs.begin(), m_docs.end(), [](const std::weak_ptr<ZurDoc>& w) { return w.expired(); }),
-                 m_docs.end());
+    m_docs.erase(
+        std::remove_if(m_docs.begin(), m_docs.end(), [](const std::weak_ptr<ZurDoc>& w) { return w.expired(); }),
+        m_docs.end());
 }
 
 ZurDocPtr ZurDocMgr::createDoc(const wchar_t* name)
@@ -65,8 +66,8 @@ SdkError ZurDocMgr::closeDoc(const ZurDocPtr& doc)
         return kErrIllegalParam;
     std::lock_guard<std::mutex> lock(m_mutex);
     prune();
-    auto it = std::find_if(m_docs.begin(), m_docs.end(),
-                           [&](const std::weak_ptr<ZurDoc>& w) { return w.lock() == doc; });
+    auto it
+        = std::find_if(m_docs.begin(), m_docs.end(), [&](const std::weak_ptr<ZurDoc>& w) { return w.lock() == doc; });
     if (it == m_docs.end())
         return kErrNotFound;
     m_docs.erase(it);

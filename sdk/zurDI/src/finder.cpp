@@ -59,7 +59,8 @@ struct ZurFindDev::Impl {
                 lock.lock();
             }
             const double scale = SimHub::instance().timeScale();
-            const auto wait = std::chrono::microseconds(std::max<int64_t>(5000, static_cast<int64_t>(kSearchIntervalMs * 1000.0 * scale)));
+            const auto wait = std::chrono::microseconds(
+                std::max<int64_t>(5000, static_cast<int64_t>(kSearchIntervalMs * 1000.0 * scale)));
             cv.wait_for(lock, wait);
         }
     }

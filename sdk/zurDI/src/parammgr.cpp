@@ -58,7 +58,7 @@ SdkError readFile(const QString& path, ZurParam& out, int& keyErrors)
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return kErrRead;
-    QJsonParseError pe{};
+    QJsonParseError pe {};
     const QJsonDocument doc = QJsonDocument::fromJson(data, &pe);
     if (pe.error != QJsonParseError::NoError) {
         Logger::write(Logger::Warning, "Param", "%s: %s at offset %d", qPrintable(path), qPrintable(pe.errorString()),

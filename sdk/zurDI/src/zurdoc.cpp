@@ -51,7 +51,10 @@ bool toFloat(const utils::JsonValue& v, float& out)
 
 class PenReader {
 public:
-    explicit PenReader(const utils::JsonObject& o) : m_o(o) {}
+    explicit PenReader(const utils::JsonObject& o)
+        : m_o(o)
+    {
+    }
     SdkError result() const { return m_result; }
 
     void integer(const char* key, int32_t& out)
@@ -153,11 +156,11 @@ utils::JsonObject penToJson(const ZurPenParam& p)
 }
 
 const char* const kPenKeys[] = {
-    "penId",       "penName",      "bEnable",      "markCount",   "runSpeed",     "laserPower",
-    "effectWaitTime", "current",   "laserFreq",    "pulseWidth",  "mopaPulse",    "openDelay",
-    "shutDelay",   "endDelay",     "cornerDelay",  "bChangeCornerDelay", "pointTime", "openBehind",
-    "jumpSpeed",   "jumpMinDelay", "jumpMaxDelay", "jumpMaxDist", "LightId",      "SpeedPer",
-    "bVectorDot",  "pointPulses",  "bJitter",      "jitterDiameter", "jitterSpace",
+    "penId",          "penName",      "bEnable",      "markCount",          "runSpeed",    "laserPower",
+    "effectWaitTime", "current",      "laserFreq",    "pulseWidth",         "mopaPulse",   "openDelay",
+    "shutDelay",      "endDelay",     "cornerDelay",  "bChangeCornerDelay", "pointTime",   "openBehind",
+    "jumpSpeed",      "jumpMinDelay", "jumpMaxDelay", "jumpMaxDist",        "LightId",     "SpeedPer",
+    "bVectorDot",     "pointPulses",  "bJitter",      "jitterDiameter",     "jitterSpace",
 };
 
 // Reads a pen; keys it does not know go to `extra`, to be written back. A value refused for its
@@ -208,10 +211,9 @@ SdkError penFromJson(const utils::JsonObject& o, size_t index, ZurPenParam& p, u
     return r.result();
 }
 
-
 // The document's pens with the keys of each pen that this build does not know.
 struct PenTable {
-    ZurPenArray pens{kPenCount};
+    ZurPenArray pens {kPenCount};
     std::vector<utils::JsonObject> extra;
 
     void write(utils::JsonArray& out) const
@@ -254,7 +256,10 @@ struct ZurDoc::Props {
     float axisCircumference = 0.0f;
 };
 
-ZurDoc::ZurDoc() : p(std::make_unique<Props>()) {}
+ZurDoc::ZurDoc()
+    : p(std::make_unique<Props>())
+{
+}
 
 ZurDoc::~ZurDoc() = default;
 
@@ -471,9 +476,8 @@ SdkError ZurDoc::createShapeGroup(const ShapeList& shapes, ShapePtr& group)
         return listed.empty() && !shapes.empty() ? kErrNotFound : kErrTooLessItems;
     // Members in document order, so that the group keeps their stacking.
     ShapeList members = listed;
-    std::sort(members.begin(), members.end(), [this](const ShapePtr& a, const ShapePtr& b) {
-        return indexOfShape(a.get()) < indexOfShape(b.get());
-    });
+    std::sort(members.begin(), members.end(),
+              [this](const ShapePtr& a, const ShapePtr& b) { return indexOfShape(a.get()) < indexOfShape(b.get()); });
     auto made = std::make_shared<GroupEntity>("Group");
     const SdkError err = made->changeSubShapeList(members);
     if (err != kErrSuccess)

@@ -18,7 +18,7 @@
 namespace {
 
 thread_local SdkError t_lastImportError = kErrSuccess;
-std::atomic<int (*)(void*, int, int)> s_imageTipsCB{nullptr};
+std::atomic<int (*)(void*, int, int)> s_imageTipsCB {nullptr};
 
 ShapePtr failed(SdkError err)
 {

@@ -27,9 +27,9 @@ using DocPaths = std::vector<PathOps::Polyline>;
 // A shape that is not a group, reached from a listed shape through group members.
 struct Leaf {
     ShapePtr shape;
-    size_t top = 0;            // the listed shape it belongs to
+    size_t top = 0; // the listed shape it belongs to
     std::vector<size_t> route; // member positions from that shape down; empty for the shape itself
-    Matrix2d parentToDoc;      // coordinates of the group holding it to the document
+    Matrix2d parentToDoc; // coordinates of the group holding it to the document
 };
 
 void collectLeaves(const ShapePtr& s, size_t top, std::vector<size_t>& route, const Matrix2d& parentToDoc,
@@ -141,8 +141,9 @@ struct ZurDoc::Ops {
     static ShapeList inDocumentOrder(const ZurDoc& doc, const ShapeList& shapes)
     {
         ShapeList mine = doc.documentShapes(shapes);
-        std::sort(mine.begin(), mine.end(),
-                  [&](const ShapePtr& a, const ShapePtr& b) { return doc.indexOfShape(a.get()) < doc.indexOfShape(b.get()); });
+        std::sort(mine.begin(), mine.end(), [&](const ShapePtr& a, const ShapePtr& b) {
+            return doc.indexOfShape(a.get()) < doc.indexOfShape(b.get());
+        });
         return mine;
     }
 };
@@ -440,8 +441,9 @@ SdkError ZurDoc::autoConnect(const ShapeList& shapes, float gap)
     for (size_t i = 0; i < leaves.size(); ++i) {
         if (after[i] == before[i])
             continue;
-        changes[i] = after[i].empty() ? ShapePtr()
-                                      : ShapeConvert::polylineFromPaths(after[i], leaves[i].parentToDoc, *leaves[i].shape);
+        changes[i] = after[i].empty()
+                         ? ShapePtr()
+                         : ShapeConvert::polylineFromPaths(after[i], leaves[i].parentToDoc, *leaves[i].shape);
     }
     if (!changes.empty())
         Ops::replaceLeaves(*this, tops, leaves, changes);

@@ -13,30 +13,102 @@ ZurSimController::ZurSimController(std::shared_ptr<sdk::detail::SimController> c
 {
 }
 
-DevPar ZurSimController::devPar() const { return m_ctrl->devPar(); }
-void ZurSimController::plug() { m_ctrl->setPlugged(true); }
-void ZurSimController::unplug() { m_ctrl->setPlugged(false); }
-bool ZurSimController::isPlugged() const { return m_ctrl->isPlugged(); }
-void ZurSimController::setInput(int index, bool level) { m_ctrl->setInput(index, level); }
-void ZurSimController::pressKey(int key, int event) { m_ctrl->pressKey(key, event); }
-void ZurSimController::setDoorOpen(bool open) { m_ctrl->setDoorOpen(open); }
-void ZurSimController::setFlame(bool on) { m_ctrl->setFlame(on); }
-void ZurSimController::setFocusFail(bool fail) { m_ctrl->setFocusFail(fail); }
-MarkJob ZurSimController::lastJob() const { return m_ctrl->lastJob(); }
-std::vector<MarkJob> ZurSimController::runJobs() const { return m_ctrl->runLog(); }
-void ZurSimController::clearRunJobs() { m_ctrl->clearRunLog(); }
-uint64_t ZurSimController::executedVectors() const { return m_ctrl->executedVectors(); }
-uint64_t ZurSimController::lastRunSimUs() const { return m_ctrl->lastRunSimUs(); }
-uint32_t ZurSimController::outputs() const { return m_ctrl->outputs(); }
-uint32_t ZurSimController::inputs() const { return m_ctrl->inputs(); }
-int ZurSimController::lamp() const { return m_ctrl->lamp(); }
-bool ZurSimController::redLightOn() const { return m_ctrl->redLightOn(); }
-int ZurSimController::axisPosition(int axisId) const { return m_ctrl->axisPosition(axisId); }
-int ZurSimController::markState() const { return m_ctrl->markState(); }
-void ZurSimController::failParamWrites(int count) { m_ctrl->failParamWrites(count); }
-void ZurSimController::corruptParamBlob() { m_ctrl->corruptParamBlob(); }
-void ZurSimController::failFlashIo(bool fail) { m_ctrl->failFlashIo(fail); }
-void ZurSimController::pushScreenBytes(const QByteArray& bytes) { m_ctrl->pushScreenBytes(bytes); }
+DevPar ZurSimController::devPar() const
+{
+    return m_ctrl->devPar();
+}
+void ZurSimController::plug()
+{
+    m_ctrl->setPlugged(true);
+}
+void ZurSimController::unplug()
+{
+    m_ctrl->setPlugged(false);
+}
+bool ZurSimController::isPlugged() const
+{
+    return m_ctrl->isPlugged();
+}
+void ZurSimController::setInput(int index, bool level)
+{
+    m_ctrl->setInput(index, level);
+}
+void ZurSimController::pressKey(int key, int event)
+{
+    m_ctrl->pressKey(key, event);
+}
+void ZurSimController::setDoorOpen(bool open)
+{
+    m_ctrl->setDoorOpen(open);
+}
+void ZurSimController::setFlame(bool on)
+{
+    m_ctrl->setFlame(on);
+}
+void ZurSimController::setFocusFail(bool fail)
+{
+    m_ctrl->setFocusFail(fail);
+}
+MarkJob ZurSimController::lastJob() const
+{
+    return m_ctrl->lastJob();
+}
+std::vector<MarkJob> ZurSimController::runJobs() const
+{
+    return m_ctrl->runLog();
+}
+void ZurSimController::clearRunJobs()
+{
+    m_ctrl->clearRunLog();
+}
+uint64_t ZurSimController::executedVectors() const
+{
+    return m_ctrl->executedVectors();
+}
+uint64_t ZurSimController::lastRunSimUs() const
+{
+    return m_ctrl->lastRunSimUs();
+}
+uint32_t ZurSimController::outputs() const
+{
+    return m_ctrl->outputs();
+}
+uint32_t ZurSimController::inputs() const
+{
+    return m_ctrl->inputs();
+}
+int ZurSimController::lamp() const
+{
+    return m_ctrl->lamp();
+}
+bool ZurSimController::redLightOn() const
+{
+    return m_ctrl->redLightOn();
+}
+int ZurSimController::axisPosition(int axisId) const
+{
+    return m_ctrl->axisPosition(axisId);
+}
+int ZurSimController::markState() const
+{
+    return m_ctrl->markState();
+}
+void ZurSimController::failParamWrites(int count)
+{
+    m_ctrl->failParamWrites(count);
+}
+void ZurSimController::corruptParamBlob()
+{
+    m_ctrl->corruptParamBlob();
+}
+void ZurSimController::failFlashIo(bool fail)
+{
+    m_ctrl->failFlashIo(fail);
+}
+void ZurSimController::pushScreenBytes(const QByteArray& bytes)
+{
+    m_ctrl->pushScreenBytes(bytes);
+}
 
 ZurSim* ZurSim::instance()
 {

@@ -58,7 +58,8 @@ void RUX_ToolbarParts::adjustButtons()
 {
     const int h = ui->buttonShare->height();
     const int s = int(h * 0.8);
-    ui->buttonShare->setIcon(ostrivane::Icon_Cached(ostrivane::Theme_ImagePath(QStringLiteral("ShareToCommunity.png")), s, s));
+    ui->buttonShare->setIcon(
+        ostrivane::Icon_Cached(ostrivane::Theme_ImagePath(QStringLiteral("ShareToCommunity.png")), s, s));
     ui->buttonShare->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ui->buttonShare->setIconSize(QSize(s, s));
     ui->buttonShare->setStyleSheet(QStringLiteral("border-radius: %1px").arg(h / 2));
@@ -66,11 +67,11 @@ void RUX_ToolbarParts::adjustButtons()
     int w = ostrivane::Style_TextWidth(ui->buttonProjects->text());
     if (w == 0)
         w = ui->buttonShare->width();
-    const double p = ostrivane::Display_IsLowDpiLevel(true) ? ostrivane::Style_OneEmSize()
-                                                            : 1.5 * ostrivane::Style_OneEmSize();
-    const int b = ui->buttonProjects->setIconAndBadge(ostrivane::Theme_ImagePath(QString::fromLatin1(kGalleryLogoImage)),
-                                                      ostrivane::Theme_ImagePath(QStringLiteral("badge.png")),
-                                                      int(w + p), h - 1);
+    const double p
+        = ostrivane::Display_IsLowDpiLevel(true) ? ostrivane::Style_OneEmSize() : 1.5 * ostrivane::Style_OneEmSize();
+    const int b = ui->buttonProjects->setIconAndBadge(
+        ostrivane::Theme_ImagePath(QString::fromLatin1(kGalleryLogoImage)),
+        ostrivane::Theme_ImagePath(QStringLiteral("badge.png")), int(w + p), h - 1);
     const int H = int(ui->buttonShare->height() * 1.6);
     ui->buttonProjects->setStyleSheet(
         QStringLiteral("#buttonProjects {width: %1px;height: %2px; min-height: %3px; max-height: %4px;padding: 0;"

@@ -132,9 +132,9 @@ protected:
     // for a peer or the operator, so that the program can still read the source meanwhile.
     virtual SdkError fetchValue(std::wstring& out);
     // After a part: step counters.
-    virtual void advance() {}
+    virtual void advance() { }
     // Close connections and forget caches; must not wait for a running read.
-    virtual void releaseRuntime() {}
+    virtual void releaseRuntime() { }
     virtual void copyParamFrom(const DataSourceEntity& other) = 0;
     virtual void saveParam(utils::JsonObject& obj) const = 0;
     virtual SdkError loadParam(const utils::JsonObject& obj) = 0;
@@ -151,14 +151,13 @@ private:
     utils::JsonObject m_extra;
     std::wstring m_value; // the value fixed by markOnceBegin or setData
     bool m_held = false;
-    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_stop {false};
 };
 
 using DataSourceEntityPtr = std::shared_ptr<DataSourceEntity>;
 
 // The parameter handling shared by the concrete sources.
-template <class Derived, class Param>
-class DataSourceEntityT : public DataSourceEntity {
+template <class Derived, class Param> class DataSourceEntityT : public DataSourceEntity {
 public:
     const Param& getParam() const override
     {
@@ -187,8 +186,15 @@ public:
     }
 
 protected:
-    DataSourceEntityT() : DataSourceEntity(Param().type()) {}
-    DataSourceEntityT(const DataSourceEntityT& other) : DataSourceEntity(other), m_param(other.m_param) {}
+    DataSourceEntityT()
+        : DataSourceEntity(Param().type())
+    {
+    }
+    DataSourceEntityT(const DataSourceEntityT& other)
+        : DataSourceEntity(other)
+        , m_param(other.m_param)
+    {
+    }
     DataSourceEntityT& operator=(const DataSourceEntityT& other)
     {
         DataSourceEntity::operator=(other);

@@ -35,10 +35,10 @@ struct SequenceDataParam : DataSourceParam {
     int64_t startIndex = 1;
     int64_t endIndex = 9999;
     int64_t increment = 1;
-    int64_t markCount = 1;    // parts marked with one value
+    int64_t markCount = 1; // parts marked with one value
     int64_t currentIndex = 1; // the value of the next part
-    int64_t markIndex = 0;    // parts already marked with the current value
-    uint64_t digits = 4;      // width with leading zeros
+    int64_t markIndex = 0; // parts already marked with the current value
+    uint64_t digits = 4; // width with leading zeros
     std::wstring padChar = L"0";
     std::wstring prefix;
     std::wstring suffix;
@@ -83,12 +83,12 @@ struct DateDataParam : DataSourceParam {
     int32_t yearOffset = 0;
     int32_t monthOffset = 0;
     int32_t dayOffset = 0;
-    std::array<std::string, 7> weekdaySigns;     // index 0 Sunday, 1 Monday ... 6 Saturday
-    std::array<std::string, 12> monthSigns;      // January first
-    std::array<std::string, 31> daySigns;        // day 1 first
+    std::array<std::string, 7> weekdaySigns; // index 0 Sunday, 1 Monday ... 6 Saturday
+    std::array<std::string, 12> monthSigns; // January first
+    std::array<std::string, 31> daySigns; // day 1 first
     std::array<std::string, 366> dayOfYearSigns; // day 1 first
-    std::array<std::string, 53> weekSigns;       // ISO week 1 first
-    std::array<std::string, 100> yearSigns;      // by year modulo 100
+    std::array<std::string, 53> weekSigns; // ISO week 1 first
+    std::array<std::string, 100> yearSigns; // by year modulo 100
 
     DataSourceType type() const override { return kDataSourceDate; }
     void save(utils::JsonObject& obj) const override;
@@ -133,7 +133,7 @@ struct SocketDataParam : DataSourceParam {
     std::string serverIp;
     uint16_t serverPort = 0;
     uint32_t timeout = 3000; // ms, for connecting, sending and the answer each
-    std::string command;     // sent with CR LF before each read when not empty
+    std::string command; // sent with CR LF before each read when not empty
     bool keepConnection = false;
 
     DataSourceType type() const override { return kDataSourceSocket; }
@@ -146,7 +146,7 @@ struct SerialDataParam : DataSourceParam {
     std::string portName; // "ttyUSB0" or a full device path
     uint32_t baudRate = 9600;
     uint8_t dataBits = 8;
-    uint8_t parity = 0;   // 0 none, 1 odd, 2 even
+    uint8_t parity = 0; // 0 none, 1 odd, 2 even
     uint8_t stopBits = 1; // 1, 2, 3 = 1.5
     uint32_t timeout = 3000;
     std::string command;

@@ -10,8 +10,8 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -147,7 +147,7 @@ private:
     // The connection belongs to the reading thread while it reads (m_io); releaseRuntime from
     // another thread only asks for it to be dropped when the read is busy.
     std::mutex m_io;
-    std::atomic<bool> m_drop{false};
+    std::atomic<bool> m_drop {false};
     std::unique_ptr<QTcpSocket> m_socket;
     sdk::detail::LineBuffer m_lines;
     std::wstring m_last;
@@ -174,7 +174,7 @@ private:
     // The connection belongs to the reading thread while it reads (m_io); releaseRuntime from
     // another thread only asks for it to be dropped when the read is busy.
     std::mutex m_io;
-    std::atomic<bool> m_drop{false};
+    std::atomic<bool> m_drop {false};
     std::unique_ptr<QSerialPort> m_port;
     sdk::detail::LineBuffer m_lines;
     std::wstring m_last;

@@ -115,7 +115,8 @@ public:
     // carrying the shape's name, pen and marking values. Open paths get a band of that half-width
     // (outside only). With `addToDoc` the contours are added on top, one undo step; otherwise they
     // belong to no document. Joints other than the three known ones are straight.
-    SdkError contourShape(const ShapeList& shapes, float distance, bool addToDoc, OffsetJointType joint, ShapeList& out);
+    SdkError contourShape(const ShapeList& shapes, float distance, bool addToDoc, OffsetJointType joint,
+                          ShapeList& out);
 
     // History. Undo or redo at most n steps; with none left nothing changes and the result is 0.
     SdkError undo(int n = 1);
@@ -125,7 +126,7 @@ public:
     SdkError finishActionGroup();
     std::vector<UndoInfo> getUndoList() const; // newest first
     std::vector<UndoInfo> getRedoList() const; // next redo first
-    SdkError setUndoLimit(int steps);          // the oldest steps beyond the limit are dropped
+    SdkError setUndoLimit(int steps); // the oldest steps beyond the limit are dropped
     int undoLimit() const;
 
     // Announces shapes the caller changed directly (empty list: the structure) and marks the
@@ -241,14 +242,12 @@ private:
     void touchSourceUsers(const std::vector<std::string>& keys);
     // Installs this document as the resolver of the readable shapes in `shape` (or removes it).
     void attachReaders(const ShapePtr& shape, bool attach);
-    template <typename Step>
-    SdkError stepSequences(const ShapeList& shapes, const Step& step);
+    template <typename Step> SdkError stepSequences(const ShapeList& shapes, const Step& step);
     void applyStep(const sdk::detail::DocStep& step, bool forward);
     void addRecord(sdk::detail::DocRecord&& record);
     void commitOpenStep();
     void trimHistory();
-    template <typename Change>
-    SdkError changeEach(const ShapeList& shapes, const Change& change);
+    template <typename Change> SdkError changeEach(const ShapeList& shapes, const Change& change);
 
     struct Impl;
     std::unique_ptr<Impl> d;

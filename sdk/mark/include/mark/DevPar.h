@@ -13,7 +13,7 @@ struct DevPar {
     std::string mac = "00-00-00-00-00-00";
     std::string devKey; // emptied before each opening
     uint16_t cardNo = 32767; // 32767: not assigned yet
-    int16_t index = -1;      // negative: not assigned yet
+    int16_t index = -1; // negative: not assigned yet
 
     static constexpr uint16_t kUnassignedCard = 32767;
 

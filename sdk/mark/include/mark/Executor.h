@@ -32,7 +32,8 @@ public:
     virtual bool readFlash(uint32_t offset, void* dest, uint32_t length) = 0;
     virtual bool writeFlash(uint32_t offset, const void* src, uint32_t length) = 0;
     // A command on channel 1, 2 or 3; rxLen carries the capacity in and the reply length out.
-    virtual bool command(uint8_t channel, int reserved, const uint8_t* tx, uint64_t txLen, uint8_t* rx, uint16_t& rxLen) = 0;
+    virtual bool command(uint8_t channel, int reserved, const uint8_t* tx, uint64_t txLen, uint8_t* rx, uint16_t& rxLen)
+        = 0;
     virtual void setAxisDriver(int axisId, float cycle, float startPulse, float runPulse, float standbyPulse) = 0;
     // Camera light level.
     virtual void setLightLevel(float level) = 0;

@@ -16,13 +16,13 @@ class ImageEntity;
 class ShapeEntity;
 
 enum class JobKind : uint8_t {
-    Jump = 0,   // laser off move
-    Mark = 1,   // marked line segment
-    Dot = 2,    // marked point
-    Dwell = 3,  // wait (value: ms)
+    Jump = 0, // laser off move
+    Mark = 1, // marked line segment
+    Dot = 2, // marked point
+    Dwell = 3, // wait (value: ms)
     Output = 4, // set an output (value: port)
     WaitInput = 5, // wait for an input (value: port)
-    AxisMove = 6,  // turn or move an extension axis (value: pulses, pen: the axis id)
+    AxisMove = 6, // turn or move an extension axis (value: pulses, pen: the axis id)
     LightTrace = 7, // red aiming light segment
 };
 
@@ -31,14 +31,14 @@ struct JobVector {
     JobKind kind = JobKind::Jump;
     uint8_t pen = 0;
     uint8_t source = 0; // light source 0 or 1
-    uint8_t flags = 0;  // kFlag*
+    uint8_t flags = 0; // kFlag*
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f; // field mm
     uint32_t durUs = 0;
-    int32_t value = 0;  // Mark/Dot: the power in % it is marked with; see JobKind for the others
+    int32_t value = 0; // Mark/Dot: the power in % it is marked with; see JobKind for the others
     uint32_t shape = 0; // index of the shape in the job's input
 
     static constexpr uint8_t kFlagPathStart = 0x01; // first mark of a path (laser on)
-    static constexpr uint8_t kFlagPathEnd = 0x02;   // last mark of a path (laser off)
+    static constexpr uint8_t kFlagPathEnd = 0x02; // last mark of a path (laser off)
     static constexpr uint8_t kFlagPenChange = 0x04; // the pen changed before this step
 };
 static_assert(sizeof(JobVector) == 32, "a job vector is 32 bytes");
@@ -46,8 +46,8 @@ static_assert(sizeof(JobVector) == 32, "a job vector is 32 bytes");
 // One part of a run.
 struct MarkJob {
     std::vector<JobVector> vectors;
-    uint64_t totalUs = 0;  // simulated time of one part
-    int parts = 1;         // parts the run makes (the control record's count)
+    uint64_t totalUs = 0; // simulated time of one part
+    int parts = 1; // parts the run makes (the control record's count)
     uint64_t runDelayUs = 0; // start and end delays of the laser set, once per run
     bool redLight = false; // a red-light preview job
 
@@ -86,8 +86,8 @@ public:
     // (its matrix included) to the document. Within a run of neighbouring dots the galvo steps
     // straight on: the step's travel time joins the dot. Returns the number of dots, or -1 for
     // a pen with a speed that is not positive.
-    int64_t addBitmap(const ImageEntity& bitmap, const Matrix2d& placement, const ZurPenParam& pen, int penNo, int source,
-                      uint32_t shape);
+    int64_t addBitmap(const ImageEntity& bitmap, const Matrix2d& placement, const ZurPenParam& pen, int penNo,
+                      int source, uint32_t shape);
     void addDwell(uint32_t ms, uint32_t shape);
     void addOutput(int port, uint32_t ms, uint32_t shape);
     void addAxisMove(const ExtAxisPar& axis, int pulses, uint32_t shape);
@@ -105,15 +105,15 @@ public:
 
 private:
     void pushStep(JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t durUs, uint8_t flags, int32_t value,
-              uint8_t pen, uint8_t source, uint32_t shape);
+                  uint8_t pen, uint8_t source, uint32_t shape);
     void jumpTo(const PointF2d& target, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
     void penSelect(const ZurPenParam& pen, int penNo, int source);
 
     const JobContext& m_ctx;
     MarkJob& m_job;
     Matrix2d m_lens[2];
-    PointF2d m_pos;        // field position of the galvo
-    int m_penNo = -1;      // pen in use (-1 none yet)
+    PointF2d m_pos; // field position of the galvo
+    int m_penNo = -1; // pen in use (-1 none yet)
     int m_penSource = -1;
     uint64_t m_pendingUs = 0; // time to add to the next step (pen change wait)
     bool m_penChanged = false;

@@ -11,7 +11,7 @@
 
 // Counters of the current series of parts.
 struct MarkCountData {
-    int32_t markCount = 0;   // parts since the last counter reset
+    int32_t markCount = 0; // parts since the last counter reset
     uint64_t markTimeUs = 0; // duration of the last part
     uint32_t markTimeMs = 0; // the same in milliseconds
 };

@@ -8,12 +8,12 @@
 enum MarkState : int32_t {
     MarkStateInvalid = -1,
     MarkStateReady = 0,
-    MarkStatePrepareExit = 1,   // a run is ending (stopped)
-    MarkStatePrepareMark = 2,   // a run is being prepared
-    MarkStateWaitMark = 3,      // waiting for the start signal
+    MarkStatePrepareExit = 1, // a run is ending (stopped)
+    MarkStatePrepareMark = 2, // a run is being prepared
+    MarkStateWaitMark = 3, // waiting for the start signal
     MarkStatePause = 4,
     MarkStateMarking = 5,
-    MarkStatePreview = 6,       // red-light preview
+    MarkStatePreview = 6, // red-light preview
 };
 
 // What changed in the mark data of a controller.

@@ -24,11 +24,9 @@
 constexpr const char* kFillParamDefaultKey = "struct FillParam";
 
 // The key under which records of type T are stored; specialised once per storable record.
-template <typename T>
-struct SeriTypeKey;
+template <typename T> struct SeriTypeKey;
 
-template <>
-struct SeriTypeKey<FillParam> {
+template <> struct SeriTypeKey<FillParam> {
     static constexpr const char* value = kFillParamDefaultKey;
 };
 
@@ -55,8 +53,7 @@ public:
 
     // The stored record of type T, read over `out` (the record's own reader: keys missing from the
     // stored value keep out's values, a malformed value leaves out unchanged with the reader's code).
-    template <typename T>
-    static SdkError getDefault(T& out)
+    template <typename T> static SdkError getDefault(T& out)
     {
         SeriObject object(utils::JsonLoad);
         if (const SdkError err = instance()->getDefaultValue(SeriTypeKey<T>::value, object))
@@ -65,8 +62,7 @@ public:
     }
 
     // Stores the record as the default of type T.
-    template <typename T>
-    static SdkError setDefault(const T& value)
+    template <typename T> static SdkError setDefault(const T& value)
     {
         SeriObject object(utils::JsonSave);
         if (const SdkError err = value.save(object))

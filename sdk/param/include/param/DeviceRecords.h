@@ -22,8 +22,8 @@
 // An input port setting.
 struct GpiPar {
     bool bEnable = false;
-    int32_t index = -1;     // port number, -1 none
-    bool bLevel = false;    // active level
+    int32_t index = -1; // port number, -1 none
+    bool bLevel = false; // active level
     int32_t fliterTime = 0; // filter time (key spelt as the controller names it)
 
     bool operator==(const GpiPar& o) const
@@ -45,7 +45,7 @@ struct GpoPar {
     bool operator==(const GpoPar& o) const
     {
         return bEnable == o.bEnable && index == o.index && bLevel == o.bLevel && outTime == o.outTime
-            && delayMode == o.delayMode && delayValue == o.delayValue;
+               && delayMode == o.delayMode && delayValue == o.delayValue;
     }
     bool operator!=(const GpoPar& o) const { return !(*this == o); }
 };
@@ -226,7 +226,7 @@ struct LaserParam {
 
 struct RedLightPar {
     int32_t outlineType = 0; // 0 bounding rectangle, 1 contour
-    float speed = 1000.0f;   // mm/s
+    float speed = 1000.0f; // mm/s
     bool bInnerSrc = false;
     double focusOffsetX = 0.0, focusOffsetY = 0.0;
     double offsetX = 0.0, offsetY = 0.0;
@@ -245,8 +245,8 @@ struct ExtAxisSet {
     bool axisEnable = false;
     bool bRevRot = false;
     bool bRotAxis = false;
-    int32_t pitchPulse = 3200;  // pulses per revolution
-    float screwPitch = 10.0f;   // mm per revolution
+    int32_t pitchPulse = 3200; // pulses per revolution
+    float screwPitch = 10.0f; // mm per revolution
     float maxRunS = 320.0f, maxStartS = 100.0f, maxAccS = 255.0f;
     bool zEnable = false, zRevert = false;
     int32_t zSignal = 0;
@@ -408,26 +408,26 @@ struct ZurPenParam {
     char penName[kPenNameBytes] = "Default";
     bool bEnable = true;
     int32_t markCount = 1;
-    float runSpeed = 2000.0f;   // mm/s
-    int32_t laserPower = 60;    // %
+    float runSpeed = 2000.0f; // mm/s
+    int32_t laserPower = 60; // %
     int32_t effectWaitTime = 20; // ms, after a pen change
-    float current = 1.0f;       // A
-    float laserFreq = 30.0f;    // kHz
-    float pulseWidth = 25.0f;   // µs
-    int32_t mopaPulse = 10;     // ns
-    int32_t openDelay = 0;      // µs
+    float current = 1.0f; // A
+    float laserFreq = 30.0f; // kHz
+    float pulseWidth = 25.0f; // µs
+    int32_t mopaPulse = 10; // ns
+    int32_t openDelay = 0; // µs
     int32_t shutDelay = 100;
     int32_t endDelay = 50;
     int32_t cornerDelay = 80;
     bool bChangeCornerDelay = true;
-    int32_t pointTime = 100;    // µs per dot
+    int32_t pointTime = 100; // µs per dot
     int32_t openBehind = 0;
-    float jumpSpeed = 4000.0f;  // mm/s
+    float jumpSpeed = 4000.0f; // mm/s
     int32_t jumpMinDelay = 100; // µs
     int32_t jumpMaxDelay = 500;
-    float jumpMaxDist = 20.0f;  // mm
-    int32_t LightId = 1;        // 1 red light source (set 0), 0 blue (set 1)
-    int32_t SpeedPer = 20;      // axis speed, 1..100
+    float jumpMaxDist = 20.0f; // mm
+    int32_t LightId = 1; // 1 red light source (set 0), 0 blue (set 1)
+    int32_t SpeedPer = 20; // axis speed, 1..100
     bool bVectorDot = false;
     int32_t pointPulses = 1;
     bool bJitter = false;
@@ -473,7 +473,7 @@ struct ZurSysParam {
 
 // Result of a simulated run.
 struct MarkStateData {
-    uint64_t simTime = 0;     // µs of one part
+    uint64_t simTime = 0; // µs of one part
     uint64_t vectorCount = 0; // jump and mark vectors of one part
 };
 
@@ -490,7 +490,7 @@ struct ZurLaserSet {
     LaserParam laserPar;
     bool pwe = false; // MOPA switch, kept beside the laser record
 
-    GalvoParam galvoParam;  // lens A
+    GalvoParam galvoParam; // lens A
     GalvoParam galvo2Param; // lens B
     bool IsGALVO_B = false;
     double calMarkSize = 10.0;
@@ -524,8 +524,8 @@ struct ZurLaserSet {
     GpoPar EndGpo, ingGpo, LightGpo, RGpo;
     GpiPar Gpi;
     // Extended inputs.
-    GpiPar doorGpi, pauseMarkGpi, startMarkGpi, startRedlightGpi, laserReadyGpi, fcousGpi, flameGpi,
-        fcousFailGpi, autoFocusGpi, zUpGpi, zDownGpi;
+    GpiPar doorGpi, pauseMarkGpi, startMarkGpi, startRedlightGpi, laserReadyGpi, fcousGpi, flameGpi, fcousFailGpi,
+        autoFocusGpi, zUpGpi, zDownGpi;
     // Extended outputs.
     GpoPar stopMarkGpo, laserPowerGpo, laserReadyGpo, laserAlarmGpo, fcous1Gpo, buzzerGpo, laserSourceGpo,
         redLightGpo_a, redLightGpo_b;
@@ -540,8 +540,8 @@ struct ZurLaserSet {
     bool bAppInit = false;
 
     int32_t startMarkDelay = 0; // ms
-    int32_t endMarkDelay = 0;   // ms
-    int32_t totalMarkTime = 0;  // whole seconds
+    int32_t endMarkDelay = 0; // ms
+    int32_t totalMarkTime = 0; // whole seconds
     int32_t totalPartCount = 0;
     bool stopAtTotalCount = false;
     bool powerOffProtect = false;
@@ -591,7 +591,7 @@ struct ZurLaserSetArray {
 
 // One light source's device parameters (0 the red, 1 the blue light source).
 struct ZurParam : ZurLaserSetArray {
-    ZurPenArray pens;        // working pens
+    ZurPenArray pens; // working pens
     ZurPenArray defaultPens; // pen 0 is the default pen
     ZurSysParam sysParam;
     int32_t sysExtraInt = 0;

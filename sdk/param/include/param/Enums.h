@@ -11,8 +11,8 @@ enum ShapeAlignType : uint8_t {
     kAlignBottom = 1,
     kAlignLeft = 2,
     kAlignRight = 3,
-    kAlignHorizontal = 4,     // equal centre y
-    kAlignVertical = 5,       // equal centre x
+    kAlignHorizontal = 4, // equal centre y
+    kAlignVertical = 5, // equal centre x
     kDistributeHorizontal = 6,
     kDistributeVertical = 7,
     kAlignCenter = 8,
@@ -22,7 +22,7 @@ enum ShapeAlignType : uint8_t {
 enum ClipType : uint8_t {
     kClipIntersect = 1,
     kClipUnion = 2,
-    kClipExcludeTop = 3,          // A - B
+    kClipExcludeTop = 3, // A - B
     kClipExcludeIntersection = 4, // A xor B
 };
 
@@ -70,5 +70,5 @@ enum SpiralDirType : uint8_t {
 // How a bitmap is marked.
 enum ImageMarkMode : uint8_t {
     kImageMarkBinary = 0, // dots on or off
-    kImageMarkGrey = 1,   // power from the power map
+    kImageMarkGrey = 1, // power from the power map
 };

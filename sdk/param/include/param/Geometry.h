@@ -14,14 +14,18 @@
 
 constexpr double kGeomPi = 3.14159265358979323846;
 
-template <typename T>
-class Point2dConcept {
+template <typename T> class Point2dConcept {
 public:
     constexpr Point2dConcept() = default;
-    constexpr Point2dConcept(T x, T y) : m_x(x), m_y(y) {}
+    constexpr Point2dConcept(T x, T y)
+        : m_x(x)
+        , m_y(y)
+    {
+    }
     template <typename U>
     constexpr explicit Point2dConcept(const Point2dConcept<U>& other)
-        : m_x(static_cast<T>(other.x())), m_y(static_cast<T>(other.y()))
+        : m_x(static_cast<T>(other.x()))
+        , m_y(static_cast<T>(other.y()))
     {
     }
 
@@ -32,21 +36,45 @@ public:
     T& rx() { return m_x; }
     T& ry() { return m_y; }
 
-    Point2dConcept& operator+=(const Point2dConcept& o) { m_x += o.m_x; m_y += o.m_y; return *this; }
-    Point2dConcept& operator-=(const Point2dConcept& o) { m_x -= o.m_x; m_y -= o.m_y; return *this; }
-    Point2dConcept& operator*=(T f) { m_x *= f; m_y *= f; return *this; }
+    Point2dConcept& operator+=(const Point2dConcept& o)
+    {
+        m_x += o.m_x;
+        m_y += o.m_y;
+        return *this;
+    }
+    Point2dConcept& operator-=(const Point2dConcept& o)
+    {
+        m_x -= o.m_x;
+        m_y -= o.m_y;
+        return *this;
+    }
+    Point2dConcept& operator*=(T f)
+    {
+        m_x *= f;
+        m_y *= f;
+        return *this;
+    }
 
-    friend constexpr Point2dConcept operator+(const Point2dConcept& a, const Point2dConcept& b) { return {a.m_x + b.m_x, a.m_y + b.m_y}; }
-    friend constexpr Point2dConcept operator-(const Point2dConcept& a, const Point2dConcept& b) { return {a.m_x - b.m_x, a.m_y - b.m_y}; }
+    friend constexpr Point2dConcept operator+(const Point2dConcept& a, const Point2dConcept& b)
+    {
+        return {a.m_x + b.m_x, a.m_y + b.m_y};
+    }
+    friend constexpr Point2dConcept operator-(const Point2dConcept& a, const Point2dConcept& b)
+    {
+        return {a.m_x - b.m_x, a.m_y - b.m_y};
+    }
     friend constexpr Point2dConcept operator-(const Point2dConcept& a) { return {-a.m_x, -a.m_y}; }
     friend constexpr Point2dConcept operator*(const Point2dConcept& a, T f) { return {a.m_x * f, a.m_y * f}; }
     friend constexpr Point2dConcept operator*(T f, const Point2dConcept& a) { return {a.m_x * f, a.m_y * f}; }
-    friend constexpr bool operator==(const Point2dConcept& a, const Point2dConcept& b) { return a.m_x == b.m_x && a.m_y == b.m_y; }
+    friend constexpr bool operator==(const Point2dConcept& a, const Point2dConcept& b)
+    {
+        return a.m_x == b.m_x && a.m_y == b.m_y;
+    }
     friend constexpr bool operator!=(const Point2dConcept& a, const Point2dConcept& b) { return !(a == b); }
 
 private:
-    T m_x{};
-    T m_y{};
+    T m_x {};
+    T m_y {};
 };
 
 using PointF2d = Point2dConcept<double>;
@@ -60,12 +88,20 @@ inline double pointDistance2d(const PointF2d& a, const PointF2d& b)
 // An axis-parallel rectangle. The origin is the lower-left corner (y up); the default value, size
 // (-1, -1), means "no rectangle".
 struct Rect2dConcept {
-    PointF2d origin{0.0, 0.0};
-    PointF2d size{-1.0, -1.0};
+    PointF2d origin {0.0, 0.0};
+    PointF2d size {-1.0, -1.0};
 
     constexpr Rect2dConcept() = default;
-    constexpr Rect2dConcept(const PointF2d& o, const PointF2d& s) : origin(o), size(s) {}
-    constexpr Rect2dConcept(double x, double y, double w, double h) : origin(x, y), size(w, h) {}
+    constexpr Rect2dConcept(const PointF2d& o, const PointF2d& s)
+        : origin(o)
+        , size(s)
+    {
+    }
+    constexpr Rect2dConcept(double x, double y, double w, double h)
+        : origin(x, y)
+        , size(w, h)
+    {
+    }
 
     double left() const { return origin.x(); }
     double bottom() const { return origin.y(); }
@@ -83,18 +119,23 @@ struct Rect2dConcept {
     // The rectangle spanned by two opposite corners given in any order.
     static Rect2dConcept fromCorners(const PointF2d& a, const PointF2d& b);
 
-    friend bool operator==(const Rect2dConcept& a, const Rect2dConcept& b) { return a.origin == b.origin && a.size == b.size; }
+    friend bool operator==(const Rect2dConcept& a, const Rect2dConcept& b)
+    {
+        return a.origin == b.origin && a.size == b.size;
+    }
     friend bool operator!=(const Rect2dConcept& a, const Rect2dConcept& b) { return !(a == b); }
 };
 
 // A 2-D affine matrix of six numbers: x' = m0*x + m2*y + m4, y' = m1*x + m3*y + m5 (the layout of
 // QTransform with m0 = m11, m1 = m12, m2 = m21, m3 = m22, m4 = dx, m5 = dy).
-template <typename T = double>
-struct Matrix2dConcept {
+template <typename T = double> struct Matrix2dConcept {
     T m[6] = {1, 0, 0, 1, 0, 0};
 
     constexpr Matrix2dConcept() = default;
-    constexpr Matrix2dConcept(T m0, T m1, T m2, T m3, T m4, T m5) : m{m0, m1, m2, m3, m4, m5} {}
+    constexpr Matrix2dConcept(T m0, T m1, T m2, T m3, T m4, T m5)
+        : m {m0, m1, m2, m3, m4, m5}
+    {
+    }
 
     T& operator[](size_t i) { return m[i]; }
     const T& operator[](size_t i) const { return m[i]; }
@@ -163,10 +204,10 @@ using Matrix2d = Matrix2dConcept<double>;
 
 // Path kinds (the byte of a path).
 enum PathKind : uint8_t {
-    kPathLine = 1,          // marked polyline
-    kPathDots = 2,          // single points (dots)
-    kPathFrame = 3,         // drawn and counted in bounds, never marked (bitmaps, icon entities)
-    kPathMove = 16,         // positioning move: not drawn, not marked, not in bounds
+    kPathLine = 1, // marked polyline
+    kPathDots = 2, // single points (dots)
+    kPathFrame = 3, // drawn and counted in bounds, never marked (bitmaps, icon entities)
+    kPathMove = 16, // positioning move: not drawn, not marked, not in bounds
     kPathConstruction = 17, // construction geometry: never output
 };
 
@@ -179,8 +220,7 @@ enum PathGroupTag : uint8_t {
     kTagCodeText = 8, // human-readable text of a code
 };
 
-template <typename P>
-struct PathConcept {
+template <typename P> struct PathConcept {
     std::vector<P> points;
     uint8_t kind = kPathLine;
 

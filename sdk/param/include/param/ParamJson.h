@@ -20,7 +20,7 @@
 
 // The two focal distances of the program's UI store that travel with the controller copy.
 struct DeviceUiValues {
-    float bfd = 0.0f;  // best focal distance, lens A
+    float bfd = 0.0f; // best focal distance, lens A
     float bfdB = 0.0f; // best focal distance, lens B
 };
 
@@ -31,7 +31,10 @@ enum Form { DeviceDocument, ParameterFile };
 // State of one read: its form and whether the error policy asked to stop.
 class ReadContext {
 public:
-    explicit ReadContext(Form form = DeviceDocument) : m_form(form) {}
+    explicit ReadContext(Form form = DeviceDocument)
+        : m_form(form)
+    {
+    }
 
     Form form() const { return m_form; }
     bool stopped() const { return m_stopped; }

@@ -16,7 +16,7 @@ struct Range {
 };
 
 // The range of the program's number edits, for pen keys no narrower editor limits.
-constexpr Range kEditRange{-99999999.0, 99999999.0};
+constexpr Range kEditRange {-99999999.0, 99999999.0};
 
 // The range of a pen key of the exchange file and the document ("laserPower", "runSpeed", ...);
 // kEditRange for a number key without a narrower one.

@@ -11,7 +11,7 @@
 // Text layout of a written document.
 struct SeriOption {
     bool compact = false; // one line
-    int indent = 2;       // spaces per level otherwise
+    int indent = 2; // spaces per level otherwise
 };
 
 class SeriArray;

@@ -22,9 +22,9 @@ struct FillLayerParam {
     bool enable = false;
     uint8_t type = 1; // 1 dual-line, 2 single-line, 3 round-line, 4 round-break, 5 circular
     uint8_t penId = 0;
-    bool edge = false;      // go once round the border
-    bool calculate = true;  // hatch the whole object as one region
-    bool average = false;   // spread the lines evenly over the extent
+    bool edge = false; // go once round the border
+    bool calculate = true; // hatch the whole object as one region
+    bool average = false; // spread the lines evenly over the extent
     bool crossFill = false; // a second pass at angle + 90
     double angle = 0.0;
     double space = 0.03; // line distance, kept within kMinSpace .. kMaxSpace
@@ -56,7 +56,7 @@ struct FillLayerParam {
 struct FillParam {
     FillLayerParam layers[3];
     bool outlineEnable = false; // with a layer enabled: keep the outline in the marking geometry
-    bool outlineFirst = false;  // ... and mark it before the hatch
+    bool outlineFirst = false; // ... and mark it before the hatch
     utils::JsonObject extra;
 
     bool isFillEnabled() const;

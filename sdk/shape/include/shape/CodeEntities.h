@@ -87,7 +87,11 @@ class BarCodeEntity : public CodeEntity {
 public:
     explicit BarCodeEntity(const std::string& name = std::string(), const std::wstring& content = std::wstring());
     BarCodeEntity(const BarCodeEntity& other) = default;
-    BarCodeEntity& operator=(const BarCodeEntity& other) { assign(other); return *this; }
+    BarCodeEntity& operator=(const BarCodeEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
 
     // The 1-D types zint draws, and 150 to 154.
@@ -122,7 +126,7 @@ protected:
 
 private:
     BarCodeFlags m_flags;
-    std::array<double, 4> m_margin{};
+    std::array<double, 4> m_margin {};
 };
 
 // A two-dimensional code (QR, Data Matrix, Aztec, PDF417 ...), drawn module by module in the way
@@ -132,7 +136,11 @@ class QRcodeEntity : public CodeEntity {
 public:
     explicit QRcodeEntity(const std::string& name = std::string(), const std::wstring& content = std::wstring());
     QRcodeEntity(const QRcodeEntity& other) = default;
-    QRcodeEntity& operator=(const QRcodeEntity& other) { assign(other); return *this; }
+    QRcodeEntity& operator=(const QRcodeEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
 
     // The 2-D types zint draws.

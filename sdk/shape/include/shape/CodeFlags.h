@@ -40,13 +40,13 @@ struct QRcodeFlags {
 
 // How the modules of a 2-D code are drawn.
 enum QRcodeMode : uint8_t {
-    kQrModeRectangle = 0,     // a closed square per module (Ratio % of the module)
-    kQrModeDot = 1,           // dots: MultiplierX x MultiplierY per module
-    kQrModeCircle = 2,        // a circle per module, diameter Ratio % of the module
-    kQrModeLine = 3,          // one line per row through the dark runs (MultiplierY lines per row)
-    kQrModeBitmap = 4,        // one dot per module
-    kQrModeArcuate = 5,       // squares with rounded corners
+    kQrModeRectangle = 0, // a closed square per module (Ratio % of the module)
+    kQrModeDot = 1, // dots: MultiplierX x MultiplierY per module
+    kQrModeCircle = 2, // a circle per module, diameter Ratio % of the module
+    kQrModeLine = 3, // one line per row through the dark runs (MultiplierY lines per row)
+    kQrModeBitmap = 4, // one dot per module
+    kQrModeArcuate = 5, // squares with rounded corners
     kQrModeRetrogression = 6, // a square spiral inside each module
-    kQrModeDashLine = 7,      // row lines broken at every module boundary
-    kQrModeFill = 8,          // merged module regions as closed outlines (hatched by the fill)
+    kQrModeDashLine = 7, // row lines broken at every module boundary
+    kQrModeFill = 8, // merged module regions as closed outlines (hatched by the fill)
 };

@@ -42,7 +42,7 @@ public:
 
 protected:
     DataSourceReader() = default;
-    DataSourceReader(const DataSourceReader&) {}
+    DataSourceReader(const DataSourceReader&) { }
     DataSourceReader& operator=(const DataSourceReader&) { return *this; }
     virtual ~DataSourceReader() = default;
 

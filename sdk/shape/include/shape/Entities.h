@@ -22,7 +22,11 @@ public:
 
     explicit RectangleEntity(const std::string& name = std::string());
     RectangleEntity(const RectangleEntity& other) = default;
-    RectangleEntity& operator=(const RectangleEntity& other) { assign(other); return *this; }
+    RectangleEntity& operator=(const RectangleEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
     bool supportFill() const override { return true; }
 
@@ -47,7 +51,7 @@ private:
     struct Data {
         double width = 10.0;
         double height = 10.0;
-        ArcRadii radii{};
+        ArcRadii radii {};
         bool clockwise = false;
     } m_d;
 };
@@ -59,7 +63,11 @@ class EllipseEntity : public RealEntity {
 public:
     explicit EllipseEntity(const std::string& name = std::string());
     EllipseEntity(const EllipseEntity& other) = default;
-    EllipseEntity& operator=(const EllipseEntity& other) { assign(other); return *this; }
+    EllipseEntity& operator=(const EllipseEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
     bool supportFill() const override;
 
@@ -104,7 +112,11 @@ public:
 
     explicit PolygonEntity(const std::string& name = std::string());
     PolygonEntity(const PolygonEntity& other) = default;
-    PolygonEntity& operator=(const PolygonEntity& other) { assign(other); return *this; }
+    PolygonEntity& operator=(const PolygonEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
     bool supportFill() const override { return true; }
 
@@ -136,7 +148,11 @@ class PolylineEntity : public RealEntity {
 public:
     explicit PolylineEntity(const std::string& name = std::string());
     PolylineEntity(const PolylineEntity& other) = default;
-    PolylineEntity& operator=(const PolylineEntity& other) { assign(other); return *this; }
+    PolylineEntity& operator=(const PolylineEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
     bool supportFill() const override { return m_d.closed; }
 
@@ -167,7 +183,11 @@ class BezierEntity : public RealEntity {
 public:
     explicit BezierEntity(const std::string& name = std::string());
     BezierEntity(const BezierEntity& other) = default;
-    BezierEntity& operator=(const BezierEntity& other) { assign(other); return *this; }
+    BezierEntity& operator=(const BezierEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
     bool supportFill() const override;
 
@@ -208,7 +228,11 @@ class SpiralEntity : public RealEntity {
 public:
     explicit SpiralEntity(const std::string& name = std::string());
     SpiralEntity(const SpiralEntity& other);
-    SpiralEntity& operator=(const SpiralEntity& other) { assign(other); return *this; }
+    SpiralEntity& operator=(const SpiralEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
 
     SpiralDistType getDistType() const { return m_d.distType; }
@@ -258,7 +282,11 @@ class PointEntity : public RealEntity {
 public:
     explicit PointEntity(const std::string& name = std::string());
     PointEntity(const PointEntity& other) = default;
-    PointEntity& operator=(const PointEntity& other) { assign(other); return *this; }
+    PointEntity& operator=(const PointEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
 
     // Keeps the first point of the path (kErrIllegalParam for an empty path or a non-finite point).
@@ -289,7 +317,11 @@ class NurbsEntity : public RealEntity {
 public:
     explicit NurbsEntity(const std::string& name = std::string());
     NurbsEntity(const NurbsEntity& other) = default;
-    NurbsEntity& operator=(const NurbsEntity& other) { assign(other); return *this; }
+    NurbsEntity& operator=(const NurbsEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
 
     int getDegree() const { return m_d.degree; }
@@ -324,7 +356,11 @@ class UnknownEntity : public RealEntity {
 public:
     explicit UnknownEntity(ShapeType type = ShapeType(0), const std::string& name = std::string());
     UnknownEntity(const UnknownEntity& other) = default;
-    UnknownEntity& operator=(const UnknownEntity& other) { assign(other); return *this; }
+    UnknownEntity& operator=(const UnknownEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
 
 protected:

@@ -13,7 +13,11 @@ class GroupEntity : public RealEntity {
 public:
     explicit GroupEntity(const std::string& name = std::string());
     GroupEntity(const GroupEntity& other);
-    GroupEntity& operator=(const GroupEntity& other) { assign(other); return *this; }
+    GroupEntity& operator=(const GroupEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
     bool supportFill() const override { return true; }
 

@@ -17,7 +17,11 @@ class ImageEntity : public RealEntity {
 public:
     explicit ImageEntity(const std::string& name = std::string());
     ImageEntity(const ImageEntity& other) = default;
-    ImageEntity& operator=(const ImageEntity& other) { assign(other); return *this; }
+    ImageEntity& operator=(const ImageEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
 
     // The largest picture a bitmap holds: 30000 pixels a side (the marking raster's own bound) and

@@ -138,10 +138,10 @@ public:
     // Transforms applied to the matrix (after it), in place. A non-finite argument, a zero scale
     // factor or a shear tangent beyond 1e6 gives kErrIllegalParam and changes nothing.
     SdkError translate(double dx, double dy);
-    SdkError scaleEx(double sx, double sy, PointF2d base);        // negative factors mirror
+    SdkError scaleEx(double sx, double sy, PointF2d base); // negative factors mirror
     SdkError rotateEx(double sinA, double cosA, PointF2d centre); // the angle given by its sine and cosine
-    SdkError rotate(double degrees, PointF2d centre);             // counter-clockwise
-    SdkError shearEx(double tanX, double tanY, PointF2d centre);  // x += tanX * y, y += tanY * x
+    SdkError rotate(double degrees, PointF2d centre); // counter-clockwise
+    SdkError shearEx(double tanX, double tanY, PointF2d centre); // x += tanX * y, y += tanY * x
     // flipY negates y (vertical mirror), flipX negates x (horizontal mirror), about the point.
     SdkError mirror(bool flipY, bool flipX, PointF2d centre);
     // Any affine transform applied after the matrix.
@@ -208,7 +208,8 @@ private:
                        std::vector<PathF2d>& out) const;
     // The region a fill hatches: the closed outline paths read even-odd; a group unites those of
     // its members.
-    std::vector<std::vector<PointF2d>> fillRegion(const MultiPathsConcept& local, const Matrix2dConcept<double>& placement) const;
+    std::vector<std::vector<PointF2d>> fillRegion(const MultiPathsConcept& local,
+                                                  const Matrix2dConcept<double>& placement) const;
     void touch();
     void placementChanged();
     SdkError readCommon(const utils::JsonObject& obj);

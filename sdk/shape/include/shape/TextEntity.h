@@ -77,7 +77,11 @@ class TextEntity : public ReadableEntity {
 public:
     explicit TextEntity(const std::string& name = std::string(), const std::wstring& content = std::wstring());
     TextEntity(const TextEntity& other) = default;
-    TextEntity& operator=(const TextEntity& other) { assign(other); return *this; }
+    TextEntity& operator=(const TextEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
     // Outline fonts give closed outlines; single-line fonts give strokes, which cannot be filled.
     bool supportFill() const override;

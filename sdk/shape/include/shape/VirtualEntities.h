@@ -15,7 +15,11 @@ class AxisEntity : public VirtualEntity {
 public:
     explicit AxisEntity(const std::string& name = std::string());
     AxisEntity(const AxisEntity& other) = default;
-    AxisEntity& operator=(const AxisEntity& other) { assign(other); return *this; }
+    AxisEntity& operator=(const AxisEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
 
     const AxisEntityParam& getAxisParam() const { return m_param; }
@@ -36,7 +40,11 @@ class TimerEntity : public VirtualEntity {
 public:
     explicit TimerEntity(const std::string& name = std::string());
     TimerEntity(const TimerEntity& other) = default;
-    TimerEntity& operator=(const TimerEntity& other) { assign(other); return *this; }
+    TimerEntity& operator=(const TimerEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
 
     uint32_t getTime() const { return m_timeMs; } // milliseconds
@@ -57,7 +65,11 @@ class InputEntity : public VirtualEntity {
 public:
     explicit InputEntity(const std::string& name = std::string());
     InputEntity(const InputEntity& other) = default;
-    InputEntity& operator=(const InputEntity& other) { assign(other); return *this; }
+    InputEntity& operator=(const InputEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
 
     const InputParam& getInputParam() const { return m_param; }
@@ -78,7 +90,11 @@ class OutputEntity : public VirtualEntity {
 public:
     explicit OutputEntity(const std::string& name = std::string());
     OutputEntity(const OutputEntity& other) = default;
-    OutputEntity& operator=(const OutputEntity& other) { assign(other); return *this; }
+    OutputEntity& operator=(const OutputEntity& other)
+    {
+        assign(other);
+        return *this;
+    }
     ShapePtr clone(bool keepId) const override;
 
     const OutputParam& getOutputParam() const { return m_param; }

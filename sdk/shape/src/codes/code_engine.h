@@ -13,7 +13,7 @@ namespace sdk::detail {
 // What to encode and how; option fields as zint names them (0 = the encoder's default).
 struct CodeRequest {
     int type = 20;
-    std::string data;    // UTF-8
+    std::string data; // UTF-8
     std::string primary; // linear part of composite codes
     int option1 = 0;
     int option2 = 0;
@@ -22,7 +22,7 @@ struct CodeRequest {
     int eci = 0;
     int outputOptions = 0;
     double heightModules = 50.0; // bar height in modules for linear codes
-    bool wantGrid = false;       // fill `grid` for module-by-module drawing
+    bool wantGrid = false; // fill `grid` for module-by-module drawing
 };
 
 struct CodeRect {
@@ -49,7 +49,7 @@ struct CodeSymbol {
     std::vector<std::vector<bool>> grid;
     std::vector<double> rowHeights;
     bool dotModules = false; // modules are dots (DotCode)
-    std::string text;        // the symbol's human-readable text (UTF-8), check digits included
+    std::string text; // the symbol's human-readable text (UTF-8), check digits included
 };
 
 // zint for types 1 to 145; 150 to 154 by the fixed-set Code 128 encoder.

@@ -113,11 +113,12 @@ SdkError encodeSymbol(const CodeRequest& request, CodeSymbol& out)
     for (const zint_vector_rect* r = s->vector->rectangles; r; r = r->next) {
         if (r->colour > 0) // a coloured or white module (colour symbologies are refused above)
             continue;
-        sy.rects.push_back({r->x / kUnitsPerModule, (vh - r->y - r->height) / kUnitsPerModule, r->width / kUnitsPerModule,
-                            r->height / kUnitsPerModule});
+        sy.rects.push_back({r->x / kUnitsPerModule, (vh - r->y - r->height) / kUnitsPerModule,
+                            r->width / kUnitsPerModule, r->height / kUnitsPerModule});
     }
     for (const zint_vector_hexagon* h = s->vector->hexagons; h; h = h->next)
-        sy.hexagons.push_back({h->x / kUnitsPerModule, (vh - h->y) / kUnitsPerModule, h->diameter / kUnitsPerModule, h->rotation});
+        sy.hexagons.push_back(
+            {h->x / kUnitsPerModule, (vh - h->y) / kUnitsPerModule, h->diameter / kUnitsPerModule, h->rotation});
     for (const zint_vector_circle* c = s->vector->circles; c; c = c->next) {
         if (c->colour != 0)
             continue; // background circles only re-open what a foreground shape covered

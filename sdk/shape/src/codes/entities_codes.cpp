@@ -133,9 +133,9 @@ SdkError checkOption(const CapabilityList& list, int value, bool& use)
 // Extended channel interpretation of a Windows code page (zint converts the UTF-8 input to it).
 bool eciOfCodePage(int codePage, int& eci)
 {
-    static const int table[][2] = {{0, 26},     {65001, 26}, {28591, 3}, {28592, 4}, {932, 20},  {1250, 21},
-                                   {1251, 22},  {1252, 23},  {1256, 24}, {950, 28},  {936, 29},  {949, 30},
-                                   {54936, 32}, {20127, 27}};
+    static const int table[][2]
+        = {{0, 26},    {65001, 26}, {28591, 3}, {28592, 4}, {932, 20}, {1250, 21},  {1251, 22},
+           {1252, 23}, {1256, 24},  {950, 28},  {936, 29},  {949, 30}, {54936, 32}, {20127, 27}};
     for (const auto& row : table)
         if (row[0] == codePage) {
             eci = row[1];
@@ -155,7 +155,10 @@ bool isAscii(const std::string& s)
 
 CodeEntity::CodeEntity(ShapeType type, const std::string& name, const std::wstring& content, barcodeType codeType,
                        double height, double moduleWidth)
-    : ReadableEntity(type, name, content), m_codeType(codeType), m_height(height), m_moduleWidth(moduleWidth)
+    : ReadableEntity(type, name, content)
+    , m_codeType(codeType)
+    , m_height(height)
+    , m_moduleWidth(moduleWidth)
 {
     m_text.changeFontSize(3.0f);
     m_text.changeCharSpaceType(kCharSpaceMargin);
@@ -466,7 +469,7 @@ SdkError BarCodeEntity::changeMargin(const std::array<double, 4>& margin)
 
 SdkError BarCodeEntity::changeMargin(const double margin[4])
 {
-    return changeMargin(std::array<double, 4>{margin[0], margin[1], margin[2], margin[3]});
+    return changeMargin(std::array<double, 4> {margin[0], margin[1], margin[2], margin[3]});
 }
 
 void BarCodeEntity::copyContent(const ShapeEntity& other)
@@ -532,7 +535,8 @@ SdkError BarCodeEntity::buildLocalPath(MultiPathsConcept& out) const
     PathsConcept group;
     if (getReverse()) {
         const Rect2dConcept box(symbolBox.left() - m_margin[2], symbolBox.bottom() - m_margin[1],
-                                symbolBox.width() + m_margin[2] + m_margin[3], symbolBox.height() + m_margin[0] + m_margin[1]);
+                                symbolBox.width() + m_margin[2] + m_margin[3],
+                                symbolBox.height() + m_margin[0] + m_margin[1]);
         group.paths = invert(box, bars);
     } else {
         group.paths = std::move(bars);
@@ -594,10 +598,10 @@ QRcodeEntity::QRcodeEntity(const std::string& name, const std::wstring& content)
 bool QRcodeEntity::Data::operator==(const Data& o) const
 {
     return mode == o.mode && ratio == o.ratio && deleteInnerBlock == o.deleteInnerBlock
-        && accelerateDistance == o.accelerateDistance && moduleFixDirection == o.moduleFixDirection
-        && dualDirection == o.dualDirection && multiplierX == o.multiplierX && multiplierY == o.multiplierY
-        && gs1 == o.gs1 && gsSeparator == o.gsSeparator && gsBrackets == o.gsBrackets && codePage == o.codePage
-        && matrixSize == o.matrixSize && eccLevel == o.eccLevel && rows == o.rows && dataMask == o.dataMask;
+           && accelerateDistance == o.accelerateDistance && moduleFixDirection == o.moduleFixDirection
+           && dualDirection == o.dualDirection && multiplierX == o.multiplierX && multiplierY == o.multiplierY
+           && gs1 == o.gs1 && gsSeparator == o.gsSeparator && gsBrackets == o.gsBrackets && codePage == o.codePage
+           && matrixSize == o.matrixSize && eccLevel == o.eccLevel && rows == o.rows && dataMask == o.dataMask;
 }
 
 ShapePtr QRcodeEntity::clone(bool keepId) const
@@ -616,13 +620,13 @@ std::vector<BarcodeProperty> QRcodeEntity::supportTypeList()
     return out;
 }
 
-#define QR_SETTER(Name, member, Type)                                                                          \
-    void QRcodeEntity::Name(Type v)                                                                            \
-    {                                                                                                          \
-        if (v != m_d.member) {                                                                                 \
-            m_d.member = v;                                                                                    \
-            geometryChanged();                                                                                 \
-        }                                                                                                      \
+#define QR_SETTER(Name, member, Type)                                                                                  \
+    void QRcodeEntity::Name(Type v)                                                                                    \
+    {                                                                                                                  \
+        if (v != m_d.member) {                                                                                         \
+            m_d.member = v;                                                                                            \
+            geometryChanged();                                                                                         \
+        }                                                                                                              \
     }
 
 QR_SETTER(changeDeleteInnerBlock, deleteInnerBlock, uint8_t)
@@ -738,7 +742,9 @@ class GridPainter {
 public:
     GridPainter(const std::vector<std::vector<bool>>& grid, const std::vector<double>& rowHeights, double mw, double ox,
                 double oy)
-        : m_grid(grid), m_mw(mw), m_ox(ox)
+        : m_grid(grid)
+        , m_mw(mw)
+        , m_ox(ox)
     {
         double total = 0.0;
         for (double h : rowHeights)
@@ -818,8 +824,8 @@ public:
                 const double cx = x(c) + m_mw / 2.0, cy = m_rowTop[r] - m_rowHeight[r] / 2.0;
                 const double w = m_mw * ratio, h = m_rowHeight[r] * ratio;
                 if (dots || mode == kQrModeCircle) {
-                    const double d = dots && mode != kQrModeCircle ? 0.8 * std::min(m_mw, m_rowHeight[r]) * ratio
-                                                                   : std::min(w, h);
+                    const double d
+                        = dots && mode != kQrModeCircle ? 0.8 * std::min(m_mw, m_rowHeight[r]) * ratio : std::min(w, h);
                     out.push_back(closedCircle(PointF2d(cx, cy), d / 2.0));
                 } else if (mode == kQrModeArcuate) {
                     out.push_back(roundedSquare(cx, cy, w, h));
@@ -837,8 +843,7 @@ public:
 private:
     double x(size_t col) const { return m_ox + double(col) * m_mw; }
 
-    template <class F>
-    void forRunsOfRow(size_t r, F&& f) const
+    template <class F> void forRunsOfRow(size_t r, F&& f) const
     {
         const auto& row = m_grid[r];
         size_t c = 0;
@@ -854,8 +859,7 @@ private:
         }
     }
 
-    template <class F>
-    void forRuns(F&& f) const
+    template <class F> void forRuns(F&& f) const
     {
         for (size_t r = 0; r < m_grid.size(); ++r)
             forRunsOfRow(r, [&](size_t c0, size_t c1) { f(r, c0, c1); });
@@ -952,8 +956,9 @@ SdkError QRcodeEntity::buildLocalPath(MultiPathsConcept& out) const
     if (const SdkError e = checkOption(BarcodeProperty::supportedECCOptions(type), m_d.eccLevel, use))
         return e;
     if (use)
-        req.option1 = (type == BARCODE_PDF417 || type == BARCODE_PDF417COMP || type == BARCODE_HIBC_PDF) ? m_d.eccLevel - 1
-                                                                                                      : m_d.eccLevel;
+        req.option1 = (type == BARCODE_PDF417 || type == BARCODE_PDF417COMP || type == BARCODE_HIBC_PDF)
+                          ? m_d.eccLevel - 1
+                          : m_d.eccLevel;
     if (const SdkError e = checkOption(BarcodeProperty::supportedSizeOptions(type), m_d.matrixSize, use))
         return e;
     if (use)

@@ -66,7 +66,7 @@ void appendIslands(const ClipperLib::PolyTree& tree, std::vector<ClipperLib::Pat
         stack.pop_back();
         if (n->IsHole() || n->Contour.size() < 3)
             continue;
-        ClipperLib::Paths island{n->Contour};
+        ClipperLib::Paths island {n->Contour};
         for (const ClipperLib::PolyNode* hole : n->Childs) {
             if (hole->Contour.size() >= 3)
                 island.push_back(hole->Contour);
@@ -92,7 +92,7 @@ bool regionIslands(const PathOps::Rings& region, std::vector<ClipperLib::Paths>&
     };
     std::vector<Box> boxes(rings.size());
     for (size_t i = 0; i < rings.size(); ++i) {
-        Box b{rings[i][0].X, rings[i][0].Y, rings[i][0].X, rings[i][0].Y};
+        Box b {rings[i][0].X, rings[i][0].Y, rings[i][0].X, rings[i][0].Y};
         for (const ClipperLib::IntPoint& p : rings[i]) {
             b.x0 = std::min(b.x0, p.X);
             b.y0 = std::min(b.y0, p.Y);
@@ -224,11 +224,20 @@ SdkError clip(const Rings& a, const Rings& b, ClipType type, Rings& out)
     out.clear();
     ClipperLib::ClipType op;
     switch (type) {
-    case kClipIntersect: op = ClipperLib::ctIntersection; break;
-    case kClipUnion: op = ClipperLib::ctUnion; break;
-    case kClipExcludeTop: op = ClipperLib::ctDifference; break;
-    case kClipExcludeIntersection: op = ClipperLib::ctXor; break;
-    default: return kErrIllegalParam;
+    case kClipIntersect:
+        op = ClipperLib::ctIntersection;
+        break;
+    case kClipUnion:
+        op = ClipperLib::ctUnion;
+        break;
+    case kClipExcludeTop:
+        op = ClipperLib::ctDifference;
+        break;
+    case kClipExcludeIntersection:
+        op = ClipperLib::ctXor;
+        break;
+    default:
+        return kErrIllegalParam;
     }
     ClipperLib::Paths pa, pb, result;
     if (!toClipPaths(a, pa) || !toClipPaths(b, pb))

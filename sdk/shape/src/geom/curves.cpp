@@ -81,7 +81,8 @@ PointF2d deBoor(int p, const std::vector<double>& U, const std::vector<HPoint>& 
             const double alpha = den > 0.0 ? (t - U[size_t(j + k - p)]) / den : 0.0;
             HPoint& a = d[size_t(j)];
             const HPoint& b = d[size_t(j - 1)];
-            a = {(1.0 - alpha) * b.x + alpha * a.x, (1.0 - alpha) * b.y + alpha * a.y, (1.0 - alpha) * b.w + alpha * a.w};
+            a = {(1.0 - alpha) * b.x + alpha * a.x, (1.0 - alpha) * b.y + alpha * a.y,
+                 (1.0 - alpha) * b.w + alpha * a.w};
         }
     }
     const HPoint& r = d[size_t(p)];
@@ -125,16 +126,17 @@ std::vector<PointF2d> flattenNurbs(int degree, const std::vector<PointF2d>& ctrl
     const int p = std::min(degree, n - 1);
 
     std::vector<HPoint> P(static_cast<size_t>(n));
-    const bool useWeights = weights.size() == ctrl.size()
-        && std::all_of(weights.begin(), weights.end(), [](double w) { return w > 0.0 && std::isfinite(w); });
+    const bool useWeights = weights.size() == ctrl.size() && std::all_of(weights.begin(), weights.end(), [](double w) {
+                                return w > 0.0 && std::isfinite(w);
+                            });
     for (int i = 0; i < n; ++i) {
         const double w = useWeights ? weights[size_t(i)] : 1.0;
         P[size_t(i)] = {ctrl[size_t(i)].x() * w, ctrl[size_t(i)].y() * w, w};
     }
 
     std::vector<double> U = knots;
-    const bool validKnots = int(U.size()) == n + p + 1 && std::is_sorted(U.begin(), U.end())
-        && U[size_t(p)] < U[size_t(n)];
+    const bool validKnots
+        = int(U.size()) == n + p + 1 && std::is_sorted(U.begin(), U.end()) && U[size_t(p)] < U[size_t(n)];
     if (!validKnots) {
         U.assign(size_t(n + p + 1), 0.0);
         for (int i = 0; i <= n + p; ++i)
@@ -160,7 +162,8 @@ std::vector<std::vector<PointF2d>> offsetClosedPolygon(const std::vector<PointF2
     ClipperLib::Path path;
     path.reserve(polygon.size());
     for (const PointF2d& p : polygon)
-        path.emplace_back(ClipperLib::cInt(std::llround(p.x() * kScale)), ClipperLib::cInt(std::llround(p.y() * kScale)));
+        path.emplace_back(ClipperLib::cInt(std::llround(p.x() * kScale)),
+                          ClipperLib::cInt(std::llround(p.y() * kScale)));
     if (path.size() > 1 && path.front() == path.back())
         path.pop_back();
 

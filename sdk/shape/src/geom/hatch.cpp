@@ -29,9 +29,9 @@ using namespace sdk::detail;
 
 namespace {
 
-constexpr double kEps = 1e-9;    // mm: geometric contact
+constexpr double kEps = 1e-9; // mm: geometric contact
 constexpr double kMinLine = 1e-6; // mm: shorter lines are dropped
-constexpr int kMaxSets = 1000;    // sets of lines of one layer
+constexpr int kMaxSets = 1000; // sets of lines of one layer
 
 enum Pattern : uint8_t {
     kDualLine = 1,
@@ -108,7 +108,8 @@ bool contact(const PointF2d& p, const PointF2d& q, const PointF2d& a, const Poin
     auto ignored = [&](const PointF2d& x) {
         return (ignoreP && pointDistance2d(x, p) <= 1e-7) || (ignoreQ && pointDistance2d(x, q) <= 1e-7);
     };
-    if (((d1 > kEps && d2 < -kEps) || (d1 < -kEps && d2 > kEps)) && ((d3 > kEps && d4 < -kEps) || (d3 < -kEps && d4 > kEps))) {
+    if (((d1 > kEps && d2 < -kEps) || (d1 < -kEps && d2 > kEps))
+        && ((d3 > kEps && d4 < -kEps) || (d3 < -kEps && d4 > kEps))) {
         const double t = d1 / (d1 - d2);
         return !ignored(p + (q - p) * t);
     }
@@ -128,7 +129,11 @@ bool contact(const PointF2d& p, const PointF2d& q, const PointF2d& a, const Poin
 // The edges of a region in a grid, for contact tests along short paths.
 class EdgeGrid {
 public:
-    EdgeGrid(const std::vector<Edge>& edges, double minCell) : m_edges(edges), m_grid(edges, minCell) {}
+    EdgeGrid(const std::vector<Edge>& edges, double minCell)
+        : m_edges(edges)
+        , m_grid(edges, minCell)
+    {
+    }
 
     // True when the polyline meets an edge anywhere but at its first and last point.
     bool touches(const std::vector<PointF2d>& path) const
@@ -167,7 +172,7 @@ struct End {
 
 struct Segment {
     double lo = 0.0, hi = 0.0; // the crossing interval along the row
-    End start, end;            // in the direction of travel, offsets applied
+    End start, end; // in the direction of travel, offsets applied
     bool used = false;
 };
 
@@ -185,7 +190,8 @@ struct SweepEdge {
 class LineSet {
 public:
     LineSet(const std::vector<std::vector<PointF2d>>& rings, const FillLayerParam& layer, double tolerance)
-        : m_layer(layer), m_tol(tolerance)
+        : m_layer(layer)
+        , m_tol(tolerance)
     {
         for (const std::vector<PointF2d>& r : rings) {
             const size_t first = m_edges.size();
@@ -318,7 +324,8 @@ private:
         e.p = PointF2d(x, y);
         e.edge = edge;
         const Edge& ed = m_edges[size_t(edge)];
-        e.state = (std::fabs(y - ed.a.y()) <= kEps || std::fabs(y - ed.b.y()) <= kEps) ? EndState::AtVertex : EndState::OnEdge;
+        e.state = (std::fabs(y - ed.a.y()) <= kEps || std::fabs(y - ed.b.y()) <= kEps) ? EndState::AtVertex
+                                                                                       : EndState::OnEdge;
         return e;
     }
 
@@ -402,10 +409,14 @@ private:
     bool endAccepts(const End& e, const PointF2d& d, const PointF2d& inside) const
     {
         switch (e.state) {
-        case EndState::Inside: return true;
-        case EndState::OnEdge: return towardsInside(e, d, inside);
-        case EndState::AtVertex: return towardsInsideAtVertex(e, d, inside);
-        default: return false;
+        case EndState::Inside:
+            return true;
+        case EndState::OnEdge:
+            return towardsInside(e, d, inside);
+        case EndState::AtVertex:
+            return towardsInsideAtVertex(e, d, inside);
+        default:
+            return false;
         }
     }
 
@@ -430,7 +441,7 @@ private:
         const PointF2d first = path[1] - path[0];
         const PointF2d last = path[path.size() - 1] - path[path.size() - 2];
         return endAccepts(from, first, PointF2d(-fromDir, 0.0)) && endAccepts(to, -last, PointF2d(toDir, 0.0))
-            && !m_grid->touches(path);
+               && !m_grid->touches(path);
     }
 
     // Orders the segments into paths: chains grow row by row (each takes the unused segment of the
@@ -530,8 +541,9 @@ std::vector<ClipperLib::Paths> partsOf(std::vector<ClipperLib::Paths> islands, b
         }
         return std::make_pair(x, y);
     };
-    std::stable_sort(islands.begin(), islands.end(),
-                     [&](const ClipperLib::Paths& a, const ClipperLib::Paths& b) { return leftBottom(a) < leftBottom(b); });
+    std::stable_sort(islands.begin(), islands.end(), [&](const ClipperLib::Paths& a, const ClipperLib::Paths& b) {
+        return leftBottom(a) < leftBottom(b);
+    });
     return islands;
 }
 
@@ -670,7 +682,7 @@ SdkError hatchLayer(const Rings& region, const FillLayerParam& layer, double tol
 }
 
 namespace {
-std::atomic<size_t> g_hatches{0};
+std::atomic<size_t> g_hatches {0};
 } // namespace
 
 size_t hatchCount()

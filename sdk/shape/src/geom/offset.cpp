@@ -14,9 +14,12 @@ constexpr double kMiterLimit = 2.0;
 ClipperLib::JoinType joinOf(OffsetJointType joint)
 {
     switch (joint) {
-    case kJointRound: return ClipperLib::jtRound;
-    case kJointOblique: return ClipperLib::jtSquare;
-    default: return ClipperLib::jtMiter;
+    case kJointRound:
+        return ClipperLib::jtRound;
+    case kJointOblique:
+        return ClipperLib::jtSquare;
+    default:
+        return ClipperLib::jtMiter;
     }
 }
 

@@ -51,7 +51,7 @@ PointF2d pointAt(const Polyline& p, const std::vector<double>& cum, double s)
 // The part of the path between arc lengths a < b.
 Polyline subPath(const Polyline& p, const std::vector<double>& cum, double a, double b)
 {
-    Polyline out{pointAt(p, cum, a)};
+    Polyline out {pointAt(p, cum, a)};
     const size_t first = size_t(std::upper_bound(cum.begin(), cum.end(), a) - cum.begin());
     for (size_t i = first; i < p.size() && cum[i] < b; ++i)
         if (pointDistance2d(out.back(), p[i]) > kEps)
@@ -140,8 +140,9 @@ SdkError cutCrossings(const std::vector<Polyline>& paths, double gap, std::vecto
         const bool ring = isClosed(paths[me.path]);
         grid.forEachNear(segs[s].a, segs[s].b, [&](size_t o) {
             const Seg& other = info[o];
-            const bool earlier = other.path < me.path || (other.path == me.path && other.index + 1 < me.index
-                                                          && !(ring && other.index == 0 && me.index + 2 == n));
+            const bool earlier = other.path < me.path
+                                 || (other.path == me.path && other.index + 1 < me.index
+                                     && !(ring && other.index == 0 && me.index + 2 == n));
             if (!earlier)
                 return true;
             const double t = properCrossing(segs[s].a, segs[s].b, segs[o].a, segs[o].b);
@@ -204,7 +205,8 @@ SdkError cutCrossings(const std::vector<Polyline>& paths, double gap, std::vecto
     return kErrSuccess;
 }
 
-SdkError connectEnds(const std::vector<Polyline>& paths, double gap, std::vector<Polyline>& out, std::vector<size_t>& owner)
+SdkError connectEnds(const std::vector<Polyline>& paths, double gap, std::vector<Polyline>& out,
+                     std::vector<size_t>& owner)
 {
     out.clear();
     owner.clear();
@@ -254,7 +256,7 @@ SdkError connectEnds(const std::vector<Polyline>& paths, double gap, std::vector
     // Chains of paths, each path with its direction; an end is free while it is a chain's outer end.
     struct Chain {
         std::deque<std::pair<size_t, bool>> items; // path, reversed
-        size_t front = 0, back = 0;                // the chain's outer ends
+        size_t front = 0, back = 0; // the chain's outer ends
         bool closed = false;
         bool alive = true;
     };

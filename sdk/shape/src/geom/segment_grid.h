@@ -20,7 +20,8 @@ struct GridSegment {
 class SegmentGrid {
 public:
     // About one segment per cell, at most 4 million cells, never finer than `minCell`.
-    SegmentGrid(const std::vector<GridSegment>& segs, double minCell) : m_seen(segs.size(), 0)
+    SegmentGrid(const std::vector<GridSegment>& segs, double minCell)
+        : m_seen(segs.size(), 0)
     {
         double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
         for (const GridSegment& s : segs)
@@ -56,8 +57,7 @@ public:
 
     // Calls f(index) once for every segment sharing a cell with a-b; f returns false to stop.
     // Not reentrant (one query at a time).
-    template <typename F>
-    void forEachNear(const PointF2d& a, const PointF2d& b, F&& f) const
+    template <typename F> void forEachNear(const PointF2d& a, const PointF2d& b, F&& f) const
     {
         if (++m_stamp == 0) {
             std::fill(m_seen.begin(), m_seen.end(), 0);
@@ -76,8 +76,7 @@ public:
     }
 
     // The same for every segment sharing a cell with the rectangle spanned by a and b.
-    template <typename F>
-    void forEachInBox(const PointF2d& a, const PointF2d& b, F&& f) const
+    template <typename F> void forEachInBox(const PointF2d& a, const PointF2d& b, F&& f) const
     {
         if (++m_stamp == 0) {
             std::fill(m_seen.begin(), m_seen.end(), 0);
@@ -105,8 +104,7 @@ private:
     static constexpr double kSlack = 1e-9;
 
     // Every cell the segment passes through, slab by slab in y, with a small margin.
-    template <typename F>
-    void visitCells(const PointF2d& a, const PointF2d& b, F&& f) const
+    template <typename F> void visitCells(const PointF2d& a, const PointF2d& b, F&& f) const
     {
         const double ylo = std::min(a.y(), b.y()) - kSlack, yhi = std::max(a.y(), b.y()) + kSlack;
         const int r0 = clampRow(int(std::floor((ylo - m_y0) / m_cell)));
@@ -116,7 +114,8 @@ private:
             const double sy0 = std::max(ylo, m_y0 + r * m_cell), sy1 = std::min(yhi, m_y0 + (r + 1) * m_cell);
             double xa = a.x(), xb = b.x();
             if (std::fabs(dy) >= 1e-12) {
-                const double t0 = std::clamp((sy0 - a.y()) / dy, 0.0, 1.0), t1 = std::clamp((sy1 - a.y()) / dy, 0.0, 1.0);
+                const double t0 = std::clamp((sy0 - a.y()) / dy, 0.0, 1.0),
+                             t1 = std::clamp((sy1 - a.y()) / dy, 0.0, 1.0);
                 xa = a.x() + (b.x() - a.x()) * t0;
                 xb = a.x() + (b.x() - a.x()) * t1;
             }

@@ -41,7 +41,10 @@ uint64_t ImageEntity::recordFailures()
     return t_recordFailures;
 }
 
-ImageEntity::ImageEntity(const std::string& name) : RealEntity(kShapeImage, name) {}
+ImageEntity::ImageEntity(const std::string& name)
+    : RealEntity(kShapeImage, name)
+{
+}
 
 ShapePtr ImageEntity::clone(bool keepId) const
 {
@@ -107,7 +110,8 @@ utils::Image ImageEntity::getImage() const
         p.height = std::clamp(int(std::lround(h)), 1, kMaxRasterSide);
     }
     uint64_t key = mixStamp(uint64_t(m_original.toQImage().cacheKey()), processingStamp(p));
-    key = mixStamp(key, uint64_t(std::llround(getDPIX() * 1000.0)) ^ (uint64_t(std::llround(getDPIY() * 1000.0)) << 32));
+    key = mixStamp(key,
+                   uint64_t(std::llround(getDPIX() * 1000.0)) ^ (uint64_t(std::llround(getDPIY() * 1000.0)) << 32));
     if (m_processed && m_processed->key == key)
         return m_processed->image;
     auto fresh = std::make_shared<Processed>();
@@ -136,16 +140,16 @@ SdkError ImageEntity::changeMarkMode(int mode)
     return kErrSuccess;
 }
 
-#define IMAGE_HUNDREDTHS(Name, member)                                                                          \
-    SdkError ImageEntity::Name(int8_t v)                                                                        \
-    {                                                                                                           \
-        if (v < -100 || v > 100)                                                                                \
-            return kErrIllegalParam;                                                                            \
-        if (v != m_d.member) {                                                                                  \
-            m_d.member = v;                                                                                     \
-            changed();                                                                                          \
-        }                                                                                                       \
-        return kErrSuccess;                                                                                     \
+#define IMAGE_HUNDREDTHS(Name, member)                                                                                 \
+    SdkError ImageEntity::Name(int8_t v)                                                                               \
+    {                                                                                                                  \
+        if (v < -100 || v > 100)                                                                                       \
+            return kErrIllegalParam;                                                                                   \
+        if (v != m_d.member) {                                                                                         \
+            m_d.member = v;                                                                                            \
+            changed();                                                                                                 \
+        }                                                                                                              \
+        return kErrSuccess;                                                                                            \
     }
 
 IMAGE_HUNDREDTHS(changeBrightness, brightness)
@@ -153,13 +157,13 @@ IMAGE_HUNDREDTHS(changeContrast, contrast)
 IMAGE_HUNDREDTHS(changeGamma, gamma)
 #undef IMAGE_HUNDREDTHS
 
-#define IMAGE_FLAG(Name, member)                                                                                \
-    void ImageEntity::Name(bool on)                                                                             \
-    {                                                                                                           \
-        if (on != m_d.member) {                                                                                 \
-            m_d.member = on;                                                                                    \
-            changed();                                                                                          \
-        }                                                                                                       \
+#define IMAGE_FLAG(Name, member)                                                                                       \
+    void ImageEntity::Name(bool on)                                                                                    \
+    {                                                                                                                  \
+        if (on != m_d.member) {                                                                                        \
+            m_d.member = on;                                                                                           \
+            changed();                                                                                                 \
+        }                                                                                                              \
     }
 
 IMAGE_FLAG(changeAdaptiveAdjust, adaptiveAdjust)
@@ -336,7 +340,8 @@ SdkError ImageEntity::loadFields(const JsonObject& obj)
         if (v->type() != JsonValue::Array || d.powerMap.load(v->toArray()))
             return kErrIllegalShape;
     if (obj.value("Image")) {
-        const QByteArray png = QByteArray::fromBase64(QByteArray::fromStdString(b64), QByteArray::AbortOnBase64DecodingErrors);
+        const QByteArray png
+            = QByteArray::fromBase64(QByteArray::fromStdString(b64), QByteArray::AbortOnBase64DecodingErrors);
         // A hostile record may state any size: it is checked before the pixels are decoded.
         QImage decoded;
         if (png.isEmpty() || readBoundedPicture(png, decoded) != kErrSuccess)
@@ -352,7 +357,7 @@ SdkError ImageEntity::loadFields(const JsonObject& obj)
 void ImageEntity::collectKeys(std::vector<std::string>& keys) const
 {
     RealEntity::collectKeys(keys);
-    keys.insert(keys.end(), {"Image", "ImageDPIX", "ImageDPIY", "Segment", "MarkMode", "Brightness", "Contrast", "Gamma",
-                             "AdaptiveAdjust", "Reverse", "DualDirection", "FixDPI", "EnablePowerMap", "FixedDPIX",
-                             "FixedDPIY", "MarkPointTime", "PowerMap", "FilePath"});
+    keys.insert(keys.end(), {"Image", "ImageDPIX", "ImageDPIY", "Segment", "MarkMode", "Brightness", "Contrast",
+                             "Gamma", "AdaptiveAdjust", "Reverse", "DualDirection", "FixDPI", "EnablePowerMap",
+                             "FixedDPIX", "FixedDPIY", "MarkPointTime", "PowerMap", "FilePath"});
 }

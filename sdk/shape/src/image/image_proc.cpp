@@ -43,7 +43,7 @@ void adjustLevels(QImage& img, int brightness, int contrast, int gamma)
     if (brightness == 0 && contrast == 0 && gamma == 0)
         return;
     const double b = brightness / 100.0 * 255.0;
-    const double c = 1.0 + contrast / 100.0;           // 0 .. 2
+    const double c = 1.0 + contrast / 100.0; // 0 .. 2
     const double exponent = std::pow(2.0, -gamma / 100.0); // gamma > 0 brightens the mid-tones
     uint8_t lut[256];
     for (int v = 0; v < 256; ++v) {
@@ -90,10 +90,10 @@ struct Tap {
 void diffuse(QImage& img, int kernel, int threshold)
 {
     static const Tap fs[] = {{1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}};
-    static const Tap stucki[] = {{1, 0, 8}, {2, 0, 4}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8}, {1, 1, 4},
-                                 {2, 1, 2}, {-2, 2, 1}, {-1, 2, 2}, {0, 2, 4}, {1, 2, 2}, {2, 2, 1}};
-    static const Tap jjn[] = {{1, 0, 7}, {2, 0, 5}, {-2, 1, 3}, {-1, 1, 5}, {0, 1, 7}, {1, 1, 5},
-                              {2, 1, 3}, {-2, 2, 1}, {-1, 2, 3}, {0, 2, 5}, {1, 2, 3}, {2, 2, 1}};
+    static const Tap stucki[] = {{1, 0, 8}, {2, 0, 4},  {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8}, {1, 1, 4},
+                                 {2, 1, 2}, {-2, 2, 1}, {-1, 2, 2}, {0, 2, 4},  {1, 2, 2}, {2, 2, 1}};
+    static const Tap jjn[] = {{1, 0, 7}, {2, 0, 5},  {-2, 1, 3}, {-1, 1, 5}, {0, 1, 7}, {1, 1, 5},
+                              {2, 1, 3}, {-2, 2, 1}, {-1, 2, 3}, {0, 2, 5},  {1, 2, 3}, {2, 2, 1}};
     const Tap* taps = fs;
     int count = 4, divisor = 16;
     if (kernel == 1) {
@@ -133,8 +133,8 @@ uint64_t processingStamp(const ImageProcessing& p)
     const SegmentParam& s = p.segment;
     uint64_t h = 0x51ed27;
     for (int v : {int(s.method), int(s.simpleThreshold), int(s.localBlockSize), int(s.localC), int(s.orderedDitherType),
-                  int(s.orderedDitherThreshold), int(s.errorDiffusionType), int(s.errorDiffusionThreshold), p.brightness,
-                  p.contrast, p.gamma, int(p.adaptive), int(p.reverse), p.width, p.height})
+                  int(s.orderedDitherThreshold), int(s.errorDiffusionType), int(s.errorDiffusionThreshold),
+                  p.brightness, p.contrast, p.gamma, int(p.adaptive), int(p.reverse), p.width, p.height})
         h = mixStamp(h, uint64_t(int64_t(v)));
     return h;
 }

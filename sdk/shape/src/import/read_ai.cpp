@@ -41,8 +41,9 @@ SdkError readAi(const char* data, size_t size, Builder& out)
             if (starts("%%BeginProlog") || starts("%%BeginSetup") || starts("%%BeginResource")
                 || starts("%%BeginProcSet") || starts("%%BeginData") || starts("%%BeginBinary"))
                 ++skip;
-            else if ((starts("%%EndProlog") || starts("%%EndSetup") || starts("%%EndResource")
-                      || starts("%%EndProcSet") || starts("%%EndData") || starts("%%EndBinary")) && skip > 0)
+            else if ((starts("%%EndProlog") || starts("%%EndSetup") || starts("%%EndResource") || starts("%%EndProcSet")
+                      || starts("%%EndData") || starts("%%EndBinary"))
+                     && skip > 0)
                 --skip;
             else if (starts("%%EOF"))
                 sawEof = true;
@@ -99,8 +100,8 @@ SdkError readAi(const char* data, size_t size, Builder& out)
         } else if (n == 0 && (op == "n" || op == "N")) {
             // Unpainted paths (guides, clipping) are not part of the drawing.
             out.dropElement();
-        } else if ((op == "m" || op == "l" || op == "L" || op == "c" || op == "C" || op == "v" || op == "V"
-                    || op == "y" || op == "Y")) {
+        } else if ((op == "m" || op == "l" || op == "L" || op == "c" || op == "C" || op == "v" || op == "V" || op == "y"
+                    || op == "Y")) {
             return kErrParser; // a path operator with the wrong operands
         }
     }

@@ -34,7 +34,11 @@ struct Block {
 
 class Reader {
 public:
-    Reader(Builder& b, const std::map<std::string, Block>& blocks) : m_b(b), m_blocks(blocks) {}
+    Reader(Builder& b, const std::map<std::string, Block>& blocks)
+        : m_b(b)
+        , m_blocks(blocks)
+    {
+    }
 
     SdkError run(const std::vector<Record>& records, const Matrix& m, int depth);
 
@@ -131,8 +135,13 @@ SdkError Reader::spline(const Record& r)
     std::vector<double> knots, weights, xs, ys, fx, fy;
     for (const Pair& p : r.pairs) {
         double v;
-        std::vector<double>* list = p.code == 40 ? &knots : p.code == 41 ? &weights : p.code == 10 ? &xs
-                                  : p.code == 20 ? &ys : p.code == 11 ? &fx : p.code == 21 ? &fy : nullptr;
+        std::vector<double>* list = p.code == 40   ? &knots
+                                    : p.code == 41 ? &weights
+                                    : p.code == 10 ? &xs
+                                    : p.code == 20 ? &ys
+                                    : p.code == 11 ? &fx
+                                    : p.code == 21 ? &fy
+                                                   : nullptr;
         if (!list)
             continue;
         if (!num(p, v))
@@ -196,10 +205,12 @@ SdkError Reader::spline(const Record& r)
         polygon += std::hypot(xs[i] - xs[i - 1], ys[i] - ys[i - 1]);
     constexpr size_t kMostSamples = 200000;
     const double fine = polygon / 0.05; // a huge polygon is out of the cast's range
-    const size_t samples = std::min(kMostSamples, std::max(n * 16, fine < double(kMostSamples) ? size_t(fine) : kMostSamples));
+    const size_t samples
+        = std::min(kMostSamples, std::max(n * 16, fine < double(kMostSamples) ? size_t(fine) : kMostSamples));
     m_b.moveTo(eval(t0));
     for (size_t i = 1; i <= samples; ++i) {
-        const double t = i == samples ? t1 - 1e-12 * std::max(1.0, std::abs(t1)) : t0 + (t1 - t0) * double(i) / double(samples);
+        const double t
+            = i == samples ? t1 - 1e-12 * std::max(1.0, std::abs(t1)) : t0 + (t1 - t0) * double(i) / double(samples);
         m_b.lineTo(eval(std::max(t0, t)));
     }
     if (flags & 1)
@@ -343,8 +354,8 @@ SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int de
             for (int rI = 0; rI < int(rows); ++rI)
                 for (int cI = 0; cI < int(cols); ++cI) {
                     const Matrix local = Matrix::fromTranslate(-it->second.base.x(), -it->second.base.y())
-                        * Matrix::fromScale(sx, sy) * Matrix::fromTranslate(cI * dc, rI * dr)
-                        * Matrix::fromRotate(rot) * Matrix::fromTranslate(x, y);
+                                         * Matrix::fromScale(sx, sy) * Matrix::fromTranslate(cI * dc, rI * dr)
+                                         * Matrix::fromRotate(rot) * Matrix::fromTranslate(x, y);
                     const SdkError e = run(it->second.records, local * place, depth + 1);
                     if (e != kErrSuccess)
                         return e;
@@ -372,7 +383,8 @@ SdkError readDxf(const char* data, size_t size, Builder& out)
     std::vector<Pair> pairs;
     // One pair every two lines: reserved at once rather than grown through copies.
     size_t lines = 0;
-    for (const char* q = data; q && q < data + size && (q = static_cast<const char*>(std::memchr(q, '\n', size_t(data + size - q)))); ++q)
+    for (const char* q = data;
+         q && q < data + size && (q = static_cast<const char*>(std::memchr(q, '\n', size_t(data + size - q)))); ++q)
         ++lines;
     pairs.reserve(lines / 2 + 1);
     const char* p = data;
@@ -440,14 +452,30 @@ SdkError readDxf(const char* data, size_t size, Builder& out)
                             return kErrParser;
                         // Codes beyond the table's are unknown units: millimetres, as unset.
                         switch (u >= 0 && u < 100 ? int(u) : 0) {
-                        case 1: scale = 25.4; break;      // inches
-                        case 2: scale = 304.8; break;     // feet
-                        case 5: scale = 10.0; break;      // centimetres
-                        case 6: scale = 1000.0; break;    // metres
-                        case 8: scale = 0.0000254; break; // microinches
-                        case 9: scale = 0.0254; break;    // mils
-                        case 13: scale = 0.001; break;    // microns
-                        default: scale = 1.0; break;
+                        case 1:
+                            scale = 25.4;
+                            break; // inches
+                        case 2:
+                            scale = 304.8;
+                            break; // feet
+                        case 5:
+                            scale = 10.0;
+                            break; // centimetres
+                        case 6:
+                            scale = 1000.0;
+                            break; // metres
+                        case 8:
+                            scale = 0.0000254;
+                            break; // microinches
+                        case 9:
+                            scale = 0.0254;
+                            break; // mils
+                        case 13:
+                            scale = 0.001;
+                            break; // microns
+                        default:
+                            scale = 1.0;
+                            break;
                         }
                     }
             }
@@ -477,7 +505,8 @@ SdkError readDxf(const char* data, size_t size, Builder& out)
                 for (const Pair& q : rec.pairs) {
                     if (q.code == 2)
                         name.assign(q.begin, q.end);
-                    else if ((q.code == 10 && !parseNumber(q.begin, q.end, bx)) || (q.code == 20 && !parseNumber(q.begin, q.end, by)))
+                    else if ((q.code == 10 && !parseNumber(q.begin, q.end, bx))
+                             || (q.code == 20 && !parseNumber(q.begin, q.end, by)))
                         return kErrParser;
                 }
                 while (!name.empty() && name.back() == ' ')

@@ -20,8 +20,8 @@ SdkError readHpgl(const char* data, size_t size, Builder& out)
     bool penDown = false, relative = false, stroke = false;
     PointF2d strokeStart;
     int strokeSegments = 0;
-    bool semicolons = false;   // the file ends its instructions with ';'
-    bool terminated = true;    // the last instruction was ended
+    bool semicolons = false; // the file ends its instructions with ';'
+    bool terminated = true; // the last instruction was ended
 
     auto endStroke = [&]() {
         if (stroke && strokeSegments >= 2 && pointDistance2d(pos, strokeStart) < 1e-9)
@@ -144,7 +144,7 @@ SdkError readHpgl(const char* data, size_t size, Builder& out)
                 out.arc(centre, r, r, 0, 0, 2 * kGeomPi);
                 out.close();
                 out.endElement();
-                }
+            }
             pos = centre;
         }
     }

@@ -21,7 +21,11 @@ constexpr double kMmPerPx = 25.4 / 96.0;
 class Scanner {
 public:
     // Points into `text`, which must outlive the scanner (a temporary may not be given).
-    explicit Scanner(const std::string& text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+    explicit Scanner(const std::string& text)
+        : m_p(text.data())
+        , m_end(text.data() + text.size())
+    {
+    }
     explicit Scanner(std::string&&) = delete;
 
     void skipSpace()
@@ -320,9 +324,8 @@ void svgArc(Builder& b, PointF2d p0, double rx, double ry, double phiDeg, bool l
         k = -k;
     const double cx1 = k * rx * y1 / ry, cy1 = -k * ry * x1 / rx;
     const PointF2d centre(c * cx1 - s * cy1 + (p0.x() + p1.x()) / 2.0, s * cx1 + c * cy1 + (p0.y() + p1.y()) / 2.0);
-    auto angle = [](double ux, double uy, double vx, double vy) {
-        return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
-    };
+    auto angle
+        = [](double ux, double uy, double vx, double vy) { return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy); };
     const double theta = angle(1, 0, (x1 - cx1) / rx, (y1 - cy1) / ry);
     double delta = angle((x1 - cx1) / rx, (y1 - cy1) / ry, (-x1 - cx1) / rx, (-y1 - cy1) / ry);
     if (!sweep && delta > 0)
@@ -560,9 +563,9 @@ bool isHidden(const QXmlStreamAttributes& at)
 SdkError readSvg(const char* data, size_t size, Builder& out)
 {
     QXmlStreamReader xml(QByteArray::fromRawData(data, int(size)));
-    std::string buf;           // attribute bytes for the scanner, reused
+    std::string buf; // attribute bytes for the scanner, reused
     std::vector<Matrix> stack; // the placement of each open element
-    int skipDepth = 0;         // inside definitions, text and the like
+    int skipDepth = 0; // inside definitions, text and the like
     bool sawRoot = false;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
@@ -576,7 +579,8 @@ SdkError readSvg(const char* data, size_t size, Builder& out)
                 // The root's viewBox and size give millimetres; y is turned up.
                 std::vector<double> vb;
                 const QStringRef viewBox = at.value(QLatin1String("viewBox"));
-                if (!viewBox.isEmpty() && (!readNumbers(viewBox, vb, buf) || vb.size() != 4 || vb[2] <= 0 || vb[3] <= 0))
+                if (!viewBox.isEmpty()
+                    && (!readNumbers(viewBox, vb, buf) || vb.size() != 4 || vb[2] <= 0 || vb[3] <= 0))
                     return kErrParser;
                 double w = -1, h = -1;
                 const QStringRef ws = at.value(QLatin1String("width"));
@@ -598,7 +602,8 @@ SdkError readSvg(const char* data, size_t size, Builder& out)
                     // "xMidYMid meet", the default placement of the view box.
                     const double s = std::min(w / vb[2], h / vb[3]);
                     const double ox = (w - vb[2] * s) / 2.0, oy = (h - vb[3] * s) / 2.0;
-                    root = Matrix::fromTranslate(-vb[0], -vb[1]) * Matrix::fromScale(s, s) * Matrix::fromTranslate(ox, oy);
+                    root = Matrix::fromTranslate(-vb[0], -vb[1]) * Matrix::fromScale(s, s)
+                           * Matrix::fromTranslate(ox, oy);
                 }
                 root = root * Matrix::fromScale(kMmPerPx, -kMmPerPx);
                 stack.push_back(root);
@@ -608,10 +613,10 @@ SdkError readSvg(const char* data, size_t size, Builder& out)
                 ++skipDepth;
                 continue;
             }
-            static const char* const skipped[] = {"defs", "symbol", "clipPath", "mask", "pattern", "marker",
-                                                  "text", "metadata", "style", "script", "foreignObject",
-                                                  "image", "use", "title", "desc", "linearGradient",
-                                                  "radialGradient", "filter"};
+            static const char* const skipped[]
+                = {"defs", "symbol",   "clipPath", "mask",           "pattern",        "marker",
+                   "text", "metadata", "style",    "script",         "foreignObject",  "image",
+                   "use",  "title",    "desc",     "linearGradient", "radialGradient", "filter"};
             bool skip = isHidden(at);
             for (const char* s : skipped)
                 if (name == QLatin1String(s))

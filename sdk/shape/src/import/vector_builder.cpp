@@ -31,7 +31,7 @@ bool belowRange(const char* p, const char* end, bool hex)
 {
     const auto digit = [hex](char c) { return hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : isDigit(c); };
     const long weight = hex ? 4 : 1; // the exponent's steps a digit is worth
-    long lead = 0;  // digits before the point from the first significant one
+    long lead = 0; // digits before the point from the first significant one
     long zeros = 0; // zeros after the point before the first significant digit
     bool point = false, significant = false;
     for (; p < end && (digit(*p) || *p == '.'); ++p) {
@@ -130,7 +130,7 @@ void Builder::addSegment(int degree, const PointF2d* points)
         return;
     if (!m_hasCurrent)
         moveTo(points[degree - 1]);
-    Seg s{degree, {matrix.map(m_current), PointF2d(), PointF2d(), PointF2d()}};
+    Seg s {degree, {matrix.map(m_current), PointF2d(), PointF2d(), PointF2d()}};
     for (int i = 1; i <= degree; ++i)
         s.p[i] = matrix.map(points[i - 1]);
     constexpr double far = ShapeMgr::kVectorMaxCoordinate;
@@ -145,7 +145,7 @@ void Builder::addSegment(int degree, const PointF2d* points)
     }
     // The open path is always the last one, so its segments are the last ones.
     if (!m_open) {
-        m_paths.push_back(Path{m_segs.size(), 0, false});
+        m_paths.push_back(Path {m_segs.size(), 0, false});
         m_open = true;
     }
     m_segs.push(s);

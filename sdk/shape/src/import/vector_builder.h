@@ -96,7 +96,6 @@ private:
         std::vector<std::unique_ptr<Seg[]>> m_blocks;
         size_t m_size = 0;
         size_t m_released = 0; // blocks freed so far, from the first
-
     };
     // A run of m_segs.
     struct Path {
@@ -120,8 +119,8 @@ private:
     SegList m_segs;
     std::vector<Path> m_paths;
     std::vector<size_t> m_elementEnds; // the end of each finished element in m_paths
-    size_t m_elementPaths = 0;         // where the element being built starts in m_paths
-    size_t m_elementSegs = 0;          // ... and in m_segs
+    size_t m_elementPaths = 0; // where the element being built starts in m_paths
+    size_t m_elementSegs = 0; // ... and in m_segs
     size_t m_segments = 0;
     SdkError m_error = kErrSuccess;
     PointF2d m_current;

@@ -28,8 +28,7 @@ uint64_t hashWide(const std::wstring& s)
 }
 
 // Reads a nested record object; a key of another JSON type or a record error is a malformed shape.
-template <class Record>
-SdkError readRecord(const JsonObject& obj, const char* key, Record& out)
+template <class Record> SdkError readRecord(const JsonObject& obj, const char* key, Record& out)
 {
     const JsonValue* v = obj.value(key);
     if (!v)
@@ -43,8 +42,7 @@ SdkError readRecord(const JsonObject& obj, const char* key, Record& out)
     return kErrSuccess;
 }
 
-template <class Record>
-void writeRecord(JsonObject& obj, const char* key, const Record& r)
+template <class Record> void writeRecord(JsonObject& obj, const char* key, const Record& r)
 {
     JsonObject o;
     r.save(o);
@@ -56,12 +54,16 @@ void writeRecord(JsonObject& obj, const char* key, const Record& r)
 // ---------------------------------------------------------------- VeriableEntity
 
 VeriableEntity::VeriableEntity(ShapeType type, const std::string& name, const std::wstring& content)
-    : RealEntity(type, name), m_content(content)
+    : RealEntity(type, name)
+    , m_content(content)
 {
 }
 
 VeriableEntity::VeriableEntity(const VeriableEntity& other)
-    : RealEntity(other), DataSourceReader(other), m_content(other.m_content), m_enableDataSource(other.m_enableDataSource)
+    : RealEntity(other)
+    , DataSourceReader(other)
+    , m_content(other.m_content)
+    , m_enableDataSource(other.m_enableDataSource)
 {
 }
 
@@ -364,7 +366,8 @@ ShapeList TextEntity::splitCharacters() const
 {
     std::vector<PathF2d> paths;
     std::vector<GlyphPlacement> placements;
-    if (layoutText(getShowContent(), m_text, getTextContentParam(), getPathTextParam(), paths, &placements) != kErrSuccess)
+    if (layoutText(getShowContent(), m_text, getTextContentParam(), getPathTextParam(), paths, &placements)
+        != kErrSuccess)
         return ShapeList();
     // The fixed size scales the laid-out block about its lower-left corner (see buildLocalPath).
     Matrix2dConcept<double> fixed;
@@ -381,8 +384,8 @@ ShapeList TextEntity::splitCharacters() const
             fy = fx;
         if (fx > 0.0 && fy > 0.0)
             fixed = Matrix2dConcept<double>::fromTranslate(-b.left(), -b.bottom())
-                * Matrix2dConcept<double>::fromScale(fx, fy)
-                * Matrix2dConcept<double>::fromTranslate(b.left(), b.bottom());
+                    * Matrix2dConcept<double>::fromScale(fx, fy)
+                    * Matrix2dConcept<double>::fromTranslate(b.left(), b.bottom());
     }
 
     TextContentParam content = getTextContentParam();

@@ -40,7 +40,8 @@ const FileAlias kFileAliases[] = {
 bool isBoldStyle(const std::string& style)
 {
     const QString s = QString::fromStdString(style).toLower();
-    return s.contains(QLatin1String("bold")) || s.contains(QLatin1String("black")) || s.contains(QLatin1String("heavy"));
+    return s.contains(QLatin1String("bold")) || s.contains(QLatin1String("black"))
+           || s.contains(QLatin1String("heavy"));
 }
 
 bool isItalicStyle(const std::string& style)
@@ -94,7 +95,10 @@ bool FontEntity::hasGlyph(char32_t c) const
     return m_face && m_face->hasGlyph(c);
 }
 
-FontMgr::FontMgr() : m_fontFolder(defaultFontFolder().toStdString()) {}
+FontMgr::FontMgr()
+    : m_fontFolder(defaultFontFolder().toStdString())
+{
+}
 
 std::shared_ptr<FontMgr> FontMgr::instance()
 {
@@ -142,7 +146,8 @@ void FontMgr::scanLocked()
     for (const QString& folder : folders) {
         if (!QFileInfo(folder).isDir())
             continue;
-        QDirIterator it(folder, QDir::Files | QDir::Readable, QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        QDirIterator it(folder, QDir::Files | QDir::Readable,
+                        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
         while (it.hasNext()) {
             const QString path = it.next();
             const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -157,8 +162,8 @@ void FontMgr::scanLocked()
                 font->m_family = QFileInfo(path).completeBaseName().toStdString();
                 font->m_style = "Regular";
                 font->m_face = makeHersheyFace(font->m_filePath);
-            } else if (suffix == QLatin1String("ttf") || suffix == QLatin1String("otf") || suffix == QLatin1String("ttc")
-                       || suffix == QLatin1String("otc")) {
+            } else if (suffix == QLatin1String("ttf") || suffix == QLatin1String("otf")
+                       || suffix == QLatin1String("ttc") || suffix == QLatin1String("otc")) {
                 if (!readFontNames(font->m_filePath, font->m_family, font->m_style))
                     continue;
                 font->m_type = kFontTrueType;
@@ -170,7 +175,8 @@ void FontMgr::scanLocked()
             auto& list = font->m_type == kFontTrueType ? trueType : singleLine;
             // The first file of a name wins (the user's and program's folders come after the system's,
             // so an installed copy is not shadowed by a stray duplicate).
-            const bool duplicate = std::any_of(list.begin(), list.end(), [&](const FontPtr& f) { return f->m_name == font->m_name; });
+            const bool duplicate
+                = std::any_of(list.begin(), list.end(), [&](const FontPtr& f) { return f->m_name == font->m_name; });
             if (!duplicate)
                 list.push_back(std::move(font));
         }
@@ -209,7 +215,8 @@ FontPtr FontMgr::findFont(const std::string& name, int type)
     const auto& list = type == kFontTrueType ? m_trueType : m_singleLine;
     if (type != kFontTrueType && type != kFontSingleLine)
         return nullptr;
-    auto it = std::lower_bound(list.begin(), list.end(), name, [](const FontPtr& f, const std::string& n) { return f->m_name < n; });
+    auto it = std::lower_bound(list.begin(), list.end(), name,
+                               [](const FontPtr& f, const std::string& n) { return f->m_name < n; });
     return it != list.end() && (*it)->m_name == name ? *it : nullptr;
 }
 
@@ -224,7 +231,8 @@ FontPtr FontMgr::defaultLocked()
         FontPtr best;
         for (const FontPtr& f : m_trueType) {
             const QString fam = QString::fromStdString(f->m_family);
-            const bool match = prefix ? fam.startsWith(family, Qt::CaseInsensitive) : fam.compare(family, Qt::CaseInsensitive) == 0;
+            const bool match
+                = prefix ? fam.startsWith(family, Qt::CaseInsensitive) : fam.compare(family, Qt::CaseInsensitive) == 0;
             if (match && (!best || regularRank(f->m_style) < regularRank(best->m_style)))
                 best = f;
         }
@@ -263,12 +271,13 @@ FontPtr FontMgr::loadFontByFileName(const std::string& file, int /*flag*/, SdkEr
     if (!wanted.isEmpty()) {
         for (const auto* list : {&m_trueType, &m_singleLine})
             for (const FontPtr& f : *list)
-                if (QFileInfo(QString::fromStdString(f->m_filePath)).fileName().compare(wanted, Qt::CaseInsensitive) == 0)
+                if (QFileInfo(QString::fromStdString(f->m_filePath)).fileName().compare(wanted, Qt::CaseInsensitive)
+                    == 0)
                     return f;
         for (const FileAlias& alias : kFileAliases) {
             if (wanted.compare(QLatin1String(alias.file), Qt::CaseInsensitive) != 0)
                 continue;
-            QStringList families{QString::fromLatin1(alias.family)};
+            QStringList families {QString::fromLatin1(alias.family)};
             const QString viaFontconfig = substituteFamily(QString::fromLatin1(alias.windowsFamily), QFont::AnyStyle);
             if (!viaFontconfig.isEmpty())
                 families << viaFontconfig;

@@ -24,7 +24,10 @@ constexpr double kEmUnits = 1000.0;
 
 class TrueTypeFace final : public FontFace {
 public:
-    explicit TrueTypeFace(std::string file) : m_file(std::move(file)) {}
+    explicit TrueTypeFace(std::string file)
+        : m_file(std::move(file))
+    {
+    }
 
     bool isStroke() const override { return false; }
 

@@ -21,7 +21,10 @@ constexpr double kBaseline = 9.0;
 
 class HersheyFace final : public FontFace {
 public:
-    explicit HersheyFace(std::string file) : m_file(std::move(file)) {}
+    explicit HersheyFace(std::string file)
+        : m_file(std::move(file))
+    {
+    }
 
     bool isStroke() const override { return true; }
 

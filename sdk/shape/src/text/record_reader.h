@@ -21,7 +21,10 @@ namespace sdk::detail {
 
 class RecordReader {
 public:
-    explicit RecordReader(const utils::JsonObject& obj) : m_obj(obj) {}
+    explicit RecordReader(const utils::JsonObject& obj)
+        : m_obj(obj)
+    {
+    }
 
     SdkError error() const { return m_err; }
     void fail(SdkError e)
@@ -32,8 +35,7 @@ public:
     const utils::JsonValue* value(const char* key) const { return m_err ? nullptr : m_obj.value(key); }
 
     // bool, numbers, std::string, std::wstring (UTF-8) and points ([x, y]).
-    template <class T>
-    void read(const char* key, T& out)
+    template <class T> void read(const char* key, T& out)
     {
         if (const utils::JsonValue* v = value(key))
             if (const SdkError e = readJsonValue(*v, out))
@@ -49,11 +51,7 @@ public:
         out = static_cast<int>(i);
     }
 
-    template <class T>
-    void readIntegral(const char* key, T& out)
-    {
-        read(key, out);
-    }
+    template <class T> void readIntegral(const char* key, T& out) { read(key, out); }
 
     // The keys of the object that are not listed, in their order.
     utils::JsonObject unknown(std::initializer_list<const char*> known) const

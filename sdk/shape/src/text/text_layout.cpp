@@ -16,7 +16,7 @@ constexpr double kClipperScale = 10000.0; // units per millimetre
 struct Placed {
     const Glyph* glyph = nullptr;
     char32_t ch = 0;
-    double x = 0.0;       // pen position of the glyph on its line (mm)
+    double x = 0.0; // pen position of the glyph on its line (mm)
     double advance = 0.0; // advance cell width (mm)
 };
 
@@ -33,7 +33,8 @@ std::vector<std::vector<PointF2d>> embolden(const std::vector<std::vector<PointF
         ClipperLib::Path p;
         p.reserve(c.size());
         for (const PointF2d& q : c)
-            p.emplace_back(ClipperLib::cInt(std::llround(q.x() * kClipperScale)), ClipperLib::cInt(std::llround(q.y() * kClipperScale)));
+            p.emplace_back(ClipperLib::cInt(std::llround(q.x() * kClipperScale)),
+                           ClipperLib::cInt(std::llround(q.y() * kClipperScale)));
         in.push_back(std::move(p));
     }
     // Normalise orientation first, so holes shrink while outer contours grow.
@@ -243,7 +244,8 @@ SdkError layoutText(const std::wstring& text, const TextParam& param, const Text
             const double radius = std::max(0.001, r0 - double(li) * linePitch);
             const double total = line.width;
             if (arcSpan) {
-                const double span = path.getEnableFixedAngle() ? path.getFixedAngle() : total / radius * 180.0 / kGeomPi;
+                const double span
+                    = path.getEnableFixedAngle() ? path.getFixedAngle() : total / radius * 180.0 / kGeomPi;
                 *arcSpan = std::max(*arcSpan, span);
             }
             for (const Placed& p : line.glyphs) {
@@ -272,9 +274,9 @@ SdkError layoutText(const std::wstring& text, const TextParam& param, const Text
         const double cell = size + space;
         const double columnPitch = size * std::max(1.0, wf) + content.getLineSpace();
         const bool top = align == kCharAlignLeft || align == kCharAlignTop || align == kCharAlignTopLeft
-            || align == kCharAlignTopRight;
+                         || align == kCharAlignTopRight;
         const bool bottom = align == kCharAlignBottom || align == kCharAlignBottomLeft || align == kCharAlignBottomRight
-            || align == kCharAlignRight;
+                            || align == kCharAlignRight;
         for (size_t li = 0; li < laid.size(); ++li) {
             const Line& line = laid[li];
             const double columnX = (content.getLeftToRight() ? 1.0 : -1.0) * double(li) * columnPitch;

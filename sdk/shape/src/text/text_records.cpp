@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+using sdk::detail::RecordReader;
 using utils::JsonObject;
 using utils::JsonValue;
-using sdk::detail::RecordReader;
 
 namespace {
 
@@ -134,9 +134,9 @@ void TextParam::save(JsonObject& obj) const
 bool TextParam::operator==(const TextParam& o) const
 {
     return sameFont(m_font, o.m_font) && m_fontSize == o.m_fontSize && m_charSpace == o.m_charSpace
-        && m_charSpaceType == o.m_charSpaceType && m_charWidthFactor == o.m_charWidthFactor
-        && m_italicAngle == o.m_italicAngle && m_bold == o.m_bold && m_italic == o.m_italic && m_dotted == o.m_dotted
-        && m_monoSpaced == o.m_monoSpaced && extra == o.extra;
+           && m_charSpaceType == o.m_charSpaceType && m_charWidthFactor == o.m_charWidthFactor
+           && m_italicAngle == o.m_italicAngle && m_bold == o.m_bold && m_italic == o.m_italic && m_dotted == o.m_dotted
+           && m_monoSpaced == o.m_monoSpaced && extra == o.extra;
 }
 
 // ---------------------------------------------------------------- TextContentParam
@@ -192,8 +192,8 @@ void TextContentParam::save(JsonObject& obj) const
 bool TextContentParam::operator==(const TextContentParam& o) const
 {
     return m_charAlignType == o.m_charAlignType && m_lineSpace == o.m_lineSpace && m_verticalText == o.m_verticalText
-        && m_leftToRight == o.m_leftToRight && m_topToBottom == o.m_topToBottom && m_fixedSize == o.m_fixedSize
-        && extra == o.extra;
+           && m_leftToRight == o.m_leftToRight && m_topToBottom == o.m_topToBottom && m_fixedSize == o.m_fixedSize
+           && extra == o.extra;
 }
 
 // ---------------------------------------------------------------- PathTextParam
@@ -246,7 +246,8 @@ SdkError PathTextParam::changeOffsetY(double dy)
     return kErrSuccess;
 }
 
-SdkError PathTextParam::setCirclePath(double radius, bool clockwise, bool enableFixedAngle, double baseAngle, double fixedAngle)
+SdkError PathTextParam::setCirclePath(double radius, bool clockwise, bool enableFixedAngle, double baseAngle,
+                                      double fixedAngle)
 {
     PathTextParam t = *this;
     if (t.changeRadius(radius) || t.changeBaseAngle(baseAngle) || t.changeFixedAngle(fixedAngle))
@@ -276,8 +277,8 @@ SdkError PathTextParam::load(const JsonObject& obj)
     t.m_side = uint8_t(side);
     if (!(t.m_radius > 0.0) || t.m_fixedAngle < 0.0 || t.m_fixedAngle > 360.0)
         return kErrOutOfRange;
-    t.extra = r.unknown({"Enabled", "Radius", "BaseAngle", "FixedAngle", "EnableFixedAngle", "Clockwise", "Side", "OffsetX",
-                         "OffsetY"});
+    t.extra = r.unknown({"Enabled", "Radius", "BaseAngle", "FixedAngle", "EnableFixedAngle", "Clockwise", "Side",
+                         "OffsetX", "OffsetY"});
     *this = std::move(t);
     return kErrSuccess;
 }
@@ -301,6 +302,7 @@ void PathTextParam::save(JsonObject& obj) const
 bool PathTextParam::operator==(const PathTextParam& o) const
 {
     return m_enabled == o.m_enabled && m_radius == o.m_radius && m_baseAngle == o.m_baseAngle
-        && m_fixedAngle == o.m_fixedAngle && m_enableFixedAngle == o.m_enableFixedAngle && m_clockwise == o.m_clockwise
-        && m_side == o.m_side && m_offsetX == o.m_offsetX && m_offsetY == o.m_offsetY && extra == o.extra;
+           && m_fixedAngle == o.m_fixedAngle && m_enableFixedAngle == o.m_enableFixedAngle
+           && m_clockwise == o.m_clockwise && m_side == o.m_side && m_offsetX == o.m_offsetX && m_offsetY == o.m_offsetY
+           && extra == o.extra;
 }

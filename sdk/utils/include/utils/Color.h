@@ -11,7 +11,10 @@ class Color {
 public:
     constexpr Color() = default;
     constexpr Color(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
-        : m_r(r), m_g(g), m_b(b), m_a(a)
+        : m_r(r)
+        , m_g(g)
+        , m_b(b)
+        , m_a(a)
     {
     }
 

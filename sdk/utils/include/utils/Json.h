@@ -47,14 +47,14 @@ public:
     Type type() const { return m_type; }
     bool isNull() const { return m_type == Null; }
 
-    bool toBool() const;           // false unless Bool
-    int64_t toInt() const;         // 0 unless Int
-    double toDouble() const;       // Int or Double, else 0
+    bool toBool() const; // false unless Bool
+    int64_t toInt() const; // 0 unless Int
+    double toDouble() const; // Int or Double, else 0
     const std::string& toString() const; // empty unless String
-    const JsonArray& toArray() const;    // empty unless Array
-    const JsonObject& toObject() const;  // empty unless Object
-    JsonArray* arrayPtr();               // null unless Array
-    JsonObject* objectPtr();             // null unless Object
+    const JsonArray& toArray() const; // empty unless Array
+    const JsonObject& toObject() const; // empty unless Object
+    JsonArray* arrayPtr(); // null unless Array
+    JsonObject* objectPtr(); // null unless Object
 
     bool operator==(const JsonValue& other) const;
     bool operator!=(const JsonValue& other) const { return !(*this == other); }
@@ -102,9 +102,9 @@ public:
 
     SdkError get(const char* key, bool& out) const;
     SdkError get(const char* key, int& out) const;
-    SdkError get(const char* key, unsigned char& out) const;  // kErrOutOfRange outside 0..255
+    SdkError get(const char* key, unsigned char& out) const; // kErrOutOfRange outside 0..255
     SdkError get(const char* key, int64_t& out) const;
-    SdkError get(const char* key, uint32_t& out) const;       // kErrOutOfRange when negative or too big
+    SdkError get(const char* key, uint32_t& out) const; // kErrOutOfRange when negative or too big
     SdkError get(const char* key, float& out) const;
     SdkError get(const char* key, double& out) const;
     SdkError get(const char* key, std::string& out) const;
@@ -127,7 +127,7 @@ public:
     SdkError setValue(const char* key, JsonValue value); // replaces in place or appends
 
     const JsonValue* value(const char* key) const; // null when missing
-    bool isNull(const char* key) const;            // missing or null
+    bool isNull(const char* key) const; // missing or null
     bool contains(const char* key) const;
     bool remove(const char* key);
     std::vector<std::string> keys() const;

@@ -43,14 +43,14 @@ JsonObject unknownKeys(const JsonObject& obj, const std::vector<std::string>& kn
 
 namespace detail {
 
-template <class T, class = void>
-struct HasFields : std::false_type {};
+template <class T, class = void> struct HasFields : std::false_type {
+};
 template <class T>
 struct HasFields<T, std::void_t<decltype(fields(std::declval<T&>(), std::declval<JsonFieldReader&>()))>>
-    : std::true_type {};
+    : std::true_type {
+};
 
-template <class T>
-constexpr bool isInteger = std::is_integral<T>::value && !std::is_same<T, bool>::value;
+template <class T> constexpr bool isInteger = std::is_integral<T>::value && !std::is_same<T, bool>::value;
 
 } // namespace detail
 
@@ -61,8 +61,7 @@ inline JsonValue toJsonValue(bool v)
     return JsonValue(v);
 }
 
-template <class T>
-std::enable_if_t<detail::isInteger<T>, JsonValue> toJsonValue(T v)
+template <class T> std::enable_if_t<detail::isInteger<T>, JsonValue> toJsonValue(T v)
 {
     if (std::is_unsigned<T>::value && uint64_t(v) > uint64_t(std::numeric_limits<int64_t>::max()))
         return JsonValue(std::numeric_limits<int64_t>::max()); // not reachable from a file either
@@ -89,11 +88,9 @@ inline JsonValue toJsonValue(const std::wstring& v)
     return JsonValue(wideToUtf8(v));
 }
 
-template <class T>
-std::enable_if_t<detail::HasFields<T>::value, JsonValue> toJsonValue(const T& record);
+template <class T> std::enable_if_t<detail::HasFields<T>::value, JsonValue> toJsonValue(const T& record);
 
-template <class T>
-JsonValue toJsonValue(const std::vector<T>& v)
+template <class T> JsonValue toJsonValue(const std::vector<T>& v)
 {
     JsonArray a;
     a.reserve(v.size());
@@ -102,8 +99,7 @@ JsonValue toJsonValue(const std::vector<T>& v)
     return JsonValue(std::move(a));
 }
 
-template <class T, size_t N>
-JsonValue toJsonValue(const T (&v)[N])
+template <class T, size_t N> JsonValue toJsonValue(const T (&v)[N])
 {
     JsonArray a;
     a.reserve(N);
@@ -112,11 +108,10 @@ JsonValue toJsonValue(const T (&v)[N])
     return JsonValue(std::move(a));
 }
 
-template <class T, size_t N>
-JsonValue toJsonValue(const std::array<T, N>& v)
+template <class T, size_t N> JsonValue toJsonValue(const std::array<T, N>& v)
 {
     size_t n = N;
-    while (n > 0 && v[n - 1] == T{})
+    while (n > 0 && v[n - 1] == T {})
         --n;
     JsonArray a;
     a.reserve(n);
@@ -135,8 +130,7 @@ inline SdkError readJsonValue(const JsonValue& v, bool& out)
     return kErrSuccess;
 }
 
-template <class T>
-std::enable_if_t<detail::isInteger<T>, SdkError> readJsonValue(const JsonValue& v, T& out)
+template <class T> std::enable_if_t<detail::isInteger<T>, SdkError> readJsonValue(const JsonValue& v, T& out)
 {
     if (v.type() != JsonValue::Int)
         return kErrTypeMismatch;
@@ -180,11 +174,9 @@ inline SdkError readJsonValue(const JsonValue& v, std::wstring& out)
     return kErrSuccess;
 }
 
-template <class T>
-std::enable_if_t<detail::HasFields<T>::value, SdkError> readJsonValue(const JsonValue& v, T& out);
+template <class T> std::enable_if_t<detail::HasFields<T>::value, SdkError> readJsonValue(const JsonValue& v, T& out);
 
-template <class T>
-SdkError readJsonValue(const JsonValue& v, std::vector<T>& out)
+template <class T> SdkError readJsonValue(const JsonValue& v, std::vector<T>& out)
 {
     if (v.type() != JsonValue::Array)
         return kErrTypeMismatch;
@@ -197,8 +189,7 @@ SdkError readJsonValue(const JsonValue& v, std::vector<T>& out)
     return kErrSuccess;
 }
 
-template <class T, size_t N>
-SdkError readJsonValue(const JsonValue& v, T (&out)[N])
+template <class T, size_t N> SdkError readJsonValue(const JsonValue& v, T (&out)[N])
 {
     if (v.type() != JsonValue::Array)
         return kErrTypeMismatch;
@@ -214,15 +205,14 @@ SdkError readJsonValue(const JsonValue& v, T (&out)[N])
     return kErrSuccess;
 }
 
-template <class T, size_t N>
-SdkError readJsonValue(const JsonValue& v, std::array<T, N>& out)
+template <class T, size_t N> SdkError readJsonValue(const JsonValue& v, std::array<T, N>& out)
 {
     if (v.type() != JsonValue::Array)
         return kErrTypeMismatch;
     const JsonArray& a = v.toArray();
     if (a.size() > N)
         return kErrOutOfRange;
-    std::array<T, N> items{};
+    std::array<T, N> items {};
     for (size_t i = 0; i < a.size(); ++i)
         if (const SdkError e = readJsonValue(a.at(i), items[i]))
             return e;
@@ -235,7 +225,10 @@ SdkError readJsonValue(const JsonValue& v, std::array<T, N>& out)
 // Reads the listed keys of one object into a record.
 class JsonFieldReader {
 public:
-    explicit JsonFieldReader(const JsonObject& obj) : m_obj(obj) {}
+    explicit JsonFieldReader(const JsonObject& obj)
+        : m_obj(obj)
+    {
+    }
 
     SdkError error() const { return m_err; }
     bool ok() const { return m_err == kErrSuccess; }
@@ -243,15 +236,13 @@ public:
     // The keys of the object that no field named, in their order.
     JsonObject unknownKeys() const { return utils::unknownKeys(m_obj, m_keys); }
 
-    template <class T>
-    void operator()(const char* key, T& field)
+    template <class T> void operator()(const char* key, T& field)
     {
         if (const JsonValue* v = take(key))
             m_err = readJsonValue(*v, field);
     }
 
-    template <class T, class Conv>
-    void operator()(const char* key, T& field, const Conv& conv)
+    template <class T, class Conv> void operator()(const char* key, T& field, const Conv& conv)
     {
         if (const JsonValue* v = take(key))
             m_err = conv.read(*v, field);
@@ -273,10 +264,12 @@ private:
 // Writes the listed keys, in list order, into one object.
 class JsonFieldWriter {
 public:
-    explicit JsonFieldWriter(JsonObject& obj) : m_obj(obj) {}
+    explicit JsonFieldWriter(JsonObject& obj)
+        : m_obj(obj)
+    {
+    }
 
-    template <class T>
-    void operator()(const char* key, const T& field)
+    template <class T> void operator()(const char* key, const T& field)
     {
         if constexpr (std::is_floating_point<T>::value) {
             m_obj.set(key, field); // JSON has no text for NaN or infinity: such a key is left out
@@ -285,8 +278,7 @@ public:
         }
     }
 
-    template <class T, class Conv>
-    void operator()(const char* key, const T& field, const Conv& conv)
+    template <class T, class Conv> void operator()(const char* key, const T& field, const Conv& conv)
     {
         m_obj.setValue(key, conv.write(field));
     }
@@ -298,26 +290,20 @@ private:
 // Names the listed keys.
 class JsonFieldKeys {
 public:
-    explicit JsonFieldKeys(std::vector<std::string>& keys) : m_keys(keys) {}
+    explicit JsonFieldKeys(std::vector<std::string>& keys)
+        : m_keys(keys)
+    {
+    }
 
-    template <class T>
-    void operator()(const char* key, const T&)
-    {
-        m_keys.emplace_back(key);
-    }
-    template <class T, class Conv>
-    void operator()(const char* key, const T&, const Conv&)
-    {
-        m_keys.emplace_back(key);
-    }
+    template <class T> void operator()(const char* key, const T&) { m_keys.emplace_back(key); }
+    template <class T, class Conv> void operator()(const char* key, const T&, const Conv&) { m_keys.emplace_back(key); }
 
 private:
     std::vector<std::string>& m_keys;
 };
 
 // Writes every listed field of `record`, then the keys of `extra` that are not written yet.
-template <class R>
-void writeJsonFields(const R& record, JsonObject& obj, const JsonObject& extra = JsonObject())
+template <class R> void writeJsonFields(const R& record, JsonObject& obj, const JsonObject& extra = JsonObject())
 {
     JsonFieldWriter w(obj);
     fields(const_cast<R&>(record), w); // the writer only reads the fields
@@ -328,8 +314,7 @@ void writeJsonFields(const R& record, JsonObject& obj, const JsonObject& extra =
 
 // Reads every listed field into `record`; on failure `record` is unchanged. With `extra` the keys
 // that no field names are stored there.
-template <class R>
-SdkError readJsonFields(R& record, const JsonObject& obj, JsonObject* extra = nullptr)
+template <class R> SdkError readJsonFields(R& record, const JsonObject& obj, JsonObject* extra = nullptr)
 {
     R copy = record;
     JsonFieldReader r(obj);
@@ -346,16 +331,14 @@ SdkError readJsonFields(R& record, const JsonObject& obj, JsonObject* extra = nu
     return kErrSuccess;
 }
 
-template <class T>
-std::enable_if_t<detail::HasFields<T>::value, JsonValue> toJsonValue(const T& record)
+template <class T> std::enable_if_t<detail::HasFields<T>::value, JsonValue> toJsonValue(const T& record)
 {
     JsonObject o;
     writeJsonFields(record, o);
     return JsonValue(std::move(o));
 }
 
-template <class T>
-std::enable_if_t<detail::HasFields<T>::value, SdkError> readJsonValue(const JsonValue& v, T& out)
+template <class T> std::enable_if_t<detail::HasFields<T>::value, SdkError> readJsonValue(const JsonValue& v, T& out)
 {
     if (v.type() != JsonValue::Object)
         return kErrTypeMismatch;

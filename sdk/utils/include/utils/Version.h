@@ -7,7 +7,9 @@ namespace utils {
 class Version {
 public:
     constexpr Version(int major, int minor, int patch)
-        : m_major(major), m_minor(minor), m_patch(patch)
+        : m_major(major)
+        , m_minor(minor)
+        , m_patch(patch)
     {
     }
 

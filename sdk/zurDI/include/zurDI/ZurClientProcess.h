@@ -41,7 +41,8 @@ public:
     SdkError resumeMark(std::shared_ptr<ZurDev> dev = std::shared_ptr<ZurDev>());
 
     // Material test: the cells grouped by their power value, one run per group.
-    SdkError doSimulateMaterialTestMark(MarkStateData& state, std::shared_ptr<ZurDev> dev, ZurMarkCtrlData& ctrl, ZurDocPtr doc);
+    SdkError doSimulateMaterialTestMark(MarkStateData& state, std::shared_ptr<ZurDev> dev, ZurMarkCtrlData& ctrl,
+                                        ZurDocPtr doc);
     // Blocking: the runs one after another; returns when they are over or stopped.
     SdkError doMaterialTestMark(std::shared_ptr<ZurDev> dev, ZurMarkCtrlData& ctrl, ZurDocPtr doc);
 
@@ -52,7 +53,8 @@ public:
     SdkError doPathMark(std::shared_ptr<ZurDev> dev, const ZurParam& param, const MarkData& figure);
     SdkError doCalMark(std::shared_ptr<ZurDev> dev, int lightSource, const ZurParam& param, const MarkData& figure);
     // Laser on at a point for `ms`; returns at once, reports 5 then 0.
-    SdkError doLaserOn(std::shared_ptr<ZurDev> dev, ZurLaserSet set, ZurPenParam pen, PointF2d point, unsigned ms, int source);
+    SdkError doLaserOn(std::shared_ptr<ZurDev> dev, ZurLaserSet set, ZurPenParam pen, PointF2d point, unsigned ms,
+                       int source);
     // Moves an axis (within its limits when they are enabled). wait: returns after the move,
     // without state reports; otherwise returns at once and reports 5 then 0.
     SdkError doMoveAxisPulse(std::shared_ptr<ZurDev> dev, ExtAxisPar axis, int pulses, bool wait);
@@ -60,10 +62,10 @@ public:
 
     // Signal lamp: 1 idle / door closed, 2 marking, 3 door open.
     unsigned ctrlAS(std::shared_ptr<ZurDev> dev, int mode);
-    bool isDoorState();       // the door is open
-    bool isFlameState();      // the flame or tilt input is active
-    bool isFcousState();      // focusing is needed
-    bool isFcousFailState();  // true: no focus failure
+    bool isDoorState(); // the door is open
+    bool isFlameState(); // the flame or tilt input is active
+    bool isFcousState(); // focusing is needed
+    bool isFcousFailState(); // true: no focus failure
 
     SdkError setOutPortBuzzer(std::shared_ptr<ZurDev> dev, int port, bool on);
     SdkError setGpoPulse(std::shared_ptr<ZurDev> dev, GpoPar gpo);

@@ -13,18 +13,18 @@ public:
     // default config/ into an empty configuration folder.
     static void init();
 
-    static const utils::path& getProgramPath();      // the program's folder
-    static const utils::path& getDefaultDataPath();  // installed data: <program>/data
-    static const utils::path& getDataPath();         // writable per-user data
+    static const utils::path& getProgramPath(); // the program's folder
+    static const utils::path& getDefaultDataPath(); // installed data: <program>/data
+    static const utils::path& getDataPath(); // writable per-user data
     static const utils::path& getDataPath2() { return getDataPath(); }
-    static const utils::path& configPath();          // data/config unless overridden
-    static const utils::path& userPath();            // data/user
-    static const utils::path& systemPath();          // data/system
-    static const utils::path& logPath();             // data/logs
-    static const utils::path& fontPath();            // data/fonts
-    static const utils::path& pluginPath();          // <program>/plugins
-    static const utils::path& docPath();             // Documents/Quorix (data/documents when overridden)
-    static const utils::path& tempPath();            // data/temp
+    static const utils::path& configPath(); // data/config unless overridden
+    static const utils::path& userPath(); // data/user
+    static const utils::path& systemPath(); // data/system
+    static const utils::path& logPath(); // data/logs
+    static const utils::path& fontPath(); // data/fonts
+    static const utils::path& pluginPath(); // <program>/plugins
+    static const utils::path& docPath(); // Documents/Quorix (data/documents when overridden)
+    static const utils::path& tempPath(); // data/temp
 
     static utils::path filePath(const utils::path& folder, const std::string& name);
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "zurDI/DevPar.h"
 #include "utils/SdkError.h"
+#include "zurDI/DevPar.h"
 
 #include <map>
 #include <memory>

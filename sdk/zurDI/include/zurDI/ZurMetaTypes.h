@@ -12,7 +12,6 @@
 
 #include <QMetaType>
 
-
 // Registers "DevPar", "MarkState", "int32_t", "uint32_t", "MarkDataType", "CommType",
 // "KeyboardDataParam", "DatabaseCBDataParam", "ZurDocPtr", "ShapeList", "uint64_t", "fpga_comm_temp", "PointF2d"
 // (idempotent; createClient calls it).

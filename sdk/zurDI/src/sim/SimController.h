@@ -33,9 +33,9 @@ namespace sdk::detail {
 class RunVariableData;
 
 enum class RunKind {
-    Job,     // a document run: 0 -> 2 -> 5 -> 0, counters per part
+    Job, // a document run: 0 -> 2 -> 5 -> 0, counters per part
     Preview, // red light until stopped: 0 -> 2 -> 6 -> 0
-    Figure,  // a figure or a laser shot: 0 -> 5 -> 0, no counters
+    Figure, // a figure or a laser shot: 0 -> 5 -> 0, no counters
 };
 
 struct RunRequest {
@@ -108,7 +108,7 @@ public:
     int stopTrigIndex() const;
     void resetCount(int value);
     MarkCountData countData() const;
-    uint32_t portIn() const;  // polled and reported inputs
+    uint32_t portIn() const; // polled and reported inputs
     uint32_t portOut() const; // polled and reported outputs
     int markState() const;
     uint32_t inputs() const;
@@ -186,8 +186,7 @@ private:
     void saveStateThrottled();
 
     // A copy of one field taken under the lock: what the getters hand other threads.
-    template <class T>
-    T locked(const T& field) const
+    template <class T> T locked(const T& field) const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return field;
@@ -197,7 +196,7 @@ private:
     const int m_index;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_cv;     // wakes the controller thread
+    std::condition_variable m_cv; // wakes the controller thread
     std::condition_variable m_doneCv; // runs ending, stops acknowledged
     std::thread m_thread;
     std::thread::id m_threadId;
@@ -211,14 +210,14 @@ private:
 
     // Activity of the thread.
     Activity m_activity = Activity::None;
-    bool m_runActive = false;    // from acceptance to the end of a run
+    bool m_runActive = false; // from acceptance to the end of a run
     bool m_motionActive = false; // from acceptance to the end of a move or focus search
     bool m_abort = false;
     bool m_abortAck = false;
     bool m_pauseReq = false;
     bool m_paused = false;
     Clock::time_point m_activityStart;
-    Clock::duration m_pausedTotal{};
+    Clock::duration m_pausedTotal {};
     Clock::time_point m_pauseStart;
     uint64_t m_simClock = 0;
     uint64_t m_nextRunId = 1;

@@ -36,7 +36,10 @@ struct SimConfig {
 
 // One registered callback object. Calls are counted so that retiring waits for calls in flight.
 struct ClientEntry {
-    explicit ClientEntry(ZurMsg* m) : msg(m) {}
+    explicit ClientEntry(ZurMsg* m)
+        : msg(m)
+    {
+    }
     ZurMsg* msg;
     std::mutex mutex;
     std::condition_variable idle;
@@ -79,7 +82,7 @@ private:
     bool m_configLoaded = false;
     std::vector<std::shared_ptr<SimController>> m_controllers;
     std::vector<std::shared_ptr<ClientEntry>> m_clients;
-    std::atomic<double> m_timeScale{1.0};
+    std::atomic<double> m_timeScale {1.0};
 };
 
 } // namespace sdk::detail

@@ -27,7 +27,7 @@ namespace sdk::detail {
 namespace {
 
 constexpr uint32_t kFlashFirst = 0x100000;
-constexpr uint64_t kOpenUs = 300000;         // opening a controller
+constexpr uint64_t kOpenUs = 300000; // opening a controller
 constexpr uint64_t kFocusSearchUs = 2000000; // the Z search of a focusing run
 constexpr uint64_t kUpgradeUsPerMiB = 5000000;
 constexpr int kStopAckMs = 2000;
@@ -93,7 +93,10 @@ public:
 private:
     class SimExecutor : public Executor7 {
     public:
-        explicit SimExecutor(std::weak_ptr<SimController> ctrl) : m_ctrl(std::move(ctrl)) {}
+        explicit SimExecutor(std::weak_ptr<SimController> ctrl)
+            : m_ctrl(std::move(ctrl))
+        {
+        }
 
         bool getParamBlobLength(uint32_t& length) override
         {
@@ -348,7 +351,8 @@ void SimController::postAfter(int ms, std::function<void()> task)
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_open || m_quit)
             return;
-        const auto wait = std::chrono::microseconds(static_cast<int64_t>(std::llround(std::max(ms, 0) * 1000.0 * scale)));
+        const auto wait
+            = std::chrono::microseconds(static_cast<int64_t>(std::llround(std::max(ms, 0) * 1000.0 * scale)));
         m_timers.push_back({Clock::now() + wait, std::move(task)});
     }
     m_cv.notify_all();
@@ -457,7 +461,8 @@ bool SimController::waitSim(uint64_t us)
             continue;
         }
         const double scale = SimHub::instance().timeScale();
-        const auto realUs = std::chrono::microseconds(static_cast<int64_t>(std::llround(static_cast<double>(m_simClock) * scale)));
+        const auto realUs
+            = std::chrono::microseconds(static_cast<int64_t>(std::llround(static_cast<double>(m_simClock) * scale)));
         const Clock::time_point target = m_activityStart + m_pausedTotal + realUs;
         if (Clock::now() >= target)
             return true;
@@ -514,7 +519,8 @@ void SimController::executeRun(RunRequest& r, uint64_t id)
             m_runLog.erase(m_runLog.begin());
         m_runLog.push_back(r.job);
         m_executed = 0;
-        m_runningState = r.kind == RunKind::Preview ? static_cast<int>(MarkStatePreview) : static_cast<int>(MarkStateMarking);
+        m_runningState
+            = r.kind == RunKind::Preview ? static_cast<int>(MarkStatePreview) : static_cast<int>(MarkStateMarking);
         m_runData = data;
     }
     const DevPar d = devPar();
@@ -782,8 +788,8 @@ void SimController::executeAxisMove(const ExtAxisPar& axis, int pulses, bool rep
     }
     const double pulsesPerSecond = mmPerPulse > 0.0 ? std::max(static_cast<double>(axis.runS), 1e-6) / mmPerPulse : 0.0;
     const uint64_t us = pulsesPerSecond > 0.0
-        ? static_cast<uint64_t>(std::llround(std::abs(target - from) / pulsesPerSecond * 1e6))
-        : 0;
+                            ? static_cast<uint64_t>(std::llround(std::abs(target - from) / pulsesPerSecond * 1e6))
+                            : 0;
     if (report)
         this->report(MarkStateMarking);
     const bool completed = waitSim(us);
@@ -1398,7 +1404,7 @@ uint16_t le16(const uchar* p)
 uint32_t le32(const uchar* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
-        | (static_cast<uint32_t>(p[3]) << 24);
+           | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 } // namespace

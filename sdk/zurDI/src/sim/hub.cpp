@@ -59,11 +59,11 @@ void SimHub::loadConfig()
     } else if (!f.open(QIODevice::ReadOnly)) {
         Logger::write(Logger::Error, "Device", "cannot read the simulated controllers of %s", qPrintable(path));
     } else {
-        QJsonParseError pe{};
+        QJsonParseError pe {};
         const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
         if (pe.error != QJsonParseError::NoError || !doc.isObject()) {
-            Logger::write(Logger::Error, "Device", "the simulated controllers of %s are not valid JSON; none is present",
-                          qPrintable(path));
+            Logger::write(Logger::Error, "Device",
+                          "the simulated controllers of %s are not valid JSON; none is present", qPrintable(path));
         } else {
             const QJsonObject root = doc.object();
             if (root.contains(QStringLiteral("timeScale")) && qEnvironmentVariableIsEmpty("QUORIX_SIM_TIME_SCALE"))

@@ -66,7 +66,8 @@ SdkError stepAll(const DataSourceEntityList& sources, Step step, std::string& fa
 
 } // namespace
 
-std::shared_ptr<RunVariableData> RunVariableData::capture(const ShapeList& shapes, const std::shared_ptr<DocEntity>& doc,
+std::shared_ptr<RunVariableData> RunVariableData::capture(const ShapeList& shapes,
+                                                          const std::shared_ptr<DocEntity>& doc,
                                                           const ZurPenArray& pens, const JobContext& ctx)
 {
     if (!doc)
