@@ -26,6 +26,11 @@
 // SIGUSR1 lists what the windows show now (the visible windows, open menus and dialogs among
 // them) against the interface language: "test-foreign: "<word>" in <where>: <text>" for each text
 // with a part not of that language, then "test-texts: <number of texts> <language>".
+//
+// QUORIX_TEST_WIDGETS=<path>: on SIGUSR1 the program also writes to <path> (whole, by a rename) a JSON
+// list of what it shows: every visible widget, each row of a visible menu, tab bar or item view,
+// with its class, object name, text, tool tip, window title, rectangle on the screen and whether it
+// is the active window. The end-to-end scenarios find what to click there instead of at fixed places.
 
 #include "LanguageCheck.h"
 #include "ShownTexts.h"
@@ -42,8 +47,18 @@
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/GeneralAxisRuler.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QSaveFile>
+#include <QSocketNotifier>
+#include <QTabBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -56,8 +71,8 @@
 
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
 #include <link.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 
@@ -239,15 +254,21 @@ void listTexts()
     print(QLatin1String("test-texts: ") + QStringLiteral("%1 %2").arg(texts.size()).arg(language));
 }
 
-void installTextListing()
+void writeWidgets(const QString& path);
+
+// The signal only wakes the event loop; the lists are made from there.
+void installShownListing()
 {
     if (pipe(s_textPipe) != 0)
         return;
+    const QString widgetsPath = qEnvironmentVariable("QUORIX_TEST_WIDGETS");
     auto* notifier = new QSocketNotifier(s_textPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    QObject::connect(notifier, &QSocketNotifier::activated, [widgetsPath] {
         char byte = 0;
         (void)!read(s_textPipe[0], &byte, 1);
         listTexts();
+        if (!widgetsPath.isEmpty())
+            writeWidgets(widgetsPath);
     });
     struct sigaction action = {};
     action.sa_handler = onTextSignal;
@@ -263,13 +284,75 @@ void runScript(MainWindow* window)
         QTimer::singleShot(0, window, [window, steps] { runStep(window, steps); });
 }
 
+QJsonObject shown(const QString& kind, const QString& name, const QString& text, const QString& tip,
+                  const QWidget* owner, const QRect& local)
+{
+    const QPoint at = owner->mapToGlobal(local.topLeft());
+    return QJsonObject{{QStringLiteral("class"), kind},
+                       {QStringLiteral("name"), name},
+                       {QStringLiteral("text"), text},
+                       {QStringLiteral("tip"), tip},
+                       {QStringLiteral("window"), owner->window()->windowTitle()},
+                       {QStringLiteral("rect"), QJsonArray{at.x(), at.y(), local.width(), local.height()}},
+                       {QStringLiteral("active"), owner->isWindow() && owner->isActiveWindow()}};
+}
+
+void writeWidgets(const QString& path)
+{
+    QJsonArray rows;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        QList<QWidget*> widgets = top->findChildren<QWidget*>();
+        widgets.prepend(top);
+        for (QWidget* w : widgets) {
+            if (!w->isVisible())
+                continue;
+            QString text;
+            if (auto* button = qobject_cast<QAbstractButton*>(w))
+                text = button->text();
+            else if (auto* label = qobject_cast<QLabel*>(w))
+                text = label->text();
+            rows.append(shown(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text,
+                              w->toolTip(), w, w->rect()));
+            if (auto* menu = qobject_cast<QMenu*>(w)) {
+                for (QAction* action : menu->actions()) {
+                    if (action->isVisible() && !action->isSeparator())
+                        rows.append(shown(QStringLiteral("QAction"), action->objectName(), action->text(),
+                                          action->toolTip(), menu, menu->actionGeometry(action)));
+                }
+            } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+                for (int i = 0; i < tabs->count(); ++i)
+                    rows.append(shown(QStringLiteral("tab"), w->objectName(), tabs->tabText(i),
+                                      tabs->tabToolTip(i), tabs, tabs->tabRect(i)));
+            } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()) {
+                const QAbstractItemModel* model = view->model();
+                for (int r = 0; r < model->rowCount(view->rootIndex()) && r < 200; ++r) {
+                    for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
+                        const QModelIndex index = model->index(r, c, view->rootIndex());
+                        const QRect cell = view->visualRect(index);
+                        if (cell.isValid() && view->viewport()->rect().intersects(cell))
+                            rows.append(shown(QStringLiteral("item"), w->objectName(), index.data().toString(),
+                                              index.data(Qt::ToolTipRole).toString(), view->viewport(), cell));
+                    }
+                }
+            }
+        }
+    }
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+        file.commit();
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     StartupHooks hooks;
     hooks.beforeFirstBox = [] {
-        installTextListing();
+        installShownListing();
         installAnswers();
     };
     hooks.started = runScript;
