@@ -5,7 +5,10 @@ Each scenario runs in its own temporary home and data folders on its own display
 the real pointer and keyboard only and asserts on the files the program writes and on pixels of
 the screen, read from the framebuffer file Xvfb keeps (-fbdir). Pictures go to the pictures folder.
 
-usage: e2e.py --bin BIN_DIR --pictures DIR SCENARIO
+Stable pictures are compared with the references in tests/e2e/reference (see expect_look);
+--renew (or QUORIX_E2E_RENEW=1) writes them instead.
+
+usage: e2e.py --bin BIN_DIR --program QUORIX_SCRIPTED --pictures DIR [--renew] SCENARIO
 """
 
 import argparse
@@ -82,8 +85,75 @@ class Image:
         with open(path, "wb") as f:
             f.write(b"\x89PNG\r\n\x1a\n")
             f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
-            f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 6)))
+            f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
             f.write(chunk(b"IEND", b""))
+
+
+def read_png(path):
+    """An 8-bit RGB or RGBA PNG (not interlaced) as an Image; the alpha channel is dropped."""
+    with open(path, "rb") as f:
+        blob = f.read()
+    if blob[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Failure("%s is not a PNG" % path)
+    pos, idat, header = 8, [], None
+    while pos < len(blob):
+        length, kind = struct.unpack(">I4s", blob[pos:pos + 8])
+        body = blob[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat.append(body)
+        elif kind == b"IEND":
+            break
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise Failure("%s: only 8-bit RGB or RGBA PNGs without interlace are read" % path)
+    channels = 3 if colour == 2 else 4
+    stride = width * channels
+    raw = zlib.decompress(b"".join(idat))
+    out, prev = bytearray(), bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if kind == 1:
+            for i in range(channels, stride):
+                row[i] = (row[i] + row[i - channels]) & 255
+        elif kind == 2:
+            for i in range(stride):
+                row[i] = (row[i] + prev[i]) & 255
+        elif kind == 3:
+            for i in range(stride):
+                row[i] = (row[i] + ((row[i - channels] if i >= channels else 0) + prev[i]) // 2) & 255
+        elif kind == 4:
+            for i in range(stride):
+                a = row[i - channels] if i >= channels else 0
+                b, c = prev[i], prev[i - channels] if i >= channels else 0
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        out += row if channels == 3 else bytes(b for i, b in enumerate(row) if i % 4 != 3)
+        prev = row
+    return Image(width, height, bytes(out))
+
+
+def crop_image(image, region):
+    x, y, w, h = region
+    rows = (image.data[((y + yy) * image.width + x) * 3:((y + yy) * image.width + x + w) * 3] for yy in range(h))
+    return Image(w, h, b"".join(rows))
+
+
+def halve(image):
+    """The picture at half its size, each pixel the mean of four."""
+    w, h = image.width // 2, image.height // 2
+    src, stride = image.data, image.width * 3
+    out = bytearray(w * h * 3)
+    for y in range(h):
+        top, bottom = src[2 * y * stride:(2 * y + 1) * stride], src[(2 * y + 1) * stride:(2 * y + 2) * stride]
+        o = y * w * 3
+        for c in range(3):
+            a, b, d, e = top[c::6], top[c + 3::6], bottom[c::6], bottom[c + 3::6]
+            out[o + c:o + w * 3:3] = bytes((p + q + r + t + 2) // 4 for p, q, r, t in zip(a, b, d, e))[:w]
+    return Image(w, h, bytes(out))
 
 
 def diff_box(a, b, region, threshold=40):
@@ -108,6 +178,10 @@ def diff_box(a, b, region, threshold=40):
 
 def box_centre(box):
     return ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
+
+
+def rect_centre(rect):
+    return (rect[0] + rect[2] // 2, rect[1] + rect[3] // 2)
 
 
 def box_size(box):
@@ -159,13 +233,73 @@ def accent_button(image):
     return found
 
 
+# ---- Reference pictures --------------------------------------------------------------------------------
+
+# The stable pictures of each scenario are kept as tests/e2e/reference/<scenario>-<step>.png, cropped
+# to what matters and, when big, at half size. Beside one, <scenario>-<step>.json may hold
+#     {"masks": [{"rect": [x, y, w, h], "why": "..."}], "threshold": n, "fraction": f}
+# in the reference's own pixels: the rectangles are not compared, the numbers replace the defaults.
+REFERENCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "reference")
+# A pixel differs when its three channels differ from the reference's by more than this in sum:
+# above the odd step of a half-size picture's averaging, below any change of colour a person sees.
+PIXEL_THRESHOLD = 24
+# A picture differs when more than this fraction of its compared pixels differ: room for a few
+# anti-aliased edge pixels, none for a moved button, a lost word or an outline drawn elsewhere.
+DIFFER_FRACTION = 0.001
+# Pictures with more pixels are kept at half size.
+HALVE_ABOVE = 600_000
+
+
+def masked_rows(width, height, rects):
+    """One byte a pixel, 1 where one of the rectangles (x, y, w, h) covers it."""
+    mask = bytearray(width * height)
+    for x, y, w, h in rects:
+        x0, y0, x1, y1 = max(0, x), max(0, y), min(width, x + w), min(height, y + h)
+        for yy in range(y0, y1):
+            mask[yy * width + x0:yy * width + x1] = b"\x01" * max(0, x1 - x0)
+    return mask
+
+
+def compare_pictures(grab, reference, rects, threshold):
+    """The count of pixels outside the rectangles whose channels differ by more than threshold in
+    sum, the count compared, and the mask of the differing ones (1 differs, 2 masked)."""
+    w, h = grab.width, grab.height
+    mask = masked_rows(w, h, rects)
+    marks = bytearray(b * 2 for b in mask)
+    differ, stride = 0, w * 3
+    for y in range(h):
+        a, b = grab.data[y * stride:(y + 1) * stride], reference.data[y * stride:(y + 1) * stride]
+        if a == b:
+            continue
+        for x in range(w):
+            if mask[y * w + x]:
+                continue
+            j = x * 3
+            if abs(a[j] - b[j]) + abs(a[j + 1] - b[j + 1]) + abs(a[j + 2] - b[j + 2]) > threshold:
+                differ += 1
+                marks[y * w + x] = 1
+    return differ, w * h - sum(mask), marks
+
+
+def difference_picture(reference, marks):
+    """The reference faded to grey, differing pixels red and masked ones blue."""
+    out = bytearray(len(reference.data))
+    for i, m in enumerate(marks):
+        if m == 1:
+            out[3 * i:3 * i + 3] = b"\xff\x00\x00"
+        else:
+            d = reference.data
+            grey = 140 + (d[3 * i] + d[3 * i + 1] + d[3 * i + 2]) // 7
+            out[3 * i:3 * i + 3] = bytes((grey // 2, grey // 2, 255)) if m == 2 else bytes((grey,) * 3)
+    return Image(reference.width, reference.height, bytes(out))
+
+
 # ---- The session: display, window manager, program ---------------------------------------------------
 
 class Session:
-    def __init__(self, bin_dir, pictures, name, launcher=None):
+    def __init__(self, bin_dir, program, pictures, name):
         self.bin_dir = os.path.abspath(bin_dir)
-        # The program with the tests' seams (tests/launcher), for scenarios that read what it shows.
-        self.launcher = os.path.abspath(launcher or os.path.join(bin_dir, "..", "tests", "QuorixScripted"))
+        self.program_path = os.path.abspath(program)
         self.pictures = pictures
         self.name = name
         self.root = tempfile.mkdtemp(prefix="quorix-e2e-")
@@ -174,6 +308,8 @@ class Session:
         self.procs = []
         self.program = None
         self.shots = 0
+        self.renew = False
+        self.checked, self.mismatches, self.looks = [], [], []
         self.env = self._environment()
         self._start_display()
 
@@ -199,6 +335,7 @@ class Session:
             "QT_QPA_PLATFORM": "xcb",
             "QT_AUTO_SCREEN_SCALE_FACTOR": "0",
             "QT_SCALE_FACTOR": "1",
+            "QUORIX_TEST_WIDGETS": os.path.join(self.root, "widgets.json"),
         })
         for k in ("QUORIX_TEST_ANSWER", "QUORIX_TEST_SCRIPT", "WAYLAND_DISPLAY", "SESSION_MANAGER"):
             env.pop(k, None)
@@ -235,33 +372,82 @@ class Session:
         self.procs.append(wm)
         wait_for("the window manager", lambda: os.path.exists(ready))
 
-    def pass_disclaimer(self, proc):
-        """Ticks "I am aware ..." and clicks Agree on the disclaimer of a first start."""
+    def pass_disclaimer(self, proc, look=False):
+        """Ticks "I am aware ..." and clicks Agree on the disclaimer of a first start; with `look`,
+        compares it with its reference first."""
         def find():
             if proc.poll() is not None:
                 raise Failure("the program ended with %s" % proc.returncode)
             out = self.xdo("search", "--onlyvisible", "--name", "^Disclaimer$", check=False)
             return out.split()[0] if out else None
-        dialog = wait_for("the disclaimer", find, timeout=30)
+        wait_for("the disclaimer", find, timeout=30)
         self.settle()
         image = self.grab("disclaimer")
+        if look:
+            self.expect_look("disclaimer", image, self.window_area("Disclaimer"))
         agree = accent_button(image)
         if agree is None:
             raise Failure("no Agree button on the disclaimer")
-        x = wait_for("the disclaimer's geometry", lambda: self.geometry(dialog))[0]
-        cy = (agree[1] + agree[3]) // 2
-        self.click(x + 18, cy)
+        self.click_on("the disclaimer's tick box", name="checkBox", window="Disclaimer")
         pause(0.2)
-        self.click((agree[0] + agree[2]) // 2, cy)
+        self.click_on("the disclaimer's Agree button", name="btn_ok", window="Disclaimer")
 
-    def start(self, *args, env=None, scripted=False):
-        """Starts the program (the test launcher when `scripted`) with the arguments."""
+    def start(self, *args, env=None):
         log = open(self.path("program-%d.log" % len(self.procs)), "w")
-        program = self.launcher if scripted else os.path.join(self.bin_dir, "Quorix")
-        proc = subprocess.Popen([program] + list(args), env=dict(self.env, **(env or {})),
+        proc = subprocess.Popen([self.program_path] + list(args), env=dict(self.env, **(env or {})),
                                 cwd=self.root, stdout=log, stderr=subprocess.STDOUT)
         self.procs.append(proc)
         return proc
+
+    def widgets(self, proc=None):
+        """What the program shows, as it lists it on SIGUSR1 (QUORIX_TEST_WIDGETS): rows of class,
+        name, text, tip, window and rect (x, y, w, h on the screen). Asked of `proc`, else of the
+        last program started that still runs; only once one of its windows shows (before, the
+        signal would end it)."""
+        if proc is None:
+            proc = next((p for p in reversed(self.procs) if p.args[0] == self.program_path and p.poll() is None), None)
+        if proc is None:
+            raise Failure("no program runs to list its widgets")
+        listing = self.env["QUORIX_TEST_WIDGETS"]
+        if os.path.exists(listing):
+            os.remove(listing)
+        proc.send_signal(signal.SIGUSR1)
+        wait_for("the program's widget list", lambda: os.path.exists(listing), timeout=10, step=0.02)
+        with open(listing) as f:
+            return json.load(f)
+
+    def matching(self, match):
+        """The rectangles (x, y, w, h) of the shown rows matching every key of `match`: class,
+        name, text (without "&"), tip, window (exact), or inside=(x, y, w, h) (the row's centre
+        in there); in the program's order (a parent before its children)."""
+        def matches(row):
+            for key, want in match.items():
+                if key == "inside":
+                    cx, cy = rect_centre(row["rect"])
+                    if not (want[0] <= cx < want[0] + want[2] and want[1] <= cy < want[1] + want[3]):
+                        return False
+                elif (row[key].replace("&", "") if key == "text" else row[key]) != want:
+                    return False
+            return row["rect"][2] > 0 and row["rect"][3] > 0
+        return [tuple(r["rect"]) for r in self.widgets() if matches(r)]
+
+    def find(self, what, timeout=10, **match):
+        """The first rectangle of `matching` (cls stands for class); waits for one."""
+        if "cls" in match:
+            match["class"] = match.pop("cls")
+        return wait_for(what, lambda: next(iter(self.matching(match)), None), timeout=timeout, step=0.2)
+
+    def active_window(self):
+        """The rectangle of the program's active window (a dialog just shown), as it places it."""
+        return self.find("the active window", active=True)
+
+    def window_area(self, title):
+        """The rectangle of the program's window with that title, as it places it."""
+        return self.find("the window %r" % title, window=title)
+
+    def click_on(self, what, **match):
+        """A click in the middle of the widget, menu row, tab or item found by `find`."""
+        self.click(*rect_centre(self.find(what, **match)))
 
     def xdo(self, *args, check=True):
         res = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, capture_output=True,
@@ -301,6 +487,82 @@ class Session:
             os.makedirs(self.pictures, exist_ok=True)
             image.save_png(os.path.join(self.pictures, "%s-%02d-%s.png" % (self.name, self.shots, label)))
         return image
+
+    def pointer(self):
+        out = self.xdo("getmouselocation", "--shell", check=False)
+        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return (int(values["X"]), int(values["Y"])) if "X" in values and "Y" in values else None
+
+    def expect_look(self, step, image, region=(0, 0, SCREEN_W, SCREEN_H), masks=()):
+        """Compares the region (x, y, w, h) of the grabbed picture with the reference
+        <scenario>-<step>.png, leaving out the masks of its JSON, the rectangles `masks` (screen
+        coordinates: what the scenario knows changes) and the pointer. A difference is kept and
+        fails the scenario at its end; renewing writes the reference instead."""
+        # Only what shows: a window may reach beyond the screen.
+        x, y = max(0, region[0]), max(0, region[1])
+        w, h = min(image.width, region[0] + region[2]) - x, min(image.height, region[1] + region[3]) - y
+        if w <= 0 or h <= 0:
+            raise Failure("%s: the region %s is not on the screen" % (step, region))
+        region = (x, y, w, h)
+        picture = crop_image(image, region)
+        scale = 2 if w * h > HALVE_ABOVE else 1
+        if scale == 2:
+            picture = halve(picture)
+        name = "%s-%s" % (self.name, step)
+        path = os.path.join(REFERENCES, name + ".png")
+        self.checked.append(name)
+        if self.renew:
+            os.makedirs(REFERENCES, exist_ok=True)
+            picture.save_png(path)
+            return
+        def in_reference(mx, my, mw, mh):
+            """A rectangle of the screen in the reference's pixels, grown to whole ones."""
+            x0, y0 = (mx - x) // scale, (my - y) // scale
+            return (x0, y0, -(-(mx + mw - x) // scale) - x0, -(-(my + mh - y) // scale) - y0)
+
+        # The pointer is drawn into the screen: a box from 12 px above and left of its hot spot,
+        # 28 x 32, covers the arrow (hot spot at its tip) and the shapes centred on it (cross, I-beam).
+        at = self.pointer()
+        shown = list(masks) + ([(at[0] - 12, at[1] - 12, 28, 32)] if at else [])
+        rules = {}
+        if os.path.exists(os.path.join(REFERENCES, name + ".json")):
+            with open(os.path.join(REFERENCES, name + ".json")) as f:
+                rules = json.load(f)
+        rects = [tuple(m["rect"]) for m in rules.get("masks", []) if "rect" in m]
+        for m in rules.get("masks", []):
+            if "widget" in m:
+                # Every shown widget that matches, wherever the layout put it.
+                shown += self.matching(m["widget"])
+        rects += [in_reference(*r) for r in shown]
+        out = os.path.join(self.pictures, "mismatch")
+        if not os.path.exists(path):
+            self.mismatches.append("%s: no reference %s (scripts/e2e-renew-references writes it)" % (name, path))
+            os.makedirs(out, exist_ok=True)
+            picture.save_png(os.path.join(out, name + "-grab.png"))
+            return
+        reference = read_png(path)
+        if (reference.width, reference.height) != (picture.width, picture.height):
+            os.makedirs(out, exist_ok=True)
+            picture.save_png(os.path.join(out, name + "-grab.png"))
+            self.mismatches.append("%s: the picture is %dx%d, its reference %dx%d; grab: %s, reference: %s" % (
+                name, picture.width, picture.height, reference.width, reference.height,
+                os.path.join(out, name + "-grab.png"), path))
+            return
+        differ, compared, marks = compare_pictures(picture, reference, rects,
+                                                   rules.get("threshold", PIXEL_THRESHOLD))
+        allowed = rules.get("fraction", DIFFER_FRACTION) * compared
+        where = [i for i, m in enumerate(marks) if m == 1]
+        box = (min(i % picture.width for i in where), min(where) // picture.width,
+               max(i % picture.width for i in where), max(where) // picture.width) if where else None
+        self.looks.append((name, differ, compared, box))
+        if differ > allowed:
+            os.makedirs(out, exist_ok=True)
+            files = [os.path.join(out, "%s-%s.png" % (name, kind)) for kind in ("grab", "reference", "difference")]
+            picture.save_png(files[0])
+            shutil.copyfile(path, files[1])
+            difference_picture(reference, marks).save_png(files[2])
+            self.mismatches.append("%s: %d of %d pixels differ (%d allowed) in %s\n  grab: %s\n  reference: %s\n"
+                                   "  difference: %s" % (name, differ, compared, allowed, box, *files))
 
     def settle(self, seconds=0.3):
         """Waits until the screen has stayed the same for `seconds` (the program has answered the
@@ -365,17 +627,56 @@ def scenario(fn):
     return fn
 
 
-# Places on the maximised 1280 x 800 window: the front page's New button, the draw tool bar's
-# buttons, and an empty spot of the canvas beside the page.
-NEW_BUTTON = (37, 169)
-SELECT_BUTTON = (40, 148)
-HAND_BUTTON = (40, 198)
-PAINT_BUTTON = (40, 308)
-TEXT_BUTTON = (40, 256)
-EMPTY_CANVAS = (300, 680)
+# Where the pixels of shapes are looked for on the maximised 1280 x 800 window: the canvas.
 CANVAS = (100, 163, 870, 612)
+# Places on the canvas are written as they are with the view where a new document shows it on the
+# maximised window (x, y, w, h), and move with the view's centre: an empty spot beside the page,
+# the page's centre once centred.
+USUAL_VIEW = (83, 141, 897, 621)
+EMPTY_CANVAS = (300, 680)
 PAGE_CENTRE = (530, 472)
-BACK_TO_CENTRE = (246, 713)
+
+
+def canvas_area(s):
+    """The document's view: the canvas between the rulers and the panels."""
+    return s.find("the canvas", cls="DocView")
+
+
+def on_canvas(s, x, y):
+    """The place (x, y) of the canvas as the view shows it now (see USUAL_VIEW)."""
+    view = canvas_area(s)
+    return (x + view[0] + view[2] // 2 - USUAL_VIEW[0] - USUAL_VIEW[2] // 2,
+            y + view[1] + view[3] // 2 - USUAL_VIEW[1] - USUAL_VIEW[3] // 2)
+
+
+def spare(s):
+    """An empty spot of the canvas beside the page: where the pointer rests and deselects (on the
+    front page, which has no canvas, the same place of the window)."""
+    return on_canvas(s, *EMPTY_CANVAS) if s.matching({"class": "DocView"}) else EMPTY_CANVAS
+
+
+def click_new(s):
+    s.click_on("the front page's New button", name="btnNew")
+
+
+def click_tool(s, text):
+    """A click on the draw tool bar's button with that text (Select, Hand, Text, Paint, ...)."""
+    s.click_on("the %s button" % text, cls="QToolButton", text=text)
+
+
+def back_to_centre(s):
+    """The view's zoom bar: the page back to the middle of the view."""
+    s.click_on("the back to center button", cls="QToolButton", tip="back to center")
+
+
+def popup_area(s):
+    """The box around the pop-ups shown (menus, the submenu beside one, a tool bar's pop-up): the
+    windows without a title."""
+    rects = s.matching({"window": ""})
+    if not rects:
+        raise Failure("no pop-up shows")
+    x0, y0 = min(r[0] for r in rects), min(r[1] for r in rects)
+    return (x0, y0, max(r[0] + r[2] for r in rects) - x0, max(r[1] + r[3] for r in rects) - y0)
 
 
 def is_red(p):
@@ -423,7 +724,7 @@ def expect_handles(what, before, after, box):
 def move_by_body(s, box, dx, dy, label, select="outline"):
     """Deselects, selects the shape in box by a click on its outline or with a rubber band, checks
     that the handles show, then drags it by its body."""
-    s.click(*EMPTY_CANVAS)
+    s.click(*spare(s))
     pause(0.7)
     s.settle()
     deselected = s.grab()
@@ -433,7 +734,7 @@ def move_by_body(s, box, dx, dy, label, select="outline"):
     else:
         s.drag((box[0] - 30, box[1] - 30), (box[2] + 30, box[3] + 30))
     pause(0.7)
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     s.settle()
     expect_handles("selected by " + select, deselected, s.grab(label + "-selected"), box)
     pause(0.7)
@@ -444,21 +745,29 @@ def move_by_body(s, box, dx, dy, label, select="outline"):
     return moved
 
 
+def look(s, step):
+    """The screen grabbed as `step` and its canvas compared with the reference."""
+    image = s.grab(step)
+    s.expect_look(step, image, canvas_area(s))
+    return image
+
+
 def draw_rectangle(s, start, end):
     """A rectangle drawn with the Paint menu's fourth entry from start to end."""
-    s.click(*PAINT_BUTTON)
+    click_tool(s, "Paint")
     pause(0.5)
     for _ in range(4):
         s.key("Down")
     s.key("Return")
-    s.drag(start, end)
+    s.drag(on_canvas(s, *start), on_canvas(s, *end))
 
 
 def save_by_dialog(s, path, label):
     """Ctrl+S, the path typed into the file dialog; waits for the file."""
     s.key("ctrl+s")
     pause(1.5)
-    s.grab(label)
+    s.settle()
+    s.expect_look(label, s.grab(label), s.active_window())
     s.key("ctrl+a")
     s.xdo("type", "--delay", "20", path)
     s.key("Return")
@@ -469,17 +778,18 @@ def save_by_dialog(s, path, label):
 def canvas(s):
     """Draw, move by the body, rotate by a drawn handle, pan, undo, save, quit, reopen."""
     proc = s.start()
-    s.pass_disclaimer(proc)
+    s.pass_disclaimer(proc, look=True)
     s.main_window(proc)
     s.settle()
-    s.click(*NEW_BUTTON)
+    click_new(s)
     pause(1.0)
     s.settle()
     empty = s.grab("new-document")
+    s.expect_look("new-document", empty)
 
     draw_rectangle(s, (400, 330), (560, 450))
     s.settle()
-    drawn = red_box(s.grab("drawn"))
+    drawn = red_box(look(s, "drawn"))
     if not (150 <= drawn[2] - drawn[0] <= 170 and 110 <= drawn[3] - drawn[1] <= 130):
         raise Failure("the drawn rectangle is %s" % (drawn,))
 
@@ -494,9 +804,9 @@ def canvas(s):
     pause(0.7)
     s.click(*corner)
     pause(0.7)
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     s.settle()
-    rotating = s.grab("rotate-handles")
+    rotating = look(s, "rotate-handles")
     for name, (hx, hy) in (("top left", (handles[0] + 3, handles[1] + 3)), ("top right", corner),
                            ("bottom left", (handles[0] + 3, handles[3] - 3)),
                            ("bottom right", (handles[2] - 3, handles[3] - 3))):
@@ -512,14 +822,15 @@ def canvas(s):
         raise Failure("the rotate handle did not rotate: %s" % (rotated,))
 
     # The hand pans the view, and back.
-    s.click(*HAND_BUTTON)
+    click_tool(s, "Hand")
     pause(0.5)
-    s.drag((700, 620), (600, 560))
+    near, far = on_canvas(s, 700, 620), on_canvas(s, 600, 560)
+    s.drag(near, far)
     s.settle()
     panned = red_box(s.grab("panned"))
     expect_box("panned", panned, rotated, -100, -60, tol=4)
-    s.drag((600, 560), (700, 620))
-    s.click(*SELECT_BUTTON)
+    s.drag(far, near)
+    click_tool(s, "Select")
     pause(0.5)
     s.settle()
     expect_box("panned back", red_box(s.grab()), rotated, tol=4)
@@ -541,7 +852,9 @@ def canvas(s):
     s.settle()
     # "Save the changed file?" and "Quit?": Yes to both.
     for prompt in ("save-prompt", "quit-prompt"):
-        yes = accent_button(s.grab(prompt))
+        image = s.grab(prompt)
+        s.expect_look(prompt, image, s.active_window())
+        yes = accent_button(image)
         if yes is None:
             raise Failure("no %s on quitting with a change" % prompt)
         s.click(*box_centre(yes))
@@ -563,15 +876,17 @@ def canvas(s):
     s.settle()
     # The reopened view has its own zoom around the same page centre: compare the shape's
     # proportions and its place relative to its width.
-    s.click(*BACK_TO_CENTRE)
+    back_to_centre(s)
     pause(0.5)
     s.settle()
-    reopened = red_box(s.grab("reopened"))
+    reopened = red_box(look(s, "reopened"))
+
+    page = on_canvas(s, *PAGE_CENTRE)
 
     def shape_of(box):
         w, h = box_size(box)
         cx, cy = box_centre(box)
-        return (w / h, (cx - PAGE_CENTRE[0]) / w, (cy - PAGE_CENTRE[1]) / w)
+        return (w / h, (cx - page[0]) / w, (cy - page[1]) / w)
 
     if any(abs(a - b) > 0.04 for a, b in zip(shape_of(reopened), shape_of(last))):
         raise Failure("reopened, the shape is at %s, left at %s" % (reopened, last))
@@ -584,24 +899,25 @@ def text(s):
     s.pass_disclaimer(proc)
     s.main_window(proc)
     s.settle()
-    s.click(*NEW_BUTTON)
+    click_new(s)
     pause(1.0)
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     s.settle()
     empty = s.grab("text-new-document")
 
-    s.click(*TEXT_BUTTON)
+    click_tool(s, "Text")
     pause(0.5)
-    s.click(450, 400)
+    where = on_canvas(s, 450, 400)
+    s.click(*where)
     pause(0.5)
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     s.settle()
-    placed = red_box(s.grab("text-placed"))
+    placed = red_box(look(s, "text-placed"))
     w, h = box_size(placed)
     # "Hello", 5 mm high: a word wider than tall, starting about where the page was clicked.
     if not (w > 1.5 * h and h >= 8):
         raise Failure("the placed text is %s" % (placed,))
-    if not (placed[0] - 30 <= 450 <= placed[2] and placed[1] - 30 <= 400 <= placed[3] + 30):
+    if not (placed[0] - 30 <= where[0] <= placed[2] and placed[1] - 30 <= where[1] <= placed[3] + 30):
         raise Failure("the text %s is not where the page was clicked" % (placed,))
 
     # A double click on it opens the text content dialog; Escape leaves the text as it was.
@@ -612,11 +928,11 @@ def text(s):
     wait_for("the text content dialog",
                       lambda: s.xdo("search", "--onlyvisible", "--name", "修改文字|Modify text", check=False))
     s.settle()
-    s.grab("text-dialog")
+    s.expect_look("text-dialog", s.grab("text-dialog"), s.active_window())
     s.key("Escape")
     wait_for("the dialog to close",
              lambda: not s.xdo("search", "--onlyvisible", "--name", "修改文字|Modify text", check=False))
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     s.settle()
     expect_box("after the dialog", red_box(s.grab("text-after-dialog")), placed)
 
@@ -628,15 +944,15 @@ def text(s):
         raise Failure("after undo %d pixels of the canvas still differ" % changed)
 
 
-# The minimise and restore buttons of the window's own title bar, maximised.
-MINIMISE_BUTTON = (1158, 14)
-RESTORE_BUTTON = (1205, 14)
+def title_button(s, name):
+    """A click on a button of the window's own title bar: btnWinMin, btnWinMax (restore)."""
+    s.click_on("the title bar's " + name, name=name)
 
 
-def start_maximised(s, *args, scripted=False):
+def start_maximised(s, *args):
     """A first start past the disclaimer (with the program's arguments), its window maximised and
     painted: process and window."""
-    proc = s.start(*args, scripted=scripted)
+    proc = s.start(*args)
     s.pass_disclaimer(proc)
     window, _ = s.main_window(proc)
     wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
@@ -665,6 +981,7 @@ def second_start(s):
     from another cache folder: the lock lives in the data folder."""
     first, window = start_maximised(s)
     before = s.grab("first-maximised")
+    s.expect_look("first-maximised", before)
     os.makedirs(s.path("home/.cache2"), exist_ok=True)
     # The first one hears of it, raises its window, and keeps it maximised.
     second = start_again(s, first, env={"XDG_CACHE_HOME": s.path("home/.cache2")})
@@ -688,9 +1005,7 @@ def second_start(s):
     # Minimised with its title bar's button, the window comes back from a further start: shown,
     # no longer iconic, and maximised or not as it was.
     def minimise_and_start_again(label):
-        shown = s.geometry(window)
-        s.click(*MINIMISE_BUTTON if shown == (0, 0, SCREEN_W, SCREEN_H) else
-                (shown[0] + shown[2] - 122, shown[1] + 14))
+        title_button(s, "btnWinMin")
         wait_for("the window to be iconic", lambda: window not in s.windows(first), timeout=10)
         s.settle()
         s.grab(label + "-minimised")
@@ -713,7 +1028,7 @@ def second_start(s):
         raise Failure("restored, the screen differs over %d pixels (%s)" % (changed, box))
 
     # The title bar's restore button makes it a normal window; that one comes back normal.
-    s.click(*RESTORE_BUTTON)
+    title_button(s, "btnWinMax")
     normal = wait_for("a normal window", lambda: (lambda g: g if g and g != (0, 0, SCREEN_W, SCREEN_H) else None)(
         s.geometry(window)), timeout=10)
     s.settle()
@@ -723,17 +1038,24 @@ def second_start(s):
         raise Failure("the normal window came back as %s, was %s" % (geometry, normal))
 
 
-# The edit strip's main menu on the maximised window: its button, the rows of the menu and of the
-# Advanced and Language submenus (each opens beside its row when that row is pressed).
-# The rows are shorter with the English texts than with the Chinese ones.
-MAIN_MENU_BUTTON = (20, 70)
+# The texts of the rows of the edit strip's main menu and of its Advanced submenu (each opens beside
+# its row when that row is pressed), by language.
 MENU_ROWS = {
-    "en": {"language": (60, 184), "advanced": (60, 211), "pens": (220, 344)},
-    "zh": {"language": (60, 203), "advanced": (60, 235), "pens": (180, 401)},
+    "en": {"language": "Language", "advanced": "Advanced", "pens": "Material Parameters"},
+    "zh": {"language": "语言", "advanced": "高级", "pens": "材质参数"},
 }
 # Where the main menu and a submenu beside it show.
 MAIN_MENU_AREA = (5, 115, 165, 200)
 SUBMENU_AREA = (185, 0, SCREEN_W - 185, 460)
+
+
+def open_main_menu(s):
+    s.click_on("the main menu button", name="tbtnFile")
+
+
+def menu_row(s, text):
+    """The rectangle of the shown menu row with that text."""
+    return s.find("the menu row %r" % text, cls="QLabel", text=text, window="")
 
 
 def wait_shown(s, what, before, area, pixels=300):
@@ -755,24 +1077,25 @@ def strip_pens_and_language(s):
     before = s.grab("start")
 
     def open_menu():
-        s.click(*MAIN_MENU_BUTTON)
+        open_main_menu(s)
         menu, _ = wait_shown(s, "the main menu", before, MAIN_MENU_AREA, 500)
         # Only the menu: no submenu opened by itself beside it.
         if diff_box(before, menu, (185, 112, 300, 350))[1] > 50:
             raise Failure("a submenu opened with the main menu")
         return menu
 
-    def open_pens(title, rows):
+    def open_pens(title, language):
+        rows = MENU_ROWS[language]
         menu = open_menu()
-        s.click(*rows["advanced"])
+        s.click(*rect_centre(menu_row(s, rows["advanced"])))
         wait_shown(s, "the Advanced submenu", menu, SUBMENU_AREA)
-        s.grab("advanced-menu")
-        s.click(*rows["pens"])
+        s.expect_look("advanced-menu-" + language, s.grab("advanced-menu"), popup_area(s))
+        s.click(*rect_centre(menu_row(s, rows["pens"])))
         found = wait_for("the pen window titled %r" % title,
                          lambda: s.xdo("search", "--onlyvisible", "--name", "^%s$" % title, check=False),
                          timeout=10)
         s.settle()
-        s.grab("pen-window")
+        s.expect_look("pen-window-" + language, s.grab("pen-window"), s.active_window())
         s.key("Escape")
         wait_for("the pen window to close",
                  lambda: not s.xdo("search", "--onlyvisible", "--name", "^%s$" % title, check=False), timeout=10)
@@ -780,20 +1103,24 @@ def strip_pens_and_language(s):
         wait_for("the window without menus", lambda: diff_box(before, s.grab(), MAIN_MENU_AREA)[1] < 50, timeout=10)
         return found
 
-    open_pens("Material parameter settings", MENU_ROWS["en"])
-    before = choose_chinese(s, before, open_menu())
-    open_pens("材质参数设置", MENU_ROWS["zh"])
+    open_pens("Material parameter settings", "en")
+
+    # Chinese through the Language submenu: the windows speak it.
+    menu = open_menu()
+    s.expect_look("main-menu", s.grab("main-menu"), popup_area(s))
+    before = choose_chinese(s, before, menu)
+    open_pens("材质参数设置", "zh")
 
 
 def choose_chinese(s, before, menu):
     """With the main menu open over the English window `before`: Chinese chosen in the Language
     submenu, the window repainted in it; returns its picture."""
-    s.grab("main-menu")
-    s.click(*MENU_ROWS["en"]["language"])
+    language = menu_row(s, MENU_ROWS["en"]["language"])
+    s.click(*rect_centre(language))
     # The submenu opens beside its row: press its first row ("Chinese").
     _, box = wait_shown(s, "the language submenu", menu, SUBMENU_AREA)
     s.grab("language-menu")
-    row = MENU_ROWS["en"]["language"][1]
+    row = rect_centre(language)[1]
     if not box[1] - 10 <= row <= box[3]:
         raise Failure("the language submenu %s is not beside its row at y %d" % (box, row))
     s.click(box[0] + 50, box[1] + 20)
@@ -806,8 +1133,7 @@ def choose_chinese(s, before, menu):
     return s.grab("chinese")
 
 
-# The align button of the edit strip, and two rectangles drawn on the page.
-ALIGN_BUTTON = (444, 70)
+# Where the align button's pop-up shows.
 ALIGN_POPUP_AREA = (300, 105, 290, 260)
 
 
@@ -818,8 +1144,8 @@ def open_new_document(s):
     s.main_window(proc)
     s.settle()
     home = s.grab()
-    s.click(*NEW_BUTTON)
-    s.move(*EMPTY_CANVAS)
+    click_new(s)
+    s.move(*spare(s))
     wait_for("the new document", lambda: diff_box(home, s.grab(), CANVAS)[1] > 1000, timeout=10)
     s.settle()
     return proc
@@ -831,7 +1157,7 @@ def strip_align(s):
     open_new_document(s)
     for start, end in (((400, 330), (560, 420)), ((470, 460), (700, 540))):
         draw_rectangle(s, start, end)
-        s.move(*EMPTY_CANVAS)
+        s.move(*spare(s))
         s.settle()
     drawn = red_box(s.grab("align-drawn"))
     if not (280 <= drawn[2] - drawn[0] <= 320):
@@ -840,25 +1166,23 @@ def strip_align(s):
     s.key("ctrl+a")
     s.settle()
     selected = s.grab("align-selected")
-    s.click(*ALIGN_BUTTON)
+    align = s.find("the align button", name="tbtnAlign")
+    s.click(*rect_centre(align))
     popup, box = wait_shown(s, "the align pop-up", selected, ALIGN_POPUP_AREA, 500)
-    s.grab("align-popup")
+    s.expect_look("align-popup", s.grab("align-popup"), popup_area(s))
     # Centred below the button, with six rows.
-    if not (box[0] < ALIGN_BUTTON[0] < box[2] and box[3] - box[1] > 140):
+    if not (box[0] < rect_centre(align)[0] < box[2] and box[3] - box[1] > 140):
         raise Failure("the align pop-up is at %s" % (box,))
 
     # The first row is Left align: the wider rectangle's left edge moves to the other's.
     s.click(box[0] + 60, box[1] + 24)
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     wait_for("the pop-up to close", lambda: diff_box(selected, s.grab(), ALIGN_POPUP_AREA)[1] < 500, timeout=10)
     s.settle()
-    aligned = red_box(s.grab("align-left"))
+    aligned = red_box(look(s, "align-left"))
     if abs(aligned[0] - drawn[0]) > 3 or not (60 <= drawn[2] - aligned[2] <= 80):
         raise Failure("after Left align the rectangles span %s, drawn %s" % (aligned, drawn))
 
-
-# The draw tool bar's Gallery (material pictures) button on the maximised window.
-GALLERY_BUTTON = (40, 464)
 
 
 def write_document(path, shapes):
@@ -922,6 +1246,7 @@ def home_and_material(s):
     pause(1.0)
     s.settle()
     home = s.grab("home-recent-documents")
+    s.expect_look("home-recent-documents", home)
     # The thumbnails are drawn in black whatever the pens' colours: dark strokes right of the
     # buttons, and nothing red or blue there.
     area = (150, 120, SCREEN_W - 160, SCREEN_H - 200)
@@ -932,14 +1257,15 @@ def home_and_material(s):
     if coloured > 200:
         raise Failure("%d coloured pixels among the thumbnails" % coloured)
 
-    s.click(*NEW_BUTTON)
+    click_new(s)
     pause(1.0)
     s.settle()
     before = s.grab("new-document")
-    s.click(*GALLERY_BUTTON)
+    click_tool(s, "Gallery")
     pause(1.0)
     s.settle()
     panel = s.grab("material-panel")
+    s.expect_look("material-panel", panel)
     box, changed = diff_box(before, panel, (70, 100, 500, SCREEN_H - 100))
     if changed < 500:
         raise Failure("the material panel did not open")
@@ -948,9 +1274,6 @@ def home_and_material(s):
     if reds < 20:
         raise Failure("the red picture is not in the material panel (%s)" % (box,))
 
-
-# The draw tool bar's Node edit button (the last one) on the maximised window.
-NODE_BUTTON = (40, 672)
 
 
 def write_polyline_document(path, points):
@@ -985,13 +1308,13 @@ def open_in_node_tool(s, doc):
     bar opens beside the draw bar and moves the canvas)."""
     start_maximised(s, doc)
     pause(1.0)
-    s.click(*BACK_TO_CENTRE)
+    back_to_centre(s)
     pause(0.5)
     s.settle()
     s.grab("opened")
-    s.click(*NODE_BUTTON)
+    click_tool(s, "Node edit")
     pause(0.7)
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     s.settle()
 
 
@@ -1012,7 +1335,7 @@ def node_edit(s):
     area = (line[0] - 20, y - 70, line[2] - line[0] + 41, 90)
     s.click(line[0] + (line[2] - line[0]) * 3 // 4, y)
     pause(0.7)
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     s.settle()
     editing = s.grab("line-picked")
 
@@ -1023,16 +1346,16 @@ def node_edit(s):
     s.xdo("click", "--repeat", "2", "--delay", "60", 1)
     pause(0.7)
     s.settle()
-    added = s.grab("node-added")
+    added = look(s, "node-added")
     box, n = diff_box(editing, added, (x - 12, y - 12, 25, 25))
     if box is None or n < 8 or abs(box_centre(box)[0] - x) > 2:
         raise Failure("no node handle drawn at the double click (%s, %d pixels)" % (box, n))
 
     # The pointer stays on the new node: a drag moves it alone, both ends stay.
     s.drag((x, y), (x, y - 40))
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     s.settle()
-    bent = s.grab("node-dragged")
+    bent = look(s, "node-dragged")
     # The handles of the ends and of the current node stand a few pixels beyond the outline.
     shape = outline_box(bent, area)
     if not near_box(shape, (line[0], y - 40, line[2], line[3]), tol=5):
@@ -1045,7 +1368,7 @@ def node_edit(s):
     s.key("Delete")
     pause(0.5)
     s.settle()
-    removed = s.grab("node-removed")
+    removed = look(s, "node-removed")
     straight = outline_box(removed, area)
     if not near_box(straight, line, tol=5):
         raise Failure("after Delete the line spans %s, first drawn at %s" % (straight, line))
@@ -1066,10 +1389,8 @@ def node_edit(s):
         raise Failure("the saved line has the points %s" % (points,))
 
 
-# The node tool bar beside the draw bar while the node tool is on: its Add and Convert to line
-# buttons.
-NODE_ADD_BUTTON = (100, 131)
-NODE_TO_LINE_BUTTON = (100, 257)
+# The node tool bar beside the draw bar while the node tool is on shows its buttons' pictures; the
+# tool tips name them.
 
 
 @scenario
@@ -1092,13 +1413,13 @@ def node_toolbar(s):
     for _ in range(2):
         s.click(*top)
         pause(0.7)
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     s.settle()
     picked = s.grab("segment-picked")
 
-    s.click(*NODE_ADD_BUTTON)
+    s.click_on("the node tool bar's Add", cls="QToolButton", tip="Add")
     pause(0.7)
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     s.settle()
     added = s.grab("added-by-tool-bar")
 
@@ -1111,11 +1432,11 @@ def node_toolbar(s):
 
     # The segment clicked is now the left half of the arch: Convert to line makes it the chord
     # from the left end to the new node.
-    s.click(*NODE_TO_LINE_BUTTON)
+    s.click_on("the node tool bar's Convert to line", cls="QToolButton", tip="Convert to line")
     pause(0.7)
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     s.settle()
-    straight = s.grab("converted-to-line")
+    straight = look(s, "converted-to-line")
     chord = ((arch[0] + top[0]) // 2, (arch[3] + top[1]) // 2)
     if outline_pixels(straight, (chord[0] - 2, chord[1] - 2, 5, 5)) == 0:
         raise Failure("no straight line from the left end to the new node (%s)" % (chord,))
@@ -1134,13 +1455,6 @@ def node_toolbar(s):
     if abs(node[0]) > 0.5 or abs(node[1] - 25.0) > 0.5:
         raise Failure("the new node was saved at %s, the top of the arch is (0, 25)" % (node,))
 
-# The text page of the property panel beside the canvas (a text selected, maximised window): the
-# "Enable variable text" box, and its Add button once it is ticked. In the element dialog, from its
-# top-left corner: the Sequence type and the Confirm button.
-VARIABLE_BOX = (784, 610)
-ADD_ELEMENT = (934, 588)
-SEQUENCE_TYPE = (28, 54)
-CONFIRM_ELEMENT = (537, 452)
 SIM_STATE = ("data", "device", "5A-51-00-00-00-01", "state.json")
 
 
@@ -1160,11 +1474,6 @@ def parts_marked(s):
         return 0
 
 
-def crop(image, region):
-    x, y, w, h = region
-    return b"".join(image.data[(yy * image.width + x) * 3:(yy * image.width + x + w) * 3] for yy in range(y, y + h))
-
-
 def save_typed(s, typed):
     """Ctrl+S on an untitled document: the name typed into the save dialog, then Enter."""
     s.key("ctrl+s")
@@ -1182,7 +1491,7 @@ def save_typed(s, typed):
 def start_new_document(s):
     """A first start, maximised, with a new document from the front page; the program's process."""
     proc, _ = start_maximised(s)
-    s.click(*NEW_BUTTON)
+    click_new(s)
     pause(1.0)
     s.settle()
     return proc
@@ -1193,27 +1502,28 @@ def serial_text(s):
     """A text gets a serial number through its property page; three marks count 1, 2, 3 on the
     simulated controller; the saved file keeps the source and its count."""
     proc = start_new_document(s)
-    s.click(*TEXT_BUTTON)
+    click_tool(s, "Text")
     pause(0.5)
-    s.click(450, 400)
-    s.move(*EMPTY_CANVAS)
+    s.click(*on_canvas(s, 450, 400))
+    s.move(*spare(s))
     s.settle()
     placed = red_box(s.grab("serial-placed"))
 
     # "Enable variable text", then Add: the element dialog; Sequence (1 to 9999 by 1), Confirm.
     unticked = s.grab()
-    s.click(*VARIABLE_BOX)
-    wait_shown(s, "the element list", unticked, (ADD_ELEMENT[0] - 40, ADD_ELEMENT[1] - 15, 80, 30), 100)
-    s.click(*ADD_ELEMENT)
-    dialog = wait_for("the element dialog", lambda: window_named(s, proc, "Variable elements"), timeout=10)
-    g = wait_for("the dialog's place", lambda: s.geometry(dialog))
+    # The text page of the property panel: "Enable variable text", and its Add button once ticked.
+    s.click_on("the Enable variable text box", name="check_variable")
+    add = s.find("the element list's Add button", name="btn_var_add")
+    wait_shown(s, "the element list", unticked, add, 100)
+    s.click(*rect_centre(add))
+    wait_for("the element dialog", lambda: window_named(s, proc, "Variable elements"), timeout=10)
     s.settle()
-    s.click(g[0] + SEQUENCE_TYPE[0], g[1] + SEQUENCE_TYPE[1])
+    s.click_on("the Sequence type", cls="QRadioButton", text="Sequence", window="Variable elements")
     s.settle()
-    s.grab("serial-sequence")
-    s.click(g[0] + CONFIRM_ELEMENT[0], g[1] + CONFIRM_ELEMENT[1])
+    s.expect_look("serial-sequence", s.grab("serial-sequence"), s.window_area("Variable elements"))
+    s.click_on("the Confirm button", name="btn_ok", window="Variable elements")
     wait_for("the element dialog to close", lambda: not window_named(s, proc, "Variable elements"), timeout=10)
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     s.settle()
     shown = red_box(s.grab("serial-first-number"))
     # "1" in place of "Hello": as tall, a fraction of the width.
@@ -1222,17 +1532,17 @@ def serial_text(s):
     area = (placed[0] - 10, placed[1] - 10, placed[2] - placed[0] + 20, placed[3] - placed[1] + 20)
 
     # Three marks: each part the controller marks moves the text on to the next number.
-    seen = [crop(s.grab(), area)]
+    seen = [crop_image(s.grab(), area).data]
     for part in (1, 2, 3):
         s.key("F2")
         wait_for("part %d on the controller" % part, lambda: parts_marked(s) >= part, timeout=20)
-        wait_for("the next number on the canvas", lambda: crop(s.grab(), area) != seen[-1], timeout=10)
-        s.move(*EMPTY_CANVAS)
+        wait_for("the next number on the canvas", lambda: crop_image(s.grab(), area).data != seen[-1], timeout=10)
+        s.move(*spare(s))
         s.settle()
-        now = s.grab("serial-after-mark-%d" % part)
-        if crop(now, area) in seen:
+        now = look(s, "serial-after-mark-%d" % part)
+        if crop_image(now, area).data in seen:
             raise Failure("after mark %d the text shows a number it showed before" % part)
-        seen.append(crop(now, area))
+        seen.append(crop_image(now, area).data)
         # The controller writes its state file at most once a second.
         pause(1.1)
     if parts_marked(s) != 3:
@@ -1253,9 +1563,9 @@ def serial_text(s):
         raise Failure("the saved serial number stands at %s after three marks, not 4" % current)
 
 
-# The first thumbnail of the front page's recent documents, and its caption.
-FIRST_RECENT = (154, 218)
-RECENT_CAPTION = (126, 240, 60, 16)
+# Where the caption of a thumbnail of the front page's recent documents is drawn, from the
+# thumbnail's top-left corner.
+RECENT_CAPTION = (1, 46, 60, 16)
 
 
 def quit_program(s, proc):
@@ -1280,7 +1590,7 @@ def save_without_suffix(s):
     from the front page's recent documents."""
     proc = start_new_document(s)
     draw_rectangle(s, (400, 330), (560, 450))
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     s.settle()
     drawn = red_box(s.grab("suffix-drawn"))
 
@@ -1298,19 +1608,21 @@ def save_without_suffix(s):
     again = s.start()
     window, _ = s.main_window(again)
     wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     pause(1.0)
     s.settle()
     home = s.grab("suffix-front-page")
-    x0, y0, w, h = RECENT_CAPTION
+    s.expect_look("suffix-front-page", home)
+    recent = s.find("test1.orzr among the recent documents", name="lvwRecentFiles", text="test1.orzr")
+    x0, y0, w, h = recent[0] + RECENT_CAPTION[0], recent[1] + RECENT_CAPTION[1], RECENT_CAPTION[2], RECENT_CAPTION[3]
     caption = sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if max(home.pixel(x, y)) < 160)
     if caption < 30:
         raise Failure("no test1.orzr among the front page's recent documents")
-    s.move(*FIRST_RECENT)
+    s.move(*rect_centre(recent))
     pause(0.1)
     s.xdo("click", "--repeat", 2, "--delay", 80, 1)
     wait_for("the document to open", lambda: diff_box(home, s.grab(), CANVAS)[1] > 1000, timeout=10)
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     s.settle()
     reopened = s.grab("suffix-reopened")
     if accent_button(reopened) is not None:
@@ -1320,7 +1632,6 @@ def save_without_suffix(s):
 
 # The draw tool bar's Vector button (file import, PDF files among them) on the maximised window,
 # and the area where the left-hand asset panels slide in.
-VECTOR_BUTTON = (40, 516)
 LEFT_PANEL_AREA = (70, 100, 500, SCREEN_H - 100)
 # The PDF panel's list of pages, below its page count and above the status strip; the object
 # list at the right.
@@ -1383,21 +1694,22 @@ def pdf_page(s):
     open_new_document(s)
     empty = s.grab("pdf-new-document")
 
-    s.click(*VECTOR_BUTTON)
+    click_tool(s, "Vector")
     dialog = "^(Open File|打开文件)$"
     wait_for("the file dialog", lambda: s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
     s.settle()
-    s.grab("pdf-file-dialog")
+    s.expect_look("pdf-file-dialog", s.grab("pdf-file-dialog"), s.active_window())
     s.key("ctrl+a")
     s.xdo("type", "--delay", "20", pdf)
     s.key("Return")
     wait_for("the file dialog to close",
              lambda: not s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     wait_for("the PDF panel", lambda: diff_box(empty, s.grab(), LEFT_PANEL_AREA)[1] > 2000, timeout=20)
     pause(0.5)
     s.settle()
     panel = s.grab("pdf-panel")
+    s.expect_look("pdf-panel", panel)
     # The page's thumbnail in the panel's list: its black rectangle, four times as wide as high.
     page = solid_dark_box(panel, PDF_PAGE_LIST)
     if page is None:
@@ -1409,12 +1721,12 @@ def pdf_page(s):
     # Press the page: it goes to the PDF tool; a click on the canvas places it there.
     s.click(*box_centre(page))
     pause(0.7)
-    target = (700, 470)
+    target = on_canvas(s, 700, 470)
     s.click(*target)
     pause(1.0)
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     s.settle()
-    placed_picture = s.grab("pdf-placed")
+    placed_picture = look(s, "pdf-placed")
     placed = red_box(placed_picture)
     w, h = box_size(placed)
     if not (3.6 <= w / h <= 4.4 and w >= 100):
@@ -1436,16 +1748,11 @@ def pdf_page(s):
         raise Failure("the saved document holds %d shapes" % len(shapes))
 
 
-# The main menu's root rows below Advanced on the maximised window (English), and the Export and
-# Import buttons of the pen window, relative to its top-left corner.
-SETTINGS_ROW = (90, 264)
-PEN_IMPORT = (797, 232)
-PEN_EXPORT = (873, 232)
-def rectangle_on_new_document(s, home, label=None, new_button=NEW_BUTTON):
+def rectangle_on_new_document(s, home, label=None):
     """A new document opened from the front page (its picture `home`) and a rectangle drawn on it,
     selected: the rectangle's box on the screen."""
-    s.click(*new_button)
-    s.move(*EMPTY_CANVAS)
+    click_new(s)
+    s.move(*spare(s))
     wait_for("the new document", lambda: diff_box(home, s.grab(), CANVAS)[1] > 1000, timeout=10)
     s.settle()
     draw_rectangle(s, (400, 330), (560, 450))
@@ -1462,7 +1769,7 @@ def open_and_close(s, what, title, label, close="Escape"):
     """Waits for the window titled `title`, grabs it, and closes it with the key `close`."""
     window = wait_for(what, lambda: window_titled(s, title), timeout=10)
     s.settle()
-    s.grab(label)
+    s.expect_look(label, s.grab(label), s.window_area(title))
     s.key(close)
     wait_for(what + " to close", lambda: not window_titled(s, title), timeout=10)
     return window
@@ -1491,40 +1798,40 @@ def reach_windows(s):
         before = s.grab()
         s.click(drawn[0], (drawn[1] + drawn[3]) // 2, button=3)
         wait_shown(s, "the context menu", before, (0, 0, SCREEN_W, SCREEN_H), 500)
-        s.grab(label + "-menu")
+        s.expect_look(label + "-menu", s.grab(label + "-menu"), popup_area(s))
         for _ in range(downs):
             s.key("Down")
         s.key("Return")
         open_and_close(s, what, title, label, close)
-        s.move(*EMPTY_CANVAS)
+        s.move(*spare(s))
         s.settle()
 
     # The main menu's System settings.
-    s.click(*MAIN_MENU_BUTTON)
+    open_main_menu(s)
     before = s.grab()
     menu, _ = wait_shown(s, "the main menu", home, MAIN_MENU_AREA, 500)
     s.grab("main-menu")
-    s.click(*SETTINGS_ROW)
+    s.click(*rect_centre(menu_row(s, "System settings")))
     open_and_close(s, "the settings", "System settings", "settings")
 
     # The pen window's Export and Import.
-    s.click(*MAIN_MENU_BUTTON)
+    open_main_menu(s)
     menu, _ = wait_shown(s, "the main menu", home, MAIN_MENU_AREA, 500)
-    s.click(*MENU_ROWS["en"]["advanced"])
+    s.click(*rect_centre(menu_row(s, MENU_ROWS["en"]["advanced"])))
     wait_shown(s, "the Advanced submenu", menu, SUBMENU_AREA)
-    s.click(*MENU_ROWS["en"]["pens"])
-    pens = wait_for("the pen window", lambda: window_titled(s, "Material parameter settings"), timeout=10)
+    s.click(*rect_centre(menu_row(s, MENU_ROWS["en"]["pens"])))
+    wait_for("the pen window", lambda: window_titled(s, "Material parameter settings"), timeout=10)
     s.settle()
-    s.grab("pen-window")
-    s.click(*PEN_EXPORT)
+    s.expect_look("pen-window", s.grab("pen-window"), s.window_area("Material parameter settings"))
+    s.click_on("the pen window's Export", name="pushButton_export")
     open_and_close(s, "the export file dialog", "Save File", "pen-export")
-    s.click(*PEN_IMPORT)
+    s.click_on("the pen window's Import", name="pushButton_import")
     open_and_close(s, "the import file dialog", "Open File", "pen-import")
     s.key("Escape")
     wait_for("the pen window to close", lambda: not window_titled(s, "Material parameter settings"), timeout=10)
 
     # The window restored by its title button, then sized by the window manager.
-    s.click(*RESTORE_BUTTON)
+    title_button(s, "btnWinMax")
     wait_for("the restored window", lambda: (s.geometry(window) or (0, 0, SCREEN_W, SCREEN_H))[2:] != (SCREEN_W, SCREEN_H),
              timeout=10)
     s.settle()
@@ -1533,7 +1840,7 @@ def reach_windows(s):
         s.xdo("windowsize", window, width, height)
         wait_for("the window at %d px" % width, lambda: (s.geometry(window) or (0, 0, 0, 0))[2] == width, timeout=10)
         s.settle()
-        s.grab(label)
+        s.expect_look(label, s.grab(label))
 
 
 def foreign_texts(s, proc, label):
@@ -1554,25 +1861,21 @@ def foreign_texts(s, proc, label):
             if line.startswith("test-foreign: ")]
 
 
-# The front page's New button under Chinese, whose rows are taller.
-NEW_BUTTON_ZH = (43, 184)
-
-
 @scenario
 def walk_chinese(s):
     """Chosen by the user in the Language submenu, Chinese is what the windows show: the front
     page, the document with a selected rectangle (strip, draw bar, property panel, object list,
     marking panel), the selection's context menu, the main menu with its Advanced submenu, the pen
     window and the transform window. The test launcher lists the texts on screen at each stop."""
-    proc, window = start_maximised(s, scripted=True)
+    proc, window = start_maximised(s)
     home = s.grab()
-    s.click(*MAIN_MENU_BUTTON)
+    open_main_menu(s)
     menu, _ = wait_shown(s, "the main menu", home, MAIN_MENU_AREA, 500)
     home = choose_chinese(s, home, menu)
     faults = foreign_texts(s, proc, "front-page")
 
-    drawn = rectangle_on_new_document(s, home, new_button=NEW_BUTTON_ZH)
-    s.move(*EMPTY_CANVAS)
+    drawn = rectangle_on_new_document(s, home)
+    s.move(*spare(s))
     s.settle()
     faults += foreign_texts(s, proc, "document")
 
@@ -1584,23 +1887,23 @@ def walk_chinese(s):
     for _ in range(4):
         s.key("Down")
     s.key("Return")
-    transform = wait_for("the transform window", lambda: window_titled(s, "变换"), timeout=10)
+    wait_for("the transform window", lambda: window_titled(s, "变换"), timeout=10)
     s.settle()
     faults += foreign_texts(s, proc, "transform")
     s.key("alt+F4")
     wait_for("the transform window to close", lambda: not window_titled(s, "变换"), timeout=10)
-    s.move(*EMPTY_CANVAS)
+    s.move(*spare(s))
     s.settle()
 
     # The main menu and its Advanced submenu, then the pen window from it.
     before = s.grab()
-    s.click(*MAIN_MENU_BUTTON)
+    open_main_menu(s)
     menu, _ = wait_shown(s, "the main menu", before, MAIN_MENU_AREA, 500)
     faults += foreign_texts(s, proc, "main-menu")
-    s.click(*MENU_ROWS["zh"]["advanced"])
+    s.click(*rect_centre(menu_row(s, MENU_ROWS["zh"]["advanced"])))
     wait_shown(s, "the Advanced submenu", menu, SUBMENU_AREA)
     faults += foreign_texts(s, proc, "advanced-menu")
-    s.click(*MENU_ROWS["zh"]["pens"])
+    s.click(*rect_centre(menu_row(s, MENU_ROWS["zh"]["pens"])))
     wait_for("the pen window", lambda: window_titled(s, "材质参数设置"), timeout=10)
     s.settle()
     faults += foreign_texts(s, proc, "pen-window")
@@ -1613,21 +1916,28 @@ def walk_chinese(s):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", required=True, help="the folder of the built program")
+    parser.add_argument("--program", required=True, help="the program with its test drivers (QuorixScripted)")
     parser.add_argument("--pictures", required=True, help="where grabbed pictures go")
-    parser.add_argument("--launcher", help="the test launcher (default: BIN_DIR/../tests/QuorixScripted)")
+    parser.add_argument("--renew", action="store_true", default=os.environ.get("QUORIX_E2E_RENEW") == "1",
+                        help="write the reference pictures instead of comparing (also QUORIX_E2E_RENEW=1)")
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     args = parser.parse_args()
     for tool in ("Xvfb", "openbox", "xdotool"):
         if not shutil.which(tool):
             print("missing %s (scripts/packages.txt)" % tool, file=sys.stderr)
             return 1
-    session = Session(args.bin, args.pictures, args.scenario, args.launcher)
+    session = Session(args.bin, args.program, args.pictures, args.scenario)
+    session.renew = args.renew
     started = time.monotonic()
     try:
         SCENARIOS[args.scenario](session)
+        if session.mismatches:
+            raise Failure("the screen differs from its reference pictures:\n" + "\n".join(session.mismatches))
     except Failure as e:
         session.grab("failure")
         print("FAIL: %s" % e, file=sys.stderr)
+        if session.mismatches and "reference pictures" not in str(e):
+            print("Also:\n" + "\n".join(session.mismatches), file=sys.stderr)
         for name in sorted(os.listdir(session.root)):
             if name.startswith("program-"):
                 with open(session.path(name), errors="replace") as f:
@@ -1636,6 +1946,16 @@ def main():
         return 1
     finally:
         session.close()
+    for name, differ, compared, box in session.looks:
+        print("%s: %d of %d pixels differ%s" % (name, differ, compared, " in %s" % (box,) if box else ""))
+    if session.renew:
+        # References of steps the scenario no longer has go.
+        for old in os.listdir(REFERENCES) if os.path.isdir(REFERENCES) else ():
+            stem, ext = os.path.splitext(old)
+            if stem.startswith(args.scenario + "-") and ext == ".png" and stem not in session.checked:
+                os.remove(os.path.join(REFERENCES, old))
+                print("removed the reference %s" % old)
+        print("renewed %d references: %s" % (len(session.checked), ", ".join(session.checked)))
     print("%s passed in %.1f s" % (args.scenario, time.monotonic() - started))
     return 0
 
