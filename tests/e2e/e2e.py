@@ -243,9 +243,11 @@ REFERENCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "reference
 # A pixel differs when its three channels differ from the reference's by more than this in sum:
 # above the odd step of a half-size picture's averaging, below any change of colour a person sees.
 PIXEL_THRESHOLD = 24
-# A picture differs when more than this fraction of its compared pixels differ: room for a few
-# anti-aliased edge pixels, none for a moved button, a lost word or an outline drawn elsewhere.
-DIFFER_FRACTION = 0.001
+# A picture differs when more than this fraction of its compared pixels differ. Xvfb draws the same
+# pixels run after run (repeated runs differ in none once the pointer and carets are masked): this
+# leaves room for a few stray edge pixels (27 on the canvas, 12 on a halved screen), none for a
+# selection handle (36 pixels), a moved button, a lost word or an outline drawn elsewhere.
+DIFFER_FRACTION = 0.00005
 # Pictures with more pixels are kept at half size.
 HALVE_ABOVE = 600_000
 
@@ -255,8 +257,10 @@ def masked_rows(width, height, rects):
     mask = bytearray(width * height)
     for x, y, w, h in rects:
         x0, y0, x1, y1 = max(0, x), max(0, y), min(width, x + w), min(height, y + h)
+        if x1 <= x0:
+            continue
         for yy in range(y0, y1):
-            mask[yy * width + x0:yy * width + x1] = b"\x01" * max(0, x1 - x0)
+            mask[yy * width + x0:yy * width + x1] = b"\x01" * (x1 - x0)
     return mask
 
 
@@ -531,8 +535,8 @@ class Session:
         rects = [tuple(m["rect"]) for m in rules.get("masks", []) if "rect" in m]
         for m in rules.get("masks", []):
             if "widget" in m:
-                # Every shown widget that matches, wherever the layout put it.
-                shown += self.matching(m["widget"])
+                # Every shown widget of the region that matches, wherever the layout put it.
+                shown += self.matching(dict(m["widget"], inside=region))
         rects += [in_reference(*r) for r in shown]
         out = os.path.join(self.pictures, "mismatch")
         if not os.path.exists(path):
