@@ -441,13 +441,19 @@ class Session:
             match["class"] = match.pop("cls")
         return wait_for(what, lambda: next(iter(self.matching(match)), None), timeout=timeout, step=0.2)
 
+    # A window taller than the screen (the pen window) is placed with its top at 0 or 20 by the
+    # window manager: its first rows up to this many show either way and are what is compared.
+    WINDOW_ROWS = SCREEN_H - 20
+
     def active_window(self):
         """The rectangle of the program's active window (a dialog just shown), as it places it."""
-        return self.find("the active window", active=True)
+        x, y, w, h = self.find("the active window", active=True)
+        return (x, y, w, min(h, self.WINDOW_ROWS))
 
     def window_area(self, title):
         """The rectangle of the program's window with that title, as it places it."""
-        return self.find("the window %r" % title, window=title)
+        x, y, w, h = self.find("the window %r" % title, window=title)
+        return (x, y, w, min(h, self.WINDOW_ROWS))
 
     def click_on(self, what, **match):
         """A click in the middle of the widget, menu row, tab or item found by `find`."""
