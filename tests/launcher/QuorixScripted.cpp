@@ -17,9 +17,9 @@
 // under the path), "tabs" (prints "test-tabs: <title>|<title>|..." of every tab, the modified mark
 // as "*"), "quit" (closes the window the way its close button does), and for the settings:
 // "settings:<field>=<text>,..." (the settings command; each named line edit of the dialog gets its
-// text, each named combo box selects the item of that value, then OK), "shortkeys" (prints "test-shortkeys: <function>=<keys>|..." as the settings
-// dialog's shortcut page lists them, then Cancel), "grid" (prints "test-grid: <spacing> <x>,<y>",
-// the current view's grid spacing and where the point (29, 29) snaps to) and "autosave" (prints
+// text, each named combo box selects the item of that value, then OK), "shortkeys" (prints "test-shortkeys:
+// <function>=<keys>|..." as the settings dialog's shortcut page lists them, then Cancel), "grid" (prints "test-grid:
+// <spacing> <x>,<y>", the current view's grid spacing and where the point (29, 29) snaps to) and "autosave" (prints
 // "test-autosave: <on> <interval in ms>"); "libs" prints "test-libs: <n>", the number of shared
 // objects the process has mapped (the start-up benchmark reads it).
 //
@@ -34,47 +34,46 @@
 
 #include "LanguageCheck.h"
 #include "ShownTexts.h"
+#include "canvas/dialogs/DisclaimerDialog.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/scene/GeneralAxisRuler.h"
 #include "core/users/UserPermission.h"
 #include "shell/AppStartup.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "shell/DocTitle.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CMessageBox.h"
-#include "canvas/dialogs/DisclaimerDialog.h"
-#include "canvas/scene/DocScene.h"
-#include "canvas/scene/DocView.h"
-#include "canvas/scene/GeneralAxisRuler.h"
+#include "widgets/controls/DialogAnswerHook.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMenu>
-#include <QSaveFile>
-#include <QSocketNotifier>
-#include <QTabBar>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
-#include <link.h>
-#include <unistd.h>
 #include <functional>
+#include <link.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -218,8 +217,7 @@ void runStep(MainWindow* window, QStringList steps)
                   .arg(window->autoSaveTimer()->interval()));
     } else if (step == QLatin1String("libs")) {
         int objects = 0;
-        dl_iterate_phdr([](dl_phdr_info*, size_t, void* count) { return ++*static_cast<int*>(count), 0; },
-                        &objects);
+        dl_iterate_phdr([](dl_phdr_info*, size_t, void* count) { return ++*static_cast<int*>(count), 0; }, &objects);
         print(QStringLiteral("test-libs: %1").arg(objects));
     } else if (step == QLatin1String("quit")) {
         window->close();
@@ -288,13 +286,13 @@ QJsonObject shown(const QString& kind, const QString& name, const QString& text,
                   const QWidget* owner, const QRect& local)
 {
     const QPoint at = owner->mapToGlobal(local.topLeft());
-    return QJsonObject{{QStringLiteral("class"), kind},
-                       {QStringLiteral("name"), name},
-                       {QStringLiteral("text"), text},
-                       {QStringLiteral("tip"), tip},
-                       {QStringLiteral("window"), owner->window()->windowTitle()},
-                       {QStringLiteral("rect"), QJsonArray{at.x(), at.y(), local.width(), local.height()}},
-                       {QStringLiteral("active"), owner->isWindow() && owner->isActiveWindow()}};
+    return QJsonObject {{QStringLiteral("class"), kind},
+                        {QStringLiteral("name"), name},
+                        {QStringLiteral("text"), text},
+                        {QStringLiteral("tip"), tip},
+                        {QStringLiteral("window"), owner->window()->windowTitle()},
+                        {QStringLiteral("rect"), QJsonArray {at.x(), at.y(), local.width(), local.height()}},
+                        {QStringLiteral("active"), owner->isWindow() && owner->isActiveWindow()}};
 }
 
 void writeWidgets(const QString& path)
@@ -313,8 +311,8 @@ void writeWidgets(const QString& path)
                 text = button->text();
             else if (auto* label = qobject_cast<QLabel*>(w))
                 text = label->text();
-            rows.append(shown(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text,
-                              w->toolTip(), w, w->rect()));
+            rows.append(shown(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text, w->toolTip(), w,
+                              w->rect()));
             if (auto* menu = qobject_cast<QMenu*>(w)) {
                 for (QAction* action : menu->actions()) {
                     if (action->isVisible() && !action->isSeparator())
@@ -323,8 +321,8 @@ void writeWidgets(const QString& path)
                 }
             } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
                 for (int i = 0; i < tabs->count(); ++i)
-                    rows.append(shown(QStringLiteral("tab"), w->objectName(), tabs->tabText(i),
-                                      tabs->tabToolTip(i), tabs, tabs->tabRect(i)));
+                    rows.append(shown(QStringLiteral("tab"), w->objectName(), tabs->tabText(i), tabs->tabToolTip(i),
+                                      tabs, tabs->tabRect(i)));
             } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()) {
                 const QAbstractItemModel* model = view->model();
                 for (int r = 0; r < model->rowCount(view->rootIndex()) && r < 200; ++r) {
