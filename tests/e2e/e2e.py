@@ -763,8 +763,8 @@ def look(s, step):
 
 
 def draw_rectangle(s, start, end):
-    """A rectangle drawn with the Paint menu's fourth entry from start to end."""
-    click_tool(s, "Paint")
+    """A rectangle drawn with the Paint menu's fourth entry from start to end (in any language)."""
+    s.click_on("the Paint button", name="btn_drawPainting")
     pause(0.5)
     for _ in range(4):
         s.key("Down")
