@@ -11,11 +11,12 @@
 #include "zurDI/ZurDocMgr.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <ctime>
 
 #include <sys/resource.h>
 
@@ -122,6 +123,14 @@ QByteArray svgSquare100mm()
 double outlineLength(const ShapePtr& shape)
 {
     return markedLength(ZurDoc::getShapeLogicPath(shape));
+}
+
+// The processor time of the whole process so far, in ms.
+qint64 cpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 // ---- hostile files: small, or generated a few bytes an element ----
@@ -665,13 +674,13 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, bound);
         QFETCH(SdkError, error);
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 started = cpuMs();
         expectRefused(suffix, content, error);
         if (QTest::currentTestFailed())
             return;
-        // Generous for a loaded machine; without the bounds these run for minutes or pass 7 GB.
-        QVERIFY2(clock.elapsed() < 20000, qPrintable(bound));
+        // Processor time, which a loaded machine does not stretch; without the bounds these run for
+        // minutes or pass 7 GB.
+        QVERIFY2(cpuMs() - started < 20000, qPrintable(bound));
         QVERIFY2(peakMemoryMb() < 1536, qPrintable(QStringLiteral("%1: peak %2 MB").arg(bound).arg(peakMemoryMb())));
     }
 
@@ -681,11 +690,10 @@ private slots:
     {
         const int points = 100000;
         const QByteArray content = dxfSpline(points);
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 started = cpuMs();
         SdkError err = kErrFailed;
         auto group = ShapeMgr::importVectorData(content.constData(), size_t(content.size()), "dxf", err);
-        const qint64 ms = clock.elapsed();
+        const qint64 ms = cpuMs() - started;
         QCOMPARE(err, kErrSuccess);
         QVERIFY(group);
         QVERIFY2(std::abs(group->getRange().width() - (points - 1)) < 1e-6 * points,
