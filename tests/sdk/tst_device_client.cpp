@@ -30,6 +30,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -735,6 +736,28 @@ private slots:
         QVERIFY(doorAsked.load());
         QCOMPARE(sim->lamp(), 2);
         client->ctrlAS(nullptr, 1);
+    }
+
+    // A callback that throws is the program's fault, not the controller's: the run goes on to its
+    // end, and the next run is accepted (before, the exception ended the program).
+    void aThrowingCallbackEndsNothing()
+    {
+        QVERIFY(idle());
+        const ZurDocPtr doc = squareDoc(100.0f);
+        rec.setHook([](const Event& e) {
+            if (e.kind == Event::State && e.a == MarkStateMarking)
+                throw std::runtime_error("listener fault");
+        });
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(" W \\[Device\\] a device callback failed: listener fault$"));
+        size_t from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), doc), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        rec.setHook(nullptr);
+        QVERIFY(idle());
+        from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), doc), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
     }
 
     // Document announcements come synchronously on the editing thread.

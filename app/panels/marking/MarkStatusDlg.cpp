@@ -221,8 +221,15 @@ void MarkStatusDlg::startMaterialTestMark(std::shared_ptr<ZurDev> dev, ZurMarkCt
     QThread* worker = QThread::create([client, dev = m_dev, workerCtrl, doc = m_testDoc]() mutable {
         if (!client)
             return;
-        const SdkError result = client->doMaterialTestMark(dev, workerCtrl, doc);
-        qCDebug(lcMarkStatus, "material test returned 0x%x", unsigned(result));
+        // What leaves a thread's function ends the program; a failed run is only logged.
+        try {
+            const SdkError result = client->doMaterialTestMark(dev, workerCtrl, doc);
+            qCDebug(lcMarkStatus, "material test returned 0x%x", unsigned(result));
+        } catch (const std::exception& e) {
+            qCWarning(lcMarkStatus, "material test failed: %s", e.what());
+        } catch (...) {
+            qCWarning(lcMarkStatus, "material test failed");
+        }
     });
     worker->setObjectName(QStringLiteral("MaterialTestWorker"));
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);

@@ -391,7 +391,15 @@ bool SimController::runPending(std::unique_lock<std::mutex>& lock)
     if (!task)
         return false;
     lock.unlock();
-    task();
+    // A task runs the program's callbacks: what one throws must not end the controller's thread,
+    // and with it the program.
+    try {
+        task();
+    } catch (const std::exception& e) {
+        Logger::write(Logger::Warning, "Device", "a task of the simulated controller failed: %s", e.what());
+    } catch (...) {
+        Logger::write(Logger::Warning, "Device", "a task of the simulated controller failed");
+    }
     lock.lock();
     return true;
 }

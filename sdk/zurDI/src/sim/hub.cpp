@@ -152,7 +152,15 @@ void SimHub::broadcast(const std::function<void(ZurMsg&)>& call)
             ++c->inFlight;
         }
         ++t_callbackDepth;
-        call(*c->msg);
+        // The program's callbacks run here on the controller's threads: what one throws is
+        // logged, and neither ends the thread nor leaves the client counted as busy for ever.
+        try {
+            call(*c->msg);
+        } catch (const std::exception& e) {
+            Logger::write(Logger::Warning, "Device", "a device callback failed: %s", e.what());
+        } catch (...) {
+            Logger::write(Logger::Warning, "Device", "a device callback failed");
+        }
         --t_callbackDepth;
         {
             std::lock_guard<std::mutex> lock(c->mutex);
