@@ -315,6 +315,8 @@ private slots:
     void bezierNodeDragKeepsTangents();
     void clickKeepsPaths_data();
     void clickKeepsPaths();
+    void convertKeepsPaths_data();
+    void convertKeepsPaths();
     void removeLeavesNoOutline();
     void polylineEndedByDoubleClick();
     void deleteKeyRemovesNode_data();
@@ -1166,6 +1168,40 @@ void TestNodeEdit::clickKeepsPaths()
     QCOMPARE(canvas.undoSteps(), steps + 1);
     QVERIFY(qAbs(markedLengthOf(entity) - length) < 1e-6);
     QVERIFY(distanceToNearestNode(entity, segment) < 0.05);
+}
+
+// Converting a segment of a dashed line to a curve keeps the dashes apart: the new curve has as
+// many paths and the same marked length, and only the chosen segment is curved.
+void TestNodeEdit::convertKeepsPaths_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<int>("degree");
+    QTest::newRow("to Bezier") << int(NodeEditableObject::OpToBezier) << 3;
+    QTest::newRow("to arc") << int(NodeEditableObject::OpToArc) << 2;
+}
+
+void TestNodeEdit::convertKeepsPaths()
+{
+    QFETCH(int, operation);
+    QFETCH(int, degree);
+    DocCanvas canvas;
+    const ShapePtr entity = mouseFixture(QStringLiteral("polyline dashes"));
+    canvas.add<PolylineObject>(entity);
+    tools()->setTool(Tool::Edit);
+    const double length = markedLengthOf(entity);
+    canvas.click(QPointF(8, 0)); // the middle dash
+    tools()->nodeOperation(operation, 0);
+    const ShapeList list = canvas.doc->getShapeList();
+    QCOMPARE(int(list.size()), 1);
+    const auto bezier = std::dynamic_pointer_cast<BezierEntity>(list.front());
+    QVERIFY(bezier);
+    QCOMPARE(int(bezier->getBezierPaths().size()), 3);
+    QVERIFY(qAbs(markedLengthOf(bezier) - length) < 1e-6);
+    QStringList degrees;
+    for (const BezierPath& path : bezier->getBezierPaths())
+        for (const BezierSegment& s : path.segments)
+            degrees << QString::number(s.degree);
+    QCOMPARE(degrees, (QStringList {QStringLiteral("1"), QString::number(degree), QStringLiteral("1")}));
 }
 
 void TestNodeEdit::removeLeavesNoOutline()

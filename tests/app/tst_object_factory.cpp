@@ -45,6 +45,8 @@ private slots:
     void polylineToBezier_data();
     void polylineToBezier();
     void polylineToBezierEdges();
+    void polylineToBezierParts_data();
+    void polylineToBezierParts();
 };
 
 void TestObjectFactory::factoryTable_data()
@@ -257,6 +259,40 @@ void TestObjectFactory::polylineToBezierEdges()
     QVERIFY(one);
     QVERIFY(one->getBezierPaths().empty());
     QVERIFY(!one->getClosed());
+}
+
+// Part sizes that add up to the points make one path each; others leave one path.
+void TestObjectFactory::polylineToBezierParts_data()
+{
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<QList<int>>("segments"); // segments per path
+    QTest::newRow("three dashes") << QList<int> {2, 2, 2} << QList<int> {1, 1, 1};
+    QTest::newRow("two and four") << QList<int> {2, 4} << QList<int> {1, 3};
+    QTest::newRow("sizes short of the points") << QList<int> {2, 2} << QList<int> {5};
+    QTest::newRow("no sizes") << QList<int> {} << QList<int> {5};
+}
+
+void TestObjectFactory::polylineToBezierParts()
+{
+    QFETCH(QList<int>, sizes);
+    QFETCH(QList<int>, segments);
+    std::vector<PointF2d> points;
+    for (int i = 0; i < 6; ++i)
+        points.emplace_back(3.0 * i, i % 2);
+    const auto bezier = ::polylineToBezier(points, false, "dashes", 3, 2, std::vector<int>(sizes.begin(), sizes.end()));
+    QVERIFY(bezier);
+    QList<int> got;
+    int cubic = 0;
+    for (const BezierPath& path : bezier->getBezierPaths()) {
+        got << int(path.segments.size());
+        for (const BezierSegment& s : path.segments) {
+            cubic += s.degree == 3 ? 1 : 0;
+            if (s.degree == 3)
+                QVERIFY(samePoint(role(s, kBezierStart), points[2]));
+        }
+    }
+    QCOMPARE(got, segments);
+    QCOMPARE(cubic, 1); // segment 2, from point 2 to point 3, wherever the paths divide
 }
 
 QUORIX_TEST_MAIN(TestObjectFactory)

@@ -21,6 +21,7 @@
 #include "shape/Entities.h"
 
 #include <map>
+#include <numeric>
 
 namespace {
 
@@ -96,23 +97,31 @@ std::shared_ptr<BezierEntity> convertEntityToBezier(const std::shared_ptr<ShapeE
 }
 
 std::shared_ptr<BezierEntity> polylineToBezier(const std::vector<PointF2d>& points, bool closed,
-                                               const std::string& name, int n, std::optional<int> segment)
+                                               const std::string& name, int n, std::optional<int> segment,
+                                               const std::vector<int>& partSizes)
 {
     if (points.empty())
         return nullptr;
-    BezierPath path;
+    std::vector<int> sizes = partSizes;
+    if (std::accumulate(sizes.begin(), sizes.end(), size_t(0)) != points.size())
+        sizes = {static_cast<int>(points.size())};
     const double f = n != 0 ? 1.0 / n : 0.0;
-    for (size_t j = 0; j + 1 < points.size(); ++j) {
-        const PointF2d& a = points[j];
-        const PointF2d& b = points[j + 1];
-        if (segment && *segment != static_cast<int>(j))
-            path.segments.push_back(chordSegment(a, b, 1, a, b));
-        else
-            path.segments.push_back(chordSegment(a, b, n, a * f + b * (1 - f), a * (1 - f) + b * f));
-    }
     BezierPaths paths;
-    if (!path.segments.empty())
-        paths.push_back(std::move(path));
+    size_t first = 0;
+    for (const int size : sizes) {
+        BezierPath path;
+        for (size_t j = first; j + 1 < first + size_t(size); ++j) {
+            const PointF2d& a = points[j];
+            const PointF2d& b = points[j + 1];
+            if (segment && *segment != static_cast<int>(j))
+                path.segments.push_back(chordSegment(a, b, 1, a, b));
+            else
+                path.segments.push_back(chordSegment(a, b, n, a * f + b * (1 - f), a * (1 - f) + b * f));
+        }
+        if (!path.segments.empty())
+            paths.push_back(std::move(path));
+        first += size_t(size);
+    }
     auto result = std::make_shared<BezierEntity>(name);
     result->changeBezierPaths(paths);
     result->changeClosed(closed);

@@ -28,7 +28,10 @@ std::shared_ptr<BezierEntity> convertEntityToBezier(const std::shared_ptr<ShapeE
 
 // A Bezier entity from a polyline's points: segments of degree n (2 quadratic, 3 cubic) with
 // their control points on the chord; with `segment` given only that segment is curved and the
-// others stay lines. Null for an empty point list.
+// others stay lines. `partSizes`, when they add up to the points, divide them into that many
+// paths (a dashed line's dashes), and no segment joins two of them; otherwise the points are one
+// path. Null for an empty point list.
 std::shared_ptr<BezierEntity> polylineToBezier(const std::vector<PointF2d>& points, bool closed,
                                                const std::string& name, int n,
-                                               std::optional<int> segment = std::nullopt);
+                                               std::optional<int> segment = std::nullopt,
+                                               const std::vector<int>& partSizes = {});

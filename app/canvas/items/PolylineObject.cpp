@@ -363,8 +363,15 @@ void PolylineObject::convertSegment(int degree)
     const int j = currentSegmentIndex();
     if (!host || !host->editsDocument() || !doc || j < 0)
         return;
+    // Every path stays a path of its own; only marked lines become curves, so a shape with dots
+    // or frames converts as one path, as before.
+    std::vector<int> partSizes;
+    for (const PathPart& part : m_parts)
+        partSizes.push_back(part.kind == kPathLine ? part.points : -1);
+    if (std::find(partSizes.begin(), partSizes.end(), -1) != partSizes.end())
+        partSizes.clear();
     const std::shared_ptr<BezierEntity> bezier
-        = polylineToBezier(m_points.path.points, m_points.closed, m_entity->getName(), degree, j);
+        = polylineToBezier(m_points.path.points, m_points.closed, m_entity->getName(), degree, j, partSizes);
     if (!bezier)
         return;
     copyMarkingTo(*bezier);
