@@ -851,17 +851,25 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<quint64>("crc64");
         QTest::addColumn<quint32>("crc32");
-        QTest::newRow("check value") << QByteArray("123456789") << Q_UINT64_C(0x995DC9BBDF1939FA)
-                                     << quint32(0xCBF43926);
-        QTest::newRow("empty") << QByteArray() << quint64(0) << quint32(0);
+        QTest::addColumn<quint16>("crc16Modbus"); // wire order: high byte first
+        QTest::addColumn<quint8>("crc8");
+        QTest::newRow("check value") << QByteArray("123456789") << Q_UINT64_C(0x995DC9BBDF1939FA) << quint32(0xCBF43926)
+                                     << quint16(0x374B) << quint8(0xF4);
+        QTest::newRow("empty") << QByteArray() << quint64(0) << quint32(0) << quint16(0xFFFF) << quint8(0);
+        QTest::newRow("sensor request") << QByteArray::fromHex("010400000002") << Q_UINT64_C(0x2659B8700EB88F5E)
+                                        << quint32(0x6110B5EA) << quint16(0x71CB) << quint8(0xA8);
     }
     void crc()
     {
         QFETCH(QByteArray, input);
         QFETCH(quint64, crc64);
         QFETCH(quint32, crc32);
+        QFETCH(quint16, crc16Modbus);
+        QFETCH(quint8, crc8);
         QCOMPARE(quint64(utils::crc64(input.constData(), size_t(input.size()))), crc64);
         QCOMPARE(quint32(utils::crc32(input.constData(), size_t(input.size()))), crc32);
+        QCOMPARE(quint16(utils::crc16Modbus(input.constData(), size_t(input.size()))), crc16Modbus);
+        QCOMPARE(quint8(utils::crc8(input.constData(), size_t(input.size()))), crc8);
     }
 
     void lzmaRoundTrip_data()
