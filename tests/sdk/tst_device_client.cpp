@@ -660,6 +660,121 @@ private slots:
         sim->failFlashIo(false);
     }
 
+    // ---- The pass-through to the accessories ----
+
+    Executor7* passThrough() { return dynamic_cast<Executor7*>(dev->getMarkCtrl()->getExecutor()); }
+
+    // One exchange: what came back.
+    QByteArray exchange(const QByteArray& tx, uint16_t capacity = 64)
+    {
+        QByteArray rx(capacity, '\0');
+        const int n
+            = passThrough()->writeReadBlock(reinterpret_cast<const uint8_t*>(tx.constData()), uint16_t(tx.size()), 0,
+                                            reinterpret_cast<uint8_t*>(rx.data()), capacity);
+        return n < 0 ? QByteArray("error") : rx.left(n);
+    }
+
+    static QByteArray moduleFrame(uint8_t sequence, uint8_t command, const QByteArray& payload)
+    {
+        QByteArray f = QByteArray::fromHex("FE");
+        f.append(char(payload.size())).append(char(sequence)).append(char(command)).append('\0').append(payload);
+        f.append(char(utils::crc8(f.constData() + 1, size_t(f.size() - 1))));
+        return f;
+    }
+
+    static QByteArray sensorReply(uint32_t micrometres)
+    {
+        QByteArray r = QByteArray::fromHex("010404");
+        for (int shift = 24; shift >= 0; shift -= 8)
+            r.append(char(micrometres >> shift));
+        const uint16_t crc = utils::crc16Modbus(r.constData(), size_t(r.size()));
+        return r.append(char(crc >> 8)).append(char(crc & 0xFF));
+    }
+
+    void distanceSensorFollowsZ()
+    {
+        QVERIFY(passThrough());
+        const QByteArray request = QByteArray::fromHex("01040000000271CB");
+        const double z = sim->zPosition();
+        QCOMPARE(exchange(request), sensorReply(uint32_t(std::lround((100.0 + z) * 1000.0))));
+        QCOMPARE(exchange(QByteArray()), QByteArray()); // answered in the same exchange, nothing left
+        // A request whose CRC is wrong is not answered.
+        QCOMPARE(exchange(QByteArray::fromHex("010400000002CB71")), QByteArray());
+    }
+
+    void heightModuleAnswersOnTheNextExchange()
+    {
+        // The module answers after the request: the reply is read by the next exchange.
+        QCOMPARE(exchange(moduleFrame(7, 20, QByteArray())), QByteArray());
+        QCOMPARE(exchange(QByteArray()), moduleFrame(7, 20, QByteArray::fromHex("0000")));
+        // A wrong CRC or a frame cut short: no answer at all.
+        QByteArray bad = moduleFrame(8, 20, QByteArray());
+        bad[bad.size() - 1] = char(bad.at(bad.size() - 1) ^ 0x01);
+        exchange(bad);
+        QCOMPARE(exchange(QByteArray()), QByteArray());
+        exchange(moduleFrame(9, 33, QByteArray(32, '\1')).left(20));
+        QCOMPARE(exchange(QByteArray()), QByteArray());
+        // Receive space smaller than the reply: the rest waits for the next read.
+        exchange(moduleFrame(10, 32, QByteArray()));
+        const QByteArray part = exchange(QByteArray(), 10);
+        QCOMPARE(part.size(), 10);
+        const QByteArray whole = part + exchange(QByteArray());
+        QCOMPARE(whole.size(), 6 + 32);
+        QCOMPARE(whole.left(5), QByteArray::fromHex("FE200A2000"));
+        QCOMPARE(uint8_t(whole.at(37)), utils::crc8(whole.constData() + 1, 36));
+    }
+
+    void heightModuleCalibrationAndSteps()
+    {
+        exchange(moduleFrame(1, 32, QByteArray()));
+        const QByteArray reply = exchange(QByteArray());
+        QCOMPARE(reply.size(), 6 + 32);
+        QByteArray record = reply.mid(5, 32);
+        float stepsPerMm = 0;
+        memcpy(&stepsPerMm, record.constData() + 20, 4);
+        QCOMPARE(stepsPerMm, 100.0f);
+
+        // 200 steps per millimetre from now on; the record survives as written.
+        stepsPerMm = 200.0f;
+        memcpy(record.data() + 20, &stepsPerMm, 4);
+        record[13] = char(0x5A); // a byte the program carries unchanged
+        exchange(moduleFrame(2, 33, record));
+        QCOMPARE(exchange(QByteArray()), moduleFrame(2, 33, QByteArray::fromHex("0000")));
+        exchange(moduleFrame(3, 32, QByteArray()));
+        QCOMPARE(exchange(QByteArray()), moduleFrame(3, 32, record));
+
+        // 19 moves down, 18 up: 300 steps at 200 per mm are 1.5 mm.
+        const double z = sim->zPosition();
+        exchange(moduleFrame(4, 19, QByteArray::fromHex("2C01")));
+        QCOMPARE(exchange(QByteArray()), moduleFrame(4, 19, QByteArray::fromHex("0000")));
+        QCOMPARE(sim->zPosition(), z - 1.5);
+        exchange(moduleFrame(5, 18, QByteArray::fromHex("6400")));
+        exchange(QByteArray());
+        QVERIFY(std::abs(sim->zPosition() - (z - 1.0)) < 1e-9);
+        // The sensor and the module's own reading follow.
+        QCOMPARE(exchange(QByteArray::fromHex("01040000000271CB")),
+                 sensorReply(uint32_t(std::lround((99.0 + z) * 1000.0))));
+        exchange(moduleFrame(6, 17, QByteArray()));
+        const QByteArray value = exchange(QByteArray());
+        QCOMPARE(value.size(), 6 + 4);
+        int32_t micrometres = 0;
+        memcpy(&micrometres, value.constData() + 5, 4);
+        QCOMPARE(micrometres, int32_t(std::lround((99.0 + z) * 1000.0)));
+
+        stepsPerMm = 100.0f;
+        memcpy(record.data() + 20, &stepsPerMm, 4);
+        exchange(moduleFrame(7, 33, record));
+        exchange(QByteArray());
+    }
+
+    void screenWithoutAScreen()
+    {
+        // The default controller has no screen: frames for it go nowhere.
+        sim->clearScreenFrames();
+        QCOMPARE(exchange(QByteArray::fromHex("A55A03804F01")), QByteArray());
+        QVERIFY(sim->screenFrames().empty());
+    }
+
     void firmwareFiles()
     {
         QVERIFY(idle());

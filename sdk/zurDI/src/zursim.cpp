@@ -89,6 +89,10 @@ int ZurSimController::axisPosition(int axisId) const
 {
     return m_ctrl->axisPosition(axisId);
 }
+double ZurSimController::zPosition() const
+{
+    return m_ctrl->zPosition();
+}
 int ZurSimController::markState() const
 {
     return m_ctrl->markState();
@@ -108,6 +112,14 @@ void ZurSimController::failFlashIo(bool fail)
 void ZurSimController::pushScreenBytes(const QByteArray& bytes)
 {
     m_ctrl->pushScreenBytes(bytes);
+}
+std::vector<QByteArray> ZurSimController::screenFrames() const
+{
+    return m_ctrl->screenFrames();
+}
+void ZurSimController::clearScreenFrames()
+{
+    m_ctrl->clearScreenFrames();
 }
 
 ZurSim* ZurSim::instance()

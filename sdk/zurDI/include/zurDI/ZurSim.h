@@ -47,13 +47,21 @@ public:
     int lamp() const;
     bool redLightOn() const;
     int axisPosition(int axisId) const; // pulses
+    // The Z position in millimetres: Z-axis moves and the height module's steps move it, the
+    // distance sensor reads 100 mm plus it.
+    double zPosition() const;
     int markState() const;
 
     // Failure injection for the executor.
     void failParamWrites(int count);
     void corruptParamBlob();
     void failFlashIo(bool fail);
+    // Bytes the touch screen sends: they reach every client's ZurMsg::fpgaComm.
     void pushScreenBytes(const QByteArray& bytes);
+    // The frames the touch screen received through the pass-through (a controller configured
+    // with "screen": true), oldest first.
+    std::vector<QByteArray> screenFrames() const;
+    void clearScreenFrames();
 
 private:
     std::shared_ptr<sdk::detail::SimController> m_ctrl;

@@ -11,6 +11,7 @@
 #include "mark/MarkRecords.h"
 #include "param/DeviceRecords.h"
 #include "sim/SimHub.h"
+#include "sim/SimPeripherals.h"
 #include "utils/SdkError.h"
 
 #include <QByteArray>
@@ -116,6 +117,7 @@ public:
     int lamp() const;
     bool redLightOn() const;
     int axisPosition(int axisId) const;
+    double zPosition() const; // mm
     MarkJob lastJob() const;
     // The jobs of the runs started since the last clear, oldest first (at most kRunLogSize).
     std::vector<MarkJob> runLog() const;
@@ -140,6 +142,11 @@ public:
     void corruptParamBlob();
     void failFlashIo(bool fail);
     void pushScreenBytes(const QByteArray& bytes);
+    // The pass-through to the height module, the distance sensor and the touch screen; -1 while
+    // the controller is not open.
+    int writeReadBlock(const uint8_t* tx, uint16_t txLen, uint8_t* rx, uint16_t rxCapacity);
+    std::vector<QByteArray> screenFrames() const { return m_peripherals.screenFrames(); }
+    void clearScreenFrames() { m_peripherals.clearScreenFrames(); }
 
     // ---- Firmware
     FPGAUpdateError checkFirmware(const std::string& path, FPGAInfo& info, FPGABrbfInfo& brbf) const;
@@ -255,6 +262,9 @@ private:
     float m_lightLevel = 0.0f;
     float m_driver[kExtAxisCount][4] = {};
     Clock::time_point m_lastSave;
+
+    // Behind the pass-through; has its own lock, never taken together with m_mutex.
+    SimPeripherals m_peripherals;
 
     // Executor failure injection.
     int m_failParamWrites = 0;

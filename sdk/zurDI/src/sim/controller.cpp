@@ -113,9 +113,12 @@ private:
             auto c = m_ctrl.lock();
             return c && c->readBlob(buffer, length);
         }
-        // The peripheral links (height module, distance sensor, touch screen) and the packet
-        // channel come with the peripheral subsystems; until then nothing answers on them.
-        int writeReadBlock(const uint8_t*, uint16_t, int, uint8_t*, uint16_t) override { return -1; }
+        int writeReadBlock(const uint8_t* tx, uint16_t txLen, int, uint8_t* rx, uint16_t rxCapacity) override
+        {
+            auto c = m_ctrl.lock();
+            return c ? c->writeReadBlock(tx, txLen, rx, rxCapacity) : -1;
+        }
+        // The packet channel comes with its own subsystem; until then nothing answers on it.
         int exchangePacket(const uint8_t*, uint16_t, int, uint8_t*, uint16_t) override { return -1; }
         bool command(uint8_t, int, const uint8_t*, uint64_t, uint8_t*, uint16_t& rxLen) override
         {
@@ -187,6 +190,7 @@ SimController::SimController(const SimConfig& config, int index)
     , m_index(index)
     , m_portIn(config.portIn)
     , m_portOut(config.portOut)
+    , m_peripherals(config)
 {
     FirmwareVersion::fromString(config.firmware, m_firmware);
     loadState();
@@ -808,7 +812,8 @@ void SimController::executeAxisMove(const ExtAxisPar& axis, int pulses, bool rep
         if (a >= 0)
             m_axisPos[a] = reached;
         if (axis.id() == zAxisId) {
-            m_zPosition = reached * mmPerPulse;
+            // Relative: the height module moves the same axis by steps of its own.
+            m_zPosition += (reached - from) * mmPerPulse;
             m_focusDone = false; // any Z move needs a new focus search
         }
         m_motionActive = false;
@@ -1194,6 +1199,11 @@ int SimController::axisPosition(int axisId) const
     return a >= 0 ? m_axisPos[a] : 0;
 }
 
+double SimController::zPosition() const
+{
+    return locked(m_zPosition);
+}
+
 std::vector<MarkJob> SimController::runLog() const
 {
     return locked(m_runLog);
@@ -1383,6 +1393,30 @@ void SimController::setLightLevel(float level)
     m_lightLevel = level;
 }
 
+int SimController::writeReadBlock(const uint8_t* tx, uint16_t txLen, uint8_t* rx, uint16_t rxCapacity)
+{
+    double z = 0.0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_open || !m_plugged)
+            return -1;
+        z = m_zPosition;
+    }
+    double move = 0.0;
+    const int received = m_peripherals.exchange(tx, txLen, rx, rxCapacity, z, move);
+    if (move != 0.0) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_zPosition += move;
+            m_focusDone = false;
+        }
+        saveState();
+    } else if (tx && txLen > 3 && tx[0] == 0xFE && tx[3] == 33) {
+        saveState(); // the height module's calibration may have changed
+    }
+    return received;
+}
+
 void SimController::pushScreenBytes(const QByteArray& bytes)
 {
     post([this, bytes] {
@@ -1522,6 +1556,7 @@ void SimController::loadState()
     for (int i = 0; i < std::min(axes.size(), kExtAxisCount); ++i)
         m_axisPos[i] = axes.at(i).toInt(0);
     m_zPosition = o.value("zPosition").toDouble(0.0);
+    m_peripherals.setCalibration(QByteArray::fromHex(o.value("heightCalibration").toString().toLatin1()));
     m_focusDone = o.value("focusDone").toBool(false);
     m_partCount = o.value("partCount").toInt(0);
     m_totalTimeUs = static_cast<uint64_t>(o.value("totalTimeUs").toDouble(0));
@@ -1537,6 +1572,7 @@ void SimController::loadState()
 void SimController::saveState()
 {
     QJsonObject o;
+    o.insert("heightCalibration", QString::fromLatin1(m_peripherals.calibration().toHex()));
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         o.insert("outputs", static_cast<double>(m_outputs));
