@@ -535,9 +535,17 @@ private slots:
         axis.runS = 100.0f;
         const int start = sim->axisPosition(1);
         size_t from = rec.mark();
+        axis.mvMode = 3;
         QCOMPARE(client->doMoveAxisPulse(nullptr, axis, 500, true), kErrSuccess);
         QCOMPARE(sim->axisPosition(1), start + 500); // returned after the move
         QVERIFY(rec.states(from).empty());
+        ExtAxisPar moved;
+        int pulses = 0;
+        QVERIFY(sim->lastAxisMove(moved, pulses));
+        QCOMPARE(pulses, 500);
+        QCOMPARE(moved.mvMode, 3);
+        QCOMPARE(moved.axset.axisId, 1);
+        axis.mvMode = 0;
 
         from = rec.mark();
         QCOMPARE(client->doMoveAxisPulse(nullptr, axis, -200, false), kErrSuccess);
@@ -698,8 +706,17 @@ private slots:
         const double z = sim->zPosition();
         QCOMPARE(exchange(request), sensorReply(uint32_t(std::lround((100.0 + z) * 1000.0))));
         QCOMPARE(exchange(QByteArray()), QByteArray()); // answered in the same exchange, nothing left
-        // A request whose CRC is wrong is not answered.
+        // A request whose CRC is wrong, or for registers the sensor does not have, is not answered.
         QCOMPARE(exchange(QByteArray::fromHex("010400000002CB71")), QByteArray());
+        QByteArray other = QByteArray::fromHex("010400000004");
+        const uint16_t crc = utils::crc16Modbus(other.constData(), size_t(other.size()));
+        other.append(char(crc >> 8)).append(char(crc & 0xFF));
+        QCOMPARE(exchange(other), QByteArray());
+        // A test may put other bytes into the sensor's mouth.
+        sim->setSensorReply(QByteArray::fromHex("0104040000"));
+        QCOMPARE(exchange(request), QByteArray::fromHex("0104040000"));
+        sim->setSensorReply(QByteArray());
+        QCOMPARE(exchange(request), sensorReply(uint32_t(std::lround((100.0 + z) * 1000.0))));
     }
 
     void heightModuleAnswersOnTheNextExchange()

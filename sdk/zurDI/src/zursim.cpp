@@ -121,6 +121,14 @@ void ZurSimController::clearScreenFrames()
 {
     m_ctrl->clearScreenFrames();
 }
+void ZurSimController::setSensorReply(const QByteArray& bytes)
+{
+    m_ctrl->setSensorReply(bytes);
+}
+bool ZurSimController::lastAxisMove(ExtAxisPar& axis, int& pulses) const
+{
+    return m_ctrl->lastAxisMove(axis, pulses);
+}
 
 ZurSim* ZurSim::instance()
 {

@@ -3,6 +3,7 @@
 // The test API of the simulated controllers (tests and support tools only).
 
 #include "mark/Job.h"
+#include "param/DeviceRecords.h"
 #include "zurDI/DevPar.h"
 
 #include <QByteArray>
@@ -47,6 +48,8 @@ public:
     int lamp() const;
     bool redLightOn() const;
     int axisPosition(int axisId) const; // pulses
+    // The axis record and pulse count of the last accepted axis move; false when none was made.
+    bool lastAxisMove(ExtAxisPar& axis, int& pulses) const;
     // The Z position in millimetres: Z-axis moves and the height module's steps move it, the
     // distance sensor reads 100 mm plus it.
     double zPosition() const;
@@ -62,6 +65,8 @@ public:
     // with "screen": true), oldest first.
     std::vector<QByteArray> screenFrames() const;
     void clearScreenFrames();
+    // Bytes the distance sensor answers instead of its reading; empty: its reading again.
+    void setSensorReply(const QByteArray& bytes);
 
 private:
     std::shared_ptr<sdk::detail::SimController> m_ctrl;

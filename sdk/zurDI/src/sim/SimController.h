@@ -147,6 +147,9 @@ public:
     int writeReadBlock(const uint8_t* tx, uint16_t txLen, uint8_t* rx, uint16_t rxCapacity);
     std::vector<QByteArray> screenFrames() const { return m_peripherals.screenFrames(); }
     void clearScreenFrames() { m_peripherals.clearScreenFrames(); }
+    void setSensorReply(const QByteArray& bytes) { m_peripherals.setSensorReply(bytes); }
+    // The axis record and pulse count of the last accepted axis move; false when none was made.
+    bool lastAxisMove(ExtAxisPar& axis, int& pulses) const;
 
     // ---- Firmware
     FPGAUpdateError checkFirmware(const std::string& path, FPGAInfo& info, FPGABrbfInfo& brbf) const;
@@ -251,6 +254,9 @@ private:
     bool m_focusDone = false;
     int m_stopTrig = -1;
     int m_axisPos[kExtAxisCount] = {};
+    bool m_hasLastMove = false;
+    ExtAxisPar m_lastMoveAxis;
+    int m_lastMovePulses = 0;
     double m_zPosition = 0.0;
     int32_t m_partCount = 0;
     uint64_t m_lastPartUs = 0;

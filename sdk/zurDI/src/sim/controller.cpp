@@ -762,6 +762,9 @@ SdkError SimController::moveAxis(const ExtAxisPar& axis, int pulses, bool wait, 
             return kErrBusy;
         m_motionActive = true;
         m_abort = false;
+        m_hasLastMove = true;
+        m_lastMoveAxis = axis;
+        m_lastMovePulses = pulses;
     }
     if (wait && onThread()) {
         executeAxisMove(axis, pulses, false, zAxisId);
@@ -1202,6 +1205,16 @@ int SimController::axisPosition(int axisId) const
 double SimController::zPosition() const
 {
     return locked(m_zPosition);
+}
+
+bool SimController::lastAxisMove(ExtAxisPar& axis, int& pulses) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_hasLastMove)
+        return false;
+    axis = m_lastMoveAxis;
+    pulses = m_lastMovePulses;
+    return true;
 }
 
 std::vector<MarkJob> SimController::runLog() const

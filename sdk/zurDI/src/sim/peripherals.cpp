@@ -114,11 +114,14 @@ int SimPeripherals::exchange(const uint8_t* tx, uint16_t txLen, uint8_t* rx, uin
             if (m_cfg.heightModule)
                 m_moduleReply = heightModuleReply(tx, txLen, zMm, zMoveMm);
         } else if (a == 0x01 && b == 0x04) {
-            // Any read of input registers answers with the reading; the request's CRC must hold.
-            const uint16_t crc = utils::crc16Modbus(tx, txLen >= 2 ? txLen - 2u : 0u);
-            const bool crcOk = txLen >= 8 && tx[txLen - 2] == (crc >> 8) && tx[txLen - 1] == (crc & 0xFF);
-            if (m_cfg.distanceSensor && crcOk) {
-                const QByteArray reply = sensorReply(zMm);
+            // Unit 1 has its reading in input registers 0 and 1 and answers a read of exactly
+            // those with an intact CRC; anything else goes unanswered.
+            static const uint8_t kRead[] = {0x01, 0x04, 0x00, 0x00, 0x00, 0x02};
+            const uint16_t crc = utils::crc16Modbus(kRead, sizeof kRead);
+            const bool exact = txLen == 8 && std::equal(kRead, kRead + sizeof kRead, tx) && tx[6] == (crc >> 8)
+                               && tx[7] == (crc & 0xFF);
+            if (m_cfg.distanceSensor && exact) {
+                const QByteArray reply = m_sensorReply.isEmpty() ? sensorReply(zMm) : m_sensorReply;
                 m_rx.insert(m_rx.end(), reply.begin(), reply.end());
             }
         } else if ((a == 0xA5 && b == 0x5A) || (a == 0xF0 && b == 0x0F)) {
@@ -171,9 +174,9 @@ QByteArray SimPeripherals::heightModuleReply(const uint8_t* tx, int n, double zM
         // A count goes down for 19, up for 18: a positive count from "height above the target"
         // brings the head down to it.
         const int steps = payload[0] | (payload[1] << 8);
-        const int signedSteps = command == kStepsDown ? -steps : steps;
-        m_moduleSteps += signedSteps;
-        zMoveMm = signedSteps / static_cast<double>(stepsPerMm);
+        const int commanded = command == kStepsDown ? steps : -steps; // the program's signed count
+        m_moduleSteps += commanded;
+        zMoveMm = -commanded / static_cast<double>(stepsPerMm);
         reply = kAck;
         break;
     }
@@ -210,6 +213,12 @@ void SimPeripherals::clearScreenFrames()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_screen.clear();
+}
+
+void SimPeripherals::setSensorReply(const QByteArray& bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sensorReply = bytes;
 }
 
 QByteArray SimPeripherals::calibration() const
