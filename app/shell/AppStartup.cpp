@@ -140,6 +140,7 @@ int run(int argc, char** argv, platform::KeepAwakeGuard& keepAwake, const Startu
 
     window->onFirstShow();
     probeSerialPorts();
+    screenOpenConfiguredPort();
     qCDebug(lcStartup) << "start-up done";
     if (hooks.started)
         hooks.started(window);

@@ -566,6 +566,7 @@ private slots:
         row(app, "UI", "TitleBar", "1");
         row(app, "UI", "WarnArrayShapeNum", "2000");
         row(app, "UI", "FlashDeviceConnectState", "1");
+        row(app, "Screen", "SerialPort", ""); // no local port: the screen goes through the controller
         for (const char* k : {"DPI", "FSIZE", "SPACING_H", "MARGIN_H", "SPACING_V", "MARGIN_V", "FSIZESTEP"})
             row(app, "DISPLAY_WIN", k, "*");
         for (const char* k : {"H_0", "H_1", "H_2", "V_0", "V_1", "V_2"})

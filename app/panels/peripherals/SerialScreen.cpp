@@ -1,8 +1,10 @@
 #include "SerialScreen.h"
 
+#include "PeripheralTiming.h"
 #include "core/context/AppContext.h"
 #include "core/context/AppShell.h"
 #include "core/context/MesSignals.h"
+#include "core/utils/IniFiles.h"
 #include "mark/BoardInfo.h"
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
@@ -11,135 +13,46 @@
 #include "zurDI/ZurDevMgr.h"
 
 #include <QLoggingCategory>
+#include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSerialPort>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcScreen, "quorix.screen")
 
 namespace {
 
-constexpr int kBufferSize = 256;
-constexpr int kMaxScreenFrame = 64; // longest A5 5A frame the screen sends
-constexpr int kMaxSentFrame = 99; // longest frame we send
+constexpr int kMaxSentFrame = 99; // longest frame we send (the limit of the original log line)
 constexpr int kPassThroughRx = 248; // receive capacity of the controller's pass-through
+constexpr qint32 kBaudRate = 115200;
+constexpr uint16_t kTextVariables[] = {0x0260, 0x0280};
 
-// One complete frame taken from the receive buffer.
-struct Packet {
-    uint8_t kind = 0;
-    std::vector<uint8_t> data;
+// The receive buffer and the port, one lock for both (the channel's).
+struct ScreenState {
+    ScreenChannel channel;
+    QSerialPort* port = nullptr; // lives on the thread that made it; used with the lock held
 };
 
-struct ReceiveState {
-    QMutex mutex;
-    uint8_t buffer[kBufferSize] = {};
-    int fill = 0;
-};
-
-ReceiveState& receiveState()
+ScreenState& state()
 {
-    static ReceiveState* s = new ReceiveState(); // used by device threads until the process ends
+    static ScreenState* s = new ScreenState(); // used by device threads until the process ends
     return *s;
 }
 
+// Set while this thread waits on the port: the port's readyRead then comes from inside that
+// wait, whose caller reads the bytes itself.
+thread_local bool t_waitingOnPort = false;
+
 QMutex s_sinkMutex;
 std::function<void(const QByteArray&)> s_sink;
-
-// The integer part of a value, saturated to the 64-bit range (non-finite values give 0).
-int64_t integerPart(float value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    const double t = std::trunc(double(value));
-    if (t >= 9.2e18)
-        return INT64_MAX;
-    if (t <= -9.2e18)
-        return INT64_MIN;
-    return static_cast<int64_t>(t);
-}
-
-void appendWord(QByteArray& frame, uint16_t v)
-{
-    frame.append(char(v >> 8));
-    frame.append(char(v & 0xFF));
-}
-
-// Frames without the A5 5A header: the length byte, the command and the data.
-QByteArray eventBody(int type, float value)
-{
-    const int64_t whole = integerPart(value);
-    const uint16_t v = static_cast<uint16_t>(static_cast<uint64_t>(whole) & 0xFFFF);
-    QByteArray b;
-    switch (type) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-        b = QByteArray::fromHex("03804F");
-        b.append(char(type));
-        break;
-    case 6:
-        b = QByteArray::fromHex("05820200");
-        appendWord(b, v);
-        break;
-    case 7:
-        b = QByteArray::fromHex("05820210");
-        appendWord(b, v);
-        break;
-    case 8: {
-        // The second variable is the value in tenths of an inch.
-        const int16_t signedV = static_cast<int16_t>(v);
-        const auto w = static_cast<uint16_t>(static_cast<int32_t>(std::trunc(signedV / 25.4 * 10.0)) & 0xFFFF);
-        b = QByteArray::fromHex("07820220");
-        appendWord(b, v);
-        appendWord(b, w);
-        break;
-    }
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-        b = QByteArray::fromHex("058205A800");
-        b.append(char(type - 9));
-        break;
-    case 16:
-        b = QByteArray::fromHex("058202C10000");
-        break;
-    case 20:
-        b = QByteArray::fromHex("03804F07");
-        break;
-    case 21:
-        b = QByteArray::fromHex("03804F06");
-        break;
-    case 22:
-        b = QByteArray::fromHex("0380020A");
-        break;
-    case 23:
-        b = QByteArray::fromHex("058205C200");
-        b.append(char(v & 0xFF));
-        break;
-    case 24: {
-        // A duration in milliseconds shown as hours (of the day), minutes and seconds.
-        const int64_t t = whole;
-        const auto part = [](int64_t x, int64_t mod) { return static_cast<char>(((x % mod) + mod) % mod); };
-        b = QByteArray::fromHex("098208EE");
-        b.append('\0').append(part(t / 3600000, 24));
-        b.append('\0').append(part(t / 60000, 60));
-        b.append('\0').append(part(t / 1000, 60));
-        break;
-    }
-    default:
-        break;
-    }
-    return b;
-}
 
 std::shared_ptr<ZurDev> currentDevice()
 {
@@ -154,62 +67,7 @@ Executor7* passThrough(const std::shared_ptr<ZurDev>& dev)
     return ctrl ? dynamic_cast<Executor7*>(ctrl->getExecutor()) : nullptr;
 }
 
-// Finds the complete frames in buffer[0, n); see ParseDataPacket for the result.
-int parseFrames(const uint8_t* buf, int n, std::vector<Packet>& packets)
-{
-    if (n < 4)
-        return 0;
-    int i = 0;
-    int usedUp = 0;
-    bool taken = false;
-    int lastUnrecognised = 0;
-    while (i <= n - 4) {
-        if (buf[i] == 0xA5 && buf[i + 1] == 0x5A) {
-            const int len = buf[i + 2];
-            if (len > kMaxScreenFrame)
-                return -2;
-            if (n - i < len + 3)
-                break; // the rest of the frame has not arrived yet
-            Packet p;
-            if (len >= 1) {
-                p.kind = buf[i + 3];
-                p.data.assign(buf + i + 4, buf + i + 3 + len);
-            }
-            packets.push_back(std::move(p));
-            i += len + 3;
-            usedUp = i;
-            taken = true;
-        } else if (buf[i] == 0xF0 && buf[i + 1] == 0x0F) {
-            // The echo of an axis-setting frame: skipped once it is complete.
-            if (i + 5 > n)
-                break;
-            const int len = buf[i + 4];
-            if (i + len + 5 > n)
-                break;
-            i += len + 5;
-            usedUp = i;
-            taken = true;
-        } else if (buf[i] == 0x01 && buf[i + 1] == 0x04) {
-            // A Modbus RTU read reply: address, function, count, data, CRC (not checked).
-            const int count = buf[i + 2];
-            if (n - i < count + 5)
-                break;
-            Packet p;
-            p.kind = count == 1 ? 2 : 1;
-            p.data.assign(buf + i + 3, buf + i + 3 + count);
-            packets.push_back(std::move(p));
-            i += count + 5;
-            usedUp = i;
-            taken = true;
-        } else {
-            lastUnrecognised = i + 1;
-            ++i;
-        }
-    }
-    return taken ? usedUp : lastUnrecognised;
-}
-
-void dispatch(const Packet& p)
+void dispatch(const ScreenPacket& p)
 {
     MesSignals* relay = AppContext::relay();
     if (!relay) {
@@ -264,25 +122,81 @@ void dispatch(const Packet& p)
     }
 }
 
-void dispatchAll(const std::vector<Packet>& packets)
+// Dispatched outside the lock: a key handler may send a frame, whose reply comes back here.
+void dispatchAll(const std::vector<ScreenPacket>& packets)
 {
-    for (const Packet& p : packets)
+    for (const ScreenPacket& p : packets)
         dispatch(p);
 }
 
-// Drops what the parse used up: r >= 1 removes r bytes, r < 0 everything; 0 keeps the bytes
-// unless the buffer is full.
-void consume(ReceiveState& s, int r)
+// On the port's thread, with the lock held.
+int writeToPort(QSerialPort* port, const QByteArray& frame)
 {
-    if (r >= 1) {
-        const int before = s.fill;
-        const int removed = std::min(r, s.fill);
-        std::memmove(s.buffer, s.buffer + removed, size_t(s.fill - removed));
-        s.fill -= removed;
-        qCDebug(lcScreen, "len:%d m_DataLen:%d", r, before);
-    } else if (r < 0 || s.fill >= kBufferSize) {
-        s.fill = 0;
+    const qint64 written = port->write(frame);
+    port->flush();
+    return int(written);
+}
+
+// With the lock held.
+int readLocked(uint8_t* dest, int capacity)
+{
+    if (!dest || capacity <= 0)
+        return 0;
+    ScreenState& s = state();
+    if (QSerialPort* port = s.port) {
+        if (!port->isOpen()) {
+            qCDebug(lcScreen, "com_read g_serialPort close");
+            return 0;
+        }
+        // The port's object belongs to its thread; elsewhere its bytes wait for that thread.
+        if (QThread::currentThread() != port->thread())
+            return 0;
+        if (port->bytesAvailable() == 0) {
+            t_waitingOnPort = true;
+            port->waitForReadyRead(peripheralTiming().serialReadWaitMs);
+            t_waitingOnPort = false;
+        }
+        const qint64 got = port->read(reinterpret_cast<char*>(dest), capacity);
+        qCDebug(lcScreen, "com_read %d", int(got));
+        return got > 0 ? int(got) : 0;
     }
+
+    const std::shared_ptr<ZurDev> dev = currentDevice();
+    const std::shared_ptr<MarkControl> ctrl = dev ? dev->getMarkCtrl() : nullptr;
+    if (!ctrl || !ctrl->getDevBaseState(false).linked)
+        return 0;
+    Executor7* link = passThrough(dev);
+    if (!link)
+        return 0;
+    uint8_t rx[kPassThroughRx] = {};
+    const int got = link->writeReadBlock(nullptr, 0, 0, rx, sizeof(rx));
+    if (got < 1 || got >= kPassThroughRx) {
+        qCDebug(lcScreen, "setDataTransmit :error %d", got);
+        return 0;
+    }
+    const int n = std::min(got, capacity);
+    std::memcpy(dest, rx, size_t(n));
+    return n;
+}
+
+// One read into the buffer; the number of bytes read.
+int pollOnce()
+{
+    int got = 0;
+    const std::vector<ScreenPacket> packets = state().channel.receive([&got](uint8_t* dest, int capacity) {
+        got = readLocked(dest, capacity);
+        return got;
+    });
+    dispatchAll(packets);
+    return got;
+}
+
+void onPortReadyRead()
+{
+    if (t_waitingOnPort)
+        return;
+    // A buffer's worth at a time until the port has nothing more.
+    for (int round = 0; round < 64 && pollOnce() > 0; ++round) { }
 }
 
 } // namespace
@@ -301,22 +215,39 @@ void probeSerialPorts()
     }
 }
 
-QByteArray screenEventFrame(int type, float value)
-{
-    const QByteArray body = eventBody(type, value);
-    return body.isEmpty() ? body : QByteArray::fromHex("A55A") + body;
-}
-
 void fpga_comm_set(int type, float value)
 {
     if (AppShell::isDevEnvRun())
         return;
-    const int64_t whole = integerPart(value);
-    qCDebug(lcScreen, "fpga_comm_set %d %f integer_part = %X", type, double(value), unsigned(whole & 0xFFFF));
+    const int whole = std::isfinite(value) ? int(std::clamp(std::trunc(double(value)), -2.0e9, 2.0e9)) : 0;
+    qCDebug(lcScreen, "fpga_comm_set %d %f integer_part = %X", type, double(value), unsigned(whole) & 0xFFFFu);
     const QByteArray frame = screenEventFrame(type, value);
     if (frame.isEmpty())
         return;
     screenSendFrame(reinterpret_cast<const uint8_t*>(frame.constData()), frame.size());
+}
+
+void sendAxisSettingFrame(int mode, const char* block, int size)
+{
+    if (mode != 1)
+        return;
+    const QByteArray frame = screenAxisSettingFrame(reinterpret_cast<const uint8_t*>(block), size);
+    if (!frame.isEmpty())
+        screenSendFrame(reinterpret_cast<const uint8_t*>(frame.constData()), frame.size());
+}
+
+int screenSendText(uint16_t address, const QByteArray& text)
+{
+    if (std::find(std::begin(kTextVariables), std::end(kTextVariables), address) == std::end(kTextVariables))
+        return -1;
+    const QByteArray frame = screenTextFrame(address, text);
+    return frame.isEmpty() ? -1 : screenSendFrame(reinterpret_cast<const uint8_t*>(frame.constData()), frame.size());
+}
+
+int screenSendEcho(const uint8_t* frame, int n)
+{
+    const QByteArray echo = screenEchoFrame(frame, n);
+    return echo.isEmpty() ? -1 : screenSendFrame(reinterpret_cast<const uint8_t*>(echo.constData()), echo.size());
 }
 
 int screenSendFrame(const uint8_t* bytes, int n)
@@ -335,59 +266,143 @@ int screenSendFrame(const uint8_t* bytes, int n)
         sink(frame);
         return 0;
     }
+    return screenWrite(bytes, n);
+}
+
+int screenWrite(const uint8_t* bytes, int n)
+{
+    if (!bytes || n <= 0)
+        return -1;
+    const QByteArray frame(reinterpret_cast<const char*>(bytes), n);
+    ScreenState& s = state();
+    const std::optional<int> viaPort = s.channel.withLock([&]() -> std::optional<int> {
+        QSerialPort* port = s.port;
+        if (!port)
+            return std::nullopt;
+        if (!port->isOpen())
+            return -1;
+        if (QThread::currentThread() != port->thread()) {
+            // Relay callbacks send from the device threads: the port's own thread writes for them.
+            QMetaObject::invokeMethod(
+                port,
+                [frame] {
+                    ScreenState& st = state();
+                    st.channel.withLock([&] {
+                        if (st.port && st.port->isOpen())
+                            writeToPort(st.port, frame);
+                    });
+                },
+                Qt::QueuedConnection);
+            return n;
+        }
+        return writeToPort(port, frame);
+    });
+    if (viaPort)
+        return *viaPort;
 
     const std::shared_ptr<ZurDev> dev = currentDevice();
     Executor7* link = passThrough(dev);
     if (!link)
         return -1;
+    // What the screen sends during the exchange is not kept: its keys come through the relay.
     uint8_t rx[kPassThroughRx] = {};
-    const int received = link->writeReadBlock(bytes, uint16_t(n), 0, rx, sizeof(rx));
-    // Whatever the screen sent meanwhile (a key press) is handled, not dropped.
-    if (received > 0)
-        screenFeedReceivedData(reinterpret_cast<const char*>(rx), std::min(received, int(sizeof(rx))));
+    link->writeReadBlock(bytes, uint16_t(n), 0, rx, sizeof(rx));
     return 0;
+}
+
+int screenRead(uint8_t* dest, int capacity)
+{
+    return state().channel.withLock([&] { return readLocked(dest, capacity); });
+}
+
+int screenOpenSerialPort(const QString& name)
+{
+    ScreenState& s = state();
+    return s.channel.withLock([&] {
+        if (!s.port) {
+            s.port = new QSerialPort();
+            QObject::connect(s.port, &QSerialPort::readyRead, s.port, &onPortReadyRead);
+        }
+        QSerialPort* port = s.port;
+        const QByteArray shown = name.toLocal8Bit();
+        if (port->isOpen())
+            port->close();
+        port->setPortName(name);
+        if (!port->open(QIODevice::ReadWrite)) {
+            qCWarning(lcScreen, "open  %s error", shown.constData());
+            return 0;
+        }
+        if (!port->setBaudRate(kBaudRate) || !port->setDataBits(QSerialPort::Data8)) {
+            qCWarning(lcScreen, "setBaudRate  %s error", shown.constData());
+            return 0;
+        }
+        if (!port->setParity(QSerialPort::NoParity)) {
+            qCWarning(lcScreen, "setParity  %s error", shown.constData());
+            return 0;
+        }
+        if (!port->setStopBits(QSerialPort::OneStop)) {
+            qCWarning(lcScreen, "setStopBits  %s error", shown.constData());
+            return 0;
+        }
+        if (!port->setFlowControl(QSerialPort::NoFlowControl)) {
+            qCWarning(lcScreen, "setFlowControl  %s error", shown.constData());
+            return 0;
+        }
+        return 1;
+    });
+}
+
+void screenCloseSerialPort()
+{
+    ScreenState& s = state();
+    s.channel.withLock([&] {
+        if (!s.port)
+            return;
+        if (QThread::currentThread() == s.port->thread()) {
+            s.port->close();
+            delete s.port;
+        } else {
+            s.port->deleteLater(); // closed by its destructor on its own thread
+        }
+        s.port = nullptr;
+    });
+}
+
+void screenOpenConfiguredPort()
+{
+    const QString name = ostrivane::AppCfg_GetString(QStringLiteral("Screen"), QStringLiteral("SerialPort")).trimmed();
+    if (!name.isEmpty())
+        screenOpenSerialPort(name);
 }
 
 void screenFeedReceivedData(const char* data, int length)
 {
     if (!data || length <= 0)
         return;
-    std::vector<Packet> packets;
-    {
-        ReceiveState& s = receiveState();
-        QMutexLocker lock(&s.mutex);
-        const int keep = std::min(length, kBufferSize);
-        if (s.fill + keep > kBufferSize)
-            s.fill = 0;
-        std::memcpy(s.buffer + s.fill, data, size_t(keep));
-        s.fill += keep;
-        const int r = parseFrames(s.buffer, s.fill, packets);
-        consume(s, r);
-    }
-    // Dispatched outside the lock: a key handler may send a frame, whose reply comes back here.
-    dispatchAll(packets);
+    dispatchAll(state().channel.feed(reinterpret_cast<const uint8_t*>(data), length));
+}
+
+void screenPollReceive()
+{
+    pollOnce();
 }
 
 int ParseDataPacket(const uint8_t* buffer, int n)
 {
-    std::vector<Packet> packets;
-    const int r = parseFrames(buffer, n, packets);
+    std::vector<ScreenPacket> packets;
+    const int r = parseScreenFrames(buffer, n, packets);
     dispatchAll(packets);
     return r;
 }
 
 int screenPendingBytes()
 {
-    ReceiveState& s = receiveState();
-    QMutexLocker lock(&s.mutex);
-    return s.fill;
+    return state().channel.pending();
 }
 
 void screenClearReceiveBuffer()
 {
-    ReceiveState& s = receiveState();
-    QMutexLocker lock(&s.mutex);
-    s.fill = 0;
+    state().channel.clear();
 }
 
 void setScreenFrameSinkForTests(std::function<void(const QByteArray&)> sink)
