@@ -172,6 +172,21 @@
     </message>
 </context>
 <context>
+    <name>AdjustHeightThreadDlg</name>
+    <message>
+        <source>调整焦距</source>
+        <translation>调整焦距</translation>
+    </message>
+    <message>
+        <source>正在调整焦距...</source>
+        <translation>正在调整焦距...</translation>
+    </message>
+    <message>
+        <source>当前焦距:</source>
+        <translation>当前焦距:</translation>
+    </message>
+</context>
+<context>
     <name>AiDialog</name>
     <message>
         <source>AI绘画</source>

@@ -172,6 +172,21 @@
     </message>
 </context>
 <context>
+    <name>AdjustHeightThreadDlg</name>
+    <message>
+        <source>调整焦距</source>
+        <translation>Adjust Focus</translation>
+    </message>
+    <message>
+        <source>正在调整焦距...</source>
+        <translation>Adjusting the focus...</translation>
+    </message>
+    <message>
+        <source>当前焦距:</source>
+        <translation>Current focus:</translation>
+    </message>
+</context>
+<context>
     <name>AiDialog</name>
     <message>
         <source>AI绘画</source>
