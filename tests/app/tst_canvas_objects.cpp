@@ -2,6 +2,8 @@
 // the tools share, every edit one undo step that keeps the object, entities of other kinds
 // refused; the point's and the icons' own handles, the icons' fixed screen size, and their drags
 // and refused transforms driven by the mouse.
+#include "Near.h"
+#include "ShapeRange.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/AxisObject.h"
@@ -39,22 +41,9 @@
 
 namespace {
 
-bool near(double a, double b, double tol = 1e-3)
-{
-    return std::abs(a - b) <= tol;
-}
-
-bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
-{
-    return near(a.left(), b.left(), tol) && near(a.top(), b.top(), tol) && near(a.width(), b.width(), tol)
-           && near(a.height(), b.height(), tol);
-}
-
-QRectF rangeOf(const ShapePtr& e)
-{
-    const Rect2dConcept r = e->getRange();
-    return QRectF(r.left(), r.bottom(), r.width(), r.height());
-}
+using quorix::test::near;
+using quorix::test::rangeOf;
+using quorix::test::sameRect;
 
 bool isIdentity(const Matrix2dConcept<double>& m)
 {

@@ -3,6 +3,8 @@
 // tab, the paste counter, the stored fill default, the remembered gaps, "Change text" as one undo
 // step, and the keyboard moves, turns and scaling. Dialogs are answered through their test seams.
 #include "CommandName.h"
+#include "Near.h"
+#include "ShapeRange.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/DrawSettings.h"
@@ -51,6 +53,9 @@
 
 namespace {
 
+using quorix::test::near;
+using quorix::test::rangeOf;
+
 constexpr CommandRoad M = CommandRoad::Main;
 constexpr CommandRoad O = CommandRoad::Others;
 using A = MainActionId;
@@ -87,20 +92,9 @@ std::shared_ptr<TextEntity> text(const char* name, const std::wstring& content, 
     return t;
 }
 
-QRectF rangeOf(const ShapePtr& e)
-{
-    const Rect2dConcept r = e->getRange();
-    return QRectF(r.left(), r.bottom(), r.width(), r.height());
-}
-
 QPointF centreOf(const ShapePtr& e)
 {
     return rangeOf(e).center();
-}
-
-bool near(double a, double b, double tol = 1e-3)
-{
-    return std::abs(a - b) <= tol;
 }
 
 std::wstring contentOf(const ShapePtr& e)

@@ -2,6 +2,8 @@
 // through the application's relay: new shapes (selection, names, marking values), object identity
 // across edits, undo and redo, batches, announcements of other documents, shapes without object
 // class, the marking values of the selection, and the selection edits.
+#include "Near.h"
+#include "ShapeRange.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/DrawObject.h"
@@ -36,6 +38,9 @@ using quorix::test::tempFile;
 
 namespace {
 
+using quorix::test::rangeOf;
+using quorix::test::sameRect;
+
 ShapePtr rectEntity(double cx, double cy, double w, double h)
 {
     auto r = std::make_shared<RectangleEntity>("r");
@@ -43,18 +48,6 @@ ShapePtr rectEntity(double cx, double cy, double w, double h)
     r->changeHeight(h);
     r->translate(cx, cy);
     return r;
-}
-
-QRectF rangeOf(const ShapePtr& e)
-{
-    const Rect2dConcept r = e->getRange();
-    return QRectF(r.left(), r.bottom(), r.width(), r.height());
-}
-
-bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
-{
-    return std::abs(a.left() - b.left()) <= tol && std::abs(a.top() - b.top()) <= tol
-           && std::abs(a.width() - b.width()) <= tol && std::abs(a.height() - b.height()) <= tol;
 }
 
 // The object list as the scene reports to it.

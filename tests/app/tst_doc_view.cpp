@@ -1,6 +1,7 @@
 // The document view as a widget: zoom steps and limits, the zoom label and its menu, the fit, wheel
 // and keys, the page by marking mode, panning, file drops, pencil editing, the background, and a
 // screenshot of a document with rulers and a selection.
+#include "Near.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/AxisOriginalCollisionItem.h"
@@ -47,16 +48,8 @@
 
 namespace {
 
-bool near(double a, double b, double tol = 1e-3)
-{
-    return std::abs(a - b) <= tol;
-}
-
-bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
-{
-    return near(a.left(), b.left(), tol) && near(a.top(), b.top(), tol) && near(a.width(), b.width(), tol)
-           && near(a.height(), b.height(), tol);
-}
+using quorix::test::near;
+using quorix::test::sameRect;
 
 // A view with its document scene, as the document dock makes them.
 struct ViewFixture {

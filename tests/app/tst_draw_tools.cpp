@@ -4,6 +4,8 @@
 // clicks that draw nothing, cancelled and dismissed end menus, tool switches in the middle, the
 // markers of grid snapping, a document closed mid-drawing, and the right to edit.
 #include "CanvasTestKit.h"
+#include "Near.h"
+#include "ShapeRange.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/CircleObject.h"
@@ -45,27 +47,9 @@
 
 namespace {
 
-bool near(double a, double b, double tol = 1e-6)
-{
-    return std::abs(a - b) <= tol;
-}
-
-bool samePoint(const PointF2d& a, const QPointF& b, double tol = 1e-6)
-{
-    return near(a.x(), b.x(), tol) && near(a.y(), b.y(), tol);
-}
-
-QRectF rangeOf(const ShapePtr& e)
-{
-    const Rect2dConcept r = e->getRange();
-    return QRectF(r.left(), r.bottom(), r.width(), r.height());
-}
-
-bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-6)
-{
-    return near(a.left(), b.left(), tol) && near(a.top(), b.top(), tol) && near(a.width(), b.width(), tol)
-           && near(a.height(), b.height(), tol);
-}
+using quorix::test::near;
+using quorix::test::rangeOf;
+using quorix::test::sameRect;
 
 DrawToolInteractive* tools()
 {
@@ -142,7 +126,7 @@ bool sameSegment(const BezierSegment& s, const QList<QPointF>& points)
     if (s.degree != 3 || points.size() != 4)
         return false;
     for (int i = 0; i < 4; ++i)
-        if (!samePoint(s[static_cast<size_t>(i)], points[i]))
+        if (!near(s[static_cast<size_t>(i)], points[i], 1e-6))
             return false;
     return true;
 }
@@ -262,7 +246,7 @@ void TestDrawTools::pointTool()
     canvas.click(QPointF(5, 6));
     const ShapePtr e = checkAdded(canvas, 0, kShapePoint, QStringLiteral("Point"));
     QVERIFY(e);
-    QVERIFY(samePoint(e->getAnchorPoint(), canvas.at(QPointF(5, 6))));
+    QVERIFY(near(e->getAnchorPoint(), canvas.at(QPointF(5, 6)), 1e-6));
 
     // After a drag the point lies where the mouse was released.
     canvas.doc->delShape(canvas.shapes());
@@ -271,7 +255,7 @@ void TestDrawTools::pointTool()
     canvas.drag(QPointF(-10, 3), QPointF(7, -8));
     const ShapePtr dragged = checkAdded(canvas, steps, kShapePoint, QStringLiteral("Point"));
     QVERIFY(dragged);
-    QVERIFY(samePoint(dragged->getAnchorPoint(), canvas.at(QPointF(7, -8))));
+    QVERIFY(near(dragged->getAnchorPoint(), canvas.at(QPointF(7, -8)), 1e-6));
 }
 
 void TestDrawTools::rectangleDrag_data()
@@ -332,7 +316,7 @@ void TestDrawTools::polygonDrag()
     const double a = QLineF(press, canvas.at(QPointF(10, 22))).length();
     QVERIFY(near(polygon->getCircumCircleRadius(), a, 1e-5));
     QCOMPARE(int(polygon->getSideCount()), 6);
-    QVERIFY(samePoint(polygon->getAnchorPoint(), press, 1e-5));
+    QVERIFY(near(polygon->getAnchorPoint(), press, 1e-5));
     QVERIFY(!toolOf<PolygonTool>(Tool::Polygon)->preview()->scene());
 }
 
@@ -346,7 +330,7 @@ void TestDrawTools::polygonClickAddsDefault()
     // The shape library's polygon as it comes: radius 10 about the origin.
     PolygonEntity fresh;
     QCOMPARE(std::static_pointer_cast<PolygonEntity>(e)->getCircumCircleRadius(), fresh.getCircumCircleRadius());
-    QVERIFY(sameRect(rangeOf(e), rangeOf(ShapePtr(fresh.clone(false)))));
+    QVERIFY(sameRect(rangeOf(e), rangeOf(ShapePtr(fresh.clone(false))), 1e-6));
 }
 
 void TestDrawTools::polygonPreviewBeforeDragThreshold()
@@ -384,12 +368,12 @@ void TestDrawTools::ellipseDrag()
     const auto ellipse = std::static_pointer_cast<EllipseEntity>(e);
     const QRectF r = QRectF(canvas.at(QPointF(0, 0)), canvas.at(QPointF(40, 20))).normalized();
     // A circle of radius 10 about the rectangle's centre, stretched onto it.
-    QVERIFY(samePoint(ellipse->getCenter(), r.center()));
+    QVERIFY(near(ellipse->getCenter(), r.center(), 1e-6));
     QCOMPARE(ellipse->getWidth(), 10.0);
     QCOMPARE(ellipse->getHeight(), 10.0);
     const Matrix2dConcept<double>& m = ellipse->getMatrix();
-    QVERIFY(near(m[0], r.width() / 20) && near(m[3], r.height() / 20) && m[1] == 0 && m[2] == 0);
-    QVERIFY(near(m[4], r.center().x() * (1 - m[0])) && near(m[5], r.center().y() * (1 - m[3])));
+    QVERIFY(near(m[0], r.width() / 20, 1e-6) && near(m[3], r.height() / 20, 1e-6) && m[1] == 0 && m[2] == 0);
+    QVERIFY(near(m[4], r.center().x() * (1 - m[0]), 1e-6) && near(m[5], r.center().y() * (1 - m[3]), 1e-6));
     // Exactly the dragged ellipse.
     QVERIFY(sameRect(rangeOf(e), r, 1e-3));
     QCOMPARE(ellipse->getStartAngle(), 0.0);
@@ -415,7 +399,7 @@ void TestDrawTools::ellipseWithoutArea()
     QVERIFY(e);
     // The ellipse as the shape library makes it.
     EllipseEntity fresh;
-    QVERIFY(sameRect(rangeOf(e), rangeOf(ShapePtr(fresh.clone(false)))));
+    QVERIFY(sameRect(rangeOf(e), rangeOf(ShapePtr(fresh.clone(false))), 1e-6));
 }
 
 void TestDrawTools::helix_data()
@@ -473,7 +457,7 @@ void TestDrawTools::ports()
     canvas.click(QPointF(-12, 9));
     const ShapePtr e = checkAdded(canvas, 0, static_cast<ShapeType>(shapeType), prefix);
     QVERIFY(e);
-    QVERIFY(samePoint(e->getAnchorPoint(), canvas.at(QPointF(-12, 9)), 1e-9));
+    QVERIFY(near(e->getAnchorPoint(), canvas.at(QPointF(-12, 9)), 1e-9));
     bool locked = false;
     e->getUserData().get("WHLock", locked);
     QCOMPARE(locked, sizeLocked);
@@ -539,7 +523,7 @@ void TestDrawTools::polylineEnds()
     QCOMPARE(tool->preview()->scene(), canvas.scene.get());
     const auto live = std::static_pointer_cast<PolylineEntity>(tool->preview()->sdk_shape());
     QCOMPARE(live->getPaths().paths.front().points.size(), size_t(4));
-    QVERIFY(samePoint(live->getPaths().paths.front().points.back(), canvas.at(QPointF(23, 18))));
+    QVERIFY(near(live->getPaths().paths.front().points.back(), canvas.at(QPointF(23, 18)), 1e-6));
     QVERIFY(canvas.shapes().empty());
 
     // The right click places the last node, its release offers the menu.
@@ -561,8 +545,8 @@ void TestDrawTools::polylineEnds()
     const std::vector<PointF2d>& points = paths.paths.front().points;
     QCOMPARE(points.size(), size_t(4));
     for (int i = 0; i < 3; ++i)
-        QVERIFY(samePoint(points[size_t(i)], canvas.at(clicks[i])));
-    QVERIFY(samePoint(points[3], canvas.at(QPointF(-5, 10))));
+        QVERIFY(near(points[size_t(i)], canvas.at(clicks[i]), 1e-6));
+    QVERIFY(near(points[3], canvas.at(QPointF(-5, 10)), 1e-6));
 }
 
 void TestDrawTools::polylineMenuDismissedGoesOn()

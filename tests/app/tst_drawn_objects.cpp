@@ -2,6 +2,8 @@
 // arrows, running object names; the drag preview (a ghost while the mouse moves, one document
 // operation at the release) driven by mouse events; the handle drag table; and the rectangle
 // object's record.
+#include "Near.h"
+#include "ShapeRange.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/ArrowCollisionItem.h"
@@ -35,6 +37,10 @@
 
 namespace {
 
+using quorix::test::near;
+using quorix::test::rangeOf;
+using quorix::test::sameRect;
+
 ShapePtr rectEntity(double cx, double cy, double w, double h)
 {
     auto r = std::make_shared<RectangleEntity>("r");
@@ -63,23 +69,6 @@ void setLight(const ShapePtr& e, int light)
     Variant data = e->getUserData();
     data.set("LightId", light);
     e->changeUserData(data);
-}
-
-bool near(double a, double b, double tol = 1e-3)
-{
-    return std::abs(a - b) <= tol;
-}
-
-bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
-{
-    return near(a.left(), b.left(), tol) && near(a.top(), b.top(), tol) && near(a.width(), b.width(), tol)
-           && near(a.height(), b.height(), tol);
-}
-
-QRectF rangeOf(const ShapePtr& e)
-{
-    const Rect2dConcept r = e->getRange();
-    return QRectF(r.left(), r.bottom(), r.width(), r.height());
 }
 
 // The pick tool's calling order: a press on a handle or the body arms the preview, every move is

@@ -1,5 +1,6 @@
 // The canvas geometry kernel: Bezier segment roles and segment lists, polyline records, logic paths
 // to painter paths, plane geometry, the smoothed spline path and the image/matrix conversions.
+#include "Near.h"
 #include "TestRun.h"
 #include "canvas/items/PathGeometry.h"
 #include "canvas/items/SmoothPath.h"
@@ -16,6 +17,8 @@
 Q_DECLARE_METATYPE(QImage::Format)
 
 namespace {
+
+using quorix::test::near;
 
 // A segment whose points are all different, so that a wrong index shows.
 BezierSegment distinctSegment(uint64_t degree)
@@ -51,11 +54,6 @@ QList<QPointF> elementPoints(const QPainterPath& p)
     for (int i = 0; i < p.elementCount(); ++i)
         out << QPointF(p.elementAt(i).x, p.elementAt(i).y);
     return out;
-}
-
-bool near(const QPointF& a, const QPointF& b, double tol = 1e-9)
-{
-    return std::abs(a.x() - b.x()) <= tol && std::abs(a.y() - b.y()) <= tol;
 }
 
 } // namespace
@@ -523,7 +521,7 @@ void TestGeometryKernel::scaleMatrixAbout()
         const QPointF expected(2 * (viaBase.x() - 10) + 10, 3 * (viaBase.y() - 20) + 20);
         QPointF got = q;
         mapPointByMatrix(got, m);
-        QVERIFY(near(got, expected));
+        QVERIFY(near(got, expected, 1e-9));
     }
     PointF2d fixed(10, 20);
     transformPoint2d(fixed, makeScaleMatrix(2, 3, 10, 20));
@@ -577,9 +575,9 @@ void TestGeometryKernel::smoothPathCollinear()
     QCOMPARE(e.first(), QPointF(0, 0));
     // Stops one sample before the end: the last segment at u = 0.75, whose end tangent is halved
     // by the repeated end point.
-    QVERIFY(near(e.last(), QPointF(5.640625, 2.8203125)));
+    QVERIFY(near(e.last(), QPointF(5.640625, 2.8203125), 1e-9));
     // The middle segment sampled at its middle: the midpoint of its chord (sample 7, element 6).
-    QVERIFY(near(e[6], QPointF(3, 1.5)));
+    QVERIFY(near(e[6], QPointF(3, 1.5), 1e-9));
 }
 
 void TestGeometryKernel::smoothPathClosed()

@@ -4,6 +4,7 @@
 
 #include "CanvasTestKit.h"
 #include "MainWindowTestKit.h"
+#include "Near.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "shell/CApp.h"
@@ -44,6 +45,8 @@
 Q_DECLARE_METATYPE(SdkError)
 
 namespace {
+
+using quorix::test::nearScaled;
 
 DrawToolInteractive* tools()
 {
@@ -185,11 +188,6 @@ void writePicture(const QString& path, int w, int h, int dotsPerMeterX, int dots
     QVERIFY(image.save(path));
 }
 
-bool near(double a, double b, double tolerance = 1e-3)
-{
-    return std::abs(a - b) <= tolerance * std::max(1.0, std::abs(b));
-}
-
 } // namespace
 
 class TestImportTools : public QObject {
@@ -254,9 +252,9 @@ private slots:
         QVERIFY(answers.fileRequests.first().filter.contains(QStringLiteral("*.SVG")));
         QCOMPARE(f.shapes().size(), size_t(1));
         const Rect2dConcept r = f.shapes().front()->getRange();
-        QVERIFY2(near(r.width(), width) && near(r.height(), height),
+        QVERIFY2(nearScaled(r.width(), width) && nearScaled(r.height(), height),
                  qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
-        QVERIFY(near(r.center().x(), 0) && near(r.center().y(), 0));
+        QVERIFY(nearScaled(r.center().x(), 0) && nearScaled(r.center().y(), 0));
         QCOMPARE(selected(f).size(), size_t(1));
         QCOMPARE(selected(f).front()->sdk_shape(), f.shapes().front());
         QCOMPARE(f.undoSteps(), 1);
@@ -348,7 +346,7 @@ private slots:
         QCOMPARE(f.shapes().size(), size_t(2));
         for (const ShapePtr& s : f.shapes()) {
             const PointF2d c = s->getRange().center();
-            QVERIFY(near(c.x(), 20) && near(c.y(), -10));
+            QVERIFY(nearScaled(c.x(), 20) && nearScaled(c.y(), -10));
         }
         QCOMPARE(selected(f).size(), size_t(2));
         QVERIFY(answers.messages().isEmpty());
@@ -434,7 +432,7 @@ private slots:
         QCOMPARE(f.shapes().size(), size_t(1));
         const PointF2d c = f.shapes().front()->getRange().center();
         const QPointF at = f.at(QPointF(10, 10));
-        QVERIFY2(near(c.x(), at.x(), 1e-2) && near(c.y(), at.y(), 1e-2),
+        QVERIFY2(nearScaled(c.x(), at.x(), 1e-2) && nearScaled(c.y(), at.y(), 1e-2),
                  qPrintable(QStringLiteral("%1 %2").arg(c.x()).arg(c.y())));
         QVERIFY(pdfTool->filePath().isEmpty());
         QCOMPARE(tools()->currentType(), int(Tool::Pick));
@@ -489,10 +487,10 @@ private slots:
         // The placed page gets its row in the object list.
         QCOMPARE(list.syncs, QList<int> {1});
         const Rect2dConcept r = f.shapes().front()->getRange();
-        QVERIFY2(near(r.width(), width) && near(r.height(), height),
+        QVERIFY2(nearScaled(r.width(), width) && nearScaled(r.height(), height),
                  qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
         const QPointF at = f.at(QPointF(10, 10));
-        QVERIFY(near(r.center().x(), at.x(), 1e-2) && near(r.center().y(), at.y(), 1e-2));
+        QVERIFY(nearScaled(r.center().x(), at.x(), 1e-2) && nearScaled(r.center().y(), at.y(), 1e-2));
     }
 
     // The page files of one PDF are bounded: a small file of many heavy pages (or of very many
@@ -611,9 +609,9 @@ private slots:
         auto picture = std::dynamic_pointer_cast<ImageEntity>(f.shapes().back());
         QVERIFY(picture);
         const Rect2dConcept r = picture->getRange();
-        QVERIFY2(near(r.width(), 10) && near(r.height(), 5),
+        QVERIFY2(nearScaled(r.width(), 10) && nearScaled(r.height(), 5),
                  qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
-        QVERIFY(near(r.center().x(), -20) && near(r.center().y(), 0));
+        QVERIFY(nearScaled(r.center().x(), -20) && nearScaled(r.center().y(), 0));
         QCOMPARE(picture->getFilePath(), png.toStdString());
         int pictures = 0;
         for (const auto& object : f.scene->objects())
@@ -661,7 +659,7 @@ private slots:
         QCOMPARE(f.shapes().size(), size_t(1));
         const double width = f.shapes().front()->getRange().width();
         if (shrunk)
-            QVERIFY2(near(width, field, 1e-2), qPrintable(QString::number(width)));
+            QVERIFY2(nearScaled(width, field, 1e-2), qPrintable(QString::number(width)));
         else
             QVERIFY2(width > field * 1.9, qPrintable(QString::number(width)));
     }
@@ -761,7 +759,8 @@ private slots:
         QCOMPARE(shapesMeanwhile, size_t(0));
         QCOMPARE(f.shapes().size(), size_t(2));
         for (const ShapePtr& s : f.shapes())
-            QVERIFY2(near(s->getRange().width(), field, 1e-2), qPrintable(QString::number(s->getRange().width())));
+            QVERIFY2(nearScaled(s->getRange().width(), field, 1e-2),
+                     qPrintable(QString::number(s->getRange().width())));
         UiParam::update([](UiParam& p) { p.IsTips = 0; });
         QCOMPARE(UiParam::instance()->save(), kErrSuccess);
     }
@@ -813,7 +812,7 @@ private slots:
         QVERIFY(picture);
         const PointF2d c = picture->getRange().center();
         const QPointF at = f.at(QPointF(10, 10));
-        QVERIFY(near(c.x(), at.x(), 1e-2) && near(c.y(), at.y(), 1e-2));
+        QVERIFY(nearScaled(c.x(), at.x(), 1e-2) && nearScaled(c.y(), at.y(), 1e-2));
         if (imported.isEmpty()) {
             QCOMPARE(QString::fromStdString(picture->getFilePath()), path);
             QVERIFY(!QFileInfo::exists(copy));
@@ -822,7 +821,7 @@ private slots:
             QCOMPARE(QImage(copy).size(), imported);
             // The same resolution over fewer dots: the picture is smaller by the same factor.
             const double expectedWidth = imported.width() / (dotsPerMeterX / 1000.0);
-            QVERIFY2(near(picture->getRange().width(), expectedWidth, 1e-2),
+            QVERIFY2(nearScaled(picture->getRange().width(), expectedWidth, 1e-2),
                      qPrintable(QString::number(picture->getRange().width())));
         }
     }
@@ -897,7 +896,7 @@ private slots:
         f.click(QPointF(20, 20));
         QCOMPARE(f.shapes().size(), size_t(1));
         const PointF2d c = f.shapes().front()->getRange().center();
-        QVERIFY(near(c.x(), 0) && near(c.y(), 0));
+        QVERIFY(nearScaled(c.x(), 0) && nearScaled(c.y(), 0));
         QCOMPARE(tools()->currentType(), int(Tool::Picture));
         QVERIFY(answers.messages().isEmpty());
     }

@@ -5,6 +5,7 @@
 
 #include "MainWindowTestKit.h"
 #include "MarkTestFixture.h"
+#include "ShapeRange.h"
 #include "core/context/MainActionId.h"
 
 #include "MainWindowStart.h"
@@ -43,6 +44,8 @@
 using namespace marktest;
 
 namespace {
+
+using quorix::test::rangeOf;
 
 QString dlgText(const char* source)
 {
@@ -117,12 +120,6 @@ bool boolData(const ShapePtr& s, const char* key)
 {
     bool v = false;
     return s->getUserData().get(key, v) == 0 && v;
-}
-
-QRectF rangeOf(const ShapePtr& s)
-{
-    const Rect2dConcept r = s->getRange();
-    return QRectF(r.left(), r.bottom(), r.width(), r.height());
 }
 
 QRectF rangeOfAll(const ShapeList& shapes)

@@ -3,6 +3,7 @@
 // shape over the strokes when the tool changes or OK is pressed; Cancel and a closed document
 // throw them away. The bitmap itself: its size, the stroke widths and its picture parameters.
 #include "CanvasTestKit.h"
+#include "ShapeRange.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/PictureObject.h"
@@ -22,6 +23,8 @@
 
 namespace {
 
+using quorix::test::rangeOf;
+
 DrawToolInteractive* tools()
 {
     return DrawToolInteractive::instance();
@@ -34,12 +37,6 @@ void stroke(kit::CanvasFixture& canvas, const std::vector<QPointF>& points)
     for (size_t i = 1; i < points.size(); ++i)
         canvas.moveHeld(points[i]);
     canvas.release(points.back());
-}
-
-QRectF rangeOf(const ShapePtr& e)
-{
-    const Rect2dConcept r = e->getRange();
-    return QRectF(r.left(), r.bottom(), r.width(), r.height());
 }
 
 // Black pixels in a column of the picture.

@@ -2,6 +2,8 @@
 // selection by click, modifiers and rubber band, moving, scaling, rotating and skewing as one undo
 // step each, grid snapping of moves, the "File edit" right for every editing gesture, and the
 // context menu by selection with its actions.
+#include "Near.h"
+#include "ShapeRange.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/CollisionItem.h"
@@ -40,6 +42,10 @@
 
 namespace {
 
+using quorix::test::near;
+using quorix::test::rangeOf;
+using quorix::test::sameRect;
+
 ShapePtr rectEntity(double cx, double cy, double w, double h, const char* name)
 {
     auto r = std::make_shared<RectangleEntity>(name);
@@ -57,23 +63,6 @@ ShapePtr pictureEntity(double cx, double cy)
     p->changeOriginalImage(utils::Image::fromQImage(image));
     p->translate(cx, cy);
     return p;
-}
-
-QRectF rangeOf(const ShapePtr& e)
-{
-    const Rect2dConcept r = e->getRange();
-    return QRectF(r.left(), r.bottom(), r.width(), r.height());
-}
-
-bool near(const QPointF& a, const QPointF& b, double tol = 1e-3)
-{
-    return std::abs(a.x() - b.x()) <= tol && std::abs(a.y() - b.y()) <= tol;
-}
-
-bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
-{
-    return near(a.topLeft(), b.topLeft(), tol) && std::abs(a.width() - b.width()) <= tol
-           && std::abs(a.height() - b.height()) <= tol;
 }
 
 PickTool* pickTool()

@@ -5,6 +5,7 @@
 
 #include "CanvasTestKit.h"
 #include "MainWindowTestKit.h"
+#include "Near.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "shell/CApp.h"
@@ -31,6 +32,8 @@
 #include <sys/stat.h>
 
 namespace {
+
+using quorix::test::nearScaled;
 
 DrawToolInteractive* tools()
 {
@@ -60,11 +63,6 @@ QString writePng(const QString& name, int size, int margin, bool disc = true)
     const QString path = QDir(quorix::test::tempRoot()).filePath(name);
     image.save(path, "PNG");
     return path;
-}
-
-bool near(double a, double b, double tolerance = 1e-6)
-{
-    return std::abs(a - b) <= tolerance * std::max(1.0, std::abs(b));
 }
 
 } // namespace
@@ -109,7 +107,7 @@ private slots:
         QVERIFY(picture);
         const ShapePtr pictureEntity = picture->sdk_shape();
         const Rect2dConcept r = pictureEntity->getRange();
-        QVERIFY(near(r.width(), 20.0, 1e-3));
+        QVERIFY(nearScaled(r.width(), 20.0, 1e-3));
         const int steps = f.undoSteps();
 
         QVERIFY(pictureTool()->convertToVectors(f.scene.get(), {picture}));
@@ -118,9 +116,9 @@ private slots:
         const ShapePtr drawing = f.shapes().front();
         QVERIFY(!std::dynamic_pointer_cast<ImageEntity>(drawing));
         const Rect2dConcept d = drawing->getRange();
-        QVERIFY2(near(d.width(), r.width()), qPrintable(QString::number(d.width())));
-        QVERIFY2(near(d.height(), r.width(), 2e-2), qPrintable(QString::number(d.height())));
-        QVERIFY(near(d.center().x(), 12.0) && near(d.center().y(), -7.0));
+        QVERIFY2(nearScaled(d.width(), r.width(), 1e-6), qPrintable(QString::number(d.width())));
+        QVERIFY2(nearScaled(d.height(), r.width(), 2e-2), qPrintable(QString::number(d.height())));
+        QVERIFY(nearScaled(d.center().x(), 12.0, 1e-6) && nearScaled(d.center().y(), -7.0, 1e-6));
         const MultiPathsConcept paths = ZurDoc::getShapeLogicPath(drawing);
         int outlines = 0;
         for (const PathsConcept& group : paths.groups)
@@ -160,8 +158,9 @@ private slots:
             ++drawings;
             const Rect2dConcept d = s->getRange();
             const bool left = d.center().x() < 0;
-            QVERIFY(near(d.center().x(), left ? -20.0 : 20.0) && near(d.center().y(), left ? 0.0 : 5.0));
-            QVERIFY2(near(d.width(), left ? 10.0 : 6.0, 1e-3), qPrintable(QString::number(d.width())));
+            QVERIFY(nearScaled(d.center().x(), left ? -20.0 : 20.0, 1e-6)
+                    && nearScaled(d.center().y(), left ? 0.0 : 5.0, 1e-6));
+            QVERIFY2(nearScaled(d.width(), left ? 10.0 : 6.0, 1e-3), qPrintable(QString::number(d.width())));
         }
         QCOMPARE(drawings, 2);
         QCOMPARE(f.doc->undo(), kErrSuccess);

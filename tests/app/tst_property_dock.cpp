@@ -1,6 +1,7 @@
 // The object property panel and its pages on a real document scene: which page the panel shows
 // for which selection (and the slide requests it sends), the notices it follows, the handle's
 // collapse and drag with the size memory, and the geometry pages' edits as undo steps.
+#include "Near.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/CircleObject.h"
@@ -39,6 +40,8 @@
 #include <memory>
 
 namespace {
+
+using quorix::test::near;
 
 // A document tab's scene made current, with a panel that follows it inside a wide parent.
 struct Panel {
@@ -129,11 +132,6 @@ void typeInto(QLineEdit* edit, const QString& text)
     edit->selectAll();
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
-}
-
-bool near(double a, double b, double tol = 1e-3)
-{
-    return std::abs(a - b) <= tol;
 }
 
 // Corner radius of the entity in mm.

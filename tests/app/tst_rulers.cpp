@@ -2,6 +2,7 @@
 // step table for the zoom, one-decimal labels, the fixed grid and its sub-grid, snapping of points
 // (also of the points a tool sees from mouse events), the grid on the page, the ruler bars'
 // painting, and the preview's texts and arcs.
+#include "Near.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/scene/AxisBar.h"
@@ -31,10 +32,7 @@
 
 namespace {
 
-bool near(double a, double b, double tol = 1e-6)
-{
-    return std::abs(a - b) <= tol;
-}
+using quorix::test::near;
 
 // A view at a fixed zoom centred on the origin, its rulers laid out.
 struct RulerView {
@@ -389,7 +387,7 @@ void TestRulers::snapping()
     v.ruler()->layout(); // the flags take effect at the next layout
     QPointF out;
     QVERIFY(v.view.snapPoint(point, &out));
-    QVERIFY2(near(out.x(), snapped.x()) && near(out.y(), snapped.y()),
+    QVERIFY2(near(out.x(), snapped.x(), 1e-6) && near(out.y(), snapped.y(), 1e-6),
              qPrintable(QStringLiteral("%1, %2").arg(out.x()).arg(out.y())));
 }
 
@@ -451,7 +449,7 @@ void TestRulers::toolsSeeSnappedPoints()
     click();
     QCOMPARE(m_tool->pressed.size(), 2);
     const QPointF raw = view.mapToScene(pos);
-    QVERIFY(near(m_tool->pressed[0].x(), raw.x()) && near(m_tool->pressed[0].y(), raw.y()));
+    QVERIFY(near(m_tool->pressed[0].x(), raw.x(), 1e-6) && near(m_tool->pressed[0].y(), raw.y(), 1e-6));
     QCOMPARE(m_tool->pressed[1], QPointF(15, 25));
     view.setScene(nullptr);
 }
@@ -462,7 +460,7 @@ void TestRulers::hiddenRulers()
     const int t = v.ruler()->thickness();
     QVERIFY(t > 0);
     QCOMPARE(v.ruler()->gridPainter()->rect(), QRect(t, t, 600 - t, 400 - t));
-    QVERIFY(near(v.ruler()->visibleXStart(), v.view.mapToScene(QPoint(t, t)).x()));
+    QVERIFY(near(v.ruler()->visibleXStart(), v.view.mapToScene(QPoint(t, t)).x(), 1e-6));
     QCOMPARE(v.ruler()->horizontalBar()->size(), QSize(600 - t, t));
     QCOMPARE(v.ruler()->verticalBar()->size(), QSize(t, 400 - t));
     QCOMPARE(v.ruler()->horizontalBar()->pos(), QPoint(t, 0));
@@ -472,7 +470,7 @@ void TestRulers::hiddenRulers()
     QVERIFY(v.ruler()->horizontalBar()->isHidden() && v.ruler()->cornerBox()->isHidden());
     v.ruler()->layout();
     QCOMPARE(v.ruler()->gridPainter()->rect(), QRect(0, 0, 600, 400));
-    QVERIFY(near(v.ruler()->visibleXStart(), v.view.mapToScene(QPoint(0, 0)).x()));
+    QVERIFY(near(v.ruler()->visibleXStart(), v.view.mapToScene(QPoint(0, 0)).x(), 1e-6));
 }
 
 void TestRulers::gridOnThePage()

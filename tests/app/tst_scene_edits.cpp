@@ -1,6 +1,7 @@
 // The edits of the selection on a document scene bound to a real document: arrays and their
 // question, booleans, combine and group, contours, the scene clipboard within and between
 // documents, the lock, visibility and size-lock flags, and the group object's member properties.
+#include "Near.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/GroupObject.h"
@@ -36,6 +37,8 @@ using quorix::test::tempFile;
 
 namespace {
 
+using quorix::test::near;
+
 std::shared_ptr<RectangleEntity> rectEntity(const std::string& name, double cx, double cy, double w, double h)
 {
     auto r = std::make_shared<RectangleEntity>(name);
@@ -56,11 +59,6 @@ QPointF centreOf(const ShapeList& shapes)
         t = std::max(t, g.bottom() + g.height());
     }
     return QPointF((l + r) / 2, (b + t) / 2);
-}
-
-bool near(const QPointF& a, const QPointF& b, double tol = 1e-3)
-{
-    return std::abs(a.x() - b.x()) <= tol && std::abs(a.y() - b.y()) <= tol;
 }
 
 FontPtr outlineFont()

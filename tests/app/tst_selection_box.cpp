@@ -1,6 +1,8 @@
 // The selection box on a document view: it frames a selection of two or more objects, its drags
 // (driven by the mouse) show ghosts of every member and reach the document once, as one undo step,
 // at the release; outside a document scene it changes nothing.
+#include "Near.h"
+#include "ShapeRange.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/CollisionItem.h"
@@ -27,6 +29,9 @@
 
 namespace {
 
+using quorix::test::rangeOf;
+using quorix::test::sameRect;
+
 ShapePtr rectEntity(double cx, double cy, double w, double h)
 {
     auto r = std::make_shared<RectangleEntity>("r");
@@ -34,18 +39,6 @@ ShapePtr rectEntity(double cx, double cy, double w, double h)
     r->changeHeight(h);
     r->translate(cx, cy);
     return r;
-}
-
-QRectF rangeOf(const ShapePtr& e)
-{
-    const Rect2dConcept r = e->getRange();
-    return QRectF(r.left(), r.bottom(), r.width(), r.height());
-}
-
-bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
-{
-    return std::abs(a.left() - b.left()) <= tol && std::abs(a.top() - b.top()) <= tol
-           && std::abs(a.width() - b.width()) <= tol && std::abs(a.height() - b.height()) <= tol;
 }
 
 // The pick tool's calling order on the box: press on one of its handles or on a selected member's

@@ -3,6 +3,7 @@
 // without a single "Could not parse stylesheet" warning.
 
 #include "ExpectMessage.h"
+#include "Near.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
@@ -54,6 +55,8 @@ using namespace ostrivane;
 
 namespace {
 
+using quorix::test::nearColor;
+
 QStringList s_parseWarnings;
 QtMessageHandler s_previousHandler = nullptr;
 
@@ -85,12 +88,6 @@ const char* const kThemeVariables[] = {
     "$AxisLineFlags",         "$AxisLineColor",   "$AxisSubLineColor",      "$AxisTextColor",
     "$AxisShadeColor",        "$MainViewBgColor", "$MainViewPageColor",
 };
-
-bool near(QRgb a, QColor b, int tolerance = 6)
-{
-    return qAbs(qRed(a) - b.red()) <= tolerance && qAbs(qGreen(a) - b.green()) <= tolerance
-           && qAbs(qBlue(a) - b.blue()) <= tolerance;
-}
 
 } // namespace
 
@@ -715,18 +712,18 @@ private slots:
         // The look: dark tool areas, light work areas, accent on the default button.
         const QColor chrome("#1f2a36");
         const QPoint inToolBar = tools->mapTo(&window, QPoint(tools->width() - 5, tools->height() / 2));
-        QVERIFY(near(shot.pixel(inToolBar), chrome));
+        QVERIFY(nearColor(shot.pixel(inToolBar), chrome, 6));
         const QPoint inStatus = window.statusBar()->mapTo(&window, QPoint(window.statusBar()->width() - 30, 10));
-        QVERIFY(near(shot.pixel(inStatus), chrome));
+        QVERIFY(nearColor(shot.pixel(inStatus), chrome, 6));
         const QPoint inMenuBar = window.menuBar()->mapTo(&window, QPoint(window.menuBar()->width() - 5, 5));
-        QVERIFY(near(shot.pixel(inMenuBar), chrome));
+        QVERIFY(nearColor(shot.pixel(inMenuBar), chrome, 6));
         const QPoint inCanvas = central->mapTo(&window, QPoint(2, central->height() - 2));
-        QVERIFY(near(shot.pixel(inCanvas), QColor("#eef1f4")));
+        QVERIFY(nearColor(shot.pixel(inCanvas), QColor("#eef1f4"), 6));
         const QPoint inPanel = panel->mapTo(&window, QPoint(panel->width() - 3, panel->height() - 3));
-        QVERIFY(near(shot.pixel(inPanel), QColor("#ffffff")));
+        QVERIFY(nearColor(shot.pixel(inPanel), QColor("#ffffff"), 6));
         const QPoint inDefault = ok->mapTo(&window, QPoint(4, ok->height() / 2));
-        QVERIFY(near(shot.pixel(inDefault), QColor("#2f8ae5")));
-        QVERIFY(near(menuShot.pixel(menuShot.width() - 3, menuShot.height() / 2), QColor("#ffffff")));
+        QVERIFY(nearColor(shot.pixel(inDefault), QColor("#2f8ae5"), 6));
+        QVERIFY(nearColor(menuShot.pixel(menuShot.width() - 3, menuShot.height() / 2), QColor("#ffffff"), 6));
         qApp->setStyleSheet(QString());
     }
 };

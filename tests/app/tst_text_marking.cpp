@@ -6,6 +6,7 @@
 
 #include "MarkWindowFixture.h"
 #include "MarkedCode.h"
+#include "ShapeRange.h"
 
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -44,6 +45,8 @@ using namespace marktest;
 
 namespace {
 
+using quorix::test::rangeOf;
+
 CAction* commandAction(const QList<QAction*>& actions, int id)
 {
     for (QAction* a : actions) {
@@ -52,12 +55,6 @@ CAction* commandAction(const QList<QAction*>& actions, int id)
             return c;
     }
     return nullptr;
-}
-
-QRectF rangeOf(const ShapePtr& e)
-{
-    const Rect2dConcept r = e->getRange();
-    return QRectF(r.left(), r.bottom(), r.width(), r.height());
 }
 
 bool inside(const QRectF& r, double x, double y)

@@ -4,6 +4,8 @@
 // a double click, the text, code, delay, axis and circle tools, and the seal and component tools
 // with missing, corrupt and foreign files.
 #include "CanvasTestKit.h"
+#include "Near.h"
+#include "ShapeRange.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/AxisObject.h"
@@ -48,15 +50,8 @@
 
 namespace {
 
-bool near(double a, double b, double tol = 1e-6)
-{
-    return std::abs(a - b) <= tol;
-}
-
-bool samePoint(const PointF2d& a, const QPointF& b, double tol = 1e-6)
-{
-    return near(a.x(), b.x(), tol) && near(a.y(), b.y(), tol);
-}
+using quorix::test::near;
+using quorix::test::rangeOf;
 
 DrawToolInteractive* tools()
 {
@@ -143,12 +138,6 @@ QString writeThreeRectangles(const QString& path)
         source->addShape(ShapeList {r});
     }
     return source->saveAs(path.toStdWString()) == kErrSuccess ? path : QString();
-}
-
-QRectF rangeOf(const ShapePtr& e)
-{
-    const Rect2dConcept r = e->getRange();
-    return QRectF(r.left(), r.bottom(), r.width(), r.height());
 }
 
 // The range of the first shape of a document file, read on its own.
@@ -366,7 +355,7 @@ void TestTextObjects::textRecordPlacesAndSendsSources()
     QCOMPARE(entity->getFontSize(), 8.0f);
     QCOMPARE(QString::fromStdWString(entity->getContent()), QStringLiteral("Placed"));
     // The anchor lands on the point after the new size was applied.
-    QVERIFY(samePoint(entity->getAnchorPoint(), QPointF(12, 7), 1e-6));
+    QVERIFY(near(entity->getAnchorPoint(), QPointF(12, 7), 1e-6));
     // The entity names the record's sources; the document holds them.
     QCOMPARE(entity->getDataSources(), record.dataSourceList.getDsIdList());
     QVERIFY(canvas.doc->getDataSource(source->uuid()));
@@ -629,7 +618,7 @@ void TestTextObjects::textTool()
         expected = FontMgr::instance()->getDefaultFont();
     QVERIFY(expected && text->getFont());
     QCOMPARE(QString::fromStdString(text->getFont()->name()), QString::fromStdString(expected->name()));
-    QVERIFY(samePoint(text->getAnchorPoint(), canvas.at(QPointF(12, -7))));
+    QVERIFY(near(text->getAnchorPoint(), canvas.at(QPointF(12, -7)), 1e-6));
     QVERIFY(canvas.scene->objectOf(e.get())->isSizeLocked());
     QVERIFY(qobject_cast<TextObject*>(canvas.scene->objectOf(e.get()).data()));
     QVERIFY(!rangeOf(e).isEmpty());
@@ -652,7 +641,7 @@ void TestTextObjects::qrCodeTool()
     QCOMPARE(int(code->getTextPenNo()), 0);
     QCOMPARE(int(code->getMode()), 8);
     QVERIFY(!code->getEnableDataSource());
-    QVERIFY(samePoint(code->getAnchorPoint(), canvas.at(QPointF(-15, 10))));
+    QVERIFY(near(code->getAnchorPoint(), canvas.at(QPointF(-15, 10)), 1e-6));
     QVERIFY(canvas.scene->objectOf(e.get())->isSizeLocked());
     QVERIFY(qobject_cast<QrCodeObject*>(canvas.scene->objectOf(e.get()).data()));
 }
@@ -671,7 +660,7 @@ void TestTextObjects::barCodeTool()
     QCOMPARE(code->getPathTextParam().getOffsetY(), -1.0);
     QCOMPARE(int(code->getTextPenNo()), 0);
     QVERIFY(!code->getEnableDataSource());
-    QVERIFY(samePoint(code->getAnchorPoint(), canvas.at(QPointF(8, 8))));
+    QVERIFY(near(code->getAnchorPoint(), canvas.at(QPointF(8, 8)), 1e-6));
     QVERIFY(canvas.scene->objectOf(e.get())->isSizeLocked());
     QVERIFY(qobject_cast<BarCodeObject*>(canvas.scene->objectOf(e.get()).data()));
 }
@@ -696,7 +685,7 @@ void TestTextObjects::iconTools()
     canvas.release(QPointF(5, 9));
     const ShapePtr e = checkAdded(canvas, 0, ShapeType(shapeType));
     QVERIFY(e);
-    QVERIFY(samePoint(e->getAnchorPoint(), canvas.at(QPointF(5, 9))));
+    QVERIFY(near(e->getAnchorPoint(), canvas.at(QPointF(5, 9)), 1e-6));
     if (shapeType == kShapeTimer)
         QCOMPARE(std::static_pointer_cast<TimerEntity>(e)->getTime(), uint32_t(10));
     else
@@ -732,7 +721,7 @@ void TestTextObjects::rightPressPlaces()
     QCOMPARE(int(list.front()->type()), shapeType);
     QCOMPARE(canvas.undoSteps(), 1);
     QCOMPARE(tools()->currentType(), int(Tool::Pick));
-    QVERIFY(samePoint(list.front()->getAnchorPoint(), canvas.at(atPress ? QPointF(-6, 4) : QPointF(10, 10))));
+    QVERIFY(near(list.front()->getAnchorPoint(), canvas.at(atPress ? QPointF(-6, 4) : QPointF(10, 10)), 1e-6));
 }
 
 void TestTextObjects::circleDrag()

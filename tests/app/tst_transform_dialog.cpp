@@ -3,6 +3,8 @@
 // (geometry read back from the document, undo steps counted), the pages following the current
 // document and its selection, and letting go of a closed document.
 
+#include "Near.h"
+#include "ShapeRange.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/dialogs/AnchorWidget.h"
@@ -32,6 +34,10 @@
 
 namespace {
 
+using quorix::test::near;
+using quorix::test::rangeOf;
+using quorix::test::sameRect;
+
 // A rectangle entity with its lower left corner at (x, y).
 ShapePtr rectAt(double x, double y, double w, double h)
 {
@@ -53,23 +59,6 @@ ShapePtr verticalLine(double x, double y, double length)
     paths.paths.push_back(path);
     l->changePaths(paths);
     return l;
-}
-
-QRectF rangeOf(const ShapePtr& e)
-{
-    const Rect2dConcept r = e->getRange();
-    return QRectF(r.left(), r.bottom(), r.width(), r.height());
-}
-
-bool near(double a, double b, double tol = 1e-3)
-{
-    return std::abs(a - b) <= tol;
-}
-
-bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-3)
-{
-    return near(a.left(), b.left(), tol) && near(a.top(), b.top(), tol) && near(a.width(), b.width(), tol)
-           && near(a.height(), b.height(), tol);
 }
 
 QByteArray describe(const QRectF& r)

@@ -1,5 +1,6 @@
 // The transform frame: handle points and anchors, inflating, scaling, and the handle drag that
 // keeps the anchor fixed, the proportions on a corner and a minimum size.
+#include "Near.h"
 #include "TestRun.h"
 #include "canvas/items/TransformFrame.h"
 
@@ -11,10 +12,7 @@
 
 namespace {
 
-bool near(const QPointF& a, const QPointF& b, double tol = 1e-4)
-{
-    return std::abs(a.x() - b.x()) <= tol && std::abs(a.y() - b.y()) <= tol;
-}
+using quorix::test::near;
 
 QString text(const QPointF& p)
 {
@@ -194,14 +192,14 @@ void TestTransformFrame::dragHandle()
     const QPointF fixedBefore = f.point(fixedKind);
     QPointF p = dragTo;
     f.dragHandle(static_cast<uint16_t>(kind), p, 0.01f);
-    QVERIFY2(near(p, clamped), qPrintable(text(p)));
+    QVERIFY2(near(p, clamped, 1e-4), qPrintable(text(p)));
     QVERIFY2(std::abs(f.width() - newWidth) < 1e-4, qPrintable(QString::number(f.width(), 'g', 9)));
     QVERIFY2(std::abs(f.height() - newHeight) < 1e-4, qPrintable(QString::number(f.height(), 'g', 9)));
-    QVERIFY2(near(f.center(), newCentre), qPrintable(text(f.center())));
+    QVERIFY2(near(f.center(), newCentre, 1e-4), qPrintable(text(f.center())));
     QCOMPARE(f.angle(), angle);
     // The anchor did not move, and the dragged handle sits on the clamped point.
-    QVERIFY2(near(f.point(fixedKind), fixedBefore), qPrintable(text(f.point(fixedKind))));
-    QVERIFY2(near(f.point(kind), clamped), qPrintable(text(f.point(kind))));
+    QVERIFY2(near(f.point(fixedKind), fixedBefore, 1e-4), qPrintable(text(f.point(fixedKind))));
+    QVERIFY2(near(f.point(kind), clamped, 1e-4), qPrintable(text(f.point(kind))));
 }
 
 void TestTransformFrame::dragKindAboveFifteenOnlyRebuilds()

@@ -1,6 +1,7 @@
 // The undoable document: structure, identity through edit/undo/redo, action groups, the
 // geometric edits, and the announcements.
 
+#include "Near.h"
 #include "TestRun.h"
 #include "doc/ActionGroupGuard.h"
 #include "doc/ColorMgr.h"
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using quorix::test::near;
 
 std::shared_ptr<RectangleEntity> rect(const std::string& name, double cx, double cy, double w = 10.0, double h = 10.0)
 {
@@ -64,15 +67,10 @@ public:
     std::function<void(const std::shared_ptr<DocEntity>&)> onEvent;
 };
 
-bool near(double a, double b)
-{
-    return std::fabs(a - b) < 1e-9;
-}
-
 bool sameRect(const Rect2dConcept& r, const QRectF& e)
 {
-    return near(r.left(), e.x()) && near(r.bottom(), e.y()) && near(r.width(), e.width())
-           && near(r.height(), e.height());
+    return near(r.left(), e.x(), 1e-9) && near(r.bottom(), e.y(), 1e-9) && near(r.width(), e.width(), 1e-9)
+           && near(r.height(), e.height(), 1e-9);
 }
 
 QString describe(const Rect2dConcept& r)

@@ -3,6 +3,7 @@
 // very file saved before it; the geometry is checked against positions, lengths and areas worked
 // out by hand.
 
+#include "Near.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
@@ -34,10 +35,7 @@ using quorix::test::tempFile;
 
 namespace {
 
-bool near(double a, double b, double tol = 1e-6)
-{
-    return std::fabs(a - b) <= tol;
-}
+using quorix::test::near;
 
 std::shared_ptr<RectangleEntity> rect(const std::string& name, double cx, double cy, double w = 10.0, double h = 10.0)
 {
@@ -615,7 +613,7 @@ private slots:
             QVERIFY(!s->owner());
         // The frame: 8 x 8 outside less the hole grown to 6 x 6.
         QCOMPARE(out[0]->getName(), std::string("Framed"));
-        QVERIFY(near(PathOps::area(out[0]->getFillRegion()), 64.0 - 36.0));
+        QVERIFY(near(PathOps::area(out[0]->getFillRegion()), 64.0 - 36.0, 1e-6));
         QCOMPARE(out[1]->getName(), std::string("Circle"));
         QVERIFY(near(PathOps::area(out[1]->getFillRegion()), 9.0 * kGeomPi, 0.3)); // radius 4 less 1, as a polygon
         // The bow tie is read as its two triangles, each shrunk.
@@ -624,7 +622,7 @@ private slots:
         QVERIFY(tie > 5.0 && tie < 50.0);
         // Each member of the scaled group (8 x 8 in the document) shrinks to 6 x 6.
         QCOMPARE(out[3]->getName(), std::string("Group"));
-        QVERIFY(near(PathOps::area(out[3]->getFillRegion()), 2 * 36.0));
+        QVERIFY(near(PathOps::area(out[3]->getFillRegion()), 2 * 36.0, 1e-6));
 
         // Outside, the open shape becomes a band round its paths.
         QCOMPARE(doc->contourShape({byName(doc, "Open")}, 0.5f, false, kJointRound, out), kErrSuccess);
@@ -724,7 +722,7 @@ private slots:
         QCOMPARE(out.size(), size_t(1));
         QCOMPARE(doc->getShapeList().size(), count - 1);
         QCOMPARE(doc->getShapeList()[0], out[0]); // A's place
-        QVERIFY(near(PathOps::area(out[0]->getFillRegion()), area));
+        QVERIFY(near(PathOps::area(out[0]->getFillRegion()), area, 1e-6));
         QCOMPARE(out[0]->getName(), std::string("A"));
         QCOMPARE(out[0]->getFillParam(), hatch(0.25)); // A's fill hatches the result
         QVERIFY(near(markedLengthOf(*out[0], kTagFill1), area / 0.25, 1e-6));
@@ -746,7 +744,7 @@ private slots:
             }
         }
         QCOMPARE(doc->getUndoList().size(), steps + 1);
-        QVERIFY(near(PathOps::area(operand->getFillRegion()), 175.0 + 84.0));
+        QVERIFY(near(PathOps::area(operand->getFillRegion()), 175.0 + 84.0, 1e-6));
         QVERIFY(!byName(doc, "B") && !byName(doc, "Framed"));
         doc->undo();
         QCOMPARE(doc->saveAs(undone.toStdWString()), kErrSuccess);
@@ -796,7 +794,7 @@ private slots:
         QCOMPARE(doc->getShapeList(), list);
         const std::vector<PointF2d> c = centres(list);
         for (int i = 0; i < expected.size(); ++i)
-            QVERIFY2(near(c[size_t(i)].x(), expected[i].x()) && near(c[size_t(i)].y(), expected[i].y()),
+            QVERIFY2(near(c[size_t(i)].x(), expected[i].x(), 1e-6) && near(c[size_t(i)].y(), expected[i].y(), 1e-6),
                      qPrintable(QString("%1: (%2, %3)").arg(i).arg(c[size_t(i)].x()).arg(c[size_t(i)].y())));
     }
 
@@ -853,10 +851,10 @@ private slots:
         QCOMPARE(doc->arrayShape(list, p, true), kErrSuccess);
         QCOMPARE(list, ShapeList {a});
         QCOMPARE(a->getArrayParam(), p);
-        QVERIFY(near(a->getRange().width(), 4 * 10 + 3 * 10.0));
+        QVERIFY(near(a->getRange().width(), 4 * 10 + 3 * 10.0, 1e-6));
         p.enable = 0;
         QCOMPARE(doc->arrayShape(list, p, true), kErrSuccess);
-        QVERIFY(near(a->getRange().width(), 10.0));
+        QVERIFY(near(a->getRange().width(), 10.0, 1e-6));
         QCOMPARE(doc->getUndoList().size(), size_t(3)); // the addition and the two arrays
     }
 
@@ -916,8 +914,8 @@ private slots:
         QVERIFY(dashedLine);
         const PathsConcept& d = dashedLine->getPaths();
         QCOMPARE(d.paths.size(), size_t(7));
-        QVERIFY(near(d.paths[1].points.front().x(), 1.5) && near(d.paths[1].points.back().x(), 2.5));
-        QVERIFY(near(d.paths.back().points.back().x(), 10.0));
+        QVERIFY(near(d.paths[1].points.front().x(), 1.5, 1e-6) && near(d.paths[1].points.back().x(), 2.5, 1e-6));
+        QVERIFY(near(d.paths.back().points.back().x(), 10.0, 1e-6));
         QVERIFY(!dashedLine->getClosed());
 
         // The square's 40 mm outline keeps two thirds inked; an open result has no fill.
@@ -952,7 +950,7 @@ private slots:
         QVERIFY(cut && cut != v);
         QCOMPARE(cut->getName(), std::string("V"));
         QCOMPARE(cut->getPaths().paths.size(), size_t(2));
-        QVERIFY(near(markedLengthOf(*cut), 8.0));
+        QVERIFY(near(markedLengthOf(*cut), 8.0, 1e-6));
         // Nothing crosses any more: a second pass changes nothing and leaves no step.
         const size_t steps = doc->getUndoList().size();
         QCOMPARE(doc->removeCross(doc->getShapeList(), 1.0f), kErrSuccess);
@@ -970,7 +968,7 @@ private slots:
         const ShapeList l = doc->getShapeList();
         QCOMPARE(l.size(), size_t(2)); // "Second" went into "First"
         QCOMPARE(l[0]->getName(), std::string("First"));
-        QVERIFY(near(markedLengthOf(*l[0]), 20.4));
+        QVERIFY(near(markedLengthOf(*l[0]), 20.4, 1e-6));
         const auto closed = std::dynamic_pointer_cast<PolylineEntity>(l[1]);
         QVERIFY(closed && closed->getClosed());
         QVERIFY(closed->supportFill());

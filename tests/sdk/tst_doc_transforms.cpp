@@ -3,6 +3,8 @@
 // shear's refusal of leans without a finite or usable tangent, which leaves the shape and the
 // document's history as they were.
 
+#include "Near.h"
+#include "ShapeRange.h"
 #include "TestRun.h"
 #include "doc/DocEntity.h"
 #include "shape/Entities.h"
@@ -18,6 +20,9 @@
 #include <string>
 
 namespace {
+
+using quorix::test::rangeOf;
+using quorix::test::sameRect;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -54,18 +59,6 @@ ShapePtr text()
 using Make = std::function<ShapePtr()>;
 using Op = std::function<SdkError(ShapeEntity&, const PointF2d& pivot)>;
 using DocOp = std::function<SdkError(DocEntity&, const ShapeList&, const PointF2d& pivot)>;
-
-QRectF rangeOf(const ShapeEntity& s)
-{
-    const Rect2dConcept r = s.getRange();
-    return QRectF(r.left(), r.bottom(), r.width(), r.height());
-}
-
-bool sameRect(const QRectF& a, const QRectF& b, double tol = 1e-6)
-{
-    return std::abs(a.left() - b.left()) <= tol && std::abs(a.top() - b.top()) <= tol
-           && std::abs(a.width() - b.width()) <= tol && std::abs(a.height() - b.height()) <= tol;
-}
 
 QByteArray describe(const QRectF& r)
 {
@@ -145,30 +138,32 @@ private slots:
         const QRectF after = rangeOf(*copy);
         switch (expect) {
         case 0: // mirrored: the box reflects about the pivot's x
-            QVERIFY2(sameRect(after, QRectF(2 * p.x() - before.right(), before.top(), before.width(), before.height())),
+            QVERIFY2(sameRect(after, QRectF(2 * p.x() - before.right(), before.top(), before.width(), before.height()),
+                              1e-6),
                      describe(after));
             break;
         case 1: // leaned by 45 degrees about the bottom edge: the top edge moves right by h
-            QVERIFY2(
-                sameRect(after, QRectF(before.left(), before.top(), before.width() + before.height(), before.height())),
-                describe(after));
+            QVERIFY2(sameRect(after,
+                              QRectF(before.left(), before.top(), before.width() + before.height(), before.height()),
+                              1e-6),
+                     describe(after));
             break;
         case 3: // a lean along x keeps the height
             QVERIFY(std::abs(after.top() - before.top()) <= 1e-6 && std::abs(after.height() - before.height()) <= 1e-6);
-            QVERIFY(!sameRect(after, before));
+            QVERIFY(!sameRect(after, before, 1e-6));
             break;
         default:
             QVERIFY2(std::abs(copy->getRotatedAngle() - 30) <= 1e-6, QByteArray::number(copy->getRotatedAngle()));
             break;
         }
         // The clone is independent: the original is untouched.
-        QVERIFY(sameRect(rangeOf(*shape), before));
+        QVERIFY(sameRect(rangeOf(*shape), before, 1e-6));
 
         // The document's own operation on the original gives the same shape.
         DocEntity doc;
         QCOMPARE(doc.addShape({shape}), kErrSuccess);
         QCOMPARE(docOp(doc, {shape}, p), kErrSuccess);
-        QVERIFY2(sameRect(rangeOf(*shape), after), describe(rangeOf(*shape)) + " vs " + describe(after));
+        QVERIFY2(sameRect(rangeOf(*shape), after, 1e-6), describe(rangeOf(*shape)) + " vs " + describe(after));
         QVERIFY(std::abs(shape->getRotatedAngle() - copy->getRotatedAngle()) <= 1e-6);
     }
 
@@ -195,7 +190,7 @@ private slots:
         const size_t steps = doc.getUndoList().size();
         const SdkError err = doc.shear({r}, ax, ay, PointF2d(10, 0));
         QVERIFY(err != kErrSuccess);
-        QVERIFY(sameRect(rangeOf(*r), QRectF(0, 0, 20, 10)));
+        QVERIFY(sameRect(rangeOf(*r), QRectF(0, 0, 20, 10), 1e-6));
         QCOMPARE(doc.getUndoList().size(), steps);
     }
 
@@ -216,10 +211,10 @@ private slots:
         QFETCH(double, ty);
         ShapePtr r = rectangle();
         QVERIFY(r->shearEx(tx, ty, PointF2d(10, 0)) != kErrSuccess);
-        QVERIFY(sameRect(rangeOf(*r), QRectF(0, 0, 20, 10)));
+        QVERIFY(sameRect(rangeOf(*r), QRectF(0, 0, 20, 10), 1e-6));
         // Just inside the limit a lean still works.
         QCOMPARE(r->shearEx(0.5, 0, PointF2d(10, 0)), kErrSuccess);
-        QVERIFY(sameRect(rangeOf(*r), QRectF(0, 0, 25, 10)));
+        QVERIFY(sameRect(rangeOf(*r), QRectF(0, 0, 25, 10), 1e-6));
     }
 };
 

@@ -2,6 +2,7 @@
 // lengths and areas worked out by hand, holes left empty, awkward input, the cache, marking with
 // each layer's pen; offsets, booleans, dashes, cuts at crossings and joined ends.
 
+#include "Near.h"
 #include "TestRun.h"
 #include "mark/Job.h"
 #include "shape/Entities.h"
@@ -27,6 +28,8 @@
 #include <vector>
 
 namespace {
+
+using quorix::test::near;
 
 std::shared_ptr<RectangleEntity> square(double cx, double cy, double w = 10.0, double h = 10.0)
 {
@@ -96,11 +99,6 @@ size_t pieceCount(const std::vector<PathF2d>& paths)
     for (const PathF2d& p : paths)
         n += p.points.size() - 1;
     return n;
-}
-
-bool near(double a, double b, double tol = 1e-6)
-{
-    return std::fabs(a - b) <= tol;
 }
 
 // The pieces of the paths that run along the x axis (the rows of a hatch at 0 degrees), in path
@@ -204,14 +202,15 @@ private slots:
         QCOMPARE(lines.size(), size_t(10));
         for (size_t k = 0; k < lines.size(); ++k) {
             const std::vector<PointF2d>& p = lines[k];
-            QVERIFY(near(polylineLength(p), 10.0));
+            QVERIFY(near(polylineLength(p), 10.0, 1e-6));
             // Half-spacing rows from the lower edge, bottom to top.
-            QVERIFY2(near(p[0].y() - (cy - 5.0), 0.5 + double(k)) && near(p[1].y(), p[0].y()),
+            QVERIFY2(near(p[0].y() - (cy - 5.0), 0.5 + double(k), 1e-6) && near(p[1].y(), p[0].y(), 1e-6),
                      qPrintable(QString("line %1 at y %2").arg(k).arg(p[0].y())));
             // Single-line runs left to right; dual-line alternates, starting left to right.
             const bool rightwards = type == 2 || k % 2 == 0;
             QCOMPARE(p[1].x() > p[0].x(), rightwards);
-            QVERIFY(near(std::min(p[0].x(), p[1].x()), cx - 5.0) && near(std::max(p[0].x(), p[1].x()), cx + 5.0));
+            QVERIFY(near(std::min(p[0].x(), p[1].x()), cx - 5.0, 1e-6)
+                    && near(std::max(p[0].x(), p[1].x()), cx + 5.0, 1e-6));
         }
     }
 
@@ -464,7 +463,7 @@ private slots:
         const std::vector<PathF2d> lines = hatchOf(*s);
         QCOMPARE(lines.size(), size_t(9));
         QVERIFY(PathOps::isClosed(lines[0].points));
-        QVERIFY(near(polylineLength(lines[0].points), 32.0)); // round the inset border
+        QVERIFY(near(polylineLength(lines[0].points), 32.0, 1e-6)); // round the inset border
     }
 
     // Self-intersecting, repeated and needle-thin rings give a hatch inside the drawn region.
@@ -503,11 +502,11 @@ private slots:
         auto g = std::make_shared<GroupEntity>();
         g->changeSubShapeList({square(0, 0), square(5, 0)});
         g->changeFillParam(layerFill(2, 1.0));
-        QVERIFY(near(totalLength(hatchOf(*g)), 150.0));
+        QVERIFY(near(totalLength(hatchOf(*g)), 150.0, 1e-6));
         // A member with a hole keeps it.
         auto framed = closedPolyline({box(20, -5, 30, 5), box(23, -2, 27, 2)});
         g->changeSubShapeList({square(0, 0), framed});
-        QVERIFY(near(totalLength(hatchOf(*g)), 100.0 + 84.0));
+        QVERIFY(near(totalLength(hatchOf(*g)), 100.0 + 84.0, 1e-6));
     }
 
     // A letter's counter stays empty; the hatch covers the ink and nothing else.
@@ -584,8 +583,8 @@ private slots:
         QCOMPARE(moved.size(), before.size());
         for (size_t i = 0; i < moved.size(); ++i)
             for (size_t k = 0; k < moved[i].points.size(); ++k)
-                QVERIFY(near(moved[i].points[k].x(), before[i].points[k].x() + 3.5)
-                        && near(moved[i].points[k].y(), before[i].points[k].y() - 4.25));
+                QVERIFY(near(moved[i].points[k].x(), before[i].points[k].x() + 3.5, 1e-6)
+                        && near(moved[i].points[k].y(), before[i].points[k].y() - 4.25, 1e-6));
 
         // Rotating, resizing and a new spacing make a new hatch; the lines keep the fill's angle.
         s->rotate(60.0, PointF2d(0, 0));
@@ -848,14 +847,14 @@ private slots:
         PathOps::Rings framed;
         QCOMPARE(PathOps::offset({box(0, 0, 10, 10), box(4, 4, 6, 6)}, -1.0, kJointStraight, 0.01, framed),
                  kErrSuccess);
-        QVERIFY(near(PathOps::area(framed), 64.0 - 16.0));
+        QVERIFY(near(PathOps::area(framed), 64.0 - 16.0, 1e-6));
     }
 
     void openPathBands()
     {
         PathOps::Rings band;
         QCOMPARE(PathOps::offsetOpen({{{0, 0}, {10, 0}}}, 1.0, kJointRound, 0.01, band), kErrSuccess);
-        QVERIFY(near(PathOps::area(band), 20.0));
+        QVERIFY(near(PathOps::area(band), 20.0, 1e-6));
         QCOMPARE(PathOps::offsetOpen({{{0, 0}, {10, 0}}}, -1.0, kJointRound, 0.01, band), kErrIllegalParam);
         QCOMPARE(PathOps::offset({box(0, 0, 10, 10)}, std::nan(""), kJointRound, 0.01, band), kErrIllegalParam);
         QCOMPARE(PathOps::offset({box(0, 0, 1e12, 10)}, 1.0, kJointRound, 0.01, band), kErrOutOfRange);
@@ -876,7 +875,7 @@ private slots:
         QFETCH(double, area);
         PathOps::Rings out;
         QCOMPARE(PathOps::clip({box(0, 0, 10, 10)}, {box(5, 5, 15, 15)}, ClipType(type), out), kErrSuccess);
-        QVERIFY(near(PathOps::area(out), area));
+        QVERIFY(near(PathOps::area(out), area, 1e-6));
         QCOMPARE(PathOps::clip({box(0, 0, 10, 10)}, {box(5, 5, 15, 15)}, ClipType(0), out), kErrIllegalParam);
     }
 
@@ -916,12 +915,12 @@ private slots:
             QVERIFY(polylineLength(d) <= line + 1e-9);
             sum += polylineLength(d);
         }
-        QVERIFY(near(sum, inked));
+        QVERIFY(near(sum, inked, 1e-6));
         // Dashes start at the path's start, one period apart along the path.
-        QVERIFY(near(pointDistance2d(out.front().front(), p.front()), 0.0));
+        QVERIFY(near(pointDistance2d(out.front().front(), p.front()), 0.0, 1e-6));
         if (out.size() > 1)
-            QVERIFY(
-                near(polylineLength({p.front(), out[1].front()}), std::min(line + gap, polylineLength({p[0], p[1]}))));
+            QVERIFY(near(polylineLength({p.front(), out[1].front()}),
+                         std::min(line + gap, polylineLength({p[0], p[1]})), 1e-6));
         QCOMPARE(PathOps::dash(p, 0.0, 1.0, out), kErrIllegalParam);
         QCOMPARE(PathOps::dash(p, 1.0, -0.5, out), kErrIllegalParam);
         QCOMPARE(PathOps::dash({{0, 0}, {1e9, 0}}, 1e-3, 0.0, out), kErrOutOfRange);
@@ -934,19 +933,20 @@ private slots:
         QCOMPARE(PathOps::cutCrossings({{{-5, 0}, {5, 0}}, {{0, -5}, {0, 5}}}, 1.0, pieces), kErrSuccess);
         QCOMPARE(pieces.size(), size_t(2));
         QCOMPARE(pieces[0].size(), size_t(1));
-        QVERIFY(near(polylineLength(pieces[0][0]), 10.0));
+        QVERIFY(near(polylineLength(pieces[0][0]), 10.0, 1e-6));
         QCOMPARE(pieces[1].size(), size_t(2));
-        QVERIFY(near(pieces[1][0].back().y(), -1.0) && near(pieces[1][1].front().y(), 1.0));
+        QVERIFY(near(pieces[1][0].back().y(), -1.0, 1e-6) && near(pieces[1][1].front().y(), 1.0, 1e-6));
 
         // A closed ring crossed twice becomes two open pieces, the seam kept whole.
         QCOMPARE(PathOps::cutCrossings({{{-10, 5}, {10, 5}}, box(-5, 0, 5, 10)}, 0.5, pieces), kErrSuccess);
         QCOMPARE(pieces[1].size(), size_t(2));
-        QVERIFY(near(polylineLength(pieces[1][0]) + polylineLength(pieces[1][1]), 40.0 - 2.0));
+        QVERIFY(near(polylineLength(pieces[1][0]) + polylineLength(pieces[1][1]), 40.0 - 2.0, 1e-6));
 
         // A path crossing itself is cut at its later pass.
         QCOMPARE(PathOps::cutCrossings({{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, 1.0, pieces), kErrSuccess);
         QCOMPARE(pieces[0].size(), size_t(2));
-        QVERIFY(near(polylineLength(pieces[0][0]) + polylineLength(pieces[0][1]), 2 * std::sqrt(200.0) + 10 - 2.0));
+        QVERIFY(
+            near(polylineLength(pieces[0][0]) + polylineLength(pieces[0][1]), 2 * std::sqrt(200.0) + 10 - 2.0, 1e-6));
 
         // Paths that do not cross stay as they are; touching ends is no crossing.
         QCOMPARE(PathOps::cutCrossings({{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}, 1.0, pieces), kErrSuccess);
@@ -963,7 +963,7 @@ private slots:
         QCOMPARE(PathOps::connectEnds(in, 1.0, out, owner), kErrSuccess);
         QCOMPARE(out.size(), size_t(2));
         QCOMPARE(owner, (std::vector<size_t> {0, 2}));
-        QVERIFY(near(polylineLength(out[0]), 10.0 + 0.5 + polylineLength(in[1])));
+        QVERIFY(near(polylineLength(out[0]), 10.0 + 0.5 + polylineLength(in[1]), 1e-6));
         QCOMPARE(PathOps::connectEnds(in, 0.4, out, owner), kErrSuccess);
         QCOMPARE(out.size(), size_t(3));
         // A U whose ends meet within the gap is closed.

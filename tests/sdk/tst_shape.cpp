@@ -1,6 +1,7 @@
 // Shapes: logic paths and ranges per kind, transforms, copies and identity, revisions, records and
 // the document record of every kind.
 
+#include "Near.h"
 #include "TestRun.h"
 #include "param/ShapeRecords.h"
 #include "shape/ArrayLayout.h"
@@ -21,6 +22,8 @@ Q_DECLARE_METATYPE(std::function<SdkError(ShapeEntity&)>)
 
 namespace {
 
+using quorix::test::near;
+
 using Factory = std::function<ShapePtr()>;
 
 double outlineLength(const ShapeEntity& s)
@@ -39,11 +42,6 @@ size_t pointCount(const ShapeEntity& s)
         for (const PathF2d& p : g.paths)
             n += p.points.size();
     return n;
-}
-
-bool near(double a, double b, double eps)
-{
-    return std::fabs(a - b) <= eps;
 }
 
 bool rectNear(const Rect2dConcept& a, const Rect2dConcept& b, double eps)

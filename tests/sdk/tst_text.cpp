@@ -1,6 +1,7 @@
 // Fonts and texts: the installed font list, single-line fonts, text outlines against Qt's own text
 // path, layout settings, empty and missing fonts, variable content and document records.
 
+#include "Near.h"
 #include "TestRun.h"
 #include "dataSource/DataSourceEntityList.h"
 #include "dataSource/Sources.h"
@@ -18,6 +19,8 @@
 #include <cmath>
 
 namespace {
+
+using quorix::test::nearRelative;
 
 FontPtr dejaVu()
 {
@@ -40,11 +43,6 @@ TextParam styled(FontPtr font, float size)
     p.changeFont(std::move(font));
     p.changeFontSize(size);
     return p;
-}
-
-bool near(double a, double b, double rel)
-{
-    return std::fabs(a - b) <= rel * std::max(std::fabs(a), std::fabs(b));
 }
 
 // A small stroke font: every printable character from the space to 'Z' is blank except 'A', the
@@ -184,9 +182,9 @@ void TstText::outlineMatchesQtTextPath()
 
     const Rect2dConcept got = rangeOf(text.toStdWString(), styled(dejaVu(), float(size)));
     QVERIFY(got.isValid());
-    QVERIFY2(near(got.width(), r.width() * scale, 0.01),
+    QVERIFY2(nearRelative(got.width(), r.width() * scale, 0.01),
              qPrintable(QString("%1 vs %2").arg(got.width()).arg(r.width() * scale)));
-    QVERIFY2(near(got.height(), r.height() * scale, 0.01),
+    QVERIFY2(nearRelative(got.height(), r.height() * scale, 0.01),
              qPrintable(QString("%1 vs %2").arg(got.height()).arg(r.height() * scale)));
     // Left-aligned with the baseline on y = 0: the same place as Qt's path (y mirrored).
     QVERIFY(std::fabs(got.left() - r.left() * scale) < 0.01 * size);
@@ -197,7 +195,7 @@ void TstText::capHeightIsFontSizeTimesFontMetric()
 {
     // DejaVu Sans: capital height 1493 of 2048 units per em; the font size is the em height.
     const Rect2dConcept h = rangeOf(L"H", styled(dejaVu(), 10.0f));
-    QVERIFY2(near(h.height(), 10.0 * 1493.0 / 2048.0, 0.01), qPrintable(QString::number(h.height())));
+    QVERIFY2(nearRelative(h.height(), 10.0 * 1493.0 / 2048.0, 0.01), qPrintable(QString::number(h.height())));
     QVERIFY(std::fabs(h.bottom()) < 1e-6); // on the baseline
 }
 
