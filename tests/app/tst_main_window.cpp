@@ -4,6 +4,7 @@
 // built program run twice: a document saved under a name is in its tab after a restart.
 
 #include "MainWindowTestKit.h"
+#include "ShippedProgram.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/scene/DocScene.h"
@@ -75,6 +76,17 @@ void editDocument(const DocSceneHandle& scene)
 QString uiParamFile()
 {
     return QDir(quorix::test::configDir()).filePath(QStringLiteral("uiparam.cfg"));
+}
+
+// Runs the program `bin` in `home` with the answers and the step script to its end: true when it
+// ended on its own with exit code 0. `out` gets what it wrote to its standard output.
+bool runToEnd(const quorix::test::ProgramHome& home, const QString& bin, const QStringList& args,
+              const QString& answers, const QString& script, QByteArray& out)
+{
+    quorix::test::ProgramRun program(home.environment(answers, script), args, bin);
+    const bool clean = program.endsCleanly(60000);
+    out = program.out();
+    return clean;
 }
 
 QStringList lastDocumentsIn(const QString& file)
@@ -697,98 +709,37 @@ private slots:
 
     void programReopensItsDocument()
     {
-        // The program with the test answers and step script; the shipped one has neither.
-        const QString built = qEnvironmentVariable("QUORIX_TEST_LAUNCHER");
-        QVERIFY2(QFileInfo(built).isExecutable(), qPrintable(built));
-        const QString root = quorix::test::tempRoot() + QStringLiteral("/program");
-        QDir().mkpath(root);
+        quorix::test::ProgramHome home;
         // A copy under a name of its own, so that this run is told apart from other test programs'
         // runs by its process name.
-        const QString bin = root + QStringLiteral("/QuorixReopen");
-        QVERIFY(QFile::copy(built, bin));
-        QVERIFY(QFile::setPermissions(bin, QFile::permissions(built)));
-        const QString config = root + QStringLiteral("/data/config");
-        const QString runtime = root + QStringLiteral("/runtime");
-        QDir().mkpath(config);
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QUORIX_DATA_DIR"), root + QStringLiteral("/data"));
-        env.insert(QStringLiteral("QUORIX_CONFIG_DIR"), config);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        const QString doc = root + QStringLiteral("/Drawing.orzr");
+        const QString bin = home.programCopy(QStringLiteral("QuorixReopen"));
+        QVERIFY2(!bin.isEmpty(), qPrintable(quorix::test::scriptedProgram()));
+        const QString doc = home.path("Drawing.orzr");
 
         // The first run agrees to the disclaimer (8); every run confirms the quit (1).
-        const auto run = [&](const QStringList& args, const QString& answers, const QString& script, QByteArray& out) {
-            QProcess p;
-            env.insert(QStringLiteral("QUORIX_TEST_ANSWER"), answers);
-            env.insert(QStringLiteral("QUORIX_TEST_SCRIPT"), script);
-            p.setProcessEnvironment(env);
-            p.start(bin, args);
-            if (!p.waitForFinished(60000)) {
-                p.kill();
-                p.waitForFinished();
-                return false;
-            }
-            out = p.readAllStandardOutput();
-            if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-                qWarning().noquote() << "program run failed:" << p.exitCode() << p.readAllStandardError();
-            return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        };
-
         QByteArray out;
-        QVERIFY(run({}, QStringLiteral("8,1"), QStringLiteral("new;saveas:%1;tabs;quit").arg(doc), out));
+        QVERIFY(
+            runToEnd(home, bin, {}, QStringLiteral("8,1"), QStringLiteral("new;saveas:%1;tabs;quit").arg(doc), out));
         QVERIFY(QFileInfo::exists(doc));
         QVERIFY2(out.contains("|Drawing.orzr\n"), out.constData());
-        QCOMPARE(lastDocumentsIn(config + QStringLiteral("/uiparam.cfg")), QStringList {doc});
+        QCOMPARE(lastDocumentsIn(home.uiParamFile()), QStringList {doc});
 
-        QVERIFY(run({doc}, QStringLiteral("1"), QStringLiteral("tabs;quit"), out));
+        QVERIFY(runToEnd(home, bin, {doc}, QStringLiteral("1"), QStringLiteral("tabs;quit"), out));
         QVERIFY2(out.contains("test-tabs: "), out.constData());
         const QByteArray tabs = out.mid(out.indexOf("test-tabs: "));
         QVERIFY2(tabs.startsWith("test-tabs: ") && tabs.contains("|Drawing.orzr\n"), out.constData());
         QCOMPARE(tabs.count('|'), 1);
-        QCOMPARE(lastDocumentsIn(config + QStringLiteral("/uiparam.cfg")), QStringList {doc});
+        QCOMPARE(lastDocumentsIn(home.uiParamFile()), QStringList {doc});
     }
 
     // Settings changed in the dialog are there after a restart: the grid of a new document's view
     // and the autosave interval; the shortcut page still lists marking (F2) before preview (F1).
     void programKeepsItsSettings()
     {
-        const QString built = qEnvironmentVariable("QUORIX_TEST_LAUNCHER");
-        QVERIFY2(QFileInfo(built).isExecutable(), qPrintable(built));
-        const QString root = quorix::test::tempRoot() + QStringLiteral("/settings-program");
-        QDir().mkpath(root);
-        const QString bin = root + QStringLiteral("/QuorixSettings");
-        QVERIFY(QFile::copy(built, bin));
-        QVERIFY(QFile::setPermissions(bin, QFile::permissions(built)));
-        const QString config = root + QStringLiteral("/data/config");
-        const QString runtime = root + QStringLiteral("/runtime");
-        QDir().mkpath(config);
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QUORIX_DATA_DIR"), root + QStringLiteral("/data"));
-        env.insert(QStringLiteral("QUORIX_CONFIG_DIR"), config);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        quorix::test::ProgramHome home;
+        const QString bin = home.programCopy(QStringLiteral("QuorixSettings"));
+        QVERIFY2(!bin.isEmpty(), qPrintable(quorix::test::scriptedProgram()));
 
-        const auto run = [&](const QString& answers, const QString& script, QByteArray& out) {
-            QProcess p;
-            env.insert(QStringLiteral("QUORIX_TEST_ANSWER"), answers);
-            env.insert(QStringLiteral("QUORIX_TEST_SCRIPT"), script);
-            p.setProcessEnvironment(env);
-            p.start(bin, QStringList());
-            if (!p.waitForFinished(60000)) {
-                p.kill();
-                p.waitForFinished();
-                return false;
-            }
-            out = p.readAllStandardOutput();
-            if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-                qWarning().noquote() << "program run failed:" << p.exitCode() << p.readAllStandardError();
-            return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        };
         const auto line = [](const QByteArray& out, const QByteArray& tag) {
             const int at = out.indexOf(tag);
             return at < 0 ? QString()
@@ -798,22 +749,21 @@ private slots:
         // First run: the disclaimer (8), the settings (grid 25, autosave every 3 minutes, the
         // Chinese texts from the next start on), quit (1).
         QByteArray out;
-        QVERIFY(run(QStringLiteral("8,1"),
-                    QStringLiteral(
-                        "new;grid;settings:edit_fixGrid=25,edit_saveInterval=3,combo_lang=tr_chs;grid;autosave;quit"),
-                    out));
+        QVERIFY(
+            runToEnd(home, bin, {}, QStringLiteral("8,1"),
+                     QStringLiteral(
+                         "new;grid;settings:edit_fixGrid=25,edit_saveInterval=3,combo_lang=tr_chs;grid;autosave;quit"),
+                     out));
         QVERIFY2(line(out, "test-grid: ") == QStringLiteral("10 30,30"), out.constData());
         QCOMPARE(line(out.mid(out.indexOf("test-grid: ") + 1), "test-grid: "), QStringLiteral("25 25,25"));
         QCOMPARE(line(out, "test-autosave: "), QStringLiteral("0 180000"));
-        QFile file(config + QStringLiteral("/uiparam.cfg"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+        const QJsonObject stored = home.uiParams();
         QCOMPARE(stored.value(QStringLiteral("fixGridInterval")).toInt(), 25);
         QCOMPARE(stored.value(QStringLiteral("autoSaveInterval")).toInt(), 3);
         QCOMPARE(stored.value(QStringLiteral("currentLang")).toString(), QStringLiteral("tr_chs"));
 
         // Second run: both kept; the shortcut table in id order.
-        QVERIFY(run(QStringLiteral("1"), QStringLiteral("new;grid;autosave;shortkeys;quit"), out));
+        QVERIFY(runToEnd(home, bin, {}, QStringLiteral("1"), QStringLiteral("new;grid;autosave;shortkeys;quit"), out));
         QCOMPARE(line(out, "test-grid: "), QStringLiteral("25 25,25"));
         QCOMPARE(line(out, "test-autosave: "), QStringLiteral("0 180000"));
         const QStringList rows = line(out, "test-shortkeys: ").split(QLatin1Char('|'));

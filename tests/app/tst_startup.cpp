@@ -3,6 +3,7 @@
 // own); the application object's post-splash state is checked in this process, which starts up
 // through the same createApplication and initApplication.
 
+#include "FakeLogin1.h"
 #include "ShippedProgram.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -23,31 +24,20 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusUnixFileDescriptor>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QMetaType>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
-#include <QThread>
 #include <QTimer>
 
 #include <memory>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <pwd.h>
 #include <sched.h>
 #include <signal.h>
@@ -56,192 +46,16 @@
 
 namespace {
 
-constexpr int kStartMs = 20000; // generous: only a failing test waits this long
 const QByteArray kReady = "start-up done";
 const QByteArray kAlreadyRunning = "daradudurivev already running.\n";
 
-// The program with the test answers to its boxes (the shipped one has none).
-QString binary()
-{
-    return qEnvironmentVariable("QUORIX_TEST_LAUNCHER");
-}
-
-// The folders of one user of the program: runtime (sockets, locks), data, configuration, home.
-class Home {
-public:
-    Home()
-    {
-        for (const char* sub : {"run", "data/config", "home", "tmp"})
-            QDir().mkpath(path(sub));
-        QFile::setPermissions(path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QString path(const char* sub) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(sub); }
-    // The private folder of the single-instance lock and socket, beside the data it guards.
-    QString lockDir() const { return path("data") + QStringLiteral("/run"); }
-
-    // Boxes are answered with `answer` (8 agrees to the disclaimer and confirms, 4 declines).
-    QProcessEnvironment environment(int answer = 8) const { return environment(QString::number(answer)); }
-    // The codes in order, comma-separated (see the scripted program).
-    QProcessEnvironment environment(const QString& answers) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
-        env.insert(QStringLiteral("QUORIX_DATA_DIR"), path("data"));
-        env.insert(QStringLiteral("QUORIX_CONFIG_DIR"), path("data/config"));
-        env.insert(QStringLiteral("HOME"), path("home"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), path("home/.cache"));
-        env.insert(QStringLiteral("TMPDIR"), path("tmp"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QUORIX_TEST_ANSWER"), answers);
-        env.insert(QStringLiteral("QUORIX_SIM_TIME_SCALE"), QStringLiteral("0.01"));
-        return env;
-    }
-
-    QJsonObject uiParams() const
-    {
-        QFile f(path("data/config") + QStringLiteral("/uiparam.cfg"));
-        if (!f.open(QIODevice::ReadOnly))
-            return QJsonObject();
-        return QJsonDocument::fromJson(f.readAll()).object();
-    }
-
-private:
-    QTemporaryDir m_dir {quorix::test::tempRoot() + QStringLiteral("/home-XXXXXX")};
-};
-
-// One run of the program; ended (also when frozen) when the test is over.
-class Run {
-public:
-    Run(const QProcessEnvironment& env, const QStringList& args = QStringList())
-    {
-        m_process.setProcessEnvironment(env);
-        m_process.start(binary(), args);
-    }
-    ~Run()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        ::kill(pid_t(m_process.processId()), SIGCONT);
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    QProcess& process() { return m_process; }
-    qint64 pid() const { return m_process.processId(); }
-    bool running() const { return m_process.state() != QProcess::NotRunning; }
-
-    QByteArray err()
-    {
-        m_err += m_process.readAllStandardError();
-        return m_err;
-    }
-    QByteArray out()
-    {
-        m_out += m_process.readAllStandardOutput();
-        return m_out;
-    }
-
-    // Waits until the standard error stream holds `text`; false when the process ended without.
-    bool waitErr(const QByteArray& text, int ms = kStartMs)
-    {
-        return waitUntil([&] { return err().contains(text); }, ms);
-    }
-    bool waitOut(const QByteArray& text, int ms = kStartMs)
-    {
-        return waitUntil([&] { return out().contains(text); }, ms);
-    }
-    bool waitFinished(int ms = kStartMs)
-    {
-        const bool done = m_process.waitForFinished(ms);
-        err();
-        out();
-        return done;
-    }
-    int exitCode() const { return m_process.exitCode(); }
-    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
-
-private:
-    template <typename F> bool waitUntil(F done, int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (m_process.state() == QProcess::NotRunning) {
-                m_process.waitForFinished(0);
-                return done();
-            }
-            if (t.elapsed() > ms)
-                return false;
-            m_process.waitForReadyRead(20);
-            QCoreApplication::processEvents();
-        }
-        return true;
-    }
-
-    QProcess m_process;
-    QByteArray m_err;
-    QByteArray m_out;
-};
+using quorix::test::ProgramHome;
+using quorix::test::ProgramRun;
+using quorix::test::scriptedProgram;
 
 bool alive(qint64 pid)
 {
     return ::kill(pid_t(pid), 0) == 0;
-}
-
-// Stands in for logind on a private bus: hands out the write end of a pipe per Inhibit and keeps
-// the read end, which sees end-of-file once the inhibitor is given back.
-class FakeLogin1 : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
-public:
-    ~FakeLogin1() override
-    {
-        for (int fd : m_readEnds)
-            ::close(fd);
-    }
-    QList<QStringList> calls() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_calls;
-    }
-    int readEnd(int i) const
-    {
-        QMutexLocker lock(&m_mutex);
-        return i < m_readEnds.size() ? m_readEnds.at(i) : -1;
-    }
-
-public slots:
-    QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why, const QString& mode)
-    {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return QDBusUnixFileDescriptor();
-        QDBusUnixFileDescriptor writeEnd(fds[1]);
-        ::close(fds[1]);
-        QMutexLocker lock(&m_mutex);
-        m_calls.append({what, who, why, mode});
-        m_readEnds.append(fds[0]);
-        return writeEnd;
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QList<QStringList> m_calls;
-    QList<int> m_readEnds;
-};
-
-// 1 once every write end is closed, 0 while one is still open after `waitMs`.
-int pipeClosed(int readEnd, int waitMs = 0)
-{
-    pollfd p {readEnd, POLLIN, 0};
-    if (::poll(&p, 1, waitMs) < 0)
-        return -1;
-    if (p.revents & (POLLHUP | POLLIN)) {
-        char c;
-        return ::read(readEnd, &c, 1) == 0 ? 1 : -1;
-    }
-    return 0;
 }
 
 } // namespace
@@ -252,7 +66,8 @@ class TestStartup : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo(binary()).isExecutable(), qPrintable(binary() + " is missing (QUORIX_TEST_LAUNCHER)"));
+        QVERIFY2(QFileInfo(scriptedProgram()).isExecutable(),
+                 qPrintable(scriptedProgram() + " is missing (QUORIX_TEST_LAUNCHER)"));
     }
 
     void shippedProgramHasNoTestSeams()
@@ -271,7 +86,7 @@ private slots:
                 QVERIFY2(!content.contains(seam), qPrintable(path + QStringLiteral(": ") + QString::fromLatin1(seam)));
         }
         // The scan reads what it should: the launcher does hold them.
-        QFile launcher(binary());
+        QFile launcher(scriptedProgram());
         QVERIFY(launcher.open(QIODevice::ReadOnly));
         const QByteArray content = launcher.readAll();
         for (const QByteArray& seam : seams)
@@ -379,8 +194,8 @@ private slots:
     // A second start prints the line and ends with 0; the first one stays and is knocked once.
     void secondStartKnocksAndEnds()
     {
-        Home home;
-        Run first(home.environment());
+        ProgramHome home;
+        ProgramRun first(home.environment());
         QVERIFY2(first.waitErr(kReady), first.err().constData());
         // The simulated controller was found and opened by the finder, on the first board type (the
         // finder runs on its own, so the line may come after the window is up).
@@ -388,7 +203,7 @@ private slots:
         // No real-time class was taken.
         QCOMPARE(::sched_getscheduler(pid_t(first.pid())), SCHED_OTHER);
 
-        Run second(home.environment());
+        ProgramRun second(home.environment());
         QVERIFY(second.waitFinished());
         QCOMPARE(second.exitCode(), 0);
         QVERIFY2(second.err().contains(kAlreadyRunning), second.err().constData());
@@ -404,12 +219,12 @@ private slots:
     // A frozen instance holds its lock: a later start neither kills it nor takes its place.
     void frozenInstanceIsNotKilled()
     {
-        Home home;
-        Run first(home.environment());
+        ProgramHome home;
+        ProgramRun first(home.environment());
         QVERIFY(first.waitErr(kReady));
         QCOMPARE(::kill(pid_t(first.pid()), SIGSTOP), 0);
 
-        Run second(home.environment());
+        ProgramRun second(home.environment());
         QVERIFY(second.waitFinished());
         QCOMPARE(second.exitCode(), 0);
         QVERIFY2(second.err().contains(kAlreadyRunning), second.err().constData());
@@ -418,7 +233,7 @@ private slots:
 
         // Not even answering (its socket gone): the lock still says it is there.
         QVERIFY(QFile::remove(home.lockDir() + QStringLiteral("/daradudurivev")));
-        Run third(home.environment());
+        ProgramRun third(home.environment());
         QVERIFY(third.waitFinished());
         QCOMPARE(third.exitCode(), 0);
         QVERIFY2(third.err().contains(kAlreadyRunning), third.err().constData());
@@ -446,8 +261,8 @@ private slots:
     {
         QFETCH(bool, planted);
         QFETCH(bool, otherCache);
-        Home home;
-        Run first(home.environment());
+        ProgramHome home;
+        ProgramRun first(home.environment());
         QVERIFY2(first.waitErr(kReady), first.err().constData());
 
         QProcessEnvironment env = home.environment();
@@ -471,7 +286,7 @@ private slots:
         }
         if (otherCache)
             env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path("home/.cache2"));
-        Run second(env);
+        ProgramRun second(env);
         QVERIFY(second.waitFinished());
         QCOMPARE(second.exitCode(), 0);
         QVERIFY2(second.err().contains(kAlreadyRunning), second.err().constData());
@@ -488,9 +303,9 @@ private slots:
     // The lock and socket of a killed instance are taken over by the next start.
     void staleLockIsTakenOver()
     {
-        Home home;
+        ProgramHome home;
         {
-            Run crashed(home.environment());
+            ProgramRun crashed(home.environment());
             QVERIFY(crashed.waitErr(kReady));
             crashed.process().kill();
             QVERIFY(crashed.waitFinished());
@@ -498,11 +313,11 @@ private slots:
         QVERIFY(QFileInfo::exists(home.lockDir() + QStringLiteral("/daradudurivev.lock")));
         QVERIFY(QFileInfo::exists(home.lockDir() + QStringLiteral("/daradudurivev")));
 
-        Run next(home.environment());
+        ProgramRun next(home.environment());
         QVERIFY2(next.waitErr(kReady), next.err().constData());
         QVERIFY(!next.err().contains("already running"));
 
-        Run third(home.environment());
+        ProgramRun third(home.environment());
         QVERIFY(third.waitFinished());
         QCOMPARE(third.exitCode(), 0);
         QVERIFY(third.err().contains(kAlreadyRunning));
@@ -513,10 +328,10 @@ private slots:
     // temporary folder (anyone's) neither stops a start nor hears from it.
     void foreignSocketInTempIsIgnored()
     {
-        Home home;
+        ProgramHome home;
         QLocalServer foreign;
         QVERIFY(foreign.listen(home.path("tmp") + QStringLiteral("/daradudurivev")));
-        Run run(home.environment());
+        ProgramRun run(home.environment());
         QVERIFY2(run.waitErr(kReady), run.err().constData());
         QVERIFY(!foreign.hasPendingConnections());
         const QFile::Permissions perms = QFileInfo(home.lockDir() + QStringLiteral("/daradudurivev")).permissions();
@@ -538,8 +353,8 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(QByteArray, message);
-        Home home;
-        Run run(home.environment(), args);
+        ProgramHome home;
+        ProgramRun run(home.environment(), args);
         QVERIFY(run.waitFinished());
         QCOMPARE(run.exitCode(), 1);
         QVERIFY2(run.err().contains(message), run.err().constData());
@@ -565,10 +380,10 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, opened);
-        Home home;
+        ProgramHome home;
         QProcessEnvironment env = home.environment();
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        Run run(env, args);
+        ProgramRun run(env, args);
         QVERIFY2(run.waitErr(kReady), run.err().constData());
         const QString err = QString::fromUtf8(run.err());
         if (opened.isEmpty())
@@ -580,8 +395,8 @@ private slots:
     // "-d" stores the debug flag and says so once the window is up.
     void debugOptionStoresTheFlag()
     {
-        Home home;
-        Run run(home.environment(), {QStringLiteral("-d")});
+        ProgramHome home;
+        ProgramRun run(home.environment(), {QStringLiteral("-d")});
         QVERIFY2(run.waitErr(kReady), run.err().constData());
         const QByteArray err = run.err();
         QVERIFY2(err.contains("test-answer: Warning | The debug mode has been written to the file -> 8"),
@@ -604,10 +419,10 @@ private slots:
     void disclaimerDeclined()
     {
         QFETCH(QString, answer);
-        Home home;
+        ProgramHome home;
         const QString cfg = home.path("data/config") + QStringLiteral("/uiparam.cfg");
         QVERIFY(!QFileInfo::exists(cfg));
-        Run declined(home.environment(answer));
+        ProgramRun declined(home.environment(answer));
         QVERIFY(declined.waitFinished());
         QCOMPARE(declined.exitStatus(), QProcess::NormalExit);
         QCOMPARE(declined.exitCode(), 0);
@@ -621,9 +436,9 @@ private slots:
     // start goes straight to the main window.
     void disclaimerAgreeNeedsTheTick()
     {
-        Home home;
+        ProgramHome home;
         {
-            Run first(home.environment(QStringLiteral("1,8")));
+            ProgramRun first(home.environment(QStringLiteral("1,8")));
             QVERIFY2(first.waitErr(kReady), first.err().constData());
             const QByteArray err = first.err();
             const int disclaimer = err.indexOf("test-answer: Disclaimer |");
@@ -634,7 +449,7 @@ private slots:
             QCOMPARE(home.uiParams().value("IsDisclaimerStatus").toBool(false), true);
         }
         {
-            Run later(home.environment(4));
+            ProgramRun later(home.environment(4));
             QVERIFY2(later.waitErr(kReady), later.err().constData());
             QVERIFY(!later.err().contains("test-disclaimer"));
         }
@@ -643,9 +458,9 @@ private slots:
     // Declining ends the program before the window and stores nothing; agreeing is remembered.
     void disclaimerGate()
     {
-        Home home;
+        ProgramHome home;
         {
-            Run declined(home.environment(4));
+            ProgramRun declined(home.environment(4));
             QVERIFY(declined.waitFinished());
             QCOMPARE(declined.exitCode(), 0);
             QVERIFY2(declined.err().contains("test-answer: Disclaimer |"), declined.err().constData());
@@ -654,14 +469,14 @@ private slots:
             QCOMPARE(home.uiParams().value("IsDisclaimerStatus").toBool(false), false);
         }
         {
-            Run agreed(home.environment(8));
+            ProgramRun agreed(home.environment(8));
             QVERIFY(agreed.waitErr(kReady));
             QVERIFY(agreed.err().contains("test-answer: Disclaimer |"));
             QCOMPARE(home.uiParams().value("IsDisclaimerStatus").toBool(false), true);
         }
         {
             // Accepted once: not shown again, whatever the answer would be.
-            Run later(home.environment(4));
+            ProgramRun later(home.environment(4));
             QVERIFY2(later.waitErr(kReady), later.err().constData());
             QVERIFY(!later.err().contains("test-answer: Disclaimer"));
         }
@@ -670,7 +485,7 @@ private slots:
     // An empty edition code runs the generic edition; a missing main.qss keeps Qt's style.
     void emptyEditionAndMissingStyleSheet()
     {
-        Home home;
+        ProgramHome home;
         const QString installed = home.path("installed");
         QVERIFY(quorix::test::copyTree(quorix::test::shippedDataDir(), installed));
         QFile appIni(installed + QStringLiteral("/res/ui/app.ini"));
@@ -686,7 +501,7 @@ private slots:
 
         QProcessEnvironment env = home.environment();
         env.insert(QStringLiteral("QUORIX_DEFAULT_DATA_DIR"), installed);
-        Run run(env);
+        ProgramRun run(env);
         QVERIFY2(run.waitErr(kReady), run.err().constData());
         QVERIFY(run.err().contains("running the generic edition"));
         QVERIFY(run.err().contains("error: failed to load main.qss!"));
@@ -696,77 +511,35 @@ private slots:
     // gives its inhibitor back as it ends.
     void keepAwakeWhileRunning()
     {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
+        if (!quorix::test::PrivateBus::available())
             QSKIP("dbus-daemon is not installed");
-        Home home;
-        const QString busDir = home.path("tmp");
-        QFile conf(busDir + QStringLiteral("/bus.conf"));
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>session</type><listen>unix:dir="
-                   + QFile::encodeName(busDir)
-                   + "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                     "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/>"
-                     "</policy></busconfig>\n");
-        conf.close();
-        QProcess bus;
-        bus.start(daemon, {QStringLiteral("--config-file=") + conf.fileName(), QStringLiteral("--nofork"),
-                           QStringLiteral("--print-address=1")});
-        QVERIFY(bus.waitForStarted(5000));
-        struct StopBus {
-            QProcess& p;
-            ~StopBus()
-            {
-                p.terminate();
-                if (!p.waitForFinished(5000))
-                    p.kill();
-            }
-        } stopBus {bus};
-        while (!bus.canReadLine() && bus.waitForReadyRead(5000)) { }
-        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        ProgramHome home;
+        const quorix::test::PrivateBus bus(home.path("tmp"));
+        const QString address = bus.address();
         QVERIFY(!address.isEmpty());
 
         // The service answers on a thread of its own while this one waits for the program.
-        QThread serviceThread;
-        serviceThread.start();
-        auto* fake = new FakeLogin1;
-        fake->moveToThread(&serviceThread);
-        struct StopService {
-            QThread& t;
-            FakeLogin1* f;
-            ~StopService()
-            {
-                QDBusConnection::disconnectFromBus(QStringLiteral("fake-login1"));
-                QMetaObject::invokeMethod(
-                    f, [f = f] { delete f; }, Qt::BlockingQueuedConnection);
-                t.quit();
-                t.wait();
-            }
-        } stopService {serviceThread, fake};
-        QDBusConnection service = QDBusConnection::connectToBus(address, QStringLiteral("fake-login1"));
-        QVERIFY(service.isConnected());
-        QVERIFY(
-            service.registerObject(QStringLiteral("/org/freedesktop/login1"), fake, QDBusConnection::ExportAllSlots));
-        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.login1")));
+        const quorix::test::FakeLogin1Service service(address);
+        QVERIFY(service.connected());
+        QVERIFY(service.registered());
+        const quorix::test::FakeLogin1* fake = service.fake();
 
         QProcessEnvironment env = home.environment();
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address);
-        Run first(env);
+        ProgramRun first(env);
         QVERIFY2(first.waitErr(kReady), first.err().constData());
         QCOMPARE(fake->calls().size(), 1);
         QCOMPARE(fake->calls().at(0).at(0), QString("sleep:idle"));
         QCOMPARE(fake->calls().at(0).at(1), QString("Quorix"));
         QCOMPARE(fake->calls().at(0).at(3), QString("block"));
-        QCOMPARE(pipeClosed(fake->readEnd(0)), 0);
+        QCOMPARE(quorix::test::pipeClosed(fake->readEnd(0)), 0);
 
-        Run second(env);
+        ProgramRun second(env);
         QVERIFY(second.waitFinished());
         QVERIFY(second.err().contains(kAlreadyRunning));
         QCOMPARE(fake->calls().size(), 2);
-        QCOMPARE(pipeClosed(fake->readEnd(1), 10000), 1);
-        QCOMPARE(pipeClosed(fake->readEnd(0)), 0); // the running program still holds its own
+        QCOMPARE(quorix::test::pipeClosed(fake->readEnd(1), 10000), 1);
+        QCOMPARE(quorix::test::pipeClosed(fake->readEnd(0)), 0); // the running program still holds its own
     }
 };
 

@@ -1,30 +1,23 @@
 #include "platform.h"
 
+#include "FakeLogin1.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusUnixFileDescriptor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
 #include <memory>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,62 +29,9 @@ namespace {
 
 const char* const kWaitAsPeer = "--wait-as-peer";
 
-// Stands in for logind on a private bus: hands out the write end of a pipe per Inhibit and keeps
-// the read end, which reports end-of-file once every copy of the write end is closed.
-class FakeLogin1 : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
-public:
-    ~FakeLogin1() override
-    {
-        for (int fd : m_readEnds)
-            ::close(fd);
-    }
-    QList<QStringList> calls() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_calls;
-    }
-    int lastReadEnd() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_readEnds.isEmpty() ? -1 : m_readEnds.last();
-    }
-
-public slots:
-    QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why, const QString& mode)
-    {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return QDBusUnixFileDescriptor();
-        QDBusUnixFileDescriptor writeEnd(fds[1]); // holds its own copy
-        ::close(fds[1]);
-        QMutexLocker lock(&m_mutex);
-        m_calls.append({what, who, why, mode});
-        m_readEnds.append(fds[0]);
-        return writeEnd;
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QList<QStringList> m_calls;
-    QList<int> m_readEnds;
-};
-
-// 1 = the other side closed every write end, 0 = still open, -1 = error.
-// 1 when every write end is closed, 0 while one is open after `waitMs`. The bus daemon may still
-// hold its copy of a passed descriptor for a moment after delivering it, so closing is waited for.
-int pipeClosed(int readEnd, int waitMs = 0)
-{
-    pollfd p {readEnd, POLLIN, 0};
-    if (::poll(&p, 1, waitMs) < 0)
-        return -1;
-    if (p.revents & (POLLHUP | POLLIN)) {
-        char c;
-        return ::read(readEnd, &c, 1) == 0 ? 1 : -1;
-    }
-    return 0;
-}
+using quorix::test::FakeLogin1Service;
+using quorix::test::pipeClosed;
+using quorix::test::PrivateBus;
 
 QString writeScript(const QString& path, const QByteArray& text)
 {
@@ -156,55 +96,24 @@ public slots:
 
 private:
     QList<QUrl> m_openedUrls;
-    QProcess m_busDaemon;
+    std::unique_ptr<PrivateBus> m_bus;
     QString m_busAddress;
 };
 
 void TestPlatform::initTestCase()
 {
     // A private bus for the keep-awake test; the system bus is never touched.
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty())
+    if (!PrivateBus::available())
         return;
-    const QString dir = quorix::test::tempRoot() + QStringLiteral("/bus");
-    QDir().mkpath(dir);
-    const QByteArray config
-        = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
-          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-          "<busconfig><type>session</type><listen>unix:dir="
-          + QFile::encodeName(dir)
-          + "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-            "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/>"
-            "</policy></busconfig>\n";
-    QFile conf(dir + QStringLiteral("/bus.conf"));
-    QVERIFY(conf.open(QIODevice::WriteOnly));
-    conf.write(config);
-    conf.close();
-    QStringList args = {QStringLiteral("--config-file=") + conf.fileName(), QStringLiteral("--nofork"),
-                        QStringLiteral("--print-address=1")};
-    // The bus goes with us even when this program dies early.
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (!setpriv.isEmpty()) {
-        args.prepend(daemon);
-        args.prepend(QStringLiteral("--pdeathsig=KILL"));
-        m_busDaemon.start(setpriv, args);
-    } else {
-        m_busDaemon.start(daemon, args);
-    }
-    QVERIFY(m_busDaemon.waitForStarted(5000));
-    while (!m_busDaemon.canReadLine() && m_busDaemon.waitForReadyRead(5000)) { }
-    m_busAddress = QString::fromUtf8(m_busDaemon.readLine()).trimmed();
-    QVERIFY2(!m_busAddress.isEmpty(), "dbus-daemon printed no address");
+    m_bus = std::make_unique<PrivateBus>(quorix::test::tempRoot() + QStringLiteral("/bus"));
+    m_busAddress = m_bus->address();
+    QVERIFY2(!m_busAddress.isEmpty(), "dbus-daemon did not start or printed no address");
 }
 
 void TestPlatform::cleanupTestCase()
 {
     platform::KeepAwake::setBusAddressForTests(QString());
-    if (m_busDaemon.state() != QProcess::NotRunning) {
-        m_busDaemon.terminate();
-        if (!m_busDaemon.waitForFinished(5000))
-            m_busDaemon.kill();
-    }
+    m_bus.reset();
 }
 
 // ---- Power ------------------------------------------------------------------------------------
@@ -242,27 +151,10 @@ void TestPlatform::keepAwake_holdsTheInhibitorUntilRelease()
 {
     if (m_busAddress.isEmpty())
         QSKIP("dbus-daemon is not installed");
-    QThread serviceThread;
-    serviceThread.start();
-    auto* fake = new FakeLogin1;
-    fake->moveToThread(&serviceThread);
-    struct Stop {
-        QThread& t;
-        FakeLogin1* f;
-        ~Stop()
-        {
-            QDBusConnection::disconnectFromBus(QStringLiteral("fake-login1"));
-            QMetaObject::invokeMethod(
-                f, [f = f] { delete f; }, Qt::BlockingQueuedConnection);
-            t.quit();
-            t.wait();
-        }
-    } stop {serviceThread, fake};
-
-    QDBusConnection service = QDBusConnection::connectToBus(m_busAddress, QStringLiteral("fake-login1"));
-    QVERIFY(service.isConnected());
-    QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/login1"), fake, QDBusConnection::ExportAllSlots));
-    QVERIFY(service.registerService(QStringLiteral("org.freedesktop.login1")));
+    FakeLogin1Service service(m_busAddress);
+    QVERIFY(service.connected());
+    QVERIFY(service.registered());
+    const auto* fake = service.fake();
 
     platform::KeepAwake::setBusAddressForTests(m_busAddress);
     auto guard = std::make_unique<platform::KeepAwake>(QStringLiteral("Marking in progress"));
