@@ -4,6 +4,7 @@
 // simulated controller opened as the current device, message boxes answered and recorded, and a
 // hand on the modal dialogs that a request opens.
 
+#include "CanvasTestKit.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "shape/Entities.h"
@@ -37,16 +38,9 @@ namespace marktest {
 constexpr int kWaitMs = 20000; // generous: only a failing test waits this long
 
 // A document on a canvas whose page (the marking range) is width x height about the centre.
-struct Canvas {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    DocSceneHandle scene;
-
+struct Canvas : kit::DocumentTab {
     explicit Canvas(const QRectF& page = QRectF(-55, -40, 110, 80))
     {
-        scene = DocSceneHandle(new DocScene(doc, &view));
-        scene->setDocument(1); // a document tab's scene
-        view.setScene(scene.data());
         view.setWorkArea(page);
         // Quick pens: the simulated runs take a few milliseconds.
         ZurPenArray pens;
@@ -56,7 +50,6 @@ struct Canvas {
         }
         doc->setZurPenArray(pens);
     }
-    ~Canvas() { view.setScene(nullptr); }
 
     // A rectangle whose range starts at (left, bottom).
     ShapePtr addRect(double left, double bottom, double w, double h)
@@ -69,7 +62,6 @@ struct Canvas {
         doc->addShape(ShapeList {r});
         return r;
     }
-    QSharedPointer<InteractiveObject> objectOf(const ShapePtr& e) const { return scene->objectOf(e.get()); }
 };
 
 // Message boxes answered with their first button and recorded as "title|text".

@@ -3,6 +3,7 @@
 // directions, mode and mark mode, the power range bounded by its slider), a slider drag applied
 // once on release and a groove click at once, the edition's resolution range and its fallback,
 // a mode the combo does not offer, the language change, and the button that opens the picture editor.
+#include "CanvasTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/dialogs/PowerMapDialog.h"
@@ -42,10 +43,7 @@ namespace {
 
 // A document tab's scene made current with the property panel following it, and one picture
 // selected on it.
-struct Page {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    DocSceneHandle scene;
+struct Page : kit::DocumentTab {
     QWidget window;
     ObjPropertyWidget* panel;
     std::shared_ptr<ImageEntity> picture;
@@ -53,9 +51,6 @@ struct Page {
 
     explicit Page(uint8_t method = 0)
     {
-        scene = DocSceneHandle(new DocScene(doc, &view));
-        scene->setDocument(1);
-        view.setScene(scene.data());
         window.resize(1000, 700);
         auto* parent = new QWidget(&window);
         parent->setGeometry(0, 0, 1000, 700);
@@ -71,19 +66,16 @@ struct Page {
         SegmentParam segment;
         segment.method = method;
         picture->changeSegment(segment);
-        doc->addShape(ShapeList {picture});
-        object = scene->objectOf(picture.get());
+        object = add(picture);
         scene->selectObject(object, true);
     }
     ~Page()
     {
         CurrentDocScene::instance()->announce(DocSceneHandle());
         delete panel;
-        view.setScene(nullptr);
     }
     ImageWidget* page() const { return qobject_cast<ImageWidget*>(panel->pageFor(PictureObject::Type)); }
     Ui::ImageWidget_RUX* ui() const { return page()->form(); }
-    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
     DS_Image stored() const { return object.dynamicCast<PictureObject>()->pictureParams(); }
 };
 

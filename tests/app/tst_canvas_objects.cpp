@@ -2,6 +2,7 @@
 // the tools share, every edit one undo step that keeps the object, entities of other kinds
 // refused; the point's and the icons' own handles, the icons' fixed screen size, and their drags
 // and refused transforms driven by the mouse.
+#include "CanvasTestKit.h"
 #include "Near.h"
 #include "ShapeRange.h"
 #include "TestEnvironment.h"
@@ -51,56 +52,20 @@ bool isIdentity(const Matrix2dConcept<double>& m)
 }
 
 // A document shown in a view at a given zoom, centred on the origin.
-struct DocCanvas {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    std::unique_ptr<DocScene> scene;
-
-    explicit DocCanvas(double zoom = 4)
-    {
-        view.resize(640, 640);
-        scene = std::make_unique<DocScene>(doc, &view);
-        view.setScene(scene.get());
-        view.show();
-        view.setTransform(QTransform::fromScale(zoom, -zoom));
-        view.centerOn(0, 0);
-    }
-    ~DocCanvas()
-    {
-        view.setScene(nullptr);
-        scene.reset();
-    }
-    // Adds the entity to the document and returns the object the scene shows for it.
-    QSharedPointer<InteractiveObject> add(const ShapePtr& entity)
-    {
-        doc->addShape(ShapeList {entity});
-        return scene->objectOf(entity.get());
-    }
-    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
-    QPoint px(const QPointF& p) const { return view.mapFromScene(p); }
-    void send(QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        QMouseEvent e(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &e);
-    }
-    void click(const QPointF& p)
-    {
-        send(QEvent::MouseButtonPress, px(p), Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, px(p), Qt::LeftButton, Qt::NoButton);
-    }
-    void hover(const QPointF& p) { send(QEvent::MouseMove, px(p), Qt::NoButton, Qt::NoButton); }
+struct DocCanvas : kit::CanvasFixture {
+    using CanvasFixture::CanvasFixture;
     // The pick tool's move: a click selects the object, a hover finds its body, then the drag;
     // `during` runs before the release.
     void drag(const QPointF& from, const QPointF& to, const std::function<void()>& during = {})
     {
         click(from);
         hover(from);
-        send(QEvent::MouseButtonPress, px(from), Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseMove, px((from + to) / 2), Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseMove, px(to), Qt::NoButton, Qt::LeftButton);
+        press(from);
+        moveHeld((from + to) / 2);
+        moveHeld(to);
         if (during)
             during();
-        send(QEvent::MouseButtonRelease, px(to), Qt::LeftButton, Qt::NoButton);
+        release(to);
         hover(to);
     }
 };

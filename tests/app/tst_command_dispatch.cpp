@@ -2,6 +2,7 @@
 // its roads), each command's effect on a real document with a prepared selection (once), the home
 // tab, the paste counter, the stored fill default, the remembered gaps, "Change text" as one undo
 // step, and the keyboard moves, turns and scaling. Dialogs are answered through their test seams.
+#include "CanvasTestKit.h"
 #include "CommandName.h"
 #include "Near.h"
 #include "ShapeRange.h"
@@ -104,30 +105,20 @@ std::wstring contentOf(const ShapePtr& e)
 }
 
 // One open document: its view and the scene bound to it.
-struct Tab {
-    ZurDocPtr doc;
-    DocView view;
-    DocSceneHandle scene;
+struct Tab : kit::DocumentTab {
     double startZoom = 1;
 
     explicit Tab(ZurDocPtr d)
-        : doc(std::move(d))
+        : DocumentTab(false, std::move(d))
     {
         view.resize(400, 400);
-        scene = DocSceneHandle(new DocScene(doc, &view));
-        view.setScene(scene.data());
         view.show();
         if (doc)
             scene->syncFromDoc(ObjectList());
     }
-    ~Tab() { view.setScene(nullptr); }
 
     double zoom() const { return std::abs(view.transform().m11()); }
-    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
     int redoSteps() const { return static_cast<int>(doc->getRedoList().size()); }
-    ShapeList shapes() const { return doc->getShapeList(); }
-    ShapeList selected() const { return doc->getSelectedShapes(); }
-    QSharedPointer<InteractiveObject> object(const ShapePtr& e) const { return scene->objectOf(e.get()); }
 };
 
 // The document tabs as the commands see them: a home tab and documents, one of them on top.

@@ -2,6 +2,7 @@
 // through the application's relay: new shapes (selection, names, marking values), object identity
 // across edits, undo and redo, batches, announcements of other documents, shapes without object
 // class, the marking values of the selection, and the selection edits.
+#include "CanvasTestKit.h"
 #include "Near.h"
 #include "ShapeRange.h"
 #include "TestEnvironment.h"
@@ -74,44 +75,6 @@ public:
             scene->selectAtPoint(currentPoint(), e->modifiers() & Qt::ShiftModifier);
         return true;
     }
-};
-
-struct DocCanvas {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    std::unique_ptr<DocScene> scene;
-
-    DocCanvas()
-    {
-        view.resize(640, 640);
-        scene = std::make_unique<DocScene>(doc, &view);
-        view.setScene(scene.get());
-        view.show();
-        view.setTransform(QTransform::fromScale(4, -4));
-        view.centerOn(0, 0);
-    }
-    ~DocCanvas()
-    {
-        view.setScene(nullptr);
-        scene.reset();
-    }
-    QSharedPointer<InteractiveObject> add(const ShapePtr& e)
-    {
-        doc->addShape(ShapeList {e});
-        return scene->objectOf(e.get());
-    }
-    void click(const QPointF& p, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        const QPoint pos = view.mapFromScene(p);
-        QMouseEvent press(QEvent::MouseButtonPress, pos, view.viewport()->mapToGlobal(pos), Qt::LeftButton,
-                          Qt::LeftButton, mods);
-        QApplication::sendEvent(view.viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, pos, view.viewport()->mapToGlobal(pos), Qt::LeftButton,
-                            Qt::NoButton, mods);
-        QApplication::sendEvent(view.viewport(), &release);
-    }
-    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
-    ShapeList selected() const { return doc->getSelectedShapes(); }
 };
 
 template <typename T> bool userDataIs(const ShapePtr& e, const char* key, T expected)
@@ -215,7 +178,7 @@ void TestDocScene::readsTheDocument()
 
 void TestDocScene::addObjectSelectsNamesAndMarks()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr old = rectEntity(20, 0, 4, 4);
     canvas.add(old);
     canvas.doc->selectShape(ShapeList {old});
@@ -267,7 +230,7 @@ void TestDocScene::addObjectSelectsNamesAndMarks()
 
 void TestDocScene::addObjectFallbackValuesAreTyped()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     ZurPenArray two(2);
     canvas.doc->setZurPenArray(two);
     canvas.doc->setDefaultPenId(3); // no such pen
@@ -299,7 +262,7 @@ void TestDocScene::addObjectFallbackValuesAreTyped()
 
 void TestDocScene::identityAcrossMoveUndoRedo()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr e = rectEntity(0, 0, 10, 10);
     const QSharedPointer<InteractiveObject> object = canvas.add(e);
     QVERIFY(object);
@@ -327,7 +290,7 @@ void TestDocScene::identityAcrossMoveUndoRedo()
 void TestDocScene::contentOnlyUndoRebuilds()
 {
     // An edit that changes only the user data: undo must show the old flag again.
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     auto rect = std::make_shared<RectangleEntity>("r");
     const auto object = qSharedPointerDynamicCast<RectObject>(canvas.add(rect));
     QVERIFY(object);
@@ -344,7 +307,7 @@ void TestDocScene::contentOnlyUndoRebuilds()
 
 void TestDocScene::structuralChangesKeepObjects()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4), c = rectEntity(20, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a, b, c});
     const ObjectList before = canvas.scene->objects();
@@ -397,7 +360,7 @@ void TestDocScene::removalTouchesNoOtherObject()
     // leaves every other object as it was (no rebuild, no new stacking value), so that removing
     // one by one costs no pass over the other objects' items. Undo puts them back in place.
     QFETCH(QList<int>, removed);
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     ShapeList shapes;
     for (int i = 0; i < 300; ++i)
         shapes.push_back(rectEntity((i % 20) * 5.0, (i / 20) * 5.0, 4, 3));
@@ -445,7 +408,7 @@ void TestDocScene::largeDrawingsKeepAPlainItemList()
 {
     // Past 20,000 objects Qt's tree index costs more than it saves (every moved item leaves and
     // re-enters the tree); the scene then keeps a plain list, and clicks still find objects.
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     ShapeList shapes;
     for (int i = 0; i < 20000; ++i)
         shapes.push_back(rectEntity((i % 200) * 5.0 - 500, (i / 200) * 5.0 - 250, 4, 3));
@@ -463,7 +426,7 @@ void TestDocScene::largeDrawingsKeepAPlainItemList()
 
 void TestDocScene::commitOrderWritesTheOrder()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4), c = rectEntity(20, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a, b, c});
     const ObjectList before = canvas.scene->objects();
@@ -481,7 +444,7 @@ void TestDocScene::commitOrderWritesTheOrder()
 
 void TestDocScene::clickSelectsInTheDocument()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr a = rectEntity(0, 0, 10, 10), b = rectEntity(20, 0, 10, 10);
     canvas.doc->addShape(ShapeList {a, b});
     QSignalSpy changed(canvas.scene.get(), &Scene::signal_doc_changed);
@@ -501,7 +464,7 @@ void TestDocScene::clickSelectsInTheDocument()
 
 void TestDocScene::batchIsOneStepAndOneReread()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a, b});
     const ObjectList objects = canvas.scene->objects();
@@ -542,7 +505,7 @@ void TestDocScene::batchIsOneStepAndOneReread()
 
 void TestDocScene::updateGuardDefersTheReread()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4);
     const QSharedPointer<InteractiveObject> object = canvas.add(a);
     const int steps = canvas.undoSteps();
@@ -560,7 +523,7 @@ void TestDocScene::updateGuardDefersTheReread()
 
 void TestDocScene::otherDocumentsChangeNothing()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4);
     canvas.add(a);
     const ObjectList before = canvas.scene->objects();
@@ -578,7 +541,7 @@ void TestDocScene::otherDocumentsChangeNothing()
 
 void TestDocScene::shapeWithoutObjectStaysInTheDocument()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr circle = std::make_shared<UnknownEntity>(kShapeCircle, "c");
     const ShapePtr rect = rectEntity(0, 0, 4, 4);
     canvas.doc->addShape(ShapeList {circle, rect});
@@ -596,7 +559,7 @@ void TestDocScene::shapeWithoutObjectStaysInTheDocument()
 
 void TestDocScene::emptiedDocumentLeavesNoObject()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a, b});
     const ObjectList objects = canvas.scene->objects();
@@ -627,7 +590,7 @@ void TestDocScene::noDocumentIgnoresEverything()
 
 void TestDocScene::markValuesWithoutSelection()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     canvas.add(rectEntity(0, 0, 4, 4));
     QCOMPARE(canvas.scene->selectedPen(), -1);
     QCOMPARE(canvas.scene->selectedMarkParam(2, 50), 0);
@@ -636,7 +599,7 @@ void TestDocScene::markValuesWithoutSelection()
 
 void TestDocScene::markValuesOfTheSelection()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4), c = rectEntity(20, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a, b, c});
     canvas.doc->selectShape(ShapeList {a, b});
@@ -683,7 +646,7 @@ void TestDocScene::markValuesOfTheSelection()
 
 void TestDocScene::lightIdRebuildsPowerMarksDirty()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4);
     const QSharedPointer<InteractiveObject> object = canvas.add(a);
     canvas.doc->selectShape(ShapeList {a});
@@ -700,7 +663,7 @@ void TestDocScene::lightIdRebuildsPowerMarksDirty()
 
 void TestDocScene::pens()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4), c = rectEntity(20, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a, b, c});
     canvas.doc->selectShape(ShapeList {b, c});
@@ -726,7 +689,7 @@ void TestDocScene::pens()
 
 void TestDocScene::markValuesMarkTheDocumentModified()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4);
     canvas.add(a);
     canvas.doc->selectShape(ShapeList {a});
@@ -741,7 +704,7 @@ void TestDocScene::markValuesMarkTheDocumentModified()
 
 void TestDocScene::moveResizeRotate()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr a = rectEntity(0, 0, 10, 10), b = rectEntity(20, 0, 10, 10);
     canvas.doc->addShape(ShapeList {a, b});
     canvas.doc->selectShape(ShapeList {a, b});
@@ -766,7 +729,7 @@ void TestDocScene::moveResizeRotate()
 
 void TestDocScene::resizeOfZeroWidthScalesVertically()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     auto line = std::make_shared<PolylineEntity>("line");
     PathsConcept paths;
     PathConcept<PointF2d> path;
@@ -781,7 +744,7 @@ void TestDocScene::resizeOfZeroWidthScalesVertically()
 
 void TestDocScene::removeObjects()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a, b});
     const int steps = canvas.undoSteps();
@@ -796,7 +759,7 @@ void TestDocScene::removeObjects()
 
 void TestDocScene::selectionQueries()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr input = std::make_shared<InputEntity>("in");
     auto text = std::make_shared<TextEntity>("t", L"");
     canvas.doc->addShape(ShapeList {input, text});

@@ -1,6 +1,7 @@
 // The document view as a widget: zoom steps and limits, the zoom label and its menu, the fit, wheel
 // and keys, the page by marking mode, panning, file drops, pencil editing, the background, and a
 // screenshot of a document with rulers and a selection.
+#include "CanvasTestKit.h"
 #include "Near.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -52,22 +53,12 @@ using quorix::test::near;
 using quorix::test::sameRect;
 
 // A view with its document scene, as the document dock makes them.
-struct ViewFixture {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    std::unique_ptr<DocScene> scene;
-
+struct ViewFixture : kit::DocumentTab {
     ViewFixture()
+        : DocumentTab(false)
     {
         view.resize(800, 600);
-        scene = std::make_unique<DocScene>(doc, &view);
-        view.setScene(scene.get());
         view.show();
-    }
-    ~ViewFixture()
-    {
-        view.setScene(nullptr);
-        scene.reset();
     }
 };
 

@@ -66,19 +66,11 @@ int& nextEndChoice()
 // A document in a view at zoom 4; the registry activates tools on its scene. Points are given in
 // scene units; `at` is the scene point the tools see for a mouse position (the pixel's point).
 struct DocCanvas : kit::CanvasFixture {
-    void drag(const QPointF& from, const QPointF& to, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        press(from, m);
-        moveHeld((from + to) / 2);
-        moveHeld(to);
-        release(to);
-    }
     // A right click ends a path; the menu, when one opens, takes the given choice.
     void rightClick(const QPointF& p, int choice = EndNone)
     {
         nextEndChoice() = choice;
-        send(QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
-        send(QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
+        CanvasFixture::rightClick(p);
     }
 };
 

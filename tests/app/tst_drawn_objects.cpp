@@ -2,6 +2,7 @@
 // arrows, running object names; the drag preview (a ghost while the mouse moves, one document
 // operation at the release) driven by mouse events; the handle drag table; and the rectangle
 // object's record.
+#include "CanvasTestKit.h"
 #include "Near.h"
 #include "ShapeRange.h"
 #include "TestEnvironment.h"
@@ -142,56 +143,6 @@ public:
     QPointF pivot;
 };
 
-// A document shown on a document view at a fixed zoom, y up.
-struct DocCanvas {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    std::unique_ptr<DocScene> scene;
-
-    explicit DocCanvas(double pixelsPerMm = 4.0)
-    {
-        view.resize(640, 640);
-        scene = std::make_unique<DocScene>(doc, &view);
-        view.setScene(scene.get());
-        view.show();
-        view.setTransform(QTransform::fromScale(pixelsPerMm, -pixelsPerMm));
-        view.centerOn(0, 0);
-    }
-    ~DocCanvas()
-    {
-        view.setScene(nullptr);
-        scene.reset();
-    }
-
-    QSharedPointer<InteractiveObject> add(const ShapePtr& e)
-    {
-        doc->addShape(ShapeList {e});
-        return scene->objectOf(e.get());
-    }
-    QPoint px(const QPointF& p) const { return view.mapFromScene(p); }
-    void send(QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        QMouseEvent e(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &e);
-    }
-    void hover(const QPoint& pos) { send(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton); }
-    void press(const QPoint& pos) { send(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton); }
-    void moveHeld(const QPoint& pos) { send(QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton); }
-    void release(const QPoint& pos) { send(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton); }
-    void click(const QPointF& p)
-    {
-        press(px(p));
-        release(px(p));
-    }
-    // The view pixel of a shown handle of the object.
-    QPoint handlePixel(InteractiveObject& object, int id) const
-    {
-        CollisionItem* item = object.handleItem(id);
-        return item ? view.mapFromScene(item->graphicsItem()->scenePos()) : QPoint(-1, -1);
-    }
-    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
-};
-
 // Counts the pixels of a grabbed view that are clearly of one primary colour.
 struct ColourCount {
     int red = 0;
@@ -312,7 +263,7 @@ void TestDrawnObjects::paintsInLightColour()
 {
     QFETCH(int, light);
     QFETCH(bool, red);
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     canvas.scene->setOriginVisible(false); // the origin marker is red
     const ShapePtr e = rectEntity(0, 0, 30, 20);
     if (light >= 0)
@@ -328,7 +279,7 @@ void TestDrawnObjects::dotsAndHiddenKinds()
 {
     // Dots of a point path are filled discs of 0.28 mm.
     {
-        DocCanvas canvas(100.0);
+        kit::CanvasFixture canvas(100.0);
         canvas.scene->setOriginVisible(false);
         const QSharedPointer<InteractiveObject> object = canvas.add(polylineEntity({{{0, 0}, {1, 0}}}, kPathDots));
         QVERIFY(object);
@@ -344,7 +295,7 @@ void TestDrawnObjects::dotsAndHiddenKinds()
     }
     // Positioning moves and construction geometry are not painted.
     for (uint8_t kind : {uint8_t(kPathMove), uint8_t(kPathConstruction)}) {
-        DocCanvas canvas;
+        kit::CanvasFixture canvas;
         canvas.scene->setOriginVisible(false);
         QVERIFY(canvas.add(polylineEntity({{{-20, -20}, {20, 20}}}, kind)));
         const ColourCount c = countColours(canvas.view.grab().toImage());
@@ -355,7 +306,7 @@ void TestDrawnObjects::dotsAndHiddenKinds()
 void TestDrawnObjects::fillLayerIsOnePainterPath()
 {
     // Two hatch layers of 20 and 30 rows: the outline and each layer are one painter path.
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     canvas.scene->setOriginVisible(false);
     auto e = std::static_pointer_cast<RectangleEntity>(rectEntity(0, 0, 30, 20));
     FillParam fill;
@@ -424,7 +375,7 @@ void TestDrawnObjects::itemCacheFollowsTheDrawing()
     // keeps its pixmap.
     QFETCH(double, space);
     QFETCH(bool, cached);
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr e = hatchedRect(0, 0, 30, 20, space);
     const QSharedPointer<InteractiveObject> object = canvas.add(e);
     QVERIFY(object);
@@ -443,7 +394,7 @@ void TestDrawnObjects::smallObjectsDrawAsTheirFrame()
     // At 1 px/mm a 2 x 2 mm hatched square is a few pixels: it still shows, filled in its
     // light's colour, where it is and nowhere else.
     {
-        DocCanvas canvas(1.0);
+        kit::CanvasFixture canvas(1.0);
         canvas.scene->setOriginVisible(false);
         QVERIFY(canvas.add(hatchedRect(100, 50, 2, 2, 0.1)));
         const QImage image = canvas.view.grab().toImage();
@@ -454,7 +405,7 @@ void TestDrawnObjects::smallObjectsDrawAsTheirFrame()
     }
     // Larger on the screen the rows are drawn themselves: between two rows the page shows.
     {
-        DocCanvas canvas(40.0);
+        kit::CanvasFixture canvas(40.0);
         canvas.scene->setOriginVisible(false);
         QVERIFY(canvas.add(hatchedRect(0, 0, 2, 2, 0.25)));
         const QImage image = canvas.view.grab().toImage();
@@ -474,7 +425,7 @@ void TestDrawnObjects::objectHoldsItsDrawingOnce()
     // them as its shape, no copy of the entity's user data, no pixmap of a light drawing, and
     // painting adds no converted copy of the paths.
     const int count = 400;
-    DocCanvas canvas; // 4 px/mm: every object is drawn path by path
+    kit::CanvasFixture canvas; // 4 px/mm: every object is drawn path by path
     ShapeList shapes;
     for (int i = 0; i < count; ++i)
         shapes.push_back(hatchedRect((i % 20) * 5.0 - 50, (i / 20) * 5.0 - 50, 4, 3, 0.02));
@@ -511,7 +462,7 @@ void TestDrawnObjects::objectHoldsItsDrawingOnce()
 void TestDrawnObjects::pathArrows()
 {
     setShowPathArrows(true);
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     // A closed rectangle: one direction arrow, no start mark.
     auto rect = qSharedPointerDynamicCast<DrawObject>(canvas.add(rectEntity(0, 0, 10, 10)));
     QVERIFY(rect);
@@ -587,7 +538,7 @@ void TestDrawnObjects::pathObjectKeepsItsKind()
 
 void TestDrawnObjects::dragByMouseIsOneOperation()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr e = rectEntity(0, 0, 10, 10);
     const QSharedPointer<InteractiveObject> object = canvas.add(e);
     QVERIFY(object);
@@ -598,14 +549,14 @@ void TestDrawnObjects::dragByMouseIsOneOperation()
 
     // Corner 4 is at (5, 5); its drag keeps corner 0 at (-5, -5).
     const QPoint start = canvas.handlePixel(*object, 4);
-    canvas.hover(start);
+    canvas.hoverPx(start);
     QCOMPARE(object->handleAt(QPointF()), 4);
-    canvas.press(start);
+    canvas.pressPx(start);
     auto* drawn = dynamic_cast<DrawObject*>(object.data());
     QVERIFY(drawn && drawn->ghost());
-    canvas.moveHeld(start + QPoint(8, -8));
+    canvas.moveHeldPx(start + QPoint(8, -8));
     const QPoint end = start + QPoint(20, -20); // 5 mm further on both axes, y up
-    canvas.moveHeld(end);
+    canvas.moveHeldPx(end);
     // The corner follows the mouse along the diagonal; corner 0 stays.
     const QPointF to = canvas.view.mapToScene(end);
     const QRectF scaled(-5, -5, to.x() + 5, to.y() + 5);
@@ -616,7 +567,7 @@ void TestDrawnObjects::dragByMouseIsOneOperation()
     QCOMPARE(canvas.undoSteps(), steps);
     QVERIFY(sameRect(rangeOf(e), QRectF(-5, -5, 10, 10)));
 
-    canvas.release(end);
+    canvas.releasePx(end);
     QVERIFY(!drawn->ghost());
     QCOMPARE(canvas.undoSteps(), steps + 1);
     QVERIFY(sameRect(rangeOf(e), scaled, 0.01));
@@ -626,12 +577,12 @@ void TestDrawnObjects::dragByMouseIsOneOperation()
     // The body moves the same way: one step.
     const QPoint grab = canvas.px(QPointF(0, 0));
     const QPoint drop = canvas.px(QPointF(10, -5));
-    canvas.hover(grab);
-    canvas.press(grab);
-    canvas.moveHeld(canvas.px(QPointF(4, 0)));
-    canvas.moveHeld(drop);
+    canvas.hoverPx(grab);
+    canvas.pressPx(grab);
+    canvas.moveHeld(QPointF(4, 0));
+    canvas.moveHeldPx(drop);
     QCOMPARE(canvas.undoSteps(), steps + 1);
-    canvas.release(drop);
+    canvas.releasePx(drop);
     QCOMPARE(canvas.undoSteps(), steps + 2);
     const QPointF moved = canvas.view.mapToScene(drop) - canvas.view.mapToScene(grab);
     QVERIFY(sameRect(rangeOf(e), scaled.translated(moved), 0.01));
@@ -658,7 +609,7 @@ void TestDrawnObjects::previewRecordsTheLastStep()
     QFETCH(QString, steps);
     QFETCH(bool, armed);
     QFETCH(QRectF, expected);
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr e = rectEntity(0, 0, 10, 10);
     const QSharedPointer<InteractiveObject> object = canvas.add(e);
     const int before = canvas.undoSteps();
@@ -702,7 +653,7 @@ void TestDrawnObjects::previewRecordsTheLastStep()
 
 void TestDrawnObjects::ghostFollowsSteps()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const QSharedPointer<InteractiveObject> object = canvas.add(rectEntity(0, 0, 10, 10));
     auto* drawn = dynamic_cast<DrawObject*>(object.data());
     QVERIFY(drawn);
@@ -735,7 +686,7 @@ void TestDrawnObjects::ghostFollowsSteps()
 
 void TestDrawnObjects::rightAngleShearIsNotPreviewed()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     const ShapePtr e = rectEntity(0, 0, 10, 10);
     const QSharedPointer<InteractiveObject> object = canvas.add(e);
     auto* drawn = dynamic_cast<DrawObject*>(object.data());
@@ -945,7 +896,7 @@ void TestDrawnObjects::rectangleIgnoresOtherEntities()
 
 void TestDrawnObjects::rectangleEditIsOneUndoStepKeepingTheObject()
 {
-    DocCanvas canvas;
+    kit::CanvasFixture canvas;
     auto e = std::make_shared<RectangleEntity>();
     e->changeWidth(20);
     e->changeHeight(10);

@@ -4,6 +4,7 @@
 // dialog (linked spin box and slider, corner type and side boxes in uicache.ini) and the
 // select-by-pen list over a real document scene.
 
+#include "CanvasTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/dialogs/ArrayCircularDialog.h"
@@ -84,18 +85,7 @@ ArrayParam unusualRecord()
     return p;
 }
 
-struct Canvas {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    DocSceneHandle scene;
-
-    Canvas()
-    {
-        scene = DocSceneHandle(new DocScene(doc, &view));
-        scene->setDocument(1);
-        view.setScene(scene.data());
-    }
-    ~Canvas() { view.setScene(nullptr); }
+struct Canvas : kit::DocumentTab {
     ShapePtr addRect(double x, int pen)
     {
         auto r = std::make_shared<RectangleEntity>("r");

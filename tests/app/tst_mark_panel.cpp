@@ -662,7 +662,7 @@ private slots:
         QFETCH(bool, restored);
         const ShapePtr own = canvas->addRect(20, -5, 5, 5);
         const ShapePtr plain = canvas->addRect(30, -5, 5, 5);
-        canvas->objectOf(own)->setIntUserData("penid", 4, false);
+        canvas->object(own)->setIntUserData("penid", 4, false);
         FillParam fill;
         fill.layers[0].enable = true;
         fill.layers[0].penId = 1;

@@ -225,7 +225,7 @@ private slots:
     {
         const ShapePtr shown = canvas->addRect(-20, -5, 10, 10);
         const ShapePtr hidden = canvas->addRect(10, -5, 10, 10);
-        canvas->objectOf(hidden)->setVisible(false);
+        canvas->object(hidden)->setVisible(false);
 
         panel->slot_btnMarkMainclick();
 

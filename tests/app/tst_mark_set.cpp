@@ -3,6 +3,7 @@
 // selection (one object, several, none, locked, pictures, axis modes), edits typed or dragged and
 // written back to the shapes as one undo step, materials, the parameter library, the range table
 // and the lens keys of the current device.
+#include "CanvasTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/scene/DocScene.h"
@@ -158,21 +159,9 @@ double floatValue(const ShapePtr& e, const char* key)
     return v;
 }
 
-struct Canvas {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    DocSceneHandle scene;
-
-    Canvas()
-    {
-        scene = DocSceneHandle(new DocScene(doc, &view));
-        scene->setDocument(1);
-        view.setScene(scene.data());
-    }
-    ~Canvas() { view.setScene(nullptr); }
-    int steps() const { return static_cast<int>(doc->getUndoList().size()); }
+struct Canvas : kit::DocumentTab {
     void select(const ShapeList& shapes) { doc->selectShape(shapes); }
-    void lock(const ShapePtr& e) { scene->objectOf(e.get())->setLocked(true); }
+    void lock(const ShapePtr& e) { object(e)->setLocked(true); }
 };
 
 // A panel brings back the stored mode a moment after it was made. Tests let that happen first, so
@@ -645,11 +634,11 @@ void TestMarkSet::lightSourceAndFrequencyRows()
     QVERIFY(panel.widget("horizontalWidget_10")->isVisible());
 
     QSignalSpy updated(panel.w.get(), &MarkSet::signal_updateParam);
-    const int steps = canvas.steps();
+    const int steps = canvas.undoSteps();
     QTest::mouseClick(panel.get<QRadioButton>("rb_blue"), Qt::LeftButton);
     QCOMPARE(intValue(a, "LightId"), 0);
     QCOMPARE(updated.count(), 1);
-    QCOMPARE(canvas.steps(), steps + 1);
+    QCOMPARE(canvas.undoSteps(), steps + 1);
     QVERIFY(!panel.widget("horizontalWidget_9")->isVisible());
     QVERIFY(!panel.widget("horizontalWidget_10")->isVisible());
     QTest::mouseClick(panel.get<QRadioButton>("rb_Red"), Qt::LeftButton);
@@ -693,10 +682,10 @@ void TestMarkSet::pictureRows()
     QCOMPARE(panel.edit("labelDeep3")->text(), QStringLiteral("350"));
     QCOMPARE(panel.edit("labelDeep3")->placeholderText(), QStringLiteral("[1, 10000]"));
 
-    const int steps = canvas.steps();
+    const int steps = canvas.undoSteps();
     Panel::type(panel.edit("labelDeep3"), QStringLiteral("500"));
     QCOMPARE(int(dots->getMarkPointTime()), 500);
-    QCOMPARE(canvas.steps(), steps + 1);
+    QCOMPARE(canvas.undoSteps(), steps + 1);
     canvas.doc->undo(1);
     QCOMPARE(int(dots->getMarkPointTime()), 350);
 
@@ -742,11 +731,11 @@ void TestMarkSet::axisSpeedInAxisModes()
     QCOMPARE(panel.edit("labelDeep2")->text(), QStringLiteral("200"));
     QCOMPARE(intValue(filled, "SpeedPer"), 200);
 
-    const int steps = canvas.steps();
+    const int steps = canvas.undoSteps();
     Panel::type(panel.edit("labelDeep2"), QStringLiteral("350"));
     QCOMPARE(intValue(filled, "SpeedPer"), 350);
     QCOMPARE(panel.slider("sliderDeep2")->value(), 350);
-    QCOMPARE(canvas.steps(), steps + 1);
+    QCOMPARE(canvas.undoSteps(), steps + 1);
 }
 
 // ---- Edits ---------------------------------------------------------------------------------------
@@ -759,27 +748,27 @@ void TestMarkSet::typedEditsAreOneUndoStepEach()
     canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
     canvas.select({a});
-    int steps = canvas.steps();
+    int steps = canvas.undoSteps();
 
     Panel::type(panel.edit("labelPower"), QStringLiteral("55"));
     QCOMPARE(intValue(a, "Power"), 55);
     QCOMPARE(panel.slider("sliderPower")->value(), 55);
-    QCOMPARE(canvas.steps(), ++steps);
+    QCOMPARE(canvas.undoSteps(), ++steps);
 
     Panel::type(panel.edit("labelDeep"), QStringLiteral("800"));
     QCOMPARE(floatValue(a, "Speed"), 800.0);
     QCOMPARE(panel.slider("sliderDeep")->value(), 800);
     QCOMPARE(panel.edit("labelDeep")->toolTip(), QStringLiteral("800 mm/s"));
-    QCOMPARE(canvas.steps(), ++steps);
+    QCOMPARE(canvas.undoSteps(), ++steps);
 
     Panel::type(panel.edit("labelFrequency"), QStringLiteral("60"));
     QCOMPARE(floatValue(a, "Frequency"), 60.0);
     QCOMPARE(panel.slider("sliderFrequency")->value(), 60);
-    QCOMPARE(canvas.steps(), ++steps);
+    QCOMPARE(canvas.undoSteps(), ++steps);
 
     // Confirming a value that the shape holds already is no edit.
     Panel::type(panel.edit("labelPower"), QStringLiteral("55"));
-    QCOMPARE(canvas.steps(), steps);
+    QCOMPARE(canvas.undoSteps(), steps);
 
     // Undo brings back one edit at a time, and the panel follows.
     canvas.scene->undo();
@@ -801,7 +790,7 @@ void TestMarkSet::sliderDragIsOneUndoStep()
     canvas.doc->addShape(ShapeList {a, b});
     Panel panel(&canvas);
     canvas.select({a});
-    const int steps = canvas.steps();
+    const int steps = canvas.undoSteps();
     QSlider* slider = panel.slider("sliderPower");
     slider->setSliderDown(true);
     for (int v : {45, 52, 61, 75})
@@ -809,7 +798,7 @@ void TestMarkSet::sliderDragIsOneUndoStep()
     slider->setSliderDown(false);
     QCOMPARE(intValue(a, "Power"), 75);
     QCOMPARE(panel.edit("labelPower")->text(), QStringLiteral("75"));
-    QCOMPARE(canvas.steps(), steps + 1);
+    QCOMPARE(canvas.undoSteps(), steps + 1);
     canvas.doc->undo(1);
     QCOMPARE(intValue(a, "Power"), 40);
 
@@ -819,7 +808,7 @@ void TestMarkSet::sliderDragIsOneUndoStep()
     slider->setValue(66);
     QCOMPARE(intValue(a, "Power"), 66);
     QCOMPARE(intValue(b, "Power"), 66);
-    QCOMPARE(canvas.steps(), steps + 1);
+    QCOMPARE(canvas.undoSteps(), steps + 1);
     canvas.doc->undo(1);
     QCOMPARE(intValue(a, "Power"), 40);
     QCOMPARE(intValue(b, "Power"), 20);
@@ -881,7 +870,7 @@ void TestMarkSet::materialChoice()
     Panel panel(&canvas);
     canvas.select({a, b});
     QVERIFY(panel.materialVisible());
-    const int steps = canvas.steps();
+    const int steps = canvas.undoSteps();
 
     panel.combo("comboMaterial")->setCurrentIndex(3);
     for (const ShapePtr& e : {a, b}) {
@@ -893,12 +882,12 @@ void TestMarkSet::materialChoice()
         QCOMPARE(intValue(e, "SpeedPer"), 9);
         QCOMPARE(floatValue(e, "Frequency"), 44.0);
     }
-    QCOMPARE(canvas.steps(), steps + 1);
+    QCOMPARE(canvas.undoSteps(), steps + 1);
     QCOMPARE(canvas.doc->getDefaultPenId(), 3);
 
     // Choosing the current entry again writes the pen's values, which hold already: no edit.
     QVERIFY(QMetaObject::invokeMethod(panel.combo("comboMaterial"), "activated", Q_ARG(int, 3)));
-    QCOMPARE(canvas.steps(), steps + 1);
+    QCOMPARE(canvas.undoSteps(), steps + 1);
 
     // One undo step takes back pen and values of both.
     canvas.doc->undo(1);
@@ -1074,7 +1063,7 @@ void TestMarkSet::homeTabBindsNothing()
     QVERIFY(!panel.rowsVisible());
     panel.slider("sliderPower")->setValue(90);
     QCOMPARE(intValue(a, "Power"), 40);
-    QCOMPARE(home.steps(), 1);
+    QCOMPARE(home.undoSteps(), 1);
 }
 
 // ---- Ranges --------------------------------------------------------------------------------------

@@ -161,21 +161,13 @@ struct DocCanvas : kit::CanvasFixture {
     void drag(const QPointF& from, const QPointF& to)
     {
         hover(from);
-        press(from);
-        moveHeld((from + to) / 2);
-        moveHeld(to);
-        release(to);
+        CanvasFixture::drag(from, to);
     }
     void doubleClick(const QPointF& p)
     {
         click(p);
         send(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
         release(p);
-    }
-    void rightClick(const QPointF& p)
-    {
-        send(QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
-        send(QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
     }
 };
 

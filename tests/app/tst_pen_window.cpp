@@ -1,5 +1,6 @@
 // The pen parameter window and its pen list exchange, on real widgets: rows clicked, values typed,
 // buttons pressed; read back from the table, the parameter manager and the files on disk.
+#include "CanvasTestKit.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "core/settings/UiParam.h"
@@ -972,17 +973,15 @@ private slots:
     {
         QFETCH(int, penId);
         QFETCH(int, index);
-        auto doc = std::make_shared<ZurDoc>();
-        DocView view;
-        const DocSceneHandle scene(new DocScene(doc, &view));
-        view.setScene(scene.data());
+        const kit::DocumentTab tab(false);
+        const ZurDocPtr& doc = tab.doc;
         const ZurPenArray kept = samplePens();
         QVERIFY(doc->setDefaultPenId(9) == kErrSuccess);
         ZurPenParam pen = kept[3];
         pen.penId = penId;
         Messages messages;
         {
-            ALLPenPara dialog(nullptr, &pen, scene);
+            ALLPenPara dialog(nullptr, &pen, tab.scene);
             dialog.setPenArray(kept);
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -1003,7 +1002,6 @@ private slots:
             }
         }
         QCOMPARE(pen.laserPower, 77);
-        view.setScene(nullptr);
     }
 
     // ---- Pen parameter library -------------------------------------------------------------------

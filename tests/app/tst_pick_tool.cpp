@@ -2,6 +2,7 @@
 // selection by click, modifiers and rubber band, moving, scaling, rotating and skewing as one undo
 // step each, grid snapping of moves, the "File edit" right for every editing gesture, and the
 // context menu by selection with its actions.
+#include "CanvasTestKit.h"
 #include "Near.h"
 #include "ShapeRange.h"
 #include "TestEnvironment.h"
@@ -71,29 +72,11 @@ PickTool* pickTool()
 }
 
 // a (centre (-10, 0), 10 x 10) and b (centre (10, 5), 10 x 20) on a view of 4 pixels a millimetre.
-struct DocCanvas {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    std::unique_ptr<DocScene> scene;
+struct DocCanvas : kit::CanvasFixture {
     ShapePtr a = rectEntity(-10, 0, 10, 10, "a");
     ShapePtr b = rectEntity(10, 5, 10, 20, "b");
 
-    DocCanvas()
-    {
-        view.resize(640, 640);
-        scene = std::make_unique<DocScene>(doc, &view);
-        view.setScene(scene.get());
-        view.show();
-        view.setTransform(QTransform::fromScale(4, -4));
-        view.centerOn(0, 0);
-        doc->addShape(ShapeList {a, b});
-    }
-    ~DocCanvas()
-    {
-        view.setScene(nullptr);
-        scene.reset();
-    }
-    QSharedPointer<InteractiveObject> object(const ShapePtr& e) const { return scene->objectOf(e.get()); }
+    DocCanvas() { doc->addShape(ShapeList {a, b}); }
     void select(const ShapeList& shapes)
     {
         ObjectList list;
@@ -101,48 +84,26 @@ struct DocCanvas {
             list.push_back(object(e));
         scene->setSelection(list, true);
     }
-    ShapeList selected() const { return doc->getSelectedShapes(); }
-    QPoint px(const QPointF& p) const { return view.mapFromScene(p); }
-    QPointF at(const QPoint& pixel) const { return view.mapToScene(pixel); }
-    void send(QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons,
-              Qt::KeyboardModifiers mods = Qt::NoModifier)
+    // A click and a drag as the user makes them: the pointer arrives first.
+    void userClickPx(const QPoint& pixel, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QMouseEvent e(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, mods);
-        QApplication::sendEvent(view.viewport(), &e);
+        hoverPx(pixel);
+        pressPx(pixel, mods);
+        releasePx(pixel, mods);
     }
-    void hover(const QPoint& pos) { send(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton); }
-    void press(const QPoint& pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    void userDragPx(const QPoint& from, const QPoint& to)
     {
-        send(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, mods);
+        hoverPx(from);
+        dragPx(from, to);
     }
-    void moveHeld(const QPoint& pos) { send(QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton); }
-    void release(const QPoint& pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        send(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, mods);
-    }
-    // A click as the user makes it: the pointer arrives first.
-    void click(const QPoint& pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        hover(pos);
-        press(pos, mods);
-        release(pos, mods);
-    }
-    void drag(const QPoint& from, const QPoint& to)
-    {
-        hover(from);
-        press(from);
-        moveHeld(from + (to - from) / 2);
-        moveHeld(to);
-        release(to);
-    }
-    void rightClick(const QPoint& pos)
+    void rightClickPx(const QPoint& pixel)
     {
         // A right click leaves the tool in its rubber-band state until the next left press; start
         // each menu from the idle tool, as after any left click.
         pickTool()->quit();
-        hover(pos);
-        send(QEvent::MouseButtonPress, pos, Qt::RightButton, Qt::RightButton);
-        send(QEvent::MouseButtonRelease, pos, Qt::RightButton, Qt::NoButton);
+        hoverPx(pixel);
+        sendPx(QEvent::MouseButtonPress, pixel, Qt::RightButton, Qt::RightButton);
+        sendPx(QEvent::MouseButtonRelease, pixel, Qt::RightButton, Qt::NoButton);
     }
     // The pointer as the window system reports it: moves without a button reach the view only
     // when it tracks the mouse, and the press comes through the window like a real one.
@@ -157,12 +118,6 @@ struct DocCanvas {
         QTest::mouseMove(window, inWindow(to));
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow(to));
     }
-    QPoint handlePixel(const QSharedPointer<InteractiveObject>& object, int id) const
-    {
-        CollisionItem* item = object ? object->handleItem(id) : nullptr;
-        return item ? view.mapFromScene(item->graphicsItem()->scenePos()) : QPoint(-1, -1);
-    }
-    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
     QByteArray saved(const QString& name) const
     {
         const QString path = QDir(quorix::test::tempRoot()).filePath(name);
@@ -311,7 +266,7 @@ void TestPickTool::targetAndBodyDrag()
     c.scene->notifyDocChanged();
 
     const QPoint grab = c.px(QPointF(-12, 2));
-    c.hover(grab);
+    c.hoverPx(grab);
     PickTool* pick = pickTool();
     if (target.isEmpty()) {
         QVERIFY(!pick->target());
@@ -328,8 +283,8 @@ void TestPickTool::targetAndBodyDrag()
     const QRectF startB = rangeOf(c.b);
     const int steps = c.undoSteps();
     const QPoint drop = c.px(QPointF(3, 12));
-    c.drag(grab, drop);
-    const QPointF d = c.at(drop) - c.at(grab);
+    c.userDragPx(grab, drop);
+    const QPointF d = c.sceneAt(drop) - c.sceneAt(grab);
     if (moves) {
         QCOMPARE(c.undoSteps(), steps + 1);
         QVERIFY(sameRect(rangeOf(c.a), startA.translated(d)));
@@ -367,7 +322,7 @@ void TestPickTool::bodyDragWithTheSystemPointer()
     const QPoint to = from + QPoint(48, -20);
     c.systemDrag(from, to);
     QCOMPARE(c.undoSteps(), steps + 1);
-    QVERIFY(sameRect(rangeOf(c.a), start.translated(c.at(to) - c.at(from))));
+    QVERIFY(sameRect(rangeOf(c.a), start.translated(c.sceneAt(to) - c.sceneAt(from))));
     QCOMPARE(c.selected(), ShapeList {c.a});
     QVERIFY(!pickTool()->rubberBand()->isVisible());
 }
@@ -386,7 +341,7 @@ void TestPickTool::bodyDragAfterSelectingByClick()
     const QPoint from = c.px(QPointF(-11, -1));
     const QPoint to = from + QPoint(40, 20);
     c.systemDrag(from, to);
-    QVERIFY(sameRect(rangeOf(c.a), start.translated(c.at(to) - c.at(from))));
+    QVERIFY(sameRect(rangeOf(c.a), start.translated(c.sceneAt(to) - c.sceneAt(from))));
     QCOMPARE(c.selected(), ShapeList {c.a});
 }
 
@@ -406,22 +361,22 @@ void TestPickTool::pressWithoutHoverFindsTheBody()
     DocCanvas c;
     const QPoint body = c.px(QPointF(-11, -1));
     if (selectedBy == QLatin1String("click")) {
-        c.hover(body);
-        c.click(c.px(QPointF(-15, 2)));
+        c.hoverPx(body);
+        c.userClickPx(c.px(QPointF(-15, 2)));
     } else {
-        c.hover(body);
+        c.hoverPx(body);
         c.select({c.a});
     }
     QCOMPARE(c.selected(), ShapeList {c.a});
     const QRectF start = rangeOf(c.a);
     const int steps = c.undoSteps();
-    c.press(body);
+    c.pressPx(body);
     QCOMPARE(PickTool::state(), int(PickTool::Move));
-    c.moveHeld(body + QPoint(20, 8));
-    c.moveHeld(body + QPoint(40, 16));
-    c.release(body + QPoint(40, 16));
+    c.moveHeldPx(body + QPoint(20, 8));
+    c.moveHeldPx(body + QPoint(40, 16));
+    c.releasePx(body + QPoint(40, 16));
     QCOMPARE(c.undoSteps(), steps + 1);
-    QVERIFY(sameRect(rangeOf(c.a), start.translated(c.at(body + QPoint(40, 16)) - c.at(body))));
+    QVERIFY(sameRect(rangeOf(c.a), start.translated(c.sceneAt(body + QPoint(40, 16)) - c.sceneAt(body))));
     QCOMPARE(c.selected(), ShapeList {c.a});
 }
 
@@ -433,15 +388,15 @@ void TestPickTool::withinOneViewPixelOfTheFrameMoves()
     QCOMPARE(pixel, 0.25);
     // a's left edge is x = -15; the pixels of this view fall on multiples of a quarter millimetre.
     const QPoint edge = c.px(QPointF(-15, 2));
-    QCOMPARE(c.at(edge).x(), -15.0);
-    c.hover(edge + QPoint(-2, 0));
+    QCOMPARE(c.sceneAt(edge).x(), -15.0);
+    c.hoverPx(edge + QPoint(-2, 0));
     QCOMPARE(PickTool::hoveredHandle(), -1);
-    c.hover(edge + QPoint(-1, 0));
+    c.hoverPx(edge + QPoint(-1, 0));
     QCOMPARE(PickTool::hoveredHandle(), int(InteractiveObject::kBodyId));
 
     const QRectF start = rangeOf(c.a);
     const QPoint grab = edge + QPoint(-1, 0);
-    c.drag(grab, grab + QPoint(40, 0));
+    c.userDragPx(grab, grab + QPoint(40, 0));
     QVERIFY(sameRect(rangeOf(c.a), start.translated(10, 0)));
 }
 
@@ -454,7 +409,7 @@ void TestPickTool::clickInsideFrameKeepsSelection()
     c.select({c.a});
     const int steps = c.undoSteps();
     const QRectF start = rangeOf(c.a);
-    c.click(c.px(QPointF(-10, 0)));
+    c.userClickPx(c.px(QPointF(-10, 0)));
     QCOMPARE(c.selected(), ShapeList {c.a});
     QCOMPARE(c.undoSteps(), steps); // the empty move commits nothing
     QVERIFY(sameRect(rangeOf(c.a), start));
@@ -484,21 +439,21 @@ void TestPickTool::handleDrags()
     object->setAltHandles(alt);
     const QPoint start = c.handlePixel(object, handle);
     QVERIFY(start != QPoint(-1, -1));
-    c.hover(start);
+    c.hoverPx(start);
     QCOMPARE(PickTool::hoveredHandle(), handle);
 
     const QRectF before = rangeOf(c.b);
     const double angleBefore = c.b->getRotatedAngle();
     const int steps = c.undoSteps();
-    c.hover(start);
-    c.press(start);
+    c.hoverPx(start);
+    c.pressPx(start);
     const int expectedState = handle <= 7 ? PickTool::Scale : handle >= 12 ? PickTool::Skew : PickTool::Rotate;
     QCOMPARE(PickTool::state(), expectedState);
-    c.moveHeld(start + QPoint(10, -6));
-    c.moveHeld(start + QPoint(24, -16));
+    c.moveHeldPx(start + QPoint(10, -6));
+    c.moveHeldPx(start + QPoint(24, -16));
     QCOMPARE(c.undoSteps(), steps); // only a preview while dragging
     QVERIFY(sameRect(rangeOf(c.b), before));
-    c.release(start + QPoint(24, -16));
+    c.releasePx(start + QPoint(24, -16));
     QCOMPARE(c.undoSteps(), steps + 1);
     if (handle >= 8 && handle <= 11)
         QVERIFY(std::abs(c.b->getRotatedAngle() - angleBefore) > 1);
@@ -515,13 +470,13 @@ void TestPickTool::clickOnHandleSwitchesHandleSet()
     c.select({c.a});
     const QSharedPointer<InteractiveObject> object = c.object(c.a);
     const int steps = c.undoSteps();
-    c.click(c.handlePixel(object, 4));
+    c.userClickPx(c.handlePixel(object, 4));
     QVERIFY(object->altHandles());
     QVERIFY(object->handleItem(8));
-    c.click(c.handlePixel(object, 13));
+    c.userClickPx(c.handlePixel(object, 13));
     QVERIFY(!object->altHandles());
     // The move area does not switch it.
-    c.click(c.px(QPointF(-10, 0)));
+    c.userClickPx(c.px(QPointF(-10, 0)));
     QVERIFY(!object->altHandles());
     QCOMPARE(c.undoSteps(), steps);
     QVERIFY(sameRect(rangeOf(c.a), QRectF(-15, -5, 10, 10)));
@@ -543,14 +498,14 @@ void TestPickTool::clickSelection()
     QFETCH(int, modifiers);
     QFETCH(QString, expected);
     DocCanvas c;
-    c.click(c.px(QPointF(-10, 0)));
+    c.userClickPx(c.px(QPointF(-10, 0)));
     QCOMPARE(c.selected(), ShapeList {c.a});
     // Away from a, so the press is not inside a's frame.
-    c.click(c.px(QPointF(10, 5)), Qt::KeyboardModifiers(modifiers));
+    c.userClickPx(c.px(QPointF(10, 5)), Qt::KeyboardModifiers(modifiers));
     const ShapeList want = expected == QLatin1String("ab") ? ShapeList {c.a, c.b} : ShapeList {c.b};
     QCOMPARE(c.selected(), want);
     // A click on empty canvas clears it.
-    c.click(c.px(QPointF(40, -40)));
+    c.userClickPx(c.px(QPointF(40, -40)));
     QVERIFY(c.selected().empty());
 }
 
@@ -580,7 +535,7 @@ void TestPickTool::clickOnTheEdgeOfADrawnRectangleSelects()
         const QPoint from = c.px(QPointF(-30, -15)) + QPoint(shift, shift);
         const QPoint to = c.px(QPointF(20, -35)) + QPoint(3 * shift, shift);
         DrawToolInteractive::instance()->setTool(Tool::Rect);
-        c.drag(from, to);
+        c.userDragPx(from, to);
         QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
         const ShapeList drawn = c.selected();
         QCOMPARE(drawn.size(), size_t(1));
@@ -591,9 +546,9 @@ void TestPickTool::clickOnTheEdgeOfADrawnRectangleSelects()
                                                      {QStringLiteral("top"), QPoint(mid.x(), from.y())},
                                                      {QStringLiteral("bottom"), QPoint(mid.x(), to.y())}};
         for (const auto& edge : edges) {
-            c.click(empty);
+            c.userClickPx(empty);
             QVERIFY(c.selected().empty());
-            c.click(edge.second);
+            c.userClickPx(edge.second);
             if (c.selected() != drawn)
                 missed << QStringLiteral("%1 edge of rectangle %2").arg(edge.first).arg(shift);
         }
@@ -608,20 +563,20 @@ void TestPickTool::rubberBandSelects()
     PickTool* pick = pickTool();
     const QPoint from = c.px(QPointF(-20, -10));
     const QPoint to = c.px(QPointF(-4, 8));
-    c.hover(from);
-    c.press(from);
+    c.hoverPx(from);
+    c.pressPx(from);
     QCOMPARE(PickTool::state(), int(PickTool::RubberBand));
     QVERIFY(pick->rubberBand()->scene() == c.scene.get());
     QVERIFY(!pick->rubberBand()->isVisible()); // shown from the first drag on
-    c.moveHeld(to);
+    c.moveHeldPx(to);
     QVERIFY(pick->rubberBand()->isVisible());
-    QCOMPARE(pick->rubberBand()->rect(), QRectF(c.at(from), c.at(to)).normalized());
-    c.release(to);
+    QCOMPARE(pick->rubberBand()->rect(), QRectF(c.sceneAt(from), c.sceneAt(to)).normalized());
+    c.releasePx(to);
     QCOMPARE(c.selected(), ShapeList {c.a});
     QVERIFY(!pick->rubberBand()->scene());
     QCOMPARE(PickTool::state(), int(PickTool::Idle));
     // A band over both.
-    c.drag(c.px(QPointF(-30, -20)), c.px(QPointF(30, 20)));
+    c.userDragPx(c.px(QPointF(-30, -20)), c.px(QPointF(30, 20)));
     QCOMPARE(c.selected(), (ShapeList {c.a, c.b}));
 }
 
@@ -635,17 +590,17 @@ void TestPickTool::snappedMovePutsCentreOnGrid()
     const QPoint grab = c.px(QPointF(-13, 3)); // far from a's centre
     const QPoint drop = c.px(QPointF(13.4, 26.3));
     QPointF grid;
-    QVERIFY(c.view.snapPoint(c.at(drop), &grid));
-    QVERIFY(!near(grid, c.at(drop)));
+    QVERIFY(c.view.snapPoint(c.sceneAt(drop), &grid));
+    QVERIFY(!near(grid, c.sceneAt(drop)));
     const int steps = c.undoSteps();
-    c.hover(grab);
-    c.press(grab);
+    c.hoverPx(grab);
+    c.pressPx(grab);
     QCOMPARE(PickTool::state(), int(PickTool::Move));
     QVERIFY(pick->snapMarker()->scene() == c.scene.get());
-    c.moveHeld(drop);
+    c.moveHeldPx(drop);
     QVERIFY(pick->snapMarker()->isVisible());
     QVERIFY(near(pick->snapMarker()->pos(), grid));
-    c.release(drop);
+    c.releasePx(drop);
     QCOMPARE(c.undoSteps(), steps + 1);
     QVERIFY(near(rangeOf(c.a).center(), grid));
     QVERIFY(!pick->snapMarker()->scene());
@@ -693,14 +648,14 @@ void TestPickTool::permissionRefusals()
     const QSharedPointer<InteractiveObject> object = c.object(c.a);
     const QPoint inside = c.px(QPointF(-12, 2));
     if (gesture == QLatin1String("body drag")) {
-        c.drag(inside, inside + QPoint(30, 30));
+        c.userDragPx(inside, inside + QPoint(30, 30));
     } else if (gesture == QLatin1String("scale handle")) {
-        c.hover(inside);
-        c.drag(c.handlePixel(object, 4), c.handlePixel(object, 4) + QPoint(30, -30));
+        c.hoverPx(inside);
+        c.userDragPx(c.handlePixel(object, 4), c.handlePixel(object, 4) + QPoint(30, -30));
     } else if (gesture == QLatin1String("rotate handle")) {
         object->setAltHandles(true);
-        c.hover(inside);
-        c.drag(c.handlePixel(object, 9), c.handlePixel(object, 9) + QPoint(30, 30));
+        c.hoverPx(inside);
+        c.userDragPx(c.handlePixel(object, 9), c.handlePixel(object, 9) + QPoint(30, 30));
     } else {
         const QMap<QString, int> codes {{QStringLiteral("Cut"), PickTool::Cut},
                                         {QStringLiteral("Remove"), PickTool::Remove},
@@ -710,7 +665,7 @@ void TestPickTool::permissionRefusals()
         menu.choose = codes.value(gesture);
         if (menu.choose == PickTool::Paste)
             c.select({}); // Paste is offered with nothing selected
-        c.rightClick(c.px(QPointF(30, -30)));
+        c.rightClickPx(c.px(QPointF(30, -30)));
         QCOMPARE(menu.opened, 1);
         QVERIFY(menu.codes.contains(menu.choose));
     }
@@ -761,7 +716,7 @@ void TestPickTool::contextMenuBySelection()
     setSnapGridEnabled(true);
 
     MenuSpy menu;
-    c.rightClick(c.px(QPointF(30, -30)));
+    c.rightClickPx(c.px(QPointF(30, -30)));
     QCOMPARE(menu.opened, 1);
     QCOMPARE(menu.codes, codes);
     QCOMPARE(menu.texts.at(1), QStringLiteral("Invert Selection(Ctrl+I)"));
@@ -827,18 +782,18 @@ void TestPickTool::rightClickSelectsAndLeavesTheToolIdle()
         return nullptr;
     });
     const QPoint pixel = c.px(at);
-    c.hover(pixel);
-    c.send(QEvent::MouseButtonPress, pixel, Qt::RightButton, Qt::RightButton);
-    c.send(QEvent::MouseButtonRelease, pixel, Qt::RightButton, Qt::NoButton);
+    c.hoverPx(pixel);
+    c.sendPx(QEvent::MouseButtonPress, pixel, Qt::RightButton, Qt::RightButton);
+    c.sendPx(QEvent::MouseButtonRelease, pixel, Qt::RightButton, Qt::NoButton);
     QCOMPARE(menu.opened, 1);
     QCOMPARE(atMenu, shapes(shown));
     QCOMPARE(menu.codes.contains(PickTool::Remove), !shown.isEmpty());
     QCOMPARE(c.selected(), shapes(shown));
 
     // The next left click on the empty canvas deselects; one on an object selects it.
-    c.click(c.px(QPointF(30, -30)));
+    c.userClickPx(c.px(QPointF(30, -30)));
     QVERIFY(c.selected().empty());
-    c.click(c.px(QPointF(10, 5)));
+    c.userClickPx(c.px(QPointF(10, 5)));
     QCOMPARE(c.selected(), ShapeList {c.b});
 }
 
@@ -852,7 +807,7 @@ void TestPickTool::invertNeverSelectsLocked()
     c.select({c.a});
     MenuSpy menu;
     menu.choose = PickTool::InvertSelection;
-    c.rightClick(c.px(QPointF(30, -30)));
+    c.rightClickPx(c.px(QPointF(30, -30)));
     QCOMPARE(c.selected(), (ShapeList {c.b, free}));
 }
 
@@ -864,7 +819,7 @@ void TestPickTool::arrangeActions()
     MenuSpy menu;
     const auto run = [&](int code) {
         menu.choose = code;
-        c.rightClick(c.px(QPointF(30, -30)));
+        c.rightClickPx(c.px(QPointF(30, -30)));
     };
     c.select({c.a});
     run(PickTool::MoveDown); // later in the order: drawn above
@@ -884,7 +839,7 @@ void TestPickTool::removeCutCopyPaste()
     MenuSpy menu;
     const auto run = [&](int code) {
         menu.choose = code;
-        c.rightClick(c.px(QPointF(30, -30)));
+        c.rightClickPx(c.px(QPointF(30, -30)));
     };
     const int steps = c.undoSteps();
     c.select({c.b});
@@ -926,7 +881,7 @@ void TestPickTool::cancelCenterAndSnapActions()
     MenuSpy menu;
     const auto run = [&](int code) {
         menu.choose = code;
-        c.rightClick(c.px(QPointF(30, -30)));
+        c.rightClickPx(c.px(QPointF(30, -30)));
     };
     c.select({c.b});
     run(PickTool::CenterSelection);
@@ -955,7 +910,7 @@ void TestPickTool::pictureEditingOnLockedPictureDoesNothing()
     MenuSpy menu;
     for (int code : {int(PickTool::PictureEditing), int(PickTool::ConvertToVectors)}) {
         menu.choose = code;
-        c.rightClick(c.px(QPointF(30, 30)));
+        c.rightClickPx(c.px(QPointF(30, 30)));
         QVERIFY(menu.codes.contains(code));
     }
     QCOMPARE(c.undoSteps(), steps);
@@ -976,12 +931,12 @@ void TestPickTool::pictureEditingOpensTheEditor()
     });
     MenuSpy menu;
     menu.choose = PickTool::PictureEditing;
-    c.rightClick(c.px(QPointF(30, 30)));
+    c.rightClickPx(c.px(QPointF(30, 30)));
     QCOMPARE(opened, QList<DocScene*> {c.scene.get()});
 
     PickTool::setPictureEditor({});
     BoxSpy boxes;
-    c.rightClick(c.px(QPointF(30, 30)));
+    c.rightClickPx(c.px(QPointF(30, 30)));
     QCOMPARE(opened.size(), 1);
     QCOMPARE(boxes.texts.size(), 1);
 }

@@ -2,6 +2,7 @@
 // resolution, file path), closing without Finish, an unreadable picture on Finish, Save as with and
 // without a suffix and into a folder that cannot be written, the tool bar and its pages, the flip
 // texts, the value rows, and the picture page's button that opens the editor.
+#include "CanvasTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/picture_editor/AdjustTool.h"
@@ -65,10 +66,7 @@ QImage argb(const QImage& image)
 }
 
 // A document with one picture (read from a file, 100 dpi unless told) on a real scene.
-struct Doc {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    DocSceneHandle scene;
+struct Doc : kit::DocumentTab {
     std::shared_ptr<ImageEntity> picture;
     QSharedPointer<InteractiveObject> object;
     QImage original;
@@ -76,18 +74,12 @@ struct Doc {
     explicit Doc(QSize size = QSize(60, 40), double dpi = 100)
         : original(gradient(size.width(), size.height()))
     {
-        scene = DocSceneHandle(new DocScene(doc, &view));
-        scene->setDocument(1);
-        view.setScene(scene.data());
         picture = std::make_shared<ImageEntity>("pic");
         picture->changeOriginalImage(utils::Image::fromQImage(original, dpi, dpi));
         picture->changeFilePath("/pictures/source.png");
-        doc->addShape(ShapeList {picture});
-        object = scene->objectOf(picture.get());
+        object = add(picture);
         scene->selectObject(object, true);
     }
-    ~Doc() { view.setScene(nullptr); }
-    int undoSteps() const { return int(doc->getUndoList().size()); }
     QImage pixels() const { return argb(picture->getOriginalImage().toQImage()); }
 };
 

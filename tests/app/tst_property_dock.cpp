@@ -1,6 +1,7 @@
 // The object property panel and its pages on a real document scene: which page the panel shows
 // for which selection (and the slide requests it sends), the notices it follows, the handle's
 // collapse and drag with the size memory, and the geometry pages' edits as undo steps.
+#include "CanvasTestKit.h"
 #include "Near.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -44,19 +45,13 @@ namespace {
 using quorix::test::near;
 
 // A document tab's scene made current, with a panel that follows it inside a wide parent.
-struct Panel {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    DocSceneHandle scene;
+struct Panel : kit::DocumentTab {
     QWidget window;
     QWidget* parent; // a child, as the dock's background is: its frame is its geometry
     ObjPropertyWidget* panel;
 
     Panel()
     {
-        scene = DocSceneHandle(new DocScene(doc, &view));
-        scene->setDocument(1);
-        view.setScene(scene.data());
         window.resize(1000, 700);
         parent = new QWidget(&window);
         parent->setGeometry(0, 0, 1000, 700);
@@ -68,7 +63,6 @@ struct Panel {
     {
         CurrentDocScene::instance()->announce(DocSceneHandle());
         delete panel;
-        view.setScene(nullptr);
     }
 
     QSharedPointer<InteractiveObject> addRect(double w, double h, double x = 0, double y = 0)
@@ -77,8 +71,7 @@ struct Panel {
         r->changeWidth(w);
         r->changeHeight(h);
         r->translate(x, y);
-        doc->addShape(ShapeList {r});
-        return scene->objectOf(r.get());
+        return add(r);
     }
     QSharedPointer<InteractiveObject> addPolyline()
     {
@@ -88,8 +81,7 @@ struct Panel {
         path.points = {PointF2d(0, 0), PointF2d(10, 5)};
         group.paths.push_back(path);
         p->changePaths(group);
-        doc->addShape(ShapeList {p});
-        return scene->objectOf(p.get());
+        return add(p);
     }
     QSharedPointer<InteractiveObject> addArc(double startDeg, double sweepDeg)
     {
@@ -98,8 +90,7 @@ struct Panel {
         e->changeHeight(6);
         e->changeStartAngle(startDeg);
         e->changeSweepAngle(sweepDeg);
-        doc->addShape(ShapeList {e});
-        return scene->objectOf(e.get());
+        return add(e);
     }
     // A hexagon exactly `width` mm wide.
     QSharedPointer<InteractiveObject> addPolygon(double width)
@@ -109,12 +100,10 @@ struct Panel {
         e->changeCircumCircleRadius(5);
         const double w0 = e->getRange().width();
         e->changeCircumCircleRadius(float(5 * width / w0));
-        doc->addShape(ShapeList {e});
-        return scene->objectOf(e.get());
+        return add(e);
     }
     void makeCurrent() { CurrentDocScene::instance()->announce(scene); }
     QString title() const { return panel->findChild<QLabel*>(QStringLiteral("label_5"))->text(); }
-    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
 };
 
 template <typename T> T* child(QObject* w, const char* name)

@@ -1,6 +1,7 @@
 // The edits of the selection on a document scene bound to a real document: arrays and their
 // question, booleans, combine and group, contours, the scene clipboard within and between
 // documents, the lock, visibility and size-lock flags, and the group object's member properties.
+#include "CanvasTestKit.h"
 #include "Near.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -110,29 +111,17 @@ public:
     bool busyDuringUpdate = false;
 };
 
-struct DocCanvas {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    std::unique_ptr<DocScene> scene;
-
+struct DocCanvas : kit::CanvasFixture {
     DocCanvas()
+        : CanvasFixture(4, QSize(400, 400))
     {
-        view.resize(400, 400);
-        scene = std::make_unique<DocScene>(doc, &view);
-        view.setScene(scene.get());
-        view.setTransform(QTransform::fromScale(4, -4));
     }
-    ~DocCanvas()
-    {
-        view.setScene(nullptr);
-        scene.reset();
-    }
+    // Adds the entity to the document and returns it.
     template <typename E> std::shared_ptr<E> add(std::shared_ptr<E> e)
     {
         doc->addShape(ShapeList {e});
         return e;
     }
-    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
 };
 
 // Answers message boxes with `answer` and counts the questions.

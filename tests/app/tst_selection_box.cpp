@@ -1,6 +1,7 @@
 // The selection box on a document view: it frames a selection of two or more objects, its drags
 // (driven by the mouse) show ghosts of every member and reach the document once, as one undo step,
 // at the release; outside a document scene it changes nothing.
+#include "CanvasTestKit.h"
 #include "Near.h"
 #include "ShapeRange.h"
 #include "TestEnvironment.h"
@@ -93,10 +94,8 @@ public:
     QPointF pivot;
 };
 
-struct DocCanvas {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    std::unique_ptr<DocScene> scene;
+// a (centre (-10, 0), 10 x 10) and b (centre (10, 5), 10 x 20) on the canvas.
+struct DocCanvas : kit::CanvasFixture {
     ShapePtr a = rectEntity(-10, 0, 10, 10);
     ShapePtr b = rectEntity(10, 5, 10, 20);
     QSharedPointer<InteractiveObject> objectA;
@@ -104,38 +103,11 @@ struct DocCanvas {
 
     DocCanvas()
     {
-        view.resize(640, 640);
-        scene = std::make_unique<DocScene>(doc, &view);
-        view.setScene(scene.get());
-        view.show();
-        view.setTransform(QTransform::fromScale(4, -4));
-        view.centerOn(0, 0);
         doc->addShape(ShapeList {a, b});
-        objectA = scene->objectOf(a.get());
-        objectB = scene->objectOf(b.get());
-    }
-    ~DocCanvas()
-    {
-        view.setScene(nullptr);
-        scene.reset();
+        objectA = object(a);
+        objectB = object(b);
     }
     void selectBoth() { scene->setSelection(ObjectList {objectA, objectB}, true); }
-    QPoint px(const QPointF& p) const { return view.mapFromScene(p); }
-    void send(QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        QMouseEvent e(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &e);
-    }
-    void hover(const QPoint& pos) { send(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton); }
-    void press(const QPoint& pos) { send(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton); }
-    void moveHeld(const QPoint& pos) { send(QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton); }
-    void release(const QPoint& pos) { send(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton); }
-    QPoint handlePixel(InteractiveObject& object, int id) const
-    {
-        CollisionItem* item = object.handleItem(id);
-        return item ? view.mapFromScene(item->graphicsItem()->scenePos()) : QPoint(-1, -1);
-    }
-    int undoSteps() const { return static_cast<int>(doc->getUndoList().size()); }
 };
 
 QGraphicsPathItem* ghostOf(const QSharedPointer<InteractiveObject>& object)
@@ -229,13 +201,13 @@ void TestSelectionBox::cornerDragScalesEveryMemberInOneStep()
 
     // Corner 4 is the box's corner opposite corner 0 at (-15, -5).
     const QPoint start = canvas.handlePixel(*box, 4);
-    canvas.hover(start);
+    canvas.hoverPx(start);
     QCOMPARE(box->handleAt(QPointF()), 4);
-    canvas.press(start);
+    canvas.pressPx(start);
     QVERIFY(ghostOf(canvas.objectA) && ghostOf(canvas.objectB));
     const QPoint end = start + QPoint(40, -40);
-    canvas.moveHeld(start + QPoint(10, -10));
-    canvas.moveHeld(end);
+    canvas.moveHeldPx(start + QPoint(10, -10));
+    canvas.moveHeldPx(end);
     // Both ghosts show the scaling; the document is unchanged.
     // The corner follows the mouse along the box's diagonal, keeping the proportions.
     QPointF to = canvas.view.mapToScene(end);
@@ -255,7 +227,7 @@ void TestSelectionBox::cornerDragScalesEveryMemberInOneStep()
     QVERIFY(sameRect(rangeOf(canvas.b), startB));
 
     QSignalSpy changed(canvas.scene.get(), &Scene::signal_doc_changed);
-    canvas.release(end);
+    canvas.releasePx(end);
     QVERIFY(!ghostOf(canvas.objectA) && !ghostOf(canvas.objectB));
     QCOMPARE(canvas.undoSteps(), steps + 1);
     QVERIFY(sameRect(rangeOf(canvas.a), scaled(startA), 0.01));
@@ -288,13 +260,13 @@ void TestSelectionBox::bodyDragMovesEveryMemberInOneStep()
     const QRectF startB = rangeOf(canvas.b);
     const QPoint grab = canvas.px(QPointF(-10, 0)); // inside member a
     const QPoint drop = canvas.px(QPointF(0, 12));
-    canvas.hover(grab);
-    canvas.press(grab);
-    canvas.moveHeld(canvas.px(QPointF(-5, 5)));
-    canvas.moveHeld(drop);
+    canvas.hoverPx(grab);
+    canvas.pressPx(grab);
+    canvas.moveHeld(QPointF(-5, 5));
+    canvas.moveHeldPx(drop);
     QVERIFY(ghostOf(canvas.objectA) && ghostOf(canvas.objectB));
     QCOMPARE(canvas.undoSteps(), steps);
-    canvas.release(drop);
+    canvas.releasePx(drop);
     const QPointF d = canvas.view.mapToScene(drop) - canvas.view.mapToScene(grab);
     QCOMPARE(canvas.undoSteps(), steps + 1);
     QVERIFY(sameRect(rangeOf(canvas.a), startA.translated(d)));

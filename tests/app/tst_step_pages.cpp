@@ -45,11 +45,6 @@ namespace {
 
 // A document on a canvas; the page under test is shown the object of one step.
 struct Canvas : kit::CanvasFixture {
-    QSharedPointer<InteractiveObject> add(const ShapePtr& e)
-    {
-        doc->addShape(ShapeList {e});
-        return scene->objectOf(e.get());
-    }
     // The one shape of the document (an apply replaces the entity by an edited copy).
     template <typename E> std::shared_ptr<E> only() const
     {

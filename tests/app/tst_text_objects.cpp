@@ -61,11 +61,6 @@ DrawToolInteractive* tools()
 // A document in a view at zoom 4; the registry activates tools on its scene. `at` is the scene
 // point the tools see for a mouse position (the pixel's point).
 struct DocCanvas : kit::CanvasFixture {
-    void rightClick(const QPointF& p)
-    {
-        send(QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
-        send(QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
-    }
     void doubleClick(const QPointF& p) { send(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton); }
     // Adds the object's entity through the scene (named, default pen) and returns the object the
     // scene shows for it.

@@ -1,6 +1,7 @@
 // The tool registry and the tool base on a real document view: switching rules, activation on the
 // current document's scene, dispatch of mouse events (a right press reaching the tool as release +
 // press), the drag threshold, grid snapping and the raw mouse position, finish and scene closing.
+#include "CanvasTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/RubberCollisionItem.h"
@@ -65,38 +66,13 @@ public:
     QPointF previousAtMove;
 };
 
-struct DocCanvas {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    std::unique_ptr<DocScene> scene;
-
+struct DocCanvas : kit::CanvasFixture {
     DocCanvas()
+        : CanvasFixture(4, QSize(600, 400))
     {
-        view.resize(600, 400);
-        scene = std::make_unique<DocScene>(doc, &view);
-        view.setScene(scene.get());
-        view.show();
-        view.setTransform(QTransform::fromScale(4, -4));
-        view.centerOn(0, 0);
+        // Each test chooses the scene the registry sees.
+        DrawToolInteractive::setCurrentSceneSource({});
         view.refresh();
-    }
-    ~DocCanvas()
-    {
-        view.setScene(nullptr);
-        scene.reset();
-    }
-    QPoint px(const QPointF& p) const { return view.mapFromScene(p); }
-    void send(QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        QMouseEvent e(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &e);
-    }
-    void press(const QPoint& pos, Qt::MouseButton b = Qt::LeftButton) { send(QEvent::MouseButtonPress, pos, b, b); }
-    void moveHeld(const QPoint& pos) { send(QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton); }
-    void hover(const QPoint& pos) { send(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton); }
-    void release(const QPoint& pos, Qt::MouseButton b = Qt::LeftButton)
-    {
-        send(QEvent::MouseButtonRelease, pos, b, Qt::NoButton);
     }
 };
 
@@ -191,7 +167,7 @@ void TestToolRegistry::materialToolLeavesTheOldToolInPlace()
     DocCanvas canvas;
     DrawToolInteractive* tools = DrawToolInteractive::instance();
     // The pick tool in the middle of a rubber band: the band is in the scene.
-    canvas.press(canvas.px(QPointF(0, 0)));
+    canvas.pressPx(canvas.px(QPointF(0, 0)));
     QCOMPARE(PickTool::state(), int(PickTool::RubberBand));
     PickTool* pick = pickTool();
     QVERIFY(pick->rubberBand()->scene() == canvas.scene.get());
@@ -207,7 +183,7 @@ void TestToolRegistry::materialToolLeavesTheOldToolInPlace()
     QCOMPARE(PickTool::state(), int(PickTool::RubberBand));
     pick->quit();
     QVERIFY(!pick->rubberBand()->scene());
-    canvas.release(canvas.px(QPointF(0, 0)));
+    canvas.releasePx(canvas.px(QPointF(0, 0)));
 }
 
 void TestToolRegistry::nodeEditSignalOnEnterAndLeave()
@@ -263,9 +239,9 @@ void TestToolRegistry::unknownTypeDropsEvents()
     DrawTool::setPressPoint(QPointF(-3, -3));
     DrawTool::setCurrentPoint(QPointF(-3, -3));
     QSignalSpy moved(tools, &DrawToolInteractive::signal_mousePositionChanged);
-    canvas.press(canvas.px(QPointF(10, 10)));
-    canvas.moveHeld(canvas.px(QPointF(20, 10)));
-    canvas.release(canvas.px(QPointF(20, 10)));
+    canvas.pressPx(canvas.px(QPointF(10, 10)));
+    canvas.moveHeldPx(canvas.px(QPointF(20, 10)));
+    canvas.releasePx(canvas.px(QPointF(20, 10)));
     QCOMPARE(moved.count(), 0);
     QCOMPARE(DrawTool::pressPoint(), QPointF(-3, -3));
     QCOMPARE(DrawTool::currentPoint(), QPointF(-3, -3));
@@ -277,11 +253,11 @@ void TestToolRegistry::rightPressReachesToolAsReleaseThenPress()
     DrawToolInteractive::instance()->setTool(kFakeA);
     s_fakeA->log.clear();
     const QPoint at = canvas.px(QPointF(5, 5));
-    canvas.press(at, Qt::RightButton);
+    canvas.sendPx(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
     QCOMPARE(s_fakeA->log, (QStringList {QStringLiteral("release L"), QStringLiteral("press L")}));
     // The scene turned it into a left press, so the left button counts as held.
     QVERIFY(DrawTool::isLeftPressed());
-    canvas.release(at, Qt::RightButton);
+    canvas.sendPx(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
     QCOMPARE(s_fakeA->log.last(), QStringLiteral("release R"));
     QVERIFY(!DrawTool::isLeftPressed());
     QCOMPARE(DrawTool::dragState(), int(DrawTool::Clicked));
@@ -308,15 +284,15 @@ void TestToolRegistry::dragThreshold()
     DocCanvas canvas;
     DrawToolInteractive::instance()->setTool(kFakeA);
     const QPoint start(300, 200);
-    canvas.press(start);
+    canvas.pressPx(start);
     QCOMPARE(DrawTool::dragState(), int(DrawTool::Pressed));
     QVERIFY(DrawTool::isLeftPressed());
-    canvas.moveHeld(start + step);
+    canvas.moveHeldPx(start + step);
     QCOMPARE(DrawTool::dragState(), whileHeld);
     // Once dragging, coming back to the press point does not make it a click again.
-    canvas.moveHeld(start);
+    canvas.moveHeldPx(start);
     QCOMPARE(DrawTool::dragState(), whileHeld);
-    canvas.release(start);
+    canvas.releasePx(start);
     QCOMPARE(DrawTool::dragState(), afterRelease);
     QVERIFY(!DrawTool::isLeftPressed());
 }
@@ -335,9 +311,9 @@ void TestToolRegistry::snappingAndRawMousePosition()
     QVERIFY(grid != canvas.view.mapToScene(pos));
 
     QSignalSpy moved(tools, &DrawToolInteractive::signal_mousePositionChanged);
-    canvas.hover(first);
+    canvas.hoverPx(first);
     const QPointF firstSnapped = DrawTool::currentPoint();
-    canvas.hover(pos);
+    canvas.hoverPx(pos);
     // The tool sees the grid point, the status bar the raw position.
     QCOMPARE(DrawTool::currentPoint(), grid);
     QCOMPARE(moved.count(), 2);
@@ -347,7 +323,7 @@ void TestToolRegistry::snappingAndRawMousePosition()
     QCOMPARE(DrawTool::previousPoint(), grid);
 
     setSnapGridEnabled(false);
-    canvas.hover(pos);
+    canvas.hoverPx(pos);
     QCOMPARE(DrawTool::currentPoint(), canvas.view.mapToScene(pos));
 }
 
@@ -357,16 +333,16 @@ void TestToolRegistry::pickToolRubberBandIsNeverSnapped()
     setSnapGridEnabled(true);
     const QPoint from = canvas.px(QPointF(1.3, 1.2));
     const QPoint to = canvas.px(QPointF(13.4, 26.3));
-    canvas.hover(from);
-    canvas.press(from);
+    canvas.hoverPx(from);
+    canvas.pressPx(from);
     QCOMPARE(PickTool::state(), int(PickTool::RubberBand));
-    canvas.moveHeld(to);
+    canvas.moveHeldPx(to);
     PickTool* pick = pickTool();
     const QRectF raw = QRectF(canvas.view.mapToScene(from), canvas.view.mapToScene(to)).normalized();
     QVERIFY(pick->rubberBand()->isVisible());
     QCOMPARE(pick->rubberBand()->rect(), raw);
     QCOMPARE(DrawTool::dragRect(), raw);
-    canvas.release(to);
+    canvas.releasePx(to);
     QVERIFY(!pick->rubberBand()->scene());
 }
 
@@ -384,7 +360,7 @@ void TestToolRegistry::finishQuitsTwiceAndReturnsToPick()
 
     // The pick tool's own quit, twice in a row, in the middle of a rubber band.
     DocCanvas canvas;
-    canvas.press(canvas.px(QPointF(0, 0)));
+    canvas.pressPx(canvas.px(QPointF(0, 0)));
     PickTool* pick = pickTool();
     pick->quit();
     pick->quit();
@@ -392,7 +368,7 @@ void TestToolRegistry::finishQuitsTwiceAndReturnsToPick()
     QCOMPARE(PickTool::hoveredHandle(), -1);
     QVERIFY(!pick->rubberBand()->scene());
     QVERIFY(pick->target().isNull());
-    canvas.release(canvas.px(QPointF(0, 0)));
+    canvas.releasePx(canvas.px(QPointF(0, 0)));
 }
 
 void TestToolRegistry::closingSceneQuitsPickTool()
@@ -400,7 +376,7 @@ void TestToolRegistry::closingSceneQuitsPickTool()
     PickTool* pick = pickTool();
     {
         DocCanvas canvas;
-        canvas.press(canvas.px(QPointF(0, 0)));
+        canvas.pressPx(canvas.px(QPointF(0, 0)));
         QVERIFY(pick->rubberBand()->scene() == canvas.scene.get());
     }
     QCOMPARE(PickTool::state(), int(PickTool::Idle));
@@ -424,7 +400,7 @@ void TestToolRegistry::sceneDeletedWhilePickItemsInIt()
     PickTool* pick = pickTool();
     {
         DocCanvas canvas;
-        canvas.press(canvas.px(QPointF(0, 0)));
+        canvas.pressPx(canvas.px(QPointF(0, 0)));
         QVERIFY(pick->rubberBand()->scene() == canvas.scene.get());
         tools->setTool(Tool::Material);
     }
@@ -433,12 +409,12 @@ void TestToolRegistry::sceneDeletedWhilePickItemsInIt()
     pick->quit(); // the state the right click left
     DocCanvas canvas;
     const QPoint from = canvas.px(QPointF(-5, -5));
-    canvas.hover(from);
-    canvas.press(from);
-    canvas.moveHeld(canvas.px(QPointF(5, 5)));
+    canvas.hoverPx(from);
+    canvas.pressPx(from);
+    canvas.moveHeldPx(canvas.px(QPointF(5, 5)));
     QVERIFY(pick->rubberBand());
     QVERIFY(pick->rubberBand()->isVisible());
-    canvas.release(canvas.px(QPointF(5, 5)));
+    canvas.releasePx(canvas.px(QPointF(5, 5)));
 }
 
 int main(int argc, char** argv)

@@ -3,6 +3,7 @@
 // (geometry read back from the document, undo steps counted), the pages following the current
 // document and its selection, and letting go of a closed document.
 
+#include "CanvasTestKit.h"
 #include "Near.h"
 #include "ShapeRange.h"
 #include "TestEnvironment.h"
@@ -67,20 +68,12 @@ QByteArray describe(const QRectF& r)
 }
 
 // One document on its view, with the scene the main window would hand the window.
-struct Canvas {
-    ZurDocPtr doc = std::make_shared<ZurDoc>();
-    DocView view;
-    DocSceneHandle scene;
-
+struct Canvas : kit::DocumentTab {
     Canvas()
     {
         view.resize(400, 400);
-        scene = DocSceneHandle(new DocScene(doc, &view));
-        scene->setDocument(1);
-        view.setScene(scene.data());
         view.setTransform(QTransform::fromScale(4, -4));
     }
-    ~Canvas() { view.setScene(nullptr); }
     ShapePtr add(const ShapePtr& e, bool select = true)
     {
         doc->addShape(ShapeList {e});
@@ -89,9 +82,7 @@ struct Canvas {
         return e;
     }
     void selectOnly(const ShapeList& list) { doc->selectShape(list); }
-    int undoSteps() const { return int(doc->getUndoList().size()); }
     int shapeCount() const { return int(doc->getShapeList().size()); }
-    ShapeList selected() const { return doc->getSelectedShapes(); }
 };
 
 template <typename T> T* child(QWidget* parent, const char* name)
