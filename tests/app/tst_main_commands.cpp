@@ -457,233 +457,47 @@ void TstMainCommands::actionStates_data()
     QTest::addColumn<Ids>("toolBarOn");
     QTest::addColumn<Ids>("menuOn");
 
+    // What any selection of objects turns on, in the tool bar and in the menu; one object adds
+    // Fill to the tool bar, several the combining and the aligning, a group its splitting, a text
+    // the text commands.
+    const Ids bar = {A::Cut,           A::Copy,         A::RemoveSelection,  A::SelectByPen,
+                     A::LockSelection, A::MoveToOrigin, A::HorizontalMirror, A::VerticalMirror};
+    const Ids menu = {A::Cut,
+                      A::Copy,
+                      A::Fill,
+                      A::Array,
+                      A::Unnamed113,
+                      A::ConvertToBezier,
+                      A::ConvertToDashedLine,
+                      A::RemoveIntersections,
+                      A::AutoConnect};
+    const Ids one = bar + Ids {A::Fill, A::Hide};
+    const Ids combine = {A::Combine, A::Group};
+    const Ids align = {A::AlignLeft,
+                       A::AlignRight,
+                       A::AlignTop,
+                       A::AlignBottom,
+                       A::AlignCenter,
+                       A::AlignVerticalCenters,
+                       A::AlignHorizontalCenters};
+    const Ids several = bar + combine + align + Ids {A::Hide};
+    const Ids split = {A::Split, A::UnGroup};
+    const Ids text
+        = {A::SplitText, A::SerialNumberIncrease, A::SerialNumberDecrease, A::SerialNumberReset, A::ChangeText};
+
     QTest::newRow("home tab: nothing, not even paste or select by pen") << int(HomeTab) << Ids {} << Ids {};
     QTest::newRow("nothing selected") << int(Nothing) << Ids {A::SelectByPen} << Ids {};
     QTest::newRow("only locked objects") << int(OnlyLocked) << Ids {A::SelectByPen, A::UnlockSelection} << Ids {};
-    QTest::newRow("one group") << int(OneGroup) << Ids {A::Cut,
-                                                        A::Copy,
-                                                        A::Split,
-                                                        A::UnGroup,
-                                                        A::Fill,
-                                                        A::RemoveSelection,
-                                                        A::SelectByPen,
-                                                        A::LockSelection,
-                                                        A::MoveToOrigin,
-                                                        A::HorizontalMirror,
-                                                        A::VerticalMirror,
-                                                        A::Hide}
-                               << Ids {A::Cut,
-                                       A::Copy,
-                                       A::Split,
-                                       A::UnGroup,
-                                       A::Fill,
-                                       A::Array,
-                                       A::Unnamed113,
-                                       A::ConvertToBezier,
-                                       A::ConvertToDashedLine,
-                                       A::RemoveIntersections,
-                                       A::AutoConnect};
-    QTest::newRow("a group and one more") << int(GroupAndOne)
-                                          << Ids {A::Cut,
-                                                  A::Copy,
-                                                  A::Combine,
-                                                  A::Group,
-                                                  A::RemoveSelection,
-                                                  A::SelectByPen,
-                                                  A::LockSelection,
-                                                  A::MoveToOrigin,
-                                                  A::HorizontalMirror,
-                                                  A::VerticalMirror,
-                                                  A::Hide,
-                                                  A::AlignLeft,
-                                                  A::AlignRight,
-                                                  A::AlignTop,
-                                                  A::AlignBottom,
-                                                  A::AlignCenter,
-                                                  A::AlignVerticalCenters,
-                                                  A::AlignHorizontalCenters}
-                                          << Ids {A::Cut,
-                                                  A::Copy,
-                                                  A::Combine,
-                                                  A::Group,
-                                                  A::Fill,
-                                                  A::Array,
-                                                  A::Unnamed113,
-                                                  A::ConvertToBezier,
-                                                  A::ConvertToDashedLine,
-                                                  A::RemoveIntersections,
-                                                  A::AutoConnect};
-    QTest::newRow("one square") << int(OneSquare)
-                                << Ids {A::Cut,
-                                        A::Copy,
-                                        A::Fill,
-                                        A::RemoveSelection,
-                                        A::SelectByPen,
-                                        A::LockSelection,
-                                        A::MoveToOrigin,
-                                        A::HorizontalMirror,
-                                        A::VerticalMirror,
-                                        A::Hide}
-                                << Ids {A::Cut,
-                                        A::Copy,
-                                        A::Fill,
-                                        A::Array,
-                                        A::Unnamed113,
-                                        A::ConvertToBezier,
-                                        A::ConvertToDashedLine,
-                                        A::RemoveIntersections,
-                                        A::AutoConnect};
-    QTest::newRow("two squares: align, no distribution") << int(TwoSquares)
-                                                         << Ids {A::Cut,
-                                                                 A::Copy,
-                                                                 A::Combine,
-                                                                 A::Group,
-                                                                 A::RemoveSelection,
-                                                                 A::SelectByPen,
-                                                                 A::LockSelection,
-                                                                 A::MoveToOrigin,
-                                                                 A::HorizontalMirror,
-                                                                 A::VerticalMirror,
-                                                                 A::Hide,
-                                                                 A::AlignLeft,
-                                                                 A::AlignRight,
-                                                                 A::AlignTop,
-                                                                 A::AlignBottom,
-                                                                 A::AlignCenter,
-                                                                 A::AlignVerticalCenters,
-                                                                 A::AlignHorizontalCenters}
-                                                         << Ids {A::Cut,
-                                                                 A::Copy,
-                                                                 A::Combine,
-                                                                 A::Group,
-                                                                 A::Fill,
-                                                                 A::Array,
-                                                                 A::Unnamed113,
-                                                                 A::ConvertToBezier,
-                                                                 A::ConvertToDashedLine,
-                                                                 A::RemoveIntersections,
-                                                                 A::AutoConnect};
-    QTest::newRow("three squares: distribution") << int(ThreeSquares)
-                                                 << Ids {A::Cut,
-                                                         A::Copy,
-                                                         A::Combine,
-                                                         A::Group,
-                                                         A::RemoveSelection,
-                                                         A::SelectByPen,
-                                                         A::LockSelection,
-                                                         A::MoveToOrigin,
-                                                         A::HorizontalMirror,
-                                                         A::VerticalMirror,
-                                                         A::Hide,
-                                                         A::AlignLeft,
-                                                         A::AlignRight,
-                                                         A::AlignTop,
-                                                         A::AlignBottom,
-                                                         A::AlignCenter,
-                                                         A::DistributeVertically,
-                                                         A::DistributeHorizontally,
-                                                         A::AlignVerticalCenters,
-                                                         A::AlignHorizontalCenters}
-                                                 << Ids {A::Cut,
-                                                         A::Copy,
-                                                         A::Combine,
-                                                         A::Group,
-                                                         A::Fill,
-                                                         A::Array,
-                                                         A::Unnamed113,
-                                                         A::ConvertToBezier,
-                                                         A::ConvertToDashedLine,
-                                                         A::RemoveIntersections,
-                                                         A::AutoConnect};
-    QTest::newRow("one hidden") << int(OneHidden)
-                                << Ids {A::Cut,
-                                        A::Copy,
-                                        A::Fill,
-                                        A::RemoveSelection,
-                                        A::SelectByPen,
-                                        A::LockSelection,
-                                        A::MoveToOrigin,
-                                        A::HorizontalMirror,
-                                        A::VerticalMirror,
-                                        A::Show}
-                                << Ids {A::Cut,
-                                        A::Copy,
-                                        A::Fill,
-                                        A::Array,
-                                        A::Unnamed113,
-                                        A::ConvertToBezier,
-                                        A::ConvertToDashedLine,
-                                        A::RemoveIntersections,
-                                        A::AutoConnect};
-    QTest::newRow("one text") << int(OneText)
-                              << Ids {A::Cut,
-                                      A::Copy,
-                                      A::Fill,
-                                      A::RemoveSelection,
-                                      A::SelectByPen,
-                                      A::LockSelection,
-                                      A::MoveToOrigin,
-                                      A::HorizontalMirror,
-                                      A::VerticalMirror,
-                                      A::Hide}
-                              << Ids {A::Cut,
-                                      A::Copy,
-                                      A::Fill,
-                                      A::Array,
-                                      A::Unnamed113,
-                                      A::ConvertToBezier,
-                                      A::ConvertToDashedLine,
-                                      A::RemoveIntersections,
-                                      A::AutoConnect,
-                                      A::SplitText,
-                                      A::SerialNumberIncrease,
-                                      A::SerialNumberDecrease,
-                                      A::SerialNumberReset,
-                                      A::ChangeText};
-    QTest::newRow("after an edit: undo") << int(Edited)
-                                         << Ids {A::Cut,
-                                                 A::Copy,
-                                                 A::Undo,
-                                                 A::Fill,
-                                                 A::RemoveSelection,
-                                                 A::SelectByPen,
-                                                 A::LockSelection,
-                                                 A::MoveToOrigin,
-                                                 A::HorizontalMirror,
-                                                 A::VerticalMirror,
-                                                 A::Hide}
-                                         << Ids {A::Cut,
-                                                 A::Copy,
-                                                 A::Undo,
-                                                 A::Fill,
-                                                 A::Array,
-                                                 A::Unnamed113,
-                                                 A::ConvertToBezier,
-                                                 A::ConvertToDashedLine,
-                                                 A::RemoveIntersections,
-                                                 A::AutoConnect};
-    QTest::newRow("after undo: redo") << int(Undone)
-                                      << Ids {A::Cut,
-                                              A::Copy,
-                                              A::Redo,
-                                              A::Fill,
-                                              A::RemoveSelection,
-                                              A::SelectByPen,
-                                              A::LockSelection,
-                                              A::MoveToOrigin,
-                                              A::HorizontalMirror,
-                                              A::VerticalMirror,
-                                              A::Hide}
-                                      << Ids {A::Cut,
-                                              A::Copy,
-                                              A::Redo,
-                                              A::Fill,
-                                              A::Array,
-                                              A::Unnamed113,
-                                              A::ConvertToBezier,
-                                              A::ConvertToDashedLine,
-                                              A::RemoveIntersections,
-                                              A::AutoConnect};
+    QTest::newRow("one group") << int(OneGroup) << one + split << menu + split;
+    QTest::newRow("a group and one more") << int(GroupAndOne) << several << menu + combine;
+    QTest::newRow("one square") << int(OneSquare) << one << menu;
+    QTest::newRow("two squares: align, no distribution") << int(TwoSquares) << several << menu + combine;
+    QTest::newRow("three squares: distribution")
+        << int(ThreeSquares) << several + Ids {A::DistributeVertically, A::DistributeHorizontally} << menu + combine;
+    QTest::newRow("one hidden") << int(OneHidden) << bar + Ids {A::Fill, A::Show} << menu;
+    QTest::newRow("one text") << int(OneText) << one << menu + text;
+    QTest::newRow("after an edit: undo") << int(Edited) << one + Ids {A::Undo} << menu + Ids {A::Undo};
+    QTest::newRow("after undo: redo") << int(Undone) << one + Ids {A::Redo} << menu + Ids {A::Redo};
     QTest::newRow("after a copy: paste") << int(Copied) << Ids {A::Paste, A::SelectByPen} << Ids {A::Paste};
 }
 
