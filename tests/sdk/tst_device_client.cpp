@@ -1,6 +1,7 @@
 // The device client against the simulated controller: search, opening, runs with their
 // callbacks, stop, pause, inputs, outputs, axes, focus, the parameter copy and detaching.
 
+#include "DeviceRecorder.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "mark/Executor.h"
@@ -36,124 +37,9 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000; // generous: only a failing test waits this long
-
-struct Event {
-    enum Kind { State, Data, Msg, Link, Attach, Detach, Door, Focus, FocusFail, Flame, Gpio, Key, DocChanged, Upgrade };
-    Kind kind;
-    int a = 0;
-    int b = 0;
-    uint64_t value = 0;
-    std::string text;
-    DevPar dev;
-    std::thread::id thread;
-};
-
-// Records every callback with the thread it came on.
-class Recorder : public ZurMsg {
-public:
-    size_t mark()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_events.size();
-    }
-    std::vector<Event> since(size_t from)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return std::vector<Event>(m_events.begin() + static_cast<long>(std::min(from, m_events.size())),
-                                  m_events.end());
-    }
-    // Waits until an event after `from` satisfies the predicate.
-    bool waitFor(size_t from, const std::function<bool(const Event&)>& pred, int ms = kWaitMs)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] {
-            for (size_t i = from; i < m_events.size(); ++i)
-                if (pred(m_events[i]))
-                    return true;
-            return false;
-        });
-    }
-    // Waits until `count` events after `from` satisfy the predicate.
-    bool waitCount(size_t from, const std::function<bool(const Event&)>& pred, int count, int ms = kWaitMs)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [&] {
-            int n = 0;
-            for (size_t i = from; i < m_events.size(); ++i)
-                n += pred(m_events[i]) ? 1 : 0;
-            return n >= count;
-        });
-    }
-    bool waitState(size_t from, int state, int ms = kWaitMs)
-    {
-        return waitFor(
-            from, [state](const Event& e) { return e.kind == Event::State && e.a == state; }, ms);
-    }
-    std::vector<std::pair<int, int>> states(size_t from)
-    {
-        std::vector<std::pair<int, int>> out;
-        for (const Event& e : since(from))
-            if (e.kind == Event::State)
-                out.emplace_back(e.a, e.b);
-        return out;
-    }
-
-    void comKey(const DevPar& d, int key, int event) override { add({Event::Key, key, event, 0, {}, d, {}}); }
-    void devLink(const DevPar& d, bool ok) override { add({Event::Link, ok ? 1 : 0, 0, 0, {}, d, {}}); }
-    void gpioChanged(const DevPar& d, int type, uint64_t v) override { add({Event::Gpio, type, 0, v, {}, d, {}}); }
-    void devMarkState(const DevPar& d, int cur, int pre, const char* msg) override
-    {
-        add({Event::State, cur, pre, 0, msg ? msg : "", d, {}});
-    }
-    void devMarkDataChanged(const DevPar& d, MarkDataType t) override { add({Event::Data, int(t), 0, 0, {}, d, {}}); }
-    void devMsg(const DevPar& d, int32_t id, const char* msg, const char*) override
-    {
-        add({Event::Msg, id, 0, 0, msg ? msg : "", d, {}});
-    }
-    void devAttach(const DevPar& d) override { add({Event::Attach, 0, 0, 0, {}, d, {}}); }
-    void devUpgradeFpgaMsg(const DevPar& d, int percent, const char*) override
-    {
-        add({Event::Upgrade, percent, 0, 0, {}, d, {}});
-    }
-    void devDetach(const DevPar& d) override { add({Event::Detach, 0, 0, 0, {}, d, {}}); }
-    void devDoorStatus(const DevPar& d, int s) override { add({Event::Door, s, 0, 0, {}, d, {}}); }
-    void devFocusStatus(const DevPar& d, int s) override { add({Event::Focus, s, 0, 0, {}, d, {}}); }
-    void devFlameStatus(const DevPar& d, int s) override { add({Event::Flame, s, 0, 0, {}, d, {}}); }
-    void devFcousFailStatus(const DevPar& d, int s) override { add({Event::FocusFail, s, 0, 0, {}, d, {}}); }
-    void docShapeChanged(ZurDocPtr, ShapeList list) override
-    {
-        add({Event::DocChanged, static_cast<int>(list.size()), 0, 0, {}, DevPar(), {}});
-    }
-
-    // Called for every event on the thread that raised it, outside the recorder's lock.
-    void setHook(std::function<void(const Event&)> hook)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_hook = std::move(hook);
-    }
-
-private:
-    void add(Event e)
-    {
-        e.thread = std::this_thread::get_id();
-        std::function<void(const Event&)> hook;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_events.push_back(e);
-            hook = m_hook;
-        }
-        if (hook)
-            hook(e);
-        m_cv.notify_all();
-    }
-
-    std::function<void(const Event&)> m_hook;
-
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::vector<Event> m_events;
-};
+using quorix::test::DeviceEvent;
+using quorix::test::DeviceRecorder;
+using quorix::test::kDeviceWaitMs;
 
 ZurPenArray pensAt(float speed)
 {
@@ -201,12 +87,12 @@ private:
 class TestDeviceClient : public QObject {
     Q_OBJECT
 
-    Recorder rec;
+    DeviceRecorder rec;
     std::shared_ptr<ZurClientProcess> client;
     std::shared_ptr<ZurSimController> sim;
     std::shared_ptr<ZurDev> dev;
 
-    bool idle() { return ZurSim::instance()->waitIdle(kWaitMs); }
+    bool idle() { return ZurSim::instance()->waitIdle(kDeviceWaitMs); }
 
 private slots:
     void initTestCase()
@@ -221,8 +107,8 @@ private slots:
 
         const size_t from = rec.mark();
         QVERIFY(ZurFindDev::instance()->init(CommUsb, true, true));
-        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Attach; }));
-        const Event attach = rec.since(from).front();
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Attach; }));
+        const DeviceEvent attach = rec.since(from).front();
         QCOMPARE(attach.dev.mac, std::string("5A-51-00-00-00-01"));
         QVERIFY(attach.thread != std::this_thread::get_id());
 
@@ -230,7 +116,7 @@ private slots:
         QCOMPARE(ZurDevMgr::instance()->init(attach.dev, BOARD_TYPE_1000, nullptr), kErrSuccess);
         dev = ZurDevMgr::instance()->getCurrentDev();
         QVERIFY(dev && dev->isValid());
-        QVERIFY(rec.waitFor(opened, [](const Event& e) { return e.kind == Event::Link && e.a == 1; }));
+        QVERIFY(rec.waitFor(opened, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Link && e.a == 1; }));
         QVERIFY(rec.since(opened).front().thread != std::this_thread::get_id());
     }
 
@@ -281,15 +167,16 @@ private slots:
         QVERIFY(rec.waitState(from, MarkStateReady));
 
         QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>> {{2, 0}, {5, 2}, {0, 5}}));
-        std::vector<Event::Kind> kinds;
-        for (const Event& e : rec.since(from)) {
-            if (e.kind != Event::State && e.kind != Event::Data)
+        std::vector<DeviceEvent::Kind> kinds;
+        for (const DeviceEvent& e : rec.since(from)) {
+            if (e.kind != DeviceEvent::State && e.kind != DeviceEvent::Data)
                 continue;
             kinds.push_back(e.kind);
             QVERIFY(e.thread != std::this_thread::get_id());
             QCOMPARE(e.dev.mac, sim->devPar().mac);
         }
-        QCOMPARE(kinds, (std::vector<Event::Kind> {Event::State, Event::State, Event::Data, Event::State}));
+        QCOMPARE(kinds, (std::vector<DeviceEvent::Kind> {DeviceEvent::State, DeviceEvent::State, DeviceEvent::Data,
+                                                         DeviceEvent::State}));
 
         const MarkJob job = sim->lastJob();
         QCOMPARE(job.count(JobKind::Mark), size_t(4));
@@ -316,8 +203,8 @@ private slots:
         QCOMPARE(client->doMark(nullptr, ctrl, doc), kErrSuccess);
         QVERIFY(rec.waitState(from, MarkStateReady));
         int parts = 0;
-        for (const Event& e : rec.since(from))
-            parts += e.kind == Event::Data ? 1 : 0;
+        for (const DeviceEvent& e : rec.since(from))
+            parts += e.kind == DeviceEvent::Data ? 1 : 0;
         QCOMPARE(parts, 3);
         QCOMPARE(sim->lastJob().count(JobKind::Mark), size_t(8)); // two passes double the marks
         QCOMPARE(sim->lastRunSimUs(), uint64_t(3 * 800000));
@@ -339,8 +226,8 @@ private slots:
         QVERIFY(after - before <= 1);
         QVERIFY(after < 4);
         QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>> {{2, 0}, {5, 2}, {1, 5}, {0, 1}}));
-        for (const Event& e : rec.since(from))
-            QVERIFY(e.kind != Event::Data); // no part was finished
+        for (const DeviceEvent& e : rec.since(from))
+            QVERIFY(e.kind != DeviceEvent::Data); // no part was finished
         QCOMPARE(client->stopMark(nullptr), kErrSuccess); // idle: nothing to stop
     }
 
@@ -398,16 +285,18 @@ private slots:
         size_t from = rec.mark();
         sim->setInput(3, true);
         QVERIFY(rec.waitState(from, MarkStateReady));
-        for (const Event& e : rec.since(from))
-            QVERIFY(e.kind != Event::Msg); // the input ran the job itself
-        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Gpio && e.a == 0 && (e.value & 8); }));
+        for (const DeviceEvent& e : rec.since(from))
+            QVERIFY(e.kind != DeviceEvent::Msg); // the input ran the job itself
+        QVERIFY(rec.waitFor(
+            from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Gpio && e.a == 0 && (e.value & 8); }));
 
         // Without an armed job the start input only tells the program.
         sim->setInput(3, false);
         from = rec.mark();
         sim->setInput(3, true);
-        QVERIFY(rec.waitFor(
-            from, [](const Event& e) { return e.kind == Event::Msg && e.a == 1 && e.text == "markSigTripOneKey"; }));
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) {
+            return e.kind == DeviceEvent::Msg && e.a == 1 && e.text == "markSigTripOneKey";
+        }));
         sim->setInput(3, false);
         QVERIFY(rec.states(from).empty());
     }
@@ -418,13 +307,13 @@ private slots:
         SetGuard guard([](ZurLaserSet& s) { s.doorGpi = {true, 0, true, 0}; });
         size_t from = rec.mark();
         sim->setDoorOpen(true);
-        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Door && e.a == 1; }));
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Door && e.a == 1; }));
         QVERIFY(client->isDoorState());
         QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(100.0f)), kErrDoorOpen);
-        QVERIFY(
-            rec.waitFor(from, [](const Event& e) { return e.kind == Event::Msg && uint32_t(e.a) == kErrDoorOpen; }));
+        QVERIFY(rec.waitFor(
+            from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Msg && uint32_t(e.a) == kErrDoorOpen; }));
         sim->setDoorOpen(false);
-        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Door && e.a == 0; }));
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Door && e.a == 0; }));
 
         // Opening the door stops a running job.
         from = rec.mark();
@@ -434,7 +323,7 @@ private slots:
         QVERIFY(rec.waitState(from, MarkStateReady));
         QCOMPARE(rec.states(from).back(), std::make_pair(0, 1));
         sim->setDoorOpen(false);
-        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Door && e.a == 0; }));
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Door && e.a == 0; }));
     }
 
     void stopInput()
@@ -446,8 +335,8 @@ private slots:
         QVERIFY(rec.waitState(from, MarkStateMarking));
         sim->setInput(5, true);
         QVERIFY(rec.waitState(from, MarkStateReady));
-        QVERIFY(rec.waitFor(from, [](const Event& e) {
-            return e.kind == Event::Msg && uint32_t(e.a) == kErrStopSignal && e.text == "2";
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) {
+            return e.kind == DeviceEvent::Msg && uint32_t(e.a) == kErrStopSignal && e.text == "2";
         }));
         QCOMPARE(client->getStopTrigIndex(), 2);
         sim->setInput(5, false);
@@ -470,7 +359,7 @@ private slots:
         uint64_t last = 0;
         QElapsedTimer t;
         t.start();
-        while (wraps < 2 && t.elapsed() < kWaitMs) {
+        while (wraps < 2 && t.elapsed() < kDeviceWaitMs) {
             const uint64_t now = sim->executedVectors();
             if (now < last)
                 ++wraps;
@@ -482,8 +371,8 @@ private slots:
         client->stopMark(nullptr);
         QVERIFY(rec.waitState(from, MarkStateReady));
         QVERIFY(sim->lastRunSimUs() >= 2 * job.totalUs);
-        for (const Event& e : rec.since(from))
-            QVERIFY(e.kind != Event::Data); // previews count no parts
+        for (const DeviceEvent& e : rec.since(from))
+            QVERIFY(e.kind != DeviceEvent::Data); // previews count no parts
     }
 
     void outputsLampAndState()
@@ -493,7 +382,8 @@ private slots:
         GpoPar gpo;
         gpo.index = 2;
         QCOMPARE(client->setGpoState(nullptr, gpo, true), kErrSuccess);
-        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Gpio && e.a == 1 && e.value == 4; }));
+        QVERIFY(rec.waitFor(
+            from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Gpio && e.a == 1 && e.value == 4; }));
         QCOMPARE(client->ctrlAS(nullptr, 2), 0u);
         QCOMPARE(sim->lamp(), 2);
         dev->getMarkCtrl()->setRedLightAlwaysOn(true);
@@ -518,9 +408,11 @@ private slots:
         gpo.index = 6;
         gpo.outTime = 100;
         QCOMPARE(client->setGpoPulse(nullptr, gpo), kErrSuccess);
-        QVERIFY(rec.waitFor(pulse,
-                            [](const Event& e) { return e.kind == Event::Gpio && e.a == 1 && e.value == (4 | 64); }));
-        QVERIFY(rec.waitFor(pulse, [](const Event& e) { return e.kind == Event::Gpio && e.a == 1 && e.value == 4; }));
+        QVERIFY(rec.waitFor(pulse, [](const DeviceEvent& e) {
+            return e.kind == DeviceEvent::Gpio && e.a == 1 && e.value == (4 | 64);
+        }));
+        QVERIFY(rec.waitFor(
+            pulse, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Gpio && e.a == 1 && e.value == 4; }));
         client->setGpoState(nullptr, GpoPar {true, 2, false, 0, 0, 0}, false);
         dev->getMarkCtrl()->setRedLightAlwaysOn(false);
     }
@@ -574,13 +466,13 @@ private slots:
         sim->setFocusFail(fail);
         const size_t from = rec.mark();
         QCOMPARE(client->doLaserTemp(nullptr, ZurLaserSet(), ZurPenParam()), kErrSuccess);
-        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Focus && e.a == 0; }));
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Focus && e.a == 0; }));
         std::vector<std::pair<int, int>> seen;
-        for (const Event& e : rec.since(from))
-            if (e.kind == Event::Focus || e.kind == Event::FocusFail)
+        for (const DeviceEvent& e : rec.since(from))
+            if (e.kind == DeviceEvent::Focus || e.kind == DeviceEvent::FocusFail)
                 seen.emplace_back(int(e.kind), e.a);
         QCOMPARE(seen, (std::vector<std::pair<int, int>> {
-                           {Event::Focus, 1}, {Event::FocusFail, fail ? 0 : 1}, {Event::Focus, 0}}));
+                           {DeviceEvent::Focus, 1}, {DeviceEvent::FocusFail, fail ? 0 : 1}, {DeviceEvent::Focus, 0}}));
         QCOMPARE(client->isFcousFailState(), !fail);
         QCOMPARE(client->isFcousState(), fail);
         sim->setFocusFail(false);
@@ -830,7 +722,7 @@ private slots:
         FPGAUpdateError error = FPGAUpdateBadHeader;
         QCOMPARE(dev->UpgradeFpga(FPGAProtocol2, good.toStdString(), false, &error), 0);
         QCOMPARE(int(error), int(FPGAUpdateOk));
-        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Upgrade && e.a == 100; }));
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Upgrade && e.a == 100; }));
         BoardInfo board;
         dev->getMarkCtrl()->getBoardInfo(board);
         QCOMPARE(board.fwVersion.toString(), std::string("1.14.0.3"));
@@ -846,8 +738,8 @@ private slots:
         const ZurDocPtr doc = squareDoc(100.0f);
         std::atomic<int> runsStarted {0};
         std::atomic<bool> doorAsked {false};
-        rec.setHook([&](const Event& e) {
-            if (e.kind != Event::State)
+        rec.setHook([&](const DeviceEvent& e) {
+            if (e.kind != DeviceEvent::State)
                 return;
             if (e.a == MarkStateMarking && e.b == MarkStatePrepareMark) {
                 client->ctrlAS(nullptr, 2);
@@ -860,10 +752,10 @@ private slots:
         });
         const size_t from = rec.mark();
         QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), doc), kErrSuccess);
-        QVERIFY(rec.waitFor(from, [&](const Event&) { return runsStarted != 0; }));
+        QVERIFY(rec.waitFor(from, [&](const DeviceEvent&) { return runsStarted != 0; }));
         QCOMPARE(runsStarted.load(), 2);
         QVERIFY(rec.waitCount(
-            from, [](const Event& e) { return e.kind == Event::State && e.a == MarkStateReady; }, 2));
+            from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::State && e.a == MarkStateReady; }, 2));
         rec.setHook(nullptr);
         QVERIFY(doorAsked.load());
         QCOMPARE(sim->lamp(), 2);
@@ -876,8 +768,8 @@ private slots:
     {
         QVERIFY(idle());
         const ZurDocPtr doc = squareDoc(100.0f);
-        rec.setHook([](const Event& e) {
-            if (e.kind == Event::State && e.a == MarkStateMarking)
+        rec.setHook([](const DeviceEvent& e) {
+            if (e.kind == DeviceEvent::State && e.a == MarkStateMarking)
                 throw std::runtime_error("listener fault");
         });
         QTest::ignoreMessage(QtWarningMsg,
@@ -898,9 +790,9 @@ private slots:
         const ZurDocPtr doc = std::make_shared<ZurDoc>();
         const size_t from = rec.mark();
         doc->addShape(ShapeList {std::make_shared<RectangleEntity>()});
-        const std::vector<Event> events = rec.since(from);
+        const std::vector<DeviceEvent> events = rec.since(from);
         QCOMPARE(events.size(), size_t(1));
-        QCOMPARE(int(events[0].kind), int(Event::DocChanged));
+        QCOMPARE(int(events[0].kind), int(DeviceEvent::DocChanged));
         QVERIFY(events[0].thread == std::this_thread::get_id());
     }
 
@@ -910,7 +802,7 @@ private slots:
         QVERIFY(idle());
         size_t from = rec.mark();
         sim->unplug();
-        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Detach; }));
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Detach; }));
         QVERIFY(!dev->isValid());
         QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(100.0f)), kErrDeviceInvalid);
         std::map<std::string, DevPar> found;
@@ -919,18 +811,18 @@ private slots:
 
         const size_t removed = rec.mark();
         ZurDevMgr::instance()->removeDev(dev);
-        QVERIFY(rec.waitFor(removed, [](const Event& e) { return e.kind == Event::Link && e.a == 0; }));
+        QVERIFY(rec.waitFor(removed, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Link && e.a == 0; }));
         QVERIFY(!ZurDevMgr::instance()->getCurrentDev());
 
         from = rec.mark();
         sim->plug();
-        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Attach; }));
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Attach; }));
         ZurFindDev::instance()->searchCard(CommUsb, found, false, false, false, 0);
         QCOMPARE(found.size(), size_t(1));
         QCOMPARE(ZurDevMgr::instance()->init(found.begin()->second, BOARD_TYPE_1000, nullptr), kErrSuccess);
         dev = ZurDevMgr::instance()->getCurrentDev();
         QVERIFY(dev && dev->isValid());
-        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Link && e.a == 1; }));
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Link && e.a == 1; }));
         const size_t run = rec.mark();
         QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(100.0f)), kErrSuccess);
         QVERIFY(rec.waitState(run, MarkStateReady));

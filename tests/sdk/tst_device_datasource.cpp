@@ -3,6 +3,7 @@
 // the run through the error callback, a stop reaches the sources, and keyboard sources ask the
 // client.
 
+#include "DeviceRecorder.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "dataSource/DataSourceEntityList.h"
@@ -30,115 +31,9 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000; // only a failing test waits this long
-
-struct Event {
-    enum Kind { Attach, Link, State, Data, Error, Keyboard };
-    Kind kind;
-    int a = 0;
-    int b = 0;
-    std::string text;
-    DevPar dev;
-    std::thread::id thread;
-};
-
-class Recorder : public ZurMsg {
-public:
-    size_t mark()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_events.size();
-    }
-    std::vector<Event> since(size_t from)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return std::vector<Event>(m_events.begin() + static_cast<long>(std::min(from, m_events.size())),
-                                  m_events.end());
-    }
-    bool waitFor(size_t from, const std::function<bool(const Event&)>& pred)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
-            for (size_t i = from; i < m_events.size(); ++i)
-                if (pred(m_events[i]))
-                    return true;
-            return false;
-        });
-    }
-    bool waitState(size_t from, int state)
-    {
-        return waitFor(from, [state](const Event& e) { return e.kind == Event::State && e.a == state; });
-    }
-    int count(size_t from, Event::Kind kind)
-    {
-        int n = 0;
-        for (const Event& e : since(from))
-            n += e.kind == kind ? 1 : 0;
-        return n;
-    }
-    std::vector<std::pair<int, int>> states(size_t from)
-    {
-        std::vector<std::pair<int, int>> out;
-        for (const Event& e : since(from))
-            if (e.kind == Event::State)
-                out.emplace_back(e.a, e.b);
-        return out;
-    }
-    // The answer the operator gives to a keyboard source (false: cancel).
-    void setKeyboard(std::function<bool(const KeyboardDataParam&, std::wstring&)> answer)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_keyboard = std::move(answer);
-    }
-    void setHook(std::function<void(const Event&)> hook)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_hook = std::move(hook);
-    }
-
-    void devAttach(const DevPar& d) override { add({Event::Attach, 0, 0, {}, d, {}}); }
-    void devLink(const DevPar& d, bool ok) override { add({Event::Link, ok ? 1 : 0, 0, {}, d, {}}); }
-    void devMarkState(const DevPar& d, int cur, int pre, const char*) override
-    {
-        add({Event::State, cur, pre, {}, d, {}});
-    }
-    void devMarkDataChanged(const DevPar& d, MarkDataType t) override { add({Event::Data, int(t), 0, {}, d, {}}); }
-    void devMarkError(DevPar d, int32_t type, const char* str) override
-    {
-        add({Event::Error, type, 0, str ? str : "", d, {}});
-    }
-    bool keyboardInput(const KeyboardDataParam& request, std::wstring& value) override
-    {
-        add({Event::Keyboard, 0, 0, request.prompt, DevPar(), {}});
-        std::function<bool(const KeyboardDataParam&, std::wstring&)> answer;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            answer = m_keyboard;
-        }
-        return answer ? answer(request, value) : false;
-    }
-
-private:
-    void add(Event e)
-    {
-        e.thread = std::this_thread::get_id();
-        std::function<void(const Event&)> hook;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_events.push_back(e);
-            hook = m_hook;
-        }
-        if (hook)
-            hook(e);
-        m_cv.notify_all();
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::vector<Event> m_events;
-    std::function<bool(const KeyboardDataParam&, std::wstring&)> m_keyboard;
-    std::function<void(const Event&)> m_hook;
-};
+using quorix::test::DeviceEvent;
+using quorix::test::DeviceRecorder;
+using quorix::test::kDeviceWaitMs;
 
 // What the run's copies of a shape saw when their geometry was built.
 struct SeenLog {
@@ -262,11 +157,11 @@ int64_t current(const std::shared_ptr<WatchedSequence>& s)
 class TestDeviceDataSource : public QObject {
     Q_OBJECT
 
-    Recorder rec;
+    DeviceRecorder rec;
     std::shared_ptr<ZurClientProcess> client;
     std::shared_ptr<ZurSimController> sim;
 
-    bool idle() { return ZurSim::instance()->waitIdle(kWaitMs); }
+    bool idle() { return ZurSim::instance()->waitIdle(kDeviceWaitMs); }
 
 private slots:
     void initTestCase()
@@ -278,11 +173,11 @@ private slots:
         sim = ZurSim::instance()->controllers().front();
         const size_t from = rec.mark();
         QVERIFY(ZurFindDev::instance()->init(CommUsb, true, true));
-        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Attach; }));
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Attach; }));
         const DevPar found = rec.since(from).front().dev;
         const size_t opened = rec.mark();
         QCOMPARE(ZurDevMgr::instance()->init(found, BOARD_TYPE_1000, nullptr), kErrSuccess);
-        QVERIFY(rec.waitFor(opened, [](const Event& e) { return e.kind == Event::Link && e.a == 1; }));
+        QVERIFY(rec.waitFor(opened, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Link && e.a == 1; }));
     }
 
     void cleanupTestCase()
@@ -313,8 +208,8 @@ private slots:
         QCOMPARE(log->take(), (std::vector<std::wstring> {L"1", L"3", L"5"}));
         QCOMPARE(current(seq), int64_t(7));
         QCOMPARE(QString::fromStdWString(doc->resolve({seq->uuid()})), QString("7"));
-        QCOMPARE(rec.count(from, Event::Data), 3);
-        QCOMPARE(rec.count(from, Event::Error), 0);
+        QCOMPARE(rec.count(from, DeviceEvent::Data), 3);
+        QCOMPARE(rec.count(from, DeviceEvent::Error), 0);
         QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>> {{2, 0}, {5, 2}, {0, 5}}));
         // The last part's job is the 5 mm line.
         const MarkJob job = sim->lastJob();
@@ -332,8 +227,8 @@ private slots:
         const ZurDocPtr doc = docWith(seq, log);
         std::mutex m;
         std::vector<int64_t> shown;
-        rec.setHook([&](const Event& e) {
-            if (e.kind != Event::Data)
+        rec.setHook([&](const DeviceEvent& e) {
+            if (e.kind != DeviceEvent::Data)
                 return;
             std::lock_guard<std::mutex> lock(m);
             shown.push_back(current(seq));
@@ -358,16 +253,16 @@ private slots:
         QVERIFY(rec.waitState(from, MarkStateReady));
 
         QCOMPARE(log->take(), (std::vector<std::wstring> {L"1", L"3"}));
-        QCOMPARE(rec.count(from, Event::Data), 2);
-        QCOMPARE(rec.count(from, Event::Error), 1);
-        const std::vector<Event> events = rec.since(from);
-        const auto error
-            = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Error; });
+        QCOMPARE(rec.count(from, DeviceEvent::Data), 2);
+        QCOMPARE(rec.count(from, DeviceEvent::Error), 1);
+        const std::vector<DeviceEvent> events = rec.since(from);
+        const auto error = std::find_if(events.begin(), events.end(),
+                                        [](const DeviceEvent& e) { return e.kind == DeviceEvent::Error; });
         QCOMPARE(uint32_t(error->a), uint32_t(kErrAllMarked));
         QCOMPARE(error->dev.mac, sim->devPar().mac);
         QVERIFY(error->thread != std::this_thread::get_id());
         // Error, then the end of the run.
-        QCOMPARE(events.back().kind, Event::State);
+        QCOMPARE(events.back().kind, DeviceEvent::State);
         QVERIFY(std::distance(events.begin(), error) < static_cast<long>(events.size()) - 1);
         QCOMPARE(events.back().a, int(MarkStateReady));
         QCOMPARE(seq->stops.load(), 0);
@@ -376,8 +271,8 @@ private slots:
         const size_t again = rec.mark();
         QCOMPARE(client->doMark(nullptr, parts(1), doc), kErrSuccess);
         QVERIFY(rec.waitState(again, MarkStateReady));
-        QCOMPARE(rec.count(again, Event::Data), 0);
-        QCOMPARE(rec.count(again, Event::Error), 1);
+        QCOMPARE(rec.count(again, DeviceEvent::Data), 0);
+        QCOMPARE(rec.count(again, DeviceEvent::Error), 1);
         QVERIFY(log->take().empty());
     }
 
@@ -391,11 +286,11 @@ private slots:
         ctrl.continuous = true;
         const size_t from = rec.mark();
         QCOMPARE(client->doMark(nullptr, ctrl, doc), kErrSuccess);
-        QVERIFY(rec.waitFor(from, [](const Event& e) { return e.kind == Event::Data; }));
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Data; }));
         QCOMPARE(client->stopMark(nullptr), kErrSuccess);
         QVERIFY(rec.waitState(from, MarkStateReady));
         QVERIFY(seq->stops.load() >= 1);
-        QCOMPARE(rec.count(from, Event::Error), 0);
+        QCOMPARE(rec.count(from, DeviceEvent::Error), 0);
         const auto states = rec.states(from);
         QCOMPARE(states[states.size() - 2].first, int(MarkStatePrepareExit));
     }
@@ -436,15 +331,15 @@ private slots:
         if (answer) {
             QCOMPARE(asked.load(), 2);
             QCOMPARE(log->take(), (std::vector<std::wstring> {L"41", L"42"}));
-            QCOMPARE(rec.count(from, Event::Error), 0);
-            QCOMPARE(rec.count(from, Event::Data), 2);
+            QCOMPARE(rec.count(from, DeviceEvent::Error), 0);
+            QCOMPARE(rec.count(from, DeviceEvent::Data), 2);
         } else {
             QCOMPARE(asked.load(), 1);
             QVERIFY(log->take().empty());
-            QCOMPARE(rec.count(from, Event::Data), 0);
-            const std::vector<Event> events = rec.since(from);
-            const auto error
-                = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Error; });
+            QCOMPARE(rec.count(from, DeviceEvent::Data), 0);
+            const std::vector<DeviceEvent> events = rec.since(from);
+            const auto error = std::find_if(events.begin(), events.end(),
+                                            [](const DeviceEvent& e) { return e.kind == DeviceEvent::Error; });
             QVERIFY(error != events.end());
             QCOMPARE(uint32_t(error->a), uint32_t(kErrUserCancel));
         }
