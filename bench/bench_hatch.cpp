@@ -9,9 +9,12 @@
 //    (and once more with the texts laid out again as well).
 // 4. Joined lines (pattern 1) on a rectangle of 40 x 30 mm at 0.1 mm and a disc of 100 mm at
 //    0.01 mm: the paths the hatch makes, the jumps of the job and its simulated marking time.
+// 5. A disc of 100 mm hatched at 0.01 mm, single and joined lines, at the origin and moved: the
+//    hatch made through the shape (its marking geometry) against the bare hatch of its region.
 // Without an installed font a field of stars stands in for the text.
 
 #include "mark/Job.h"
+#include "shape/Canvas2d.h"
 #include "shape/Entities.h"
 #include "shape/Fonts.h"
 #include "shape/PathOps.h"
@@ -266,6 +269,48 @@ int main(int argc, char** argv)
         std::printf("joined lines, %s %.0f x %.0f mm at %.2f mm: %zu paths, %zu jumps, marking %.3f s\n",
                     shape->getName().c_str(), box.width(), box.height(), space, paths, job.count(JobKind::Jump),
                     double(job.totalUs) / 1e6);
+    }
+
+    // 5. Through the shape against bare.
+    for (const uint8_t type : {uint8_t(2), uint8_t(1)}) {
+        for (const bool moved : {false, true}) {
+            auto round = std::make_shared<EllipseEntity>("Disc");
+            round->changeWidth(50.0); // the half axes
+            round->changeHeight(50.0);
+            if (moved)
+                round->translate(31.7, -12.3);
+            FillParam f;
+            f.layers[0].enable = true;
+            f.layers[0].type = type;
+            f.layers[0].setSpace(0.01);
+            f.outlineEnable = true;
+            FillParam g = f;
+            g.layers[0].setSpace(f.layers[0].space * (1.0 + 1e-12));
+            const PathOps::Rings region = round->getFillRegion();
+            const int discRuns = 9;
+            std::vector<double> bare, through;
+            size_t bareLines = 0, shapeLines = 0;
+            for (int r = 0; r < discRuns; ++r) {
+                std::vector<PathsConcept> groups;
+                QElapsedTimer t;
+                t.start();
+                PathOps::hatch(region, r % 2 ? f : g, Canvas2d::smoothTolerance(), groups);
+                bare.push_back(ms(t));
+                bareLines = groups.empty() ? 0 : groups[0].paths.size();
+            }
+            for (int r = 0; r < discRuns; ++r) {
+                QElapsedTimer t;
+                t.start();
+                round->changeFillParam(r % 2 ? f : g);
+                round->getLogicPath();
+                through.push_back(ms(t));
+                shapeLines = hatchLines(*round, nullptr);
+            }
+            std::printf("disc 100 mm at 0.01 mm, %s lines%s: bare hatch %zu paths median %.2f ms; through the shape "
+                        "%zu paths median %.2f ms (%.2fx)\n",
+                        type == 2 ? "single" : "joined", moved ? ", moved" : "", bareLines, median(bare), shapeLines,
+                        median(through), median(through) / median(bare));
+        }
     }
     return 0;
 }

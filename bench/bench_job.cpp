@@ -1,6 +1,10 @@
-// Job preparation speed: a drawing of 1,000,000 vector segments turned into jump and mark
-// vectors with their times. Run by hand: bench_job [segments] [paths].
+// Job preparation speed. Run by hand: bench_job [segments] [paths] [rectangles] [hatched rectangles].
+// 1. A drawing of 1,000,000 vector segments turned into jump and mark vectors with their times.
+// 2. The same from a shape, its logic path made again on every run.
+// 3. Many small shapes: 20,000 rectangles of the scale document, their logic paths kept (a warm job).
+// 4. The scale document of 100,000 hatched rectangles: its first job (every hatch made) and a warm one.
 
+#include "BenchScaleDoc.h"
 #include "mark/Job.h"
 #include "shape/Entities.h"
 #include "shape/ShapeList.h"
@@ -40,6 +44,25 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Jobs of a document's shapes as a run prepares them: the first (logic paths made) and the median
+// of the later (warm) ones, in ms; `vectors` the job's size.
+void timeDocJobs(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, int runs, double& firstMs,
+                 double& warmMs, size_t& vectors)
+{
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+        MarkJob job;
+        QElapsedTimer t;
+        t.start();
+        JobBuilder::build(shapes, pens, ctx, job);
+        times.push_back(t.nsecsElapsed() / 1e6);
+        vectors = job.vectors.size();
+    }
+    firstMs = times.front();
+    times.erase(times.begin());
+    warmMs = median(times);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,6 +70,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const long segments = argc > 1 ? std::atol(argv[1]) : 1000000;
     const long paths = argc > 2 ? std::atol(argv[2]) : 1000;
+    const int rectangles = argc > 3 ? std::atoi(argv[3]) : 20000;
+    const int hatched = argc > 4 ? std::atoi(argv[4]) : 100000;
     const int runs = 7;
 
     const MultiPathsConcept drawing = makeDrawing(segments, paths);
@@ -101,5 +126,22 @@ int main(int argc, char** argv)
         *std::min_element(builderMs.begin(), builderMs.end()), counted / bMs / 1000.0);
     std::printf("build from a shape (its logic path included): median %.1f ms -> %.2f M segments/s\n", sMs,
                 counted / sMs / 1000.0);
+
+    // 3. and 4. The scale document: small shapes, each with its marking values in user data.
+    double firstMs = 0, warmMs = 0;
+    size_t docVectors = 0;
+    if (rectangles > 0) {
+        const ShapeList rects = scaleRects(rectangles, false);
+        timeDocJobs(rects, pens, ctx, runs + 1, firstMs, warmMs, docVectors);
+        std::printf("%d rectangles: %zu job vectors; first %.1f ms, warm median %.1f ms -> %.2f M vectors/s\n",
+                    rectangles, docVectors, firstMs, warmMs, docVectors / warmMs / 1000.0);
+    }
+    if (hatched > 0) {
+        const ShapeList rects = scaleRects(hatched, true);
+        timeDocJobs(rects, pens, ctx, 5, firstMs, warmMs, docVectors);
+        std::printf("%d hatched rectangles: %zu job vectors; first (hatches made) %.1f ms, warm median %.1f ms -> "
+                    "%.2f M vectors/s\n",
+                    hatched, docVectors, firstMs, warmMs, docVectors / warmMs / 1000.0);
+    }
     return 0;
 }
