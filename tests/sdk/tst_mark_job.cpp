@@ -3,13 +3,16 @@
 #include "TestRun.h"
 #include "mark/Job.h"
 #include "shape/Entities.h"
+#include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeList.h"
 #include "shape/VirtualEntities.h"
+#include "utils/Json.h"
 
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -197,6 +200,131 @@ private slots:
             QCOMPARE(v.value, v.shape == 0 ? 64 : 37);
         }
         QCOMPARE(marks, 8);
+    }
+
+    // The marking values of user data: numbers of either kind; anything else leaves the pen's
+    // value. "visible" hides only as the boolean false.
+    void userDataOverridesThePen_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("power");
+        QTest::addColumn<int>("marks");
+        QTest::addColumn<uint32_t>("firstMarkUs");
+        QTest::addColumn<int>("source");
+        // 10 mm at 100 mm/s, the opening delay and the corner at its end.
+        const uint32_t pen = 100000u + 10u + 80u;
+        QTest::newRow("none") << "{}" << 64 << 4 << pen << 0;
+        QTest::newRow("integer power") << R"({"Power": 37})" << 37 << 4 << pen << 0;
+        QTest::newRow("floating power, rounded") << R"({"Power": 36.6})" << 37 << 4 << pen << 0;
+        QTest::newRow("power as text") << R"({"Power": "90"})" << 64 << 4 << pen << 0;
+        QTest::newRow("integer speed") << R"({"Speed": 200})" << 64 << 4 << 50090u << 0;
+        QTest::newRow("speed not positive") << R"({"Speed": -5.0})" << 64 << 4 << pen << 0;
+        QTest::newRow("floating times") << R"({"Times": 2.0})" << 64 << 8 << pen << 0;
+        QTest::newRow("times below one") << R"({"Times": 0})" << 64 << 4 << pen << 0;
+        QTest::newRow("light source 0") << R"({"LightId": 0})" << 64 << 4 << pen << 1;
+        QTest::newRow("visible as text") << R"({"visible": "false", "Power": 37})" << 37 << 4 << pen << 0;
+        QTest::newRow("visible true") << R"({"visible": true, "Frequency": 30})" << 64 << 4 << pen << 0;
+        QTest::newRow("hidden") << R"({"Power": 37, "visible": false})" << 0 << 0 << 0u << 0;
+    }
+    void userDataOverridesThePen()
+    {
+        QFETCH(QString, user);
+        QFETCH(int, power);
+        QFETCH(int, marks);
+        QFETCH(uint32_t, firstMarkUs);
+        QFETCH(int, source);
+        auto s = square(0, 0);
+        utils::JsonObject data;
+        QCOMPARE(utils::JsonObject::fromJson(user.toStdString(), data), kErrSuccess);
+        s->changeUserData(data);
+        ZurPenArray pens = testPens();
+        pens[0].laserPower = 64;
+        pens[0].LightId = 1;
+        MarkJob job;
+        const SdkError built = JobBuilder::build(ShapeList {s}, pens, JobContext(), job);
+        QCOMPARE(built, marks ? kErrSuccess : kErrNoShape);
+        QCOMPARE(job.count(JobKind::Mark), size_t(marks));
+        const JobVector* first = nullptr;
+        for (const JobVector& v : job.vectors) {
+            if (v.kind != JobKind::Mark)
+                continue;
+            first = first ? first : &v;
+            QCOMPARE(v.value, power);
+            QCOMPARE(int(v.source), source);
+        }
+        if (first)
+            QCOMPARE(first->durUs, firstMarkUs);
+    }
+
+    // A group without a fill of its own: its members, placed by the group, are traced by the red
+    // light each with its own outline.
+    void redLightTracesGroupMembers()
+    {
+        auto group = std::make_shared<GroupEntity>();
+        QCOMPARE(group->changeSubShapeList({square(0, 0), square(20, 0), square(40, 0)}), kErrSuccess);
+        group->translate(0.0, 30.0);
+        JobContext ctx;
+        ctx.ctrl.redLight = true;
+        ctx.sources[0].r_Red.outlineType = 1;
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList {group}, testPens(), ctx, job), kErrSuccess);
+        QCOMPARE(job.count(JobKind::LightTrace), size_t(12));
+        std::vector<float> lefts;
+        for (const JobVector& v : job.vectors) {
+            if (v.kind == JobKind::LightTrace) {
+                QVERIFY(v.y0 >= 25.0f && v.y0 <= 35.0f);
+                if (v.flags & JobVector::kFlagPathStart)
+                    lefts.push_back(std::min(v.x0, v.x1));
+            }
+        }
+        QCOMPARE(lefts, (std::vector<float> {-5.0f, 15.0f, 35.0f}));
+    }
+
+    // A job of 32 MiB or more leaves its storage to the next large one, which is built in it as
+    // in fresh memory; the low-level builder keeps what it holds when it grows into it.
+    void largeJobsReuseTheirStorage()
+    {
+        std::vector<PointF2d> zigzag;
+        const int points = 1100000; // one mark each: above 32 MiB of vectors
+        zigzag.reserve(size_t(points));
+        for (int i = 0; i < points; ++i)
+            zigzag.emplace_back(i * 0.001, (i % 2) * 0.5);
+        auto line = polyline(zigzag);
+        const ZurPenArray pens = testPens(1000.0f);
+        // Fresh memory is sized for its job; the kept storage is that of both lines.
+        const auto build = [&](const ShapeList& shapes) {
+            auto job = std::make_unique<MarkJob>();
+            JobBuilder::build(shapes, pens, JobContext(), *job);
+            return job;
+        };
+
+        auto both = build({line, line});
+        QCOMPARE(both->count(JobKind::Mark), size_t(2 * (points - 1)));
+        const JobVector* storage = both->vectors.data();
+        const size_t capacity = both->vectors.capacity();
+        const auto alone = build({line}); // while `both` lives: in fresh memory, of its own size
+        QVERIFY(alone->vectors.capacity() < capacity);
+        both.reset();
+
+        auto one = build({line});
+        QCOMPARE(one->vectors.data(), storage);
+        QCOMPARE(one->vectors.capacity(), capacity);
+        QCOMPARE(one->vectors.size(), alone->vectors.size());
+        QVERIFY(std::memcmp(one->vectors.data(), alone->vectors.data(), alone->vectors.size() * sizeof(JobVector))
+                == 0);
+        *one = MarkJob(); // a list replaced by a move ends too
+
+        const auto small = build({square(0, 0)});
+        MarkJob grown;
+        JobBuilder builder(JobContext(), grown);
+        QCOMPARE(builder.addPaths(square(0, 0)->getLogicPath(), pens[0], 0, 0, 0), kErrSuccess);
+        QCOMPARE(builder.addPaths(line->getLogicPath(), pens[0], 0, 0, 1), kErrSuccess);
+        QCOMPARE(grown.vectors.data(), storage);
+        QCOMPARE(grown.vectors.capacity(), capacity);
+        QCOMPARE(grown.count(JobKind::Mark), size_t(4 + points - 1));
+        QVERIFY(std::memcmp(grown.vectors.data(), small->vectors.data(), small->vectors.size() * sizeof(JobVector))
+                == 0);
+        QCOMPARE(grown.vectors.back().x1, alone->vectors.back().x1);
     }
 
     void nothingToMark_data()

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -50,20 +53,62 @@ bool validPen(const ZurPenParam& pen)
     return std::isfinite(pen.runSpeed) && pen.runSpeed > 0.0f && std::isfinite(pen.jumpSpeed) && pen.jumpSpeed > 0.0f;
 }
 
-// A number from user data, integer or floating.
-bool userNumber(const utils::JsonObject& data, const char* key, double& out)
+// The storage of the last large job that ended, for the next build to fill.
+struct Spare {
+    std::mutex mutex;
+    std::vector<JobVector> vectors;
+};
+
+Spare& spare()
 {
-    if (data.get(key, out) == kErrSuccess)
-        return true;
-    int64_t i = 0;
-    if (data.get(key, i) == kErrSuccess) {
-        out = static_cast<double>(i);
-        return true;
+    static Spare* s = new Spare(); // outlives every job, static ones included
+    return *s;
+}
+
+// The allocator maps blocks of 32 MiB and more afresh every time and unmaps them when freed; it
+// reuses smaller ones itself.
+constexpr size_t kSpareMinVectors = (size_t(32) << 20) / sizeof(JobVector);
+
+// Gives `list` room for `need` vectors, in the spare storage when that is large enough.
+void reserveVectors(std::vector<JobVector>& list, size_t need)
+{
+    if (list.capacity() >= need)
+        return;
+    std::vector<JobVector> old; // given back after the lock
+    if (need >= kSpareMinVectors) {
+        Spare& s = spare();
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.vectors.capacity() >= need) {
+            s.vectors.assign(list.begin(), list.end()); // within its capacity
+            old.swap(list);
+            list.swap(s.vectors);
+            return;
+        }
     }
-    return false;
+    list.reserve(need);
 }
 
 } // namespace
+
+JobVectorList& JobVectorList::operator=(JobVectorList&& other) noexcept
+{
+    if (this != &other) {
+        const JobVectorList ended(std::move(*this));
+        std::vector<JobVector>::operator=(std::move(other));
+    }
+    return *this;
+}
+
+JobVectorList::~JobVectorList()
+{
+    if (capacity() < kSpareMinVectors)
+        return;
+    std::vector<JobVector> old; // the spare it replaces, given back after the lock
+    Spare& s = spare();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    old.swap(s.vectors);
+    s.vectors.swap(*this);
+}
 
 void MarkJob::clear()
 {
@@ -189,7 +234,7 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen,
         estimate += path.points.size() + 1;
     const size_t need = m_job.vectors.size() + estimate * static_cast<size_t>(passes);
     if (need > m_job.vectors.capacity())
-        m_job.vectors.reserve(std::max(need, m_job.vectors.capacity() * 2)); // keep growth geometric
+        reserveVectors(m_job.vectors, std::max(need, m_job.vectors.capacity() * 2)); // keep growth geometric
 
     for (int pass = 0; pass < passes; ++pass) {
         for (const PathConcept<PointF2d>& path : group.paths) {
@@ -424,13 +469,57 @@ struct BuildState {
     const JobContext& ctx;
     JobBuilder& builder;
     MarkJob& job;
-    std::vector<MultiPathsConcept> redPaths; // red light: geometry to trace
+    std::vector<const MultiPathsConcept*> redPaths; // red light: geometry to trace
+    std::deque<MultiPathsConcept> placedRed; // ... the placed copies of group members among it
     bool redLight = false;
     bool anything = false;
 };
 
+// The marking values of a shape's user data, read in one pass over it: "visible" (a boolean) and
+// the numbers (integer or floating) that override its pens. The first entry of a name counts.
+struct MarkValues {
+    enum Key { Power, Speed, Frequency, Times, SpeedPer, LightId, kNumbers, Visible = kNumbers, kNone };
+    bool hidden = false;
+    bool has[kNumbers] = {};
+    double number[kNumbers] = {};
+
+    explicit MarkValues(const utils::JsonObject& user)
+    {
+        bool seen[kNumbers + 1] = {};
+        for (const auto& [name, value] : user.items()) {
+            const Key k = keyOf(name);
+            if (k == kNone || seen[k])
+                continue;
+            seen[k] = true;
+            if (k == Visible) {
+                hidden = value.type() == utils::JsonValue::Bool && !value.toBool();
+            } else if (value.type() == utils::JsonValue::Int || value.type() == utils::JsonValue::Double) {
+                has[k] = true;
+                number[k] = value.toDouble();
+            }
+        }
+    }
+
+    // By length first: most user data holds none of these names.
+    static Key keyOf(std::string_view n)
+    {
+        switch (n.size()) {
+        case 5:
+            return n == "Power" ? Power : n == "Speed" ? Speed : n == "Times" ? Times : kNone;
+        case 7:
+            return n == "LightId" ? LightId : n == "visible" ? Visible : kNone;
+        case 8:
+            return n == "SpeedPer" ? SpeedPer : kNone;
+        case 9:
+            return n == "Frequency" ? Frequency : kNone;
+        default:
+            return kNone;
+        }
+    }
+};
+
 // The pen of a pen number with the shape's marking values applied.
-bool effectivePen(const ZurPenArray& pens, int penNo, const utils::JsonObject& user, ZurPenParam& pen, int& source)
+bool effectivePen(const ZurPenArray& pens, int penNo, const MarkValues& user, ZurPenParam& pen, int& source)
 {
     if (pens.empty())
         return false;
@@ -439,22 +528,31 @@ bool effectivePen(const ZurPenArray& pens, int penNo, const utils::JsonObject& u
     pen = pens[static_cast<size_t>(penNo)];
     if (!pen.bEnable)
         return false;
-    double v = 0.0;
-    if (userNumber(user, "Power", v))
-        pen.laserPower = static_cast<int32_t>(std::lround(v));
-    if (userNumber(user, "Speed", v) && v > 0.0)
-        pen.runSpeed = static_cast<float>(v);
-    if (userNumber(user, "Frequency", v))
-        pen.laserFreq = static_cast<float>(v);
-    if (userNumber(user, "Times", v) && v >= 1.0)
-        pen.markCount = static_cast<int32_t>(std::lround(v));
-    if (userNumber(user, "SpeedPer", v))
-        pen.SpeedPer = static_cast<int32_t>(std::lround(v));
+    const auto has = [&](MarkValues::Key k) { return user.has[k]; };
+    const auto v = [&](MarkValues::Key k) { return user.number[k]; };
+    if (has(MarkValues::Power))
+        pen.laserPower = static_cast<int32_t>(std::lround(v(MarkValues::Power)));
+    if (has(MarkValues::Speed) && v(MarkValues::Speed) > 0.0)
+        pen.runSpeed = static_cast<float>(v(MarkValues::Speed));
+    if (has(MarkValues::Frequency))
+        pen.laserFreq = static_cast<float>(v(MarkValues::Frequency));
+    if (has(MarkValues::Times) && v(MarkValues::Times) >= 1.0)
+        pen.markCount = static_cast<int32_t>(std::lround(v(MarkValues::Times)));
+    if (has(MarkValues::SpeedPer))
+        pen.SpeedPer = static_cast<int32_t>(std::lround(v(MarkValues::SpeedPer)));
     int lightId = pen.LightId;
-    if (userNumber(user, "LightId", v))
-        lightId = static_cast<int>(std::lround(v));
+    if (has(MarkValues::LightId))
+        lightId = static_cast<int>(std::lround(v(MarkValues::LightId)));
     source = lightId == 0 ? 1 : 0;
     return true;
+}
+
+// Vectors a path adds at most: a jump and a step per point.
+size_t pathVectors(const PathF2d& path)
+{
+    if (path.points.empty() || (path.kind != kPathLine && path.kind != kPathDots))
+        return 0;
+    return path.kind == kPathDots ? 2 * path.points.size() : path.points.size() + 1;
 }
 
 int axisPulses(const AxisEntityParam& p, const ExtAxisPar& axis)
@@ -470,27 +568,57 @@ int axisPulses(const AxisEntityParam& p, const ExtAxisPar& axis)
     }
 }
 
-SdkError addShape(BuildState& st, const ShapeEntity& shape, const Matrix2d* placement, uint32_t index)
+// The process steps (timer, output, axis; none of them a real shape): one vector each, none in a
+// red-light job.
+bool isStep(const ShapeEntity& shape)
 {
-    const utils::JsonObject& user = shape.getUserData();
+    return dynamic_cast<const TimerEntity*>(&shape) || dynamic_cast<const OutputEntity*>(&shape)
+           || dynamic_cast<const AxisEntity*>(&shape);
+}
 
-    if (const auto* timer = dynamic_cast<const TimerEntity*>(&shape)) {
-        if (!st.redLight) {
+// Vectors the shape adds at most, for sizing the list once. Bitmaps and plug-in sections are not
+// counted (the list grows for them).
+size_t countVectors(const BuildState& st, const ShapeEntity& shape, const MarkValues& user)
+{
+    if (!shape.isRealShape())
+        return !st.redLight && isStep(shape) ? 1 : 0;
+    if (shape.type() == kShapeGroup && !shape.getFillParam().isFillEnabled()) {
+        size_t n = 0;
+        for (const ShapePtr& member : shape.getSubShapeList())
+            if (member)
+                n += countVectors(st, *member, MarkValues(member->getUserData()));
+        return n;
+    }
+    if (shape.type() == kShapeSection3D && Section3DMarkCreatorMgr::hasHandler() && !st.redLight)
+        return 0;
+    if (!st.redLight && shape.type() == kShapeImage && dynamic_cast<const ImageEntity*>(&shape))
+        return 0;
+    ZurPenParam pen;
+    int source = 0;
+    if (!st.redLight && !effectivePen(st.pens, shape.getPenNo(), user, pen, source))
+        return 0;
+    size_t n = 0;
+    for (const PathsConcept& g : shape.getLogicPath().groups)
+        for (const PathF2d& p : g.paths)
+            n += pathVectors(p);
+    return st.redLight ? n : n * static_cast<size_t>(std::max(pen.markCount, 1));
+}
+
+SdkError addShape(BuildState& st, const ShapeEntity& shape, const MarkValues& user, const Matrix2d* placement,
+                  uint32_t index)
+{
+    if (!shape.isRealShape()) {
+        // The kind is looked up only here: a cast costs as much as marking a rectangle.
+        if (st.redLight)
+            return kErrSuccess;
+        if (const auto* timer = dynamic_cast<const TimerEntity*>(&shape)) {
             st.builder.addDwell(timer->getTime(), index);
             st.anything = true;
-        }
-        return kErrSuccess;
-    }
-    if (const auto* output = dynamic_cast<const OutputEntity*>(&shape)) {
-        if (!st.redLight) {
+        } else if (const auto* output = dynamic_cast<const OutputEntity*>(&shape)) {
             const OutputParam& p = output->getOutputParam();
             st.builder.addOutput(p.outputIndex, p.pulse ? p.timeMs : 0, index);
             st.anything = true;
-        }
-        return kErrSuccess;
-    }
-    if (const auto* axis = dynamic_cast<const AxisEntity*>(&shape)) {
-        if (!st.redLight) {
+        } else if (const auto* axis = dynamic_cast<const AxisEntity*>(&shape)) {
             const AxisEntityParam& p = axis->getAxisParam();
             const std::vector<ExtAxisPar>& axes = st.ctx.sources[0].extAxes;
             if (p.axisIndex >= 0 && static_cast<size_t>(p.axisIndex) < axes.size()) {
@@ -501,8 +629,6 @@ SdkError addShape(BuildState& st, const ShapeEntity& shape, const Matrix2d* plac
         }
         return kErrSuccess;
     }
-    if (!shape.isRealShape())
-        return kErrSuccess;
 
     // A group without a fill of its own marks its members with their own pens.
     if (shape.type() == kShapeGroup && !shape.getFillParam().isFillEnabled()) {
@@ -512,7 +638,7 @@ SdkError addShape(BuildState& st, const ShapeEntity& shape, const Matrix2d* plac
         for (const ShapePtr& member : shape.getSubShapeList()) {
             if (!member)
                 continue;
-            const SdkError e = addShape(st, *member, &m, index);
+            const SdkError e = addShape(st, *member, MarkValues(member->getUserData()), &m, index);
             if (e != kErrSuccess)
                 return e;
         }
@@ -528,7 +654,8 @@ SdkError addShape(BuildState& st, const ShapeEntity& shape, const Matrix2d* plac
     }
 
     // Bitmaps mark the dots of their picture; their outline is only the red light's.
-    if (const auto* bitmap = dynamic_cast<const ImageEntity*>(&shape); bitmap && !st.redLight) {
+    const auto* bitmap = shape.type() == kShapeImage ? dynamic_cast<const ImageEntity*>(&shape) : nullptr;
+    if (bitmap && !st.redLight) {
         ZurPenParam pen;
         int source = 0;
         if (!effectivePen(st.pens, shape.getPenNo(), user, pen, source))
@@ -556,7 +683,12 @@ SdkError addShape(BuildState& st, const ShapeEntity& shape, const Matrix2d* plac
         return kErrSuccess;
 
     if (st.redLight) {
-        st.redPaths.push_back(*paths);
+        // A shape's own logic path stays as it is while the job is built: it is traced in place.
+        if (placement) {
+            st.placedRed.push_back(std::move(placed));
+            paths = &st.placedRed.back();
+        }
+        st.redPaths.push_back(paths);
         st.anything = true;
         return kErrSuccess;
     }
@@ -589,14 +721,6 @@ SdkError addShape(BuildState& st, const ShapeEntity& shape, const Matrix2d* plac
     return kErrSuccess;
 }
 
-bool shapeVisible(const ShapeEntity& shape)
-{
-    bool visible = true;
-    if (shape.getUserData().get("visible", visible) == kErrSuccess && !visible)
-        return false;
-    return true;
-}
-
 } // namespace
 
 SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out)
@@ -610,25 +734,41 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
                      * 1000u;
 
     JobBuilder builder(ctx, out);
-    BuildState st {pens, ctx, builder, out, {}, out.redLight, false};
-    for (size_t i = 0; i < shapes.size(); ++i) {
-        const ShapePtr& shape = shapes[i];
-        if (!shape || !shapeVisible(*shape))
-            continue;
-        if (ctx.ctrl.selectionOnly && !shape->isSelected())
-            continue;
-        const SdkError e = addShape(st, *shape, nullptr, static_cast<uint32_t>(i));
-        if (e != kErrSuccess) {
-            out.clear();
-            return e;
+    BuildState st {pens, ctx, builder, out, {}, {}, out.redLight, false};
+    // The shapes marked, each with its marking values (read again rather than kept: a list of
+    // them for a large document would be fresh memory on every build).
+    const auto forEachMarked = [&](const auto& visit) {
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            const ShapePtr& shape = shapes[i];
+            if (!shape)
+                continue;
+            const MarkValues values(shape->getUserData());
+            if (values.hidden || (ctx.ctrl.selectionOnly && !shape->isSelected()))
+                continue;
+            if (!visit(i, *shape, values))
+                return false;
         }
+        return true;
+    };
+    // The list is sized once for the whole job.
+    size_t vectors = 0;
+    forEachMarked([&](size_t, const ShapeEntity& shape, const MarkValues& values) {
+        vectors += countVectors(st, shape, values);
+        return true;
+    });
+    reserveVectors(out.vectors, out.redLight && set.r_Red.outlineType == 0 ? 5 : vectors);
+
+    SdkError error = kErrSuccess;
+    forEachMarked([&](size_t i, const ShapeEntity& shape, const MarkValues& values) {
+        error = addShape(st, shape, values, nullptr, static_cast<uint32_t>(i));
+        return error == kErrSuccess;
+    });
+    if (error != kErrSuccess) {
+        out.clear();
+        return error;
     }
-    if (out.redLight) {
-        std::vector<const MultiPathsConcept*> list;
-        for (const MultiPathsConcept& p : st.redPaths)
-            list.push_back(&p);
-        builder.addRedLight(list, set.r_Red.outlineType == 0);
-    }
+    if (out.redLight)
+        builder.addRedLight(st.redPaths, set.r_Red.outlineType == 0);
     if (!st.anything || out.vectors.empty()) {
         out.clear();
         return kErrNoShape;

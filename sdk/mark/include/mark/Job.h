@@ -43,9 +43,20 @@ struct JobVector {
 };
 static_assert(sizeof(JobVector) == 32, "a job vector is 32 bytes");
 
+// The vectors of a job. A large list that ends (destroyed or replaced by a move) leaves its
+// storage to the next large job built, rather than giving it back (see JobBuilder::build).
+struct JobVectorList : std::vector<JobVector> {
+    JobVectorList() = default;
+    JobVectorList(const JobVectorList&) = default;
+    JobVectorList(JobVectorList&&) noexcept = default;
+    JobVectorList& operator=(const JobVectorList&) = default;
+    JobVectorList& operator=(JobVectorList&& other) noexcept;
+    ~JobVectorList();
+};
+
 // One part of a run.
 struct MarkJob {
-    std::vector<JobVector> vectors;
+    JobVectorList vectors;
     uint64_t totalUs = 0; // simulated time of one part
     int parts = 1; // parts the run makes (the control record's count)
     uint64_t runDelayUs = 0; // start and end delays of the laser set, once per run
@@ -98,6 +109,9 @@ public:
     // The job of a list of shapes (document order; hidden shapes skipped, only selected ones with
     // the control record's selectionOnly). Pens are the document's; the shapes' marking values in
     // user data override them. kErrNoShape when nothing is left to mark.
+    // The vector list is sized for the whole job before it is filled, and takes the storage of the
+    // last large job that ended when that is big enough: memory written once is cheaper to reuse
+    // than fresh pages, which cost more than building the vectors.
     static SdkError build(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out);
 
     // Field position of a document point on a light source's lens.
