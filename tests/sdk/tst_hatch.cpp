@@ -74,6 +74,28 @@ FillParam layerFill(int type, double space, double angle = 0.0)
     return f;
 }
 
+// Where the outline goes, as rows "outlineFirst" and "outline".
+void outlineRows()
+{
+    QTest::addColumn<bool>("outlineFirst");
+    QTest::addColumn<bool>("outline");
+    QTest::newRow("hatch first") << false << true;
+    QTest::newRow("outline first") << true << true;
+    QTest::newRow("outline as a frame") << false << false;
+}
+
+// Joined lines at 30 degrees and single lines at 120, 0.1 mm apart, with the outline as given.
+FillParam twoLayers(bool outlineFirst, bool outline)
+{
+    FillParam fill = layerFill(1, 0.1, 30.0);
+    fill.layers[1] = fill.layers[0];
+    fill.layers[1].angle = 120.0;
+    fill.layers[1].type = 2;
+    fill.outlineFirst = outlineFirst;
+    fill.outlineEnable = outline;
+    return fill;
+}
+
 // The paths of the fill groups of a shape's marking geometry.
 std::vector<PathF2d> hatchOf(const ShapeEntity& s, int tag = kTagFill1)
 {
@@ -635,24 +657,12 @@ private slots:
     // shape made at the new place. A shape nobody shares moves its geometry in place. A copy that
     // shares the geometry keeps its own. A rotation makes the hatch again (its lines keep their
     // angle on the page).
-    void moveKeepsTheHatch_data()
-    {
-        QTest::addColumn<bool>("outlineFirst");
-        QTest::addColumn<bool>("outline");
-        QTest::newRow("hatch first") << false << true;
-        QTest::newRow("outline first") << true << true;
-        QTest::newRow("outline as a frame") << false << false;
-    }
+    void moveKeepsTheHatch_data() { outlineRows(); }
     void moveKeepsTheHatch()
     {
         QFETCH(bool, outlineFirst);
         QFETCH(bool, outline);
-        FillParam fill = layerFill(1, 0.1, 30.0);
-        fill.layers[1] = fill.layers[0];
-        fill.layers[1].angle = 120.0;
-        fill.layers[1].type = 2;
-        fill.outlineFirst = outlineFirst;
-        fill.outlineEnable = outline;
+        const FillParam fill = twoLayers(outlineFirst, outline);
         // A shape given the same placements from the start (the same moves in the same order).
         const auto madeAt = [&](std::vector<PointF2d> moves, double turn) {
             auto t = square(0.25, -0.5, 12.0, 7.0);
@@ -703,6 +713,77 @@ private slots:
         const MultiPathsConcept turned = s->getLogicPath();
         QCOMPARE(PathOps::hatchCount(), beforeTurn + 1);
         QCOMPARE(turned, madeAt({{3.5, -4.25}, {-10.0, 1.0}, {1.0, 2.0}}, 40.0));
+    }
+
+    // A shape without translation keeps its hatch in its marking geometry alone; leaving the
+    // origin, coming back, a copy moved away and an array all keep the hatch (none made again)
+    // and give the geometry, and the marked vectors, of a shape made so from the start.
+    void hatchAtTheOriginMovesLikeAnyOther_data() { outlineRows(); }
+    void hatchAtTheOriginMovesLikeAnyOther()
+    {
+        QFETCH(bool, outlineFirst);
+        QFETCH(bool, outline);
+        const FillParam fill = twoLayers(outlineFirst, outline);
+        const auto turned = [] {
+            auto t = std::make_shared<RectangleEntity>();
+            t->changeWidth(12.0);
+            t->changeHeight(7.0);
+            t->rotate(15.0, PointF2d(0.0, 0.0)); // about the origin: no translation
+            return t;
+        };
+        const auto threeCopies = [] {
+            ArrayParam a;
+            a.enable = 1;
+            a.horCount = 3;
+            a.horSpace = 2.0;
+            return a;
+        };
+        const auto madeAt = [&](std::vector<PointF2d> moves, bool arrayed) {
+            auto t = turned();
+            for (const PointF2d& m : moves)
+                t->translate(m.x(), m.y());
+            if (arrayed) {
+                t->changeArrayParam(threeCopies());
+            }
+            t->changeFillParam(fill);
+            return t;
+        };
+        const auto jobOf = [](const ShapePtr& shape) {
+            ZurPenArray pens;
+            MarkJob job;
+            JobBuilder::build(ShapeList {shape}, pens, JobContext(), job);
+            std::vector<std::vector<float>> steps;
+            for (const JobVector& v : job.vectors)
+                steps.push_back({float(v.kind), v.x0, v.y0, v.x1, v.y1, float(v.durUs)});
+            return steps;
+        };
+
+        auto s = turned();
+        s->changeFillParam(fill);
+        QCOMPARE(s->getLogicPath(), madeAt({}, false)->getLogicPath());
+        const ShapePtr stay = s->clone(false);
+
+        const size_t hatches = PathOps::hatchCount();
+        s->translate(3.5, -4.25);
+        QCOMPARE(s->getLogicPath(), madeAt({{3.5, -4.25}}, false)->getLogicPath());
+        s->translate(-3.5, 4.25);
+        const ShapePtr back = madeAt({{3.5, -4.25}, {-3.5, 4.25}}, false);
+        QCOMPARE(s->getLogicPath(), back->getLogicPath());
+        const auto marked = jobOf(s);
+        QVERIFY(marked.size() > 100);
+        QCOMPARE(marked, jobOf(back));
+        QCOMPARE(stay->getLogicPath(), madeAt({}, false)->getLogicPath());
+        QCOMPARE(jobOf(stay), marked);
+        QCOMPARE(PathOps::hatchCount(), hatches + 3); // those made for the comparisons only
+
+        const size_t beforeArray = PathOps::hatchCount();
+        stay->changeArrayParam(threeCopies());
+        const MultiPathsConcept arrayed = stay->getLogicPath();
+        QCOMPARE(PathOps::hatchCount(), beforeArray);
+        QCOMPARE(arrayed, madeAt({}, true)->getLogicPath());
+        stay->changeArrayParam(ArrayParam());
+        QCOMPARE(stay->getLogicPath(), madeAt({}, false)->getLogicPath());
+        QCOMPARE(PathOps::hatchCount(), beforeArray + 2);
     }
 
     // Two hatch layers are equal exactly when they write the same record: a change of any one

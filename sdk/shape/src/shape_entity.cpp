@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <typeinfo>
 
 using utils::JsonArray;
@@ -29,13 +30,26 @@ struct ShapeEntity::Cache {
     Matrix2d linear;
     bool filled = false;
     bool arrayed = false;
-    // The fill hatch without the translation of the matrix, and what it was made from.
+    // The fill hatch without the translation of the matrix, and what it was made from. Without a
+    // translation (and without an array) the placed hatch is the hatch itself: the logic path
+    // alone keeps it (`hatchInLogic`, its `hatchGroups` groups from `hatchAt` on), not a copy here.
     std::shared_ptr<const std::vector<PathsConcept>> hatch;
+    bool hatchInLogic = false;
+    size_t hatchAt = 0;
+    size_t hatchGroups = 0;
     SdkError hatchError = kErrSuccess;
     uint64_t hatchStamp = 0;
     uint64_t hatchGeneration = 0;
     Matrix2d hatchLinear;
     FillParam hatchFill;
+
+    bool hasHatch() const { return hatch || hatchInLogic; }
+    // A copy of the hatch groups of the logic path.
+    std::vector<PathsConcept> hatchOfLogic() const
+    {
+        const auto first = logic->groups.begin() + static_cast<std::ptrdiff_t>(hatchAt);
+        return std::vector<PathsConcept>(first, first + static_cast<std::ptrdiff_t>(hatchGroups));
+    }
 };
 
 namespace sdk::detail {
@@ -219,12 +233,25 @@ Matrix2d linearPart(const Matrix2d& m)
     return Matrix2d(m.m[0], m.m[1], m.m[2], m.m[3], 0.0, 0.0);
 }
 
+// The translation of a matrix as a matrix of its own: what places the hatch.
+Matrix2d shiftPart(const Matrix2d& m)
+{
+    return Matrix2d::fromTranslate(m.m[4], m.m[5]);
+}
+
+// A point placed by a matrix; an identity keeps it as it is.
+inline PointF2d placed(const PointF2d& p, const Matrix2d& m, bool identity)
+{
+    return identity ? p : m.map(p);
+}
+
 // Writes the placed points into `logic`, laid out as the build left it: the local groups mapped
-// by the matrix and, when `hatch` is given, its groups moved by the matrix's translation (after
-// the local ones with `hatchLast`, else before them). Every point is computed from its source,
-// so moving a placed path gives the very numbers of a fresh build.
+// by the matrix and the `hatchGroups` hatch groups (after the local ones with `hatchLast`, else
+// before them) moved by the matrix's translation from `hatch`, or left as they are without it.
+// Every point is computed from its source, so moving a placed path gives the very numbers of a
+// fresh build.
 void placeLogic(MultiPathsConcept& logic, const MultiPathsConcept& local, const std::vector<PathsConcept>* hatch,
-                bool hatchLast, const Matrix2d& matrix)
+                size_t hatchGroups, bool hatchLast, const Matrix2d& matrix)
 {
     size_t at = 0;
     const auto placeGroups = [&](const std::vector<PathsConcept>& from, const Matrix2d& m) {
@@ -235,16 +262,39 @@ void placeLogic(MultiPathsConcept& logic, const MultiPathsConcept& local, const 
                 const std::vector<PointF2d>& src = g.paths[i].points;
                 std::vector<PointF2d>& dst = to.paths[i].points;
                 for (size_t k = 0; k < src.size(); ++k)
-                    dst[k] = identity ? src[k] : m.map(src[k]);
+                    dst[k] = placed(src[k], m, identity);
             }
         }
     };
-    const Matrix2d shift = Matrix2d::fromTranslate(matrix.m[4], matrix.m[5]);
-    if (hatch && !hatchLast)
-        placeGroups(*hatch, shift);
+    const auto placeHatch = [&] {
+        if (hatch)
+            placeGroups(*hatch, shiftPart(matrix));
+        else
+            at += hatchGroups;
+    };
+    if (!hatchLast)
+        placeHatch();
     placeGroups(local.groups, matrix);
-    if (hatch && hatchLast)
-        placeGroups(*hatch, shift);
+    if (hatchLast)
+        placeHatch();
+}
+
+// A hatch group placed by the translation `shift`, written once.
+PathsConcept placedGroup(const PathsConcept& g, const Matrix2d& shift)
+{
+    const bool identity = shift.isIdentity();
+    PathsConcept out;
+    out.tag = g.tag;
+    out.paths.resize(g.paths.size());
+    for (size_t i = 0; i < g.paths.size(); ++i) {
+        const PathF2d& src = g.paths[i];
+        PathF2d& dst = out.paths[i];
+        dst.kind = src.kind;
+        dst.points.reserve(src.points.size());
+        for (const PointF2d& p : src.points)
+            dst.points.push_back(placed(p, shift, identity));
+    }
+    return out;
 }
 
 } // namespace
@@ -261,7 +311,7 @@ void ShapeEntity::ensureLogicPath() const
     const Matrix2d linear = linearPart(m_matrix);
     const bool fillWanted = supportFill() && m_fill.isFillEnabled();
     if (localOk && c->logic && c->linear == linear && !c->arrayed && !m_array.enable
-        && (c->filled ? c->hatch && c->hatchFill == m_fill : !fillWanted)) {
+        && (c->filled ? c->hasHatch() && c->hatchFill == m_fill : !fillWanted)) {
         // Only the translation changed: the outline and the hatch keep their shape, the points
         // move. A cache nobody else holds is moved in place, without building anything.
         std::shared_ptr<Cache> copy;
@@ -272,8 +322,13 @@ void ShapeEntity::ensureLogicPath() const
             target = copy.get();
         }
         auto& logic = const_cast<MultiPathsConcept&>(*target->logic);
-        placeLogic(logic, *target->local, target->filled ? target->hatch.get() : nullptr, m_fill.outlineFirst,
-                   m_matrix);
+        if (target->hatchInLogic && !shiftPart(m_matrix).isIdentity()) {
+            // Leaving the origin: the placed hatch is no longer the hatch, which is kept apart now.
+            target->hatch = std::make_shared<const std::vector<PathsConcept>>(target->hatchOfLogic());
+            target->hatchInLogic = false;
+        }
+        placeLogic(logic, *target->local, target->filled ? target->hatch.get() : nullptr, target->hatchGroups,
+                   m_fill.outlineFirst, m_matrix);
         target->range = logic.bounds();
         target->placementStamp = m_placementRevision;
         if (copy)
@@ -308,8 +363,8 @@ void ShapeEntity::ensureLogicPath() const
         return;
     }
     auto logic = std::make_shared<MultiPathsConcept>(*fresh->local);
-    applyFill(*logic, c, *fresh);
-    placeLogic(*logic, *fresh->local, fresh->filled ? fresh->hatch.get() : nullptr, m_fill.outlineFirst, m_matrix);
+    applyFill(*logic, c, *fresh); // the hatch groups come placed
+    placeLogic(*logic, *fresh->local, nullptr, fresh->hatchGroups, m_fill.outlineFirst, m_matrix);
     // Without "outline" the border of a fill is kept as a frame: drawn and in the range, never
     // marked.
     if (fresh->filled && !m_fill.outlineEnable)
@@ -423,15 +478,18 @@ void ShapeEntity::applyFill(MultiPathsConcept& logic, const Cache* old, Cache& f
     // lines keep their angle and spacing on the page, so any other change of the matrix makes it
     // again.
     const Matrix2d& linear = fresh.linear;
-    if (old && old->hatch && old->hatchStamp == fresh.localStamp && old->hatchGeneration == fresh.generation
+    std::shared_ptr<const std::vector<PathsConcept>> hatch; // one kept apart, shared
+    std::vector<PathsConcept> made; // one of this build's own: its groups can move into the logic path
+    if (old && old->hasHatch() && old->hatchStamp == fresh.localStamp && old->hatchGeneration == fresh.generation
         && old->hatchLinear == linear && old->hatchFill == m_fill) {
-        fresh.hatch = old->hatch;
+        if (old->hatchInLogic)
+            made = old->hatchOfLogic();
+        else
+            hatch = old->hatch;
         fresh.hatchError = old->hatchError;
     } else {
         const PathOps::Rings region = fillRegion(*fresh.local, linear);
-        auto hatch = std::make_shared<std::vector<PathsConcept>>();
-        fresh.hatchError = PathOps::hatch(region, m_fill, Canvas2d::smoothTolerance(), *hatch);
-        fresh.hatch = std::move(hatch);
+        fresh.hatchError = PathOps::hatch(region, m_fill, Canvas2d::smoothTolerance(), made);
     }
     fresh.hatchStamp = fresh.localStamp;
     fresh.hatchGeneration = fresh.generation;
@@ -439,11 +497,27 @@ void ShapeEntity::applyFill(MultiPathsConcept& logic, const Cache* old, Cache& f
     fresh.hatchFill = m_fill;
     fresh.filled = true;
 
-    // The points are placed afterwards (placeLogic); here the hatch takes its place in the order.
-    if (m_fill.outlineFirst)
-        logic.groups.insert(logic.groups.end(), fresh.hatch->begin(), fresh.hatch->end());
-    else
-        logic.groups.insert(logic.groups.begin(), fresh.hatch->begin(), fresh.hatch->end());
+    // The hatch takes its place in the order, placed by the translation.
+    const auto at = logic.groups.begin() + (m_fill.outlineFirst ? static_cast<std::ptrdiff_t>(logic.groups.size()) : 0);
+    fresh.hatchAt = static_cast<size_t>(at - logic.groups.begin());
+    fresh.hatchGroups = hatch ? hatch->size() : made.size();
+    const Matrix2d shift = shiftPart(m_matrix);
+    if (shift.isIdentity() && !m_array.enable) {
+        fresh.hatchInLogic = true;
+        if (hatch)
+            logic.groups.insert(at, hatch->begin(), hatch->end());
+        else
+            logic.groups.insert(at, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+        return;
+    }
+    if (!hatch)
+        hatch = std::make_shared<const std::vector<PathsConcept>>(std::move(made));
+    fresh.hatch = hatch;
+    std::vector<PathsConcept> placedHatch;
+    placedHatch.reserve(hatch->size());
+    for (const PathsConcept& g : *hatch)
+        placedHatch.push_back(placedGroup(g, shift));
+    logic.groups.insert(at, std::make_move_iterator(placedHatch.begin()), std::make_move_iterator(placedHatch.end()));
 }
 
 SdkError ShapeEntity::generateLogicPath()
