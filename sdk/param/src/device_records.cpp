@@ -254,6 +254,11 @@ bool ZurRotDivCtrlData::operator==(const ZurRotDivCtrlData& o) const
 
 ZurExtMarkerParam::ZurExtMarkerParam()
 {
+    resetFactoryGroups();
+}
+
+void ZurExtMarkerParam::resetFactoryGroups()
+{
     factoryGroup(rotMovePar, rotMoveParExt, 1, 100.0f, 100.0f, false, true, 3200, 16.0f, 10.0f, 10.0f, 10.0f);
     factoryGroup(rollerPar, rollerParExt, 0, 33.0f, 100.0f, true, false, 3200, 62.8f, 10.0f, 20.0f, 10.0f);
     factoryGroup(clampPar, clampParExt, 0, 60.0f, 50.0f, true, false, 12800, 210.0f, 1.0f, 10.0f, 10.0f);

@@ -380,6 +380,9 @@ struct ZurExtMarkerParam {
     ZurRotDivCtrlData rotDivPar;
 
     ZurExtMarkerParam();
+    // Puts the factory values into the rotary, roller and clamp groups and their axes; the axis
+    // ids of the motion records, their zero-return flags, the Z-axis group and the drivers stay.
+    void resetFactoryGroups();
     bool operator==(const ZurExtMarkerParam& o) const;
     bool operator!=(const ZurExtMarkerParam& o) const { return !(*this == o); }
 };
