@@ -22,8 +22,6 @@
 namespace {
 
 constexpr int kSetCount = 2;
-// The controller copy is read only when it is 1 to 8096 bytes long.
-constexpr uint32_t kMaxStoredCopy = 8096;
 
 bool validIndex(int index)
 {
@@ -256,23 +254,34 @@ ZurLaserSet ZurParamMgr::getLaserSet(std::shared_ptr<ZurDev> dev)
     ZurParam source0 = copyZurParam(0);
     ZurParam source1 = copyZurParam(1);
     const ZurLaserSet fallback = source0.getParam("default");
-    if (!dev || !dev->isValid())
+    QByteArray blob;
+    if (!readDeviceCopy(dev, blob))
         return fallback;
-    const std::shared_ptr<MarkControl> ctrl = dev->getMarkCtrl();
-    Executor* exec = ctrl ? ctrl->getExecutor() : nullptr;
-    if (!exec)
-        return fallback;
-    uint32_t length = 0;
-    if (!exec->getParamBlobLength(length) || length == 0 || length > kMaxStoredCopy)
-        return fallback;
-    QByteArray blob(static_cast<int>(length), '\0');
-    if (!exec->readParamBlob(blob.data(), length))
-        return fallback;
-    const QByteArray text = qUncompress(blob);
-    const QJsonDocument doc = QJsonDocument::fromJson(text);
+    const QJsonDocument doc = QJsonDocument::fromJson(qUncompress(blob));
     if (!doc.isObject())
         return fallback;
     DeviceUiValues ui;
     ParamJson::readDeviceDocument(doc.object(), source0, source1, ui);
     return source0.getParam("default");
+}
+
+bool ZurParamMgr::readDeviceCopy(const std::shared_ptr<ZurDev>& dev, QByteArray& blob, int tries)
+{
+    if (!dev || !dev->isValid())
+        return false;
+    for (int i = 0; i < tries; ++i) {
+        const std::shared_ptr<MarkControl> ctrl = dev->getMarkCtrl();
+        Executor* exec = ctrl ? ctrl->getExecutor() : nullptr;
+        if (!exec)
+            continue;
+        uint32_t length = 0;
+        if (!exec->getParamBlobLength(length) || length == 0 || length > kDeviceCopyMaxBytes)
+            continue;
+        QByteArray buffer(static_cast<int>(length), '\0');
+        if (!exec->readParamBlob(buffer.data(), length))
+            continue;
+        blob = buffer;
+        return true;
+    }
+    return false;
 }

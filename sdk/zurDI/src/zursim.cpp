@@ -105,6 +105,18 @@ void ZurSimController::corruptParamBlob()
 {
     m_ctrl->corruptParamBlob();
 }
+void ZurSimController::misreportParamLength(int delta)
+{
+    m_ctrl->misreportParamLength(delta);
+}
+int ZurSimController::paramBlobCalls() const
+{
+    return m_ctrl->paramBlobCalls();
+}
+int ZurSimController::paramBlobWrites() const
+{
+    return m_ctrl->paramBlobWrites();
+}
 void ZurSimController::failFlashIo(bool fail)
 {
     m_ctrl->failFlashIo(fail);

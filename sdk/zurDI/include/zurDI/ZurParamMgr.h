@@ -4,8 +4,10 @@
 #include "utils/Path.h"
 #include "utils/SdkError.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class ZurDev;
@@ -45,6 +47,13 @@ public:
     // The "default" set of the device's stored parameter copy, or set 0's when the device has
     // none that can be read.
     ZurLaserSet getLaserSet(std::shared_ptr<ZurDev> dev);
+
+    // The copy of the device parameters in a controller is read only when it holds 1 to this many
+    // bytes, so a longer one is never written.
+    static constexpr uint32_t kDeviceCopyMaxBytes = 8096;
+    // Reads the controller's stored copy whole, up to `tries` times (the executor asked anew each
+    // time); false when no try gave a copy of 1 to kDeviceCopyMaxBytes bytes.
+    static bool readDeviceCopy(const std::shared_ptr<ZurDev>& dev, QByteArray& blob, int tries = 1);
 
     // The file of a set in the configuration folder.
     static QString paramFilePath(int index);

@@ -58,6 +58,11 @@ public:
     // Failure injection for the executor.
     void failParamWrites(int count);
     void corruptParamBlob();
+    // The stored length of the parameter blob is reported `delta` bytes off (0: the true length).
+    void misreportParamLength(int delta);
+    // Calls of the parameter blob (length, write, read), and of its writes alone, so far.
+    int paramBlobCalls() const;
+    int paramBlobWrites() const;
     void failFlashIo(bool fail);
     // Bytes the touch screen sends: they reach every client's ZurMsg::fpgaComm.
     void pushScreenBytes(const QByteArray& bytes);

@@ -140,6 +140,9 @@ public:
     void setLightLevel(float level);
     void failParamWrites(int count);
     void corruptParamBlob();
+    void misreportParamLength(int delta);
+    int paramBlobCalls() const;
+    int paramBlobWrites() const;
     void failFlashIo(bool fail);
     void pushScreenBytes(const QByteArray& bytes);
     // The pass-through to the height module, the distance sensor and the touch screen; -1 while
@@ -274,6 +277,9 @@ private:
 
     // Executor failure injection.
     int m_failParamWrites = 0;
+    int m_paramLengthError = 0; // added to the stored length the controller reports
+    int m_paramBlobCalls = 0;
+    int m_paramBlobWrites = 0;
     bool m_failFlash = false;
 
     std::shared_ptr<MarkControl> m_markControl;

@@ -1268,15 +1268,26 @@ std::shared_ptr<MarkControl> SimController::markControl()
 
 bool SimController::blobLength(uint32_t& length)
 {
+    int error = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_paramBlobCalls;
+        error = m_paramLengthError;
+    }
     if (!isOpen())
         return false;
     QFileInfo fi(folder() + QStringLiteral("/paramblob.bin"));
-    length = fi.exists() ? static_cast<uint32_t>(fi.size()) : 0;
+    length = fi.exists() ? static_cast<uint32_t>(fi.size() + error) : 0;
     return true;
 }
 
 bool SimController::writeBlob(const void* data, uint32_t length)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_paramBlobCalls;
+        ++m_paramBlobWrites;
+    }
     if (!isOpen() || (!data && length > 0))
         return false;
     {
@@ -1299,6 +1310,10 @@ bool SimController::writeBlob(const void* data, uint32_t length)
 
 bool SimController::readBlob(void* buffer, uint32_t length)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_paramBlobCalls;
+    }
     if (!isOpen() || (!buffer && length > 0))
         return false;
     QFile f(folder() + QStringLiteral("/paramblob.bin"));
@@ -1311,6 +1326,22 @@ void SimController::failParamWrites(int count)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_failParamWrites = std::max(count, 0);
+}
+
+void SimController::misreportParamLength(int delta)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_paramLengthError = delta;
+}
+
+int SimController::paramBlobCalls() const
+{
+    return locked(m_paramBlobCalls);
+}
+
+int SimController::paramBlobWrites() const
+{
+    return locked(m_paramBlobWrites);
 }
 
 void SimController::corruptParamBlob()
