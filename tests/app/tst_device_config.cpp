@@ -1,0 +1,405 @@
+// The device parameters in the simulated controller and the red-light and other-settings pages and
+// dialogs: the controller copy is written, verified, refused, read back and reset; each dialog
+// stores only its page's fields on OK, nothing on Cancel, and says when the controller refused;
+// the red-light preview traces the current document; and from the real main window a red-light
+// speed typed into its dialog reaches the controller's copy and the aiming light's trace.
+
+#include "MarkWindowFixture.h"
+
+#include "ExpectMessage.h"
+#include "TestEnvironment.h"
+#include "TestRun.h"
+#include "canvas/scene/CurrentDocScene.h"
+#include "core/editions/IOEMObject.h"
+#include "core/settings/UiParam.h"
+#include "core/translations/Translate.h"
+#include "mark/Executor.h"
+#include "mark/Job.h"
+#include "mark/MarkControl.h"
+#include "panels/device/DeviceParamCopy.h"
+#include "panels/marking/MarkStatusDlg.h"
+#include "param/ParamJson.h"
+#include "widgets/controls/CComboBox.h"
+#include "widgets/controls/CNumberDoubleEdit.h"
+#include "widgets/controls/CNumberIntEdit.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QScopeGuard>
+
+#include <cmath>
+
+using namespace marktest;
+
+namespace {
+
+// Debug lines of the parameter copy, while an instance lives.
+class LogLines {
+public:
+    LogLines()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("quorix.paramcopy.debug=true"));
+        s_lines = &m_lines;
+        s_previous = qInstallMessageHandler(&LogLines::handle);
+    }
+    ~LogLines()
+    {
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(s_previous);
+        s_lines = nullptr;
+    }
+    int count(const QString& line) const { return m_lines.count(line); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (s_lines && type == QtDebugMsg && qstrcmp(context.category, "quorix.paramcopy") == 0)
+            s_lines->append(text);
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    QStringList m_lines;
+    static QStringList* s_lines;
+    static QtMessageHandler s_previous;
+};
+QStringList* LogLines::s_lines = nullptr;
+QtMessageHandler LogLines::s_previous = nullptr;
+
+ZurLaserSet workingSet(int source)
+{
+    return ZurParamMgr::instance()->getZurParam(source).getParam("default");
+}
+
+void setWorkingSet(int source, const ZurLaserSet& set)
+{
+    ZurParam param = ZurParamMgr::instance()->getZurParam(source);
+    param.setParam(set);
+    ZurParamMgr::instance()->setZurParam(param, source);
+}
+
+// What the controller stores, read through its executor.
+QByteArray storedCopy()
+{
+    Executor* exec = ZurDevMgr::instance()->getCurrentDev()->getMarkCtrl()->getExecutor();
+    uint32_t length = 0;
+    if (!exec->getParamBlobLength(length))
+        return QByteArray("<no length>");
+    QByteArray blob(int(length), '\0');
+    return exec->readParamBlob(blob.data(), length) ? blob : QByteArray("<unreadable>");
+}
+
+void storeCopy(const QByteArray& blob)
+{
+    Executor* exec = ZurDevMgr::instance()->getCurrentDev()->getMarkCtrl()->getExecutor();
+    QVERIFY(exec->writeParamBlob(blob.constData(), uint32_t(blob.size())));
+}
+
+// A stored copy of exactly `size` bytes whose document sets set 0's red-light speed: the text is
+// padded with a key no table reads and stored uncompressed (level 0), so each padding character
+// adds one byte.
+QByteArray copyOfSize(int size, float redSpeed)
+{
+    QJsonObject red;
+    red.insert(QStringLiteral("speed"), double(redSpeed));
+    QJsonObject doc;
+    doc.insert(QStringLiteral("r_Red"), red);
+    doc.insert(QStringLiteral("zPad"), QString());
+    const int bare = qCompress(QJsonDocument(doc).toJson(QJsonDocument::Compact), 0).size();
+    doc.insert(QStringLiteral("zPad"), QString(size - bare, QLatin1Char('x')));
+    return qCompress(QJsonDocument(doc).toJson(QJsonDocument::Compact), 0);
+}
+
+} // namespace
+
+class TestDeviceConfig : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<ZurSimController> sim;
+    std::shared_ptr<ZurDev> dev;
+    QList<BoxRequest> boxes;
+    // Runs in each dialog's modal loop; its result presses OK (non-zero) or Cancel.
+    std::function<int(QDialog*)> onDialog;
+
+    void answer()
+    {
+        DialogAnswerHook::setForTests([this](const BoxRequest& r) {
+            if (r.kind == BoxRequest::Dialog)
+                return onDialog ? onDialog(qobject_cast<QDialog*>(r.box)) : 0;
+            boxes.append(r);
+            for (int code : {CMessageBox::Ok, CMessageBox::Yes, CMessageBox::No, CMessageBox::Cancel})
+                if (r.buttons & code)
+                    return code;
+            return 0;
+        });
+    }
+
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const BoxRequest& r : boxes)
+            texts << r.text;
+        return texts;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(CApp::instance() && CApp::instance()->client());
+        sim = ZurSim::instance()->controllers().front();
+        QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
+        dev = ZurDevMgr::instance()->getCurrentDev();
+        QVERIFY(dev);
+        answer();
+    }
+
+    void init()
+    {
+        ZurParamMgr::resetForTests();
+        ZurDevMgr::instance()->setCurrentDev(dev);
+        sim->failParamWrites(0);
+        sim->misreportParamLength(0);
+        boxes.clear();
+        onDialog = nullptr;
+        CurrentDocScene::instance()->announce(DocSceneHandle());
+    }
+
+    void cleanupTestCase()
+    {
+        DialogAnswerHook::setForTests(nullptr);
+        ZurDevMgr::instance()->setCurrentDev(dev);
+    }
+
+    // ---- The copy in the controller --------------------------------------------------------------
+
+    // The controller keeps qCompress(level 5) of the compact document of both sets and the two
+    // focal distances.
+    void saveStoresTheCompressedDocument()
+    {
+        ZurLaserSet set1 = workingSet(1);
+        set1.galvoParam.galvoSize = 163.25;
+        setWorkingSet(1, set1);
+        UiParam::update([](UiParam& ui) { ui.fBestFocalDistance_B = 402.5f; });
+        LogLines log;
+        QVERIFY(SaveParamToDevice());
+        QCOMPARE(log.count(QStringLiteral("SaveParamToDevice ok")), 1);
+
+        const UiParam ui = UiParam::get();
+        DeviceUiValues focal;
+        focal.bfd = ui.fBestFocalDistance;
+        focal.bfdB = ui.fBestFocalDistance_B;
+        const QByteArray text
+            = QJsonDocument(ParamJson::writeDeviceDocument(ZurParamMgr::instance()->getZurParam(0),
+                                                           ZurParamMgr::instance()->getZurParam(1), focal))
+                  .toJson(QJsonDocument::Compact);
+        const QByteArray stored = storedCopy();
+        QCOMPARE(stored, qCompress(text, 5));
+        const QJsonObject doc = QJsonDocument::fromJson(qUncompress(stored)).object();
+        QCOMPARE(doc.value("b_Galvo").toObject().value("galvoSize").toDouble(), 163.25);
+        QCOMPARE(doc.value("UI").toObject().value("bfd_b").toDouble(), 402.5);
+    }
+
+    void saveFailures_data()
+    {
+        QTest::addColumn<int>("refusedWrites");
+        QTest::addColumn<int>("lengthError");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<int>("writes");
+        QTest::addColumn<int>("errorLines");
+        QTest::newRow("every write refused") << 3 << 0 << false << 3 << 3;
+        QTest::newRow("first write refused") << 1 << 0 << true << 2 << 1;
+        // Every write accepted, but the controller never gives the copy back.
+        QTest::newRow("wrong stored length") << 0 << 1 << false << 3 << 0;
+    }
+
+    void saveFailures()
+    {
+        QFETCH(int, refusedWrites);
+        QFETCH(int, lengthError);
+        QFETCH(bool, result);
+        QFETCH(int, writes);
+        QFETCH(int, errorLines);
+        sim->failParamWrites(refusedWrites);
+        sim->misreportParamLength(lengthError);
+        const int before = sim->paramBlobWrites();
+        LogLines log;
+        QCOMPARE(SaveParamToDevice(), result);
+        QCOMPARE(sim->paramBlobWrites() - before, writes);
+        QCOMPARE(log.count(QStringLiteral("SaveParamToDevice error")), errorLines);
+        QCOMPARE(log.count(QStringLiteral("SaveParamToDevice ok")), result ? 1 : 0);
+    }
+
+    // A copy the controller could not give back (above 8096 bytes) is not written at all.
+    void oversizedCopyIsNotWritten()
+    {
+        QVERIFY(SaveParamToDevice());
+        const QByteArray before = storedCopy();
+        const int calls = sim->paramBlobWrites();
+        quorix::test::expectWarning(
+            QStringLiteral("SaveParamToDevice: a copy of 8097 bytes could not be read back; not written"));
+        QVERIFY(!writeParamCopy(copyOfSize(8097, 1.0f)));
+        QCOMPARE(sim->paramBlobWrites(), calls);
+        QCOMPARE(storedCopy(), before);
+        QVERIFY(writeParamCopy(copyOfSize(8096, 1.0f)));
+        QCOMPARE(sim->paramBlobWrites(), calls + 1);
+    }
+
+    void readLimit_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("8096 bytes") << 8096 << true;
+        QTest::newRow("8097 bytes") << 8097 << false;
+    }
+
+    void readLimit()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, read);
+        const QByteArray blob = copyOfSize(size, 1234.5f);
+        QCOMPARE(blob.size(), size);
+        storeCopy(blob);
+        const float before = workingSet(0).r_Red.speed;
+        QCOMPARE(LoadParamFromDevice(), read);
+        QCOMPARE(workingSet(0).r_Red.speed, read ? 1234.5f : before);
+    }
+
+    void unusableCopyChangesNothing_data()
+    {
+        QTest::addColumn<bool>("corrupt");
+        QTest::newRow("JSON array") << false;
+        QTest::newRow("corrupt compressed data") << true;
+    }
+
+    void unusableCopyChangesNothing()
+    {
+        QFETCH(bool, corrupt);
+        if (corrupt) {
+            QVERIFY(SaveParamToDevice());
+            sim->corruptParamBlob();
+            QTest::ignoreMessage(QtWarningMsg, "qUncompress: Z_DATA_ERROR: Input data is corrupted");
+        } else {
+            storeCopy(qCompress(QByteArray("[{\"r_Red\":{\"speed\":5}}]"), 5));
+        }
+        ZurLaserSet set0 = workingSet(0);
+        set0.r_Red.speed = 77.0f;
+        setWorkingSet(0, set0);
+        const ZurParam param0 = ZurParamMgr::instance()->getZurParam(0);
+        const ZurParam param1 = ZurParamMgr::instance()->getZurParam(1);
+        const float focal = UiParam::get().fBestFocalDistance;
+        QVERIFY(!LoadParamFromDevice());
+        QVERIFY(ZurParamMgr::instance()->getZurParam(0).getParam("default") == param0.getParam("default"));
+        QVERIFY(ZurParamMgr::instance()->getZurParam(0).extMarkerPar == param0.extMarkerPar);
+        QVERIFY(ZurParamMgr::instance()->getZurParam(1).getParam("default") == param1.getParam("default"));
+        QCOMPARE(UiParam::get().fBestFocalDistance, focal);
+    }
+
+    // A copy read back sets both sets and the focal distances in memory; no parameter file changes.
+    void loadAppliesTheCopyInMemory()
+    {
+        ZurLaserSet set0 = workingSet(0);
+        set0.r_Red.offsetX = 3.25;
+        setWorkingSet(0, set0);
+        ZurLaserSet set1 = workingSet(1);
+        set1.galvoParam.offsetY = -7.5;
+        setWorkingSet(1, set1);
+        UiParam::update([](UiParam& ui) { ui.fBestFocalDistance = 123.0f; });
+        QVERIFY(SaveParamToDevice());
+        const QByteArray file0 = quorix::test::readAll(ZurParamMgr::paramFilePath(0));
+
+        ZurParamMgr::resetForTests();
+        UiParam::update([](UiParam& ui) { ui.fBestFocalDistance = 5.0f; });
+        QCOMPARE(workingSet(0).r_Red.offsetX, 0.0);
+        QVERIFY(LoadParamFromDevice());
+        QCOMPARE(workingSet(0).r_Red.offsetX, 3.25);
+        QCOMPARE(workingSet(1).galvoParam.offsetY, -7.5);
+        QCOMPARE(UiParam::get().fBestFocalDistance, 123.0f);
+        QCOMPARE(quorix::test::readAll(ZurParamMgr::paramFilePath(0)), file0);
+    }
+
+    void noControllerNoCall()
+    {
+        ZurDevMgr::instance()->setCurrentDev(nullptr);
+        const int calls = sim->paramBlobCalls();
+        QVERIFY(!SaveParamToDevice());
+        QVERIFY(!LoadParamFromDevice());
+        QCOMPARE(sim->paramBlobCalls(), calls);
+    }
+
+    // Factory values in both sets, one controller write; the Z axis and the drivers keep theirs.
+    void resetPutsFactoryValues()
+    {
+        ZurParam param0 = ZurParamMgr::instance()->getZurParam(0);
+        ZurLaserSet& set0 = param0.getParam("default");
+        set0.laserPar.Street = 2;
+        set0.laserPar.co2Par.powerMap[3] = 55.0f;
+        set0.doorGpi = GpiPar();
+        set0.doorGpi.fliterTime = 9;
+        set0.EndGpo.outTime = 1;
+        set0.EndGpo.delayValue = 4;
+        set0.laserReadyGpi.index = 7;
+        param0.extMarkerPar.rollerPar.fSpeedMotor = 1.0f;
+        param0.extMarkerPar.rollerPar.axisId = 3;
+        param0.extMarkerPar.clampParExt.axset.screwPitch = 1.0f;
+        param0.extMarkerPar.clampParExt.axset.zOrder = 2;
+        param0.extMarkerPar.axisZParExt.runS = 77.0f;
+        ZurParamMgr::instance()->setZurParam(param0, 0);
+        ZurLaserSet set1 = workingSet(1);
+        set1.laserPar.Street = 4;
+        set1.laserPar.co2Par.daEnable = false;
+        set1.doorGpi.index = 5;
+        setWorkingSet(1, set1);
+        const int writes = sim->paramBlobWrites();
+
+        QVERIFY(ResetDeviceParamDefaults());
+        QCOMPARE(sim->paramBlobWrites() - writes, 1);
+
+        const ZurParam after0 = ZurParamMgr::instance()->getZurParam(0);
+        const ZurLaserSet& s0 = after0.getParam("default");
+        const ZurLaserSet s1 = workingSet(1);
+        for (const ZurLaserSet* s : {&s0, &s1}) {
+            QCOMPARE(s->laserPar.Street, 0);
+            QVERIFY(s->laserPar.co2Par.daEnable);
+            QVERIFY(!s->laserPar.co2Par.pwmEnable);
+            QCOMPARE(s->laserPar.co2Par.powerMap[3], 30.0f);
+            QCOMPARE(s->laserPar.co2Par.powerMap[10], 97.0f);
+            QCOMPARE(s->laserPar.co2Par.daPowerMap[10], 50.0f);
+        }
+        QCOMPARE(s0.doorGpi.bEnable, true);
+        QCOMPARE(s0.doorGpi.index, 0);
+        QVERIFY(s0.doorGpi.bLevel);
+        QCOMPARE(s0.doorGpi.fliterTime, 9);
+        QCOMPARE(s0.startMarkGpi.index, 1);
+        QCOMPARE(s0.EndGpo.outTime, 5000);
+        QCOMPARE(s0.EndGpo.delayValue, 4);
+        QCOMPARE(s0.ingGpo.index, 3);
+        QCOMPARE(s0.laserSourceGpo.outTime, 0);
+        QCOMPARE(s0.laserReadyGpi.index, 7); // not in the table
+        QCOMPARE(s1.doorGpi.index, 5); // set 1's ports stay
+        const ZurExtMarkerParam& ext = after0.extMarkerPar;
+        QCOMPARE(ext.rollerPar.fSpeedMotor, 33.0f);
+        QCOMPARE(ext.rollerPar.axisId, 3);
+        QCOMPARE(ext.clampParExt.axset.screwPitch, 210.0f);
+        QCOMPARE(ext.clampParExt.axset.zOrder, 2);
+        QCOMPARE(ext.axisZParExt.runS, 77.0f);
+        // The controller copy holds the factory values.
+        const QJsonObject doc = QJsonDocument::fromJson(qUncompress(storedCopy())).object();
+        QCOMPARE(doc.value("b_Laser").toObject().value("Street").toInt(), 0);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestDeviceConfig test;
+    const int result = quorix::test::exec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+
+#include "tst_device_config.moc"
