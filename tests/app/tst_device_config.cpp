@@ -16,6 +16,8 @@
 #include "mark/Executor.h"
 #include "mark/Job.h"
 #include "mark/MarkControl.h"
+#include "panels/device/ConfigRedLight.h"
+#include "panels/device/ConfigRedLightDialog.h"
 #include "panels/device/DeviceParamCopy.h"
 #include "panels/marking/MarkStatusDlg.h"
 #include "param/ParamJson.h"
@@ -112,6 +114,33 @@ QByteArray copyOfSize(int size, float redSpeed)
     const int bare = qCompress(QJsonDocument(doc).toJson(QJsonDocument::Compact), 0).size();
     doc.insert(QStringLiteral("zPad"), QString(size - bare, QLatin1Char('x')));
     return qCompress(QJsonDocument(doc).toJson(QJsonDocument::Compact), 0);
+}
+
+template <class T> T* child(QWidget* parent, const char* name)
+{
+    T* w = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!w)
+        qWarning("no %s", name);
+    return w;
+}
+
+void typeInto(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+QString dialogText(const char* context, const char* text)
+{
+    return QCoreApplication::translate(context, text);
+}
+
+// Every field of a laser set but the red-light block.
+ZurLaserSet withoutRed(ZurLaserSet set)
+{
+    set.r_Red = RedLightPar();
+    return set;
 }
 
 } // namespace
@@ -389,6 +418,158 @@ private slots:
         // The controller copy holds the factory values.
         const QJsonObject doc = QJsonDocument::fromJson(qUncompress(storedCopy())).object();
         QCOMPARE(doc.value("b_Laser").toObject().value("Street").toInt(), 0);
+    }
+
+    // ---- The red-light page and dialog -------------------------------------------------------------
+
+    // OK stores exactly the typed red-light values into set 0 and the controller, nothing else.
+    void redLightDialogStoresOnlyItsBlock()
+    {
+        ZurParam param0 = ZurParamMgr::instance()->getZurParam(0);
+        ZurLaserSet set0 = param0.getParam("default");
+        set0.r_Red.focusOffsetX = 1.5;
+        set0.MaxS = 4321;
+        set0.galvoParam.offsetX = 2.5;
+        ZurLaserSet other = set0;
+        other.name = "custom";
+        other.r_Red.speed = 11.0f;
+        param0.setParam(set0);
+        param0.setParam(other);
+        ZurParamMgr::instance()->setZurParam(param0, 0);
+        const ZurParam param1 = ZurParamMgr::instance()->getZurParam(1);
+        const int writes = sim->paramBlobWrites();
+
+        onDialog = [](QDialog* d) {
+            child<CComboBox>(d, "cmbRedLightType")->setCurrentIndex(1);
+            typeInto(child<QLineEdit>(d, "leRedLightSpeed"), QStringLiteral("2500.5"));
+            typeInto(child<QLineEdit>(d, "leRoX"), QStringLiteral("-1.25"));
+            typeInto(child<QLineEdit>(d, "leRoY"), QStringLiteral("0.5"));
+            typeInto(child<QLineEdit>(d, "leRsX"), QStringLiteral("0")); // below the range: 0.0001
+            typeInto(child<QLineEdit>(d, "leRsY"), QStringLiteral("1.125"));
+            QTest::mouseClick(child<QPushButton>(d, "btnOK"), Qt::LeftButton);
+            return 1;
+        };
+        ConfigRedLightDialog dialog;
+        QCOMPARE(dialog.windowTitle(), dialogText("ConfigRedLightDialog", "指示光"));
+        QCOMPARE(dialog.exec(), 1);
+
+        const ZurParam after = ZurParamMgr::instance()->getZurParam(0);
+        const RedLightPar& red = after.getParam("default").r_Red;
+        QCOMPARE(red.outlineType, 1);
+        QCOMPARE(red.speed, 2500.5f);
+        QCOMPARE(red.offsetX, -1.25);
+        QCOMPARE(red.offsetY, 0.5);
+        QCOMPARE(red.scaleX, 0.0001);
+        QCOMPARE(red.scaleY, 1.125);
+        QCOMPARE(red.focusOffsetX, 1.5);
+        QVERIFY(withoutRed(after.getParam("default")) == withoutRed(set0));
+        QVERIFY(after.getParam("custom") == other);
+        QVERIFY(ZurParamMgr::instance()->getZurParam(1).getParam("default") == param1.getParam("default"));
+        QCOMPARE(sim->paramBlobWrites() - writes, 1);
+        const QJsonObject stored = QJsonDocument::fromJson(qUncompress(storedCopy())).object();
+        QCOMPARE(stored.value("r_Red").toObject().value("speed").toDouble(), 2500.5);
+        QVERIFY(boxes.isEmpty());
+    }
+
+    // OK without a change still hands the set back and writes the controller copy.
+    void redLightDialogUnchangedOk()
+    {
+        const ZurLaserSet before = workingSet(0);
+        const int writes = sim->paramBlobWrites();
+        onDialog = [](QDialog*) { return 1; };
+        ConfigRedLightDialog dialog;
+        QCOMPARE(dialog.exec(), 1);
+        QVERIFY(workingSet(0) == before);
+        QCOMPARE(sim->paramBlobWrites() - writes, 1);
+    }
+
+    // The preview stores the page at once and traces the current document with the aiming light,
+    // continuously, until the status window stops it; a Cancel of the host afterwards keeps it.
+    void previewTracesTheDocument()
+    {
+        Canvas canvas;
+        canvas.addRect(-10, -5, 20, 10);
+        CurrentDocScene::instance()->announce(canvas.scene);
+        bool stillRunning = false;
+        MarkJob job;
+        OnModal<MarkStatusDlg> status([&](MarkStatusDlg* d) {
+            waitFor([&] { return sim->markState() == int(MarkStatePreview); });
+            quorix::test::waitPast(100);
+            stillRunning = sim->markState() == int(MarkStatePreview);
+            job = sim->lastJob();
+            QTest::mouseClick(child<QPushButton>(d, "btn_stop"), Qt::LeftButton);
+        });
+        onDialog = [](QDialog* d) {
+            typeInto(child<QLineEdit>(d, "leRedLightSpeed"), QStringLiteral("400"));
+            typeInto(child<QLineEdit>(d, "leRsX"), QStringLiteral("2"));
+            QTest::mouseClick(child<QPushButton>(d, "btnRedLightPreView"), Qt::LeftButton);
+            return 0; // Cancel afterwards
+        };
+        ConfigRedLightDialog dialog;
+        QCOMPARE(dialog.exec(), 0);
+        QVERIFY(status.seen());
+        QVERIFY(waitFor([&] { return sim->markState() == int(MarkStateReady); }));
+        QVERIFY(stillRunning);
+        QVERIFY(job.redLight);
+        QCOMPARE(job.count(JobKind::LightTrace), size_t(4)); // the bounding rectangle
+        QCOMPARE(job.count(JobKind::Mark), size_t(0));
+        QCOMPARE(workingSet(0).r_Red.speed, 400.0f);
+        QCOMPARE(workingSet(0).r_Red.scaleX, 2.0);
+        QVERIFY(boxes.isEmpty());
+    }
+
+    // Without a document (the home tab) or without a controller the device client refuses; its
+    // text shows in a Tip box and no status window opens.
+    void previewRefused_data()
+    {
+        QTest::addColumn<bool>("withDocument");
+        QTest::addColumn<int>("code");
+        QTest::newRow("home tab") << false << int(kErrNoDocument);
+        QTest::newRow("no controller") << true << int(kErrDeviceNotFound);
+    }
+
+    void previewRefused()
+    {
+        QFETCH(bool, withDocument);
+        QFETCH(int, code);
+        Canvas canvas;
+        canvas.addRect(-10, -5, 20, 10);
+        if (withDocument) {
+            CurrentDocScene::instance()->announce(canvas.scene);
+            ZurDevMgr::instance()->setCurrentDev(nullptr);
+        }
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg* d) { d->reject(); });
+        ConfigRedLight page;
+        QTest::mouseClick(child<QPushButton>(&page, "btnRedLightPreView"), Qt::LeftButton);
+        QVERIFY(!status.seen());
+        QCOMPARE(boxTexts(), QStringList {Translate::sdkErrorText(code)});
+        QCOMPARE(boxes.first().title, CMessageBox::titleTip());
+    }
+
+    // The page's texts, the hidden built-in switch and the scale floor.
+    void redLightPageForm()
+    {
+        ConfigRedLight page;
+        auto* style = child<CComboBox>(&page, "cmbRedLightType");
+        QCOMPARE(style->count(), 2);
+        QCOMPARE(style->itemText(1), dialogText("ConfigRedLight", "Graphic contour line"));
+        QCOMPARE(style->itemValue(1).toInt(), 1);
+        QVERIFY(child<QCheckBox>(&page, "chkLaserContainsRedLight")->isHidden());
+        QCOMPARE(child<QLineEdit>(&page, "leRsX")->placeholderText(), QStringLiteral("[0.0001, 100.0000]"));
+        ZurLaserSet set;
+        set.r_Red.outlineType = 1;
+        set.r_Red.speed = 750.0f;
+        page.setParam(set, 0);
+        QCOMPARE(page.redLightStyle(), 1);
+        QCOMPARE(child<QLineEdit>(&page, "leRedLightSpeed")->text(), QStringLiteral("750.0"));
+        // Export carries the whole block, the focus offset it does not show included.
+        set.r_Red.focusOffsetY = -2.0;
+        page.setParam(set, 0);
+        ZurLaserSet target;
+        target.MaxS = 77;
+        page.exportParam(target);
+        QCOMPARE(target.r_Red.focusOffsetY, -2.0);
+        QCOMPARE(target.MaxS, 77);
     }
 };
 
