@@ -16,6 +16,8 @@
 #include "mark/Executor.h"
 #include "mark/Job.h"
 #include "mark/MarkControl.h"
+#include "panels/device/ConfigOther.h"
+#include "panels/device/ConfigOtherDialog.h"
 #include "panels/device/ConfigRedLight.h"
 #include "panels/device/ConfigRedLightDialog.h"
 #include "panels/device/DeviceParamCopy.h"
@@ -134,6 +136,14 @@ void typeInto(QLineEdit* edit, const QString& text)
 QString dialogText(const char* context, const char* text)
 {
     return QCoreApplication::translate(context, text);
+}
+
+// One of the two single-page dialogs, by class name (the other-settings dialog for any other name).
+std::unique_ptr<QDialog> makeDialog(const QString& className)
+{
+    if (className == QLatin1String("ConfigRedLightDialog"))
+        return std::make_unique<ConfigRedLightDialog>();
+    return std::make_unique<ConfigOtherDialog>();
 }
 
 // Every field of a laser set but the red-light block.
@@ -570,6 +580,185 @@ private slots:
         page.exportParam(target);
         QCOMPARE(target.r_Red.focusOffsetY, -2.0);
         QCOMPARE(target.MaxS, 77);
+    }
+
+    // ---- The other-settings page and dialog -----------------------------------------------------
+
+    // Reversed speed limits are stored swapped; the counters, beyond what their fields can hold,
+    // are shown and kept as they are; the set's other fields and sets stay.
+    void otherDialogStoresItsFields()
+    {
+        ZurParam param0 = ZurParamMgr::instance()->getZurParam(0);
+        ZurLaserSet set0 = param0.getParam("default");
+        set0.totalMarkTime = 200000000;
+        set0.totalPartCount = 5000000;
+        set0.r_Red.speed = 999.0f;
+        ZurLaserSet other = set0;
+        other.name = "custom";
+        param0.setParam(set0);
+        param0.setParam(other);
+        ZurParamMgr::instance()->setZurParam(param0, 0);
+        const ZurParam param1 = ZurParamMgr::instance()->getZurParam(1);
+        QString shownTime;
+        onDialog = [&](QDialog* d) {
+            shownTime = child<QLineEdit>(d, "leTotalMarkTime")->text();
+            typeInto(child<QLineEdit>(d, "galvMaxSpeed"), QStringLiteral("100"));
+            typeInto(child<QLineEdit>(d, "galvMinSpeed"), QStringLiteral("2000"));
+            typeInto(child<QLineEdit>(d, "leStartMarkDelay"), QStringLiteral("300"));
+            typeInto(child<QLineEdit>(d, "leFinishMarkDelay"), QStringLiteral("250"));
+            return 1;
+        };
+        ConfigOtherDialog dialog;
+        QCOMPARE(dialog.windowTitle(), dialogText("ConfigOtherDialog", "其他"));
+        QCOMPARE(dialog.exec(), 1);
+        QCOMPARE(shownTime, QStringLiteral("200000000"));
+        const ZurParam after = ZurParamMgr::instance()->getZurParam(0);
+        const ZurLaserSet& s = after.getParam("default");
+        QCOMPARE(s.MaxS, 2000);
+        QCOMPARE(s.MinS, 100);
+        QCOMPARE(s.startMarkDelay, 300);
+        QCOMPARE(s.endMarkDelay, 250);
+        QCOMPARE(s.totalMarkTime, 200000000);
+        QCOMPARE(s.totalPartCount, 5000000);
+        QCOMPARE(s.r_Red.speed, 999.0f);
+        QVERIFY(after.getParam("custom") == other);
+        QVERIFY(ZurParamMgr::instance()->getZurParam(1).getParam("default") == param1.getParam("default"));
+        QVERIFY(boxes.isEmpty());
+    }
+
+    // OK changes only the page's three keys of the UI store (a change made meanwhile elsewhere
+    // stays) and switches the controller's red light to the stored flag, which no control shows.
+    void otherDialogUiKeysAndRedLight()
+    {
+        UiParam::update([](UiParam& ui) {
+            ui.redSignal_checkbox = true;
+            ui.serverUrl = "http://old.example";
+            ui.fAdjustHeightModuleValue = 4.5f;
+        });
+        dev->getMarkCtrl()->setRedLight(false);
+        QVERIFY(!sim->redLightOn());
+        const std::string file = "/tmp/changed-meanwhile.orzr";
+        onDialog = [&](QDialog* d) {
+            typeInto(child<QLineEdit>(d, "lineEdit_server"), QStringLiteral("https://platform.example"));
+            UiParam::update([&](UiParam& ui) { ui.historyDocuments.insert(ui.historyDocuments.begin(), file); });
+            return 1;
+        };
+        ConfigOtherDialog dialog;
+        QVERIFY(child<QCheckBox>(&dialog, "redSignal_checkbox")->isHidden());
+        QCOMPARE(dialog.exec(), 1);
+        const UiParam ui = UiParam::get();
+        QCOMPARE(ui.serverUrl, std::string("https://platform.example"));
+        QVERIFY(ui.redSignal_checkbox);
+        QCOMPARE(ui.fAdjustHeightModuleValue, 4.5f); // no height module in this edition
+        QVERIFY(!ui.historyDocuments.empty());
+        QCOMPARE(ui.historyDocuments.front(), file);
+        QVERIFY(waitFor([&] { return sim->redLightOn(); }, 2000));
+    }
+
+    // Editions with the height module show its row; the reading it would take is not there yet,
+    // and its button says so. The platform address hides where the edition says.
+    void editionRows_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<bool>("heightRow");
+        QTest::addColumn<bool>("serverRow");
+        QTest::newRow("generic") << "QORV" << false << true;
+        QTest::newRow("height module") << "WEN" << true << true;
+        QTest::newRow("height module, no address") << "RUX" << true << false;
+    }
+
+    void editionRows()
+    {
+        QFETCH(QString, edition);
+        QFETCH(bool, heightRow);
+        QFETCH(bool, serverRow);
+        CApp::instance()->setOemObject(createOEMObject(edition.toLatin1().constData()));
+        const auto restore = qScopeGuard([] { CApp::instance()->setOemObject(createOEMObject("QORV")); });
+        UiParam::update([](UiParam& ui) { ui.fAdjustHeightModuleValue = 12.5f; });
+        ConfigOther page;
+        page.show();
+        auto* height = child<QLineEdit>(&page, "lineEdit_AdjustHeightModuleValue");
+        QCOMPARE(height->isVisible(), heightRow);
+        QCOMPARE(child<QWidget>(&page, "pushButton_RefreshAdjustHeightValue")->isVisible(), heightRow);
+        QCOMPARE(child<QWidget>(&page, "lineEdit_server")->isVisible(), serverRow);
+        QVERIFY(!child<QWidget>(&page, "lineEdit_FocusValue")->isVisible());
+        QVERIFY(height->isReadOnly());
+        if (heightRow) {
+            QCOMPARE(height->text(), QStringLiteral("12.50"));
+            QTest::mouseClick(child<QPushButton>(&page, "pushButton_RefreshAdjustHeightValue"), Qt::LeftButton);
+            QCOMPARE(boxTexts(), QStringList {dialogText("ConfigOther", "该功能暂不可用。")});
+        }
+        page.saveParam();
+        QCOMPARE(UiParam::get().fAdjustHeightModuleValue, 12.5f);
+    }
+
+    // ---- Both single-page dialogs ----------------------------------------------------------------
+
+    void leavingStoresNothing_data()
+    {
+        QTest::addColumn<QString>("dialogClass");
+        QTest::addColumn<QString>("way");
+        for (const char* dialog : {"ConfigRedLightDialog", "ConfigOtherDialog"})
+            for (const char* way : {"Cancel", "Escape", "close button"})
+                QTest::addRow("%s, %s", dialog, way) << dialog << way;
+    }
+
+    void leavingStoresNothing()
+    {
+        QFETCH(QString, dialogClass);
+        QFETCH(QString, way);
+        const ZurLaserSet before = workingSet(0);
+        const UiParam ui = UiParam::get();
+        const int writes = sim->paramBlobWrites();
+        onDialog = [way](QDialog* d) {
+            for (const char* name : {"leRedLightSpeed", "galvMaxSpeed", "lineEdit_server"})
+                if (auto* edit = d->findChild<QLineEdit*>(QString::fromLatin1(name)))
+                    typeInto(edit, QStringLiteral("321"));
+            if (way == QLatin1String("Cancel"))
+                QTest::mouseClick(child<QPushButton>(d, "btnCancel"), Qt::LeftButton);
+            else if (way == QLatin1String("Escape"))
+                QTest::keyClick(d, Qt::Key_Escape);
+            else
+                d->close();
+            return 0;
+        };
+        const std::unique_ptr<QDialog> dialog = makeDialog(dialogClass);
+        QCOMPARE(dialog->exec(), 0);
+        QVERIFY(workingSet(0) == before);
+        QCOMPARE(UiParam::get().serverUrl, ui.serverUrl);
+        QCOMPARE(sim->paramBlobWrites(), writes);
+    }
+
+    // A controller that refuses the copy: the dialog stores in memory, warns and still closes.
+    void refusedControllerWriteWarns_data()
+    {
+        QTest::addColumn<QString>("dialogClass");
+        QTest::newRow("red light") << "ConfigRedLightDialog";
+        QTest::newRow("other") << "ConfigOtherDialog";
+        QTest::newRow("other, no controller") << "no controller";
+    }
+
+    void refusedControllerWriteWarns()
+    {
+        QFETCH(QString, dialogClass);
+        if (dialogClass == QLatin1String("no controller"))
+            ZurDevMgr::instance()->setCurrentDev(nullptr);
+        else
+            sim->failParamWrites(3);
+        onDialog = [](QDialog* d) {
+            for (const char* name : {"leRedLightSpeed", "leStartMarkDelay"})
+                if (auto* edit = d->findChild<QLineEdit*>(QString::fromLatin1(name)))
+                    typeInto(edit, QStringLiteral("42"));
+            return 1;
+        };
+        const std::unique_ptr<QDialog> dialog = makeDialog(dialogClass);
+        QCOMPARE(dialog->exec(), 1);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().text, dialogText("ParaPageDialog", "保存参数到板卡失败"));
+        QCOMPARE(boxes.first().title, CMessageBox::titleWarning());
+        QCOMPARE(boxes.first().buttons, int(CMessageBox::Ok));
+        const ZurLaserSet after = workingSet(0);
+        QVERIFY(after.r_Red.speed == 42.0f || after.startMarkDelay == 42);
     }
 };
 
