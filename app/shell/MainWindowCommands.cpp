@@ -12,7 +12,11 @@
 #include "canvas/dialogs/MaterialTestArrayDlg.h"
 #include "canvas/dialogs/MatrixDialog.h"
 #include "canvas/items/DrawSettings.h"
+#include "core/context/AppContext.h"
 #include "core/settings/UiParam.h"
+#include "panels/device/ConfigOtherDialog.h"
+#include "panels/device/ConfigRedLightDialog.h"
+#include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/settings/AboutDialog.h"
 #include "panels/settings/DeviceSettings.h"
 #include "panels/settings/SettingDialog.h"
@@ -163,11 +167,25 @@ void MainWindow::slot_othersAct()
     case A::StatusStrip:
         setStatusStripVisible(ticked, true);
         break;
+    case A::DeviceIndicatorLight: {
+        ConfigRedLightDialog dialog(this);
+        dialog.exec();
+        // The panel's outline box follows the stored style, whatever the answer (the preview stores too).
+        if (m_markMgrDlg)
+            m_markMgrDlg->setRedLightOutline(
+                ZurParamMgr::instance()->getZurParam(0).getParam("default").r_Red.outlineType);
+        break;
+    }
+    case A::DeviceOther: {
+        ConfigOtherDialog dialog(this);
+        dialog.exec();
+        if (AppContext* context = AppContext::instance())
+            context->notifyParametersChanged();
+        break;
+    }
     case A::DeviceArea:
     case A::DeviceLaser:
     case A::DevicePort:
-    case A::DeviceIndicatorLight:
-    case A::DeviceOther:
     case A::RestoreFactorySettings:
     case A::BackUpParameters:
     case A::SaveParameters:

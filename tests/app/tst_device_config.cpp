@@ -10,6 +10,7 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/scene/CurrentDocScene.h"
+#include "core/context/MainActionId.h"
 #include "core/editions/IOEMObject.h"
 #include "core/settings/UiParam.h"
 #include "core/translations/Translate.h"
@@ -23,6 +24,8 @@
 #include "panels/device/DeviceParamCopy.h"
 #include "panels/marking/MarkStatusDlg.h"
 #include "param/ParamJson.h"
+#include "shell/MainWindowKEV.h"
+#include "widgets/controls/CAction.h"
 #include "widgets/controls/CComboBox.h"
 #include "widgets/controls/CNumberDoubleEdit.h"
 #include "widgets/controls/CNumberIntEdit.h"
@@ -759,6 +762,71 @@ private slots:
         QCOMPARE(boxes.first().buttons, int(CMessageBox::Ok));
         const ZurLaserSet after = workingSet(0);
         QVERIFY(after.r_Red.speed == 42.0f || after.startMarkDelay == 42);
+    }
+
+    // ---- From the main window -------------------------------------------------------------------
+
+    // The red-light speed typed into the dialog of the main window's command reaches the
+    // controller's copy on OK, and Preview (F1) then traces at that speed.
+    void typedSpeedReachesTheTrace()
+    {
+        MainWindow* window = nullptr;
+        std::shared_ptr<ZurSimController> opened;
+        openWindowOnSimulator(window, opened);
+        DocSceneHandle scene;
+        DocView* view = nullptr;
+        QVERIFY(newDocumentTab(window, scene, view));
+        auto rect = std::make_shared<RectangleEntity>("r");
+        rect->changeWidth(30);
+        rect->changeHeight(20);
+        scene->doc()->addShape(ShapeList {rect});
+        QCoreApplication::processEvents();
+
+        QString shownAgain;
+        onDialog = [](QDialog* d) {
+            if (!qobject_cast<ConfigRedLightDialog*>(d))
+                return 0;
+            typeInto(child<QLineEdit>(d, "leRedLightSpeed"), QStringLiteral("1750"));
+            QTest::mouseClick(child<QPushButton>(d, "btnOK"), Qt::LeftButton);
+            return 1;
+        };
+        CAction command(window);
+        command.setValue(idOf(MainActionId::DeviceIndicatorLight));
+        connect(&command, SIGNAL(triggered(bool)), window, SLOT(slot_othersAct()));
+        command.trigger();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxTexts().join('\n')));
+        const QJsonObject stored = QJsonDocument::fromJson(qUncompress(storedCopy())).object();
+        QCOMPARE(stored.value("r_Red").toObject().value("speed").toDouble(), 1750.0);
+
+        // The dialog shows the stored speed when it opens again.
+        onDialog = [&shownAgain](QDialog* d) {
+            shownAgain = child<QLineEdit>(d, "leRedLightSpeed")->text();
+            return 0;
+        };
+        command.trigger();
+        QCOMPARE(shownAgain, QStringLiteral("1750.0"));
+
+        MarkJob job;
+        OnModal<MarkStatusDlg> status([&](MarkStatusDlg* d) {
+            waitFor([&] { return sim->markState() == int(MarkStatePreview); });
+            job = sim->lastJob();
+            QTest::mouseClick(child<QPushButton>(d, "btn_stop"), Qt::LeftButton);
+        });
+        window->activateWindow();
+        QTest::keyClick(window, Qt::Key_F1);
+        QVERIFY(status.seen());
+        QVERIFY(waitFor([&] { return sim->markState() == int(MarkStateReady); }));
+        QVERIFY(job.redLight);
+        int traces = 0;
+        for (const JobVector& v : job.vectors) {
+            if (v.kind != JobKind::LightTrace)
+                continue;
+            ++traces;
+            const double length = std::hypot(double(v.x1 - v.x0), double(v.y1 - v.y0));
+            QVERIFY2(std::abs(double(v.durUs) - length / 1750.0 * 1e6) <= 1.0,
+                     qPrintable(QStringLiteral("%1 mm in %2 us").arg(length).arg(v.durUs)));
+        }
+        QCOMPARE(traces, 4);
     }
 };
 

@@ -371,6 +371,8 @@ void TstTopEditTool::menuReachesCommands_data()
     QTest::newRow("shortcut keys") << -1 << MainActionId::ShortcutKeys << "ShortcutKeysDialog";
     QTest::newRow("device information") << -1 << MainActionId::DeviceInfo << "DeviceSettings";
     QTest::newRow("about") << -1 << MainActionId::About << "AboutDialog";
+    QTest::newRow("indicator light") << 3 << MainActionId::DeviceIndicatorLight << "ConfigRedLightDialog";
+    QTest::newRow("other device settings") << 3 << MainActionId::DeviceOther << "ConfigOtherDialog";
     QTest::newRow("area (not built: says so)") << 3 << MainActionId::DeviceArea << "";
     QTest::newRow("save parameters (not built: says so)") << 5 << MainActionId::SaveParameters << "";
 }
