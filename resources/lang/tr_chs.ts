@@ -1012,10 +1012,146 @@
     </message>
 </context>
 <context>
+    <name>ConfigOther</name>
+    <message>
+        <source>开始标刻延时</source>
+        <translation>开始标刻延时</translation>
+    </message>
+    <message>
+        <source>结束标刻延时</source>
+        <translation>结束标刻延时</translation>
+    </message>
+    <message>
+        <source>总加工时间</source>
+        <translation>总加工时间</translation>
+    </message>
+    <message>
+        <source>总零件数目</source>
+        <translation>总零件数目</translation>
+    </message>
+    <message>
+        <source>振镜最大限速</source>
+        <translation>振镜最大限速</translation>
+    </message>
+    <message>
+        <source>振镜最小限速</source>
+        <translation>振镜最小限速</translation>
+    </message>
+    <message>
+        <source>最佳焦距</source>
+        <translation>最佳焦距</translation>
+    </message>
+    <message>
+        <source>测高模块值</source>
+        <translation>测高模块值</translation>
+    </message>
+    <message>
+        <source>获取高度</source>
+        <translation>获取高度</translation>
+    </message>
+    <message>
+        <source>加工到指定数目后禁止加工</source>
+        <translation>加工到指定数目后禁止加工</translation>
+    </message>
+    <message>
+        <source>断电自动保护文件</source>
+        <translation>断电自动保护文件</translation>
+    </message>
+    <message>
+        <source>高度展示</source>
+        <translation>高度展示</translation>
+    </message>
+    <message>
+        <source>红光常亮</source>
+        <translation>红光常亮</translation>
+    </message>
+    <message>
+        <source>平台地址</source>
+        <translation>平台地址</translation>
+    </message>
+    <message>
+        <source>该功能暂不可用。</source>
+        <translation>该功能暂不可用。</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigOtherDialog</name>
+    <message>
+        <source>其他</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>ConfigParamDlg</name>
     <message>
         <source>标刻参数配置</source>
         <translation>标刻参数配置</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigRedLight</name>
+    <message>
+        <source>红光样式</source>
+        <translation>红光样式</translation>
+    </message>
+    <message>
+        <source>红光速度</source>
+        <translation>红光速度</translation>
+    </message>
+    <message>
+        <source>偏移X</source>
+        <translation>偏移X</translation>
+    </message>
+    <message>
+        <source>偏移Y</source>
+        <translation>偏移Y</translation>
+    </message>
+    <message>
+        <source>尺寸比例X</source>
+        <translation>尺寸比例X</translation>
+    </message>
+    <message>
+        <source>尺寸比例Y</source>
+        <translation>尺寸比例Y</translation>
+    </message>
+    <message>
+        <source>内置红光模式</source>
+        <translation>内置红光模式</translation>
+    </message>
+    <message>
+        <source>红光预览</source>
+        <translation>红光预览</translation>
+    </message>
+    <message>
+        <source>Graphic bounding rectangle box</source>
+        <translation>图形外框</translation>
+    </message>
+    <message>
+        <source>Graphic contour line</source>
+        <translation>图形轮廓线</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigRedLightDialog</name>
+    <message>
+        <source>指示光</source>
+        <translation>指示光</translation>
     </message>
     <message>
         <source>确定</source>
@@ -2943,6 +3079,13 @@
     <message>
         <source>脉冲/电平</source>
         <translation>脉冲/电平</translation>
+    </message>
+</context>
+<context>
+    <name>ParaPageDialog</name>
+    <message>
+        <source>保存参数到板卡失败</source>
+        <translation>保存参数到板卡失败</translation>
     </message>
 </context>
 <context>

@@ -1024,10 +1024,146 @@
     </message>
 </context>
 <context>
+    <name>ConfigOther</name>
+    <message>
+        <source>开始标刻延时</source>
+        <translation>Start marking delay</translation>
+    </message>
+    <message>
+        <source>结束标刻延时</source>
+        <translation>End marking delay</translation>
+    </message>
+    <message>
+        <source>总加工时间</source>
+        <translation>Total processing time</translation>
+    </message>
+    <message>
+        <source>总零件数目</source>
+        <translation>Total number of parts</translation>
+    </message>
+    <message>
+        <source>振镜最大限速</source>
+        <translation>Maximum speed limit of galvanometer</translation>
+    </message>
+    <message>
+        <source>振镜最小限速</source>
+        <translation>Minimum speed limit of galvanometer</translation>
+    </message>
+    <message>
+        <source>最佳焦距</source>
+        <translation>Best focal length</translation>
+    </message>
+    <message>
+        <source>测高模块值</source>
+        <translation>Height measurement module value</translation>
+    </message>
+    <message>
+        <source>获取高度</source>
+        <translation>Get altitude</translation>
+    </message>
+    <message>
+        <source>加工到指定数目后禁止加工</source>
+        <translation>Processing is prohibited after the specified number of processing</translation>
+    </message>
+    <message>
+        <source>断电自动保护文件</source>
+        <translation>Automatically protect files when power is off</translation>
+    </message>
+    <message>
+        <source>高度展示</source>
+        <translation>Highly displayed</translation>
+    </message>
+    <message>
+        <source>红光常亮</source>
+        <translation>Red light is always on</translation>
+    </message>
+    <message>
+        <source>平台地址</source>
+        <translation>Platform address</translation>
+    </message>
+    <message>
+        <source>该功能暂不可用。</source>
+        <translation>This function is not available yet.</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigOtherDialog</name>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>ConfigParamDlg</name>
     <message>
         <source>标刻参数配置</source>
         <translation>Marking parameter configuration</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigRedLight</name>
+    <message>
+        <source>红光样式</source>
+        <translation>Red light style</translation>
+    </message>
+    <message>
+        <source>红光速度</source>
+        <translation>Red light speed</translation>
+    </message>
+    <message>
+        <source>偏移X</source>
+        <translation>Offset X</translation>
+    </message>
+    <message>
+        <source>偏移Y</source>
+        <translation>Offset Y</translation>
+    </message>
+    <message>
+        <source>尺寸比例X</source>
+        <translation>Size ratio X</translation>
+    </message>
+    <message>
+        <source>尺寸比例Y</source>
+        <translation>Size ratio Y</translation>
+    </message>
+    <message>
+        <source>内置红光模式</source>
+        <translation>Built-in red light mode</translation>
+    </message>
+    <message>
+        <source>红光预览</source>
+        <translation>Red light preview</translation>
+    </message>
+    <message>
+        <source>Graphic bounding rectangle box</source>
+        <translation>Graphic bounding rectangle box</translation>
+    </message>
+    <message>
+        <source>Graphic contour line</source>
+        <translation>Graphic contour line</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigRedLightDialog</name>
+    <message>
+        <source>指示光</source>
+        <translation>Indicator light</translation>
     </message>
     <message>
         <source>确定</source>
@@ -2975,6 +3111,13 @@
     <message>
         <source>脉冲/电平</source>
         <translation>Pulse/Level</translation>
+    </message>
+</context>
+<context>
+    <name>ParaPageDialog</name>
+    <message>
+        <source>保存参数到板卡失败</source>
+        <translation>Failed to save parameters to the board</translation>
     </message>
 </context>
 <context>
