@@ -522,8 +522,11 @@ private slots:
         QCOMPARE(dialog.exec(), 0);
         QVERIFY(status.seen());
         QVERIFY(waitFor([&] { return sim->markState() == int(MarkStateReady); }));
+        // Continuous, one part, the whole document (nothing is selected) on the plane.
         QVERIFY(stillRunning);
         QVERIFY(job.redLight);
+        QCOMPARE(job.parts, 1);
+        QCOMPARE(job.count(JobKind::AxisMove), size_t(0));
         QCOMPARE(job.count(JobKind::LightTrace), size_t(4)); // the bounding rectangle
         QCOMPARE(job.count(JobKind::Mark), size_t(0));
         QCOMPARE(workingSet(0).r_Red.speed, 400.0f);
