@@ -5,6 +5,7 @@
 // hand on the modal dialogs that a request opens.
 
 #include "CanvasTestKit.h"
+#include "Shapes.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "shape/Entities.h"
@@ -54,11 +55,7 @@ struct Canvas : kit::DocumentTab {
     // A rectangle whose range starts at (left, bottom).
     ShapePtr addRect(double left, double bottom, double w, double h)
     {
-        auto r = std::make_shared<RectangleEntity>("r");
-        r->changeWidth(w);
-        r->changeHeight(h);
-        const Rect2dConcept range = r->getRange();
-        r->translate(left - range.left(), bottom - range.bottom());
+        const ShapePtr r = quorix::test::cornerRect(left, bottom, w, h);
         doc->addShape(ShapeList {r});
         return r;
     }

@@ -4,7 +4,7 @@
 // and refused transforms driven by the mouse.
 #include "CanvasTestKit.h"
 #include "Near.h"
-#include "ShapeRange.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/AxisObject.h"

@@ -5,7 +5,7 @@
 #include "CanvasTestKit.h"
 #include "CommandName.h"
 #include "Near.h"
-#include "ShapeRange.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/DrawSettings.h"
@@ -54,21 +54,13 @@
 
 namespace {
 
+using quorix::test::centredRect;
 using quorix::test::near;
 using quorix::test::rangeOf;
 
 constexpr CommandRoad M = CommandRoad::Main;
 constexpr CommandRoad O = CommandRoad::Others;
 using A = MainActionId;
-
-ShapePtr rect(const char* name, double cx, double cy, double w = 10, double h = 10)
-{
-    auto r = std::make_shared<RectangleEntity>(name);
-    r->changeWidth(w);
-    r->changeHeight(h);
-    r->translate(cx, cy);
-    return r;
-}
 
 ShapePtr line(const char* name, PointF2d a, PointF2d b)
 {
@@ -179,7 +171,7 @@ public:
 
 // Three squares A, B, C in a row, A and B selected.
 struct Squares {
-    ShapePtr a = rect("A", 0, 0), b = rect("B", 20, 0), c = rect("C", 40, 0);
+    ShapePtr a = centredRect("A", 0, 0), b = centredRect("B", 20, 0), c = centredRect("C", 40, 0);
     void addTo(Tab& t, bool selectAB = true)
     {
         t.doc->addShape(ShapeList {a, b, c});
@@ -1347,7 +1339,7 @@ void TestCommandDispatch::changeText()
     Tab& t = m_host->add();
     const auto a = text("a", L"abc", 0), b = text("b", L"ABC", 20), c = text("c", L"abc", 40),
                d = text("d", L"abcd", 60);
-    const ShapePtr r = rect("r", 80, 0);
+    const ShapePtr r = centredRect("r", 80, 0);
     t.doc->addShape(ShapeList {a, b, c, d, r});
     t.doc->selectShape(ShapeList {a, b, c, d, r});
     t.scene->syncFromDoc(ObjectList());
@@ -1549,7 +1541,7 @@ void TestCommandDispatch::splitTextKeepsEveryCharacterInPlace()
     Tab& t = m_host->add();
     const auto tx = text("t", L"Ab c", 3);
     tx->rotate(30, PointF2d(0, 0));
-    const ShapePtr r = rect("r", 50, 0);
+    const ShapePtr r = centredRect("r", 50, 0);
     t.doc->addShape(ShapeList {r, tx});
     t.doc->selectShape(ShapeList {tx});
     const QRectF before = rangeOf(tx);

@@ -4,7 +4,7 @@
 // class, the marking values of the selection, and the selection edits.
 #include "CanvasTestKit.h"
 #include "Near.h"
-#include "ShapeRange.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/DrawObject.h"
@@ -39,17 +39,9 @@ using quorix::test::tempFile;
 
 namespace {
 
+using quorix::test::centredRect;
 using quorix::test::rangeOf;
 using quorix::test::sameRect;
-
-ShapePtr rectEntity(double cx, double cy, double w, double h)
-{
-    auto r = std::make_shared<RectangleEntity>("r");
-    r->changeWidth(w);
-    r->changeHeight(h);
-    r->translate(cx, cy);
-    return r;
-}
 
 // The object list as the scene reports to it.
 class RecordingDock : public ObjListDock {
@@ -148,8 +140,8 @@ void TestDocScene::cleanup()
 void TestDocScene::readsTheDocument()
 {
     ZurDocPtr doc = std::make_shared<ZurDoc>();
-    const ShapePtr a = rectEntity(0, 0, 4, 4);
-    const ShapePtr b = rectEntity(10, 0, 4, 4);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
+    const ShapePtr b = centredRect(10, 0, 4, 4);
     b->setSelected(true);
     doc->addShape(ShapeList {a, b});
     DocView view;
@@ -172,14 +164,14 @@ void TestDocScene::readsTheDocument()
     QCOMPARE(scene.selectedObjects(false), ObjectList {objects[1]});
     QCOMPARE(DocScene::objectForShape(objects, b), objects[1]);
     QVERIFY(!DocScene::objectForShape(objects, nullptr));
-    QVERIFY(!DocScene::objectForShape(objects, rectEntity(0, 0, 1, 1)));
+    QVERIFY(!DocScene::objectForShape(objects, centredRect(0, 0, 1, 1)));
     view.setScene(nullptr);
 }
 
 void TestDocScene::addObjectSelectsNamesAndMarks()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr old = rectEntity(20, 0, 4, 4);
+    const ShapePtr old = centredRect(20, 0, 4, 4);
     canvas.add(old);
     canvas.doc->selectShape(ShapeList {old});
     QVERIFY(old->isSelected());
@@ -263,7 +255,7 @@ void TestDocScene::addObjectFallbackValuesAreTyped()
 void TestDocScene::identityAcrossMoveUndoRedo()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr e = rectEntity(0, 0, 10, 10);
+    const ShapePtr e = centredRect(0, 0, 10, 10);
     const QSharedPointer<InteractiveObject> object = canvas.add(e);
     QVERIFY(object);
     canvas.scene->selectObject(object, true);
@@ -308,7 +300,7 @@ void TestDocScene::contentOnlyUndoRebuilds()
 void TestDocScene::structuralChangesKeepObjects()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4), c = rectEntity(20, 0, 4, 4);
+    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4), c = centredRect(20, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a, b, c});
     const ObjectList before = canvas.scene->objects();
     QCOMPARE(before.size(), size_t(3));
@@ -363,7 +355,7 @@ void TestDocScene::removalTouchesNoOtherObject()
     kit::CanvasFixture canvas;
     ShapeList shapes;
     for (int i = 0; i < 300; ++i)
-        shapes.push_back(rectEntity((i % 20) * 5.0, (i / 20) * 5.0, 4, 3));
+        shapes.push_back(centredRect((i % 20) * 5.0, (i / 20) * 5.0, 4, 3));
     canvas.doc->addShape(shapes);
     const ObjectList before = canvas.scene->objects();
     QCOMPARE(before.size(), size_t(300));
@@ -411,10 +403,10 @@ void TestDocScene::largeDrawingsKeepAPlainItemList()
     kit::CanvasFixture canvas;
     ShapeList shapes;
     for (int i = 0; i < 20000; ++i)
-        shapes.push_back(rectEntity((i % 200) * 5.0 - 500, (i / 200) * 5.0 - 250, 4, 3));
+        shapes.push_back(centredRect((i % 200) * 5.0 - 500, (i / 200) * 5.0 - 250, 4, 3));
     canvas.doc->addShape(shapes);
     QCOMPARE(canvas.scene->itemIndexMethod(), QGraphicsScene::BspTreeIndex);
-    const ShapePtr extra = rectEntity(30, 40, 4, 4);
+    const ShapePtr extra = centredRect(30, 40, 4, 4);
     canvas.doc->addShape(ShapeList {extra});
     QCOMPARE(canvas.scene->itemIndexMethod(), QGraphicsScene::NoIndex);
     canvas.click(QPointF(31, 41));
@@ -427,7 +419,7 @@ void TestDocScene::largeDrawingsKeepAPlainItemList()
 void TestDocScene::commitOrderWritesTheOrder()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4), c = rectEntity(20, 0, 4, 4);
+    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4), c = centredRect(20, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a, b, c});
     const ObjectList before = canvas.scene->objects();
     canvas.scene->selectObject(before[0], true);
@@ -445,7 +437,7 @@ void TestDocScene::commitOrderWritesTheOrder()
 void TestDocScene::clickSelectsInTheDocument()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr a = rectEntity(0, 0, 10, 10), b = rectEntity(20, 0, 10, 10);
+    const ShapePtr a = centredRect(0, 0, 10, 10), b = centredRect(20, 0, 10, 10);
     canvas.doc->addShape(ShapeList {a, b});
     QSignalSpy changed(canvas.scene.get(), &Scene::signal_doc_changed);
     canvas.click(QPointF(1, 1));
@@ -465,7 +457,7 @@ void TestDocScene::clickSelectsInTheDocument()
 void TestDocScene::batchIsOneStepAndOneReread()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4);
+    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a, b});
     const ObjectList objects = canvas.scene->objects();
     canvas.doc->selectShape(ShapeList {a});
@@ -506,7 +498,7 @@ void TestDocScene::batchIsOneStepAndOneReread()
 void TestDocScene::updateGuardDefersTheReread()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr a = rectEntity(0, 0, 4, 4);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
     const QSharedPointer<InteractiveObject> object = canvas.add(a);
     const int steps = canvas.undoSteps();
     QSignalSpy changed(canvas.scene.get(), &Scene::signal_doc_changed);
@@ -524,12 +516,12 @@ void TestDocScene::updateGuardDefersTheReread()
 void TestDocScene::otherDocumentsChangeNothing()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr a = rectEntity(0, 0, 4, 4);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
     canvas.add(a);
     const ObjectList before = canvas.scene->objects();
     QSignalSpy changed(canvas.scene.get(), &Scene::signal_doc_changed);
     auto other = std::make_shared<ZurDoc>();
-    const ShapePtr foreign = rectEntity(50, 50, 4, 4);
+    const ShapePtr foreign = centredRect(50, 50, 4, 4);
     other->addShape(ShapeList {foreign});
     other->selectShape(ShapeList {foreign});
     other->translate(ShapeList {foreign}, 1, 1);
@@ -543,7 +535,7 @@ void TestDocScene::shapeWithoutObjectStaysInTheDocument()
 {
     kit::CanvasFixture canvas;
     const ShapePtr circle = std::make_shared<UnknownEntity>(kShapeCircle, "c");
-    const ShapePtr rect = rectEntity(0, 0, 4, 4);
+    const ShapePtr rect = centredRect(0, 0, 4, 4);
     canvas.doc->addShape(ShapeList {circle, rect});
     QCOMPARE(canvas.doc->getShapeList().size(), size_t(2));
     QCOMPARE(canvas.scene->objects().size(), size_t(1));
@@ -560,7 +552,7 @@ void TestDocScene::shapeWithoutObjectStaysInTheDocument()
 void TestDocScene::emptiedDocumentLeavesNoObject()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4);
+    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a, b});
     const ObjectList objects = canvas.scene->objects();
     canvas.doc->delShape(ShapeList {a, b});
@@ -591,7 +583,7 @@ void TestDocScene::noDocumentIgnoresEverything()
 void TestDocScene::markValuesWithoutSelection()
 {
     kit::CanvasFixture canvas;
-    canvas.add(rectEntity(0, 0, 4, 4));
+    canvas.add(centredRect(0, 0, 4, 4));
     QCOMPARE(canvas.scene->selectedPen(), -1);
     QCOMPARE(canvas.scene->selectedMarkParam(2, 50), 0);
     QCOMPARE(canvas.scene->selectedMarkParamF(1, 50.0f), 0.0f);
@@ -600,7 +592,7 @@ void TestDocScene::markValuesWithoutSelection()
 void TestDocScene::markValuesOfTheSelection()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4), c = rectEntity(20, 0, 4, 4);
+    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4), c = centredRect(20, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a, b, c});
     canvas.doc->selectShape(ShapeList {a, b});
     // Missing keys read as the default.
@@ -647,7 +639,7 @@ void TestDocScene::markValuesOfTheSelection()
 void TestDocScene::lightIdRebuildsPowerMarksDirty()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr a = rectEntity(0, 0, 4, 4);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
     const QSharedPointer<InteractiveObject> object = canvas.add(a);
     canvas.doc->selectShape(ShapeList {a});
     QCOMPARE(object->pathCache().front().lightId, 1);
@@ -664,7 +656,7 @@ void TestDocScene::lightIdRebuildsPowerMarksDirty()
 void TestDocScene::pens()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4), c = rectEntity(20, 0, 4, 4);
+    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4), c = centredRect(20, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a, b, c});
     canvas.doc->selectShape(ShapeList {b, c});
     const int steps = canvas.undoSteps();
@@ -690,7 +682,7 @@ void TestDocScene::pens()
 void TestDocScene::markValuesMarkTheDocumentModified()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr a = rectEntity(0, 0, 4, 4);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
     canvas.add(a);
     canvas.doc->selectShape(ShapeList {a});
     const QString path = tempFile(QStringLiteral("modified.orzr"));
@@ -705,7 +697,7 @@ void TestDocScene::markValuesMarkTheDocumentModified()
 void TestDocScene::moveResizeRotate()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr a = rectEntity(0, 0, 10, 10), b = rectEntity(20, 0, 10, 10);
+    const ShapePtr a = centredRect(0, 0, 10, 10), b = centredRect(20, 0, 10, 10);
     canvas.doc->addShape(ShapeList {a, b});
     canvas.doc->selectShape(ShapeList {a, b});
     const int steps = canvas.undoSteps();
@@ -745,7 +737,7 @@ void TestDocScene::resizeOfZeroWidthScalesVertically()
 void TestDocScene::removeObjects()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr a = rectEntity(0, 0, 4, 4), b = rectEntity(10, 0, 4, 4);
+    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a, b});
     const int steps = canvas.undoSteps();
     canvas.scene->removeObjects(ObjectList());

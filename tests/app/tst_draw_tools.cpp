@@ -5,7 +5,7 @@
 // markers of grid snapping, a document closed mid-drawing, and the right to edit.
 #include "CanvasTestKit.h"
 #include "Near.h"
-#include "ShapeRange.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/CircleObject.h"

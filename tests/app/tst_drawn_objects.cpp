@@ -4,7 +4,7 @@
 // object's record.
 #include "CanvasTestKit.h"
 #include "Near.h"
-#include "ShapeRange.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/ArrowCollisionItem.h"
@@ -38,18 +38,10 @@
 
 namespace {
 
+using quorix::test::centredRect;
 using quorix::test::near;
 using quorix::test::rangeOf;
 using quorix::test::sameRect;
-
-ShapePtr rectEntity(double cx, double cy, double w, double h)
-{
-    auto r = std::make_shared<RectangleEntity>("r");
-    r->changeWidth(w);
-    r->changeHeight(h);
-    r->translate(cx, cy);
-    return r;
-}
 
 ShapePtr polylineEntity(std::vector<std::vector<PointF2d>> paths, uint8_t kind = kPathLine)
 {
@@ -72,23 +64,12 @@ void setLight(const ShapePtr& e, int light)
     e->changeUserData(data);
 }
 
-// The pick tool's calling order: a press on a handle or the body arms the preview, every move is
-// one dragHandle step from the press point, the release commits.
-class DragTool : public DrawTool {
-public:
-    // Type 9 has no tool of the program, so this one is registered next to the real tools.
-    DragTool()
-        : DrawTool(9)
+// Drags as the pick tool does what a press is on: a handle of the selection box or of a selected
+// object, else the body of the object under it (selected first, with its box when it has one).
+class DragTool : public kit::PreviewDragTool {
+    void choose(Scene* scene) override
     {
-    }
-
-    bool mousePressEvent(QGraphicsSceneMouseEvent* e, Scene* scene) override
-    {
-        if (e->button() != Qt::LeftButton)
-            return false;
         const QPointF p = pressPoint();
-        target.reset();
-        id = -1;
         if (const auto box = scene->selectionBox()) {
             const int h = box->handleAt(p);
             if (h >= 0) {
@@ -110,7 +91,7 @@ public:
             const QSharedPointer<InteractiveObject> hit = scene->objectAt(p);
             if (!hit) {
                 scene->setSelection(ObjectList(), true);
-                return true;
+                return;
             }
             if (!hit->sdk_shape()->isSelected())
                 scene->selectObject(hit, true);
@@ -118,29 +99,7 @@ public:
             target = box ? QSharedPointer<InteractiveObject>(box) : hit;
             id = InteractiveObject::kBodyId;
         }
-        pivot = target->frame().center();
-        target->resetPreview();
-        return true;
     }
-    bool mouseMoveEvent(QGraphicsSceneMouseEvent*, Scene*) override
-    {
-        if (target && isLeftPressed())
-            target->dragHandle(id, pressPoint(), currentPoint(), &pivot);
-        return true;
-    }
-    bool mouseReleaseEvent(QGraphicsSceneMouseEvent*, Scene*) override
-    {
-        if (target) {
-            const QSharedPointer<InteractiveObject> t = target;
-            target.reset();
-            t->commitPreview();
-        }
-        return true;
-    }
-
-    QSharedPointer<InteractiveObject> target;
-    int id = -1;
-    QPointF pivot;
 };
 
 // Counts the pixels of a grabbed view that are clearly of one primary colour.
@@ -265,7 +224,7 @@ void TestDrawnObjects::paintsInLightColour()
     QFETCH(bool, red);
     kit::CanvasFixture canvas;
     canvas.scene->setOriginVisible(false); // the origin marker is red
-    const ShapePtr e = rectEntity(0, 0, 30, 20);
+    const ShapePtr e = centredRect(0, 0, 30, 20);
     if (light >= 0)
         setLight(e, light);
     QVERIFY(canvas.add(e));
@@ -308,7 +267,7 @@ void TestDrawnObjects::fillLayerIsOnePainterPath()
     // Two hatch layers of 20 and 30 rows: the outline and each layer are one painter path.
     kit::CanvasFixture canvas;
     canvas.scene->setOriginVisible(false);
-    auto e = std::static_pointer_cast<RectangleEntity>(rectEntity(0, 0, 30, 20));
+    auto e = std::static_pointer_cast<RectangleEntity>(centredRect(0, 0, 30, 20));
     FillParam fill;
     fill.outlineEnable = true;
     for (int i : {0, 1}) {
@@ -344,7 +303,7 @@ namespace {
 // A w x h rectangle at (cx, cy) hatched in rows `space` mm apart (no hatch for 0).
 ShapePtr hatchedRect(double cx, double cy, double w, double h, double space)
 {
-    auto e = std::static_pointer_cast<RectangleEntity>(rectEntity(cx, cy, w, h));
+    auto e = std::static_pointer_cast<RectangleEntity>(centredRect(cx, cy, w, h));
     if (space > 0) {
         FillParam fill;
         fill.outlineEnable = true;
@@ -464,7 +423,7 @@ void TestDrawnObjects::pathArrows()
     setShowPathArrows(true);
     kit::CanvasFixture canvas;
     // A closed rectangle: one direction arrow, no start mark.
-    auto rect = qSharedPointerDynamicCast<DrawObject>(canvas.add(rectEntity(0, 0, 10, 10)));
+    auto rect = qSharedPointerDynamicCast<DrawObject>(canvas.add(centredRect(0, 0, 10, 10)));
     QVERIFY(rect);
     QCOMPARE(countItems<ArrowCollisionItem>(*rect), 1);
     QCOMPARE(countItems<ControlPointCollisionItem>(*rect), 0);
@@ -524,11 +483,11 @@ void TestDrawnObjects::pathObjectKeepsItsKind()
 {
     PathObject object;
     QCOMPARE(object.type(), int(QGraphicsItem::UserType));
-    const ShapePtr rect = rectEntity(0, 0, 4, 4);
+    const ShapePtr rect = centredRect(0, 0, 4, 4);
     object.sdk_setShape(rect);
     object.sdk_setShape(polylineEntity({{{0, 0}, {1, 1}}}));
     QCOMPARE(object.sdk_shape(), rect);
-    const ShapePtr other = rectEntity(5, 5, 2, 2);
+    const ShapePtr other = centredRect(5, 5, 2, 2);
     object.sdk_setShape(other);
     QCOMPARE(object.sdk_shape(), other);
     QVERIFY(sameRect(object.boundingRect(), QRectF(4, 4, 2, 2)));
@@ -539,7 +498,7 @@ void TestDrawnObjects::pathObjectKeepsItsKind()
 void TestDrawnObjects::dragByMouseIsOneOperation()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr e = rectEntity(0, 0, 10, 10);
+    const ShapePtr e = centredRect(0, 0, 10, 10);
     const QSharedPointer<InteractiveObject> object = canvas.add(e);
     QVERIFY(object);
     canvas.click(QPointF(1, 1));
@@ -610,7 +569,7 @@ void TestDrawnObjects::previewRecordsTheLastStep()
     QFETCH(bool, armed);
     QFETCH(QRectF, expected);
     kit::CanvasFixture canvas;
-    const ShapePtr e = rectEntity(0, 0, 10, 10);
+    const ShapePtr e = centredRect(0, 0, 10, 10);
     const QSharedPointer<InteractiveObject> object = canvas.add(e);
     const int before = canvas.undoSteps();
     if (armed)
@@ -654,7 +613,7 @@ void TestDrawnObjects::previewRecordsTheLastStep()
 void TestDrawnObjects::ghostFollowsSteps()
 {
     kit::CanvasFixture canvas;
-    const QSharedPointer<InteractiveObject> object = canvas.add(rectEntity(0, 0, 10, 10));
+    const QSharedPointer<InteractiveObject> object = canvas.add(centredRect(0, 0, 10, 10));
     auto* drawn = dynamic_cast<DrawObject*>(object.data());
     QVERIFY(drawn);
     // No ghost without an armed record.
@@ -687,7 +646,7 @@ void TestDrawnObjects::ghostFollowsSteps()
 void TestDrawnObjects::rightAngleShearIsNotPreviewed()
 {
     kit::CanvasFixture canvas;
-    const ShapePtr e = rectEntity(0, 0, 10, 10);
+    const ShapePtr e = centredRect(0, 0, 10, 10);
     const QSharedPointer<InteractiveObject> object = canvas.add(e);
     auto* drawn = dynamic_cast<DrawObject*>(object.data());
     object->resetPreview();
@@ -759,7 +718,7 @@ void TestDrawnObjects::dragHandleTable()
     QFETCH(double, b);
 
     RecordingObject object;
-    object.sdk_setShape(rectEntity(rect.center().x(), rect.center().y(), rect.width(), rect.height()));
+    object.sdk_setShape(centredRect(rect.center().x(), rect.center().y(), rect.width(), rect.height()));
     QCOMPARE(object.frame().point(0), rect.topLeft());
     object.setHandleEnabled(6, false); // a masked handle is never made
     object.setAltHandles(alt);

@@ -1,6 +1,7 @@
 // A canvas object against a host of the test's own: what the object asks of the scene that shows
 // it (the document, the view's zoom for its pixel sizes, where to report a geometry change) comes
 // through the item host alone, and a scene that is no host gives it none of these.
+#include "Shapes.h"
 #include "TestRun.h"
 #include "canvas/items/DrawObject.h"
 #include "canvas/items/ItemHost.h"
@@ -16,14 +17,7 @@
 
 namespace {
 
-ShapePtr rectEntity(double cx, double cy, double w, double h)
-{
-    auto r = std::make_shared<RectangleEntity>("r");
-    r->changeWidth(w);
-    r->changeHeight(h);
-    r->translate(cx, cy);
-    return r;
-}
+using quorix::test::centredRect;
 
 // An object showing the entity it is given, rebuilt at once.
 class Drawn : public DrawObject {
@@ -76,7 +70,7 @@ void TestItemHost::documentAndGeometryGoThroughTheHost()
 {
     FakeHost host;
     host.document = std::make_shared<ZurDoc>();
-    const ShapePtr entity = rectEntity(0, 0, 10, 10);
+    const ShapePtr entity = centredRect(0, 0, 10, 10);
     Drawn object(entity);
     QVERIFY(!object.document());
     host.addItem(&object);
@@ -117,7 +111,7 @@ void TestItemHost::hitToleranceFollowsTheHostsView()
     view.setTransform(QTransform::fromScale(zoom, -zoom));
     if (withView)
         host.shownIn = &view;
-    Drawn object(rectEntity(0, 0, 10, 10));
+    Drawn object(centredRect(0, 0, 10, 10));
     host.addItem(&object);
     // The right edge is at x = 5.
     QCOMPARE(object.hitTest(QPointF(5 + offEdge, 0), 3), hit);
@@ -128,7 +122,7 @@ void TestItemHost::aSceneThatIsNoHostGivesNothing()
 {
     QGraphicsScene plain;
     QGraphicsView view(&plain);
-    Drawn object(rectEntity(0, 0, 10, 10));
+    Drawn object(centredRect(0, 0, 10, 10));
     plain.addItem(&object);
     QVERIFY(!itemHostOf(&object));
     QVERIFY(!object.document());

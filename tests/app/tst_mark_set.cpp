@@ -4,6 +4,7 @@
 // written back to the shapes as one undo step, materials, the parameter library, the range table
 // and the lens keys of the current device.
 #include "CanvasTestKit.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/scene/DocScene.h"
@@ -49,6 +50,8 @@
 #include <memory>
 
 namespace {
+
+using quorix::test::centredRect;
 
 // Texts of the message boxes shown, answered at once.
 QStringList s_boxes;
@@ -121,15 +124,6 @@ void setAccessories(const Accessories& a)
         set.bVision = a.vision;
         set.bAxisZ = a.zAxis;
     });
-}
-
-ShapePtr rectangle(double x, double y)
-{
-    auto r = std::make_shared<RectangleEntity>("r");
-    r->changeWidth(4);
-    r->changeHeight(4);
-    r->translate(x, y);
-    return r;
 }
 
 // Marking values in a shape's user data; kinds 1 and 7 as decimals.
@@ -435,7 +429,7 @@ void TestMarkSet::modeIsStoredWithADocumentOnly()
         QVERIFY(!panel.widget("widget_AxisTurn")->isVisible());
     }
     Canvas canvas;
-    const ShapePtr a = rectangle(0, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
     canvas.select({a});
@@ -552,7 +546,7 @@ void TestMarkSet::focusDistanceRange()
 void TestMarkSet::oneObjectShowsItsValues()
 {
     Canvas canvas;
-    const ShapePtr a = rectangle(0, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
     setValues(a, 40, 3, 0, 1234.7, 25);
     canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
@@ -581,7 +575,7 @@ void TestMarkSet::severalOrNoObjects()
 {
     setAccessories({false, false, false, false, true});
     Canvas canvas;
-    const ShapePtr a = rectangle(0, 0), b = rectangle(10, 0), c = rectangle(20, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4), c = centredRect(20, 0, 4, 4);
     setValues(a, 40, 3, 1, 1000, 30);
     setValues(b, 40, 3, 1, 1000, 30);
     setValues(c, 70, 1, 0, 200, 50);
@@ -611,7 +605,7 @@ void TestMarkSet::lockedObjectOnly()
 {
     setAccessories({false, false, false, false, true});
     Canvas canvas;
-    const ShapePtr a = rectangle(0, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a});
     canvas.lock(a);
     Panel panel(&canvas);
@@ -624,7 +618,7 @@ void TestMarkSet::lockedObjectOnly()
 void TestMarkSet::lightSourceAndFrequencyRows()
 {
     Canvas canvas;
-    const ShapePtr a = rectangle(0, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
     setValues(a, 40, 3, 1, 1000, 30);
     canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
@@ -665,7 +659,7 @@ void TestMarkSet::pictureRows()
     segment.method = 7;
     dots->changeSegment(segment);
     dots->changeMarkPointTime(350);
-    const ShapePtr rect = rectangle(20, 0);
+    const ShapePtr rect = centredRect(20, 0, 4, 4);
     canvas.doc->addShape(ShapeList {grey, dots, rect});
     QVERIFY(canvas.scene->objectOf(grey.get()) && canvas.scene->objectOf(dots.get()));
     Panel panel(&canvas);
@@ -705,7 +699,7 @@ void TestMarkSet::axisSpeedInAxisModes()
         set.MaxS = 4000;
     });
     Canvas canvas;
-    const ShapePtr plain = rectangle(0, 0), filled = rectangle(10, 0);
+    const ShapePtr plain = centredRect(0, 0, 4, 4), filled = centredRect(10, 0, 4, 4);
     setValues(plain, 40, 1, 1, 1000, 30, 200);
     setValues(filled, 40, 1, 1, 1000, 30, 200);
     FillParam fill = filled->getFillParam();
@@ -743,7 +737,7 @@ void TestMarkSet::axisSpeedInAxisModes()
 void TestMarkSet::typedEditsAreOneUndoStepEach()
 {
     Canvas canvas;
-    const ShapePtr a = rectangle(0, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
     setValues(a, 40, 3, 1, 1000, 30);
     canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
@@ -784,7 +778,7 @@ void TestMarkSet::typedEditsAreOneUndoStepEach()
 void TestMarkSet::sliderDragIsOneUndoStep()
 {
     Canvas canvas;
-    const ShapePtr a = rectangle(0, 0), b = rectangle(10, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4);
     setValues(a, 40, 3, 1, 1000, 30);
     setValues(b, 20, 3, 1, 1000, 30);
     canvas.doc->addShape(ShapeList {a, b});
@@ -817,7 +811,7 @@ void TestMarkSet::sliderDragIsOneUndoStep()
 void TestMarkSet::lockedObjectsKeepTheirValues()
 {
     Canvas canvas;
-    const ShapePtr a = rectangle(0, 0), b = rectangle(10, 0), locked = rectangle(20, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4), locked = centredRect(20, 0, 4, 4);
     for (const ShapePtr& e : {a, b, locked})
         setValues(e, 40, 3, 1, 1000, 30);
     canvas.doc->addShape(ShapeList {a, b, locked});
@@ -833,7 +827,7 @@ void TestMarkSet::lockedObjectsKeepTheirValues()
 void TestMarkSet::passesAreAtLeastOne()
 {
     Canvas canvas;
-    const ShapePtr a = rectangle(0, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
     setValues(a, 40, 3, 1, 1000, 30);
     canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
@@ -863,7 +857,7 @@ void TestMarkSet::materialChoice()
     pens[3].SpeedPer = 9;
     pens[3].laserFreq = 44;
     canvas.doc->setZurPenArray(pens);
-    const ShapePtr a = rectangle(0, 0), b = rectangle(10, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4);
     setValues(a, 40, 3, 1, 1000, 30);
     setValues(b, 70, 1, 1, 200, 50);
     canvas.doc->addShape(ShapeList {a, b});
@@ -901,7 +895,7 @@ void TestMarkSet::documentPens()
 {
     Canvas canvas;
     canvas.doc->setDefaultPenId(2);
-    const ShapePtr a = rectangle(0, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a});
     canvas.doc->setPenId(ShapeList {a}, 5);
     canvas.select({a});
@@ -950,7 +944,7 @@ void TestMarkSet::materialEntriesAreDistinct()
 void TestMarkSet::synchroniseWithTheLibrary()
 {
     Canvas canvas;
-    const ShapePtr a = rectangle(0, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
     canvas.select({a});
@@ -989,7 +983,7 @@ void TestMarkSet::synchroniseWithTheLibrary()
 void TestMarkSet::synchroniseRebuildsThePanelWhole()
 {
     Canvas canvas;
-    const ShapePtr a = rectangle(0, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
     setValues(a, 40, 3, 1, 1000, 30);
     canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
@@ -1024,7 +1018,7 @@ void TestMarkSet::synchroniseRebuildsThePanelWhole()
 void TestMarkSet::switchingDocuments()
 {
     Canvas first, second;
-    const ShapePtr a = rectangle(0, 0), b = rectangle(0, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(0, 0, 4, 4);
     setValues(a, 40, 3, 1, 1000, 30);
     setValues(b, 60, 3, 1, 1000, 30);
     first.doc->addShape(ShapeList {a});
@@ -1051,7 +1045,7 @@ void TestMarkSet::homeTabBindsNothing()
 {
     Canvas home;
     home.scene->setDocument(0);
-    const ShapePtr a = rectangle(0, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
     setValues(a, 40, 3, 1, 1000, 30);
     home.doc->addShape(ShapeList {a});
     home.select({a});
@@ -1140,7 +1134,7 @@ void TestMarkSet::speedRangesFromSet0()
 void TestMarkSet::selectionGuard()
 {
     Canvas canvas;
-    const ShapePtr a = rectangle(0, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
     canvas.doc->addShape(ShapeList {a});
     Panel panel(&canvas);
     QWidget* power = panel.widget("labelPower");
@@ -1228,7 +1222,7 @@ void TestMarkSet::panelOfTheMainWindow()
     QVERIFY(current && current->doc());
 
     // The panel follows the tab the main window makes current.
-    const ShapePtr a = rectangle(0, 0);
+    const ShapePtr a = centredRect(0, 0, 4, 4);
     setValues(a, 45, 2, 1, 900, 30);
     current->doc()->addShape(ShapeList {a});
     current->doc()->selectShape(ShapeList {a});

@@ -5,7 +5,7 @@
 
 #include "MainWindowTestKit.h"
 #include "MarkTestFixture.h"
-#include "ShapeRange.h"
+#include "Shapes.h"
 #include "core/context/MainActionId.h"
 
 #include "MainWindowStart.h"

@@ -3,7 +3,7 @@
 // shape over the strokes when the tool changes or OK is pressed; Cancel and a closed document
 // throw them away. The bitmap itself: its size, the stroke widths and its picture parameters.
 #include "CanvasTestKit.h"
-#include "ShapeRange.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/PictureObject.h"

@@ -4,7 +4,7 @@
 // context menu by selection with its actions.
 #include "CanvasTestKit.h"
 #include "Near.h"
-#include "ShapeRange.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/CollisionItem.h"
@@ -43,18 +43,10 @@
 
 namespace {
 
+using quorix::test::centredRect;
 using quorix::test::near;
 using quorix::test::rangeOf;
 using quorix::test::sameRect;
-
-ShapePtr rectEntity(double cx, double cy, double w, double h, const char* name)
-{
-    auto r = std::make_shared<RectangleEntity>(name);
-    r->changeWidth(w);
-    r->changeHeight(h);
-    r->translate(cx, cy);
-    return r;
-}
 
 ShapePtr pictureEntity(double cx, double cy)
 {
@@ -73,8 +65,8 @@ PickTool* pickTool()
 
 // a (centre (-10, 0), 10 x 10) and b (centre (10, 5), 10 x 20) on a view of 4 pixels a millimetre.
 struct DocCanvas : kit::CanvasFixture {
-    ShapePtr a = rectEntity(-10, 0, 10, 10, "a");
-    ShapePtr b = rectEntity(10, 5, 10, 20, "b");
+    ShapePtr a = centredRect("a", -10, 0, 10, 10);
+    ShapePtr b = centredRect("b", 10, 5, 10, 20);
 
     DocCanvas() { doc->addShape(ShapeList {a, b}); }
     void select(const ShapeList& shapes)
@@ -404,7 +396,7 @@ void TestPickTool::clickInsideFrameKeepsSelection()
 {
     DocCanvas c;
     // c lies on top of a, inside a's frame.
-    const ShapePtr top = rectEntity(-10, 0, 4, 4, "top");
+    const ShapePtr top = centredRect("top", -10, 0, 4, 4);
     c.doc->addShape(ShapeList {top});
     c.select({c.a});
     const int steps = c.undoSteps();
@@ -800,8 +792,8 @@ void TestPickTool::rightClickSelectsAndLeavesTheToolIdle()
 void TestPickTool::invertNeverSelectsLocked()
 {
     DocCanvas c;
-    const ShapePtr locked = rectEntity(30, 30, 4, 4, "locked");
-    const ShapePtr free = rectEntity(-30, 30, 4, 4, "free");
+    const ShapePtr locked = centredRect("locked", 30, 30, 4, 4);
+    const ShapePtr free = centredRect("free", -30, 30, 4, 4);
     c.doc->addShape(ShapeList {locked, free});
     c.object(locked)->setLocked(true);
     c.select({c.a});
@@ -814,7 +806,7 @@ void TestPickTool::invertNeverSelectsLocked()
 void TestPickTool::arrangeActions()
 {
     DocCanvas c;
-    const ShapePtr third = rectEntity(30, 30, 4, 4, "third");
+    const ShapePtr third = centredRect("third", 30, 30, 4, 4);
     c.doc->addShape(ShapeList {third});
     MenuSpy menu;
     const auto run = [&](int code) {

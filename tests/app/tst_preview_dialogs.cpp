@@ -1,6 +1,7 @@
 // The file preview dialogs of the open command, on real widgets (offscreen): the run-wide on/off
 // switch, which files are drawn, the fit, and that the preview canvas never feeds a drawing tool.
 #include "CanvasTestKit.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/dialogs/DocPreviewDialog.h"
@@ -30,14 +31,7 @@
 
 namespace {
 
-ShapePtr rectEntity(double cx, double cy, double w, double h)
-{
-    auto r = std::make_shared<RectangleEntity>("r");
-    r->changeWidth(w);
-    r->changeHeight(h);
-    r->translate(cx, cy);
-    return r;
-}
+using quorix::test::centredRect;
 
 // A saved document of `count` rectangles in the folder.
 QString writeDocument(const QString& path, int count)
@@ -45,7 +39,7 @@ QString writeDocument(const QString& path, int count)
     auto doc = std::make_shared<ZurDoc>();
     ShapeList shapes;
     for (int i = 0; i < count; ++i)
-        shapes.push_back(rectEntity(i * 3.0, 0, 2, 2));
+        shapes.push_back(centredRect(i * 3.0, 0, 2, 2));
     doc->addShape(shapes);
     if (doc->saveAs(path.toStdWString()) != kErrSuccess)
         return QString();
@@ -246,7 +240,7 @@ private slots:
     void previewDocumentIsItsOwn()
     {
         kit::CanvasFixture tab;
-        tab.doc->addShape(ShapeList {rectEntity(0, 0, 4, 4)});
+        tab.doc->addShape(ShapeList {centredRect(0, 0, 4, 4)});
         DocPreviewDialog dialog(nullptr, QString(), "Jobs (*.orzr)", m_dir.path());
         dialog.setPreviewEnabled(true);
         emit dialog.currentChanged(file("five.orzr"));

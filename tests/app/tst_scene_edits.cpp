@@ -3,6 +3,7 @@
 // documents, the lock, visibility and size-lock flags, and the group object's member properties.
 #include "CanvasTestKit.h"
 #include "Near.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/GroupObject.h"
@@ -38,16 +39,8 @@ using quorix::test::tempFile;
 
 namespace {
 
+using quorix::test::centredRect;
 using quorix::test::near;
-
-std::shared_ptr<RectangleEntity> rectEntity(const std::string& name, double cx, double cy, double w, double h)
-{
-    auto r = std::make_shared<RectangleEntity>(name);
-    r->changeWidth(w);
-    r->changeHeight(h);
-    r->translate(cx, cy);
-    return r;
-}
 
 QPointF centreOf(const ShapeList& shapes)
 {
@@ -228,7 +221,7 @@ void TestSceneEdits::arrayAsksAboveTheLimit()
     DocCanvas c;
     ShapeList shapes;
     for (int i = 0; i < 3; ++i)
-        shapes.push_back(c.add(rectEntity("r", i * 3, 0, 1, 1)));
+        shapes.push_back(c.add(centredRect("r", i * 3, 0, 1, 1)));
     c.doc->selectShape(shapes);
     // Declined: only the question is observed.
     BoxAnswers answers(CMessageBox::Cancel);
@@ -263,7 +256,7 @@ void TestSceneEdits::arrayAsksAboveTheLimit()
 void TestSceneEdits::declinedArrayLeavesTheFileAlone()
 {
     DocCanvas c;
-    const auto a = c.add(rectEntity("a", 0, 0, 2, 2));
+    const auto a = c.add(centredRect("a", 0, 0, 2, 2));
     c.doc->selectShape(ShapeList {a});
     const QString path = tempFile(QStringLiteral("declined.orzr"));
     QCOMPARE(c.doc->saveAs(path.toStdWString()), kErrSuccess);
@@ -287,9 +280,9 @@ void TestSceneEdits::declinedArrayLeavesTheFileAlone()
 void TestSceneEdits::stylingChainsAndUndoesAsOne()
 {
     DocCanvas c;
-    const auto a = c.add(rectEntity("A", 0, 0, 10, 10));
-    const auto b = c.add(rectEntity("B", 5, 0, 10, 10));
-    const auto cc = c.add(rectEntity("C", 10, 0, 10, 10));
+    const auto a = c.add(centredRect("A", 0, 0, 10, 10));
+    const auto b = c.add(centredRect("B", 5, 0, 10, 10));
+    const auto cc = c.add(centredRect("C", 10, 0, 10, 10));
     c.doc->selectShape(ShapeList {a, b, cc});
     const int steps = c.undoSteps();
     c.scene->stylingSelected(2);
@@ -307,8 +300,8 @@ void TestSceneEdits::stylingChainsAndUndoesAsOne()
 void TestSceneEdits::oneSelectedDoesNothing()
 {
     DocCanvas c;
-    const auto a = c.add(rectEntity("A", 0, 0, 10, 10));
-    c.add(rectEntity("B", 5, 0, 10, 10));
+    const auto a = c.add(centredRect("A", 0, 0, 10, 10));
+    c.add(centredRect("B", 5, 0, 10, 10));
     c.doc->selectShape(ShapeList {a});
     const int steps = c.undoSteps();
     c.scene->stylingSelected(2);
@@ -345,8 +338,8 @@ void TestSceneEdits::groupLeavesPicturesOut()
 {
     DocCanvas c;
     const auto picture = c.add(pictureEntity());
-    const auto r1 = c.add(rectEntity("r1", 0, 0, 2, 2));
-    const auto r2 = c.add(rectEntity("r2", 5, 0, 2, 2));
+    const auto r1 = c.add(centredRect("r1", 0, 0, 2, 2));
+    const auto r2 = c.add(centredRect("r2", 5, 0, 2, 2));
     c.doc->selectShape(ShapeList {picture, r1, r2});
     c.scene->groupSelected();
     const ShapeList after = c.doc->getShapeList();
@@ -360,7 +353,7 @@ void TestSceneEdits::groupLeavesPicturesOut()
     // A picture and one rectangle leave too little to group.
     DocCanvas d;
     const auto p2 = d.add(pictureEntity());
-    const auto r3 = d.add(rectEntity("r3", 0, 0, 2, 2));
+    const auto r3 = d.add(centredRect("r3", 0, 0, 2, 2));
     d.doc->selectShape(ShapeList {p2, r3});
     const int steps = d.undoSteps();
     d.scene->groupSelected();
@@ -371,8 +364,8 @@ void TestSceneEdits::groupLeavesPicturesOut()
 void TestSceneEdits::breakUpGivesTheFirstMarkValues()
 {
     DocCanvas c;
-    const auto r1 = c.add(rectEntity("r1", 0, 0, 2, 2));
-    const auto r2 = c.add(rectEntity("r2", 5, 0, 2, 2));
+    const auto r1 = c.add(centredRect("r1", 0, 0, 2, 2));
+    const auto r2 = c.add(centredRect("r2", 5, 0, 2, 2));
     for (const auto& [e, power] : {std::pair {r1, 11}, std::pair {r2, 22}}) {
         Variant data = e->getUserData();
         data.set("Power", power);
@@ -402,8 +395,8 @@ void TestSceneEdits::contourBothSides()
 {
     QVERIFY2(outlineFont(), "DejaVu Sans is installed by the package list");
     DocCanvas c;
-    const auto a = c.add(rectEntity("a", 0, 0, 10, 10));
-    const auto b = c.add(rectEntity("b", 30, 0, 10, 10));
+    const auto a = c.add(centredRect("a", 0, 0, 10, 10));
+    const auto b = c.add(centredRect("b", 30, 0, 10, 10));
     // A text in a stroke font is left out without a word.
     auto stroke = textEntity("s", L"X", nullptr);
     const std::vector<FontPtr> singles = FontMgr::instance()->installedFontList(kFontSingleLine);
@@ -435,9 +428,9 @@ void TestSceneEdits::contourBothSides()
 void TestSceneEdits::alignMirrorAndStepMoves()
 {
     DocCanvas c;
-    const auto a = c.add(rectEntity("a", 0, 0, 2, 2));
-    const auto b = c.add(rectEntity("b", 10, 5, 2, 2));
-    const auto locked = c.add(rectEntity("l", 20, 0, 2, 2));
+    const auto a = c.add(centredRect("a", 0, 0, 2, 2));
+    const auto b = c.add(centredRect("b", 10, 5, 2, 2));
+    const auto locked = c.add(centredRect("l", 20, 0, 2, 2));
     c.scene->lockObjects(ObjectList {c.scene->objectOf(locked.get())});
     c.doc->selectShape(ShapeList {a, b, locked});
 
@@ -483,7 +476,7 @@ void TestSceneEdits::polylineFromPoints()
 void TestSceneEdits::pastesStepByTheOffset()
 {
     DocCanvas c;
-    const auto a = c.add(rectEntity("a", 10, 20, 4, 2));
+    const auto a = c.add(centredRect("a", 10, 20, 4, 2));
     c.doc->selectShape(ShapeList {a});
     c.scene->copySelection();
     QVERIFY(DocScene::canPaste());
@@ -501,7 +494,7 @@ void TestSceneEdits::pastesStepByTheOffset()
 void TestSceneEdits::pasteAtTargetGoesTwentyUp()
 {
     DocCanvas c;
-    const auto a = c.add(rectEntity("a", 0, 0, 4, 2));
+    const auto a = c.add(centredRect("a", 0, 0, 4, 2));
     c.doc->selectShape(ShapeList {a});
     c.scene->copySelection();
     const QPointF target(10, 10);
@@ -515,7 +508,7 @@ void TestSceneEdits::pasteAtTargetGoesTwentyUp()
 void TestSceneEdits::pasteIntoAnotherDocument()
 {
     DocCanvas first;
-    const auto a = first.add(rectEntity("a", 0, 0, 4, 2));
+    const auto a = first.add(centredRect("a", 0, 0, 4, 2));
     first.doc->selectShape(ShapeList {a});
     const QString path = tempFile(QStringLiteral("source.orzr"));
     QCOMPARE(first.doc->saveAs(path.toStdWString()), kErrSuccess);
@@ -543,7 +536,7 @@ void TestSceneEdits::pasteIntoAnotherDocument()
 void TestSceneEdits::cutThenPaste()
 {
     DocCanvas c;
-    const auto a = c.add(rectEntity("a", 0, 0, 4, 2));
+    const auto a = c.add(centredRect("a", 0, 0, 4, 2));
     c.doc->selectShape(ShapeList {a});
     c.scene->cutSelection();
     QVERIFY(c.doc->getShapeList().empty());
@@ -563,7 +556,7 @@ void TestSceneEdits::emptyClipboard()
     c.scene->paste(nullptr, 1);
     QCOMPARE(c.undoSteps(), steps);
     // A copy of nothing empties the clipboard and keeps the old centre.
-    const auto a = c.add(rectEntity("a", 0, 0, 4, 2));
+    const auto a = c.add(centredRect("a", 0, 0, 4, 2));
     c.doc->selectShape(ShapeList {a});
     c.scene->copySelection();
     QVERIFY(DocScene::canPaste());
@@ -589,7 +582,7 @@ void TestSceneEdits::lockBusyCursor()
     DocCanvas c;
     ShapeList shapes;
     for (int i = 0; i < count; ++i)
-        shapes.push_back(rectEntity("r", i, 0, 0.5, 0.5));
+        shapes.push_back(centredRect("r", i, 0, 0.5, 0.5));
     c.doc->addShape(shapes);
     const int steps = c.undoSteps();
     c.scene->lockObjects(c.scene->objects());
@@ -608,8 +601,8 @@ void TestSceneEdits::lockBusyCursor()
 void TestSceneEdits::flagsSurviveSaveAndMarkModified()
 {
     DocCanvas c;
-    const auto a = c.add(rectEntity("a", 0, 0, 2, 2));
-    const auto b = c.add(rectEntity("b", 5, 0, 2, 2));
+    const auto a = c.add(centredRect("a", 0, 0, 2, 2));
+    const auto b = c.add(centredRect("b", 5, 0, 2, 2));
     const QString path = tempFile(QStringLiteral("flags.orzr"));
     QCOMPARE(c.doc->saveAs(path.toStdWString()), kErrSuccess);
     QVERIFY(!c.doc->isContentChanged());
@@ -638,8 +631,8 @@ void TestSceneEdits::flagsSurviveSaveAndMarkModified()
 void TestSceneEdits::sizeLockAndUnlockAll()
 {
     DocCanvas c;
-    const auto a = c.add(rectEntity("a", 0, 0, 2, 2));
-    const auto b = c.add(rectEntity("b", 5, 0, 2, 2));
+    const auto a = c.add(centredRect("a", 0, 0, 2, 2));
+    const auto b = c.add(centredRect("b", 5, 0, 2, 2));
     c.doc->selectShape(ShapeList {a, b});
     c.scene->setSelectedSizeLocked(true);
     QVERIFY(userDataIs(a, "WHLock", true));
@@ -671,13 +664,13 @@ struct GroupFixture {
 
     GroupFixture()
     {
-        r1 = rectEntity("R", 0, 0, 20, 10);
+        r1 = centredRect("R", 0, 0, 20, 10);
         RectangleEntity::ArcRadii radii;
         radii.fill(PointF2d(2.5, 2.5));
         r1->changeArcRadius(radii);
         t = textEntity("T", L"Hi", outlineFont());
-        r2 = rectEntity("R", 40, 0, 6, 4);
-        q = rectEntity("Q", 50, 0, 2, 2);
+        r2 = centredRect("R", 40, 0, 6, 4);
+        q = centredRect("Q", 50, 0, 2, 2);
         e = std::make_shared<EllipseEntity>("E");
         e->changeWidth(3);
         e->changeHeight(2);
@@ -703,7 +696,7 @@ void TestSceneEdits::groupObjectIsShown()
     QCOMPARE(loose.qmlProperty(QStringLiteral("R"), QStringLiteral("posX")), QVariant(QString()));
     loose.setQmlProperty(QStringLiteral("R"), QStringLiteral("posX"), QStringLiteral("5"));
     // Another kind of entity is not taken.
-    object->sdk_setShape(rectEntity("x", 0, 0, 1, 1));
+    object->sdk_setShape(centredRect("x", 0, 0, 1, 1));
     QCOMPARE(object->sdk_shape(), f.group);
 }
 
@@ -816,8 +809,8 @@ void TestSceneEdits::groupStyling()
 {
     GroupFixture f;
     const auto object = f.object();
-    const auto x = f.canvas.add(rectEntity("X", 80, 0, 2, 2));
-    const auto y = f.canvas.add(rectEntity("Y", 90, 0, 2, 2));
+    const auto x = f.canvas.add(centredRect("X", 80, 0, 2, 2));
+    const auto y = f.canvas.add(centredRect("Y", 90, 0, 2, 2));
     int steps = f.canvas.undoSteps();
     object->qmlStyling(QStringLiteral("X"), QStringLiteral("missing"), 6);
     QCOMPARE(f.canvas.undoSteps(), steps);
@@ -860,7 +853,7 @@ void TestSceneEdits::groupVectorSettings()
 void TestSceneEdits::quitReleasesClipboardAndTools()
 {
     DocCanvas c;
-    const auto a = c.add(rectEntity("a", 0, 0, 4, 2));
+    const auto a = c.add(centredRect("a", 0, 0, 4, 2));
     c.doc->selectShape(ShapeList {a});
     c.scene->copySelection();
     QVERIFY(DocScene::canPaste());

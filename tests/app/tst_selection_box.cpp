@@ -3,7 +3,7 @@
 // at the release; outside a document scene it changes nothing.
 #include "CanvasTestKit.h"
 #include "Near.h"
-#include "ShapeRange.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/CollisionItem.h"
@@ -30,74 +30,34 @@
 
 namespace {
 
+using quorix::test::centredRect;
 using quorix::test::rangeOf;
 using quorix::test::sameRect;
 
-ShapePtr rectEntity(double cx, double cy, double w, double h)
-{
-    auto r = std::make_shared<RectangleEntity>("r");
-    r->changeWidth(w);
-    r->changeHeight(h);
-    r->translate(cx, cy);
-    return r;
-}
-
-// The pick tool's calling order on the box: press on one of its handles or on a selected member's
-// body arms the preview, moves are dragHandle steps from the press point, the release commits.
-class DragTool : public DrawTool {
-public:
-    // Type 9 has no tool of the program, so this one is registered next to the real tools.
-    DragTool()
-        : DrawTool(9)
+// Drags the selection box as the pick tool does: a press on one of its handles or on a selected
+// member's body.
+class DragTool : public kit::PreviewDragTool {
+    void choose(Scene* scene) override
     {
-    }
-
-    bool mousePressEvent(QGraphicsSceneMouseEvent* e, Scene* scene) override
-    {
-        if (e->button() != Qt::LeftButton)
-            return false;
-        target.reset();
         const QSharedPointer<SelectionBoxObjcet> box = scene->selectionBox();
         if (!box)
-            return true;
+            return;
         const int h = box->handleAt(pressPoint());
         if (h >= 0) {
             id = h;
         } else if (const auto hit = scene->objectAt(pressPoint()); hit && hit->sdk_shape()->isSelected()) {
             id = InteractiveObject::kBodyId;
         } else {
-            return true;
+            return;
         }
         target = box;
-        pivot = box->frame().center();
-        target->resetPreview();
-        return true;
     }
-    bool mouseMoveEvent(QGraphicsSceneMouseEvent*, Scene*) override
-    {
-        if (target && isLeftPressed())
-            target->dragHandle(id, pressPoint(), currentPoint(), &pivot);
-        return true;
-    }
-    bool mouseReleaseEvent(QGraphicsSceneMouseEvent*, Scene*) override
-    {
-        if (target) {
-            const QSharedPointer<InteractiveObject> t = target;
-            target.reset();
-            t->commitPreview();
-        }
-        return true;
-    }
-
-    QSharedPointer<InteractiveObject> target;
-    int id = -1;
-    QPointF pivot;
 };
 
 // a (centre (-10, 0), 10 x 10) and b (centre (10, 5), 10 x 20) on the canvas.
 struct DocCanvas : kit::CanvasFixture {
-    ShapePtr a = rectEntity(-10, 0, 10, 10);
-    ShapePtr b = rectEntity(10, 5, 10, 20);
+    ShapePtr a = centredRect(-10, 0, 10, 10);
+    ShapePtr b = centredRect(10, 5, 10, 20);
     QSharedPointer<InteractiveObject> objectA;
     QSharedPointer<InteractiveObject> objectB;
 
@@ -336,8 +296,8 @@ void TestSelectionBox::outsideADocumentSceneNothingChanges()
         std::shared_ptr<ShapeEntity> sdk_shape() const override { return m_e; }
         ShapePtr m_e;
     };
-    const ShapePtr e1 = rectEntity(0, 0, 4, 4);
-    const ShapePtr e2 = rectEntity(10, 0, 4, 4);
+    const ShapePtr e1 = centredRect(0, 0, 4, 4);
+    const ShapePtr e2 = centredRect(10, 0, 4, 4);
     auto m1 = QSharedPointer<Member>::create(e1);
     auto m2 = QSharedPointer<Member>::create(e2);
     scene.addObject(m1, false);

@@ -6,7 +6,7 @@
 
 #include "MarkWindowFixture.h"
 #include "MarkedCode.h"
-#include "ShapeRange.h"
+#include "Shapes.h"
 
 #include "TestEnvironment.h"
 #include "TestRun.h"

@@ -5,7 +5,7 @@
 // with missing, corrupt and foreign files.
 #include "CanvasTestKit.h"
 #include "Near.h"
-#include "ShapeRange.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/AxisObject.h"

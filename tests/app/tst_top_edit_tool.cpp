@@ -4,6 +4,7 @@
 // quick fill, and the account picture fetched from a local server.
 
 #include "MainWindowStart.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/InteractiveObject.h"
@@ -59,14 +60,7 @@
 
 namespace {
 
-ShapePtr rect(const char* name, double cx, double cy, double w, double h)
-{
-    auto r = std::make_shared<RectangleEntity>(name);
-    r->changeWidth(w);
-    r->changeHeight(h);
-    r->translate(cx, cy);
-    return r;
-}
+using quorix::test::centredRect;
 
 ShapePtr openPolyline(const char* name)
 {
@@ -464,7 +458,7 @@ void TstTopEditTool::buttonMenusSendTheirCommands()
     QFETCH(QString, button);
     QFETCH(int, id);
     newDocument();
-    addAndSelect({rect("A", 0, 0, 10, 10), rect("B", 30, 0, 10, 10)});
+    addAndSelect({centredRect("A", 0, 0, 10, 10), centredRect("B", 30, 0, 10, 10)});
     auto* b = m_top->findChild<CMenuToolButton*>(button);
     QVERIFY(b && b->isEnabled());
     QSignalSpy others(m_window, &MainWindow::signal_othersAct);
@@ -516,13 +510,13 @@ void TstTopEditTool::enableRules()
     QTemporaryDir dir;
     switch (Case(selection)) {
     case OneHidden: {
-        auto objects = addAndSelect({rect("A", 0, 0, 10, 10)});
+        auto objects = addAndSelect({centredRect("A", 0, 0, 10, 10)});
         m_scene->setSelectedVisible(false);
         m_scene->doc()->selectShape(m_scene->doc()->getShapeList());
         break;
     }
     case Nothing:
-        m_scene->doc()->addShape({rect("A", 0, 0, 10, 10)});
+        m_scene->doc()->addShape({centredRect("A", 0, 0, 10, 10)});
         m_scene->doc()->selectShape(ShapeList());
         break;
     case TwoWithImage: {
@@ -535,22 +529,22 @@ void TstTopEditTool::enableRules()
         f.close();
         auto picture = std::make_shared<ImageEntity>("P");
         picture->changeFilePath(path.toStdString());
-        addAndSelect({rect("A", 0, 0, 10, 10), picture});
+        addAndSelect({centredRect("A", 0, 0, 10, 10), picture});
         break;
     }
     case OpenPolyline:
         addAndSelect({openPolyline("L")});
         break;
     case OneGroup:
-        addAndSelect({rect("A", 0, 0, 10, 10), rect("B", 30, 0, 10, 10)});
+        addAndSelect({centredRect("A", 0, 0, 10, 10), centredRect("B", 30, 0, 10, 10)});
         m_scene->combineSelected();
         m_scene->doc()->selectShape(m_scene->doc()->getShapeList());
         break;
     case OneRect:
-        addAndSelect({rect("A", 0, 0, 10, 10)});
+        addAndSelect({centredRect("A", 0, 0, 10, 10)});
         break;
     case TwoRects:
-        addAndSelect({rect("A", 0, 0, 10, 10), rect("B", 30, 0, 10, 10)});
+        addAndSelect({centredRect("A", 0, 0, 10, 10), centredRect("B", 30, 0, 10, 10)});
         break;
     }
     QCoreApplication::processEvents();
@@ -571,7 +565,7 @@ void TstTopEditTool::enableRules()
 void TstTopEditTool::undoRedoGroupSendOnce()
 {
     newDocument();
-    addAndSelect({rect("A", 0, 0, 10, 10), rect("B", 30, 0, 10, 10)});
+    addAndSelect({centredRect("A", 0, 0, 10, 10), centredRect("B", 30, 0, 10, 10)});
     // A language change rebuilds the menus and the group actions: still one command per click.
     m_top->onNotifyLanguage();
     m_top->onNotifyLanguage();
@@ -597,7 +591,7 @@ void TstTopEditTool::undoRedoGroupSendOnce()
 void TstTopEditTool::pencilOwnsUndoRedo()
 {
     newDocument();
-    addAndSelect({rect("A", 0, 0, 10, 10)});
+    addAndSelect({centredRect("A", 0, 0, 10, 10)});
     QVERIFY(m_top->form()->tbtnUndo->isEnabled());
     QVERIFY(!m_top->form()->tbtnRedo->isEnabled());
 
@@ -663,13 +657,13 @@ void TstTopEditTool::numberFormat()
 void TstTopEditTool::fieldsShowTheSelection()
 {
     newDocument();
-    addAndSelect({rect("A", 12.5, 3, 10, 5)});
+    addAndSelect({centredRect("A", 12.5, 3, 10, 5)});
     QCOMPARE(m_top->form()->ledtX->text(), QStringLiteral("12.50"));
     QCOMPARE(m_top->form()->ledtY->text(), QStringLiteral("3"));
     QCOMPARE(m_top->form()->ledtWidth->text(), QStringLiteral("10"));
     QCOMPARE(m_top->form()->ledtHeight->text(), QStringLiteral("5"));
     // Two objects: the common box; the rotation keeps its text.
-    m_scene->doc()->addShape({rect("B", 32.5, 3, 10, 5)});
+    m_scene->doc()->addShape({centredRect("B", 32.5, 3, 10, 5)});
     m_scene->doc()->selectShape(m_scene->doc()->getShapeList());
     QCoreApplication::processEvents();
     m_top->form()->ledtRotate->setText(QStringLiteral("7"));
@@ -684,8 +678,8 @@ void TstTopEditTool::outOfRangeIsRed()
 {
     newDocument();
     const QColor normal = m_top->form()->ledtWidth->palette().color(QPalette::Text);
-    const ShapePtr wide = rect("W", 0, 0, 6000, 5);
-    const ShapePtr small = rect("S", 0, 50, 10, 5);
+    const ShapePtr wide = centredRect("W", 0, 0, 6000, 5);
+    const ShapePtr small = centredRect("S", 0, 50, 10, 5);
     addAndSelect({wide, small});
     m_scene->doc()->selectShape({wide});
     QCoreApplication::processEvents();
@@ -712,7 +706,7 @@ void TstTopEditTool::resizeWithLock()
     QFETCH(bool, lock);
     QFETCH(QSizeF, result);
     newDocument();
-    addAndSelect({rect("A", 0, 0, 10, 5)});
+    addAndSelect({centredRect("A", 0, 0, 10, 5)});
     if (m_top->form()->btnLockWH->isChecked() != lock)
         QTest::mouseClick(m_top->form()->btnLockWH, Qt::LeftButton);
     QCOMPARE(m_top->form()->btnLockWH->isChecked(), lock);
@@ -746,7 +740,7 @@ void TstTopEditTool::zeroExtentWithLockResizesOneAxis()
 void TstTopEditTool::moveByFields()
 {
     newDocument();
-    addAndSelect({rect("A", 0, 0, 10, 5)});
+    addAndSelect({centredRect("A", 0, 0, 10, 5)});
     typeInto(m_top->form()->ledtX, QStringLiteral("-12.5"));
     typeInto(m_top->form()->ledtY, QStringLiteral("30"));
     bool ok = false;
@@ -768,8 +762,8 @@ void TstTopEditTool::moveByFields()
 void TstTopEditTool::rotationTurnsAllAboutCentre()
 {
     newDocument();
-    const ShapePtr a = rect("A", -20, 0, 10, 4);
-    const ShapePtr b = rect("B", 20, 0, 10, 4);
+    const ShapePtr a = centredRect("A", -20, 0, 10, 4);
+    const ShapePtr b = centredRect("B", 20, 0, 10, 4);
     a->rotate(10, a->getRange().origin); // the first shape stands at 10 degrees
     addAndSelect({a, b});
     m_scene->doc()->selectShape({a, b});
@@ -805,7 +799,7 @@ void TstTopEditTool::rotationTurnsAllAboutCentre()
 void TstTopEditTool::rotationWithoutFocusChangesNothing()
 {
     newDocument();
-    const ShapePtr a = rect("A", 0, 0, 10, 4);
+    const ShapePtr a = centredRect("A", 0, 0, 10, 4);
     addAndSelect({a});
     QApplication::setActiveWindow(m_window);
     m_top->form()->ledtWidth->setFocus();
@@ -818,7 +812,7 @@ void TstTopEditTool::rotationWithoutFocusChangesNothing()
 void TstTopEditTool::lockButtonSendsCommands()
 {
     newDocument();
-    addAndSelect({rect("A", 0, 0, 10, 4)});
+    addAndSelect({centredRect("A", 0, 0, 10, 4)});
     QSignalSpy main(m_top, &TopEditTool::signal_mainAct);
     const bool was = m_top->form()->btnLockWH->isChecked();
     QTest::mouseClick(m_top->form()->btnLockWH, Qt::LeftButton);
@@ -844,7 +838,7 @@ void TstTopEditTool::quickFillStoresDefault()
     }
     QVERIFY(DefaultParamMgr::getDefault<FillParam>(none) != kErrSuccess);
     newDocument();
-    addAndSelect({rect("A", 0, 0, 10, 10)});
+    addAndSelect({centredRect("A", 0, 0, 10, 10)});
     QCheckBox* check = m_top->form()->tbtnCheckFill->checkBox();
     QVERIFY(check->isEnabled() && !check->isChecked());
     QTest::mouseClick(check, Qt::LeftButton);

@@ -5,7 +5,7 @@
 
 #include "CanvasTestKit.h"
 #include "Near.h"
-#include "ShapeRange.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/dialogs/AnchorWidget.h"
@@ -35,20 +35,10 @@
 
 namespace {
 
+using quorix::test::cornerRect;
 using quorix::test::near;
 using quorix::test::rangeOf;
 using quorix::test::sameRect;
-
-// A rectangle entity with its lower left corner at (x, y).
-ShapePtr rectAt(double x, double y, double w, double h)
-{
-    auto r = std::make_shared<RectangleEntity>("r");
-    r->changeWidth(w);
-    r->changeHeight(h);
-    const Rect2dConcept box = r->getRange();
-    r->translate(x - box.left(), y - box.bottom());
-    return r;
-}
 
 // A vertical line: a box of zero width.
 ShapePtr verticalLine(double x, double y, double length)
@@ -245,7 +235,7 @@ private slots:
         QVERIFY(!dialog->movePage()->isEnabled());
 
         Canvas c;
-        ShapePtr r = c.add(rectAt(10, 20, 4, 2), false);
+        ShapePtr r = c.add(cornerRect(10, 20, 4, 2), false);
         dialog->on_currentDoc_changed(c.scene);
         for (MatrixBase* page : dialog->pages()) {
             QVERIFY(!page->isValid());
@@ -278,8 +268,8 @@ private slots:
     void pagesFollowTheCurrentDocument()
     {
         Canvas a, b;
-        ShapePtr ra = a.add(rectAt(0, 0, 10, 10));
-        ShapePtr rb = b.add(rectAt(100, 0, 20, 6));
+        ShapePtr ra = a.add(cornerRect(0, 0, 10, 10));
+        ShapePtr rb = b.add(cornerRect(100, 0, 20, 6));
         dialog->on_currentDoc_changed(a.scene);
         QCOMPARE(valueOf(dialog.get(), "spin_size_width"), 10.0);
         dialog->on_currentDoc_changed(b.scene);
@@ -302,7 +292,7 @@ private slots:
         {
             Canvas c;
             weak = c.scene;
-            r = c.add(rectAt(0, 0, 10, 10));
+            r = c.add(cornerRect(0, 0, 10, 10));
             dialog->on_currentDoc_changed(c.scene);
             QVERIFY(dialog->movePage()->isEnabled());
             dialog->on_docClosed(QStringLiteral("another id"));
@@ -361,7 +351,7 @@ private slots:
         QFETCH(QPointF, entered);
         QFETCH(QRectF, expected);
         Canvas c;
-        ShapePtr r = c.add(rectAt(10, 20, 4, 2));
+        ShapePtr r = c.add(cornerRect(10, 20, 4, 2));
         dialog->on_currentDoc_changed(c.scene);
         showPage("btn_move");
         child<QCheckBox>(dialog.get(), "check_move_relative")->setChecked(relative);
@@ -390,7 +380,7 @@ private slots:
     void moveCopyPastesAboveTheTarget()
     {
         Canvas c;
-        ShapePtr r = c.add(rectAt(10, 20, 4, 2));
+        ShapePtr r = c.add(cornerRect(10, 20, 4, 2));
         dialog->on_currentDoc_changed(c.scene);
         showPage("btn_move");
         clickAnchor(dialog->movePage(), "anchor_move", kAnchorTopLeft);
@@ -416,7 +406,7 @@ private slots:
     void rotateApplyTurnsToTheAngle()
     {
         Canvas c;
-        ShapePtr r = c.add(rectAt(0, 0, 20, 10));
+        ShapePtr r = c.add(cornerRect(0, 0, 20, 10));
         dialog->on_currentDoc_changed(c.scene);
         showPage("btn_rotate");
         QCOMPARE(valueOf(dialog.get(), "spin_rotate_angle"), 30.0);
@@ -440,7 +430,7 @@ private slots:
     {
         // Relative centre (0, 0) with the bottom left anchor turns about (x, y).
         Canvas c;
-        ShapePtr r = c.add(rectAt(0, 0, 20, 10));
+        ShapePtr r = c.add(cornerRect(0, 0, 20, 10));
         dialog->on_currentDoc_changed(c.scene);
         showPage("btn_rotate");
         setValue(dialog.get(), "spin_rotate_angle", 90);
@@ -463,7 +453,7 @@ private slots:
     void rotateCopyTurnsFurther()
     {
         Canvas c;
-        ShapePtr r = c.add(rectAt(0, 0, 20, 10));
+        ShapePtr r = c.add(cornerRect(0, 0, 20, 10));
         dialog->on_currentDoc_changed(c.scene);
         showPage("btn_rotate");
         apply();
@@ -513,7 +503,7 @@ private slots:
         QFETCH(int, sy);
         QFETCH(QRectF, expected);
         Canvas c;
-        ShapePtr r = c.add(rectAt(10, 20, 4, 2));
+        ShapePtr r = c.add(cornerRect(10, 20, 4, 2));
         dialog->on_currentDoc_changed(c.scene);
         showPage("btn_mirror");
         if (sx != sy)
@@ -558,7 +548,7 @@ private slots:
     void mirrorCopyLeavesTheOriginal()
     {
         Canvas c;
-        ShapePtr r = c.add(rectAt(10, 20, 4, 2));
+        ShapePtr r = c.add(cornerRect(10, 20, 4, 2));
         dialog->on_currentDoc_changed(c.scene);
         showPage("btn_mirror");
         clickLabel(child<CImageButton>(dialog.get(), "btn_mirror_hor"));
@@ -575,7 +565,7 @@ private slots:
     void sizeKeepsProportions()
     {
         Canvas c;
-        ShapePtr r = c.add(rectAt(0, 0, 20, 10));
+        ShapePtr r = c.add(cornerRect(0, 0, 20, 10));
         dialog->on_currentDoc_changed(c.scene);
         showPage("btn_size");
         QCOMPARE(valueOf(dialog.get(), "spin_size_width"), 20.0);
@@ -609,7 +599,7 @@ private slots:
         QFETCH(double, height);
         QFETCH(QRectF, expected);
         Canvas c;
-        ShapePtr r = c.add(rectAt(0, 0, 20, 10));
+        ShapePtr r = c.add(cornerRect(0, 0, 20, 10));
         dialog->on_currentDoc_changed(c.scene);
         showPage("btn_size");
         child<QToolButton>(dialog.get(), "tool_size_lock")->setChecked(false);
@@ -661,7 +651,7 @@ private slots:
         QFETCH(QRectF, expected);
         for (bool copy : {false, true}) {
             Canvas c;
-            ShapePtr r = c.add(rectAt(0, 0, 20, 10));
+            ShapePtr r = c.add(cornerRect(0, 0, 20, 10));
             dialog->on_currentDoc_changed(c.scene);
             showPage("btn_lean");
             setValue(dialog.get(), "spin_lean_x", ax);
@@ -699,7 +689,7 @@ private slots:
         QFETCH(double, ax);
         QFETCH(double, ay);
         Canvas c;
-        ShapePtr r = c.add(rectAt(0, 0, 20, 10));
+        ShapePtr r = c.add(cornerRect(0, 0, 20, 10));
         dialog->on_currentDoc_changed(c.scene);
         showPage("btn_lean");
         setValue(dialog.get(), "spin_lean_x", ax);

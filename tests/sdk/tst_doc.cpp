@@ -2,6 +2,7 @@
 // geometric edits, and the announcements.
 
 #include "Near.h"
+#include "Shapes.h"
 #include "TestRun.h"
 #include "doc/ActionGroupGuard.h"
 #include "doc/ColorMgr.h"
@@ -22,16 +23,8 @@
 
 namespace {
 
+using quorix::test::centredRect;
 using quorix::test::near;
-
-std::shared_ptr<RectangleEntity> rect(const std::string& name, double cx, double cy, double w = 10.0, double h = 10.0)
-{
-    auto r = std::make_shared<RectangleEntity>(name);
-    r->changeWidth(w);
-    r->changeHeight(h);
-    r->translate(cx, cy);
-    return r;
-}
 
 std::vector<const ShapeEntity*> addresses(const ShapeList& list)
 {
@@ -98,7 +91,7 @@ private slots:
     void addDeleteUndoRedoKeepObjects()
     {
         auto doc = std::make_shared<DocEntity>();
-        auto a = rect("a", 0, 0), b = rect("b", 20, 0), c = rect("c", 40, 0);
+        auto a = centredRect("a", 0, 0), b = centredRect("b", 20, 0), c = centredRect("c", 40, 0);
         QCOMPARE(doc->addShape({a, b, c}), kErrSuccess);
         QCOMPARE(addresses(doc->getShapeList()), (std::vector<const ShapeEntity*> {a.get(), b.get(), c.get()}));
         QCOMPARE(a->owner(), doc.get());
@@ -128,7 +121,7 @@ private slots:
     {
         auto doc = std::make_shared<DocEntity>();
         auto other = std::make_shared<DocEntity>();
-        auto a = rect("a", 0, 0), x = rect("x", 5, 5);
+        auto a = centredRect("a", 0, 0), x = centredRect("x", 5, 5);
         QCOMPARE(doc->addShape({a}), kErrSuccess);
         QCOMPARE(doc->addShape({a}), kErrAlreadyExist);
         QCOMPARE(doc->getUndoList().size(), size_t(1));
@@ -148,7 +141,7 @@ private slots:
     void editShapeKeepsAddress()
     {
         auto doc = std::make_shared<DocEntity>();
-        auto live = rect("live", 0, 0, 10, 10);
+        auto live = centredRect("live", 0, 0, 10, 10);
         doc->addShape({live});
         const std::string id = live->uuid();
         m_rec.events.clear();
@@ -174,7 +167,7 @@ private slots:
     void editShapeSameObject()
     {
         auto doc = std::make_shared<DocEntity>();
-        auto s = rect("s", 0, 0);
+        auto s = centredRect("s", 0, 0);
         // Right after its insertion the in-place edit joins the insert: one undo removes it.
         doc->addShape({s});
         s->changeWidth(44);
@@ -198,7 +191,7 @@ private slots:
     void editShapeOtherClassReplaces()
     {
         auto doc = std::make_shared<DocEntity>();
-        auto a = rect("a", 0, 0), b = rect("b", 20, 0), c = rect("c", 40, 0);
+        auto a = centredRect("a", 0, 0), b = centredRect("b", 20, 0), c = centredRect("c", 40, 0);
         doc->addShape({a, b, c});
         m_rec.events.clear();
         auto e = std::make_shared<EllipseEntity>("e");
@@ -213,7 +206,8 @@ private slots:
     void setShapeListOrder()
     {
         auto doc = std::make_shared<DocEntity>();
-        auto a = rect("a", 0, 0), b = rect("b", 20, 0), c = rect("c", 40, 0), d = rect("d", 60, 0);
+        auto a = centredRect("a", 0, 0), b = centredRect("b", 20, 0), c = centredRect("c", 40, 0),
+             d = centredRect("d", 60, 0);
         doc->addShape({a, b, c, d});
         // Listed shapes first in the given order, the rest after them in their own order.
         QCOMPARE(doc->setShapeList({c, a}), kErrSuccess);
@@ -230,12 +224,12 @@ private slots:
     void foreignListsChangeNothing()
     {
         auto doc = std::make_shared<DocEntity>();
-        auto a = rect("a", 0, 0), stranger = rect("s", 9, 9);
+        auto a = centredRect("a", 0, 0), stranger = centredRect("s", 9, 9);
         doc->addShape({a});
         m_rec.events.clear();
         QCOMPARE(doc->delShape({stranger}), kErrNotFound);
         QCOMPARE(doc->translate({stranger}, 1, 1), kErrNotFound);
-        QCOMPARE(doc->editShape({stranger}, rect("n", 0, 0)), kErrNotFound);
+        QCOMPARE(doc->editShape({stranger}, centredRect("n", 0, 0)), kErrNotFound);
         QCOMPARE(doc->setShapeList({stranger}), kErrNotFound);
         QCOMPARE(doc->notifyShapeChanged({stranger}), kErrNotFound);
         QCOMPARE(doc->getUndoList().size(), size_t(1));
@@ -252,14 +246,14 @@ private slots:
     void actionGroupsAreOneStep()
     {
         auto doc = std::make_shared<DocEntity>();
-        auto a = rect("a", 0, 0);
+        auto a = centredRect("a", 0, 0);
         doc->addShape({a});
         QCOMPARE(doc->startActionGroup(), kErrSuccess);
         doc->translate({a}, 1, 0);
         {
             ActionGroupGuard inner(doc); // nested: still the same step
             doc->translate({a}, 1, 0);
-            doc->addShape({rect("b", 5, 5)});
+            doc->addShape({centredRect("b", 5, 5)});
         }
         doc->rotate({a}, 90);
         QCOMPARE(doc->getUndoList().size(), size_t(1)); // the group is still open
@@ -283,7 +277,7 @@ private slots:
     void undoRedoCounts()
     {
         auto doc = std::make_shared<DocEntity>();
-        auto a = rect("a", 0, 0);
+        auto a = centredRect("a", 0, 0);
         doc->addShape({a});
         for (int i = 0; i < 4; ++i)
             doc->translate({a}, 1, 0);
@@ -312,7 +306,7 @@ private slots:
     {
         auto doc = std::make_shared<DocEntity>();
         QCOMPARE(doc->undoLimit(), 200);
-        auto a = rect("a", 0, 0);
+        auto a = centredRect("a", 0, 0);
         doc->addShape({a});
         for (int i = 0; i < 210; ++i)
             doc->translate({a}, 1, 0);
@@ -333,7 +327,7 @@ private slots:
         auto doc = std::make_shared<DocEntity>();
         ShapeList many;
         for (int i = 0; i < 500; ++i)
-            many.push_back(rect("r", i * 12.0, 0));
+            many.push_back(centredRect("r", i * 12.0, 0));
         doc->addShape(many);
         doc->translate({many[7]}, 1, 1);
         QCOMPARE(doc->getUndoList().front().shapeCount, 1);
@@ -365,7 +359,7 @@ private slots:
         QFETCH(QRectF, expectA);
         QFETCH(QRectF, expectB);
         auto doc = std::make_shared<DocEntity>();
-        auto a = rect("a", 0, 0, 10, 10), b = rect("b", 30, 10, 20, 10);
+        auto a = centredRect("a", 0, 0, 10, 10), b = centredRect("b", 30, 10, 20, 10);
         doc->addShape({a, b});
         const ShapeList list {a, b};
         m_rec.events.clear();
@@ -413,7 +407,7 @@ private slots:
     void badTransformArguments()
     {
         auto doc = std::make_shared<DocEntity>();
-        auto a = rect("a", 0, 0);
+        auto a = centredRect("a", 0, 0);
         doc->addShape({a});
         QCOMPARE(doc->shear({a}, 89.9, 0, PointF2d()), kErrIllegalParam);
         QCOMPARE(doc->shear({a}, 0, -90, PointF2d()), kErrIllegalParam);
@@ -449,7 +443,8 @@ private slots:
         QFETCH(QPointF, b);
         QFETCH(QPointF, c);
         auto doc = std::make_shared<DocEntity>();
-        auto ra = rect("a", 0, 0, 10, 10), rb = rect("b", 30, 10, 20, 10), rc = rect("c", 12, -3, 6, 4);
+        auto ra = centredRect("a", 0, 0, 10, 10), rb = centredRect("b", 30, 10, 20, 10),
+             rc = centredRect("c", 12, -3, 6, 4);
         doc->addShape({ra, rb, rc});
         QCOMPARE(doc->alignShape({ra, rb, rc}, static_cast<ShapeAlignType>(type)), kErrSuccess);
         const QPointF got[3] = {QPointF(ra->getRange().center().x(), ra->getRange().center().y()),
@@ -466,7 +461,7 @@ private slots:
     void breakUpGroupsAndPaths()
     {
         auto doc = std::make_shared<DocEntity>();
-        auto m1 = rect("m1", 0, 0), m2 = rect("m2", 20, 0), m3 = rect("m3", 40, 0);
+        auto m1 = centredRect("m1", 0, 0), m2 = centredRect("m2", 20, 0), m3 = centredRect("m3", 40, 0);
         auto group = std::make_shared<GroupEntity>("g");
         group->changeSubShapeList({m1, m2, m3});
         group->translate(100, 50);
@@ -478,7 +473,7 @@ private slots:
             paths.paths.push_back(path);
         }
         poly->changePaths(paths);
-        auto first = rect("first", -50, 0);
+        auto first = centredRect("first", -50, 0);
         auto single = std::make_shared<PolylineEntity>("single");
         doc->addShape({first, group, poly, single});
         const Rect2dConcept groupRange = group->getRange();
@@ -521,9 +516,9 @@ private slots:
     {
         auto doc = std::make_shared<DocEntity>();
         auto other = std::make_shared<DocEntity>();
-        auto a = rect("a", 0, 0), b = rect("b", 20, 0);
+        auto a = centredRect("a", 0, 0), b = centredRect("b", 20, 0);
         doc->addShape({a, b});
-        other->addShape({rect("o", 0, 0)});
+        other->addShape({centredRect("o", 0, 0)});
         m_rec.events.clear();
 
         // The receiver runs with the document unlocked: another thread can use it meanwhile.
@@ -557,7 +552,7 @@ private slots:
     void selectedShapesRemovedAnnounceSelection()
     {
         auto doc = std::make_shared<DocEntity>();
-        auto a = rect("a", 0, 0);
+        auto a = centredRect("a", 0, 0);
         a->setSelected(true);
         doc->addShape({a});
         QCOMPARE(doc->getSelectedShapes().size(), size_t(1));
@@ -589,7 +584,7 @@ private slots:
         for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([doc, t] {
                 for (int i = 0; i < kRounds; ++i) {
-                    auto r = rect("t" + std::to_string(t), t * 100.0, i);
+                    auto r = centredRect("t" + std::to_string(t), t * 100.0, i);
                     doc->addShape({r});
                     doc->translate({r}, 1, 0);
                     ActionGroupGuard g(doc);
@@ -623,7 +618,7 @@ private slots:
     void toImageDrawsShapesInPenColours()
     {
         auto doc = std::make_shared<DocEntity>();
-        auto red = rect("red", 0, 0, 20, 10); // pen 2 is red
+        auto red = centredRect("red", 0, 0, 20, 10); // pen 2 is red
         red->changePenNo(2);
         doc->addShape({red});
         SdkError err = kErrFailed;

@@ -4,6 +4,7 @@
 // out by hand.
 
 #include "Near.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
@@ -35,16 +36,8 @@ using quorix::test::tempFile;
 
 namespace {
 
+using quorix::test::centredRect;
 using quorix::test::near;
-
-std::shared_ptr<RectangleEntity> rect(const std::string& name, double cx, double cy, double w = 10.0, double h = 10.0)
-{
-    auto r = std::make_shared<RectangleEntity>(name);
-    r->changeWidth(w);
-    r->changeHeight(h);
-    r->translate(cx, cy);
-    return r;
-}
 
 std::shared_ptr<PolylineEntity> polyline(const std::string& name, const std::vector<std::vector<PointF2d>>& paths,
                                          bool closed = false)
@@ -100,11 +93,11 @@ double markedLengthOf(const ShapeEntity& s, int tag = kTagOutline)
 ZurDocPtr makeDoc()
 {
     auto doc = std::make_shared<ZurDoc>();
-    auto a = rect("A", 0, 0);
+    auto a = centredRect("A", 0, 0);
     a->changePenNo(3);
     a->getUserData().set("Power", 55);
     a->getUserData().set("Speed", 1000.0);
-    auto b = rect("B", 5, 5);
+    auto b = centredRect("B", 5, 5);
     auto round = std::make_shared<EllipseEntity>("Circle");
     round->changeWidth(4);
     round->changeHeight(4);
@@ -113,9 +106,9 @@ ZurDocPtr makeDoc()
     auto open = polyline("Open", {{{-20, 0}, {-10, 0}}, {{-9.5, 0.2}, {-2, 6}}});
     auto cross = polyline("Cross", {{{0, -20}, {0, 20}}});
     auto group = std::make_shared<GroupEntity>("Group");
-    group->changeSubShapeList({rect("m1", 60, 0, 4, 4), rect("m2", 70, 0, 4, 4)});
+    group->changeSubShapeList({centredRect("m1", 60, 0, 4, 4), centredRect("m2", 70, 0, 4, 4)});
     group->scaleEx(2.0, 2.0, PointF2d(65, 0));
-    auto filled = rect("Filled", 0, 40, 8, 6);
+    auto filled = centredRect("Filled", 0, 40, 8, 6);
     filled->changeFillParam(hatch(0.5));
     auto poly = std::make_shared<PolygonEntity>("Hexagon");
     poly->translate(-30, 30);
@@ -433,7 +426,7 @@ private slots:
             kErrIllegalShapeType);
         add(
             "fill of foreign shapes",
-            [](const ZurDocPtr& d) { return d->fillShape({rect("x", 0, 0)}, hatch(1), false); }, kErrNotFound);
+            [](const ZurDocPtr& d) { return d->fillShape({centredRect("x", 0, 0)}, hatch(1), false); }, kErrNotFound);
         add(
             "styling with an open shape",
             [](const ZurDocPtr& d) {
@@ -597,7 +590,7 @@ private slots:
     {
         ZurDocPtr doc = makeDoc();
         auto bowTie = polyline("BowTie", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}}, true);
-        auto tiny = rect("Tiny", 80, 80, 1, 1);
+        auto tiny = centredRect("Tiny", 80, 80, 1, 1);
         doc->addShape({bowTie, tiny});
         const ShapeList sources {byName(doc, "Framed"), byName(doc, "Open"), byName(doc, "Circle"), tiny, bowTie,
                                  byName(doc, "Group")};
@@ -779,7 +772,7 @@ private slots:
         QFETCH(int, flags);
         QFETCH(QVector<QPointF>, expected);
         ZurDocPtr doc = std::make_shared<ZurDoc>();
-        auto sq = rect("S", 1, 1, 2, 2);
+        auto sq = centredRect("S", 1, 1, 2, 2);
         doc->addShape({sq});
         ArrayParam p;
         p.enable = 1;
@@ -813,7 +806,7 @@ private slots:
         QFETCH(double, start);
         QFETCH(QVector<double>, angles);
         ZurDocPtr doc = std::make_shared<ZurDoc>();
-        auto sq = rect("S", 0, 0, 2, 1);
+        auto sq = centredRect("S", 0, 0, 2, 1);
         doc->addShape({sq});
         ArrayParam p;
         p.enable = 1;
@@ -863,7 +856,7 @@ private slots:
     void bezierEquivalents()
     {
         ZurDocPtr doc = makeDoc();
-        auto rounded = rect("Rounded", -40, -40, 20, 10);
+        auto rounded = centredRect("Rounded", -40, -40, 20, 10);
         rounded->changeArcRadius({PointF2d(2, 2), PointF2d(3, 1), PointF2d(0, 0), PointF2d(4, 4)});
         rounded->changeClockwise(true);
         doc->addShape({rounded});
@@ -902,7 +895,7 @@ private slots:
     {
         ZurDocPtr doc = std::make_shared<ZurDoc>();
         auto line = polyline("Line", {{{0, 0}, {10, 0}}});
-        auto sq = rect("Square", 20, 0);
+        auto sq = centredRect("Square", 20, 0);
         sq->changeFillParam(hatch(1));
         auto group = std::make_shared<GroupEntity>("Group");
         group->changeSubShapeList({polyline("Inner", {{{0, 10}, {5, 10}}})});
@@ -1036,9 +1029,9 @@ private slots:
     void sorted()
     {
         ZurDocPtr doc = std::make_shared<ZurDoc>();
-        auto a = rect("a", 10, 0, 1, 1), b = rect("b", 0, 0, 1, 1), c = rect("c", 0, 10, 1, 1),
-             d = rect("d", 5, 5, 1, 1);
-        auto icon = rect("fixed", 100, 100, 1, 1);
+        auto a = centredRect("a", 10, 0, 1, 1), b = centredRect("b", 0, 0, 1, 1), c = centredRect("c", 0, 10, 1, 1),
+             d = centredRect("d", 5, 5, 1, 1);
+        auto icon = centredRect("fixed", 100, 100, 1, 1);
         doc->addShape({a, icon, b, c, d});
         // x + 0.4 y: b 0, c 4, d 7, a 10; the shape left out keeps its place.
         QCOMPARE(doc->sortShape({a, b, c, d}, 1.0f, 0.4f), kErrSuccess);

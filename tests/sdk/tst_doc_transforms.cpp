@@ -4,7 +4,7 @@
 // document's history as they were.
 
 #include "Near.h"
-#include "ShapeRange.h"
+#include "Shapes.h"
 #include "TestRun.h"
 #include "doc/DocEntity.h"
 #include "shape/Entities.h"

@@ -13,12 +13,14 @@
 #include "canvas/items/InteractiveObject.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
+#include "canvas/tools/DrawTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsItem>
+#include <QGraphicsSceneMouseEvent>
 #include <QMouseEvent>
 #include <QSize>
 #include <QTransform>
@@ -158,6 +160,55 @@ struct CanvasFixture : DocumentTab {
     void release(const QPoint&, Qt::KeyboardModifiers = Qt::NoModifier) = delete;
     void click(const QPoint&, Qt::KeyboardModifiers = Qt::NoModifier) = delete;
     void drag(const QPoint&, const QPoint&, Qt::KeyboardModifiers = Qt::NoModifier) = delete;
+};
+
+// A tool of the tests that drags as the pick tool does: its press chooses the object and the handle
+// (`target` and `id`; no target, no drag), the moves are dragHandle steps from the press point
+// about `pivot`, the release commits. Type 9 has no tool of the program, so it is registered next
+// to the real tools.
+class PreviewDragTool : public DrawTool {
+public:
+    PreviewDragTool()
+        : DrawTool(9)
+    {
+    }
+
+    bool mousePressEvent(QGraphicsSceneMouseEvent* e, Scene* scene) override
+    {
+        if (e->button() != Qt::LeftButton)
+            return false;
+        target.reset();
+        id = -1;
+        choose(scene);
+        if (target) {
+            pivot = target->frame().center();
+            target->resetPreview();
+        }
+        return true;
+    }
+    bool mouseMoveEvent(QGraphicsSceneMouseEvent*, Scene*) override
+    {
+        if (target && isLeftPressed())
+            target->dragHandle(id, pressPoint(), currentPoint(), &pivot);
+        return true;
+    }
+    bool mouseReleaseEvent(QGraphicsSceneMouseEvent*, Scene*) override
+    {
+        if (target) {
+            const QSharedPointer<InteractiveObject> t = target;
+            target.reset();
+            t->commitPreview();
+        }
+        return true;
+    }
+
+    QSharedPointer<InteractiveObject> target;
+    int id = -1;
+    QPointF pivot;
+
+protected:
+    // Sets `target` and `id` for a press at pressPoint().
+    virtual void choose(Scene* scene) = 0;
 };
 
 } // namespace kit
