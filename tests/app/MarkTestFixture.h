@@ -22,9 +22,12 @@
 #include "zurDI/ZurSim.h"
 
 #include <QApplication>
+#include <QByteArrayList>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QStringList>
 #include <QTest>
@@ -33,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace marktest {
 
@@ -144,5 +148,59 @@ inline void editDefaultSet(const std::function<void(ZurLaserSet&)>& edit)
     set.setParam(laser);
     ZurParamMgr::instance()->setZurParam(set, 0);
 }
+
+// The program's relay and client, and the first simulated controller opened as the current device:
+// the members of the test objects that mark on the simulated controller.
+struct OnSimulator {
+    MesObject* relay = nullptr;
+    std::shared_ptr<ZurClientProcess> client;
+    std::shared_ptr<ZurSimController> sim;
+    std::shared_ptr<ZurDev> dev;
+
+    // A failure is a failed check of the calling test.
+    void openSimulator()
+    {
+        const CApp* app = CApp::instance();
+        QVERIFY(app && app->mesObject() && app->client());
+        relay = app->mesObject();
+        client = app->client();
+        const auto controllers = ZurSim::instance()->controllers();
+        QVERIFY(!controllers.empty());
+        sim = controllers.front();
+        QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
+        dev = ZurDevMgr::instance()->getCurrentDev();
+        QVERIFY(dev && dev->isValid());
+    }
+};
+
+// The frames the touch screen would have received, each as upper-case hex; `keep`, when given,
+// chooses which.
+class ScreenRecorder {
+public:
+    explicit ScreenRecorder(std::function<bool(const QByteArray& hex)> keep = nullptr)
+        : m_keep(std::move(keep))
+    {
+    }
+    void add(const QByteArray& frame)
+    {
+        const QByteArray hex = frame.toHex().toUpper();
+        if (m_keep && !m_keep(hex))
+            return;
+        QMutexLocker lock(&m_mutex);
+        m_frames.append(hex);
+    }
+    QByteArrayList take()
+    {
+        QMutexLocker lock(&m_mutex);
+        QByteArrayList out;
+        out.swap(m_frames);
+        return out;
+    }
+
+private:
+    std::function<bool(const QByteArray&)> m_keep;
+    QMutex m_mutex;
+    QByteArrayList m_frames;
+};
 
 } // namespace marktest

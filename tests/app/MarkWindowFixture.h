@@ -3,6 +3,7 @@
 // The real main window marking on the simulated controller: what the tests share that build a
 // drawing through the window and check what the controller was sent.
 
+#include "MainWindowStart.h"
 #include "MarkTestFixture.h"
 
 #include "mark/MarkState.h"
@@ -18,7 +19,7 @@
 namespace marktest {
 
 // Opens the first simulated controller as the current device, `count` marks a run, and shows the
-// main window. A failure is a failed check of the calling test.
+// main window past its first-show work. A failure is a failed check of the calling test.
 inline void openWindowOnSimulator(MainWindow*& window, std::shared_ptr<ZurSimController>& sim, int count = 1)
 {
     const CApp* app = CApp::instance();
@@ -31,12 +32,22 @@ inline void openWindowOnSimulator(MainWindow*& window, std::shared_ptr<ZurSimCon
     ZurParamMgr::instance()->setZurParam(set, 0);
 
     window = MainWindow::instance();
-    window->initUi();
-    window->resize(1400, 900);
-    window->show();
-    window->onFirstShow();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(kit::startMainWindow(window));
 }
+
+// The window on the simulated controller with its message boxes answered: the members of the test
+// objects that mark through the window.
+struct OnMarkWindow {
+    MainWindow* window = nullptr;
+    std::shared_ptr<ZurSimController> sim;
+    Boxes boxes;
+
+    void openWindow(int count = 1)
+    {
+        boxes.install();
+        openWindowOnSimulator(window, sim, count);
+    }
+};
 
 // Mark (F2) pressed on the window: true once the marking window has shown and the controller is
 // ready again after the run.

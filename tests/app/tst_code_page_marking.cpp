@@ -99,22 +99,11 @@ QJsonObject readJson(const QString& path)
 
 } // namespace
 
-class TestCodePageMarking : public QObject {
+class TestCodePageMarking : public QObject, OnMarkWindow {
     Q_OBJECT
 
-    MainWindow* window = nullptr;
-    std::shared_ptr<ZurSimController> sim;
-    Boxes boxes;
-
 private slots:
-    void initTestCase()
-    {
-        boxes.install();
-        openWindowOnSimulator(window, sim, 3);
-        // The marking panel restores its stored mode half a second after it was made, clearing the
-        // selection: let that happen before a test selects.
-        QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
-    }
+    void initTestCase() { openWindow(3); }
 
     void cleanupTestCase() { Boxes::remove(); }
 

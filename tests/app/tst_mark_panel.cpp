@@ -79,35 +79,11 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Frames the touch screen would have received.
-class ScreenRecorder {
-public:
-    void add(const QByteArray& frame)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_frames.append(frame);
-    }
-    QByteArrayList take()
-    {
-        QMutexLocker lock(&m_mutex);
-        QByteArrayList out;
-        out.swap(m_frames);
-        return out;
-    }
-
-private:
-    QMutex m_mutex;
-    QByteArrayList m_frames;
-};
-
 } // namespace
 
-class TestMarkPanel : public QObject {
+class TestMarkPanel : public QObject, OnSimulator {
     Q_OBJECT
 
-    MesObject* relay = nullptr;
-    std::shared_ptr<ZurClientProcess> client;
-    std::shared_ptr<ZurSimController> sim;
     std::unique_ptr<Canvas> canvas;
     std::unique_ptr<MarkMgrDlgKEV> panel;
     std::unique_ptr<QSignalSpy> states;
@@ -170,12 +146,9 @@ class TestMarkPanel : public QObject {
 private slots:
     void initTestCase()
     {
-        const CApp* app = CApp::instance();
-        QVERIFY(app && app->mesObject() && app->client());
-        relay = app->mesObject();
-        client = app->client();
-        sim = ZurSim::instance()->controllers().front();
-        QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
+        openSimulator();
+        if (QTest::currentTestFailed())
+            return;
         boxes.install();
         setScreenFrameSinkForTests([this](const QByteArray& f) { screen.add(f); });
     }
@@ -771,11 +744,11 @@ private slots:
         };
         onDeviceThread([&] { relay->penSwitchEvent(d, 3); });
         QVERIFY(waitFor(collect, 2000));
-        QCOMPARE(frames, QByteArrayList {screenEventFrame(4, 0.0f)});
+        QCOMPARE(frames, QByteArrayList {screenEventFrame(4, 0.0f).toHex().toUpper()});
         frames.clear();
         onDeviceThread([&] { relay->penSwitchEvent(d, 0); });
         QVERIFY(waitFor(collect, 2000));
-        QCOMPARE(frames, QByteArrayList {screenEventFrame(5, 0.0f)});
+        QCOMPARE(frames, QByteArrayList {screenEventFrame(5, 0.0f).toHex().toUpper()});
     }
 
     void laserIo()

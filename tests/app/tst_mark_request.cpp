@@ -60,12 +60,9 @@ void setMarkType(int type)
 
 } // namespace
 
-class TestMarkRequest : public QObject {
+class TestMarkRequest : public QObject, OnSimulator {
     Q_OBJECT
 
-    MesObject* relay = nullptr;
-    std::shared_ptr<ZurClientProcess> client;
-    std::shared_ptr<ZurSimController> sim;
     std::unique_ptr<Canvas> canvas;
     std::unique_ptr<MarkMgrDlgKEV> panel;
     std::unique_ptr<QSignalSpy> states;
@@ -99,14 +96,9 @@ class TestMarkRequest : public QObject {
 private slots:
     void initTestCase()
     {
-        const CApp* app = CApp::instance();
-        QVERIFY(app && app->mesObject() && app->client());
-        relay = app->mesObject();
-        client = app->client();
-        const auto controllers = ZurSim::instance()->controllers();
-        QVERIFY(!controllers.empty());
-        sim = controllers.front();
-        QVERIFY(openDevice());
+        openSimulator();
+        if (QTest::currentTestFailed())
+            return;
         boxes.install();
     }
 

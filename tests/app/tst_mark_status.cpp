@@ -3,6 +3,7 @@
 // the focus status dialog (focus output, completion notice, failure with the buzzer).
 
 #include "ExpectMessage.h"
+#include "MarkTestFixture.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "core/translations/Translate.h"
@@ -61,30 +62,6 @@ QByteArray screenTime(int hours, int minutes, int seconds)
            + QString::asprintf("00%02X00%02X00%02X", unsigned(hours), unsigned(minutes), unsigned(seconds)).toLatin1();
 }
 
-// The screen frames of this window (events 22 and 24); the relay's own frames are left out.
-class ScreenRecorder {
-public:
-    void add(const QByteArray& frame)
-    {
-        const QByteArray hex = frame.toHex().toUpper();
-        if (hex != kScreenClose && !hex.startsWith("A55A098208EE"))
-            return;
-        QMutexLocker lock(&m_mutex);
-        m_frames.append(hex);
-    }
-    QByteArrayList take()
-    {
-        QMutexLocker lock(&m_mutex);
-        QByteArrayList out;
-        out.swap(m_frames);
-        return out;
-    }
-
-private:
-    QMutex m_mutex;
-    QByteArrayList m_frames;
-};
-
 QString dlgTr(const char* text)
 {
     return QCoreApplication::translate("MarkStatusDlg", text);
@@ -139,14 +116,12 @@ QList<QMessageBox*> visibleNotices()
 
 } // namespace
 
-class TestMarkStatus : public QObject {
+class TestMarkStatus : public QObject, marktest::OnSimulator {
     Q_OBJECT
 
-    MesObject* relay = nullptr;
-    std::shared_ptr<ZurClientProcess> client;
-    std::shared_ptr<ZurSimController> sim;
-    std::shared_ptr<ZurDev> dev;
-    ScreenRecorder screen;
+    // The screen frames of this window (events 22 and 24); the relay's own frames are left out.
+    marktest::ScreenRecorder screen {
+        [](const QByteArray& hex) { return hex == kScreenClose || hex.startsWith("A55A098208EE"); }};
     QList<int> reportedStates; // every state the relay delivered on the GUI thread
     QList<BoxRequest> boxes; // every box the answer hook answered
 
@@ -202,16 +177,9 @@ class TestMarkStatus : public QObject {
 private slots:
     void initTestCase()
     {
-        const CApp* app = CApp::instance();
-        QVERIFY(app && app->mesObject() && app->client());
-        relay = app->mesObject();
-        client = app->client();
-        const auto controllers = ZurSim::instance()->controllers();
-        QVERIFY(!controllers.empty());
-        sim = controllers.front();
-        QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
-        dev = ZurDevMgr::instance()->getCurrentDev();
-        QVERIFY(dev && dev->isValid());
+        openSimulator();
+        if (QTest::currentTestFailed())
+            return;
         setScreenFrameSinkForTests([this](const QByteArray& f) { screen.add(f); });
         connect(relay, &MesObject::signal_devMarkState, this,
                 [this](DevPar, MarkState cur, MarkState, QString) { reportedStates.append(int(cur)); });

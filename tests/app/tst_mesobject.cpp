@@ -2,6 +2,7 @@
 // touch screen, red light) driven from device threads, signals reaching the GUI thread with their
 // arguments copied, the screen records and their parser, and the keyboard prompt.
 
+#include "MarkTestFixture.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "core/settings/UiParam.h"
@@ -39,27 +40,6 @@ namespace {
 
 constexpr int kWaitMs = 20000; // generous: only a failing test waits this long
 
-// Frames the touch screen would have received.
-class ScreenRecorder {
-public:
-    void add(const QByteArray& frame)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_frames.append(frame.toHex().toUpper());
-    }
-    QByteArrayList take()
-    {
-        QMutexLocker lock(&m_mutex);
-        QByteArrayList out;
-        out.swap(m_frames);
-        return out;
-    }
-
-private:
-    QMutex m_mutex;
-    QByteArrayList m_frames;
-};
-
 struct StateReport {
     QThread* thread = nullptr;
     std::string mac;
@@ -95,14 +75,10 @@ const QByteArray kScreenEvent2 = "A55A03804F02";
 
 } // namespace
 
-class TestMesObject : public QObject {
+class TestMesObject : public QObject, marktest::OnSimulator {
     Q_OBJECT
 
-    MesObject* relay = nullptr;
-    std::shared_ptr<ZurClientProcess> client;
-    std::shared_ptr<ZurSimController> sim;
-    std::shared_ptr<ZurDev> dev;
-    ScreenRecorder screen;
+    marktest::ScreenRecorder screen;
     QList<StateReport> states;
 
     void setRedAlwaysOn(bool on)
@@ -122,16 +98,9 @@ class TestMesObject : public QObject {
 private slots:
     void initTestCase()
     {
-        const CApp* app = CApp::instance();
-        QVERIFY(app && app->mesObject() && app->client());
-        relay = app->mesObject();
-        client = app->client();
-        const auto controllers = ZurSim::instance()->controllers();
-        QVERIFY(!controllers.empty());
-        sim = controllers.front();
-        QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
-        dev = ZurDevMgr::instance()->getCurrentDev();
-        QVERIFY(dev && dev->isValid());
+        openSimulator();
+        if (QTest::currentTestFailed())
+            return;
         setScreenFrameSinkForTests([this](const QByteArray& f) { screen.add(f); });
 
         // What a window does: an automatic connection to an object of the GUI thread.

@@ -69,19 +69,11 @@ CAction* barCommand(QToolBar* bar, int id)
 
 } // namespace
 
-class TestPictureMarking : public QObject {
+class TestPictureMarking : public QObject, OnMarkWindow {
     Q_OBJECT
 
-    MainWindow* window = nullptr;
-    std::shared_ptr<ZurSimController> sim;
-    Boxes boxes;
-
 private slots:
-    void initTestCase()
-    {
-        boxes.install();
-        openWindowOnSimulator(window, sim);
-    }
+    void initTestCase() { openWindow(); }
 
     void cleanupTestCase() { Boxes::remove(); }
 

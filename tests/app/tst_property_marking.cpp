@@ -57,24 +57,11 @@ struct PenRun {
 
 } // namespace
 
-class TestPropertyMarking : public QObject {
+class TestPropertyMarking : public QObject, OnMarkWindow {
     Q_OBJECT
 
-    MainWindow* window = nullptr;
-    std::shared_ptr<ZurSimController> sim;
-    Boxes boxes;
-
 private slots:
-    void initTestCase()
-    {
-        boxes.install();
-        openWindowOnSimulator(window, sim);
-        if (QTest::currentTestFailed())
-            return;
-        // The marking panel restores its mode once the window has settled, and that clears the
-        // selection: let it happen before the test selects.
-        QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
-    }
+    void initTestCase() { openWindow(); }
 
     void cleanupTestCase() { Boxes::remove(); }
 

@@ -17,12 +17,8 @@
 
 using namespace marktest;
 
-class TestStatusStrip : public QObject {
+class TestStatusStrip : public QObject, OnMarkWindow {
     Q_OBJECT
-
-    MainWindow* window = nullptr;
-    std::shared_ptr<ZurSimController> sim;
-    Boxes boxes;
 
     QLineEdit* field(const char* name) const
     {
@@ -33,14 +29,7 @@ class TestStatusStrip : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        boxes.install();
-        openWindowOnSimulator(window, sim, 3);
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer")));
-    }
+    void initTestCase() { openWindow(3); }
 
     void cleanupTestCase() { Boxes::remove(); }
 

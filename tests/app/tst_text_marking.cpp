@@ -65,19 +65,11 @@ bool inside(const QRectF& r, double x, double y)
 
 } // namespace
 
-class TestTextMarking : public QObject {
+class TestTextMarking : public QObject, OnMarkWindow {
     Q_OBJECT
 
-    MainWindow* window = nullptr;
-    std::shared_ptr<ZurSimController> sim;
-    Boxes boxes;
-
 private slots:
-    void initTestCase()
-    {
-        boxes.install();
-        openWindowOnSimulator(window, sim);
-    }
+    void initTestCase() { openWindow(); }
 
     void cleanupTestCase() { Boxes::remove(); }
 
