@@ -153,10 +153,7 @@ private slots:
 
         MarkMgrDlgKEV* markPanel = window->getMarkMgrDlgKEV();
         QVERIFY(markPanel && markPanel->isEnabled());
-        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
-        QTest::keyClick(window, Qt::Key_F2);
-        QVERIFY(status.seen());
-        QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateReady); }));
+        QVERIFY(markByF2(window, sim));
         const MarkJob job = sim->lastJob();
         QVERIFY(!job.vectors.empty());
         uint32_t shape = job.vectors.front().shape;

@@ -129,16 +129,6 @@ std::shared_ptr<TextEntity> text(const char* name, const std::wstring& content)
     return t;
 }
 
-CAction* commandAction(const QList<QAction*>& actions, int id)
-{
-    for (QAction* a : actions) {
-        auto* c = qobject_cast<CAction*>(a);
-        if (c && c->hasValue() && c->value().toInt() == id)
-            return c;
-    }
-    return nullptr;
-}
-
 QJsonObject readUiParamFile()
 {
     QFile file(QDir(ZurDirMgr::configPath().toQString()).filePath(QStringLiteral("uiparam.cfg")));

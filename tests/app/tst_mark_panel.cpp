@@ -3,7 +3,7 @@
 // threads), the pens put back after a run, the counters of the "default" laser set, stop and
 // door messages.
 
-#include "MarkTestFixture.h"
+#include "MarkWindowFixture.h"
 #include "core/context/MainActionId.h"
 
 #include "MainWindowStart.h"
@@ -1001,10 +1001,7 @@ private slots:
         rect->changePenNo(3);
         scene->doc()->addShape(ShapeList {rect});
 
-        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
-        QTest::keyClick(window, Qt::Key_F2);
-        QVERIFY(status.seen());
-        QVERIFY(waitFor([this] { return sim->markState() == MarkStateReady; }));
+        QVERIFY(markByF2(window, sim));
         const MarkJob job = sim->lastJob();
         QCOMPARE(job.count(JobKind::Mark), size_t(4));
         for (const JobVector& v : job.vectors) {

@@ -10,6 +10,7 @@
 // chosen from the pick tool's context menu, then Mark: the job holds one closed path as long as
 // the disc's circumference.
 
+#include "CommandName.h"
 #include "MarkWindowFixture.h"
 
 #include "TestEnvironment.h"
@@ -45,16 +46,6 @@ using namespace marktest;
 
 namespace {
 
-CAction* commandAction(const QList<QAction*>& actions, int id)
-{
-    for (QAction* a : actions) {
-        auto* c = qobject_cast<CAction*>(a);
-        if (c && c->hasValue() && c->value().toInt() == id)
-            return c;
-    }
-    return nullptr;
-}
-
 // The command among the bar's actions and the menus of its buttons.
 CAction* barCommand(QToolBar* bar, int id)
 {
@@ -79,12 +70,9 @@ private slots:
 
     void pencilDrawingToTheMachine()
     {
-        DocViewDock* dock = window->docViewDock();
-        QVERIFY(!dock->openDoc(QString(), false) || dock->currentDoc());
-        const DocSceneHandle scene = dock->currentDoc();
-        QVERIFY(scene && scene->doc());
-        DocView* view = currentView(window);
-        QVERIFY(view && view->scene() == scene.data());
+        DocSceneHandle scene;
+        DocView* view = nullptr;
+        QVERIFY(newDocumentTab(window, scene, view));
         view->setTransform(QTransform::fromScale(4, -4));
         view->centerOn(0, 0);
         QToolBar* bar = window->drawToolBar();
@@ -114,7 +102,7 @@ private slots:
         QVERIFY(range.right() > 12.9 && range.right() < 13.3);
 
         // The picture's page: "Gray" and 254 dpi.
-        ObjPropertyWidget* panel = dock->propertyWidget();
+        ObjPropertyWidget* panel = window->docViewDock()->propertyWidget();
         QVERIFY(panel);
         auto* page = qobject_cast<ImageWidget*>(panel->pageFor(PictureObject::Type));
         QVERIFY(page);
@@ -134,10 +122,7 @@ private slots:
         // Mark.
         MarkMgrDlgKEV* markPanel = window->getMarkMgrDlgKEV();
         QVERIFY(markPanel && markPanel->isEnabled());
-        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
-        QTest::keyClick(window, Qt::Key_F2);
-        QVERIFY(status.seen());
-        QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateReady); }));
+        QVERIFY(markByF2(window, sim));
         const MarkJob job = sim->lastJob();
         QVERIFY(!job.redLight);
         QCOMPARE(job.count(JobKind::Mark), size_t(0));
@@ -175,12 +160,10 @@ private slots:
 
     void tracedDiscToTheMachine()
     {
-        DocViewDock* dock = window->docViewDock();
-        QVERIFY(!dock->openDoc(QString(), false) || dock->currentDoc());
-        const DocSceneHandle scene = dock->currentDoc();
-        QVERIFY(scene && scene->doc() && scene->doc()->getShapeList().empty());
-        DocView* view = currentView(window);
-        QVERIFY(view && view->scene() == scene.data());
+        DocSceneHandle scene;
+        DocView* view = nullptr;
+        QVERIFY(newDocumentTab(window, scene, view));
+        QVERIFY(scene->doc()->getShapeList().empty());
         view->setTransform(QTransform::fromScale(4, -4));
         view->centerOn(0, 0);
         QToolBar* bar = window->drawToolBar();
@@ -237,10 +220,7 @@ private slots:
         QVERIFY(std::abs(shapes.front()->getRange().width() - 30.0) < 1e-6);
 
         // Mark.
-        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
-        QTest::keyClick(window, Qt::Key_F2);
-        QVERIFY(status.seen());
-        QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateReady); }));
+        QVERIFY(markByF2(window, sim));
         const MarkJob job = sim->lastJob();
         QVERIFY(!job.redLight);
         const std::vector<std::vector<PointF2d>> paths = job.markPaths();

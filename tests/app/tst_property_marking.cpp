@@ -154,10 +154,7 @@ private slots:
         MarkMgrDlgKEV* markPanel = window->getMarkMgrDlgKEV();
         QVERIFY(markPanel && markPanel->isEnabled());
         QCOMPARE(markPanel->currentDoc(), scene);
-        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
-        QTest::keyClick(window, Qt::Key_F2);
-        QVERIFY(status.seen());
-        QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateReady); }));
+        QVERIFY(markByF2(window, sim));
         const MarkJob job = sim->lastJob();
         QVERIFY(!job.redLight);
 

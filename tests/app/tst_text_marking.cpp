@@ -4,6 +4,7 @@
 // drawn as a picture, decode back to the typed content. The buttons whose tools are still to come
 // say so.
 
+#include "CommandName.h"
 #include "MarkWindowFixture.h"
 #include "MarkedCode.h"
 #include "Shapes.h"
@@ -46,16 +47,6 @@ using namespace marktest;
 namespace {
 
 using quorix::test::rangeOf;
-
-CAction* commandAction(const QList<QAction*>& actions, int id)
-{
-    for (QAction* a : actions) {
-        auto* c = qobject_cast<CAction*>(a);
-        if (c && c->hasValue() && c->value().toInt() == id)
-            return c;
-    }
-    return nullptr;
-}
 
 bool inside(const QRectF& r, double x, double y)
 {
@@ -169,10 +160,7 @@ private slots:
         MarkMgrDlgKEV* markPanel = window->getMarkMgrDlgKEV();
         QVERIFY(markPanel && markPanel->isEnabled());
         QCOMPARE(markPanel->currentDoc(), scene);
-        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
-        QTest::keyClick(window, Qt::Key_F2);
-        QVERIFY(status.seen());
-        QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateReady); }));
+        QVERIFY(markByF2(window, sim));
         const MarkJob job = sim->lastJob();
         QVERIFY(!job.redLight);
 
