@@ -6,6 +6,7 @@
 #include "MainWindowStart.h"
 #include "MarkTestFixture.h"
 
+#include "canvas/tools/DrawToolInteractive.h"
 #include "mark/MarkState.h"
 #include "panels/marking/MarkStatusDlg.h"
 #include "shell/DocViewDock.h"
@@ -79,19 +80,40 @@ inline bool newDocumentTab(const MainWindow* window, DocSceneHandle& scene, DocV
     return scene && scene->doc() && view && view->scene() == scene.data();
 }
 
-// A mouse event at a scene point, sent to the view's viewport as the pointer would.
+// A mouse event at a pixel of the view's viewport, as the pointer would send it.
+inline void sendMousePx(DocView* view, QEvent::Type type, const QPoint& pixel, Qt::MouseButton button,
+                        Qt::MouseButtons held)
+{
+    QMouseEvent e(type, pixel, view->viewport()->mapToGlobal(pixel), button, held, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &e);
+}
+
+// The same at a scene point.
 inline void sendMouse(DocView* view, QEvent::Type type, const QPointF& scenePoint, Qt::MouseButton button,
                       Qt::MouseButtons held)
 {
-    const QPoint pos = view->mapFromScene(scenePoint);
-    QMouseEvent e(type, pos, view->viewport()->mapToGlobal(pos), button, held, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &e);
+    sendMousePx(view, type, view->mapFromScene(scenePoint), button, held);
 }
 
 inline void leftClick(DocView* view, const QPointF& p)
 {
     sendMouse(view, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
     sendMouse(view, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+}
+
+// A 20 x 10 mm rectangle drawn with the rectangle tool: the view shown at 4 pixels a millimetre
+// about the origin, a drag of 80 x 40 pixels from (-10, 5).
+inline void dragRectangle(DocView* view)
+{
+    view->setTransform(QTransform::fromScale(4, -4));
+    view->centerOn(0, 0);
+    const QPoint from = view->mapFromScene(QPointF(-10, 5));
+    const QPoint to = from + QPoint(80, 40);
+    DrawToolInteractive::instance()->setTool(Tool::Rect);
+    sendMousePx(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    sendMousePx(view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    sendMousePx(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    sendMousePx(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 // A left-button drag through the points.

@@ -33,24 +33,8 @@ Q_DECLARE_METATYPE(QMargins)
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    static qint64 tick = 0;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    f.write(content);
-    f.close();
-    QFile g(path);
-    QVERIFY(g.open(QIODevice::ReadWrite));
-    QVERIFY(g.setFileTime(QDateTime::fromSecsSinceEpoch(1600000000 + ++tick), QFileDevice::FileModificationTime));
-}
-
-QString readText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
+using quorix::test::readText;
+using quorix::test::writeStamped;
 
 QStringList s_messages;
 QtMessageHandler s_previousHandler = nullptr;
@@ -77,7 +61,7 @@ class TestDisplay : public QObject {
 
     void initWith(const QByteArray& appIniText)
     {
-        writeFile(appIni(), appIniText);
+        writeStamped(appIni(), appIniText);
         Display_Init();
     }
 
@@ -344,7 +328,7 @@ private slots:
 
     void displayLinesGoToUiLog()
     {
-        writeFile(Path_UiLog(), "an earlier run\n");
+        writeStamped(Path_UiLog(), "an earlier run\n");
         Settings_ResetRunCaches(); // a new run: the first write empties the file
         initWith("[DISPLAY_WIN]\nDPI=100000\nFSIZE=12\nMARGIN_H=3\n");
         const QString log = readText(Path_UiLog());
@@ -396,10 +380,10 @@ private slots:
         QDir().mkpath(dir);
         const QString stub = dir + "/stub.sh";
         const QString out = dir + "/args.txt";
-        writeFile(stub, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.part'\n"
-                                       "mv '%1.part' '%1'\n")
-                            .arg(out)
-                            .toUtf8());
+        writeStamped(stub, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.part'\n"
+                                          "mv '%1.part' '%1'\n")
+                               .arg(out)
+                               .toUtf8());
         QFile::setPermissions(stub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         QMainWindow window;
@@ -418,7 +402,7 @@ private slots:
         const QString dir = quorix::test::tempRoot() + "/runexe2";
         QDir().mkpath(dir);
         const QString stub = dir + "/stub.sh";
-        writeFile(stub, QStringLiteral("#!/bin/sh\ntouch '%1/ran'\n").arg(dir).toUtf8());
+        writeStamped(stub, QStringLiteral("#!/bin/sh\ntouch '%1/ran'\n").arg(dir).toUtf8());
         QFile::setPermissions(stub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         StubbornWindow window;
         window.show();

@@ -788,19 +788,7 @@ private slots:
         // millimetre.
         DocView* view = dock->tabs().last().view.data();
         QVERIFY(view && view->scene() == scene.data());
-        view->setTransform(QTransform::fromScale(4, -4));
-        view->centerOn(0, 0);
-        const QPoint from = view->mapFromScene(QPointF(-10, 5));
-        const QPoint to = from + QPoint(80, 40);
-        const auto mouse = [view](QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons held) {
-            QMouseEvent e(type, pos, view->viewport()->mapToGlobal(pos), button, held, Qt::NoModifier);
-            QApplication::sendEvent(view->viewport(), &e);
-        };
-        DrawToolInteractive::instance()->setTool(Tool::Rect);
-        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        dragRectangle(view);
         QCOMPARE(scene->doc()->getShapeList().size(), size_t(1));
         const ShapePtr rect = scene->doc()->getShapeList().front();
         QCOMPARE(rect->type(), ShapeType(kShapeRectangle));

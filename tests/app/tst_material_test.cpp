@@ -4,7 +4,7 @@
 // simulated controller, Undo and save.
 
 #include "MainWindowTestKit.h"
-#include "MarkTestFixture.h"
+#include "MarkWindowFixture.h"
 #include "Shapes.h"
 #include "core/context/MainActionId.h"
 
@@ -823,19 +823,7 @@ void TestMaterialTest::commandMarkUndoSaveOnTheMainWindow()
     // The rectangle, drawn with the rectangle tool: a drag of 80 x 40 pixels at 4 pixels a mm.
     DocView* view = dock->tabs().last().view.data();
     QVERIFY(view && view->scene() == scene.data());
-    view->setTransform(QTransform::fromScale(4, -4));
-    view->centerOn(0, 0);
-    const QPoint from = view->mapFromScene(QPointF(-10, 5));
-    const QPoint to = from + QPoint(80, 40);
-    const auto mouse = [view](QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent e(type, pos, view->viewport()->mapToGlobal(pos), button, held, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &e);
-    };
-    DrawToolInteractive::instance()->setTool(Tool::Rect);
-    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    dragRectangle(view);
     QCOMPARE(doc->getShapeList().size(), size_t(1));
     const ShapePtr rect = doc->getShapeList().front();
     QCOMPARE(rangeOf(rect).size(), QSizeF(20, 10));

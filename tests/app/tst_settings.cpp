@@ -32,25 +32,12 @@ using namespace ostrivane;
 
 namespace {
 
+using quorix::test::writeStamped;
+
 QString s_language;
 QString currentLanguage()
 {
     return s_language;
-}
-
-// QSettings notices a changed file by size and time, so every fixture gets its own time stamp.
-void writeFile(const QString& path, const QByteArray& content)
-{
-    static qint64 tick = 0;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    f.write(content);
-    f.close();
-    QFile g(path);
-    QVERIFY(g.open(QIODevice::ReadWrite));
-    const QDateTime stamp = QDateTime::fromSecsSinceEpoch(1600000000 + ++tick);
-    QVERIFY(g.setFileTime(stamp, QFileDevice::FileModificationTime));
 }
 
 QByteArray readFile(const QString& path)
@@ -130,7 +117,7 @@ private slots:
     {
         QFETCH(QByteArray, appIni);
         QFETCH(int, expected);
-        writeFile(this->appIni(), appIni);
+        writeStamped(this->appIni(), appIni);
         QCOMPARE(AppCfg_GetInt("UI", "MaxDocNum", 10), expected);
     }
 
@@ -151,7 +138,7 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, expected);
-        writeFile(uiCache(), content);
+        writeStamped(uiCache(), content);
         QCOMPARE(UiCache_GetString("UI", "Text", "fallback"), expected);
     }
 
@@ -168,7 +155,7 @@ private slots:
     {
         QFETCH(QString, group);
         QFETCH(QString, key);
-        writeFile(uiCache(), "[UI]\nMaxDocNum=3\n");
+        writeStamped(uiCache(), "[UI]\nMaxDocNum=3\n");
         const QByteArray before = readFile(uiCache());
         QCOMPARE(UiCache_GetInt(group, key, 42), 42);
         QCOMPARE(UiCache_GetString(group, key, "fb"), QString("fb"));
@@ -197,7 +184,7 @@ private slots:
         QFETCH(bool, exists);
         QFETCH(QByteArray, content);
         if (exists)
-            writeFile(appIni(), content);
+            writeStamped(appIni(), content);
         const QString folder = QFileInfo(appIni()).absolutePath();
         const QStringList before = folderEntries(folder);
 
@@ -213,7 +200,7 @@ private slots:
     void writeToMalformedFileLeavesItUntouched()
     {
         const QByteArray content("[UI\nFontSize=4\n");
-        writeFile(uiCache(), content);
+        writeStamped(uiCache(), content);
         QTest::ignoreMessage(
             QtWarningMsg,
             QRegularExpression("^ini file .*/uicache.ini is not readable; value UI / FontSize not written$"));
@@ -236,7 +223,7 @@ private slots:
 
     void writeReplacesTheWholeFileAtomically()
     {
-        writeFile(uiCache(), "[UI]\nFontName=Arial\nSnapGrid=1\n[MainWindow]\nRightPanel_size=300\n");
+        writeStamped(uiCache(), "[UI]\nFontName=Arial\nSnapGrid=1\n[MainWindow]\nRightPanel_size=300\n");
         const ino_t before = inodeOf(uiCache());
         QVERIFY(before != 0);
 
@@ -282,21 +269,21 @@ private slots:
     void langGroupReadsCurrentLanguageThenEnglish()
     {
         s_language = "tr_german";
-        writeFile(commonOem(), "[L_tr_en]\nNewTextString=Hi\n");
+        writeStamped(commonOem(), "[L_tr_en]\nNewTextString=Hi\n");
         QCOMPARE(OEMCfg_GetString("LANG", "NewTextString", "Hello"), QString("Hi"));
 
-        writeFile(commonOem(), "[L_tr_en]\nNewTextString=Hi\n[L_tr_german]\nNewTextString=Hallo\n");
+        writeStamped(commonOem(), "[L_tr_en]\nNewTextString=Hi\n[L_tr_german]\nNewTextString=Hallo\n");
         QCOMPARE(OEMCfg_GetString("LANG", "NewTextString", "Hello"), QString("Hallo"));
 
         // The language group exists but lacks the key: no second look in L_tr_en.
-        writeFile(commonOem(), "[L_tr_en]\nNewTextString=Hi\n[L_tr_german]\nOther=1\n");
+        writeStamped(commonOem(), "[L_tr_en]\nNewTextString=Hi\n[L_tr_german]\nOther=1\n");
         QCOMPARE(OEMCfg_GetString("LANG", "NewTextString", "Hello"), QString("Hello"));
     }
 
     void langGroupWritesCurrentLanguageOnly()
     {
         s_language = "tr_german";
-        writeFile(uiCache(), "[L_tr_en]\nX=old\n");
+        writeStamped(uiCache(), "[L_tr_en]\nX=old\n");
         UiCache_SetString("LANG", "X", "neu");
         const QByteArray text = readFile(uiCache());
         QVERIFY2(text.contains("[L_tr_german]\nX=neu"), text.constData());
@@ -326,14 +313,14 @@ private slots:
         QFETCH(QByteArray, common);
         QFETCH(QString, expected);
         if (!edition.isNull())
-            writeFile(editionOem(), edition);
-        writeFile(commonOem(), common);
+            writeStamped(editionOem(), edition);
+        writeStamped(commonOem(), common);
         QCOMPARE(OEMCfg_GetString("UI", "AppTitle", "fallback"), expected);
     }
 
     void oemIntegerUsesTheStringPath()
     {
-        writeFile(commonOem(), "[UI]\nSafeMark=abc\nThemeNum=0x3\n");
+        writeStamped(commonOem(), "[UI]\nSafeMark=abc\nThemeNum=0x3\n");
         QCOMPARE(OEMCfg_GetInt("UI", "SafeMark", 1), 0); // present without a number: 0, not the fallback
         QCOMPARE(OEMCfg_GetInt("UI", "ThemeNum", 1), 3);
         QCOMPARE(OEMCfg_GetInt("UI", "ForumRefreshInterval", 10), 10);
@@ -342,15 +329,15 @@ private slots:
 
     void editionFolderFollowsAppIni()
     {
-        writeFile(appIni(), "[UI]\nOEM=PIM\n");
-        writeFile(editionOem("PIM"), "[UI]\nAppTitle=Pim\n");
-        writeFile(editionOem("QORV"), "[UI]\nAppTitle=Qorv\n");
+        writeStamped(appIni(), "[UI]\nOEM=PIM\n");
+        writeStamped(editionOem("PIM"), "[UI]\nAppTitle=Pim\n");
+        writeStamped(editionOem("QORV"), "[UI]\nAppTitle=Qorv\n");
         QCOMPARE(App_EditionCode(), QString("PIM"));
         QCOMPARE(Path_OemIni(false), editionOem("PIM"));
         QCOMPARE(OEMCfg_GetString("UI", "AppTitle"), QString("Pim"));
 
         // Read once per run.
-        writeFile(appIni(), "[UI]\nOEM=QORV\n");
+        writeStamped(appIni(), "[UI]\nOEM=QORV\n");
         QCOMPARE(App_EditionCode(), QString("PIM"));
         Settings_ResetRunCaches();
         QCOMPARE(App_EditionCode(), QString("QORV"));
@@ -371,7 +358,7 @@ private slots:
     {
         QFETCH(QByteArray, common);
         QFETCH(QString, expected);
-        writeFile(commonOem(), common);
+        writeStamped(commonOem(), common);
         QCOMPARE(App_Title(), expected);
     }
 
@@ -422,9 +409,9 @@ private slots:
         QFETCH(QByteArray, oem);
         QFETCH(QString, expected);
         if (!uicache.isNull())
-            writeFile(uiCache(), uicache);
+            writeStamped(uiCache(), uicache);
         if (!oem.isNull())
-            writeFile(commonOem(), oem);
+            writeStamped(commonOem(), oem);
         // A refused name is said once: the first name that is not a plain folder name.
         for (const QByteArray& ini : {uicache, oem}) {
             const int at = ini.indexOf("CurrentTheme=");

@@ -21,28 +21,8 @@
 
 using namespace ostrivane;
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    static qint64 tick = 0;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    f.write(content);
-    f.close();
-    QFile g(path);
-    QVERIFY(g.open(QIODevice::ReadWrite));
-    QVERIFY(g.setFileTime(QDateTime::fromSecsSinceEpoch(1600000000 + ++tick), QFileDevice::FileModificationTime));
-}
-
-QString readText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-} // namespace
+using quorix::test::readText;
+using quorix::test::writeStamped;
 
 class TestStyleSheet : public QObject {
     Q_OBJECT
@@ -56,10 +36,10 @@ class TestStyleSheet : public QObject {
     // A display table whose every screen size gives `defaultFont`, and a font-size level.
     void setFonts(int defaultFont, int step, int level)
     {
-        writeFile(
+        writeStamped(
             appIni(),
             QStringLiteral("[DISPLAY_WIN]\nDPI=100000\nFSIZE=%1\nFSIZESTEP=%2\n").arg(defaultFont).arg(step).toUtf8());
-        writeFile(uiCache(), QStringLiteral("[UI]\nFontSize=%1\nFontName=Noto Sans\n").arg(level).toUtf8());
+        writeStamped(uiCache(), QStringLiteral("[UI]\nFontSize=%1\nFontName=Noto Sans\n").arg(level).toUtf8());
         Display_Init();
     }
 
@@ -141,7 +121,7 @@ private slots:
         const int em = Style_OneEmSize();
         // 10 pt at 96 dpi is about 13 px; the line height is somewhat more.
         QVERIFY2(em >= 12 && em <= 30, qPrintable(QString::number(em)));
-        writeFile(uiCache(), "[UI]\nFontSize=4\n"); // a bigger font level
+        writeStamped(uiCache(), "[UI]\nFontSize=4\n"); // a bigger font level
         QCOMPARE(Style_FontSize(), 14);
         QCOMPARE(Style_OneEmSize(), em); // kept for the run
         Settings_ResetRunCaches();
@@ -307,14 +287,14 @@ private slots:
         QFETCH(QByteArray, qss);
         QFETCH(QString, name);
         QFETCH(QString, expected);
-        writeFile(mainQss(), qss);
+        writeStamped(mainQss(), qss);
         QCOMPARE(Theme_GetVar(name, "fallback"), expected);
         QVERIFY2(readText(Path_UiLog()).contains(name + "=" + expected + "\n"), qPrintable(readText(Path_UiLog())));
     }
 
     void themeVariableIntegers()
     {
-        writeFile(mainQss(), "$Radius: 4;\n$Hex: 0x84;\n$Word: abc;\n");
+        writeStamped(mainQss(), "$Radius: 4;\n$Hex: 0x84;\n$Word: abc;\n");
         QCOMPARE(Theme_GetVarInt("$Radius", 2), 4);
         QCOMPARE(Theme_GetVarInt("$Hex", 0), 0x84);
         QCOMPARE(Theme_GetVarInt("$Word", 7), 0);
@@ -331,12 +311,12 @@ private slots:
 
     void themeVariablesAreReadOncePerRun()
     {
-        writeFile(mainQss(), "$AxisLineColor: #111111;\n");
+        writeStamped(mainQss(), "$AxisLineColor: #111111;\n");
         QCOMPARE(Theme_GetVar("$AxisLineColor", "#e4e6e9"), QString("#111111"));
         const QString log = readText(Path_UiLog());
 
         // The canvas asks on every paint: no file is read and nothing is logged again.
-        writeFile(mainQss(), "$AxisLineColor: #222222;\n$MainViewBgColor: #333333;\n");
+        writeStamped(mainQss(), "$AxisLineColor: #222222;\n$MainViewBgColor: #333333;\n");
         for (int i = 0; i < 1000; ++i)
             QCOMPARE(Theme_GetVar("$AxisLineColor", "#e4e6e9"), QString("#111111"));
         QCOMPARE(readText(Path_UiLog()), log);
@@ -444,7 +424,7 @@ private slots:
 
     void uiLogIsEmptiedByTheFirstWriteOfARun()
     {
-        writeFile(Path_UiLog(), "left over from an earlier run\n");
+        writeStamped(Path_UiLog(), "left over from an earlier run\n");
         Settings_ResetRunCaches(); // a new run
         UiLog_Append("one", true);
         UiLog_Append("two", false);
@@ -464,7 +444,7 @@ private slots:
         QFETCH(bool, earlierFile);
         QFile::remove(Path_UiLog());
         if (earlierFile) {
-            writeFile(Path_UiLog(), "left over\n");
+            writeStamped(Path_UiLog(), "left over\n");
             QVERIFY(QFile::setPermissions(Path_UiLog(),
                                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         }

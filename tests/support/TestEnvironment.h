@@ -28,5 +28,10 @@ QString picturePath(const QString& fileName);
 QByteArray readAll(const QString& path);
 // Writes `bytes` over the file; a failure fails the running test function.
 void writeAll(const QString& path, const QByteArray& bytes);
+// The same in a folder made as needed, and the file gets a modification time of its own, later than
+// the last one given: QSettings notices a changed file by its size and time.
+void writeStamped(const QString& path, const QByteArray& bytes);
+// The file as UTF-8 text; empty when it cannot be read.
+QString readText(const QString& path);
 
 } // namespace quorix::test
