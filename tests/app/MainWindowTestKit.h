@@ -3,6 +3,8 @@
 // Shared by the main-window and document-tab tests: the scripted answers of message boxes, and the
 // modal dialogs (file, name) answered from a timer.
 
+#include "canvas/scene/DocScene.h"
+#include "shape/Entities.h"
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QString>
 #include <QStringList>
 #include <QTimer>
 
@@ -22,6 +25,21 @@
 #include <utility>
 
 namespace kit {
+
+// The identity of a document tab's scene, as the dock names its tabs.
+inline QString uuidOf(const DocSceneHandle& scene)
+{
+    return QString::fromStdString(scene->uuid());
+}
+
+// One undoable edit: the document counts as changed.
+inline void editDocument(const DocSceneHandle& scene)
+{
+    auto r = std::make_shared<RectangleEntity>("r");
+    r->changeWidth(10);
+    r->changeHeight(5);
+    scene->doc()->addShape(ShapeList {r});
+}
 
 // Answers every box with the next queued code (Escape when the queue is empty) and every file
 // dialog with the next queued path (cancelled when none is queued), and keeps what each asked.

@@ -8,6 +8,7 @@
 #include "Shapes.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
+#include "panels/marking/MarkStatusDlg.h"
 #include "shape/Entities.h"
 #include "shell/CApp.h"
 #include "shell/MesObject.h"
@@ -170,6 +171,15 @@ struct OnSimulator {
         QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
         dev = ZurDevMgr::instance()->getCurrentDev();
         QVERIFY(dev && dev->isValid());
+    }
+
+    // Stops a preview once the red light runs (its status dialog then closes).
+    std::unique_ptr<OnModal<MarkStatusDlg>> previewStopper()
+    {
+        return std::make_unique<OnModal<MarkStatusDlg>>([this](MarkStatusDlg*) {
+            QVERIFY(waitFor([this] { return sim->markState() == MarkStatePreview; }));
+            client->stopMark(nullptr);
+        });
     }
 };
 

@@ -25,14 +25,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
-
-QString uuidOf(const DocSceneHandle& scene)
-{
-    return QString::fromStdString(scene->uuid());
-}
-
-} // namespace
+using kit::uuidOf;
 
 class TestAppLevels : public QObject {
     Q_OBJECT

@@ -54,23 +54,12 @@
 
 namespace {
 
+using kit::editDocument;
+using kit::uuidOf;
+
 QString tabTitle(const DocTab& tab)
 {
     return tab.title ? tab.title->text() : QString();
-}
-
-QString uuidOf(const DocSceneHandle& scene)
-{
-    return QString::fromStdString(scene->uuid());
-}
-
-// One undoable edit: the document counts as changed.
-void editDocument(const DocSceneHandle& scene)
-{
-    auto r = std::make_shared<RectangleEntity>("r");
-    r->changeWidth(10);
-    r->changeHeight(5);
-    scene->doc()->addShape(ShapeList {r});
 }
 
 QByteArray fileBytes(const QString& path)

@@ -60,18 +60,8 @@
 
 namespace {
 
-QString uuidOf(const DocSceneHandle& scene)
-{
-    return QString::fromStdString(scene->uuid());
-}
-
-void editDocument(const DocSceneHandle& scene)
-{
-    auto r = std::make_shared<RectangleEntity>("r");
-    r->changeWidth(10);
-    r->changeHeight(5);
-    scene->doc()->addShape(ShapeList {r});
-}
+using kit::editDocument;
+using kit::uuidOf;
 
 QString uiParamFile()
 {

@@ -134,14 +134,6 @@ class TestMarkPanel : public QObject, OnSimulator {
         client->stopMark(nullptr);
         return waitFor([this] { return sim->markState() == MarkStateReady; });
     }
-    // Stops the panel's preview once the red light runs (the preview's status dialog then closes).
-    std::unique_ptr<OnModal<MarkStatusDlg>> previewStopper()
-    {
-        return std::make_unique<OnModal<MarkStatusDlg>>([this](MarkStatusDlg*) {
-            QVERIFY(waitFor([this] { return sim->markState() == MarkStatePreview; }));
-            client->stopMark(nullptr);
-        });
-    }
 
 private slots:
     void initTestCase()

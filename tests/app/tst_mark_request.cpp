@@ -84,14 +84,6 @@ class TestMarkRequest : public QObject, OnSimulator {
                 return true;
         return false;
     }
-    // Closes the status dialog of a preview once the red light runs.
-    std::unique_ptr<OnModal<MarkStatusDlg>> stopPreviewWhenRunning()
-    {
-        return std::make_unique<OnModal<MarkStatusDlg>>([this](MarkStatusDlg*) {
-            QVERIFY(waitFor([this] { return sim->markState() == MarkStatePreview; }));
-            client->stopMark(nullptr);
-        });
-    }
 
 private slots:
     void initTestCase()
@@ -252,7 +244,7 @@ private slots:
     {
         canvas->addRect(-80, -5, 10, 10); // beyond the page
         setMarkType(MarkRequest::MarkTypeRoller);
-        const auto stopper = stopPreviewWhenRunning();
+        const auto stopper = previewStopper();
 
         panel->on_btn_RedRight_clicked();
 
@@ -286,7 +278,7 @@ private slots:
         outline->blockSignals(true);
         outline->setChecked(false); // shown only: the preview takes it
         outline->blockSignals(false);
-        const auto stopper = stopPreviewWhenRunning();
+        const auto stopper = previewStopper();
 
         panel->on_btn_RedRight_clicked();
 
