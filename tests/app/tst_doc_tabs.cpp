@@ -54,18 +54,14 @@
 
 namespace {
 
+using quorix::test::readBytes;
+
 using kit::editDocument;
 using kit::uuidOf;
 
 QString tabTitle(const DocTab& tab)
 {
     return tab.title ? tab.title->text() : QString();
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList storedLastDocuments()
@@ -412,7 +408,7 @@ private slots:
         const DocSceneHandle scene = savedDocument(QStringLiteral("changed.orzr"));
         QVERIFY(scene);
         const QString path = QDir(folder).filePath(QStringLiteral("changed.orzr"));
-        const QByteArray original = fileBytes(path);
+        const QByteArray original = readBytes(path);
         editDocument(scene);
         QTRY_VERIFY(dock->tabs().last().title->isModified());
 
@@ -423,7 +419,7 @@ private slots:
                  DocViewDock::tr("File has changed, would you like to save file") + QStringLiteral(":changed.orzr"));
         QCOMPARE(answers.seen[0].buttons, int(CMessageBox::Yes | CMessageBox::No | CMessageBox::Cancel));
         QCOMPARE(dock->tabs().size(), closed ? 1 : 2);
-        QCOMPARE(fileBytes(path) != original, written);
+        QCOMPARE(readBytes(path) != original, written);
         if (!closed)
             QVERIFY(dock->tabs().last().title->isModified());
     }
@@ -535,14 +531,14 @@ private slots:
         QVERIFY(dock->openDoc(QString(), true));
         const DocSceneHandle unnamed = dock->currentDoc();
         const QString path = QDir(folder).filePath(QStringLiteral("auto.orzr"));
-        const QByteArray before = fileBytes(path);
+        const QByteArray before = readBytes(path);
         editDocument(saved);
         editDocument(unnamed);
         const QStringList filesBefore = QDir(folder).entryList(QDir::Files);
 
         window->autoSaveTimer()->setInterval(1);
         window->autoSaveTimer()->start();
-        QTRY_VERIFY(fileBytes(path) != before);
+        QTRY_VERIFY(readBytes(path) != before);
         window->autoSaveTimer()->stop();
         QVERIFY(!saved->doc()->isContentChanged());
         QVERIFY(unnamed->doc()->isContentChanged());
@@ -556,7 +552,7 @@ private slots:
         QVERIFY(scene);
         editDocument(scene);
         const QString path = QDir(folder).filePath(QStringLiteral("right.orzr"));
-        const QByteArray before = fileBytes(path);
+        const QByteArray before = readBytes(path);
 
         UserPermission::PermissionList keep;
         QCOMPARE(UserPermission::permissions(QStringLiteral("Default"), keep), 0);
@@ -574,14 +570,14 @@ private slots:
         QCOMPARE(answers.seen.size(), 2);
         QCOMPARE(answers.seen[1].text, UserPermission::noPermissionText(11));
         QCOMPARE(dock->tabs().size(), 2);
-        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(readBytes(path), before);
         answers.reset();
         answers.codes = {CMessageBox::Ok};
         QVERIFY(!dock->save());
 
         QCOMPARE(UserPermission::setPermissions(QStringLiteral("Default"), keep), 0);
         QVERIFY(dock->save());
-        QVERIFY(fileBytes(path) != before);
+        QVERIFY(readBytes(path) != before);
     }
 
     void renameInTheSameFolder()
@@ -677,14 +673,14 @@ private slots:
         dock->onRenameView(uuidOf(scene));
         QCOMPARE(answers.seen.size(), 1);
         QCOMPARE(answers.seen[0].buttons, int(CMessageBox::Yes | CMessageBox::No));
-        QCOMPARE(fileBytes(target), QByteArray("someone else's file"));
+        QCOMPARE(readBytes(target), QByteArray("someone else's file"));
         QCOMPARE(dock->tabs().last().filePath, QDir(folder).filePath(QStringLiteral("Source.orzr")));
         // Yes replaces it.
         answers.reset();
         answers.codes = {CMessageBox::Yes};
         kit::answerLineDialog(QStringLiteral("lineEdit_penName"), QStringLiteral("Target"), QStringLiteral("btn_ok"));
         dock->onRenameView(uuidOf(scene));
-        QVERIFY(fileBytes(target) != QByteArray("someone else's file"));
+        QVERIFY(readBytes(target) != QByteArray("someone else's file"));
         QCOMPARE(dock->tabs().last().filePath, target);
     }
 

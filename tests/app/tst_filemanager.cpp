@@ -19,6 +19,9 @@
 
 namespace {
 
+using quorix::test::readAll;
+using quorix::test::writeAll;
+
 // Answers every box with the next scripted code (Escape when the script has run out) and keeps the
 // texts the boxes showed.
 struct ScriptedAnswers {
@@ -36,20 +39,6 @@ struct ScriptedAnswers {
     size_t next = 0;
     QStringList texts;
 };
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(content);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // Relative paths of every entry below root (hidden ones too, links not followed), sorted.
 QStringList tree(const QString& root)
@@ -85,10 +74,10 @@ private slots:
     {
         m_dir = new QTemporaryDir(quorix::test::tempRoot() + QStringLiteral("/fm-XXXXXX"));
         QVERIFY(m_dir->isValid());
-        writeFile(p("data/a.tar.gz"), "archive");
-        writeFile(p("data/sub/deep/x.txt"), "deep");
-        writeFile(p("data/sub/y.txt"), "y");
-        writeFile(p("data/.hidden"), "h");
+        writeAll(p("data/a.tar.gz"), "archive");
+        writeAll(p("data/sub/deep/x.txt"), "deep");
+        writeAll(p("data/sub/y.txt"), "y");
+        writeAll(p("data/.hidden"), "h");
         QVERIFY(QDir().mkpath(p("database")));
         QVERIFY(QDir().mkpath(p("dest")));
     }
@@ -125,7 +114,7 @@ private slots:
         QCOMPARE(script.texts, QStringList {"The file already exists, do you want to overwrite it?\na.tar.gz"});
         QCOMPARE(QDir(p("data")).entryList(QDir::Files, QDir::Name), files);
         for (const QString& f : files)
-            QCOMPARE(readFile(p("data/") + f), QByteArray("archive"));
+            QCOMPARE(readAll(p("data/") + f), QByteArray("archive"));
     }
 
     // Where a folder may go, and under which name.
@@ -152,7 +141,7 @@ private slots:
         QFETCH(QString, destination);
         QFETCH(bool, result);
         QFETCH(QString, expected);
-        writeFile(p("data.old/z.txt"), "z");
+        writeAll(p("data.old/z.txt"), "z");
         const QStringList before = tree(p("."));
         ScriptedAnswers script({});
         QCOMPARE(CFileDialog::copyFiles({QFileInfo(p(source))}, QDir::cleanPath(p(destination)), false), result);
@@ -195,20 +184,20 @@ private slots:
         QVERIFY(script.texts.isEmpty());
         QVERIFY(!QFileInfo::exists(p("data")));
         QCOMPARE(tree(p("dest/data")), before);
-        QCOMPARE(readFile(p("dest/data/sub/deep/x.txt")), QByteArray("deep"));
+        QCOMPARE(readAll(p("dest/data/sub/deep/x.txt")), QByteArray("deep"));
     }
 
     // A copy that fails half-way leaves the cut source whole.
     void failingMoveKeepsSource()
     {
-        writeFile(p("dest/data/sub"), "a file where the folder must go");
+        writeAll(p("dest/data/sub"), "a file where the folder must go");
         const QStringList before = tree(p("data"));
         ScriptedAnswers script({});
         QVERIFY(!CFileDialog::copyFiles({QFileInfo(p("data"))}, p("dest"), true));
         QVERIFY(script.texts.contains("Failed to create folder\nsub"));
         QVERIFY(script.texts.contains("Failed to copy folder\nsub"));
         QCOMPARE(tree(p("data")), before);
-        QCOMPARE(readFile(p("dest/data/sub")), QByteArray("a file where the folder must go"));
+        QCOMPARE(readAll(p("dest/data/sub")), QByteArray("a file where the folder must go"));
     }
 
     // Going on past a failed file must not make a move delete what was not copied.
@@ -220,7 +209,7 @@ private slots:
         QVERIFY(CFileDialog::copyFiles({QFileInfo(p("data"))}, p("dest"), true));
         QCOMPARE(tree(p("data")), before);
         QVERIFY(QFileInfo(p("dest/data/a.tar.gz/inside")).isDir());
-        QCOMPARE(readFile(p("dest/data/sub/y.txt")), QByteArray("y"));
+        QCOMPARE(readAll(p("dest/data/sub/y.txt")), QByteArray("y"));
     }
 
     // An overwrite keeps the old target until the copy has succeeded.
@@ -234,19 +223,19 @@ private slots:
     {
         QFETCH(bool, targetIsFolder);
         if (targetIsFolder)
-            writeFile(p("dest/a.tar.gz/keep.txt"), "old");
+            writeAll(p("dest/a.tar.gz/keep.txt"), "old");
         else
-            writeFile(p("dest/a.tar.gz"), "old");
+            writeAll(p("dest/a.tar.gz"), "old");
         ScriptedAnswers script({Yes, No});
         const bool ok = CFileDialog::copyFiles({QFileInfo(p("data/a.tar.gz"))}, p("dest"), false);
         QCOMPARE(ok, !targetIsFolder);
-        QCOMPARE(readFile(p("data/a.tar.gz")), QByteArray("archive"));
+        QCOMPARE(readAll(p("data/a.tar.gz")), QByteArray("archive"));
         if (targetIsFolder) {
             QCOMPARE(script.texts.last(), CFileDialog::tr("Copy file failed,continue?") + QStringLiteral("\na.tar.gz"));
-            QCOMPARE(readFile(p("dest/a.tar.gz/keep.txt")), QByteArray("old"));
+            QCOMPARE(readAll(p("dest/a.tar.gz/keep.txt")), QByteArray("old"));
         } else {
             QCOMPARE(script.texts.size(), 1);
-            QCOMPARE(readFile(p("dest/a.tar.gz")), QByteArray("archive"));
+            QCOMPARE(readAll(p("dest/a.tar.gz")), QByteArray("archive"));
         }
         QCOMPARE(QDir(p("dest")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList {"a.tar.gz"}); // no temporary file left behind
@@ -266,11 +255,11 @@ private slots:
         ScriptedAnswers script({Yes});
         QVERIFY(CFileDialog::copyFiles({QFileInfo(p("data/a.tar.gz"))}, p("link"), move));
         QCOMPARE(script.texts.size(), 1);
-        QCOMPARE(readFile(p("data/a.tar.gz")), QByteArray("archive"));
+        QCOMPARE(readAll(p("data/a.tar.gz")), QByteArray("archive"));
         // Another spelling of the same folder.
         ScriptedAnswers again({Yes});
         QVERIFY(CFileDialog::copyFiles({QFileInfo(p("data/a.tar.gz"))}, p("data/sub/.."), move));
-        QCOMPARE(readFile(p("data/a.tar.gz")), QByteArray("archive"));
+        QCOMPARE(readAll(p("data/a.tar.gz")), QByteArray("archive"));
     }
 
     // Links inside a copied folder stay links; a loop does not make the copy endless; moving a
@@ -286,33 +275,33 @@ private slots:
         QVERIFY(QFile::link(p("data/sub"), p("sublink")));
         QVERIFY(CFileDialog::copyFiles({QFileInfo(p("sublink"))}, p("database"), true));
         QVERIFY(!QFileInfo(p("sublink")).isSymLink());
-        QCOMPARE(readFile(p("data/sub/y.txt")), QByteArray("y"));
-        QCOMPARE(readFile(p("database/sublink/y.txt")), QByteArray("y"));
+        QCOMPARE(readAll(p("data/sub/y.txt")), QByteArray("y"));
+        QCOMPARE(readAll(p("database/sublink/y.txt")), QByteArray("y"));
     }
 
     // A destination that cannot be made (its parent is a file): the source is untouched.
     void unwritableDestination()
     {
-        writeFile(p("plain"), "plain");
+        writeAll(p("plain"), "plain");
         ScriptedAnswers script({});
         QVERIFY(!CFileDialog::copyFiles({QFileInfo(p("data/a.tar.gz"))}, p("plain/sub"), true));
         QCOMPARE(script.texts, QStringList {"Failed to create folder\nsub"});
-        QCOMPARE(readFile(p("data/a.tar.gz")), QByteArray("archive"));
+        QCOMPARE(readAll(p("data/a.tar.gz")), QByteArray("archive"));
         QVERIFY(!CFileDialog::copyFiles({QFileInfo(p("data"))}, p("plain/sub"), true));
-        QCOMPARE(readFile(p("data/sub/y.txt")), QByteArray("y"));
+        QCOMPARE(readAll(p("data/sub/y.txt")), QByteArray("y"));
     }
 
     // Entries gone since the copy are skipped; the first failure stops the rest.
     void listOrderAndStop()
     {
-        writeFile(p("dest/a.tar.gz"), "old");
-        writeFile(p("data/b.txt"), "b");
+        writeAll(p("dest/a.tar.gz"), "old");
+        writeAll(p("data/b.txt"), "b");
         ScriptedAnswers script({Cancel});
         const QList<QFileInfo> entries {QFileInfo(p("gone.txt")), QFileInfo(p("data/a.tar.gz")),
                                         QFileInfo(p("data/b.txt"))};
         QVERIFY(!CFileDialog::copyFiles(entries, p("dest"), false));
         QVERIFY(!QFileInfo::exists(p("dest/b.txt")));
-        QCOMPARE(readFile(p("dest/a.tar.gz")), QByteArray("old"));
+        QCOMPARE(readAll(p("dest/a.tar.gz")), QByteArray("old"));
     }
 
     void pathCompare_data()

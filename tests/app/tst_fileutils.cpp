@@ -22,25 +22,15 @@ using namespace ostrivane;
 
 namespace {
 
+using quorix::test::readBytes;
+using quorix::test::writeAll;
+
 QString tempFolder(const QString& name)
 {
     const QString path = quorix::test::tempRoot() + "/files/" + name;
     QDir(path).removeRecursively();
     QDir().mkpath(path);
     return path;
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    f.write(content);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A picture with structure, so that the sketch has edges to find.
@@ -194,7 +184,7 @@ private slots:
     {
         const QString dir = tempFolder("remove");
         QVERIFY(File_Remove(dir + "/missing.txt"));
-        writeFile(dir + "/a.txt", "a");
+        writeAll(dir + "/a.txt", "a");
         QString error;
         QVERIFY(File_Remove(dir + "/a.txt", &error));
         QVERIFY(!QFile::exists(dir + "/a.txt"));
@@ -207,23 +197,23 @@ private slots:
     void moveReplacesExistingTarget()
     {
         const QString dir = tempFolder("move");
-        writeFile(dir + "/from.txt", "new");
-        writeFile(dir + "/to.txt", "old");
+        writeAll(dir + "/from.txt", "new");
+        writeAll(dir + "/to.txt", "old");
         QString error;
         QVERIFY(File_MoveReplacing(dir + "/from.txt", dir + "/to.txt", &error));
         QVERIFY(!QFile::exists(dir + "/from.txt"));
-        QCOMPARE(readFile(dir + "/to.txt"), QByteArray("new"));
+        QCOMPARE(readBytes(dir + "/to.txt"), QByteArray("new"));
     }
 
     void moveOntoUndeletableTargetKeepsBoth()
     {
         const QString dir = tempFolder("move-blocked");
-        writeFile(dir + "/from.txt", "new");
+        writeAll(dir + "/from.txt", "new");
         QDir().mkpath(dir + "/to.txt/sub"); // a folder in the way cannot be deleted as a file
         QString error;
         QVERIFY(!File_MoveReplacing(dir + "/from.txt", dir + "/to.txt", &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(readFile(dir + "/from.txt"), QByteArray("new"));
+        QCOMPARE(readBytes(dir + "/from.txt"), QByteArray("new"));
         QVERIFY(QFileInfo(dir + "/to.txt/sub").isDir());
     }
 
@@ -233,16 +223,16 @@ private slots:
             QSKIP("permissions do not bind the superuser");
         const QString dir = tempFolder("move-readonly");
         QDir().mkpath(dir + "/locked");
-        writeFile(dir + "/from.txt", "new");
-        writeFile(dir + "/locked/to.txt", "old");
+        writeAll(dir + "/from.txt", "new");
+        writeAll(dir + "/locked/to.txt", "old");
         QFile::setPermissions(dir + "/locked", QFile::ReadOwner | QFile::ExeOwner);
         QString error;
         const bool moved = File_MoveReplacing(dir + "/from.txt", dir + "/locked/to.txt", &error);
         QFile::setPermissions(dir + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!moved);
         QVERIFY(!error.isEmpty());
-        QCOMPARE(readFile(dir + "/from.txt"), QByteArray("new"));
-        QCOMPARE(readFile(dir + "/locked/to.txt"), QByteArray("old"));
+        QCOMPARE(readBytes(dir + "/from.txt"), QByteArray("new"));
+        QCOMPARE(readBytes(dir + "/locked/to.txt"), QByteArray("old"));
     }
 
     void moveOrCopyOntoItselfKeepsTheFile()
@@ -250,23 +240,23 @@ private slots:
         // The same file under another spelling: deleting the "target" first would delete the data.
         const QString dir = tempFolder("same");
         QDir().mkpath(dir + "/real");
-        writeFile(dir + "/real/a.txt", "data");
+        writeAll(dir + "/real/a.txt", "data");
         QVERIFY(QFile::link(dir + "/real", dir + "/alias"));
         QVERIFY(File_IsSamePath(dir + "/real/a.txt", dir + "/alias/a.txt"));
         QVERIFY(File_MoveReplacing(dir + "/real/a.txt", dir + "/alias/a.txt"));
-        QCOMPARE(readFile(dir + "/real/a.txt"), QByteArray("data"));
+        QCOMPARE(readBytes(dir + "/real/a.txt"), QByteArray("data"));
         QVERIFY(File_CopyReplacing(dir + "/real/../real/a.txt", dir + "/real/a.txt"));
-        QCOMPARE(readFile(dir + "/real/a.txt"), QByteArray("data"));
+        QCOMPARE(readBytes(dir + "/real/a.txt"), QByteArray("data"));
     }
 
     void copyReplacesExistingTarget()
     {
         const QString dir = tempFolder("copy");
-        writeFile(dir + "/from.txt", "new");
-        writeFile(dir + "/to.txt", "old");
+        writeAll(dir + "/from.txt", "new");
+        writeAll(dir + "/to.txt", "old");
         QVERIFY(File_CopyReplacing(dir + "/from.txt", dir + "/to.txt"));
-        QCOMPARE(readFile(dir + "/from.txt"), QByteArray("new"));
-        QCOMPARE(readFile(dir + "/to.txt"), QByteArray("new"));
+        QCOMPARE(readBytes(dir + "/from.txt"), QByteArray("new"));
+        QCOMPARE(readBytes(dir + "/to.txt"), QByteArray("new"));
         QString error;
         QVERIFY(!File_CopyReplacing(dir + "/missing.txt", dir + "/x.txt", &error));
         QVERIFY(!error.isEmpty());
@@ -275,8 +265,8 @@ private slots:
     void samePathAndFolders()
     {
         const QString dir = tempFolder("paths");
-        writeFile(dir + "/a.txt", "a");
-        writeFile(dir + "/b.txt", "b");
+        writeAll(dir + "/a.txt", "a");
+        writeAll(dir + "/b.txt", "b");
         QVERIFY(File_IsSamePath(dir + "/a.txt", dir + "/./a.txt"));
         QVERIFY(!File_IsSamePath(dir + "/a.txt", dir + "/b.txt"));
         QVERIFY(File_IsSamePath(dir + "/missing1", dir + "/missing2")); // both without canonical path
@@ -292,7 +282,7 @@ private slots:
     {
         const QString dir = tempFolder("text");
         const QString chinese = QString::fromUtf8("\xe5\x85\x8d\xe8\xb4\xa3\xe5\xa3\xb0\xe6\x98\x8e\nline 2");
-        writeFile(dir + "/utf8.txt", chinese.toUtf8());
+        writeAll(dir + "/utf8.txt", chinese.toUtf8());
         QFile utf16(dir + "/utf16.txt");
         QVERIFY(utf16.open(QIODevice::WriteOnly));
         utf16.write("\xff\xfe", 2); // byte-order mark, little endian

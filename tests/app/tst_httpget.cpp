@@ -28,6 +28,8 @@
 
 namespace {
 
+using quorix::test::readBytes;
+
 // The server certificate and key a TLS peer presents, signed by a certificate authority the test
 // trusts; empty until made.
 QSslCertificate s_serverCert;
@@ -127,12 +129,6 @@ bool openssl(const QString& dir, const QStringList& args)
     return false;
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestHttpGet : public QObject {
@@ -170,8 +166,8 @@ void TestHttpGet::initTestCase()
                           "-subj", "/CN=127.0.0.1"}));
     QVERIFY(openssl(dir, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
                           "-out", "server.pem", "-days", "2", "-extfile", "server.ext"}));
-    s_serverCert = QSslCertificate(readFile(dir + QStringLiteral("/server.pem")));
-    s_serverKey = QSslKey(readFile(dir + QStringLiteral("/server.key")), QSsl::Rsa);
+    s_serverCert = QSslCertificate(readBytes(dir + QStringLiteral("/server.pem")));
+    s_serverKey = QSslKey(readBytes(dir + QStringLiteral("/server.key")), QSsl::Rsa);
     QVERIFY(!s_serverCert.isNull());
     QVERIFY(!s_serverKey.isNull());
     QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();

@@ -47,6 +47,8 @@ Q_DECLARE_METATYPE(SdkError)
 namespace {
 
 using quorix::test::nearScaled;
+using quorix::test::readBytes;
+using quorix::test::writeAll;
 
 DrawToolInteractive* tools()
 {
@@ -56,14 +58,6 @@ DrawToolInteractive* tools()
 QString tempPath(const QString& name)
 {
     return QDir(quorix::test::tempRoot()).filePath(name);
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
 // A w x h mm rectangle as SVG.
@@ -159,12 +153,6 @@ QStringList filesIn(const QString& folder)
     return names;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QString uiParamFile()
 {
     return QDir(quorix::test::configDir()).filePath(QStringLiteral("uiparam.cfg"));
@@ -173,7 +161,7 @@ QString uiParamFile()
 // "IsTips" as uiparam.cfg holds it; -1 without the key.
 int storedIsTips()
 {
-    const QJsonObject o = QJsonDocument::fromJson(fileBytes(uiParamFile())).object();
+    const QJsonObject o = QJsonDocument::fromJson(readBytes(uiParamFile())).object();
     return o.contains(QStringLiteral("IsTips")) ? o.value(QStringLiteral("IsTips")).toInt() : -1;
 }
 
@@ -688,7 +676,7 @@ private slots:
         QFETCH(int, stored);
         UiParam::update([](UiParam& p) { p.IsTips = 0; });
         QCOMPARE(UiParam::instance()->save(), kErrSuccess);
-        const QByteArray before = fileBytes(uiParamFile());
+        const QByteArray before = readBytes(uiParamFile());
         QCOMPARE(storedIsTips(), 0);
 
         bool shown = false, startedUnticked = false;
@@ -716,7 +704,7 @@ private slots:
         QCOMPARE(got, answer);
         QCOMPARE(UiParam::get().IsTips, stored);
         if (stored == 0)
-            QCOMPARE(fileBytes(uiParamFile()), before);
+            QCOMPARE(readBytes(uiParamFile()), before);
         else
             QCOMPARE(storedIsTips(), stored);
         UiParam::update([](UiParam& p) { p.IsTips = 0; });

@@ -58,6 +58,8 @@ Q_DECLARE_METATYPE(MarkRequest::Trigger)
 
 namespace {
 
+using quorix::test::readBytes;
+
 QString panelText(const char* source)
 {
     return QCoreApplication::translate("MarkMgrDlgKEV", source);
@@ -71,12 +73,6 @@ QString tip(const QString& text)
 void setMarkType(int type)
 {
     UiParam::update([type](UiParam& p) { p.markType = type; });
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -261,14 +257,14 @@ private slots:
         QCOMPARE(ZurParamMgr::instance()->getZurParam(0).getParam("default").r_Red.outlineType, 1);
 
         // Another panel shows them; showing them stores nothing.
-        const QByteArray saved = fileBytes(path);
+        const QByteArray saved = readBytes(path);
         MarkMgrDlgKEV second;
         second.loadCtrlData();
         QVERIFY(second.findChild<QCheckBox*>(QStringLiteral("ckB_Select"))->isChecked());
         QVERIFY(second.findChild<QCheckBox*>(QStringLiteral("ckB_RedLightOutLine"))->isChecked());
         second.setOutlineChecked(0);
         QVERIFY(!second.findChild<QCheckBox*>(QStringLiteral("ckB_RedLightOutLine"))->isChecked());
-        QCOMPARE(fileBytes(path), saved);
+        QCOMPARE(readBytes(path), saved);
     }
 
     void destructionStoresTheOptions()
@@ -962,7 +958,7 @@ private slots:
 
         QTest::mouseClick(pens->findChild<QPushButton*>(QStringLiteral("pushButton")), Qt::LeftButton);
         QVERIFY(!pens->isVisible());
-        const QJsonDocument file = QJsonDocument::fromJson(fileBytes(ZurParamMgr::paramFilePath(0)));
+        const QJsonDocument file = QJsonDocument::fromJson(readBytes(ZurParamMgr::paramFilePath(0)));
         QVERIFY(file.isObject());
         const QJsonObject stored = file.object().value(QStringLiteral("pens")).toArray().at(3).toObject();
         QCOMPARE(stored.value(QStringLiteral("runSpeed")).toDouble(), 750.0);

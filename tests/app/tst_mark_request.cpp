@@ -30,6 +30,8 @@ using namespace marktest;
 
 namespace {
 
+using quorix::test::readBytes;
+
 QString panelText(const char* source)
 {
     return QCoreApplication::translate("MarkMgrDlgKEV", source);
@@ -46,12 +48,6 @@ QString ask(const QString& text)
 }
 
 const char* const kRangeText = "The Graphic Element Exceeds The Marking Range, Please Check";
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void setMarkType(int type)
 {
@@ -274,7 +270,7 @@ private slots:
         canvas->addRect(-5, -5, 10, 10);
         auto* outline = panel->findChild<QCheckBox*>(QStringLiteral("ckB_RedLightOutLine"));
         outline->setChecked(true); // stores outline type 1 and saves set 0
-        const QByteArray saved = fileBytes(ZurParamMgr::paramFilePath(0));
+        const QByteArray saved = readBytes(ZurParamMgr::paramFilePath(0));
         outline->blockSignals(true);
         outline->setChecked(false); // shown only: the preview takes it
         outline->blockSignals(false);
@@ -288,7 +284,7 @@ private slots:
         QCOMPARE(panel->ctrlData().mode, MarkRequest::kModePlane);
         // The preview wrote the shown option into set 0, in memory only.
         QCOMPARE(ZurParamMgr::instance()->getZurParam(0).getParam("default").r_Red.outlineType, 0);
-        QCOMPARE(fileBytes(ZurParamMgr::paramFilePath(0)), saved);
+        QCOMPARE(readBytes(ZurParamMgr::paramFilePath(0)), saved);
     }
 
     void modesWithoutRequest_data()
@@ -572,7 +568,7 @@ private slots:
         editDefaultSet([](ZurLaserSet& l) { l.MaxS = 5000; });
         ZurParamMgr::instance()->save(0);
         const QString path = ZurParamMgr::paramFilePath(0);
-        const QByteArray before = fileBytes(path);
+        const QByteArray before = readBytes(path);
         QVERIFY(!before.isEmpty());
         editDefaultSet([](ZurLaserSet& l) { l.MaxS = 4321; }); // memory only so far
         int source = -1;
@@ -587,10 +583,10 @@ private slots:
         QVERIFY(dialog.seen());
         QCOMPARE(source, 0);
         if (!accept) {
-            QCOMPARE(fileBytes(path), before);
+            QCOMPARE(readBytes(path), before);
             return;
         }
-        QVERIFY(fileBytes(path) != before);
+        QVERIFY(readBytes(path) != before);
         ZurParamMgr::instance()->setZurParam(ZurParam(), 0);
         QCOMPARE(ZurParamMgr::instance()->load(0), kErrSuccess);
         QCOMPARE(ZurParamMgr::instance()->getZurParam(0).getParam("default").MaxS, 4321);

@@ -46,6 +46,7 @@ using namespace marktest;
 namespace {
 
 using quorix::test::rangeOf;
+using quorix::test::readBytes;
 
 QString dlgText(const char* source)
 {
@@ -128,12 +129,6 @@ QRectF rangeOfAll(const ShapeList& shapes)
     for (const ShapePtr& s : shapes)
         all = all.isNull() ? rangeOf(s) : all.united(rangeOf(s));
     return all;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 std::shared_ptr<PolylineEntity> verticalLine(double length)
@@ -575,7 +570,7 @@ void TestMaterialTest::fillFollowsTheFlag()
     QCOMPARE(stored.layers[0].space, 0.03);
     QVERIFY(!stored.layers[1].enable && !stored.layers[2].enable);
     QVERIFY(!stored.outlineEnable && !stored.outlineFirst);
-    QVERIFY(fileBytes(DefaultParamMgr::instance()->storePath().toQString()).contains("\"struct FillParam\""));
+    QVERIFY(readBytes(DefaultParamMgr::instance()->storePath().toQString()).contains("\"struct FillParam\""));
     // The labels in an outline font took it.
     if (filled > 0)
         for (const auto& t : texts(doc))
@@ -664,7 +659,7 @@ void TestMaterialTest::oneUndoRestoresTheDocument()
     const auto c = canvasWithRect(&rect);
     const QString path = QDir(quorix::test::tempRoot()).filePath(QStringLiteral("undo-test.orzr"));
     QCOMPARE(c->doc->saveAs(path.toStdWString()), kErrSuccess);
-    const QByteArray before = fileBytes(path);
+    const QByteArray before = readBytes(path);
     QVERIFY(!before.isEmpty());
     const size_t undoSteps = c->doc->getUndoList().size();
 
@@ -678,7 +673,7 @@ void TestMaterialTest::oneUndoRestoresTheDocument()
     QVERIFY(!shapeNamed(c->doc, "__copyShape01__"));
     QCOMPARE(c->scene->objects().size(), size_t(1));
     QCOMPARE(c->doc->save(), kErrSuccess);
-    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(readBytes(path), before);
     QVERIFY(!c->scene->isParameterTestArray());
 
     c->scene->redo();
@@ -831,7 +826,7 @@ void TestMaterialTest::commandMarkUndoSaveOnTheMainWindow()
 
     const QString path = QDir(quorix::test::tempRoot()).filePath(QStringLiteral("material-test.orzr"));
     QCOMPARE(doc->saveAs(path.toStdWString()), kErrSuccess);
-    const QByteArray saved = fileBytes(path);
+    const QByteArray saved = readBytes(path);
     QVERIFY(!saved.isEmpty());
 
     auto* command = new CAction(window);
@@ -944,7 +939,7 @@ void TestMaterialTest::commandMarkUndoSaveOnTheMainWindow()
     QCOMPARE(doc->getShapeList().size(), size_t(1));
     QCOMPARE(doc->getShapeList().front(), rect);
     QCOMPARE(doc->save(), kErrSuccess);
-    QCOMPARE(fileBytes(path), saved);
+    QCOMPARE(readBytes(path), saved);
 }
 
 // Accepting the dialog behind the home tab builds nothing and says nothing.

@@ -50,6 +50,9 @@
 
 namespace {
 
+using quorix::test::readBytes;
+using quorix::test::writeAll;
+
 const QString kGroup = QStringLiteral("CPenMgrDock");
 const QString kWidthKey = QStringLiteral("PenTableColumnWidth");
 
@@ -181,19 +184,6 @@ void typeInto(QLineEdit* edit, const QString& text)
     else
         edit->insert(text); // as an input method commits it; key events carry ASCII only
     QTest::keyClick(edit, Qt::Key_Return);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
 // One shown pen window, reloaded as the main window does at start-up.
@@ -1293,7 +1283,7 @@ private slots:
         }
 
         // The file: a JSON array, one object of exactly the 24 keys per pen.
-        const QByteArray text = readFile(path);
+        const QByteArray text = readBytes(path);
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
@@ -1395,7 +1385,7 @@ private slots:
                 QTest::ignoreMessage(QtCriticalMsg, qPrintable(logged));
         }
         const QString path = QDir(quorix::test::tempRoot()).filePath(QStringLiteral("refused.json"));
-        writeFile(path, content);
+        writeAll(path, content);
         PenWindow w;
         w.clickRow(1);
         const ZurPenArray before = w.dock.penArray();
@@ -1442,7 +1432,7 @@ private slots:
                                       {"runSpeed", 2500.25}});
         // An element leaves keys out: they take the pen defaults.
         const QString path = QDir(quorix::test::tempRoot()).filePath(QStringLiteral("many.json"));
-        writeFile(path, QJsonDocument(array).toJson());
+        writeAll(path, QJsonDocument(array).toJson());
         PenWindow w;
         QCOMPARE(w.dock.importPenJson(path), overwritten);
         const ZurPenArray pens = w.dock.penArray();
@@ -1474,7 +1464,7 @@ private slots:
     {
         const QString eleven = QStringLiteral("不锈钢拉丝面板激光打标");
         const QString path = QDir(quorix::test::tempRoot()).filePath(QStringLiteral("names.json"));
-        writeFile(path, QJsonDocument(QJsonArray {QJsonObject {{"penName", eleven}}}).toJson());
+        writeAll(path, QJsonDocument(QJsonArray {QJsonObject {{"penName", eleven}}}).toJson());
         PenWindow w;
         QCOMPARE(w.dock.importPenJson(path), 1);
         const ZurPenParam& pen = w.dock.penArray()[0];

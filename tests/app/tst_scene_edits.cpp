@@ -41,6 +41,7 @@ namespace {
 
 using quorix::test::centredRect;
 using quorix::test::near;
+using quorix::test::readBytes;
 
 QPointF centreOf(const ShapeList& shapes)
 {
@@ -80,12 +81,6 @@ template <typename T> bool userDataIs(const ShapePtr& e, const char* key, T expe
 {
     T value {};
     return e->getUserData().get(key, value) == 0 && value == expected;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The object list as the scene reports to it; records whether the busy cursor was up.
@@ -260,7 +255,7 @@ void TestSceneEdits::declinedArrayLeavesTheFileAlone()
     c.doc->selectShape(ShapeList {a});
     const QString path = tempFile(QStringLiteral("declined.orzr"));
     QCOMPARE(c.doc->saveAs(path.toStdWString()), kErrSuccess);
-    const QByteArray before = readAll(path);
+    const QByteArray before = readBytes(path);
     ostrivane::AppCfg_SetInt(QStringLiteral("UI"), QStringLiteral("WarnArrayShapeNum"), 0);
     BoxAnswers answers(CMessageBox::Cancel);
     ArrayParam param;
@@ -272,7 +267,7 @@ void TestSceneEdits::declinedArrayLeavesTheFileAlone()
     QCOMPARE(answers.asked, 1);
     QVERIFY(!c.doc->isContentChanged());
     QCOMPARE(c.doc->save(), kErrSuccess);
-    QCOMPARE(readAll(path), before);
+    QCOMPARE(readBytes(path), before);
 }
 
 // ---- Booleans, combine, group, break up ---------------------------------------------------------
@@ -512,7 +507,7 @@ void TestSceneEdits::pasteIntoAnotherDocument()
     first.doc->selectShape(ShapeList {a});
     const QString path = tempFile(QStringLiteral("source.orzr"));
     QCOMPARE(first.doc->saveAs(path.toStdWString()), kErrSuccess);
-    const QByteArray before = readAll(path);
+    const QByteArray before = readBytes(path);
     const int steps = first.undoSteps();
     first.scene->copySelection();
 
@@ -527,7 +522,7 @@ void TestSceneEdits::pasteIntoAnotherDocument()
     QCOMPARE(first.undoSteps(), steps);
     QVERIFY(!first.doc->isContentChanged());
     QCOMPARE(first.doc->save(), kErrSuccess);
-    QCOMPARE(readAll(path), before);
+    QCOMPARE(readBytes(path), before);
     // The copy is its own: moving it leaves the source where it is.
     second.doc->translate(pasted, 50, 0);
     QVERIFY(near(QPointF(a->getRange().center().x(), a->getRange().center().y()), QPointF(0, 0)));

@@ -32,18 +32,13 @@ using namespace ostrivane;
 
 namespace {
 
+using quorix::test::readBytes;
 using quorix::test::writeStamped;
 
 QString s_language;
 QString currentLanguage()
 {
     return s_language;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 ino_t inodeOf(const QString& path)
@@ -156,13 +151,13 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QString, key);
         writeStamped(uiCache(), "[UI]\nMaxDocNum=3\n");
-        const QByteArray before = readFile(uiCache());
+        const QByteArray before = readBytes(uiCache());
         QCOMPARE(UiCache_GetInt(group, key, 42), 42);
         QCOMPARE(UiCache_GetString(group, key, "fb"), QString("fb"));
         QCOMPARE(OEMCfg_GetString(group, key, "fb"), QString("fb"));
         UiCache_SetInt(group, key, 7);
         UiCache_SetString(group, key, "x");
-        QCOMPARE(readFile(uiCache()), before);
+        QCOMPARE(readBytes(uiCache()), before);
         AppCfg_SetString(group, key, "x");
         QVERIFY(!QFile::exists(appIni()));
     }
@@ -194,7 +189,7 @@ private slots:
 
         QCOMPARE(folderEntries(folder), before);
         if (exists)
-            QCOMPARE(readFile(appIni()), content);
+            QCOMPARE(readBytes(appIni()), content);
     }
 
     void writeToMalformedFileLeavesItUntouched()
@@ -205,7 +200,7 @@ private slots:
             QtWarningMsg,
             QRegularExpression("^ini file .*/uicache.ini is not readable; value UI / FontSize not written$"));
         UiCache_SetInt("UI", "FontSize", 1);
-        QCOMPARE(readFile(uiCache()), content);
+        QCOMPARE(readBytes(uiCache()), content);
     }
 
     void readingNeverCreatesFiles()
@@ -233,7 +228,7 @@ private slots:
         // in place, so a crash mid-write leaves the previous file whole.
         QVERIFY(inodeOf(uiCache()) != before);
         QCOMPARE(folderEntries(m_data).filter("uicache"), QStringList {"uicache.ini"});
-        QVERIFY(readFile(uiCache()).contains("FontSize=-5"));
+        QVERIFY(readBytes(uiCache()).contains("FontSize=-5"));
         QCOMPARE(UiCache_GetInt("UI", "FontSize", 2), -5);
         QCOMPARE(UiCache_GetString("UI", "FontName"), QString("Arial"));
         QCOMPARE(UiCache_GetInt("UI", "SnapGrid", 0), 1);
@@ -285,7 +280,7 @@ private slots:
         s_language = "tr_german";
         writeStamped(uiCache(), "[L_tr_en]\nX=old\n");
         UiCache_SetString("LANG", "X", "neu");
-        const QByteArray text = readFile(uiCache());
+        const QByteArray text = readBytes(uiCache());
         QVERIFY2(text.contains("[L_tr_german]\nX=neu"), text.constData());
         QVERIFY(text.contains("[L_tr_en]\nX=old"));
         QCOMPARE(Ini_GetString(uiCache(), "L_tr_en", "X"), QString("old"));

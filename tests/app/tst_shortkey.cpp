@@ -23,6 +23,9 @@
 
 namespace {
 
+using quorix::test::readBytes;
+using quorix::test::writeAll;
+
 using KeyData = ShortKeyMgr::KeyData;
 using A = MainActionId;
 
@@ -31,19 +34,6 @@ using ScriptedHandler = quorix::test::ScriptedErrorHandler;
 QString shortkeyFile()
 {
     return ZurDirMgr::configPath().join(std::string("shortkey.cfg")).toQString();
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
 KeyData entry(MainActionId id, int key, int modifier, bool enabled = true, bool inEdit = true)
@@ -105,7 +95,7 @@ void TstShortKey::initTestCase()
 {
     // The manager starts with a truncated shortkey.cfg: the default table stays in force and the
     // handler hears about it.
-    writeBytes(shortkeyFile(), R"({"m_keyDataList":[{"id":4097,"key":16777265,"mod)");
+    writeAll(shortkeyFile(), R"({"m_keyDataList":[{"id":4097,"key":16777265,"mod)");
     {
         ScriptedHandler handler;
         ShortKeyMgr::instance();
@@ -260,7 +250,7 @@ void TstShortKey::saveLoadRoundTrip()
     const QByteArray bytes = readBytes(shortkeyFile());
     QCOMPARE(mgr->resetToDefaults(), kErrSuccess);
     QVERIFY(mgr->keyDataList() != list);
-    writeBytes(shortkeyFile(), bytes);
+    writeAll(shortkeyFile(), bytes);
     QCOMPARE(mgr->load(), kErrSuccess);
     QCOMPARE(mgr->keyDataList(), list);
 }
@@ -297,7 +287,7 @@ void TstShortKey::damagedFileKeepsTable()
     const QList<KeyData> custom {entry(A::KeyMark, Qt::Key_F5, 0, true, false)};
     QCOMPARE(mgr->setKeyDataList(custom), kErrSuccess);
 
-    writeBytes(shortkeyFile(), text);
+    writeAll(shortkeyFile(), text);
     ScriptedHandler handler(answer);
     QCOMPARE(mgr->load(), SdkError(code));
     QCOMPARE(handler.codes, std::vector<SdkError> {SdkError(code)});
@@ -309,7 +299,7 @@ void TstShortKey::damagedFileKeepsTable()
 void TstShortKey::continuedKeyKeepsDefault()
 {
     // A key other than the last one that the handler lets pass keeps its default value.
-    writeBytes(
+    writeAll(
         shortkeyFile(),
         R"({"m_keyDataList":[{"id":4098,"key":16777264,"modifier":"none","enabled":true,"disabledFocusInEdit":false}]})");
     ScriptedHandler handler(utils::ErrorHandle::RespContinue);

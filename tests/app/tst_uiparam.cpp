@@ -23,24 +23,14 @@
 
 namespace {
 
+using quorix::test::readBytes;
+using quorix::test::writeAll;
+
 using ScriptedHandler = quorix::test::ScriptedErrorHandler;
 
 QString configFile(const char* name)
 {
     return ZurDirMgr::configPath().join(std::string(name)).toQString();
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
 SeriDocument readDoc(const QString& path)
@@ -395,7 +385,7 @@ void TstUiParam::listReplacedOnlyWhenEveryElementReads()
     const QString stored = dir + QStringLiteral("/stored.orzr");
     const std::vector<std::string> previous {(dir + "/keep1.orzr").toStdString(), (dir + "/keep2.orzr").toStdString()};
     for (const QString& f : {stored, dir + "/keep1.orzr", dir + "/keep2.orzr"})
-        writeBytes(f, "x");
+        writeAll(f, "x");
 
     SeriDocument doc = defaultDoc();
     const QByteArray k = key.toLatin1();
@@ -524,7 +514,7 @@ void TstUiParam::unreadableFileChangesNothing()
     UiParam p = changedRecord();
     QCOMPARE(p.save(), kErrSuccess);
     const QByteArray bytes = readBytes(configFile("uiparam.cfg"));
-    writeBytes(configFile("uiparam.cfg"), bytes.left(bytes.size() / 2));
+    writeAll(configFile("uiparam.cfg"), bytes.left(bytes.size() / 2));
 
     ScriptedHandler handler;
     UiParam loaded;
@@ -564,7 +554,7 @@ void TstUiParam::damagedFileIsKeptAside()
     before.token = "kept-token";
     QCOMPARE(before.save(), kErrSuccess);
     const QString cfg = configFile("uiparam.cfg");
-    writeBytes(cfg, bytes);
+    writeAll(cfg, bytes);
     QDir dir = QFileInfo(cfg).dir();
     for (const QString& old : dir.entryList({QStringLiteral("uiparam.cfg.bad-*")}))
         QVERIFY(dir.remove(old));
@@ -596,8 +586,8 @@ void TstUiParam::missingHistoryFilesArePruned()
     QVERIFY(QDir().mkpath(dir));
     const QString a = dir + QStringLiteral("/a.orzr");
     const QString c = dir + QStringLiteral("/c.orzr");
-    writeBytes(a, "a");
-    writeBytes(c, "c");
+    writeAll(a, "a");
+    writeAll(c, "c");
 
     UiParam p;
     p.historyDocuments
@@ -663,7 +653,7 @@ void TstUiParam::damagedTokenFileIsKeptAside()
     for (const QString& old : dir.entryList({QStringLiteral("token.secret.bad-*")}))
         QVERIFY(QFile::remove(dir.filePath(old)));
     const QByteArray damaged = R"({"token": "half-writ)";
-    writeBytes(secret, damaged);
+    writeAll(secret, damaged);
     QVERIFY(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner));
 
     quorix::test::expectWarning(QStringLiteral("the token file cannot be read; the account stays signed out"));

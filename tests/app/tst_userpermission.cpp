@@ -29,24 +29,14 @@
 
 namespace {
 
+using quorix::test::readBytes;
+using quorix::test::writeAll;
+
 using ScriptedHandler = quorix::test::ScriptedErrorHandler;
 
 QString userFile()
 {
     return ZurDirMgr::configPath().join(std::string("user.cfg")).toQString();
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
 // One user of a user.cfg fixture: rights as "key:1" (granted) or "key:0" (refused).
@@ -200,7 +190,7 @@ void TstUserPermission::rightsFailClosed()
     QFETCH(bool, denied);
 
     if (!file.isEmpty())
-        writeBytes(userFile(), file);
+        writeAll(userFile(), file);
     ScriptedHandler handler;
     initModule();
     QVERIFY(handler.codes.empty());
@@ -273,7 +263,7 @@ void TstUserPermission::permissionState()
     QFETCH(int, key);
     QFETCH(int, state);
 
-    writeBytes(userFile(), userCfg({{"Default", "x", allRights(11)}, {"Operator", "y", allRights(5, true)}}));
+    writeAll(userFile(), userCfg({{"Default", "x", allRights(11)}, {"Operator", "y", allRights(5, true)}}));
     initModule();
     QWidget w;
     if (bound)
@@ -286,7 +276,7 @@ void TstUserPermission::permissionState()
 void TstUserPermission::bindingsFollowTheUser()
 {
     const QString opHash = PasswordHash::make(QStringLiteral("pw"));
-    writeBytes(userFile(), userCfg({{"Default", "x", allRights(5, true)}, {"Op", opHash, allRights()}}));
+    writeAll(userFile(), userCfg({{"Default", "x", allRights(5, true)}, {"Op", opHash, allRights()}}));
     initModule();
 
     QWidget root;
@@ -378,13 +368,13 @@ void TstUserPermission::login()
     // The same table after a save, made once (hashing is slow on purpose).
     static QByteArray hashed;
     if (hashedFile && hashed.isEmpty()) {
-        writeBytes(userFile(), plain);
+        writeAll(userFile(), plain);
         initModule();
         QCOMPARE(UserPermission::save(), kErrSuccess);
         hashed = readBytes(userFile());
         QVERIFY(!hashed.contains("Secret1") && !hashed.contains("pw\""));
     }
-    writeBytes(userFile(), hashedFile ? hashed : plain);
+    writeAll(userFile(), hashedFile ? hashed : plain);
     initModule();
     QCOMPARE(UserPermission::login(name, password), result);
     QCOMPARE(UserPermission::currentUser(), result == 0 ? name : QStringLiteral("Default"));
@@ -392,7 +382,7 @@ void TstUserPermission::login()
 
 void TstUserPermission::plainPasswordHashedAtSave()
 {
-    writeBytes(userFile(), userCfg({{"Default", "wolmeks", allRights()}, {"Op", "Secret1", allRights(3)}}));
+    writeAll(userFile(), userCfg({{"Default", "wolmeks", allRights()}, {"Op", "Secret1", allRights(3)}}));
     QVERIFY(
         QFile::setPermissions(userFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     initModule();
@@ -497,7 +487,7 @@ void TstUserPermission::damagedUserFileFailsClosed()
     QFETCH(int, answer);
     QFETCH(uint, code);
 
-    writeBytes(userFile(), file);
+    writeAll(userFile(), file);
     const TestEdition edition;
     ScriptedHandler handler(answer);
     quorix::test::expectWarning(
@@ -599,7 +589,7 @@ void TstUserPermission::languageList()
     const QString lang = quorix::test::tempRoot() + QStringLiteral("/langlist");
     QVERIFY(QDir().mkpath(lang + QStringLiteral("/folder.qm")));
     for (const char* name : {"tr_en.qm", "TR_german.QM", "a.b.qm", "tr_chs.qm", "notes.txt", "qm"})
-        writeBytes(lang + '/' + QLatin1String(name), "x");
+        writeAll(lang + '/' + QLatin1String(name), "x");
     UserPermission::init(QStringLiteral(":/qss/Resources/qss"), lang);
     QCOMPARE(UserPermission::languageFiles(), (QStringList {"a", "tr_chs", "tr_en", "TR_german"}));
     QCOMPARE(UserPermission::languages(), UserPermission::languageFiles());
@@ -620,7 +610,7 @@ void TstUserPermission::languageSwitching()
         QFile::remove(lang + '/' + name);
         QVERIFY(QFile::copy(QStringLiteral(":/Resources/lang/") + name, lang + '/' + name));
     }
-    writeBytes(lang + QStringLiteral("/qt.ts"), R"(<?xml version="1.0" encoding="utf-8"?>
+    writeAll(lang + QStringLiteral("/qt.ts"), R"(<?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS><TS version="2.1" language="zh_CN"><context><name>QPlatformTheme</name>
 <message><source>Cancel</source><translation>取消</translation></message></context></TS>
 )");

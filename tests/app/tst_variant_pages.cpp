@@ -31,6 +31,8 @@
 
 namespace {
 
+using quorix::test::writeAll;
+
 // A click on the button's indicator: a radio button stretched by its layout takes clicks only
 // on its indicator and text.
 void clickIndicator(QAbstractButton* button)
@@ -68,13 +70,6 @@ std::vector<std::wstring> wide(const QStringList& list)
 QString tempPath(const QString& name)
 {
     return QDir(quorix::test::tempRoot()).filePath(name);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
 // ---- A workbook written by the test: a ZIP of stored parts -------------------------------------
@@ -655,7 +650,7 @@ void TestVariantPages::fileRecord()
 void TestVariantPages::fileReadsTextWithCrLf()
 {
     const QString file = tempPath(QStringLiteral("批次 lines.txt"));
-    writeFile(file, QByteArray("first\r\nsecond 第二\r\nthird\r\n"));
+    writeAll(file, QByteArray("first\r\nsecond 第二\r\nthird\r\n"));
     VariantFileWidget page;
     page.show();
     clickIndicator(child<QRadioButton>(&page, "radio_txt"));
@@ -684,7 +679,7 @@ void TestVariantPages::fileReadsTextWithCrLf()
 void TestVariantPages::fileReadsWorkbook()
 {
     const QString file = tempPath(QStringLiteral("工作簿.xlsx"));
-    writeFile(file, workbook({{"code", "name", "qty"}, {"A-001", "螺栓", "12"}, {"A-002", "nut", "7"}}));
+    writeAll(file, workbook({{"code", "name", "qty"}, {"A-001", "螺栓", "12"}, {"A-002", "nut", "7"}}));
     VariantFileWidget page;
     page.show();
     clickIndicator(child<QRadioButton>(&page, "radio_excel"));

@@ -34,17 +34,11 @@
 #include <zlib.h>
 
 using quorix::test::tempFile;
+using quorix::test::writeAll;
 
 namespace {
 
 const QString kAllMarked = QStringLiteral("<all marked>");
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
 
 QString data(const DataSourceEntity& e)
 {
@@ -990,8 +984,8 @@ void TestDataSource::textFileAtLastLine()
     QFETCH(int, parts);
     QFETCH(QStringList, expected);
     const QString path = tempFile("lines.txt");
-    writeFile(path, "\xEF\xBB\xBF"
-                    "alpha\r\nbeta\n\ngamma\n");
+    writeAll(path, "\xEF\xBB\xBF"
+                   "alpha\r\nbeta\n\ngamma\n");
 
     utils::JsonObject record;
     QCOMPARE(utils::JsonObject::fromJson("{" + json.toStdString() + "}", record), kErrSuccess);
@@ -1011,7 +1005,7 @@ void TestDataSource::textFileAtLastLine()
 void TestDataSource::textFileChangedOnDisk()
 {
     const QString path = tempFile("growing.txt");
-    writeFile(path, "one\n");
+    writeAll(path, "one\n");
     FileDataEntity f;
     FileDataParam p;
     p.filePath = path.toStdString();
@@ -1019,7 +1013,7 @@ void TestDataSource::textFileChangedOnDisk()
     QCOMPARE(f.markStart(), kErrSuccess);
     QCOMPARE(markPart(f), QString("one"));
     QCOMPARE(markPart(f), kAllMarked);
-    writeFile(path, "one\ntwo, appended by another program\n");
+    writeAll(path, "one\ntwo, appended by another program\n");
     QCOMPARE(markPart(f), QString("two, appended by another program"));
 }
 
@@ -1042,7 +1036,7 @@ void TestDataSource::csvCells()
     QFETCH(QByteArray, csv);
     QFETCH(QStringList, column1);
     const QString path = tempFile("table.csv");
-    writeFile(path, csv);
+    writeAll(path, csv);
     FileDataEntity f;
     FileDataParam p;
     p.fileType = FileDataParam::Spreadsheet;
@@ -1056,7 +1050,7 @@ void TestDataSource::csvCells()
 void TestDataSource::xlsxCells()
 {
     const QString path = tempFile("book.xlsx");
-    writeFile(path, workbookFixture());
+    writeAll(path, workbookFixture());
     FileDataEntity f;
     FileDataParam p;
     p.fileType = FileDataParam::Spreadsheet;
@@ -1075,7 +1069,7 @@ void TestDataSource::xlsxAtLastRowAndBadWorkbooks()
 {
     const QString path = tempFile("last.xlsx");
     const QByteArray book = workbookFixture();
-    writeFile(path, book);
+    writeAll(path, book);
     FileDataEntity f;
     FileDataParam p;
     p.fileType = FileDataParam::Spreadsheet;
@@ -1090,15 +1084,15 @@ void TestDataSource::xlsxAtLastRowAndBadWorkbooks()
     QByteArray damaged = book;
     const int at = damaged.indexOf("xl/worksheets/sheet2.xml") + 30;
     damaged[at] = char(damaged[at] ^ 0x55);
-    writeFile(path, damaged);
+    writeAll(path, damaged);
     const SdkError err = f.markStart();
     QVERIFY2(err == kErrIllegalChecksum || err == kErrParser, qPrintable(QString::number(err, 16)));
     QCOMPARE(data(f), QString());
 
-    writeFile(path, book.left(book.size() - 10)); // cut short: no end record
+    writeAll(path, book.left(book.size() - 10)); // cut short: no end record
     QCOMPARE(f.markStart(), kErrParser);
     p.filePath = tempFile("old.xls").toStdString();
-    writeFile(tempFile("old.xls"), QByteArray("\xD0\xCF\x11\xE0", 4) + QByteArray(100, 0));
+    writeAll(tempFile("old.xls"), QByteArray("\xD0\xCF\x11\xE0", 4) + QByteArray(100, 0));
     f.changeParam(p);
     QCOMPARE(f.markStart(), kErrContentNotSupported);
 }
@@ -1112,7 +1106,7 @@ void TestDataSource::fileErrors()
     QCOMPARE(f.markStart(), kErrFileNotExist);
     QCOMPARE(f.markOnceBegin(), kErrFileNotExist);
 
-    writeFile(tempFile("empty.txt"), QByteArray());
+    writeAll(tempFile("empty.txt"), QByteArray());
     p.filePath = tempFile("empty.txt").toStdString();
     p.loop = true;
     f.changeParam(p);

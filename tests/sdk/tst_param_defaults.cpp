@@ -19,24 +19,13 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
+using quorix::test::readBytes;
+using quorix::test::writeAll;
 
 utils::JsonObject parseFile(const QString& path)
 {
     utils::JsonObject o;
-    if (utils::JsonObject::fromJson(readAll(path).toStdString(), o))
+    if (utils::JsonObject::fromJson(readBytes(path).toStdString(), o))
         qWarning("not JSON: %s", qPrintable(path));
     return o;
 }
@@ -189,7 +178,7 @@ private slots:
         QCOMPARE(f, customFill());
         quorix::test::expectWarning(QStringLiteral("defaults: %1 is not replaced (0x%2)").arg(storeFile(), code));
         QCOMPARE(DefaultParamMgr::setDefault(FillParam()), error);
-        QCOMPARE(readAll(storeFile()), content);
+        QCOMPARE(readBytes(storeFile()), content);
     }
 
     void storedValueOfAnotherTypeIsRefused()
@@ -216,12 +205,12 @@ private slots:
         if (::geteuid() == 0)
             QSKIP("file permissions do not bind the superuser");
         QCOMPARE(DefaultParamMgr::setDefault(customFill()), kErrSuccess);
-        const QByteArray before = readAll(storeFile());
+        const QByteArray before = readBytes(storeFile());
         QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const SdkError err = DefaultParamMgr::setDefault(FillParam());
         QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(err, kErrWrite);
-        QCOMPARE(readAll(storeFile()), before);
+        QCOMPARE(readBytes(storeFile()), before);
         FillParam f;
         QCOMPARE(DefaultParamMgr::getDefault(f), kErrSuccess);
         QCOMPARE(f, customFill());
@@ -236,7 +225,7 @@ private slots:
         QCOMPARE(DefaultParamMgr::setDefault(customFill()), kErrWrite);
         FillParam f;
         QCOMPARE(DefaultParamMgr::getDefault(f), kErrNotFound);
-        QCOMPARE(readAll(blocker), QByteArray("x"));
+        QCOMPARE(readBytes(blocker), QByteArray("x"));
     }
 
     void directoryManagerGivesTheConfigurationFolder()

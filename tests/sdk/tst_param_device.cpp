@@ -26,6 +26,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+using quorix::test::readBytes;
 using quorix::test::writeAll;
 
 namespace {
@@ -492,12 +493,6 @@ ZurParam customParam()
     p.cameraResolution = "640*480";
     p.cameraLightLevel = 77;
     return p;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Files of the configuration folder set aside as unusable.
@@ -1001,7 +996,8 @@ private slots:
             const QString path = ZurParamMgr::paramFilePath(i);
             QVERIFY2(QFile::exists(path), qPrintable(path));
             ZurParam fromFile;
-            QCOMPARE(ParamJson::readParamFile(QJsonDocument::fromJson(readAll(path)).object(), fromFile), kErrSuccess);
+            QCOMPARE(ParamJson::readParamFile(QJsonDocument::fromJson(readBytes(path)).object(), fromFile),
+                     kErrSuccess);
             QVERIFY(fromFile == ZurParam());
             QVERIFY(mgr->getZurParam(i) == ZurParam());
         }
@@ -1033,10 +1029,10 @@ private slots:
         const ZurParam custom = customParam();
         QCOMPARE(mgr->setZurParam(custom, 0), kErrSuccess);
         QVERIFY(mgr->getZurParam(0) == custom);
-        const QByteArray before = readAll(ZurParamMgr::paramFilePath(0));
-        QCOMPARE(readAll(ZurParamMgr::paramFilePath(0)), before); // nothing written yet
+        const QByteArray before = readBytes(ZurParamMgr::paramFilePath(0));
+        QCOMPARE(readBytes(ZurParamMgr::paramFilePath(0)), before); // nothing written yet
         QCOMPARE(mgr->save(0, nullptr), kErrSuccess);
-        QVERIFY(readAll(ZurParamMgr::paramFilePath(0)) != before);
+        QVERIFY(readBytes(ZurParamMgr::paramFilePath(0)) != before);
 
         QCOMPARE(mgr->setZurParam(ZurParam(), 0), kErrSuccess);
         QCOMPARE(mgr->load(0, nullptr), kErrSuccess);
@@ -1086,7 +1082,7 @@ private slots:
         mgr->setZurParam(custom, 0);
         QCOMPARE(mgr->save(0), kErrSuccess);
         const QString path = ZurParamMgr::paramFilePath(0);
-        QByteArray bytes = readAll(path);
+        QByteArray bytes = readBytes(path);
         if (damage == QLatin1String("truncate")) {
             bytes.truncate(bytes.size() / 2);
         } else if (damage == QLatin1String("array")) {
@@ -1111,7 +1107,7 @@ private slots:
         QCOMPARE(policy.codes.front(), SdkError(expected));
         const QStringList bad = badFiles(QStringLiteral("lcsparam.cfg"));
         QCOMPARE(bad.size(), 1);
-        QCOMPARE(readAll(QDir(quorix::test::configDir()).filePath(bad.front())), bytes);
+        QCOMPARE(readBytes(QDir(quorix::test::configDir()).filePath(bad.front())), bytes);
         QVERIFY(!QFile::exists(path));
         // The next save writes a complete file again.
         QCOMPARE(mgr->save(0), kErrSuccess);
@@ -1126,7 +1122,7 @@ private slots:
         mgr->setZurParam(customParam(), 0);
         QCOMPARE(mgr->save(0), kErrSuccess);
         const QString path = ZurParamMgr::paramFilePath(0);
-        QByteArray bytes = readAll(path);
+        QByteArray bytes = readBytes(path);
         bytes.replace("\"MaxS\": 8000", "\"MaxS\": true");
         writeAll(path, bytes);
         PolicyGuard policy(utils::ErrorHandle::RespContinue);
@@ -1145,7 +1141,7 @@ private slots:
         mgr->setZurParam(ZurParam(), 0);
         QCOMPARE(mgr->save(0), kErrSuccess);
         const QString path = ZurParamMgr::paramFilePath(0);
-        const QByteArray before = readAll(path);
+        const QByteArray before = readBytes(path);
         const QStringList filesBefore = QDir(quorix::test::configDir()).entryList(QDir::Files);
 
         mgr->setZurParam(customParam(), 0);
@@ -1161,7 +1157,7 @@ private slots:
         std::signal(SIGXFSZ, previous);
 
         QCOMPARE(e, kErrWrite);
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(readBytes(path), before);
         QCOMPARE(QDir(quorix::test::configDir()).entryList(QDir::Files), filesBefore);
         QCOMPARE(mgr->save(0), kErrSuccess); // the limit gone, it writes
     }
@@ -1181,7 +1177,7 @@ private slots:
         QVERIFY(ZurParamMgr::instance()->getZurParam(1) == ZurParam());
         QCOMPARE(badFiles(QStringLiteral("lcsparam_red.cfg")).size(), 1);
         ZurParam fromFile;
-        QCOMPARE(ParamJson::readParamFile(QJsonDocument::fromJson(readAll(path)).object(), fromFile), kErrSuccess);
+        QCOMPARE(ParamJson::readParamFile(QJsonDocument::fromJson(readBytes(path)).object(), fromFile), kErrSuccess);
         removeBadFiles();
     }
 

@@ -20,19 +20,8 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
+using quorix::test::readBytes;
+using quorix::test::writeAll;
 
 SeriObject objectFrom(const char* text)
 {
@@ -363,7 +352,7 @@ private slots:
 
         const QString file = pathOf("uiparam.cfg");
         QCOMPARE(out.writeToFile(utils::path(file)), kErrSuccess);
-        const QByteArray text = readAll(file);
+        const QByteArray text = readBytes(file);
         QVERIFY(text.endsWith("}\n"));
         QVERIFY(text.contains("\"double\": 1000.0"));
         QVERIFY(text.indexOf("\"zeta\"") < text.indexOf("\"alpha\"")); // written in insertion order
@@ -431,7 +420,7 @@ private slots:
         option.indent = indent;
         const QString file = pathOf("layout.json");
         QCOMPARE(doc.writeToFile(utils::path(file), option), kErrSuccess);
-        QCOMPARE(readAll(file), expected);
+        QCOMPARE(readBytes(file), expected);
     }
 
     void readFromFileErrors_data()
@@ -507,7 +496,7 @@ private slots:
         QCOMPARE(doc.writeToFile(utils::path(file)), kErrSuccess);
         QVERIFY(writeAll(file, QByteArray(100000, ' ') + "{}"));
         QCOMPARE(doc.writeToFile(utils::path(file)), kErrSuccess);
-        QCOMPARE(readAll(file), QByteArray("{\n  \"v\": 1\n}\n"));
+        QCOMPARE(readBytes(file), QByteArray("{\n  \"v\": 1\n}\n"));
         // Nothing but the file itself is left in the folder.
         QCOMPARE(QDir(pathOf("sub/dir")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList {QStringLiteral("user.cfg")});
@@ -570,7 +559,7 @@ private slots:
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             QCOMPARE(err, kErrWrite);
         }
-        QCOMPARE(readAll(witness), old);
+        QCOMPARE(readBytes(witness), old);
     }
 };
 

@@ -40,6 +40,9 @@ using utils::JsonValue;
 
 namespace {
 
+using quorix::test::readBytes;
+using quorix::test::writeAll;
+
 std::string str(const QByteArray& b)
 {
     return b.toStdString();
@@ -52,20 +55,6 @@ JsonObject objectFrom(const char* text)
     if (err)
         qFatal("bad fixture %s", text);
     return o;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // Result of one typed read, made twice with two different starting values so that a getter
@@ -684,7 +673,7 @@ private slots:
         LogFolder log;
         QLoggingCategory::setFilterRules(QStringLiteral("quorix.log=false"));
         QCOMPARE(utils::ErrorHandle::instance()->raiseError(kErrParser, flags), answer);
-        const QByteArray text = readAll(log.file());
+        const QByteArray text = readBytes(log.file());
         QVERIFY2(
             QRegularExpression(QStringLiteral(" W \\[utils\\] .*0x00270001")).match(QString::fromUtf8(text)).hasMatch(),
             text.constData());
@@ -731,7 +720,7 @@ private slots:
         for (auto& th : threads)
             th.join();
 
-        const QList<QByteArray> lines = readAll(log.file()).split('\n');
+        const QList<QByteArray> lines = readBytes(log.file()).split('\n');
         QCOMPARE(lines.size(), kThreads * kLines + 1); // the last is the empty rest after the final newline
         QVERIFY(lines.last().isEmpty());
         const QRegularExpression re(
@@ -753,7 +742,7 @@ private slots:
         QVERIFY(writeAll(log.file(), "earlier line\n"));
         Logger::setLogFolder(log.dir.path().toUtf8().constData());
         Logger::write(Logger::Error, "Quorix", "two\nlines %s", "here");
-        const QList<QByteArray> lines = readAll(log.file()).split('\n');
+        const QList<QByteArray> lines = readBytes(log.file()).split('\n');
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[0], QByteArray("earlier line"));
         QVERIFY2(lines[1].endsWith(" E [Quorix] two lines here"), lines[1].constData());
@@ -769,7 +758,7 @@ private slots:
         Logger::setMinimumLevel(Logger::Debug);
         Logger::setLogFolder(nullptr);
         Logger::write(Logger::Error, "tst", "after detach");
-        const QByteArray text = readAll(log.file());
+        const QByteArray text = readBytes(log.file());
         QVERIFY(!text.contains("quiet"));
         QVERIFY(text.contains("loud"));
         QVERIFY(!text.contains("after detach"));
@@ -787,14 +776,14 @@ private slots:
         Logger::setLogFolder(log.dir.path().toUtf8().constData());
 
         Logger::write(Logger::Info, "tst", "fresh record");
-        QVERIFY(readAll(log.file()).endsWith("fresh record\n"));
-        QVERIFY(!readAll(log.file()).contains("ffff"));
-        QCOMPARE(readAll(log.file("quorix.log.1")), full);
-        QCOMPARE(readAll(log.file("quorix.log.2")), QByteArray("older\n"));
+        QVERIFY(readBytes(log.file()).endsWith("fresh record\n"));
+        QVERIFY(!readBytes(log.file()).contains("ffff"));
+        QCOMPARE(readBytes(log.file("quorix.log.1")), full);
+        QCOMPARE(readBytes(log.file("quorix.log.2")), QByteArray("older\n"));
         QVERIFY(!QFile::exists(log.file("quorix.log.3")));
 
         Logger::write(Logger::Info, "tst", "second record"); // no rotation below the limit
-        QCOMPARE(readAll(log.file()).count('\n'), 2);
+        QCOMPARE(readBytes(log.file()).count('\n'), 2);
     }
 
     // ---- small utilities ---------------------------------------------------------------------------

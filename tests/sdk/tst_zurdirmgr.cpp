@@ -24,6 +24,8 @@
 
 namespace {
 
+using quorix::test::readAll;
+
 const char* const kVariables[] = {"QUORIX_DATA_DIR", "QUORIX_CONFIG_DIR", "QUORIX_DEFAULT_DATA_DIR"};
 
 // Sets the three overrides; an empty text removes the variable.
@@ -44,12 +46,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
         return false;
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 QString q(const utils::path& p)
@@ -211,16 +207,16 @@ void TestZurDirMgr::configCopy()
     QCOMPARE(QFileInfo::exists(config + QStringLiteral("/lcsparam.cfg")), copied);
     QCOMPARE(QFileInfo::exists(config + QStringLiteral("/sub/deep.cfg")), copied);
     if (copied) {
-        QCOMPARE(readFile(config + QStringLiteral("/lcsparam.cfg")), QByteArray("{\"installed\":1}"));
-        QCOMPARE(readFile(config + QStringLiteral("/sub/deep.cfg")), QByteArray("deep"));
+        QCOMPARE(readAll(config + QStringLiteral("/lcsparam.cfg")), QByteArray("{\"installed\":1}"));
+        QCOMPARE(readAll(config + QStringLiteral("/sub/deep.cfg")), QByteArray("deep"));
         // The copy is the user's to change.
         QVERIFY(QFileInfo(config + QStringLiteral("/lcsparam.cfg")).permissions() & QFile::WriteOwner);
     }
     if (configState == QLatin1String("used"))
-        QCOMPARE(readFile(config + QStringLiteral("/user.cfg")), QByteArray("mine"));
+        QCOMPARE(readAll(config + QStringLiteral("/user.cfg")), QByteArray("mine"));
     // The installed folder is left as it was.
     if (installed)
-        QCOMPARE(readFile(installedData + QStringLiteral("/config/lcsparam.cfg")), QByteArray("{\"installed\":1}"));
+        QCOMPARE(readAll(installedData + QStringLiteral("/config/lcsparam.cfg")), QByteArray("{\"installed\":1}"));
 }
 
 void TestZurDirMgr::init_isIdempotentUntilReset()
@@ -248,7 +244,7 @@ void TestZurDirMgr::init_isIdempotentUntilReset()
     ZurDirMgr::resetForTests();
     ZurDirMgr::init();
     QCOMPARE(q(ZurDirMgr::configPath()), second);
-    QCOMPARE(readFile(second + QStringLiteral("/uiparam.cfg")), QByteArray("defaults"));
+    QCOMPARE(readAll(second + QStringLiteral("/uiparam.cfg")), QByteArray("defaults"));
 }
 
 void TestZurDirMgr::getters_initOnFirstUse()
@@ -298,7 +294,7 @@ void TestZurDirMgr::init_setsTheLogFolder()
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(" E \\[test\\] folder marker 4711$"));
     Logger::write(Logger::Error, "test", "folder marker %d", 4711);
     const QString logFile = t.path() + QStringLiteral("/data/logs/quorix.log");
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(logFile).contains("folder marker 4711"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(logFile).contains("folder marker 4711"), 5000);
 }
 
 // Settings hold document paths and tokens: folders 0700, files 0600, also those from before.
@@ -326,7 +322,7 @@ void TestZurDirMgr::settingsAndLogsAreTheUsersAlone()
     quorix::test::expectCritical(QStringLiteral("private marker"));
     Logger::write(Logger::Error, "test", "private marker");
     const QString log = data + QStringLiteral("/logs/quorix.log");
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(log).contains("private marker"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(log).contains("private marker"), 5000);
 
     const auto mode = [](const QString& path) {
         struct stat st { };

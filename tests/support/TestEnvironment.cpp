@@ -143,18 +143,30 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-void writeAll(const QString& path, const QByteArray& bytes)
+QByteArray readBytes(const QString& path)
 {
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    bool written = false;
+    [&] {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+        QCOMPARE(f.write(bytes), qint64(bytes.size()));
+        written = true;
+    }();
+    return written;
 }
 
 void writeStamped(const QString& path, const QByteArray& bytes)
 {
     static qint64 tick = 0;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    writeAll(path, bytes);
+    if (!writeAll(path, bytes))
+        return;
     QFile f(path);
     QVERIFY2(f.open(QIODevice::ReadWrite), qPrintable(path));
     QVERIFY(f.setFileTime(QDateTime::fromSecsSinceEpoch(1600000000 + ++tick), QFileDevice::FileModificationTime));
@@ -162,8 +174,7 @@ void writeStamped(const QString& path, const QByteArray& bytes)
 
 QString readText(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return QString::fromUtf8(readBytes(path));
 }
 
 } // namespace quorix::test

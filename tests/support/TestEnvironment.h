@@ -26,8 +26,11 @@ QString picturePath(const QString& fileName);
 
 // The file's bytes, or "<unreadable>" (which no fixture holds) when it cannot be read.
 QByteArray readAll(const QString& path);
-// Writes `bytes` over the file; a failure fails the running test function.
-void writeAll(const QString& path, const QByteArray& bytes);
+// The file's bytes; empty when it cannot be read, as for a file that is not there.
+QByteArray readBytes(const QString& path);
+// Writes `bytes` over the file, in a folder made as needed. A failure fails the running test
+// function; the result says whether it wrote them.
+bool writeAll(const QString& path, const QByteArray& bytes);
 // The same in a folder made as needed, and the file gets a modification time of its own, later than
 // the last one given: QSettings notices a changed file by its size and time.
 void writeStamped(const QString& path, const QByteArray& bytes);
