@@ -26,6 +26,10 @@ const QRegularExpression
 const QRegularExpression s_importPattern(
     QStringLiteral(R"(^(\s*)@import\s*%1\s*(;?)\s*)").arg(QStringLiteral(R"((["'])((?:(?!\%1).)*)\2)")));
 const QRegularExpression s_functionCallPattern(QStringLiteral(R"(\s*(\w+)\s*\((.*)\))"));
+// The same, each call ending at its first closing parenthesis; compiled once, not per line.
+const QRegularExpression s_shortestCallPattern(s_functionCallPattern.pattern(),
+                                               s_functionCallPattern.patternOptions()
+                                                   | QRegularExpression::InvertedGreedinessOption);
 
 bool isBlank(const QString& text)
 {
@@ -335,15 +339,15 @@ void QssLoader::define(const QString& name, const QString& value)
 
 QString QssLoader::applyFunctions(const QString& text) const
 {
-    QRegularExpression pattern(s_functionCallPattern);
-    pattern.setPatternOptions(pattern.patternOptions() | QRegularExpression::InvertedGreedinessOption);
+    if (!text.contains(QLatin1Char('(')))
+        return text; // no call to rewrite
     struct Replacement {
         int start;
         int end;
         QString text;
     };
     QVector<Replacement> replacements;
-    auto it = pattern.globalMatch(text);
+    auto it = s_shortestCallPattern.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         const QString rewritten = evalFunction(match.captured(1), match.captured(2));
