@@ -2,6 +2,7 @@
 // editor's forms of the image and matrix conversions.
 #include "TestRun.h"
 #include "core/utils/ImageConvert.h"
+#include "core/utils/PictureEffects.h"
 #include "core/utils/PictureFilters.h"
 
 #include <QImage>

@@ -13,6 +13,8 @@
 #include "core/users/UserPermission.h"
 #include "core/utils/AppPaths.h"
 #include "core/utils/Files.h"
+#include "core/utils/Imaging.h"
+#include "core/utils/PictureFilters.h"
 #include "core/utils/Theme.h"
 #include "shell/CApp.h"
 #include "shell/MesObject.h"
@@ -36,8 +38,11 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <cstring>
 #include <memory>
+#include <utility>
 
+#include <link.h>
 #include <pwd.h>
 #include <sched.h>
 #include <signal.h>
@@ -509,6 +514,44 @@ private slots:
 
     // The program keeps the machine awake while it runs; a start that finds the program running
     // gives its inhibitor back as it ends.
+    // OpenCV comes with the picture library when a picture function is first used: neither is
+    // mapped by the program's start-up nor by the post-splash initialisation of this process.
+    void pictureLibraryLoadsWhenFirstUsed()
+    {
+        const auto mapped = [](const char* name) {
+            std::pair<const char*, bool> seek {name, false};
+            dl_iterate_phdr(
+                [](dl_phdr_info* info, size_t, void* data) {
+                    auto* s = static_cast<std::pair<const char*, bool>*>(data);
+                    s->second = s->second || (info->dlpi_name && std::strstr(info->dlpi_name, s->first));
+                    return 0;
+                },
+                &seek);
+            return seek.second;
+        };
+        ProgramHome home;
+        QProcessEnvironment env = home.environment();
+        env.insert(QStringLiteral("QUORIX_TEST_SCRIPT"), QStringLiteral("tabs;libs;quit"));
+        ProgramRun run(env);
+        QVERIFY(run.waitFinished());
+        const QByteArray out = run.out();
+        const int libs = out.indexOf("test-libs: ");
+        QVERIFY2(libs >= 0, out.constData());
+        const QByteArray line = out.mid(libs, out.indexOf('\n', libs) - libs);
+        QVERIFY2(line.contains("libQt5Widgets") && line.contains("libquorix_app_core"), line.constData());
+        QVERIFY2(!line.contains("libopencv") && !line.contains("libquorix_imaging"), line.constData());
+
+        QVERIFY(!mapped("libopencv_core") && !mapped("libquorix_imaging"));
+        QVERIFY(!Imaging::isLoaded());
+        QImage red(4, 3, QImage::Format_ARGB32);
+        red.fill(qRgb(255, 0, 0));
+        const QImage grey = PictureFilters::version(red, PictureFilters::Grey);
+        QVERIFY(Imaging::isLoaded());
+        QVERIFY(mapped("libopencv_core") && mapped("libquorix_imaging"));
+        QCOMPARE(grey.size(), red.size());
+        QCOMPARE(grey.pixel(2, 1), qRgb(76, 76, 76)); // 0.299 of the red
+    }
+
     void keepAwakeWhileRunning()
     {
         if (!quorix::test::PrivateBus::available())

@@ -20,8 +20,9 @@
 // text, each named combo box selects the item of that value, then OK), "shortkeys" (prints "test-shortkeys:
 // <function>=<keys>|..." as the settings dialog's shortcut page lists them, then Cancel), "grid" (prints "test-grid:
 // <spacing> <x>,<y>", the current view's grid spacing and where the point (29, 29) snaps to) and "autosave" (prints
-// "test-autosave: <on> <interval in ms>"); "libs" prints "test-libs: <n>", the number of shared
-// objects the process has mapped (the start-up benchmark reads it).
+// "test-autosave: <on> <interval in ms>"); "libs" prints "test-libs: <n> <names>", the number of shared
+// objects the process has mapped and their file names, comma-separated (the start-up benchmark
+// reads the number).
 //
 // SIGUSR1 lists what the windows show now (the visible windows, open menus and dialogs among
 // them) against the interface language: "test-foreign: "<word>" in <where>: <text>" for each text
@@ -216,9 +217,15 @@ void runStep(MainWindow* window, QStringList steps)
                   .arg(int(window->autoSaveTimer()->isActive()))
                   .arg(window->autoSaveTimer()->interval()));
     } else if (step == QLatin1String("libs")) {
-        int objects = 0;
-        dl_iterate_phdr([](dl_phdr_info*, size_t, void* count) { return ++*static_cast<int*>(count), 0; }, &objects);
-        print(QStringLiteral("test-libs: %1").arg(objects));
+        QStringList names;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* list) {
+                const QString path = QFile::decodeName(info->dlpi_name);
+                static_cast<QStringList*>(list)->append(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+                return 0;
+            },
+            &names);
+        print(QStringLiteral("test-libs: %1 %2").arg(names.size()).arg(names.join(QLatin1Char(','))));
     } else if (step == QLatin1String("quit")) {
         window->close();
     } else {

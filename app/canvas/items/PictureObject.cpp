@@ -3,7 +3,7 @@
 #include "DrawSettings.h"
 #include "core/translations/Translate.h"
 #include "core/utils/ImageCache.h"
-#include "core/utils/ImageConvert.h"
+#include "core/utils/Imaging.h"
 #include "shape/ImageEntity.h"
 #include "zurDI/ZurDoc.h"
 
@@ -12,8 +12,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTransform>
-
-#include <opencv2/imgproc.hpp>
 
 #include <cstdio>
 
@@ -313,14 +311,7 @@ void PictureObject::setPictureParams(const DS_Image& param)
 
 QImage PictureObject::halfSizeImage() const
 {
-    if (m_displayImage.isNull())
-        return QImage();
-    const cv::Mat source = imageToMat(m_displayImage);
-    if (source.empty())
-        return QImage();
-    cv::Mat half;
-    cv::pyrDown(source, half);
-    return matToImage(half).copy();
+    return m_displayImage.isNull() ? QImage() : Imaging::halfSize(m_displayImage);
 }
 
 QImage PictureObject::halfSizeGreyImage() const

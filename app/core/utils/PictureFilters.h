@@ -8,8 +8,6 @@
 #include <QImage>
 #include <QStringList>
 
-#include <opencv2/core/mat.hpp>
-
 namespace PictureFilters {
 
 enum Version { Original, Grey, Sketch1, Sketch2, Comic, BlackWhite, Engraving, Embossment, VersionCount };
@@ -17,7 +15,8 @@ enum Version { Original, Grey, Sketch1, Sketch2, Comic, BlackWhite, Engraving, E
 // The row texts "原图" ... "浮雕", translated, in version order.
 QStringList versionNames();
 
-// One version of the picture (a 32-bit picture; others are made 32-bit first).
+// One version of the picture (a 32-bit picture; others are made 32-bit first). Made by the
+// picture library (see Imaging.h).
 QImage version(const QImage& picture, int which);
 
 } // namespace PictureFilters
@@ -25,9 +24,3 @@ QImage version(const QImage& picture, int which);
 // The filtered picture with every pixel that is fully transparent in the source taken over from
 // the source (all four bytes); the other pixels are the filtered ones. Both have the same size.
 QImage keepTransparent(const QImage& filtered, const QImage& source);
-
-// Light from the top left (Relief) or from the bottom right (Sculpture): each inner pixel becomes
-// 128 plus the difference of its two diagonal neighbours, per channel and clamped; the outer rows
-// and columns keep the source. The matrix must have three 8-bit channels.
-cv::Mat Relief(cv::Mat src);
-cv::Mat Sculpture(cv::Mat src);

@@ -1,0 +1,95 @@
+#include "Imaging.h"
+#include "ImageCache.h"
+#include "ImagingApi.h"
+#include "PictureFilters.h"
+
+#include <QFileInfo>
+#include <QLibrary>
+#include <QLoggingCategory>
+
+#include <atomic>
+
+#ifndef QUORIX_IMAGING_LINKED
+#include <dlfcn.h>
+#endif
+
+Q_LOGGING_CATEGORY(lcImaging, "quorix.imaging")
+
+namespace {
+
+std::atomic<bool> s_loaded {false};
+
+const ImagingApi* load()
+{
+#ifdef QUORIX_IMAGING_LINKED
+    const ImagingApi* api = quorixImagingApi();
+#else
+    // Beside this library, where the build and the installation put it.
+    QString folder;
+    Dl_info info {};
+    if (dladdr(reinterpret_cast<void*>(&load), &info) != 0 && info.dli_fname)
+        folder = QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QLatin1Char('/');
+    QLibrary library(folder + QStringLiteral("libquorix_imaging"));
+    using Entry = const ImagingApi* (*)();
+    const auto entry = reinterpret_cast<Entry>(library.resolve("quorixImagingApi"));
+    if (!entry) {
+        qCWarning(lcImaging).noquote() << "the picture functions are not available:" << library.errorString();
+        return nullptr;
+    }
+    const ImagingApi* api = entry(); // the library stays loaded for the rest of the process
+#endif
+    s_loaded = true;
+    return api;
+}
+
+const ImagingApi* api()
+{
+    static const ImagingApi* const table = load();
+    return table;
+}
+
+} // namespace
+
+namespace Imaging {
+
+QImage halfSize(const QImage& image)
+{
+    const ImagingApi* a = api();
+    return a ? a->halfSize(image) : QImage();
+}
+
+QImage eraseArea(const QImage& picture, QPoint seed, int tolerance, bool* changed)
+{
+    if (changed)
+        *changed = false;
+    const ImagingApi* a = api();
+    return a ? a->eraseArea(picture, seed, tolerance, changed) : picture;
+}
+
+bool isLoaded()
+{
+    return s_loaded;
+}
+
+} // namespace Imaging
+
+namespace ostrivane {
+
+QImage Image_PencilSketch(const QImage& image, bool invert)
+{
+    const ImagingApi* a = api();
+    return a ? a->pencilSketch(image, invert) : QImage();
+}
+
+QImage Image_Sketch(const QImage& image, bool invert)
+{
+    return Image_PencilSketch(image, invert);
+}
+
+} // namespace ostrivane
+
+QImage PictureFilters::version(const QImage& picture, int which)
+{
+    const ImagingApi* a = api();
+    return a ? a->filterVersion(picture, which) : QImage();
+}
