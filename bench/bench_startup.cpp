@@ -2,12 +2,15 @@
 // programs, offscreen, in a fresh temporary home and data folder), waits until the main window has
 // run its first-show work (the "tabs" step of the test script answers then), and lets it quit.
 // Times the start to that answer and reads the process's peak resident memory. The first round
-// of each folder shows the disclaimer (answered at once); later rounds start as a user's do.
+// of each folder shows the disclaimer (answered at once); later rounds start as a user's do: with
+// the simulated controller the program has by default, which the start-up opens behind its wait
+// box (the controller takes 300 ms to answer), and then once more without a controller.
 //
 // Run by hand: bench/bench_startup [rounds]
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -31,11 +34,12 @@ struct Run {
     double toWindowMs = -1;
     double totalMs = -1;
     long peakKiB = 0;
+    double cpuMs = 0; // processor time of the whole run, quitting included: steadier on a busy machine
     int loadedLibraries = 0;
 };
 
 // The scripted launcher prints "test-tabs: ..." once the main window's first-show work is done.
-Run startOnce(const std::string& launcher, const QString& root)
+Run startOnce(const std::string& launcher, const QString& root, bool controller)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -61,6 +65,13 @@ Run startOnce(const std::string& launcher, const QString& root)
     env.push_back("QT_QPA_PLATFORM=offscreen");
     env.push_back("QUORIX_TEST_ANSWER=8");
     env.push_back("QUORIX_TEST_SCRIPT=tabs;libs;quit");
+    if (!controller) {
+        const QString none = root + QStringLiteral("/no-controller.json");
+        QFile file(none);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("{\"controllers\": []}\n");
+        env.push_back("QUORIX_SIM_CONFIG=" + none.toStdString());
+    }
     std::vector<char*> envp;
     for (auto& kv : env)
         envp.push_back(kv.data());
@@ -107,6 +118,8 @@ Run startOnce(const std::string& launcher, const QString& root)
     wait4(pid, &status, 0, &usage);
     run.totalMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     run.peakKiB = usage.ru_maxrss;
+    run.cpuMs = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+                + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     const auto libs = seen.find("test-libs: ");
     if (libs != std::string::npos)
         run.loadedLibraries = std::atoi(seen.c_str() + libs + 11);
@@ -134,11 +147,11 @@ int main(int argc, char** argv)
               .absolutePath()
               .toStdString();
     QTemporaryDir root;
-    std::vector<double> toWindow, peak;
+    std::vector<double> toWindow, peak, cpu, bareWindow, barePeak, bareCpu;
     Run first;
     int libraries = 0;
     for (int i = 0; i < rounds; ++i) {
-        const Run run = startOnce(launcher, root.path());
+        const Run run = startOnce(launcher, root.path(), true);
         if (run.toWindowMs < 0)
             return 1;
         if (i == 0) {
@@ -147,12 +160,22 @@ int main(int argc, char** argv)
         }
         toWindow.push_back(run.toWindowMs);
         peak.push_back(static_cast<double>(run.peakKiB) / 1024.0);
+        cpu.push_back(run.cpuMs);
         libraries = run.loadedLibraries;
+        const Run bare = startOnce(launcher, root.path(), false);
+        if (bare.toWindowMs < 0)
+            return 1;
+        bareWindow.push_back(bare.toWindowMs);
+        barePeak.push_back(static_cast<double>(bare.peakKiB) / 1024.0);
+        bareCpu.push_back(bare.cpuMs);
     }
     std::printf("first start (disclaimer answered)   %8.1f ms to the main window, peak %6.1f MiB\n", first.toWindowMs,
                 static_cast<double>(first.peakKiB) / 1024.0);
-    std::printf("later starts, median of %d           %8.1f ms to the main window, peak %6.1f MiB\n", rounds - 1,
-                median(toWindow), median(peak));
+    std::printf(
+        "later starts, median of %d           %8.1f ms to the main window, peak %6.1f MiB, processor %6.1f ms\n",
+        rounds - 1, median(toWindow), median(peak), median(cpu));
+    std::printf("... without a controller            %8.1f ms to the main window, peak %6.1f MiB, processor %6.1f ms\n",
+                median(bareWindow), median(barePeak), median(bareCpu));
     std::printf("shared libraries mapped              %8d\n", libraries);
     return 0;
 }
