@@ -9,51 +9,33 @@
 #include <QKeySequence>
 #include <QLabel>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
-constexpr int kNone = Qt::NoModifier;
-constexpr int kShift = Qt::ShiftModifier;
-constexpr int kCtrl = Qt::ControlModifier;
 using A = MainActionId;
 
-struct PageRow {
-    MainActionId id;
-    int key;
-    int modifier;
-    bool disabledFocusInEdit;
-};
+// The manager's functions this page does not show.
+constexpr MainActionId kNotShown[] = {A::KeyRemoveSelection, A::KeyCombine, A::KeySplit, A::KeyConvertToBezier};
 
-// The functions this page shows, with the combination each shows when the manager lacks it.
-constexpr PageRow kPageRows[] = {
-    {A::KeyMark, Qt::Key_F2, kNone, false},
-    {A::KeyPreview, Qt::Key_F1, kNone, false},
-    {A::KeyFocus, Qt::Key_F3, kNone, false},
-    {A::KeyNewFile, Qt::Key_N, kCtrl, false},
-    {A::KeyOpenFile, Qt::Key_O, kCtrl, false},
-    {A::KeySaveFile, Qt::Key_S, kCtrl, false},
-    {A::KeySaveFileAs, Qt::Key_S, kCtrl | kShift, false},
-    {A::KeyMoveUp, Qt::Key_Up, kNone, true},
-    {A::KeyMoveDown, Qt::Key_Down, kNone, true},
-    {A::KeyMoveLeft, Qt::Key_Left, kNone, true},
-    {A::KeyMoveRight, Qt::Key_Right, kNone, true},
-    {A::KeyMoveUpCoarsely, Qt::Key_Up, kShift, true},
-    {A::KeyMoveDownCoarsely, Qt::Key_Down, kShift, true},
-    {A::KeyMoveLeftCoarsely, Qt::Key_Left, kShift, true},
-    {A::KeyMoveRightCoarsely, Qt::Key_Right, kShift, true},
-    {A::KeyMoveToOrigin, Qt::Key_C, kNone, true},
-    {A::KeyGroup, Qt::Key_G, kCtrl, true},
-    {A::KeyUnGroup, Qt::Key_U, kCtrl, true},
-    {A::KeyFill, Qt::Key_L, kCtrl, true},
-    {A::KeySelectAll, Qt::Key_A, kCtrl, true},
-    {A::KeyReverseSelection, Qt::Key_I, kCtrl, true},
-    {A::KeyCopy, Qt::Key_C, kCtrl, true},
-    {A::KeyCut, Qt::Key_X, kCtrl, true},
-    {A::KeyPaste, Qt::Key_V, kCtrl, true},
-    {A::KeyUndo, Qt::Key_Z, kCtrl, true},
-    {A::KeyRedo, Qt::Key_Y, kCtrl, true},
-    {A::KeyScaleUp, Qt::Key_PageUp, kShift, true},
-    {A::KeyScaleDown, Qt::Key_PageDown, kShift, false},
-};
+// What the page shows for a function the manager lacks: the manager's default, but centring shows
+// "C" without Shift and zooming out is not silent in a field.
+ShortkeySettingWidget::KeyTable pageDefaults()
+{
+    ShortkeySettingWidget::KeyTable table;
+    for (ShortKeyMgr::KeyData k : ShortKeyMgr::defaultKeyDataList(ShortKeyMgr::focusShortcutOffered())) {
+        if (std::find_if(std::begin(kNotShown), std::end(kNotShown), [&](MainActionId id) { return idOf(id) == k.id; })
+            != std::end(kNotShown))
+            continue;
+        if (k.id == idOf(A::KeyMoveToOrigin))
+            k.modifier = Qt::NoModifier;
+        if (k.id == idOf(A::KeyScaleDown))
+            k.disabledFocusInEdit = false;
+        table[k.id] = k;
+    }
+    return table;
+}
 
 QLabel* centredLabel(const QString& text)
 {
@@ -84,27 +66,11 @@ ShortkeySettingWidget::~ShortkeySettingWidget() = default;
 
 void ShortkeySettingWidget::loadShortcuts()
 {
-    m_keys.clear();
-    std::map<int, ShortKeyMgr::KeyData> manager;
-    for (const ShortKeyMgr::KeyData& k : ShortKeyMgr::instance()->keyDataList())
-        manager.emplace(k.id, k);
-
-    const bool withFocus = ShortKeyMgr::focusShortcutOffered();
-    for (const PageRow& row : kPageRows) {
-        if (row.id == A::KeyFocus && !withFocus)
-            continue;
-        ShortKeyMgr::KeyData k;
-        k.id = idOf(row.id);
-        k.key = row.key;
-        k.modifier = row.modifier;
-        k.enabled = true;
-        k.disabledFocusInEdit = row.disabledFocusInEdit;
-        m_keys[k.id] = k;
-    }
-    for (auto& [id, key] : m_keys) {
-        const auto found = manager.find(id);
-        if (found != manager.end())
-            key = found->second;
+    m_keys = pageDefaults();
+    for (const ShortKeyMgr::KeyData& k : ShortKeyMgr::instance()->keyDataList()) {
+        const auto shown = m_keys.find(k.id);
+        if (shown != m_keys.end())
+            shown->second = k;
     }
 }
 
