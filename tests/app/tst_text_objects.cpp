@@ -205,7 +205,10 @@ private slots:
     void codeRecordSendsSourcesOnlyWhenEnabled();
     void gs1KeptForDataMatrixOnly_data();
     void gs1KeptForDataMatrixOnly();
-    void barCodeWithoutDocument();
+    void codeWithoutDocument_data();
+    void codeWithoutDocument();
+    void codeEditReportsTheDocumentsRefusal_data();
+    void codeEditReportsTheDocumentsRefusal();
     void checkParamChangesNothing_data();
     void checkParamChangesNothing();
 
@@ -392,7 +395,7 @@ void TestTextObjects::codeRecordSendsSourcesOnlyWhenEnabled()
         auto* code = static_cast<QrCodeObject*>(readable);
         DS_QrCode record = code->qrCodeParam();
         record.enableDataSource = enable;
-        code->setQrCodeParam(record);
+        QCOMPARE(code->setQrCodeParam(record), kErrSuccess);
     }
     QCOMPARE(canvas.undoSteps(), steps + 1);
     QCOMPARE(bool(canvas.doc->getDataSource(source->uuid())), enable);
@@ -431,13 +434,58 @@ void TestTextObjects::gs1KeptForDataMatrixOnly()
     QCOMPARE(code->qrCodeParam().gs1, kept);
 }
 
-void TestTextObjects::barCodeWithoutDocument()
+namespace {
+
+// Writes a record with the content "OTHER" through the object's own kind; the object's result.
+SdkError writeOtherContent(ReadableObject* readable)
 {
-    BarCodeObject code;
-    DS_BarCode record = code.barCodeParam();
+    if (auto* bar = qobject_cast<BarCodeObject*>(readable)) {
+        DS_BarCode record = bar->barCodeParam();
+        record.content = L"OTHER";
+        return bar->setBarCodeParam(record);
+    }
+    auto* qr = qobject_cast<QrCodeObject*>(readable);
+    DS_QrCode record = qr->qrCodeParam();
     record.content = L"OTHER";
-    QCOMPARE(code.setBarCodeParam(record), SdkError(0x230005));
-    QCOMPARE(code.content(), QStringLiteral("TEXT"));
+    return qr->setQrCodeParam(record);
+}
+
+} // namespace
+
+void TestTextObjects::codeWithoutDocument_data()
+{
+    QTest::addColumn<int>("shapeType");
+    QTest::newRow("bar code") << int(kShapeBarcode);
+    QTest::newRow("2-D code") << int(kShapeQRcode);
+}
+
+void TestTextObjects::codeWithoutDocument()
+{
+    QFETCH(int, shapeType);
+    const QSharedPointer<InteractiveObject> object = makeReadable(shapeType);
+    auto* readable = qobject_cast<ReadableObject*>(object.data());
+    QCOMPARE(writeOtherContent(readable), SdkError(0x230005));
+    QCOMPARE(readable->content(), QStringLiteral("TEXT"));
+}
+
+void TestTextObjects::codeEditReportsTheDocumentsRefusal_data()
+{
+    codeWithoutDocument_data();
+}
+
+// A code the document does not hold (here the object was handed a loose one) cannot be edited:
+// the document's refusal comes back, and no undo step is made.
+void TestTextObjects::codeEditReportsTheDocumentsRefusal()
+{
+    QFETCH(int, shapeType);
+    DocCanvas canvas;
+    const QSharedPointer<InteractiveObject> object = canvas.add(makeReadable(shapeType));
+    const QSharedPointer<InteractiveObject> loose = makeReadable(shapeType);
+    object->sdk_setShape(loose->sdk_shape());
+    QCOMPARE(object->sdk_shape(), loose->sdk_shape());
+    const int steps = canvas.undoSteps();
+    QCOMPARE(writeOtherContent(qobject_cast<ReadableObject*>(object.data())), kErrNotFound);
+    QCOMPARE(canvas.undoSteps(), steps);
 }
 
 void TestTextObjects::checkParamChangesNothing_data()

@@ -4,19 +4,12 @@
 // property page and the bar code tool, checks a record on a scratch code before a page applies it,
 // and commits a record as one undo step.
 
-#include "ReadableObject.h"
+#include "CodeObject.h"
 #include "canvas/records/DS_BarCode.h"
-#include "utils/SdkError.h"
-
-#include <QPointF>
-
-#include <memory>
-#include <optional>
-#include <string>
 
 class BarCodeEntity;
 
-class BarCodeObject : public ReadableObject {
+class BarCodeObject : public CodeObject {
     Q_OBJECT
 
 public:
@@ -26,18 +19,15 @@ public:
     explicit BarCodeObject(QGraphicsItem* parent = nullptr);
     ~BarCodeObject() override;
 
-    // Only bar codes are taken; inside a document scene the variable-data list is read again.
-    void sdk_setShape(std::shared_ptr<ShapeEntity> shape) override;
-    std::shared_ptr<ShapeEntity> sdk_shape() const override;
     void setContent(const QString& content) override;
-    QString content() const override;
     int type() const override { return Type; }
 
     DS_BarCode barCodeParam() const;
     // Writes the record into a copy of the code and lets the document replace the code with it:
     // one undo step, whose result is returned. The record's elements go with it only when the
-    // record enables variable data; the object's element list is then the document's. With a point the code's anchor
-    // lands there. Outside a document nothing happens and the result is kErrNotLoaded.
+    // record enables variable data; the object's element list is then the document's. With a point
+    // the code's anchor lands there. Outside a document nothing happens and the result is
+    // kErrNotLoaded.
     SdkError setBarCodeParam(const DS_BarCode& param, std::optional<QPointF> point = std::nullopt);
 
     // Whether the record (with `content` in place of its own, when given) makes a code: the
@@ -47,6 +37,9 @@ public:
     static void applyBarCodeRecord(const std::shared_ptr<BarCodeEntity>& entity, const DS_BarCode& param,
                                    std::optional<QPointF> point = std::nullopt);
 
+protected:
+    bool isOwnKind(const ShapeEntity& shape) const override;
+
 private:
-    std::shared_ptr<BarCodeEntity> m_entity;
+    std::shared_ptr<BarCodeEntity> entity() const;
 };

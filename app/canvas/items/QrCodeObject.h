@@ -4,19 +4,12 @@
 // exchanges the 2-D code record with the property page, its dialog and the 2-D code tool, checks a
 // record on a scratch code before they apply it, and commits a record as one undo step.
 
-#include "ReadableObject.h"
+#include "CodeObject.h"
 #include "canvas/records/DS_QrCode.h"
-#include "utils/SdkError.h"
-
-#include <QPointF>
-
-#include <memory>
-#include <optional>
-#include <string>
 
 class QRcodeEntity;
 
-class QrCodeObject : public ReadableObject {
+class QrCodeObject : public CodeObject {
     Q_OBJECT
 
 public:
@@ -26,19 +19,16 @@ public:
     explicit QrCodeObject(QGraphicsItem* parent = nullptr);
     ~QrCodeObject() override;
 
-    // Only 2-D codes are taken; inside a document scene the variable-data list is read again.
-    void sdk_setShape(std::shared_ptr<ShapeEntity> shape) override;
-    std::shared_ptr<ShapeEntity> sdk_shape() const override;
     void setContent(const QString& content) override;
-    QString content() const override;
     int type() const override { return Type; }
 
     DS_QrCode qrCodeParam() const;
     // Writes the (normalised) record into a copy of the code and lets the document replace the
-    // code with it: one undo step. The record's elements go with it only when the record enables
-    // variable data; the object's element list is then the document's. With a point the code's anchor lands there.
-    // Nothing happens outside a document.
-    void setQrCodeParam(const DS_QrCode& param, std::optional<QPointF> point = std::nullopt);
+    // code with it: one undo step, whose result is returned. The record's elements go with it only
+    // when the record enables variable data; the object's element list is then the document's.
+    // With a point the code's anchor lands there. Outside a document nothing happens and the result
+    // is kErrNotLoaded.
+    SdkError setQrCodeParam(const DS_QrCode& param, std::optional<QPointF> point = std::nullopt);
 
     // Whether the record (with `content` in place of its own, when given) makes a code: the
     // generation result of a scratch code, 0 when it can be made. Touches no object or document.
@@ -47,6 +37,9 @@ public:
     static void applyQrCodeRecord(const std::shared_ptr<QRcodeEntity>& entity, const DS_QrCode& param,
                                   std::optional<QPointF> point = std::nullopt);
 
+protected:
+    bool isOwnKind(const ShapeEntity& shape) const override;
+
 private:
-    std::shared_ptr<QRcodeEntity> m_entity;
+    std::shared_ptr<QRcodeEntity> entity() const;
 };

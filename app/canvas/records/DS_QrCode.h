@@ -3,27 +3,23 @@
 // The editable parameters of a two-dimensional code as its property page, its dialog and the 2-D
 // code tool exchange them with the 2-D code object.
 
-#include "dataSource/DataSourceEntityList.h"
-#include "param/Geometry.h"
-#include "param/ShapeRecords.h"
-#include "shape/BarcodeProperty.h"
+#include "DS_Code.h"
 #include "shape/CodeFlags.h"
-#include "shape/TextRecords.h"
 
 #include <QMetaType>
 
 #include <cstdint>
-#include <string>
 
-struct DS_QrCode {
-    barcodeType codeType = 58; // QR
+struct DS_QrCode : DS_Code {
+    DS_QrCode()
+        : DS_Code(58 /* QR */, 0.33)
+    {
+    }
+
     int mode = 8; // QRcodeMode
-    double height = 10.0; // mm
-    double moduleWidth = 0.33; // mm
     uint8_t ratio = 100;
     uint8_t deleteInnerBlock = 0;
     double accelerateDistance = 0.0;
-    bool reverse = false;
     bool moduleFixDirection = true;
     bool dualDirection = true;
     uint8_t multiplierX = 1;
@@ -37,18 +33,9 @@ struct DS_QrCode {
     int8_t eccLevel = 0;
     uint8_t rows = 3;
     uint16_t dataMask = 0;
-    std::wstring content;
-    // The element list as the page held it when it wrote the record; the object keeps its own.
-    DataSourceEntityList dataSourceList;
-    DataRecordParam dataRecordParam;
-    bool enableDataSource = false;
-    // The human-readable text.
-    TextParam textParam;
-    PathTextParam pathTextParam;
-    FillParam textFillParam;
-    uint8_t textPenNo = 0;
-    Point2dConcept<double> textOffset;
-    std::wstring textMask;
+
+    bool textShown() const { return flags.bit(QRcodeFlag::TextShown); }
+    void setTextShown(bool on) { flags.setBit(QRcodeFlag::TextShown, on); }
 
     bool isDataMatrix() const { return codeType == 71; }
     // GS1 data and its separator exist for Data Matrix only: for any other type both are cleared
