@@ -36,6 +36,16 @@ bool sameSources(const DataSourceEntityList& a, const DataSourceEntityList& b)
     return true;
 }
 
+bool sameCodeFields(const DS_Code& a, const DS_Code& b)
+{
+    return a.codeType == b.codeType && a.height == b.height && a.moduleWidth == b.moduleWidth && a.reverse == b.reverse
+           && a.content == b.content && a.dataRecordParam == b.dataRecordParam
+           && a.enableDataSource == b.enableDataSource && a.textParam == b.textParam
+           && a.pathTextParam == b.pathTextParam && a.textFillParam == b.textFillParam && a.textPenNo == b.textPenNo
+           && a.textOffset.x() == b.textOffset.x() && a.textOffset.y() == b.textOffset.y() && a.textMask == b.textMask
+           && sameSources(a.dataSourceList, b.dataSourceList);
+}
+
 int fontIndex(const std::vector<FontPtr>& fonts, const FontPtr& font)
 {
     if (!font)

@@ -4,6 +4,7 @@
 // font in a font list, the glyph warning of the element list, and the check of a code record on a
 // scratch code before it is written.
 
+#include "canvas/records/DS_Code.h"
 #include "core/translations/Translate.h"
 #include "dataSource/DataSourceEntityList.h"
 #include "param/ShapeRecords.h"
@@ -26,6 +27,9 @@ namespace codepages {
 
 // Same ids and, element by element, the same saved settings.
 bool sameSources(const DataSourceEntityList& a, const DataSourceEntityList& b);
+
+// The fields every code record has are the same (the element lists by sameSources).
+bool sameCodeFields(const DS_Code& a, const DS_Code& b);
 
 // The position of the first listed font of the same type and name as `font`; 0 when none is.
 int fontIndex(const std::vector<FontPtr>& fonts, const FontPtr& font);
