@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
-#include <QHash>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QWidget>
@@ -74,7 +73,7 @@ template <typename F> void transformEntity(const QSharedPointer<InteractiveObjec
 } // namespace
 
 ImgScene::ImgScene(QWidget* view, QObject* parent)
-    : QGraphicsScene(parent)
+    : SelectionScene(parent, false)
     , m_view(view)
 {
     DrawToolInteractive* tools = DrawToolInteractive::instance();
@@ -90,51 +89,12 @@ ImgScene::~ImgScene()
     m_objects.clear();
 }
 
-// ---- Queries -------------------------------------------------------------------------------------
-
-ObjectList ImgScene::selectedObjects() const
-{
-    ObjectList out;
-    for (const QSharedPointer<InteractiveObject>& object : m_objects)
-        if (entitySelected(object) && !object->isLocked())
-            out.push_back(object);
-    return out;
-}
-
-ShapeList ImgScene::selectedShapes() const
-{
-    return shapesOf(selectedObjects());
-}
-
-ShapeList ImgScene::allShapes() const
-{
-    return shapesOf(m_objects);
-}
-
-QString ImgScene::selectedObjectName() const
-{
-    const ObjectList sel = selectedObjects();
-    return sel.size() == 1 ? sel.front()->name() : QString();
-}
-
-void ImgScene::renameSelectedObject(const QString& name)
-{
-    const ObjectList sel = selectedObjects();
-    if (sel.size() != 1)
-        return;
-    sel.front()->setName(name);
-    notifyDocChanged();
-}
+// ---- Handles -------------------------------------------------------------------------------------
 
 void ImgScene::updateHandleSizes()
 {
     for (const QSharedPointer<InteractiveObject>& object : selectedObjects())
         object->updateHandleSize();
-}
-
-bool ImgScene::hasSelection() const
-{
-    return anyObjectSelected(m_objects);
 }
 
 // ---- Selection -----------------------------------------------------------------------------------
@@ -202,52 +162,6 @@ void ImgScene::selectByHitTest(const QPointF& point, bool keep)
     setSelection(result, true);
 }
 
-void ImgScene::setSelection(ObjectList list, bool clearFirst)
-{
-    if (clearFirst)
-        setObjectsSelectedFlag(m_objects, false);
-    setObjectsSelectedFlag(list, true);
-    notifyDocChanged();
-}
-
-void ImgScene::setObjectsSelected(ObjectList list, bool selected)
-{
-    if (list.empty())
-        return;
-    setObjectsSelectedFlag(list, selected);
-    notifyDocChanged();
-}
-
-void ImgScene::selectObject(const QSharedPointer<InteractiveObject>& object, bool clearFirst)
-{
-    setSelection(ObjectList {object}, clearFirst);
-}
-
-void ImgScene::selectIndex(int index, bool clearFirst)
-{
-    if (index >= 0 && static_cast<size_t>(index) < m_objects.size())
-        selectObject(m_objects[static_cast<size_t>(index)], clearFirst);
-}
-
-bool ImgScene::isContiguous(const ObjectList& list) const
-{
-    if (list.size() == 1)
-        return true;
-    if (list.empty())
-        return false;
-    // Every member, not only the two ends: a list whose ends are a run apart may still skip an
-    // object in between and name another twice.
-    const size_t first = findObject(m_objects, list.front());
-    if (first >= m_objects.size())
-        return false;
-    for (size_t i = 1; i < list.size(); ++i) {
-        const size_t at = first + i;
-        if (at >= m_objects.size() || findObject(m_objects, list[i]) != at)
-            return false;
-    }
-    return true;
-}
-
 // ---- Adding and removing -------------------------------------------------------------------------
 
 void ImgScene::addObject(QSharedPointer<InteractiveObject> object)
@@ -268,100 +182,25 @@ void ImgScene::detachObject(const QSharedPointer<InteractiveObject>& object)
         removeItem(object.data());
 }
 
-void ImgScene::removeObjects(ObjectList list)
-{
-    if (list.empty())
-        return;
-    // Arrows hang on the objects' items: they go before any object can.
-    clearOrderArrows();
-    QHash<InteractiveObject*, int> toErase;
-    for (const QSharedPointer<InteractiveObject>& object : list) {
-        detachObject(object);
-        if (object)
-            ++toErase[object.data()];
-    }
-    // Alive until the order is consistent again.
-    const ObjectList erased = eraseCounted(m_objects, std::move(toErase));
-    notifyDocChanged();
-}
-
-void ImgScene::removeSelectedObjects()
-{
-    removeObjects(selectedObjects());
-}
-
-void ImgScene::clearObjects()
-{
-    removeObjects(m_objects);
-}
-
 // ---- Transforms ----------------------------------------------------------------------------------
 
-void ImgScene::moveSelectionTo(const QPointF& point)
+void ImgScene::moveSelectedObjects(const QPointF& from, const QPointF& to)
 {
-    bool ok = false;
-    const QRectF r = selectionBoundingRect(&ok);
-    if (!ok)
-        return;
-    const QPointF d = point - r.center();
+    const QPointF d = to - from;
     for (const QSharedPointer<InteractiveObject>& object : selectedObjects())
         transformEntity(object, [&](ShapeEntity& e) { e.translate(d.x(), d.y()); });
     notifyDocChanged();
 }
 
-void ImgScene::resizeSelectionTo(const QSizeF& size)
+void ImgScene::scaleSelectedObjects(const QPointF& centre, float sx, float sy)
 {
-    bool ok = false;
-    const QRectF r = selectionBoundingRect(&ok);
-    if (!ok)
-        return;
-    const float sx = r.width() == 0 ? 1.0f : static_cast<float>(size.width() / r.width());
-    const float sy = r.height() == 0 ? 1.0f : static_cast<float>(size.height() / r.height());
-    const PointF2d c(r.center().x(), r.center().y());
+    const PointF2d c(centre.x(), centre.y());
     for (const QSharedPointer<InteractiveObject>& object : selectedObjects())
         transformEntity(object, [&](ShapeEntity& e) { e.scaleEx(sx, sy, c); });
     notifyDocChanged();
 }
 
-void ImgScene::scaleSelectionBy(float factor)
-{
-    bool ok = false;
-    const QRectF r = selectionBoundingRect(&ok);
-    if (!ok)
-        return;
-    const PointF2d c(r.center().x(), r.center().y());
-    for (const QSharedPointer<InteractiveObject>& object : selectedObjects())
-        transformEntity(object, [&](ShapeEntity& e) { e.scaleEx(factor, factor, c); });
-    notifyDocChanged();
-}
-
-void ImgScene::enlargeSelection()
-{
-    scaleSelectionBy(1.1f);
-}
-
-void ImgScene::shrinkSelection()
-{
-    scaleSelectionBy(0.9f);
-}
-
-QRectF ImgScene::boundingRectOf(const ObjectList& list, bool* ok) const
-{
-    return sceneRectOf(list, ok);
-}
-
-QRectF ImgScene::selectionBoundingRect(bool* ok) const
-{
-    return boundingRectOf(selectedObjects(), ok);
-}
-
 // ---- Display -------------------------------------------------------------------------------------
-
-void ImgScene::notifyDocChanged()
-{
-    updateSelectionBox();
-    emit signal_doc_changed(QString::fromStdString(uuid()));
-}
 
 void ImgScene::updateSelectionBox()
 {
@@ -389,61 +228,38 @@ void ImgScene::refreshObjects()
     updateOrderArrows();
 }
 
-void ImgScene::clearOrderArrows()
-{
-    deleteOrderLinks(&m_arrows);
-}
-
 std::vector<CollisionItem*> ImgScene::orderArrows() const
 {
     std::vector<CollisionItem*> out;
-    for (const QPointer<CollisionItem>& arrow : m_arrows)
+    for (const QPointer<CollisionItem>& arrow : m_orderLinks)
         if (arrow)
             out.push_back(arrow.data());
     return out;
 }
 
-void ImgScene::updateOrderArrows()
+bool ImgScene::linkEnds(const ShapeEntity& entity, QPointF* start, QPointF* end) const
 {
-    clearOrderArrows();
-    if (!isShowPathArrows())
-        return;
-    bool haveEnd = false;
-    QPointF end;
-    for (const QSharedPointer<InteractiveObject>& object : m_objects) {
-        const std::shared_ptr<ShapeEntity> entity = object ? object->sdk_shape() : nullptr;
-        if (!entity || !entity->isRealShape())
-            continue;
-        MultiPathsConcept logic;
-        entity->fetchLogicPath(logic);
-        // The first point of the first path and the last point of the last one that has points.
-        const PointF2d* head = nullptr;
-        const PointF2d* tail = nullptr;
-        for (const auto& group : logic.groups)
-            for (const auto& path : group.paths)
-                if (!path.points.empty()) {
-                    if (!head)
-                        head = &path.points.front();
-                    tail = &path.points.back();
-                }
-        if (!head)
-            continue;
-        const QPointF start = fromPoint2d(*head);
-        if (haveEnd)
-            addOrderLink(object.data(), end, start, false, &m_arrows);
-        end = fromPoint2d(*tail);
-        haveEnd = true;
-    }
+    MultiPathsConcept logic;
+    entity.fetchLogicPath(logic);
+    const PointF2d* head = nullptr;
+    const PointF2d* tail = nullptr;
+    for (const auto& group : logic.groups)
+        for (const auto& path : group.paths)
+            if (!path.points.empty()) {
+                if (!head)
+                    head = &path.points.front();
+                tail = &path.points.back();
+            }
+    if (!head)
+        return false;
+    *start = fromPoint2d(*head);
+    *end = fromPoint2d(*tail);
+    return true;
 }
 
 // ---- Reordering ----------------------------------------------------------------------------------
 
-bool ImgScene::commitOrder()
-{
-    return false;
-}
-
-void ImgScene::reorder(size_t start, size_t middle, size_t end)
+void ImgScene::reorder(size_t start, size_t middle, size_t end, OrderMove)
 {
     ObjectList order = m_objects;
     std::rotate(order.begin() + static_cast<std::ptrdiff_t>(start), order.begin() + static_cast<std::ptrdiff_t>(middle),
@@ -451,35 +267,6 @@ void ImgScene::reorder(size_t start, size_t middle, size_t end)
     m_objects = std::move(order);
     if (!commitOrder())
         notifyDocChanged();
-}
-
-void ImgScene::moveSelectionRun(OrderMove move)
-{
-    const ObjectList sel = selectedObjects();
-    OrderRotation r;
-    if (!isContiguous(sel) || !orderRotation(m_objects, sel, move, &r))
-        return;
-    reorder(r.start, r.middle, r.end);
-}
-
-void ImgScene::moveSelectionToEnd()
-{
-    moveSelectionRun(OrderMove::ToEnd);
-}
-
-void ImgScene::moveSelectionLater()
-{
-    moveSelectionRun(OrderMove::Later);
-}
-
-void ImgScene::moveSelectionToStart()
-{
-    moveSelectionRun(OrderMove::ToStart);
-}
-
-void ImgScene::moveSelectionEarlier()
-{
-    moveSelectionRun(OrderMove::Earlier);
 }
 
 // ---- Entities to objects -------------------------------------------------------------------------
@@ -587,27 +374,6 @@ void ImgScene::rotateCurrentImage90()
 }
 
 // ---- Tools and mouse input -----------------------------------------------------------------------
-
-void ImgScene::forwardMouseEvent(QEvent* event)
-{
-    auto* e = static_cast<QGraphicsSceneMouseEvent*>(event);
-    switch (event->type()) {
-    case QEvent::GraphicsSceneMouseMove:
-        QGraphicsScene::mouseMoveEvent(e);
-        break;
-    case QEvent::GraphicsSceneMousePress:
-        QGraphicsScene::mousePressEvent(e);
-        break;
-    case QEvent::GraphicsSceneMouseRelease:
-        QGraphicsScene::mouseReleaseEvent(e);
-        break;
-    case QEvent::GraphicsSceneMouseDoubleClick:
-        QGraphicsScene::mouseDoubleClickEvent(e);
-        break;
-    default:
-        break;
-    }
-}
 
 void ImgScene::on_tool_changed(ToolType tool)
 {

@@ -14,7 +14,6 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
-#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -41,10 +40,26 @@ bool isDegenerate(const QRectF& r)
     return r.width() <= 1e-5 || r.height() <= 1e-5;
 }
 
+// What the object list dock is told of an order move.
+int dockCode(OrderMove move)
+{
+    switch (move) {
+    case OrderMove::ToEnd:
+        return 15;
+    case OrderMove::Later:
+        return 13;
+    case OrderMove::ToStart:
+        return 14;
+    case OrderMove::Earlier:
+        return 12;
+    }
+    return 0;
+}
+
 } // namespace
 
 Scene::Scene(QGraphicsView* view, QObject* parent)
-    : QGraphicsScene(parent)
+    : SelectionScene(parent, true)
     , m_view(view)
     , m_tools(SceneToolHandler::installed())
 {
@@ -79,32 +94,6 @@ Scene::~Scene()
 }
 
 // ---- Queries -------------------------------------------------------------------------------------
-
-ObjectList Scene::selectedObjects(bool includeLocked) const
-{
-    ObjectList out;
-    for (const QSharedPointer<InteractiveObject>& object : m_objects) {
-        if (!object)
-            continue;
-        const std::shared_ptr<ShapeEntity> entity = object->sdk_shape();
-        if (!entity || !entity->isSelected())
-            continue;
-        if (!includeLocked && object->isLocked())
-            continue;
-        out.push_back(object);
-    }
-    return out;
-}
-
-ShapeList Scene::selectedShapes() const
-{
-    return shapesOf(selectedObjects(false));
-}
-
-ShapeList Scene::allShapes() const
-{
-    return shapesOf(m_objects);
-}
 
 void Scene::objectGeometryChanged(const InteractiveObject* object)
 {
@@ -150,21 +139,6 @@ QSharedPointer<InteractiveObject> Scene::objectAt(const QPointF& p) const
             return object;
     }
     return nullptr;
-}
-
-QString Scene::selectedObjectName() const
-{
-    const ObjectList sel = selectedObjects(false);
-    return sel.size() == 1 ? sel.front()->name() : QString();
-}
-
-void Scene::renameSelectedObject(const QString& name)
-{
-    const ObjectList sel = selectedObjects(false);
-    if (sel.size() != 1)
-        return;
-    sel.front()->setName(name);
-    notifyDocChanged();
 }
 
 QSharedPointer<SelectionBoxObjcet> Scene::selectionBox() const
@@ -257,50 +231,6 @@ void Scene::selectInRect(const QRectF& rect)
     setSelection(taken, true);
 }
 
-void Scene::setSelection(ObjectList list, bool deselectAll)
-{
-    if (deselectAll)
-        setObjectsSelectedFlag(m_objects, false);
-    setObjectsSelectedFlag(list, true);
-    notifyDocChanged();
-}
-
-void Scene::setObjectsSelected(ObjectList list, bool selected)
-{
-    if (list.empty())
-        return;
-    setObjectsSelectedFlag(list, selected);
-    notifyDocChanged();
-}
-
-void Scene::selectObject(const QSharedPointer<InteractiveObject>& object, bool deselectAll)
-{
-    setSelection(ObjectList {object}, deselectAll);
-}
-
-void Scene::selectIndex(int index, bool deselectAll)
-{
-    if (index >= 0 && static_cast<size_t>(index) < m_objects.size())
-        selectObject(m_objects[static_cast<size_t>(index)], deselectAll);
-}
-
-bool Scene::hasSelection() const
-{
-    return anyObjectSelected(m_objects);
-}
-
-bool Scene::isContiguous(ObjectList list) const
-{
-    if (list.size() == 1)
-        return true;
-    if (list.empty())
-        return false;
-    size_t first = 0, last = 0;
-    if (!locateRun(m_objects, list, &first, &last))
-        return false;
-    return last >= first && list.size() == last - first + 1;
-}
-
 // ---- Adding and removing -------------------------------------------------------------------------
 
 void Scene::addObject(QSharedPointer<InteractiveObject> object, bool)
@@ -313,32 +243,10 @@ void Scene::addObject(QSharedPointer<InteractiveObject> object, bool)
     notifyDocChanged();
 }
 
-void Scene::removeObjects(ObjectList list)
+void Scene::objectsRemoved()
 {
-    if (list.empty())
-        return;
-    // Links hang on the objects' items; drop them before an object can go.
-    clearOrderArrows();
-    QHash<InteractiveObject*, int> toErase;
-    for (const QSharedPointer<InteractiveObject>& object : list) {
-        detachObject(object);
-        ++toErase[object.data()];
-    }
-    // The first entry holding each listed object goes (once per listing).
-    const ObjectList erased = eraseCounted(m_objects, std::move(toErase));
     m_index.clear();
     renumber();
-    notifyDocChanged();
-}
-
-void Scene::removeSelectedObjects()
-{
-    removeObjects(selectedObjects(false));
-}
-
-void Scene::clearObjects()
-{
-    removeObjects(m_objects);
 }
 
 void Scene::detachObject(const QSharedPointer<InteractiveObject>& object)
@@ -403,51 +311,16 @@ void Scene::renumber()
 
 // ---- Moving and scaling the selection ------------------------------------------------------------
 
-void Scene::moveSelectionTo(const QPointF& point)
+void Scene::moveSelectedObjects(const QPointF& from, const QPointF& to)
 {
-    bool ok = false;
-    const QRectF r = selectionBoundingRect(&ok);
-    if (!ok)
-        return;
     for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
-        object->translate(r.center(), point);
+        object->translate(from, to);
 }
 
-void Scene::resizeSelectionTo(const QSizeF& size)
+void Scene::scaleSelectedObjects(const QPointF& centre, float sx, float sy)
 {
-    bool ok = false;
-    const QRectF r = selectionBoundingRect(&ok);
-    if (!ok)
-        return;
-    const float sx = r.width() == 0 ? 1.0f : static_cast<float>(size.width() / r.width());
-    const float sy = r.height() == 0 ? 1.0f : static_cast<float>(size.height() / r.height());
     for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
-        object->scale(r.center(), sx, sy);
-}
-
-void Scene::enlargeSelection()
-{
-    bool ok = false;
-    const QRectF r = selectionBoundingRect(&ok);
-    if (!ok)
-        return;
-    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
-        object->scale(r.center(), 1.1f, 1.1f);
-}
-
-void Scene::shrinkSelection()
-{
-    bool ok = false;
-    const QRectF r = selectionBoundingRect(&ok);
-    if (!ok)
-        return;
-    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
-        object->scale(r.center(), 0.9f, 0.9f);
-}
-
-QRectF Scene::boundingRectOf(const ObjectList& list, bool* ok) const
-{
-    return sceneRectOf(list, ok);
+        object->scale(centre, sx, sy);
 }
 
 QRectF Scene::shownSelectionRect(bool* ok) const
@@ -457,17 +330,11 @@ QRectF Scene::shownSelectionRect(bool* ok) const
     return m_shownSelection;
 }
 
-QRectF Scene::selectionBoundingRect(bool* ok) const
-{
-    return boundingRectOf(selectedObjects(false), ok);
-}
-
 // ---- Display -------------------------------------------------------------------------------------
 
 void Scene::notifyDocChanged()
 {
-    updateSelectionBox();
-    emit signal_doc_changed(QString::fromStdString(uuid()));
+    SelectionScene::notifyDocChanged();
 }
 
 void Scene::hideSelectionBox()
@@ -538,44 +405,23 @@ void Scene::refreshObjects()
     updateOrderArrows();
 }
 
-void Scene::clearOrderArrows()
+bool Scene::linkEnds(const ShapeEntity& entity, QPointF* start, QPointF* end) const
 {
-    deleteOrderLinks(&m_orderLinks);
-}
-
-void Scene::updateOrderArrows()
-{
-    clearOrderArrows();
-    if (!isShowPathArrows())
-        return;
-    bool haveEnd = false;
-    QPointF end;
-    for (const QSharedPointer<InteractiveObject>& object : m_objects) {
-        if (!object)
-            continue;
-        const std::shared_ptr<ShapeEntity> entity = object->sdk_shape();
-        if (!entity || !entity->isRealShape())
-            continue;
-        MultiPathsConcept logic;
-        entity->fetchLogicPath(logic);
-        if (logic.groups.empty() || logic.groups.back().paths.empty()
-            || logic.groups.back().paths.back().points.empty())
-            continue;
-        const std::vector<PathConcept<PointF2d>>& firstPaths = logic.groups.front().paths;
-        if (firstPaths.empty() || firstPaths.front().points.empty())
-            continue;
-        const QPointF start = fromPoint2d(firstPaths.front().points.front());
-        const QPointF thisEnd = fromPoint2d(logic.groups.back().paths.back().points.back());
-        if (haveEnd)
-            addOrderLink(object.data(), end, start, true, &m_orderLinks);
-        end = thisEnd;
-        haveEnd = true;
-    }
+    MultiPathsConcept logic;
+    entity.fetchLogicPath(logic);
+    if (logic.groups.empty() || logic.groups.back().paths.empty() || logic.groups.back().paths.back().points.empty())
+        return false;
+    const std::vector<PathConcept<PointF2d>>& firstPaths = logic.groups.front().paths;
+    if (firstPaths.empty() || firstPaths.front().points.empty())
+        return false;
+    *start = fromPoint2d(firstPaths.front().points.front());
+    *end = fromPoint2d(logic.groups.back().paths.back().points.back());
+    return true;
 }
 
 // ---- Reordering ----------------------------------------------------------------------------------
 
-void Scene::reorder(size_t start, size_t middle, size_t end, int dockCode)
+void Scene::reorder(size_t start, size_t middle, size_t end, OrderMove move)
 {
     ObjectList copy = m_objects;
     std::rotate(copy.begin() + static_cast<std::ptrdiff_t>(start), copy.begin() + static_cast<std::ptrdiff_t>(middle),
@@ -588,65 +434,10 @@ void Scene::reorder(size_t start, size_t middle, size_t end, int dockCode)
     if (!commitOrder())
         notifyDocChanged();
     if (dock)
-        dock->reorderItems(dockCode);
-}
-
-void Scene::moveSelectionRun(OrderMove move, int dockCode)
-{
-    const ObjectList sel = selectedObjects(false);
-    OrderRotation r;
-    if (!isContiguous(sel) || !orderRotation(m_objects, sel, move, &r))
-        return;
-    reorder(r.start, r.middle, r.end, dockCode);
-}
-
-void Scene::moveSelectionToEnd()
-{
-    moveSelectionRun(OrderMove::ToEnd, 15);
-}
-
-void Scene::moveSelectionLater()
-{
-    moveSelectionRun(OrderMove::Later, 13);
-}
-
-void Scene::moveSelectionToStart()
-{
-    moveSelectionRun(OrderMove::ToStart, 14);
-}
-
-void Scene::moveSelectionEarlier()
-{
-    moveSelectionRun(OrderMove::Earlier, 12);
-}
-
-bool Scene::commitOrder()
-{
-    return false;
+        dock->reorderItems(dockCode(move));
 }
 
 // ---- Mouse routing -------------------------------------------------------------------------------
-
-void Scene::forwardMouseEvent(QEvent* event)
-{
-    auto* e = static_cast<QGraphicsSceneMouseEvent*>(event);
-    switch (event->type()) {
-    case QEvent::GraphicsSceneMouseMove:
-        QGraphicsScene::mouseMoveEvent(e);
-        break;
-    case QEvent::GraphicsSceneMousePress:
-        QGraphicsScene::mousePressEvent(e);
-        break;
-    case QEvent::GraphicsSceneMouseRelease:
-        QGraphicsScene::mouseReleaseEvent(e);
-        break;
-    case QEvent::GraphicsSceneMouseDoubleClick:
-        QGraphicsScene::mouseDoubleClickEvent(e);
-        break;
-    default:
-        break;
-    }
-}
 
 void Scene::setToolsEnabled(bool on)
 {

@@ -10,12 +10,10 @@
 // document edits; the base versions work object by object.
 
 #include "SceneObjectIndex.h"
+#include "SelectionScene.h"
 #include "ToolType.h"
-#include "canvas/items/InteractiveObject.h"
-#include "shape/ShapeList.h"
-#include "utils/Uuid.h"
+#include "canvas/items/ItemHost.h"
 
-#include <QGraphicsScene>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QSizeF>
@@ -30,9 +28,8 @@ class QGraphicsView;
 class SceneToolHandler;
 class SelectionBoxObjcet;
 class ZurDoc;
-enum class OrderMove;
 
-class Scene : public QGraphicsScene, public utils::Uuid, public ItemHost {
+class Scene : public SelectionScene, public ItemHost {
     Q_OBJECT
 
 public:
@@ -44,20 +41,10 @@ public:
     // scene was made); null without one.
     SceneToolHandler* toolHandler() const { return m_tools; }
     ObjectList objects() const override { return m_objects; }
-    // Selected objects in list order; locked ones only with includeLocked.
-    ObjectList selectedObjects(bool includeLocked) const;
-    ShapeList selectedShapes() const;
-    ShapeList allShapes() const;
     // The topmost visible, unlocked object whose scene rectangle holds p (edges included).
     QSharedPointer<InteractiveObject> objectAt(const QPointF& p) const;
-    void selectObject(const QSharedPointer<InteractiveObject>& object, bool deselectAll);
-    void selectIndex(int index, bool deselectAll);
-    QString selectedObjectName() const;
-    void renameSelectedObject(const QString& name);
-    void removeSelectedObjects();
-    void clearObjects();
     // Takes the object's item out of this scene; the list is not touched.
-    void detachObject(const QSharedPointer<InteractiveObject>& object);
+    void detachObject(const QSharedPointer<InteractiveObject>& object) override;
     // The box while it is shown, else null.
     QSharedPointer<SelectionBoxObjcet> selectionBox() const;
     void hideSelectionBox();
@@ -72,47 +59,21 @@ public:
     // Which mouse handler is running (MousePhaseGuard's phases), 0 outside them.
     int mousePhase() const { return m_mousePhase; }
 
-    // Reordering of a contiguous selection (locked objects excluded).
-    void moveSelectionToEnd();
-    void moveSelectionLater();
-    void moveSelectionToStart();
-    void moveSelectionEarlier();
-
-    // The dotted links from where one shape's path ends to where the next one's begins.
-    void updateOrderArrows();
-    void clearOrderArrows();
-
     // ---- Virtual operations --------------------------------------------------------------------
-    // Rubber band: replaces the selection.
-    virtual void selectInRect(const QRectF& rect);
+    // Rubber band: the objects it meets.
+    void selectInRect(const QRectF& rect) override;
     // Click: repeated clicks at one spot step down through the stack.
     virtual void selectAtPoint(const QPointF& point, bool additive);
-    // Outline hit test with 3 view pixels; `keep` keeps the selection when nothing is hit.
-    virtual void selectByHitTest(const QPointF& point, bool keep);
-    virtual void setSelection(ObjectList list, bool deselectAll);
-    virtual void setObjectsSelected(ObjectList list, bool selected);
-    // Whether the list (in scene order) is one unbroken run of the object order.
-    virtual bool isContiguous(ObjectList list) const;
+    // Hidden and locked objects are hit too.
+    void selectByHitTest(const QPointF& point, bool keep) override;
     virtual void addObject(QSharedPointer<InteractiveObject> object, bool select);
-    virtual void removeObjects(ObjectList list);
-    virtual void moveSelectionTo(const QPointF& point);
-    virtual void resizeSelectionTo(const QSizeF& size);
-    virtual void enlargeSelection();
-    virtual void shrinkSelection();
-    // Whether any object's graphics item is selected in Qt's sense.
-    virtual bool hasSelection() const;
-    virtual void updateSelectionBox();
-    virtual void refreshObjects();
-    virtual void forwardMouseEvent(QEvent* event);
-    virtual QRectF selectionBoundingRect(bool* ok) const;
+    void updateSelectionBox() override;
+    void refreshObjects() override;
     // The rectangle of the selection as the latest refresh of the selection display found it
     // (what selectionBoundingRect gave then), without another pass over the objects.
     QRectF shownSelectionRect(bool* ok) const;
-    virtual QRectF boundingRectOf(const ObjectList& list, bool* ok) const;
     // Refreshes the selection display and emits the change signal.
     void notifyDocChanged() override;
-    // Writes the object order back; false: nothing was written.
-    virtual bool commitOrder();
     // The document shown; the document scene overrides it.
     std::shared_ptr<ZurDoc> doc() const override;
     // A canvas alone shows a drawing: its objects' edits are no document edits, and it opens no
@@ -120,9 +81,6 @@ public:
     bool editsDocument() const override;
     std::unique_ptr<ItemEditGroup> openEditGroup(ObjectList edited) override;
     bool holdAnnouncements(bool hold) override;
-
-signals:
-    void signal_doc_changed(QString id);
 
 public slots:
     void on_tool_changed(ToolType tool);
@@ -142,26 +100,29 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
+    // Rotates [start, end) of a copy of the list so that `middle` becomes first, then applies it
+    // and tells the object list dock.
+    void reorder(size_t start, size_t middle, size_t end, OrderMove move) override;
+    void objectsRemoved() override;
+    // The first point of the first path and the last point of the last one, both there.
+    bool linkEnds(const ShapeEntity& entity, QPointF* start, QPointF* end) const override;
+    // The base versions work object by object.
+    void moveSelectedObjects(const QPointF& from, const QPointF& to) override;
+    void scaleSelectedObjects(const QPointF& centre, float sx, float sy) override;
+
 private:
     // The selection box is not in the list; anything else moves the list's rectangles.
     void objectGeometryChanged(const InteractiveObject* object) override;
     const SceneObjectIndex& objectIndex() const;
     // Renumbers the z values after the list order.
     void renumber();
-    // Rotates [start, end) of a copy of the list so that `middle` becomes first, then applies it.
-    void reorder(size_t start, size_t middle, size_t end, int dockCode);
-    // Moves a contiguous selection by the order move; dockCode tells the object list dock.
-    void moveSelectionRun(OrderMove move, int dockCode);
 
     QGraphicsView* m_view;
     SceneToolHandler* m_tools;
     bool m_toolsEnabled = true;
     int m_mousePhase = 0;
-    ObjectList m_objects;
     QSharedPointer<SelectionBoxObjcet> m_selectionBox;
     AxisOriginalCollisionItem* m_origin = nullptr;
-    // Children of the objects' items: an object that dies takes its links with it.
-    std::vector<QPointer<CollisionItem>> m_orderLinks;
     mutable SceneObjectIndex m_index;
     // The geometry stamps of the entities when the index was built: an entity changed in place
     // without a rebuild of its object still moves the index.
