@@ -1,6 +1,7 @@
 #include "param/ParamJson.h"
 
 #include "utils/ErrorHandle.h"
+#include "utils/JsonFields.h"
 #include "utils/Logger.h"
 
 #include <QJsonValue>
@@ -9,7 +10,471 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+// ---------------------------------------------------------------------------------------------
+// The record lists, in the form of utils/JsonFields.h: each record names its keys once, in a list
+// that the visitors of this file walk (reading, writing, finding the record's defaults). They stand
+// at file scope so that utils::hasJsonFields finds a record's own list. Besides plain fields and
+// nested records with a list of their own, a list names with a third argument
+//   PortIndex()     an index whose default (-1) holds in every form,
+//   DriverValue()   a driver value whose record default also fills a missing key of a document,
+//   PenName()       the pen's name, kept through its accessors,
+//   Unrecorded()    a value the caller keeps beside the record (false when missing),
+//   listedAs(list)  a nested record with the list `list` in place of its own,
+// and with v.section(key, list) keys of the same record inside a nested object. A list may ask
+// v.form(). The list order is the read order, which decides where a stopped read ends.
+
+namespace {
+
+struct PortIndex { };
+struct DriverValue { };
+struct PenName { };
+struct Unrecorded { };
+template <class List> struct ListedAs {
+    List list;
+};
+template <class List> ListedAs<List> listedAs(List list)
+{
+    return ListedAs<List> {std::move(list)};
+}
+
+} // namespace
+
+template <class V> static void fields(GalvoBox& r, V& v)
+{
+    v("bucketX", r.bucketX);
+    v("bucketY", r.bucketY);
+    v("prrlX", r.prrlX);
+    v("prrlY", r.prrlY);
+    v("trapeX", r.trapeX);
+    v("trapeY", r.trapeY);
+    v("scaleX", r.scaleX);
+    v("scaleY", r.scaleY);
+}
+
+template <class V> static void fields(GalvoParam& r, V& v)
+{
+    v("galvoSize", r.galvoSize);
+    v("workSizeW", r.workSizeW);
+    v("workSizeH", r.workSizeH);
+    v("nResolution", r.nResolution);
+    v("nMdR", r.nMdR);
+    v("fRR", r.fRR);
+    v("offsetX", r.offsetX);
+    v("offsetY", r.offsetY);
+    v("rotateAngle", r.rotateAngle);
+    v("rotateCenterX", r.rotateCenterX);
+    v("rotateCenterY", r.rotateCenterY);
+    v("bXYFlip", r.bXYFlip);
+    v("bXInvert", r.bXInvert);
+    v("bYInvert", r.bYInvert);
+    // The correction box object also carries the lens's correction-file switch.
+    v.section("GalvoBox", [&](auto& b) {
+        fields(r.boxCorPar, b);
+        b("bUseCorFile", r.bUseCorFile);
+    });
+}
+
+template <class V> static void fields(LaserCheckPar& r, V& v)
+{
+    v("bEnable", r.bEnable);
+    v("pinState", r.pinState);
+}
+
+template <class V> static void fields(Co2LaserPar& r, V& v)
+{
+    v("pwmEnable", r.pwmEnable);
+    v("preionEnable", r.preionEnable);
+    v("preionPw", r.preionPw);
+    v("preionFreq", r.preionFreq);
+    v("fpsEnable", r.fpsEnable);
+    v("fpsStartPower", r.fpsStartPower);
+    v("fpsPowerStep", r.fpsPowerStep);
+    v("powerMap", r.powerMap);
+    v("daEnable", r.daEnable);
+    v("daPowerMap", r.daPowerMap);
+    v("leakType", r.leakType);
+    v("moOnTime", r.moOnTime);
+    v("moOffTime", r.moOffTime);
+}
+
+template <class V> static void fields(YagLaserPar& r, V& v)
+{
+    v("pwmEnable", r.pwmEnable);
+    v("pwmPulseInverse", r.pwmPulseInverse);
+    v("fpsEnable", r.fpsEnable);
+    v("fpsEndOpenPwm", r.fpsEndOpenPwm);
+    v("fpsTime", r.fpsTime);
+    v("daEnable", r.daEnable);
+    v("daCurrentMap", r.daCurrentMap);
+    v("leakType", r.leakType);
+    v("moOnTime", r.moOnTime);
+    v("moOffTime", r.moOffTime);
+}
+
+template <class V> static void fields(UvLaserPar& r, V& v)
+{
+    v("pwmEnable", r.pwmEnable);
+    v("pwmPulseInverse", r.pwmPulseInverse);
+    v("powerEnable", r.powerEnable);
+    v("fpsEnable", r.fpsEnable);
+    v("fpsEndOpenPwm", r.fpsEndOpenPwm);
+    v("fpsTime", r.fpsTime);
+    v("daEnable", r.daEnable);
+    v("daCurrentMap", r.daCurrentMap);
+    v("leakType", r.leakType);
+    v("moOnTime", r.moOnTime);
+    v("moOffTime", r.moOffTime);
+}
+
+template <class V> static void fields(FiberLaserPar& r, V& v)
+{
+    v("leakType", r.leakType);
+    v("moOnTime", r.moOnTime);
+    v("moOffTime", r.moOffTime);
+    v("powerMap", r.powerMap);
+}
+
+// The MOPA switch is kept beside the laser record but travels in its MOPA object.
+template <class V> static void mopaFields(MopaLaserPar& r, bool& pwe, V& v)
+{
+    v("leakType", r.leakType);
+    v("moOnTime", r.moOnTime);
+    v("moOffTime", r.moOffTime);
+    v("pwe", pwe, Unrecorded());
+    v("powerMap", r.powerMap);
+}
+
+template <class V> static void fields(QcwLaserPar& r, V& v)
+{
+    v("pwmEnable", r.pwmEnable);
+    v("daEnable", r.daEnable);
+    v("daPowerMap", r.daPowerMap);
+    v("daDelay", r.daDelay);
+    v("daLeakType", r.daLeakType);
+    v("leakType", r.leakType);
+    v("moOnTime", r.moOnTime);
+    v("moOffTime", r.moOffTime);
+}
+
+template <class V> static void laserFields(LaserParam& r, bool& pwe, V& v)
+{
+    v("Street", r.Street);
+    v("checkPar", r.checkPar);
+    v("co2Par", r.co2Par);
+    v("yagPar", r.yagPar);
+    v("uvPar", r.uvPar);
+    v("fiberPar", r.fiberPar);
+    v("mopaPar", r.mopaPar, listedAs([&pwe](MopaLaserPar& m, auto& f) { mopaFields(m, pwe, f); }));
+    v("qcwPar", r.qcwPar);
+}
+
+template <class V> static void fields(RedLightPar& r, V& v)
+{
+    v("outlineType", r.outlineType);
+    v("speed", r.speed);
+    v("bInnerSrc", r.bInnerSrc);
+    v("focusOffsetX", r.focusOffsetX);
+    v("focusOffsetY", r.focusOffsetY);
+    v("offsetX", r.offsetX);
+    v("offsetY", r.offsetY);
+    v("scaleX", r.scaleX);
+    v("scaleY", r.scaleY);
+}
+
+template <class V> static void fields(GpiPar& r, V& v)
+{
+    v("bEnable", r.bEnable);
+    v("index", r.index, PortIndex());
+    v("bLevel", r.bLevel);
+    v("fliterTime", r.fliterTime);
+}
+
+template <class V> static void fields(GpoPar& r, V& v)
+{
+    v("bEnable", r.bEnable);
+    v("index", r.index, PortIndex());
+    v("outTime", r.outTime);
+    v("delayMode", r.delayMode);
+    v("delayValue", r.delayValue);
+    if (v.form() == ParamJson::ParameterFile)
+        v("bLevel", r.bLevel);
+}
+
+template <class V> static void ioFields(ZurLaserSet& r, V& v)
+{
+    v("EndGpo", r.EndGpo);
+    v("ingGpo", r.ingGpo);
+    v("LightGpo", r.LightGpo);
+    v("RGpo", r.RGpo);
+    v("Gpi", r.Gpi);
+}
+
+// The extended ports but the numbered stop inputs, which follow them.
+template <class V> static void exIoFields(ZurLaserSet& r, V& v)
+{
+    v("doorGpi", r.doorGpi);
+    v("pauseMarkGpi", r.pauseMarkGpi);
+    v("startMarkGpi", r.startMarkGpi);
+    v("startRedlightGpi", r.startRedlightGpi);
+    v("laserReadyGpi", r.laserReadyGpi);
+    v("fcousGpi", r.fcousGpi);
+    v("flameGpi", r.flameGpi);
+    v("fcousFailGpi", r.fcousFailGpi);
+    v("autoFocusGpi", r.autoFocusGpi);
+    v("zUpGpi", r.zUpGpi);
+    v("zDownGpi", r.zDownGpi);
+    v("stopMarkGpo", r.stopMarkGpo);
+    v("laserPowerGpo", r.laserPowerGpo);
+    v("laserReadyGpo", r.laserReadyGpo);
+    v("laserAlarmGpo", r.laserAlarmGpo);
+    v("fcous1Gpo", r.fcous1Gpo);
+    v("buzzerGpo", r.buzzerGpo);
+    v("laserSourceGpo", r.laserSourceGpo);
+    v("redLightGpo_a", r.redLightGpo_a);
+    v("redLightGpo_b", r.redLightGpo_b);
+}
+
+// "workAreaWidth_WhirlHit" belongs to the rotary move group only.
+template <class V> static void motionFields(ZurRotMoveCtrlData& r, bool withWidth, V& v)
+{
+    v("axisId", r.axisId);
+    v("nProjectType", r.nProjectType);
+    v("fAccSpeed", r.fAccSpeed);
+    v("fSpeedMotor", r.fSpeedMotor);
+    v("fAccSpeedMotor", r.fAccSpeedMotor);
+    v("fSpeedScan", r.fSpeedScan);
+    v("fAccSpeedScan", r.fAccSpeedScan);
+    v("fSamePosFilter", r.fSamePosFilter);
+    v("fSharpArcFilter", r.fSharpArcFilter);
+    v("fSpeedStep", r.fSpeedStep);
+    v("bChangePower", r.bChangePower);
+    v("bMarkToZero", r.bMarkToZero);
+    v("bRedMarkToZero", r.bRedMarkToZero);
+    v("bToZero", r.bToZero);
+    if (withWidth)
+        v("workAreaWidth_WhirlHit", r.workAreaWidth_WhirlHit);
+    if (v.form() == ParamJson::ParameterFile)
+        v("bExtFlag", r.bExtFlag);
+}
+
+template <class V> static void fields(ExtAxisSet& r, V& v)
+{
+    v("axisId", r.axisId);
+    v("axisEnable", r.axisEnable);
+    v("bRevRot", r.bRevRot);
+    v("bRotAxis", r.bRotAxis);
+    v("pitchPulse", r.pitchPulse);
+    v("screwPitch", r.screwPitch);
+    v("maxRunS", r.maxRunS);
+    v("maxStartS", r.maxStartS);
+    v("maxAccS", r.maxAccS);
+    v("zEnable", r.zEnable);
+    v("zRevert", r.zRevert);
+    v("zSignal", r.zSignal);
+    v("zStartS", r.zStartS);
+    v("zRunS", r.zRunS);
+    v("zAcc", r.zAcc);
+    v("zOffset", r.zOffset);
+    v("zPreciseRunS", r.zPreciseRunS);
+    v("zOrder", r.zOrder);
+    v("zTimeout", r.zTimeout);
+    v("lEnable", r.lEnable);
+    v("lLeftP", r.lLeftP);
+    v("lRightP", r.lRightP);
+    v("signalVT", r.signalVT);
+    v("leftLVT", r.leftLVT);
+    v("rightLVT", r.rightLVT);
+    v("gearRatio", r.gearRatio);
+    v("gapCompensate", r.gapCompensate);
+}
+
+template <class V> static void fields(ExtAxisPar& r, V& v)
+{
+    v("mvMode", r.mvMode);
+    v("axset", r.axset);
+    v("startS", r.startS);
+    v("runS", r.runS);
+    v("accS", r.accS);
+    v("bPreciseZ", r.bPreciseZ);
+}
+
+template <class V> static void fields(ExtAxisDriverPar& r, V& v)
+{
+    v("fVoltateCycle", r.fVoltateCycle, DriverValue());
+    v("fValtateStartPulse", r.fValtateStartPulse, DriverValue());
+    v("fValtateRunPulse", r.fValtateRunPulse, DriverValue());
+    v("fValtateStandbyPulse", r.fValtateStandbyPulse, DriverValue());
+}
+
+template <class V> static void fields(ZurRotDivCtrlData& r, V& v)
+{
+    v("splitDirection", r.splitDirection);
+    v("splitStep", r.splitStep);
+    v("workDiameter", r.workDiameter);
+    v("markByLines", r.markByLines);
+    v("segmentWidths", r.segmentWidths);
+    v("returnAfterMark", r.returnAfterMark);
+    v("returnAfterRedLight", r.returnAfterRedLight);
+    v("markCount", r.markCount);
+    v("continuousMark", r.continuousMark);
+    v("selectionOnly", r.selectionOnly);
+    v("startInputEnabled", r.startInputEnabled);
+    v("moveStep", r.moveStep);
+    v("startInput", r.startInput);
+    v("axisIndex", r.axisIndex);
+}
+
+template <class V> static void fields(ZurExtMarkerParam& r, V& v)
+{
+    const auto motion = [](bool withWidth) {
+        return listedAs([withWidth](ZurRotMoveCtrlData& m, auto& f) { motionFields(m, withWidth, f); });
+    };
+    v("rotMovePar", r.rotMovePar, motion(true));
+    v("rollerPar", r.rollerPar, motion(false));
+    v("clampPar", r.clampPar, motion(false));
+    v("rotMoveParExt", r.rotMoveParExt);
+    v("rollerParExt", r.rollerParExt);
+    v("clampParExt", r.clampParExt);
+    v("axisZParExt", r.axisZParExt);
+    v("rotMoveDriverPar", r.rotMoveDriverPar);
+    v("rollerDriverPar", r.rollerDriverPar);
+    v("clampDriverPar", r.clampDriverPar);
+    v("axisZDriverPar", r.axisZDriverPar);
+    if (v.form() == ParamJson::ParameterFile)
+        v("rotDivPar", r.rotDivPar);
+}
+
+// The 24 keys of the pen table exchange, then the dot and jitter values.
+template <class V> static void fields(ZurPenParam& r, V& v)
+{
+    v("penId", r.penId);
+    v("penName", r, PenName());
+    v("bEnable", r.bEnable);
+    v("markCount", r.markCount);
+    v("runSpeed", r.runSpeed);
+    v("laserPower", r.laserPower);
+    v("effectWaitTime", r.effectWaitTime);
+    v("current", r.current);
+    v("laserFreq", r.laserFreq);
+    v("pulseWidth", r.pulseWidth);
+    v("mopaPulse", r.mopaPulse);
+    v("openDelay", r.openDelay);
+    v("shutDelay", r.shutDelay);
+    v("endDelay", r.endDelay);
+    v("cornerDelay", r.cornerDelay);
+    v("bChangeCornerDelay", r.bChangeCornerDelay);
+    v("pointTime", r.pointTime);
+    v("openBehind", r.openBehind);
+    v("jumpSpeed", r.jumpSpeed);
+    v("jumpMinDelay", r.jumpMinDelay);
+    v("jumpMaxDelay", r.jumpMaxDelay);
+    v("jumpMaxDist", r.jumpMaxDist);
+    v("LightId", r.LightId);
+    v("SpeedPer", r.SpeedPer);
+    v("bVectorDot", r.bVectorDot);
+    v("pointPulses", r.pointPulses);
+    v("bJitter", r.bJitter);
+    v("jitterDiameter", r.jitterDiameter);
+    v("jitterSpace", r.jitterSpace);
+}
+
+template <class V> static void fields(AxisTestPar& r, V& v)
+{
+    v("enabled", r.enabled);
+    v("unit", r.unit);
+    v("distance", r.distance);
+    v("reverse", r.reverse);
+    v("reserved1", r.reserved1);
+    v("reserved2", r.reserved2);
+    v("reserved3", r.reserved3);
+}
+
+// The galvo speed limits and the counter of a set.
+template <class V> static void speedFields(ZurLaserSet& r, V& v)
+{
+    v.section("markCtrlPara", [&](auto& s) {
+        s("MaxS", r.MaxS);
+        s("MinS", r.MinS);
+    });
+    v("tempcount", r.tempcount);
+}
+
+// The plain values of a set's "other" object; its lists follow them.
+template <class V> static void otherFields(ZurLaserSet& r, V& v)
+{
+    v("calMarkSize", r.calMarkSize);
+    v("IsGALVO_B", r.IsGALVO_B);
+    v("co2Feedback", r.co2Feedback);
+    v("yagPulseSet", r.yagPulseSet);
+    v("yagFeedback", r.yagFeedback);
+    v("fiberPulseSet", r.fiberPulseSet);
+    v("fiberFeedback", r.fiberFeedback);
+    v("mopaFeedback", r.mopaFeedback);
+    v("uvPulseSet", r.uvPulseSet);
+    v("uvFeedback", r.uvFeedback);
+    v("useDefaultParam", r.useDefaultParam);
+    v("oneKeyOperation", r.oneKeyOperation);
+    v("startPulseMode", r.startPulseMode);
+    v("hardwareTrigger", r.hardwareTrigger);
+    v("ioMonitor", r.ioMonitor);
+    v("bAppInit", r.bAppInit);
+    v("stopAtTotalCount", r.stopAtTotalCount);
+    v("powerOffProtect", r.powerOffProtect);
+    v("bSafetyDoor", r.bSafetyDoor);
+    v("bWhirlHit", r.bWhirlHit);
+    v("bRoller", r.bRoller);
+    v("bClamp", r.bClamp);
+    v("bAxisZ", r.bAxisZ);
+    v("bVision", r.bVision);
+    v("bUseGalvoB", r.bUseGalvoB);
+    v("endPosMode", r.endPosMode);
+    v("fiberSourceType", r.fiberSourceType);
+    v("startMarkDelay", r.startMarkDelay);
+    v("endMarkDelay", r.endMarkDelay);
+    v("totalMarkTime", r.totalMarkTime);
+    v("totalPartCount", r.totalPartCount);
+    v("maxLineLength", r.maxLineLength);
+    v("lightOffDistance", r.lightOffDistance);
+    v("fiberMaxPwm", r.fiberMaxPwm);
+    v("fiberMinPwm", r.fiberMinPwm);
+    v("mopaMaxPwm", r.mopaMaxPwm);
+    v("mopaMinPwm", r.mopaMinPwm);
+}
+
+// The plain values of the marking control; the extension record follows them.
+template <class V> static void fields(ZurMarkCtrlData& r, V& v)
+{
+    v("mode", r.mode);
+    v("flag", r.flag);
+    v("count", r.count);
+    v("continuous", r.continuous);
+    v("selectionOnly", r.selectionOnly);
+    v("redLight", r.redLight);
+}
+
+// The vision accessory and the part counter, the last keys of a parameter file.
+template <class V> static void visionFields(ZurParam& r, V& v)
+{
+    v.section("vision", [&](auto& s) {
+        s("visionRotate", r.visionRotate);
+        s("cameraIndex", r.cameraIndex);
+        s("cameraResolution", r.cameraResolution);
+        s("cameraLightOn", r.cameraLightOn);
+        s("fanOn", r.fanOn);
+        s("cameraLightLevel", r.cameraLightLevel);
+    });
+    v("partTotal", r.partTotal);
+}
+
+template <class V> static void fields(DeviceUiValues& r, V& v)
+{
+    v("bfd", r.bfd);
+    v("bfd_b", r.bfdB);
+}
 
 namespace ParamJson {
 
@@ -309,131 +774,185 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Field lists. Each record names its keys once, as member pointers, in a list that both visitors
-// below walk: FieldsIn reads the keys into a record, FieldsOut writes them. Besides plain fields a
-// list may name
-//   port(key, m)        an index whose default (-1) holds in every form,
-//   driver(key, m)      a driver value whose record default also fills a missing key of a document,
-//   text(key, get, set) a text kept through accessors,
-//   object(key, m, f)   a nested object with its own list f,
-//   value(key, ref)     a value the caller keeps beside the record.
-// The list order is the read order, which decides where a stopped read ends.
+// The visitors of the record lists (see the lists above the namespace). FieldReader reads the keys
+// into a record, FieldWriter writes them, FieldDefaults finds the record's own defaults. A list is
+// read with the fields of a default record beside it: FieldDefaults walks the list over that record
+// first, so the n-th field the reader meets has the n-th address as its default. Sections share
+// the record's walk; a nested record has a walk of its own.
 
-template <class R> class FieldsIn {
+// The addresses of the fields a list names, in list order.
+class FieldDefaults {
 public:
-    FieldsIn(Reader& r, R& record)
+    explicit FieldDefaults(Form form)
+        : m_form(form)
+    {
+    }
+
+    Form form() const { return m_form; }
+    const std::vector<const void*>& addresses() const { return m_at; }
+
+    template <class T> void operator()(const char*, T& field) { m_at.push_back(&field); }
+    template <class T, class Kind> void operator()(const char*, T& field, const Kind&) { m_at.push_back(&field); }
+    template <class List> void section(const char*, List list) { list(*this); }
+
+private:
+    Form m_form;
+    std::vector<const void*> m_at;
+};
+
+// The defaults of `list` over a default record of its kind.
+template <class R, class List> class ListDefaults {
+public:
+    ListDefaults(Form form, List& list)
+        : m_fields(form)
+    {
+        list(m_record, m_fields);
+    }
+    const std::vector<const void*>& addresses() const { return m_fields.addresses(); }
+
+private:
+    R m_record;
+    FieldDefaults m_fields;
+};
+
+class FieldReader {
+public:
+    FieldReader(Reader& r, const std::vector<const void*>& defaults, size_t& next)
         : m_r(r)
-        , m_rec(record)
+        , m_defaults(defaults)
+        , m_next(next)
     {
     }
 
     Form form() const { return m_r.context().form(); }
 
-    void operator()(const char* key, int32_t R::*m) { m_r.integer(key, m_rec.*m, defaults().*m); }
-    void operator()(const char* key, uint8_t R::*m) { m_r.uint8(key, m_rec.*m, defaults().*m); }
-    void operator()(const char* key, bool R::*m) { m_r.boolean(key, m_rec.*m, defaults().*m); }
-    void operator()(const char* key, float R::*m) { m_r.real(key, m_rec.*m, defaults().*m); }
-    void operator()(const char* key, double R::*m) { m_r.real(key, m_rec.*m, defaults().*m); }
-    void operator()(const char* key, std::string R::*m) { m_r.text(key, m_rec.*m, defaults().*m); }
-    template <size_t N> void operator()(const char* key, float (R::*m)[N])
+    void operator()(const char* key, int32_t& field) { m_r.integer(key, field, next<int32_t>()); }
+    void operator()(const char* key, uint8_t& field) { m_r.uint8(key, field, next<uint8_t>()); }
+    void operator()(const char* key, bool& field) { m_r.boolean(key, field, next<bool>()); }
+    void operator()(const char* key, float& field) { m_r.real(key, field, next<float>()); }
+    void operator()(const char* key, double& field) { m_r.real(key, field, next<double>()); }
+    void operator()(const char* key, std::string& field) { m_r.text(key, field, next<std::string>()); }
+    void operator()(const char* key, std::vector<float>& field)
     {
-        m_r.map(key, m_rec.*m, static_cast<int>(N));
+        skip();
+        m_r.floats(key, field);
     }
-    template <size_t N> void operator()(const char* key, uint8_t (R::*m)[N])
+    template <size_t N> void operator()(const char* key, float (&points)[N])
     {
-        m_r.pins(key, m_rec.*m, static_cast<int>(N));
+        skip();
+        m_r.map(key, points, static_cast<int>(N));
+    }
+    template <size_t N> void operator()(const char* key, uint8_t (&pins)[N])
+    {
+        skip();
+        m_r.pins(key, pins, static_cast<int>(N));
+    }
+    template <class S> std::enable_if_t<utils::hasJsonFields<S>> operator()(const char* key, S& record)
+    {
+        skip();
+        nested(key, record, [](S& r, auto& v) { fields(r, v); });
     }
 
-    void port(const char* key, int32_t R::*m) { m_r.integerFixed(key, m_rec.*m, defaults().*m); }
-    void driver(const char* key, float R::*m) { m_r.driverValue(key, m_rec.*m, defaults().*m); }
-
-    template <class Get, class Set> void text(const char* key, Get get, Set set)
+    void operator()(const char* key, int32_t& field, PortIndex) { m_r.integerFixed(key, field, next<int32_t>()); }
+    void operator()(const char* key, float& field, DriverValue) { m_r.driverValue(key, field, next<float>()); }
+    void operator()(const char* key, bool& field, Unrecorded)
     {
-        std::string v = (m_rec.*get)();
-        m_r.text(key, v, (defaults().*get)());
+        skip();
+        m_r.boolean(key, field, false);
+    }
+    void operator()(const char* key, ZurPenParam& pen, PenName)
+    {
+        std::string name = pen.name();
+        m_r.text(key, name, next<ZurPenParam>().name());
         if (!m_r.stopped())
-            (m_rec.*set)(v);
+            pen.setName(name);
+    }
+    template <class S, class List> void operator()(const char* key, S& record, const ListedAs<List>& listed)
+    {
+        skip();
+        nested(key, record, listed.list);
     }
 
-    void operator()(const char* key, std::vector<float> R::*m) { m_r.floats(key, m_rec.*m); }
-
-    // Keys of this record inside the nested object `key`.
     template <class List> void section(const char* key, List list)
     {
         const QJsonObject o = m_r.object(key);
         Reader sub(o, m_r.context(), m_r.suffix(), m_r.recordDefaults());
-        FieldsIn<R> in(sub, m_rec);
+        FieldReader in(sub, m_defaults, m_next);
         list(in);
     }
-
-    // Keys of the member record `m` in this object.
-    template <class S, class List> void inner(S R::*m, List list)
-    {
-        FieldsIn<S> in(m_r, m_rec.*m);
-        list(in);
-    }
-
-    // A value outside the record; its default is false in every form.
-    void value(const char* key, bool& v) { m_r.boolean(key, v, false); }
 
 private:
-    static const R& defaults()
+    template <class T> const T& next() { return *static_cast<const T*>(m_defaults[m_next++]); }
+    void skip() { ++m_next; }
+
+    // A record of its own kind inside the nested object `key`, with the defaults of that kind.
+    template <class S, class List> void nested(const char* key, S& record, List list)
     {
-        static const R d;
-        return d;
+        const QJsonObject o = m_r.object(key);
+        Reader sub(o, m_r.context(), m_r.suffix(), m_r.recordDefaults());
+        const ListDefaults<S, List> defaults(form(), list);
+        size_t next = 0;
+        FieldReader in(sub, defaults.addresses(), next);
+        list(record, in);
     }
 
     Reader& m_r;
-    R& m_rec;
+    const std::vector<const void*>& m_defaults;
+    size_t& m_next;
 };
 
-template <class R> class FieldsOut {
+class FieldWriter {
 public:
-    FieldsOut(Writer& w, const R& record, Form form)
+    FieldWriter(Writer& w, Form form)
         : m_w(w)
-        , m_rec(record)
         , m_form(form)
     {
     }
 
     Form form() const { return m_form; }
 
-    template <class T> void operator()(const char* key, T R::*m) { m_w.set(key, m_rec.*m); }
-    void port(const char* key, int32_t R::*m) { m_w.set(key, m_rec.*m); }
-    void driver(const char* key, float R::*m) { m_w.set(key, m_rec.*m); }
-
-    template <class Get, class Set> void text(const char* key, Get get, Set) { m_w.set(key, (m_rec.*get)()); }
+    template <class T> std::enable_if_t<!utils::hasJsonFields<T>> operator()(const char* key, const T& field)
+    {
+        m_w.set(key, field);
+    }
+    template <class S> std::enable_if_t<utils::hasJsonFields<S>> operator()(const char* key, S& record)
+    {
+        section(key, [&](auto& v) { fields(record, v); });
+    }
+    template <class T> void operator()(const char* key, const T& field, PortIndex) { m_w.set(key, field); }
+    template <class T> void operator()(const char* key, const T& field, DriverValue) { m_w.set(key, field); }
+    template <class T> void operator()(const char* key, const T& field, Unrecorded) { m_w.set(key, field); }
+    void operator()(const char* key, const ZurPenParam& pen, PenName) { m_w.set(key, pen.name()); }
+    template <class S, class List> void operator()(const char* key, S& record, const ListedAs<List>& listed)
+    {
+        section(key, [&](auto& v) { listed.list(record, v); });
+    }
 
     template <class List> void section(const char* key, List list)
     {
         QJsonObject o;
         Writer sub(o, m_w.suffix());
-        FieldsOut<R> out(sub, m_rec, m_form);
+        FieldWriter out(sub, m_form);
         list(out);
         m_w.set(key, o);
     }
 
-    template <class S, class List> void inner(S R::*m, List list)
-    {
-        FieldsOut<S> out(m_w, m_rec.*m, m_form);
-        list(out);
-    }
-
-    void value(const char* key, bool v) { m_w.set(key, v); }
-
 private:
     Writer& m_w;
-    const R& m_rec;
     Form m_form;
 };
 
-// Reads the keys of `list` from `o` into `record`.
+// Reads the keys of `list` from `o` into `record`; missing keys take the record's own defaults
+// where the form or `recordDefaults` says so.
 template <class R, class List>
-void readFields(const QJsonObject& o, R& record, ReadContext& ctx, List list, const char* suffix = "")
+void readFields(const QJsonObject& o, R& record, ReadContext& ctx, List list, const char* suffix = "",
+                bool recordDefaults = false)
 {
-    Reader r(o, ctx, QLatin1String(suffix));
-    FieldsIn<R> in(r, record);
-    list(in);
+    const ListDefaults<R, List> defaults(ctx.form(), list);
+    Reader r(o, ctx, QLatin1String(suffix), recordDefaults);
+    size_t next = 0;
+    FieldReader in(r, defaults.addresses(), next);
+    list(record, in);
 }
 
 // Writes the keys of `list` from `record` into `o`.
@@ -441,8 +960,27 @@ template <class R, class List>
 void writeFields(QJsonObject& o, const R& record, Form form, List list, const char* suffix = "")
 {
     Writer w(o, QLatin1String(suffix));
-    FieldsOut<R> out(w, record, form);
-    list(out);
+    FieldWriter out(w, form);
+    list(const_cast<R&>(record), out); // the writer only reads the fields
+}
+
+// A record with its own list, read from and written to a whole object.
+template <class R> void readRecord(const QJsonObject& o, R& record, ReadContext& ctx, const char* suffix = "")
+{
+    readFields(
+        o, record, ctx, [](R& r, auto& v) { fields(r, v); }, suffix);
+}
+
+template <class R> QJsonObject writeRecord(const R& record, Form form = DeviceDocument)
+{
+    QJsonObject o;
+    writeFields(o, record, form, [](R& r, auto& v) { fields(r, v); });
+    return o;
+}
+
+QString stopInputKey(int i)
+{
+    return QStringLiteral("stopMarkGpi_%1").arg(i);
 }
 
 QJsonArray calDataArray(const CalData& c)
@@ -469,480 +1007,12 @@ bool readCalData(const QJsonValue& v, CalData& c)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The record lists
-
-namespace {
-
-// The member record `m` as the nested object `key`, with the list `list`, or with its own list.
-template <class V, class M, class List> void object(V& v, const char* key, M m, List list)
-{
-    v.section(key, [&](auto& s) { s.inner(m, list); });
-}
-
-template <class V, class S, class R> void object(V& v, const char* key, S R::*m)
-{
-    object(v, key, m, [](auto& f) { fieldList(f, static_cast<S*>(nullptr)); });
-}
-
-template <class V> void fieldList(V& v, GalvoBox*)
-{
-    v("bucketX", &GalvoBox::bucketX);
-    v("bucketY", &GalvoBox::bucketY);
-    v("prrlX", &GalvoBox::prrlX);
-    v("prrlY", &GalvoBox::prrlY);
-    v("trapeX", &GalvoBox::trapeX);
-    v("trapeY", &GalvoBox::trapeY);
-    v("scaleX", &GalvoBox::scaleX);
-    v("scaleY", &GalvoBox::scaleY);
-}
-
-template <class V> void fieldList(V& v, GalvoParam*)
-{
-    v("galvoSize", &GalvoParam::galvoSize);
-    v("workSizeW", &GalvoParam::workSizeW);
-    v("workSizeH", &GalvoParam::workSizeH);
-    v("nResolution", &GalvoParam::nResolution);
-    v("nMdR", &GalvoParam::nMdR);
-    v("fRR", &GalvoParam::fRR);
-    v("offsetX", &GalvoParam::offsetX);
-    v("offsetY", &GalvoParam::offsetY);
-    v("rotateAngle", &GalvoParam::rotateAngle);
-    v("rotateCenterX", &GalvoParam::rotateCenterX);
-    v("rotateCenterY", &GalvoParam::rotateCenterY);
-    v("bXYFlip", &GalvoParam::bXYFlip);
-    v("bXInvert", &GalvoParam::bXInvert);
-    v("bYInvert", &GalvoParam::bYInvert);
-    // The correction box object also carries the lens's correction-file switch.
-    v.section("GalvoBox", [](auto& b) {
-        b.inner(&GalvoParam::boxCorPar, [](auto& f) { fieldList(f, static_cast<GalvoBox*>(nullptr)); });
-        b("bUseCorFile", &GalvoParam::bUseCorFile);
-    });
-}
-
-template <class V> void fieldList(V& v, LaserCheckPar*)
-{
-    v("bEnable", &LaserCheckPar::bEnable);
-    v("pinState", &LaserCheckPar::pinState);
-}
-
-template <class V> void fieldList(V& v, Co2LaserPar*)
-{
-    v("pwmEnable", &Co2LaserPar::pwmEnable);
-    v("preionEnable", &Co2LaserPar::preionEnable);
-    v("preionPw", &Co2LaserPar::preionPw);
-    v("preionFreq", &Co2LaserPar::preionFreq);
-    v("fpsEnable", &Co2LaserPar::fpsEnable);
-    v("fpsStartPower", &Co2LaserPar::fpsStartPower);
-    v("fpsPowerStep", &Co2LaserPar::fpsPowerStep);
-    v("powerMap", &Co2LaserPar::powerMap);
-    v("daEnable", &Co2LaserPar::daEnable);
-    v("daPowerMap", &Co2LaserPar::daPowerMap);
-    v("leakType", &Co2LaserPar::leakType);
-    v("moOnTime", &Co2LaserPar::moOnTime);
-    v("moOffTime", &Co2LaserPar::moOffTime);
-}
-
-template <class V> void fieldList(V& v, YagLaserPar*)
-{
-    v("pwmEnable", &YagLaserPar::pwmEnable);
-    v("pwmPulseInverse", &YagLaserPar::pwmPulseInverse);
-    v("fpsEnable", &YagLaserPar::fpsEnable);
-    v("fpsEndOpenPwm", &YagLaserPar::fpsEndOpenPwm);
-    v("fpsTime", &YagLaserPar::fpsTime);
-    v("daEnable", &YagLaserPar::daEnable);
-    v("daCurrentMap", &YagLaserPar::daCurrentMap);
-    v("leakType", &YagLaserPar::leakType);
-    v("moOnTime", &YagLaserPar::moOnTime);
-    v("moOffTime", &YagLaserPar::moOffTime);
-}
-
-template <class V> void fieldList(V& v, UvLaserPar*)
-{
-    v("pwmEnable", &UvLaserPar::pwmEnable);
-    v("pwmPulseInverse", &UvLaserPar::pwmPulseInverse);
-    v("powerEnable", &UvLaserPar::powerEnable);
-    v("fpsEnable", &UvLaserPar::fpsEnable);
-    v("fpsEndOpenPwm", &UvLaserPar::fpsEndOpenPwm);
-    v("fpsTime", &UvLaserPar::fpsTime);
-    v("daEnable", &UvLaserPar::daEnable);
-    v("daCurrentMap", &UvLaserPar::daCurrentMap);
-    v("leakType", &UvLaserPar::leakType);
-    v("moOnTime", &UvLaserPar::moOnTime);
-    v("moOffTime", &UvLaserPar::moOffTime);
-}
-
-template <class V> void fieldList(V& v, FiberLaserPar*)
-{
-    v("leakType", &FiberLaserPar::leakType);
-    v("moOnTime", &FiberLaserPar::moOnTime);
-    v("moOffTime", &FiberLaserPar::moOffTime);
-    v("powerMap", &FiberLaserPar::powerMap);
-}
-
-// The MOPA switch is kept beside the laser record but travels in its MOPA object.
-template <class V, class Pwe> void mopaFields(V& v, Pwe& pwe)
-{
-    v("leakType", &MopaLaserPar::leakType);
-    v("moOnTime", &MopaLaserPar::moOnTime);
-    v("moOffTime", &MopaLaserPar::moOffTime);
-    v.value("pwe", pwe);
-    v("powerMap", &MopaLaserPar::powerMap);
-}
-
-template <class V> void fieldList(V& v, QcwLaserPar*)
-{
-    v("pwmEnable", &QcwLaserPar::pwmEnable);
-    v("daEnable", &QcwLaserPar::daEnable);
-    v("daPowerMap", &QcwLaserPar::daPowerMap);
-    v("daDelay", &QcwLaserPar::daDelay);
-    v("daLeakType", &QcwLaserPar::daLeakType);
-    v("leakType", &QcwLaserPar::leakType);
-    v("moOnTime", &QcwLaserPar::moOnTime);
-    v("moOffTime", &QcwLaserPar::moOffTime);
-}
-
-template <class V, class Pwe> void laserFields(V& v, Pwe& pwe)
-{
-    v("Street", &LaserParam::Street);
-    object(v, "checkPar", &LaserParam::checkPar);
-    object(v, "co2Par", &LaserParam::co2Par);
-    object(v, "yagPar", &LaserParam::yagPar);
-    object(v, "uvPar", &LaserParam::uvPar);
-    object(v, "fiberPar", &LaserParam::fiberPar);
-    object(v, "mopaPar", &LaserParam::mopaPar, [&](auto& m) { mopaFields(m, pwe); });
-    object(v, "qcwPar", &LaserParam::qcwPar);
-}
-
-template <class V> void fieldList(V& v, RedLightPar*)
-{
-    v("outlineType", &RedLightPar::outlineType);
-    v("speed", &RedLightPar::speed);
-    v("bInnerSrc", &RedLightPar::bInnerSrc);
-    v("focusOffsetX", &RedLightPar::focusOffsetX);
-    v("focusOffsetY", &RedLightPar::focusOffsetY);
-    v("offsetX", &RedLightPar::offsetX);
-    v("offsetY", &RedLightPar::offsetY);
-    v("scaleX", &RedLightPar::scaleX);
-    v("scaleY", &RedLightPar::scaleY);
-}
-
-template <class V> void fieldList(V& v, GpiPar*)
-{
-    v("bEnable", &GpiPar::bEnable);
-    v.port("index", &GpiPar::index);
-    v("bLevel", &GpiPar::bLevel);
-    v("fliterTime", &GpiPar::fliterTime);
-}
-
-template <class V> void fieldList(V& v, GpoPar*)
-{
-    v("bEnable", &GpoPar::bEnable);
-    v.port("index", &GpoPar::index);
-    v("outTime", &GpoPar::outTime);
-    v("delayMode", &GpoPar::delayMode);
-    v("delayValue", &GpoPar::delayValue);
-    if (v.form() == ParameterFile)
-        v("bLevel", &GpoPar::bLevel);
-}
-
-template <class V> void ioFields(V& v)
-{
-    object(v, "EndGpo", &ZurLaserSet::EndGpo);
-    object(v, "ingGpo", &ZurLaserSet::ingGpo);
-    object(v, "LightGpo", &ZurLaserSet::LightGpo);
-    object(v, "RGpo", &ZurLaserSet::RGpo);
-    object(v, "Gpi", &ZurLaserSet::Gpi);
-}
-
-// The extended ports but the numbered stop inputs, which follow them.
-template <class V> void exIoFields(V& v)
-{
-    object(v, "doorGpi", &ZurLaserSet::doorGpi);
-    object(v, "pauseMarkGpi", &ZurLaserSet::pauseMarkGpi);
-    object(v, "startMarkGpi", &ZurLaserSet::startMarkGpi);
-    object(v, "startRedlightGpi", &ZurLaserSet::startRedlightGpi);
-    object(v, "laserReadyGpi", &ZurLaserSet::laserReadyGpi);
-    object(v, "fcousGpi", &ZurLaserSet::fcousGpi);
-    object(v, "flameGpi", &ZurLaserSet::flameGpi);
-    object(v, "fcousFailGpi", &ZurLaserSet::fcousFailGpi);
-    object(v, "autoFocusGpi", &ZurLaserSet::autoFocusGpi);
-    object(v, "zUpGpi", &ZurLaserSet::zUpGpi);
-    object(v, "zDownGpi", &ZurLaserSet::zDownGpi);
-    object(v, "stopMarkGpo", &ZurLaserSet::stopMarkGpo);
-    object(v, "laserPowerGpo", &ZurLaserSet::laserPowerGpo);
-    object(v, "laserReadyGpo", &ZurLaserSet::laserReadyGpo);
-    object(v, "laserAlarmGpo", &ZurLaserSet::laserAlarmGpo);
-    object(v, "fcous1Gpo", &ZurLaserSet::fcous1Gpo);
-    object(v, "buzzerGpo", &ZurLaserSet::buzzerGpo);
-    object(v, "laserSourceGpo", &ZurLaserSet::laserSourceGpo);
-    object(v, "redLightGpo_a", &ZurLaserSet::redLightGpo_a);
-    object(v, "redLightGpo_b", &ZurLaserSet::redLightGpo_b);
-}
-
-QString stopInputKey(int i)
-{
-    return QStringLiteral("stopMarkGpi_%1").arg(i);
-}
-
-// "workAreaWidth_WhirlHit" belongs to the rotary move group only.
-template <class V> void motionFields(V& v, bool withWidth)
-{
-    v("axisId", &ZurRotMoveCtrlData::axisId);
-    v("nProjectType", &ZurRotMoveCtrlData::nProjectType);
-    v("fAccSpeed", &ZurRotMoveCtrlData::fAccSpeed);
-    v("fSpeedMotor", &ZurRotMoveCtrlData::fSpeedMotor);
-    v("fAccSpeedMotor", &ZurRotMoveCtrlData::fAccSpeedMotor);
-    v("fSpeedScan", &ZurRotMoveCtrlData::fSpeedScan);
-    v("fAccSpeedScan", &ZurRotMoveCtrlData::fAccSpeedScan);
-    v("fSamePosFilter", &ZurRotMoveCtrlData::fSamePosFilter);
-    v("fSharpArcFilter", &ZurRotMoveCtrlData::fSharpArcFilter);
-    v("fSpeedStep", &ZurRotMoveCtrlData::fSpeedStep);
-    v("bChangePower", &ZurRotMoveCtrlData::bChangePower);
-    v("bMarkToZero", &ZurRotMoveCtrlData::bMarkToZero);
-    v("bRedMarkToZero", &ZurRotMoveCtrlData::bRedMarkToZero);
-    v("bToZero", &ZurRotMoveCtrlData::bToZero);
-    if (withWidth)
-        v("workAreaWidth_WhirlHit", &ZurRotMoveCtrlData::workAreaWidth_WhirlHit);
-    if (v.form() == ParameterFile)
-        v("bExtFlag", &ZurRotMoveCtrlData::bExtFlag);
-}
-
-template <class V> void fieldList(V& v, ExtAxisSet*)
-{
-    v("axisId", &ExtAxisSet::axisId);
-    v("axisEnable", &ExtAxisSet::axisEnable);
-    v("bRevRot", &ExtAxisSet::bRevRot);
-    v("bRotAxis", &ExtAxisSet::bRotAxis);
-    v("pitchPulse", &ExtAxisSet::pitchPulse);
-    v("screwPitch", &ExtAxisSet::screwPitch);
-    v("maxRunS", &ExtAxisSet::maxRunS);
-    v("maxStartS", &ExtAxisSet::maxStartS);
-    v("maxAccS", &ExtAxisSet::maxAccS);
-    v("zEnable", &ExtAxisSet::zEnable);
-    v("zRevert", &ExtAxisSet::zRevert);
-    v("zSignal", &ExtAxisSet::zSignal);
-    v("zStartS", &ExtAxisSet::zStartS);
-    v("zRunS", &ExtAxisSet::zRunS);
-    v("zAcc", &ExtAxisSet::zAcc);
-    v("zOffset", &ExtAxisSet::zOffset);
-    v("zPreciseRunS", &ExtAxisSet::zPreciseRunS);
-    v("zOrder", &ExtAxisSet::zOrder);
-    v("zTimeout", &ExtAxisSet::zTimeout);
-    v("lEnable", &ExtAxisSet::lEnable);
-    v("lLeftP", &ExtAxisSet::lLeftP);
-    v("lRightP", &ExtAxisSet::lRightP);
-    v("signalVT", &ExtAxisSet::signalVT);
-    v("leftLVT", &ExtAxisSet::leftLVT);
-    v("rightLVT", &ExtAxisSet::rightLVT);
-    v("gearRatio", &ExtAxisSet::gearRatio);
-    v("gapCompensate", &ExtAxisSet::gapCompensate);
-}
-
-template <class V> void fieldList(V& v, ExtAxisPar*)
-{
-    v("mvMode", &ExtAxisPar::mvMode);
-    object(v, "axset", &ExtAxisPar::axset);
-    v("startS", &ExtAxisPar::startS);
-    v("runS", &ExtAxisPar::runS);
-    v("accS", &ExtAxisPar::accS);
-    v("bPreciseZ", &ExtAxisPar::bPreciseZ);
-}
-
-template <class V> void fieldList(V& v, ExtAxisDriverPar*)
-{
-    v.driver("fVoltateCycle", &ExtAxisDriverPar::fVoltateCycle);
-    v.driver("fValtateStartPulse", &ExtAxisDriverPar::fValtateStartPulse);
-    v.driver("fValtateRunPulse", &ExtAxisDriverPar::fValtateRunPulse);
-    v.driver("fValtateStandbyPulse", &ExtAxisDriverPar::fValtateStandbyPulse);
-}
-
-template <class V> void fieldList(V& v, ZurRotDivCtrlData*)
-{
-    v("splitDirection", &ZurRotDivCtrlData::splitDirection);
-    v("splitStep", &ZurRotDivCtrlData::splitStep);
-    v("workDiameter", &ZurRotDivCtrlData::workDiameter);
-    v("markByLines", &ZurRotDivCtrlData::markByLines);
-    v("segmentWidths", &ZurRotDivCtrlData::segmentWidths);
-    v("returnAfterMark", &ZurRotDivCtrlData::returnAfterMark);
-    v("returnAfterRedLight", &ZurRotDivCtrlData::returnAfterRedLight);
-    v("markCount", &ZurRotDivCtrlData::markCount);
-    v("continuousMark", &ZurRotDivCtrlData::continuousMark);
-    v("selectionOnly", &ZurRotDivCtrlData::selectionOnly);
-    v("startInputEnabled", &ZurRotDivCtrlData::startInputEnabled);
-    v("moveStep", &ZurRotDivCtrlData::moveStep);
-    object(v, "startInput", &ZurRotDivCtrlData::startInput);
-    v("axisIndex", &ZurRotDivCtrlData::axisIndex);
-}
-
-template <class V> void fieldList(V& v, ZurExtMarkerParam*)
-{
-    const auto motion = [](bool withWidth) { return [withWidth](auto& m) { motionFields(m, withWidth); }; };
-    object(v, "rotMovePar", &ZurExtMarkerParam::rotMovePar, motion(true));
-    object(v, "rollerPar", &ZurExtMarkerParam::rollerPar, motion(false));
-    object(v, "clampPar", &ZurExtMarkerParam::clampPar, motion(false));
-    object(v, "rotMoveParExt", &ZurExtMarkerParam::rotMoveParExt);
-    object(v, "rollerParExt", &ZurExtMarkerParam::rollerParExt);
-    object(v, "clampParExt", &ZurExtMarkerParam::clampParExt);
-    object(v, "axisZParExt", &ZurExtMarkerParam::axisZParExt);
-    object(v, "rotMoveDriverPar", &ZurExtMarkerParam::rotMoveDriverPar);
-    object(v, "rollerDriverPar", &ZurExtMarkerParam::rollerDriverPar);
-    object(v, "clampDriverPar", &ZurExtMarkerParam::clampDriverPar);
-    object(v, "axisZDriverPar", &ZurExtMarkerParam::axisZDriverPar);
-    if (v.form() == ParameterFile)
-        object(v, "rotDivPar", &ZurExtMarkerParam::rotDivPar);
-}
-
-// The 24 keys of the pen table exchange, then the dot and jitter values.
-template <class V> void fieldList(V& v, ZurPenParam*)
-{
-    v("penId", &ZurPenParam::penId);
-    v.text("penName", &ZurPenParam::name, &ZurPenParam::setName);
-    v("bEnable", &ZurPenParam::bEnable);
-    v("markCount", &ZurPenParam::markCount);
-    v("runSpeed", &ZurPenParam::runSpeed);
-    v("laserPower", &ZurPenParam::laserPower);
-    v("effectWaitTime", &ZurPenParam::effectWaitTime);
-    v("current", &ZurPenParam::current);
-    v("laserFreq", &ZurPenParam::laserFreq);
-    v("pulseWidth", &ZurPenParam::pulseWidth);
-    v("mopaPulse", &ZurPenParam::mopaPulse);
-    v("openDelay", &ZurPenParam::openDelay);
-    v("shutDelay", &ZurPenParam::shutDelay);
-    v("endDelay", &ZurPenParam::endDelay);
-    v("cornerDelay", &ZurPenParam::cornerDelay);
-    v("bChangeCornerDelay", &ZurPenParam::bChangeCornerDelay);
-    v("pointTime", &ZurPenParam::pointTime);
-    v("openBehind", &ZurPenParam::openBehind);
-    v("jumpSpeed", &ZurPenParam::jumpSpeed);
-    v("jumpMinDelay", &ZurPenParam::jumpMinDelay);
-    v("jumpMaxDelay", &ZurPenParam::jumpMaxDelay);
-    v("jumpMaxDist", &ZurPenParam::jumpMaxDist);
-    v("LightId", &ZurPenParam::LightId);
-    v("SpeedPer", &ZurPenParam::SpeedPer);
-    v("bVectorDot", &ZurPenParam::bVectorDot);
-    v("pointPulses", &ZurPenParam::pointPulses);
-    v("bJitter", &ZurPenParam::bJitter);
-    v("jitterDiameter", &ZurPenParam::jitterDiameter);
-    v("jitterSpace", &ZurPenParam::jitterSpace);
-}
-
-template <class V> void fieldList(V& v, AxisTestPar*)
-{
-    v("enabled", &AxisTestPar::enabled);
-    v("unit", &AxisTestPar::unit);
-    v("distance", &AxisTestPar::distance);
-    v("reverse", &AxisTestPar::reverse);
-    v("reserved1", &AxisTestPar::reserved1);
-    v("reserved2", &AxisTestPar::reserved2);
-    v("reserved3", &AxisTestPar::reserved3);
-}
-
-// The galvo speed limits and the counter of a set.
-template <class V> void speedFields(V& v)
-{
-    v.section("markCtrlPara", [](auto& s) {
-        s("MaxS", &ZurLaserSet::MaxS);
-        s("MinS", &ZurLaserSet::MinS);
-    });
-    v("tempcount", &ZurLaserSet::tempcount);
-}
-
-// The plain values of a set's "other" object; its lists follow them.
-template <class V> void otherFields(V& v)
-{
-    v("calMarkSize", &ZurLaserSet::calMarkSize);
-    v("IsGALVO_B", &ZurLaserSet::IsGALVO_B);
-    v("co2Feedback", &ZurLaserSet::co2Feedback);
-    v("yagPulseSet", &ZurLaserSet::yagPulseSet);
-    v("yagFeedback", &ZurLaserSet::yagFeedback);
-    v("fiberPulseSet", &ZurLaserSet::fiberPulseSet);
-    v("fiberFeedback", &ZurLaserSet::fiberFeedback);
-    v("mopaFeedback", &ZurLaserSet::mopaFeedback);
-    v("uvPulseSet", &ZurLaserSet::uvPulseSet);
-    v("uvFeedback", &ZurLaserSet::uvFeedback);
-    v("useDefaultParam", &ZurLaserSet::useDefaultParam);
-    v("oneKeyOperation", &ZurLaserSet::oneKeyOperation);
-    v("startPulseMode", &ZurLaserSet::startPulseMode);
-    v("hardwareTrigger", &ZurLaserSet::hardwareTrigger);
-    v("ioMonitor", &ZurLaserSet::ioMonitor);
-    v("bAppInit", &ZurLaserSet::bAppInit);
-    v("stopAtTotalCount", &ZurLaserSet::stopAtTotalCount);
-    v("powerOffProtect", &ZurLaserSet::powerOffProtect);
-    v("bSafetyDoor", &ZurLaserSet::bSafetyDoor);
-    v("bWhirlHit", &ZurLaserSet::bWhirlHit);
-    v("bRoller", &ZurLaserSet::bRoller);
-    v("bClamp", &ZurLaserSet::bClamp);
-    v("bAxisZ", &ZurLaserSet::bAxisZ);
-    v("bVision", &ZurLaserSet::bVision);
-    v("bUseGalvoB", &ZurLaserSet::bUseGalvoB);
-    v("endPosMode", &ZurLaserSet::endPosMode);
-    v("fiberSourceType", &ZurLaserSet::fiberSourceType);
-    v("startMarkDelay", &ZurLaserSet::startMarkDelay);
-    v("endMarkDelay", &ZurLaserSet::endMarkDelay);
-    v("totalMarkTime", &ZurLaserSet::totalMarkTime);
-    v("totalPartCount", &ZurLaserSet::totalPartCount);
-    v("maxLineLength", &ZurLaserSet::maxLineLength);
-    v("lightOffDistance", &ZurLaserSet::lightOffDistance);
-    v("fiberMaxPwm", &ZurLaserSet::fiberMaxPwm);
-    v("fiberMinPwm", &ZurLaserSet::fiberMinPwm);
-    v("mopaMaxPwm", &ZurLaserSet::mopaMaxPwm);
-    v("mopaMinPwm", &ZurLaserSet::mopaMinPwm);
-}
-
-// The plain values of the marking control; the extension record follows them.
-template <class V> void fieldList(V& v, ZurMarkCtrlData*)
-{
-    v("mode", &ZurMarkCtrlData::mode);
-    v("flag", &ZurMarkCtrlData::flag);
-    v("count", &ZurMarkCtrlData::count);
-    v("continuous", &ZurMarkCtrlData::continuous);
-    v("selectionOnly", &ZurMarkCtrlData::selectionOnly);
-    v("redLight", &ZurMarkCtrlData::redLight);
-}
-
-// The vision accessory and the part counter, the last keys of a parameter file.
-template <class V> void visionFields(V& v)
-{
-    v.section("vision", [](auto& s) {
-        s("visionRotate", &ZurParam::visionRotate);
-        s("cameraIndex", &ZurParam::cameraIndex);
-        s("cameraResolution", &ZurParam::cameraResolution);
-        s("cameraLightOn", &ZurParam::cameraLightOn);
-        s("fanOn", &ZurParam::fanOn);
-        s("cameraLightLevel", &ZurParam::cameraLightLevel);
-    });
-    v("partTotal", &ZurParam::partTotal);
-}
-
-template <class V> void fieldList(V& v, DeviceUiValues*)
-{
-    v("bfd", &DeviceUiValues::bfd);
-    v("bfd_b", &DeviceUiValues::bfdB);
-}
-
-// A record with its own list, read from and written to a whole object.
-template <class R> void readRecord(const QJsonObject& o, R& record, ReadContext& ctx, const char* suffix = "")
-{
-    readFields(
-        o, record, ctx, [](auto& f) { fieldList(f, static_cast<R*>(nullptr)); }, suffix);
-}
-
-template <class R> QJsonObject writeRecord(const R& record, Form form = DeviceDocument)
-{
-    QJsonObject o;
-    writeFields(o, record, form, [](auto& f) { fieldList(f, static_cast<R*>(nullptr)); });
-    return o;
-}
-
-} // namespace
-
-// ---------------------------------------------------------------------------------------------
 // Lens
 
 void writeLens(const GalvoParam& lens, const char* suffix, QJsonObject& section)
 {
     writeFields(
-        section, lens, DeviceDocument, [](auto& f) { fieldList(f, static_cast<GalvoParam*>(nullptr)); }, suffix);
+        section, lens, DeviceDocument, [](GalvoParam& r, auto& v) { fields(r, v); }, suffix);
 }
 
 void readLens(const QJsonObject& section, const char* suffix, GalvoParam& lens, ReadContext& ctx)
@@ -960,12 +1030,12 @@ void readLens(const QJsonObject& section, const char* suffix, GalvoParam& lens, 
 
 void writeLaser(const LaserParam& laser, bool pwe, QJsonObject& section)
 {
-    writeFields(section, laser, DeviceDocument, [&](auto& f) { laserFields(f, pwe); });
+    writeFields(section, laser, DeviceDocument, [&](LaserParam& r, auto& v) { laserFields(r, pwe, v); });
 }
 
 void readLaser(const QJsonObject& section, LaserParam& laser, bool& pwe, ReadContext& ctx)
 {
-    readFields(section, laser, ctx, [&](auto& f) { laserFields(f, pwe); });
+    readFields(section, laser, ctx, [&](LaserParam& r, auto& v) { laserFields(r, pwe, v); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -973,7 +1043,7 @@ void readLaser(const QJsonObject& section, LaserParam& laser, bool& pwe, ReadCon
 
 void writeRed(const RedLightPar& red, QJsonObject& section)
 {
-    writeFields(section, red, DeviceDocument, [](auto& f) { fieldList(f, static_cast<RedLightPar*>(nullptr)); });
+    writeFields(section, red, DeviceDocument, [](RedLightPar& r, auto& v) { fields(r, v); });
 }
 
 void readRed(const QJsonObject& section, RedLightPar& red, ReadContext& ctx)
@@ -1006,24 +1076,24 @@ void readGpo(const QJsonObject& o, GpoPar& gpo, ReadContext& ctx)
 
 void writeIo(const ZurLaserSet& set, QJsonObject& section, Form form)
 {
-    writeFields(section, set, form, [](auto& f) { ioFields(f); });
+    writeFields(section, set, form, [](ZurLaserSet& r, auto& v) { ioFields(r, v); });
 }
 
 void readIo(const QJsonObject& section, ZurLaserSet& set, ReadContext& ctx)
 {
-    readFields(section, set, ctx, [](auto& f) { ioFields(f); });
+    readFields(section, set, ctx, [](ZurLaserSet& r, auto& v) { ioFields(r, v); });
 }
 
 void writeExIo(const ZurLaserSet& set, QJsonObject& section, Form form)
 {
-    writeFields(section, set, form, [](auto& f) { exIoFields(f); });
+    writeFields(section, set, form, [](ZurLaserSet& r, auto& v) { exIoFields(r, v); });
     for (int i = 0; i < kStopMarkInputs; ++i)
         section.insert(stopInputKey(i), writeGpi(set.stopMarkGpi[i]));
 }
 
 void readExIo(const QJsonObject& section, ZurLaserSet& set, ReadContext& ctx)
 {
-    readFields(section, set, ctx, [](auto& f) { exIoFields(f); });
+    readFields(section, set, ctx, [](ZurLaserSet& r, auto& v) { exIoFields(r, v); });
     Reader r(section, ctx);
     for (int i = 0; i < kStopMarkInputs; ++i) {
         const QByteArray key = stopInputKey(i).toLatin1();
@@ -1040,13 +1110,13 @@ void readExIo(const QJsonObject& section, ZurLaserSet& set, ReadContext& ctx)
 QJsonObject writeMotion(const ZurRotMoveCtrlData& m, bool withWidth, Form form)
 {
     QJsonObject o;
-    writeFields(o, m, form, [&](auto& f) { motionFields(f, withWidth); });
+    writeFields(o, m, form, [&](ZurRotMoveCtrlData& r, auto& v) { motionFields(r, withWidth, v); });
     return o;
 }
 
 void readMotion(const QJsonObject& o, ZurRotMoveCtrlData& m, bool withWidth, ReadContext& ctx)
 {
-    readFields(o, m, ctx, [&](auto& f) { motionFields(f, withWidth); });
+    readFields(o, m, ctx, [&](ZurRotMoveCtrlData& r, auto& v) { motionFields(r, withWidth, v); });
 }
 
 QJsonObject writeAxis(const ExtAxisPar& axis)
@@ -1081,7 +1151,7 @@ void readRotDiv(const QJsonObject& o, ZurRotDivCtrlData& dv, ReadContext& ctx)
 
 void writeExtMark(const ZurExtMarkerParam& ext, QJsonObject& section, Form form)
 {
-    writeFields(section, ext, form, [](auto& f) { fieldList(f, static_cast<ZurExtMarkerParam*>(nullptr)); });
+    writeFields(section, ext, form, [](ZurExtMarkerParam& r, auto& v) { fields(r, v); });
 }
 
 void readExtMark(const QJsonObject& section, ZurExtMarkerParam& ext, ReadContext& ctx)
@@ -1100,9 +1170,8 @@ QJsonObject writePen(const ZurPenParam& p)
 void readPen(const QJsonObject& o, ZurPenParam& p, ReadContext& ctx)
 {
     // A pen's missing keys take the pen defaults in every form.
-    Reader r(o, ctx, QString(), true);
-    FieldsIn<ZurPenParam> in(r, p);
-    fieldList(in, static_cast<ZurPenParam*>(nullptr));
+    readFields(
+        o, p, ctx, [](ZurPenParam& r, auto& v) { fields(r, v); }, "", true);
 }
 
 namespace {
@@ -1234,7 +1303,7 @@ QJsonObject writeDeviceDocument(const ZurParam& source0, const ZurParam& source1
     const ZurLaserSet& s0 = source0.getParam("default");
     const ZurLaserSet& s1 = source1.getParam("default");
     QJsonObject doc;
-    writeFields(doc, s0, DeviceDocument, [](auto& f) { speedFields(f); });
+    writeFields(doc, s0, DeviceDocument, [](ZurLaserSet& r, auto& v) { speedFields(r, v); });
 
     const auto lensSection = [](const ZurLaserSet& s) {
         QJsonObject o;
@@ -1275,7 +1344,7 @@ void readDeviceDocument(const QJsonObject& doc, ZurParam& source0, ZurParam& sou
     ZurLaserSet& s0 = source0.getParam("default");
     ZurLaserSet& s1 = source1.getParam("default");
     Reader top(doc, ctx);
-    readFields(doc, s0, ctx, [](auto& f) { speedFields(f); });
+    readFields(doc, s0, ctx, [](ZurLaserSet& r, auto& v) { speedFields(r, v); });
 
     const QJsonObject galvo1 = top.object("b_Galvo");
     readLens(galvo1, "", s1.galvoParam, ctx);
@@ -1323,10 +1392,10 @@ QJsonObject writeLaserSetFile(const ZurLaserSet& s)
     o.insert(QStringLiteral("Io"), io);
     o.insert(QStringLiteral("ExIo"), exIo);
 
-    writeFields(o, s, ParameterFile, [](auto& f) { speedFields(f); });
+    writeFields(o, s, ParameterFile, [](ZurLaserSet& r, auto& v) { speedFields(r, v); });
 
     QJsonObject other;
-    writeFields(other, s, ParameterFile, [](auto& f) { otherFields(f); });
+    writeFields(other, s, ParameterFile, [](ZurLaserSet& r, auto& v) { otherFields(r, v); });
     Writer w(other);
     w.set("endPos", QJsonArray {s.endPos.x(), s.endPos.y()});
     w.set("penLibrary", writePens(s.penLibrary));
@@ -1365,10 +1434,10 @@ void readLaserSetFile(const QJsonObject& o, ZurLaserSet& s, ReadContext& ctx)
     readIo(r.object("Io"), s, ctx);
     readExIo(r.object("ExIo"), s, ctx);
 
-    readFields(o, s, ctx, [](auto& f) { speedFields(f); });
+    readFields(o, s, ctx, [](ZurLaserSet& r, auto& v) { speedFields(r, v); });
 
     const QJsonObject other = r.object("other");
-    readFields(other, s, ctx, [](auto& f) { otherFields(f); });
+    readFields(other, s, ctx, [](ZurLaserSet& r, auto& v) { otherFields(r, v); });
     Reader ot(other, ctx);
 
     QJsonArray pos;
@@ -1460,7 +1529,7 @@ QJsonObject writeParamFile(const ZurParam& p)
     writeExtMark(p.extMarkerPar, ext, ParameterFile);
     o.insert(QStringLiteral("ExtMark"), ext);
 
-    writeFields(o, p, ParameterFile, [](auto& f) { visionFields(f); });
+    writeFields(o, p, ParameterFile, [](ZurParam& r, auto& v) { visionFields(r, v); });
 
     mergeExtra(o, p.extra);
     return o;
@@ -1533,7 +1602,7 @@ SdkError readParamFile(const QJsonObject& file, ZurParam& param, int* keyErrors)
 
     readExtMark(r.object("ExtMark"), p.extMarkerPar, ctx);
 
-    readFields(file, p, ctx, [](auto& f) { visionFields(f); });
+    readFields(file, p, ctx, [](ZurParam& r, auto& v) { visionFields(r, v); });
 
     if (keyErrors)
         *keyErrors = ctx.errorCount();

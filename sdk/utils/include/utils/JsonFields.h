@@ -54,6 +54,10 @@ template <class T> constexpr bool isInteger = std::is_integral<T>::value && !std
 
 } // namespace detail
 
+// Whether the record has a field list: another visitor of the lists (the device parameter JSON
+// walks its records' lists with visitors of its own) tells nested records from values by it.
+template <class T> constexpr bool hasJsonFields = detail::HasFields<T>::value;
+
 // ---- Values to JSON
 
 inline JsonValue toJsonValue(bool v)
