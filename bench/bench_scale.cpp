@@ -1,8 +1,10 @@
 // Large documents: N rectangles (4 x 3 mm on a 5 mm grid), plain or hatched at 0.1 mm. Times the
 // save, the open (with the peak memory the open adds), select-all and a move of every shape in the
-// document alone, then the same shown on a canvas, single removals, a repaint of the whole
-// document (into an image, and the view's own paint), a zoom step, and the resident memory and the
-// heap in use after each stage.
+// document alone, then the same shown on a canvas, the edits of one shape (Delete and an arrow-key
+// nudge of one selected shape, with and without the canvas), single removals, a repaint of the
+// whole document (into an image, and the view's own paint) alone and after select-all and a move
+// of everything, a zoom step, and the resident memory and the heap in use after each stage. The
+// canvas figures marked "median" are the median of several runs.
 //
 // Run by hand, one size per process (peak memory is per process):
 //   bench/bench_scale <N> <fill: 0 plain, 1 hatched> [removals] [canvas: 1, or 0 for the document alone]
@@ -24,6 +26,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +34,7 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +86,22 @@ void timeEdit(const char* what, const std::function<void()>& edit)
     char kept[64];
     std::snprintf(kept, sizeof kept, "(history +%.1f MiB)", heapMiB() - heap);
     row(what, ms, kept);
+}
+
+// The median time of `runs` runs of `step`, each after `before` (not timed).
+double medianMs(int runs, const std::function<void()>& before, const std::function<void()>& step)
+{
+    std::vector<double> ms;
+    QElapsedTimer t;
+    for (int i = 0; i < runs; ++i) {
+        if (before)
+            before();
+        t.restart();
+        step();
+        ms.push_back(msSince(t));
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
 }
 
 // Times reading the marking geometry of every shape, as a job or a repaint takes it.
@@ -187,6 +207,34 @@ int main(int argc, char** argv)
     readGeometry("marking geometry made anew", all);
     doc->selectShape(ShapeList());
 
+    // One selected shape nudged by an arrow key, then deleted (the key's two edits), one a run in the
+    // middle of the document; with a canvas, the document's own share is the figure without one.
+    const auto oneShapeEdits = [&](const char* where, DocScene* scene) {
+        const int runs = 21;
+        ShapePtr chosen;
+        const auto pick = [&] {
+            const ShapeList shapes = doc->getShapeList();
+            chosen = shapes[shapes.size() / 2];
+            doc->selectShape({chosen});
+        };
+        char what[64];
+        std::snprintf(what, sizeof what, "nudge one (%s), median", where);
+        row(what, medianMs(runs, pick, [&] {
+                if (scene)
+                    scene->moveSelectedBy(0.1f, 0.0f);
+                else
+                    doc->translate({chosen}, 0.1, 0.0);
+            }));
+        std::snprintf(what, sizeof what, "delete one (%s), median", where);
+        row(what, medianMs(runs, pick, [&] {
+                if (scene)
+                    scene->removeSelectedObjects();
+                else
+                    doc->delShape({chosen});
+            }));
+        doc->selectShape(ShapeList());
+    };
+
     char removed[64];
     size_t step = std::max<size_t>(1, static_cast<size_t>(count) / static_cast<size_t>(std::max(removals, 1)));
     if (canvas) {
@@ -227,18 +275,28 @@ int main(int argc, char** argv)
         paintView();
         row("canvas: zoom out", msSince(t));
 
-        t.restart();
-        scene.setSelection(scene.objects(), true);
-        row("canvas: select all", msSince(t));
-        t.restart();
-        scene.moveSelectedBy(1.0f, 1.0f);
-        row("canvas: move all", msSince(t));
-        t.restart();
-        paint();
-        row("canvas: repaint after the move", msSince(t));
-        t.restart();
-        paintView();
-        row("canvas: viewport repaint after move", msSince(t));
+        const int runs = 5;
+        row("canvas: repaint, median", medianMs(runs, nullptr, paint));
+        row("canvas: viewport repaint, median", medianMs(runs, nullptr, paintView));
+
+        oneShapeEdits("canvas", &scene);
+
+        // Each repaint after a change follows a change of its own (what a repaint keeps between
+        // runs cannot serve the next).
+        const auto deselect = [&] { scene.setSelection(ObjectList(), true); };
+        const auto selectAll = [&] { scene.setSelection(scene.objects(), true); };
+        const auto reselect = [&] {
+            deselect();
+            selectAll();
+        };
+        row("canvas: select all, median", medianMs(runs, deselect, selectAll));
+        row("canvas: repaint after select all, median", medianMs(runs, reselect, paint));
+        row("canvas: viewport repaint after select all", medianMs(runs, reselect, paintView));
+        row("canvas: move all, median", medianMs(runs, nullptr, [&] { scene.moveSelectedBy(1.0f, 1.0f); }));
+        row("canvas: repaint after a move, median", medianMs(
+                                                        runs, [&] { scene.moveSelectedBy(1.0f, 1.0f); }, paint));
+        row("canvas: viewport repaint after a move", medianMs(
+                                                         runs, [&] { scene.moveSelectedBy(1.0f, 1.0f); }, paintView));
         t.restart();
         scene.undo();
         row("canvas: undo the move", msSince(t));
@@ -262,6 +320,7 @@ int main(int argc, char** argv)
     }
 
     // The same without a canvas: what the document itself costs.
+    oneShapeEdits("document", nullptr);
     all = doc->getShapeList();
     t.restart();
     for (int i = 0; i < removals && static_cast<size_t>(i) * step < all.size(); ++i)
