@@ -51,6 +51,7 @@ DocEntity::EditScope::~EditScope()
     }
     if (d.groupDepth == 0)
         m_doc.commitOpenStep();
+    m_doc.closeJournalEntry();
     d.callName = nullptr;
     PendingNotice notice = std::move(d.pending);
     d.pending = PendingNotice();
@@ -106,6 +107,18 @@ ShapeList DocEntity::getSelectedShapes() const
         if (s->isSelected())
             out.push_back(s);
     return out;
+}
+
+size_t DocEntity::shapeCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    return d->shapes.size();
+}
+
+ShapePtr DocEntity::shapeAt(size_t index) const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    return index < d->shapes.size() ? d->shapes[index] : nullptr;
 }
 
 ShapeList DocEntity::documentShapes(const ShapeList& shapes) const
@@ -173,6 +186,7 @@ void DocEntity::applyInsert(const PlacedShapes& placed)
         d->shifted(std::min(placed.front().first, n), placed.size());
     }
     for (const auto& p : placed) {
+        noteShape(p.second, false);
         p.second->setOwner(this);
         attachReaders(p.second, true);
         d->entries[p.second.get()].revision = p.second->revision();
@@ -199,6 +213,7 @@ void DocEntity::applyRemove(const PlacedShapes& placed)
         if (it == d->entries.end())
             continue;
         d->entries.erase(it);
+        noteShape(p.second, false);
         if (p.second->owner() == this)
             p.second->setOwner(nullptr);
         attachReaders(p.second, false);
@@ -226,6 +241,7 @@ void DocEntity::applyRemove(const PlacedShapes& placed)
 
 void DocEntity::applyOrder(const std::vector<ShapePtr>& order)
 {
+    noteAllShapes();
     d->shapes = order;
     reindexFrom(0);
 }
@@ -273,6 +289,7 @@ std::vector<DocEntity::Snapshot::Member> memberTree(const ShapeEntity& shape)
 
 void DocEntity::applyContent(const ShapePtr& entity, const Snapshot& snapshot)
 {
+    noteShape(entity, false);
     attachReaders(entity, false); // members a group drops must not keep the link
     restoreContent(*entity, *snapshot.content, snapshot.members);
     attachReaders(entity, true);
@@ -333,6 +350,7 @@ void DocEntity::recordContentChange(const ShapePtr& shape, Snapshot before)
     r.entity = shape;
     r.before = std::move(before);
     r.after = snapshotOf(*shape);
+    noteShape(shape, false);
     attachReaders(shape, true); // a group may have taken new members
     auto it = d->entries.find(shape.get());
     if (it != d->entries.end())
@@ -343,9 +361,132 @@ void DocEntity::recordContentChange(const ShapePtr& shape, Snapshot before)
 void DocEntity::announceShapes(const ShapeList& shapes)
 {
     PendingNotice& p = d->pending;
-    for (const ShapePtr& s : shapes)
-        if (s && p.named.insert(s.get()).second)
+    for (const ShapePtr& s : shapes) {
+        if (s && p.named.insert(s.get()).second) {
             p.shapes.push_back(s);
+            noteShape(s, false);
+        }
+    }
+}
+
+size_t DocEntity::turnSelection(const ShapeList& shapes, bool selected, bool exclusive)
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    bool turned = false;
+    const auto turn = [&](const ShapePtr& s, bool on) {
+        if (s->isSelected() == on)
+            return;
+        s->setSelected(on);
+        noteShape(s, true);
+        turned = true;
+    };
+    size_t found = 0;
+    if (shapes.size() == d->shapes.size() && std::equal(shapes.begin(), shapes.end(), d->shapes.begin())) {
+        // The whole document in its order (select-all): no look-up per shape.
+        found = shapes.size();
+        for (const ShapePtr& s : d->shapes)
+            turn(s, selected);
+    } else {
+        const ShapeList mine = documentShapes(shapes);
+        found = mine.size();
+        if (found == 0 && !shapes.empty())
+            return 0;
+        if (exclusive) {
+            // documentShapes marked the listed shapes with its pass.
+            const uint64_t listed = d->seenPass;
+            for (const ShapePtr& s : d->shapes)
+                if (s->isSelected() && d->entries[s.get()].seen != listed)
+                    turn(s, false);
+        }
+        for (const ShapePtr& s : mine)
+            turn(s, selected);
+    }
+    if (turned)
+        announceSelection();
+    return found;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Change journal
+
+void DocEntity::noteShape(const ShapePtr& shape, bool selectionOnly)
+{
+    Impl& i = *d;
+    i.callNoted = true;
+    const uint64_t change = i.runningChange();
+    if (!shape || i.unnamedUpTo == change)
+        return;
+    if (selectionOnly) {
+        if (i.unnamedSelectionUpTo == change)
+            return;
+        if (++i.callSelectionNotes > i.namedPerCall()) {
+            i.unnamedSelectionUpTo = change;
+            return;
+        }
+    } else if (++i.callShapeNotes > i.namedPerCall()) {
+        noteAllShapes();
+        return;
+    }
+    if (i.journal.size() >= Impl::kJournalLimit) {
+        // The older half goes; whoever has not read that far reads everything.
+        const uint64_t cut = i.journal[i.journal.size() / 2].change;
+        const auto keep = std::find_if(i.journal.begin(), i.journal.end(),
+                                       [cut](const Impl::JournalEntry& e) { return e.change > cut; });
+        i.journal.erase(i.journal.begin(), keep);
+        i.unnamedUpTo = std::max(i.unnamedUpTo, cut);
+        i.unnamedSelectionUpTo = std::max(i.unnamedSelectionUpTo, cut);
+        if (i.unnamedUpTo == change)
+            return;
+    }
+    i.journal.push_back({change, selectionOnly, shape});
+}
+
+void DocEntity::noteAllShapes()
+{
+    Impl& i = *d;
+    i.callNoted = true;
+    i.unnamedUpTo = i.unnamedSelectionUpTo = i.runningChange();
+    i.journal.clear();
+}
+
+void DocEntity::closeJournalEntry()
+{
+    Impl& i = *d;
+    // A structure or a selection announced without its shapes: every shape or flag may have changed.
+    if (i.pending.structure && i.callShapeNotes == 0 && i.unnamedUpTo != i.runningChange())
+        noteAllShapes();
+    if (i.pending.selection && i.callShapeNotes == 0 && i.callSelectionNotes == 0) {
+        i.callNoted = true;
+        i.unnamedSelectionUpTo = i.runningChange();
+    }
+    if (i.callNoted)
+        ++i.changes;
+    i.callNoted = false;
+    i.callShapeNotes = 0;
+    i.callSelectionNotes = 0;
+}
+
+uint64_t DocEntity::changeCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    return d->changes;
+}
+
+DocEntity::Changes DocEntity::changesSince(uint64_t count) const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    Changes out;
+    out.allShapes = count < d->unnamedUpTo;
+    out.allSelection = out.allShapes || count < d->unnamedSelectionUpTo;
+    if (out.allShapes)
+        return out;
+    for (auto it = d->journal.rbegin(); it != d->journal.rend() && it->change > count; ++it) {
+        if (it->selectionOnly && out.allSelection)
+            continue;
+        if (ShapePtr s = it->shape.lock())
+            (it->selectionOnly ? out.selection : out.shapes).push_back(std::move(s));
+    }
+    return out;
 }
 
 void DocEntity::announceStructure()
@@ -439,6 +580,7 @@ void DocEntity::applyStep(const DocStep& step, bool forward)
         case DocRecord::Matrix:
             for (size_t i = 0; i < r.shapes.size(); ++i) {
                 const ShapePtr& s = r.shapes[i];
+                noteShape(s, false);
                 s->changeMatrix(forward ? r.matrices[i] * r.appliedTo(i) : r.matrices[i]);
                 auto it = d->entries.find(s.get());
                 if (it != d->entries.end())
@@ -795,6 +937,7 @@ void DocEntity::adoptContentFrom(DocEntity& other)
     }
     for (const ShapePtr& s : d->shapes)
         attachReaders(s, false);
+    noteAllShapes();
     d->shapes = std::move(other.d->shapes);
     other.d->shapes.clear();
     other.d->clearEntries();

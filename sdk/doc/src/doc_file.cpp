@@ -203,6 +203,7 @@ SdkError DocEntity::readFromFile(const utils::path& path)
         return err;
 
     EditScope scope(*this);
+    noteAllShapes();
     for (const ShapePtr& s : d->shapes)
         if (s->owner() == this)
             s->setOwner(nullptr);

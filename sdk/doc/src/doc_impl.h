@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -171,6 +172,32 @@ struct DocEntity::Impl {
     bool modified = false; // a change outside the history since the last open or save
 
     sdk::detail::PendingNotice pending;
+
+    // The change journal: the shapes each change touched, under the count the change has once
+    // its call ends (a running call's notes carry `changes + 1`). Held weakly: the journal keeps
+    // nothing alive. A reader of a count below `unnamedFrom` re-reads every shape, one below
+    // `unnamedSelectionFrom` every selection flag.
+    struct JournalEntry {
+        uint64_t change = 0;
+        bool selectionOnly = false;
+        std::weak_ptr<ShapeEntity> shape;
+    };
+    std::vector<JournalEntry> journal;
+    uint64_t changes = 0;
+    // The latest changes that could not be named (0: none); entries up to them serve nobody.
+    uint64_t unnamedUpTo = 0;
+    uint64_t unnamedSelectionUpTo = 0;
+    // What the running call noted (shapes, selection turns).
+    size_t callShapeNotes = 0;
+    size_t callSelectionNotes = 0;
+    bool callNoted = false;
+    // A call touching more shapes than this, and more than an eighth of the document, is noted
+    // as touching all: a reader compares everything then anyway.
+    static constexpr size_t kNamedPerCall = 1024;
+    // Past this many entries the older half is forgotten.
+    static constexpr size_t kJournalLimit = size_t(1) << 16;
+    size_t namedPerCall() const { return std::max(kNamedPerCall, shapes.size() / 8); }
+    uint64_t runningChange() const { return changes + 1; }
 
     utils::path filePath;
     std::string title;

@@ -146,6 +146,25 @@ void ShapeEntity::placementChanged()
     touch();
 }
 
+namespace {
+
+std::atomic<uint64_t> s_selectionTurns {0};
+
+} // namespace
+
+void ShapeEntity::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    s_selectionTurns.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t ShapeEntity::selectionTurns()
+{
+    return s_selectionTurns.load(std::memory_order_relaxed);
+}
+
 void ShapeEntity::changeName(const std::string& name)
 {
     if (name == m_name)

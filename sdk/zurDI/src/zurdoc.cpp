@@ -393,44 +393,15 @@ SdkError ZurDoc::saveAs(const std::wstring& path, SeriOption option)
 SdkError ZurDoc::selectShape(const ShapeList& shapes)
 {
     EditScope scope(*this);
-    const ShapeList mine = documentShapes(shapes);
-    if (mine.empty() && !shapes.empty())
+    if (turnSelection(shapes, true, true) == 0 && !shapes.empty())
         return kErrNotFound;
-    // Clear every flag, then set the wanted ones (`mine` holds each document shape once): the
-    // selection changed unless the same number is selected and every shape selected before still is.
-    std::vector<ShapeEntity*> before;
-    for (const ShapePtr& s : getShapeList()) {
-        if (s->isSelected()) {
-            before.push_back(s.get());
-            s->setSelected(false);
-        }
-    }
-    for (const ShapePtr& s : mine)
-        s->setSelected(true);
-    bool changed = before.size() != mine.size();
-    for (size_t i = 0; i < before.size() && !changed; ++i)
-        changed = !before[i]->isSelected();
-    if (changed)
-        announceSelection();
     return kErrSuccess;
 }
 
 SdkError ZurDoc::setShapeSelected(const ShapeList& shapes, bool selected)
 {
     EditScope scope(*this);
-    const ShapeList mine = documentShapes(shapes);
-    if (mine.empty())
-        return kErrNotFound;
-    bool changed = false;
-    for (const ShapePtr& s : mine) {
-        if (s->isSelected() != selected) {
-            s->setSelected(selected);
-            changed = true;
-        }
-    }
-    if (changed)
-        announceSelection();
-    return kErrSuccess;
+    return turnSelection(shapes, selected, false) == 0 ? kErrNotFound : kErrSuccess;
 }
 
 MultiPathsConcept ZurDoc::getShapeLogicPath(const ShapePtr& shape)

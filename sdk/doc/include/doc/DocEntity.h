@@ -79,6 +79,11 @@ public:
     // Queries, in document order.
     ShapeList getShapeList() const;
     ShapeList getSelectedShapes() const;
+    // The number of shapes, the shape at a position (null outside the list) and the position of
+    // a shape (-1 when it is not in the document), without a copy of the list.
+    size_t shapeCount() const;
+    ShapePtr shapeAt(size_t index) const;
+    int64_t indexOfShape(const ShapeEntity* shape) const;
 
     // Structure. Every call below is one undo step (or part of the open action group); shapes of
     // the list that are not in the document are ignored, and a list without any document shape
@@ -133,6 +138,26 @@ public:
     // document modified.
     SdkError notifyShapeChanged(const ShapeList& shapes);
 
+    // The change journal. Every public call that changes the shape list, a shape's content or the
+    // selection counts one change and notes the shapes it touched, so that a reader keeping the
+    // count it has read up to re-reads those shapes only, whatever the size of the document.
+    uint64_t changeCount() const;
+    // What the changes after a count touched. A shape may be listed more than once; shapes that
+    // have left the document are listed as long as someone still holds them (the journal keeps
+    // nothing alive).
+    struct Changes {
+        // Shapes added, removed or changed in content. With allShapes they cannot all be named (a
+        // new order, a whole new content, a change announced without its shapes, or changes older
+        // than the journal keeps): every shape counts as changed.
+        ShapeList shapes;
+        bool allShapes = false;
+        // Shapes whose selection flag the document's selection calls turned; with allSelection
+        // (many turned at once, or allShapes) any shape's flag may have turned.
+        ShapeList selection;
+        bool allSelection = false;
+    };
+    Changes changesSince(uint64_t count) const;
+
     // Variable data. The pool sources of the shape's keys, in its order (unknown keys skipped).
     DataSourceEntityList getDsEntityList(const ShapePtr& shape) const;
     // The pool source of a key, or null.
@@ -186,8 +211,6 @@ protected:
     // For derived documents, inside an EditScope.
     // The document entities of `shapes` in list order, without repeats and null entries.
     ShapeList documentShapes(const ShapeList& shapes) const;
-    // Index of a document shape, or -1.
-    int64_t indexOfShape(const ShapeEntity* shape) const;
     // Inserts at final positions (ascending), recording one step record.
     void insertShapesAt(const std::vector<std::pair<size_t, ShapePtr>>& placed);
     // Removes document shapes, recording one step record.
@@ -201,10 +224,18 @@ protected:
     DataSourceEntityList sourcesOfForeignShapes(const ShapeList& shapes) const;
     // Copies of the sources whose keys the pool lacks join it (same keys), one undo record each.
     void importDataSources(const DataSourceEntityList& sources);
-    // Announcements of the current call.
+    // Announcements of the current call; the announced shapes enter the change journal. A
+    // structure or selection announced while the call noted no shape counts as a change of
+    // every shape (or every selection flag).
     void announceShapes(const ShapeList& shapes);
     void announceStructure();
     void announceSelection();
+    // For the selection calls of derived documents, inside an EditScope: the document shapes of
+    // `shapes` take `selected`, and with `exclusive` every other shape is deselected; the shapes
+    // whose flag turned are noted in the change journal and the selection is announced when any
+    // did. Returns how many document shapes `shapes` holds; when it holds shapes but none of the
+    // document, nothing changes.
+    size_t turnSelection(const ShapeList& shapes, bool selected, bool exclusive);
     // A change outside the history that the next save must see.
     void markModified();
     void setFilePath(const utils::path& path);
@@ -245,6 +276,11 @@ private:
     template <typename Step> SdkError stepSequences(const ShapeList& shapes, const Step& step);
     void applyStep(const sdk::detail::DocStep& step, bool forward);
     void addRecord(sdk::detail::DocRecord&& record);
+    // The change journal (see changesSince): a shape the current call touched, or all of them.
+    void noteShape(const ShapePtr& shape, bool selectionOnly);
+    void noteAllShapes();
+    // At the end of the outermost call: counts its change, if it made one.
+    void closeJournalEntry();
     void commitOpenStep();
     void trimHistory();
     template <typename Change> SdkError changeEach(const ShapeList& shapes, const Change& change);

@@ -66,7 +66,10 @@ public:
 
     // Selection is view state: not saved, not copied by assignment, not counted in revision().
     bool isSelected() const { return m_selected; }
-    void setSelected(bool selected) { m_selected = selected; }
+    void setSelected(bool selected);
+    // Counts the turns of every shape's selection flag in the process: whoever keeps the count
+    // knows whether any flag has turned since (a selection kept aside is still the selection).
+    static uint64_t selectionTurns();
 
     // Pens 0-31; higher numbers are kept (and marked with pen 0).
     uint8_t getPenNo() const { return m_penNo; }

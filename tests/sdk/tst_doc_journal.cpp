@@ -1,0 +1,290 @@
+// The change journal of a document: how each kind of change is counted and named, when the changes
+// cannot be named, that the journal keeps no shape alive, and the selection flags the selection
+// calls turn.
+
+#include "TestRun.h"
+#include "doc/DocEntity.h"
+#include "shape/Entities.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+ShapePtr rect(double cx, double cy)
+{
+    auto r = std::make_shared<RectangleEntity>("r");
+    r->changeWidth(4);
+    r->changeHeight(3);
+    r->translate(cx, cy);
+    return r;
+}
+
+ShapeList rects(int count)
+{
+    ShapeList list;
+    for (int i = 0; i < count; ++i)
+        list.push_back(rect(i * 5.0, 0));
+    return list;
+}
+
+// The shapes of a list, each once, as a set of addresses.
+std::set<const ShapeEntity*> named(const ShapeList& list)
+{
+    std::set<const ShapeEntity*> out;
+    for (const ShapePtr& s : list)
+        out.insert(s.get());
+    return out;
+}
+
+} // namespace
+
+class TestDocJournal : public QObject {
+    Q_OBJECT
+
+private slots:
+    void namesWhatEachCallTouched_data();
+    void namesWhatEachCallTouched();
+    void unnamedChangesCountAsAll_data();
+    void unnamedChangesCountAsAll();
+    void readersAtEveryCount();
+    void callsWithoutChangeCountNothing();
+    void keepsNoShapeAlive();
+    void forgetsTheOldestPastItsSize();
+    void selectionCallsNameTheFlagsTheyTurn();
+    void manyTurnsCountAsAllFlags();
+};
+
+void TestDocJournal::namesWhatEachCallTouched_data()
+{
+    // A document of a, b, c (index 0, 1, 2); the edit, then the shapes it names (by index, 3: the
+    // shape the edit brought).
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("add") << 0 << QList<int> {3};
+    QTest::newRow("delete") << 1 << QList<int> {1};
+    QTest::newRow("move") << 2 << QList<int> {0, 2};
+    QTest::newRow("undo a delete") << 3 << QList<int> {1};
+    QTest::newRow("redo a move") << 4 << QList<int> {0};
+    QTest::newRow("edit a copy in") << 5 << QList<int> {2};
+    QTest::newRow("announced in place") << 6 << QList<int> {0};
+    QTest::newRow("group") << 7 << QList<int> {0, 1, 3};
+}
+
+void TestDocJournal::namesWhatEachCallTouched()
+{
+    QFETCH(int, edit);
+    QFETCH(QList<int>, expected);
+    auto doc = std::make_shared<ZurDoc>();
+    ShapeList shapes = rects(3);
+    QCOMPARE(doc->addShape(shapes), kErrSuccess);
+    if (edit == 3)
+        doc->delShape({shapes[1]});
+    if (edit == 4) {
+        doc->translate({shapes[0]}, 1, 0);
+        doc->undo();
+    }
+    const uint64_t before = doc->changeCount();
+    switch (edit) {
+    case 0:
+        shapes.push_back(rect(50, 0));
+        doc->addShape({shapes.back()});
+        break;
+    case 1:
+        doc->delShape({shapes[1]});
+        break;
+    case 2:
+        doc->translate({shapes[0], shapes[2]}, 1, 1);
+        break;
+    case 3:
+        doc->undo();
+        break;
+    case 4:
+        doc->redo();
+        break;
+    case 5: {
+        ShapePtr copy = shapes[2]->clone(true);
+        copy->translate(3, 0);
+        doc->editShape({shapes[2]}, copy);
+        break;
+    }
+    case 6:
+        shapes[0]->changeName("renamed");
+        doc->notifyShapeChanged({shapes[0]});
+        break;
+    case 7: {
+        ShapePtr group;
+        QCOMPARE(doc->createShapeGroup({shapes[0], shapes[1]}, group), kErrSuccess);
+        shapes.push_back(group);
+        break;
+    }
+    }
+    QCOMPARE(doc->changeCount(), before + 1);
+    const DocEntity::Changes changes = doc->changesSince(before);
+    QVERIFY(!changes.allShapes);
+    std::set<const ShapeEntity*> wanted;
+    for (int i : expected)
+        wanted.insert(shapes[size_t(i)].get());
+    QCOMPARE(named(changes.shapes), wanted);
+    QVERIFY(changes.selection.empty());
+    QVERIFY(!changes.allSelection);
+}
+
+void TestDocJournal::unnamedChangesCountAsAll_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::newRow("new order") << 0;
+    QTest::newRow("structure announced without shapes") << 1;
+    QTest::newRow("more shapes than a call names") << 2;
+}
+
+void TestDocJournal::unnamedChangesCountAsAll()
+{
+    QFETCH(int, edit);
+    auto doc = std::make_shared<ZurDoc>();
+    const ShapeList shapes = rects(3);
+    doc->addShape(shapes);
+    const uint64_t before = doc->changeCount();
+    if (edit == 0)
+        QCOMPARE(doc->setShapeList({shapes[2], shapes[0], shapes[1]}), kErrSuccess);
+    else if (edit == 1)
+        QCOMPARE(doc->notifyShapeChanged(ShapeList()), kErrSuccess);
+    else
+        QCOMPARE(doc->addShape(rects(1500)), kErrSuccess); // past the 1,024 a call names
+    QCOMPARE(doc->changeCount(), before + 1);
+    const DocEntity::Changes changes = doc->changesSince(before);
+    QVERIFY(changes.allShapes);
+    QVERIFY(changes.allSelection);
+    // Changes after it are named again.
+    const uint64_t after = doc->changeCount();
+    doc->delShape({shapes[1]});
+    const DocEntity::Changes later = doc->changesSince(after);
+    QVERIFY(!later.allShapes);
+    QCOMPARE(named(later.shapes), named({shapes[1]}));
+}
+
+void TestDocJournal::readersAtEveryCount()
+{
+    auto doc = std::make_shared<ZurDoc>();
+    const ShapeList shapes = rects(4);
+    doc->addShape(shapes);
+    const uint64_t start = doc->changeCount();
+    doc->delShape({shapes[0]});
+    const uint64_t middle = doc->changeCount();
+    doc->translate({shapes[3]}, 2, 0);
+    doc->translate({shapes[3]}, 2, 0);
+    QCOMPARE(named(doc->changesSince(start).shapes), named({shapes[0], shapes[3]}));
+    QCOMPARE(named(doc->changesSince(middle).shapes), named({shapes[3]}));
+    QVERIFY(doc->changesSince(doc->changeCount()).shapes.empty());
+}
+
+void TestDocJournal::callsWithoutChangeCountNothing()
+{
+    auto doc = std::make_shared<ZurDoc>();
+    const ShapeList shapes = rects(2);
+    doc->addShape(shapes);
+    const uint64_t count = doc->changeCount();
+    QCOMPARE(doc->delShape({rect(0, 0)}), kErrNotFound);
+    QCOMPARE(doc->translate({rect(0, 0)}, 1, 1), kErrNotFound);
+    doc->getShapeList();
+    doc->undo(0);
+    doc->selectShape(ShapeList()); // nothing was selected
+    QCOMPARE(doc->changeCount(), count);
+}
+
+void TestDocJournal::keepsNoShapeAlive()
+{
+    auto doc = std::make_shared<ZurDoc>();
+    ShapeList shapes = rects(2);
+    doc->addShape(shapes);
+    const uint64_t before = doc->changeCount();
+    std::weak_ptr<ShapeEntity> gone = shapes[1];
+    doc->delShape({shapes[1]});
+    QCOMPARE(named(doc->changesSince(before).shapes), named({shapes[1]}));
+    // Once the history lets it go, nothing holds it: the journal does not list it any more.
+    shapes.pop_back();
+    doc->setUndoLimit(0);
+    QVERIFY(gone.expired());
+    QVERIFY(doc->changesSince(before).shapes.empty());
+    QVERIFY(!doc->changesSince(before).allShapes);
+}
+
+void TestDocJournal::forgetsTheOldestPastItsSize()
+{
+    // 70 moves of 1,000 shapes: 70,000 entries, past the 65,536 the journal keeps. A reader from
+    // before the first reads everything; one from before the last still gets names.
+    auto doc = std::make_shared<ZurDoc>();
+    const ShapeList shapes = rects(1000);
+    doc->addShape(shapes);
+    doc->setUndoLimit(1);
+    const uint64_t first = doc->changeCount();
+    uint64_t last = first;
+    for (int i = 0; i < 70; ++i) {
+        last = doc->changeCount();
+        doc->translate(shapes, 0.5, 0);
+    }
+    QVERIFY(doc->changesSince(first).allShapes);
+    const DocEntity::Changes recent = doc->changesSince(last);
+    QVERIFY(!recent.allShapes);
+    QCOMPARE(named(recent.shapes), named(shapes));
+}
+
+void TestDocJournal::selectionCallsNameTheFlagsTheyTurn()
+{
+    auto doc = std::make_shared<ZurDoc>();
+    const ShapeList shapes = rects(4);
+    doc->addShape(shapes);
+    const uint64_t turns = ShapeEntity::selectionTurns();
+
+    uint64_t before = doc->changeCount();
+    QCOMPARE(doc->selectShape({shapes[0], shapes[1]}), kErrSuccess);
+    DocEntity::Changes changes = doc->changesSince(before);
+    QCOMPARE(named(changes.selection), named({shapes[0], shapes[1]}));
+    QVERIFY(changes.shapes.empty() && !changes.allSelection && !changes.allShapes);
+
+    // Exactly these: 0 stays, 1 goes, 2 comes.
+    before = doc->changeCount();
+    QCOMPARE(doc->selectShape({shapes[0], shapes[2]}), kErrSuccess);
+    QCOMPARE(named(doc->changesSince(before).selection), named({shapes[1], shapes[2]}));
+    QCOMPARE(named(doc->getSelectedShapes()), named({shapes[0], shapes[2]}));
+
+    before = doc->changeCount();
+    QCOMPARE(doc->setShapeSelected({shapes[0], shapes[3]}, false), kErrSuccess);
+    QCOMPARE(named(doc->changesSince(before).selection), named({shapes[0]}));
+    QCOMPARE(ShapeEntity::selectionTurns(), turns + 5);
+
+    // Nothing of the document: an error, and nothing turns.
+    before = doc->changeCount();
+    QCOMPARE(doc->selectShape({rect(0, 0)}), kErrNotFound);
+    QCOMPARE(named(doc->getSelectedShapes()), named({shapes[2]}));
+    QCOMPARE(doc->changeCount(), before);
+}
+
+void TestDocJournal::manyTurnsCountAsAllFlags()
+{
+    auto doc = std::make_shared<ZurDoc>();
+    const ShapeList shapes = rects(3000);
+    doc->addShape(shapes);
+    const uint64_t turns = ShapeEntity::selectionTurns();
+    uint64_t before = doc->changeCount();
+    QCOMPARE(doc->selectShape(doc->getShapeList()), kErrSuccess);
+    DocEntity::Changes changes = doc->changesSince(before);
+    QVERIFY(changes.allSelection);
+    QVERIFY(!changes.allShapes);
+    QCOMPARE(ShapeEntity::selectionTurns(), turns + 3000);
+    QCOMPARE(doc->getSelectedShapes().size(), size_t(3000));
+    // Deselecting all but one by naming it (another order of the list than the document's).
+    before = doc->changeCount();
+    QCOMPARE(doc->selectShape({shapes[7]}), kErrSuccess);
+    QVERIFY(doc->changesSince(before).allSelection);
+    QCOMPARE(named(doc->getSelectedShapes()), named({shapes[7]}));
+}
+
+QUORIX_TEST_GUILESS_MAIN(TestDocJournal)
+#include "tst_doc_journal.moc"
