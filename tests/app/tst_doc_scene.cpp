@@ -11,6 +11,7 @@
 #include "canvas/items/PathObject.h"
 #include "canvas/items/RectObject.h"
 #include "canvas/scene/AxisBar.h"
+#include "canvas/scene/AxisPerview.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/GeneralAxisRuler.h"
@@ -94,6 +95,12 @@ private slots:
     void removalTouchesNoOtherObject_data();
     void removalTouchesNoOtherObject();
     void largeDrawingsKeepAPlainItemList();
+    void reReadsOnlyTheNamedShapes_data();
+    void reReadsOnlyTheNamedShapes();
+    void staleObjectsAreStillRefreshed();
+    void shapeMovedWithinABatchKeepsTheOrder();
+    void selectionIsKeptThroughEdits();
+    void previewSpansEveryObject();
     void commitOrderWritesTheOrder();
     void clickSelectsInTheDocument();
     void batchIsOneStepAndOneReread();
@@ -414,6 +421,202 @@ void TestDocScene::largeDrawingsKeepAPlainItemList()
     QVERIFY(canvas.scene->items(QPointF(30, 40)).contains(canvas.scene->objectOf(extra.get()).data()));
     canvas.doc->delShape(ShapeList {extra});
     QCOMPARE(canvas.scene->itemIndexMethod(), QGraphicsScene::BspTreeIndex);
+}
+
+void TestDocScene::reReadsOnlyTheNamedShapes_data()
+{
+    QTest::addColumn<int>("edit"); // 0 removal, 1 addition, 2 move, 3 undo of a removal
+    QTest::newRow("removal") << 0;
+    QTest::newRow("addition") << 1;
+    QTest::newRow("move") << 2;
+    QTest::newRow("undo of a removal") << 3;
+}
+
+void TestDocScene::reReadsOnlyTheNamedShapes()
+{
+    // The document names what each change touched; the scene drops, makes or rebuilds exactly
+    // those objects and leaves the rest alone. An entity changed in place behind the document's
+    // back proves it: its object is not looked at (not rebuilt) by changes of other shapes.
+    QFETCH(int, edit);
+    kit::CanvasFixture canvas;
+    ShapeList shapes;
+    for (int i = 0; i < 200; ++i)
+        shapes.push_back(centredRect((i % 20) * 5.0, (i / 20) * 5.0, 4, 3));
+    canvas.doc->addShape(shapes);
+    const ShapePtr bystander = shapes[50];
+    const QSharedPointer<InteractiveObject> watched = canvas.scene->objectOf(bystander.get());
+    if (edit == 3)
+        canvas.doc->delShape(ShapeList {shapes[120]});
+    bystander->translate(1000, 0);
+    QVERIFY(!watched->isUpToDate());
+    const ObjectList before = canvas.scene->objects();
+
+    const ShapePtr added = centredRect(-20, -20, 2, 2);
+    switch (edit) {
+    case 0:
+        canvas.doc->delShape(ShapeList {shapes[120]});
+        break;
+    case 1:
+        canvas.doc->addShape(ShapeList {added});
+        break;
+    case 2:
+        canvas.doc->translate(ShapeList {shapes[7]}, 1, 0);
+        break;
+    case 3:
+        canvas.scene->undo();
+        break;
+    }
+
+    const ObjectList after = canvas.scene->objects();
+    QCOMPARE(canvas.scene->allShapes(), canvas.doc->getShapeList());
+    QVERIFY(!watched->isUpToDate());
+    QCOMPARE(watched->scene(), canvas.scene.get());
+    for (const QSharedPointer<InteractiveObject>& object : after)
+        if (object != watched)
+            QVERIFY(object->isUpToDate());
+    QVERIFY(std::is_sorted(after.begin(), after.end(),
+                           [](const auto& a, const auto& b) { return a->zValue() < b->zValue(); }));
+    switch (edit) {
+    case 0:
+        QCOMPARE(after.size(), before.size() - 1);
+        QVERIFY(!canvas.scene->objectOf(shapes[120].get()));
+        break;
+    case 1:
+        QCOMPARE(after.size(), before.size() + 1);
+        QCOMPARE(after.back()->sdk_shape(), added);
+        break;
+    case 2:
+        QCOMPARE(after, before);
+        QVERIFY(sameRect(canvas.scene->objectOf(shapes[7].get())->boundingRect(), rangeOf(shapes[7]), 0.1));
+        break;
+    case 3:
+        QCOMPARE(after.size(), before.size() + 1);
+        QCOMPARE(after[120]->sdk_shape(), shapes[120]);
+        break;
+    }
+    // Objects that stayed are the same objects, and kept their stacking values.
+    for (const QSharedPointer<InteractiveObject>& object : before)
+        if (object->scene())
+            QCOMPARE(canvas.scene->objectOf(object->sdk_shape().get()), object);
+}
+
+void TestDocScene::staleObjectsAreStillRefreshed()
+{
+    // An object whose entity changed is rebuilt as soon as a change names its shape (an undo
+    // restoring it, an announcement of it), and an object written through itself at the next
+    // re-read, named or not.
+    kit::CanvasFixture canvas;
+    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4), c = centredRect(20, 0, 4, 4);
+    canvas.doc->addShape(ShapeList {a, b, c});
+    const QSharedPointer<InteractiveObject> objectA = canvas.scene->objectOf(a.get());
+    const QSharedPointer<InteractiveObject> objectB = canvas.scene->objectOf(b.get());
+
+    a->translate(5, 0);
+    QVERIFY(!objectA->isUpToDate());
+    canvas.doc->notifyShapeChanged(ShapeList {a});
+    QVERIFY(objectA->isUpToDate());
+    QVERIFY(sameRect(objectA->boundingRect(), rangeOf(a), 0.1));
+
+    canvas.doc->translate(ShapeList {a}, 0, 5);
+    a->translate(5, 0); // behind the document's back
+    canvas.scene->undo(); // restores a: named, so read again
+    QVERIFY(objectA->isUpToDate());
+    QVERIFY(sameRect(objectA->boundingRect(), rangeOf(a), 0.1));
+
+    objectB->setIntUserData("Power", 77, true);
+    QVERIFY(!objectB->isUpToDate());
+    canvas.doc->delShape(ShapeList {c}); // names c only
+    QVERIFY(objectB->isUpToDate());
+    QVERIFY(!canvas.scene->objectOf(c.get()));
+
+    // A change the document cannot name reads everything again.
+    a->translate(5, 0);
+    QVERIFY(!objectA->isUpToDate());
+    canvas.doc->notifyShapeChanged(ShapeList());
+    QVERIFY(objectA->isUpToDate());
+}
+
+void TestDocScene::shapeMovedWithinABatchKeepsTheOrder()
+{
+    // Taken out and put back on top while the batch held the re-reads: named, and in its new place.
+    kit::CanvasFixture canvas;
+    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4), c = centredRect(20, 0, 4, 4);
+    canvas.doc->addShape(ShapeList {a, b, c});
+    const ObjectList before = canvas.scene->objects();
+    {
+        DocSceneUpdateGuard guard(canvas.scene.get(), ObjectList());
+        canvas.doc->delShape(ShapeList {a});
+        canvas.doc->addShape(ShapeList {a});
+    }
+    QCOMPARE(canvas.doc->getShapeList(), (ShapeList {b, c, a}));
+    QCOMPARE(canvas.scene->allShapes(), (ShapeList {b, c, a}));
+    QCOMPARE(canvas.scene->objects(), (ObjectList {before[1], before[2], before[0]}));
+    QVERIFY(stacksInListOrder(canvas.scene->objects()));
+}
+
+void TestDocScene::selectionIsKeptThroughEdits()
+{
+    // The scene keeps its selection between changes; whatever turned the flags, it answers as the
+    // entities are.
+    kit::CanvasFixture canvas;
+    ShapeList shapes;
+    for (int i = 0; i < 6; ++i)
+        shapes.push_back(centredRect(i * 10.0, 0, 4, 4));
+    canvas.doc->addShape(shapes);
+    const auto selectedShapes = [&] { return canvas.scene->selectedShapes(); };
+    canvas.doc->selectShape(ShapeList {shapes[1], shapes[4]});
+    QCOMPARE(selectedShapes(), (ShapeList {shapes[1], shapes[4]}));
+    canvas.scene->removeSelectedObjects();
+    QVERIFY(selectedShapes().empty());
+    QVERIFY(!canvas.scene->selectionBox());
+    canvas.scene->undo();
+    QCOMPARE(selectedShapes(), (ShapeList {shapes[1], shapes[4]}));
+    QVERIFY(canvas.scene->selectionBox());
+
+    canvas.doc->setShapeSelected(ShapeList {shapes[0]}, true);
+    canvas.doc->setShapeSelected(ShapeList {shapes[4]}, false);
+    QCOMPARE(selectedShapes(), (ShapeList {shapes[0], shapes[1]}));
+    // Flags turned on the entities themselves, then a change of another shape.
+    shapes[5]->setSelected(true);
+    shapes[0]->setSelected(false);
+    canvas.doc->translate(ShapeList {shapes[2]}, 1, 0);
+    QCOMPARE(selectedShapes(), (ShapeList {shapes[1], shapes[5]}));
+    // A locked object is selected but not among the objects the edits take.
+    canvas.scene->objectOf(shapes[1].get())->setLocked(true);
+    QCOMPARE(selectedShapes(), ShapeList {shapes[5]});
+    QCOMPARE(canvas.scene->selectedObjects(true).size(), size_t(2));
+    canvas.doc->translate(ShapeList {shapes[5]}, 1, 0);
+    QCOMPARE(selectedShapes(), ShapeList {shapes[5]});
+    canvas.doc->selectShape(ShapeList());
+    QVERIFY(selectedShapes().empty());
+}
+
+void TestDocScene::previewSpansEveryObject()
+{
+    // The rotary preview spans the union of all objects as each change leaves it.
+    kit::CanvasFixture canvas;
+    AxisPerview* preview = canvas.view.rotaryPreview();
+    QVERIFY(preview);
+    const ShapePtr left = centredRect(-30, 0, 10, 4), middle = centredRect(0, 0, 10, 4),
+                   right = centredRect(30, 0, 10, 4);
+    canvas.doc->addShape(ShapeList {left, middle, right});
+    const auto spans = [&](double from, double to) {
+        AxisPerview expected;
+        expected.setDiameter(preview->diameter());
+        expected.setSpan(static_cast<float>(from), static_cast<float>(to - from));
+        int start = 0, span = 0, wantedStart = 0, wantedSpan = 0;
+        return preview->arcAngles(&start, &span) && expected.arcAngles(&wantedStart, &wantedSpan)
+               && start == wantedStart && span == wantedSpan;
+    };
+    QVERIFY(spans(-35, 35));
+    canvas.doc->delShape(ShapeList {right});
+    QVERIFY(spans(-35, 5));
+    canvas.doc->translate(ShapeList {middle}, -20, 0);
+    QVERIFY(spans(-35, -15));
+    canvas.doc->translate(ShapeList {left}, 15, 0);
+    QVERIFY(spans(-25, -10));
+    canvas.scene->undo();
+    QVERIFY(spans(-35, -15));
 }
 
 void TestDocScene::commitOrderWritesTheOrder()

@@ -43,6 +43,7 @@ public:
     QGraphicsView* shownIn = nullptr;
     ZurDocPtr document;
     QList<const InteractiveObject*> geometryChanges;
+    QList<QRectF> rectsBefore;
 
     QGraphicsView* view() const override { return shownIn; }
     std::shared_ptr<ZurDoc> doc() const override { return document; }
@@ -51,7 +52,11 @@ public:
     std::unique_ptr<ItemEditGroup> openEditGroup(ObjectList) override { return nullptr; }
     bool holdAnnouncements(bool) override { return false; }
     void notifyDocChanged() override { }
-    void objectGeometryChanged(const InteractiveObject* object) override { geometryChanges << object; }
+    void objectGeometryChanged(const InteractiveObject* object, const QRectF& before) override
+    {
+        geometryChanges << object;
+        rectsBefore << before;
+    }
 };
 
 } // namespace
@@ -78,11 +83,17 @@ void TestItemHost::documentAndGeometryGoThroughTheHost()
     QCOMPARE(object.document(), host.document);
 
     host.geometryChanges.clear();
+    host.rectsBefore.clear();
+    const QRectF built = object.builtSceneRect();
     entity->translate(5, 0);
     object.rebuildNow();
     QCOMPARE(host.geometryChanges.size(), 1);
     QCOMPARE(host.geometryChanges.front(), static_cast<const InteractiveObject*>(&object));
     QVERIFY(std::abs(object.sceneRect().center().x() - 5) < 1e-6);
+    // The host hears where the object was and finds where it is now.
+    QCOMPARE(host.rectsBefore.front(), built);
+    QCOMPARE(object.builtSceneRect(), object.sceneRect());
+    QVERIFY(std::abs(built.center().x()) < 1e-6);
     host.removeItem(&object);
 }
 

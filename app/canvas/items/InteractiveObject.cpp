@@ -99,8 +99,10 @@ void InteractiveObject::setColorRecord(const ColorRecord& record)
 void InteractiveObject::rebuild(bool update)
 {
     m_flags.valid = false;
+    followVisibleFlag();
     if (m_dirty != 0) {
         const std::shared_ptr<ShapeEntity> entity = sdk_shape();
+        const bool rebound = m_builtEntity && m_builtEntity != entity.get();
         m_builtEntity = entity.get();
         m_builtGeometry = entity ? entity->geometryStamp() : 0;
         m_builtUserData = entity ? utils::jsonFingerprint(entity->getUserData()) : 0;
@@ -118,8 +120,13 @@ void InteractiveObject::rebuild(bool update)
         updatePathArrows();
         setHandleState(m_handleState);
         afterRebuild();
-        if (ItemHost* host = itemHostOf(this))
-            host->objectGeometryChanged(this);
+        const QRectF before = m_builtRect;
+        m_builtRect = sceneRect();
+        if (ItemHost* host = itemHostOf(this)) {
+            host->objectGeometryChanged(this, before);
+            if (rebound)
+                host->objectRebound(this);
+        }
     }
     if (update)
         QGraphicsItem::update(boundingRect());
@@ -281,12 +288,22 @@ void InteractiveObject::storeHandle(int key, CollisionItem* item, const QPointF&
     delete slot.item;
     slot.item = item;
     slot.anchor = anchor;
+    if (item)
+        reportDecorated();
+}
+
+void InteractiveObject::reportDecorated()
+{
+    if (ItemHost* host = itemHostOf(this))
+        host->objectDecorated(this);
 }
 
 void InteractiveObject::setHandleState(int state)
 {
     m_handleState = state;
     deleteHandleItems();
+    if (state != 0)
+        reportDecorated();
     if (!isLocked()) {
         if (state == 1) {
             if (usesNodeHandles())
@@ -630,8 +647,12 @@ static void writeUserData(InteractiveObject* object, const std::shared_ptr<Shape
     data.set(key, value);
     entity->changeUserData(data);
     invalidateFlagCache(object);
-    if (markDirty)
+    object->followVisibleFlag();
+    if (markDirty) {
         object->setDirtyFlags(InteractiveObject::kDirtyEntity);
+        if (ItemHost* host = itemHostOf(object))
+            host->objectStale(object);
+    }
 }
 
 void InteractiveObject::setBoolUserData(const char* key, bool value, bool markDirty)
@@ -668,6 +689,12 @@ const InteractiveObject::FlagCache& InteractiveObject::flagCache() const
 bool InteractiveObject::isVisibleFlag() const
 {
     return flagCache().visible;
+}
+
+void InteractiveObject::followVisibleFlag()
+{
+    if (sdk_shape())
+        QGraphicsItem::setVisible(isVisibleFlag());
 }
 
 bool InteractiveObject::isLocked() const

@@ -92,6 +92,8 @@ public:
     virtual int nodeOperationMask() const;
     // The entity's range in scene coordinates; the bounding rectangle without an entity.
     virtual QRectF sceneRect() const;
+    // The scene rectangle as the latest rebuild read it.
+    const QRectF& builtSceneRect() const { return m_builtRect; }
     virtual TransformFrame frame() const;
     virtual bool customFrame(TransformFrame& frame);
     virtual void copyColorTo(QSharedPointer<InteractiveObject> other) const;
@@ -193,6 +195,9 @@ public:
     // "Visible", "Lock" and "WHLock" as the object last read them: at its latest rebuild or its
     // own latest user-data write (the scene asks for them on every change notice).
     bool isVisibleFlag() const;
+    // Shows or hides the item after the flag, whenever the object reads it anew (objects with an
+    // entity only).
+    void followVisibleFlag();
     bool isLocked() const;
     bool isSizeLocked() const;
     void setSizeLocked(bool locked);
@@ -219,11 +224,14 @@ private:
     };
 
     void clearPreview();
+    // Tells the host that the object shows handles, a lock badge or a handle state.
+    void reportDecorated();
     // The document operation of a transform on this object's entity.
     void applyToDocument(int kind, const QPointF& point, float a, float b);
 
     std::vector<ObjectPathEntry> m_pathCache;
     QRectF m_bounds;
+    QRectF m_builtRect;
     std::map<int, HandleSlot> m_handles;
     int m_handleState = 0;
     ColorRecord m_colorRecord;

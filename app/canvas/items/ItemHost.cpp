@@ -10,6 +10,18 @@ ItemEditGroup::~ItemEditGroup() = default;
 
 ItemHost::~ItemHost() = default;
 
+void ItemHost::objectRebound(InteractiveObject*)
+{
+}
+
+void ItemHost::objectDecorated(InteractiveObject*)
+{
+}
+
+void ItemHost::objectStale(InteractiveObject*)
+{
+}
+
 ItemHost* itemHostOf(const QGraphicsItem* item)
 {
     return item ? dynamic_cast<ItemHost*>(item->scene()) : nullptr;

@@ -13,6 +13,7 @@
 class InteractiveObject;
 class QGraphicsItem;
 class QGraphicsView;
+class QRectF;
 class ZurDoc;
 
 using ObjectList = std::vector<QSharedPointer<InteractiveObject>>;
@@ -45,8 +46,16 @@ public:
     virtual bool holdAnnouncements(bool hold) = 0;
     // Refreshes the selection display and announces a change of the drawing.
     virtual void notifyDocChanged() = 0;
-    // An object's geometry changed (its place in the host's spatial index is stale).
-    virtual void objectGeometryChanged(const InteractiveObject* object) = 0;
+    // An object's geometry changed (its place in the host's spatial index is stale); `before` is
+    // its scene rectangle as its previous rebuild read it (null at its first).
+    virtual void objectGeometryChanged(const InteractiveObject* object, const QRectF& before) = 0;
+    // An object shows another entity than at its previous rebuild.
+    virtual void objectRebound(InteractiveObject* object);
+    // An object now shows handles or a lock badge.
+    virtual void objectDecorated(InteractiveObject* object);
+    // An object's entity was written through the object, which rebuilds later: the host's next
+    // re-read of its document looks at it.
+    virtual void objectStale(InteractiveObject* object);
 };
 
 // The host of the scene the item is in; null outside a scene or in a scene that is no host.

@@ -207,25 +207,95 @@ void DocScene::attach(const QSharedPointer<InteractiveObject>& object, const Sha
     object->sdk_setShape(entity);
 }
 
+void DocScene::objectStale(InteractiveObject* object)
+{
+    m_staleObjects.emplace_back(object);
+}
+
 bool DocScene::syncFromDoc(ObjectList edited)
 {
     if (!m_doc)
         return false;
     const bool wasBlocked = blockSignals(true);
+
+    // What changed since the latest re-read, as the document's journal names it: when the
+    // changes are few, only their objects are looked at; otherwise (or when they cannot be
+    // named) the whole list is read again.
+    const uint64_t count = m_doc->changeCount();
+    DocEntity::Changes changes;
+    if (m_hasRead)
+        changes = m_doc->changesSince(m_readUpTo);
+    else
+        changes.allShapes = changes.allSelection = true;
+    m_readUpTo = count;
+    m_hasRead = true;
+    for (const QPointer<InteractiveObject>& object : m_staleObjects)
+        if (object)
+            edited.push_back(objectOf(object->sdk_shape().get()));
+    m_staleObjects.clear();
+    if (changes.allShapes || changes.shapes.size() > objectList().size() / 8 + 64 || !readNamed(changes, edited))
+        readAll(changes, edited);
+
+    // Qt's tree index of the items pays for every item moved, added or removed, and every
+    // repaint sorts what it finds; past some tens of thousands of objects the scene's plain list
+    // of items (kept sorted once) costs less. Clicks and rubber bands use the scene's own grid.
+    const ItemIndexMethod index = objectList().size() > kListIndexedObjects ? NoIndex : BspTreeIndex;
+    if (itemIndexMethod() != index)
+        setItemIndexMethod(index);
+
+    blockSignals(wasBlocked);
+    notifyDocChanged();
+    if (view()) {
+        // The view's canvas rectangle: the scene's own would be computed from every item.
+        invalidate(view()->sceneRect(), QGraphicsScene::AllLayers);
+        view()->viewport()->update();
+    }
+    return true;
+}
+
+QSharedPointer<InteractiveObject> DocScene::makeObject(const ShapePtr& shape)
+{
+    QSharedPointer<InteractiveObject> object = createObjectForShapeType(shape->type());
+    if (!object)
+        return nullptr; // a kind without object class stays in the document unseen
+    if (auto* nodes = qobject_cast<NodeEditableObject*>(object.data()))
+        nodes->setNodeEditMode(toolHandler() && toolHandler()->isNodeEditing());
+    addItem(object.data());
+    attach(object, shape);
+    if (shape->isSelected())
+        object->setSelected(true);
+    m_byEntity.emplace(shape.get(), object);
+    return object;
+}
+
+void DocScene::dropObject(const QSharedPointer<InteractiveObject>& object)
+{
+    objectsRectLoses(object->builtSceneRect());
+    const auto it = m_byEntity.find(object->sdk_shape().get());
+    if (it != m_byEntity.end() && it->second == object)
+        m_byEntity.erase(it);
+    if (object->scene() == this)
+        detachObject(object);
+}
+
+void DocScene::readAll(const DocEntity::Changes& changes, const ObjectList& edited)
+{
     const ShapeList shapes = m_doc->getShapeList();
     const ObjectList& old = objectList();
 
-    // A structural notice names no shape, so every object is asked (cheaply) whether its entity
-    // changed; otherwise only the edited ones. Sorted entity addresses: membership by binary
-    // search, no node per entry.
-    const bool allEdited = edited.size() == old.size() && edited == old;
+    // Objects whose entities may have changed are asked (cheaply) whether they did: all of them
+    // when the changes are not named, else the named and the edited ones. Sorted entity
+    // addresses: membership by binary search, no node per entry.
+    const bool allEdited = changes.allShapes;
     std::vector<const ShapeEntity*> editedEntities;
     if (!allEdited) {
-        editedEntities.reserve(edited.size());
+        editedEntities.reserve(edited.size() + changes.shapes.size());
         for (const QSharedPointer<InteractiveObject>& object : edited)
             if (object)
                 if (const ShapePtr e = object->sdk_shape())
                     editedEntities.push_back(e.get());
+        for (const ShapePtr& shape : changes.shapes)
+            editedEntities.push_back(shape.get());
         std::sort(editedEntities.begin(), editedEntities.end());
     }
     const auto isEdited = [&](const ShapeEntity* e) {
@@ -255,55 +325,107 @@ bool DocScene::syncFromDoc(ObjectList edited)
         if (!object)
             object = objectOf(shape.get());
         if (object) {
-            if (isEdited(shape.get())) {
-                // An entity whose drawing and user data are as its object last read them needs
-                // no rebuild: after an undo, a redo or a structural edit only changed shapes
-                // rebuild.
-                if (!object->isUpToDate())
-                    attach(object, shape);
-            }
+            // An entity whose drawing and user data are as its object last read them needs no
+            // rebuild: after an undo, a redo or a structural edit only changed shapes rebuild.
+            if (isEdited(shape.get()) && !object->isUpToDate())
+                attach(object, shape);
         } else {
-            object = createObjectForShapeType(shape->type());
+            object = makeObject(shape);
             if (!object)
-                continue; // a kind without object class stays in the document unseen
-            if (auto* nodes = qobject_cast<NodeEditableObject*>(object.data()))
-                nodes->setNodeEditMode(toolHandler() && toolHandler()->isNodeEditing());
-            addItem(object.data());
-            attach(object, shape);
-            if (shape->isSelected())
-                object->setSelected(true);
-            m_byEntity.emplace(shape.get(), object);
+                continue;
         }
         object->setSceneMark(mark);
         next.push_back(object);
     }
 
     // Objects whose entities left the document leave the scene.
-    for (const QSharedPointer<InteractiveObject>& object : old) {
-        if (!object || object->sceneMark() == mark)
-            continue;
-        const auto it = m_byEntity.find(entityOf(object));
-        if (it != m_byEntity.end() && it->second == object)
-            m_byEntity.erase(it);
-        if (object->scene() == this)
-            detachObject(object);
-    }
+    for (const QSharedPointer<InteractiveObject>& object : old)
+        if (object && object->sceneMark() != mark)
+            dropObject(object);
 
     setObjectListKeepingStack(std::move(next));
-    // Qt's tree index of the items pays for every item moved, added or removed, and every
-    // repaint sorts what it finds; past some tens of thousands of objects the scene's plain list
-    // of items (kept sorted once) costs less. Clicks and rubber bands use the scene's own grid.
-    const ItemIndexMethod index = objectList().size() > kListIndexedObjects ? NoIndex : BspTreeIndex;
-    if (itemIndexMethod() != index)
-        setItemIndexMethod(index);
+    m_allRect = QRectF();
+}
 
-    blockSignals(wasBlocked);
-    notifyDocChanged();
-    if (view()) {
-        // The view's canvas rectangle: the scene's own would be computed from every item.
-        invalidate(view()->sceneRect(), QGraphicsScene::AllLayers);
-        view()->viewport()->update();
+bool DocScene::readNamed(const DocEntity::Changes& changes, const ObjectList& edited)
+{
+    // Each named shape once: its object leaves with it, or comes with it, or re-reads it.
+    const uint32_t mark = ++m_syncMark;
+    ObjectList left;
+    ObjectList touched;
+    std::vector<std::pair<int64_t, ShapePtr>> came;
+    for (const ShapePtr& shape : changes.shapes) {
+        const QSharedPointer<InteractiveObject> object = objectOf(shape.get());
+        if (object && object->sceneMark() == mark)
+            continue;
+        const int64_t at = m_doc->indexOfShape(shape.get());
+        if (object) {
+            object->setSceneMark(mark);
+            (at < 0 ? left : touched).push_back(object);
+        } else if (at >= 0) {
+            came.emplace_back(at, shape);
+        }
     }
+    for (const QSharedPointer<InteractiveObject>& object : left)
+        dropObject(object);
+    eraseListed(left);
+
+    // New objects in document order, each after the object of the nearest shape before it.
+    std::sort(came.begin(), came.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    came.erase(std::unique(came.begin(), came.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+               came.end());
+    ObjectList made;
+    for (const auto& [at, shape] : came) {
+        const QSharedPointer<InteractiveObject> object = makeObject(shape);
+        if (!object)
+            continue;
+        size_t position = 0;
+        for (int64_t before = at - 1; before >= 0; --before) {
+            if (const QSharedPointer<InteractiveObject> neighbour = objectOf(m_doc->shapeAt(size_t(before)).get())) {
+                position = listPosition(neighbour.data()) + 1;
+                break;
+            }
+        }
+        object->setSceneMark(mark);
+        insertListed(position, object);
+        made.push_back(object);
+    }
+
+    // A named shape still in the document may have moved in it (taken out and put back while a
+    // batch held the re-reads): then the list is read as a whole.
+    const ObjectList& list = objectList();
+    const auto indexOf = [this](const QSharedPointer<InteractiveObject>& object) {
+        return m_doc->indexOfShape(object->sdk_shape().get());
+    };
+    for (const ObjectList* placed : {&touched, &made}) {
+        for (const QSharedPointer<InteractiveObject>& object : *placed) {
+            const size_t i = listPosition(object.data());
+            const int64_t at = indexOf(object);
+            if (i >= list.size() || (i > 0 && !(indexOf(list[i - 1]) < at))
+                || (i + 1 < list.size() && !(at < indexOf(list[i + 1]))))
+                return false;
+        }
+    }
+
+    // Objects whose entities changed rebuild; so do edited objects that are not up to date.
+    for (const QSharedPointer<InteractiveObject>& object : edited) {
+        if (!object)
+            continue;
+        const QSharedPointer<InteractiveObject> shown = objectOf(object->sdk_shape().get());
+        if (shown && shown->sceneMark() != mark) {
+            shown->setSceneMark(mark);
+            touched.push_back(shown);
+        }
+    }
+    for (const QSharedPointer<InteractiveObject>& object : touched)
+        if (!object->isUpToDate())
+            attach(object, object->sdk_shape());
+
+    // The selection turned by the document's calls, or the flags of the objects that changed.
+    for (const ShapePtr& shape : changes.selection)
+        if (const QSharedPointer<InteractiveObject> object = objectOf(shape.get()))
+            touched.push_back(object);
+    followSelection(left, made, touched);
     return true;
 }
 
@@ -316,7 +438,42 @@ void DocScene::showRanges(bool withPreview)
     bool ok = false;
     v->showSelectionOnRuler(shownSelectionRect(&ok));
     if (withPreview && v->rotaryPreview())
-        v->showSelectionOnPreview(boundingRectOf(objectList(), &ok));
+        v->showSelectionOnPreview(allObjectsRect());
+}
+
+QRectF DocScene::allObjectsRect()
+{
+    if (m_allRect.isNull()) {
+        bool ok = false;
+        m_allRect = boundingRectOf(objectList(), &ok);
+    }
+    return m_allRect;
+}
+
+void DocScene::objectsRectGains(const QRectF& rect)
+{
+    // A null rectangle adds nothing to a union.
+    if (!m_allRect.isNull())
+        m_allRect |= rect;
+}
+
+void DocScene::objectsRectLoses(const QRectF& rect)
+{
+    if (m_allRect.isNull() || rect.isNull())
+        return;
+    const QRectF r = rect.normalized();
+    if (r.left() <= m_allRect.left() || r.right() >= m_allRect.right() || r.top() <= m_allRect.top()
+        || r.bottom() >= m_allRect.bottom())
+        m_allRect = QRectF();
+}
+
+void DocScene::objectGeometryChanged(const InteractiveObject* object, const QRectF& before)
+{
+    Scene::objectGeometryChanged(object, before);
+    if (!object->sdk_shape())
+        return; // the selection box
+    objectsRectLoses(before);
+    objectsRectGains(object->builtSceneRect());
 }
 
 void DocScene::on_doc_chagned(ZurDocPtr doc, ShapeList shapes)
@@ -330,18 +487,30 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, ShapeList shapes)
     if (!doc || doc != m_doc)
         return;
     if (shapes.empty()) {
-        syncFromDoc(objectList());
+        syncFromDoc(ObjectList());
         showRanges(true);
         // The re-read has just refreshed the selection display and nothing changed since.
         emit signal_doc_changed(QString::fromStdString(uuid()));
         return;
     }
+    // The content of these shapes changed. When the document changed nothing else since the
+    // latest re-read, they are all there is to read; otherwise the re-read comes first.
+    const uint64_t count = m_doc->changeCount();
+    if (m_hasRead && count == m_readUpTo + 1)
+        m_readUpTo = count;
+    else if (m_hasRead)
+        syncFromDoc(ObjectList());
+    ObjectList touched;
+    touched.reserve(shapes.size());
     for (const ShapePtr& shape : shapes) {
         if (!shape)
             continue;
-        if (const QSharedPointer<InteractiveObject> object = objectOf(shape.get()))
+        if (const QSharedPointer<InteractiveObject> object = objectOf(shape.get())) {
             attach(object, shape);
+            touched.push_back(object);
+        }
     }
+    followSelection(ObjectList(), ObjectList(), touched);
     notifyDocChanged();
     showRanges(true);
 }
@@ -351,6 +520,22 @@ void DocScene::on_selected_chagned(ZurDocPtr doc)
     // Previews and thumbnails keep documents of their own: their selections are not this one's.
     if (!doc || doc != m_doc)
         return;
+    if (!signalsBlocked() && m_hasRead) {
+        // The kept selection follows the flags the document's call turned; when the journal
+        // holds nothing else, the scene has read everything up to now.
+        const uint64_t count = m_doc->changeCount();
+        const DocEntity::Changes changes = m_doc->changesSince(m_readUpTo);
+        if (!changes.allSelection) {
+            ObjectList touched;
+            touched.reserve(changes.selection.size());
+            for (const ShapePtr& shape : changes.selection)
+                if (const QSharedPointer<InteractiveObject> object = objectOf(shape.get()))
+                    touched.push_back(object);
+            followSelection(ObjectList(), ObjectList(), touched);
+        }
+        if (!changes.allShapes && changes.shapes.empty())
+            m_readUpTo = count;
+    }
     notifyDocChanged();
     showRanges(false);
 }

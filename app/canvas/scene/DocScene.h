@@ -13,6 +13,7 @@
 
 #include <QMetaType>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QSharedPointer>
 #include <QSize>
@@ -219,11 +220,34 @@ public slots:
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
+    // An entity written through its object: the next re-read rebuilds the object.
+    void objectStale(InteractiveObject* object) override;
+
+protected:
+    // The rectangle of all objects follows.
+    void objectGeometryChanged(const InteractiveObject* object, const QRectF& before) override;
+
 private:
     // Binds the entity to the object, which rebuilds.
     void attach(const QSharedPointer<InteractiveObject>& object, const ShapePtr& entity);
+    // The object shown for a shape entering the scene (null for kinds without object class): made,
+    // added to the scene and bound, not yet listed.
+    QSharedPointer<InteractiveObject> makeObject(const ShapePtr& shape);
+    // An object whose entity left the document leaves the scene (the list is not touched).
+    void dropObject(const QSharedPointer<InteractiveObject>& object);
+    // The two ways of a re-read: the whole shape list walked, or only the shapes the document's
+    // journal named (with the edited objects), at the cost of the change.
+    void readAll(const DocEntity::Changes& changes, const ObjectList& edited);
+    // False when the list turned out to need the whole walk (the objects read so far stay).
+    bool readNamed(const DocEntity::Changes& changes, const ObjectList& edited);
     // The rulers and the rotary preview follow the selection and the design.
     void showRanges(bool withPreview);
+    // The union of all objects' scene rectangles (what the rotary preview spans), kept between
+    // changes: a rectangle that came widens it, and one that went or moved away from an edge of
+    // it has it made anew at its next use.
+    QRectF allObjectsRect();
+    void objectsRectGains(const QRectF& rect);
+    void objectsRectLoses(const QRectF& rect);
     // One flag written on every listed object in one batch (lock and visibility, size lock).
     void setObjectFlag(const ObjectList& list, const char* key, bool value, int listUpdate);
     // Entities of the objects that take a fill or a contour (texts only in outline fonts), their
@@ -242,6 +266,12 @@ private:
     std::unordered_map<const ShapeEntity*, QSharedPointer<InteractiveObject>> m_byEntity;
     // The mark of the latest re-read (see InteractiveObject::sceneMark).
     uint32_t m_syncMark = 0;
+    // The change count of the document's journal the scene has read up to.
+    uint64_t m_readUpTo = 0;
+    bool m_hasRead = false;
+    // Objects written through themselves since the latest re-read.
+    std::vector<QPointer<InteractiveObject>> m_staleObjects;
+    QRectF m_allRect; // null: not known (or every object's rectangle is null)
     int m_isDocument = 0;
 };
 

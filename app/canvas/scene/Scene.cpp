@@ -95,10 +95,34 @@ Scene::~Scene()
 
 // ---- Queries -------------------------------------------------------------------------------------
 
-void Scene::objectGeometryChanged(const InteractiveObject* object)
+ObjectList Scene::selectedObjects(bool includeLocked) const
+{
+    const ObjectList& selected = m_selection.of(m_objects);
+    if (includeLocked)
+        return selected;
+    ObjectList out;
+    out.reserve(selected.size());
+    for (const QSharedPointer<InteractiveObject>& object : selected)
+        if (!object->isLocked())
+            out.push_back(object);
+    return out;
+}
+
+void Scene::objectGeometryChanged(const InteractiveObject* object, const QRectF&)
 {
     if (object != m_selectionBox.data())
         m_index.clear();
+}
+
+void Scene::objectRebound(InteractiveObject*)
+{
+    m_selection.forget();
+}
+
+void Scene::objectDecorated(InteractiveObject* object)
+{
+    if (object != m_selectionBox.data())
+        m_decorated.emplace_back(object);
 }
 
 const SceneObjectIndex& Scene::objectIndex() const
@@ -240,12 +264,16 @@ void Scene::addObject(QSharedPointer<InteractiveObject> object, bool)
     m_objects.push_back(object);
     addItem(object.data());
     m_index.clear();
+    m_selection.forget();
+    if (object->handleState() != 0 || object->hasHandleItems())
+        objectDecorated(object.data());
     notifyDocChanged();
 }
 
 void Scene::objectsRemoved()
 {
     m_index.clear();
+    m_selection.forget();
     renumber();
 }
 
@@ -269,6 +297,7 @@ void Scene::setObjectList(ObjectList list)
 {
     m_objects = std::move(list);
     m_index.clear();
+    m_selection.forget();
     renumber();
 }
 
@@ -277,6 +306,7 @@ void Scene::setObjectListKeepingStack(ObjectList list)
     const ObjectList old = std::move(m_objects);
     m_objects = std::move(list);
     m_index.clear();
+    m_selection.forget();
     size_t j = 0; // the previous list in step with the new one
     qreal previous = -1;
     bool first = true;
@@ -300,6 +330,80 @@ void Scene::setObjectListKeepingStack(ObjectList list)
         }
         first = false;
     }
+}
+
+size_t Scene::listPosition(const InteractiveObject* object) const
+{
+    if (!object)
+        return m_objects.size();
+    const qreal z = object->zValue();
+    const auto it
+        = std::lower_bound(m_objects.begin(), m_objects.end(), z,
+                           [](const QSharedPointer<InteractiveObject>& o, qreal v) { return o->zValue() < v; });
+    if (it != m_objects.end() && it->data() == object)
+        return static_cast<size_t>(it - m_objects.begin());
+    // Not where its value puts it: not listed (or the values do not rise; then look at all).
+    const auto found
+        = std::find_if(m_objects.begin(), m_objects.end(),
+                       [object](const QSharedPointer<InteractiveObject>& o) { return o.data() == object; });
+    return static_cast<size_t>(found - m_objects.begin());
+}
+
+void Scene::insertListed(size_t position, const QSharedPointer<InteractiveObject>& object)
+{
+    position = std::min(position, m_objects.size());
+    const bool hasPrevious = position > 0;
+    const bool hasNext = position < m_objects.size();
+    const qreal previous = hasPrevious ? m_objects[position - 1]->zValue() : 0.0;
+    const qreal next = hasNext ? m_objects[position]->zValue() : 0.0;
+    // The next whole value up, as a renumbering would give; between the neighbours when that is
+    // taken; below the first object at the front.
+    qreal z = hasPrevious ? std::floor(previous) + 1.0 : (hasNext ? next - 1.0 : 0.0);
+    if (hasPrevious && hasNext && !(z < next))
+        z = previous + (next - previous) / 2;
+    m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(position), object);
+    m_index.clear();
+    if ((hasPrevious && !(previous < z)) || (hasNext && !(z < next))) {
+        // No room left between the neighbours: every object takes its position.
+        renumber();
+        m_selection.forget();
+    } else {
+        object->setZValue(z);
+    }
+    if (object->handleState() != 0 || object->hasHandleItems())
+        objectDecorated(object.data());
+}
+
+void Scene::eraseListed(const ObjectList& objects)
+{
+    if (objects.empty())
+        return;
+    std::vector<size_t> at;
+    at.reserve(objects.size());
+    for (const QSharedPointer<InteractiveObject>& object : objects) {
+        const size_t i = listPosition(object.data());
+        if (i < m_objects.size())
+            at.push_back(i);
+    }
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    // One pass from the first position: the rest of the list moves once, whatever the count.
+    size_t write = at.empty() ? m_objects.size() : at.front();
+    size_t next = 0;
+    for (size_t read = write; read < m_objects.size(); ++read) {
+        if (next < at.size() && at[next] == read) {
+            ++next;
+            continue;
+        }
+        m_objects[write++] = std::move(m_objects[read]);
+    }
+    m_objects.resize(write);
+    m_index.clear();
+}
+
+void Scene::followSelection(const ObjectList& left, const ObjectList& came, const ObjectList& touched)
+{
+    m_selection.follow(left, came, touched);
 }
 
 void Scene::renumber()
@@ -346,11 +450,20 @@ void Scene::hideSelectionBox()
 void Scene::updateSelectionBox()
 {
     const ObjectList sel = selectedObjects(false);
-    for (const QSharedPointer<InteractiveObject>& object : m_objects) {
-        if (!object || !object->sdk_shape())
+    // Only objects that took handles or a lock badge since the last refresh have any to take
+    // down (a lock badge comes back at once, and so does its report). Objects follow their
+    // visibility flag themselves whenever they read it.
+    std::vector<InteractiveObject*> decorated;
+    decorated.reserve(m_decorated.size());
+    for (const QPointer<InteractiveObject>& object : m_decorated)
+        if (object)
+            decorated.push_back(object.data());
+    m_decorated.clear();
+    std::sort(decorated.begin(), decorated.end());
+    decorated.erase(std::unique(decorated.begin(), decorated.end()), decorated.end());
+    for (InteractiveObject* object : decorated) {
+        if (object->scene() != this || !object->sdk_shape())
             continue;
-        object->QGraphicsItem::setVisible(object->isVisibleFlag());
-        // An unlocked object without handles has none to take down (most of a large drawing).
         if (object->handleState() != 0 || object->hasHandleItems() || object->isLocked())
             object->setHandleState(0);
     }
@@ -430,6 +543,7 @@ void Scene::reorder(size_t start, size_t middle, size_t end, OrderMove move)
     WaitCursorGuard busy(10, dock && dock->itemCount() > 100);
     m_objects = std::move(copy);
     m_index.clear();
+    m_selection.forget();
     renumber();
     if (!commitOrder())
         notifyDocChanged();

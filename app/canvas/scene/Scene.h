@@ -9,6 +9,7 @@
 // to the current drawing tool. The document scene derives from it and turns these operations into
 // document edits; the base versions work object by object.
 
+#include "KeptSelection.h"
 #include "SceneObjectIndex.h"
 #include "SelectionScene.h"
 #include "ToolType.h"
@@ -41,6 +42,8 @@ public:
     // scene was made); null without one.
     SceneToolHandler* toolHandler() const { return m_tools; }
     ObjectList objects() const override { return m_objects; }
+    // The kept selection, read again only when a flag turned where the scene did not look.
+    ObjectList selectedObjects(bool includeLocked = false) const override;
     // The topmost visible, unlocked object whose scene rectangle holds p (edges included).
     QSharedPointer<InteractiveObject> objectAt(const QPointF& p) const;
     // Takes the object's item out of this scene; the list is not touched.
@@ -94,6 +97,17 @@ protected:
     // Objects that keep their order among the previous ones keep their values where those still
     // increase (a removal changes no other object); the others take the next value up.
     void setObjectListKeepingStack(ObjectList list);
+    // Changes of a list whose z values strictly increase along it (a document scene's), at the
+    // cost of the change. The position of a listed object (found by its z value), or the list's
+    // size when it is not listed.
+    size_t listPosition(const InteractiveObject* object) const;
+    // Puts the object at the position with a z value between its neighbours' (the others keep
+    // theirs while there is room between them).
+    void insertListed(size_t position, const QSharedPointer<InteractiveObject>& object);
+    // Takes the listed objects out of the list (their items stay where they are).
+    void eraseListed(const ObjectList& objects);
+    // The kept selection follows a change of the list (see KeptSelection::follow).
+    void followSelection(const ObjectList& left, const ObjectList& came, const ObjectList& touched);
 
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
@@ -110,9 +124,15 @@ protected:
     void moveSelectedObjects(const QPointF& from, const QPointF& to) override;
     void scaleSelectedObjects(const QPointF& centre, float sx, float sy) override;
 
-private:
     // The selection box is not in the list; anything else moves the list's rectangles.
-    void objectGeometryChanged(const InteractiveObject* object) override;
+    void objectGeometryChanged(const InteractiveObject* object, const QRectF& before) override;
+
+private:
+    // Its selection flag is another entity's now.
+    void objectRebound(InteractiveObject* object) override;
+    // Objects with handles or a lock badge: the next refresh of the selection display looks at
+    // them (and only them) to take their handles down.
+    void objectDecorated(InteractiveObject* object) override;
     const SceneObjectIndex& objectIndex() const;
     // Renumbers the z values after the list order.
     void renumber();
@@ -121,6 +141,8 @@ private:
     SceneToolHandler* m_tools;
     bool m_toolsEnabled = true;
     int m_mousePhase = 0;
+    mutable KeptSelection m_selection;
+    std::vector<QPointer<InteractiveObject>> m_decorated;
     QSharedPointer<SelectionBoxObjcet> m_selectionBox;
     AxisOriginalCollisionItem* m_origin = nullptr;
     mutable SceneObjectIndex m_index;

@@ -34,7 +34,7 @@ public:
     ~SelectionScene() override;
 
     // Selected objects in list order; locked ones only with includeLocked.
-    ObjectList selectedObjects(bool includeLocked = false) const;
+    virtual ObjectList selectedObjects(bool includeLocked = false) const;
     ShapeList selectedShapes() const;
     ShapeList allShapes() const;
     // The name of the one selected object; empty unless exactly one is selected.

@@ -1,0 +1,75 @@
+#include "KeptSelection.h"
+
+#include "shape/ShapeEntity.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isSelectedObject(const InteractiveObject& object)
+{
+    const std::shared_ptr<ShapeEntity> entity = object.sdk_shape();
+    return entity && entity->isSelected();
+}
+
+} // namespace
+
+const ObjectList& KeptSelection::of(const ObjectList& list)
+{
+    const uint64_t turns = ShapeEntity::selectionTurns();
+    if (m_known && turns == m_turns)
+        return m_objects;
+    m_objects.clear();
+    for (const QSharedPointer<InteractiveObject>& object : list)
+        if (object && isSelectedObject(*object))
+            m_objects.push_back(object);
+    m_turns = turns;
+    m_known = true;
+    return m_objects;
+}
+
+size_t KeptSelection::place(const InteractiveObject* object, bool* found) const
+{
+    const qreal z = object->zValue();
+    const auto it
+        = std::lower_bound(m_objects.begin(), m_objects.end(), z,
+                           [](const QSharedPointer<InteractiveObject>& o, qreal v) { return o->zValue() < v; });
+    *found = it != m_objects.end() && it->data() == object;
+    return static_cast<size_t>(it - m_objects.begin());
+}
+
+void KeptSelection::follow(const ObjectList& left, const ObjectList& came, const ObjectList& touched)
+{
+    const uint64_t turns = ShapeEntity::selectionTurns();
+    if (!m_known || turns < m_turns)
+        return forget();
+    for (const QSharedPointer<InteractiveObject>& object : came)
+        if (object && isSelectedObject(*object))
+            return forget();
+    bool found = false;
+    for (const QSharedPointer<InteractiveObject>& object : left) {
+        if (!object)
+            continue;
+        const size_t at = place(object.data(), &found);
+        if (found)
+            m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    // Every flag that turned since the kept objects were right must show here as a change of
+    // membership; anything else turned where this list does not look.
+    uint64_t seen = 0;
+    for (const QSharedPointer<InteractiveObject>& object : touched) {
+        if (!object)
+            continue;
+        const size_t at = place(object.data(), &found);
+        if (isSelectedObject(*object) == found)
+            continue;
+        ++seen;
+        if (found)
+            m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(at));
+        else
+            m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(at), object);
+    }
+    if (turns - m_turns != seen)
+        return forget();
+    m_turns = turns;
+}

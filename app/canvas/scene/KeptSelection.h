@@ -1,0 +1,33 @@
+#pragma once
+
+// The selected objects of a scene's list, in list order, kept between changes: one pass over the
+// list makes them, and a scene that knows what changed (objects that left or came into the list,
+// objects whose selection flag may have turned) keeps them up to date at the cost of that change.
+// Any selection flag turned elsewhere (ShapeEntity::selectionTurns counts every turn) makes the
+// next use read the list again, so the kept selection is never older than the flags.
+
+#include "canvas/items/InteractiveObject.h"
+
+#include <cstdint>
+
+class KeptSelection {
+public:
+    // The objects of `list` whose entity is selected (locked ones included), in list order.
+    const ObjectList& of(const ObjectList& list);
+    // The list changed in a way the selection was not told of: the next use reads it again.
+    void forget() { m_known = false; }
+    // Follows a change of a list whose stacking values rise along it: `left` are objects that
+    // left it, `came` objects that came into it, `touched` objects still in it whose flags may
+    // have turned (an object may be named twice). When the flags that turned are not all among
+    // `touched`, or a selected object came (its flag may have been set before it came), the next
+    // use reads the list again.
+    void follow(const ObjectList& left, const ObjectList& came, const ObjectList& touched);
+
+private:
+    // The position of the object among the kept ones by its stacking value, or where it would go.
+    size_t place(const InteractiveObject* object, bool* found) const;
+
+    ObjectList m_objects;
+    uint64_t m_turns = 0; // ShapeEntity::selectionTurns when the kept objects were right
+    bool m_known = false;
+};
