@@ -2970,6 +2970,65 @@
     </message>
 </context>
 <context>
+    <name>ObjectSetting</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt;&quot;&gt;加工类型&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-size:11pt;"&gt;加工类型&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>线条标刻</source>
+        <translation>线条标刻</translation>
+    </message>
+    <message>
+        <source>填充标刻</source>
+        <translation>填充标刻</translation>
+    </message>
+    <message>
+        <source>材质工艺</source>
+        <translation>材质工艺</translation>
+    </message>
+    <message>
+        <source>激光光源</source>
+        <translation>激光光源</translation>
+    </message>
+    <message>
+        <source>蓝光</source>
+        <translation>蓝光</translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation>红光</translation>
+    </message>
+    <message>
+        <source>功率(%)</source>
+        <translation>功率(%)</translation>
+    </message>
+    <message>
+        <source>速度(mm/s)</source>
+        <translation>速度(mm/s)</translation>
+    </message>
+    <message>
+        <source>加工次数</source>
+        <translation>加工次数</translation>
+    </message>
+    <message>
+        <source>雕刻密度</source>
+        <translation>雕刻密度</translation>
+    </message>
+    <message>
+        <source>扫描模式</source>
+        <translation>扫描模式</translation>
+    </message>
+    <message>
+        <source>双向扫描</source>
+        <translation>双向扫描</translation>
+    </message>
+    <message>
+        <source>单向扫描</source>
+        <translation>单向扫描</translation>
+    </message>
+</context>
+<context>
     <name>Occ3DDialog</name>
     <message>
         <source>3D浮雕</source>
@@ -3323,6 +3382,109 @@
         <source>取消</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>最小值</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>灰度</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>功率</translation>
+    </message>
+    <message>
+        <source>Minimum value</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>最大值</translation>
+    </message>
+</context>
+<context>
+    <name>ProcessingType</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt;&quot;&gt;加工类型&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-size:11pt;"&gt;加工类型&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>线条标刻</source>
+        <translation>线条标刻</translation>
+    </message>
+    <message>
+        <source>填充标刻</source>
+        <translation>填充标刻</translation>
+    </message>
+    <message>
+        <source>材质工艺</source>
+        <translation>材质工艺</translation>
+    </message>
+    <message>
+        <source>激光光源</source>
+        <translation>激光光源</translation>
+    </message>
+    <message>
+        <source>蓝光</source>
+        <translation>蓝光</translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation>红光</translation>
+    </message>
+    <message>
+        <source>打点时间(us)</source>
+        <translation>打点时间(us)</translation>
+    </message>
+    <message>
+        <source>功率范围(%)</source>
+        <translation>功率范围(%)</translation>
+    </message>
+    <message>
+        <source>功率(%)</source>
+        <translation>功率(%)</translation>
+    </message>
+    <message>
+        <source>速度(mm/s)</source>
+        <translation>速度(mm/s)</translation>
+    </message>
+    <message>
+        <source>加工次数</source>
+        <translation>加工次数</translation>
+    </message>
+    <message>
+        <source>雕刻密度</source>
+        <translation>雕刻密度</translation>
+    </message>
+    <message>
+        <source>图像模式</source>
+        <translation>图像模式</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>灰度</translation>
+    </message>
+    <message>
+        <source>网点</source>
+        <translation>网点</translation>
+    </message>
+    <message>
+        <source>扫描模式</source>
+        <translation>扫描模式</translation>
+    </message>
+    <message>
+        <source>双向扫描</source>
+        <translation>双向扫描</translation>
+    </message>
+    <message>
+        <source>单向扫描</source>
+        <translation>单向扫描</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -3515,7 +3677,7 @@
     </message>
     <message>
         <source>二维码的更多设置尚未提供</source>
-        <translation>二维码的更多设置尚未提供</translation>
+        <translation type="vanished">二维码的更多设置尚未提供</translation>
     </message>
     <message>
         <source>应用</source>
@@ -3528,6 +3690,106 @@
     <message>
         <source>取消</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>纠错级别</source>
+        <translation>纠错级别</translation>
+    </message>
+    <message>
+        <source>掩码</source>
+        <translation>掩码</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>行</translation>
+    </message>
+    <message>
+        <source>比例</source>
+        <translation>比例</translation>
+    </message>
+    <message>
+        <source>留白点数</source>
+        <translation>留白点数</translation>
+    </message>
+    <message>
+        <source>X点倍数</source>
+        <translation>X点倍数</translation>
+    </message>
+    <message>
+        <source>Y点倍数</source>
+        <translation>Y点倍数</translation>
+    </message>
+    <message>
+        <source>反转</source>
+        <translation>反转</translation>
+    </message>
+    <message>
+        <source>GS1使能</source>
+        <translation>GS1使能</translation>
+    </message>
+    <message>
+        <source>是否使用GS分隔符</source>
+        <translation>是否使用GS分隔符</translation>
+    </message>
+    <message>
+        <source>使用中括号</source>
+        <translation>使用中括号</translation>
+    </message>
+    <message>
+        <source>模块固定方向</source>
+        <translation>模块固定方向</translation>
+    </message>
+    <message>
+        <source>是否弓形路径</source>
+        <translation>是否弓形路径</translation>
+    </message>
+    <message>
+        <source>明码属性</source>
+        <translation>明码属性</translation>
+    </message>
+    <message>
+        <source>字体选择</source>
+        <translation>字体选择</translation>
+    </message>
+    <message>
+        <source>笔号</source>
+        <translation>笔号</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>字号</translation>
+    </message>
+    <message>
+        <source>字间距</source>
+        <translation>字间距</translation>
+    </message>
+    <message>
+        <source>X偏移</source>
+        <translation>X偏移</translation>
+    </message>
+    <message>
+        <source>Y偏移</source>
+        <translation>Y偏移</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>自定义文本</source>
+        <translation>自定义文本</translation>
+    </message>
+    <message>
+        <source>#字符 ?删除 %校验 /换行</source>
+        <translation>#字符 ?删除 %校验 /换行</translation>
     </message>
 </context>
 <context>
@@ -3829,7 +4091,7 @@
     </message>
     <message>
         <source>此版本尚未提供更多文本属性设置</source>
-        <translation>此版本尚未提供更多文本属性设置</translation>
+        <translation type="vanished">此版本尚未提供更多文本属性设置</translation>
     </message>
     <message>
         <source>确认</source>
@@ -3842,6 +4104,146 @@
     <message>
         <source>应用</source>
         <translation>应用</translation>
+    </message>
+    <message>
+        <source>样式设置</source>
+        <translation>样式设置</translation>
+    </message>
+    <message>
+        <source>排列</source>
+        <translation>排列</translation>
+    </message>
+    <message>
+        <source>水平</source>
+        <translation>水平</translation>
+    </message>
+    <message>
+        <source>垂直</source>
+        <translation>垂直</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>从左到右</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>从上到下</translation>
+    </message>
+    <message>
+        <source>对齐</source>
+        <translation>对齐</translation>
+    </message>
+    <message>
+        <source>中心</source>
+        <translation>中心</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>字形</source>
+        <translation>字形</translation>
+    </message>
+    <message>
+        <source>粗体</source>
+        <translation>粗体</translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation>斜体</translation>
+    </message>
+    <message>
+        <source>点阵</source>
+        <translation>点阵</translation>
+    </message>
+    <message>
+        <source>圆弧文本</source>
+        <translation>圆弧文本</translation>
+    </message>
+    <message>
+        <source>偏移X</source>
+        <translation>偏移X</translation>
+    </message>
+    <message>
+        <source>偏移Y</source>
+        <translation>偏移Y</translation>
+    </message>
+    <message>
+        <source>半径</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>起始角度</source>
+        <translation>起始角度</translation>
+    </message>
+    <message>
+        <source>顺时针</source>
+        <translation>顺时针</translation>
+    </message>
+    <message>
+        <source>文本在圆弧内侧</source>
+        <translation>文本在圆弧内侧</translation>
+    </message>
+    <message>
+        <source>固定角度范围</source>
+        <translation>固定角度范围</translation>
+    </message>
+    <message>
+        <source>角度范围</source>
+        <translation>角度范围</translation>
+    </message>
+    <message>
+        <source>字符</source>
+        <translation>字符</translation>
+    </message>
+    <message>
+        <source>间距</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>边距</source>
+        <translation>边距</translation>
+    </message>
+    <message>
+        <source>中心距</source>
+        <translation>中心距</translation>
+    </message>
+    <message>
+        <source>字间距</source>
+        <translation>字间距</translation>
+    </message>
+    <message>
+        <source>行间距</source>
+        <translation>行间距</translation>
+    </message>
+    <message>
+        <source>字宽系数</source>
+        <translation>字宽系数</translation>
+    </message>
+    <message>
+        <source>等宽文本</source>
+        <translation>等宽文本</translation>
+    </message>
+    <message>
+        <source>固定尺寸</source>
+        <translation>固定尺寸</translation>
     </message>
 </context>
 <context>

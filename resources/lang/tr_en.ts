@@ -2990,6 +2990,65 @@
     </message>
 </context>
 <context>
+    <name>ObjectSetting</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt;&quot;&gt;加工类型&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-size:11pt;"&gt;Processing Type&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>线条标刻</source>
+        <translation>Line marking</translation>
+    </message>
+    <message>
+        <source>填充标刻</source>
+        <translation>Fill marking</translation>
+    </message>
+    <message>
+        <source>材质工艺</source>
+        <translation>Material technology</translation>
+    </message>
+    <message>
+        <source>激光光源</source>
+        <translation>Laser light source</translation>
+    </message>
+    <message>
+        <source>蓝光</source>
+        <translation>Blue light</translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation>Red light</translation>
+    </message>
+    <message>
+        <source>功率(%)</source>
+        <translation>Power (%)</translation>
+    </message>
+    <message>
+        <source>速度(mm/s)</source>
+        <translation>Speed (mm/s)</translation>
+    </message>
+    <message>
+        <source>加工次数</source>
+        <translation>Processing times</translation>
+    </message>
+    <message>
+        <source>雕刻密度</source>
+        <translation>Engraving density</translation>
+    </message>
+    <message>
+        <source>扫描模式</source>
+        <translation>Scan mode</translation>
+    </message>
+    <message>
+        <source>双向扫描</source>
+        <translation>Bidirectional scanning</translation>
+    </message>
+    <message>
+        <source>单向扫描</source>
+        <translation>Unidirectional scanning</translation>
+    </message>
+</context>
+<context>
     <name>Occ3DDialog</name>
     <message>
         <source>3D浮雕</source>
@@ -3355,6 +3414,109 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>最小值</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Gray</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>Minimum value</source>
+        <translation>Minimum value</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Maximum value</translation>
+    </message>
+</context>
+<context>
+    <name>ProcessingType</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt;&quot;&gt;加工类型&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-size:11pt;"&gt;Processing Type&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>线条标刻</source>
+        <translation>Line marking</translation>
+    </message>
+    <message>
+        <source>填充标刻</source>
+        <translation>Fill marking</translation>
+    </message>
+    <message>
+        <source>材质工艺</source>
+        <translation>Material technology</translation>
+    </message>
+    <message>
+        <source>激光光源</source>
+        <translation>Laser light source</translation>
+    </message>
+    <message>
+        <source>蓝光</source>
+        <translation>Blue light</translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation>Red light</translation>
+    </message>
+    <message>
+        <source>打点时间(us)</source>
+        <translation>Dotting time (us)</translation>
+    </message>
+    <message>
+        <source>功率范围(%)</source>
+        <translation>Power range (%)</translation>
+    </message>
+    <message>
+        <source>功率(%)</source>
+        <translation>Power (%)</translation>
+    </message>
+    <message>
+        <source>速度(mm/s)</source>
+        <translation>Speed (mm/s)</translation>
+    </message>
+    <message>
+        <source>加工次数</source>
+        <translation>Processing times</translation>
+    </message>
+    <message>
+        <source>雕刻密度</source>
+        <translation>Engraving density</translation>
+    </message>
+    <message>
+        <source>图像模式</source>
+        <translation>Picture mode</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>Grayscale</translation>
+    </message>
+    <message>
+        <source>网点</source>
+        <translation>Lattice point</translation>
+    </message>
+    <message>
+        <source>扫描模式</source>
+        <translation>Scan mode</translation>
+    </message>
+    <message>
+        <source>双向扫描</source>
+        <translation>Bidirectional scanning</translation>
+    </message>
+    <message>
+        <source>单向扫描</source>
+        <translation>Unidirectional scanning</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -3547,7 +3709,7 @@
     </message>
     <message>
         <source>二维码的更多设置尚未提供</source>
-        <translation>The further 2-D code settings are not available yet</translation>
+        <translation type="vanished">The further 2-D code settings are not available yet</translation>
     </message>
     <message>
         <source>应用</source>
@@ -3560,6 +3722,106 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>纠错级别</source>
+        <translation>Error correction level</translation>
+    </message>
+    <message>
+        <source>掩码</source>
+        <translation>Mask</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>比例</source>
+        <translation>Ratio</translation>
+    </message>
+    <message>
+        <source>留白点数</source>
+        <translation>White space points</translation>
+    </message>
+    <message>
+        <source>X点倍数</source>
+        <translation>X-point multiples</translation>
+    </message>
+    <message>
+        <source>Y点倍数</source>
+        <translation>Y-point multiples</translation>
+    </message>
+    <message>
+        <source>反转</source>
+        <translation>Reversal</translation>
+    </message>
+    <message>
+        <source>GS1使能</source>
+        <translation>GS1 Enable</translation>
+    </message>
+    <message>
+        <source>是否使用GS分隔符</source>
+        <translation>Whether to use GS separator</translation>
+    </message>
+    <message>
+        <source>使用中括号</source>
+        <translation>Use square brackets</translation>
+    </message>
+    <message>
+        <source>模块固定方向</source>
+        <translation>Module fixing direction</translation>
+    </message>
+    <message>
+        <source>是否弓形路径</source>
+        <translation>Is the path arcuate?</translation>
+    </message>
+    <message>
+        <source>明码属性</source>
+        <translation>Plain code attributes</translation>
+    </message>
+    <message>
+        <source>字体选择</source>
+        <translation>Font selection</translation>
+    </message>
+    <message>
+        <source>笔号</source>
+        <translation>Pen number</translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>字间距</source>
+        <translation>Word spacing</translation>
+    </message>
+    <message>
+        <source>X偏移</source>
+        <translation>X Offset</translation>
+    </message>
+    <message>
+        <source>Y偏移</source>
+        <translation>Y Offset</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>Filling</translation>
+    </message>
+    <message>
+        <source>自定义文本</source>
+        <translation>Custom text</translation>
+    </message>
+    <message>
+        <source>#字符 ?删除 %校验 /换行</source>
+        <translation>#character ?delete %check /line break</translation>
     </message>
 </context>
 <context>
@@ -3973,7 +4235,7 @@
     </message>
     <message>
         <source>此版本尚未提供更多文本属性设置</source>
-        <translation>More text settings are not available in this version yet</translation>
+        <translation type="vanished">More text settings are not available in this version yet</translation>
     </message>
     <message>
         <source>确认</source>
@@ -3986,6 +4248,146 @@
     <message>
         <source>应用</source>
         <translation>Application</translation>
+    </message>
+    <message>
+        <source>样式设置</source>
+        <translation>Style settings</translation>
+    </message>
+    <message>
+        <source>排列</source>
+        <translation>Array</translation>
+    </message>
+    <message>
+        <source>水平</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>垂直</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>From left to right</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>From top to bottom</translation>
+    </message>
+    <message>
+        <source>对齐</source>
+        <translation>Align</translation>
+    </message>
+    <message>
+        <source>中心</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>字形</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>粗体</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>点阵</source>
+        <translation>Lattice</translation>
+    </message>
+    <message>
+        <source>圆弧文本</source>
+        <translation>Arc text</translation>
+    </message>
+    <message>
+        <source>偏移X</source>
+        <translation>Offset X</translation>
+    </message>
+    <message>
+        <source>偏移Y</source>
+        <translation>Offset Y</translation>
+    </message>
+    <message>
+        <source>半径</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>起始角度</source>
+        <translation>Starting angle</translation>
+    </message>
+    <message>
+        <source>顺时针</source>
+        <translation>Clockwise</translation>
+    </message>
+    <message>
+        <source>文本在圆弧内侧</source>
+        <translation>Text inside the arc</translation>
+    </message>
+    <message>
+        <source>固定角度范围</source>
+        <translation>Fixed angle range</translation>
+    </message>
+    <message>
+        <source>角度范围</source>
+        <translation>Angle range</translation>
+    </message>
+    <message>
+        <source>字符</source>
+        <translation>Character</translation>
+    </message>
+    <message>
+        <source>间距</source>
+        <translation>Spacing</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>边距</source>
+        <translation>Margin</translation>
+    </message>
+    <message>
+        <source>中心距</source>
+        <translation>Center distance</translation>
+    </message>
+    <message>
+        <source>字间距</source>
+        <translation>Word spacing</translation>
+    </message>
+    <message>
+        <source>行间距</source>
+        <translation>Line spacing</translation>
+    </message>
+    <message>
+        <source>字宽系数</source>
+        <translation>Word width factor</translation>
+    </message>
+    <message>
+        <source>等宽文本</source>
+        <translation>Equal width text</translation>
+    </message>
+    <message>
+        <source>固定尺寸</source>
+        <translation>Fixed size</translation>
     </message>
 </context>
 <context>

@@ -29,6 +29,8 @@
 #include "zurDI/ZurDoc.h"
 
 #include <QCheckBox>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -121,6 +123,7 @@ private slots:
     void languageChange();
     void editorButton();
     void powerMapDialog();
+    void powerMapButton();
 };
 
 void TestBitmapPage::showsThePicture()
@@ -417,6 +420,32 @@ void TestBitmapPage::powerMapDialog()
     QCOMPARE(edited[4], 0.0f);
     QCOMPARE(edited[128], 50.0f);
     QCOMPARE(table->item(4, 1)->text(), QStringLiteral("0.00"));
+}
+
+// The hidden power-map button opens the dialog on the page's map with the picture; Cancel changes
+// nothing although the table was edited.
+void TestBitmapPage::powerMapButton()
+{
+    Page page;
+    const DS_Image before = page.stored();
+    const int steps = page.undoSteps();
+    QStringList shown;
+    int pictures = 0;
+    DialogAnswerHook::setForTests([&](const BoxRequest& r) {
+        auto* dialog = qobject_cast<PowerMapDialog*>(r.box);
+        if (!dialog)
+            return 0;
+        shown << dialog->table()->item(255, 1)->text();
+        pictures = dialog->findChild<QGraphicsView*>(QStringLiteral("graphicsView"))->scene()->items().size();
+        dialog->table()->item(255, 1)->setText(QStringLiteral("7"));
+        return 0;
+    });
+    page.ui()->btn_powerset->click(); // hidden, but its connection stands
+    DialogAnswerHook::setForTests({});
+    QCOMPARE(shown, QStringList {QString::number(double(before.powerMap[255]), 'f', 2)});
+    QCOMPARE(pictures, 1);
+    QCOMPARE(page.undoSteps(), steps);
+    QVERIFY(page.stored().powerMap == before.powerMap);
 }
 
 int main(int argc, char** argv)

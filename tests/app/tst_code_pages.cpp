@@ -34,10 +34,12 @@
 #include <QCheckBox>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -148,6 +150,7 @@ private slots:
     void gs1RuleOfRecord();
     void qrPageAppliesAndRefuses();
     void qrStyleDialogCarriesRecord();
+    void qrStyleApplyThenCancel();
 
     void dialogCheckDigit_data();
     void dialogCheckDigit();
@@ -499,6 +502,41 @@ void TstCodePages::qrPageAppliesAndRefuses()
     QCOMPARE(int(code->qrCodeParam().codeType), 97);
     QVERIFY(code->qrCodeParam().content == L"hello");
     QCOMPARE(child<QPlainTextEdit>(m_qr.get(), "edit_content")->toPlainText(), tooLong);
+}
+
+// Apply reaches the code at once as one step and the Cancel after it keeps it; the page's hidden
+// more-settings button opens the same dialog.
+void TstCodePages::qrStyleApplyThenCancel()
+{
+    kit::CanvasFixture c;
+    const auto code = addQrCode(c, L"hello");
+    m_qr = std::make_unique<QrCodeWidget>();
+    m_qr->show();
+    m_qr->setObject(code);
+    m_qr->applyToObject();
+    int steps = c.undoSteps();
+    DialogAnswerHook::setForTests([](const BoxRequest& r) {
+        if (!qobject_cast<QrCodePropertyDialog*>(r.box))
+            return 0;
+        auto* ratio = r.box->findChild<QLineEdit*>(QStringLiteral("edit_ration"));
+        ratio->setText(QStringLiteral("60"));
+        r.box->findChild<QPushButton*>(QStringLiteral("btn_apply"))->click();
+        ratio->setText(QStringLiteral("30"));
+        return 0;
+    });
+    child<QPushButton>(m_qr.get(), "pbtnMoreSettings")->click();
+    QCOMPARE(c.undoSteps(), steps + 1);
+    QCOMPARE(code->qrCodeParam().ratio, uint8_t(60));
+
+    steps = c.undoSteps();
+    DialogAnswerHook::setForTests([](const BoxRequest& r) {
+        if (auto* ratio = r.box->findChild<QLineEdit*>(QStringLiteral("edit_ration")))
+            ratio->setText(QStringLiteral("20"));
+        return 0;
+    });
+    child<QToolButton>(m_qr.get(), "btn_style")->click();
+    QCOMPARE(c.undoSteps(), steps);
+    QCOMPARE(code->qrCodeParam().ratio, uint8_t(60));
 }
 
 void TstCodePages::qrStyleDialogCarriesRecord()

@@ -158,6 +158,7 @@ private slots:
     void languageChangeRefillsFontTypes();
     void outputButtonStoresRecord();
     void styleDialogApplies();
+    void styleDialogApplyThenCancel();
     void fillButtonFills();
     void fontPreview();
 
@@ -758,6 +759,42 @@ void TstTextPage::styleDialogApplies()
     child<QPushButton>(m_page.get(), "pbtnMoreSettings")->click();
     QCOMPARE(c.undoSteps(), steps + 1);
     QCOMPARE(text->textParam().textParam.getFontSize(), 12.0f);
+}
+
+// Apply reaches the text at once as one step; the Cancel after it keeps what Apply sent, and a
+// Cancel alone changes nothing.
+void TstTextPage::styleDialogApplyThenCancel()
+{
+    kit::CanvasFixture c;
+    const auto text = addText(c, L"AB");
+    m_page->setObject(text);
+    int steps = c.undoSteps();
+    DialogAnswerHook::setForTests([](const BoxRequest& r) {
+        if (!qobject_cast<TextPropertyDialog*>(r.box))
+            return 0;
+        auto* space = r.box->findChild<QLineEdit*>(QStringLiteral("edit_charWidthScale"));
+        space->selectAll();
+        QTest::keyClicks(space, QStringLiteral("0.5"));
+        r.box->findChild<QPushButton*>(QStringLiteral("btn_apply"))->click();
+        space->selectAll();
+        QTest::keyClicks(space, QStringLiteral("3"));
+        return 0;
+    });
+    child<QToolButton>(m_page.get(), "btn_style")->click();
+    QCOMPARE(c.undoSteps(), steps + 1);
+    QCOMPARE(text->textParam().textParam.getCharWidthFactor(), 0.5);
+    QCOMPARE(text->textParam().textParam.getItalicAngle(), 15.0);
+    QVERIFY(text->textParam().content == L"AB");
+
+    steps = c.undoSteps();
+    DialogAnswerHook::setForTests([](const BoxRequest& r) {
+        if (auto* space = r.box->findChild<QLineEdit*>(QStringLiteral("edit_charWidthScale")))
+            space->setText(QStringLiteral("4"));
+        return 0;
+    });
+    child<QToolButton>(m_page.get(), "btn_style")->click();
+    QCOMPARE(c.undoSteps(), steps);
+    QCOMPARE(text->textParam().textParam.getCharWidthFactor(), 0.5);
 }
 
 void TstTextPage::fillButtonFills()

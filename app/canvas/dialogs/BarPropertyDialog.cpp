@@ -1,14 +1,13 @@
 #include "BarPropertyDialog.h"
 #include "ui_BarPropertyDialog.h"
 
-#include "FillDialog.h"
+#include "CodeTextForm.h"
 #include "canvas/items/BarCodeObject.h"
 #include "core/context/AppContext.h"
 #include "core/translations/Translate.h"
 #include "core/utils/Display.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
-#include "widgets/controls/FormUtils.h"
 
 #include <QPixmap>
 
@@ -20,21 +19,12 @@ BarPropertyDialog::BarPropertyDialog(QWidget* parent)
     initStyle();
     if (AppContext* context = AppContext::instance())
         connect(context, &AppContext::languageChanged, this, &BarPropertyDialog::onNotifyLanguage);
-    m_fontList = FontMgr::instance()->installedFontList();
-    {
-        const QSignalBlocker block(ui->combo_text_font);
-        for (size_t i = 0; i < m_fontList.size(); ++i)
-            ui->combo_text_font->addValueItem(QVariant(int(i)), QString::fromStdString(m_fontList[i]->name()));
-    }
-    fillPenComboBox(ui->combo_text_penID);
-    ui->group_fill->hide();
+    m_fontList = codetext::setUp(ui->combo_text_font, ui->combo_text_penID, ui->group_fill, ui->edit_text_height,
+                                 {ui->edit_text_offsetx, ui->edit_text_offsety, ui->edit_space});
     for (CNumberDoubleEdit* margin :
          {ui->edit_margin_top, ui->edit_margin_bottom, ui->edit_margin_left, ui->edit_margin_right})
         margin->setRange(0, 9999, 2);
     ui->edit_width->setRange(0.01, 5000, 2);
-    ui->edit_text_height->setRange(1, 20, 0);
-    for (CNumberDoubleEdit* edit : {ui->edit_text_offsetx, ui->edit_text_offsety, ui->edit_space})
-        edit->setRange(-1000, 1000, 2);
     ui->label_icon->setMaximumWidth(ostrivane::Display_PointsToPixels(90));
     ui->widget_hint->setMaximumHeight(ostrivane::Display_PointsToPixelsY(52.5));
     load();
@@ -87,24 +77,8 @@ void BarPropertyDialog::load()
     ui->edit_width->setValue(m_param.moduleWidth);
     ui->check_reverse->setChecked(m_param.reverse);
     ui->check_sum->setChecked(m_param.flags.bit(BarCodeFlag::CheckDigit));
-    ui->group_text->setChecked(m_param.flags.bit(BarCodeFlag::TextShown));
-    const FontPtr font = m_param.textParam.getFont();
-    int index = 0;
-    for (size_t i = 0; font && i < m_fontList.size(); ++i) {
-        if (m_fontList[i]->type() == font->type() && m_fontList[i]->name() == font->name()) {
-            index = int(i);
-            break;
-        }
-    }
-    ui->combo_text_font->setCurrentIndexSilently(index);
-    ui->edit_text_height->setValue(m_param.textParam.getFontSize());
-    ui->edit_text_offsetx->setValue(m_param.textOffset.x());
-    ui->edit_text_offsety->setValue(m_param.textOffset.y());
-    ui->edit_space->setValue(m_param.textParam.getCharSpace());
-    ui->combo_text_penID->setCurrentValue(QVariant(int(m_param.textPenNo)));
-    ui->group_fill->setChecked(m_param.flags.bit(BarCodeFlag::TextStandaloneFill));
-    ui->group_text_custom->setChecked(m_param.flags.bit(BarCodeFlag::TextMask));
-    ui->edit_text_custom->setPlainText(QString::fromStdWString(m_param.textMask));
+    codetext::load(ui.get(), m_param, m_fontList, BarCodeFlag::TextShown, BarCodeFlag::TextStandaloneFill,
+                   BarCodeFlag::TextMask);
 }
 
 bool BarPropertyDialog::readAndCheck()
@@ -115,17 +89,8 @@ bool BarPropertyDialog::readAndCheck()
     m_param.moduleWidth = ui->edit_width->value();
     m_param.reverse = ui->check_reverse->isChecked();
     m_param.flags.setBit(BarCodeFlag::CheckDigit, offersCheckDigit(m_param.codeType) && ui->check_sum->isChecked());
-    m_param.flags.setBit(BarCodeFlag::TextShown, ui->group_text->isChecked());
-    const int font = ui->combo_text_font->currentIndex();
-    if (font >= 0 && font < int(m_fontList.size()))
-        m_param.textParam.changeFont(m_fontList[size_t(font)]);
-    m_param.textParam.changeFontSize(float(ui->edit_text_height->value()));
-    m_param.textOffset = Point2dConcept<double>(ui->edit_text_offsetx->value(), ui->edit_text_offsety->value());
-    m_param.textParam.changeCharSpace(ui->edit_space->value());
-    m_param.textPenNo = uint8_t(ui->combo_text_penID->currentValue().toInt());
-    m_param.flags.setBit(BarCodeFlag::TextStandaloneFill, ui->group_fill->isChecked());
-    m_param.flags.setBit(BarCodeFlag::TextMask, ui->group_text_custom->isChecked());
-    m_param.textMask = ui->edit_text_custom->toPlainText().toStdWString();
+    codetext::read(ui.get(), m_param, m_fontList, BarCodeFlag::TextShown, BarCodeFlag::TextStandaloneFill,
+                   BarCodeFlag::TextMask);
 
     const SdkError err = BarCodeObject::checkParam(m_param);
     if (err == kErrSuccess)
@@ -155,8 +120,5 @@ void BarPropertyDialog::on_btn_cancel_clicked()
 
 void BarPropertyDialog::on_btn_fill_clicked()
 {
-    FillDialog dialog(this);
-    dialog.setParam(FillDialogParam(m_param.textFillParam));
-    if (dialog.exec() == QDialog::Accepted)
-        m_param.textFillParam = FillParam(dialog.getParam());
+    codetext::editFill(this, m_param.textFillParam);
 }

@@ -9,9 +9,11 @@ namespace Ui {
 class TextPropertyDialog;
 }
 
-// The text properties dialog over a copy of a text's record. Apply sends the record at once
-// (signal_apply); after an accepted run the caller takes getParam. In this form it carries the
-// record through unchanged and says that its settings are not offered yet.
+// The character layout of one text over a copy of its record: spacing, width factor, monospace,
+// fixed size and text on a circle. Arrangement, alignment and font style sit in a disabled,
+// collapsed group: they are loaded and written back, not edited. Apply sends the record at once
+// (signal_apply); after an accepted run the caller takes getParam. Content, variable data and the
+// data-record settings are never touched.
 class TextPropertyDialog : public CDialog {
     Q_OBJECT
 
@@ -34,6 +36,16 @@ private slots:
     void on_btn_apply_clicked();
 
 private:
+    // Connected by pointer to both arrangement radios (no form object carries this name).
+    void on_arrange_changed();
+    void refresh();
+    void applyForm();
+    void setArrangement(bool horizontal);
+    int alignment() const;
+    void setAlignment(int align);
+    int spaceType() const;
+    void setSpaceType(int type);
+
     std::unique_ptr<Ui::TextPropertyDialog> ui;
     DS_Text m_param;
 };
