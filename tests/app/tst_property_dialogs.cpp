@@ -11,13 +11,13 @@
 #include "canvas/dialogs/TextPropertyDialog.h"
 #include "canvas/items/QrCodeObject.h"
 #include "core/translations/Translate.h"
+#include "shell/CApp.h"
 #include "widgets/controls/CComboBox.h"
 #include "widgets/controls/CLineChart.h"
 #include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/CNumberDoubleEdit.h"
 #include "widgets/controls/CPlainTextEdit.h"
 #include "widgets/controls/DialogAnswerHook.h"
-#include "shell/CApp.h"
-#include "widgets/controls/CNumberDoubleEdit.h"
 #include "zurDI/ZurClientProcess.h"
 
 #include <QCheckBox>
@@ -25,7 +25,6 @@
 #include <QGraphicsView>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -33,7 +32,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
-#include <QToolButton>
 
 namespace {
 
@@ -240,7 +238,6 @@ private slots:
     }
 
     // ---- 2-D code property dialog -------------------------------------------------------------
-
 
     void qrGs1OnlyForDataMatrix_data()
     {
@@ -572,7 +569,7 @@ private slots:
 
     void processingTypeForms()
     {
-        const QStringList density {"10", "20", "30", "40", "50", "60", "70", "80", "90", "100",
+        const QStringList density {"10",  "20",  "30",  "40",  "50",  "60",  "70",  "80",  "90",  "100",
                                    "120", "140", "160", "180", "200", "220", "240", "260", "280", "300"};
         const auto items = [](QComboBox* box) {
             QStringList texts;
@@ -589,8 +586,9 @@ private slots:
                                  "comboEngravingMode", "save"})
             QVERIFY2(child<QWidget>(&form, name)->isVisible(), name);
         QCOMPARE(items(child<QComboBox>(&form, "lines_per_cm")), density);
-        QCOMPARE(items(child<QComboBox>(&form, "comboEngravingMode")), (QStringList {QCoreApplication::translate("ProcessingType", "双向扫描"),
-                              QCoreApplication::translate("ProcessingType", "单向扫描")}));
+        QCOMPARE(items(child<QComboBox>(&form, "comboEngravingMode")),
+                 (QStringList {QCoreApplication::translate("ProcessingType", "双向扫描"),
+                               QCoreApplication::translate("ProcessingType", "单向扫描")}));
         QCOMPARE(child<QSlider>(&form, "sliderPower")->maximum(), 100);
         QVERIFY(!child<QPushButton>(&form, "save")->icon().isNull());
         QVERIFY(child<QRadioButton>(&form, "laserType_blue")->isChecked());
