@@ -661,8 +661,8 @@ private slots:
         QVERIFY(waitFor([&] { return sim->redLightOn(); }, 2000));
     }
 
-    // Editions with the height module show its row; the reading it would take is not there yet,
-    // and its button says so. The platform address hides where the edition says.
+    // Editions with the height module show its row, whose button reads the height sensor through
+    // the controller. The platform address hides where the edition says.
     void editionRows_data()
     {
         QTest::addColumn<QString>("edition");
@@ -689,13 +689,29 @@ private slots:
         QCOMPARE(child<QWidget>(&page, "lineEdit_server")->isVisible(), serverRow);
         QVERIFY(!child<QWidget>(&page, "lineEdit_FocusValue")->isVisible());
         QVERIFY(height->isReadOnly());
+        float stored = 12.5f;
         if (heightRow) {
             QCOMPARE(height->text(), QStringLiteral("12.50"));
-            QTest::mouseClick(child<QPushButton>(&page, "pushButton_RefreshAdjustHeightValue"), Qt::LeftButton);
-            QCOMPARE(boxTexts(), QStringList {dialogText("ConfigOther", "该功能暂不可用。")});
+            // A reply too short for a reading: its code is shown and the value stays.
+            auto* button = child<QPushButton>(&page, "pushButton_RefreshAdjustHeightValue");
+            sim->setSensorReply(QByteArray::fromHex("0104040000"));
+            const auto sensorBack = qScopeGuard([this] { sim->setSensorReply(QByteArray()); });
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(!button->isEnabled()); // while the controller is asked
+            QVERIFY(waitFor([&] { return button->isEnabled(); }, 5000));
+            QCOMPARE(boxTexts(), QStringList {dialogText("ConfigOther", "获取焦距测高数据发生错误，错误码:") + "5"});
+            QCOMPARE(height->text(), QStringLiteral("12.50"));
+            // The simulated sensor's own reading: 100 mm above the focus axis's position.
+            boxes.clear();
+            sim->setSensorReply(QByteArray());
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(waitFor([&] { return button->isEnabled(); }, 5000));
+            QVERIFY2(boxes.isEmpty(), qPrintable(boxTexts().join('|')));
+            stored = static_cast<float>(100.0 + sim->zPosition());
+            QCOMPARE(height->text(), QString::number(stored, 'f', 2));
         }
         page.saveParam();
-        QCOMPARE(UiParam::get().fAdjustHeightModuleValue, 12.5f);
+        QVERIFY(std::abs(UiParam::get().fAdjustHeightModuleValue - stored) < 0.006f); // as shown
     }
 
     // ---- Both single-page dialogs ----------------------------------------------------------------
