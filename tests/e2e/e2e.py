@@ -1853,6 +1853,67 @@ def reach_windows(s):
         s.expect_look(label, s.grab(label))
 
 
+def open_advanced_row(s, home, row):
+    """The main menu's Advanced submenu, then its row with that (English) text."""
+    open_main_menu(s)
+    menu, _ = wait_shown(s, "the main menu", home, MAIN_MENU_AREA, 500)
+    s.click(*rect_centre(menu_row(s, MENU_ROWS["en"]["advanced"])))
+    wait_shown(s, "the Advanced submenu", menu, SUBMENU_AREA)
+    s.click(*rect_centre(menu_row(s, row)))
+
+
+def field_text(s, name, window):
+    """What the widget with that object name in that window shows."""
+    rows = [r for r in s.widgets() if r["name"] == name and r["window"] == window]
+    if not rows:
+        raise Failure("no %s in the window %r" % (name, window))
+    return rows[0]["text"]
+
+
+@scenario
+def device_pages(s):
+    """The red-light dialog from the main menu: a speed typed and confirmed is what the dialog
+    shows when opened again (the controller took it); the other-settings dialog opens and Cancel
+    closes it."""
+    proc, _ = start_maximised(s)
+    home = s.grab("device-home")
+    title = "Indicator light"
+    open_advanced_row(s, home, title)
+    wait_for("the red-light dialog", lambda: window_titled(s, title), timeout=10)
+    s.settle()
+    s.expect_look("red-light", s.grab("red-light"), s.window_area(title))
+    before = field_text(s, "leRedLightSpeed", title)
+    if before == "1750.0":
+        raise Failure("the red-light speed already shows 1750.0")
+    s.click_on("the red-light speed", name="leRedLightSpeed", window=title)
+    s.key("ctrl+a")
+    s.xdo("type", "--delay", "20", "1750")
+    s.settle()
+    s.click_on("the red-light dialog's Confirm", name="btnOK", window=title)
+    wait_for("the red-light dialog to close", lambda: not window_titled(s, title), timeout=15)
+    s.settle()
+    # No warning: the controller took the parameters and gave them back.
+    if window_named(s, proc, "Tip") or window_named(s, proc, "Prompt"):
+        raise Failure("a message box shows after the red-light dialog's Confirm")
+    open_advanced_row(s, home, title)
+    wait_for("the red-light dialog again", lambda: window_titled(s, title), timeout=10)
+    s.settle()
+    shown = field_text(s, "leRedLightSpeed", title)
+    if shown != "1750.0":
+        raise Failure("the reopened red-light dialog shows the speed %r (before %r), not 1750.0" % (shown, before))
+    s.grab("red-light-again")
+    s.click_on("the red-light dialog's Cancel", name="btnCancel", window=title)
+    wait_for("the red-light dialog to close", lambda: not window_titled(s, title), timeout=10)
+
+    # Its pages keep Escape to themselves while a field has the focus: Cancel closes it.
+    open_advanced_row(s, home, "Other")
+    wait_for("the other-settings dialog", lambda: window_titled(s, "Other"), timeout=10)
+    s.settle()
+    s.expect_look("other-settings", s.grab("other-settings"), s.window_area("Other"))
+    s.click_on("the other-settings dialog's Cancel", name="btnCancel", window="Other")
+    wait_for("the other-settings dialog to close", lambda: not window_titled(s, "Other"), timeout=10)
+
+
 def foreign_texts(s, proc, label):
     """Asks the test launcher to list what its windows show now against the interface language;
     grabs the screen as `label`. Returns the texts not in the language ("test-foreign" lines)."""

@@ -318,6 +318,8 @@ void writeWidgets(const QString& path)
                 text = button->text();
             else if (auto* label = qobject_cast<QLabel*>(w))
                 text = label->text();
+            else if (auto* edit = qobject_cast<QLineEdit*>(w))
+                text = edit->text();
             rows.append(shown(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text, w->toolTip(), w,
                               w->rect()));
             if (auto* menu = qobject_cast<QMenu*>(w)) {
