@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -499,6 +500,74 @@ private slots:
         QCOMPARE(job.count(JobKind::Mark), size_t(1));
         QCOMPARE(int(job.vectors.back().kind), int(JobKind::Jump)); // parked afterwards
         QCOMPARE(client->doPathMark(nullptr, param, MarkData()), kErrNoShape);
+    }
+
+    void laserOnShot_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<int>("source");
+        QTest::newRow("flag 1: first source") << 1 << 0;
+        QTest::newRow("flag 0: second source") << 0 << 1;
+    }
+    void laserOnShot()
+    {
+        QFETCH(int, flag);
+        QFETCH(int, source);
+        QVERIFY(idle());
+        ZurLaserSet set;
+        set.laserPar.Street = 3;
+        ZurPenParam pen;
+        pen.laserPower = 42;
+        pen.laserFreq = 55.0f;
+        pen.pulseWidth = 7.0f;
+        pen.mopaPulse = 7;
+        const int shots = sim->laserShots();
+        const size_t from = rec.mark();
+        QCOMPARE(client->doLaserOn(nullptr, set, pen, PointF2d(0, 0), 250, flag), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        QCOMPARE(rec.states(from), (std::vector<std::pair<int, int>> {{5, 0}, {0, 5}}));
+
+        const MarkJob job = sim->lastJob();
+        QCOMPARE(job.count(JobKind::Dot), size_t(1));
+        QCOMPARE(job.count(JobKind::Mark), size_t(0));
+        const auto dot = std::find_if(job.vectors.begin(), job.vectors.end(),
+                                      [](const JobVector& v) { return v.kind == JobKind::Dot; });
+        QCOMPARE(dot->durUs, 250000u);
+        QCOMPARE(dot->value, 42);
+        QCOMPARE(int(dot->source), source);
+        QCOMPARE(dot->x0, 0.0f);
+        QCOMPARE(dot->y0, 0.0f);
+
+        ZurSimLaserShot shot;
+        QVERIFY(sim->lastLaserShot(shot));
+        QCOMPARE(sim->laserShots(), shots + 1);
+        QCOMPARE(shot.laserType, 3);
+        QCOMPARE(shot.ms, 250u);
+        QCOMPARE(shot.sourceFlag, flag);
+        QCOMPARE(shot.pen.laserFreq, 55.0f);
+    }
+
+    // The shot lasts its on-time in real time, but the call does not wait for it; a refused shot
+    // is not kept.
+    void laserOnTakesItsTimeAndReturnsAtOnce()
+    {
+        QVERIFY(idle());
+        const double scale = ZurSim::instance()->timeScale();
+        ZurSim::instance()->setTimeScale(1.0);
+        const size_t from = rec.mark();
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(client->doLaserOn(nullptr, ZurLaserSet(), ZurPenParam(), PointF2d(0, 0), 300, 1), kErrSuccess);
+        const qint64 returned = clock.elapsed();
+        const int shots = sim->laserShots();
+        QCOMPARE(client->doLaserOn(nullptr, ZurLaserSet(), ZurPenParam(), PointF2d(0, 0), 300, 1), kErrMarkAgain);
+        QCOMPARE(sim->laserShots(), shots);
+        const bool ended = rec.waitState(from, MarkStateReady);
+        const qint64 over = clock.elapsed();
+        ZurSim::instance()->setTimeScale(scale);
+        QVERIFY(ended);
+        QVERIFY2(returned < 100, qPrintable(QString::number(returned)));
+        QVERIFY2(over >= 300, qPrintable(QString::number(over)));
     }
 
     // The controller keeps a parameter blob byte for byte; the manager reads the device's set from it.

@@ -426,11 +426,15 @@ SdkError ZurClientProcess::doLaserOn(std::shared_ptr<ZurDev> dev, ZurLaserSet se
     dot.kind = kPathDots;
     dot.points.push_back(point);
     shot.paths.push_back(dot);
-    const SdkError e = b.addPaths(shot, pen, 0, source == 1 ? 1 : 0, 0);
+    // The flag names the source as a pen's LightId does: 1 the first (red) source, 0 the second.
+    const SdkError e = b.addPaths(shot, pen, 0, source == 0 ? 1 : 0, 0);
     if (e != kErrSuccess)
         return e;
     r.kind = RunKind::Figure;
-    return c->startRun(std::move(r));
+    const SdkError started = c->startRun(std::move(r));
+    if (started == kErrSuccess)
+        c->noteLaserShot(ZurSimLaserShot {set.laserPar.Street, pen, point, ms, source});
+    return started;
 }
 
 SdkError ZurClientProcess::doMoveAxisPulse(std::shared_ptr<ZurDev> dev, ExtAxisPar axis, int pulses, bool wait)

@@ -141,6 +141,14 @@ bool ZurSimController::lastAxisMove(ExtAxisPar& axis, int& pulses) const
 {
     return m_ctrl->lastAxisMove(axis, pulses);
 }
+bool ZurSimController::lastLaserShot(ZurSimLaserShot& shot) const
+{
+    return m_ctrl->lastLaserShot(shot);
+}
+int ZurSimController::laserShots() const
+{
+    return m_ctrl->laserShots();
+}
 
 ZurSim* ZurSim::instance()
 {

@@ -16,6 +16,16 @@ namespace sdk::detail {
 class SimController;
 }
 
+// A laser test shot the controller accepted: the laser type of the set it came with, the pen,
+// the field point, the on-time and the source flag as given.
+struct ZurSimLaserShot {
+    int laserType = 0;
+    ZurPenParam pen;
+    PointF2d point;
+    unsigned ms = 0;
+    int sourceFlag = 0;
+};
+
 // One simulated controller.
 class ZurSimController {
 public:
@@ -50,6 +60,9 @@ public:
     int axisPosition(int axisId) const; // pulses
     // The axis record and pulse count of the last accepted axis move; false when none was made.
     bool lastAxisMove(ExtAxisPar& axis, int& pulses) const;
+    // The last accepted laser test shot and how many were accepted so far.
+    bool lastLaserShot(ZurSimLaserShot& shot) const;
+    int laserShots() const;
     // The Z position in millimetres: Z-axis moves and the height module's steps move it, the
     // distance sensor reads 100 mm plus it.
     double zPosition() const;

@@ -13,6 +13,7 @@
 #include "sim/SimHub.h"
 #include "sim/SimPeripherals.h"
 #include "utils/SdkError.h"
+#include "zurDI/ZurSim.h"
 
 #include <QByteArray>
 #include <QString>
@@ -153,6 +154,10 @@ public:
     void setSensorReply(const QByteArray& bytes) { m_peripherals.setSensorReply(bytes); }
     // The axis record and pulse count of the last accepted axis move; false when none was made.
     bool lastAxisMove(ExtAxisPar& axis, int& pulses) const;
+    // Laser test shots: kept when their run was accepted.
+    void noteLaserShot(const ZurSimLaserShot& shot);
+    bool lastLaserShot(ZurSimLaserShot& shot) const;
+    int laserShots() const;
 
     // ---- Firmware
     FPGAUpdateError checkFirmware(const std::string& path, FPGAInfo& info, FPGABrbfInfo& brbf) const;
@@ -258,6 +263,8 @@ private:
     int m_stopTrig = -1;
     int m_axisPos[kExtAxisCount] = {};
     bool m_hasLastMove = false;
+    ZurSimLaserShot m_lastShot;
+    int m_shots = 0;
     ExtAxisPar m_lastMoveAxis;
     int m_lastMovePulses = 0;
     double m_zPosition = 0.0;

@@ -1217,6 +1217,27 @@ bool SimController::lastAxisMove(ExtAxisPar& axis, int& pulses) const
     return true;
 }
 
+void SimController::noteLaserShot(const ZurSimLaserShot& shot)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lastShot = shot;
+    ++m_shots;
+}
+
+bool SimController::lastLaserShot(ZurSimLaserShot& shot) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_shots == 0)
+        return false;
+    shot = m_lastShot;
+    return true;
+}
+
+int SimController::laserShots() const
+{
+    return locked(m_shots);
+}
+
 std::vector<MarkJob> SimController::runLog() const
 {
     return locked(m_runLog);
