@@ -6,6 +6,8 @@
 
 #include "MarkWindowFixture.h"
 
+#include "DeviceSetTestKit.h"
+
 #include "ExpectMessage.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -41,6 +43,7 @@
 
 #include <cmath>
 
+using namespace devicetest;
 using namespace marktest;
 
 namespace {
@@ -77,18 +80,6 @@ private:
 QStringList* LogLines::s_lines = nullptr;
 QtMessageHandler LogLines::s_previous = nullptr;
 
-ZurLaserSet workingSet(int source)
-{
-    return ZurParamMgr::instance()->getZurParam(source).getParam("default");
-}
-
-void setWorkingSet(int source, const ZurLaserSet& set)
-{
-    ZurParam param = ZurParamMgr::instance()->getZurParam(source);
-    param.setParam(set);
-    ZurParamMgr::instance()->setZurParam(param, source);
-}
-
 // What the controller stores, read through its executor.
 QByteArray storedCopy()
 {
@@ -119,21 +110,6 @@ QByteArray copyOfSize(int size, float redSpeed)
     const int bare = qCompress(QJsonDocument(doc).toJson(QJsonDocument::Compact), 0).size();
     doc.insert(QStringLiteral("zPad"), QString(size - bare, QLatin1Char('x')));
     return qCompress(QJsonDocument(doc).toJson(QJsonDocument::Compact), 0);
-}
-
-template <class T> T* child(QWidget* parent, const char* name)
-{
-    T* w = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qWarning("no %s", name);
-    return w;
-}
-
-void typeInto(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
 }
 
 QString dialogText(const char* context, const char* text)
