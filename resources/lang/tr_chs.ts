@@ -1012,6 +1012,160 @@
     </message>
 </context>
 <context>
+    <name>ConfigLaserControl</name>
+    <message>
+        <source>激光器类型</source>
+        <translation>激光器类型</translation>
+    </message>
+    <message>
+        <source>测试激光</source>
+        <translation>测试激光</translation>
+    </message>
+    <message>
+        <source>不检测激光器反馈信号</source>
+        <translation>不检测激光器反馈信号</translation>
+    </message>
+    <message>
+        <source>使能预电离</source>
+        <translation>使能预电离</translation>
+    </message>
+    <message>
+        <source>脉冲宽度</source>
+        <translation>脉冲宽度</translation>
+    </message>
+    <message>
+        <source>脉冲频率</source>
+        <translation>脉冲频率</translation>
+    </message>
+    <message>
+        <source>使能CO2首脉冲抑制</source>
+        <translation>使能CO2首脉冲抑制</translation>
+    </message>
+    <message>
+        <source>首脉冲抑制起始功率</source>
+        <translation>首脉冲抑制起始功率</translation>
+    </message>
+    <message>
+        <source>首脉冲抑制功率增量</source>
+        <translation>首脉冲抑制功率增量</translation>
+    </message>
+    <message>
+        <source>功率映射</source>
+        <translation>功率映射</translation>
+    </message>
+    <message>
+        <source>漏光处理</source>
+        <translation>漏光处理</translation>
+    </message>
+    <message>
+        <source>模拟输出</source>
+        <translation>模拟输出</translation>
+    </message>
+    <message>
+        <source>使能功率模拟口输出</source>
+        <translation>使能功率模拟口输出</translation>
+    </message>
+    <message>
+        <source>Q脉宽</source>
+        <translation>Q脉宽</translation>
+    </message>
+    <message>
+        <source>最小Q脉宽</source>
+        <translation>最小Q脉宽</translation>
+    </message>
+    <message>
+        <source>最大Q脉宽</source>
+        <translation>最大Q脉宽</translation>
+    </message>
+    <message>
+        <source>开关</source>
+        <translation>开关</translation>
+    </message>
+    <message>
+        <source>使能violet首脉冲抑制</source>
+        <translation>使能violet首脉冲抑制</translation>
+    </message>
+    <message>
+        <source>当首脉冲抑制结束时开Q开关</source>
+        <translation>当首脉冲抑制结束时开Q开关</translation>
+    </message>
+    <message>
+        <source>脉宽反转</source>
+        <translation>脉宽反转</translation>
+    </message>
+    <message>
+        <source>使能脉冲宽度设置</source>
+        <translation>使能脉冲宽度设置</translation>
+    </message>
+    <message>
+        <source>使能电流输出</source>
+        <translation>使能电流输出</translation>
+    </message>
+    <message>
+        <source>电流映射</source>
+        <translation>电流映射</translation>
+    </message>
+    <message>
+        <source>最大PWM信号</source>
+        <translation>最大PWM信号</translation>
+    </message>
+    <message>
+        <source>最小PWM信号</source>
+        <translation>最小PWM信号</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>开启MO提前时间</source>
+        <translation>开启MO提前时间</translation>
+    </message>
+    <message>
+        <source>开启MO延时</source>
+        <translation>开启MO延时</translation>
+    </message>
+    <message>
+        <source>紫外模拟红光模式</source>
+        <translation>紫外模拟红光模式</translation>
+    </message>
+    <message>
+        <source>光纤类型%1</source>
+        <translation>光纤类型%1</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigLaserControlDialog</name>
+    <message>
+        <source>激光器</source>
+        <translation>激光器</translation>
+    </message>
+    <message>
+        <source>红光源</source>
+        <translation>红光源</translation>
+    </message>
+    <message>
+        <source>蓝光源</source>
+        <translation>蓝光源</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>保存参数到板卡失败</source>
+        <translation>保存参数到板卡失败</translation>
+    </message>
+</context>
+<context>
     <name>ConfigOther</name>
     <message>
         <source>开始标刻延时</source>
@@ -1187,6 +1341,17 @@
     <message>
         <source>取消</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CurrentMapDlg</name>
+    <message>
+        <source>电流(A)</source>
+        <translation>电流(A)</translation>
+    </message>
+    <message>
+        <source>实际比例(%)</source>
+        <translation>实际比例(%)</translation>
     </message>
 </context>
 <context>
@@ -1852,6 +2017,17 @@
     </message>
 </context>
 <context>
+    <name>FreqAnalogMapDlg</name>
+    <message>
+        <source>频率(KHz)</source>
+        <translation>频率(KHz)</translation>
+    </message>
+    <message>
+        <source>实际比例(%)</source>
+        <translation>实际比例(%)</translation>
+    </message>
+</context>
+<context>
     <name>GeneralSettingWidget</name>
     <message>
         <source>程序启动时</source>
@@ -2188,6 +2364,51 @@
     <message>
         <source>消息提示</source>
         <translation>消息提示</translation>
+    </message>
+</context>
+<context>
+    <name>LaserMapDialog</name>
+    <message>
+        <source>Mapping table data error</source>
+        <translation>映射表数据错误</translation>
+    </message>
+</context>
+<context>
+    <name>LaserMapForm</name>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>LaserTestDlg</name>
+    <message>
+        <source>频率</source>
+        <translation>频率</translation>
+    </message>
+    <message>
+        <source>功率</source>
+        <translation>功率</translation>
+    </message>
+    <message>
+        <source>脉冲宽度</source>
+        <translation>脉冲宽度</translation>
+    </message>
+    <message>
+        <source>激光开启时间</source>
+        <translation>激光开启时间</translation>
+    </message>
+    <message>
+        <source>开激光</source>
+        <translation>开激光</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -3409,6 +3630,21 @@
     <message>
         <source>Maximum value</source>
         <translation>最大值</translation>
+    </message>
+</context>
+<context>
+    <name>PowerMapDlg</name>
+    <message>
+        <source>功率(%)</source>
+        <translation>功率(%)</translation>
+    </message>
+    <message>
+        <source>实际比例(%)</source>
+        <translation>实际比例(%)</translation>
+    </message>
+    <message>
+        <source>功率映射</source>
+        <translation>功率映射</translation>
     </message>
 </context>
 <context>

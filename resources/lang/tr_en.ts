@@ -1024,6 +1024,160 @@
     </message>
 </context>
 <context>
+    <name>ConfigLaserControl</name>
+    <message>
+        <source>激光器类型</source>
+        <translation>Laser type</translation>
+    </message>
+    <message>
+        <source>测试激光</source>
+        <translation>Test laser</translation>
+    </message>
+    <message>
+        <source>不检测激光器反馈信号</source>
+        <translation>Do not detect laser feedback signal</translation>
+    </message>
+    <message>
+        <source>使能预电离</source>
+        <translation>Enable preionization</translation>
+    </message>
+    <message>
+        <source>脉冲宽度</source>
+        <translation>Pulse width</translation>
+    </message>
+    <message>
+        <source>脉冲频率</source>
+        <translation>Pulse frequency</translation>
+    </message>
+    <message>
+        <source>使能CO2首脉冲抑制</source>
+        <translation>Enable CO2 first pulse suppression</translation>
+    </message>
+    <message>
+        <source>首脉冲抑制起始功率</source>
+        <translation>First pulse suppression starting power</translation>
+    </message>
+    <message>
+        <source>首脉冲抑制功率增量</source>
+        <translation>First pulse suppression power increment</translation>
+    </message>
+    <message>
+        <source>功率映射</source>
+        <translation>Power mapping</translation>
+    </message>
+    <message>
+        <source>漏光处理</source>
+        <translation>Light leakage processing</translation>
+    </message>
+    <message>
+        <source>模拟输出</source>
+        <translation>Analog output</translation>
+    </message>
+    <message>
+        <source>使能功率模拟口输出</source>
+        <translation>Enable power analog output</translation>
+    </message>
+    <message>
+        <source>Q脉宽</source>
+        <translation>Q Pulse width</translation>
+    </message>
+    <message>
+        <source>最小Q脉宽</source>
+        <translation>Minimum Q pulse width</translation>
+    </message>
+    <message>
+        <source>最大Q脉宽</source>
+        <translation>Maximum Q pulse width</translation>
+    </message>
+    <message>
+        <source>开关</source>
+        <translation>Switch</translation>
+    </message>
+    <message>
+        <source>使能violet首脉冲抑制</source>
+        <translation>Enable violet first pulse suppression</translation>
+    </message>
+    <message>
+        <source>当首脉冲抑制结束时开Q开关</source>
+        <translation>When the first pulse suppression ends, the Q switch is turned on</translation>
+    </message>
+    <message>
+        <source>脉宽反转</source>
+        <translation>Pulse width inversion</translation>
+    </message>
+    <message>
+        <source>使能脉冲宽度设置</source>
+        <translation>Enable pulse width setting</translation>
+    </message>
+    <message>
+        <source>使能电流输出</source>
+        <translation>Enable current output</translation>
+    </message>
+    <message>
+        <source>电流映射</source>
+        <translation>Current mapping</translation>
+    </message>
+    <message>
+        <source>最大PWM信号</source>
+        <translation>Maximum PWM signal</translation>
+    </message>
+    <message>
+        <source>最小PWM信号</source>
+        <translation>Minimum PWM signal</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>开启MO提前时间</source>
+        <translation>Open MO lead time</translation>
+    </message>
+    <message>
+        <source>开启MO延时</source>
+        <translation>Open MO delay</translation>
+    </message>
+    <message>
+        <source>紫外模拟红光模式</source>
+        <translation>UV simulated red light mode</translation>
+    </message>
+    <message>
+        <source>光纤类型%1</source>
+        <translation>Fiber type %1</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigLaserControlDialog</name>
+    <message>
+        <source>激光器</source>
+        <translation>Laser</translation>
+    </message>
+    <message>
+        <source>红光源</source>
+        <translation>Red light source</translation>
+    </message>
+    <message>
+        <source>蓝光源</source>
+        <translation>Blue light source</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保存参数到板卡失败</source>
+        <translation>Failed to save parameters to the board</translation>
+    </message>
+</context>
+<context>
     <name>ConfigOther</name>
     <message>
         <source>开始标刻延时</source>
@@ -1199,6 +1353,17 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CurrentMapDlg</name>
+    <message>
+        <source>电流(A)</source>
+        <translation>Current (A)</translation>
+    </message>
+    <message>
+        <source>实际比例(%)</source>
+        <translation>Actual ratio (%)</translation>
     </message>
 </context>
 <context>
@@ -1868,6 +2033,17 @@
     </message>
 </context>
 <context>
+    <name>FreqAnalogMapDlg</name>
+    <message>
+        <source>频率(KHz)</source>
+        <translation>Frequency (KHz)</translation>
+    </message>
+    <message>
+        <source>实际比例(%)</source>
+        <translation>Actual ratio (%)</translation>
+    </message>
+</context>
+<context>
     <name>GeneralSettingWidget</name>
     <message>
         <source>程序启动时</source>
@@ -2204,6 +2380,51 @@
     <message>
         <source>消息提示</source>
         <translation>Notification</translation>
+    </message>
+</context>
+<context>
+    <name>LaserMapDialog</name>
+    <message>
+        <source>Mapping table data error</source>
+        <translation>Mapping table data error</translation>
+    </message>
+</context>
+<context>
+    <name>LaserMapForm</name>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>LaserTestDlg</name>
+    <message>
+        <source>频率</source>
+        <translation>Frequency</translation>
+    </message>
+    <message>
+        <source>功率</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>脉冲宽度</source>
+        <translation>Pulse width</translation>
+    </message>
+    <message>
+        <source>激光开启时间</source>
+        <translation>Laser on time</translation>
+    </message>
+    <message>
+        <source>开激光</source>
+        <translation>Laser on</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -3441,6 +3662,21 @@
     <message>
         <source>Maximum value</source>
         <translation>Maximum value</translation>
+    </message>
+</context>
+<context>
+    <name>PowerMapDlg</name>
+    <message>
+        <source>功率(%)</source>
+        <translation>Power (%)</translation>
+    </message>
+    <message>
+        <source>实际比例(%)</source>
+        <translation>Actual ratio (%)</translation>
+    </message>
+    <message>
+        <source>功率映射</source>
+        <translation>Power mapping</translation>
     </message>
 </context>
 <context>

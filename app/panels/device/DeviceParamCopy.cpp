@@ -73,7 +73,9 @@ const OutputReset kOutputResets[] = {
 const float kCo2PowerMap[kLaserMapPoints] = {0, 15, 20, 30, 40, 50, 60, 70, 80, 90, 97};
 const float kCo2DaPowerMap[kLaserMapPoints] = {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50};
 
-void resetLaser(LaserParam& laser)
+} // namespace
+
+void resetLaserDefaults(LaserParam& laser)
 {
     laser.Street = 0;
     Co2LaserPar& co2 = laser.co2Par;
@@ -83,6 +85,8 @@ void resetLaser(LaserParam& laser)
     std::copy(std::begin(kCo2PowerMap), std::end(kCo2PowerMap), co2.powerMap);
     std::copy(std::begin(kCo2DaPowerMap), std::end(kCo2DaPowerMap), co2.daPowerMap);
 }
+
+namespace {
 
 void resetPorts(ZurLaserSet& set)
 {
@@ -170,8 +174,8 @@ bool ResetDeviceParamDefaults()
     ZurParam source0 = mgr->getZurParam(0);
     ZurLaserSet set1 = source1.getParam("default");
     ZurLaserSet set0 = source0.getParam("default");
-    resetLaser(set1.laserPar);
-    resetLaser(set0.laserPar);
+    resetLaserDefaults(set1.laserPar);
+    resetLaserDefaults(set0.laserPar);
     resetPorts(set0);
     source0.extMarkerPar.resetFactoryGroups();
     source1.setParam(set1);

@@ -6,6 +6,7 @@
 // it while they talk to the controller.
 
 class QByteArray;
+struct LaserParam;
 
 // Builds the copy from the parameter manager and the UI store and writes it, up to three tries.
 // True only once the controller gave the written copy back byte for byte. False without a current
@@ -23,3 +24,6 @@ bool LoadParamFromDevice();
 // Puts the factory values into both working sets (laser type and CO2 maps; for set 0 also the
 // ports and the rotary, roller and clamp groups), then writes the controller copy. Always true.
 bool ResetDeviceParamDefaults();
+// The laser part of that: type CO2, PWM off, analog output on, no leak handling, no MO times and
+// the factory CO2 power maps; the other types' settings stay.
+void resetLaserDefaults(LaserParam& laser);

@@ -27,6 +27,12 @@ void loadPageSource(QWidget* page, ZurLaserSet& record, int source)
 
 bool storePageSource(QWidget* page, ZurLaserSet& record, int source)
 {
+    putPageSource(page, record, source);
+    return SaveParamToDevice();
+}
+
+void putPageSource(QWidget* page, ZurLaserSet& record, int source)
+{
     if (auto* base = qobject_cast<ParaBase*>(page)) {
         base->saveParam();
         base->exportParam(record);
@@ -35,5 +41,4 @@ bool storePageSource(QWidget* page, ZurLaserSet& record, int source)
     ZurParam set = mgr->getZurParam(source);
     set.setParam(record);
     mgr->setZurParam(set, source);
-    return SaveParamToDevice();
 }

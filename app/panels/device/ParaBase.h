@@ -34,4 +34,6 @@ protected:
 // reads `page` back into `record`, puts `record` into parameter set `source` of the manager and
 // writes the controller copy; it returns whether that write succeeded (SaveParamToDevice).
 void loadPageSource(QWidget* page, ZurLaserSet& record, int source);
+// storePageSource without the controller write.
+void putPageSource(QWidget* page, ZurLaserSet& record, int source);
 bool storePageSource(QWidget* page, ZurLaserSet& record, int source);

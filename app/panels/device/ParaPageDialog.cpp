@@ -12,12 +12,21 @@ ParaPageDialog::ParaPageDialog(QWidget* parent, const QString& name)
 {
 }
 
+void armDialogButtons(QDialog* dialog, const QString& okName, const QString& cancelName)
+{
+    DialogAnswerHook::arm(dialog, [dialog, okName, cancelName](int answer) {
+        const QString name = answer ? okName : cancelName;
+        auto* button = name.isEmpty() ? nullptr : dialog->findChild<QAbstractButton*>(name);
+        if (button)
+            button->click();
+        else
+            dialog->reject();
+    });
+}
+
 int ParaPageDialog::exec()
 {
-    DialogAnswerHook::arm(this, [this](int answer) {
-        if (auto* button = findChild<QAbstractButton*>(answer ? QStringLiteral("btnOK") : QStringLiteral("btnCancel")))
-            button->click();
-    });
+    armDialogButtons(this, QStringLiteral("btnOK"), QStringLiteral("btnCancel"));
     return CDialog::exec();
 }
 

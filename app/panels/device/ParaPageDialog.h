@@ -7,6 +7,11 @@
 // ("btnOK") and Cancel ("btnCancel"), working on the working set of light source 0. OK stores the
 // page into the parameter manager and the controller copy, and says so when the controller copy
 // could not be written; Cancel, Escape and the close button store nothing.
+// Lets the test hook answer a device dialog: a non-zero answer clicks the child button named
+// okName, 0 the one named cancelName; a dialog without that button (or an empty name) is
+// rejected.
+void armDialogButtons(QDialog* dialog, const QString& okName, const QString& cancelName);
+
 class ParaPageDialog : public CDialog {
     Q_OBJECT
 
