@@ -14,6 +14,7 @@
 #include "canvas/items/DrawSettings.h"
 #include "core/context/AppContext.h"
 #include "core/settings/UiParam.h"
+#include "panels/device/ConfigLaserControlDialog.h"
 #include "panels/device/ConfigOtherDialog.h"
 #include "panels/device/ConfigRedLightDialog.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
@@ -176,6 +177,13 @@ void MainWindow::slot_othersAct()
                 ZurParamMgr::instance()->getZurParam(0).getParam("default").r_Red.outlineType);
         break;
     }
+    case A::DeviceLaser: {
+        ConfigLaserControlDialog dialog(this);
+        dialog.exec();
+        if (AppContext* context = AppContext::instance())
+            context->notifyParametersChanged();
+        break;
+    }
     case A::DeviceOther: {
         ConfigOtherDialog dialog(this);
         dialog.exec();
@@ -184,7 +192,6 @@ void MainWindow::slot_othersAct()
         break;
     }
     case A::DeviceArea:
-    case A::DeviceLaser:
     case A::DevicePort:
     case A::RestoreFactorySettings:
     case A::BackUpParameters:

@@ -367,6 +367,7 @@ void TstTopEditTool::menuReachesCommands_data()
     QTest::newRow("about") << -1 << MainActionId::About << "AboutDialog";
     QTest::newRow("indicator light") << 3 << MainActionId::DeviceIndicatorLight << "ConfigRedLightDialog";
     QTest::newRow("other device settings") << 3 << MainActionId::DeviceOther << "ConfigOtherDialog";
+    QTest::newRow("laser source") << 3 << MainActionId::DeviceLaser << "ConfigLaserControlDialog";
     QTest::newRow("area (not built: says so)") << 3 << MainActionId::DeviceArea << "";
     QTest::newRow("save parameters (not built: says so)") << 5 << MainActionId::SaveParameters << "";
 }
