@@ -3,10 +3,16 @@
 // What the device configuration tests share: the working sets of the parameter manager, and
 // finding and typing into the controls of a page or dialog by name.
 
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurParamMgr.h"
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QList>
 #include <QTest>
+
+#include <functional>
 
 namespace devicetest {
 
@@ -39,5 +45,34 @@ inline void typeInto(QLineEdit* edit, const QString& text)
     edit->selectAll();
     QTest::keyClicks(edit, text);
 }
+
+// How a device test answers the windows it opens (a base of its test object): each dialog runs
+// onDialog in its modal loop, whose result presses OK (non-zero) or Cancel; each message box is
+// kept in boxes and answered with the first of OK, Yes, No and Cancel it shows.
+struct DialogAnswers {
+    QList<BoxRequest> boxes;
+    std::function<int(QDialog*)> onDialog;
+
+    void installAnswers()
+    {
+        DialogAnswerHook::setForTests([this](const BoxRequest& r) {
+            if (r.kind == BoxRequest::Dialog)
+                return onDialog ? onDialog(qobject_cast<QDialog*>(r.box)) : 0;
+            boxes.append(r);
+            for (int code : {CMessageBox::Ok, CMessageBox::Yes, CMessageBox::No, CMessageBox::Cancel})
+                if (r.buttons & code)
+                    return code;
+            return 0;
+        });
+    }
+
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const BoxRequest& r : boxes)
+            texts << r.text;
+        return texts;
+    }
+};
 
 } // namespace devicetest

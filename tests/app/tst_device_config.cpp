@@ -134,35 +134,11 @@ ZurLaserSet withoutRed(ZurLaserSet set)
 
 } // namespace
 
-class TestDeviceConfig : public QObject {
+class TestDeviceConfig : public QObject, public DialogAnswers {
     Q_OBJECT
 
     std::shared_ptr<ZurSimController> sim;
     std::shared_ptr<ZurDev> dev;
-    QList<BoxRequest> boxes;
-    // Runs in each dialog's modal loop; its result presses OK (non-zero) or Cancel.
-    std::function<int(QDialog*)> onDialog;
-
-    void answer()
-    {
-        DialogAnswerHook::setForTests([this](const BoxRequest& r) {
-            if (r.kind == BoxRequest::Dialog)
-                return onDialog ? onDialog(qobject_cast<QDialog*>(r.box)) : 0;
-            boxes.append(r);
-            for (int code : {CMessageBox::Ok, CMessageBox::Yes, CMessageBox::No, CMessageBox::Cancel})
-                if (r.buttons & code)
-                    return code;
-            return 0;
-        });
-    }
-
-    QStringList boxTexts() const
-    {
-        QStringList texts;
-        for (const BoxRequest& r : boxes)
-            texts << r.text;
-        return texts;
-    }
 
 private slots:
     void initTestCase()
@@ -172,7 +148,7 @@ private slots:
         QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
         dev = ZurDevMgr::instance()->getCurrentDev();
         QVERIFY(dev);
-        answer();
+        installAnswers();
     }
 
     void init()

@@ -133,14 +133,11 @@ bool sameMap(const float* a, const float* b)
 
 } // namespace
 
-class TestLaserConfig : public QObject {
+class TestLaserConfig : public QObject, public DialogAnswers {
     Q_OBJECT
 
     std::shared_ptr<ZurSimController> sim;
     std::shared_ptr<ZurDev> dev;
-    QList<BoxRequest> boxes;
-    // Runs in each dialog's modal loop; its result presses OK (non-zero) or Cancel.
-    std::function<int(QDialog*)> onDialog;
 
 private slots:
     void initTestCase()
@@ -152,15 +149,7 @@ private slots:
         QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
         dev = ZurDevMgr::instance()->getCurrentDev();
         QVERIFY(dev);
-        DialogAnswerHook::setForTests([this](const BoxRequest& r) {
-            if (r.kind == BoxRequest::Dialog)
-                return onDialog ? onDialog(qobject_cast<QDialog*>(r.box)) : 0;
-            boxes.append(r);
-            for (int code : {CMessageBox::Ok, CMessageBox::Yes, CMessageBox::No, CMessageBox::Cancel})
-                if (r.buttons & code)
-                    return code;
-            return 0;
-        });
+        installAnswers();
     }
 
     void init()
