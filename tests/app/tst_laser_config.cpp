@@ -719,8 +719,8 @@ private slots:
         d.setParam(workingSet(0), 0);
         typeInto(child<QLineEdit>(&d, "leLaserOnTime"), QStringLiteral("0"));
         const std::shared_ptr<ZurClientProcess> client = CApp::instance()->client();
-        // A shot of a minute (well beyond this test at any time scale) keeps the controller busy.
-        QCOMPARE(client->doLaserOn(nullptr, ZurLaserSet(), ZurPenParam(), PointF2d(0, 0), 60000, 1), kErrSuccess);
+        // A shot of an hour (well beyond this test at any time scale) keeps the controller busy.
+        QCOMPARE(client->doLaserOn(nullptr, ZurLaserSet(), ZurPenParam(), PointF2d(0, 0), 3600000, 1), kErrSuccess);
         const auto stop = qScopeGuard([&] { client->stopMark(nullptr); });
         const int shots = sim->laserShots();
         click(&d, "btnLaserOn");

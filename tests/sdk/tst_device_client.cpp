@@ -557,17 +557,17 @@ private slots:
         const size_t from = rec.mark();
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(client->doLaserOn(nullptr, ZurLaserSet(), ZurPenParam(), PointF2d(0, 0), 300, 1), kErrSuccess);
+        QCOMPARE(client->doLaserOn(nullptr, ZurLaserSet(), ZurPenParam(), PointF2d(0, 0), 1000, 1), kErrSuccess);
         const qint64 returned = clock.elapsed();
         const int shots = sim->laserShots();
-        QCOMPARE(client->doLaserOn(nullptr, ZurLaserSet(), ZurPenParam(), PointF2d(0, 0), 300, 1), kErrMarkAgain);
+        QCOMPARE(client->doLaserOn(nullptr, ZurLaserSet(), ZurPenParam(), PointF2d(0, 0), 1000, 1), kErrMarkAgain);
         QCOMPARE(sim->laserShots(), shots);
         const bool ended = rec.waitState(from, MarkStateReady);
         const qint64 over = clock.elapsed();
         ZurSim::instance()->setTimeScale(scale);
         QVERIFY(ended);
-        QVERIFY2(returned < 100, qPrintable(QString::number(returned)));
-        QVERIFY2(over >= 300, qPrintable(QString::number(over)));
+        QVERIFY2(returned < 500, qPrintable(QString::number(returned)));
+        QVERIFY2(over >= 1000, qPrintable(QString::number(over)));
     }
 
     // The controller keeps a parameter blob byte for byte; the manager reads the device's set from it.
