@@ -121,6 +121,18 @@ void ZurSimController::failFlashIo(bool fail)
 {
     m_ctrl->failFlashIo(fail);
 }
+void ZurSimController::setFlashBytes(uint32_t bytes)
+{
+    m_ctrl->setFlashBytes(bytes);
+}
+std::vector<std::pair<uint32_t, uint32_t>> ZurSimController::flashWrites() const
+{
+    return m_ctrl->flashWrites();
+}
+void ZurSimController::clearFlashWrites()
+{
+    m_ctrl->clearFlashWrites();
+}
 void ZurSimController::pushScreenBytes(const QByteArray& bytes)
 {
     m_ctrl->pushScreenBytes(bytes);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace sdk::detail {
@@ -77,6 +78,11 @@ public:
     int paramBlobCalls() const;
     int paramBlobWrites() const;
     void failFlashIo(bool fail);
+    // The size of the flash area from now on (the configuration gives the first one).
+    void setFlashBytes(uint32_t bytes);
+    // Offset and length of each flash write since the last clear, oldest first (the latest 4096).
+    std::vector<std::pair<uint32_t, uint32_t>> flashWrites() const;
+    void clearFlashWrites();
     // Bytes the touch screen sends: they reach every client's ZurMsg::fpgaComm.
     void pushScreenBytes(const QByteArray& bytes);
     // The frames the touch screen received through the pass-through (a controller configured

@@ -145,6 +145,9 @@ public:
     int paramBlobCalls() const;
     int paramBlobWrites() const;
     void failFlashIo(bool fail);
+    void setFlashBytes(uint32_t bytes);
+    std::vector<std::pair<uint32_t, uint32_t>> flashWrites() const;
+    void clearFlashWrites();
     void pushScreenBytes(const QByteArray& bytes);
     // The pass-through to the height module, the distance sensor and the touch screen; -1 while
     // the controller is not open.
@@ -288,6 +291,8 @@ private:
     int m_paramBlobCalls = 0;
     int m_paramBlobWrites = 0;
     bool m_failFlash = false;
+    uint32_t m_flashBytes = 0; // the configured size unless a test changed it
+    std::vector<std::pair<uint32_t, uint32_t>> m_flashWrites; // offset and length of each write
 
     std::shared_ptr<MarkControl> m_markControl;
 };

@@ -193,6 +193,7 @@ SimController::SimController(const SimConfig& config, int index)
     , m_peripherals(config)
 {
     FirmwareVersion::fromString(config.firmware, m_firmware);
+    m_flashBytes = config.flashBytes;
     loadState();
 }
 
@@ -1379,9 +1380,10 @@ void SimController::corruptParamBlob()
 
 bool SimController::flashRange(uint32_t& first, uint32_t& last) const
 {
+    const uint32_t bytes = locked(m_flashBytes);
     first = kFlashFirst;
-    last = kFlashFirst + m_cfg.flashBytes - 1;
-    return m_cfg.flashBytes > 0;
+    last = kFlashFirst + bytes - 1;
+    return bytes > 0;
 }
 
 void SimController::failFlashIo(bool fail)
@@ -1390,14 +1392,33 @@ void SimController::failFlashIo(bool fail)
     m_failFlash = fail;
 }
 
+void SimController::setFlashBytes(uint32_t bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_flashBytes = bytes;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> SimController::flashWrites() const
+{
+    return locked(m_flashWrites);
+}
+
+void SimController::clearFlashWrites()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_flashWrites.clear();
+}
+
 bool SimController::readFlash(uint32_t offset, void* dest, uint32_t length)
 {
+    uint32_t bytes = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_failFlash || !m_open)
             return false;
+        bytes = m_flashBytes;
     }
-    if ((!dest && length > 0) || static_cast<uint64_t>(offset) + length > m_cfg.flashBytes)
+    if ((!dest && length > 0) || static_cast<uint64_t>(offset) + length > bytes)
         return false;
     // Erased flash reads as 0xFF.
     std::memset(dest, 0xFF, length);
@@ -1417,27 +1438,36 @@ bool SimController::readFlash(uint32_t offset, void* dest, uint32_t length)
 
 bool SimController::writeFlash(uint32_t offset, const void* src, uint32_t length)
 {
+    uint32_t bytes = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_failFlash || !m_open)
             return false;
+        bytes = m_flashBytes;
     }
-    if ((!src && length > 0) || static_cast<uint64_t>(offset) + length > m_cfg.flashBytes)
+    if ((!src && length > 0) || static_cast<uint64_t>(offset) + length > bytes)
         return false;
     QDir().mkpath(folder());
     QFile f(folder() + QStringLiteral("/flash.bin"));
     if (!f.open(QIODevice::ReadWrite))
         return false;
-    if (f.size() < static_cast<qint64>(m_cfg.flashBytes)) {
-        // Grow with erased bytes.
+    // Grow with erased bytes up to the written range only: a large area costs nothing until used.
+    const qint64 end = static_cast<qint64>(offset) + length;
+    if (f.size() < end) {
         const qint64 old = f.size();
         f.seek(old);
-        const QByteArray fill(static_cast<int>(m_cfg.flashBytes - old), static_cast<char>(0xFF));
+        const QByteArray fill(static_cast<int>(end - old), static_cast<char>(0xFF));
         if (f.write(fill) != fill.size())
             return false;
     }
     f.seek(offset);
-    return f.write(static_cast<const char*>(src), length) == static_cast<qint64>(length) && f.flush();
+    if (f.write(static_cast<const char*>(src), length) != static_cast<qint64>(length) || !f.flush())
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_flashWrites.emplace_back(offset, length);
+    if (m_flashWrites.size() > 4096)
+        m_flashWrites.erase(m_flashWrites.begin());
+    return true;
 }
 
 void SimController::setAxisDriver(int axisId, float cycle, float start, float run, float standby)

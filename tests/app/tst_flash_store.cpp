@@ -1,0 +1,408 @@
+// The controller's flash store and the configuration files kept in it, against
+// the simulated controller: the head's byte layout, every error code, the twelve files saved and
+// written back (a bad entry leaves the local file as it was).
+
+#include "MarkWindowFixture.h"
+
+#include "TestEnvironment.h"
+#include "TestRun.h"
+#include "mark/Executor.h"
+#include "mark/MarkControl.h"
+#include "panels/device/FlashParamFiles.h"
+#include "panels/device/FlashStore.h"
+#include "utils/Crc.h"
+#include "zurDI/ZurDirMgr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QtEndian>
+
+using namespace marktest;
+using quorix::test::readAll;
+using quorix::test::writeAll;
+
+namespace {
+
+constexpr uint32_t kFlashBytes = 16 * 1024 * 1024;
+
+uint32_t u32(const QByteArray& b, int at)
+{
+    return qFromLittleEndian<uint32_t>(b.constData() + at);
+}
+uint16_t u16(const QByteArray& b, int at)
+{
+    return qFromLittleEndian<uint16_t>(b.constData() + at);
+}
+
+// Bytes that do not compress.
+QByteArray noise(int size, quint32 seed)
+{
+    QRandomGenerator gen(seed);
+    QByteArray b(size, '\0');
+    for (char& c : b)
+        c = static_cast<char>(gen.generate() & 0xFF);
+    return b;
+}
+
+} // namespace
+
+class TestFlashStore : public QObject, OnSimulator {
+    Q_OBJECT
+
+    Executor7* exec() const { return dynamic_cast<Executor7*>(dev->getMarkCtrl()->getExecutor()); }
+
+    QByteArray rawFlash(uint32_t offset, int length) const
+    {
+        QByteArray b(length, '\0');
+        if (!exec()->readFlash(offset, b.data(), uint32_t(length)))
+            return QByteArray();
+        return b;
+    }
+
+    void erase(uint32_t offset, int length)
+    {
+        const QByteArray ff(length, char(0xFF));
+        QVERIFY(exec()->writeFlash(offset, ff.constData(), uint32_t(length)));
+    }
+
+    // Rewrites both head copies with `edit` applied and the head CRC made valid again.
+    void editHead(const std::function<void(QByteArray&)>& edit)
+    {
+        QByteArray head = rawFlash(0, 4096);
+        edit(head);
+        qToLittleEndian<uint16_t>(utils::crc16Modbus(head.constData() + 2, 4094), head.data());
+        QVERIFY(exec()->writeFlash(0, head.constData(), 4096));
+        QVERIFY(exec()->writeFlash(4096, head.constData(), 4096));
+    }
+
+    MarkControlOperate store() const { return MarkControlOperate(dev->getMarkCtrl()); }
+
+    // Every configuration file with content of its own; the two parameter sets are real files.
+    QMap<QString, QByteArray> writeAllConfigFiles()
+    {
+        ZurParamMgr* mgr = ZurParamMgr::instance();
+        editDefaultSet([](ZurLaserSet& s) { s.galvoParam.galvoSize = 171.5; });
+        mgr->save(0);
+        mgr->save(1);
+        QMap<QString, QByteArray> files;
+        const QStringList paths = deviceConfigFiles();
+        for (int i = 0; i < paths.size(); ++i) {
+            if (i >= 2) {
+                QDir().mkpath(QFileInfo(paths[i]).absolutePath());
+                writeAll(paths[i], QByteArray("file ") + QByteArray::number(i) + '\n' + noise(700 * i, quint32(i)));
+            }
+            files[paths[i]] = readAll(paths[i]);
+        }
+        return files;
+    }
+
+    void removeConfigFiles()
+    {
+        for (const QString& path : deviceConfigFiles())
+            QFile::remove(path);
+    }
+
+private slots:
+    void initTestCase() { openSimulator(); }
+
+    void init()
+    {
+        ZurDevMgr::instance()->setCurrentDev(dev);
+        sim->failFlashIo(false);
+        sim->setFlashBytes(kFlashBytes);
+        erase(0, 8192); // a blank head
+        ZurParamMgr::resetForTests();
+    }
+
+    void cleanupTestCase() { sim->setFlashBytes(kFlashBytes); }
+
+    // ---- The store ---------------------------------------------------------------------------------
+
+    void crc16Values()
+    {
+        const uchar request[] = {0x01, 0x04, 0x00, 0x00, 0x00, 0x02};
+        QCOMPARE(utils::crc16Modbus(request, sizeof request), uint16_t(0x71CB));
+        QCOMPARE(utils::crc16Modbus(nullptr, 0), uint16_t(0xFFFF));
+    }
+
+    // A blank flash cannot be read (9); the first write builds the head and writes both copies.
+    void blankFlashGetsAHead()
+    {
+        MarkControlOperate s = store();
+        int index = -1;
+        QByteArray name("abc");
+        QByteArray data;
+        QCOMPARE(s.readFlashData(index, name, data), uint32_t(FlashOperateErrHeadCrc));
+
+        const QByteArray blob("the stored bytes");
+        QCOMPARE(s.writeFlashData(-1, "abc", blob, true, FlashHeadType_4K, 0), uint32_t(FlashOperateErrNull));
+        const QByteArray page0 = rawFlash(0, 4096);
+        QCOMPARE(rawFlash(4096, 4096), page0);
+        QCOMPARE(u16(page0, 0), utils::crc16Modbus(page0.constData() + 2, 4094));
+        QCOMPARE(u16(page0, 2), uint16_t(4096));
+        QCOMPARE(u32(page0, 4), 1u);
+        QCOMPARE(u32(page0, 8), 4096u);
+        QCOMPARE(u32(page0, 12), kFlashBytes / 4096);
+        QCOMPARE(u32(page0, 24), 64u);
+        QCOMPARE(page0.mid(96 + 28, 4), QByteArray("abc", 4));
+        // Entry 0: start page 2, its CRC over bytes 2..79, the data at page 2.
+        QCOMPARE(u16(page0, 96 + 2), uint16_t(2));
+        QCOMPARE(u16(page0, 96), utils::crc16Modbus(page0.constData() + 96 + 2, 78));
+        QCOMPARE(u32(page0, 96 + 4), uint32_t(blob.size()));
+        QCOMPARE(rawFlash(2 * 4096, blob.size()), blob);
+
+        index = -1;
+        QCOMPARE(store().readFlashData(index, name, data), uint32_t(FlashOperateErrNull));
+        QCOMPARE(index, 0);
+        QCOMPARE(data, blob);
+    }
+
+    void writeLimits_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<uint32_t>("result");
+        QTest::newRow("index 50") << 50 << 10 << uint32_t(FlashOperateErrParam);
+        QTest::newRow("index -2") << -2 << 10 << uint32_t(FlashOperateErrParam);
+        QTest::newRow("262145 bytes") << 3 << 262145 << uint32_t(FlashOperateErrFlash);
+        QTest::newRow("262144 bytes") << 3 << 262144 << uint32_t(FlashOperateErrNull);
+        QTest::newRow("last entry") << 49 << 262144 << uint32_t(FlashOperateErrNull);
+    }
+
+    void writeLimits()
+    {
+        QFETCH(int, index);
+        QFETCH(int, size);
+        QFETCH(uint32_t, result);
+        const QByteArray blob = noise(size, 7);
+        QCOMPARE(store().writeFlashData(index, "blob", blob, true, FlashHeadType_4K, 0), result);
+        if (result != FlashOperateErrNull)
+            return;
+        QByteArray name;
+        QByteArray back;
+        QCOMPARE(store().readFlashData(index, name, back), uint32_t(FlashOperateErrNull));
+        QCOMPARE(name, QByteArray("blob"));
+        QCOMPARE(back, blob);
+    }
+
+    // 8000 bytes are not a whole number of pages and hold only page 0.
+    void flashNotAPageMultiple()
+    {
+        sim->setFlashBytes(8000);
+        MarkControlOperate s = store();
+        QCOMPARE(s.writeFlashData(0, "a", "x", true, FlashHeadType_4K, 0), uint32_t(FlashOperateErrFlash));
+        QByteArray page;
+        QCOMPARE(s.readFlashPageData(0, page), uint32_t(FlashOperateErrNull));
+        QCOMPARE(s.readFlashPageData(1, page), uint32_t(FlashOperateErrFlash));
+    }
+
+    void alteredDataPage()
+    {
+        QCOMPARE(store().writeFlashData(4, "four", "data of four", true, FlashHeadType_4K, 0), 0u);
+        const char changed = 'D';
+        QVERIFY(exec()->writeFlash((4 * 64 + 2) * 4096, &changed, 1));
+        int index = 4;
+        QByteArray name;
+        QByteArray data;
+        QCOMPARE(store().readFlashData(index, name, data), uint32_t(FlashOperateErrDataCrc));
+        QVERIFY(data.isEmpty());
+    }
+
+    void alteredIndexBytes()
+    {
+        QCOMPARE(store().writeFlashData(1, "one", "data of one", true, FlashHeadType_4K, 0), 0u);
+        editHead([](QByteArray& head) { head[96 + 80 + 4] = char(head[96 + 80 + 4] + 1); }); // its length
+        int index = 1;
+        QByteArray name;
+        QByteArray data;
+        QCOMPARE(store().readFlashData(index, name, data), uint32_t(FlashOperateErrIndexCrc));
+        // A name that is not stored finds no entry of its own.
+        uint64_t crc = 0;
+        QCOMPARE(store().getFlashDataCrc(QByteArray("nothing"), crc), uint32_t(FlashOperateErrNotFind));
+    }
+
+    // The second write of the same bytes leaves the data pages alone; the head still counts it.
+    void sameBytesTwice()
+    {
+        const QByteArray blob = noise(5000, 3);
+        QCOMPARE(store().writeFlashData(2, "two", blob, true, FlashHeadType_4K, 0), 0u);
+        const uint32_t writes = u32(rawFlash(0, 4096), 20);
+        sim->clearFlashWrites();
+        QCOMPARE(store().writeFlashData(2, "two", blob, true, FlashHeadType_4K, 0), 0u);
+        const auto log = sim->flashWrites();
+        QCOMPARE(int(log.size()), 2);
+        QCOMPARE(log[0].first, 0u);
+        QCOMPARE(log[1].first, 4096u);
+        const QByteArray head = rawFlash(0, 4096);
+        QCOMPARE(u32(head, 20), writes + 1);
+        QCOMPARE(u32(head, 96 + 2 * 80 + 8), 1u); // the entry's own write count stays
+    }
+
+    void lzmaEntry()
+    {
+        const QByteArray text = QByteArray("a line that repeats\n").repeated(2000);
+        QCOMPARE(store().writeFlashData(-1, "packed", text, true, FlashHeadType_4K, flashstore::kFlagLzma), 0u);
+        const FlashIndexInfo entry = flashEntryAt(rawFlash(0, 4096), 0);
+        QCOMPARE(entry.flags, flashstore::kFlagLzma);
+        QVERIFY(entry.dataLength < uint32_t(text.size()) / 10);
+        int index = -1;
+        QByteArray name("packed");
+        QByteArray back;
+        QCOMPARE(store().readFlashData(index, name, back), 0u);
+        QCOMPARE(back, text);
+    }
+
+    void noExecutorAndIoErrors()
+    {
+        MarkControlOperate none(nullptr);
+        QCOMPARE(none.queryFlashRange(), uint32_t(FlashOperateErrExecutor));
+        QCOMPARE(none.writeFlashData(0, "a", "x", true, FlashHeadType_4K, 0), uint32_t(FlashOperateErrExecutor));
+        QCOMPARE(store().writeFlashData(0, "a", "x", true, FlashHeadType_4K, 0), 0u);
+        sim->failFlashIo(true);
+        auto restore = qScopeGuard([this] { sim->failFlashIo(false); });
+        int index = 0;
+        QByteArray name;
+        QByteArray data;
+        QCOMPARE(store().readFlashData(index, name, data), uint32_t(FlashOperateErrIo));
+        QCOMPARE(store().formatFlashHead(), uint32_t(FlashOperateErrIo));
+    }
+
+    // Formatting empties the entries and keeps the head's other bytes.
+    void formatKeepsTheHead()
+    {
+        QCOMPARE(store().writeFlashData(-1, "first", "1", true, FlashHeadType_4K, 0), 0u);
+        QCOMPARE(store().writeFlashData(-1, "second", "2", true, FlashHeadType_4K, 0), 0u);
+        QList<FlashEntry> entries;
+        QCOMPARE(store().listFlashEntries(entries), 0u);
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[1].index, 1);
+        QCOMPARE(entries[1].info.nameBytes(), QByteArray("second"));
+        editHead([](QByteArray& head) { head[40] = 'K'; });
+        const uint32_t writes = u32(rawFlash(0, 4096), 20);
+
+        QCOMPARE(store().formatFlashHead(), 0u);
+        const QByteArray head = rawFlash(0, 4096);
+        QCOMPARE(head.at(40), 'K');
+        QCOMPARE(u32(head, 20), writes + 1);
+        QCOMPARE(head.mid(96), QByteArray(4000, '\0'));
+        QCOMPARE(store().listFlashEntries(entries), 0u);
+        QVERIFY(entries.isEmpty());
+    }
+
+    // ---- The configuration files -----------------------------------------------------------------
+
+    void flashNames()
+    {
+        const QStringList files = deviceConfigFiles();
+        QCOMPARE(files.size(), 12);
+        QCOMPARE(files[0], ZurDirMgr::configPath().toQString() + "/lcsparam.cfg");
+        QCOMPARE(files[3], ZurDirMgr::getDataPath().toQString() + "/ccd/hcalib.cfg");
+        QStringList names;
+        for (const QString& f : files)
+            names << QString::fromUtf8(flashFileName(f));
+        QCOMPARE(names, QStringList({"lcsparam.cfg", "lcsparam_red.cfg", "uiparam.cfg", "hcalib.cfg", "lcsparam.cor",
+                                     "lcsparam_b.cor", "lcsparam_red.cor", "lcsparam_red_b.cor", "calib1_calib.calib",
+                                     "calib1_ccd.cfg", "calib2_calib.calib", "calib2_ccd.cfg"}));
+    }
+
+    // Deleted local files come back byte for byte and both parameter sets are read again.
+    void saveAndLoadTheTwelveFiles()
+    {
+        const QMap<QString, QByteArray> files = writeAllConfigFiles();
+        QVERIFY(SaveParamToFlash());
+        QList<FlashEntry> entries;
+        QCOMPARE(store().listFlashEntries(entries), 0u);
+        QCOMPARE(entries.size(), 12);
+        QCOMPARE(entries[8].info.nameBytes(), QByteArray("calib1_calib.calib"));
+
+        removeConfigFiles();
+        editDefaultSet([](ZurLaserSet& s) { s.galvoParam.galvoSize = 55.0; });
+        QVERIFY(LoadParamFromFlash());
+        for (auto it = files.begin(); it != files.end(); ++it)
+            QCOMPARE(readAll(it.key()), it.value());
+        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).getParam("default").galvoParam.galvoSize, 171.5);
+    }
+
+    void onlyTheUiStore()
+    {
+        removeConfigFiles();
+        const QString ui = deviceConfigFiles()[2];
+        const QByteArray content("{\"ui\": 1}\n");
+        writeAll(ui, content);
+        QVERIFY(SaveParamToFlash());
+        QList<FlashEntry> entries;
+        QCOMPARE(store().listFlashEntries(entries), 0u);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].index, 2);
+        QFile::remove(ui);
+        QVERIFY(LoadParamFromFlash());
+        QCOMPARE(readAll(ui), content);
+        QVERIFY(!QFile::exists(deviceConfigFiles()[0]));
+    }
+
+    // An entry that does not uncompress, or holds nothing, fails the load and keeps the local file.
+    void badEntryKeepsTheLocalFile_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("not compressed") << QByteArray::fromHex("00000040") + QByteArray("plain bytes, not a stream")
+                                        << "qUncompress: Z_DATA_ERROR: Input data is corrupted";
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("uncompresses to nothing") << compressParamData(QByteArray()) << QString();
+    }
+
+    void badEntryKeepsTheLocalFile()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, warning);
+        const QMap<QString, QByteArray> files = writeAllConfigFiles();
+        QVERIFY(SaveParamToFlash());
+        QCOMPARE(store().writeFlashData(5, "lcsparam_b.cor", stored, true, FlashHeadType_4K, 0), 0u);
+        const QString before = deviceConfigFiles()[4];
+        const QString bad = deviceConfigFiles()[5];
+        writeAll(before, "local 4");
+        writeAll(bad, "local 5");
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        QVERIFY(!LoadParamFromFlash());
+        QCOMPARE(readAll(before), files[before]); // written before the bad entry
+        QCOMPARE(readAll(bad), QByteArray("local 5"));
+        QCOMPARE(QDir(QFileInfo(bad).absolutePath()).entryList({"lcsparam_b.cor*"}, QDir::Files | QDir::Hidden),
+                 QStringList({"lcsparam_b.cor"}));
+    }
+
+    void noDevice()
+    {
+        ZurDevMgr::instance()->setCurrentDev(nullptr);
+        sim->clearFlashWrites();
+        QVERIFY(!SaveParamToFlash());
+        QVERIFY(!LoadParamFromFlash());
+        QVERIFY(sim->flashWrites().empty());
+    }
+
+    // A file that cannot be held stops the save there; the files before it are stored.
+    void oversizedFileStopsTheSave()
+    {
+        writeAllConfigFiles();
+        writeAll(deviceConfigFiles()[4], noise(300000, 11));
+        QVERIFY(!SaveParamToFlash());
+        QList<FlashEntry> entries;
+        QCOMPARE(store().listFlashEntries(entries), 0u);
+        QCOMPARE(entries.size(), 4);
+        QCOMPARE(entries.last().index, 3);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestFlashStore test;
+    const int result = quorix::test::exec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+
+#include "tst_flash_store.moc"
