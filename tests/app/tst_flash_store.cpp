@@ -1,6 +1,6 @@
-// The controller's flash store and the configuration files kept in it, against
+// The controller's flash store, the configuration files kept in it and the parameter backup, against
 // the simulated controller: the head's byte layout, every error code, the twelve files saved and
-// written back (a bad entry leaves the local file as it was).
+// written back (a bad entry leaves the local file as it was), and backups to folders and "drives".
 
 #include "MarkWindowFixture.h"
 
@@ -10,13 +10,16 @@
 #include "mark/MarkControl.h"
 #include "panels/device/FlashParamFiles.h"
 #include "panels/device/FlashStore.h"
+#include "panels/device/ParamBackup.h"
 #include "utils/Crc.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 using namespace marktest;
@@ -114,9 +117,14 @@ private slots:
         sim->setFlashBytes(kFlashBytes);
         erase(0, 8192); // a blank head
         ZurParamMgr::resetForTests();
+        setRemovableDrivesForTests(nullptr);
     }
 
-    void cleanupTestCase() { sim->setFlashBytes(kFlashBytes); }
+    void cleanupTestCase()
+    {
+        sim->setFlashBytes(kFlashBytes);
+        setRemovableDrivesForTests(nullptr);
+    }
 
     // ---- The store ---------------------------------------------------------------------------------
 
@@ -392,6 +400,125 @@ private slots:
         QCOMPARE(store().listFlashEntries(entries), 0u);
         QCOMPARE(entries.size(), 4);
         QCOMPARE(entries.last().index, 3);
+    }
+
+    // ---- The backup ------------------------------------------------------------------------------
+
+    void backupList()
+    {
+        const QVector<BackupFile> list = backupFileList();
+        QCOMPARE(list.size(), 11);
+        QStringList required;
+        int camera = 0;
+        for (const BackupFile& f : list) {
+            if (f.required)
+                required << f.path;
+            camera += f.cameraCalibration;
+        }
+        QCOMPARE(required, QStringList({"config/lcsparam.cfg", "config/lcsparam_red.cfg", "config/uiparam.cfg"}));
+        QCOMPARE(camera, 4);
+    }
+
+    void drivesFromVolumes()
+    {
+        const QVector<MountedVolume> volumes = {{"/", "/dev/sda2"},
+                                                {"/media/u/STICK", "/dev/sdb1"},
+                                                {"/run", "tmpfs"},
+                                                {"/media/card", "/dev/mmcblk0p1"},
+                                                {"/mnt/disk", "/dev/sdc"}};
+        const QStringList removable = {"sdb", "mmcblk0", "sdc"};
+        const QStringList roots
+            = removableDrivesOf(volumes, [&](const QString& disk) { return removable.contains(disk); });
+        QCOMPARE(roots, QStringList({"/media/u/STICK/", "/media/card/", "/mnt/disk/"}));
+    }
+
+    // Back up to a folder, restore from it: the three required files make a backup complete.
+    void backupAndRestore()
+    {
+        QTemporaryDir target;
+        QVERIFY(target.isValid());
+        const QString data = ZurDirMgr::getDataPath().toQString();
+        writeAllConfigFiles();
+        QFile::remove(data + "/lcsparam_b.cor");
+        QString error;
+        QVERIFY(copyParamBackup(1, data + "/", target.path(), error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(readAll(target.path() + "/config/uiparam.cfg"), readAll(data + "/config/uiparam.cfg"));
+        QCOMPARE(readAll(target.path() + "/ccd/calib2/ccd.cfg"), readAll(data + "/ccd/calib2/ccd.cfg"));
+        QVERIFY(!QFile::exists(target.path() + "/lcsparam_b.cor"));
+
+        for (const char* optional : {"/ccd", "/lcsparam.cor", "/lcsparam_red.cor", "/lcsparam_red_b.cor"})
+            QFileInfo(target.path() + optional).isDir() ? QDir(target.path() + optional).removeRecursively()
+                                                        : QFile::remove(target.path() + optional);
+        QString folder = target.path();
+        QString missing;
+        QVERIFY(findParamBackupFolder(folder, missing));
+        QCOMPARE(folder, target.path() + "/");
+
+        const QByteArray backedUp = readAll(target.path() + "/config/lcsparam.cfg");
+        writeAll(data + "/config/lcsparam.cfg", "changed since");
+        QVERIFY(copyParamBackup(0, folder, data, error));
+        QCOMPARE(readAll(data + "/config/lcsparam.cfg"), backedUp);
+    }
+
+    void secondDriveChosen()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        const QString data = ZurDirMgr::getDataPath().toQString();
+        writeAllConfigFiles();
+        QString error;
+        QVERIFY(copyParamBackup(1, data + "/", first.path() + "/KEV", error));
+        QVERIFY(copyParamBackup(1, data + "/", second.path() + "/KEV", error));
+        QVERIFY(QFile::remove(first.path() + "/KEV/config/uiparam.cfg"));
+        setRemovableDrivesForTests([&] { return QStringList {first.path() + "/", second.path() + "/"}; });
+        QCOMPARE(removableDrives().size(), 2);
+        QString folder;
+        QString missing;
+        QVERIFY(findParamBackupFolder(folder, missing));
+        QCOMPARE(folder, second.path() + "/KEV/");
+
+        QVERIFY(QFile::remove(second.path() + "/KEV/config/lcsparam_red.cfg"));
+        folder.clear();
+        QVERIFY(!findParamBackupFolder(folder, missing));
+        QVERIFY(folder.isEmpty());
+        QCOMPARE(missing, second.path() + "/KEV/config/lcsparam_red.cfg");
+    }
+
+    // A copy that fails keeps the file it was to replace and names the failing source.
+    void failedCopyKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("source removed") << false;
+        QTest::newRow("read-only destination") << true;
+    }
+
+    void failedCopyKeepsTheOldFile()
+    {
+        QFETCH(bool, readOnly);
+        QTemporaryDir source;
+        QTemporaryDir destination;
+        const QString data = ZurDirMgr::getDataPath().toQString();
+        writeAllConfigFiles();
+        QString error;
+        QVERIFY(copyParamBackup(1, data + "/", source.path(), error));
+        const QString old = destination.path() + "/config/lcsparam.cfg";
+        QDir().mkpath(destination.path() + "/config");
+        writeAll(old, "the old parameters");
+        if (readOnly) {
+            QFile::setPermissions(old, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression("^Failed to remove existing destination file: .*/config/lcsparam.cfg"));
+        } else
+            QVERIFY(QFile::remove(source.path() + "/config/lcsparam.cfg"));
+
+        QVERIFY(!copyParamBackup(0, source.path() + "/", destination.path(), error));
+        QCOMPARE(error, QString(source.path() + "/config/lcsparam.cfg error"));
+        QCOMPARE(readAll(old), QByteArray("the old parameters"));
+        QVERIFY(!QFile::exists(destination.path() + "/config/lcsparam_red.cfg")); // stopped there
+        QVERIFY(QFile::exists(destination.path() + "/lcsparam_red_b.cor")); // copied before
+        QCOMPARE(QDir(destination.path() + "/config").entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 };
 

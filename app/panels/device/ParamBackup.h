@@ -1,0 +1,44 @@
+#pragma once
+
+// The parameter backup: eleven files of the data folder copied to a folder that mirrors it ("KEV/"
+// on a removable drive, or any folder) and restored from it. Everything runs on the caller's thread.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+struct BackupFile {
+    QString path; // relative to the data folder
+    bool required = false; // a backup without it is not complete
+    bool cameraCalibration = false; // below "ccd/"
+};
+
+// The eleven files, in copy order.
+QVector<BackupFile> backupFileList();
+
+// A mounted volume as the drive list sees it.
+struct MountedVolume {
+    QString root; // mount point
+    QString device; // the block device, such as /dev/sdb1
+};
+
+// The root paths (ending in "/") of the mounted volumes whose disk is removable
+// (/sys/block/<disk>/removable is 1), in mount order.
+QStringList removableDrives();
+// Decides for removableDrives() from a volume list (mount order) and a removable test by disk name.
+QStringList removableDrivesOf(const QVector<MountedVolume>& volumes,
+                              const std::function<bool(const QString&)>& removable);
+// Tests put their own drive roots in place of the system's; an empty function restores them.
+void setRemovableDrivesForTests(std::function<QStringList()> drives);
+
+// The first complete backup: `folder` + "/" when it is not empty, else "KEV/" on each removable
+// drive. True with `folder` set to it; false with `missing` the last missing path.
+bool findParamBackupFolder(QString& folder, QString& missing);
+// Copies every list file from `source` + path to `destination` + "/" + path (mode 0 restores, 1
+// backs up; the copy is the same). A failed required file stops with `error` "<source path> error".
+bool copyParamBackup(int mode, const QString& source, const QString& destination, QString& error);
+// Copies through a temporary file beside the destination, renamed over it at the end: a failed
+// copy leaves the destination as it was.
+bool copyFileReplace(const QString& source, const QString& destination);
