@@ -191,12 +191,24 @@ void MainWindow::slot_othersAct()
             context->notifyParametersChanged();
         break;
     }
+    case A::RestoreFactorySettings:
+        // Restores a backup; a restored backup closes the window, so nothing else may follow.
+        if (restoreParamBackup(QString())) {
+            applyRestoredParams();
+            return;
+        }
+        break;
+    case A::BackUpParameters:
+        backUpParameters();
+        break;
+    case A::SaveParameters:
+        saveParametersToDevice();
+        break;
+    case A::ReadParameters:
+        readParametersFromDevice();
+        break;
     case A::DeviceArea:
     case A::DevicePort:
-    case A::RestoreFactorySettings:
-    case A::BackUpParameters:
-    case A::SaveParameters:
-    case A::ReadParameters:
         // The device configuration pages and the parameter files are not in this build yet.
         CMessageBox::show(this, tr("该功能暂不可用。"), CMessageBox::titleTip(), CMessageBox::Ok);
         break;

@@ -214,6 +214,18 @@ public:
     static void applyMaterialNames(ZurPenArray& pens);
     // Stores the language code and re-translates every window.
     void setLanguage(const QString& code);
+    // The parameter commands: backup to a USB drive or a folder, restore from one, the twelve
+    // configuration files into the controller's flash and back.
+    void backUpParameters();
+    // True when a backup was copied into the data folder (its start folder for the folder dialog).
+    bool restoreParamBackup(const QString& startFolder);
+    void saveParametersToDevice();
+    void readParametersFromDevice();
+    // The configuration files from the controller; on firmware 1.12 a failed read offers the restore.
+    bool loadParamsFromDevice();
+    // Reads the restored files into the program, writes the controller copy, asks for a restart
+    // and closes the window.
+    void applyRestoredParams();
 
     QToolBar* drawToolBar() const { return m_drawToolBar; }
     QToolBar* nodeToolBar() const { return m_nodeToolBar; }

@@ -2545,6 +2545,62 @@
         <source>该功能暂不可用。</source>
         <translation>该功能暂不可用。</translation>
     </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>选择文件夹</translation>
+    </message>
+    <message>
+        <source>发现U盘,是否备份到U盘?</source>
+        <translation>发现U盘,是否备份到U盘?</translation>
+    </message>
+    <message>
+        <source>参数备份成功</source>
+        <translation>参数备份成功</translation>
+    </message>
+    <message>
+        <source>参数备份失败</source>
+        <translation>参数备份失败</translation>
+    </message>
+    <message>
+        <source>恢复参数错误:</source>
+        <translation>恢复参数错误:</translation>
+    </message>
+    <message>
+        <source>从U盘发现备份参数,是否恢复参数?</source>
+        <translation>从U盘发现备份参数,是否恢复参数?</translation>
+    </message>
+    <message>
+        <source>选择的文件夹下没有完整的备份参数文件！</source>
+        <translation>选择的文件夹下没有完整的备份参数文件！</translation>
+    </message>
+    <message>
+        <source>选择结果</source>
+        <translation>选择结果</translation>
+    </message>
+    <message>
+        <source>确定要将本地参数保存到设备中？</source>
+        <translation>确定要将本地参数保存到设备中？</translation>
+    </message>
+    <message>
+        <source>保存参数成功</source>
+        <translation>保存参数成功</translation>
+    </message>
+    <message>
+        <source>保存参数失败</source>
+        <translation>保存参数失败</translation>
+    </message>
+    <message>
+        <source>确定要从设备中读取参数？该操作将覆盖本地参数。</source>
+        <translation>确定要从设备中读取参数？该操作将覆盖本地参数。</translation>
+    </message>
+    <message>
+        <source>读取参数失败</source>
+        <translation>读取参数失败</translation>
+    </message>
+    <message>
+        <source>已重新恢复参数,需要重新启动软件</source>
+        <translation>已重新恢复参数,需要重新启动软件</translation>
+    </message>
 </context>
 <context>
     <name>MarkMgrDlgKEV</name>

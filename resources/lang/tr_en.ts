@@ -2561,6 +2561,62 @@
         <source>该功能暂不可用。</source>
         <translation>This function is not available yet.</translation>
     </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>Select folder</translation>
+    </message>
+    <message>
+        <source>发现U盘,是否备份到U盘?</source>
+        <translation>A USB drive was found. Back up to it?</translation>
+    </message>
+    <message>
+        <source>参数备份成功</source>
+        <translation>Parameter backup successful</translation>
+    </message>
+    <message>
+        <source>参数备份失败</source>
+        <translation>Parameter backup failed</translation>
+    </message>
+    <message>
+        <source>恢复参数错误:</source>
+        <translation>Parameter restore error:</translation>
+    </message>
+    <message>
+        <source>从U盘发现备份参数,是否恢复参数?</source>
+        <translation>A parameter backup was found on the USB drive. Restore it?</translation>
+    </message>
+    <message>
+        <source>选择的文件夹下没有完整的备份参数文件！</source>
+        <translation>The selected folder holds no complete parameter backup!</translation>
+    </message>
+    <message>
+        <source>选择结果</source>
+        <translation>Selection result</translation>
+    </message>
+    <message>
+        <source>确定要将本地参数保存到设备中？</source>
+        <translation>Are you sure you want to save the local parameters to the device?</translation>
+    </message>
+    <message>
+        <source>保存参数成功</source>
+        <translation>Parameters saved</translation>
+    </message>
+    <message>
+        <source>保存参数失败</source>
+        <translation>Failed to save parameters</translation>
+    </message>
+    <message>
+        <source>确定要从设备中读取参数？该操作将覆盖本地参数。</source>
+        <translation>Are you sure you want to read the parameters from the device? This overwrites the local parameters.</translation>
+    </message>
+    <message>
+        <source>读取参数失败</source>
+        <translation>Failed to read parameters</translation>
+    </message>
+    <message>
+        <source>已重新恢复参数,需要重新启动软件</source>
+        <translation>Parameters have been restored. Please restart the software.</translation>
+    </message>
 </context>
 <context>
     <name>MarkMgrDlgKEV</name>

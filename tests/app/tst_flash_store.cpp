@@ -6,12 +6,15 @@
 
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "core/context/MainActionId.h"
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
 #include "panels/device/FlashParamFiles.h"
 #include "panels/device/FlashStore.h"
 #include "panels/device/ParamBackup.h"
 #include "utils/Crc.h"
+#include "widgets/controls/CAction.h"
+#include "widgets/controls/FilePreviewDialog.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QDir>
@@ -519,6 +522,64 @@ private slots:
         QVERIFY(!QFile::exists(destination.path() + "/config/lcsparam_red.cfg")); // stopped there
         QVERIFY(QFile::exists(destination.path() + "/lcsparam_red_b.cor")); // copied before
         QCOMPARE(QDir(destination.path() + "/config").entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // ---- From the main window ----------------------------------------------------------------------
+
+    // Backup to the first drive, the files into the controller, a read without a controller, and a
+    // restore from a picked folder that holds no complete backup.
+    void mainWindowCommands()
+    {
+        MainWindow* window = nullptr;
+        std::shared_ptr<ZurSimController> opened;
+        openWindowOnSimulator(window, opened);
+        Boxes boxes;
+        boxes.install();
+        auto cleanup = qScopeGuard([this] {
+            Boxes::remove();
+            FilePreviewDialog::setFileNameHookForTests({});
+            ZurDevMgr::instance()->setCurrentDev(dev);
+        });
+        const auto run = [window](MainActionId id) {
+            CAction command(window);
+            command.setValue(idOf(id));
+            connect(&command, SIGNAL(triggered(bool)), window, SLOT(slot_othersAct()));
+            command.trigger();
+        };
+        writeAllConfigFiles();
+        QTemporaryDir drive;
+        setRemovableDrivesForTests([&drive] { return QStringList {drive.path() + "/"}; });
+        run(MainActionId::BackUpParameters);
+        QCOMPARE(boxes.seen.size(), 2);
+        QVERIFY2(boxes.seen[1].endsWith(MainWindow::tr("参数备份成功")), qPrintable(boxes.seen.join('\n')));
+        QCOMPARE(readAll(drive.path() + "/KEV/config/lcsparam.cfg"), readAll(deviceConfigFiles()[0]));
+
+        boxes.seen.clear();
+        run(MainActionId::SaveParameters);
+        QCOMPARE(boxes.seen.size(), 2);
+        QVERIFY2(boxes.seen[1].endsWith(MainWindow::tr("保存参数成功")), qPrintable(boxes.seen.join('\n')));
+        QList<FlashEntry> entries;
+        QCOMPARE(store().listFlashEntries(entries), 0u);
+        QCOMPARE(entries.size(), 12);
+
+        boxes.seen.clear();
+        ZurDevMgr::instance()->setCurrentDev(nullptr);
+        run(MainActionId::ReadParameters);
+        QCOMPARE(boxes.seen.size(), 2);
+        QVERIFY2(boxes.seen[1].endsWith(MainWindow::tr("读取参数失败")), qPrintable(boxes.seen.join('\n')));
+        ZurDevMgr::instance()->setCurrentDev(dev);
+
+        setRemovableDrivesForTests([] { return QStringList(); });
+        QTemporaryDir empty;
+        FilePreviewDialog::setFileNameHookForTests(
+            [&empty](const FilePreviewDialog::FileRequest& r) { return r.folder ? empty.path() : QString(); });
+        const QByteArray local = readAll(deviceConfigFiles()[0]);
+        boxes.seen.clear();
+        run(MainActionId::RestoreFactorySettings);
+        QCOMPARE(boxes.seen.size(), 1);
+        QVERIFY2(boxes.seen[0].contains(MainWindow::tr("选择的文件夹下没有完整的备份参数文件！")),
+                 qPrintable(boxes.seen.join('\n')));
+        QCOMPARE(readAll(deviceConfigFiles()[0]), local);
     }
 };
 

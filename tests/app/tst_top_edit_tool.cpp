@@ -369,7 +369,7 @@ void TstTopEditTool::menuReachesCommands_data()
     QTest::newRow("other device settings") << 3 << MainActionId::DeviceOther << "ConfigOtherDialog";
     QTest::newRow("laser source") << 3 << MainActionId::DeviceLaser << "ConfigLaserControlDialog";
     QTest::newRow("area (not built: says so)") << 3 << MainActionId::DeviceArea << "";
-    QTest::newRow("save parameters (not built: says so)") << 5 << MainActionId::SaveParameters << "";
+    QTest::newRow("save parameters (asks first)") << 5 << MainActionId::SaveParameters << "";
 }
 
 void TstTopEditTool::menuReachesCommands()
