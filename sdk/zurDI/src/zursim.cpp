@@ -133,6 +133,22 @@ void ZurSimController::clearFlashWrites()
 {
     m_ctrl->clearFlashWrites();
 }
+QByteArray ZurSimController::packetFile(int32_t id) const
+{
+    return m_ctrl->packets().file(id);
+}
+void ZurSimController::setPacketFile(int32_t id, const QByteArray& stream)
+{
+    m_ctrl->packets().setFile(id, stream);
+}
+void ZurSimController::setPacketReply(const QByteArray& bytes)
+{
+    m_ctrl->packets().setNextReply(bytes);
+}
+uint64_t ZurSimController::packetExchanges() const
+{
+    return m_ctrl->packets().exchanges();
+}
 void ZurSimController::pushScreenBytes(const QByteArray& bytes)
 {
     m_ctrl->pushScreenBytes(bytes);

@@ -83,6 +83,13 @@ public:
     // Offset and length of each flash write since the last clear, oldest first (the latest 4096).
     std::vector<std::pair<uint32_t, uint32_t>> flashWrites() const;
     void clearFlashWrites();
+    // The packet channel's file store: the stream of file `id` ("JWK0" header and data).
+    QByteArray packetFile(int32_t id) const;
+    void setPacketFile(int32_t id, const QByteArray& stream);
+    // Bytes the next packet read answers instead of the reply.
+    void setPacketReply(const QByteArray& bytes);
+    // Packet exchanges (sends and reads) so far.
+    uint64_t packetExchanges() const;
     // Bytes the touch screen sends: they reach every client's ZurMsg::fpgaComm.
     void pushScreenBytes(const QByteArray& bytes);
     // The frames the touch screen received through the pass-through (a controller configured

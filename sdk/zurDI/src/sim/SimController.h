@@ -11,6 +11,7 @@
 #include "mark/MarkRecords.h"
 #include "param/DeviceRecords.h"
 #include "sim/SimHub.h"
+#include "sim/SimPackets.h"
 #include "sim/SimPeripherals.h"
 #include "utils/SdkError.h"
 #include "zurDI/ZurSim.h"
@@ -152,6 +153,9 @@ public:
     // The pass-through to the height module, the distance sensor and the touch screen; -1 while
     // the controller is not open.
     int writeReadBlock(const uint8_t* tx, uint16_t txLen, uint8_t* rx, uint16_t rxCapacity);
+    // The packet channel; -1 while the controller is not open.
+    int exchangePacket(const uint8_t* tx, uint16_t txLen, uint8_t* rx, uint16_t rxCapacity);
+    SimPackets& packets() { return m_packets; }
     std::vector<QByteArray> screenFrames() const { return m_peripherals.screenFrames(); }
     void clearScreenFrames() { m_peripherals.clearScreenFrames(); }
     void setSensorReply(const QByteArray& bytes) { m_peripherals.setSensorReply(bytes); }
@@ -284,6 +288,7 @@ private:
 
     // Behind the pass-through; has its own lock, never taken together with m_mutex.
     SimPeripherals m_peripherals;
+    SimPackets m_packets; // has its own lock too
 
     // Executor failure injection.
     int m_failParamWrites = 0;

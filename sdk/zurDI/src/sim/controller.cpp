@@ -118,8 +118,11 @@ private:
             auto c = m_ctrl.lock();
             return c ? c->writeReadBlock(tx, txLen, rx, rxCapacity) : -1;
         }
-        // The packet channel comes with its own subsystem; until then nothing answers on it.
-        int exchangePacket(const uint8_t*, uint16_t, int, uint8_t*, uint16_t) override { return -1; }
+        int exchangePacket(const uint8_t* tx, uint16_t txLen, int, uint8_t* rx, uint16_t rxCapacity) override
+        {
+            auto c = m_ctrl.lock();
+            return c ? c->exchangePacket(tx, txLen, rx, rxCapacity) : -1;
+        }
         bool command(uint8_t, int, const uint8_t*, uint64_t, uint8_t*, uint16_t& rxLen) override
         {
             rxLen = 0;
@@ -1486,6 +1489,13 @@ void SimController::setLightLevel(float level)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_lightLevel = level;
+}
+
+int SimController::exchangePacket(const uint8_t* tx, uint16_t txLen, uint8_t* rx, uint16_t rxCapacity)
+{
+    if (!isOpen())
+        return -1;
+    return m_packets.exchange(tx, txLen, rx, rxCapacity);
 }
 
 int SimController::writeReadBlock(const uint8_t* tx, uint16_t txLen, uint8_t* rx, uint16_t rxCapacity)
