@@ -120,6 +120,23 @@ QByteArray svgSquare100mm()
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">";
 }
 
+// `element` imported after a 1 x 1 square marking the source origin, in a drawing where a user
+// unit is a millimetre: the members when `valid`, else the file must be refused as malformed.
+void importBesideMarker(const QByteArray& element, bool valid, ShapeList& members)
+{
+    const QByteArray svg = svgSquare100mm() + "<path d=\"M0 0 h1 v1 h-1 Z\"/>" + element + "</svg>";
+    SdkError err = kErrFailed;
+    auto group = ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", err);
+    if (!valid) {
+        QCOMPARE(err, kErrParser);
+        QVERIFY(!group);
+        return;
+    }
+    QCOMPARE(err, kErrSuccess);
+    QVERIFY(group);
+    members = group->getSubShapeList();
+}
+
 double outlineLength(const ShapePtr& shape)
 {
     return markedLength(ZurDoc::getShapeLogicPath(shape));
@@ -497,6 +514,143 @@ private slots:
         QVERIFY2(std::abs(gotLeft - left) < 1e-6 && std::abs(gotTop - top) < 1e-6 && std::abs(gotRight - right) < 1e-6
                      && std::abs(gotBottom - bottom) < 1e-6,
                  qPrintable(got));
+    }
+
+    // Lengths in every unit and number form, and malformed ones: a rectangle 5 high of the given
+    // width (one user unit is a millimetre here) comes in that wide, is left out when 0 wide, or
+    // the file is refused (-1).
+    void svgLengths_data()
+    {
+        QTest::addColumn<QByteArray>("width");
+        QTest::addColumn<double>("expected");
+        const double mm = 96.0 / 25.4; // user units (CSS pixels) a millimetre
+        QTest::newRow("plain") << QByteArray("10") << 10.0;
+        QTest::newRow("px") << QByteArray("10px") << 10.0;
+        QTest::newRow("blanks around") << QByteArray(" \t10\n ") << 10.0;
+        QTest::newRow("blank before unit") << QByteArray("10 mm") << 10 * mm;
+        QTest::newRow("mm") << QByteArray("10mm") << 10 * mm;
+        QTest::newRow("cm") << QByteArray("1cm") << 10 * mm;
+        QTest::newRow("in") << QByteArray("0.5in") << 48.0;
+        QTest::newRow("pt") << QByteArray("72pt") << 96.0;
+        QTest::newRow("pc") << QByteArray("6pc") << 96.0;
+        QTest::newRow("percent of nothing") << QByteArray("50%") << 0.0;
+        QTest::newRow("exponent") << QByteArray("1e1") << 10.0;
+        QTest::newRow("capital exponent with unit") << QByteArray("1E1mm") << 10 * mm;
+        QTest::newRow("exponent plus") << QByteArray("1e+1") << 10.0;
+        QTest::newRow("exponent minus") << QByteArray("100e-1") << 10.0;
+        QTest::newRow("leading point exponent") << QByteArray(".5e1") << 5.0;
+        QTest::newRow("trailing point") << QByteArray("5.") << 5.0;
+        QTest::newRow("plus sign") << QByteArray("+5") << 5.0;
+        QTest::newRow("long fraction") << QByteArray("2.50000000000000000000001") << 2.5;
+        QTest::newRow("underflow is zero") << QByteArray("1e-400") << 0.0;
+        QTest::newRow("zero") << QByteArray("0") << 0.0;
+        QTest::newRow("negative") << QByteArray("-5") << -1.0;
+        QTest::newRow("exponent without digits") << QByteArray("1e") << -1.0;
+        QTest::newRow("exponent sign only") << QByteArray("1e+") << -1.0;
+        QTest::newRow("overflow") << QByteArray("1e400") << -1.0;
+        QTest::newRow("capital unit") << QByteArray("10MM") << -1.0;
+        QTest::newRow("unknown unit") << QByteArray("10em") << -1.0;
+        QTest::newRow("two points") << QByteArray("1.2.3") << -1.0;
+        QTest::newRow("two signs") << QByteArray("--1") << -1.0;
+        QTest::newRow("point alone") << QByteArray(".") << -1.0;
+        QTest::newRow("hexadecimal") << QByteArray("0x10") << -1.0;
+        QTest::newRow("words") << QByteArray("wide") << -1.0;
+        QTest::newRow("two numbers") << QByteArray("10 20") << -1.0;
+        QTest::newRow("comma decimal") << QByteArray("1,5") << -1.0;
+    }
+    void svgLengths()
+    {
+        QFETCH(QByteArray, width);
+        QFETCH(double, expected);
+        ShapeList members;
+        importBesideMarker("<rect x=\"0\" y=\"0\" width=\"" + width + "\" height=\"5\"/>", expected >= 0, members);
+        if (expected < 0 || QTest::currentTestFailed())
+            return;
+        QCOMPARE(members.size(), size_t(expected > 0 ? 2 : 1));
+        if (expected > 0) {
+            const Rect2dConcept r = members[1]->getRange();
+            QVERIFY2(std::abs(r.width() - expected) < 1e-9 * expected, qPrintable(QString::number(r.width(), 'g', 17)));
+            QVERIFY2(std::abs(r.height() - 5.0) < 1e-9, qPrintable(QString::number(r.height(), 'g', 17)));
+        }
+    }
+
+    // Malformed transform lists refuse the file; odd but valid spacing reads as the plain form
+    // (a 10 x 5 rectangle moved by (10, 20) and doubled).
+    void svgTransformSpelling_data()
+    {
+        QTest::addColumn<QByteArray>("transform");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("tabs and newlines") << QByteArray("\ttranslate(\n10\t20\r)\n\tscale(2)\t") << true;
+        QTest::newRow("comma blanks on both sides") << QByteArray("translate(10 , 20) , scale(2 , 2)") << true;
+        QTest::newRow("commas only") << QByteArray("translate(10,20),scale(2,2)") << true;
+        QTest::newRow("exponents") << QByteArray("translate(1e1,2.0E+1) scale(20e-1)") << true;
+        QTest::newRow("signs run together") << QByteArray("translate(+10+20)scale(+2)") << true;
+        QTest::newRow("trailing comma") << QByteArray("translate(10 20) scale(2),") << false;
+        QTest::newRow("two commas") << QByteArray("translate(10 20),,scale(2)") << false;
+        QTest::newRow("comma between numbers twice") << QByteArray("translate(10,,20) scale(2)") << true;
+        QTest::newRow("missing paren") << QByteArray("translate(10 20 scale(2)") << false;
+        QTest::newRow("unclosed") << QByteArray("translate(10 20") << false;
+        QTest::newRow("too many numbers") << QByteArray("translate(10 20 30) scale(2)") << false;
+        QTest::newRow("no numbers") << QByteArray("translate() scale(2)") << false;
+        QTest::newRow("bad number") << QByteArray("translate(10 2x) scale(2)") << false;
+        QTest::newRow("overflowing number") << QByteArray("translate(1e400 20) scale(2)") << false;
+        QTest::newRow("capital name") << QByteArray("Translate(10 20) scale(2)") << false;
+        QTest::newRow("name without list") << QByteArray("translate scale(2)") << false;
+        QTest::newRow("seven matrix numbers") << QByteArray("matrix(2 0 0 2 10 20 0)") << false;
+        QTest::newRow("five matrix numbers") << QByteArray("matrix(2 0 0 2 10)") << false;
+        QTest::newRow("matrix form") << QByteArray("matrix(2,0,0,2,10,20)") << true;
+    }
+    void svgTransformSpelling()
+    {
+        QFETCH(QByteArray, transform);
+        QFETCH(bool, valid);
+        ShapeList members;
+        importBesideMarker("<path transform=\"" + transform + "\" d=\"M0 0 H10 V5 H0 Z\"/>", valid, members);
+        if (!valid || QTest::currentTestFailed())
+            return;
+        QCOMPARE(members.size(), size_t(2));
+        const Rect2dConcept marker = members[0]->getRange();
+        const Rect2dConcept r = members[1]->getRange();
+        QVERIFY2(std::abs(r.left() - marker.left() - 10) < 1e-9 && std::abs(marker.top() - r.top() - 20) < 1e-9
+                     && std::abs(r.width() - 20) < 1e-9 && std::abs(r.height() - 10) < 1e-9,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                .arg(r.left() - marker.left())
+                                .arg(marker.top() - r.top())
+                                .arg(r.width())
+                                .arg(r.height())));
+    }
+
+    // A style hides its element with "display: none" in any spacing, as the first declaration or
+    // a later one; other styles, and the word elsewhere, do not.
+    void svgStyles_data()
+    {
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("display none") << QByteArray("style=\"display:none\"") << true;
+        QTest::newRow("blanks everywhere") << QByteArray("style=\" display : none \"") << true;
+        QTest::newRow("tabs and newlines") << QByteArray("style=\"\tdisplay\n:\tnone\"") << true;
+        QTest::newRow("after another") << QByteArray("style=\"fill:red;display:none\"") << true;
+        QTest::newRow("after another with blanks") << QByteArray("style=\"fill: red ;  display :none;\"") << true;
+        QTest::newRow("before another") << QByteArray("style=\"display:none;fill:red\"") << true;
+        QTest::newRow("attribute") << QByteArray("display=\"none\"") << true;
+        QTest::newRow("attribute with a style") << QByteArray("display=\"none\" style=\"fill:red\"") << true;
+        QTest::newRow("no style") << QByteArray() << false;
+        QTest::newRow("empty style") << QByteArray("style=\"\"") << false;
+        QTest::newRow("other display") << QByteArray("style=\"display:inline\"") << false;
+        QTest::newRow("other property") << QByteArray("style=\"fill:none;stroke:#000;stroke-width:0.1mm\"") << false;
+        QTest::newRow("longer name") << QByteArray("style=\"xdisplay:none\"") << false;
+        QTest::newRow("capital name") << QByteArray("style=\"DISPLAY:none\"") << false;
+        QTest::newRow("no colon") << QByteArray("style=\"display none\"") << false;
+        QTest::newRow("value of another") << QByteArray("style=\"fill:display:none\"") << false;
+        QTest::newRow("attribute blank") << QByteArray("display=\" none\"") << false;
+    }
+    void svgStyles()
+    {
+        QFETCH(QByteArray, attributes);
+        QFETCH(bool, hidden);
+        ShapeList members;
+        importBesideMarker("<g " + attributes + "><rect width=\"10\" height=\"5\"/></g>", true, members);
+        QCOMPARE(members.size(), size_t(hidden ? 1 : 2));
     }
 
     // Point lists of any length: the polygon keeps every point, in place.
