@@ -97,9 +97,27 @@ void cosSinDeg(double degrees, double& c, double& s)
 
 using namespace sdk::detail;
 
+namespace {
+
+const std::shared_ptr<const FillParam>& defaultFill()
+{
+    static const std::shared_ptr<const FillParam> fill = std::make_shared<const FillParam>();
+    return fill;
+}
+
+const std::shared_ptr<const ArrayParam>& defaultArray()
+{
+    static const std::shared_ptr<const ArrayParam> array = std::make_shared<const ArrayParam>();
+    return array;
+}
+
+} // namespace
+
 ShapeEntity::ShapeEntity(ShapeType type, const std::string& name)
     : m_type(type)
     , m_name(name)
+    , m_fill(defaultFill())
+    , m_array(defaultArray())
     , m_revision(nextStamp())
     , m_geomRevision(nextStamp())
     , m_placementRevision(nextStamp())
@@ -200,17 +218,17 @@ SdkError ShapeEntity::changeMatrix(const Matrix2dConcept<double>& matrix)
 
 void ShapeEntity::changeFillParam(const FillParam& fill)
 {
-    if (fill == m_fill)
+    if (fill == *m_fill)
         return;
-    m_fill = fill;
+    m_fill = fill == *defaultFill() ? defaultFill() : std::make_shared<const FillParam>(fill);
     placementChanged();
 }
 
 void ShapeEntity::changeArrayParam(const ArrayParam& array)
 {
-    if (array == m_array)
+    if (array == *m_array)
         return;
-    m_array = array;
+    m_array = array == *defaultArray() ? defaultArray() : std::make_shared<const ArrayParam>(array);
     placementChanged();
 }
 
@@ -328,9 +346,9 @@ void ShapeEntity::ensureLogicPath() const
         return;
 
     const Matrix2d linear = linearPart(m_matrix);
-    const bool fillWanted = supportFill() && m_fill.isFillEnabled();
-    if (localOk && c->logic && c->linear == linear && !c->arrayed && !m_array.enable
-        && (c->filled ? c->hasHatch() && c->hatchFill == m_fill : !fillWanted)) {
+    const bool fillWanted = supportFill() && m_fill->isFillEnabled();
+    if (localOk && c->logic && c->linear == linear && !c->arrayed && !m_array->enable
+        && (c->filled ? c->hasHatch() && c->hatchFill == *m_fill : !fillWanted)) {
         // Only the translation changed: the outline and the hatch keep their shape, the points
         // move. A cache nobody else holds is moved in place, without building anything.
         std::shared_ptr<Cache> copy;
@@ -347,7 +365,7 @@ void ShapeEntity::ensureLogicPath() const
             target->hatchInLogic = false;
         }
         placeLogic(logic, *target->local, target->filled ? target->hatch.get() : nullptr, target->hatchGroups,
-                   m_fill.outlineFirst, m_matrix);
+                   m_fill->outlineFirst, m_matrix);
         target->range = logic.bounds();
         target->placementStamp = m_placementRevision;
         if (copy)
@@ -372,8 +390,8 @@ void ShapeEntity::ensureLogicPath() const
 
     // Nothing to place, hatch or repeat: the logic path is the local one, shared rather than
     // copied (a drawing of 100,000 members would otherwise hold every point twice).
-    const bool fills = supportFill() && m_fill.isFillEnabled() && !fresh->local->empty();
-    if (m_matrix.isIdentity() && !fills && !m_array.enable) {
+    const bool fills = supportFill() && m_fill->isFillEnabled() && !fresh->local->empty();
+    if (m_matrix.isIdentity() && !fills && !m_array->enable) {
         fresh->range = fresh->local->bounds();
         fresh->logic = fresh->local;
         fresh->placementStamp = m_placementRevision;
@@ -383,10 +401,10 @@ void ShapeEntity::ensureLogicPath() const
     }
     auto logic = std::make_shared<MultiPathsConcept>(*fresh->local);
     applyFill(*logic, c, *fresh); // the hatch groups come placed
-    placeLogic(*logic, *fresh->local, nullptr, fresh->hatchGroups, m_fill.outlineFirst, m_matrix);
+    placeLogic(*logic, *fresh->local, nullptr, fresh->hatchGroups, m_fill->outlineFirst, m_matrix);
     // Without "outline" the border of a fill is kept as a frame: drawn and in the range, never
     // marked.
-    if (fresh->filled && !m_fill.outlineEnable)
+    if (fresh->filled && !m_fill->outlineEnable)
         for (PathsConcept& g : logic->groups)
             if (g.tag == kTagOutline)
                 for (PathF2d& p : g.paths)
@@ -394,16 +412,16 @@ void ShapeEntity::ensureLogicPath() const
                         p.kind = kPathFrame;
     SdkError arrayError = kErrSuccess;
     size_t points = 0;
-    if (m_array.enable)
+    if (m_array->enable)
         for (const PathsConcept& g : logic->groups)
             for (const PathF2d& p : g.paths)
                 points += p.points.size();
     // An array beyond memory (a record of 65535 x 65535 copies) is left out, not attempted.
     constexpr double kMaxArrayPoints = 32.0e6;
-    if (m_array.enable && arrayPlacementCount(m_array) * double(points) > kMaxArrayPoints)
+    if (m_array->enable && arrayPlacementCount(*m_array) * double(points) > kMaxArrayPoints)
         arrayError = kErrOutOfRange;
-    else if (m_array.enable && !logic->empty()) {
-        const std::vector<Matrix2d> placements = arrayTransforms(m_array, logic->bounds());
+    else if (m_array->enable && !logic->empty()) {
+        const std::vector<Matrix2d> placements = arrayTransforms(*m_array, logic->bounds());
         if (placements.size() > 1) {
             fresh->arrayed = true;
             MultiPathsConcept all;
@@ -491,7 +509,7 @@ std::vector<PathF2d> ShapeEntity::getOutlinePaths() const
 
 void ShapeEntity::applyFill(MultiPathsConcept& logic, const Cache* old, Cache& fresh) const
 {
-    if (!supportFill() || !m_fill.isFillEnabled() || logic.empty())
+    if (!supportFill() || !m_fill->isFillEnabled() || logic.empty())
         return;
     // The hatch is made without the translation, so that moving the shape only moves it. Its
     // lines keep their angle and spacing on the page, so any other change of the matrix makes it
@@ -500,7 +518,7 @@ void ShapeEntity::applyFill(MultiPathsConcept& logic, const Cache* old, Cache& f
     std::shared_ptr<const std::vector<PathsConcept>> hatch; // one kept apart, shared
     std::vector<PathsConcept> made; // one of this build's own: its groups can move into the logic path
     if (old && old->hasHatch() && old->hatchStamp == fresh.localStamp && old->hatchGeneration == fresh.generation
-        && old->hatchLinear == linear && old->hatchFill == m_fill) {
+        && old->hatchLinear == linear && old->hatchFill == *m_fill) {
         if (old->hatchInLogic)
             made = old->hatchOfLogic();
         else
@@ -508,20 +526,21 @@ void ShapeEntity::applyFill(MultiPathsConcept& logic, const Cache* old, Cache& f
         fresh.hatchError = old->hatchError;
     } else {
         const PathOps::Rings region = fillRegion(*fresh.local, linear);
-        fresh.hatchError = PathOps::hatch(region, m_fill, Canvas2d::smoothTolerance(), made);
+        fresh.hatchError = PathOps::hatch(region, *m_fill, Canvas2d::smoothTolerance(), made);
     }
     fresh.hatchStamp = fresh.localStamp;
     fresh.hatchGeneration = fresh.generation;
     fresh.hatchLinear = linear;
-    fresh.hatchFill = m_fill;
+    fresh.hatchFill = *m_fill;
     fresh.filled = true;
 
     // The hatch takes its place in the order, placed by the translation.
-    const auto at = logic.groups.begin() + (m_fill.outlineFirst ? static_cast<std::ptrdiff_t>(logic.groups.size()) : 0);
+    const auto at
+        = logic.groups.begin() + (m_fill->outlineFirst ? static_cast<std::ptrdiff_t>(logic.groups.size()) : 0);
     fresh.hatchAt = static_cast<size_t>(at - logic.groups.begin());
     fresh.hatchGroups = hatch ? hatch->size() : made.size();
     const Matrix2d shift = shiftPart(m_matrix);
-    if (shift.isIdentity() && !m_array.enable) {
+    if (shift.isIdentity() && !m_array->enable) {
         fresh.hatchInLogic = true;
         if (hatch)
             logic.groups.insert(at, hatch->begin(), hatch->end());
@@ -765,6 +784,17 @@ template <class P> void saveUnlessDefault(JsonObject& obj, const char* key, cons
         obj.setValue(key, JsonValue(std::move(record)));
 }
 
+// Reads settings a shape may share into a copy of its own; false for a malformed record.
+template <class P> bool loadShared(const JsonValue& v, std::shared_ptr<const P>& param)
+{
+    if (v.type() != JsonValue::Object)
+        return false;
+    auto loaded = std::make_shared<P>(*param);
+    const bool bad = loaded->load(v.toObject());
+    param = std::move(loaded);
+    return !bad;
+}
+
 } // namespace
 
 void ShapeEntity::save(JsonObject& obj) const
@@ -779,8 +809,8 @@ void ShapeEntity::save(JsonObject& obj) const
         matrix.append(JsonValue(v));
     obj.setValue("matrix", JsonValue(std::move(matrix)));
     obj.set("user", m_userData);
-    saveUnlessDefault(obj, "fill", m_fill);
-    saveUnlessDefault(obj, "array", m_array);
+    saveUnlessDefault(obj, "fill", *m_fill);
+    saveUnlessDefault(obj, "array", *m_array);
     if (!m_dataSources.empty()) {
         JsonArray ids;
         for (const std::string& id : m_dataSources)
@@ -812,14 +842,12 @@ SdkError ShapeEntity::readCommon(const JsonObject& obj)
             return kErrIllegalShape;
         m_userData = v->toObject();
     }
-    if (const JsonValue* v = r.value("fill")) {
-        if (v->type() != JsonValue::Object || m_fill.load(v->toObject()))
+    if (const JsonValue* v = r.value("fill"))
+        if (!loadShared(*v, m_fill))
             return kErrIllegalShape;
-    }
-    if (const JsonValue* v = r.value("array")) {
-        if (v->type() != JsonValue::Object || m_array.load(v->toObject()))
+    if (const JsonValue* v = r.value("array"))
+        if (!loadShared(*v, m_array))
             return kErrIllegalShape;
-    }
     if (const JsonValue* v = r.value("dataSources")) {
         if (v->type() != JsonValue::Array)
             return kErrIllegalShape;

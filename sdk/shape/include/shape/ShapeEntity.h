@@ -85,9 +85,9 @@ public:
     // determinant (the shape stays as it was): a collapsed placement would lose the geometry.
     SdkError changeMatrix(const Matrix2dConcept<double>& matrix);
 
-    const FillParam& getFillParam() const { return m_fill; }
+    const FillParam& getFillParam() const { return *m_fill; }
     void changeFillParam(const FillParam& fill);
-    virtual ArrayParam getArrayParam() const { return m_array; }
+    virtual ArrayParam getArrayParam() const { return *m_array; }
     virtual void changeArrayParam(const ArrayParam& array);
 
     // Ids of the data sources the shape's content comes from (kept by every kind, used by the
@@ -223,8 +223,10 @@ private:
     uint8_t m_penNo = 0;
     Variant m_userData;
     Matrix2dConcept<double> m_matrix;
-    FillParam m_fill;
-    ArrayParam m_array;
+    // Shared between copies and with the default (most shapes never change them): an imported
+    // drawing of many thousand shapes would otherwise hold as many copies of the default.
+    std::shared_ptr<const FillParam> m_fill;
+    std::shared_ptr<const ArrayParam> m_array;
     std::vector<std::string> m_dataSources;
     utils::JsonObject m_extra; // unknown keys of the record
 
