@@ -10,8 +10,13 @@
 // the peak memory the step added (the high-water mark of the resident set over the step, the
 // file's bytes included where the step reads them).
 //
+// Then a PDF page of as many stroked paths, imported as the program does it (MuPDF writes the
+// page as SVG, the SVG import reads that), against MuPDF's conversion alone: `mutool convert -F svg`
+// as a process of its own where mutool is installed, else the same conversion in a child process.
+//
 // Run by hand: bench/bench_svg_import [folder [paths...]]   (the files are written in the folder,
 // default the temp folder; the path counts default to 10000 100000)
+#include "canvas/scene/PdfToSvg.h"
 #include "shape/GroupEntity.h"
 #include "shape/ShapeMgr.h"
 #include "zurDI/ZurDoc.h"
@@ -21,6 +26,8 @@
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 
 #include <sys/wait.h>
@@ -229,11 +236,106 @@ void run(const QString& folder, int paths)
     line("dom", dom);
     line("import", import);
     line("add", add);
-    std::printf("  import against stream: %.2fx time (%.2fx processor); against dom: %.2fx time (%.2fx processor), "
-                "%.2fx memory\n",
-                import.ms / stream.ms, import.cpuMs / stream.cpuMs, import.ms / dom.ms, import.cpuMs / dom.cpuMs,
-                dom.addedMb > 0 ? import.addedMb / dom.addedMb : 0.0);
+    std::printf("  import against stream: %.2fx time (%.2fx processor), %.2fx memory; against dom: %.2fx time (%.2fx "
+                "processor), %.2fx memory\n",
+                import.ms / stream.ms, import.cpuMs / stream.cpuMs,
+                stream.addedMb > 0 ? import.addedMb / stream.addedMb : 0.0, import.ms / dom.ms,
+                import.cpuMs / dom.cpuMs, dom.addedMb > 0 ? import.addedMb / dom.addedMb : 0.0);
     QFile::remove(path);
+}
+
+// A one-page PDF of `paths` stroked paths (a curve, a line and a close each, as the SVG above).
+QByteArray generatedPdf(int paths)
+{
+    QByteArray content = "0.75 w 0.1 0.1 0.1 RG\n";
+    const auto n = [](double v) { return QByteArray::number(v, 'f', 2); };
+    for (int i = 0; i < paths; ++i) {
+        const double x = i % 400 * 1.25, y = i / 400 % 400 * 1.25;
+        content += n(x) + " " + n(y) + " m " + n(x + 0.3) + " " + n(y - 0.6) + " " + n(x + 0.9) + " " + n(y - 0.6) + " "
+                   + n(x + 1.2) + " " + n(y) + " c " + n(x + 0.6) + " " + n(y + 0.9) + " l h S\n";
+    }
+    QByteArray out = "%PDF-1.4\n";
+    std::vector<int> offsets;
+    const auto object = [&](const QByteArray& body) {
+        offsets.push_back(out.size());
+        out += QByteArray::number(int(offsets.size())) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 520 520] /Contents 4 0 R >>");
+    object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    const int xref = out.size();
+    out += "xref\n0 " + QByteArray::number(int(offsets.size()) + 1) + "\n0000000000 65535 f \n";
+    for (int o : offsets)
+        out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(int(offsets.size()) + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+// The PDF page: MuPDF's conversion alone against the program's import of the page.
+void runPdf(const QString& folder, int paths)
+{
+    const QDir dir(folder);
+    const QString pdf = dir.filePath(QStringLiteral("bench_svg_import_%1.pdf").arg(paths));
+    {
+        const QByteArray data = generatedPdf(paths);
+        QFile f(pdf);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
+            std::printf("cannot write %s\n", qPrintable(pdf));
+            return;
+        }
+    }
+    const QString pattern = dir.filePath(QStringLiteral("bench_svg_import_page.svg"));
+    const QString page = dir.filePath(QStringLiteral("bench_svg_import_page1.svg"));
+    const QString mutool = QStandardPaths::findExecutable(QStringLiteral("mutool"));
+    const int runs = paths > 50000 ? 3 : 5;
+    long pages = 0, members = 0;
+    Figures convert;
+    if (!mutool.isEmpty()) {
+        // The whole process, start-up included; the child's peak resident set is its memory.
+        std::vector<double> times;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            QProcess::execute(mutool, {QStringLiteral("convert"), QStringLiteral("-F"), QStringLiteral("svg"),
+                                       QStringLiteral("-o"), pattern, pdf});
+            times.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        convert.ms = convert.cpuMs = times[times.size() / 2];
+        convert.addedMb = -1;
+        pages = QFileInfo::exists(page) ? 1 : 0;
+    } else {
+        convert = measure(
+            runs,
+            [&] {
+                return long(
+                    convertPdfToSvg(QFile::encodeName(pdf).constData(), QFile::encodeName(pattern).constData()));
+            },
+            pages);
+    }
+    const Figures import = measure(
+        runs,
+        [&] {
+            if (convertPdfToSvg(QFile::encodeName(pdf).constData(), QFile::encodeName(pattern).constData()) != 1)
+                return -1L;
+            SdkError err = kErrSuccess;
+            const std::shared_ptr<GroupEntity> group = ShapeMgr::importVectorFile(page.toStdString(), err);
+            return group ? long(group->getSubShapeList().size()) : -long(err);
+        },
+        members);
+    std::printf("%6d paths on a PDF page %6.1f MB, page SVG %6.1f MB: %ld page, %ld members\n", paths,
+                double(QFileInfo(pdf).size()) / 1e6, double(QFileInfo(page).size()) / 1e6, pages, members);
+    std::printf("  %-6s %8.1f ms (processor %8.1f ms) %7.1f MB  (%s)\n", "mupdf", convert.ms, convert.cpuMs,
+                convert.addedMb,
+                mutool.isEmpty() ? "MuPDF's conversion in a child process: no mutool here"
+                                 : "mutool convert -F svg, the whole process");
+    std::printf("  %-6s %8.1f ms (processor %8.1f ms) %7.1f MB\n", "import", import.ms, import.cpuMs, import.addedMb);
+    std::printf("  page import against the conversion alone: %.2fx time (%.2fx processor)\n", import.ms / convert.ms,
+                import.cpuMs / convert.cpuMs);
+    QFile::remove(pdf);
+    QFile::remove(page);
 }
 
 } // namespace
@@ -249,5 +351,7 @@ int main(int argc, char** argv)
         sizes = {10000, 100000};
     for (int paths : sizes)
         run(folder, paths);
+    for (int paths : sizes)
+        runPdf(folder, paths);
     return 0;
 }
