@@ -10,6 +10,7 @@
 #include "canvas/items/DrawObject.h"
 #include "canvas/items/PathObject.h"
 #include "canvas/items/RectObject.h"
+#include "canvas/items/SelectionBoxObjcet.h"
 #include "canvas/scene/AxisBar.h"
 #include "canvas/scene/AxisPerview.h"
 #include "canvas/scene/DocScene.h"
@@ -99,6 +100,9 @@ private slots:
     void reReadsOnlyTheNamedShapes();
     void staleObjectsAreStillRefreshed();
     void shapeMovedWithinABatchKeepsTheOrder();
+    void movedObjectsDrawWhatARebuildDraws_data();
+    void movedObjectsDrawWhatARebuildDraws();
+    void userDataChangedInPlaceIsDrawn();
     void selectionIsKeptThroughEdits();
     void previewSpansEveryObject();
     void commitOrderWritesTheOrder();
@@ -552,6 +556,125 @@ void TestDocScene::shapeMovedWithinABatchKeepsTheOrder()
     QCOMPARE(canvas.scene->allShapes(), (ShapeList {b, c, a}));
     QCOMPARE(canvas.scene->objects(), (ObjectList {before[1], before[2], before[0]}));
     QVERIFY(stacksInListOrder(canvas.scene->objects()));
+}
+
+namespace {
+
+// What an object draws: every element of every drawn path with its light source, and its bounds.
+struct Drawing {
+    std::vector<QPointF> points;
+    std::vector<int> lights;
+    QRectF bounds;
+};
+
+Drawing drawingOf(const InteractiveObject& object)
+{
+    Drawing d;
+    for (const ObjectPathEntry& entry : object.pathCache()) {
+        d.lights.push_back(entry.lightId);
+        for (int i = 0; i < entry.painterPath.elementCount(); ++i)
+            d.points.emplace_back(entry.painterPath.elementAt(i).x, entry.painterPath.elementAt(i).y);
+    }
+    d.bounds = object.boundingRect();
+    return d;
+}
+
+bool sameDrawing(const Drawing& a, const Drawing& b)
+{
+    if (a.lights != b.lights || a.points.size() != b.points.size() || !sameRect(a.bounds, b.bounds, 1e-9))
+        return false;
+    for (size_t i = 0; i < a.points.size(); ++i)
+        if (std::abs(a.points[i].x() - b.points[i].x()) > 1e-9 || std::abs(a.points[i].y() - b.points[i].y()) > 1e-9)
+            return false;
+    return true;
+}
+
+// The object draws what a rebuild from its entity draws (the rebuild is made and compared).
+bool drawsAsRebuilt(InteractiveObject& object)
+{
+    const Drawing followed = drawingOf(object);
+    object.markDirtyAndRebuild(false);
+    return sameDrawing(followed, drawingOf(object));
+}
+
+} // namespace
+
+void TestDocScene::movedObjectsDrawWhatARebuildDraws_data()
+{
+    QTest::addColumn<int>("kind"); // 0 plain, 1 hatched, 2 arrayed, 3 turned, 4 selected alone
+    QTest::newRow("plain") << 0;
+    QTest::newRow("hatched") << 1;
+    QTest::newRow("arrayed") << 2;
+    QTest::newRow("turned") << 3;
+    QTest::newRow("selected alone (handles)") << 4;
+}
+
+void TestDocScene::movedObjectsDrawWhatARebuildDraws()
+{
+    // A move, its undo and redo move the drawings of the objects without building them again;
+    // what they draw, where the scene finds them and the selection box are what a rebuild gives.
+    QFETCH(int, kind);
+    kit::CanvasFixture canvas;
+    const ShapePtr a = centredRect(0, 0, 8, 4), b = centredRect(20, 0, 4, 4);
+    canvas.doc->addShape(ShapeList {a, b});
+    if (kind == 1) {
+        FillParam fill;
+        fill.layers[0].enable = true;
+        fill.layers[0].space = 0.5;
+        QCOMPARE(canvas.doc->fillShape(ShapeList {a}, fill, false), kErrSuccess);
+    } else if (kind == 2) {
+        ArrayParam array;
+        array.enable = 1;
+        array.horCount = 2;
+        ShapeList list {a};
+        QCOMPARE(canvas.doc->arrayShape(list, array, true), kErrSuccess);
+    } else if (kind == 3) {
+        QCOMPARE(canvas.doc->rotate(ShapeList {a}, 30.0, PointF2d(0, 0)), kErrSuccess);
+    }
+    const QSharedPointer<InteractiveObject> object = canvas.object(a);
+    QVERIFY(object);
+    canvas.doc->selectShape(kind == 4 ? ShapeList {a} : ShapeList {a, b});
+    const Drawing before = drawingOf(*object);
+
+    for (int step = 0; step < 3; ++step) {
+        if (step == 0)
+            canvas.scene->moveSelectedBy(30.0f, -12.5f);
+        else if (step == 1)
+            canvas.scene->undo();
+        else
+            canvas.scene->redo();
+        QCOMPARE(canvas.scene->objectOf(a.get()), object);
+        QVERIFY(object->isUpToDate());
+        const QPointF centre = rangeOf(a).center();
+        QCOMPARE(canvas.scene->objectAt(centre), object);
+        QVERIFY(sameRect(object->sceneRect(), rangeOf(a), 1e-9));
+        if (kind == 4) {
+            QVERIFY(!canvas.scene->selectionBox());
+            QVERIFY(object->hasHandleItems());
+        } else {
+            QVERIFY(canvas.scene->selectionBox());
+            QVERIFY(sameRect(canvas.scene->selectionBox()->rect(), rangeOf(a) | rangeOf(b), 1e-9));
+        }
+        const Drawing shown = drawingOf(*object);
+        QVERIFY(drawsAsRebuilt(*object));
+        QCOMPARE(sameDrawing(shown, before), step == 1);
+    }
+}
+
+void TestDocScene::userDataChangedInPlaceIsDrawn()
+{
+    // A notice naming a shape whose user data changed behind the document (here its light source)
+    // rebuilds its object, though nothing moved.
+    kit::CanvasFixture canvas;
+    const ShapePtr a = centredRect(0, 0, 4, 4);
+    const QSharedPointer<InteractiveObject> object = canvas.add(a);
+    QCOMPARE(object->pathCache().front().lightId, 1);
+    Variant data = a->getUserData();
+    data.set("LightId", 0);
+    a->changeUserData(data);
+    canvas.doc->notifyShapeChanged(ShapeList {a});
+    QCOMPARE(object->pathCache().front().lightId, 0);
+    QVERIFY(object->isUpToDate());
 }
 
 void TestDocScene::selectionIsKeptThroughEdits()

@@ -109,6 +109,11 @@ void DrawObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     }
 }
 
+bool DrawObject::drawsItsPathOnly() const
+{
+    return m_pathArrows.empty();
+}
+
 // ---- Path arrows ---------------------------------------------------------------------------------
 
 void DrawObject::clearPathArrows()

@@ -35,6 +35,9 @@ public:
     static constexpr double kDotPixels = 3.0;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+    // The paths and nothing else, unless the path marks are shown.
+    bool drawsItsPathOnly() const override;
+
     // Tells the object list that this object changed; the list refreshes its rows.
     virtual void notifyObjectList(QObject* other);
 

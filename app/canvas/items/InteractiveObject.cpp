@@ -106,6 +106,8 @@ void InteractiveObject::rebuild(bool update)
         m_builtEntity = entity.get();
         m_builtGeometry = entity ? entity->geometryStamp() : 0;
         m_builtUserData = entity ? utils::jsonFingerprint(entity->getUserData()) : 0;
+        m_builtForm = entity ? entity->formStamp() : 0;
+        m_builtMatrix = entity ? entity->getMatrix() : Matrix2dConcept<double>();
         clearPathCache();
         deleteHandleItems();
         prepareGeometryChange();
@@ -131,6 +133,39 @@ void InteractiveObject::rebuild(bool update)
     if (update)
         QGraphicsItem::update(boundingRect());
     m_dirty = 0;
+}
+
+bool InteractiveObject::drawsItsPathOnly() const
+{
+    return false;
+}
+
+bool InteractiveObject::followMove()
+{
+    const ShapeEntity* entity = m_builtEntity;
+    if (!entity || m_dirty != 0 || m_handleState != 0 || !m_handles.empty() || !drawsItsPathOnly()
+        || entity->formStamp() != m_builtForm || utils::jsonFingerprint(entity->getUserData()) != m_builtUserData)
+        return false;
+    const Matrix2dConcept<double>& matrix = entity->getMatrix();
+    const Matrix2dConcept<double>& built = m_builtMatrix;
+    if (matrix.m[0] != built.m[0] || matrix.m[1] != built.m[1] || matrix.m[2] != built.m[2]
+        || matrix.m[3] != built.m[3])
+        return false;
+    const double dx = matrix.m[4] - built.m[4];
+    const double dy = matrix.m[5] - built.m[5];
+    prepareGeometryChange();
+    for (ObjectPathEntry& entry : m_pathCache)
+        entry.painterPath.translate(dx, dy);
+    m_bounds.translate(dx, dy);
+    m_builtGeometry = entity->geometryStamp();
+    m_builtMatrix = matrix;
+    const QRectF before = m_builtRect;
+    m_builtRect = sceneRect();
+    m_frame.setRect(m_builtRect);
+    QGraphicsItem::update(boundingRect());
+    if (ItemHost* host = itemHostOf(this))
+        host->objectGeometryChanged(this, before);
+    return true;
 }
 
 bool InteractiveObject::isUpToDate() const

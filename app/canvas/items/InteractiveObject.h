@@ -128,6 +128,14 @@ public:
     // True when the object's latest rebuild read its entity as the entity is now: the same
     // entity, geometry and user data. A re-read of the document skips the others' rebuilds.
     bool isUpToDate() const;
+    // When nothing but the translation of its entity's placement changed since the latest
+    // rebuild, moves the drawing, bounds and frame by that distance without building anything
+    // and is true; false (nothing done) when the object must rebuild: other changes, an object
+    // that draws more than its entity's path, handles or marks shown.
+    bool followMove();
+    // The entity as the latest rebuild read it (null before the first; every binding rebuilds):
+    // sdk_shape() without a copy of the pointer, for passes over many objects.
+    const ShapeEntity* builtEntity() const { return m_builtEntity; }
 
     // ---- Dirty state ---------------------------------------------------------------------------
     int dirtyFlags() const { return m_dirty; }
@@ -172,6 +180,9 @@ public:
     static constexpr int kCachedDrawingElements = 2000;
     // Whether the object keeps a device pixmap of its drawing (Qt's item cache).
     virtual bool wantsItemCache() const;
+    // Whether everything the object shows is its entity's logic path, so that a move of the
+    // entity moves the drawing alike (followMove); kinds that place anything else say no.
+    virtual bool drawsItsPathOnly() const;
     // One dot of diameter pointMarkSize() at (x, y).
     QPainterPath pointMark(double x, double y) const;
     bool hasEmptyShape() const;
@@ -254,6 +265,8 @@ private:
     const ShapeEntity* m_builtEntity = nullptr;
     uint64_t m_builtGeometry = 0;
     uint64_t m_builtUserData = 0;
+    uint64_t m_builtForm = 0;
+    Matrix2dConcept<double> m_builtMatrix;
 
     friend void invalidateFlagCache(InteractiveObject* object);
 };

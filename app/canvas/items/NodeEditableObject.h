@@ -41,6 +41,8 @@ public:
     ~NodeEditableObject() override;
 
     bool usesNodeHandles() const override { return m_nodeEditing; }
+    // The nodes are read from the entity at every rebuild.
+    bool drawsItsPathOnly() const override { return false; }
     // Segment handles are thin lines: a press within 3 view pixels of one reaches it.
     void updateHandleSize() override;
 

@@ -25,6 +25,8 @@ public:
     bool usesNodeHandles() const override;
     // The dot's bounds, not the entity's range.
     QRectF sceneRect() const override;
+    // Its rectangle is not its path's.
+    bool drawsItsPathOnly() const override { return false; }
     void sdk_setShape(std::shared_ptr<ShapeEntity> shape) override;
     std::shared_ptr<ShapeEntity> sdk_shape() const override;
     float pointMarkSize() const override;

@@ -9,11 +9,11 @@ SelectionBoxObjcet::SelectionBoxObjcet(QGraphicsItem* parent)
 
 SelectionBoxObjcet::~SelectionBoxObjcet() = default;
 
-void SelectionBoxObjcet::setup(const QRectF& rect, const ObjectList& members)
+void SelectionBoxObjcet::setup(const QRectF& rect, ObjectList members)
 {
     addDirtyFlags(kDirtyEntity);
     m_rect = rect;
-    m_members = members;
+    m_members = std::move(members);
     rebuild(true);
 }
 

@@ -17,7 +17,7 @@ public:
     ~SelectionBoxObjcet() override;
 
     // Stores the rectangle and the members and rebuilds (an empty rectangle hides the handles).
-    void setup(const QRectF& rect, const ObjectList& members);
+    void setup(const QRectF& rect, ObjectList members);
     QRectF rect() const { return m_rect; }
     ObjectList members() const { return m_members; }
 

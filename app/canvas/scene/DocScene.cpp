@@ -418,7 +418,7 @@ bool DocScene::readNamed(const DocEntity::Changes& changes, const ObjectList& ed
         }
     }
     for (const QSharedPointer<InteractiveObject>& object : touched)
-        if (!object->isUpToDate())
+        if (!object->isUpToDate() && !object->followMove())
             attach(object, object->sdk_shape());
 
     // The selection turned by the document's calls, or the flags of the objects that changed.
@@ -500,15 +500,25 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, ShapeList shapes)
         m_readUpTo = count;
     else if (m_hasRead)
         syncFromDoc(ObjectList());
+    // Shapes named in document order are met walking the list in step, without a look-up; a
+    // shape that only moved moves its object's drawing, the others rebind (and rebuild).
+    const ObjectList& list = objectList();
+    size_t next = 0;
     ObjectList touched;
     touched.reserve(shapes.size());
     for (const ShapePtr& shape : shapes) {
         if (!shape)
             continue;
-        if (const QSharedPointer<InteractiveObject> object = objectOf(shape.get())) {
+        QSharedPointer<InteractiveObject> object;
+        if (next < list.size() && list[next]->builtEntity() == shape.get())
+            object = list[next++];
+        else
+            object = objectOf(shape.get());
+        if (!object)
+            continue;
+        if (!object->followMove())
             attach(object, shape);
-            touched.push_back(object);
-        }
+        touched.push_back(std::move(object));
     }
     followSelection(ObjectList(), ObjectList(), touched);
     notifyDocChanged();

@@ -8,6 +8,8 @@ namespace {
 
 bool isSelectedObject(const InteractiveObject& object)
 {
+    if (const ShapeEntity* built = object.builtEntity())
+        return built->isSelected();
     const std::shared_ptr<ShapeEntity> entity = object.sdk_shape();
     return entity && entity->isSelected();
 }
@@ -20,6 +22,7 @@ const ObjectList& KeptSelection::of(const ObjectList& list)
     if (m_known && turns == m_turns)
         return m_objects;
     m_objects.clear();
+    m_objects.reserve(list.size());
     for (const QSharedPointer<InteractiveObject>& object : list)
         if (object && isSelectedObject(*object))
             m_objects.push_back(object);
@@ -43,6 +46,8 @@ void KeptSelection::follow(const ObjectList& left, const ObjectList& came, const
     const uint64_t turns = ShapeEntity::selectionTurns();
     if (!m_known || turns < m_turns)
         return forget();
+    if (left.empty() && came.empty() && turns == m_turns)
+        return; // no flag turned anywhere: the touched ones are as they were
     for (const QSharedPointer<InteractiveObject>& object : came)
         if (object && isSelectedObject(*object))
             return forget();

@@ -449,7 +449,7 @@ void Scene::hideSelectionBox()
 
 void Scene::updateSelectionBox()
 {
-    const ObjectList sel = selectedObjects(false);
+    ObjectList sel = selectedObjects(false);
     // Only objects that took handles or a lock badge since the last refresh have any to take
     // down (a lock badge comes back at once, and so does its report). Objects follow their
     // visibility flag themselves whenever they read it.
@@ -479,7 +479,7 @@ void Scene::updateSelectionBox()
         if (!nodeEditing && m_shownSelectionOk && m_selectionBox) {
             if (m_selectionBox->scene() != this)
                 addItem(m_selectionBox.data());
-            m_selectionBox->setup(r, sel);
+            m_selectionBox->setup(r, std::move(sel));
             m_selectionBox->setHandleState(1);
         } else {
             // Node editing shows no frame around a multiple selection.

@@ -121,6 +121,7 @@ ShapeEntity::ShapeEntity(ShapeType type, const std::string& name)
     , m_revision(nextStamp())
     , m_geomRevision(nextStamp())
     , m_placementRevision(nextStamp())
+    , m_formRevision(nextStamp())
 {
 }
 
@@ -140,6 +141,7 @@ ShapeEntity::ShapeEntity(const ShapeEntity& other)
     , m_revision(other.m_revision)
     , m_geomRevision(other.m_geomRevision)
     , m_placementRevision(other.m_placementRevision)
+    , m_formRevision(other.m_formRevision)
     , m_cache(other.m_cache)
     , m_lastError(other.m_lastError)
 {
@@ -161,6 +163,7 @@ void ShapeEntity::geometryChanged()
 void ShapeEntity::placementChanged()
 {
     m_placementRevision = nextStamp();
+    m_formRevision = nextStamp();
     touch();
 }
 
@@ -210,8 +213,16 @@ SdkError ShapeEntity::changeMatrix(const Matrix2dConcept<double>& matrix)
     if (!isFinite(matrix) || det == 0.0 || !std::isfinite(det))
         return kErrIllegalParam;
     if (matrix != m_matrix) {
+        const bool moved = matrix.m[0] == m_matrix.m[0] && matrix.m[1] == m_matrix.m[1] && matrix.m[2] == m_matrix.m[2]
+                           && matrix.m[3] == m_matrix.m[3];
         m_matrix = matrix;
-        placementChanged();
+        if (moved) {
+            // The same form in another place (formStamp stays).
+            m_placementRevision = nextStamp();
+            touch();
+        } else {
+            placementChanged();
+        }
     }
     return kErrSuccess;
 }
@@ -617,6 +628,15 @@ uint64_t ShapeEntity::geometryStamp() const
     return mixStamp(h, Canvas2d::smoothGeneration());
 }
 
+uint64_t ShapeEntity::formStamp() const
+{
+    uint64_t h = mixStamp(localStamp(), m_formRevision);
+    // Copies of an array are laid out from the placement: every move counts.
+    if (m_array->enable)
+        h = mixStamp(h, m_placementRevision);
+    return mixStamp(h, Canvas2d::smoothGeneration());
+}
+
 uint64_t ShapeEntity::revision() const
 {
     uint64_t r = m_revision + (m_userData.empty() ? 0 : utils::jsonFingerprint(m_userData));
@@ -723,6 +743,7 @@ void ShapeEntity::copyContent(const ShapeEntity& other)
     m_extra = other.m_extra;
     m_geomRevision = other.m_geomRevision;
     m_placementRevision = other.m_placementRevision;
+    m_formRevision = other.m_formRevision;
     m_cache = other.m_cache;
     m_lastError = other.m_lastError;
     touch();

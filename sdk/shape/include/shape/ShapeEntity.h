@@ -166,6 +166,10 @@ public:
     // Changes whenever the logic path may change (content, matrix, fill, array, smoothing);
     // cheaper than revision() (user data is not looked at).
     uint64_t geometryStamp() const;
+    // Changes whenever the logic path may change otherwise than by a move: content, the linear
+    // part of the matrix, fill, array (with an array any move counts), smoothing. With equal
+    // stamps, matrices that differ by their translation alone place the same path moved by it.
+    uint64_t formStamp() const;
 
     // The document record of the shape: "type", "id", "name", "pen", "matrix", "user", then
     // "fill", "array", "dataSources" when they differ from the defaults, the keys of the kind,
@@ -233,6 +237,7 @@ private:
     uint64_t m_revision = 0;
     uint64_t m_geomRevision = 0;
     uint64_t m_placementRevision = 0;
+    uint64_t m_formRevision = 0;
 
     // Caches, shared between copies until one of them changes.
     mutable std::shared_ptr<const Cache> m_cache;
