@@ -103,6 +103,7 @@ private slots:
     void movedObjectsDrawWhatARebuildDraws_data();
     void movedObjectsDrawWhatARebuildDraws();
     void userDataChangedInPlaceIsDrawn();
+    void selectionBoxFollowsTheSelection();
     void selectionIsKeptThroughEdits();
     void previewSpansEveryObject();
     void commitOrderWritesTheOrder();
@@ -675,6 +676,47 @@ void TestDocScene::userDataChangedInPlaceIsDrawn()
     canvas.doc->notifyShapeChanged(ShapeList {a});
     QCOMPARE(object->pathCache().front().lightId, 0);
     QVERIFY(object->isUpToDate());
+}
+
+void TestDocScene::selectionBoxFollowsTheSelection()
+{
+    // The box frames the unlocked selected objects through moves (which keep its members), locks,
+    // flags turned by the document and undo; one object left shows its own handles instead.
+    kit::CanvasFixture canvas;
+    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4), c = centredRect(20, 0, 4, 4);
+    canvas.doc->addShape(ShapeList {a, b, c});
+    const ObjectList objects = canvas.scene->objects();
+    const auto box = [&] { return canvas.scene->selectionBox(); };
+    const auto framed = [&](const ShapeList& shapes) {
+        QRectF r;
+        for (const ShapePtr& s : shapes)
+            r |= rangeOf(s);
+        return box() && sameRect(box()->rect(), r, 1e-9);
+    };
+    canvas.scene->setSelection(objects, true);
+    QCOMPARE(box()->members(), objects);
+    QVERIFY(framed(ShapeList {a, b, c}));
+    canvas.scene->moveSelectedBy(5.0f, 2.0f);
+    QCOMPARE(box()->members(), objects);
+    QVERIFY(framed(ShapeList {a, b, c}));
+
+    objects[2]->setLocked(true);
+    canvas.scene->notifyDocChanged();
+    QCOMPARE(box()->members(), (ObjectList {objects[0], objects[1]}));
+    QVERIFY(framed(ShapeList {a, b}));
+    const QRectF lockedAt = rangeOf(c);
+    canvas.scene->moveSelectedBy(-3.0f, 0.0f);
+    QVERIFY(sameRect(rangeOf(c), lockedAt, 1e-9));
+    QVERIFY(framed(ShapeList {a, b}));
+
+    canvas.doc->setShapeSelected(ShapeList {a}, false);
+    QVERIFY(!box() || !box()->scene());
+    QVERIFY(objects[1]->hasHandleItems());
+    canvas.scene->undo(); // the move of a and b: the flags stay as they are
+    QVERIFY(objects[1]->hasHandleItems());
+    canvas.doc->selectShape(ShapeList {a, b});
+    QCOMPARE(box()->members(), (ObjectList {objects[0], objects[1]}));
+    QVERIFY(framed(ShapeList {a, b}));
 }
 
 void TestDocScene::selectionIsKeptThroughEdits()

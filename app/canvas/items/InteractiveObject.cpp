@@ -159,8 +159,9 @@ bool InteractiveObject::followMove()
     m_bounds.translate(dx, dy);
     m_builtGeometry = entity->geometryStamp();
     m_builtMatrix = matrix;
+    // The range moves alike: the entity's placed geometry is not made for it.
     const QRectF before = m_builtRect;
-    m_builtRect = sceneRect();
+    m_builtRect = before.translated(dx, dy);
     m_frame.setRect(m_builtRect);
     QGraphicsItem::update(boundingRect());
     if (ItemHost* host = itemHostOf(this))

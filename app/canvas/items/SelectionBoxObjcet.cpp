@@ -9,11 +9,12 @@ SelectionBoxObjcet::SelectionBoxObjcet(QGraphicsItem* parent)
 
 SelectionBoxObjcet::~SelectionBoxObjcet() = default;
 
-void SelectionBoxObjcet::setup(const QRectF& rect, ObjectList members)
+void SelectionBoxObjcet::setup(const QRectF& rect, const ObjectList& members)
 {
     addDirtyFlags(kDirtyEntity);
     m_rect = rect;
-    m_members = std::move(members);
+    if (m_members != members)
+        m_members = members;
     rebuild(true);
 }
 

@@ -17,7 +17,8 @@ public:
     ~SelectionBoxObjcet() override;
 
     // Stores the rectangle and the members and rebuilds (an empty rectangle hides the handles).
-    void setup(const QRectF& rect, ObjectList members);
+    // Members equal to the kept ones are not copied again (a move of a large selection).
+    void setup(const QRectF& rect, const ObjectList& members);
     QRectF rect() const { return m_rect; }
     ObjectList members() const { return m_members; }
 

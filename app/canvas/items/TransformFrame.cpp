@@ -61,7 +61,15 @@ TransformFrame::TransformFrame(const QPointF& centre, float width, float height,
 
 void TransformFrame::setRect(const QRectF& rect)
 {
-    *this = TransformFrame(rect.center(), static_cast<float>(rect.width()), static_cast<float>(rect.height()), 0.0f);
+    // In place: the outline keeps its storage (every object's frame follows every move).
+    m_center = rect.center();
+    m_width = static_cast<float>(rect.width());
+    m_height = static_cast<float>(rect.height());
+    m_angle = 0.0f;
+    if (isValid())
+        rebuild();
+    else
+        *this = TransformFrame(m_center, m_width, m_height, 0.0f);
 }
 
 QPointF TransformFrame::point(int kind) const

@@ -504,8 +504,9 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, ShapeList shapes)
     // shape that only moved moves its object's drawing, the others rebind (and rebuild).
     const ObjectList& list = objectList();
     size_t next = 0;
+    // The kept selection is told of the objects only when a flag turned since it was right.
+    const bool nameTouched = !selectionIsCurrent();
     ObjectList touched;
-    touched.reserve(shapes.size());
     for (const ShapePtr& shape : shapes) {
         if (!shape)
             continue;
@@ -518,7 +519,8 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, ShapeList shapes)
             continue;
         if (!object->followMove())
             attach(object, shape);
-        touched.push_back(std::move(object));
+        if (nameTouched)
+            touched.push_back(std::move(object));
     }
     followSelection(ObjectList(), ObjectList(), touched);
     notifyDocChanged();

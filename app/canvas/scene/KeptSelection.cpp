@@ -31,6 +31,11 @@ const ObjectList& KeptSelection::of(const ObjectList& list)
     return m_objects;
 }
 
+bool KeptSelection::isCurrent() const
+{
+    return m_known && ShapeEntity::selectionTurns() == m_turns;
+}
+
 size_t KeptSelection::place(const InteractiveObject* object, bool* found) const
 {
     const qreal z = object->zValue();

@@ -16,6 +16,8 @@ public:
     const ObjectList& of(const ObjectList& list);
     // The list changed in a way the selection was not told of: the next use reads it again.
     void forget() { m_known = false; }
+    // Known, and no selection flag turned anywhere since: a change needs not name its objects.
+    bool isCurrent() const;
     // Follows a change of a list whose stacking values rise along it: `left` are objects that
     // left it, `came` objects that came into it, `touched` objects still in it whose flags may
     // have turned (an object may be named twice). When the flags that turned are not all among

@@ -22,6 +22,12 @@ namespace {
 
 constexpr int kHitPixels = 3;
 
+bool anyLocked(const ObjectList& objects)
+{
+    return std::any_of(objects.begin(), objects.end(),
+                       [](const QSharedPointer<InteractiveObject>& o) { return o->isLocked(); });
+}
+
 // A view pixel's scene point and a shape's edge computed from the same pixel differ by rounding
 // alone; a nanometre covers that and is far below any view pixel.
 constexpr double kEdgeRounding = 1e-6;
@@ -98,7 +104,7 @@ Scene::~Scene()
 ObjectList Scene::selectedObjects(bool includeLocked) const
 {
     const ObjectList& selected = m_selection.of(m_objects);
-    if (includeLocked)
+    if (includeLocked || !anyLocked(selected))
         return selected;
     ObjectList out;
     out.reserve(selected.size());
@@ -449,7 +455,6 @@ void Scene::hideSelectionBox()
 
 void Scene::updateSelectionBox()
 {
-    ObjectList sel = selectedObjects(false);
     // Only objects that took handles or a lock badge since the last refresh have any to take
     // down (a lock badge comes back at once, and so does its report). Objects follow their
     // visibility flag themselves whenever they read it.
@@ -467,6 +472,11 @@ void Scene::updateSelectionBox()
         if (object->handleState() != 0 || object->hasHandleItems() || object->isLocked())
             object->setHandleState(0);
     }
+    // The kept selection itself, not a copy, unless locked objects are to be left out.
+    const ObjectList& kept = m_selection.of(m_objects);
+    const bool filtered = anyLocked(kept);
+    const ObjectList unlocked = filtered ? selectedObjects(false) : ObjectList();
+    const ObjectList& sel = filtered ? unlocked : kept;
     m_shownSelection = boundingRectOf(sel, &m_shownSelectionOk);
     const bool nodeEditing = m_tools && m_tools->isNodeEditing();
     const auto removeBox = [this] {
@@ -479,7 +489,7 @@ void Scene::updateSelectionBox()
         if (!nodeEditing && m_shownSelectionOk && m_selectionBox) {
             if (m_selectionBox->scene() != this)
                 addItem(m_selectionBox.data());
-            m_selectionBox->setup(r, std::move(sel));
+            m_selectionBox->setup(r, sel);
             m_selectionBox->setHandleState(1);
         } else {
             // Node editing shows no frame around a multiple selection.
@@ -487,7 +497,7 @@ void Scene::updateSelectionBox()
         }
     } else if (sel.size() == 1) {
         removeBox();
-        const QSharedPointer<InteractiveObject>& object = sel.front();
+        const QSharedPointer<InteractiveObject> object = sel.front();
         if (!nodeEditing || object->inherits("NodeEditableObject"))
             object->setHandleState(1);
     } else {

@@ -108,6 +108,9 @@ protected:
     void eraseListed(const ObjectList& objects);
     // The kept selection follows a change of the list (see KeptSelection::follow).
     void followSelection(const ObjectList& left, const ObjectList& came, const ObjectList& touched);
+    // No selection flag turned since the kept selection was right (touched objects need not be
+    // named to it).
+    bool selectionIsCurrent() const { return m_selection.isCurrent(); }
 
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
