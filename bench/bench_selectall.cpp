@@ -1,7 +1,8 @@
 // Select-all on a large document in the real main window: what the window does on every change of
 // the selection besides the scene itself, the command enable states (MainWindow::updateActionStates)
 // and the edit strip's refresh (TopEditTool::updateObj: fields, then enable rules), timed each and
-// together, and the whole select-all command with every listener for context.
+// together, and the whole select-all command with every listener for context; then a nudge and a
+// Delete of one selected shape with every listener (the object list among them).
 //
 // Run by hand (offscreen):
 //   bench/bench_selectall [shapes, default 10000] [runs, default 9]
@@ -116,7 +117,24 @@ int main(int argc, char** argv)
         both.ms.push_back(msSince(t));
         QCoreApplication::processEvents();
     }
-    for (const Series* s : {&command, &actions, &refresh, &both})
+    // One selected shape in the middle nudged by an arrow key, then deleted, with the object list
+    // and every other listener of the window: what one edit costs at this size.
+    Series nudge {"nudge one (scene and all listeners)", {}};
+    Series remove {"delete one (scene and all listeners)", {}};
+    for (int i = 0; i < runs; ++i) {
+        const ShapePtr chosen = scene->doc()->shapeAt(scene->doc()->shapeCount() / 2);
+        scene->doc()->selectShape(ShapeList {chosen});
+        QCoreApplication::processEvents();
+        t.restart();
+        scene->moveSelectedBy(0.1f, 0.0f);
+        nudge.ms.push_back(msSince(t));
+        QCoreApplication::processEvents();
+        t.restart();
+        scene->removeSelectedObjects();
+        remove.ms.push_back(msSince(t));
+        QCoreApplication::processEvents();
+    }
+    for (const Series* s : {&command, &actions, &refresh, &both, &nudge, &remove})
         report(*s);
     const auto field = [strip](const char* name) { return strip->findChild<QLineEdit*>(QLatin1String(name))->text(); };
     std::printf("strip shows W %s H %s\n", qPrintable(field("ledtWidth")), qPrintable(field("ledtHeight")));
