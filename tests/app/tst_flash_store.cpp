@@ -318,9 +318,20 @@ private slots:
                                      "calib1_ccd.cfg", "calib2_calib.calib", "calib2_ccd.cfg"}));
     }
 
-    // Deleted local files come back byte for byte and both parameter sets are read again.
+    // Deleted local files come back byte for byte and both parameter sets are read again; the
+    // simulated controller's default flash holds all twelve.
+    void saveAndLoadTheTwelveFiles_data()
+    {
+        QTest::addColumn<uint32_t>("flashBytes");
+        QTest::newRow("16 MiB") << kFlashBytes;
+        QTest::newRow("the simulator's default, 4 MiB") << uint32_t(4 * 1024 * 1024);
+    }
+
     void saveAndLoadTheTwelveFiles()
     {
+        QFETCH(uint32_t, flashBytes);
+        sim->setFlashBytes(flashBytes);
+        erase(0, 8192);
         const QMap<QString, QByteArray> files = writeAllConfigFiles();
         QVERIFY(SaveParamToFlash());
         QList<FlashEntry> entries;

@@ -614,7 +614,7 @@ private slots:
         uint32_t first = 0, last = 0;
         QVERIFY(exec->getFlashRange(first, last));
         QCOMPARE(first, 0x100000u);
-        QCOMPARE(last - first + 1, 2097152u);
+        QCOMPARE(last - first + 1, 4194304u);
         const QByteArray data("flash entry");
         QVERIFY(exec->writeFlash(4096, data.constData(), uint32_t(data.size())));
         QByteArray back(data.size() + 2, '\0');

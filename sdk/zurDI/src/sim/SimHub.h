@@ -27,7 +27,8 @@ struct SimConfig {
     std::string firmware = "1.13.2.0";
     uint32_t portIn = 16383;
     uint32_t portOut = 4095;
-    uint32_t flashBytes = 2097152;
+    // Room for the head pages and the twelve configuration files at 64 pages each.
+    uint32_t flashBytes = 4194304;
     bool heightModule = true;
     bool distanceSensor = true;
     bool screen = false;
