@@ -3,133 +3,18 @@
 // peers, with a certificate authority made for the run), and error texts that never carry a URL's
 // query.
 
+#include "LocalHttpPeer.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
 #include "core/utils/HttpGet.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QHash>
-#include <QPointer>
-#include <QProcess>
-#include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslSocket>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QThread>
 
-#include <atomic>
-
-namespace {
-
-using quorix::test::readBytes;
-
-// The server certificate and key a TLS peer presents, signed by a certificate authority the test
-// trusts; empty until made.
-QSslCertificate s_serverCert;
-QSslKey s_serverKey;
-
-// Answers by path: /ok "hello", /empty no body, /missing 404, /moved a 302 to /ok, /away a 302 to
-// `awayTo`, /silent nothing. With `tls` it speaks HTTPS.
-class LocalPeer : public QTcpServer {
-public:
-    explicit LocalPeer(bool tls = false)
-        : m_tls(tls)
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        listen(QHostAddress::LocalHost, 0);
-    }
-
-    QString url(const QString& pathAndQuery) const
-    {
-        return QStringLiteral("%1://127.0.0.1:%2%3")
-            .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
-            .arg(serverPort())
-            .arg(pathAndQuery);
-    }
-
-    std::atomic<int> requests {0};
-    QByteArray awayTo;
-
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        if (!m_tls) {
-            QTcpServer::incomingConnection(descriptor);
-            return;
-        }
-        auto* socket = new QSslSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        socket->setLocalCertificate(s_serverCert);
-        socket->setPrivateKey(s_serverKey);
-        addPendingConnection(socket);
-        socket->startServerEncryption();
-    }
-
-private:
-    void serve(QTcpSocket* socket)
-    {
-        QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        if (!buffer.contains("\r\n\r\n"))
-            return;
-        const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
-        m_buffers.remove(socket);
-        ++requests;
-        const QByteArray path = requestLine.value(1).split('?').value(0);
-        if (path == "/silent")
-            return;
-        QByteArray status = "200 OK";
-        QByteArray body;
-        QByteArray extra;
-        if (path == "/ok") {
-            body = "hello";
-        } else if (path == "/empty") {
-        } else if (path == "/moved") {
-            status = "302 Found";
-            extra = "Location: /ok\r\n";
-        } else if (path == "/away") {
-            status = "302 Found";
-            extra = "Location: " + awayTo + "\r\n";
-        } else {
-            status = "404 Not Found";
-            body = "no such page";
-        }
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
-                      + "\r\nContent-Type: text/plain\r\n" + extra + "\r\n" + body);
-    }
-
-    bool m_tls = false;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
-};
-
-// Runs openssl in `dir`; false (with its output shown) when it fails.
-bool openssl(const QString& dir, const QStringList& args)
-{
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral("openssl"), args);
-    if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-        return true;
-    qWarning().noquote() << "openssl" << args.join(' ') << "failed:" << p.readAllStandardError();
-    return false;
-}
-
-} // namespace
+using LocalPeer = quorix::test::LocalHttpPeer;
 
 class TestHttpGet : public QObject {
     Q_OBJECT
@@ -153,25 +38,10 @@ private slots:
 // certificate for 127.0.0.1.
 void TestHttpGet::initTestCase()
 {
-    const QString dir = quorix::test::tempRoot() + QStringLiteral("/tls");
-    QVERIFY(QDir().mkpath(dir));
-    QFile ext(dir + QStringLiteral("/server.ext"));
-    QVERIFY(ext.open(QIODevice::WriteOnly));
-    ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-    ext.close();
-    QVERIFY(openssl(dir, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
-                          "-days", "2", "-subj", "/CN=Quorix test CA", "-addext", "basicConstraints=critical,CA:TRUE",
-                          "-addext", "keyUsage=critical,keyCertSign,cRLSign"}));
-    QVERIFY(openssl(dir, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
-                          "-subj", "/CN=127.0.0.1"}));
-    QVERIFY(openssl(dir, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                          "-out", "server.pem", "-days", "2", "-extfile", "server.ext"}));
-    s_serverCert = QSslCertificate(readBytes(dir + QStringLiteral("/server.pem")));
-    s_serverKey = QSslKey(readBytes(dir + QStringLiteral("/server.key")), QSsl::Rsa);
-    QVERIFY(!s_serverCert.isNull());
-    QVERIFY(!s_serverKey.isNull());
+    const QString ca = quorix::test::makeTestAuthority();
+    QVERIFY(!ca.isEmpty());
     QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
-    trusted.addCaCertificates(QSslCertificate::fromPath(dir + QStringLiteral("/ca.pem")));
+    trusted.addCaCertificates(QSslCertificate::fromPath(ca));
     QSslConfiguration::setDefaultConfiguration(trusted);
 }
 
