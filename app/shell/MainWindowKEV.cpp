@@ -20,6 +20,7 @@
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
 #include "core/utils/WaitCursor.h"
+#include "panels/api/AccountInfo.h"
 #include "panels/editstrip/TopEditTool.h"
 #include "panels/marking/DeviceStatus.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
@@ -286,6 +287,18 @@ void MainWindow::initUi()
 
     clearTempFolder();
     initSnapGrid();
+    startAccountLookup();
+}
+
+void MainWindow::startAccountLookup()
+{
+    // On its own thread, so a slow or dead service never holds the start-up (nothing is asked
+    // without a token). The thread deletes itself when done: one still waiting for the service
+    // when the window goes must not be destroyed while it runs.
+    auto* lookup = new AccountInfo(nullptr);
+    connect(lookup, &AccountInfo::signal_setToken_toUI, this, &MainWindow::slot_setToken_toUI);
+    connect(lookup, &QThread::finished, lookup, &QObject::deleteLater);
+    lookup->start(QThread::InheritPriority);
 }
 
 void MainWindow::buildRightPanel()

@@ -278,6 +278,8 @@ private:
     void listenRunAgain();
     void onRunAgainConnection();
     void buildRightPanel();
+    // The account of the stored token, asked once on a thread of its own (see slot_setToken_toUI).
+    void startAccountLookup();
     void applySettings();
     void clearTempFolder();
     void setPencilEditing(bool edit);

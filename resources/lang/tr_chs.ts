@@ -3964,6 +3964,46 @@
         <source>Specify the storage directory for the material library</source>
         <translation>指定素材库的存放目录</translation>
     </message>
+    <message>
+        <source>不支持的协议。例如，试图使用不受支持的协议进行通信。</source>
+        <translation>不支持的协议。例如，试图使用不受支持的协议进行通信。</translation>
+    </message>
+    <message>
+        <source>URL 格式错误。指定的 URL 格式不正确。</source>
+        <translation>URL 格式错误。指定的 URL 格式不正确。</translation>
+    </message>
+    <message>
+        <source>无法解析主机名。无法解析指定的主机名。</source>
+        <translation>无法解析主机名。无法解析指定的主机名。</translation>
+    </message>
+    <message>
+        <source>写入错误。写入本地文件时发生错误。</source>
+        <translation>写入错误。写入本地文件时发生错误。</translation>
+    </message>
+    <message>
+        <source>操作超时。操作在指定的时间内未能完成。</source>
+        <translation>操作超时。操作在指定的时间内未能完成。</translation>
+    </message>
+    <message>
+        <source>SSL 连接错误。在 SSL 连接过程中发生错误。</source>
+        <translation>SSL 连接错误。在 SSL 连接过程中发生错误。</translation>
+    </message>
+    <message>
+        <source>SSL 证书问题。SSL 证书验证失败或有问题。</source>
+        <translation>SSL 证书问题。SSL 证书验证失败或有问题。</translation>
+    </message>
+    <message>
+        <source>登录被拒绝。登录服务器时被拒绝，可能是因为错误的用户名或密码。</source>
+        <translation>登录被拒绝。登录服务器时被拒绝，可能是因为错误的用户名或密码。</translation>
+    </message>
+    <message>
+        <source>远程文件未找到。指定的远程文件不存在。</source>
+        <translation>远程文件未找到。指定的远程文件不存在。</translation>
+    </message>
+    <message>
+        <source>发生错误</source>
+        <translation>发生错误</translation>
+    </message>
 </context>
 <context>
     <name>QrCodePropertyDialog</name>

@@ -3996,6 +3996,46 @@
         <source>Specify the storage directory for the material library</source>
         <translation>Specify the storage directory for the material library</translation>
     </message>
+    <message>
+        <source>不支持的协议。例如，试图使用不受支持的协议进行通信。</source>
+        <translation>Unsupported protocol. For example, an attempt was made to communicate using an unsupported protocol.</translation>
+    </message>
+    <message>
+        <source>URL 格式错误。指定的 URL 格式不正确。</source>
+        <translation>Incorrect URL format. The specified URL is not in the correct format.</translation>
+    </message>
+    <message>
+        <source>无法解析主机名。无法解析指定的主机名。</source>
+        <translation>Unable to resolve host name. Unable to resolve the specified host name.</translation>
+    </message>
+    <message>
+        <source>写入错误。写入本地文件时发生错误。</source>
+        <translation>Write error. An error occurred while writing to the local file.</translation>
+    </message>
+    <message>
+        <source>操作超时。操作在指定的时间内未能完成。</source>
+        <translation>The operation timed out. The operation failed to complete within the specified time.</translation>
+    </message>
+    <message>
+        <source>SSL 连接错误。在 SSL 连接过程中发生错误。</source>
+        <translation>SSL connection error. An error occurred during the SSL connection process.</translation>
+    </message>
+    <message>
+        <source>SSL 证书问题。SSL 证书验证失败或有问题。</source>
+        <translation>SSL certificate problem. The SSL certificate verification failed or there is a problem.</translation>
+    </message>
+    <message>
+        <source>登录被拒绝。登录服务器时被拒绝，可能是因为错误的用户名或密码。</source>
+        <translation>Login denied. Your login to the server was denied, probably because of an incorrect username or password.</translation>
+    </message>
+    <message>
+        <source>远程文件未找到。指定的远程文件不存在。</source>
+        <translation>Remote file not found. The specified remote file does not exist.</translation>
+    </message>
+    <message>
+        <source>发生错误</source>
+        <translation>An error occurred</translation>
+    </message>
 </context>
 <context>
     <name>QrCodePropertyDialog</name>
