@@ -1,6 +1,8 @@
 #include "DeviceSettings.h"
 #include "ui_DeviceSettings.h"
 
+#include "DeviceSettingsWorkThread.h"
+
 #include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -22,6 +24,7 @@ DeviceSettings::DeviceSettings(QWidget* parent)
         ui->label_deviceName->setText(tr("未连接"));
     }
     ui->label_softwareVersion->setText(QCoreApplication::applicationVersion());
+    (new DeviceSettingsWorkThread)->start(QThread::InheritPriority);
 }
 
 DeviceSettings::~DeviceSettings() = default;

@@ -1,0 +1,91 @@
+#include "FpgaAppInfo.h"
+
+#include "core/net/CurlRequests.h"
+#include "core/settings/UiParam.h"
+#include "core/utils/IniFiles.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QUrl>
+
+Q_LOGGING_CATEGORY(lcFirmwareList, "quorix.firmware")
+
+namespace {
+
+bool isHttps(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+} // namespace
+
+FpgaAppInfo::FpgaAppInfo(QObject* parent)
+    : QThread(parent)
+{
+}
+
+QString FpgaAppInfo::listUrl()
+{
+    QString base = ostrivane::AppCfg_GetString(QStringLiteral("Update"), QStringLiteral("FirmwareServer"),
+                                               QStringLiteral("https://update.quorix.example"));
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base + QStringLiteral("/api/getQyFPGAList");
+}
+
+void FpgaAppInfo::run()
+{
+    // The file it names is flashed into the controller: list and file come over verified TLS only.
+    const QString address = listUrl();
+    if (!isHttps(address)) {
+        qCWarning(lcFirmwareList).noquote() << "the firmware list address is not https; not asked:" << address;
+        return;
+    }
+    qCDebug(lcFirmwareList).noquote() << "FpgaAppInfo curl_get_req url:" << address;
+    std::string reply;
+    const int code = curl_get_req(address.toStdString(), reply, std::string());
+    if (code != 0) {
+        qCDebug(lcFirmwareList) << "FpgaAppInfo curl_get_req error:" << code;
+        return;
+    }
+    qCDebug(lcFirmwareList) << "FpgaAppInfo curl_get_req reply bytes:" << reply.size();
+
+    QJsonParseError error {};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(reply), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qCCritical(lcFirmwareList).noquote() << "Failed to parse JSON:" << error.errorString();
+        return;
+    }
+    if (!doc.isObject()) {
+        qCCritical(lcFirmwareList) << "Received JSON is not an object.";
+        return;
+    }
+    const QJsonObject root = doc.object();
+    if (root.value(QStringLiteral("code")).toInt(0) != 200)
+        return;
+    const QJsonObject entry = root.value(QStringLiteral("data")).toArray().at(0).toObject();
+    if (entry.isEmpty()) {
+        qCCritical(lcFirmwareList) << "Received JSON is not an object.";
+        return;
+    }
+    const QString versionText = entry.value(QStringLiteral("version")).toString();
+    const QStringList fields = versionText.split(QLatin1Char('-'), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    if (fields.size() < 2) {
+        qCWarning(lcFirmwareList).noquote() << "the firmware version has no \"-\"; nothing stored:" << versionText;
+        return;
+    }
+    const QString fileUrl = entry.value(QStringLiteral("fileUrl")).toString();
+    if (!isHttps(fileUrl)) {
+        qCWarning(lcFirmwareList) << "the firmware file address is not https; nothing stored";
+        return;
+    }
+    const std::string version = fields.at(1).toStdString();
+    const std::string file = fileUrl.toStdString();
+    UiParam::update([&](UiParam& p) {
+        p.fpgaAppVer = version;
+        p.fpgaAppVerUrl = file;
+    });
+}
