@@ -3,6 +3,7 @@
 // private run-again socket, the file association, the quit sequence with "lastDocuments", and the
 // built program run twice: a document saved under a name is in its tab after a restart.
 
+#include "LocalHttpPeer.h"
 #include "MainWindowTestKit.h"
 #include "ShippedProgram.h"
 #include "TestEnvironment.h"
@@ -106,6 +107,13 @@ private:
     MainWindow* window = nullptr;
     DocViewDock* dock = nullptr;
     kit::Answers answers;
+    // The account service of the stored token.
+    quorix::test::LocalHttpPeer accountService {false, [](const quorix::test::HttpExchange&) {
+                                                    quorix::test::HttpAnswer a;
+                                                    a.body
+                                                        = R"({"code":0,"data":{"name":"Ada","token":"T","photo":""}})";
+                                                    return a;
+                                                }};
 
     void closeDocuments()
     {
@@ -120,8 +128,15 @@ private slots:
     void initTestCase()
     {
         answers.install();
+        UiParam::update([this](UiParam& p) {
+            p.token = "T";
+            p.serverUrl = accountService.url(QStringLiteral("/")).toStdString();
+        });
         window = MainWindow::instance();
         window->initUi();
+        // The account lookup runs on its own thread: the start did not wait for the service.
+        QVERIFY(window->findChild<QLabel*>(QStringLiteral("label_UserId")));
+        QVERIFY(window->findChild<QLabel*>(QStringLiteral("label_UserId"))->text() != QLatin1String("Ada"));
         dock = window->docViewDock();
 
         // A knock before the window was ever shown changes nothing; the server still ends the
@@ -142,6 +157,14 @@ private slots:
     }
 
     void cleanup() { closeDocuments(); }
+
+    // The account of the stored token reaches the top toolbar.
+    void accountShownInTheToolbar()
+    {
+        QTRY_COMPARE(window->findChild<QLabel*>(QStringLiteral("label_UserId"))->text(), QStringLiteral("Ada"));
+        QCOMPARE(accountService.received.size(), 1);
+        QCOMPARE(accountService.received.first().path, QByteArray("//app/user/getUserByToken"));
+    }
 
     void formAndPanels()
     {

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <memory>
+
 using quorix::test::HttpAnswer;
 using quorix::test::HttpExchange;
 using quorix::test::LocalHttpPeer;
@@ -83,6 +85,22 @@ QByteArray firmwareBytes()
     for (int i = 0; i < 256 * 1024; ++i)
         bytes.append(char((i * 7 + i / 251) & 0xff));
     return bytes;
+}
+
+// A TLS peer that serves `bytes` for every path, `chunkSize` bytes every 10 ms (all at once while
+// it is 0; read at each request), named as the firmware to fetch.
+std::unique_ptr<LocalHttpPeer> firmwareServer(const QByteArray& bytes, const int& chunkSize)
+{
+    auto peer = std::make_unique<LocalHttpPeer>(true, [&bytes, &chunkSize](const HttpExchange&) {
+        HttpAnswer a;
+        a.body = bytes;
+        a.chunkSize = chunkSize;
+        a.chunkIntervalMs = 10;
+        return a;
+    });
+    const std::string url = peer->url("/fw.brbf").toStdString();
+    UiParam::update([&](UiParam& p) { p.fpgaAppVerUrl = url; });
+    return peer;
 }
 
 } // namespace
@@ -400,17 +418,8 @@ void TestOnlineServices::downloadOutcome()
 void TestOnlineServices::cancelThenDownloadAgain()
 {
     const QByteArray bytes = firmwareBytes();
-    bool slow = true;
-    LocalHttpPeer peer(true, [&](const HttpExchange&) {
-        HttpAnswer a;
-        a.body = bytes;
-        if (slow) {
-            a.chunkSize = 1024;
-            a.chunkIntervalMs = 20;
-        }
-        return a;
-    });
-    UiParam::update([&](UiParam& p) { p.fpgaAppVerUrl = peer.url("/fw.brbf").toStdString(); });
+    int chunkSize = 1024;
+    const auto peer = firmwareServer(bytes, chunkSize);
     FpgaUpdate update;
     QSignalSpy progress(update.progressDialog(), &DownloadProgressDialog::signal_DownloadProgress_valueChanged);
     const auto outcome = download(update, [&](FpgaUpdate& u) {
@@ -421,7 +430,7 @@ void TestOnlineServices::cancelThenDownloadAgain()
     QCOMPARE(m_messages, QStringList());
     QVERIFY(quorix::test::readBytes(update.m_filePath).size() < bytes.size());
     // The same object fetches again in full.
-    slow = false;
+    chunkSize = 0;
     QCOMPARE(update.downloadFile(), FpgaUpdate::Outcome::Ok);
     QCOMPARE(quorix::test::readBytes(update.m_filePath), bytes);
 }
@@ -429,14 +438,8 @@ void TestOnlineServices::cancelThenDownloadAgain()
 void TestOnlineServices::pauseHoldsTheTransfer()
 {
     const QByteArray bytes = firmwareBytes();
-    LocalHttpPeer peer(true, [&](const HttpExchange&) {
-        HttpAnswer a;
-        a.body = bytes;
-        a.chunkSize = 4096;
-        a.chunkIntervalMs = 10;
-        return a;
-    });
-    UiParam::update([&](UiParam& p) { p.fpgaAppVerUrl = peer.url("/fw.brbf").toStdString(); });
+    const int chunkSize = 4096;
+    const auto peer = firmwareServer(bytes, chunkSize);
     FpgaUpdate update;
     QSignalSpy progress(update.progressDialog(), &DownloadProgressDialog::signal_DownloadProgress_valueChanged);
     auto* pause = update.progressDialog()->findChild<QPushButton*>(QStringLiteral("PauseButton"));
@@ -466,14 +469,8 @@ void TestOnlineServices::pauseHoldsTheTransfer()
 void TestOnlineServices::secondStartIsRefused()
 {
     const QByteArray bytes = firmwareBytes();
-    LocalHttpPeer peer(true, [&](const HttpExchange&) {
-        HttpAnswer a;
-        a.body = bytes;
-        a.chunkSize = 8192;
-        a.chunkIntervalMs = 10;
-        return a;
-    });
-    UiParam::update([&](UiParam& p) { p.fpgaAppVerUrl = peer.url("/fw.brbf").toStdString(); });
+    const int chunkSize = 8192;
+    const auto peer = firmwareServer(bytes, chunkSize);
     FpgaUpdate update;
     int second = -1;
     quorix::test::expectWarning("a firmware download is already running; the second start is refused");
@@ -483,7 +480,7 @@ void TestOnlineServices::secondStartIsRefused()
     });
     QCOMPARE(second, int(FpgaUpdate::Outcome::Failed));
     QCOMPARE(outcome, FpgaUpdate::Outcome::Ok);
-    QCOMPARE(peer.requests.load(), 1);
+    QCOMPARE(peer->requests.load(), 1);
     QCOMPARE(quorix::test::readBytes(update.m_filePath), bytes);
     QCOMPARE(m_messages, QStringList());
 }
@@ -493,12 +490,8 @@ void TestOnlineServices::secondStartIsRefused()
 void TestOnlineServices::idleControlsDoNothing()
 {
     const QByteArray bytes = firmwareBytes();
-    LocalHttpPeer peer(true, [&](const HttpExchange&) {
-        HttpAnswer a;
-        a.body = bytes;
-        return a;
-    });
-    UiParam::update([&](UiParam& p) { p.fpgaAppVerUrl = peer.url("/fw.brbf").toStdString(); });
+    const int atOnce = 0;
+    const auto peer = firmwareServer(bytes, atOnce);
     FpgaUpdate update;
     update.on_pauseDownload();
     update.on_CloseDownloadProgressDialog(); // a cancel left from before

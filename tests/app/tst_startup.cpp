@@ -540,6 +540,8 @@ private slots:
         const QByteArray line = out.mid(libs, out.indexOf('\n', libs) - libs);
         QVERIFY2(line.contains("libQt5Widgets") && line.contains("libquorix_app_core"), line.constData());
         QVERIFY2(!line.contains("libopencv") && !line.contains("libquorix_imaging"), line.constData());
+        // Nor does a start without a sign-in token load the network library and libcurl.
+        QVERIFY2(!line.contains("libcurl") && !line.contains("libquorix_net"), line.constData());
 
         QVERIFY(!mapped("libopencv_core") && !mapped("libquorix_imaging"));
         QVERIFY(!Imaging::isLoaded());

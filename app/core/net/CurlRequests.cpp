@@ -1,16 +1,13 @@
 #include "CurlRequests.h"
 #include "NetApi.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QLoggingCategory>
 #include <QMutex>
 
 #include <atomic>
 
 #ifndef QUORIX_NET_LINKED
-#include <dlfcn.h>
+#include "core/utils/SideLibrary.h"
 #endif
 
 Q_LOGGING_CATEGORY(lcNet, "quorix.net")
@@ -31,15 +28,12 @@ const NetApi* load()
     const NetApi* api = quorixNetApi();
 #else
     // Beside this library, where the build and the installation put it.
-    QString folder;
-    Dl_info info {};
-    if (dladdr(reinterpret_cast<void*>(&load), &info) != 0 && info.dli_fname)
-        folder = QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QLatin1Char('/');
-    QLibrary library(folder + QStringLiteral("libquorix_net"));
+    QString error;
     using Entry = const NetApi* (*)();
-    const auto entry = reinterpret_cast<Entry>(library.resolve("quorixNetApi"));
+    const auto entry = reinterpret_cast<Entry>(
+        ostrivane::Library_ResolveBeside(QStringLiteral("libquorix_net"), "quorixNetApi", &error));
     if (!entry) {
-        qCWarning(lcNet).noquote() << "the network requests are not available:" << library.errorString();
+        qCWarning(lcNet).noquote() << "the network requests are not available:" << error;
         return nullptr;
     }
     const NetApi* api = entry(); // the library stays loaded for the rest of the process

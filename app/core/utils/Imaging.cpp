@@ -3,14 +3,12 @@
 #include "ImagingApi.h"
 #include "PictureFilters.h"
 
-#include <QFileInfo>
-#include <QLibrary>
 #include <QLoggingCategory>
 
 #include <atomic>
 
 #ifndef QUORIX_IMAGING_LINKED
-#include <dlfcn.h>
+#include "SideLibrary.h"
 #endif
 
 Q_LOGGING_CATEGORY(lcImaging, "quorix.imaging")
@@ -25,15 +23,12 @@ const ImagingApi* load()
     const ImagingApi* api = quorixImagingApi();
 #else
     // Beside this library, where the build and the installation put it.
-    QString folder;
-    Dl_info info {};
-    if (dladdr(reinterpret_cast<void*>(&load), &info) != 0 && info.dli_fname)
-        folder = QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QLatin1Char('/');
-    QLibrary library(folder + QStringLiteral("libquorix_imaging"));
+    QString error;
     using Entry = const ImagingApi* (*)();
-    const auto entry = reinterpret_cast<Entry>(library.resolve("quorixImagingApi"));
+    const auto entry = reinterpret_cast<Entry>(
+        ostrivane::Library_ResolveBeside(QStringLiteral("libquorix_imaging"), "quorixImagingApi", &error));
     if (!entry) {
-        qCWarning(lcImaging).noquote() << "the picture functions are not available:" << library.errorString();
+        qCWarning(lcImaging).noquote() << "the picture functions are not available:" << error;
         return nullptr;
     }
     const ImagingApi* api = entry(); // the library stays loaded for the rest of the process

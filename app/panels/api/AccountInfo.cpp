@@ -1,9 +1,8 @@
 #include "AccountInfo.h"
 
-#include "core/net/CurlRequests.h"
+#include "ApiReply.h"
 #include "core/settings/UiParam.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QUrl>
@@ -49,25 +48,9 @@ void AccountInfo::run()
     const QByteArray url = requestUrl(param.serverUrl, param.token);
     const QString host = QUrl::fromEncoded(url).host();
     qCDebug(lcAccount).noquote() << "AccountInfo curl_get_req host:" << host;
-    std::string reply;
-    const int code = curl_get_req(url.toStdString(), reply, std::string());
-    if (code != 0) {
-        qCDebug(lcAccount).noquote() << "AccountInfo curl_get_req error:" << code << host;
+    QJsonObject root;
+    if (!api_getJsonObject("AccountInfo", url.toStdString(), &root, lcAccount()))
         return;
-    }
-    qCDebug(lcAccount) << "AccountInfo curl_get_req reply bytes:" << reply.size();
-
-    QJsonParseError error {};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(reply), &error);
-    if (error.error != QJsonParseError::NoError) {
-        qCCritical(lcAccount).noquote() << "Failed to parse JSON:" << error.errorString();
-        return;
-    }
-    if (!doc.isObject()) {
-        qCCritical(lcAccount) << "Received JSON is not an object.";
-        return;
-    }
-    const QJsonObject root = doc.object();
     if (root.value(QStringLiteral("code")).toInt(0) != 0)
         return;
     const QJsonObject data = root.value(QStringLiteral("data")).toObject();

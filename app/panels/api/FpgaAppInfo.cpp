@@ -1,11 +1,10 @@
 #include "FpgaAppInfo.h"
 
-#include "core/net/CurlRequests.h"
+#include "ApiReply.h"
 #include "core/settings/UiParam.h"
 #include "core/utils/IniFiles.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QUrl>
@@ -45,25 +44,9 @@ void FpgaAppInfo::run()
         return;
     }
     qCDebug(lcFirmwareList).noquote() << "FpgaAppInfo curl_get_req url:" << address;
-    std::string reply;
-    const int code = curl_get_req(address.toStdString(), reply, std::string());
-    if (code != 0) {
-        qCDebug(lcFirmwareList) << "FpgaAppInfo curl_get_req error:" << code;
+    QJsonObject root;
+    if (!api_getJsonObject("FpgaAppInfo", address.toStdString(), &root, lcFirmwareList()))
         return;
-    }
-    qCDebug(lcFirmwareList) << "FpgaAppInfo curl_get_req reply bytes:" << reply.size();
-
-    QJsonParseError error {};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(reply), &error);
-    if (error.error != QJsonParseError::NoError) {
-        qCCritical(lcFirmwareList).noquote() << "Failed to parse JSON:" << error.errorString();
-        return;
-    }
-    if (!doc.isObject()) {
-        qCCritical(lcFirmwareList) << "Received JSON is not an object.";
-        return;
-    }
-    const QJsonObject root = doc.object();
     if (root.value(QStringLiteral("code")).toInt(0) != 200)
         return;
     const QJsonObject entry = root.value(QStringLiteral("data")).toArray().at(0).toObject();

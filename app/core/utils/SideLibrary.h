@@ -1,0 +1,15 @@
+#pragma once
+
+// Libraries the program loads when first needed (the picture and network libraries), built and
+// installed beside the program's core library.
+
+#include <QString>
+
+namespace ostrivane {
+
+// Loads the library `baseName` ("libquorix_net") from the folder of the core library and
+// resolves `symbol` in it; the library stays loaded for the rest of the process. Null when it
+// cannot, with the loader's text in `*error`.
+void* Library_ResolveBeside(const QString& baseName, const char* symbol, QString* error);
+
+} // namespace ostrivane
