@@ -1873,8 +1873,8 @@ def field_text(s, name, window):
 @scenario
 def device_pages(s):
     """The red-light dialog from the main menu: a speed typed and confirmed is what the dialog
-    shows when opened again (the controller took it); the other-settings dialog opens and Cancel
-    closes it."""
+    shows when opened again (the controller took it); the other-settings and laser source dialogs
+    open and Cancel closes them."""
     proc, _ = start_maximised(s)
     home = s.grab("device-home")
     title = "Indicator light"
@@ -1912,6 +1912,17 @@ def device_pages(s):
     s.expect_look("other-settings", s.grab("other-settings"), s.window_area("Other"))
     s.click_on("the other-settings dialog's Cancel", name="btnCancel", window="Other")
     wait_for("the other-settings dialog to close", lambda: not window_titled(s, "Other"), timeout=10)
+
+    # The laser source dialog: a tab for each light source.
+    open_advanced_row(s, home, "Laser")
+    wait_for("the laser dialog", lambda: window_titled(s, "Laser"), timeout=10)
+    s.settle()
+    s.expect_look("laser", s.grab("laser"), s.window_area("Laser"))
+    tabs = [r["text"] for r in s.widgets() if r["window"] == "Laser" and r["class"] == "tab"]
+    if tabs != ["Red light source", "Blue light source"]:
+        raise Failure("the laser dialog's tabs are %s" % (tabs,))
+    s.click_on("the laser dialog's Cancel", name="btnCancel", window="Laser")
+    wait_for("the laser dialog to close", lambda: not window_titled(s, "Laser"), timeout=10)
 
 
 def foreign_texts(s, proc, label):

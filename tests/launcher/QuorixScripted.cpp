@@ -311,7 +311,8 @@ void writeWidgets(const QString& path)
         QList<QWidget*> widgets = top->findChildren<QWidget*>();
         widgets.prepend(top);
         for (QWidget* w : widgets) {
-            if (!w->isVisible())
+            // A dialog with a parent is a top level of its own: its widgets are listed there once.
+            if (!w->isVisible() || w->window() != top)
                 continue;
             QString text;
             if (auto* button = qobject_cast<QAbstractButton*>(w))
