@@ -7,6 +7,7 @@
 #include "MarkWindowFixture.h"
 
 #include "DeviceSetTestKit.h"
+#include "MarkTestFixture.h"
 
 #include "ExpectMessage.h"
 #include "TestEnvironment.h"
@@ -134,20 +135,13 @@ ZurLaserSet withoutRed(ZurLaserSet set)
 
 } // namespace
 
-class TestDeviceConfig : public QObject, public DialogAnswers {
+class TestDeviceConfig : public QObject, public DialogAnswers, public OnSimulator {
     Q_OBJECT
-
-    std::shared_ptr<ZurSimController> sim;
-    std::shared_ptr<ZurDev> dev;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(CApp::instance() && CApp::instance()->client());
-        sim = ZurSim::instance()->controllers().front();
-        QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
-        dev = ZurDevMgr::instance()->getCurrentDev();
-        QVERIFY(dev);
+        openSimulator();
         installAnswers();
     }
 

@@ -7,6 +7,7 @@
 #include "MarkWindowFixture.h"
 
 #include "DeviceSetTestKit.h"
+#include "MarkTestFixture.h"
 
 #include "ExpectMessage.h"
 #include "TestEnvironment.h"
@@ -133,22 +134,15 @@ bool sameMap(const float* a, const float* b)
 
 } // namespace
 
-class TestLaserConfig : public QObject, public DialogAnswers {
+class TestLaserConfig : public QObject, public DialogAnswers, public OnSimulator {
     Q_OBJECT
-
-    std::shared_ptr<ZurSimController> sim;
-    std::shared_ptr<ZurDev> dev;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(CApp::instance() && CApp::instance()->client());
         if (qEnvironmentVariableIsEmpty("QUORIX_SIM_TIME_SCALE"))
             ZurSim::instance()->setTimeScale(0.01);
-        sim = ZurSim::instance()->controllers().front();
-        QCOMPARE(ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
-        dev = ZurDevMgr::instance()->getCurrentDev();
-        QVERIFY(dev);
+        openSimulator();
         installAnswers();
     }
 
