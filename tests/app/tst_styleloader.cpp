@@ -484,6 +484,12 @@ private slots:
                                                    << "i: url(x.png); w: calc(1)px;";
         QTest::newRow("inside another call unchanged") << "b: qlineargradient(x1:0, stop:0 rgba(#ffffff, 0.5));"
                                                        << "b: qlineargradient(x1:0, stop:0 rgba(#ffffff, 0.5));";
+        QTest::newRow("call before an unclosed tail") << "a: rgba(#000000, 0.2); b: f(x; c: g(y"
+                                                      << "a: rgba(0, 0, 0, 0.2); b: f(x; c: g(y";
+        QTest::newRow("unclosed calls only") << "b: f(x; c: g(y"
+                                             << "b: f(x; c: g(y";
+        QTest::newRow("closing before the only opening") << "b: x); c: rgba(#ffffff, 0.8"
+                                                         << "b: x); c: rgba(#ffffff, 0.8";
     }
     void rgbaRewrite()
     {

@@ -339,7 +339,10 @@ void QssLoader::define(const QString& name, const QString& value)
 
 QString QssLoader::applyFunctions(const QString& text) const
 {
-    if (!text.contains(QLatin1Char('(')))
+    // Every call ends at a ')': past the last one nothing can match, and searching there would try
+    // each '(' of a long tail to its end (quadratic in the tail).
+    const int lastClose = text.lastIndexOf(QLatin1Char(')'));
+    if (lastClose < 0 || !text.leftRef(lastClose).contains(QLatin1Char('(')))
         return text; // no call to rewrite
     struct Replacement {
         int start;
@@ -347,7 +350,7 @@ QString QssLoader::applyFunctions(const QString& text) const
         QString text;
     };
     QVector<Replacement> replacements;
-    auto it = s_shortestCallPattern.globalMatch(text);
+    auto it = s_shortestCallPattern.globalMatch(text.left(lastClose + 1));
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         const QString rewritten = evalFunction(match.captured(1), match.captured(2));
