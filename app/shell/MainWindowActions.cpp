@@ -151,19 +151,21 @@ SelectionState selectionState(const DocSceneHandle& scene)
     if (!scene || scene->isDocument() != 1 || !scene->doc())
         return s;
     s.doc = true;
-    const ObjectList free = scene->selectedObjects(false);
-    s.count = int(free.size());
-    for (const QSharedPointer<InteractiveObject>& object : free) {
+    // One pass over the kept selection: the unlocked objects are what the commands act on.
+    for (const QSharedPointer<InteractiveObject>& object : scene->keptSelection()) {
+        if (object->isLocked()) {
+            s.locked = true;
+            continue;
+        }
+        ++s.count;
+        s.unlocked = true;
         const ShapePtr entity = object->sdk_shape();
         s.group = s.group || (entity && entity->type() == kShapeGroup);
-        s.unlocked = s.unlocked || !object->isLocked();
         if (object->isVisibleFlag())
             s.visible = true;
         else
             s.hidden = true;
     }
-    for (const QSharedPointer<InteractiveObject>& object : scene->selectedObjects(true))
-        s.locked = s.locked || object->isLocked();
     s.real = scene->hasSelectedRealShape();
     s.text = scene->hasSelectedText();
     s.readable = scene->hasSelectedReadable();

@@ -704,10 +704,13 @@ void ObjListDock::removeDeletedItems()
     if (!scene)
         return;
     Pass pass(this);
-    std::unordered_set<const InteractiveObject*> shown;
-    for (const QSharedPointer<InteractiveObject>& object : rowObjects(*scene))
-        shown.insert(object.data());
-    const auto gone = [&](int i) { return !shown.count(m_rows[size_t(i)].object.data()); };
+    // A row stays while the scene still shows its object for the object's entity: one lookup in
+    // the scene's map a row, no copy of the scene's list.
+    const auto gone = [&](int i) {
+        const QSharedPointer<InteractiveObject>& object = m_rows[size_t(i)].object;
+        const ShapePtr entity = object ? object->sdk_shape() : nullptr;
+        return !entity || scene->objectOf(entity.get()) != object;
+    };
     for (int i = int(m_rows.size()) - 1; i >= 0;) {
         if (!gone(i)) {
             --i;

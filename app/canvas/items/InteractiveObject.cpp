@@ -526,10 +526,9 @@ std::vector<int> InteractiveObject::handleKeys() const
 void InteractiveObject::deleteHandleItems()
 {
     for (auto& entry : m_handles) {
-        if (CollisionItem* item = entry.second.item) {
-            item->graphicsItem()->setParentItem(nullptr);
-            delete item;
-        }
+        // Deleted while still a child: detaching first would make it a top-level item for a
+        // moment, and the scene drops those with a search through every top-level object.
+        delete entry.second.item;
     }
     m_handles.clear();
 }

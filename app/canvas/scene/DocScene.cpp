@@ -1507,28 +1507,35 @@ ObjectList DocScene::variableObjects() const
     return out;
 }
 
+namespace {
+
+// Whether the entity of an unlocked selected object passes the test: the objects the commands act
+// on, looked at in the kept selection without copying it (a select-all holds every object).
+template <class Test> bool anyUnlockedSelected(const ObjectList& kept, Test test)
+{
+    for (const QSharedPointer<InteractiveObject>& object : kept)
+        if (!object->isLocked())
+            if (const ShapePtr e = object->sdk_shape(); e && test(*e))
+                return true;
+    return false;
+}
+
+} // namespace
+
 bool DocScene::hasSelectedReadable() const
 {
-    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
-        if (std::dynamic_pointer_cast<ReadableEntity>(object->sdk_shape()))
-            return true;
-    return false;
+    return anyUnlockedSelected(keptSelection(),
+                               [](const ShapeEntity& e) { return dynamic_cast<const ReadableEntity*>(&e) != nullptr; });
 }
 
 bool DocScene::hasSelectedRealShape() const
 {
-    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
-        if (const ShapePtr e = object->sdk_shape(); e && e->isRealShape())
-            return true;
-    return false;
+    return anyUnlockedSelected(keptSelection(), [](const ShapeEntity& e) { return e.isRealShape(); });
 }
 
 bool DocScene::hasSelectedText() const
 {
-    for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
-        if (const ShapePtr e = object->sdk_shape(); e && e->type() == kShapeText)
-            return true;
-    return false;
+    return anyUnlockedSelected(keptSelection(), [](const ShapeEntity& e) { return e.type() == kShapeText; });
 }
 
 // ---- Marking values ------------------------------------------------------------------------------
@@ -1591,8 +1598,8 @@ int DocScene::selectedPen() const
 {
     if (!m_doc)
         return -1;
-    const ShapeList sel = m_doc->getSelectedShapes();
-    return sel.empty() || !sel.front() ? -1 : sel.front()->getPenNo();
+    const ShapePtr first = m_doc->firstSelectedShape();
+    return first ? first->getPenNo() : -1;
 }
 
 void DocScene::setSelectedPen(int pen)

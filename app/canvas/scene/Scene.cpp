@@ -103,15 +103,23 @@ Scene::~Scene()
 
 ObjectList Scene::selectedObjects(bool includeLocked) const
 {
+    if (includeLocked)
+        return m_selection.of(m_objects);
+    ObjectList store;
+    return unlockedSelection(store);
+}
+
+const ObjectList& Scene::unlockedSelection(ObjectList& store) const
+{
     const ObjectList& selected = m_selection.of(m_objects);
-    if (includeLocked || !anyLocked(selected))
+    if (!anyLocked(selected))
         return selected;
-    ObjectList out;
-    out.reserve(selected.size());
+    store.clear();
+    store.reserve(selected.size());
     for (const QSharedPointer<InteractiveObject>& object : selected)
         if (!object->isLocked())
-            out.push_back(object);
-    return out;
+            store.push_back(object);
+    return store;
 }
 
 void Scene::objectGeometryChanged(const InteractiveObject* object, const QRectF&)

@@ -44,6 +44,12 @@ public:
     ObjectList objects() const override { return m_objects; }
     // The kept selection, read again only when a flag turned where the scene did not look.
     ObjectList selectedObjects(bool includeLocked = false) const override;
+    // The same with locked ones, without a copy: for a reader that only looks (a select-all holds
+    // every object). Good until the next change of the objects or their selection.
+    const ObjectList& keptSelection() const { return m_selection.of(m_objects); }
+    // selectedObjects(false) without a copy while no selected object is locked (the usual case);
+    // otherwise the unlocked ones are put in `store`, which is returned.
+    const ObjectList& unlockedSelection(ObjectList& store) const;
     // The topmost visible, unlocked object whose scene rectangle holds p (edges included).
     QSharedPointer<InteractiveObject> objectAt(const QPointF& p) const;
     // Takes the object's item out of this scene; the list is not touched.

@@ -321,7 +321,9 @@ void TopEditTool::refreshFields()
         ui->ledtWidth->setText(formatNumber(float(box.width()), 2));
         ui->ledtHeight->setText(formatNumber(float(box.height()), 2));
     }
-    const ObjectList selected = currentScene()->selectedObjects(false);
+    const DocSceneHandle scene = currentScene();
+    ObjectList store;
+    const ObjectList& selected = scene->unlockedSelection(store);
     bool filled = !selected.empty();
     if (selected.size() == 1) {
         if (std::shared_ptr<ShapeEntity> shape = selected.front()->sdk_shape()) {
@@ -478,7 +480,9 @@ void TopEditTool::updateEnabledStates()
     ui->tbtnUndo->setEnabled(pencil ? pencil->canUndo() : !doc->getUndoList().empty());
     ui->tbtnRedo->setEnabled(pencil ? pencil->canRedo() : !doc->getRedoList().empty());
 
-    const ObjectList selected = currentScene()->selectedObjects(false);
+    const DocSceneHandle scene = currentScene();
+    ObjectList store;
+    const ObjectList& selected = scene->unlockedSelection(store);
     const int n = int(selected.size());
     const bool blocked = n == 1 && !usable(selected.front());
     bool usableImage = false;

@@ -397,12 +397,22 @@ void MarkSet::onDocChanged(QString id)
     if (!scene || id != QString::fromStdString(scene->uuid()) || refreshing || writing)
         return;
     const QScopedValueRollback<bool> busy(refreshing, true);
-    const ObjectList objects = scene->selectedObjects(false);
+    // The first two unlocked selected objects tell all this needs; no copy of a large selection.
+    QSharedPointer<InteractiveObject> first;
+    int unlocked = 0;
+    for (const QSharedPointer<InteractiveObject>& object : scene->keptSelection()) {
+        if (object->isLocked())
+            continue;
+        if (++unlocked == 1)
+            first = object;
+        else
+            break;
+    }
     const int p = scene->selectedPen();
-    const bool visible = p >= 0 && p < static_cast<int>(penTable.size()) && objects.size() == 1;
+    const bool visible = p >= 0 && p < static_cast<int>(penTable.size()) && unlocked == 1;
     setParamWidgetsVisible(visible);
 
-    if (!objects.empty()) {
+    if (unlocked > 0) {
         ui->horizontalLayout_AdjustHeight->hide();
         ui->frame_AdjustHeight->hide();
         ui->label_2->show();
@@ -418,7 +428,7 @@ void MarkSet::onDocChanged(QString id)
     if (!visible)
         return;
 
-    const ShapePtr entity = objects.front()->sdk_shape();
+    const ShapePtr entity = first->sdk_shape();
     if (const auto image = std::dynamic_pointer_cast<ImageEntity>(entity)) {
         // Grey pictures are marked line by line at a speed, the others dot by dot.
         ShowSpeed(image->getSegment().method == 1 ? 0 : 2);

@@ -109,6 +109,15 @@ ShapeList DocEntity::getSelectedShapes() const
     return out;
 }
 
+ShapePtr DocEntity::firstSelectedShape() const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    for (const ShapePtr& s : d->shapes)
+        if (s->isSelected())
+            return s;
+    return nullptr;
+}
+
 size_t DocEntity::shapeCount() const
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);

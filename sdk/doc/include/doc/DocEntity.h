@@ -79,6 +79,8 @@ public:
     // Queries, in document order.
     ShapeList getShapeList() const;
     ShapeList getSelectedShapes() const;
+    // The first of getSelectedShapes() without making the list; null when none is selected.
+    ShapePtr firstSelectedShape() const;
     // The number of shapes, the shape at a position (null outside the list) and the position of
     // a shape (-1 when it is not in the document), without a copy of the list.
     size_t shapeCount() const;
