@@ -6807,4 +6807,15 @@
         <translation>请等待完成</translation>
     </message>
 </context>
+<context>
+    <name>forumapi::ForumApiTask</name>
+    <message>
+        <source>Failed to create resource directory &apos;%1&apos;!</source>
+        <translation>创建资源目录“%1”失败！</translation>
+    </message>
+    <message>
+        <source>Failed to create temporary directory &apos;%1&apos;!</source>
+        <translation>创建临时目录“%1”失败！</translation>
+    </message>
+</context>
 </TS>

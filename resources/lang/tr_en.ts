@@ -6951,4 +6951,15 @@
         <translation>Please wait for completion</translation>
     </message>
 </context>
+<context>
+    <name>forumapi::ForumApiTask</name>
+    <message>
+        <source>Failed to create resource directory &apos;%1&apos;!</source>
+        <translation>Failed to create resource directory '%1'!</translation>
+    </message>
+    <message>
+        <source>Failed to create temporary directory &apos;%1&apos;!</source>
+        <translation>Failed to create temporary directory '%1'!</translation>
+    </message>
+</context>
 </TS>
