@@ -280,6 +280,7 @@ private slots:
     void hitTestSelection_data();
     void hitTestSelection();
     void objectAtIsTopmost();
+    void unlockedSelectionLeavesLockedOut();
 
     // Order
     void reorder_data();
@@ -538,6 +539,35 @@ void TestCanvasScene::objectAtIsTopmost()
     b->setLocked(true);
     QCOMPARE(c.scene->objectAt(QPointF(6, 6))->name(), QStringLiteral("A"));
     QVERIFY(!c.scene->objectAt(QPointF(40, 40)));
+}
+
+// The readers of a large selection look at the kept one in place; a locked member makes them
+// look at a filtered copy that leaves it out, and the rectangle follows that copy.
+void TestCanvasScene::unlockedSelectionLeavesLockedOut()
+{
+    Canvas c;
+    auto a = c.add(makeObject(rectEntity(0, 0, 10, 10), "A"));
+    auto b = c.add(makeObject(rectEntity(50, 0, 10, 10), "B"));
+    auto d = c.add(makeObject(rectEntity(0, 40, 10, 10), "D"));
+    c.scene->setSelection(ObjectList {a, b, d}, true);
+
+    ObjectList store;
+    const ObjectList& all = c.scene->unlockedSelection(store);
+    QCOMPARE(&all, &c.scene->keptSelection());
+    QCOMPARE(all.size(), size_t(3));
+    QVERIFY(store.empty());
+    bool ok = false;
+    QCOMPARE(c.scene->selectionBoundingRect(&ok), QRectF(0, 0, 60, 50));
+    QVERIFY(ok);
+
+    b->setLocked(true);
+    const ObjectList& free = c.scene->unlockedSelection(store);
+    QCOMPARE(&free, &store);
+    QCOMPARE(free, (ObjectList {a, d}));
+    QCOMPARE(c.scene->keptSelection().size(), size_t(3));
+    QCOMPARE(c.scene->selectedObjects(false), free);
+    QCOMPARE(c.scene->selectionBoundingRect(&ok), QRectF(0, 0, 10, 50));
+    QVERIFY(ok);
 }
 
 // ---- Order ---------------------------------------------------------------------------------------

@@ -109,6 +109,12 @@ ObjectList Scene::selectedObjects(bool includeLocked) const
     return unlockedSelection(store);
 }
 
+QRectF Scene::selectionBoundingRect(bool* ok) const
+{
+    ObjectList store;
+    return boundingRectOf(unlockedSelection(store), ok);
+}
+
 const ObjectList& Scene::unlockedSelection(ObjectList& store) const
 {
     const ObjectList& selected = m_selection.of(m_objects);
@@ -481,10 +487,8 @@ void Scene::updateSelectionBox()
             object->setHandleState(0);
     }
     // The kept selection itself, not a copy, unless locked objects are to be left out.
-    const ObjectList& kept = m_selection.of(m_objects);
-    const bool filtered = anyLocked(kept);
-    const ObjectList unlocked = filtered ? selectedObjects(false) : ObjectList();
-    const ObjectList& sel = filtered ? unlocked : kept;
+    ObjectList store;
+    const ObjectList& sel = unlockedSelection(store);
     m_shownSelection = boundingRectOf(sel, &m_shownSelectionOk);
     const bool nodeEditing = m_tools && m_tools->isNodeEditing();
     const auto removeBox = [this] {

@@ -81,6 +81,8 @@ public:
     // The rectangle of the selection as the latest refresh of the selection display found it
     // (what selectionBoundingRect gave then), without another pass over the objects.
     QRectF shownSelectionRect(bool* ok) const;
+    // Over the kept selection, without copying it.
+    QRectF selectionBoundingRect(bool* ok) const override;
     // Refreshes the selection display and emits the change signal.
     void notifyDocChanged() override;
     // The document shown; the document scene overrides it.
