@@ -16,6 +16,7 @@
 #include "core/settings/UiParam.h"
 #include "panels/device/ConfigLaserControlDialog.h"
 #include "panels/device/ConfigOtherDialog.h"
+#include "panels/device/ConfigPortDialog.h"
 #include "panels/device/ConfigRedLightDialog.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/settings/AboutDialog.h"
@@ -184,6 +185,13 @@ void MainWindow::slot_othersAct()
             context->notifyParametersChanged();
         break;
     }
+    case A::DevicePort: {
+        ConfigPortDialog dialog(this);
+        dialog.exec();
+        if (AppContext* context = AppContext::instance())
+            context->notifyParametersChanged();
+        break;
+    }
     case A::DeviceOther: {
         ConfigOtherDialog dialog(this);
         dialog.exec();
@@ -208,7 +216,6 @@ void MainWindow::slot_othersAct()
         readParametersFromDevice();
         break;
     case A::DeviceArea:
-    case A::DevicePort:
         // The device configuration pages and the parameter files are not in this build yet.
         CMessageBox::show(this, tr("该功能暂不可用。"), CMessageBox::titleTip(), CMessageBox::Ok);
         break;

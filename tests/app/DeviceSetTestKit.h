@@ -3,11 +3,16 @@
 // What the device configuration tests share: the working sets of the parameter manager, and
 // finding and typing into the controls of a page or dialog by name.
 
+#include "mark/Executor.h"
+#include "mark/MarkControl.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
+#include "zurDI/ZurDev.h"
 #include "zurDI/ZurParamMgr.h"
 
 #include <QDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QList>
 #include <QTest>
@@ -27,6 +32,19 @@ inline void setWorkingSet(int source, const ZurLaserSet& set)
     ZurParam param = ZurParamMgr::instance()->getZurParam(source);
     param.setParam(set);
     ZurParamMgr::instance()->setZurParam(param, source);
+}
+
+// The device parameter document the controller stores (empty when it cannot be read).
+inline QJsonObject storedParamDocument(const std::shared_ptr<ZurDev>& dev)
+{
+    Executor* exec = dev->getMarkCtrl()->getExecutor();
+    uint32_t length = 0;
+    if (!exec->getParamBlobLength(length))
+        return QJsonObject();
+    QByteArray blob(int(length), '\0');
+    if (!exec->readParamBlob(blob.data(), length))
+        return QJsonObject();
+    return QJsonDocument::fromJson(qUncompress(blob)).object();
 }
 
 // The child of that name; a warning names it when there is none.
