@@ -16,8 +16,10 @@
 #include "core/settings/UiParam.h"
 #include "panels/device/ConfigLaserControlDialog.h"
 #include "panels/device/ConfigOtherDialog.h"
+#include "panels/device/ConfigParamDlg.h"
 #include "panels/device/ConfigPortDialog.h"
 #include "panels/device/ConfigRedLightDialog.h"
+#include "panels/device/DeviceParamCopy.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/settings/AboutDialog.h"
 #include "panels/settings/DeviceSettings.h"
@@ -183,6 +185,30 @@ void MainWindow::slot_othersAct()
         dialog.exec();
         if (AppContext* context = AppContext::instance())
             context->notifyParametersChanged();
+        break;
+    }
+    case A::DeviceParametersSet0:
+    case A::DeviceParametersSet1: {
+        const int source = id == A::DeviceParametersSet1 ? 1 : 0;
+        ZurParam set = ZurParamMgr::instance()->getZurParam(source);
+        ConfigParamDlg dialog(this);
+        dialog.setEscapeEnabled(true);
+        dialog.setParam(set.getParam("default"), source);
+        const bool accepted = dialog.exec() == 1;
+        const ZurLaserSet edited = dialog.getParam();
+        // The panel's outline box is the red light source's preview style.
+        if (m_markMgrDlg && source == 0)
+            m_markMgrDlg->setRedLightOutline(edited.r_Red.outlineType);
+        if (!accepted)
+            return;
+        set.setParam(edited);
+        ZurParamMgr::instance()->setZurParam(set, source);
+        if (AppContext* context = AppContext::instance())
+            context->notifyParametersChanged();
+        SaveParamToDevice();
+        if (m_penMgrDock)
+            m_penMgrDock->reloadParams();
+        syncWorkAreaSize();
         break;
     }
     case A::DevicePort: {

@@ -19,7 +19,6 @@
 #include "panels/marking/VisionMarkStatusDlg.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -574,8 +573,7 @@ private slots:
         int source = -1;
         OnModal<ConfigParamDlg> dialog([&](ConfigParamDlg* d) {
             source = d->source();
-            QDialogButtonBox* buttons = d->findChild<QDialogButtonBox*>();
-            buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+            d->findChild<QPushButton*>(QLatin1String(accept ? "btnOK" : "btnCancel"))->click();
         });
 
         panel->on_slot_mainAct(idOf(MainActionId::KeyDeviceParameters));

@@ -784,9 +784,12 @@ void MarkMgrDlgKEV::on_btn_Param_clicked()
     dialog.setParam(set.getParam("default"), 0);
     if (dialog.exec() != 1)
         return;
-    set.setParam(dialog.getParam());
+    const ZurLaserSet edited = dialog.getParam();
+    set.setParam(edited);
     params()->setZurParam(set, 0);
     params()->save(0);
+    // The next preview takes its style from the outline box: it shows the style just chosen.
+    setOutlineChecked(edited.r_Red.outlineType);
     reloadPenDock();
 }
 
