@@ -1261,6 +1261,254 @@
         <source>取消</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>激光器</source>
+        <translation>激光器</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>指示光</source>
+        <translation>指示光</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>Config Param</source>
+        <translation>配置参数</translation>
+    </message>
+    <message>
+        <source>red light source</source>
+        <translation>红光源</translation>
+    </message>
+    <message>
+        <source>blue light source</source>
+        <translation>蓝光源</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigPort</name>
+    <message>
+        <source>标刻输入端口</source>
+        <translation>标刻输入端口</translation>
+    </message>
+    <message>
+        <source>输入端口</source>
+        <translation>输入端口</translation>
+    </message>
+    <message>
+        <source>单键操作红光和打标</source>
+        <translation>单键操作红光和打标</translation>
+    </message>
+    <message>
+        <source>开始信号脉冲模式</source>
+        <translation>开始信号脉冲模式</translation>
+    </message>
+    <message>
+        <source>硬件触发</source>
+        <translation>硬件触发</translation>
+    </message>
+    <message>
+        <source>安全门输入端口</source>
+        <translation>安全门输入端口</translation>
+    </message>
+    <message>
+        <source>使能标刻暂停模式</source>
+        <translation>使能标刻暂停模式</translation>
+    </message>
+    <message>
+        <source>标刻输出端口</source>
+        <translation>标刻输出端口</translation>
+    </message>
+    <message>
+        <source>输出端口</source>
+        <translation>输出端口</translation>
+    </message>
+    <message>
+        <source>标刻结束输出端口</source>
+        <translation>标刻结束输出端口</translation>
+    </message>
+    <message>
+        <source>脉冲宽度</source>
+        <translation>脉冲宽度</translation>
+    </message>
+    <message>
+        <source>光源控制输出端口</source>
+        <translation>光源控制输出端口</translation>
+    </message>
+    <message>
+        <source>延时时间</source>
+        <translation>延时时间</translation>
+    </message>
+    <message>
+        <source>预览红光指示端口</source>
+        <translation>预览红光指示端口</translation>
+    </message>
+    <message>
+        <source>对焦控制端口</source>
+        <translation>对焦控制端口</translation>
+    </message>
+    <message>
+        <source>火焰传感器和倾斜端口</source>
+        <translation>火焰传感器和倾斜端口</translation>
+    </message>
+    <message>
+        <source>对焦失败输入端口</source>
+        <translation>对焦失败输入端口</translation>
+    </message>
+    <message>
+        <source>自动对焦输入端口</source>
+        <translation>自动对焦输入端口</translation>
+    </message>
+    <message>
+        <source>蜂鸣器输出端口</source>
+        <translation>蜂鸣器输出端口</translation>
+    </message>
+    <message>
+        <source>场镜B的红光指示端口</source>
+        <translation>场镜B的红光指示端口</translation>
+    </message>
+    <message>
+        <source>停止加工输入端口</source>
+        <translation>停止加工输入端口</translation>
+    </message>
+    <message>
+        <source>滤波时间</source>
+        <translation>滤波时间</translation>
+    </message>
+    <message>
+        <source>激光器报警检测</source>
+        <translation>激光器报警检测</translation>
+    </message>
+    <message>
+        <source>激光器状态端口设定</source>
+        <translation>激光器状态端口设定</translation>
+    </message>
+    <message>
+        <source>激光报警输出端口</source>
+        <translation>激光报警输出端口</translation>
+    </message>
+    <message>
+        <source>激光准备好端口</source>
+        <translation>激光准备好端口</translation>
+    </message>
+    <message>
+        <source>激光电源输出口</source>
+        <translation>激光电源输出口</translation>
+    </message>
+    <message>
+        <source>空闲状态下，短按：触发红光预览
+红光预览状态下，短按：停止预览
+空闲状态下，长按3s：开始标刻
+标刻状态下，短按：暂停标刻
+暂停状态下，短按：继续标刻
+</source>
+        <translation>空闲状态下，短按：触发红光预览
+红光预览状态下，短按：停止预览
+空闲状态下，长按3s：开始标刻
+标刻状态下，短按：暂停标刻
+暂停状态下，短按：继续标刻
+</translation>
+    </message>
+    <message>
+        <source>与安全门输入端口冲突</source>
+        <translation>与安全门输入端口冲突</translation>
+    </message>
+    <message>
+        <source>Conflict with marking pause input port</source>
+        <translation>与标刻暂停输入端口冲突</translation>
+    </message>
+    <message>
+        <source>Conflict with laser ready input port</source>
+        <translation>与激光准备好输入端口冲突</translation>
+    </message>
+    <message>
+        <source>与指示光输入端口冲突</source>
+        <translation>与指示光输入端口冲突</translation>
+    </message>
+    <message>
+        <source>与启动标记输入端口冲突</source>
+        <translation>与启动标记输入端口冲突</translation>
+    </message>
+    <message>
+        <source>与对焦输入端口冲突</source>
+        <translation>与对焦输入端口冲突</translation>
+    </message>
+    <message>
+        <source>与火焰报警输入端口冲突</source>
+        <translation>与火焰报警输入端口冲突</translation>
+    </message>
+    <message>
+        <source>与对焦失败输入端口冲突</source>
+        <translation>与对焦失败输入端口冲突</translation>
+    </message>
+    <message>
+        <source>与停止标记输出端口冲突</source>
+        <translation>与停止标记输出端口冲突</translation>
+    </message>
+    <message>
+        <source>Conflict with laser ready output port</source>
+        <translation>与激光准备好输出端口冲突</translation>
+    </message>
+    <message>
+        <source>Conflict with laser power output port</source>
+        <translation>与激光电源输出端口冲突</translation>
+    </message>
+    <message>
+        <source>与指示光输出端口冲突</source>
+        <translation>与指示光输出端口冲突</translation>
+    </message>
+    <message>
+        <source>与标记输出端口冲突</source>
+        <translation>与标记输出端口冲突</translation>
+    </message>
+    <message>
+        <source>与标记完成输出端口冲突</source>
+        <translation>与标记完成输出端口冲突</translation>
+    </message>
+    <message>
+        <source>Conflict with laser alarm output port</source>
+        <translation>与激光报警输出端口冲突</translation>
+    </message>
+    <message>
+        <source>Conflict with laser source output port</source>
+        <translation>与光源控制输出端口冲突</translation>
+    </message>
+    <message>
+        <source>与对焦输出端口冲突</source>
+        <translation>与对焦输出端口冲突</translation>
+    </message>
+    <message>
+        <source>IN%1 (not available)</source>
+        <translation>IN%1（不可用）</translation>
+    </message>
+    <message>
+        <source>OUT%1 (not available)</source>
+        <translation>OUT%1（不可用）</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigPortDialog</name>
+    <message>
+        <source>端口</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
 </context>
 <context>
     <name>ConfigRedLight</name>

@@ -1273,6 +1273,254 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>激光器</source>
+        <translation>Laser</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>指示光</source>
+        <translation>Indicator light</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>Config Param</source>
+        <translation>Config Param</translation>
+    </message>
+    <message>
+        <source>red light source</source>
+        <translation>Red light source</translation>
+    </message>
+    <message>
+        <source>blue light source</source>
+        <translation>Blue light source</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigPort</name>
+    <message>
+        <source>标刻输入端口</source>
+        <translation>Marking input port</translation>
+    </message>
+    <message>
+        <source>输入端口</source>
+        <translation>Input port</translation>
+    </message>
+    <message>
+        <source>单键操作红光和打标</source>
+        <translation>Single key operation of red light and marking</translation>
+    </message>
+    <message>
+        <source>开始信号脉冲模式</source>
+        <translation>Start signal pulse mode</translation>
+    </message>
+    <message>
+        <source>硬件触发</source>
+        <translation>Hardware trigger</translation>
+    </message>
+    <message>
+        <source>安全门输入端口</source>
+        <translation>Safety door input port</translation>
+    </message>
+    <message>
+        <source>使能标刻暂停模式</source>
+        <translation>Enable marking pause mode</translation>
+    </message>
+    <message>
+        <source>标刻输出端口</source>
+        <translation>Marking output port</translation>
+    </message>
+    <message>
+        <source>输出端口</source>
+        <translation>Output port</translation>
+    </message>
+    <message>
+        <source>标刻结束输出端口</source>
+        <translation>Marking end output port</translation>
+    </message>
+    <message>
+        <source>脉冲宽度</source>
+        <translation>Pulse width</translation>
+    </message>
+    <message>
+        <source>光源控制输出端口</source>
+        <translation>Light source control output port</translation>
+    </message>
+    <message>
+        <source>延时时间</source>
+        <translation>Delay time</translation>
+    </message>
+    <message>
+        <source>预览红光指示端口</source>
+        <translation>Preview red light indication port</translation>
+    </message>
+    <message>
+        <source>对焦控制端口</source>
+        <translation>Focus control port</translation>
+    </message>
+    <message>
+        <source>火焰传感器和倾斜端口</source>
+        <translation>Flame sensor and tilt port</translation>
+    </message>
+    <message>
+        <source>对焦失败输入端口</source>
+        <translation>Focus failure input port</translation>
+    </message>
+    <message>
+        <source>自动对焦输入端口</source>
+        <translation>Autofocus input port</translation>
+    </message>
+    <message>
+        <source>蜂鸣器输出端口</source>
+        <translation>Buzzer output port</translation>
+    </message>
+    <message>
+        <source>场镜B的红光指示端口</source>
+        <translation>Red light indication port of field lens B</translation>
+    </message>
+    <message>
+        <source>停止加工输入端口</source>
+        <translation>Stop processing input port</translation>
+    </message>
+    <message>
+        <source>滤波时间</source>
+        <translation>Filter time</translation>
+    </message>
+    <message>
+        <source>激光器报警检测</source>
+        <translation>Laser alarm detection</translation>
+    </message>
+    <message>
+        <source>激光器状态端口设定</source>
+        <translation>Laser status port setting</translation>
+    </message>
+    <message>
+        <source>激光报警输出端口</source>
+        <translation>Laser alarm output port</translation>
+    </message>
+    <message>
+        <source>激光准备好端口</source>
+        <translation>Laser ready port</translation>
+    </message>
+    <message>
+        <source>激光电源输出口</source>
+        <translation>Laser power output port</translation>
+    </message>
+    <message>
+        <source>空闲状态下，短按：触发红光预览
+红光预览状态下，短按：停止预览
+空闲状态下，长按3s：开始标刻
+标刻状态下，短按：暂停标刻
+暂停状态下，短按：继续标刻
+</source>
+        <translation>In idle state, short press: trigger red light preview
+In red light preview state, short press: stop preview
+In idle state, long press for 3s: start marking
+In marking state, short press: pause marking
+In pause state, short press: continue marking
+</translation>
+    </message>
+    <message>
+        <source>与安全门输入端口冲突</source>
+        <translation>Conflict with safety door input port</translation>
+    </message>
+    <message>
+        <source>Conflict with marking pause input port</source>
+        <translation>Conflict with marking pause input port</translation>
+    </message>
+    <message>
+        <source>Conflict with laser ready input port</source>
+        <translation>Conflict with laser ready input port</translation>
+    </message>
+    <message>
+        <source>与指示光输入端口冲突</source>
+        <translation>Conflict with indicator light input port</translation>
+    </message>
+    <message>
+        <source>与启动标记输入端口冲突</source>
+        <translation>Conflict with start mark input port</translation>
+    </message>
+    <message>
+        <source>与对焦输入端口冲突</source>
+        <translation>Conflict with focus input port</translation>
+    </message>
+    <message>
+        <source>与火焰报警输入端口冲突</source>
+        <translation>Conflict with flame alarm input port</translation>
+    </message>
+    <message>
+        <source>与对焦失败输入端口冲突</source>
+        <translation>Conflict with focus failure input port</translation>
+    </message>
+    <message>
+        <source>与停止标记输出端口冲突</source>
+        <translation>Conflict with stop mark output port</translation>
+    </message>
+    <message>
+        <source>Conflict with laser ready output port</source>
+        <translation>Conflict with laser ready output port</translation>
+    </message>
+    <message>
+        <source>Conflict with laser power output port</source>
+        <translation>Conflict with laser power output port</translation>
+    </message>
+    <message>
+        <source>与指示光输出端口冲突</source>
+        <translation>Conflict with indicator light output port</translation>
+    </message>
+    <message>
+        <source>与标记输出端口冲突</source>
+        <translation>Conflict with mark output port</translation>
+    </message>
+    <message>
+        <source>与标记完成输出端口冲突</source>
+        <translation>Conflict with mark completion output port</translation>
+    </message>
+    <message>
+        <source>Conflict with laser alarm output port</source>
+        <translation>Conflict with laser alarm output port</translation>
+    </message>
+    <message>
+        <source>Conflict with laser source output port</source>
+        <translation>Conflict with laser source output port</translation>
+    </message>
+    <message>
+        <source>与对焦输出端口冲突</source>
+        <translation>Conflict with focus output port</translation>
+    </message>
+    <message>
+        <source>IN%1 (not available)</source>
+        <translation>IN%1 (not available)</translation>
+    </message>
+    <message>
+        <source>OUT%1 (not available)</source>
+        <translation>OUT%1 (not available)</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigPortDialog</name>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>ConfigRedLight</name>
