@@ -83,6 +83,18 @@ private:
     ZurParam m_saved;
 };
 
+// A figure of one line from (0, 0) to (10, 0).
+MarkData tenMillimetreLine()
+{
+    MarkPath p;
+    p.points = {{0, 0, 0, 0}, {10, 0, 0, 0}};
+    MarkPathGroup g;
+    g.paths.push_back(p);
+    MarkData figure;
+    figure.groups.push_back(g);
+    return figure;
+}
+
 } // namespace
 
 class TestDeviceClient : public QObject {
@@ -486,12 +498,7 @@ private slots:
         param.pens[0].runSpeed = 100.0f;
         param.getParam("default").endPosMode = 1;
         param.getParam("default").endPos = PointF2d(0, 0);
-        MarkData figure;
-        MarkPathGroup g;
-        MarkPath p;
-        p.points = {{0, 0, 0, 0}, {10, 0, 0, 0}};
-        g.paths.push_back(p);
-        figure.groups.push_back(g);
+        const MarkData figure = tenMillimetreLine();
         const size_t from = rec.mark();
         QCOMPARE(client->doPathMark(nullptr, param, figure), kErrSuccess);
         QVERIFY(rec.waitState(from, MarkStateReady));
@@ -500,6 +507,32 @@ private slots:
         QCOMPARE(job.count(JobKind::Mark), size_t(1));
         QCOMPARE(int(job.vectors.back().kind), int(JobKind::Jump)); // parked afterwards
         QCOMPARE(client->doPathMark(nullptr, param, MarkData()), kErrNoShape);
+    }
+
+    // Pen 0's LightId names the source the figure is marked on, as for every pen.
+    void figureRunOnThePensSource_data()
+    {
+        QTest::addColumn<int>("lightId");
+        QTest::addColumn<int>("source");
+        QTest::newRow("LightId 1: first source") << 1 << 0;
+        QTest::newRow("LightId 0: second source") << 0 << 1;
+    }
+    void figureRunOnThePensSource()
+    {
+        QFETCH(int, lightId);
+        QFETCH(int, source);
+        QVERIFY(idle());
+        ZurParam param = ZurParamMgr::instance()->copyZurParam(0);
+        param.pens[0].LightId = lightId;
+        const MarkData figure = tenMillimetreLine();
+        const size_t from = rec.mark();
+        QCOMPARE(client->doPathMark(nullptr, param, figure), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        const MarkJob job = sim->lastJob();
+        QCOMPARE(job.count(JobKind::Mark), size_t(1));
+        for (const JobVector& v : job.vectors)
+            if (v.kind == JobKind::Mark)
+                QCOMPARE(int(v.source), source);
     }
 
     void laserOnShot_data()

@@ -387,7 +387,9 @@ SdkError ZurClientProcess::doLaserTemp(std::shared_ptr<ZurDev> dev, ZurLaserSet,
 
 SdkError ZurClientProcess::doPathMark(std::shared_ptr<ZurDev> dev, const ZurParam& param, const MarkData& figure)
 {
-    return doCalMark(std::move(dev), 0, param, figure);
+    // Pen 0 names the light source as every pen does: LightId 1 the first source, 0 the second.
+    const int source = !param.pens.empty() && param.pens[0].LightId == 0 ? 1 : 0;
+    return doCalMark(std::move(dev), source, param, figure);
 }
 
 SdkError ZurClientProcess::doCalMark(std::shared_ptr<ZurDev> dev, int lightSource, const ZurParam& param,

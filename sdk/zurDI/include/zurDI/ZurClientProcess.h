@@ -48,8 +48,9 @@ public:
 
     // Focusing run: devFocusStatus(1), the Z search, devFcousFailStatus(1 ok / 0 failed), devFocusStatus(0).
     SdkError doLaserTemp(std::shared_ptr<ZurDev> dev, ZurLaserSet set, ZurPenParam pen);
-    // Marks a figure with the set's "default" lens, its stored control record and pen 0; always
-    // reports 5 then 0; the galvo parks at the set's end position afterwards.
+    // Marks a figure with the set's "default" lens, its stored control record and pen 0, on the
+    // light source pen 0's LightId names; always reports 5 then 0; the galvo parks at the set's
+    // end position afterwards.
     SdkError doPathMark(std::shared_ptr<ZurDev> dev, const ZurParam& param, const MarkData& figure);
     SdkError doCalMark(std::shared_ptr<ZurDev> dev, int lightSource, const ZurParam& param, const MarkData& figure);
     // Laser on at a point for `ms`; returns at once, reports 5 then 0.
