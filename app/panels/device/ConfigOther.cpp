@@ -6,15 +6,12 @@
 #include "core/settings/UiParam.h"
 #include "core/utils/IniFiles.h"
 #include "mark/MarkControl.h"
-#include "panels/peripherals/HeightModule.h"
-#include "widgets/controls/CMessageBox.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
 
 #include <QDebug>
 #include <QPushButton>
 #include <QStringList>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -146,23 +143,6 @@ void ConfigOther::saveParam()
 
 void ConfigOther::on_pushButton_RefreshAdjustHeightValue_clicked()
 {
-    // The reading waits for the controller's pass-through (200 ms at least): off the GUI thread,
-    // with the button off until it answers.
-    QPushButton* button = ui->pushButton_RefreshAdjustHeightValue;
-    button->setEnabled(false);
-    auto reading = std::make_shared<std::pair<int, float>>(kHeightNoExecutor, 0.0f);
-    QThread* reader = QThread::create([reading] { reading->first = getModuleValueHeigh(reading->second); });
-    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
-    connect(reader, &QThread::finished, this, [this, button, reading] {
-        button->setEnabled(true);
-        const auto [result, mm] = *reading;
-        if (result != kHeightOk) {
-            CMessageBox::show(this, tr("获取焦距测高数据发生错误，错误码:") + QString::number(result),
-                              CMessageBox::titleTip(), CMessageBox::Ok);
-            return;
-        }
-        qInfo().noquote() << "getModuleValueHeigh: " << mm << ", result: " << result;
-        ui->lineEdit_AdjustHeightModuleValue->setValue(mm);
-    });
-    reader->start();
+    readHeightModule(this, ui->pushButton_RefreshAdjustHeightValue,
+                     [this](float mm) { ui->lineEdit_AdjustHeightModuleValue->setValue(mm); });
 }

@@ -2,7 +2,14 @@
 
 #include "DeviceParamCopy.h"
 
+#include "panels/peripherals/HeightModule.h"
+#include "widgets/controls/CMessageBox.h"
 #include "zurDI/ZurParamMgr.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPushButton>
+#include <QThread>
 
 ParaBase::ParaBase(QWidget* parent)
     : CWidget(parent)
@@ -41,4 +48,27 @@ void putPageSource(QWidget* page, ZurLaserSet& record, int source)
     ZurParam set = mgr->getZurParam(source);
     set.setParam(record);
     mgr->setZurParam(set, source);
+}
+
+void readHeightModule(QWidget* owner, QPushButton* button, std::function<void(float mm)> onReading)
+{
+    button->setEnabled(false);
+    auto reading = std::make_shared<std::pair<int, float>>(kHeightNoExecutor, 0.0f);
+    QThread* reader = QThread::create([reading] { reading->first = getModuleValueHeigh(reading->second); });
+    QObject::connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    QObject::connect(reader, &QThread::finished, owner, [owner, button, reading, onReading] {
+        button->setEnabled(true);
+        const auto [result, mm] = *reading;
+        if (result != kHeightOk) {
+            CMessageBox::show(owner,
+                              QCoreApplication::translate("ConfigOther", "获取焦距测高数据发生错误，错误码:")
+                                  + QString::number(result),
+                              CMessageBox::titleTip(), CMessageBox::Ok);
+            return;
+        }
+        qInfo().noquote() << "getModuleValueHeigh: " << mm << ", result: " << result;
+        if (onReading)
+            onReading(mm);
+    });
+    reader->start();
 }

@@ -3,6 +3,10 @@
 #include "param/DeviceRecords.h"
 #include "widgets/controls/CWidget.h"
 
+#include <functional>
+
+class QPushButton;
+
 // The base of the device parameter pages (field, laser source, IO ports, red light, other). A page
 // works on its own copy of one light source's working laser set: setParam hands the set and the
 // source in and shows it, saveParam reads the controls back into the copy, and exportParam copies
@@ -37,3 +41,8 @@ void loadPageSource(QWidget* page, ZurLaserSet& record, int source);
 // storePageSource without the controller write.
 void putPageSource(QWidget* page, ZurLaserSet& record, int source);
 bool storePageSource(QWidget* page, ZurLaserSet& record, int source);
+
+// Reads the current controller's height sensor off the GUI thread (the pass-through waits 200 ms at
+// least), with `button` off until it answers. A failed read is told with its code in a box over
+// `owner`; a reading (mm) goes to onReading. Nothing happens after `owner` is gone.
+void readHeightModule(QWidget* owner, QPushButton* button, std::function<void(float mm)> onReading);
