@@ -14,6 +14,7 @@
 #include "canvas/items/DrawSettings.h"
 #include "core/context/AppContext.h"
 #include "core/settings/UiParam.h"
+#include "panels/device/ConfigFieldDialog.h"
 #include "panels/device/ConfigLaserControlDialog.h"
 #include "panels/device/ConfigOtherDialog.h"
 #include "panels/device/ConfigParamDlg.h"
@@ -241,10 +242,15 @@ void MainWindow::slot_othersAct()
     case A::ReadParameters:
         readParametersFromDevice();
         break;
-    case A::DeviceArea:
-        // The device configuration pages and the parameter files are not in this build yet.
-        CMessageBox::show(this, tr("该功能暂不可用。"), CMessageBox::titleTip(), CMessageBox::Ok);
+    case A::DeviceArea: {
+        ConfigFieldDialog dialog(this);
+        // Only OK accepts: the height module and the screen learn the stored focal lengths.
+        if (dialog.exec() == QDialog::Accepted)
+            setAxisSetting(0, 0);
+        if (AppContext* context = AppContext::instance())
+            context->notifyParametersChanged();
         break;
+    }
     default:
         break;
     }

@@ -11,6 +11,8 @@
 #include "panels/device/DeviceParamCopy.h"
 #include "panels/device/FlashParamFiles.h"
 #include "panels/device/ParamBackup.h"
+#include "panels/peripherals/AxisSettingBlock.h"
+#include "panels/peripherals/SerialScreen.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/FilePreviewDialog.h"
 #include "zurDI/ZurDev.h"
@@ -152,4 +154,18 @@ void MainWindow::applyRestoredParams()
         qCDebug(lcParamCommands, "SaveParamToDevice ok");
     CMessageBox::show(this, tr("已重新恢复参数,需要重新启动软件"), CMessageBox::titleTip(), CMessageBox::Ok);
     close();
+}
+
+void MainWindow::setAxisSetting(int mode, int axisMode)
+{
+    const UiParam ui = UiParam::get();
+    const ExtAxisPar rotary = ZurParamMgr::instance()->getZurParam(0).extMarkerPar.rotMoveParExt;
+    const QByteArray block
+        = axisSettingBlock(ui.fBestFocalDistance, ui.fBestFocalDistance_B, rotary, mode, axisMode != 0);
+    if (block.isEmpty()) {
+        qWarning("MainWindow::setAxisSetting: the rotary axis has no distance per revolution; nothing sent");
+        return;
+    }
+    qInfo("MainWindow::setAxisSetting %d %d %d", mode, axisMode, int(uint8_t(block.at(19))));
+    sendAxisSettingFrame(1, block.constData(), block.size());
 }

@@ -368,7 +368,7 @@ void TstTopEditTool::menuReachesCommands_data()
     QTest::newRow("indicator light") << 3 << MainActionId::DeviceIndicatorLight << "ConfigRedLightDialog";
     QTest::newRow("other device settings") << 3 << MainActionId::DeviceOther << "ConfigOtherDialog";
     QTest::newRow("laser source") << 3 << MainActionId::DeviceLaser << "ConfigLaserControlDialog";
-    QTest::newRow("area (not built: says so)") << 3 << MainActionId::DeviceArea << "";
+    QTest::newRow("area") << 3 << MainActionId::DeviceArea << "ConfigFieldDialog";
     QTest::newRow("save parameters (asks first)") << 5 << MainActionId::SaveParameters << "";
 }
 

@@ -1874,7 +1874,7 @@ def field_text(s, name, window):
 def device_pages(s):
     """The red-light dialog from the main menu: a speed typed and confirmed is what the dialog
     shows when opened again (the controller took it); the other-settings and laser source dialogs
-    open and Cancel closes them."""
+    open and Cancel closes them; a field size confirmed in the field dialog shows again."""
     proc, _ = start_maximised(s)
     home = s.grab("device-home")
     title = "Indicator light"
@@ -1923,6 +1923,34 @@ def device_pages(s):
         raise Failure("the laser dialog's tabs are %s" % (tabs,))
     s.click_on("the laser dialog's Cancel", name="btnCancel", window="Laser")
     wait_for("the laser dialog to close", lambda: not window_titled(s, "Laser"), timeout=10)
+
+    # The field dialog: a page for each light source, the lens in use in its title; a field size
+    # confirmed is what it shows when opened again.
+    area = "Area - Current lens: Smaller Field"
+    open_advanced_row(s, home, "Area")
+    wait_for("the field dialog", lambda: window_titled(s, area), timeout=10)
+    s.settle()
+    s.grab("field")
+    tabs = [r["text"] for r in s.widgets() if r["window"] == area and r["class"] == "tab"]
+    if tabs != ["Red light source", "Blue light source"]:
+        raise Failure("the field dialog's tabs are %s" % (tabs,))
+    s.click_on("the red source's galvanometer size", name="leGalvano", window=area)
+    s.key("ctrl+a")
+    s.xdo("type", "--delay", "20", "150")
+    s.settle()
+    s.click_on("the field dialog's Confirm", name="btnOK", window=area)
+    wait_for("the field dialog to close", lambda: not window_titled(s, area), timeout=15)
+    s.settle()
+    if window_named(s, proc, "Tip") or window_named(s, proc, "Warning"):
+        raise Failure("a message box shows after the field dialog's Confirm")
+    open_advanced_row(s, home, "Area")
+    wait_for("the field dialog again", lambda: window_titled(s, area), timeout=10)
+    s.settle()
+    shown = [r["text"] for r in s.widgets() if r["name"] == "leGalvano" and r["window"] == area]
+    if "150.00" not in shown:
+        raise Failure("the reopened field dialog shows the galvanometer sizes %s, not 150.00" % (shown,))
+    s.click_on("the field dialog's Cancel", name="btnCancel", window=area)
+    wait_for("the field dialog to close", lambda: not window_titled(s, area), timeout=10)
 
 
 def foreign_texts(s, proc, label):
