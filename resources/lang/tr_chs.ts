@@ -983,6 +983,29 @@
     </message>
 </context>
 <context>
+    <name>CalSpectDlg</name>
+    <message>
+        <source>计算比例</source>
+        <translation>计算比例</translation>
+    </message>
+    <message>
+        <source>目标标刻尺寸</source>
+        <translation>目标标刻尺寸</translation>
+    </message>
+    <message>
+        <source>实际标刻尺寸</source>
+        <translation>实际标刻尺寸</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>CircleWidget</name>
     <message>
         <source>开始角度(°)</source>
@@ -1009,6 +1032,188 @@
     <message>
         <source>常用组件</source>
         <translation>常用组件</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigField</name>
+    <message>
+        <source>使用矫正文件</source>
+        <translation>使用矫正文件</translation>
+    </message>
+    <message>
+        <source>振镜区域</source>
+        <translation>振镜区域</translation>
+    </message>
+    <message>
+        <source>振镜幅面</source>
+        <translation>振镜幅面</translation>
+    </message>
+    <message>
+        <source>工作区域</source>
+        <translation>工作区域</translation>
+    </message>
+    <message>
+        <source>偏移X</source>
+        <translation>偏移X</translation>
+    </message>
+    <message>
+        <source>最长线长</source>
+        <translation>最长线长</translation>
+    </message>
+    <message>
+        <source>偏移Y</source>
+        <translation>偏移Y</translation>
+    </message>
+    <message>
+        <source>关光距离</source>
+        <translation>关光距离</translation>
+    </message>
+    <message>
+        <source>旋转角度</source>
+        <translation>旋转角度</translation>
+    </message>
+    <message>
+        <source>XY互换</source>
+        <translation>XY互换</translation>
+    </message>
+    <message>
+        <source>X反向</source>
+        <translation>X反向</translation>
+    </message>
+    <message>
+        <source>Y反向</source>
+        <translation>Y反向</translation>
+    </message>
+    <message>
+        <source>手工校正</source>
+        <translation>手工校正</translation>
+    </message>
+    <message>
+        <source>比例</source>
+        <translation>比例</translation>
+    </message>
+    <message>
+        <source>重置校正参数</source>
+        <translation>重置校正参数</translation>
+    </message>
+    <message>
+        <source>加工后去向</source>
+        <translation>加工后去向</translation>
+    </message>
+    <message>
+        <source>不移动</source>
+        <translation>不移动</translation>
+    </message>
+    <message>
+        <source>振镜中心</source>
+        <translation>振镜中心</translation>
+    </message>
+    <message>
+        <source>对象左上角</source>
+        <translation>对象左上角</translation>
+    </message>
+    <message>
+        <source>对象右上角</source>
+        <translation>对象右上角</translation>
+    </message>
+    <message>
+        <source>对象右下角</source>
+        <translation>对象右下角</translation>
+    </message>
+    <message>
+        <source>对象左下角</source>
+        <translation>对象左下角</translation>
+    </message>
+    <message>
+        <source>指定位置</source>
+        <translation>指定位置</translation>
+    </message>
+    <message>
+        <source>标刻最大区域</source>
+        <translation>标刻最大区域</translation>
+    </message>
+    <message>
+        <source>计算推荐值</source>
+        <translation>计算推荐值</translation>
+    </message>
+    <message>
+        <source>九点校正</source>
+        <translation>九点校正</translation>
+    </message>
+    <message>
+        <source>标刻校正图形</source>
+        <translation>标刻校正图形</translation>
+    </message>
+    <message>
+        <source>scope</source>
+        <translation>范围</translation>
+    </message>
+    <message>
+        <source>该功能暂不可用。</source>
+        <translation>该功能暂不可用。</translation>
+    </message>
+    <message>
+        <source>Cali files</source>
+        <translation>校正文件</translation>
+    </message>
+    <message>
+        <source>Please select the file to open</source>
+        <translation>请选择要打开的文件</translation>
+    </message>
+    <message>
+        <source>是否使用视觉进行九点校正?</source>
+        <translation>是否使用视觉进行九点校正?</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigFieldDialog</name>
+    <message>
+        <source>区域</source>
+        <translation>区域</translation>
+    </message>
+    <message>
+        <source>红光源</source>
+        <translation>红光源</translation>
+    </message>
+    <message>
+        <source>蓝光源</source>
+        <translation>蓝光源</translation>
+    </message>
+    <message>
+        <source>最佳焦距</source>
+        <translation>最佳焦距</translation>
+    </message>
+    <message>
+        <source>获取高度</source>
+        <translation>获取高度</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>(当前为大场镜)</source>
+        <translation>(当前为大场镜)</translation>
+    </message>
+    <message>
+        <source>(当前为小场镜)</source>
+        <translation>(当前为小场镜)</translation>
+    </message>
+    <message>
+        <source>校正文件无效!</source>
+        <translation>校正文件无效!</translation>
+    </message>
+    <message>
+        <source>保存参数到板卡失败</source>
+        <translation>保存参数到板卡失败</translation>
     </message>
 </context>
 <context>

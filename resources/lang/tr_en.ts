@@ -995,6 +995,29 @@
     </message>
 </context>
 <context>
+    <name>CalSpectDlg</name>
+    <message>
+        <source>计算比例</source>
+        <translation>Calculate the ratio</translation>
+    </message>
+    <message>
+        <source>目标标刻尺寸</source>
+        <translation>Target marking size</translation>
+    </message>
+    <message>
+        <source>实际标刻尺寸</source>
+        <translation>Actual marking size</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>CircleWidget</name>
     <message>
         <source>开始角度(°)</source>
@@ -1021,6 +1044,188 @@
     <message>
         <source>常用组件</source>
         <translation>Common components</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigField</name>
+    <message>
+        <source>使用矫正文件</source>
+        <translation>Using correction files</translation>
+    </message>
+    <message>
+        <source>振镜区域</source>
+        <translation>Galvanometer area</translation>
+    </message>
+    <message>
+        <source>振镜幅面</source>
+        <translation>Galvanometer size</translation>
+    </message>
+    <message>
+        <source>工作区域</source>
+        <translation>Work area</translation>
+    </message>
+    <message>
+        <source>偏移X</source>
+        <translation>Offset X</translation>
+    </message>
+    <message>
+        <source>最长线长</source>
+        <translation>Maximum line length</translation>
+    </message>
+    <message>
+        <source>偏移Y</source>
+        <translation>Offset Y</translation>
+    </message>
+    <message>
+        <source>关光距离</source>
+        <translation>Light-off distance</translation>
+    </message>
+    <message>
+        <source>旋转角度</source>
+        <translation>Rotation angle</translation>
+    </message>
+    <message>
+        <source>XY互换</source>
+        <translation>Swap XY</translation>
+    </message>
+    <message>
+        <source>X反向</source>
+        <translation>X Reverse</translation>
+    </message>
+    <message>
+        <source>Y反向</source>
+        <translation>Y Reverse</translation>
+    </message>
+    <message>
+        <source>手工校正</source>
+        <translation>Manual Correction</translation>
+    </message>
+    <message>
+        <source>比例</source>
+        <translation>Proportion</translation>
+    </message>
+    <message>
+        <source>重置校正参数</source>
+        <translation>Reset calibration parameters</translation>
+    </message>
+    <message>
+        <source>加工后去向</source>
+        <translation>Destination after processing</translation>
+    </message>
+    <message>
+        <source>不移动</source>
+        <translation>No movement</translation>
+    </message>
+    <message>
+        <source>振镜中心</source>
+        <translation>Galvanometer center</translation>
+    </message>
+    <message>
+        <source>对象左上角</source>
+        <translation>Upper left corner of object</translation>
+    </message>
+    <message>
+        <source>对象右上角</source>
+        <translation>Upper right corner of object</translation>
+    </message>
+    <message>
+        <source>对象右下角</source>
+        <translation>Lower right corner of object</translation>
+    </message>
+    <message>
+        <source>对象左下角</source>
+        <translation>Lower left corner of object</translation>
+    </message>
+    <message>
+        <source>指定位置</source>
+        <translation>Specify location</translation>
+    </message>
+    <message>
+        <source>标刻最大区域</source>
+        <translation>Mark maximum area</translation>
+    </message>
+    <message>
+        <source>计算推荐值</source>
+        <translation>Calculate recommended values</translation>
+    </message>
+    <message>
+        <source>九点校正</source>
+        <translation>Nine-point calibration</translation>
+    </message>
+    <message>
+        <source>标刻校正图形</source>
+        <translation>Marking correction pattern</translation>
+    </message>
+    <message>
+        <source>scope</source>
+        <translation>scope</translation>
+    </message>
+    <message>
+        <source>该功能暂不可用。</source>
+        <translation>This function is not available yet.</translation>
+    </message>
+    <message>
+        <source>Cali files</source>
+        <translation>Cali files</translation>
+    </message>
+    <message>
+        <source>Please select the file to open</source>
+        <translation>Please select the file to open</translation>
+    </message>
+    <message>
+        <source>是否使用视觉进行九点校正?</source>
+        <translation>Is visual correction used for nine point calibration?</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigFieldDialog</name>
+    <message>
+        <source>区域</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>红光源</source>
+        <translation>Red light source</translation>
+    </message>
+    <message>
+        <source>蓝光源</source>
+        <translation>Blue light source</translation>
+    </message>
+    <message>
+        <source>最佳焦距</source>
+        <translation>Best focal length</translation>
+    </message>
+    <message>
+        <source>获取高度</source>
+        <translation>Get altitude</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>(当前为大场镜)</source>
+        <translation> - Current lens: Larger Field</translation>
+    </message>
+    <message>
+        <source>(当前为小场镜)</source>
+        <translation> - Current lens: Smaller Field</translation>
+    </message>
+    <message>
+        <source>校正文件无效!</source>
+        <translation>Invalid correction file!</translation>
+    </message>
+    <message>
+        <source>保存参数到板卡失败</source>
+        <translation>Failed to save parameters to the board</translation>
     </message>
 </context>
 <context>
