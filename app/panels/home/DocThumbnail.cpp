@@ -2,6 +2,7 @@
 
 #include "doc/ColorMgr.h"
 #include "param/Geometry.h"
+#include "shape/ShapeEntity.h"
 #include "utils/Color.h"
 #include "utils/Image.h"
 #include "zurDI/ZurDoc.h"
@@ -14,14 +15,36 @@
 
 namespace {
 
-constexpr int kThumbnailSide = 500;
 constexpr int kPenColours = 32;
 
 struct CachedThumbnail {
     qint64 size = -1;
     QDateTime modified;
     QPixmap pixmap;
+    QRectF extent;
 };
+
+// Pictures of one file at different sides are kept apart.
+QString sizedKey(const QString& key, int side)
+{
+    return key + QLatin1Char('#') + QString::number(side);
+}
+
+// The union of the shapes' ranges, y pointing up as in the document; only its size is shown.
+QRectF drawingExtent(const ShapeList& shapes)
+{
+    QRectF united;
+    for (const ShapePtr& shape : shapes) {
+        if (!shape)
+            continue;
+        const Rect2dConcept range = shape->getRange();
+        if (range.size.x() < 0 || range.size.y() < 0)
+            continue;
+        const QRectF r(range.origin.x(), -(range.origin.y() + range.size.y()), range.size.x(), range.size.y());
+        united = united.isNull() ? r : united.united(r);
+    }
+    return united;
+}
 
 // About 1 MB per picture, but shared with the lists that show it: room for the recent list and a
 // component folder of a hundred documents.
@@ -44,7 +67,7 @@ bool fileStamp(const QString& path, QString* key, qint64* size, QDateTime* modif
     return true;
 }
 
-DocThumbnailResult renderUncached(const QString& path, QPixmap* pixmap)
+DocThumbnailResult renderUncached(const QString& path, int side, QPixmap* pixmap, QRectF* extent)
 {
     ZurDocMgr* manager = ZurDocMgr::instance();
     SdkError err = kErrSuccess;
@@ -59,8 +82,10 @@ DocThumbnailResult renderUncached(const QString& path, QPixmap* pixmap)
         colours.setColor(i, utils::Color::from_rgb(0, 0, 0));
 
     SdkError renderErr = kErrSuccess;
-    const utils::Image image = doc->toImage(doc->getShapeList(), kThumbnailSide, kThumbnailSide,
-                                            Rect2dConcept(0, 0, -1, -1), Point2dConcept<int>(5, 5), renderErr);
+    const ShapeList shapes = doc->getShapeList();
+    *extent = drawingExtent(shapes);
+    const utils::Image image
+        = doc->toImage(shapes, side, side, Rect2dConcept(0, 0, -1, -1), Point2dConcept<int>(5, 5), renderErr);
     // Opened only for the picture: without this every rebuild would leave one more document
     // listed in the manager.
     manager->closeDoc(doc);
@@ -75,23 +100,29 @@ DocThumbnailResult renderUncached(const QString& path, QPixmap* pixmap)
 
 } // namespace
 
-DocThumbnailResult renderDocThumbnail(const QString& path, QPixmap* pixmap)
+DocThumbnailResult renderDocThumbnail(const QString& path, QPixmap* pixmap, int side, QRectF* extent)
 {
+    QRectF drawn;
     QString key;
     qint64 size = -1;
     QDateTime modified;
     const bool stamped = fileStamp(path, &key, &size, &modified);
+    key = sizedKey(key, side);
     if (stamped) {
         if (const CachedThumbnail* kept = cache().object(key)) {
             if (kept->size == size && kept->modified == modified) {
                 *pixmap = kept->pixmap;
+                if (extent)
+                    *extent = kept->extent;
                 return DocThumbnailResult::Ok;
             }
         }
     }
-    const DocThumbnailResult result = renderUncached(path, pixmap);
+    const DocThumbnailResult result = renderUncached(path, side, pixmap, &drawn);
+    if (extent)
+        *extent = drawn;
     if (result == DocThumbnailResult::Ok && stamped)
-        cache().insert(key, new CachedThumbnail {size, modified, *pixmap});
+        cache().insert(key, new CachedThumbnail {size, modified, *pixmap, drawn});
     else if (stamped)
         cache().remove(key);
     return result;
