@@ -110,6 +110,18 @@ void setSerialPortSourceForTests(std::function<QList<SerialPortEntry>()> source)
 // local path. False when nothing could be started.
 bool openWithShell(const QString& pathOrUrl);
 
+// Shows the file in the desktop's file manager, selected: org.freedesktop.FileManager1.ShowItems on
+// the session bus; when no file manager answers there, the file's folder is opened with the
+// default handler. False when neither worked.
+bool showInFileManager(const QString& filePath);
+// Asks the bus at `address` instead of the session bus; an empty text restores the session bus.
+void setFileManagerBusForTests(const QString& address);
+
+// Moves the file into the user's trash (the freedesktop trash of its volume). False when that
+// could not be done; the file is then where it was. (Qt's own call, when no trash folder can be
+// made, "trashes" into the working directory: such a move is undone and counts as failed.)
+bool moveToTrash(const QString& filePath);
+
 // Starts `program` detached with `args` passed as they are (no shell ever parses them).
 bool runDetached(const QString& program, const QStringList& args);
 

@@ -501,6 +501,91 @@ bool openWithShell(const QString& pathOrUrl)
     return ok;
 }
 
+namespace {
+QMutex s_fileManagerBusMutex;
+QString s_fileManagerBus;
+std::atomic<int> s_fileManagerConnections {0};
+} // namespace
+
+void setFileManagerBusForTests(const QString& address)
+{
+    QMutexLocker lock(&s_fileManagerBusMutex);
+    s_fileManagerBus = address;
+}
+
+bool showInFileManager(const QString& filePath)
+{
+    if (filePath.isEmpty())
+        return false;
+    const QFileInfo info(filePath);
+    QString address;
+    {
+        QMutexLocker lock(&s_fileManagerBusMutex);
+        address = s_fileManagerBus;
+    }
+    QString privateName;
+    if (!address.isEmpty())
+        privateName = QStringLiteral("quorix-filemanager-%1").arg(s_fileManagerConnections.fetch_add(1));
+    bool shown = false;
+    {
+        QDBusConnection bus
+            = address.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection::connectToBus(address, privateName);
+        if (bus.isConnected()) {
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+                QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+            call << QStringList {QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
+            // The file manager may be started by the bus for this call: allow it a few seconds.
+            const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+            shown = reply.type() == QDBusMessage::ReplyMessage;
+            if (!shown)
+                qCInfo(lcPlatform, "No file manager on the bus: %s", qPrintable(reply.errorMessage()));
+        }
+    }
+    if (!privateName.isEmpty())
+        QDBusConnection::disconnectFromBus(privateName);
+    if (shown)
+        return true;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+}
+
+namespace {
+// "<trash>/files/<name>" with <trash> one of $XDG_DATA_HOME/Trash, <top>/.Trash-<uid> or
+// <top>/.Trash/<uid>.
+bool isTrashedLocation(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isRelative())
+        return false;
+    QDir dir = info.absoluteDir();
+    if (dir.dirName() != QLatin1String("files") || !dir.cdUp())
+        return false;
+    const QString trash = dir.dirName();
+    if (trash == QLatin1String("Trash") || trash.startsWith(QLatin1String(".Trash-")))
+        return true;
+    return dir.cdUp() && dir.dirName() == QLatin1String(".Trash");
+}
+} // namespace
+
+bool moveToTrash(const QString& filePath)
+{
+    QString trashed;
+    if (!QFile::moveToTrash(filePath, &trashed))
+        return false;
+    if (isTrashedLocation(trashed))
+        return true;
+    // Not a trash: put the file back and drop the record Qt wrote beside it.
+    const QFileInfo moved(trashed);
+    qCWarning(lcPlatform, "The trash could not be used; %s stays", qPrintable(filePath));
+    QFile::rename(moved.absoluteFilePath(), filePath);
+    QDir base = moved.absoluteDir();
+    base.cdUp();
+    QFile::remove(base.filePath(QStringLiteral("info/") + moved.fileName() + QStringLiteral(".trashinfo")));
+    base.rmdir(QStringLiteral("info"));
+    base.rmdir(QStringLiteral("files"));
+    return false;
+}
+
 bool runDetached(const QString& program, const QStringList& args)
 {
     if (program.isEmpty())
