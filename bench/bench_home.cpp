@@ -3,17 +3,23 @@
 // the home tab's recent list built from the 20 documents with no picture kept (every document
 // opened and drawn, as at start-up), the same list shown again with the kept pictures (the rebuild
 // after every open and save-as), and the component panel built over the 100 components, cold and
-// with the kept pictures.
+// with the kept pictures. Then the news-and-videos home page over 50 such documents: shown after a
+// list change with no picture kept (every document opened and drawn), shown after a list change
+// with the kept pictures (the rebuild after an open or save-as), and shown again without a list
+// change (a plain switch back to the home tab).
 //
 // Run by hand: bench/bench_home [rounds]
 #include "core/settings/UiParam.h"
 #include "panels/assets/ComponentDlg.h"
+#include "panels/home/CHomePageDlg.h"
 #include "panels/home/DocThumbnail.h"
 #include "panels/home/HomePageWidget.h"
+#include "panels/home/RecentFileList.h"
 #include "shape/Entities.h"
 #include "shell/CApp.h"
 #include "zurDI/ZurDoc.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -150,5 +156,39 @@ int main(int argc, char** argv)
     std::printf("component panel, 100 components of 30 shapes, %d rounds\n", rounds);
     report("  built (every component opened and drawn)", panelCold);
     report("  built again (pictures kept)", panelWarm);
-    return 0;
+
+    // The v1 home page reads the list from the UI parameters when it is shown after a change.
+    for (int i = 20; i < 50; ++i) {
+        const QString path = recentFolder + QStringLiteral("/drawing%1.orzr").arg(i);
+        if (!writeDocument(path, 500, i)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        recent.push_back(path.toStdString());
+    }
+    param.historyDocuments = recent;
+    UiParam::instance()->set(param);
+    CHomePageDlg v1;
+    v1.resize(1400, 900);
+    const auto showAfterChange = [&] {
+        v1.hide();
+        v1.updateRecentFiles(&recent);
+        return timed([&] { v1.show(); });
+    };
+    Figures v1Cold, v1Kept, v1Again;
+    for (int r = 0; r < rounds; ++r) {
+        clearDocThumbnailCache();
+        v1Cold.values.push_back(showAfterChange());
+        QApplication::processEvents(); // the replaced tiles go
+        v1Kept.values.push_back(showAfterChange());
+        QApplication::processEvents();
+        v1.hide();
+        v1Again.values.push_back(timed([&] { v1.show(); }));
+    }
+    const int tiles = v1.recentList()->items().size() - 1;
+    std::printf("v1 home page, 50 recent documents of 500 shapes (%d tiles), %d rounds\n", tiles, rounds);
+    report("  shown after a list change (every document drawn)", v1Cold);
+    report("  shown after a list change (pictures kept)", v1Kept);
+    report("  shown again without a list change", v1Again);
+    return tiles == 50 ? 0 : 1;
 }

@@ -25,6 +25,7 @@
 #include "panels/assets/PdfDlg.h"
 #include "panels/assets/SealDlg.h"
 #include "panels/editstrip/TopEditTool.h"
+#include "panels/home/CHomePageDlg.h"
 #include "panels/home/HomePageWidget.h"
 #include "panels/home/IUiHomePage.h"
 #include "panels/pens/ModifyPenName.h"
@@ -287,11 +288,11 @@ void DocViewDock::createHomeTab()
     if (m_homePage)
         return;
     const QString kind = ostrivane::OEMCfg_GetString(QStringLiteral("UI"), QStringLiteral("HomePageClass"));
-    // The news-and-videos home page of the "v1" editions is not part of this build; every edition
-    // gets the document home page.
-    Q_UNUSED(kind)
-    auto* page = new HomePageWidget(nullptr);
-    m_homePage = page;
+    // The "v1" editions show the news-and-videos home page; every other edition the document one.
+    if (kind == QLatin1String("v1"))
+        m_homePage = new CHomePageDlg(nullptr);
+    else
+        m_homePage = new HomePageWidget(nullptr);
 
     ZurDocPtr doc = ZurDocMgr::instance()->createDoc(nullptr);
     if (!doc) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <string>
@@ -19,3 +20,5 @@ public:
     virtual void updateRecentFiles(const std::vector<std::string>* paths) = 0;
     virtual QWidget* widget() = 0;
 };
+
+Q_DECLARE_INTERFACE(IUiHomePage, "com.quorix.IUiHomePage")

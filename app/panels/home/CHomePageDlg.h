@@ -1,0 +1,124 @@
+#pragma once
+
+// The news-and-videos home page of the editions whose oem.ini says HomePageClass = v1: a left
+// panel with the open button, and on the right the recent documents as a row of thumbnails, then a
+// video section and a hot-news section. The two forum sections are built hidden; they are filled
+// from the home-page cache that the forum client writes.
+
+#include "IUiHomePage.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class QVBoxLayout;
+class CHotNewsItem;
+class CImageLabel;
+class CVideoItemWidget;
+class RecentFileList;
+
+// Where the forum client keeps its cache: the two list files (type 1 hot news, 0 videos; another
+// type gives an empty path), the cached pictures and the fallback pictures.
+namespace homecache {
+QString CacheIniPath(int type);
+QString HomepageCachePath(const QString& name);
+QString DefaultResourcePath(const QString& name);
+// The cached picture `name` when it exists, otherwise the fallback picture `fallback`.
+QString HomePagePicturePath(const QString& name, const QString& fallback);
+} // namespace homecache
+
+// The forum addresses the cards open. Each returns an empty text (nothing opens) until the forum
+// client provides it.
+struct HomePageLinks {
+    std::function<QString(const QString& id)> hotnewsDetail;
+    std::function<QString(const QString& id)> video;
+    std::function<QString()> hotnewsMore;
+    std::function<QString()> videoMore;
+};
+
+class CHomePageDlg : public QWidget, public IUiHomePage {
+    Q_OBJECT
+    Q_INTERFACES(IUiHomePage)
+
+public:
+    explicit CHomePageDlg(QWidget* parent = nullptr);
+    ~CHomePageDlg() override;
+
+    const QString& name() const override { return m_name; }
+    void setName(const QString& name) override { m_name = name; }
+    bool isName(const QString& name) const override { return name.compare(m_name, Qt::CaseInsensitive) == 0; }
+    // The list is read again from the UI parameters when the page is next shown.
+    void updateRecentFiles(const std::vector<std::string>* paths) override;
+    QWidget* widget() override { return this; }
+
+    static void setLinks(const HomePageLinks& links);
+
+    RecentFileList* recentList() const { return m_recent; }
+    QWidget* videoArea() const { return m_videoArea; }
+    QWidget* hotArea() const { return m_hotArea; }
+    QWidget* videoContainer() const { return m_videoContainer; }
+    QWidget* hotContainer() const { return m_hotContainer; }
+    CImageLabel* moreVideo() const { return m_moreVideo; }
+    CImageLabel* moreHotNews() const { return m_moreHotNews; }
+    QPushButton* openButton() const { return m_open; }
+    int refreshInterval() const { return m_refreshInterval; }
+    int pendingRecentUpdates() const { return m_pending; }
+
+    // Fill the two sections from the cache (when a forum pull reports changes).
+    void FillHotNewsList();
+    void FillVideoList();
+    void LayoutVideoItems();
+    static bool OpenUrl(const QString& url);
+
+public slots:
+    void onNotifyLanguage();
+    void onTimer();
+    void onClickMoreVideo();
+    void onClickMoreHotviews();
+    void onClickVideoItem(CVideoItemWidget* p, int pos);
+    void onClickHotnewsItem(CHotNewsItem* p, int pos);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildForm();
+    void retranslate();
+    void ApplySizes();
+    void FillRecentFiles(const std::vector<std::string>& paths);
+    void UpdateVideoHover();
+    CVideoItemWidget* VideoItemAt(const QPoint& globalPos) const;
+
+    QString m_name;
+    QTimer* m_timer = nullptr;
+    int m_refreshInterval = 10;
+    int m_pending = 0;
+    QPointer<CVideoItemWidget> m_hoveredVideo;
+    bool m_scrollBarShown = false;
+    bool m_sliderHeld = false;
+
+    QWidget* m_leftPanel = nullptr;
+    QWidget* m_rightPanel = nullptr;
+    QLabel* m_logo = nullptr;
+    QPushButton* m_mainPage = nullptr;
+    QPushButton* m_open = nullptr;
+    QVBoxLayout* m_pageButtons = nullptr;
+    RecentFileList* m_recent = nullptr;
+    QLayout* m_lineLayout = nullptr;
+    QWidget* m_videoArea = nullptr;
+    QWidget* m_videoContainer = nullptr;
+    QWidget* m_hotArea = nullptr;
+    QWidget* m_hotContainer = nullptr;
+    QScrollArea* m_hotScroll = nullptr;
+    CImageLabel* m_videoTag = nullptr;
+    CImageLabel* m_hotTag = nullptr;
+    CImageLabel* m_moreVideo = nullptr;
+    CImageLabel* m_moreHotNews = nullptr;
+};
