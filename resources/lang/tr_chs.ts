@@ -591,6 +591,49 @@
     </message>
 </context>
 <context>
+    <name>CDocThumbnailItem</name>
+    <message>
+        <source>新建项目</source>
+        <translation>新建项目</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>打开文件位置</source>
+        <translation>打开文件位置</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>移至回收站</source>
+        <translation>移至回收站</translation>
+    </message>
+    <message>
+        <source>文件&apos;%1&apos;已存在!</source>
+        <translation>文件&apos;%1&apos;已存在!</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;不是合法的文件名!</source>
+        <translation>&apos;%1&apos;不是合法的文件名!</translation>
+    </message>
+    <message>
+        <source>重命名文件失败!</source>
+        <translation>重命名文件失败!</translation>
+    </message>
+    <message>
+        <source>确定要移动该文档到回收站吗?</source>
+        <translation>确定要移动该文档到回收站吗?</translation>
+    </message>
+    <message>
+        <source>移动文档到回收站失败!</source>
+        <translation>移动文档到回收站失败!</translation>
+    </message>
+</context>
+<context>
     <name>CFileDialog</name>
     <message>
         <source>文件管理系统</source>
@@ -758,6 +801,33 @@
     <message>
         <source>Close</source>
         <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>CHomePageDlg</name>
+    <message>
+        <source>视频</source>
+        <translation>视频</translation>
+    </message>
+    <message>
+        <source>热门</source>
+        <translation>热门</translation>
+    </message>
+    <message>
+        <source>查看更多视频</source>
+        <translation>查看更多视频</translation>
+    </message>
+    <message>
+        <source>查看更多热门</source>
+        <translation>查看更多热门</translation>
+    </message>
+    <message>
+        <source> 主页</source>
+        <translation> 主页</translation>
+    </message>
+    <message>
+        <source> 打开</source>
+        <translation> 打开</translation>
     </message>
 </context>
 <context>

@@ -603,6 +603,49 @@
     </message>
 </context>
 <context>
+    <name>CDocThumbnailItem</name>
+    <message>
+        <source>新建项目</source>
+        <translation>New project</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>打开文件位置</source>
+        <translation>Show in folder</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>移至回收站</source>
+        <translation>Move to trash</translation>
+    </message>
+    <message>
+        <source>文件&apos;%1&apos;已存在!</source>
+        <translation>The file '%1' already exists!</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;不是合法的文件名!</source>
+        <translation>'%1' is not a valid file name!</translation>
+    </message>
+    <message>
+        <source>重命名文件失败!</source>
+        <translation>The file could not be renamed!</translation>
+    </message>
+    <message>
+        <source>确定要移动该文档到回收站吗?</source>
+        <translation>Move this document to the trash?</translation>
+    </message>
+    <message>
+        <source>移动文档到回收站失败!</source>
+        <translation>The document could not be moved to the trash!</translation>
+    </message>
+</context>
+<context>
     <name>CFileDialog</name>
     <message>
         <source>文件管理系统</source>
@@ -770,6 +813,33 @@
     <message>
         <source>Close</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>CHomePageDlg</name>
+    <message>
+        <source>视频</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>热门</source>
+        <translation>Hot</translation>
+    </message>
+    <message>
+        <source>查看更多视频</source>
+        <translation>More videos</translation>
+    </message>
+    <message>
+        <source>查看更多热门</source>
+        <translation>More hot news</translation>
+    </message>
+    <message>
+        <source> 主页</source>
+        <translation> Home</translation>
+    </message>
+    <message>
+        <source> 打开</source>
+        <translation> Open</translation>
     </message>
 </context>
 <context>
