@@ -15,6 +15,7 @@
 #include "mark/Executor.h"
 #include "mark/Job.h"
 #include "mark/MarkControl.h"
+#include "panels/device/ConfigField.h"
 #include "panels/device/ConfigParamDlg.h"
 #include "panels/device/ConfigPortDialog.h"
 #include "panels/device/ParaBase.h"
@@ -148,8 +149,8 @@ private slots:
         QTest::addColumn<QStringList>("tabs");
         QTest::addColumn<QString>("sourceName");
         QTest::newRow("red light source")
-            << 0 << QStringList {"激光器", "端口", "指示光", "其他"} << "red light source";
-        QTest::newRow("blue light source") << 1 << QStringList {"激光器"} << "blue light source";
+            << 0 << QStringList {"区域", "激光器", "端口", "指示光", "其他"} << "red light source";
+        QTest::newRow("blue light source") << 1 << QStringList {"区域", "激光器"} << "blue light source";
     }
 
     void tabsBySource()
@@ -182,11 +183,11 @@ private slots:
         QTest::addColumn<int>("to");
         QTest::addColumn<QStringList>("onMove");
         QTest::addColumn<QStringList>("onOk");
-        QTest::newRow("OK on tab 2") << 0 << 2 << QStringList {"3", "2", "1", "0"}
-                                     << QStringList {"3", "2", "1", "0", "2"};
-        QTest::newRow("OK on tab 0") << 0 << 0 << QStringList() << QStringList {"3", "2", "1", "0"};
-        QTest::newRow("tab 1 to tab 3") << 1 << 3 << QStringList {"3", "2", "1", "0", "1"}
-                                        << QStringList {"3", "2", "1", "0", "3"};
+        QTest::newRow("OK on tab 3") << 0 << 3 << QStringList {"4", "3", "2", "1", "0"}
+                                     << QStringList {"4", "3", "2", "1", "0", "3"};
+        QTest::newRow("OK on tab 0") << 0 << 0 << QStringList() << QStringList {"4", "3", "2", "1", "0"};
+        QTest::newRow("tab 2 to tab 4") << 2 << 4 << QStringList {"4", "3", "2", "1", "0", "2"}
+                                        << QStringList {"4", "3", "2", "1", "0", "4"};
     }
 
     void applyOrder()
@@ -265,6 +266,8 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("tab");
         QTest::addColumn<bool>("granted");
+        QTest::newRow("field page, no right") << 7 << "tab_Field" << false;
+        QTest::newRow("field page, right") << 7 << "tab_Field" << true;
         QTest::newRow("port page, no right") << 8 << "tab_Port" << false;
         QTest::newRow("port page, right") << 8 << "tab_Port" << true;
         QTest::newRow("red-light page, no right") << 10 << "tab_RedLight" << false;
@@ -281,16 +284,49 @@ private slots:
         ZurLaserSet set = workingSet(0);
         set.buzzerGpo = GpoPar(); // the port page puts the buzzer on index 3
         set.r_Red.scaleX = 500.0; // the red-light page clamps it to 100
+        set.galvoParam.galvoSize = 600; // the field page clamps it to 500
         ConfigParamDlg dialog;
         dialog.setParam(set, 0);
         QCOMPARE(child<QWidget>(&dialog, tab.toLatin1().constData())->isEnabled(), granted);
         const OnModal<ConfigParamDlg> ok(press("btnOK"));
         QCOMPARE(dialog.exec(), 1);
         const ZurLaserSet back = dialog.getParam();
-        if (key == 8)
+        if (key == 7)
+            QCOMPARE(back.galvoParam.galvoSize, granted ? 500.0 : 600.0);
+        else if (key == 8)
             QCOMPARE(back.buzzerGpo.index, granted ? 3 : -1);
         else
             QCOMPARE(back.r_Red.scaleX, granted ? 100.0 : 500.0);
+    }
+
+    // ---- A calibration inside the dialog -----------------------------------------------------------
+
+    // The camera calibration stores the calibrated set itself; OK afterwards must hand that lens
+    // back, not the values the field page showed before it.
+    void calibratedLensSurvivesOk()
+    {
+        FieldCorrectionTools tools;
+        tools.cameraCalibration = [](bool) {
+            ZurLaserSet calibrated = workingSet(0);
+            calibrated.galvoParam.galvoSize = 222;
+            calibrated.galvoParam.offsetX = 3.5;
+            setWorkingSet(0, calibrated);
+            return 1;
+        };
+        setFieldCorrectionTools(tools);
+        const auto restore = qScopeGuard([] { setFieldCorrectionTools(FieldCorrectionTools()); });
+        ZurLaserSet set = workingSet(0);
+        set.galvoParam.galvoSize = 110;
+        ConfigParamDlg dialog;
+        dialog.setParam(set, 0);
+        auto* field = child<QWidget>(&dialog, "tab_Field");
+        QTest::mouseClick(child<QPushButton>(field, "btn_MultiPoint"), Qt::LeftButton); // answered Yes
+        tabs(&dialog)->setCurrentIndex(2); // a tab change reads every page back
+        const OnModal<ConfigParamDlg> ok(press("btnOK"));
+        QCOMPARE(dialog.exec(), 1);
+        const ZurLaserSet back = dialog.getParam();
+        QCOMPARE(back.galvoParam.galvoSize, 222.0);
+        QCOMPARE(back.galvoParam.offsetX, 3.5);
     }
 
     // ---- On the main window ----------------------------------------------------------------------

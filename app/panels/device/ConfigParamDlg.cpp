@@ -14,7 +14,8 @@ ConfigParamDlg::ConfigParamDlg(QWidget* parent)
     setWindowModality(Qt::ApplicationModal);
     ui->tabWParCfg->tabBar()->setExpanding(true);
     initStyle();
-    m_permissionKeys = {{ui->tab_LaserControl, 6}, {ui->tab_Port, 8}, {ui->tab_RedLight, 10}, {ui->tab_Other, 9}};
+    m_permissionKeys = {
+        {ui->tab_Field, 7}, {ui->tab_LaserControl, 6}, {ui->tab_Port, 8}, {ui->tab_RedLight, 10}, {ui->tab_Other, 9}};
     for (auto it = m_permissionKeys.cbegin(); it != m_permissionKeys.cend(); ++it)
         UserPermission::bindWidget(it.key(), it.value(), UserPermission::DisableWhenDenied);
     connect(ui->tab_Other, &ConfigOther::signal_borderWidth_show, this, &ConfigParamDlg::signals_borderWidth_show);

@@ -13,10 +13,11 @@ namespace Ui {
 class ConfigParamDlg;
 }
 
-// The device parameter dialog of one light source: its pages (laser source, IO ports, red light,
-// other settings) edit one working copy of that source's "default" laser set. The caller hands
-// the set in, runs the dialog and, when it returns 1, takes the edited set back and stores it;
-// the dialog itself stores nothing. The second light source (1) shows the laser page only.
+// The device parameter dialog of one light source: its pages (field, laser source, IO ports, red
+// light, other settings) edit one working copy of that source's "default" laser set. The caller
+// hands the set in, runs the dialog and, when it returns 1, takes the edited set back and stores
+// it; the dialog itself stores nothing. The second light source (1) shows the field and laser
+// pages only.
 //
 // Every page is read back into the working copy on each tab change and on OK, the page the user
 // was on last. A page whose permission the current user lacks is shown disabled and is never read
@@ -28,7 +29,7 @@ public:
     explicit ConfigParamDlg(QWidget* parent = nullptr);
     ~ConfigParamDlg() override;
 
-    // Source 0: the red light source with every page; 1: the blue one, laser page only.
+    // Source 0: the red light source with every page; 1: the blue one, field and laser pages only.
     void setParam(const ZurLaserSet& set, int source);
     // The working copy; for source 0 its red-light style is the red-light page's.
     ZurLaserSet getParam() const;
