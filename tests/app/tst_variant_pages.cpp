@@ -1,15 +1,21 @@
-// The data-source pages on their real forms: the fixed-text, serial number and file pages load
-// their source's record into the controls and write the controls back, keeping what they do not
-// edit; the file page's type buttons, browse filter and a text file and a workbook read through a
-// source configured on the page.
+// The data-source pages on their real forms: the fixed-text, serial number, file, keyboard,
+// network and serial port pages load their source's record into the controls and write the
+// controls back, keeping what they do not edit; the file page's type buttons, browse filter and a
+// text file and a workbook read through a source configured on the page; the serial port page on
+// an injected list of the machine's ports.
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
 #include "dataSource/SourceParams.h"
 #include "dataSource/Sources.h"
+#include "panels/device/HardInterface.h"
+#include "panels/properties/VariantDatabaseWidget.h"
 #include "panels/properties/VariantFileWidget.h"
 #include "panels/properties/VariantFixWidget.h"
+#include "panels/properties/VariantKeyboardWidget.h"
+#include "panels/properties/VariantNetworkWidget.h"
 #include "panels/properties/VariantSerialNumberWidget.h"
+#include "panels/properties/VariantSerialPortWidget.h"
 #include "widgets/controls/FilePreviewDialog.h"
 
 #include <QAbstractButton>
@@ -176,6 +182,8 @@ struct BrowseAnswer {
 
 } // namespace
 
+Q_DECLARE_METATYPE(SerialPortEntry)
+
 class TestVariantPages : public QObject {
     Q_OBJECT
 
@@ -203,6 +211,17 @@ private slots:
     void fileRecord();
     void fileReadsTextWithCrLf();
     void fileReadsWorkbook();
+
+    void keyboardNewPage();
+    void keyboardRecord_data();
+    void keyboardRecord();
+    void networkRecord_data();
+    void networkRecord();
+    void serialPortList_data();
+    void serialPortList();
+    void serialPortRecord_data();
+    void serialPortRecord();
+    void databasePageIsEmpty();
 };
 
 // ---- Fixed text ------------------------------------------------------------------------------------
@@ -697,6 +716,222 @@ void TestVariantPages::fileReadsWorkbook()
     page.applyToEntity();
     QCOMPARE(markParts(*page.entity(), 2), (QStringList {"12", "7"}));
     QCOMPARE(recordOf<FileDataParam>(page).filePath, file.toUtf8().toStdString());
+}
+
+// ---- Keyboard, network, serial port and database ---------------------------------------------------
+
+void TestVariantPages::keyboardNewPage()
+{
+    VariantKeyboardWidget page;
+    QVERIFY(page.entity());
+    QCOMPARE(page.entity(), page.entity());
+    QCOMPARE(int(page.entity()->getDataSourceType()), int(kDataSourceKeyboard));
+    const QString prompt = QCoreApplication::translate("VariantKeyboardWidget", "Please input string");
+    QCOMPARE(child<QLineEdit>(&page, "edit_tip")->text(), prompt);
+    // The new element carries the prompt before any apply.
+    QCOMPARE(recordOf<KeyboardDataParam>(page).prompt, prompt.toStdString());
+}
+
+void TestVariantPages::keyboardRecord_data()
+{
+    QTest::addColumn<quint32>("count");
+    QTest::addColumn<quint64>("minimum");
+    QTest::addColumn<quint64>("maximum");
+    QTest::addColumn<QString>("shownCount");
+    QTest::addColumn<QString>("shownMin");
+    QTest::addColumn<QString>("shownMax");
+    QTest::newRow("in range") << 12u << quint64(3) << quint64(500) << "12"
+                              << "3"
+                              << "500";
+    QTest::newRow("beyond the bounds") << 0u << quint64(123456789) << quint64(1000000000) << "1"
+                                       << "99999999"
+                                       << "99999999";
+}
+
+void TestVariantPages::keyboardRecord()
+{
+    QFETCH(quint32, count);
+    QFETCH(quint64, minimum);
+    QFETCH(quint64, maximum);
+    QFETCH(QString, shownCount);
+    QFETCH(QString, shownMin);
+    QFETCH(QString, shownMax);
+    VariantKeyboardWidget page;
+    KeyboardDataParam p;
+    p.prompt = "扫码 / scan";
+    p.fixedCharCountEnabled = true;
+    p.fixedCharCount = count;
+    p.minEnabled = false;
+    p.maxEnabled = true;
+    p.minValue = minimum;
+    p.maxValue = maximum;
+    p.extra.set("laterKey", std::string("later value"));
+    giveRecord(page, p);
+    QCOMPARE(child<QLineEdit>(&page, "edit_tip")->text(), QStringLiteral("扫码 / scan"));
+    QVERIFY(child<QGroupBox>(&page, "check_fixedCharCount")->isChecked());
+    QVERIFY(!child<QGroupBox>(&page, "check_min")->isChecked());
+    QVERIFY(child<QGroupBox>(&page, "check_max")->isChecked());
+    QCOMPARE(child<QLineEdit>(&page, "edit_fixedCharCount")->text(), shownCount);
+    QCOMPARE(child<QLineEdit>(&page, "edit_min")->text(), shownMin);
+    QCOMPARE(child<QLineEdit>(&page, "edit_max")->text(), shownMax);
+
+    page.show();
+    child<QGroupBox>(&page, "check_min")->setChecked(true);
+    child<QGroupBox>(&page, "check_fixedCharCount")->setChecked(false);
+    child<QLineEdit>(&page, "edit_min")->setText(QStringLiteral("7"));
+    page.applyToEntity();
+    const auto after = recordOf<KeyboardDataParam>(page);
+    QCOMPARE(after.prompt, std::string("扫码 / scan"));
+    QVERIFY(!after.fixedCharCountEnabled && after.minEnabled && after.maxEnabled);
+    QCOMPARE(QString::number(after.fixedCharCount), shownCount);
+    QCOMPARE(after.minValue, quint64(7));
+    QCOMPARE(QString::number(after.maxValue), shownMax);
+    std::string kept;
+    QCOMPARE(after.extra.get("laterKey", kept), kErrSuccess);
+}
+
+void TestVariantPages::networkRecord_data()
+{
+    QTest::addColumn<quint16>("port");
+    QTest::addColumn<quint32>("timeout");
+    QTest::addColumn<QString>("shownPort");
+    QTest::addColumn<QString>("shownTimeout");
+    QTest::newRow("in range") << quint16(9100) << 2500u << "9100"
+                              << "2500";
+    QTest::newRow("port 0, long timeout") << quint16(0) << 1000000000u << "1"
+                                          << "999999999";
+}
+
+void TestVariantPages::networkRecord()
+{
+    QFETCH(quint16, port);
+    QFETCH(quint32, timeout);
+    QFETCH(QString, shownPort);
+    QFETCH(QString, shownTimeout);
+    VariantNetworkWidget page;
+    QCOMPARE(int(page.entity()->getDataSourceType()), int(kDataSourceSocket));
+    QVERIFY(child<QCheckBox>(&page, "check_persistentConnection")->isHidden());
+    SocketDataParam p;
+    p.serverIp = "192.168.1.20";
+    p.serverPort = port;
+    p.timeout = timeout;
+    p.command = "读 GET";
+    p.keepConnection = true;
+    giveRecord(page, p);
+    QCOMPARE(child<QLineEdit>(&page, "edit_serverIp")->text(), QStringLiteral("192.168.1.20"));
+    QCOMPARE(child<QLineEdit>(&page, "edit_serverPort")->text(), shownPort);
+    QCOMPARE(child<QLineEdit>(&page, "edit_timeout")->text(), shownTimeout);
+    QCOMPARE(child<QLineEdit>(&page, "edit_cmd")->text(), QStringLiteral("读 GET"));
+
+    page.applyToEntity();
+    const auto after = recordOf<SocketDataParam>(page);
+    QCOMPARE(after.serverIp, std::string("192.168.1.20"));
+    QCOMPARE(QString::number(after.serverPort), shownPort);
+    QCOMPARE(QString::number(after.timeout), shownTimeout);
+    QCOMPARE(after.command, std::string("读 GET"));
+    // The hidden box keeps the record's choice.
+    QVERIFY(after.keepConnection);
+}
+
+void TestVariantPages::serialPortList_data()
+{
+    QTest::addColumn<QList<SerialPortEntry>>("ports");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("no port") << QList<SerialPortEntry>() << QStringList() << QString();
+    QTest::newRow("two ports") << QList<SerialPortEntry> {{"USB Serial", "/dev/ttyUSB0", "ttyUSB0"},
+                                                          {"", "/dev/ttyS0", "ttyS0"}}
+                               << QStringList {"ttyUSB0 USB Serial", "ttyS0 /dev/ttyS0"} << QStringLiteral("ttyS0");
+}
+
+void TestVariantPages::serialPortList()
+{
+    QFETCH(QList<SerialPortEntry>, ports);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, stored);
+    HardInterface::setPortsForTests([ports] { return ports; });
+    VariantSerialPortWidget page;
+    HardInterface::setPortsForTests(nullptr);
+    QCOMPARE(int(page.entity()->getDataSourceType()), int(kDataSourceSerial));
+    auto* combo = child<QComboBox>(&page, "combo_port");
+    QStringList shown;
+    for (int i = 0; i < combo->count(); ++i)
+        shown << combo->itemText(i);
+    QCOMPARE(shown, texts);
+
+    SerialDataParam p;
+    p.portName = "ttyS0";
+    giveRecord(page, p);
+    page.applyToEntity();
+    QCOMPARE(QString::fromStdString(recordOf<SerialDataParam>(page).portName), stored);
+}
+
+void TestVariantPages::serialPortRecord_data()
+{
+    QTest::addColumn<quint32>("baud");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<int>("stopBits");
+    QTest::addColumn<int>("parity");
+    QTest::addColumn<QString>("shownBaud");
+    QTest::addColumn<QString>("shownStop");
+    QTest::addColumn<QString>("shownParity");
+    QTest::newRow("1.5 stop bits, even parity") << 115200u << 7 << 3 << 2 << "115200"
+                                                << "1.5"
+                                                << "Parity Even";
+    QTest::newRow("two stop bits, odd parity") << 110u << 5 << 2 << 1 << "110"
+                                               << "2"
+                                               << "Parity Odd";
+    // Values without an item leave the boxes at what they showed (the new record's defaults).
+    QTest::newRow("unknown values") << 12345u << 9 << 4 << 7 << "9600"
+                                    << "1"
+                                    << "Parity None";
+}
+
+void TestVariantPages::serialPortRecord()
+{
+    QFETCH(quint32, baud);
+    QFETCH(int, dataBits);
+    QFETCH(int, stopBits);
+    QFETCH(int, parity);
+    QFETCH(QString, shownBaud);
+    QFETCH(QString, shownStop);
+    QFETCH(QString, shownParity);
+    HardInterface::setPortsForTests([] { return QList<SerialPortEntry>(); });
+    VariantSerialPortWidget page;
+    HardInterface::setPortsForTests(nullptr);
+    SerialDataParam p;
+    p.portName = "ttyUSB9";
+    p.baudRate = baud;
+    p.dataBits = uint8_t(dataBits);
+    p.stopBits = uint8_t(stopBits);
+    p.parity = uint8_t(parity);
+    p.timeout = 1000000000;
+    p.command = "READ";
+    giveRecord(page, p);
+    QCOMPARE(child<QComboBox>(&page, "combo_baud")->currentText(), shownBaud);
+    QCOMPARE(child<QComboBox>(&page, "combo_stopbit")->currentText(), shownStop);
+    QCOMPARE(child<QComboBox>(&page, "combo_parity")->currentText(),
+             QCoreApplication::translate("VariantSerialPortWidget", qPrintable(shownParity)));
+    QCOMPARE(child<QLineEdit>(&page, "edit_timeout")->text(), QStringLiteral("999999999"));
+    QCOMPARE(child<QComboBox>(&page, "combo_databit")->count(), 4);
+
+    page.applyToEntity();
+    const auto after = recordOf<SerialDataParam>(page);
+    QCOMPARE(QString::number(after.baudRate), shownBaud);
+    QCOMPARE(after.timeout, 999999999u);
+    QCOMPARE(after.command, std::string("READ"));
+    // No port on this machine: the name is stored empty.
+    QVERIFY(after.portName.empty());
+}
+
+void TestVariantPages::databasePageIsEmpty()
+{
+    VariantDatabaseWidget page;
+    QVERIFY(!page.entity());
+    QVERIFY(page.findChildren<QWidget*>().isEmpty());
+    page.loadFromEntity();
+    page.applyToEntity();
+    QVERIFY(!page.entity());
 }
 
 QUORIX_TEST_MAIN(TestVariantPages)
