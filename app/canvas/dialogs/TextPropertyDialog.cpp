@@ -20,6 +20,8 @@ TextPropertyDialog::TextPropertyDialog(QWidget* parent)
 {
     ui->setupUi(this);
     initStyle();
+    m_arrange = {ui->radio_arrange_hor,  ui->radio_arrange_ver, ui->radio_align_center, ui->radio_align_top,
+                 ui->radio_align_bottom, ui->radio_align_left,  ui->radio_align_right};
     connect(ui->radio_arrange_hor, &QAbstractButton::clicked, this, &TextPropertyDialog::on_arrange_changed);
     connect(ui->radio_arrange_ver, &QAbstractButton::clicked, this, &TextPropertyDialog::on_arrange_changed);
 
@@ -55,24 +57,12 @@ int TextPropertyDialog::exec()
 
 int TextPropertyDialog::alignment() const
 {
-    if (ui->radio_align_top->isChecked())
-        return kCharAlignTop;
-    if (ui->radio_align_bottom->isChecked())
-        return kCharAlignBottom;
-    if (ui->radio_align_left->isChecked())
-        return kCharAlignLeft;
-    if (ui->radio_align_right->isChecked())
-        return kCharAlignRight;
-    return kCharAlignCenter;
+    return m_arrange.alignment();
 }
 
 void TextPropertyDialog::setAlignment(int align)
 {
-    ui->radio_align_top->setChecked(align == kCharAlignTop);
-    ui->radio_align_bottom->setChecked(align == kCharAlignBottom);
-    ui->radio_align_center->setChecked(align == kCharAlignCenter);
-    ui->radio_align_left->setChecked(align == kCharAlignLeft);
-    ui->radio_align_right->setChecked(align == kCharAlignRight);
+    m_arrange.showAlignment(align);
 }
 
 int TextPropertyDialog::spaceType() const
@@ -93,19 +83,9 @@ void TextPropertyDialog::setSpaceType(int type)
 
 void TextPropertyDialog::setArrangement(bool horizontal)
 {
-    ui->radio_arrange_hor->setChecked(horizontal);
-    ui->radio_arrange_ver->setChecked(!horizontal);
-    // An alignment the arrangement cannot show falls back to the centre.
-    const int align = alignment();
-    if ((!horizontal && (align == kCharAlignLeft || align == kCharAlignRight))
-        || (horizontal && (align == kCharAlignTop || align == kCharAlignBottom)))
-        setAlignment(kCharAlignCenter);
+    m_arrange.setArrangement(horizontal);
     ui->check_lefttoright->setVisible(horizontal);
-    ui->radio_align_left->setVisible(horizontal);
-    ui->radio_align_right->setVisible(horizontal);
     ui->check_toptobottom->setVisible(!horizontal);
-    ui->radio_align_top->setVisible(!horizontal);
-    ui->radio_align_bottom->setVisible(!horizontal);
 }
 
 void TextPropertyDialog::on_arrange_changed()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TextArrangeButtons.h"
 #include "canvas/records/DS_Text.h"
 #include "widgets/controls/CDialog.h"
 
@@ -47,5 +48,6 @@ private:
     void setSpaceType(int type);
 
     std::unique_ptr<Ui::TextPropertyDialog> ui;
+    TextArrangeButtons m_arrange;
     DS_Text m_param;
 };
