@@ -838,9 +838,10 @@ void TestSceneEdits::groupVectorSettings()
     const DS_Vector read = object->vectorFileParam();
     QVERIFY(read.fileName == param.fileName);
     QCOMPARE(read.dyload, param.dyload);
-    // No vector reader yet: the load says so and changes nothing.
-    QCOMPARE(object->loadVectorFile(param), kErrNotSupported);
+    // A file that cannot be read changes nothing.
+    QVERIFY(object->loadVectorFile(param) != kErrSuccess);
     QCOMPARE(f.canvas.undoSteps(), steps + 1);
+    QVERIFY(object->vectorFileParam().fileName == param.fileName);
 }
 
 // ---- Quit ----------------------------------------------------------------------------------------

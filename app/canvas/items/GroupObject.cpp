@@ -4,10 +4,12 @@
 #include "shape/Entities.h"
 #include "shape/Fonts.h"
 #include "shape/GroupEntity.h"
+#include "shape/ShapeMgr.h"
 #include "shape/TextEntity.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QDebug>
+#include <QFile>
 
 #include <algorithm>
 
@@ -285,6 +287,54 @@ ShapePtr firstTopLevelNamed(const ZurDoc& doc, const QString& name)
     return nullptr;
 }
 
+// The point of a box that an anchor names, in the anchor grid's reading order (0 the visual top
+// left, 8 the bottom right; y grows upwards).
+PointF2d anchorPointOf(const Rect2dConcept& r, int anchor)
+{
+    const int column = anchor % 3;
+    const int row = anchor / 3;
+    return {r.left() + r.width() * column / 2.0, r.top() - r.height() * row / 2.0};
+}
+
+// Scales and moves a newly read drawing into the place of the group it replaces, as the dynamic
+// load settings say. Without dynamic load the drawing keeps its size and takes the old centre.
+// With it, a fixed width or height takes the entered size and a free one the old range's;
+// "keep ratio" scales both by one factor (that of the one fixed side, or the largest that fits the
+// old range when none is fixed). The drawing is then placed by the chosen anchor of the old range
+// or centred on the entered point.
+void fitDrawing(GroupEntity& drawing, const DyLoad& fit, const Rect2dConcept& place)
+{
+    const Rect2dConcept own = drawing.getRange();
+    if (!own.isValid())
+        return;
+    const Rect2dConcept old = place.isValid() ? place : own;
+    if (!fit.dynamicLoad) {
+        drawing.translate(old.center().x() - own.center().x(), old.center().y() - own.center().y());
+        return;
+    }
+    constexpr double kTiny = 1e-9;
+    const double width = fit.fixWidth ? fit.size.x() : old.width();
+    const double height = fit.fixHeight ? fit.size.y() : old.height();
+    double sx = own.width() > kTiny ? width / own.width() : 0.0;
+    double sy = own.height() > kTiny ? height / own.height() : 0.0;
+    if (fit.keepRatio && !(fit.fixWidth && fit.fixHeight)) {
+        if (fit.fixWidth != fit.fixHeight)
+            sx = sy = fit.fixWidth ? sx : sy;
+        else
+            sx = sy = (sx > kTiny && sy > kTiny) ? std::min(sx, sy) : std::max(sx, sy);
+    }
+    // A drawing without width (or height) keeps the other side's factor there.
+    if (sx <= kTiny)
+        sx = sy > kTiny ? sy : 1.0;
+    if (sy <= kTiny)
+        sy = sx;
+    drawing.scaleEx(sx, sy, own.center());
+    const Rect2dConcept scaled = drawing.getRange();
+    const bool entered = fit.anchor > 8;
+    const PointF2d from = entered ? scaled.center() : anchorPointOf(scaled, fit.anchor);
+    const PointF2d to = entered ? fit.center : anchorPointOf(old, fit.anchor);
+    drawing.translate(to.x() - from.x(), to.y() - from.y());
+}
 } // namespace
 
 GroupObject::GroupObject(QGraphicsItem* parent)
@@ -398,7 +448,20 @@ void GroupObject::setVectorFileParam(const DS_Vector& param)
 
 SdkError GroupObject::loadVectorFile(const DS_Vector& param)
 {
-    // Reading vector drawings is not part of the document library yet: say so, change nothing.
-    Q_UNUSED(param);
-    return kErrNotSupported;
+    const std::shared_ptr<ZurDoc> doc = document();
+    if (!doc || !m_entity)
+        return kErrNotInitialized;
+    SdkError err = kErrSuccess;
+    const std::shared_ptr<GroupEntity> drawing
+        = ShapeMgr::importVectorFile(QFile::encodeName(QString::fromStdWString(param.fileName)).toStdString(), err);
+    if (!drawing)
+        return err;
+    // The fit is the one kept with the group (the page writes it there through its apply).
+    fitDrawing(*drawing, vectorFileParam().dyload, m_entity->getRange());
+    // The drawing takes the group's place: its name and user data stay, now naming the new file.
+    drawing->changeName(m_entity->getName());
+    Variant data = m_entity->getUserData();
+    data.set(kFileNameKey, param.fileName);
+    drawing->changeUserData(data);
+    return doc->editShape(ShapeList {m_entity}, drawing, DataSourceEntityList());
 }

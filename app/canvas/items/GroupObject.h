@@ -46,7 +46,9 @@ public:
     DS_Vector vectorFileParam() const;
     void setVectorFileParam(const DS_Vector& param);
     // Replaces the group's content by the drawing of the record's file, fitted into the group's
-    // place; the library's error when the drawing cannot be read.
+    // place as the dynamic load settings kept with the group say (vectorFileParam), as one undo
+    // step; the group keeps its name and user data, its file name becoming the record's. The
+    // importer's error when the drawing cannot be read (nothing changes then).
     SdkError loadVectorFile(const DS_Vector& param);
 
 private:

@@ -672,6 +672,11 @@ bool InteractiveObject::floatUserData(const char* key, float* out, float def) co
     return readUserData(sdk_shape(), key, out, def);
 }
 
+bool InteractiveObject::stringUserData(const char* key, std::wstring* out, const std::wstring& def) const
+{
+    return readUserData(sdk_shape(), key, out, def);
+}
+
 template <typename T>
 static void writeUserData(InteractiveObject* object, const std::shared_ptr<ShapeEntity>& entity, const char* key,
                           T value, bool markDirty)
@@ -701,6 +706,11 @@ void InteractiveObject::setIntUserData(const char* key, int value, bool markDirt
 }
 
 void InteractiveObject::setFloatUserData(const char* key, float value, bool markDirty)
+{
+    writeUserData(this, sdk_shape(), key, value, markDirty);
+}
+
+void InteractiveObject::setStringUserData(const char* key, const std::wstring& value, bool markDirty)
 {
     writeUserData(this, sdk_shape(), key, value, markDirty);
 }

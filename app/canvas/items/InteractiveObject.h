@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CollisionItem;
@@ -200,9 +201,11 @@ public:
     bool boolUserData(const char* key, bool* out, bool def) const;
     bool getUserDataInt(const char* key, int* out, int def) const;
     bool floatUserData(const char* key, float* out, float def) const;
+    bool stringUserData(const char* key, std::wstring* out, const std::wstring& def) const;
     void setBoolUserData(const char* key, bool value, bool markDirty);
     void setIntUserData(const char* key, int value, bool markDirty);
     void setFloatUserData(const char* key, float value, bool markDirty);
+    void setStringUserData(const char* key, const std::wstring& value, bool markDirty);
     // "Visible", "Lock" and "WHLock" as the object last read them: at its latest rebuild or its
     // own latest user-data write (the scene asks for them on every change notice).
     bool isVisibleFlag() const;
