@@ -5121,6 +5121,81 @@
     </message>
 </context>
 <context>
+    <name>TextStyleWidget</name>
+    <message>
+        <source>文本属性</source>
+        <translation>文本属性</translation>
+    </message>
+    <message>
+        <source>样式设置</source>
+        <translation>样式设置</translation>
+    </message>
+    <message>
+        <source>排列</source>
+        <translation>排列</translation>
+    </message>
+    <message>
+        <source>水平</source>
+        <translation>水平</translation>
+    </message>
+    <message>
+        <source>垂直</source>
+        <translation>垂直</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>从左到右</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>从上到下</translation>
+    </message>
+    <message>
+        <source>对齐</source>
+        <translation>对齐</translation>
+    </message>
+    <message>
+        <source>中心</source>
+        <translation>中心</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>字形</source>
+        <translation>字形</translation>
+    </message>
+    <message>
+        <source>粗体</source>
+        <translation>粗体</translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation>斜体</translation>
+    </message>
+    <message>
+        <source>点阵</source>
+        <translation>点阵</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>更多设置</translation>
+    </message>
+</context>
+<context>
     <name>TextWidget</name>
     <message>
         <source>填充</source>
@@ -7119,6 +7194,68 @@
     </message>
 </context>
 <context>
+    <name>VariantKeyboardWidget</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>固定字符数</source>
+        <translation>固定字符数</translation>
+    </message>
+    <message>
+        <source>字符数</source>
+        <translation>字符数</translation>
+    </message>
+    <message>
+        <source>限制最小输入值</source>
+        <translation>限制最小输入值</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <source>限制最大输入值</source>
+        <translation>限制最大输入值</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>Please input string</source>
+        <translation>请输入字符串</translation>
+    </message>
+</context>
+<context>
+    <name>VariantNetworkWidget</name>
+    <message>
+        <source>注：本机作为客户端使用</source>
+        <translation>注：本机作为客户端使用</translation>
+    </message>
+    <message>
+        <source>服务器IP</source>
+        <translation>服务器IP</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>超时(ms)</source>
+        <translation>超时(ms)</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>命令</translation>
+    </message>
+    <message>
+        <source>启用数据源时保持连接</source>
+        <translation>启用数据源时保持连接</translation>
+    </message>
+</context>
+<context>
     <name>VariantSerialNumberWidget</name>
     <message>
         <source>开始序号</source>
@@ -7203,6 +7340,49 @@
     <message>
         <source>custom</source>
         <translation>自定义</translation>
+    </message>
+</context>
+<context>
+    <name>VariantSerialPortWidget</name>
+    <message>
+        <source>端口</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>波特率</translation>
+    </message>
+    <message>
+        <source>数据位</source>
+        <translation>数据位</translation>
+    </message>
+    <message>
+        <source>停止位</source>
+        <translation>停止位</translation>
+    </message>
+    <message>
+        <source>奇偶校验</source>
+        <translation>奇偶校验</translation>
+    </message>
+    <message>
+        <source>超时(ms)</source>
+        <translation>超时(ms)</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>命令</translation>
+    </message>
+    <message>
+        <source>Parity None</source>
+        <translation>无校验</translation>
+    </message>
+    <message>
+        <source>Parity Odd</source>
+        <translation>奇校验</translation>
+    </message>
+    <message>
+        <source>Parity Even</source>
+        <translation>偶校验</translation>
     </message>
 </context>
 <context>
@@ -7295,6 +7475,37 @@
     <message>
         <source>取消</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>VectorWidget</name>
+    <message>
+        <source>自动拟合线段</source>
+        <translation>自动拟合线段</translation>
+    </message>
+    <message>
+        <source>动态输入矢量图</source>
+        <translation>动态输入矢量图</translation>
+    </message>
+    <message>
+        <source>保持原图比例</source>
+        <translation>保持原图比例</translation>
+    </message>
+    <message>
+        <source>固定X方向尺寸</source>
+        <translation>固定X方向尺寸</translation>
+    </message>
+    <message>
+        <source>固定Y方向尺寸</source>
+        <translation>固定Y方向尺寸</translation>
+    </message>
+    <message>
+        <source>固定位置</source>
+        <translation>固定位置</translation>
+    </message>
+    <message>
+        <source>输入中点位置</source>
+        <translation>输入中点位置</translation>
     </message>
 </context>
 <context>

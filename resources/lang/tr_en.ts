@@ -5265,6 +5265,81 @@ In pause state, short press: continue marking
     </message>
 </context>
 <context>
+    <name>TextStyleWidget</name>
+    <message>
+        <source>文本属性</source>
+        <translation>Text properties</translation>
+    </message>
+    <message>
+        <source>样式设置</source>
+        <translation>Style settings</translation>
+    </message>
+    <message>
+        <source>排列</source>
+        <translation>Array</translation>
+    </message>
+    <message>
+        <source>水平</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>垂直</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>From left to right</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>From top to bottom</translation>
+    </message>
+    <message>
+        <source>对齐</source>
+        <translation>Align</translation>
+    </message>
+    <message>
+        <source>中心</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>字形</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>粗体</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>点阵</source>
+        <translation>Lattice</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>More settings</translation>
+    </message>
+</context>
+<context>
     <name>TextWidget</name>
     <message>
         <source>填充</source>
@@ -7263,6 +7338,68 @@ In pause state, short press: continue marking
     </message>
 </context>
 <context>
+    <name>VariantKeyboardWidget</name>
+    <message>
+        <source>提示</source>
+        <translation>Prompt</translation>
+    </message>
+    <message>
+        <source>固定字符数</source>
+        <translation>Fixed number of characters</translation>
+    </message>
+    <message>
+        <source>字符数</source>
+        <translation>Number of characters</translation>
+    </message>
+    <message>
+        <source>限制最小输入值</source>
+        <translation>Limit the minimum input value</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>限制最大输入值</source>
+        <translation>Limit the maximum input value</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>Please input string</source>
+        <translation>Please input string</translation>
+    </message>
+</context>
+<context>
+    <name>VariantNetworkWidget</name>
+    <message>
+        <source>注：本机作为客户端使用</source>
+        <translation>Note: This machine is used as a client</translation>
+    </message>
+    <message>
+        <source>服务器IP</source>
+        <translation>Server IP</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>超时(ms)</source>
+        <translation>Timeout (ms)</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>启用数据源时保持连接</source>
+        <translation>Stay connected when enabling data sources</translation>
+    </message>
+</context>
+<context>
     <name>VariantSerialNumberWidget</name>
     <message>
         <source>开始序号</source>
@@ -7347,6 +7484,49 @@ In pause state, short press: continue marking
     <message>
         <source>custom</source>
         <translation>custom</translation>
+    </message>
+</context>
+<context>
+    <name>VariantSerialPortWidget</name>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>数据位</source>
+        <translation>Data bits</translation>
+    </message>
+    <message>
+        <source>停止位</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>奇偶校验</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>超时(ms)</source>
+        <translation>Timeout (ms)</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>Parity None</source>
+        <translation>Parity None</translation>
+    </message>
+    <message>
+        <source>Parity Odd</source>
+        <translation>Parity Odd</translation>
+    </message>
+    <message>
+        <source>Parity Even</source>
+        <translation>Parity Even</translation>
     </message>
 </context>
 <context>
@@ -7439,6 +7619,37 @@ In pause state, short press: continue marking
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>VectorWidget</name>
+    <message>
+        <source>自动拟合线段</source>
+        <translation>Automatically fit line segments</translation>
+    </message>
+    <message>
+        <source>动态输入矢量图</source>
+        <translation>Dynamic input vector graphics</translation>
+    </message>
+    <message>
+        <source>保持原图比例</source>
+        <translation>Keep the original image ratio</translation>
+    </message>
+    <message>
+        <source>固定X方向尺寸</source>
+        <translation>Fixed X-direction size</translation>
+    </message>
+    <message>
+        <source>固定Y方向尺寸</source>
+        <translation>Fixed Y-direction size</translation>
+    </message>
+    <message>
+        <source>固定位置</source>
+        <translation>Fixed position</translation>
+    </message>
+    <message>
+        <source>输入中点位置</source>
+        <translation>Enter the midpoint position</translation>
     </message>
 </context>
 <context>
