@@ -1564,6 +1564,10 @@
         <source>blue light source</source>
         <translation>蓝光源</translation>
     </message>
+    <message>
+        <source>区域</source>
+        <translation>区域</translation>
+    </message>
 </context>
 <context>
     <name>ConfigPort</name>
@@ -3066,7 +3070,7 @@
     </message>
     <message>
         <source>该功能暂不可用。</source>
-        <translation>该功能暂不可用。</translation>
+        <translation type="vanished">该功能暂不可用。</translation>
     </message>
     <message>
         <source>选择文件夹</source>

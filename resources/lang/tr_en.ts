@@ -626,11 +626,11 @@
     </message>
     <message>
         <source>文件&apos;%1&apos;已存在!</source>
-        <translation>The file '%1' already exists!</translation>
+        <translation>The file &apos;%1&apos; already exists!</translation>
     </message>
     <message>
         <source>&apos;%1&apos;不是合法的文件名!</source>
-        <translation>'%1' is not a valid file name!</translation>
+        <translation>&apos;%1&apos; is not a valid file name!</translation>
     </message>
     <message>
         <source>重命名文件失败!</source>
@@ -1575,6 +1575,10 @@
     <message>
         <source>blue light source</source>
         <translation>Blue light source</translation>
+    </message>
+    <message>
+        <source>区域</source>
+        <translation>Area</translation>
     </message>
 </context>
 <context>
@@ -3082,7 +3086,7 @@ In pause state, short press: continue marking
     </message>
     <message>
         <source>该功能暂不可用。</source>
-        <translation>This function is not available yet.</translation>
+        <translation type="vanished">This function is not available yet.</translation>
     </message>
     <message>
         <source>选择文件夹</source>
@@ -7689,11 +7693,11 @@ In pause state, short press: continue marking
     <name>forumapi::ForumApiTask</name>
     <message>
         <source>Failed to create resource directory &apos;%1&apos;!</source>
-        <translation>Failed to create resource directory '%1'!</translation>
+        <translation>Failed to create resource directory &apos;%1&apos;!</translation>
     </message>
     <message>
         <source>Failed to create temporary directory &apos;%1&apos;!</source>
-        <translation>Failed to create temporary directory '%1'!</translation>
+        <translation>Failed to create temporary directory &apos;%1&apos;!</translation>
     </message>
 </context>
 </TS>

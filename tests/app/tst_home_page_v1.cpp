@@ -15,6 +15,7 @@
 #include "core/utils/Theme.h"
 #include "panels/home/CHomePageDlg.h"
 #include "panels/home/DocThumbnail.h"
+#include "panels/home/ForumApiTask.h"
 #include "panels/home/HomePageCards.h"
 #include "panels/home/RecentFileList.h"
 #include "platform.h"
@@ -595,7 +596,7 @@ private slots:
     // colours follow the list of label texts; counts are plain digits.
     void hotNewsFromTheCache()
     {
-        const QString ini = homecache::CacheIniPath(1);
+        const QString ini = forumapi::CacheIniPath(1);
         QDir().mkpath(QFileInfo(ini).absolutePath());
         QFile::remove(ini);
         {
@@ -655,7 +656,7 @@ private slots:
     // play button, a card with an id does.
     void videoCards()
     {
-        const QString ini = homecache::CacheIniPath(0);
+        const QString ini = forumapi::CacheIniPath(0);
         QDir().mkpath(QFileInfo(ini).absolutePath());
         QFile::remove(ini);
         {

@@ -1,6 +1,7 @@
 #include "CHomePageDlg.h"
 
 #include "DocThumbnail.h"
+#include "ForumApiTask.h"
 #include "HomePageCards.h"
 #include "RecentFileList.h"
 #include "core/context/AppContext.h"
@@ -31,51 +32,16 @@
 
 namespace homecache {
 
-QString HomepageCachePath(const QString& name)
-{
-    return ostrivane::Path_CacheDir() + QStringLiteral("/homepage/") + name;
-}
-
-QString CacheIniPath(int type)
-{
-    if (type == 1)
-        return HomepageCachePath(QStringLiteral("hotnewslist.ini"));
-    if (type == 0)
-        return HomepageCachePath(QStringLiteral("videolist.ini"));
-    return QString();
-}
-
-QString DefaultResourcePath(const QString& name)
-{
-    return ostrivane::Path_CacheDir() + QStringLiteral("/default/") + name;
-}
-
 QString HomePagePicturePath(const QString& name, const QString& fallback)
 {
-    if (!name.isEmpty() && ostrivane::fileExists(HomepageCachePath(name)))
-        return HomepageCachePath(name);
-    return DefaultResourcePath(fallback);
+    if (!name.isEmpty() && ostrivane::fileExists(forumapi::HomepageCachePath(name)))
+        return forumapi::HomepageCachePath(name);
+    return forumapi::DefaultResourcePath(fallback);
 }
 
 } // namespace homecache
 
 namespace {
-
-HomePageLinks& links()
-{
-    static HomePageLinks table;
-    return table;
-}
-
-QString linkWithId(const std::function<QString(const QString&)>& builder, const QString& id)
-{
-    return builder ? builder(id) : QString();
-}
-
-QString linkOf(const std::function<QString()>& builder)
-{
-    return builder ? builder() : QString();
-}
 
 // -1 for an empty text or no match.
 int IndexOfLabel(const QStringList& labels, const QString& label)
@@ -85,7 +51,7 @@ int IndexOfLabel(const QStringList& labels, const QString& label)
 
 QSettings* openCache(int type)
 {
-    auto* settings = new QSettings(homecache::CacheIniPath(type), QSettings::IniFormat);
+    auto* settings = new QSettings(forumapi::CacheIniPath(type), QSettings::IniFormat);
     settings->setIniCodec("UTF-8");
     return settings;
 }
@@ -183,11 +149,6 @@ CHomePageDlg::CHomePageDlg(QWidget* parent)
 }
 
 CHomePageDlg::~CHomePageDlg() = default;
-
-void CHomePageDlg::setLinks(const HomePageLinks& table)
-{
-    links() = table;
-}
 
 void CHomePageDlg::buildForm()
 {
@@ -519,23 +480,23 @@ bool CHomePageDlg::OpenUrl(const QString& url)
 void CHomePageDlg::onClickHotnewsItem(CHotNewsItem* p, int pos)
 {
     if (p && (pos == 1 || pos == 2 || pos == 3 || pos == 8))
-        OpenUrl(linkWithId(links().hotnewsDetail, p->id()));
+        OpenUrl(forumapi::GetHotnewsDetailUrl(p->id()));
 }
 
 void CHomePageDlg::onClickVideoItem(CVideoItemWidget* p, int pos)
 {
     if (p && pos == 1)
-        OpenUrl(linkWithId(links().video, p->id()));
+        OpenUrl(forumapi::GetVideoUrl(p->id()));
 }
 
 void CHomePageDlg::onClickMoreHotviews()
 {
-    OpenUrl(linkOf(links().hotnewsMore));
+    OpenUrl(forumapi::GetHotnewsMoreUrl());
 }
 
 void CHomePageDlg::onClickMoreVideo()
 {
-    OpenUrl(linkOf(links().videoMore));
+    OpenUrl(forumapi::GetVideoMoreUrl());
 }
 
 void CHomePageDlg::onNotifyLanguage()

@@ -10,8 +10,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -23,24 +21,11 @@ class CImageLabel;
 class CVideoItemWidget;
 class RecentFileList;
 
-// Where the forum client keeps its cache: the two list files (type 1 hot news, 0 videos; another
-// type gives an empty path), the cached pictures and the fallback pictures.
+// The cards read the forum client's cache (forumapi::CacheIniPath and the picture folders).
 namespace homecache {
-QString CacheIniPath(int type);
-QString HomepageCachePath(const QString& name);
-QString DefaultResourcePath(const QString& name);
 // The cached picture `name` when it exists, otherwise the fallback picture `fallback`.
 QString HomePagePicturePath(const QString& name, const QString& fallback);
 } // namespace homecache
-
-// The forum addresses the cards open. Each returns an empty text (nothing opens) until the forum
-// client provides it.
-struct HomePageLinks {
-    std::function<QString(const QString& id)> hotnewsDetail;
-    std::function<QString(const QString& id)> video;
-    std::function<QString()> hotnewsMore;
-    std::function<QString()> videoMore;
-};
 
 class CHomePageDlg : public QWidget, public IUiHomePage {
     Q_OBJECT
@@ -56,8 +41,6 @@ public:
     // The list is read again from the UI parameters when the page is next shown.
     void updateRecentFiles(const std::vector<std::string>* paths) override;
     QWidget* widget() override { return this; }
-
-    static void setLinks(const HomePageLinks& links);
 
     RecentFileList* recentList() const { return m_recent; }
     QWidget* videoArea() const { return m_videoArea; }
