@@ -4,6 +4,7 @@
 // the hidden forum sections filled from a cache written here.
 
 #include "FakeLogin1.h"
+#include "LocalHttpPeer.h"
 #include "MainWindowStart.h"
 #include "MainWindowTestKit.h"
 #include "TestEnvironment.h"
@@ -39,6 +40,7 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -627,6 +629,52 @@ private slots:
         QVERIFY(!first->badge(1)->isVisibleTo(first));
         QVERIFY(!page->moreHotNews()->isHidden());
         QVERIFY(!page->hotArea()->isVisible());
+    }
+
+    // A pull from the forum fills the section from the cache it wrote; an unchanged second pull
+    // leaves the cards as they are. (A page of its own with refresh interval 0: no pull follows.)
+    void forumPullFillsTheSection()
+    {
+        qRegisterMetaType<forumapi::ForumApiTask*>("forumapi::ForumApiTask*");
+        QDir(forumapi::HomepageCachePath(QString())).removeRecursively();
+        const QByteArray list = R"({"success":true,"result":{"size":2,"records":[)"
+                                R"({"id":"7","title":"pulled","createTime":"2026-12-01","pv":5}]}})";
+        int listRequests = 0;
+        quorix::test::LocalHttpPeer peer(false, [&](const quorix::test::HttpExchange& request) {
+            quorix::test::HttpAnswer answer;
+            ++listRequests;
+            answer.body = request.path == "/api/article" ? list : QByteArray();
+            return answer;
+        });
+        QVERIFY(peer.isListening());
+        ostrivane::OEMCfg_SetString("UI", "Url_HotnewsList", peer.url("/api/article?pageSize=%d"));
+        forumapi::ResetAddressFormats();
+        const auto restore = qScopeGuard([] {
+            ostrivane::OEMCfg_SetString("UI", "Url_HotnewsList", QString());
+            forumapi::ResetAddressFormats();
+        });
+        {
+            QSettings ini(ostrivane::Path_OemIni(false), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("UI/ForumRefreshInterval"), QStringLiteral("0"));
+        }
+        CHomePageDlg pulled;
+        QCOMPARE(pulled.refreshInterval(), 0);
+        const auto firstCard = [&pulled]() -> CHotNewsItem* {
+            QLayout* layout = pulled.hotContainer()->layout();
+            return layout && layout->count() > 0 ? qobject_cast<CHotNewsItem*>(layout->itemAt(0)->widget()) : nullptr;
+        };
+        QVERIFY(!firstCard());
+
+        pulled.StartHotNewsTask();
+        QTRY_VERIFY_WITH_TIMEOUT(firstCard() && firstCard()->id() == QStringLiteral("7"), 10000);
+        QCOMPARE(listRequests, 1);
+        QVERIFY(!pulled.moreHotNews()->isHidden());
+        const QPointer<CHotNewsItem> shown = firstCard();
+        pulled.StartHotNewsTask();
+        QTRY_COMPARE_WITH_TIMEOUT(listRequests, 2, 10000);
+        QTest::qWait(300); // the finished signal of the second pull has been handled
+        QVERIFY(shown);
+        QCOMPARE(firstCard(), shown.data());
     }
 
     void badgeClasses_data()

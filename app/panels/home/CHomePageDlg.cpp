@@ -477,6 +477,30 @@ bool CHomePageDlg::OpenUrl(const QString& url)
     return QDesktopServices::openUrl(QUrl(url));
 }
 
+void CHomePageDlg::StartHotNewsTask()
+{
+    startForumTask(1);
+}
+
+void CHomePageDlg::StartVideoTask()
+{
+    startForumTask(0);
+}
+
+void CHomePageDlg::startForumTask(int type)
+{
+    auto* task = new forumapi::ForumApiTask(type, 6, true);
+    // Bound to the page: the handler runs on the GUI thread, and not at all once the page is gone.
+    connect(task, &forumapi::ForumApiTask::signal_finished, this, [this, type](int number) {
+        if (number > 0)
+            type == 1 ? FillHotNewsList() : FillVideoList();
+        if (m_refreshInterval > 0)
+            QTimer::singleShot(m_refreshInterval * 1000, this,
+                               type == 1 ? &CHomePageDlg::StartHotNewsTask : &CHomePageDlg::StartVideoTask);
+    });
+    task->start(QThread::InheritPriority);
+}
+
 void CHomePageDlg::onClickHotnewsItem(CHotNewsItem* p, int pos)
 {
     if (p && (pos == 1 || pos == 2 || pos == 3 || pos == 8))

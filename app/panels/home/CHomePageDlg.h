@@ -58,6 +58,11 @@ public:
     void FillVideoList();
     void LayoutVideoItems();
     static bool OpenUrl(const QString& url);
+    // One forum pull of the list on its own thread; a pull that changed the cache refills the
+    // section, and with a refresh interval the next pull follows that long after this one ended.
+    // Nothing in the program starts the first pull.
+    void StartHotNewsTask();
+    void StartVideoTask();
 
 public slots:
     void onNotifyLanguage();
@@ -78,6 +83,7 @@ private:
     void FillRecentFiles(const std::vector<std::string>& paths);
     void UpdateVideoHover();
     CVideoItemWidget* VideoItemAt(const QPoint& globalPos) const;
+    void startForumTask(int type);
 
     QString m_name;
     QTimer* m_timer = nullptr;
