@@ -1,7 +1,9 @@
 #include "ConfigField.h"
 #include "ui_ConfigField.h"
 
+#include "CalFigures.h"
 #include "CalSpectDlg.h"
+#include "FitCorrection.h"
 
 #include "core/context/AppContext.h"
 #include "core/translations/Translate.h"
@@ -25,7 +27,7 @@ namespace {
 
 FieldCorrectionTools& tools()
 {
-    static FieldCorrectionTools t;
+    static FieldCorrectionTools t = defaultFieldCorrectionTools();
     return t;
 }
 
@@ -36,28 +38,19 @@ void setRangeTip(CNumberDoubleEdit* edit, double min, double max, int decimals)
                      + QStringLiteral("%1 - %2").arg(QString::number(min), QString::number(max)));
 }
 
-MarkPath path(std::initializer_list<std::pair<double, double>> points)
-{
-    MarkPath p;
-    p.type = MarkPath::Mark;
-    for (const auto& xy : points)
-        p.points.push_back(MarkPathPoint {xy.first, xy.second, 0, 0});
-    return p;
-}
-
-void addPath(MarkData& figure, MarkPath p)
-{
-    MarkPathGroup g;
-    g.paths.push_back(std::move(p));
-    figure.groups.push_back(std::move(g));
-}
-
 void tellNotAvailable(QWidget* parent)
 {
     CMessageBox::show(parent, ConfigField::tr("该功能暂不可用。"), CMessageBox::titleTip(), CMessageBox::Ok);
 }
 
 } // namespace
+
+FieldCorrectionTools defaultFieldCorrectionTools()
+{
+    FieldCorrectionTools d;
+    d.multiPointCorrection = runFitCorrection;
+    return d;
+}
 
 void setFieldCorrectionTools(const FieldCorrectionTools& t)
 {
@@ -324,33 +317,23 @@ void ConfigField::on_btn_MultiPoint_clicked()
 
 MarkData ConfigField::maxAreaFigure(double galvoSize)
 {
-    const double h = (galvoSize - 0.001) / 2;
+    CalFigureSizes sizes;
+    sizes.area = galvoSize;
     MarkData figure;
-    addPath(figure, path({{-h, 0}, {h, 0}}));
-    addPath(figure, path({{0, -h}, {0, h}}));
-    addPath(figure, path({{-h, h}, {h, h}, {h, -h}, {-h, -h}, {-h, h}}));
-    addPath(figure, path({{8, -8}, {8, 16}}));
+    buildCalFigure(CalFigure::MaxRect, sizes, figure);
     return figure;
 }
 
-MarkData ConfigField::correctionFigure(float W, double markSize)
+MarkData ConfigField::correctionFigure(float workSize, double markSize)
 {
-    const double h = (double(W) - 0.001) / 2;
-    const double w = double(W) / 2;
-    const double e = markSize / 2;
-    const double m1 = std::min(W / 4.0f, 10.0f);
-    const double m2 = std::min(W / 8.0f, 5.0f);
-    const double m3 = std::min(3.0f * W / 8.0f, 12.0f);
-    const double m4 = std::min(3.0f * W / 8.0f, 15.0f);
+    // The nine-point frame of the work area over a field of the same size.
+    CalFigureSizes sizes;
+    sizes.galvoSize = workSize;
+    sizes.area = workSize;
+    sizes.points = 3;
+    sizes.markSize = markSize;
     MarkData figure;
-    addPath(figure, path({{-h, 0}, {h, 0}}));
-    addPath(figure, path({{0, -h}, {0, h}}));
-    addPath(figure, path({{-w - e, w}, {w + e, w}}));
-    addPath(figure, path({{w, w + e}, {w, -w - e}}));
-    addPath(figure, path({{w + e, -w}, {-w - e, -w}}));
-    addPath(figure, path({{-w, -w - e}, {-w, w + e}}));
-    addPath(figure, path({{m1, -m2}, {m1, m3}}));
-    addPath(figure, path({{m1 - w, w - m2}, {m4 - w, w - m4}, {m2 - w, w - m4}, {m1 - w, w - m2}}));
+    buildCalFigure(CalFigure::NineRect, sizes, figure);
     return figure;
 }
 

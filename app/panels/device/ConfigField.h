@@ -17,6 +17,7 @@ class ConfigField;
 // The calibration dialogs the field page opens that come with other parts of the program: the
 // camera-assisted calibration wizard, the multi-point correction and the recommended distortion
 // values. While one is not registered, its button tells the user the function is not available.
+// The multi-point correction dialog of the device pages is registered from the start.
 struct FieldCorrectionTools {
     // Runs the camera calibration of lens B (true) or A; 1 when completed, its result then stored
     // in the parameter manager's sets.
@@ -30,6 +31,8 @@ struct FieldCorrectionTools {
     std::function<bool(QWidget* parent, double (&values)[9], float workWidth, float workHeight)> recommendedValues;
 };
 void setFieldCorrectionTools(const FieldCorrectionTools& tools);
+// The tools registered from the start.
+FieldCorrectionTools defaultFieldCorrectionTools();
 
 // The galvanometer field page of one light source: field and work area size, offset, rotation,
 // axis flips, the correction (a correction file or manual factors), where the head goes after
