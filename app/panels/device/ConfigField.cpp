@@ -4,6 +4,7 @@
 #include "CalFigures.h"
 #include "CalSpectDlg.h"
 #include "FitCorrection.h"
+#include "RecommdanDlg.h"
 
 #include "core/context/AppContext.h"
 #include "core/translations/Translate.h"
@@ -49,6 +50,7 @@ FieldCorrectionTools defaultFieldCorrectionTools()
 {
     FieldCorrectionTools d;
     d.multiPointCorrection = runFitCorrection;
+    d.recommendedValues = &RecommdanDlg::ask;
     return d;
 }
 

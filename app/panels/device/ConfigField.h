@@ -31,7 +31,7 @@ struct FieldCorrectionTools {
     std::function<bool(QWidget* parent, double (&values)[9], float workWidth, float workHeight)> recommendedValues;
 };
 void setFieldCorrectionTools(const FieldCorrectionTools& tools);
-// The tools registered from the start.
+// The tools this program brings: what the page uses until a registration replaces them.
 FieldCorrectionTools defaultFieldCorrectionTools();
 
 // The galvanometer field page of one light source: field and work area size, offset, rotation,
