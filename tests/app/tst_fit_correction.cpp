@@ -12,6 +12,7 @@
 #include "panels/device/CalFigures.h"
 #include "panels/device/ConfigField.h"
 #include "panels/device/FitCorrection.h"
+#include "panels/device/MeasureReceiver.h"
 #include "widgets/controls/CNumberIntEdit.h"
 #include "widgets/controls/FilePreviewDialog.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -121,6 +123,7 @@ class TestFitCorrection : public QObject, public DialogAnswers, public OnSimulat
 private slots:
     void initTestCase()
     {
+        MeasureReceiver::setPortForTests(0); // a free port: tests run side by side
         QVERIFY(m_dir.isValid());
         openSimulator();
         installAnswers();
@@ -452,6 +455,29 @@ private slots:
         QCOMPARE(x, 50.0);
         QCOMPARE(y, -50.0);
         QVERIFY(!d->setValueAt(9, x, y));
+    }
+
+    // A measuring program on this computer sends the nine real points of a 3 x 3 grid: they land in
+    // the real-value columns in point order, as sent.
+    void measuredValuesOverLoopback()
+    {
+        auto d = open(fieldSet());
+        QCOMPARE(d->gridSize(), 3);
+        QVERIFY(d->pointRows() == 9);
+        QVERIFY(d->measurePort() != 0);
+        QByteArray message("Measure3x3");
+        for (int i = 0; i < 9; ++i)
+            message += "\n" + QByteArray::number(-50 + i) + ".5 " + QByteArray::number(49 - i) + ".25";
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, d->measurePort());
+        QVERIFY(client.waitForConnected(2000));
+        client.write(message);
+        client.flush();
+        auto* table = child<QTableWidget>(d.get(), "tabWCalPoint");
+        QTRY_COMPARE_WITH_TIMEOUT(table->item(0, 3)->text(), QStringLiteral("-50.5"), 5000);
+        QCOMPARE(table->item(0, 4)->text(), QStringLiteral("49.25"));
+        QCOMPARE(table->item(8, 3)->text(), QStringLiteral("-42.5"));
+        QCOMPARE(table->item(8, 4)->text(), QStringLiteral("41.25"));
     }
 
     // The field page's multi-point button opens the dialog; OK hands its set back, Cancel nothing.

@@ -1,4 +1,5 @@
 #include "FitCorrection.h"
+#include "MeasureReceiver.h"
 #include "ui_FitCorrection.h"
 
 #include "ParaPageDialog.h"
@@ -99,6 +100,35 @@ void FitCorrection::initDialog()
     t->setSelectionMode(QAbstractItemView::ExtendedSelection);
     t->setSelectionBehavior(QAbstractItemView::SelectItems);
     syncParam(false);
+
+    // The measuring program on this computer hands in the real values, over the loopback port or
+    // as a text file.
+    m_measure = new MeasureReceiver(MeasureReceiver::Grid, this);
+    m_measure->setGridSize([this] { return pointRows() > 0 ? m_n : 0; });
+    connect(m_measure, &MeasureReceiver::gridMeasured, this, [this](const MeasuredPoints& points) {
+        for (const MeasuredPoint& p : points)
+            putMeasuredValues({{p.x, p.y}}, p.row);
+    });
+    m_measure->startServer();
+}
+
+quint16 FitCorrection::measurePort() const
+{
+    return m_measure && m_measure->isListening() ? m_measure->serverPort() : 0;
+}
+
+void FitCorrection::on_btnLoadMeasuredValue_clicked()
+{
+    if (pointRows() == 0 || !m_measure)
+        return;
+    QVector<SetPointTexts> setValues;
+    QTableWidget* t = ui->tabWCalPoint;
+    for (int row = 0; row < t->rowCount(); ++row) {
+        const QTableWidgetItem* x = t->item(row, 1);
+        const QTableWidgetItem* y = t->item(row, 2);
+        setValues.append({x ? x->text() : QString(), y ? y->text() : QString()});
+    }
+    m_measure->importFile(this, setValues);
 }
 
 int FitCorrection::pointRows() const

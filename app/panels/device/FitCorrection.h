@@ -24,6 +24,8 @@ class FitCorrection;
 // point table and writes them into the lens's correction data - the nine-point block for 3 x 3, a
 // grid entry for larger grids - and the correction file. It works on a copy of the laser set the
 // caller hands over; only the correction file is written directly.
+class MeasureReceiver;
+
 class FitCorrection : public CDialog {
     Q_OBJECT
 
@@ -41,6 +43,8 @@ public:
     // The grid's points per row and the point table's rows (0 while it shows no grid).
     int gridSize() const { return m_n; }
     int pointRows() const;
+    // The loopback port the dialog takes measured values on; 0 while it does not listen.
+    quint16 measurePort() const;
     // The X and Y set values of a table row; false when the row does not exist or a cell is empty.
     bool setValueAt(int row, double& x, double& y) const;
 
@@ -62,6 +66,7 @@ private slots:
     void on_btnMarkCalPoint_clicked();
     void on_btnMarkTestShape_clicked();
     void on_btnStopMark_clicked();
+    void on_btnLoadMeasuredValue_clicked();
     void on_btnOK_clicked();
     void on_btnCancel_clicked();
     void on_cmbPointCount_currentIndexChanged(int index);
@@ -87,6 +92,7 @@ private:
     int m_n = 3;
     std::vector<CalData> m_points;
     std::shared_ptr<ZurDev> m_dev;
+    MeasureReceiver* m_measure = nullptr;
 };
 
 // Runs the dialog over `record` of light source `source` as the field page does; true when
