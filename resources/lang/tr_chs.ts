@@ -2544,6 +2544,169 @@
     </message>
 </context>
 <context>
+    <name>FitCorrection</name>
+    <message>
+        <source>新建</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>区域尺寸</source>
+        <translation>区域尺寸</translation>
+    </message>
+    <message>
+        <source>检定区域</source>
+        <translation>检定区域</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>标刻最大图形</source>
+        <translation>标刻最大图形</translation>
+    </message>
+    <message>
+        <source>多点校正</source>
+        <translation>多点校正</translation>
+    </message>
+    <message>
+        <source>校正点数</source>
+        <translation>校正点数</translation>
+    </message>
+    <message>
+        <source>标记尺寸</source>
+        <translation>标记尺寸</translation>
+    </message>
+    <message>
+        <source>标刻校正点</source>
+        <translation>标刻校正点</translation>
+    </message>
+    <message>
+        <source>标刻验证图形</source>
+        <translation>标刻验证图形</translation>
+    </message>
+    <message>
+        <source>停止标刻</source>
+        <translation>停止标刻</translation>
+    </message>
+    <message>
+        <source>导入测量值</source>
+        <translation>导入测量值</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>九点校正</source>
+        <translation>九点校正</translation>
+    </message>
+    <message>
+        <source> - 蓝光</source>
+        <translation> - 蓝光</translation>
+    </message>
+    <message>
+        <source> - 红光</source>
+        <translation> - 红光</translation>
+    </message>
+    <message>
+        <source>SN</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>X set value</source>
+        <translation>X理论值</translation>
+    </message>
+    <message>
+        <source>Y set value</source>
+        <translation>Y理论值</translation>
+    </message>
+    <message>
+        <source>X real value</source>
+        <translation>X实际值</translation>
+    </message>
+    <message>
+        <source>Y real value</source>
+        <translation>Y实际值</translation>
+    </message>
+    <message>
+        <source>The appraisal area value is out of range,please enter a value between 20 and </source>
+        <translation>检定区域超出范围，请输入20到以下数值之间的值：</translation>
+    </message>
+    <message>
+        <source>New File</source>
+        <translation>新建文件</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>The Data Is Invalid, Please Check And Correct!</source>
+        <translation>数据无效，请检查并修正！</translation>
+    </message>
+    <message>
+        <source>Modifying the 9 point data will cause all original data to become invalid. Continue?</source>
+        <translation>修改九点数据将使原有全部数据失效，是否继续？</translation>
+    </message>
+    <message>
+        <source>Failed to save calibration file</source>
+        <translation>保存校正文件失败</translation>
+    </message>
+    <message>
+        <source>Reset Will Clear The Original Calibration Data. Are You Sure?</source>
+        <translation>重置将清除原有校正数据，确定吗？</translation>
+    </message>
+    <message>
+        <source>Please perform a nine point correction first</source>
+        <translation>请先进行九点校正</translation>
+    </message>
+    <message>
+        <source>Start calibration from 3x3 and clear all existing calibration</source>
+        <translation>从3x3开始校正并清除所有已有校正数据</translation>
+    </message>
+    <message>
+        <source>Stop mark error:</source>
+        <translation>停止标刻出错：</translation>
+    </message>
+    <message>
+        <source>终端设定未初始化！</source>
+        <translation>终端设定未初始化！</translation>
+    </message>
+    <message>
+        <source>数据不匹配，请检查校正类型！</source>
+        <translation>数据不匹配，请检查校正类型！</translation>
+    </message>
+    <message>
+        <source>发送的不是九点校正数据，请检查校正类型！</source>
+        <translation>发送的不是九点校正数据，请检查校正类型！</translation>
+    </message>
+    <message>
+        <source>Incorrect number of file lines</source>
+        <translation>文件行数不正确</translation>
+    </message>
+    <message>
+        <source>Import Succeeded</source>
+        <translation>导入成功</translation>
+    </message>
+    <message>
+        <source>Incorrect number of file columns</source>
+        <translation>文件列数不正确</translation>
+    </message>
+</context>
+<context>
     <name>FreqAnalogMapDlg</name>
     <message>
         <source>频率(KHz)</source>
@@ -4719,6 +4882,57 @@
     <message>
         <source>商城</source>
         <translation>商城</translation>
+    </message>
+</context>
+<context>
+    <name>RecommdanDlg</name>
+    <message>
+        <source>推荐值设置</source>
+        <translation>推荐值设置</translation>
+    </message>
+    <message>
+        <source>理论值</source>
+        <translation>理论值</translation>
+    </message>
+    <message>
+        <source>实测值</source>
+        <translation>实测值</translation>
+    </message>
+    <message>
+        <source>比例</source>
+        <translation>比例</translation>
+    </message>
+    <message>
+        <source>产生推荐值</source>
+        <translation>产生推荐值</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>数据不匹配，请检查校正类型！</source>
+        <translation>数据不匹配，请检查校正类型！</translation>
+    </message>
+    <message>
+        <source>发送的不是BOX校正数据，请检查校正类型！</source>
+        <translation>发送的不是BOX校正数据，请检查校正类型！</translation>
+    </message>
+    <message>
+        <source>数据发送成功！</source>
+        <translation>数据发送成功！</translation>
+    </message>
+    <message>
+        <source>Failed to find recommended values, please check!</source>
+        <translation>未能求得推荐值，请检查！</translation>
+    </message>
+    <message>
+        <source>The recommended value parameter is out of range, please check!</source>
+        <translation>推荐值参数超出范围，请检查！</translation>
     </message>
 </context>
 <context>

@@ -2560,6 +2560,169 @@ In pause state, short press: continue marking
     </message>
 </context>
 <context>
+    <name>FitCorrection</name>
+    <message>
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>区域尺寸</source>
+        <translation>Field size</translation>
+    </message>
+    <message>
+        <source>检定区域</source>
+        <translation>Appraisal area</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>标刻最大图形</source>
+        <translation>Mark largest figure</translation>
+    </message>
+    <message>
+        <source>多点校正</source>
+        <translation>Multi-point correction</translation>
+    </message>
+    <message>
+        <source>校正点数</source>
+        <translation>Correction points</translation>
+    </message>
+    <message>
+        <source>标记尺寸</source>
+        <translation>Mark size</translation>
+    </message>
+    <message>
+        <source>标刻校正点</source>
+        <translation>Mark correction points</translation>
+    </message>
+    <message>
+        <source>标刻验证图形</source>
+        <translation>Mark test figure</translation>
+    </message>
+    <message>
+        <source>停止标刻</source>
+        <translation>Stop marking</translation>
+    </message>
+    <message>
+        <source>导入测量值</source>
+        <translation>Import measured values</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>九点校正</source>
+        <translation>Nine-point correction</translation>
+    </message>
+    <message>
+        <source> - 蓝光</source>
+        <translation> - Blue light</translation>
+    </message>
+    <message>
+        <source> - 红光</source>
+        <translation> - Red light</translation>
+    </message>
+    <message>
+        <source>SN</source>
+        <translation>SN</translation>
+    </message>
+    <message>
+        <source>X set value</source>
+        <translation>X set value</translation>
+    </message>
+    <message>
+        <source>Y set value</source>
+        <translation>Y set value</translation>
+    </message>
+    <message>
+        <source>X real value</source>
+        <translation>X real value</translation>
+    </message>
+    <message>
+        <source>Y real value</source>
+        <translation>Y real value</translation>
+    </message>
+    <message>
+        <source>The appraisal area value is out of range,please enter a value between 20 and </source>
+        <translation>The appraisal area value is out of range,please enter a value between 20 and </translation>
+    </message>
+    <message>
+        <source>New File</source>
+        <translation>New File</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>The Data Is Invalid, Please Check And Correct!</source>
+        <translation>The Data Is Invalid, Please Check And Correct!</translation>
+    </message>
+    <message>
+        <source>Modifying the 9 point data will cause all original data to become invalid. Continue?</source>
+        <translation>Modifying the 9 point data will cause all original data to become invalid. Continue?</translation>
+    </message>
+    <message>
+        <source>Failed to save calibration file</source>
+        <translation>Failed to save calibration file</translation>
+    </message>
+    <message>
+        <source>Reset Will Clear The Original Calibration Data. Are You Sure?</source>
+        <translation>Reset Will Clear The Original Calibration Data. Are You Sure?</translation>
+    </message>
+    <message>
+        <source>Please perform a nine point correction first</source>
+        <translation>Please perform a nine point correction first</translation>
+    </message>
+    <message>
+        <source>Start calibration from 3x3 and clear all existing calibration</source>
+        <translation>Start calibration from 3x3 and clear all existing calibration</translation>
+    </message>
+    <message>
+        <source>Stop mark error:</source>
+        <translation>Stop mark error:</translation>
+    </message>
+    <message>
+        <source>终端设定未初始化！</source>
+        <translation>The terminal settings are not initialized!</translation>
+    </message>
+    <message>
+        <source>数据不匹配，请检查校正类型！</source>
+        <translation>The data do not match, please check the correction type!</translation>
+    </message>
+    <message>
+        <source>发送的不是九点校正数据，请检查校正类型！</source>
+        <translation>The data sent are not nine-point correction data, please check the correction type!</translation>
+    </message>
+    <message>
+        <source>Incorrect number of file lines</source>
+        <translation>Incorrect number of file lines</translation>
+    </message>
+    <message>
+        <source>Import Succeeded</source>
+        <translation>Import Succeeded</translation>
+    </message>
+    <message>
+        <source>Incorrect number of file columns</source>
+        <translation>Incorrect number of file columns</translation>
+    </message>
+</context>
+<context>
     <name>FreqAnalogMapDlg</name>
     <message>
         <source>频率(KHz)</source>
@@ -4751,6 +4914,57 @@ In pause state, short press: continue marking
     <message>
         <source>商城</source>
         <translation>Mall</translation>
+    </message>
+</context>
+<context>
+    <name>RecommdanDlg</name>
+    <message>
+        <source>推荐值设置</source>
+        <translation>Recommended values</translation>
+    </message>
+    <message>
+        <source>理论值</source>
+        <translation>Theoretical values</translation>
+    </message>
+    <message>
+        <source>实测值</source>
+        <translation>Measured values</translation>
+    </message>
+    <message>
+        <source>比例</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>产生推荐值</source>
+        <translation>Produce recommended values</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>数据不匹配，请检查校正类型！</source>
+        <translation>The data do not match, please check the correction type!</translation>
+    </message>
+    <message>
+        <source>发送的不是BOX校正数据，请检查校正类型！</source>
+        <translation>The data sent are not box correction data, please check the correction type!</translation>
+    </message>
+    <message>
+        <source>数据发送成功！</source>
+        <translation>Data sent successfully!</translation>
+    </message>
+    <message>
+        <source>Failed to find recommended values, please check!</source>
+        <translation>Failed to find recommended values, please check!</translation>
+    </message>
+    <message>
+        <source>The recommended value parameter is out of range, please check!</source>
+        <translation>The recommended value parameter is out of range, please check!</translation>
     </message>
 </context>
 <context>
