@@ -26,9 +26,10 @@ ConfigFieldDialog::ConfigFieldDialog(QWidget* parent)
     ui->setupUi(this);
     initStyle();
     ui->tabWidget->tabBar()->setExpanding(true);
-    // The form's height on a screen that has it; a smaller screen keeps the buttons on it.
+    // The form's height on a screen that has it; a smaller screen keeps the buttons on it, also
+    // when a remembered position puts the dialog 100 pixels down (title bar included).
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        resize(width(), std::min(height(), screen->availableGeometry().height() * 9 / 10));
+        resize(width(), std::min(height(), screen->availableGeometry().height() - 140));
     loadParam(0);
     loadParam(1);
     const bool lensB = ZurParamMgr::instance()->getZurParam(0).getParam("default").IsGALVO_B;
