@@ -19,9 +19,9 @@
 #include "widgets/controls/CAction.h"
 #include "widgets/controls/CDoubleValidator.h"
 #include "widgets/controls/CMenuToolButton.h"
-#include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/CPopupMenuUx.h"
 #include "widgets/controls/CWidget.h"
+#include "widgets/dialogs/AiDialog.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QApplication>
@@ -742,6 +742,10 @@ void TopEditTool::createMainMenu()
     parameters->addItem(idOf(A::SaveParameters), tr("保存参数"));
     parameters->addItem(idOf(A::ReadParameters), tr("读取参数"));
     parameters->addItem(idOf(A::RestoreFactorySettings), tr("恢复出厂设置"));
+    // The whole device parameter sets of the two light sources, and the extension axes.
+    parameters->addItem(idOf(A::DeviceParametersSet0), tr("设备参数(红光)"));
+    parameters->addItem(idOf(A::DeviceParametersSet1), tr("设备参数(蓝光)"));
+    parameters->addItem(idOf(A::RotationMotionTest), tr("扩展轴"));
     m_mainMenu->addItem(0, tr("参数"), icon("mainMenuView.png"), parameters);
 
     m_mainMenu->addItem(idOf(A::ProgramSettings), tr("系统设置"), icon("mainMenuSys.png"));
