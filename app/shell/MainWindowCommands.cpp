@@ -172,63 +172,27 @@ void MainWindow::slot_othersAct()
     case A::StatusStrip:
         setStatusStripVisible(ticked, true);
         break;
-    case A::DeviceIndicatorLight: {
-        ConfigRedLightDialog dialog(this);
-        dialog.exec();
-        // The panel's outline box follows the stored style, whatever the answer (the preview stores too).
-        if (m_markMgrDlg)
-            m_markMgrDlg->setRedLightOutline(
-                ZurParamMgr::instance()->getZurParam(0).getParam("default").r_Red.outlineType);
+    case A::DeviceArea:
+    case A::DeviceLaser:
+    case A::DevicePort:
+    case A::DeviceIndicatorLight:
+    case A::DeviceOther:
+        runDevicePage(id);
         break;
-    }
-    case A::DeviceLaser: {
-        ConfigLaserControlDialog dialog(this);
-        dialog.exec();
-        if (AppContext* context = AppContext::instance())
-            context->notifyParametersChanged();
-        break;
-    }
     case A::DeviceParametersSet0:
-    case A::DeviceParametersSet1: {
-        const int source = id == A::DeviceParametersSet1 ? 1 : 0;
-        ZurParam set = ZurParamMgr::instance()->getZurParam(source);
-        ConfigParamDlg dialog(this);
-        dialog.setEscapeEnabled(true);
-        dialog.setParam(set.getParam("default"), source);
-        const bool accepted = dialog.exec() == 1;
-        const ZurLaserSet edited = dialog.getParam();
-        // The panel's outline box is the red light source's preview style.
-        if (m_markMgrDlg && source == 0)
-            m_markMgrDlg->setRedLightOutline(edited.r_Red.outlineType);
-        if (!accepted)
+    case A::DeviceParametersSet1:
+        if (!runDeviceParamDialog(id == A::DeviceParametersSet1 ? 1 : 0))
             return;
-        set.setParam(edited);
-        ZurParamMgr::instance()->setZurParam(set, source);
-        if (AppContext* context = AppContext::instance())
-            context->notifyParametersChanged();
-        SaveParamToDevice();
-        if (m_penMgrDock)
-            m_penMgrDock->reloadParams();
-        syncWorkAreaSize();
         break;
-    }
-    case A::DevicePort: {
-        ConfigPortDialog dialog(this);
-        dialog.exec();
-        if (AppContext* context = AppContext::instance())
-            context->notifyParametersChanged();
+    case A::RotationMotionTest:
+        editExtensionAxes();
         break;
-    }
-    case A::DeviceOther: {
-        ConfigOtherDialog dialog(this);
-        dialog.exec();
-        if (AppContext* context = AppContext::instance())
-            context->notifyParametersChanged();
+    case A::AdminLogin:
+        checkAdminLogin();
         break;
-    }
     case A::RestoreFactorySettings:
         // Restores a backup; a restored backup closes the window, so nothing else may follow.
-        if (restoreParamBackup(QString())) {
+        if (checkAdminLogin() && restoreParamBackup(QString())) {
             applyRestoredParams();
             return;
         }
@@ -242,15 +206,6 @@ void MainWindow::slot_othersAct()
     case A::ReadParameters:
         readParametersFromDevice();
         break;
-    case A::DeviceArea: {
-        ConfigFieldDialog dialog(this);
-        // Only OK accepts: the height module and the screen learn the stored focal lengths.
-        if (dialog.exec() == QDialog::Accepted)
-            setAxisSetting(0, 0);
-        if (AppContext* context = AppContext::instance())
-            context->notifyParametersChanged();
-        break;
-    }
     default:
         break;
     }

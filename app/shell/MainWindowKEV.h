@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,6 +231,18 @@ public:
     // Reads the restored files into the program, writes the controller copy, asks for a restart
     // and closes the window.
     void applyRestoredParams();
+    // The gate of the device configuration commands: true once an administrator has logged in
+    // during this run; until then each call asks for the login (LoginNewDialog).
+    bool checkAdminLogin();
+    // After a configuration page: the other windows, the controller's input filter (when one of its
+    // two values changed from gpiBefore), the marking panel, the pen window and the work area.
+    void onDeviceParamsChanged(const uint32_t (&gpiBefore)[4]);
+    // One page of the device configuration (area, laser, port, indicator light, other), gated.
+    void runDevicePage(MainActionId id);
+    // The device parameter dialog of set 1 or 0, gated; false when it stored nothing.
+    bool runDeviceParamDialog(int source);
+    // The extension-axis settings of set 0, gated.
+    void editExtensionAxes();
 
     QToolBar* drawToolBar() const { return m_drawToolBar; }
     QToolBar* nodeToolBar() const { return m_nodeToolBar; }

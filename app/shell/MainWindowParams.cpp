@@ -4,23 +4,37 @@
 
 #include "MainWindowKEV.h"
 
+#include "CPenMgrDock.h"
+#include "core/context/AppContext.h"
 #include "core/settings/UiParam.h"
 #include "executor/CalibFunc.h"
 #include "mark/BoardInfo.h"
 #include "mark/MarkControl.h"
+#include "panels/device/ConfigFieldDialog.h"
+#include "panels/device/ConfigLaserControlDialog.h"
+#include "panels/device/ConfigOtherDialog.h"
+#include "panels/device/ConfigParamDlg.h"
+#include "panels/device/ConfigPortDialog.h"
+#include "panels/device/ConfigRedLightDialog.h"
 #include "panels/device/DeviceParamCopy.h"
 #include "panels/device/FlashParamFiles.h"
 #include "panels/device/ParamBackup.h"
+#include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/peripherals/AxisSettingBlock.h"
 #include "panels/peripherals/SerialScreen.h"
+#include "panels/settings/AxisSettingDialog.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/FilePreviewDialog.h"
+#include "widgets/dialogs/LoginNewDialog.h"
+#include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurParamMgr.h"
 
 #include <QLoggingCategory>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcParamCommands, "quorix.paramcommands")
 
@@ -54,7 +68,133 @@ void applyCorrectionFiles(int source, const QString& fileA, const QString& fileB
     mgr->setZurParam(param, source);
 }
 
+using GpiFilter = uint32_t[4];
+
+void copyGpiFilter(const GpiFilter& from, GpiFilter& to)
+{
+    std::copy(std::begin(from), std::end(from), std::begin(to));
+}
+
+// The controller's input filter takes the second (input) and fourth (filter time) values; it is
+// told only when one of them changed.
+void sendGpiFilterIfChanged(const GpiFilter& before, const GpiFilter& now)
+{
+    if (before[1] == now[1] && before[3] == now[3])
+        return;
+    if (const std::shared_ptr<ZurClientProcess> client = AppContext::deviceClient())
+        client->setGpiFilter(ZurDevMgr::instance()->getCurrentDev(), int(now[1]), int(now[3]));
+}
+
+ZurLaserSet workingSet(int source)
+{
+    return ZurParamMgr::instance()->getZurParam(source).getParam("default");
+}
+
+template <class Dialog> int runModal(QWidget* parent)
+{
+    Dialog dialog(parent);
+    return dialog.exec();
+}
+
+void notifyParametersChanged()
+{
+    if (AppContext* context = AppContext::instance())
+        context->notifyParametersChanged();
+}
+
 } // namespace
+
+bool MainWindow::checkAdminLogin()
+{
+    if (m_adminLoggedIn)
+        return true;
+    m_adminLoggedIn = LoginNewDialog::instance()->exec() == QDialog::Accepted;
+    qCInfo(lcParamCommands, "administrator login %s", m_adminLoggedIn ? "accepted" : "refused");
+    return m_adminLoggedIn;
+}
+
+void MainWindow::runDevicePage(MainActionId id)
+{
+    if (!checkAdminLogin())
+        return;
+    GpiFilter before;
+    copyGpiFilter(workingSet(0).gpiFilter, before);
+    // Each page stores its own result.
+    switch (id) {
+    case MainActionId::DeviceArea:
+        // Only OK accepts: the height module and the screen learn the stored focal lengths.
+        if (runModal<ConfigFieldDialog>(this) == QDialog::Accepted)
+            setAxisSetting(0, 0);
+        break;
+    case MainActionId::DeviceLaser:
+        runModal<ConfigLaserControlDialog>(this);
+        break;
+    case MainActionId::DevicePort:
+        runModal<ConfigPortDialog>(this);
+        break;
+    case MainActionId::DeviceIndicatorLight:
+        runModal<ConfigRedLightDialog>(this);
+        break;
+    case MainActionId::DeviceOther:
+        runModal<ConfigOtherDialog>(this);
+        break;
+    default:
+        return;
+    }
+    onDeviceParamsChanged(before);
+}
+
+void MainWindow::onDeviceParamsChanged(const uint32_t (&gpiBefore)[4])
+{
+    notifyParametersChanged();
+    const ZurLaserSet set = workingSet(0);
+    sendGpiFilterIfChanged(gpiBefore, set.gpiFilter);
+    // The panel's outline box follows the stored style, whatever the answer (the preview stores too).
+    if (m_markMgrDlg)
+        m_markMgrDlg->setRedLightOutline(set.r_Red.outlineType);
+    if (m_penMgrDock)
+        m_penMgrDock->reloadParams();
+    syncWorkAreaSize();
+}
+
+bool MainWindow::runDeviceParamDialog(int source)
+{
+    if (!checkAdminLogin())
+        return false;
+    ZurParam param = ZurParamMgr::instance()->getZurParam(source);
+    const ZurLaserSet opened = param.getParam("default");
+    ConfigParamDlg dialog(this);
+    dialog.setEscapeEnabled(true);
+    dialog.setParam(opened, source);
+    const bool accepted = dialog.exec() == 1;
+    const ZurLaserSet edited = dialog.getParam();
+    // The panel's outline box is the red light source's preview style.
+    if (m_markMgrDlg && source == 0)
+        m_markMgrDlg->setRedLightOutline(edited.r_Red.outlineType);
+    if (!accepted)
+        return false;
+    param.setParam(edited);
+    ZurParamMgr::instance()->setZurParam(param, source);
+    notifyParametersChanged();
+    SaveParamToDevice();
+    sendGpiFilterIfChanged(opened.gpiFilter, edited.gpiFilter);
+    if (m_penMgrDock)
+        m_penMgrDock->reloadParams();
+    syncWorkAreaSize();
+    return true;
+}
+
+void MainWindow::editExtensionAxes()
+{
+    if (!checkAdminLogin())
+        return;
+    AxisSettingDialog dialog(nullptr);
+    dialog.setParam(ZurParamMgr::instance()->getZurParam(0));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ZurParamMgr::instance()->setZurParam(dialog.getParam(), 0);
+    SaveParamToDevice();
+}
 
 void MainWindow::backUpParameters()
 {
@@ -150,8 +290,11 @@ void MainWindow::applyRestoredParams()
     ZurParamMgr::instance()->load(1);
     applyCorrectionFiles(0, QStringLiteral("/lcsparam.cor"), QStringLiteral("/lcsparam_b.cor"));
     applyCorrectionFiles(1, QStringLiteral("/lcsparam_red.cor"), QStringLiteral("/lcsparam_red_b.cor"));
+    // The user learns that the controller keeps its old copy before being sent to restart.
     if (SaveParamToDevice())
         qCDebug(lcParamCommands, "SaveParamToDevice ok");
+    else
+        CMessageBox::show(this, tr("保存参数到板卡失败"), CMessageBox::titleWarning(), CMessageBox::Ok);
     CMessageBox::show(this, tr("已重新恢复参数,需要重新启动软件"), CMessageBox::titleTip(), CMessageBox::Ok);
     close();
 }

@@ -4,6 +4,7 @@
 // marked on the simulated controller; from the real main window a field size typed into the dialog
 // reaches the manager, the controller's copy and the next maximum-area figure.
 
+#include "AdminLogin.h"
 #include "MarkWindowFixture.h"
 
 #include "DeviceSetTestKit.h"
@@ -829,6 +830,8 @@ private slots:
         MainWindow* window = nullptr;
         std::shared_ptr<ZurSimController> opened;
         openWindowOnSimulator(window, opened);
+        QVERIFY(kit::loginAdministrator(window));
+        installAnswers();
         QList<QByteArray> frames;
         setScreenFrameSinkForTests([&frames](const QByteArray& f) { frames << f; });
         const auto noSink = qScopeGuard([] { setScreenFrameSinkForTests(nullptr); });

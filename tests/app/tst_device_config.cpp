@@ -4,6 +4,7 @@
 // the red-light preview traces the current document; and from the real main window a red-light
 // speed typed into its dialog reaches the controller's copy and the aiming light's trace.
 
+#include "AdminLogin.h"
 #include "MarkWindowFixture.h"
 
 #include "DeviceSetTestKit.h"
@@ -738,6 +739,8 @@ private slots:
         MainWindow* window = nullptr;
         std::shared_ptr<ZurSimController> opened;
         openWindowOnSimulator(window, opened);
+        QVERIFY(kit::loginAdministrator(window));
+        installAnswers();
         DocSceneHandle scene;
         DocView* view = nullptr;
         QVERIFY(newDocumentTab(window, scene, view));

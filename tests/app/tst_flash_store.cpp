@@ -2,6 +2,7 @@
 // the simulated controller: the head's byte layout, every error code, the twelve files saved and
 // written back (a bad entry leaves the local file as it was), and backups to folders and "drives".
 
+#include "AdminLogin.h"
 #include "MarkWindowFixture.h"
 
 #include "TestEnvironment.h"
@@ -544,6 +545,7 @@ private slots:
         MainWindow* window = nullptr;
         std::shared_ptr<ZurSimController> opened;
         openWindowOnSimulator(window, opened);
+        QVERIFY(kit::loginAdministrator(window));
         Boxes boxes;
         boxes.install();
         auto cleanup = qScopeGuard([this] {

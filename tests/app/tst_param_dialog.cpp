@@ -3,6 +3,7 @@
 // on the real main window, the marking panel's parameter button and the device parameter and IO
 // port commands down to the parameter file, the controller copy and the aiming light's trace.
 
+#include "AdminLogin.h"
 #include "MarkWindowFixture.h"
 
 #include "DeviceSetTestKit.h"
@@ -116,9 +117,12 @@ class TestParamDialog : public QObject, public DialogAnswers, public OnSimulator
     // The main window on the first simulated controller, started once.
     void openWindow(MainWindow*& window, std::shared_ptr<ZurSimController>& opened)
     {
-        if (!m_window)
+        if (!m_window) {
             openWindowOnSimulator(m_window, m_opened);
-        else
+            // The device parameter commands are the administrator's.
+            QVERIFY(kit::loginAdministrator(m_window));
+            installAnswers();
+        } else
             QCOMPARE(ZurDevMgr::instance()->init(m_opened->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
         window = m_window;
         opened = m_opened;

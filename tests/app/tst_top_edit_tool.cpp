@@ -3,6 +3,7 @@
 // enable rules by selection, the position, size and rotation fields applied to a real document,
 // quick fill, and the account picture fetched from a local server.
 
+#include "AdminLogin.h"
 #include "MainWindowStart.h"
 #include "Shapes.h"
 #include "TestEnvironment.h"
@@ -220,6 +221,8 @@ void TstTopEditTool::initTestCase()
     answerDialogs(nullptr);
     m_window = MainWindow::instance();
     QVERIFY(kit::startMainWindow(m_window, QSize(1600, 900)));
+    // The device configuration commands are the administrator's.
+    QVERIFY(kit::loginAdministrator(m_window));
     m_top = m_window->topEditTool();
     QVERIFY(m_top);
     m_window->activateWindow();
@@ -370,6 +373,7 @@ void TstTopEditTool::menuReachesCommands_data()
     QTest::newRow("laser source") << 3 << MainActionId::DeviceLaser << "ConfigLaserControlDialog";
     QTest::newRow("area") << 3 << MainActionId::DeviceArea << "ConfigFieldDialog";
     QTest::newRow("save parameters (asks first)") << 5 << MainActionId::SaveParameters << "";
+    QTest::newRow("extension axes") << 5 << MainActionId::RotationMotionTest << "AxisSettingDialog";
 }
 
 void TstTopEditTool::menuReachesCommands()

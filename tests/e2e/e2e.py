@@ -1870,15 +1870,33 @@ def field_text(s, name, window):
     return rows[0]["text"]
 
 
+# The administrator password whose salted hash the shipped app.ini holds.
+ADMIN_PASSWORD = "vrelka592"
+
+
+def log_in_as_administrator(s):
+    """The login that the first device configuration command asks for: the password typed, Log in."""
+    title = "User login"
+    wait_for("the administrator login", lambda: window_titled(s, title), timeout=10)
+    s.settle()
+    s.click_on("the password field", name="edit_password", window=title)
+    s.xdo("type", "--delay", "20", ADMIN_PASSWORD)
+    s.click_on("the login button", name="btn_login", window=title)
+    wait_for("the login to close", lambda: not window_titled(s, title), timeout=15)
+
+
 @scenario
 def device_pages(s):
-    """The red-light dialog from the main menu: a speed typed and confirmed is what the dialog
-    shows when opened again (the controller took it); the other-settings and laser source dialogs
-    open and Cancel closes them; a field size confirmed in the field dialog shows again."""
+    """The red-light dialog from the main menu, after the administrator login: a speed typed and
+    confirmed is what the dialog shows when opened again (the controller took it); the
+    other-settings and laser source dialogs open (without a second login) and Cancel closes them;
+    a field size confirmed in the field dialog shows again."""
     proc, _ = start_maximised(s)
     home = s.grab("device-home")
     title = "Indicator light"
     open_advanced_row(s, home, title)
+    # Asked once: the later pages open at once.
+    log_in_as_administrator(s)
     wait_for("the red-light dialog", lambda: window_titled(s, title), timeout=10)
     s.settle()
     s.expect_look("red-light", s.grab("red-light"), s.window_area(title))

@@ -972,8 +972,8 @@ void TopEditTool::onAvatarReply(QNetworkReply* reply)
 
 void TopEditTool::on_Avatar_Click()
 {
-    // The personal centre is not part of this build yet.
-    CMessageBox::showShared(tr("个人中心暂不可用"));
+    // The personal centre's window; its page says that the service is not available.
+    LoginPageDialog::instance()->exec();
 }
 
 void TopEditTool::onNotifyLanguage()

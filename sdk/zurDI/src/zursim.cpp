@@ -178,6 +178,16 @@ int ZurSimController::laserShots() const
     return m_ctrl->laserShots();
 }
 
+int ZurSimController::gpiFilter(int index) const
+{
+    return m_ctrl->gpiFilter(index);
+}
+
+int ZurSimController::gpiFilterCalls() const
+{
+    return m_ctrl->gpiFilterCalls();
+}
+
 ZurSim* ZurSim::instance()
 {
     static ZurSim* sim = new ZurSim();

@@ -64,6 +64,9 @@ public:
     // The last accepted laser test shot and how many were accepted so far.
     bool lastLaserShot(ZurSimLaserShot& shot) const;
     int laserShots() const;
+    // The input filter time set for input `index`, and how many filter settings arrived so far.
+    int gpiFilter(int index) const;
+    int gpiFilterCalls() const;
     // The Z position in millimetres: Z-axis moves and the height module's steps move it, the
     // distance sensor reads 100 mm plus it.
     double zPosition() const;

@@ -101,6 +101,9 @@ public:
     void setLamp(int mode);
     void setRedLightAlwaysOn(bool on);
     void setGpiFilter(int index, int filterTime);
+    // The filter time of input `index` (0 for an index out of range) and the calls so far.
+    int gpiFilter(int index) const;
+    int gpiFilterCalls() const;
     void setPortIn(uint32_t mask);
     void setPortOut(uint32_t mask);
 
@@ -282,6 +285,7 @@ private:
     uint32_t m_portIn = 0;
     uint32_t m_portOut = 0;
     int m_gpiFilter[32] = {};
+    int m_gpiFilterCalls = 0;
     float m_lightLevel = 0.0f;
     float m_driver[kExtAxisCount][4] = {};
     Clock::time_point m_lastSave;

@@ -1097,8 +1097,21 @@ void SimController::setRedLightAlwaysOn(bool on)
 void SimController::setGpiFilter(int index, int filterTime)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_gpiFilterCalls;
     if (index >= 0 && index < 32)
         m_gpiFilter[index] = filterTime;
+}
+
+int SimController::gpiFilter(int index) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return index >= 0 && index < 32 ? m_gpiFilter[index] : 0;
+}
+
+int SimController::gpiFilterCalls() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_gpiFilterCalls;
 }
 
 void SimController::setPortIn(uint32_t mask)
