@@ -190,15 +190,19 @@
     <name>AiDialog</name>
     <message>
         <source>AI绘画</source>
-        <translation>AI绘画</translation>
+        <translation type="vanished">AI绘画</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation>关闭</translation>
+        <translation type="vanished">关闭</translation>
     </message>
     <message>
         <source>AI绘画服务暂不可用。</source>
         <translation>AI绘画服务暂不可用。</translation>
+    </message>
+    <message>
+        <source>AI Painting</source>
+        <translation>AI绘画</translation>
     </message>
 </context>
 <context>
@@ -3102,6 +3106,48 @@
     </message>
 </context>
 <context>
+    <name>LoginNewDialog</name>
+    <message>
+        <source>用户登录</source>
+        <translation>用户登录</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>管理员</translation>
+    </message>
+    <message>
+        <source>Password error</source>
+        <translation>密码错误</translation>
+    </message>
+</context>
+<context>
+    <name>LoginPageDialog</name>
+    <message>
+        <source>个人中心</source>
+        <translation>个人中心</translation>
+    </message>
+    <message>
+        <source>个人中心暂不可用。</source>
+        <translation>个人中心暂不可用。</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>文件</source>
@@ -3290,6 +3336,10 @@
     <message>
         <source>已重新恢复参数,需要重新启动软件</source>
         <translation>已重新恢复参数,需要重新启动软件</translation>
+    </message>
+    <message>
+        <source>保存参数到板卡失败</source>
+        <translation>保存参数到板卡失败</translation>
     </message>
 </context>
 <context>
@@ -4012,6 +4062,17 @@
     <message>
         <source>3D浮雕模块未安装。</source>
         <translation>3D浮雕模块未安装。</translation>
+    </message>
+</context>
+<context>
+    <name>OnlineGalleryPageDialog</name>
+    <message>
+        <source>Online Gallery</source>
+        <translation>在线图库</translation>
+    </message>
+    <message>
+        <source>在线图库暂不可用。</source>
+        <translation>在线图库暂不可用。</translation>
     </message>
 </context>
 <context>
@@ -5816,7 +5877,7 @@
     </message>
     <message>
         <source>个人中心暂不可用</source>
-        <translation>个人中心暂不可用</translation>
+        <translation type="vanished">个人中心暂不可用</translation>
     </message>
     <message>
         <source>状态栏</source>
@@ -5825,6 +5886,18 @@
     <message>
         <source>系统设置</source>
         <translation>系统设置</translation>
+    </message>
+    <message>
+        <source>设备参数(红光)</source>
+        <translation>设备参数(红光)</translation>
+    </message>
+    <message>
+        <source>设备参数(蓝光)</source>
+        <translation>设备参数(蓝光)</translation>
+    </message>
+    <message>
+        <source>扩展轴</source>
+        <translation>扩展轴</translation>
     </message>
 </context>
 <context>

@@ -190,15 +190,19 @@
     <name>AiDialog</name>
     <message>
         <source>AI绘画</source>
-        <translation>AI painting</translation>
+        <translation type="vanished">AI painting</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation>Close</translation>
+        <translation type="vanished">Close</translation>
     </message>
     <message>
         <source>AI绘画服务暂不可用。</source>
         <translation>The AI painting service is not available.</translation>
+    </message>
+    <message>
+        <source>AI Painting</source>
+        <translation>AI Painting</translation>
     </message>
 </context>
 <context>
@@ -3118,6 +3122,48 @@ In pause state, short press: continue marking
     </message>
 </context>
 <context>
+    <name>LoginNewDialog</name>
+    <message>
+        <source>用户登录</source>
+        <translation>User login</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>Administrator</translation>
+    </message>
+    <message>
+        <source>Password error</source>
+        <translation>Password error</translation>
+    </message>
+</context>
+<context>
+    <name>LoginPageDialog</name>
+    <message>
+        <source>个人中心</source>
+        <translation>Personal center</translation>
+    </message>
+    <message>
+        <source>个人中心暂不可用。</source>
+        <translation>The personal centre is not available.</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>文件</source>
@@ -3306,6 +3352,10 @@ In pause state, short press: continue marking
     <message>
         <source>已重新恢复参数,需要重新启动软件</source>
         <translation>Parameters have been restored. Please restart the software.</translation>
+    </message>
+    <message>
+        <source>保存参数到板卡失败</source>
+        <translation>Failed to save parameters to the board</translation>
     </message>
 </context>
 <context>
@@ -4032,6 +4082,17 @@ In pause state, short press: continue marking
     <message>
         <source>3D浮雕模块未安装。</source>
         <translation>The 3D relief module is not installed.</translation>
+    </message>
+</context>
+<context>
+    <name>OnlineGalleryPageDialog</name>
+    <message>
+        <source>Online Gallery</source>
+        <translation>Online gallery</translation>
+    </message>
+    <message>
+        <source>在线图库暂不可用。</source>
+        <translation>The online gallery is not available.</translation>
     </message>
 </context>
 <context>
@@ -5960,7 +6021,7 @@ In pause state, short press: continue marking
     </message>
     <message>
         <source>个人中心暂不可用</source>
-        <translation>The personal centre is not available yet</translation>
+        <translation type="vanished">The personal centre is not available yet</translation>
     </message>
     <message>
         <source>状态栏</source>
@@ -5969,6 +6030,18 @@ In pause state, short press: continue marking
     <message>
         <source>系统设置</source>
         <translation>System settings</translation>
+    </message>
+    <message>
+        <source>设备参数(红光)</source>
+        <translation>Device parameters (red light)</translation>
+    </message>
+    <message>
+        <source>设备参数(蓝光)</source>
+        <translation>Device parameters (blue light)</translation>
+    </message>
+    <message>
+        <source>扩展轴</source>
+        <translation>Extension axis</translation>
     </message>
 </context>
 <context>
