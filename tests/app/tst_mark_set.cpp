@@ -1171,8 +1171,8 @@ void TestMarkSet::visionModuleMissing()
     setAccessories({false, false, false, true, false});
     Panel panel;
     QCOMPARE(s_boxes.size(), 1);
-    QCOMPARE(s_boxes.front(), Vision::getInstance().getLastError());
-    QVERIFY(s_boxes.front().contains(Vision::moduleFileName()));
+    QCOMPARE(s_boxes.front(), Vision::getInstance()->getLastError());
+    QCOMPARE(s_boxes.front(), QCoreApplication::translate("Vision", "视觉初始化：加载视觉模块失败！"));
 }
 
 void TestMarkSet::lensKeysOfTheCurrentDevice()
@@ -1199,7 +1199,7 @@ void TestMarkSet::lensKeysOfTheCurrentDevice()
     QTRY_VERIFY_WITH_TIMEOUT(lensB(0), 3000);
     QVERIFY(lensB(1));
     QVERIFY(frames->contains(screenEventFrame(21, 0)));
-    QVERIFY(Vision::getInstance().galvoB());
+    QVERIFY(Vision::getInstance()->galvoB());
 
     // Released keys do nothing.
     emit CApp::instance()->mesObject()->signal_key_changed(sim->devPar(), 7, 1);
@@ -1207,7 +1207,7 @@ void TestMarkSet::lensKeysOfTheCurrentDevice()
     emit CApp::instance()->mesObject()->signal_key_changed(sim->devPar(), 7, 0);
     QVERIFY(!lensB(0) && !lensB(1));
     QVERIFY(frames->contains(screenEventFrame(20, 0)));
-    QVERIFY(!Vision::getInstance().galvoB());
+    QVERIFY(!Vision::getInstance()->galvoB());
     ZurDevMgr::instance()->removeDev(ZurDevMgr::instance()->getCurrentDev());
 }
 

@@ -178,8 +178,8 @@ MarkSet::MarkSet(QWidget* parent)
     restore->start(500);
 
     // Only a machine with the vision accessory needs the module; others are not told it is absent.
-    if (set.bVision && !Vision::getInstance().init())
-        CMessageBox::showShared(Vision::getInstance().getLastError());
+    if (set.bVision && !Vision::getInstance()->init())
+        CMessageBox::showShared(Vision::getInstance()->getLastError());
 }
 
 MarkSet::~MarkSet()
@@ -263,14 +263,14 @@ void MarkSet::on_comboMark_currentIndexChanged(int)
     ui->checkBox_BatchFill->setChecked(false);
     setVisionPanelVisible(false, true);
     if (mode == ModePlane)
-        Vision::getInstance().setSourceMode(0);
+        Vision::getInstance()->setSourceMode(0);
     const ZurLaserSet set = workingSet();
     if (mode == ModeRelief) {
         openReliefDialog();
         return;
     }
     if (mode == ModeBatch)
-        Vision::getInstance().setSourceMode(1);
+        Vision::getInstance()->setSourceMode(1);
     setCameraLocateVisible((mode == ModePlane || mode == ModeBatch) && set.bVision);
 
     const bool axisTools = mode == ModeRoller || mode == ModeClamp || mode == ModeBatch;
@@ -283,7 +283,7 @@ void MarkSet::on_comboMark_currentIndexChanged(int)
     onDocChanged(QString::fromStdString(scene->uuid()));
     scene->setSelection(ObjectList(), true);
     UiParam::update([mode](UiParam& p) { p.markType = mode; });
-    Vision::getInstance().clearImage();
+    Vision::getInstance()->clearImage();
     syncWorkAreaSize();
 }
 
@@ -957,7 +957,7 @@ void MarkSet::switchFieldLens(bool lensB)
     updateSpeedRanges();
     fpga_comm_set(lensB ? 21 : 20, 0);
     if (workingSet().bVision)
-        Vision::getInstance().switchGalvoB(lensB);
+        Vision::getInstance()->switchGalvoB(lensB);
 }
 
 // ---- The main window -----------------------------------------------------------------------------
