@@ -1,0 +1,356 @@
+#include "VisionModule.h"
+
+// The script ($QUORIX_VISION_SCRIPT, read at every call so that a test may change it):
+//   {"format": "quorix-vision-script", "version": 1,
+//    "lastErrorCode": <code>,                       the code lastErrorCode answers, whatever happened
+//    "<entry>": {"result": <bool or int>,           what the entry returns
+//                "error": <code>,                   the last error it leaves
+//                "throw": true,                     it throws instead
+//                "matches": [[x, y, angle], ...],   locate: the workpieces found (mm, degrees)
+//                "values": [a, b, c, d],            getMatchOffset
+//                "points": [[xT, yT, xA, yA], ...]} MarkCorrection3X3/9X9: handed to the program;
+//                                                   the result is then the program's answer
+// Entries the script does not name work on the pictures.
+
+#include <opencv2/imgproc.hpp>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+constexpr double kBoardSquareMm = 5.0; // the calibration chessboard
+constexpr double kMinScore = 0.8;
+constexpr double kAngleStep = 2.0;
+
+QJsonObject readScript()
+{
+    const QByteArray path = qgetenv("QUORIX_VISION_SCRIPT");
+    if (path.isEmpty())
+        return {};
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject script = QJsonDocument::fromJson(file.readAll()).object();
+    if (script.value(QStringLiteral("format")).toString() != QLatin1String("quorix-vision-script")
+        || script.value(QStringLiteral("version")).toInt() != 1) {
+        std::fprintf(stderr, "VisionModule: %s is no vision script of version 1, ignored\n", path.constData());
+        return {};
+    }
+    return script;
+}
+
+uint32_t code(const QJsonValue& v)
+{
+    return static_cast<uint32_t>(static_cast<int64_t>(v.toDouble()));
+}
+
+// Pixmaps exist only beside a GUI application.
+QPixmap pixmapOf(const QImage& image)
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QPixmap::fromImage(image) : QPixmap();
+}
+
+} // namespace
+
+VisionModule& VisionModule::instance()
+{
+    static VisionModule module;
+    return module;
+}
+
+bool VisionModule::scripted(const char* entry, QJsonObject& out)
+{
+    const QJsonValue v = readScript().value(QLatin1String(entry));
+    if (!v.isObject())
+        return false;
+    out = v.toObject();
+    m_error = code(out.value(QStringLiteral("error")));
+    if (out.value(QStringLiteral("throw")).toBool())
+        throw std::runtime_error(std::string("scripted failure of ") + entry);
+    return true;
+}
+
+bool VisionModule::init(IVisionMark* mark)
+{
+    QJsonObject s;
+    scripted("init", s);
+    m_mark = mark;
+    return succeed();
+}
+
+bool VisionModule::switchGalvoB(bool on)
+{
+    m_galvoB = on;
+    return succeed();
+}
+
+uint32_t VisionModule::lastErrorCode()
+{
+    const QJsonObject script = readScript();
+    if (script.contains(QStringLiteral("lastErrorCode")))
+        return code(script.value(QStringLiteral("lastErrorCode")));
+    return m_error;
+}
+
+cv::Point2d VisionModule::toField(const cv::Point2d& px) const
+{
+    return cv::Point2d((px.x - (m_gray.cols - 1) / 2.0) * m_mmPerPx, ((m_gray.rows - 1) / 2.0 - px.y) * m_mmPerPx);
+}
+
+void VisionModule::showPicture(const QImage& image)
+{
+    m_image = image;
+    m_gray = vision::toGray(image);
+    m_first = pixmapOf(image);
+    m_work = m_first;
+    m_alternate = QPixmap();
+}
+
+bool VisionModule::measureBoard(const QImage& image, double& mmPerPx)
+{
+    const cv::Mat gray = vision::toGray(image);
+    if (gray.empty())
+        return fail(VisionError::CalibNoImageSize);
+    double square = 0;
+    int corners = 0;
+    if (!vision::chessboardSquare(gray, square, corners))
+        return fail(VisionError::CalibNoPattern);
+    mmPerPx = kBoardSquareMm / square;
+    return succeed();
+}
+
+bool VisionModule::CameraCorrection(const QImage& image)
+{
+    QJsonObject s;
+    if (scripted("CameraCorrection", s))
+        return s.value(QStringLiteral("result")).toBool();
+    double mmPerPx = 0;
+    if (!measureBoard(image, mmPerPx))
+        return false;
+    m_mmPerPx = mmPerPx;
+    showPicture(image);
+    return true;
+}
+
+bool VisionModule::hasCalibrationBoard(const QImage& image)
+{
+    QJsonObject s;
+    if (scripted("hasCalibrationBoard", s))
+        return s.value(QStringLiteral("result")).toBool();
+    double mmPerPx = 0;
+    return measureBoard(image, mmPerPx);
+}
+
+bool VisionModule::RangeRatio(const QImage& image, bool)
+{
+    QJsonObject s;
+    if (scripted("RangeRatio", s))
+        return s.value(QStringLiteral("result")).toBool();
+    // The board still measures the scale the camera was corrected to (within 1 %).
+    double mmPerPx = 0;
+    if (!measureBoard(image, mmPerPx))
+        return false;
+    return std::abs(mmPerPx / m_mmPerPx - 1) <= 0.01 ? succeed() : fail(VisionError::CorrectionFailed);
+}
+
+bool VisionModule::MarkCorrection3X3(const QImage& image, bool, bool)
+{
+    return markCorrection(image, 3, "MarkCorrection3X3");
+}
+
+bool VisionModule::MarkCorrection9X9(const QImage& image, bool, bool)
+{
+    return markCorrection(image, 9, "MarkCorrection9X9");
+}
+
+bool VisionModule::markCorrection(const QImage& image, int count, const char* entry)
+{
+    std::vector<CalData> points;
+    QJsonObject s;
+    if (scripted(entry, s)) {
+        if (!s.contains(QStringLiteral("points")))
+            return s.value(QStringLiteral("result")).toBool();
+        for (const QJsonValue& v : s.value(QStringLiteral("points")).toArray()) {
+            const QJsonArray p = v.toArray();
+            points.push_back({float(p.at(0).toDouble()), float(p.at(1).toDouble()), float(p.at(2).toDouble()),
+                              float(p.at(3).toDouble())});
+        }
+    } else {
+        if (!m_mark)
+            return fail(VisionError::CalibNotInitialised);
+        showPicture(image);
+        std::vector<cv::Point2d> centres;
+        if (m_gray.empty())
+            return fail(VisionError::CalibNoImageSize);
+        if (!vision::findMarkGrid(m_gray, count, centres))
+            return fail(VisionError::CrossNotFound);
+        const double work = m_mark->GetWorkerSize();
+        if (!(work > 0))
+            return fail(VisionError::PhysicalConversion);
+        const double step = work / (count - 1);
+        for (int i = 0; i < count; ++i) {
+            for (int j = 0; j < count; ++j) {
+                // The circles about each cross are drawn 0.1 mm to its left.
+                const cv::Point2d actual = toField(centres[size_t(i * count + j)]) + cv::Point2d(0.1, 0);
+                points.push_back(
+                    {float(j * step - work / 2), float(work / 2 - i * step), float(actual.x), float(actual.y)});
+            }
+        }
+    }
+    if (!m_mark)
+        return fail(VisionError::CalibNotInitialised);
+    const bool stored = count == 3 ? m_mark->SetCorrection9(&points) : m_mark->SetCorrection81(&points);
+    return stored ? succeed() : fail(VisionError::CorrectionFailed);
+}
+
+bool VisionModule::learnTemplate(const QRect& outline, const QRect& direction)
+{
+    QJsonObject s;
+    if (scripted("learnTemplate", s))
+        return s.value(QStringLiteral("result")).toBool();
+    if (m_gray.empty())
+        return fail(VisionError::NoResult);
+    // Boxes drawn from right to left or bottom to top arrive with negative sizes.
+    const QRect box = outline.normalized() & QRect(0, 0, m_gray.cols, m_gray.rows);
+    if (box.width() < 12 || box.height() < 12)
+        return fail(VisionError::NoResult);
+    m_template = m_gray(cv::Rect(box.x(), box.y(), box.width(), box.height())).clone();
+    m_outline = box;
+    m_referenceAngle = 0;
+    const QRect mark = direction.normalized();
+    if (mark.isValid()) {
+        const QPointF d = QRectF(mark).center() - QRectF(box).center();
+        m_referenceAngle = std::atan2(-d.y(), d.x()) * 180 / M_PI;
+    }
+    return succeed();
+}
+
+void VisionModule::getMatchOffset(float* a, float* b, float* c, float* d)
+{
+    QJsonObject s;
+    float values[4] = {float(m_referenceAngle), 0.0f, 0.0f, float(m_outline.width() * m_mmPerPx)};
+    if (scripted("getMatchOffset", s)) {
+        const QJsonArray v = s.value(QStringLiteral("values")).toArray();
+        for (int i = 0; i < 4; ++i)
+            values[i] = float(v.at(i).toDouble());
+    }
+    float* out[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i) {
+        if (out[i])
+            *out[i] = values[i];
+    }
+}
+
+void VisionModule::prepareLocate()
+{
+    m_error = VisionError::None;
+}
+
+bool VisionModule::locate(QList<VisionMatch>& out, bool draw)
+{
+    out.clear();
+    QJsonObject s;
+    if (scripted("locate", s)) {
+        for (const QJsonValue& v : s.value(QStringLiteral("matches")).toArray()) {
+            const QJsonArray m = v.toArray();
+            VisionMatch match;
+            match.x = float(m.at(0).toDouble());
+            match.y = float(m.at(1).toDouble());
+            match.angle = float(m.at(2).toDouble());
+            match.score = 1.0f;
+            match.index = int32_t(out.size());
+            out.append(match);
+        }
+        return s.value(QStringLiteral("result")).toBool(!out.isEmpty());
+    }
+    if (m_gray.empty() || m_template.empty())
+        return fail(VisionError::NoResult);
+    const std::vector<vision::TemplateHit> hits = vision::locateTemplate(m_gray, m_template, kMinScore, kAngleStep);
+    for (const vision::TemplateHit& hit : hits) {
+        const cv::Point2d at = toField(hit.centre);
+        VisionMatch match;
+        match.x = float(at.x);
+        match.y = float(at.y);
+        match.angle = float(hit.angle);
+        match.score = float(hit.score);
+        match.index = int32_t(out.size());
+        out.append(match);
+    }
+    if (draw && !m_image.isNull()) {
+        // Each workpiece's outline where it was found.
+        QImage shown = m_image.convertToFormat(QImage::Format_RGB32);
+        QPainter painter(&shown);
+        painter.setPen(QPen(Qt::green, std::max(2, shown.width() / 800)));
+        for (const vision::TemplateHit& hit : hits) {
+            painter.save();
+            painter.translate(hit.centre.x, hit.centre.y);
+            painter.rotate(-hit.angle);
+            painter.drawRect(
+                QRectF(-m_outline.width() / 2.0, -m_outline.height() / 2.0, m_outline.width(), m_outline.height()));
+            painter.restore();
+        }
+        painter.end();
+        m_work = pixmapOf(shown);
+        m_alternate = m_work;
+    }
+    return out.isEmpty() ? fail(VisionError::NoResult) : succeed();
+}
+
+void VisionModule::setImage(const QImage& image)
+{
+    showPicture(image);
+}
+
+void VisionModule::updateLocate(const QImage& image)
+{
+    showPicture(image);
+    QList<VisionMatch> found;
+    locate(found, true);
+}
+
+QPixmap* VisionModule::firstPixmap()
+{
+    return &m_first;
+}
+
+QPixmap* VisionModule::workPixmap()
+{
+    return m_work.isNull() ? nullptr : &m_work;
+}
+
+QPixmap* VisionModule::alternatePixmap()
+{
+    return m_alternate.isNull() ? nullptr : &m_alternate;
+}
+
+int VisionModule::heightCalibStart()
+{
+    QJsonObject s;
+    if (scripted("heightCalibStart", s))
+        return s.value(QStringLiteral("result")).toInt();
+    // No height sensor is attached to this module.
+    fail(VisionError::HeightFailed);
+    return 0;
+}
+
+int VisionModule::heightCalibContinue()
+{
+    QJsonObject s;
+    if (scripted("heightCalibContinue", s))
+        return s.value(QStringLiteral("result")).toInt();
+    fail(VisionError::HeightFailed);
+    return 0;
+}
+
+extern "C" VISION_EXPORT IVisionModule* GetVisionModule()
+{
+    return &VisionModule::instance();
+}
