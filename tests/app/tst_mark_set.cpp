@@ -4,6 +4,7 @@
 // written back to the shapes as one undo step, materials, the parameter library, the range table
 // and the lens keys of the current device.
 #include "CanvasTestKit.h"
+#include "ExpectMessage.h"
 #include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -43,6 +44,7 @@
 #include <QMutex>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -124,6 +126,9 @@ void setAccessories(const Accessories& a)
         set.bVision = a.vision;
         set.bAxisZ = a.zAxis;
     });
+    // The panel that the test builds next loads the vision module, which this program's folder lacks.
+    if (a.vision)
+        quorix::test::expectCritical(QRegularExpression(QStringLiteral("load library failed:.*")));
 }
 
 // Marking values in a shape's user data; kinds 1 and 7 as decimals.

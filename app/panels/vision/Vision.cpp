@@ -1,5 +1,6 @@
 #include "Vision.h"
 
+#include "VisionApi.h"
 #include "VisionMark.h"
 #include "core/translations/Translate.h"
 #include "utils/Logger.h"

@@ -6,13 +6,15 @@
 // for the canvas, the image-source mode of the marking panel, the lens of the calibration and the
 // text of its last failure.
 
-#include "VisionApi.h"
-
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QRect>
 #include <QString>
+
+// Declared in VisionApi.h (plugins/include), which the callers that read matches include.
+class IVisionModule;
+struct VisionMatch;
 
 class Vision : public QObject {
     Q_OBJECT
@@ -90,7 +92,7 @@ private:
     // The module, or null with the last error "not loaded" (also in the shared box when `show`).
     IVisionModule* requireModule(bool show);
 
-    GetVisionModuleFn m_getter = nullptr;
+    IVisionModule* (*m_getter)() = nullptr;
     QImage m_image;
     int m_sourceMode = 0;
     int m_galvo = 0;
