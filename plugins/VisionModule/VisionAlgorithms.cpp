@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace vision {
 
@@ -98,16 +99,26 @@ std::vector<TemplateHit> locateTemplate(const cv::Mat& scene, const cv::Mat& tem
     if (smallSide < 4 || smallScene.cols < smallSide || smallScene.rows < smallSide)
         return hits;
     const int steps = std::max(1, int(std::lround(360.0 / angleStep)));
+    // Every angle on its own, side by side; each worker keeps its best per place, merged after.
     cv::Mat best(smallScene.rows - smallSide + 1, smallScene.cols - smallSide + 1, CV_32F, cv::Scalar(-1));
     cv::Mat bestStep(best.size(), CV_32S, cv::Scalar(0));
-    for (int s = 0; s < steps; ++s) {
-        cv::Mat result;
-        cv::matchTemplate(smallScene, rotatedCore(smallTempl, -180 + s * angleStep, smallSide), result,
-                          cv::TM_CCOEFF_NORMED);
-        const cv::Mat better = result > best;
-        result.copyTo(best, better);
-        bestStep.setTo(s, better);
-    }
+    std::mutex merge;
+    cv::parallel_for_(cv::Range(0, steps), [&](const cv::Range& range) {
+        cv::Mat localBest(best.size(), CV_32F, cv::Scalar(-1));
+        cv::Mat localStep(best.size(), CV_32S, cv::Scalar(0));
+        for (int s = range.start; s < range.end; ++s) {
+            cv::Mat result;
+            cv::matchTemplate(smallScene, rotatedCore(smallTempl, -180 + s * angleStep, smallSide), result,
+                              cv::TM_CCOEFF_NORMED);
+            const cv::Mat better = result > localBest;
+            result.copyTo(localBest, better);
+            localStep.setTo(s, better);
+        }
+        std::lock_guard<std::mutex> lock(merge);
+        const cv::Mat better = localBest > best;
+        localBest.copyTo(best, better);
+        localStep.copyTo(bestStep, better);
+    });
 
     // The strongest places, each taking out its neighbourhood.
     std::vector<Candidate> candidates;
@@ -134,14 +145,32 @@ std::vector<TemplateHit> locateTemplate(const cv::Mat& scene, const cv::Mat& tem
         const int top = (c.loc.y - smallY0) * k + y0;
         const cv::Rect area = cv::Rect(left - margin, top - margin, side + 2 * margin, side + 2 * margin)
                               & cv::Rect(0, 0, scene.cols, scene.rows);
+        // Scores at the candidate's angle and its neighbours; the window moves (twice at most) until
+        // its middle angle scores best, so that a parabola through the three gives the angle.
+        double centre = c.angle;
         double scores[3] = {-1, -1, -1};
         cv::Point2d places[3];
         for (int n = 0; n < 3; ++n)
-            matchIn(scene, area, rotatedCore(templ, c.angle + (n - 1) * angleStep, side), places[n], scores[n]);
+            matchIn(scene, area, rotatedCore(templ, centre + (n - 1) * angleStep, side), places[n], scores[n]);
+        for (int shifts = 0; shifts < 2; ++shifts) {
+            const int dir = scores[0] > scores[1] && scores[0] >= scores[2] ? -1 : scores[2] > scores[1] ? 1 : 0;
+            if (dir == 0)
+                break;
+            centre += dir * angleStep;
+            const int keep = dir < 0 ? 0 : 2; // the new neighbour on the far side is computed
+            if (dir < 0) {
+                scores[2] = scores[1], places[2] = places[1];
+                scores[1] = scores[0], places[1] = places[0];
+            } else {
+                scores[0] = scores[1], places[0] = places[1];
+                scores[1] = scores[2], places[1] = places[2];
+            }
+            matchIn(scene, area, rotatedCore(templ, centre + (keep - 1) * angleStep, side), places[keep], scores[keep]);
+        }
         const int pick = int(std::max_element(scores, scores + 3) - scores);
         if (scores[pick] < minScore)
             continue;
-        double angle = c.angle + (pick - 1) * angleStep;
+        double angle = centre + (pick - 1) * angleStep;
         if (pick == 1)
             angle += parabolaPeak(scores[0], scores[1], scores[2]) * angleStep;
         TemplateHit hit;
