@@ -7803,11 +7803,127 @@
     <name>Vision</name>
     <message>
         <source>The vision module is not installed: %1</source>
-        <translation>未安装视觉模块：%1</translation>
+        <translation type="vanished">未安装视觉模块：%1</translation>
     </message>
     <message>
         <source>The vision module %1 has no entry point %2</source>
-        <translation>视觉模块 %1 没有入口 %2</translation>
+        <translation type="vanished">视觉模块 %1 没有入口 %2</translation>
+    </message>
+    <message>
+        <source>没有返回错误</source>
+        <translation>没有返回错误</translation>
+    </message>
+    <message>
+        <source>没有返回结果</source>
+        <translation>没有返回结果</translation>
+    </message>
+    <message>
+        <source>标定失败，标定模块未初始化</source>
+        <translation>标定失败，标定模块未初始化</translation>
+    </message>
+    <message>
+        <source>标定失败，未知错误</source>
+        <translation>标定失败，未知错误</translation>
+    </message>
+    <message>
+        <source>标定失败，提供的坐标点对数量过少</source>
+        <translation>标定失败，提供的坐标点对数量过少</translation>
+    </message>
+    <message>
+        <source>标定失败，提供的场景和图像坐标点的数量不匹配</source>
+        <translation>标定失败，提供的场景和图像坐标点的数量不匹配</translation>
+    </message>
+    <message>
+        <source>标定失败，在输入图像上未检测到标定图案</source>
+        <translation>标定失败，在输入图像上未检测到标定图案</translation>
+    </message>
+    <message>
+        <source>标定失败，优化相机参数(矩阵)失败</source>
+        <translation>标定失败，优化相机参数(矩阵)失败</translation>
+    </message>
+    <message>
+        <source>标定失败，遇到未知错误</source>
+        <translation>标定失败，遇到未知错误</translation>
+    </message>
+    <message>
+        <source>无法进行该操作，相机未标定</source>
+        <translation>无法进行该操作，相机未标定</translation>
+    </message>
+    <message>
+        <source>标定失败，输入点对中的大多数图像点共线，无法用于正确估计相机姿态</source>
+        <translation>标定失败，输入点对中的大多数图像点共线，无法用于正确估计相机姿态</translation>
+    </message>
+    <message>
+        <source>标定失败，图像尺寸未提供</source>
+        <translation>标定失败，图像尺寸未提供</translation>
+    </message>
+    <message>
+        <source>标定失败，设置的坐标轴方向非法</source>
+        <translation>标定失败，设置的坐标轴方向非法</translation>
+    </message>
+    <message>
+        <source>标定失败，检测到的角点数不够，请改善检测条件</source>
+        <translation>标定失败，检测到的角点数不够，请改善检测条件</translation>
+    </message>
+    <message>
+        <source>校正失败</source>
+        <translation>校正失败</translation>
+    </message>
+    <message>
+        <source>十字定位失败</source>
+        <translation>十字定位失败</translation>
+    </message>
+    <message>
+        <source>L定位失败</source>
+        <translation>L定位失败</translation>
+    </message>
+    <message>
+        <source>定位失败：水平角度校验不通过</source>
+        <translation>定位失败：水平角度校验不通过</translation>
+    </message>
+    <message>
+        <source>定位失败：垂直角度校验不通过</source>
+        <translation>定位失败：垂直角度校验不通过</translation>
+    </message>
+    <message>
+        <source>校正失败：转物理坐标发生错误</source>
+        <translation>校正失败：转物理坐标发生错误</translation>
+    </message>
+    <message>
+        <source>校准数据不存在或未加载</source>
+        <translation>校准数据不存在或未加载</translation>
+    </message>
+    <message>
+        <source>获取高度发生错误！</source>
+        <translation>获取高度发生错误！</translation>
+    </message>
+    <message>
+        <source>视觉初始化：加载视觉模块失败！</source>
+        <translation>视觉初始化：加载视觉模块失败！</translation>
+    </message>
+    <message>
+        <source>视觉初始化：加载视觉模块异常！</source>
+        <translation>视觉初始化：加载视觉模块异常！</translation>
+    </message>
+    <message>
+        <source>视觉初始化：获取视觉模块接口失败！</source>
+        <translation>视觉初始化：获取视觉模块接口失败！</translation>
+    </message>
+    <message>
+        <source>视觉初始化：加载参数失败！</source>
+        <translation>视觉初始化：加载参数失败！</translation>
+    </message>
+    <message>
+        <source>视觉模块未加载</source>
+        <translation>视觉模块未加载</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>该功能暂不可用。</source>
+        <translation>该功能暂不可用。</translation>
     </message>
 </context>
 <context>

@@ -7947,11 +7947,127 @@ In pause state, short press: continue marking
     <name>Vision</name>
     <message>
         <source>The vision module is not installed: %1</source>
-        <translation>The vision module is not installed: %1</translation>
+        <translation type="vanished">The vision module is not installed: %1</translation>
     </message>
     <message>
         <source>The vision module %1 has no entry point %2</source>
-        <translation>The vision module %1 has no entry point %2</translation>
+        <translation type="vanished">The vision module %1 has no entry point %2</translation>
+    </message>
+    <message>
+        <source>没有返回错误</source>
+        <translation>No error returned</translation>
+    </message>
+    <message>
+        <source>没有返回结果</source>
+        <translation>No result returned</translation>
+    </message>
+    <message>
+        <source>标定失败，标定模块未初始化</source>
+        <translation>Calibration failed: the calibration module is not initialised</translation>
+    </message>
+    <message>
+        <source>标定失败，未知错误</source>
+        <translation>Calibration failed: unknown error</translation>
+    </message>
+    <message>
+        <source>标定失败，提供的坐标点对数量过少</source>
+        <translation>Calibration failed: too few coordinate pairs</translation>
+    </message>
+    <message>
+        <source>标定失败，提供的场景和图像坐标点的数量不匹配</source>
+        <translation>Calibration failed: the numbers of scene and image points differ</translation>
+    </message>
+    <message>
+        <source>标定失败，在输入图像上未检测到标定图案</source>
+        <translation>Calibration failed: no calibration pattern found in the picture</translation>
+    </message>
+    <message>
+        <source>标定失败，优化相机参数(矩阵)失败</source>
+        <translation>Calibration failed: the camera matrix could not be optimised</translation>
+    </message>
+    <message>
+        <source>标定失败，遇到未知错误</source>
+        <translation>Calibration failed: an unknown error occurred</translation>
+    </message>
+    <message>
+        <source>无法进行该操作，相机未标定</source>
+        <translation>Not possible: the camera is not calibrated</translation>
+    </message>
+    <message>
+        <source>标定失败，输入点对中的大多数图像点共线，无法用于正确估计相机姿态</source>
+        <translation>Calibration failed: most image points lie on one line, the camera pose cannot be estimated</translation>
+    </message>
+    <message>
+        <source>标定失败，图像尺寸未提供</source>
+        <translation>Calibration failed: no picture size given</translation>
+    </message>
+    <message>
+        <source>标定失败，设置的坐标轴方向非法</source>
+        <translation>Calibration failed: invalid axis directions</translation>
+    </message>
+    <message>
+        <source>标定失败，检测到的角点数不够，请改善检测条件</source>
+        <translation>Calibration failed: too few corners found, please improve the conditions</translation>
+    </message>
+    <message>
+        <source>校正失败</source>
+        <translation>Correction failed</translation>
+    </message>
+    <message>
+        <source>十字定位失败</source>
+        <translation>Cross not found</translation>
+    </message>
+    <message>
+        <source>L定位失败</source>
+        <translation>L mark not found</translation>
+    </message>
+    <message>
+        <source>定位失败：水平角度校验不通过</source>
+        <translation>Locating failed: horizontal angle check failed</translation>
+    </message>
+    <message>
+        <source>定位失败：垂直角度校验不通过</source>
+        <translation>Locating failed: vertical angle check failed</translation>
+    </message>
+    <message>
+        <source>校正失败：转物理坐标发生错误</source>
+        <translation>Correction failed: error converting to physical coordinates</translation>
+    </message>
+    <message>
+        <source>校准数据不存在或未加载</source>
+        <translation>Calibration data missing or not loaded</translation>
+    </message>
+    <message>
+        <source>获取高度发生错误！</source>
+        <translation>Error while getting the height!</translation>
+    </message>
+    <message>
+        <source>视觉初始化：加载视觉模块失败！</source>
+        <translation>Vision start: loading the vision module failed!</translation>
+    </message>
+    <message>
+        <source>视觉初始化：加载视觉模块异常！</source>
+        <translation>Vision start: exception while loading the vision module!</translation>
+    </message>
+    <message>
+        <source>视觉初始化：获取视觉模块接口失败！</source>
+        <translation>Vision start: the vision module&apos;s interface is not available!</translation>
+    </message>
+    <message>
+        <source>视觉初始化：加载参数失败！</source>
+        <translation>Vision start: loading the parameters failed!</translation>
+    </message>
+    <message>
+        <source>视觉模块未加载</source>
+        <translation>Visual module not loaded</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>该功能暂不可用。</source>
+        <translation>This function is not available yet.</translation>
     </message>
 </context>
 <context>
