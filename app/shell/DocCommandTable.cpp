@@ -465,7 +465,7 @@ const std::vector<DocCommand> kRows = {
     {A::SerialNumberReset, A::None, kBoth, kDocument, "Serial number reset", [](Ctx& c) { c.scene->doc()->sequenceReset(ShapeList()); }},
     {A::ChangeText, A::None, kBoth, kDocument, "Change text", &changeText},
     // Selection and flags
-    {A::SelectAll, A::KeySelectAll, kBoth, kDocument, "Select all", [](Ctx& c) { c.scene->setSelection(c.scene->objects(), true); }},
+    {A::SelectAll, A::KeySelectAll, kBoth, kDocument, "Select all", [](Ctx& c) { c.scene->selectAll(); }},
     {A::ReverseSelection, A::KeyReverseSelection, kBoth, kDocument, "Reverse selection", &reverseSelection},
     {A::RemoveSelection, A::KeyRemoveSelection, kBoth, kDocument, "Remove selection",
      [](Ctx& c) {

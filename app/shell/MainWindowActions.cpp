@@ -151,24 +151,19 @@ SelectionState selectionState(const DocSceneHandle& scene)
     if (!scene || scene->isDocument() != 1 || !scene->doc())
         return s;
     s.doc = true;
-    // One pass over the kept selection: the unlocked objects are what the commands act on.
-    for (const QSharedPointer<InteractiveObject>& object : scene->keptSelection()) {
-        if (object->isLocked()) {
-            s.locked = true;
-            continue;
-        }
-        ++s.count;
-        s.unlocked = true;
-        const ShapePtr entity = object->sdk_shape();
-        s.group = s.group || (entity && entity->type() == kShapeGroup);
-        if (object->isVisibleFlag())
-            s.visible = true;
-        else
-            s.hidden = true;
-    }
-    s.real = scene->hasSelectedRealShape();
-    s.text = scene->hasSelectedText();
-    s.readable = scene->hasSelectedReadable();
+    // The unlocked objects are what the commands act on; the scene keeps what it found of them
+    // until the selection or the objects change.
+    const Scene::SelectionExtent& extent = scene->selectionExtent();
+    const Scene::SelectionKinds& kinds = scene->selectionKinds();
+    s.locked = extent.anyLocked;
+    s.count = int(extent.unlocked);
+    s.unlocked = extent.unlocked > 0;
+    s.group = kinds.group;
+    s.visible = kinds.visible;
+    s.hidden = kinds.hidden;
+    s.real = kinds.real;
+    s.text = kinds.text;
+    s.readable = kinds.readable;
     s.undo = !scene->doc()->getUndoList().empty();
     s.redo = !scene->doc()->getRedoList().empty();
     s.paste = DocScene::canPaste();

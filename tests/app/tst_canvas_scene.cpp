@@ -281,6 +281,7 @@ private slots:
     void hitTestSelection();
     void objectAtIsTopmost();
     void unlockedSelectionLeavesLockedOut();
+    void selectionFactsFollowChanges();
 
     // Order
     void reorder_data();
@@ -568,6 +569,55 @@ void TestCanvasScene::unlockedSelectionLeavesLockedOut()
     QCOMPARE(c.scene->selectedObjects(false), free);
     QCOMPARE(c.scene->selectionBoundingRect(&ok), QRectF(0, 0, 10, 50));
     QVERIFY(ok);
+}
+
+// What the scene keeps of a selection for its readers is read again after any change under it: a
+// shape changed in place (no object rebuilt), a lock, a fill turned on, a change of selection.
+void TestCanvasScene::selectionFactsFollowChanges()
+{
+    Canvas c;
+    auto a = c.add(makeObject(rectEntity(0, 0, 10, 10), "A"));
+    auto b = c.add(makeObject(rectEntity(50, 0, 10, 10), "B"));
+    auto l = c.add(makeObject(polylineEntity({PointF2d(0, 0), PointF2d(20, 0)}), "L"));
+    c.scene->setSelection(ObjectList {a, b}, true);
+    bool ok = false;
+    QCOMPARE(c.scene->selectionBoundingRect(&ok), QRectF(0, 0, 60, 10));
+    QCOMPARE(c.scene->selectionExtent().unlocked, size_t(2));
+    QVERIFY(!c.scene->selectionKinds().allFilled);
+    QVERIFY(!c.scene->selectionKinds().usablePolyline);
+
+    a->sdk_shape()->translate(0, 30); // the entity alone: its object is not rebuilt
+    QCOMPARE(c.scene->selectionBoundingRect(&ok), QRectF(0, 0, 60, 40));
+
+    FillParam fill;
+    fill.layers[0].enable = true;
+    a->sdk_shape()->changeFillParam(fill);
+    QVERIFY(!c.scene->selectionKinds().allFilled); // B has none
+    b->sdk_shape()->changeFillParam(fill);
+    QVERIFY(c.scene->selectionKinds().allFilled);
+
+    a->setLocked(true);
+    QCOMPARE(c.scene->selectionExtent().unlocked, size_t(1));
+    QVERIFY(c.scene->selectionExtent().anyLocked);
+    QCOMPARE(c.scene->selectionBoundingRect(&ok), QRectF(50, 0, 10, 10));
+    a->setLocked(false);
+    QCOMPARE(c.scene->selectionExtent().unlocked, size_t(2));
+
+    c.scene->setSelection(ObjectList {b, l}, true);
+    QVERIFY(c.scene->selectionKinds().usablePolyline);
+    QVERIFY(!c.scene->selectionKinds().allFilled);
+    QCOMPARE(c.scene->selectionBoundingRect(&ok), QRectF(0, 0, 60, 10));
+
+    // The box is hidden, not taken out of the scene, when fewer than two are selected.
+    const QSharedPointer<SelectionBoxObjcet> box = c.scene->selectionBox();
+    QVERIFY(box && box->isVisible());
+    c.scene->setSelection(ObjectList {b}, true);
+    QVERIFY(!c.scene->selectionBox());
+    QCOMPARE(box->scene(), c.scene.get());
+    QVERIFY(!box->isVisible());
+    c.scene->setSelection(ObjectList {a, b}, true);
+    QCOMPARE(c.scene->selectionBox(), box);
+    QVERIFY(box->isVisible());
 }
 
 // ---- Order ---------------------------------------------------------------------------------------

@@ -98,7 +98,7 @@ void InteractiveObject::setColorRecord(const ColorRecord& record)
 
 void InteractiveObject::rebuild(bool update)
 {
-    m_flags.valid = false;
+    invalidateFlagCache(this);
     followVisibleFlag();
     if (m_dirty != 0) {
         const std::shared_ptr<ShapeEntity> entity = sdk_shape();
@@ -715,9 +715,19 @@ void InteractiveObject::setStringUserData(const char* key, const std::wstring& v
     writeUserData(this, sdk_shape(), key, value, markDirty);
 }
 
+namespace {
+uint64_t s_flagTurns = 0;
+}
+
+uint64_t InteractiveObject::flagTurns()
+{
+    return s_flagTurns;
+}
+
 void invalidateFlagCache(InteractiveObject* object)
 {
     object->m_flags.valid = false;
+    ++s_flagTurns;
 }
 
 const InteractiveObject::FlagCache& InteractiveObject::flagCache() const

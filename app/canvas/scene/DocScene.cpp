@@ -572,6 +572,16 @@ void DocScene::keyReleaseEvent(QKeyEvent* event)
 
 void DocScene::setSelection(ObjectList list, bool deselectAll)
 {
+    selectListed(list, deselectAll);
+}
+
+void DocScene::selectAll()
+{
+    selectListed(objectList(), true);
+}
+
+void DocScene::selectListed(const ObjectList& list, bool deselectAll)
+{
     if (!m_doc)
         return;
     ShapeList entities;
@@ -1507,35 +1517,19 @@ ObjectList DocScene::variableObjects() const
     return out;
 }
 
-namespace {
-
-// Whether the entity of an unlocked selected object passes the test: the objects the commands act
-// on, looked at in the kept selection without copying it (a select-all holds every object).
-template <class Test> bool anyUnlockedSelected(const ObjectList& kept, Test test)
-{
-    for (const QSharedPointer<InteractiveObject>& object : kept)
-        if (!object->isLocked())
-            if (const ShapePtr e = object->sdk_shape(); e && test(*e))
-                return true;
-    return false;
-}
-
-} // namespace
-
 bool DocScene::hasSelectedReadable() const
 {
-    return anyUnlockedSelected(keptSelection(),
-                               [](const ShapeEntity& e) { return dynamic_cast<const ReadableEntity*>(&e) != nullptr; });
+    return selectionKinds().readable;
 }
 
 bool DocScene::hasSelectedRealShape() const
 {
-    return anyUnlockedSelected(keptSelection(), [](const ShapeEntity& e) { return e.isRealShape(); });
+    return selectionKinds().real;
 }
 
 bool DocScene::hasSelectedText() const
 {
-    return anyUnlockedSelected(keptSelection(), [](const ShapeEntity& e) { return e.type() == kShapeText; });
+    return selectionKinds().text;
 }
 
 // ---- Marking values ------------------------------------------------------------------------------

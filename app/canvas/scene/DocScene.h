@@ -106,6 +106,8 @@ public:
 
     // ---- Document edits --------------------------------------------------------------------------
     void setSelection(ObjectList list, bool deselectAll) override;
+    // Every object of the drawing becomes the selection (the select-all command).
+    void selectAll();
     // Names the entity, gives it the default pen and its marking values and adds it to the
     // document; the re-read makes the object that is shown (sharing the entity).
     void addObject(QSharedPointer<InteractiveObject> object, bool select) override;
@@ -228,6 +230,7 @@ protected:
     void objectGeometryChanged(const InteractiveObject* object, const QRectF& before) override;
 
 private:
+    void selectListed(const ObjectList& list, bool deselectAll);
     // Binds the entity to the object, which rebuilds.
     void attach(const QSharedPointer<InteractiveObject>& object, const ShapePtr& entity);
     // The object shown for a shape entering the scene (null for kinds without object class): made,

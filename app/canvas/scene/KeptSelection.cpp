@@ -28,6 +28,7 @@ const ObjectList& KeptSelection::of(const ObjectList& list)
             m_objects.push_back(object);
     m_turns = turns;
     m_known = true;
+    ++m_generation;
     return m_objects;
 }
 
@@ -56,6 +57,7 @@ void KeptSelection::follow(const ObjectList& left, const ObjectList& came, const
     for (const QSharedPointer<InteractiveObject>& object : came)
         if (object && isSelectedObject(*object))
             return forget();
+    ++m_generation;
     bool found = false;
     for (const QSharedPointer<InteractiveObject>& object : left) {
         if (!object)

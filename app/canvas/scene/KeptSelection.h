@@ -15,7 +15,13 @@ public:
     // The objects of `list` whose entity is selected (locked ones included), in list order.
     const ObjectList& of(const ObjectList& list);
     // The list changed in a way the selection was not told of: the next use reads it again.
-    void forget() { m_known = false; }
+    void forget()
+    {
+        m_known = false;
+        ++m_generation;
+    }
+    // Changes whenever the kept objects may have changed.
+    uint64_t generation() const { return m_generation; }
     // Known, and no selection flag turned anywhere since: a change needs not name its objects.
     bool isCurrent() const;
     // Follows a change of a list whose stacking values rise along it: `left` are objects that
@@ -31,5 +37,6 @@ private:
 
     ObjectList m_objects;
     uint64_t m_turns = 0; // ShapeEntity::selectionTurns when the kept objects were right
+    uint64_t m_generation = 0;
     bool m_known = false;
 };

@@ -10,6 +10,7 @@
 #include "canvas/items/SelectionBoxObjcet.h"
 #include "core/utils/WaitCursor.h"
 #include "shape/ShapeEntity.h"
+#include "shape/TextEntity.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -21,12 +22,6 @@
 namespace {
 
 constexpr int kHitPixels = 3;
-
-bool anyLocked(const ObjectList& objects)
-{
-    return std::any_of(objects.begin(), objects.end(),
-                       [](const QSharedPointer<InteractiveObject>& o) { return o->isLocked(); });
-}
 
 // A view pixel's scene point and a shape's edge computed from the same pixel differ by rounding
 // alone; a nanometre covers that and is far below any view pixel.
@@ -73,6 +68,7 @@ Scene::Scene(QGraphicsView* view, QObject* parent)
     addItem(m_origin);
     m_origin->show();
     m_selectionBox = QSharedPointer<SelectionBoxObjcet>::create(nullptr);
+    m_selectionBox->QGraphicsItem::setVisible(false);
     addItem(m_selectionBox.data());
     if (m_tools)
         connect(m_tools, &SceneToolHandler::signal_tool_changed, this, &Scene::on_tool_changed);
@@ -111,14 +107,16 @@ ObjectList Scene::selectedObjects(bool includeLocked) const
 
 QRectF Scene::selectionBoundingRect(bool* ok) const
 {
-    ObjectList store;
-    return boundingRectOf(unlockedSelection(store), ok);
+    const SelectionExtent& extent = selectionExtent();
+    if (ok)
+        *ok = extent.rectOk;
+    return extent.rect;
 }
 
 const ObjectList& Scene::unlockedSelection(ObjectList& store) const
 {
     const ObjectList& selected = m_selection.of(m_objects);
-    if (!anyLocked(selected))
+    if (!selectionExtent().anyLocked)
         return selected;
     store.clear();
     store.reserve(selected.size());
@@ -130,8 +128,83 @@ const ObjectList& Scene::unlockedSelection(ObjectList& store) const
 
 void Scene::objectGeometryChanged(const InteractiveObject* object, const QRectF&)
 {
-    if (object != m_selectionBox.data())
+    if (object != m_selectionBox.data()) {
         m_index.clear();
+        ++m_geometryTurns;
+    }
+}
+
+Scene::FactsKey Scene::factsKey() const
+{
+    m_selection.of(m_objects);
+    return FactsKey {m_selection.generation(), ShapeEntity::lastStamp(), InteractiveObject::flagTurns(),
+                     m_geometryTurns};
+}
+
+const Scene::SelectionExtent& Scene::selectionExtent() const
+{
+    if (factsKey() == m_extentKey)
+        return m_extent;
+    const ObjectList& selected = m_selection.of(m_objects);
+    SelectionExtent extent;
+    for (const QSharedPointer<InteractiveObject>& object : selected) {
+        if (!object)
+            continue;
+        if (object->isLocked()) {
+            extent.anyLocked = true;
+            continue;
+        }
+        const QRectF r = object->sceneRect();
+        extent.rect = extent.unlocked == 0 ? r : extent.rect.united(r);
+        ++extent.unlocked;
+    }
+    extent.rectOk = extent.unlocked > 0;
+    m_extent = extent;
+    // Read after the pass: whatever the pass itself made (a shape's lazy range) is in it.
+    m_extentKey = factsKey();
+    return m_extent;
+}
+
+const Scene::SelectionKinds& Scene::selectionKinds() const
+{
+    if (factsKey() == m_kindsKey)
+        return m_kinds;
+    const ObjectList& selected = m_selection.of(m_objects);
+    SelectionKinds kinds;
+    kinds.allFilled = true;
+    bool anyUnlocked = false;
+    for (const QSharedPointer<InteractiveObject>& object : selected) {
+        if (!object || object->isLocked())
+            continue;
+        anyUnlocked = true;
+        const bool visible = object->isVisibleFlag();
+        (visible ? kinds.visible : kinds.hidden) = true;
+        const ShapeEntity* entity = object->builtEntity();
+        std::shared_ptr<ShapeEntity> held;
+        if (!entity) {
+            held = object->sdk_shape();
+            entity = held.get();
+        }
+        // The kind of the shape, or of the item where it has none.
+        const int kind = entity ? int(entity->type()) : object->type() - QGraphicsItem::UserType;
+        if (visible) {
+            kinds.usableImage = kinds.usableImage || kind == kShapeImage;
+            kinds.usablePolyline = kinds.usablePolyline || kind == kShapePolyline;
+        }
+        if (!entity) {
+            kinds.allFilled = false;
+            continue;
+        }
+        kinds.group = kinds.group || kind == kShapeGroup;
+        kinds.real = kinds.real || entity->isRealShape();
+        kinds.text = kinds.text || kind == kShapeText;
+        kinds.readable = kinds.readable || dynamic_cast<const ReadableEntity*>(entity) != nullptr;
+        kinds.allFilled = kinds.allFilled && entity->getFillParam().isFillEnabled();
+    }
+    kinds.allFilled = kinds.allFilled && anyUnlocked;
+    m_kinds = kinds;
+    m_kindsKey = factsKey();
+    return m_kinds;
 }
 
 void Scene::objectRebound(InteractiveObject*)
@@ -187,7 +260,7 @@ QSharedPointer<InteractiveObject> Scene::objectAt(const QPointF& p) const
 
 QSharedPointer<SelectionBoxObjcet> Scene::selectionBox() const
 {
-    return m_selectionBox && m_selectionBox->scene() ? m_selectionBox : nullptr;
+    return m_selectionBox && m_boxShown && m_selectionBox->scene() ? m_selectionBox : nullptr;
 }
 
 std::shared_ptr<ZurDoc> Scene::doc() const
@@ -489,18 +562,21 @@ void Scene::updateSelectionBox()
     // The kept selection itself, not a copy, unless locked objects are to be left out.
     ObjectList store;
     const ObjectList& sel = unlockedSelection(store);
-    m_shownSelection = boundingRectOf(sel, &m_shownSelectionOk);
+    m_shownSelection = selectionBoundingRect(&m_shownSelectionOk);
     const bool nodeEditing = m_tools && m_tools->isNodeEditing();
     const auto removeBox = [this] {
         hideSelectionBox();
-        if (m_selectionBox && m_selectionBox->scene())
-            m_selectionBox->scene()->removeItem(m_selectionBox.data());
+        if (m_selectionBox)
+            m_selectionBox->QGraphicsItem::setVisible(false);
+        m_boxShown = false;
     };
     if (sel.size() >= 2) {
         const QRectF r = nodeEditing ? QRectF() : m_shownSelection;
         if (!nodeEditing && m_shownSelectionOk && m_selectionBox) {
             if (m_selectionBox->scene() != this)
                 addItem(m_selectionBox.data());
+            m_selectionBox->QGraphicsItem::setVisible(true);
+            m_boxShown = true;
             m_selectionBox->setup(r, sel);
             m_selectionBox->setHandleState(1);
         } else {

@@ -50,6 +50,23 @@ public:
     // selectedObjects(false) without a copy while no selected object is locked (the usual case);
     // otherwise the unlocked ones are put in `store`, which is returned.
     const ObjectList& unlockedSelection(ObjectList& store) const;
+    // What readers of the whole selection ask of it, found in one pass over the kept selection
+    // and kept until the selection, any object's flags or geometry, or any shape changes. Locked
+    // members are left out of everything but `anyLocked`; "usable" members are also visible.
+    struct SelectionExtent {
+        bool anyLocked = false;
+        size_t unlocked = 0;
+        QRectF rect; // of the unlocked members
+        bool rectOk = false;
+    };
+    struct SelectionKinds {
+        bool group = false, visible = false, hidden = false;
+        bool real = false, text = false, readable = false;
+        bool allFilled = false; // every unlocked member has a shape with its fill on
+        bool usableImage = false, usablePolyline = false;
+    };
+    const SelectionExtent& selectionExtent() const;
+    const SelectionKinds& selectionKinds() const;
     // The topmost visible, unlocked object whose scene rectangle holds p (edges included).
     QSharedPointer<InteractiveObject> objectAt(const QPointF& p) const;
     // Takes the object's item out of this scene; the list is not touched.
@@ -162,4 +179,20 @@ private:
     mutable std::vector<uint64_t> m_indexStamps;
     QRectF m_shownSelection;
     bool m_shownSelectionOk = false;
+    // Whether the selection box shows; it stays in the scene either way, since taking an item out
+    // of a scene renumbers every top-level item after it.
+    bool m_boxShown = false;
+    // Counts the geometry changes of the listed objects.
+    uint64_t m_geometryTurns = 0;
+    struct FactsKey {
+        uint64_t selection = ~uint64_t(0), stamp = 0, flags = 0, geometry = 0;
+        bool operator==(const FactsKey& o) const
+        {
+            return selection == o.selection && stamp == o.stamp && flags == o.flags && geometry == o.geometry;
+        }
+    };
+    FactsKey factsKey() const;
+    mutable FactsKey m_extentKey, m_kindsKey;
+    mutable SelectionExtent m_extent;
+    mutable SelectionKinds m_kinds;
 };

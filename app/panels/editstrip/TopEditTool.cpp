@@ -334,13 +334,7 @@ void TopEditTool::refreshFields()
             filled = false;
         }
     } else {
-        for (const auto& object : selected) {
-            const std::shared_ptr<ShapeEntity> shape = object->sdk_shape();
-            if (!shape || !shape->getFillParam().isFillEnabled()) {
-                filled = false;
-                break;
-            }
-        }
+        filled = scene->selectionKinds().allFilled;
     }
     QCheckBox* check = fillCheck();
     if (check->isChecked() != filled) {
@@ -485,9 +479,8 @@ void TopEditTool::updateEnabledStates()
     const ObjectList& selected = scene->unlockedSelection(store);
     const int n = int(selected.size());
     const bool blocked = n == 1 && !usable(selected.front());
-    bool usableImage = false;
-    for (const auto& object : selected)
-        usableImage = usableImage || (usable(object) && kindOf(object) == kKindImage);
+    const Scene::SelectionKinds& kinds = scene->selectionKinds();
+    const bool usableImage = kinds.usableImage;
     const int firstKind = n >= 1 ? kindOf(selected.front()) : -1;
 
     ui->tbtnGroup->setEnabled(n >= 2 && !usableImage);
@@ -527,21 +520,24 @@ void TopEditTool::updateEnabledStates()
     }
     if (n >= 1 && usable(selected.front())) {
         ui->btnLockWH->setChecked(selected.front()->isSizeLocked());
-        for (const auto& object : selected) {
-            if (!usable(object))
-                continue;
-            const int kind = kindOf(object);
-            if (kind == kKindPolyline) {
-                const auto polyline = std::dynamic_pointer_cast<PolylineEntity>(object->sdk_shape());
-                if (polyline && !polyline->getClosed()) {
+        // Only open polylines and pictures turn anything off here.
+        if (kinds.usableImage || kinds.usablePolyline) {
+            for (const auto& object : selected) {
+                if (!usable(object))
+                    continue;
+                const int kind = kindOf(object);
+                if (kind == kKindPolyline) {
+                    const auto polyline = std::dynamic_pointer_cast<PolylineEntity>(object->sdk_shape());
+                    if (polyline && !polyline->getClosed()) {
+                        ui->fillWidget->setEnabled(false);
+                        ui->tbtnCheckFill->setEnabled(false);
+                    }
+                } else if (kind == kKindImage) {
                     ui->fillWidget->setEnabled(false);
                     ui->tbtnCheckFill->setEnabled(false);
+                    ui->tbtnInvert->setEnabled(false);
+                    ui->tbtnMerge->setEnabled(false);
                 }
-            } else if (kind == kKindImage) {
-                ui->fillWidget->setEnabled(false);
-                ui->tbtnCheckFill->setEnabled(false);
-                ui->tbtnInvert->setEnabled(false);
-                ui->tbtnMerge->setEnabled(false);
             }
         }
     }

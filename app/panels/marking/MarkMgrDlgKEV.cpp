@@ -225,9 +225,10 @@ void MarkMgrDlgKEV::on_docChanged(QString id)
 {
     if (!m_currentDoc || id != QString::fromStdString(m_currentDoc->uuid()))
         return;
-    const ObjectList selected = m_currentDoc->selectedObjects(false);
+    ObjectList store;
+    const bool any = !m_currentDoc->unlockedSelection(store).empty();
     ui->MarkMgrDlg_Content->show();
-    if (!selected.empty())
+    if (any)
         ostrivane::Widget_SetScaledMargins(ui->widget_2, -1, ostrivane::SideLeft);
 }
 

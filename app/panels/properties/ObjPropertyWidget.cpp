@@ -183,7 +183,8 @@ void ObjPropertyWidget::refresh()
     if (!scene || !scene->doc())
         return;
 
-    const ObjectList selected = scene->selectedObjects(false);
+    ObjectList store;
+    const ObjectList& selected = scene->unlockedSelection(store);
     ui->btn_array->setEnabled(selected.size() == 1);
     if (selected.size() != 1) {
         emit signal_visible(false);

@@ -54,10 +54,18 @@ struct ShapeEntity::Cache {
 
 namespace sdk::detail {
 
+namespace {
+std::atomic<uint64_t> s_stampCounter {0};
+}
+
 uint64_t nextStamp()
 {
-    static std::atomic<uint64_t> counter {0};
-    return ++counter;
+    return ++s_stampCounter;
+}
+
+uint64_t lastStamp()
+{
+    return s_stampCounter.load(std::memory_order_relaxed);
 }
 
 uint64_t mixStamp(uint64_t h, uint64_t v)
@@ -184,6 +192,11 @@ void ShapeEntity::setSelected(bool selected)
 uint64_t ShapeEntity::selectionTurns()
 {
     return s_selectionTurns.load(std::memory_order_relaxed);
+}
+
+uint64_t ShapeEntity::lastStamp()
+{
+    return sdk::detail::lastStamp();
 }
 
 void ShapeEntity::changeName(const std::string& name)

@@ -17,6 +17,7 @@ namespace sdk::detail {
 // A process-wide increasing stamp: every change takes a fresh one, so equal stamps mean equal
 // states.
 uint64_t nextStamp();
+uint64_t lastStamp();
 uint64_t mixStamp(uint64_t h, uint64_t v);
 
 bool isFinite(const Matrix2dConcept<double>& m);

@@ -70,6 +70,9 @@ public:
     // Counts the turns of every shape's selection flag in the process: whoever keeps the count
     // knows whether any flag has turned since (a selection kept aside is still the selection).
     static uint64_t selectionTurns();
+    // The last revision stamp handed to any shape in the process: unchanged, no shape's content,
+    // geometry or placement changed since it was read.
+    static uint64_t lastStamp();
 
     // Pens 0-31; higher numbers are kept (and marked with pen 0).
     uint8_t getPenNo() const { return m_penNo; }
