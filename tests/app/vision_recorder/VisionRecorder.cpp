@@ -1,0 +1,86 @@
+// A vision module for the tests of the windows that drive it: it keeps the
+// picture it is handed as its work picture, answers trainings with a result the
+// test sets, and records every training it is asked for. The test reads and
+// sets these through the exported recorder functions.
+
+#include "VisionApi.h"
+
+#include <QPixmap>
+
+namespace {
+
+class RecordingModule final : public IVisionModule {
+public:
+    void reserved1() override { }
+    bool init(IVisionMark*) override { return true; }
+    bool switchGalvoB(bool) override { return true; }
+    int reserved4() override { return 0; }
+    int reserved5(bool, unsigned int) override { return 0; }
+    uint32_t lastErrorCode() override { return 0; }
+    void reserved7() override { }
+    bool CameraCorrection(const QImage&) override { return false; }
+    bool MarkCorrection3X3(const QImage&, bool, bool) override { return false; }
+    bool MarkCorrection9X9(const QImage&, bool, bool) override { return false; }
+    bool RangeRatio(const QImage&, bool) override { return false; }
+    bool hasCalibrationBoard(const QImage&) override { return false; }
+    bool learnTemplate(const QRect& outline, const QRect& direction) override
+    {
+        trainings.append({outline, direction});
+        return learnResult;
+    }
+    void getMatchOffset(float*, float*, float*, float*) override { }
+    void prepareLocate() override { }
+    bool locate(QList<VisionMatch>&, bool) override { return false; }
+    void setImage(const QImage& image) override { work = image.isNull() ? QPixmap() : QPixmap::fromImage(image); }
+    void updateLocate(const QImage&) override { }
+    QPixmap* firstPixmap() override { return nullptr; }
+    QPixmap* workPixmap() override { return work.isNull() ? nullptr : &work; }
+    QPixmap* alternatePixmap() override { return nullptr; }
+    int reserved22(unsigned int) override { return 0; }
+    int heightCalibStart() override { return 0; }
+    int reserved24(float, float, float) override { return 0; }
+    int reserved25(float, float) override { return 0; }
+    int heightCalibContinue() override { return 0; }
+    int reserved27(float, float, float) override { return 0; }
+    int reserved28(float, float) override { return 0; }
+    int reserved29(float, float) override { return 0; }
+
+    QList<QPair<QRect, QRect>> trainings;
+    bool learnResult = true;
+    QPixmap work;
+};
+
+RecordingModule& module()
+{
+    static RecordingModule m;
+    return m;
+}
+
+} // namespace
+
+extern "C" {
+
+VISION_EXPORT IVisionModule* GetVisionModule()
+{
+    return &module();
+}
+
+// Moves the trainings asked for so far, as (outline, direction) pairs, into
+// out.
+VISION_EXPORT void VisionRecorderTakeTrainings(QList<QPair<QRect, QRect>>* out)
+{
+    out->clear();
+    out->swap(module().trainings);
+}
+
+VISION_EXPORT void VisionRecorderSetLearnResult(bool result)
+{
+    module().learnResult = result;
+}
+
+// Forgets the work picture, as a module that has none yet.
+VISION_EXPORT void VisionRecorderDropPicture()
+{
+    module().work = QPixmap();
+}
+}
