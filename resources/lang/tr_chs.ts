@@ -1080,6 +1080,45 @@
     </message>
 </context>
 <context>
+    <name>CameraMgr</name>
+    <message>
+        <source>摄像头未启动</source>
+        <translation>摄像头未启动</translation>
+    </message>
+    <message>
+        <source>图片捕获失败</source>
+        <translation>图片捕获失败</translation>
+    </message>
+    <message>
+        <source>相机正在工作，稍后重试！</source>
+        <translation>相机正在工作，稍后重试！</translation>
+    </message>
+    <message>
+        <source>获取相机图像错误，请重试！</source>
+        <translation>获取相机图像错误，请重试！</translation>
+    </message>
+    <message>
+        <source>相机未启动</source>
+        <translation>相机未启动</translation>
+    </message>
+    <message>
+        <source>相机未连接，请检查后重试！</source>
+        <translation>相机未连接，请检查后重试！</translation>
+    </message>
+    <message>
+        <source>获取相机图像失败！</source>
+        <translation>获取相机图像失败！</translation>
+    </message>
+    <message>
+        <source>获取相机图像超时，请重试！</source>
+        <translation>获取相机图像超时，请重试！</translation>
+    </message>
+    <message>
+        <source>相机错误：</source>
+        <translation>相机错误：</translation>
+    </message>
+</context>
+<context>
     <name>CircleWidget</name>
     <message>
         <source>开始角度(°)</source>
@@ -1924,6 +1963,41 @@
     <message>
         <source>未连接</source>
         <translation>未连接</translation>
+    </message>
+</context>
+<context>
+    <name>DialogTemplateMarkingWindow</name>
+    <message>
+        <source>刷新图片</source>
+        <translation>刷新图片</translation>
+    </message>
+    <message>
+        <source>框选外轮廓</source>
+        <translation>框选外轮廓</translation>
+    </message>
+    <message>
+        <source>框选方向(可选)</source>
+        <translation>框选方向(可选)</translation>
+    </message>
+    <message>
+        <source>训练模板</source>
+        <translation>训练模板</translation>
+    </message>
+    <message>
+        <source>框选样本</source>
+        <translation>框选样本</translation>
+    </message>
+    <message>
+        <source>请框选外轮廓</source>
+        <translation>请框选外轮廓</translation>
+    </message>
+    <message>
+        <source>模板训练成功</source>
+        <translation>模板训练成功</translation>
+    </message>
+    <message>
+        <source>模板训练失败</source>
+        <translation>模板训练失败</translation>
     </message>
 </context>
 <context>

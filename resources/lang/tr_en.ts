@@ -1092,6 +1092,45 @@
     </message>
 </context>
 <context>
+    <name>CameraMgr</name>
+    <message>
+        <source>摄像头未启动</source>
+        <translation>Camera not started</translation>
+    </message>
+    <message>
+        <source>图片捕获失败</source>
+        <translation>Image capture failed</translation>
+    </message>
+    <message>
+        <source>相机正在工作，稍后重试！</source>
+        <translation>The camera is working, try again later!</translation>
+    </message>
+    <message>
+        <source>获取相机图像错误，请重试！</source>
+        <translation>Error in obtaining camera image, please try again!</translation>
+    </message>
+    <message>
+        <source>相机未启动</source>
+        <translation>Camera not started</translation>
+    </message>
+    <message>
+        <source>相机未连接，请检查后重试！</source>
+        <translation>The camera is not connected, please check and try again!</translation>
+    </message>
+    <message>
+        <source>获取相机图像失败！</source>
+        <translation>Failed to obtain camera image!</translation>
+    </message>
+    <message>
+        <source>获取相机图像超时，请重试！</source>
+        <translation>Getting camera image timed out, please try again!</translation>
+    </message>
+    <message>
+        <source>相机错误：</source>
+        <translation>Camera error:</translation>
+    </message>
+</context>
+<context>
     <name>CircleWidget</name>
     <message>
         <source>开始角度(°)</source>
@@ -1936,6 +1975,41 @@ In pause state, short press: continue marking
     <message>
         <source>未连接</source>
         <translation>Not connected</translation>
+    </message>
+</context>
+<context>
+    <name>DialogTemplateMarkingWindow</name>
+    <message>
+        <source>刷新图片</source>
+        <translation>refresh image</translation>
+    </message>
+    <message>
+        <source>框选外轮廓</source>
+        <translation>Frame the outer contour</translation>
+    </message>
+    <message>
+        <source>框选方向(可选)</source>
+        <translation>Frame the direction (optional)</translation>
+    </message>
+    <message>
+        <source>训练模板</source>
+        <translation>training template</translation>
+    </message>
+    <message>
+        <source>框选样本</source>
+        <translation>Box selected samples</translation>
+    </message>
+    <message>
+        <source>请框选外轮廓</source>
+        <translation>Please frame the outer contour</translation>
+    </message>
+    <message>
+        <source>模板训练成功</source>
+        <translation>Template training successful</translation>
+    </message>
+    <message>
+        <source>模板训练失败</source>
+        <translation>Template training failed</translation>
     </message>
 </context>
 <context>
