@@ -814,7 +814,13 @@ void SimController::executeAxisMove(const ExtAxisPar& axis, int pulses, bool rep
     const bool completed = waitSim(us);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const double fraction = completed || us == 0 ? 1.0 : std::min(1.0, static_cast<double>(m_simClock) / us);
+        // A stopped move has gone as far as the time it ran (waitSim counts the whole move at once).
+        double fraction = 1.0;
+        if (!completed && us > 0) {
+            const double scale = SimHub::instance().timeScale();
+            const double ranUs = std::chrono::duration<double, std::micro>(Clock::now() - m_activityStart).count();
+            fraction = scale > 0.0 ? std::clamp(ranUs / (static_cast<double>(us) * scale), 0.0, 1.0) : 1.0;
+        }
         const int reached = from + static_cast<int>(std::lround((target - from) * fraction));
         if (a >= 0)
             m_axisPos[a] = reached;
