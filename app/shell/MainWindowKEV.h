@@ -225,7 +225,7 @@ public:
     // Sends both best focal distances and the rotary axis of set 0 to the height module and the
     // screen (axisSettingBlock); the command byte is 2 when axisMode is not 0, else mode. Nothing
     // is sent while the rotary axis has no distance per revolution.
-    void setAxisSetting(int mode, int axisMode);
+    void setAxisSetting(int mode, int axisMode) override;
     // The configuration files from the controller; on firmware 1.12 a failed read offers the restore.
     bool loadParamsFromDevice();
     // Reads the restored files into the program, writes the controller copy, asks for a restart

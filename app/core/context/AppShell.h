@@ -31,6 +31,9 @@ public:
     virtual void setSnapGrid(bool on, bool store) = 0;
     // The work area as the galvo field of the working laser set, handed to every open view.
     virtual void syncWorkAreaSize() = 0;
+    // The axis settings and the command `mode` (2 when axisMode is not 0) to the height module and
+    // the screen.
+    virtual void setAxisSetting(int mode, int axisMode) = 0;
     // The relief (3-D carving) dialog.
     virtual void openOcc3DDialog() = 0;
     // The pen window shows the pens of parameter set 0 again.

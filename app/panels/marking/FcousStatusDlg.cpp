@@ -38,6 +38,22 @@ void setBuzzer(bool on)
 
 } // namespace
 
+void showFocusCompletedNotice(int delaySeconds)
+{
+    auto* box = new QMessageBox();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(QStringLiteral("提示"));
+    box->setText(QStringLiteral("对焦完成，可以开始标刻"));
+    box->setIcon(QMessageBox::Information);
+    box->setModal(true);
+    box->show();
+    auto* closeTimer = new QTimer(box);
+    closeTimer->setObjectName(QStringLiteral("closeTimer"));
+    closeTimer->setSingleShot(true);
+    QObject::connect(closeTimer, &QTimer::timeout, box, &QWidget::close);
+    closeTimer->start(int(std::min<qint64>(qint64(std::max(delaySeconds, 0)) * 1000, INT_MAX)));
+}
+
 FcousStatusDlg::FcousStatusDlg(QWidget* parent)
     : CDialog(parent, CDialog::defaultFlags(), QString())
     , ui(new Ui::FcousStatusDlg)
@@ -79,19 +95,7 @@ void FcousStatusDlg::slot_devFocusStatus(DevPar devPar, bool status)
     if (delaySeconds <= 0) {
         CMessageBox::showShared(tr("对焦完成，可以开始标刻"));
     } else {
-        // A notice that outlives this window and goes by itself after the edition's delay.
-        auto* box = new QMessageBox();
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowTitle(QStringLiteral("提示"));
-        box->setText(QStringLiteral("对焦完成，可以开始标刻"));
-        box->setIcon(QMessageBox::Information);
-        box->setModal(true);
-        box->show();
-        auto* closeTimer = new QTimer(box);
-        closeTimer->setObjectName(QStringLiteral("closeTimer"));
-        closeTimer->setSingleShot(true);
-        connect(closeTimer, &QTimer::timeout, box, &QWidget::close);
-        closeTimer->start(int(std::min<qint64>(qint64(delaySeconds) * 1000, INT_MAX)));
+        showFocusCompletedNotice(delaySeconds);
     }
     accept();
 }

@@ -8,6 +8,10 @@ namespace Ui {
 class FcousStatusDlg;
 }
 
+// The notice "focusing completed, marking can start" that outlives the window which raised it and
+// closes by itself after `delaySeconds` (its timer is the child "closeTimer").
+void showFocusCompletedNotice(int delaySeconds);
+
 // The modal "Focusing" window that stays up while the controller runs an automatic focus. It
 // holds the focus output ("fcous1Gpo" of the "default" laser set) on while it exists, closes when
 // the controller reports the end of the focus run and tells the user that marking can start; a

@@ -12,6 +12,7 @@
 #include "widgets/controls/CWidget.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 
@@ -20,6 +21,7 @@
 namespace Ui {
 class MarkSet_RUX;
 }
+class AxisTurnDialog;
 class QButtonGroup;
 class QResizeEvent;
 class QSlider;
@@ -155,6 +157,12 @@ private:
     void switchFieldLens(bool lensB);
     // Device focusing started (event 2) or ended (any other event).
     void onDeviceFocusKey(int event);
+    // The roller or clamp axis of the stored marking mode (a default record in other modes);
+    // rotary tells whether the clamp axis turns the workpiece, when withRotary asks for that.
+    ExtAxisPar turnAxis(bool withRotary, bool& rotary) const;
+    // A manual move in its own axis-move dialog (direction 1 forward, -1 reverse, 0 none: the
+    // dialog only opens), run modally; nothing without a current device or for a refused move.
+    void startAxisMove(const ExtAxisPar& axis, bool rotary, int direction, float distance);
     // Calls the main window makes available to the panel.
     void bindMainWindow();
     void syncWorkAreaSize();
@@ -177,6 +185,11 @@ private:
     bool visionFitted = false;
     int heightAdjust = 0;
     float workpieceDiameter = 0.0f;
+    // The last manual-move dialog; its worker keeps it alive while the axis still moves.
+    std::shared_ptr<AxisTurnDialog> turnDialog;
+    // The window shown while the device focuses by itself, and whether it is up.
+    QPointer<AxisTurnDialog> focusDialog;
+    bool focusDialogShown = false;
 
     // True while the rows are filled from the selection, and while the panel writes to the
     // objects: the document's announcement of such a write re-reads nothing (the rows show it

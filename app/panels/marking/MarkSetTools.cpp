@@ -5,10 +5,14 @@
 
 #include "ui_MarkSet.h"
 
+#include "AxisTurnDialog.h"
 #include "canvas/scene/DocView.h"
+#include "core/context/AppShell.h"
 #include "core/settings/UiParam.h"
 #include "core/utils/Theme.h"
 #include "widgets/controls/CLabelTooltip.h"
+#include "widgets/controls/CMessageBox.h"
+#include "zurDI/ZurParamMgr.h"
 
 #include <QEvent>
 #include <QHelpEvent>
@@ -18,6 +22,11 @@
 namespace {
 
 constexpr double kPi = 3.14159; // as the diameter and circumference fields show it
+
+ExtAxisPar zAxis()
+{
+    return ZurParamMgr::instance()->getZurParam(0).extMarkerPar.axisZParExt;
+}
 
 } // namespace
 
@@ -76,47 +85,132 @@ void MarkSet::on_borderWidth_textEdited(QString text)
 }
 
 // ---- Axis moves, focus and camera ----------------------------------------------------------------
-// These drive the machine through the axis-move dialog, the height module and the camera; the
-// panel offers the controls, the moves themselves belong to those tools.
+// Every move runs in the axis-move dialog, which turns the distance into pulses on its worker.
+
+ExtAxisPar MarkSet::turnAxis(bool withRotary, bool& rotary) const
+{
+    rotary = false;
+    const ZurExtMarkerParam& axes = ZurParamMgr::instance()->getZurParam(0).extMarkerPar;
+    switch (UiParam::get().markType) {
+    case 1:
+        return axes.rollerParExt;
+    case 3:
+        rotary = withRotary;
+        return axes.clampParExt;
+    default:
+        return ExtAxisPar();
+    }
+}
+
+void MarkSet::startAxisMove(const ExtAxisPar& axis, bool rotary, int direction, float distance)
+{
+    if (!AxisTurnDialog::currentDeviceOrTip())
+        return;
+    // Held here while exec runs; turnDialog keeps it until the next request.
+    const std::shared_ptr<AxisTurnDialog> dialog = AxisTurnDialog::create();
+    turnDialog = dialog;
+    dialog->setAxisPar(axis);
+    dialog->rotary = rotary;
+    const bool started = direction > 0   ? dialog->moveAxisForward(distance)
+                         : direction < 0 ? dialog->moveAxisReverse(distance)
+                                         : true;
+    if (started)
+        dialog->exec();
+}
 
 void MarkSet::on_pushButton_AutoFocus_clicked()
 {
+    // The height module focuses by itself on the axis-setting command 1.
+    if (AppShell* shell = AppShell::instance())
+        shell->setAxisSetting(1, 0);
 }
 
-void MarkSet::slotMoveZAxis(float)
+void MarkSet::slotMoveZAxis(float fHeight)
 {
+    if (fHeight > 0)
+        startAxisMove(zAxis(), false, 1, fHeight);
+    else
+        startAxisMove(zAxis(), false, -1, -fHeight);
 }
 
 void MarkSet::on_pbTurn_clicked()
 {
+    bool rotary = false;
+    startAxisMove(turnAxis(false, rotary), false, 0, 0.0f);
 }
 
 void MarkSet::on_btn_test_zheng_clicked()
 {
+    bool rotary = false;
+    const ExtAxisPar axis = turnAxis(true, rotary);
+    startAxisMove(axis, rotary, 1, float(ui->edit_test_distance->value()));
 }
 
 void MarkSet::on_btn_test_fan_clicked()
 {
+    bool rotary = false;
+    const ExtAxisPar axis = turnAxis(true, rotary);
+    startAxisMove(axis, rotary, -1, float(ui->edit_test_distance->value()));
 }
 
 void MarkSet::on_btn_test_zheng_2_clicked()
 {
+    startAxisMove(zAxis(), false, 1, float(ui->lineEdit_FocusDistance->value()));
 }
 
 void MarkSet::on_btn_test_fan_2_clicked()
 {
+    startAxisMove(zAxis(), false, -1, float(ui->lineEdit_FocusDistance->value()));
 }
 
+// The hidden height row: a focus move of the Z axis, held only while its dialog runs.
 void MarkSet::on_borderWidth_ptn_clicked()
 {
+    if (!AxisTurnDialog::currentDeviceOrTip())
+        return;
+    if (!(ui->borderWidth->value() > 0.1))
+        ui->borderWidth->setValue(0.1);
+    const std::shared_ptr<AxisTurnDialog> dialog = AxisTurnDialog::create();
+    dialog->setAxisPar(zAxis());
+    dialog->setFocusMode(true);
+    if (dialog->moveAxisReverse(float(ui->borderWidth->value())))
+        dialog->exec();
 }
 
 void MarkSet::on_pushButton_CameraLocate_Refresh_clicked()
 {
+    // Taking the picture needs the camera and the vision module, which this build does not drive yet.
+    CMessageBox::show(nullptr, tr("该功能暂不可用。"), CMessageBox::titleTip(), CMessageBox::Ok);
 }
 
-void MarkSet::onDeviceFocusKey(int)
+void MarkSet::onDeviceFocusKey(int event)
 {
+    if (event == 2) {
+        if (focusDialogShown)
+            return;
+        // Closed by the device's next focus key, by the focus reports or by the user.
+        std::unique_ptr<AxisTurnDialog> dialog = std::make_unique<AxisTurnDialog>();
+        dialog->setAutoFocusTitle();
+        dialog->setAxisPar(zAxis());
+        focusDialog = dialog.get();
+        focusDialogShown = true;
+        const QPointer<MarkSet> self(this);
+        dialog->exec();
+        if (self && focusDialog == dialog.get()) {
+            // Closed by the user or the reports: the next focusing opens a new one.
+            focusDialog = nullptr;
+            focusDialogShown = false;
+        }
+        return;
+    }
+    focusDialogShown = false;
+    if (focusDialog) {
+        AxisTurnDialog* dialog = focusDialog;
+        focusDialog = nullptr;
+        if (event == 1)
+            dialog->endedByDevice = true;
+        dialog->close();
+    }
 }
 
 // The height measurement button stays hidden, and the manual Z distance is read when a move starts.
