@@ -236,6 +236,10 @@ void TestAxisTurn::init()
 
 void TestAxisTurn::cleanup()
 {
+    // A failed test leaves no window that would take the input of the next ones.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (qobject_cast<QMessageBox*>(w) || qobject_cast<AxisTurnDialog*>(w)))
+            w->close();
     QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
     DialogAnswerHook::setForTests(nullptr);
     m_turns.reset();
@@ -442,6 +446,7 @@ void TestAxisTurn::escapeDoesNothing()
     QVERIFY(dialog->moveAxisForward(50.0f));
     bool openAfterEscape = false;
     m_onTurn = [&](AxisTurnDialog* d) {
+        QVERIFY(waitFor([] { return !ZurSim::instance()->waitIdle(0); }));
         QTest::keyClick(d, Qt::Key_Escape);
         QTest::qWait(50);
         openAfterEscape = d->isVisible();
@@ -475,7 +480,9 @@ void TestAxisTurn::focusReports()
     dialog.setAutoFocusTitle();
     QCOMPARE(dialog.windowTitle(), turnText("自动对焦"));
     bool open = false;
+    QElapsedTimer clock;
     m_onTurn = [&](AxisTurnDialog* d) {
+        clock.start();
         emit relay->signal_devFocusStatus(sim->devPar(), status);
         QCoreApplication::processEvents();
         open = d->isVisible();
@@ -495,8 +502,6 @@ void TestAxisTurn::focusReports()
     if (!notice)
         return;
     QCOMPARE(notice->text(), QStringLiteral("对焦完成，可以开始标刻"));
-    QElapsedTimer clock;
-    clock.start();
     const QPointer<QMessageBox> guard(notice);
     QTRY_VERIFY_WITH_TIMEOUT(!guard, 6000);
     QVERIFY2(clock.elapsed() > 2500, qPrintable(QString::number(clock.elapsed())));

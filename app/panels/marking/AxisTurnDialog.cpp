@@ -172,6 +172,9 @@ void AxisTurnDialog::threadMoveAxis(const std::shared_ptr<AxisTurnDialog>& self,
     const std::shared_ptr<ZurClientProcess> client = AppContext::deviceClient();
     if (!dev || !client)
         return; // the window stays until the user closes it
+    // A window closed before the move went out: a stop sent then found nothing to stop.
+    if (self->m_stopped)
+        return;
     // Returns once the controller has finished (or stopped) the move.
     client->doMoveAxisPulse(dev, axis, pulses, true);
     if (const std::shared_ptr<MarkControl> control = ZurDev::getMarkCtrl(dev))
@@ -203,6 +206,7 @@ int AxisTurnDialog::exec()
 
 void AxisTurnDialog::on_btn_test_stop_clicked()
 {
+    m_stopped = true;
     const std::shared_ptr<ZurDev> dev = currentDeviceOrTip();
     if (!dev)
         return;

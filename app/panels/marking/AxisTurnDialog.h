@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace Ui {
@@ -86,4 +87,6 @@ private:
     Ui::AxisTurnDialog* ui = nullptr;
     // The move's end arrived before exec ran its loop.
     bool m_moveDone = false;
+    // Set by the stop handler: a worker that has not yet sent its move sends none.
+    std::atomic<bool> m_stopped {false};
 };
