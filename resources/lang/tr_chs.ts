@@ -438,6 +438,45 @@
     </message>
 </context>
 <context>
+    <name>AxisTurnDialog</name>
+    <message>
+        <source>手动调整</source>
+        <translation>手动调整</translation>
+    </message>
+    <message>
+        <source>正在调整中...</source>
+        <translation>正在调整中...</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>轴的每圈脉冲数必须大于0，未移动。</source>
+        <translation>轴的每圈脉冲数必须大于0，未移动。</translation>
+    </message>
+    <message>
+        <source>工件直径必须大于0，未移动。</source>
+        <translation>工件直径必须大于0，未移动。</translation>
+    </message>
+    <message>
+        <source>轴的每圈距离必须大于0，未移动。</source>
+        <translation>轴的每圈距离必须大于0，未移动。</translation>
+    </message>
+    <message>
+        <source>移动距离换算出的脉冲数超出范围，未移动。</source>
+        <translation>移动距离换算出的脉冲数超出范围，未移动。</translation>
+    </message>
+    <message>
+        <source>自动对焦</source>
+        <translation>自动对焦</translation>
+    </message>
+    <message>
+        <source>对焦失败</source>
+        <translation>对焦失败</translation>
+    </message>
+</context>
+<context>
     <name>AxisWidget</name>
     <message>
         <source>扩展轴1</source>
@@ -3508,6 +3547,10 @@
     <message>
         <source>已从参数库同步 %1 个材质参数。</source>
         <translation>已从参数库同步 %1 个材质参数。</translation>
+    </message>
+    <message>
+        <source>该功能暂不可用。</source>
+        <translation>该功能暂不可用。</translation>
     </message>
 </context>
 <context>

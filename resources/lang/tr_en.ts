@@ -450,6 +450,45 @@
     </message>
 </context>
 <context>
+    <name>AxisTurnDialog</name>
+    <message>
+        <source>手动调整</source>
+        <translation>Manual Adjustment</translation>
+    </message>
+    <message>
+        <source>正在调整中...</source>
+        <translation>Adjusting...</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>轴的每圈脉冲数必须大于0，未移动。</source>
+        <translation>The axis's pulses per revolution must be greater than 0; nothing was moved.</translation>
+    </message>
+    <message>
+        <source>工件直径必须大于0，未移动。</source>
+        <translation>The workpiece diameter must be greater than 0; nothing was moved.</translation>
+    </message>
+    <message>
+        <source>轴的每圈距离必须大于0，未移动。</source>
+        <translation>The axis's distance per revolution must be greater than 0; nothing was moved.</translation>
+    </message>
+    <message>
+        <source>移动距离换算出的脉冲数超出范围，未移动。</source>
+        <translation>The pulse count of this distance is out of range; nothing was moved.</translation>
+    </message>
+    <message>
+        <source>自动对焦</source>
+        <translation>Autofocus</translation>
+    </message>
+    <message>
+        <source>对焦失败</source>
+        <translation>Focus failed</translation>
+    </message>
+</context>
+<context>
     <name>AxisWidget</name>
     <message>
         <source>扩展轴1</source>
@@ -3524,6 +3563,10 @@ In pause state, short press: continue marking
     <message>
         <source>已从参数库同步 %1 个材质参数。</source>
         <translation>Synchronized %1 material parameters from the parameter library.</translation>
+    </message>
+    <message>
+        <source>该功能暂不可用。</source>
+        <translation>This function is not available yet.</translation>
     </message>
 </context>
 <context>
