@@ -709,7 +709,7 @@ void TestAxisTurn::fieldLensKeys()
         s.bVision = vision;
         s.bUseGalvoB = false;
     });
-    Vision::getInstance().switchGalvoB(false);
+    Vision::getInstance()->switchGalvoB(false);
     QFile file(ZurParamMgr::paramFilePath(0));
     const QByteArray stored = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     file.close();
@@ -719,7 +719,7 @@ void TestAxisTurn::fieldLensKeys()
     QVERIFY(waitFor([&] { return lensB(0); }));
     QVERIFY(lensB(1));
     QVERIFY(m_screen->take().contains(screenEventFrame(21, 0).toHex().toUpper()));
-    QCOMPARE(Vision::getInstance().galvoB(), vision);
+    QCOMPARE(Vision::getInstance()->galvoB(), vision);
     QByteArray after;
     if (file.open(QIODevice::ReadOnly))
         after = file.readAll();
@@ -729,7 +729,7 @@ void TestAxisTurn::fieldLensKeys()
     QVERIFY(waitFor([&] { return !lensB(0); }));
     QVERIFY(!lensB(1));
     QVERIFY(m_screen->take().contains(screenEventFrame(20, 0).toHex().toUpper()));
-    QVERIFY(!Vision::getInstance().galvoB());
+    QVERIFY(!Vision::getInstance()->galvoB());
 }
 
 void TestAxisTurn::deviceFocusKey()

@@ -11,15 +11,19 @@
 #include "core/translations/Translate.h"
 #include "executor/CalibFunc.h"
 #include "mark/Job.h"
+#include "panels/vision/DialogTemplateMarkingWindow.h"
 #include "panels/vision/Vision.h"
 #include "panels/vision/VisionMark.h"
 #include "zurDI/ZurDirMgr.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <dlfcn.h>
 #include <zlib.h>
@@ -333,10 +337,20 @@ private slots:
         QVERIFY(copy.isNull());
     }
 
-    void trainTemplateSaysItIsNotThereYet()
+    void trainTemplateOpensTheTrainingDialog()
     {
+        QPointer<QWidget> seen;
+        bool modal = false;
+        QTimer::singleShot(50, [&] {
+            seen = QApplication::activeModalWidget();
+            modal = qobject_cast<DialogTemplateMarkingWindow*>(seen.data()) && seen->isModal();
+            if (seen)
+                seen->close();
+        });
         QVERIFY(vision()->trainTemplate());
-        QCOMPARE(boxTexts(), QStringList {visionText("该功能暂不可用。")});
+        QVERIFY(modal);
+        QVERIFY(seen.isNull()); // a dialog of the call, gone with it
+        QVERIFY(boxes.isEmpty());
     }
 
     void switchGalvoB()

@@ -1,5 +1,6 @@
 #include "Vision.h"
 
+#include "DialogTemplateMarkingWindow.h"
 #include "VisionApi.h"
 #include "VisionMark.h"
 #include "core/translations/Translate.h"
@@ -299,6 +300,7 @@ bool Vision::trainTemplate()
 {
     if (!requireModule(true))
         return false;
-    CMessageBox::showShared(tr("该功能暂不可用。"));
+    DialogTemplateMarkingWindow dialog(nullptr);
+    dialog.exec();
     return true;
 }
