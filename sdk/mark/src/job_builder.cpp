@@ -117,6 +117,8 @@ void MarkJob::clear()
     parts = 1;
     runDelayUs = 0;
     redLight = false;
+    zAxisId = -1;
+    zMmPerPulse = 0.0;
 }
 
 size_t MarkJob::count(JobKind kind) const
@@ -604,6 +606,73 @@ size_t countVectors(const BuildState& st, const ShapeEntity& shape, const MarkVa
     return st.redLight ? n : n * static_cast<size_t>(std::max(pen.markCount, 1));
 }
 
+// Marks paths of a shape (document millimetres): the outline with the shape's pen, fill groups with
+// their layer pens, each pen's passes over all of them.
+SdkError markGroups(BuildState& st, const ShapeEntity& shape, const MarkValues& user, const MultiPathsConcept& paths,
+                    uint32_t index)
+{
+    ZurPenParam pen;
+    int source = 0;
+    if (!effectivePen(st.pens, shape.getPenNo(), user, pen, source))
+        return kErrSuccess; // a disabled pen leaves the shape out
+
+    const FillParam& fill = shape.getFillParam();
+    const int passes = std::max(pen.markCount, 1);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (const PathsConcept& g : paths.groups) {
+            ZurPenParam groupPen = pen;
+            int groupPenNo = shape.getPenNo() < st.pens.size() ? shape.getPenNo() : 0;
+            int groupSource = source;
+            if (g.tag >= kTagFill1 && g.tag <= kTagFill3) {
+                const int layerPen = fill.layers[g.tag - kTagFill1].penId;
+                if (!effectivePen(st.pens, layerPen, user, groupPen, groupSource))
+                    continue;
+                groupPenNo = static_cast<size_t>(layerPen) < st.pens.size() ? layerPen : 0;
+            }
+            groupPen.markCount = 1;
+            const SdkError e = st.builder.addPaths(g, groupPen, groupPenNo, groupSource, index);
+            if (e != kErrSuccess)
+                return e;
+            st.anything = true;
+        }
+    }
+    return kErrSuccess;
+}
+
+// A 3-D section through the layer handler: its layers marked like logic paths (placed by the
+// group it sits in), with Z moves of the parameter set's Z axis between them.
+SdkError addSection3D(BuildState& st, const ShapeEntity& shape, const MarkValues& user, const Matrix2d* placement,
+                      uint32_t index)
+{
+    const ExtAxisPar& z = st.ctx.zAxis;
+    int64_t zPulses = 0; // where the shape has moved the axis so far
+    Section3DMarkStep step;
+    step.markPaths = [&](const MultiPathsConcept& paths) {
+        if (!placement)
+            return markGroups(st, shape, user, paths, index);
+        MultiPathsConcept placed = paths;
+        placed.transform(*placement);
+        return markGroups(st, shape, user, placed, index);
+    };
+    step.moveZTo = [&](double mm) {
+        if (mm == 0.0 && zPulses == 0)
+            return kErrSuccess; // nothing to move: an axis without a ratio is not needed
+        if (z.axset.pitchPulse <= 0 || !(z.axset.screwPitch > 0.0f) || !std::isfinite(mm))
+            return kErrIllegalParam;
+        const double target = mm / z.axset.screwPitch * z.axset.pitchPulse;
+        if (std::abs(target) > std::numeric_limits<int32_t>::max() / 2)
+            return kErrOutOfRange;
+        const int64_t to = std::llround(target);
+        if (to != zPulses) {
+            st.builder.addAxisMove(z, static_cast<int>(to - zPulses), index);
+            zPulses = to;
+            st.anything = true;
+        }
+        return kErrSuccess;
+    };
+    return Section3DMarkCreatorMgr::create(shape, step);
+}
+
 SdkError addShape(BuildState& st, const ShapeEntity& shape, const MarkValues& user, const Matrix2d* placement,
                   uint32_t index)
 {
@@ -645,13 +714,8 @@ SdkError addShape(BuildState& st, const ShapeEntity& shape, const MarkValues& us
         return kErrSuccess;
     }
 
-    if (shape.type() == kShapeSection3D && Section3DMarkCreatorMgr::hasHandler() && !st.redLight) {
-        const SdkError e = Section3DMarkCreatorMgr::create(shape, st.job);
-        if (e == kErrSuccess) {
-            st.anything = true;
-            return e;
-        }
-    }
+    if (shape.type() == kShapeSection3D && Section3DMarkCreatorMgr::hasHandler() && !st.redLight)
+        return addSection3D(st, shape, user, placement, index);
 
     // Bitmaps mark the dots of their picture; their outline is only the red light's.
     const auto* bitmap = shape.type() == kShapeImage ? dynamic_cast<const ImageEntity*>(&shape) : nullptr;
@@ -693,32 +757,7 @@ SdkError addShape(BuildState& st, const ShapeEntity& shape, const MarkValues& us
         return kErrSuccess;
     }
 
-    ZurPenParam pen;
-    int source = 0;
-    if (!effectivePen(st.pens, shape.getPenNo(), user, pen, source))
-        return kErrSuccess; // a disabled pen leaves the shape out
-
-    const FillParam& fill = shape.getFillParam();
-    const int passes = std::max(pen.markCount, 1);
-    for (int pass = 0; pass < passes; ++pass) {
-        for (const PathsConcept& g : paths->groups) {
-            ZurPenParam groupPen = pen;
-            int groupPenNo = shape.getPenNo() < st.pens.size() ? shape.getPenNo() : 0;
-            int groupSource = source;
-            if (g.tag >= kTagFill1 && g.tag <= kTagFill3) {
-                const int layerPen = fill.layers[g.tag - kTagFill1].penId;
-                if (!effectivePen(st.pens, layerPen, user, groupPen, groupSource))
-                    continue;
-                groupPenNo = static_cast<size_t>(layerPen) < st.pens.size() ? layerPen : 0;
-            }
-            groupPen.markCount = 1;
-            const SdkError e = st.builder.addPaths(g, groupPen, groupPenNo, groupSource, index);
-            if (e != kErrSuccess)
-                return e;
-            st.anything = true;
-        }
-    }
-    return kErrSuccess;
+    return markGroups(st, shape, user, *paths, index);
 }
 
 } // namespace
@@ -733,6 +772,10 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
                       + static_cast<uint64_t>(std::max(set.endMarkDelay, 0)))
                      * 1000u;
 
+    if (ctx.zAxis.axset.pitchPulse > 0 && ctx.zAxis.axset.screwPitch > 0.0f) {
+        out.zAxisId = ctx.zAxis.id();
+        out.zMmPerPulse = static_cast<double>(ctx.zAxis.axset.screwPitch) / ctx.zAxis.axset.pitchPulse;
+    }
     JobBuilder builder(ctx, out);
     BuildState st {pens, ctx, builder, out, {}, {}, out.redLight, false};
     // The shapes marked, each with its marking values (read again rather than kept: a list of

@@ -50,12 +50,12 @@ bool Section3DMarkCreatorMgr::hasHandler()
     return static_cast<bool>(handler());
 }
 
-SdkError Section3DMarkCreatorMgr::create(const ShapeEntity& shape, MarkJob& job)
+SdkError Section3DMarkCreatorMgr::create(const ShapeEntity& shape, const Section3DMarkStep& step)
 {
     Handler h;
     {
         std::lock_guard<std::mutex> lock(s_handlerMutex);
         h = handler();
     }
-    return h ? h(shape, job) : kErrNotSupported;
+    return h ? h(shape, step) : kErrNotSupported;
 }

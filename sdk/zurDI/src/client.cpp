@@ -70,9 +70,11 @@ JobContext makeContext(const ZurMarkCtrlData& ctrl)
 {
     JobContext ctx;
     ZurParamMgr* mgr = ZurParamMgr::instance();
-    ctx.sources[0] = mgr->copyZurParam(0).getParam("default");
+    const ZurParam first = mgr->copyZurParam(0);
+    ctx.sources[0] = first.getParam("default");
     ctx.sources[1] = mgr->copyZurParam(1).getParam("default");
     ctx.ctrl = ctrl;
+    ctx.zAxis = first.extMarkerPar.axisZParExt;
     return ctx;
 }
 

@@ -61,6 +61,9 @@ struct MarkJob {
     int parts = 1; // parts the run makes (the control record's count)
     uint64_t runDelayUs = 0; // start and end delays of the laser set, once per run
     bool redLight = false; // a red-light preview job
+    // The Z axis of the parameter set: its AxisMove steps move the focus height too.
+    int32_t zAxisId = -1;
+    double zMmPerPulse = 0.0;
 
     void clear();
     size_t count(JobKind kind) const;
@@ -75,6 +78,8 @@ struct JobContext {
     // The working ("default") laser set of parameter set 0 and 1: lens, red light, delays.
     std::array<ZurLaserSet, 2> sources;
     ZurMarkCtrlData ctrl;
+    // The Z axis of parameter set 0 (3-D sections move it between their layers).
+    ExtAxisPar zAxis;
 };
 
 // Builds jobs. The low-level calls add geometry in document millimetres; build() takes shapes.

@@ -199,7 +199,7 @@ private:
     void executeRun(RunRequest& request, uint64_t id);
     void executeAxisMove(const ExtAxisPar& axis, int pulses, bool report, int zAxisId);
     void executeFocus();
-    void applyVector(const JobVector& v);
+    void applyVector(const MarkJob& job, const JobVector& v);
 
     void report(int state);
     void broadcast(const std::function<void(ZurMsg&)>& call);

@@ -607,7 +607,7 @@ void SimController::executeRun(RunRequest& r, uint64_t id)
                 stopped = true;
                 break;
             }
-            applyVector(v);
+            applyVector(*job, v);
             std::lock_guard<std::mutex> lock(m_mutex);
             m_executed = ++done;
         }
@@ -665,7 +665,7 @@ void SimController::executeRun(RunRequest& r, uint64_t id)
     report(MarkStateReady);
 }
 
-void SimController::applyVector(const JobVector& v)
+void SimController::applyVector(const MarkJob& job, const JobVector& v)
 {
     switch (v.kind) {
     case JobKind::Output:
@@ -678,6 +678,11 @@ void SimController::applyVector(const JobVector& v)
         const int a = axisIndexOf(v.pen);
         if (a >= 0)
             m_axisPos[a] += v.value;
+        if (v.pen == job.zAxisId && job.zMmPerPulse > 0.0) {
+            // The focus height follows the Z axis, as it does for a move of its own.
+            m_zPosition += v.value * job.zMmPerPulse;
+            m_focusDone = false;
+        }
         break;
     }
     default:
