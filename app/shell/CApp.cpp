@@ -12,6 +12,7 @@
 #include "core/utils/AppPaths.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/ResourceInit.h"
+#include "mark3d/Mark3D.h"
 #include "platform.h"
 #include "widgets/controls/UiPropertyObj.h"
 #include "zurDI/ZurClientProcess.h"
@@ -48,6 +49,8 @@ CApp::CApp(int& argc, char** argv)
     , m_context(new AppContext(this))
 {
     AppContext::setInstance(m_context);
+    // 3-D sections (ShapeType 68) load, show and mark from here on.
+    mark3d::initialize();
     connect(m_context, &AppContext::languageChanged, this, &CApp::signalLanguageChanage);
     connect(m_context, &AppContext::parametersChanged, this, &CApp::signalAppParamChanage);
 }

@@ -5,6 +5,8 @@
 #include "canvas/items/PathGeometry.h"
 #include "canvas/items/PathObject.h"
 #include "canvas/items/RectObject.h"
+#include "mark3d/Mark3D.h"
+#include "mark3d/Section3DEntity.h"
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
@@ -38,6 +40,7 @@ class TestObjectFactory : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { mark3d::initialize(); }
     void factoryTable_data();
     void factoryTable();
     void entityToBezier();
@@ -57,7 +60,6 @@ void TestObjectFactory::factoryTable_data()
 
     QTest::newRow("1 circle: none") << 1 << QString() << 0;
     QTest::newRow("10 lemniscate: none") << 10 << QString() << 0;
-    QTest::newRow("68 3-D section: none") << 68 << QString() << 0;
     QTest::newRow("0: none") << 0 << QString() << 0;
     QTest::newRow("17: none") << 17 << QString() << 0;
     QTest::newRow("255: none") << 255 << QString() << 0;
@@ -79,6 +81,7 @@ void TestObjectFactory::factoryTable_data()
     QTest::newRow("4 polyline") << 4 << "PolylineObject" << 65540;
     QTest::newRow("22 group") << 22 << "GroupObject" << 65558;
     QTest::newRow("11 picture") << 11 << "PictureObject" << 65547;
+    QTest::newRow("68 3-D section") << 68 << "Section3DObject" << 65604;
 }
 
 void TestObjectFactory::factoryTable()
@@ -137,6 +140,11 @@ void TestObjectFactory::factoryTable()
                 {PointF2d(0, 0), PointF2d(5, 5), PointF2d(10, 0), PointF2d(15, 5)});
         } else if (shapeType == kShapeGroup) {
             std::static_pointer_cast<GroupEntity>(entity)->changeSubShapeList(ShapeList {polyline});
+        } else if (shapeType == kShapeSection3D) {
+            Section3DLayer layer;
+            layer.paths = paths;
+            layer.paths.paths[0].points = {PointF2d(-3, -2), PointF2d(3, -2), PointF2d(3, 2), PointF2d(-3, 2)};
+            std::static_pointer_cast<Section3DEntity>(entity)->changeLayers({layer});
         } else if (shapeType == kShapeImage) {
             QImage picture(60, 40, QImage::Format_RGB32);
             picture.fill(Qt::gray);

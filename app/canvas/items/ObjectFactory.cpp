@@ -17,6 +17,7 @@
 #include "PolylineObject.h"
 #include "QrCodeObject.h"
 #include "RectObject.h"
+#include "Section3DObject.h"
 #include "TextObject.h"
 #include "shape/Entities.h"
 
@@ -34,8 +35,7 @@ template <typename T> QSharedPointer<InteractiveObject> make()
 }
 
 // Shape type -> object class. Bitmaps are always shown as picture objects (the pencil's own object
-// never comes from a document). Circles (1) and lemniscates (10) have no object; neither has the
-// 3-D section (68), whose object belongs to the 3-D marking library.
+// never comes from a document). Circles (1) and lemniscates (10) have no object.
 const std::map<int, Creator>& factoryTable()
 {
     static const std::map<int, Creator> table = {
@@ -47,7 +47,7 @@ const std::map<int, Creator>& factoryTable()
         {kShapeOutput, &make<OutportObject>},    {kShapeTimer, &make<DelayObject>},
         {kShapeAxis, &make<AxisObject>},         {kShapeSpiral, &make<HelixObject>},
         {kShapeNurbs, &make<NurbsObject>},       {kShapePoint, &make<PointObject>},
-        {kShapeGroup, &make<GroupObject>},
+        {kShapeGroup, &make<GroupObject>},       {kShapeSection3D, &make<Section3DObject>},
     };
     return table;
 }
