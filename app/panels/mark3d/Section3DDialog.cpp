@@ -1,0 +1,259 @@
+#include "Section3DDialog.h"
+#include "ui_Section3DDialog.h"
+
+#include "mark/Job.h"
+#include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/FilePreviewDialog.h"
+#include "zurDI/ZurClientProcess.h"
+#include "zurDI/ZurDevMgr.h"
+#include "zurDI/ZurDoc.h"
+#include "zurDI/ZurParamMgr.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+// A layer's outlines as one painter path (document millimetres, y up).
+QPainterPath layerPath(const Section3DLayer& layer)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (const PathF2d& p : layer.paths.paths) {
+        if (p.points.empty())
+            continue;
+        path.moveTo(p.points.front().x(), -p.points.front().y());
+        for (size_t i = 1; i < p.points.size(); ++i)
+            path.lineTo(p.points[i].x(), -p.points[i].y());
+        path.closeSubpath();
+    }
+    return path;
+}
+
+} // namespace
+
+Section3DDialog::Section3DDialog(std::shared_ptr<ZurClientProcess> client, bool bottomUp, const QString& title,
+                                 QWidget* parent)
+    : CDialog(parent, CDialog::defaultFlags(), QString())
+    , ui(std::make_unique<Ui::Section3DDialog>())
+    , m_client(std::move(client))
+    , m_bottomUp(bottomUp)
+{
+    ui->setupUi(this);
+    setWindowTitle(title);
+    initStyle();
+    setEscapeEnabled(true);
+    // Enter in the path field loads the file; it must not press a button as well.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+    connect(ui->edit_file, &QLineEdit::returnPressed, this, [this] { loadFile(ui->edit_file->text().trimmed()); });
+    // A new count or depth slices the loaded model again.
+    connect(ui->spin_layerCount, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { slice(); });
+    connect(ui->spin_layerDepth, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] { slice(); });
+    connect(ui->spin_pixelSize, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] { slice(); });
+    ui->btn_stop->setEnabled(false);
+    showLayer(0);
+    showInfo(tr("请打开灰度高度图或STL模型。"));
+}
+
+Section3DDialog::~Section3DDialog() = default;
+
+void Section3DDialog::init(int laserType)
+{
+    m_laserType = laserType;
+}
+
+int Section3DDialog::exec()
+{
+    DialogAnswerHook::arm(this, [this](int) { ui->btn_close->click(); });
+    return CDialog::exec();
+}
+
+bool Section3DDialog::loadFile(const QString& path)
+{
+    ui->edit_file->setText(path);
+    m_heightMap = QImage();
+    m_model.clear();
+    m_section.reset();
+    m_path = path;
+    if (QFileInfo(path).suffix().compare(QLatin1String("stl"), Qt::CaseInsensitive) == 0) {
+        const SdkError e = mark3d::readStlFile(QFile::encodeName(path).toStdString(), m_model);
+        if (e != kErrSuccess) {
+            showLayer(0);
+            showInfo(tr("无法读取STL模型（错误码 0x%1）。").arg(e, 0, 16));
+            return false;
+        }
+    } else {
+        QImageReader reader(path);
+        // Pictures past the slicer's size are scaled down as they are read.
+        const QSize size = reader.size();
+        if (size.isValid() && std::max(size.width(), size.height()) > mark3d::kMaxHeightMapSide)
+            reader.setScaledSize(
+                size.scaled(mark3d::kMaxHeightMapSide, mark3d::kMaxHeightMapSide, Qt::KeepAspectRatio));
+        m_heightMap = reader.read();
+        if (m_heightMap.isNull()) {
+            showLayer(0);
+            showInfo(tr("无法读取高度图：%1").arg(reader.errorString()));
+            return false;
+        }
+    }
+    slice();
+    return m_section != nullptr;
+}
+
+void Section3DDialog::slice()
+{
+    if (m_heightMap.isNull() && m_model.empty())
+        return;
+    mark3d::SliceParam param;
+    param.layerCount = ui->spin_layerCount->value();
+    param.layerDepth = ui->spin_layerDepth->value();
+    param.bottomUp = m_bottomUp;
+    std::vector<Section3DLayer> layers;
+    const SdkError e = m_heightMap.isNull()
+                           ? mark3d::sliceModel(m_model, param, layers)
+                           : mark3d::sliceHeightMap(m_heightMap, ui->spin_pixelSize->value(), param, layers);
+    if (e != kErrSuccess) {
+        m_section.reset();
+        showLayer(0);
+        showInfo(tr("无法分层（错误码 0x%1）。").arg(e, 0, 16));
+        return;
+    }
+    auto section = std::make_shared<Section3DEntity>(QFileInfo(m_path).completeBaseName().toStdString());
+    section->changeLayers(std::move(layers));
+    m_section = section;
+    ui->slider_layer->setMaximum(section->layerCount() - 1);
+    showLayer(ui->slider_layer->value());
+    showInfo(tr("共%1层。").arg(section->layerCount()));
+}
+
+void Section3DDialog::showLayer(int index)
+{
+    const int count = m_section ? m_section->layerCount() : 0;
+    ui->slider_layer->setEnabled(count > 1);
+    ui->btn_mark->setEnabled(count > 0 && !m_marking);
+    if (count == 0) {
+        ui->label_layer->setText(QStringLiteral("0/0"));
+        ui->label_preview->setPixmap(QPixmap());
+        return;
+    }
+    index = std::clamp(index, 0, count - 1);
+    m_section->changeCurrentLayer(index);
+    const Section3DLayer& layer = m_section->getLayers()[size_t(index)];
+    ui->label_layer->setText(QStringLiteral("%1/%2  Z %3 mm").arg(index + 1).arg(count).arg(layer.z, 0, 'f', 3));
+
+    // The layer filled, the whole section's extent as the frame, so layers keep one scale.
+    QRectF extent;
+    for (const Section3DLayer& l : m_section->getLayers())
+        extent = extent.united(layerPath(l).boundingRect());
+    const QSize size = ui->label_preview->minimumSize();
+    QPixmap picture(size);
+    picture.fill(Qt::white);
+    if (extent.width() > 0 && extent.height() > 0) {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double scale = std::min((size.width() - 8) / extent.width(), (size.height() - 8) / extent.height());
+        p.translate(size.width() / 2.0, size.height() / 2.0);
+        p.scale(scale, scale);
+        p.translate(-extent.center());
+        p.setPen(QPen(Qt::darkBlue, 0));
+        p.setBrush(QColor(70, 110, 200));
+        p.drawPath(layerPath(layer));
+    }
+    ui->label_preview->setPixmap(picture);
+}
+
+void Section3DDialog::showInfo(const QString& text)
+{
+    ui->label_info->setText(text);
+}
+
+void Section3DDialog::on_slider_layer_valueChanged(int index)
+{
+    showLayer(index);
+}
+
+void Section3DDialog::on_btn_open_clicked()
+{
+    const QString file = FilePreviewDialog::getOpenFileName(
+        this, QObject::tr("Open File"), QString(),
+        QStringLiteral("Models (*.png *.bmp *.jpg *.jpeg *.tif *.tiff *.stl *.STL)"));
+    if (!file.isEmpty())
+        loadFile(file);
+}
+
+void Section3DDialog::on_btn_mark_clicked()
+{
+    if (!m_section || m_section->layerCount() == 0) {
+        showInfo(tr("请打开灰度高度图或STL模型。"));
+        return;
+    }
+    const std::shared_ptr<ZurDev> dev = ZurDevMgr::instance()->getCurrentDev();
+    if (!m_client || !dev) {
+        showInfo(tr("未连接设备。"));
+        return;
+    }
+    // The section alone, in a document of its own, marked with the first working pen.
+    const ZurParam param = ZurParamMgr::instance()->getZurParam(0);
+    auto doc = std::make_shared<ZurDoc>();
+    doc->setZurPenArray(param.pens);
+    doc->addShape(ShapeList {m_section->clone(false)});
+    ZurMarkCtrlData ctrl;
+    ctrl.count = 1;
+    const SdkError e = m_client->doMark(dev, ctrl, doc);
+    if (e != kErrSuccess) {
+        showInfo(tr("标刻失败（错误码 0x%1）。").arg(e, 0, 16));
+        return;
+    }
+    m_marking = true;
+    ui->btn_mark->setEnabled(false);
+    ui->btn_stop->setEnabled(true);
+    showInfo(tr("标刻中..."));
+}
+
+void Section3DDialog::on_btn_stop_clicked()
+{
+    if (m_client)
+        m_client->stopMark(ZurDevMgr::instance()->getCurrentDev());
+}
+
+void Section3DDialog::on_btn_close_clicked()
+{
+    if (m_marking)
+        on_btn_stop_clicked();
+    accept();
+}
+
+void Section3DDialog::on_btn_autoFocus_clicked()
+{
+    emit signalAutoFocus();
+}
+
+void Section3DDialog::on_btn_moveZ_clicked()
+{
+    emit signalMoveZAxis(float(ui->spin_zMove->value()));
+}
+
+void Section3DDialog::signal_devMarkState(DevPar, MarkState curState, MarkState, QString msg)
+{
+    if (!m_marking)
+        return;
+    if (curState == MarkStateReady || curState == MarkStatePrepareExit) {
+        m_marking = false;
+        ui->btn_stop->setEnabled(false);
+        ui->btn_mark->setEnabled(m_section && m_section->layerCount() > 0);
+        showInfo(msg.isEmpty() ? (curState == MarkStateReady ? tr("标刻完成。") : tr("标刻已停止。")) : msg);
+    }
+}
+
+void Section3DDialog::signalDevMsg(DevPar, int32_t msgId, QString msg, QString)
+{
+    if (m_marking && msgId != 0 && !msg.isEmpty())
+        showInfo(msg);
+}

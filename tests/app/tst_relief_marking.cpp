@@ -1,0 +1,199 @@
+// "3D Relief" from the real main window's draw tool bar to the simulated controller: a height map
+// of three grey steps typed into the dialog, three layers 0.5 mm apart, Mark. The controller's
+// last job holds the three layers separated by Z moves, and its Z position ends at the deepest
+// layer. The dialog's focus and Z requests reach the marking panel's slots.
+
+#include "CommandName.h"
+#include "MarkWindowFixture.h"
+
+#include "TestEnvironment.h"
+#include "TestRun.h"
+#include "mark/Job.h"
+#include "panels/mark3d/Occ3DDialog.h"
+#include "panels/marking/MarkSet.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <cmath>
+
+using namespace marktest;
+
+namespace {
+
+constexpr int kReliefTool = 28;
+
+// Four bands of 20 × 20 pixels: white (the surface), grey 200, 120 and 40.
+QString writeThreeSteps(const QTemporaryDir& dir)
+{
+    QImage image(80, 20, QImage::Format_Grayscale8);
+    const int greys[4] = {255, 200, 120, 40};
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 80; ++x)
+            image.scanLine(y)[x] = uchar(greys[x / 20]);
+    const QString path = dir.filePath(QStringLiteral("steps.png"));
+    return image.save(path) ? path : QString();
+}
+
+void typeInto(QWidget* edit, const QString& text)
+{
+    edit->setFocus();
+    if (auto* line = qobject_cast<QLineEdit*>(edit))
+        line->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit))
+        spin->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+// The width of the marked vectors (field mm).
+double markedWidth(const std::vector<JobVector>& marks)
+{
+    double lo = 1e9, hi = -1e9;
+    for (const JobVector& v : marks) {
+        lo = std::min({lo, double(v.x0), double(v.x1)});
+        hi = std::max({hi, double(v.x0), double(v.x1)});
+    }
+    return hi - lo;
+}
+
+} // namespace
+
+class TestReliefMarking : public QObject {
+    Q_OBJECT
+
+    MainWindow* window = nullptr;
+    std::shared_ptr<ZurSimController> sim;
+
+private slots:
+    void initTestCase()
+    {
+        openWindowOnSimulator(window, sim);
+        if (QTest::currentTestFailed())
+            return;
+        // A Z axis of 200 pulses a millimetre as axis 3.
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        ExtAxisPar& z = set.extMarkerPar.axisZParExt;
+        z.axset.axisId = 3;
+        z.axset.pitchPulse = 1000;
+        z.axset.screwPitch = 5.0f;
+        z.axset.lEnable = false;
+        z.runS = 50.0f;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+        // The draw tool bar shows over a document tab.
+        DocSceneHandle scene;
+        DocView* view = nullptr;
+        QVERIFY(newDocumentTab(window, scene, view));
+        QVERIFY(window->drawToolBar()->isVisible());
+    }
+
+    void reliefFromHeightMapToTheMachine()
+    {
+        QTemporaryDir dir;
+        const QString picture = writeThreeSteps(dir);
+        QVERIFY(!picture.isEmpty());
+        const double zBefore = sim->zPosition();
+        const int axisBefore = sim->axisPosition(3);
+
+        QString layerText, finalInfo;
+        int layers = 0;
+        bool markDone = false;
+        OnModal<Occ3DDialog> relief([&](Occ3DDialog* d) {
+            typeInto(d->findChild<QSpinBox*>(QStringLiteral("spin_layerCount")), QStringLiteral("3"));
+            typeInto(d->findChild<QDoubleSpinBox*>(QStringLiteral("spin_layerDepth")), QStringLiteral("0.5"));
+            typeInto(d->findChild<QDoubleSpinBox*>(QStringLiteral("spin_pixelSize")), QStringLiteral("0.5"));
+            auto* file = d->findChild<QLineEdit*>(QStringLiteral("edit_file"));
+            typeInto(file, picture);
+            QTest::keyClick(file, Qt::Key_Return);
+            layers = d->section() ? d->section()->layerCount() : 0;
+            layerText = d->findChild<QLabel*>(QStringLiteral("label_layer"))->text();
+            auto* info = d->findChild<QLabel*>(QStringLiteral("label_info"));
+            const QString before = info->text();
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btn_mark")), Qt::LeftButton);
+            markDone = waitFor([&] {
+                return info->text() != before && sim->markState() == int(MarkStateReady)
+                       && d->findChild<QPushButton*>(QStringLiteral("btn_mark"))->isEnabled();
+            });
+            finalInfo = info->text();
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btn_close")), Qt::LeftButton);
+        });
+        QToolBar* bar = window->drawToolBar();
+        QTest::mouseClick(bar->widgetForAction(commandAction(bar->actions(), kReliefTool)), Qt::LeftButton);
+        QVERIFY(relief.seen());
+        QCOMPARE(layers, 3);
+        QVERIFY2(layerText.startsWith(QStringLiteral("1/3")), qPrintable(layerText));
+        QVERIFY2(markDone, qPrintable(finalInfo));
+
+        // Marks of each layer, Z moves between them.
+        const MarkJob job = sim->lastJob();
+        std::vector<std::vector<JobVector>> marks(1);
+        std::vector<JobVector> moves;
+        for (const JobVector& v : job.vectors) {
+            if (v.kind == JobKind::AxisMove) {
+                moves.push_back(v);
+                marks.emplace_back();
+            } else if (v.kind == JobKind::Mark) {
+                marks.back().push_back(v);
+            }
+        }
+        QCOMPARE(moves.size(), size_t(2));
+        QCOMPARE(marks.size(), size_t(3));
+        for (const JobVector& m : moves) {
+            QCOMPARE(int(m.pen), 3);
+            QCOMPARE(m.value, -100);
+        }
+        // Three bands, two, one: 30, 20 and 10 mm wide.
+        const double widths[3] = {30, 20, 10};
+        for (size_t i = 0; i < 3; ++i)
+            QVERIFY2(std::abs(markedWidth(marks[i]) - widths[i]) < 1e-3,
+                     qPrintable(QString::number(markedWidth(marks[i]))));
+
+        // The focus height and the axis end at the deepest layer: 1 mm down.
+        QVERIFY2(std::abs(sim->zPosition() - (zBefore - 1.0)) < 1e-9, qPrintable(QString::number(sim->zPosition())));
+        QCOMPARE(sim->axisPosition(3), axisBefore - 200);
+    }
+
+    void focusAndZRequestsReachThePanel()
+    {
+        // The window connects the dialog's requests to the marking panel's slots (a disconnect
+        // finds them); the buttons then send them.
+        bool focusLinked = false, zLinked = false;
+        OnModal<Occ3DDialog> relief([&](Occ3DDialog* d) {
+            MarkSet* panel = window->markSet();
+            focusLinked
+                = disconnect(d, &Occ3DDialog::signalAutoFocus, panel, &MarkSet::on_pushButton_AutoFocus_clicked);
+            zLinked = disconnect(d, &Occ3DDialog::signalMoveZAxis, panel, &MarkSet::slotMoveZAxis);
+            QSignalSpy focus(d, &Occ3DDialog::signalAutoFocus);
+            QSignalSpy zMove(d, &Occ3DDialog::signalMoveZAxis);
+            typeInto(d->findChild<QDoubleSpinBox*>(QStringLiteral("spin_zMove")), QStringLiteral("1.5"));
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btn_moveZ")), Qt::LeftButton);
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btn_autoFocus")), Qt::LeftButton);
+            QCOMPARE(focus.count(), 1);
+            QCOMPARE(zMove.count(), 1);
+            QCOMPARE(zMove.first().first().toFloat(), 1.5f);
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btn_close")), Qt::LeftButton);
+        });
+        QToolBar* bar = window->drawToolBar();
+        QTest::mouseClick(bar->widgetForAction(commandAction(bar->actions(), kReliefTool)), Qt::LeftButton);
+        QVERIFY(relief.seen());
+        QVERIFY(focusLinked);
+        QVERIFY(zLinked);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestReliefMarking test;
+    const int result = quorix::test::exec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+
+#include "tst_relief_marking.moc"
