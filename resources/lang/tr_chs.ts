@@ -2074,11 +2074,11 @@
     </message>
     <message>
         <source>关闭</source>
-        <translation>关闭</translation>
+        <translation type="vanished">关闭</translation>
     </message>
     <message>
         <source>3D内雕模块未安装。</source>
-        <translation>3D内雕模块未安装。</translation>
+        <translation type="vanished">3D内雕模块未安装。</translation>
     </message>
 </context>
 <context>
@@ -4174,11 +4174,11 @@
     </message>
     <message>
         <source>关闭</source>
-        <translation>关闭</translation>
+        <translation type="vanished">关闭</translation>
     </message>
     <message>
         <source>3D浮雕模块未安装。</source>
-        <translation>3D浮雕模块未安装。</translation>
+        <translation type="vanished">3D浮雕模块未安装。</translation>
     </message>
 </context>
 <context>
@@ -5133,6 +5133,104 @@
     <message>
         <source> 印章模板 </source>
         <translation> 印章模板 </translation>
+    </message>
+</context>
+<context>
+    <name>Section3DDialog</name>
+    <message>
+        <source>3D浮雕</source>
+        <translation>3D浮雕</translation>
+    </message>
+    <message>
+        <source>模型文件:</source>
+        <translation>模型文件:</translation>
+    </message>
+    <message>
+        <source>打开...</source>
+        <translation>打开...</translation>
+    </message>
+    <message>
+        <source>层数:</source>
+        <translation>层数:</translation>
+    </message>
+    <message>
+        <source>层厚(mm):</source>
+        <translation>层厚(mm):</translation>
+    </message>
+    <message>
+        <source>像素尺寸(mm):</source>
+        <translation>像素尺寸(mm):</translation>
+    </message>
+    <message>
+        <source>Z轴移动(mm):</source>
+        <translation>Z轴移动(mm):</translation>
+    </message>
+    <message>
+        <source>自动对焦</source>
+        <translation>自动对焦</translation>
+    </message>
+    <message>
+        <source>移动Z轴</source>
+        <translation>移动Z轴</translation>
+    </message>
+    <message>
+        <source>标刻</source>
+        <translation>标刻</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>请打开灰度高度图或STL模型。</source>
+        <translation>请打开灰度高度图或STL模型。</translation>
+    </message>
+    <message>
+        <source>无法读取STL模型（错误码 0x%1）。</source>
+        <translation>无法读取STL模型（错误码 0x%1）。</translation>
+    </message>
+    <message>
+        <source>无法读取高度图：%1</source>
+        <translation>无法读取高度图：%1</translation>
+    </message>
+    <message>
+        <source>无法分层（错误码 0x%1）。</source>
+        <translation>无法分层（错误码 0x%1）。</translation>
+    </message>
+    <message>
+        <source>共%1层。</source>
+        <translation>共%1层。</translation>
+    </message>
+    <message>
+        <source>未连接设备。</source>
+        <translation>未连接设备。</translation>
+    </message>
+    <message>
+        <source>标刻失败（错误码 0x%1）。</source>
+        <translation>标刻失败（错误码 0x%1）。</translation>
+    </message>
+    <message>
+        <source>标刻中...</source>
+        <translation>标刻中...</translation>
+    </message>
+    <message>
+        <source>标刻完成。</source>
+        <translation>标刻完成。</translation>
+    </message>
+    <message>
+        <source>标刻已停止。</source>
+        <translation>标刻已停止。</translation>
+    </message>
+</context>
+<context>
+    <name>Section3DObject</name>
+    <message>
+        <source>3D浮雕</source>
+        <translation>3D浮雕</translation>
     </message>
 </context>
 <context>

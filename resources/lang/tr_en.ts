@@ -2086,11 +2086,11 @@ In pause state, short press: continue marking
     </message>
     <message>
         <source>关闭</source>
-        <translation>Close</translation>
+        <translation type="vanished">Close</translation>
     </message>
     <message>
         <source>3D内雕模块未安装。</source>
-        <translation>The 3D internal carving module is not installed.</translation>
+        <translation type="vanished">The 3D internal carving module is not installed.</translation>
     </message>
 </context>
 <context>
@@ -4194,11 +4194,11 @@ In pause state, short press: continue marking
     </message>
     <message>
         <source>关闭</source>
-        <translation>Close</translation>
+        <translation type="vanished">Close</translation>
     </message>
     <message>
         <source>3D浮雕模块未安装。</source>
-        <translation>The 3D relief module is not installed.</translation>
+        <translation type="vanished">The 3D relief module is not installed.</translation>
     </message>
 </context>
 <context>
@@ -5165,6 +5165,104 @@ In pause state, short press: continue marking
     <message>
         <source> 印章模板 </source>
         <translation> Seal template </translation>
+    </message>
+</context>
+<context>
+    <name>Section3DDialog</name>
+    <message>
+        <source>3D浮雕</source>
+        <translation>3D Relief</translation>
+    </message>
+    <message>
+        <source>模型文件:</source>
+        <translation>Model file:</translation>
+    </message>
+    <message>
+        <source>打开...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>层数:</source>
+        <translation>Layers:</translation>
+    </message>
+    <message>
+        <source>层厚(mm):</source>
+        <translation>Layer depth (mm):</translation>
+    </message>
+    <message>
+        <source>像素尺寸(mm):</source>
+        <translation>Pixel size (mm):</translation>
+    </message>
+    <message>
+        <source>Z轴移动(mm):</source>
+        <translation>Z move (mm):</translation>
+    </message>
+    <message>
+        <source>自动对焦</source>
+        <translation>Auto Focus</translation>
+    </message>
+    <message>
+        <source>移动Z轴</source>
+        <translation>Move Z Axis</translation>
+    </message>
+    <message>
+        <source>标刻</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>请打开灰度高度图或STL模型。</source>
+        <translation>Open a grey height map or an STL model.</translation>
+    </message>
+    <message>
+        <source>无法读取STL模型（错误码 0x%1）。</source>
+        <translation>Cannot read the STL model (error 0x%1).</translation>
+    </message>
+    <message>
+        <source>无法读取高度图：%1</source>
+        <translation>Cannot read the height map: %1</translation>
+    </message>
+    <message>
+        <source>无法分层（错误码 0x%1）。</source>
+        <translation>Cannot slice the model (error 0x%1).</translation>
+    </message>
+    <message>
+        <source>共%1层。</source>
+        <translation>%1 layers.</translation>
+    </message>
+    <message>
+        <source>未连接设备。</source>
+        <translation>No device is connected.</translation>
+    </message>
+    <message>
+        <source>标刻失败（错误码 0x%1）。</source>
+        <translation>Marking failed (error 0x%1).</translation>
+    </message>
+    <message>
+        <source>标刻中...</source>
+        <translation>Marking...</translation>
+    </message>
+    <message>
+        <source>标刻完成。</source>
+        <translation>Marking finished.</translation>
+    </message>
+    <message>
+        <source>标刻已停止。</source>
+        <translation>Marking stopped.</translation>
+    </message>
+</context>
+<context>
+    <name>Section3DObject</name>
+    <message>
+        <source>3D浮雕</source>
+        <translation>3D Relief</translation>
     </message>
 </context>
 <context>
