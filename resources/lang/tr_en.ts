@@ -465,7 +465,7 @@
     </message>
     <message>
         <source>轴的每圈脉冲数必须大于0，未移动。</source>
-        <translation>The axis's pulses per revolution must be greater than 0; nothing was moved.</translation>
+        <translation>The axis&apos;s pulses per revolution must be greater than 0; nothing was moved.</translation>
     </message>
     <message>
         <source>工件直径必须大于0，未移动。</source>
@@ -473,7 +473,7 @@
     </message>
     <message>
         <source>轴的每圈距离必须大于0，未移动。</source>
-        <translation>The axis's distance per revolution must be greater than 0; nothing was moved.</translation>
+        <translation>The axis&apos;s distance per revolution must be greater than 0; nothing was moved.</translation>
     </message>
     <message>
         <source>移动距离换算出的脉冲数超出范围，未移动。</source>
@@ -8282,7 +8282,7 @@ In pause state, short press: continue marking
     </message>
     <message>
         <source>该功能暂不可用。</source>
-        <translation>This function is not available yet.</translation>
+        <translation type="vanished">This function is not available yet.</translation>
     </message>
 </context>
 <context>

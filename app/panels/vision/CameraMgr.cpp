@@ -54,6 +54,8 @@ CameraMgr::CameraMgr()
 {
     m_timer.setParent(this);
     m_timer.setSingleShot(true);
+    // A coarse timer may end a 6 s wait up to 5 % early; the limit is the least a camera gets.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &CameraMgr::onTimeout);
     // The camera goes with the application object: the manager itself outlives it.
     qAddPostRoutine(&CameraMgr::closeAtExit);
