@@ -3550,7 +3550,7 @@
     </message>
     <message>
         <source>该功能暂不可用。</source>
-        <translation>该功能暂不可用。</translation>
+        <translation type="vanished">该功能暂不可用。</translation>
     </message>
 </context>
 <context>

@@ -3566,7 +3566,7 @@ In pause state, short press: continue marking
     </message>
     <message>
         <source>该功能暂不可用。</source>
-        <translation>This function is not available yet.</translation>
+        <translation type="vanished">This function is not available yet.</translation>
     </message>
 </context>
 <context>

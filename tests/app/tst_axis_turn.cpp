@@ -4,6 +4,7 @@
 // stopped motion); the focus reports; a dialog whose move outlives its window; the workpiece
 // diameter editors, the jog, Z, relief and height-row moves of the panel, the device's lens and
 // focus keys, auto focus and the camera-locate button.
+#include "FakeCamera.h"
 #include "MarkTestFixture.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -15,6 +16,7 @@
 #include "panels/marking/AxisTurnDialog.h"
 #include "panels/marking/MarkSet.h"
 #include "panels/peripherals/SerialScreen.h"
+#include "panels/vision/CameraMgr.h"
 #include "panels/vision/Vision.h"
 #include "shell/CApp.h"
 #include "shell/DocViewDock.h"
@@ -26,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -143,7 +146,7 @@ private slots:
     void fieldLensKeys();
     void deviceFocusKey();
     void autoFocusButton();
-    void cameraLocateIsNotAvailable();
+    void cameraLocate();
 
 private:
     // The last axis move the controller accepted (the sentinel when none since arm()).
@@ -773,10 +776,42 @@ void TestAxisTurn::autoFocusButton()
     QVERIFY(m_turns->shown.isEmpty());
 }
 
-void TestAxisTurn::cameraLocateIsNotAvailable()
+// A still from the camera reaches the vision module; the diameter fields show the match on that
+// still (the module answers 20 before it and 30 after), the buttons come back; a refused still
+// shows the camera's error and leaves the fields.
+void TestAxisTurn::cameraLocate()
 {
+    QVERIFY2(Vision::getInstance()->initFrom(QStringLiteral(QUORIX_VISION_RECORDER)),
+             qPrintable(Vision::getInstance()->getLastError()));
+    QLibrary recorder(QStringLiteral(QUORIX_VISION_RECORDER));
+    const auto setDiameters = reinterpret_cast<int (*)(float, float)>(recorder.resolve("VisionRecorderSetDiameters"));
+    QVERIFY(setDiameters);
+    const auto cams = cameratest::installFakeCameras({QStringLiteral("cam")});
+    QVERIFY(CameraMgr::getInstance().startCamera(nullptr));
+    setDiameters(20, 30);
+    auto* refresh = panelChild<QPushButton>("pushButton_CameraLocate_Refresh");
+    auto* autoFocus = panelChild<QPushButton>("pushButton_AutoFocus");
+    const auto settled = [&] { return refresh->isEnabled() && autoFocus->isEnabled(); };
+
     clickPanel("pushButton_CameraLocate_Refresh");
-    QCOMPARE(m_boxes, QStringList {QCoreApplication::translate("MarkSet", "该功能暂不可用。")});
+    QVERIFY(!refresh->isEnabled() && !autoFocus->isEnabled());
+    QVERIFY(waitFor(settled));
+    QCOMPARE(cams->requests, 1);
+    QCOMPARE(setDiameters(20, 30), 1);
+    QCOMPARE(panelChild<QLineEdit>("lineEdit_Clamp")->text(), QStringLiteral("30.00"));
+    QCOMPARE(panelChild<QLineEdit>("lineEdit_Roller")->text(), QStringLiteral("94.25"));
+    QVERIFY(m_boxes.isEmpty());
+
+    cams->refuses = true;
+    setDiameters(40, 50);
+    clickPanel("pushButton_CameraLocate_Refresh");
+    QVERIFY(waitFor(settled));
+    // The camera's own notice of the refused request, then the panel's.
+    QCOMPARE(m_boxes, (QStringList {QCoreApplication::translate("CameraMgr", "图片捕获失败"),
+                                    CameraMgr::getInstance().getLastError()}));
+    QVERIFY(!m_boxes.back().isEmpty());
+    QCOMPARE(setDiameters(0, 0), 0);
+    QCOMPARE(panelChild<QLineEdit>("lineEdit_Clamp")->text(), QStringLiteral("30.00"));
 }
 
 int main(int argc, char** argv)

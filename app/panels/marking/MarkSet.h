@@ -69,6 +69,9 @@ public:
 
     // The mode value of the current comboMark entry; -1 while the list is empty.
     int currentMarkMode() const;
+    // The vision module's last match as the workpiece diameter (at least 1) in the diameter and
+    // circumference fields; the stored value is left alone.
+    void showMatchedDiameter();
     // Selects the entry of mode v (the first entry when none holds it) and applies it.
     void selectMarkMode(int v);
 

@@ -10,12 +10,16 @@
 #include "core/context/AppShell.h"
 #include "core/settings/UiParam.h"
 #include "core/utils/Theme.h"
+#include "panels/vision/CameraMgr.h"
+#include "panels/vision/Vision.h"
+#include "utils/Logger.h"
 #include "widgets/controls/CLabelTooltip.h"
 #include "widgets/controls/CMessageBox.h"
 #include "zurDI/ZurParamMgr.h"
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -177,10 +181,57 @@ void MarkSet::on_borderWidth_ptn_clicked()
         dialog->exec();
 }
 
+void MarkSet::showMatchedDiameter()
+{
+    float a = 0, b = 0, c = 0, d = 0;
+    Vision::getInstance()->getMatchOffset(&a, &b, &c, &d);
+    const double diameter = std::max(1.0, double(d));
+    ui->leClamp->setText(QString::number(diameter, 'f', 2));
+    ui->lineEdit_Clamp->setText(QString::number(diameter, 'f', 2));
+    ui->lineEdit_Roller->setText(QString::number(diameter * kPi, 'f', 2));
+}
+
 void MarkSet::on_pushButton_CameraLocate_Refresh_clicked()
 {
-    // Taking the picture needs the camera and the vision module, which this build does not drive yet.
-    CMessageBox::show(nullptr, tr("该功能暂不可用。"), CMessageBox::titleTip(), CMessageBox::Ok);
+    const auto repaint = [this] {
+        if (scene)
+            scene->update();
+    };
+    if (currentMarkMode() == 5) { // batch marking locates in the module's own picture
+        Logger::write(Logger::Info, "Quorix", "Vision::getInstance().RefreshImage()");
+        Vision::getInstance()->refreshImage();
+        repaint();
+        showMatchedDiameter();
+        return;
+    }
+    CameraMgr& camera = CameraMgr::getInstance();
+    camera.switchLightA(true);
+    camera.switchLightB(false);
+    camera.switchGalvoLight(false, false);
+    const QList<QPushButton*> buttons {ui->pushButton_AutoFocus, ui->pushButton_HCalib,
+                                       ui->pushButton_CameraLocate_Refresh};
+    for (QPushButton* button : buttons)
+        button->setEnabled(false);
+    const int wait = camera.setExposureAwait(1);
+    QTimer::singleShot(wait > 0 ? wait : 300, this, [this, buttons, repaint] {
+        CameraMgr& camera = CameraMgr::getInstance();
+        QImage image;
+        if (camera.captureSync(image, false)) {
+            Vision::getInstance()->setImage(image);
+            const bool ok = Vision::getInstance()->refreshImage();
+            Logger::write(Logger::Info, "Quorix", "on_pushButton_CameraLocate_Refresh_clicked %d", ok ? 1 : 0);
+            repaint();
+            // The diameter of the match on this picture, not of the one before it.
+            if (ok)
+                showMatchedDiameter();
+        } else {
+            CMessageBox::showShared(camera.getLastError());
+        }
+        camera.switchLightB(true);
+        camera.switchGalvoLight(true, false);
+        for (QPushButton* button : buttons)
+            button->setEnabled(true);
+    });
 }
 
 void MarkSet::onDeviceFocusKey(int event)

@@ -28,10 +28,17 @@ public:
         trainings.append({outline, direction});
         return learnResult;
     }
-    void getMatchOffset(float*, float*, float*, float*) override { }
+    void getMatchOffset(float*, float*, float*, float* d) override
+    {
+        *d = pictures > 0 ? diameterAfter : diameterBefore;
+    }
     void prepareLocate() override { }
     bool locate(QList<VisionMatch>&, bool) override { return false; }
-    void setImage(const QImage& image) override { work = image.isNull() ? QPixmap() : QPixmap::fromImage(image); }
+    void setImage(const QImage& image) override
+    {
+        ++pictures;
+        work = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    }
     void updateLocate(const QImage&) override { }
     QPixmap* firstPixmap() override { return nullptr; }
     QPixmap* workPixmap() override { return work.isNull() ? nullptr : &work; }
@@ -48,6 +55,9 @@ public:
     QList<QPair<QRect, QRect>> trainings;
     bool learnResult = true;
     QPixmap work;
+    // The diameter a match gives before and after the next picture arrives.
+    int pictures = 0;
+    float diameterBefore = 0, diameterAfter = 0;
 };
 
 RecordingModule& module()
@@ -79,6 +89,17 @@ VISION_EXPORT void VisionRecorderSetLearnResult(bool result)
 }
 
 // Forgets the work picture, as a module that has none yet.
+// The match diameter is `before` until the module is handed a picture, then `after`; returns the
+// number of pictures handed to it since the last call.
+VISION_EXPORT int VisionRecorderSetDiameters(float before, float after)
+{
+    const int pictures = module().pictures;
+    module().pictures = 0;
+    module().diameterBefore = before;
+    module().diameterAfter = after;
+    return pictures;
+}
+
 VISION_EXPORT void VisionRecorderDropPicture()
 {
     module().work = QPixmap();
