@@ -260,7 +260,8 @@ QSharedPointer<InteractiveObject> Scene::objectAt(const QPointF& p) const
 
 QSharedPointer<SelectionBoxObjcet> Scene::selectionBox() const
 {
-    return m_selectionBox && m_boxShown && m_selectionBox->scene() ? m_selectionBox : nullptr;
+    // Hidden, not taken out of the scene, while it does not show.
+    return m_selectionBox && m_selectionBox->isVisible() && m_selectionBox->scene() ? m_selectionBox : nullptr;
 }
 
 std::shared_ptr<ZurDoc> Scene::doc() const
@@ -568,7 +569,6 @@ void Scene::updateSelectionBox()
         hideSelectionBox();
         if (m_selectionBox)
             m_selectionBox->QGraphicsItem::setVisible(false);
-        m_boxShown = false;
     };
     if (sel.size() >= 2) {
         const QRectF r = nodeEditing ? QRectF() : m_shownSelection;
@@ -576,7 +576,6 @@ void Scene::updateSelectionBox()
             if (m_selectionBox->scene() != this)
                 addItem(m_selectionBox.data());
             m_selectionBox->QGraphicsItem::setVisible(true);
-            m_boxShown = true;
             m_selectionBox->setup(r, sel);
             m_selectionBox->setHandleState(1);
         } else {

@@ -179,9 +179,6 @@ private:
     mutable std::vector<uint64_t> m_indexStamps;
     QRectF m_shownSelection;
     bool m_shownSelectionOk = false;
-    // Whether the selection box shows; it stays in the scene either way, since taking an item out
-    // of a scene renumbers every top-level item after it.
-    bool m_boxShown = false;
     // Counts the geometry changes of the listed objects.
     uint64_t m_geometryTurns = 0;
     struct FactsKey {
