@@ -74,7 +74,7 @@ const char* const kOrgSize = "orgsize";
 // The edge of the square galvo field of a laser set, through the lens the set selects.
 float galvoFieldSize(const ZurLaserSet& set)
 {
-    return float((set.IsGALVO_B ? set.galvo2Param : set.galvoParam).galvoSize);
+    return float(set.currentLens().galvoSize);
 }
 
 // What the left dock shows in place of a title: nothing, with a real empty size. A plain widget's

@@ -111,7 +111,7 @@ ConfigField::~ConfigField() = default;
 
 GalvoParam& ConfigField::lens()
 {
-    return param.IsGALVO_B ? param.galvo2Param : param.galvoParam;
+    return param.currentLens();
 }
 
 void ConfigField::exportParam(ZurLaserSet& target)
@@ -290,7 +290,7 @@ void ConfigField::on_btn_MultiPoint_clicked()
             return;
         }
         const ZurLaserSet calibrated = mgr->getZurParam(sourceIndex).getParam("default");
-        const GalvoParam& used = calibrated.IsGALVO_B ? calibrated.galvo2Param : calibrated.galvoParam;
+        const GalvoParam& used = calibrated.currentLens();
         qDebug() << (param.IsGALVO_B ? "laserSet.galvo2Param.bUseCorFile " : "laserSet.galvoParam.bUseCorFile ")
                  << used.bUseCorFile;
         qDebug() << (param.IsGALVO_B ? "laserSet.galvo2Param.szCorFile.c_str()"
@@ -373,7 +373,7 @@ void ConfigField::on_btnMarkCalPoint_clicked()
     ZurParam set = ZurParamMgr::instance()->getZurParam(sourceIndex);
     set.markCtrl.mode = 1;
     ZurLaserSet record = param;
-    GalvoParam& g = record.IsGALVO_B ? record.galvo2Param : record.galvoParam;
+    GalvoParam& g = record.currentLens();
     g.galvoSize = ui->leGalvano->value();
     GalvoBox& b = g.boxCorPar;
     b.scaleX = ui->leScale1->value();

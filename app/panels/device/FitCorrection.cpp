@@ -71,7 +71,7 @@ int FitCorrection::exec()
 
 GalvoParam& FitCorrection::lens()
 {
-    return m_param.IsGALVO_B ? m_param.galvo2Param : m_param.galvoParam;
+    return m_param.currentLens();
 }
 
 void FitCorrection::setParam(const ZurLaserSet& param, int source)
@@ -167,7 +167,7 @@ int FitCorrection::putMeasuredValues(const QVector<QPair<QString, QString>>& val
 
 int FitCorrection::buildMarkData(CalFigure figure, MarkData& out) const
 {
-    const GalvoParam& g = m_param.IsGALVO_B ? m_param.galvo2Param : m_param.galvoParam;
+    const GalvoParam& g = m_param.currentLens();
     CalFigureSizes sizes;
     sizes.galvoSize = g.galvoSize;
     sizes.area = g.workSizeW;

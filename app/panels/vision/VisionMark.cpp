@@ -15,11 +15,6 @@ namespace {
 
 constexpr const char* kLog = "Quorix";
 
-GalvoParam& lensInUse(ZurLaserSet& set)
-{
-    return set.IsGALVO_B ? set.galvo2Param : set.galvoParam;
-}
-
 MarkPathGroup singlePath(std::vector<MarkPathPoint> points)
 {
     MarkPath path;
@@ -79,7 +74,7 @@ void VisionMark::ResetCorrection()
     for (int index = 0; index < 2; ++index) {
         ZurParam param = manager->getZurParam(index);
         ZurLaserSet set = param.getParam("default");
-        GalvoParam& lens = lensInUse(set);
+        GalvoParam& lens = set.currentLens();
         lens.szCorFile = correctionFile(index, set.IsGALVO_B);
         lens.calPt9 = CalDataPt9();
         lens.stackDataList.clear();
@@ -115,7 +110,7 @@ bool VisionMark::writeCorrection(const char* what, const std::vector<CalData>& p
     ZurParamMgr* manager = ZurParamMgr::instance();
     ZurParam param = manager->getZurParam(m_index);
     ZurLaserSet set = param.getParam("default");
-    GalvoParam& lens = lensInUse(set);
+    GalvoParam& lens = set.currentLens();
     Logger::write(Logger::Info, kLog, "%s场镜 %s点矫正   %s", set.IsGALVO_B ? "B" : "A", what, lens.szCorFile.c_str());
 
     lens.stackDataList.clear();

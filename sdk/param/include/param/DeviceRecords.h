@@ -571,6 +571,7 @@ struct ZurLaserSet {
 
     // The lens in use (lens B when IsGALVO_B).
     const GalvoParam& currentLens() const { return IsGALVO_B ? galvo2Param : galvoParam; }
+    GalvoParam& currentLens() { return IsGALVO_B ? galvo2Param : galvoParam; }
 
     bool operator==(const ZurLaserSet& o) const;
     bool operator!=(const ZurLaserSet& o) const { return !(*this == o); }
