@@ -85,6 +85,10 @@ bool ZurSimController::redLightOn() const
 {
     return m_ctrl->redLightOn();
 }
+float ZurSimController::lightLevel() const
+{
+    return m_ctrl->lightLevel();
+}
 int ZurSimController::axisPosition(int axisId) const
 {
     return m_ctrl->axisPosition(axisId);

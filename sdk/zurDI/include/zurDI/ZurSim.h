@@ -58,6 +58,8 @@ public:
     uint32_t inputs() const;
     int lamp() const;
     bool redLightOn() const;
+    // The camera light level the executor was last given (0 before any).
+    float lightLevel() const;
     int axisPosition(int axisId) const; // pulses
     // The axis record and pulse count of the last accepted axis move; false when none was made.
     bool lastAxisMove(ExtAxisPar& axis, int& pulses) const;

@@ -121,6 +121,7 @@ public:
     uint32_t outputs() const;
     int lamp() const;
     bool redLightOn() const;
+    float lightLevel() const;
     int axisPosition(int axisId) const;
     double zPosition() const; // mm
     MarkJob lastJob() const;

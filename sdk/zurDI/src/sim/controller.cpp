@@ -1223,6 +1223,11 @@ bool SimController::redLightOn() const
     return locked(m_redLight);
 }
 
+float SimController::lightLevel() const
+{
+    return locked(m_lightLevel);
+}
+
 int SimController::axisPosition(int axisId) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
