@@ -62,6 +62,8 @@ public:
     virtual ~CameraBackend() = default;
     // The device names of the cameras attached now, in any order.
     virtual QStringList deviceNames() const = 0;
+    // What the system calls the camera of that device name, for the user.
+    virtual QString description(const QString& deviceName) const { return deviceName; }
     // Opens the camera of that device name (null when there is none); the parent owns it.
     virtual CameraDevice* open(const QString& deviceName, QObject* parent) = 0;
 };

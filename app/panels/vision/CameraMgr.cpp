@@ -84,14 +84,29 @@ void CameraMgr::setBackendForTests(std::unique_ptr<CameraBackend> backend)
     m_backend = std::move(backend);
 }
 
-bool CameraMgr::startCamera(QWidget* viewfinder)
+QStringList CameraMgr::sortedDeviceNames()
 {
     QStringList names = backend().deviceNames();
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QStringList CameraMgr::cameraList()
+{
+    const QStringList names = sortedDeviceNames();
+    QStringList items;
+    for (int i = 0; i < names.size(); ++i)
+        items << QString::number(i) + QStringLiteral(" - ") + backend().description(names.at(i));
+    return items;
+}
+
+bool CameraMgr::startCamera(QWidget* viewfinder)
+{
+    const QStringList names = sortedDeviceNames();
     if (names.isEmpty()) {
         qCInfo(lcCamera) << "cameraInfos.size() :" << names.size();
         return true;
     }
-    std::sort(names.begin(), names.end());
     // The accessory settings store the list index; a text that is no number counts as 0.
     const int stored = QString::fromStdString(ZurParamMgr::instance()->getZurParam(0).cameraIndex).toInt();
     const int index = std::clamp(stored, 0, int(names.size()) - 1);

@@ -35,6 +35,9 @@ public:
     // Detaches the viewfinder; owners call it before their viewfinder widget goes.
     void releaseViewfinder();
     bool isStarted() const { return m_camera != nullptr; }
+    // The attached cameras as the user picks them: "<position> - <description>", in the order
+    // whose position device parameter set 0 stores.
+    QStringList cameraList();
 
     // One still request; the still is not handed out. Shows its failures itself.
     bool capture();
@@ -99,6 +102,8 @@ private:
     ~CameraMgr() override;
     static void closeAtExit();
     CameraBackend& backend();
+    // The attached cameras' device names, sorted: a position in this list is a camera index.
+    QStringList sortedDeviceNames();
     bool sendPreviewMark(bool on, const QPointF* target);
     void failStill(QImage& out, const char* text);
 

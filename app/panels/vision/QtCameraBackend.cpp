@@ -128,6 +128,14 @@ public:
         return names;
     }
 
+    QString description(const QString& deviceName) const override
+    {
+        for (const QCameraInfo& info : QCameraInfo::availableCameras())
+            if (info.deviceName() == deviceName)
+                return info.description();
+        return deviceName;
+    }
+
     CameraDevice* open(const QString& deviceName, QObject* parent) override
     {
         for (const QCameraInfo& info : QCameraInfo::availableCameras())
