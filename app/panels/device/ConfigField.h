@@ -17,7 +17,8 @@ class ConfigField;
 // The calibration dialogs the field page opens that come with other parts of the program: the
 // camera-assisted calibration wizard, the multi-point correction and the recommended distortion
 // values. While one is not registered, its button tells the user the function is not available.
-// The multi-point correction dialog of the device pages is registered from the start.
+// The camera calibration wizard and the multi-point correction dialog of the device pages are
+// registered from the start.
 struct FieldCorrectionTools {
     // Runs the camera calibration of lens B (true) or A; 1 when completed, its result then stored
     // in the parameter manager's sets.
