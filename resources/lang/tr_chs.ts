@@ -2040,6 +2040,41 @@
     </message>
 </context>
 <context>
+    <name>DialogVisionParam</name>
+    <message>
+        <source>视觉配件</source>
+        <translation>视觉配件</translation>
+    </message>
+    <message>
+        <source>图片旋转角度</source>
+        <translation>图片旋转角度</translation>
+    </message>
+    <message>
+        <source>相机</source>
+        <translation>相机</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>分辨率</translation>
+    </message>
+    <message>
+        <source>灯光</source>
+        <translation>灯光</translation>
+    </message>
+    <message>
+        <source>风扇</source>
+        <translation>风扇</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>DisclaimerDialog</name>
     <message>
         <source>Disclaimer</source>
@@ -2832,6 +2867,69 @@
     <message>
         <source>实际比例(%)</source>
         <translation>实际比例(%)</translation>
+    </message>
+</context>
+<context>
+    <name>GalvanometerCalibrateDlg</name>
+    <message>
+        <source>相机振镜校正</source>
+        <translation>相机振镜校正</translation>
+    </message>
+    <message>
+        <source>相机校正</source>
+        <translation>相机校正</translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation>红光</translation>
+    </message>
+    <message>
+        <source>蓝光</source>
+        <translation>蓝光</translation>
+    </message>
+    <message>
+        <source>幅面校正</source>
+        <translation>幅面校正</translation>
+    </message>
+    <message>
+        <source>3×3</source>
+        <translation>3×3</translation>
+    </message>
+    <message>
+        <source>9×9</source>
+        <translation>9×9</translation>
+    </message>
+    <message>
+        <source>注：</source>
+        <translation>注：</translation>
+    </message>
+    <message>
+        <source>请把标定板平放在振镜中心，3×3校正完成，进入9×9校正，校正完成点击下一步</source>
+        <translation>请把标定板平放在振镜中心，3×3校正完成，进入9×9校正，校正完成点击下一步</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>最后一步</source>
+        <translation>最后一步</translation>
+    </message>
+    <message>
+        <source>识别失败请调整位置后重试</source>
+        <translation>识别失败请调整位置后重试</translation>
+    </message>
+    <message>
+        <source>存在标定板！ </source>
+        <translation>存在标定板！ </translation>
+    </message>
+    <message>
+        <source>校正完成！</source>
+        <translation>校正完成！</translation>
+    </message>
+    <message>
+        <source>区间比例失败请重试</source>
+        <translation>区间比例失败请重试</translation>
     </message>
 </context>
 <context>

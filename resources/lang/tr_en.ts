@@ -2052,6 +2052,41 @@ In pause state, short press: continue marking
     </message>
 </context>
 <context>
+    <name>DialogVisionParam</name>
+    <message>
+        <source>视觉配件</source>
+        <translation>Vision accessories</translation>
+    </message>
+    <message>
+        <source>图片旋转角度</source>
+        <translation>Image rotation angle</translation>
+    </message>
+    <message>
+        <source>相机</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>灯光</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>风扇</source>
+        <translation>Fan</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>DisclaimerDialog</name>
     <message>
         <source>Disclaimer</source>
@@ -2848,6 +2883,69 @@ In pause state, short press: continue marking
     <message>
         <source>实际比例(%)</source>
         <translation>Actual ratio (%)</translation>
+    </message>
+</context>
+<context>
+    <name>GalvanometerCalibrateDlg</name>
+    <message>
+        <source>相机振镜校正</source>
+        <translation>Camera and galvanometer calibration</translation>
+    </message>
+    <message>
+        <source>相机校正</source>
+        <translation>Camera calibration</translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation>Red light</translation>
+    </message>
+    <message>
+        <source>蓝光</source>
+        <translation>Blue light</translation>
+    </message>
+    <message>
+        <source>幅面校正</source>
+        <translation>Field calibration</translation>
+    </message>
+    <message>
+        <source>3×3</source>
+        <translation>3×3</translation>
+    </message>
+    <message>
+        <source>9×9</source>
+        <translation>9×9</translation>
+    </message>
+    <message>
+        <source>注：</source>
+        <translation>Note:</translation>
+    </message>
+    <message>
+        <source>请把标定板平放在振镜中心，3×3校正完成，进入9×9校正，校正完成点击下一步</source>
+        <translation>Lay the calibration board flat at the galvanometer centre. After the 3×3 calibration comes the 9×9 calibration; when it is done, click Next.</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>最后一步</source>
+        <translation>Last step</translation>
+    </message>
+    <message>
+        <source>识别失败请调整位置后重试</source>
+        <translation>Recognition failed. Adjust the position and try again.</translation>
+    </message>
+    <message>
+        <source>存在标定板！ </source>
+        <translation>The calibration board is still in view! </translation>
+    </message>
+    <message>
+        <source>校正完成！</source>
+        <translation>Calibration completed!</translation>
+    </message>
+    <message>
+        <source>区间比例失败请重试</source>
+        <translation>Range ratio failed. Please try again.</translation>
     </message>
 </context>
 <context>
