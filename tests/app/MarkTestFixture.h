@@ -173,6 +173,16 @@ struct OnSimulator {
         QVERIFY(dev && dev->isValid());
     }
 
+    // The controller opened again as the current device when a test removed it.
+    bool reopenDevice()
+    {
+        if (!ZurDevMgr::instance()->getCurrentDev()
+            && ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr) != kErrSuccess)
+            return false;
+        dev = ZurDevMgr::instance()->getCurrentDev();
+        return dev != nullptr;
+    }
+
     // Stops a preview once the red light runs (its status dialog then closes).
     std::unique_ptr<OnModal<MarkStatusDlg>> previewStopper()
     {

@@ -323,7 +323,10 @@ private slots:
         OnModal<VisionMarkStatusDlg> vision([&](VisionMarkStatusDlg* d) {
             givenPanel = d->panel();
             givenDoc = d->document();
+            // Stop ends the loop before its first pass; the window stays until it is closed.
             d->findChild<QPushButton*>(QStringLiteral("btn_Stop"))->click();
+            QVERIFY(d->isVisible());
+            d->reject();
         });
 
         panel->slot_btnMarkMainclick();

@@ -24,6 +24,7 @@
 #include "mark/MarkControl.h"
 #include "panels/device/ConfigParamDlg.h"
 #include "panels/peripherals/SerialScreen.h"
+#include "panels/vision/VisionClone.h"
 #include "shape/ShapeEntity.h"
 #include "utils/Logger.h"
 #include "widgets/controls/CMessageBox.h"
@@ -513,11 +514,7 @@ void MarkMgrDlgKEV::slot_btnMarkMainclick()
     case MarkRequest::MarkTypePlane: {
         startPlaneMark(MarkRequest::kModePlane, false, false);
         // Copies that vision marking placed go after every plane request, whatever its outcome.
-        ShapeList clones;
-        for (const ShapePtr& shape : shapes) {
-            if (shape && !shape->getUserData().isNull("Visionclone"))
-                clones.push_back(shape);
-        }
+        const ShapeList clones = visionclone::collectClones(doc);
         // Nothing to remove leaves the document as it was (no change notice, not modified).
         if (!clones.empty()) {
             doc->delShape(clones);

@@ -28,6 +28,8 @@ public:
     // The same from another library (its path without "lib" and suffix, e.g. "<folder>/VisionModule").
     bool initFrom(const QString& libraryBase);
     bool isLoaded() const { return module() != nullptr; }
+    // isLoaded, and when not, the "not loaded" text in the last error and the shared box.
+    bool checkModule() { return requireModule(true) != nullptr; }
 
     const QString& getLastError() const { return m_lastError; }
     // The text of the module's last error code.

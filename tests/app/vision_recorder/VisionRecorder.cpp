@@ -1,7 +1,8 @@
 // A vision module for the tests of the windows that drive it: it keeps the
 // picture it is handed as its work picture, answers trainings with a result the
-// test sets, and records every training it is asked for. The test reads and
-// sets these through the exported recorder functions.
+// test sets, records every training it is asked for, and answers each locate
+// with the next of the match lists the test scripted. The test reads and sets
+// these through the exported recorder functions.
 
 #include "VisionApi.h"
 
@@ -28,18 +29,26 @@ public:
         trainings.append({outline, direction});
         return learnResult;
     }
-    void getMatchOffset(float*, float*, float*, float* d) override
+    void getMatchOffset(float* a, float*, float*, float* d) override
     {
+        *a = referenceAngle;
         *d = pictures > 0 ? diameterAfter : diameterBefore;
     }
-    void prepareLocate() override { }
-    bool locate(QList<VisionMatch>&, bool) override { return false; }
+    void prepareLocate() override { ++prepares; }
+    bool locate(QList<VisionMatch>& out, bool) override
+    {
+        ++locates;
+        if (passes.isEmpty())
+            return false;
+        out = passes.takeFirst();
+        return true;
+    }
     void setImage(const QImage& image) override
     {
         ++pictures;
         work = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
     }
-    void updateLocate(const QImage&) override { }
+    void updateLocate(const QImage&) override { ++updates; }
     QPixmap* firstPixmap() override { return nullptr; }
     QPixmap* workPixmap() override { return work.isNull() ? nullptr : &work; }
     QPixmap* alternatePixmap() override { return nullptr; }
@@ -58,6 +67,10 @@ public:
     // The diameter a match gives before and after the next picture arrives.
     int pictures = 0;
     float diameterBefore = 0, diameterAfter = 0;
+    // The answers of the next locates, first first; none left: locate fails.
+    QList<QList<VisionMatch>> passes;
+    float referenceAngle = 0;
+    int prepares = 0, locates = 0, updates = 0;
 };
 
 RecordingModule& module()
@@ -88,7 +101,6 @@ VISION_EXPORT void VisionRecorderSetLearnResult(bool result)
     module().learnResult = result;
 }
 
-// Forgets the work picture, as a module that has none yet.
 // The match diameter is `before` until the module is handed a picture, then `after`; returns the
 // number of pictures handed to it since the last call.
 VISION_EXPORT int VisionRecorderSetDiameters(float before, float after)
@@ -100,6 +112,24 @@ VISION_EXPORT int VisionRecorderSetDiameters(float before, float after)
     return pictures;
 }
 
+// The match lists the next locates answer, one per call, and the reference angle of
+// the matches; the counts of calls so far are reset.
+VISION_EXPORT void VisionRecorderScriptMatches(const QList<QList<VisionMatch>>* passes, float referenceAngle)
+{
+    module().passes = *passes;
+    module().referenceAngle = referenceAngle;
+    module().prepares = module().locates = module().updates = 0;
+}
+
+// The calls of prepareLocate, locate and updateLocate since the last script.
+VISION_EXPORT void VisionRecorderCalls(int* prepares, int* locates, int* updates)
+{
+    *prepares = module().prepares;
+    *locates = module().locates;
+    *updates = module().updates;
+}
+
+// Forgets the work picture, as a module that has none yet.
 VISION_EXPORT void VisionRecorderDropPicture()
 {
     module().work = QPixmap();
