@@ -8240,6 +8240,21 @@
     </message>
 </context>
 <context>
+    <name>VisionClone</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>获取相机图像失败</source>
+        <translation>获取相机图像失败</translation>
+    </message>
+    <message>
+        <source>克隆本体不存在或者没有数据 </source>
+        <translation>克隆本体不存在或者没有数据 </translation>
+    </message>
+</context>
+<context>
     <name>VisionMarkStatusDlg</name>
     <message>
         <source>准备中，请稍后...</source>
@@ -8248,6 +8263,57 @@
     <message>
         <source>停止</source>
         <translation>停止</translation>
+    </message>
+    <message>
+        <source>连续5次未找到数据自动停止打标</source>
+        <translation>连续5次未找到数据自动停止打标</translation>
+    </message>
+    <message>
+        <source>轴移动中</source>
+        <translation>轴移动中</translation>
+    </message>
+    <message>
+        <source>打标中</source>
+        <translation>打标中</translation>
+    </message>
+</context>
+<context>
+    <name>VisionProcessingObject</name>
+    <message>
+        <source>批量填充</source>
+        <translation>批量填充</translation>
+    </message>
+    <message>
+        <source>请在画布中选中对象</source>
+        <translation>请在画布中选中对象</translation>
+    </message>
+    <message>
+        <source>针对由多个部分链接组成的材料（如钥匙扣），可以 通过【框选样本材料】提升填充准确率</source>
+        <translation>针对由多个部分链接组成的材料（如钥匙扣），可以 通过【框选样本材料】提升填充准确率</translation>
+    </message>
+    <message>
+        <source>框选样本</source>
+        <translation>框选样本</translation>
+    </message>
+    <message>
+        <source>立即填充</source>
+        <translation>立即填充</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>识别失败 </source>
+        <translation>识别失败 </translation>
+    </message>
+    <message>
+        <source>请至少添加一个图元</source>
+        <translation>请至少添加一个图元</translation>
+    </message>
+    <message>
+        <source>填充完成</source>
+        <translation>填充完成</translation>
     </message>
 </context>
 <context>

@@ -8384,6 +8384,21 @@ In pause state, short press: continue marking
     </message>
 </context>
 <context>
+    <name>VisionClone</name>
+    <message>
+        <source>提示</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>获取相机图像失败</source>
+        <translation>Failed to get the camera image</translation>
+    </message>
+    <message>
+        <source>克隆本体不存在或者没有数据 </source>
+        <translation>The clone source does not exist or has no data </translation>
+    </message>
+</context>
+<context>
     <name>VisionMarkStatusDlg</name>
     <message>
         <source>准备中，请稍后...</source>
@@ -8392,6 +8407,57 @@ In pause state, short press: continue marking
     <message>
         <source>停止</source>
         <translation>Stop</translation>
+    </message>
+    <message>
+        <source>连续5次未找到数据自动停止打标</source>
+        <translation>Automatically stop marking if no data is found for 5 consecutive times</translation>
+    </message>
+    <message>
+        <source>轴移动中</source>
+        <translation>Axis moving</translation>
+    </message>
+    <message>
+        <source>打标中</source>
+        <translation>Marking</translation>
+    </message>
+</context>
+<context>
+    <name>VisionProcessingObject</name>
+    <message>
+        <source>批量填充</source>
+        <translation>Batch fill</translation>
+    </message>
+    <message>
+        <source>请在画布中选中对象</source>
+        <translation>Please select objects on the canvas</translation>
+    </message>
+    <message>
+        <source>针对由多个部分链接组成的材料（如钥匙扣），可以 通过【框选样本材料】提升填充准确率</source>
+        <translation>For materials made of several linked parts (such as key rings), selecting a sample with [Select sample] improves the fill accuracy</translation>
+    </message>
+    <message>
+        <source>框选样本</source>
+        <translation>Select sample</translation>
+    </message>
+    <message>
+        <source>立即填充</source>
+        <translation>Fill now</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>识别失败 </source>
+        <translation>Recognition failed </translation>
+    </message>
+    <message>
+        <source>请至少添加一个图元</source>
+        <translation>Please add at least one element</translation>
+    </message>
+    <message>
+        <source>填充完成</source>
+        <translation>Fill completed</translation>
     </message>
 </context>
 <context>
