@@ -95,6 +95,25 @@ std::vector<const JobVector*> dotsOf(const MarkJob& job)
     return out;
 }
 
+// An axis-mode run of `kind` (0 expansion, 1 roller, 2 clamp) on axis 1 with 3200 pulses per
+// turn over `pitch` mm.
+JobContext axisContext(int projection, bool toZero, float pitch, int kind = 1)
+{
+    JobContext ctx;
+    ctx.ctrl.mode = 16;
+    ZurRotMoveCtrlData control;
+    control.axisId = 1;
+    control.nProjectType = projection;
+    control.bToZero = toZero;
+    ctx.ctrl.extParam.setExtParam(control);
+    ctx.ctrl.extParam.setAxisKind(kind);
+    ExtAxisPar& axis = ctx.sources[0].extAxes.at(1);
+    axis.axset.axisId = 1;
+    axis.axset.pitchPulse = 3200;
+    axis.axset.screwPitch = pitch;
+    return ctx;
+}
+
 } // namespace
 
 class TestMarkJob : public QObject {
@@ -513,6 +532,98 @@ private slots:
         QCOMPARE(paths.size(), size_t(1));
         QCOMPARE(paths[0].size(), size_t(5));
     }
+    // Axis modes: a 100 mm line along the direction the surface travels is cut into strips of a
+    // tenth of a turn's travel less a margin (10 degrees), each marked in the same window about
+    // the field centre, with the work turned on by each strip's width: all moves together turn it
+    // by the line's length over the travel per turn; "return to zero" turns it back.
+    void axisModeCutsIntoStrips_data()
+    {
+        QTest::addColumn<int>("projection");
+        QTest::addColumn<bool>("toZero");
+        QTest::newRow("sideways, circumference along y") << 0 << false;
+        QTest::newRow("upright, circumference along x, back to zero") << 1 << true;
+    }
+    void axisModeCutsIntoStrips()
+    {
+        QFETCH(int, projection);
+        QFETCH(bool, toZero);
+        const bool alongX = projection != 0;
+        const float pitch = 157.08f;
+        const auto line = alongX ? polyline({{-50, 3}, {50, 3}}) : polyline({{3, -50}, {3, 50}});
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList {line}, testPens(), axisContext(projection, toZero, pitch), job),
+                 kErrSuccess);
+
+        const double width = pitch / 36.0;
+        const double pulsesPerMm = 3200.0 / pitch;
+        int forward = 0;
+        int moves = 0;
+        double turnedMm = 0.0;
+        double marked = 0.0;
+        uint64_t total = 0;
+        for (const JobVector& v : job.vectors) {
+            total += v.durUs;
+            if (v.kind == JobKind::AxisMove) {
+                QCOMPARE(int(v.pen), 1);
+                if (v.value > 0) {
+                    forward += v.value;
+                    ++moves;
+                }
+                turnedMm = forward / pulsesPerMm;
+                continue;
+            }
+            if (v.kind != JobKind::Mark)
+                continue;
+            const double u0 = alongX ? v.x0 : v.y0, u1 = alongX ? v.x1 : v.y1;
+            const double c0 = alongX ? v.y0 : v.x0, c1 = alongX ? v.y1 : v.x1;
+            // Marked within the window, across the travel where the line lies.
+            QVERIFY(std::abs(u0) <= width / 2 + 1e-3 && std::abs(u1) <= width / 2 + 1e-3);
+            QCOMPARE(c0, 3.0);
+            QCOMPARE(c1, 3.0);
+            // Back on the work, every piece lies on the line.
+            for (const double u : {u0, u1}) {
+                const double onWork = u + width / 2 - 50.0 + turnedMm;
+                QVERIFY2(onWork >= -50.05 && onWork <= 50.05, qPrintable(QString::number(onWork)));
+            }
+            marked += std::abs(u1 - u0);
+        }
+        QCOMPARE(job.totalUs, total);
+        QVERIFY(std::abs(marked - 100.0) < 1e-3);
+        QCOMPARE(moves, int(std::ceil(100.0 / width)));
+        QCOMPARE(forward, int(std::lround(100.0 * pulsesPerMm))); // 100 / 157.08 of 3200 pulses
+        const JobVector& last = job.vectors.back();
+        if (toZero) {
+            QCOMPARE(int(last.kind), int(JobKind::AxisMove));
+            QCOMPARE(last.value, -forward);
+        } else {
+            QVERIFY(last.kind != JobKind::AxisMove || last.value > 0);
+        }
+    }
+
+    // The expansion carriage carries the whole field: a job narrower than the field is one strip,
+    // followed by one move of its width.
+    void expansionStripIsTheField()
+    {
+        MarkJob job;
+        const JobContext ctx = axisContext(1, false, 16.0f, 0);
+        QCOMPARE(JobBuilder::build(ShapeList {polyline({{0, 0}, {40, 0}})}, testPens(), ctx, job), kErrSuccess);
+        QCOMPARE(job.count(JobKind::AxisMove), size_t(1));
+        QCOMPARE(job.vectors.back().value, 40 * 200);
+        QCOMPARE(job.count(JobKind::Mark), size_t(1));
+    }
+
+    // A run whose axis has no travel per turn, or an axis the set does not have, is refused.
+    void axisModeWithoutTravelIsRefused()
+    {
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList {square(0, 0)}, testPens(), axisContext(0, false, 0.0f), job),
+                 kErrIllegalParam);
+        QVERIFY(job.vectors.empty());
+        JobContext ctx = axisContext(0, false, 10.0f);
+        ctx.sources[0].extAxes.resize(1);
+        QCOMPARE(JobBuilder::build(ShapeList {square(0, 0)}, testPens(), ctx, job), kErrIllegalParam);
+    }
+
     // Bitmaps: a dot at the centre of every dark pixel, rows from the top, left to right; the
     // dots last the bitmap's point time, neighbours in a row follow without a jump.
     void bitmapRows()

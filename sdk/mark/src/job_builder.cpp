@@ -17,6 +17,7 @@
 namespace {
 
 constexpr double kMicro = 1e6;
+constexpr int32_t kAxisMarkMode = 16; // the control record's mode of roller, clamp and expansion runs
 // A turn sharper than this between two marked segments waits the pen's corner delay.
 const double kCornerCos = std::cos(30.0 * kGeomPi / 180.0);
 
@@ -46,6 +47,26 @@ uint32_t toUs(double us)
 inline double length(const PointF2d& v)
 {
     return std::sqrt(v.x() * v.x() + v.y() * v.y());
+}
+
+// Time of a jump of `d` mm with the pen's jump speed and distance-dependent delay.
+double jumpUs(const ZurPenParam& pen, double d)
+{
+    double delay = 0.0;
+    if (d > 1e-9) {
+        const double maxDist = pen.jumpMaxDist;
+        const double t = maxDist > 0.0 ? std::min(d / maxDist, 1.0) : 1.0;
+        delay = pen.jumpMinDelay + (pen.jumpMaxDelay - pen.jumpMinDelay) * t;
+    }
+    return d / pen.jumpSpeed * kMicro + std::max(delay, 0.0);
+}
+
+// Time of an axis move: pulses / (run speed in pulses per second).
+double axisMoveUs(const ExtAxisPar& axis, int pulses)
+{
+    const double pitch = axis.axset.screwPitch > 0.0f ? axis.axset.screwPitch : 1.0;
+    const double pulsesPerSecond = std::max(static_cast<double>(axis.runS), 1e-6) * axis.axset.pitchPulse / pitch;
+    return pulsesPerSecond > 0.0 ? std::abs(pulses) / pulsesPerSecond * kMicro : 0.0;
 }
 
 bool validPen(const ZurPenParam& pen)
@@ -207,15 +228,8 @@ void JobBuilder::jumpTo(const PointF2d& target, const ZurPenParam& pen, int penN
     const double d = pointDistance2d(m_pos, target);
     if (d <= 1e-9 && m_pendingUs == 0)
         return;
-    double delay = 0.0;
-    if (d > 1e-9) {
-        const double maxDist = pen.jumpMaxDist;
-        const double t = maxDist > 0.0 ? std::min(d / maxDist, 1.0) : 1.0;
-        delay = pen.jumpMinDelay + (pen.jumpMaxDelay - pen.jumpMinDelay) * t;
-    }
-    const double us = d / pen.jumpSpeed * kMicro + std::max(delay, 0.0);
-    pushStep(JobKind::Jump, m_pos, target, toUs(us), 0, 0, static_cast<uint8_t>(penNo), static_cast<uint8_t>(source),
-             shape);
+    pushStep(JobKind::Jump, m_pos, target, toUs(jumpUs(pen, d)), 0, 0, static_cast<uint8_t>(penNo),
+             static_cast<uint8_t>(source), shape);
 }
 
 SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen, int penNo, int source, uint32_t shape)
@@ -403,12 +417,9 @@ void JobBuilder::addOutput(int port, uint32_t ms, uint32_t shape)
 
 void JobBuilder::addAxisMove(const ExtAxisPar& axis, int pulses, uint32_t shape)
 {
-    // pulses / (run speed in pulses per second)
-    const double pitch = axis.axset.screwPitch > 0.0f ? axis.axset.screwPitch : 1.0;
-    const double pulsesPerSecond = std::max(static_cast<double>(axis.runS), 1e-6) * axis.axset.pitchPulse / pitch;
-    const double us = pulsesPerSecond > 0.0 ? std::abs(pulses) / pulsesPerSecond * kMicro : 0.0;
     // The step names its axis in the pen byte.
-    pushStep(JobKind::AxisMove, m_pos, m_pos, toUs(us), 0, pulses, static_cast<uint8_t>(axis.id()), 0, shape);
+    pushStep(JobKind::AxisMove, m_pos, m_pos, toUs(axisMoveUs(axis, pulses)), 0, pulses,
+             static_cast<uint8_t>(axis.id()), 0, shape);
 }
 
 void JobBuilder::addRedLight(const std::vector<const MultiPathsConcept*>& paths, bool boundingBox)
@@ -760,6 +771,188 @@ SdkError addShape(BuildState& st, const ShapeEntity& shape, const MarkValues& us
     return markGroups(st, shape, user, *paths, index);
 }
 
+// ---- Axis modes ------------------------------------------------------------------------------
+//
+// The work turns (roller, clamp) or the carriage moves (expansion) under the galvo: the job is cut
+// into strips across the direction the surface travels (y for the upright-less projection 0, x
+// otherwise), every strip is marked in the same window about the field centre, and after each
+// strip an AxisMove turns the work on by the strip's width. The first strip's start comes to lie
+// under the window's start, so the design begins where the work stands; all strips together turn
+// the work by the job's extent. With "return to zero" a last move turns it back.
+
+inline bool isGeometric(JobKind k)
+{
+    return k == JobKind::Jump || k == JobKind::Mark || k == JobKind::Dot || k == JobKind::LightTrace;
+}
+
+inline float along(const JobVector& v, bool alongX, bool end)
+{
+    return alongX ? (end ? v.x1 : v.x0) : (end ? v.y1 : v.y0);
+}
+
+// A vector's piece from fraction t0 to t1 of its length, its time shared out by length.
+JobVector piece(const JobVector& v, double t0, double t1)
+{
+    JobVector p = v;
+    p.x0 = static_cast<float>(v.x0 + (v.x1 - v.x0) * t0);
+    p.y0 = static_cast<float>(v.y0 + (v.y1 - v.y0) * t0);
+    p.x1 = static_cast<float>(v.x0 + (v.x1 - v.x0) * t1);
+    p.y1 = static_cast<float>(v.y0 + (v.y1 - v.y0) * t1);
+    p.durUs = toUs(static_cast<double>(v.durUs) * (t1 - t0));
+    if (t0 > 0.0)
+        p.flags &= static_cast<uint8_t>(~(JobVector::kFlagPathStart | JobVector::kFlagPenChange));
+    if (t1 < 1.0)
+        p.flags &= static_cast<uint8_t>(~JobVector::kFlagPathEnd);
+    return p;
+}
+
+SdkError cutIntoAxisStrips(const JobContext& ctx, const ZurPenArray& pens, MarkJob& job)
+{
+    const auto* control = dynamic_cast<const ZurRotMoveCtrlData*>(ctx.ctrl.extParam.get());
+    const ZurLaserSet& set = ctx.sources[0];
+    if (!control || control->axisId < 0 || control->axisId >= static_cast<int>(set.extAxes.size()))
+        return kErrIllegalParam;
+    const ExtAxisPar& axis = set.extAxes[static_cast<size_t>(control->axisId)];
+    const double pitch = axis.axset.screwPitch;
+    const double pulsesPerMm = pitch > 0.0 ? axis.axset.pitchPulse / pitch : 0.0;
+    if (!(pulsesPerMm > 0.0) || !std::isfinite(pulsesPerMm))
+        return kErrIllegalParam;
+    const bool alongX = control->nProjectType != 0;
+
+    double lo = std::numeric_limits<double>::max();
+    double hi = std::numeric_limits<double>::lowest();
+    for (const JobVector& v : job.vectors) {
+        if (v.kind != JobKind::Mark && v.kind != JobKind::Dot && v.kind != JobKind::LightTrace)
+            continue;
+        for (const bool end : {false, true}) {
+            lo = std::min(lo, static_cast<double>(along(v, alongX, end)));
+            hi = std::max(hi, static_cast<double>(along(v, alongX, end)));
+        }
+    }
+    if (lo > hi)
+        return kErrSuccess;
+    const double extent = hi - lo;
+    // The carriage carries the whole field; a turning work is flat enough over a tenth of a turn's
+    // travel less a margin (10 degrees). Never more than 10000 strips.
+    double width = ctx.ctrl.extParam.axisKind() == 0 ? set.currentLens().workSizeW : pitch / 36.0;
+    width = std::max(width, extent / 10000.0);
+    if (!(width > 0.0))
+        width = std::max(extent, 1.0);
+    const int strips = std::max(1, static_cast<int>(std::ceil(extent / width - 1e-9)));
+    const double firstWidth = std::min(width, extent);
+    const auto stripOf = [&](double u) { return std::clamp(static_cast<int>((u - lo) / width), 0, strips - 1); };
+
+    // Every geometric vector split at the strip borders; the others stay with the strip the galvo is in.
+    std::vector<std::vector<JobVector>> byStrip(static_cast<size_t>(strips));
+    int current = 0;
+    for (const JobVector& v : job.vectors) {
+        if (!isGeometric(v.kind)) {
+            byStrip[static_cast<size_t>(current)].push_back(v);
+            continue;
+        }
+        const double u0 = along(v, alongX, false);
+        const double u1 = along(v, alongX, true);
+        const int s0 = stripOf(u0);
+        const int s1 = stripOf(u1);
+        if (s0 == s1 || v.kind == JobKind::Dot) {
+            byStrip[static_cast<size_t>(s0)].push_back(v);
+            current = s0;
+            continue;
+        }
+        const int step = s1 > s0 ? 1 : -1;
+        double t = 0.0;
+        for (int s = s0; s != s1; s += step) {
+            const double border = lo + (step > 0 ? s + 1 : s) * width;
+            const double next = std::clamp((border - u0) / (u1 - u0), t, 1.0);
+            byStrip[static_cast<size_t>(s)].push_back(piece(v, t, next));
+            t = next;
+        }
+        byStrip[static_cast<size_t>(s1)].push_back(piece(v, t, 1.0));
+        current = s1;
+    }
+
+    JobVectorList out;
+    out.reserve(job.vectors.size() + static_cast<size_t>(strips) * 3 + 1);
+    uint64_t total = 0;
+    const auto push = [&](const JobVector& v) {
+        out.push_back(v);
+        total += v.durUs;
+    };
+    PointF2d pos(0.0, 0.0);
+    const auto moveAxis = [&](int pulses) {
+        if (pulses == 0)
+            return;
+        JobVector m;
+        m.kind = JobKind::AxisMove;
+        m.pen = static_cast<uint8_t>(axis.id());
+        m.x0 = m.x1 = static_cast<float>(pos.x());
+        m.y0 = m.y1 = static_cast<float>(pos.y());
+        m.value = pulses;
+        m.durUs = toUs(axisMoveUs(axis, pulses));
+        push(m);
+    };
+    const auto pulsesAt = [&](double travel) { return static_cast<int>(std::llround(travel * pulsesPerMm)); };
+    for (int s = 0; s < strips; ++s) {
+        const double start = lo + s * width;
+        // Strip s is marked where the first one lies once the work has turned on by s strips.
+        const double shift = -(start + firstWidth / 2.0);
+        bool drawing = false; // the previous vector is a mark or trace that this one may continue
+        for (JobVector v : byStrip[static_cast<size_t>(s)]) {
+            if (isGeometric(v.kind)) {
+                if (alongX) {
+                    v.x0 = static_cast<float>(v.x0 + shift);
+                    v.x1 = static_cast<float>(v.x1 + shift);
+                } else {
+                    v.y0 = static_cast<float>(v.y0 + shift);
+                    v.y1 = static_cast<float>(v.y1 + shift);
+                }
+                if (v.kind == JobKind::Jump) {
+                    // A jump leaves from wherever the galvo is now.
+                    v.x0 = static_cast<float>(pos.x());
+                    v.y0 = static_cast<float>(pos.y());
+                }
+                const PointF2d from(v.x0, v.y0);
+                const double gap = pointDistance2d(pos, from);
+                if (gap > 1e-6) {
+                    // Pieces of one path meet again only within their strip: the galvo jumps between them.
+                    if (drawing)
+                        out.back().flags |= JobVector::kFlagPathEnd;
+                    JobVector jump;
+                    jump.kind = JobKind::Jump;
+                    jump.pen = v.pen;
+                    jump.source = v.source;
+                    jump.x0 = static_cast<float>(pos.x());
+                    jump.y0 = static_cast<float>(pos.y());
+                    jump.x1 = v.x0;
+                    jump.y1 = v.y0;
+                    jump.shape = v.shape;
+                    const ZurPenParam pen = static_cast<size_t>(v.pen) < pens.size() ? pens[v.pen] : ZurPenParam();
+                    jump.durUs = toUs(validPen(pen) ? jumpUs(pen, gap) : 0.0);
+                    push(jump);
+                    drawing = false;
+                }
+                const bool draws = v.kind == JobKind::Mark || v.kind == JobKind::LightTrace;
+                if (draws && !drawing)
+                    v.flags |= JobVector::kFlagPathStart;
+                drawing = draws && !(v.flags & JobVector::kFlagPathEnd);
+                pos = PointF2d(v.x1, v.y1);
+            } else {
+                drawing = false;
+            }
+            push(v);
+        }
+        if (drawing)
+            out.back().flags |= JobVector::kFlagPathEnd;
+        const double end = std::min(start + width, hi);
+        moveAxis(pulsesAt(end - lo) - pulsesAt(start - lo));
+    }
+    if (control->bToZero)
+        moveAxis(-pulsesAt(extent));
+    job.vectors = std::move(out);
+    job.totalUs = total;
+    return kErrSuccess;
+}
+
 } // namespace
 
 SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out)
@@ -816,5 +1009,10 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
         out.clear();
         return kErrNoShape;
     }
-    return kErrSuccess;
+    if (ctx.ctrl.mode == kAxisMarkMode) {
+        error = cutIntoAxisStrips(ctx, pens, out);
+        if (error != kErrSuccess)
+            out.clear();
+    }
+    return error;
 }

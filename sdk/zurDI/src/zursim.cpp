@@ -169,6 +169,16 @@ void ZurSimController::setSensorReply(const QByteArray& bytes)
 {
     m_ctrl->setSensorReply(bytes);
 }
+bool ZurSimController::axisDriver(int axisId, float (&values)[4]) const
+{
+    return m_ctrl->axisDriver(axisId, values);
+}
+
+int ZurSimController::axisDriverWrites() const
+{
+    return m_ctrl->axisDriverWrites();
+}
+
 bool ZurSimController::lastAxisMove(ExtAxisPar& axis, int& pulses) const
 {
     return m_ctrl->lastAxisMove(axis, pulses);

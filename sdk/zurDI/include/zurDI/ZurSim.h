@@ -63,6 +63,10 @@ public:
     int axisPosition(int axisId) const; // pulses
     // The axis record and pulse count of the last accepted axis move; false when none was made.
     bool lastAxisMove(ExtAxisPar& axis, int& pulses) const;
+    // The driver timing last set for an axis (cycle, start, run and standby pulse, µs); false for
+    // an axis the controller does not have. How many driver settings arrived so far.
+    bool axisDriver(int axisId, float (&values)[4]) const;
+    int axisDriverWrites() const;
     // The last accepted laser test shot and how many were accepted so far.
     bool lastLaserShot(ZurSimLaserShot& shot) const;
     int laserShots() const;

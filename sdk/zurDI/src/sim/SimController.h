@@ -165,6 +165,9 @@ public:
     void setSensorReply(const QByteArray& bytes) { m_peripherals.setSensorReply(bytes); }
     // The axis record and pulse count of the last accepted axis move; false when none was made.
     bool lastAxisMove(ExtAxisPar& axis, int& pulses) const;
+    // The driver timing last set for the axis (cycle, start, run, standby), and the settings so far.
+    bool axisDriver(int axisId, float (&values)[4]) const;
+    int axisDriverWrites() const;
     // Laser test shots: kept when their run was accepted.
     void noteLaserShot(const ZurSimLaserShot& shot);
     bool lastLaserShot(ZurSimLaserShot& shot) const;
@@ -289,6 +292,7 @@ private:
     int m_gpiFilterCalls = 0;
     float m_lightLevel = 0.0f;
     float m_driver[kExtAxisCount][4] = {};
+    int m_driverWrites = 0;
     Clock::time_point m_lastSave;
 
     // Behind the pass-through; has its own lock, never taken together with m_mutex.

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace sdk::detail {
 
@@ -1512,6 +1513,22 @@ void SimController::setAxisDriver(int axisId, float cycle, float start, float ru
     m_driver[a][1] = start;
     m_driver[a][2] = run;
     m_driver[a][3] = standby;
+    ++m_driverWrites;
+}
+
+bool SimController::axisDriver(int axisId, float (&values)[4]) const
+{
+    const int a = axisIndexOf(axisId);
+    if (a < 0)
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::copy(std::begin(m_driver[a]), std::end(m_driver[a]), std::begin(values));
+    return true;
+}
+
+int SimController::axisDriverWrites() const
+{
+    return locked(m_driverWrites);
 }
 
 void SimController::setLightLevel(float level)
