@@ -1,6 +1,8 @@
 #include "AxisSettingDialog.h"
 #include "ui_AxisSettingDialog.h"
 
+#include "AxisSettingWidget.h"
+#include "RotaryMotionPage.h"
 #include "widgets/controls/DialogAnswerHook.h"
 
 AxisSettingDialog::AxisSettingDialog(QWidget* parent)
@@ -9,14 +11,62 @@ AxisSettingDialog::AxisSettingDialog(QWidget* parent)
 {
     ui->setupUi(this);
     initStyle();
-    ui->label_notice->setText(tr("扩展轴参数页尚未提供，确定不会更改参数。"));
+    m_whirlPage = new WhirlHitWidget();
+    ui->tabWidget->addTab(m_whirlPage, tr("Marking Parameter Settings While Rotating"));
+    buildAxisTabs();
 }
 
 AxisSettingDialog::~AxisSettingDialog() = default;
 
+void AxisSettingDialog::buildAxisTabs()
+{
+    const size_t count = m_param.getParam("default").extAxes.size();
+    while (m_axisPages.size() > count) {
+        delete m_axisPages.back();
+        m_axisPages.pop_back();
+    }
+    while (m_axisPages.size() < count) {
+        auto* page = new AxisSettingWidget();
+        m_axisPages.push_back(page);
+        const int i = int(m_axisPages.size());
+        ui->tabWidget->insertTab(i - 1, page, tr("Axis") + QString::number(i));
+    }
+}
+
 void AxisSettingDialog::setParam(ZurParam param)
 {
     m_param = std::move(param);
+    buildAxisTabs();
+    loadTabs();
+}
+
+void AxisSettingDialog::loadTabs()
+{
+    ZurLaserSet set = m_param.getParam("default");
+    const int count = int(set.extAxes.size());
+    for (int i = 0; i < count; ++i) {
+        ExtAxisPar& axis = set.extAxes[size_t(i)];
+        axis.axset.axisId = i;
+        AxisSettingWidget* page = m_axisPages[size_t(i)];
+        page->setParam(axis, count);
+        page->setTestPar(set.axisTest);
+    }
+    m_whirlPage->setParam(m_param.extMarkerPar.rotMovePar);
+    m_whirlPage->updateUI();
+}
+
+void AxisSettingDialog::storeTabs()
+{
+    ZurLaserSet set = m_param.getParam("default");
+    for (size_t i = 0; i < m_axisPages.size() && i < set.extAxes.size(); ++i) {
+        AxisSettingWidget* page = m_axisPages[i];
+        page->readUi();
+        set.extAxes[i] = page->getParam();
+        set.axisTest = page->getTestPar();
+    }
+    m_param.setParam(set);
+    m_whirlPage->updateParam();
+    m_param.extMarkerPar.rotMovePar = m_whirlPage->getParam();
 }
 
 int AxisSettingDialog::exec()
@@ -27,6 +77,7 @@ int AxisSettingDialog::exec()
 
 void AxisSettingDialog::on_btn_yes_clicked()
 {
+    storeTabs();
     accept();
 }
 

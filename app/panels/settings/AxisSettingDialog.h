@@ -1,18 +1,21 @@
 #pragma once
 
-// The extension-axis configuration over a copy of a whole device parameter set. The caller
-// hands the copy in with setParam, runs the dialog and, when exec returned 1, takes getParam.
-// The axis and rotation pages are not built yet: the dialog says so, and confirming hands the
-// set back as it was given.
+// The extension-axis configuration over a copy of a whole device parameter set: one axis page per
+// entry of the extension-axis list of the set's working laser set, and a last tab with the
+// rotation (carriage expansion) motion page. The caller hands the copy in with setParam, runs the
+// dialog and, when exec returned 1, takes getParam.
 
 #include "param/DeviceRecords.h"
 #include "widgets/controls/CDialog.h"
 
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class AxisSettingDialog;
 }
+class AxisSettingWidget;
+class WhirlHitWidget;
 
 class AxisSettingDialog : public CDialog {
     Q_OBJECT
@@ -32,6 +35,13 @@ private slots:
     void on_btn_no_clicked();
 
 private:
+    // One axis tab per entry of the copy's axis list, before the rotation tab.
+    void buildAxisTabs();
+    void loadTabs();
+    void storeTabs();
+
     std::unique_ptr<Ui::AxisSettingDialog> ui;
     ZurParam m_param;
+    std::vector<AxisSettingWidget*> m_axisPages;
+    WhirlHitWidget* m_whirlPage = nullptr;
 };
