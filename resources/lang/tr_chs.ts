@@ -434,7 +434,162 @@
     </message>
     <message>
         <source>扩展轴参数页尚未提供，确定不会更改参数。</source>
-        <translation>扩展轴参数页尚未提供，确定不会更改参数。</translation>
+        <translation type="vanished">扩展轴参数页尚未提供，确定不会更改参数。</translation>
+    </message>
+    <message>
+        <source>Marking Parameter Settings While Rotating</source>
+        <translation>旋转标刻参数设置</translation>
+    </message>
+    <message>
+        <source>Axis</source>
+        <translation>轴</translation>
+    </message>
+</context>
+<context>
+    <name>AxisSettingWidget</name>
+    <message>
+        <source>轴ID</source>
+        <translation>轴ID</translation>
+    </message>
+    <message>
+        <source>每转脉冲数</source>
+        <translation>每转脉冲数</translation>
+    </message>
+    <message>
+        <source>每转距离</source>
+        <translation>每转距离</translation>
+    </message>
+    <message>
+        <source>减速比</source>
+        <translation>减速比</translation>
+    </message>
+    <message>
+        <source>电机启动速度</source>
+        <translation>电机启动速度</translation>
+    </message>
+    <message>
+        <source>电机运行速度</source>
+        <translation>电机运行速度</translation>
+    </message>
+    <message>
+        <source>电机加速度</source>
+        <translation>电机加速度</translation>
+    </message>
+    <message>
+        <source>最小坐标</source>
+        <translation>最小坐标</translation>
+    </message>
+    <message>
+        <source>最大坐标</source>
+        <translation>最大坐标</translation>
+    </message>
+    <message>
+        <source>间隙补偿</source>
+        <translation>间隙补偿</translation>
+    </message>
+    <message>
+        <source>驱动周期</source>
+        <translation>驱动周期</translation>
+    </message>
+    <message>
+        <source>驱动启动脉宽</source>
+        <translation>驱动启动脉宽</translation>
+    </message>
+    <message>
+        <source>驱动运行脉宽</source>
+        <translation>驱动运行脉宽</translation>
+    </message>
+    <message>
+        <source>驱动待机脉宽</source>
+        <translation>驱动待机脉宽</translation>
+    </message>
+    <message>
+        <source>反转</source>
+        <translation>反转</translation>
+    </message>
+    <message>
+        <source>旋转轴</source>
+        <translation>旋转轴</translation>
+    </message>
+    <message>
+        <source>使能限位</source>
+        <translation>使能限位</translation>
+    </message>
+    <message>
+        <source>零点使能</source>
+        <translation>零点使能</translation>
+    </message>
+    <message>
+        <source>回零启动速度</source>
+        <translation>回零启动速度</translation>
+    </message>
+    <message>
+        <source>回零运行速度</source>
+        <translation>回零运行速度</translation>
+    </message>
+    <message>
+        <source>回零加速度</source>
+        <translation>回零加速度</translation>
+    </message>
+    <message>
+        <source>回零偏移</source>
+        <translation>回零偏移</translation>
+    </message>
+    <message>
+        <source>回零超时</source>
+        <translation>回零超时</translation>
+    </message>
+    <message>
+        <source>回零反转</source>
+        <translation>回零反转</translation>
+    </message>
+    <message>
+        <source>精确回零</source>
+        <translation>精确回零</translation>
+    </message>
+    <message>
+        <source>电平</source>
+        <translation>电平</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>移动</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>运行</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>pulse</source>
+        <translation>脉冲</translation>
+    </message>
+    <message>
+        <source>The commanded distance must be greater than 0</source>
+        <translation>移动距离必须大于0</translation>
+    </message>
+    <message>
+        <source>Axis calibration</source>
+        <translation>轴校准</translation>
+    </message>
+    <message>
+        <source>Please input the actual distance of movement</source>
+        <translation>请输入实际移动距离</translation>
     </message>
 </context>
 <context>
@@ -5224,6 +5379,108 @@
     <message>
         <source>顺时针</source>
         <translation>顺时针</translation>
+    </message>
+</context>
+<context>
+    <name>RotaryModeDialog</name>
+    <message>
+        <source>重置</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Axis</source>
+        <translation>轴</translation>
+    </message>
+    <message>
+        <source>滚轴参数设置</source>
+        <translation>滚轴参数设置</translation>
+    </message>
+    <message>
+        <source>夹爪参数设置</source>
+        <translation>夹爪参数设置</translation>
+    </message>
+    <message>
+        <source>小车扩幅参数设置</source>
+        <translation>小车扩幅参数设置</translation>
+    </message>
+    <message>
+        <source>Z轴</source>
+        <translation>Z轴</translation>
+    </message>
+    <message>
+        <source>参数文件保存失败：</source>
+        <translation>参数文件保存失败：</translation>
+    </message>
+    <message>
+        <source>保存参数到板卡失败</source>
+        <translation>保存参数到板卡失败</translation>
+    </message>
+</context>
+<context>
+    <name>RotaryMotionPage</name>
+    <message>
+        <source>联合加速度</source>
+        <translation>联合加速度</translation>
+    </message>
+    <message>
+        <source>轴最大速度</source>
+        <translation>轴最大速度</translation>
+    </message>
+    <message>
+        <source>振镜最大速度</source>
+        <translation>振镜最大速度</translation>
+    </message>
+    <message>
+        <source>消重阈值</source>
+        <translation>消重阈值</translation>
+    </message>
+    <message>
+        <source>尖角圆弧阈值</source>
+        <translation>尖角圆弧阈值</translation>
+    </message>
+    <message>
+        <source>速度插补阈值</source>
+        <translation>速度插补阈值</translation>
+    </message>
+    <message>
+        <source>轴摆放模式</source>
+        <translation>轴摆放模式</translation>
+    </message>
+    <message>
+        <source>轴加速度</source>
+        <translation>轴加速度</translation>
+    </message>
+    <message>
+        <source>振镜加速度</source>
+        <translation>振镜加速度</translation>
+    </message>
+    <message>
+        <source>扩幅模式宽度 </source>
+        <translation>扩幅模式宽度 </translation>
+    </message>
+    <message>
+        <source>使能光功率控制</source>
+        <translation>使能光功率控制</translation>
+    </message>
+    <message>
+        <source>标刻完回零点</source>
+        <translation>标刻完回零点</translation>
+    </message>
+    <message>
+        <source>Swing sideways</source>
+        <translation>侧摆</translation>
+    </message>
+    <message>
+        <source>Swing upright</source>
+        <translation>立摆</translation>
     </message>
 </context>
 <context>

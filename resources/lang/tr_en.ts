@@ -446,7 +446,162 @@
     </message>
     <message>
         <source>扩展轴参数页尚未提供，确定不会更改参数。</source>
-        <translation>The extension axis pages are not available yet; Confirm leaves the parameters unchanged.</translation>
+        <translation type="vanished">The extension axis pages are not available yet; Confirm leaves the parameters unchanged.</translation>
+    </message>
+    <message>
+        <source>Marking Parameter Settings While Rotating</source>
+        <translation>Marking Parameter Settings While Rotating</translation>
+    </message>
+    <message>
+        <source>Axis</source>
+        <translation>Axis</translation>
+    </message>
+</context>
+<context>
+    <name>AxisSettingWidget</name>
+    <message>
+        <source>轴ID</source>
+        <translation>Axis ID</translation>
+    </message>
+    <message>
+        <source>每转脉冲数</source>
+        <translation>Pulses per revolution</translation>
+    </message>
+    <message>
+        <source>每转距离</source>
+        <translation>Distance per revolution</translation>
+    </message>
+    <message>
+        <source>减速比</source>
+        <translation>Reduction ratio</translation>
+    </message>
+    <message>
+        <source>电机启动速度</source>
+        <translation>Motor starting speed</translation>
+    </message>
+    <message>
+        <source>电机运行速度</source>
+        <translation>Motor running speed</translation>
+    </message>
+    <message>
+        <source>电机加速度</source>
+        <translation>Motor acceleration</translation>
+    </message>
+    <message>
+        <source>最小坐标</source>
+        <translation>Minimum coordinate</translation>
+    </message>
+    <message>
+        <source>最大坐标</source>
+        <translation>Maximum coordinate</translation>
+    </message>
+    <message>
+        <source>间隙补偿</source>
+        <translation>Gap compensation</translation>
+    </message>
+    <message>
+        <source>驱动周期</source>
+        <translation>Drive cycle</translation>
+    </message>
+    <message>
+        <source>驱动启动脉宽</source>
+        <translation>Driver start pulse width</translation>
+    </message>
+    <message>
+        <source>驱动运行脉宽</source>
+        <translation>Drive running pulse width</translation>
+    </message>
+    <message>
+        <source>驱动待机脉宽</source>
+        <translation>Drive standby pulse width</translation>
+    </message>
+    <message>
+        <source>反转</source>
+        <translation>Reversal</translation>
+    </message>
+    <message>
+        <source>旋转轴</source>
+        <translation>Rotation axis</translation>
+    </message>
+    <message>
+        <source>使能限位</source>
+        <translation>Enable limit</translation>
+    </message>
+    <message>
+        <source>零点使能</source>
+        <translation>Zero point enable</translation>
+    </message>
+    <message>
+        <source>回零启动速度</source>
+        <translation>Homing start speed</translation>
+    </message>
+    <message>
+        <source>回零运行速度</source>
+        <translation>Homing running speed</translation>
+    </message>
+    <message>
+        <source>回零加速度</source>
+        <translation>Homing acceleration</translation>
+    </message>
+    <message>
+        <source>回零偏移</source>
+        <translation>Homing offset</translation>
+    </message>
+    <message>
+        <source>回零超时</source>
+        <translation>Homing timeout</translation>
+    </message>
+    <message>
+        <source>回零反转</source>
+        <translation>Back to zero reversal</translation>
+    </message>
+    <message>
+        <source>精确回零</source>
+        <translation>Precise homing</translation>
+    </message>
+    <message>
+        <source>电平</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>移动</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>运行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>angle</source>
+        <translation>angle</translation>
+    </message>
+    <message>
+        <source>pulse</source>
+        <translation>pulse</translation>
+    </message>
+    <message>
+        <source>The commanded distance must be greater than 0</source>
+        <translation>The commanded distance must be greater than 0</translation>
+    </message>
+    <message>
+        <source>Axis calibration</source>
+        <translation>Axis calibration</translation>
+    </message>
+    <message>
+        <source>Please input the actual distance of movement</source>
+        <translation>Please input the actual distance of movement</translation>
     </message>
 </context>
 <context>
@@ -5256,6 +5411,108 @@ In pause state, short press: continue marking
     <message>
         <source>顺时针</source>
         <translation>Clockwise</translation>
+    </message>
+</context>
+<context>
+    <name>RotaryModeDialog</name>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Axis</source>
+        <translation>Axis</translation>
+    </message>
+    <message>
+        <source>滚轴参数设置</source>
+        <translation>Roller parameter settings</translation>
+    </message>
+    <message>
+        <source>夹爪参数设置</source>
+        <translation>Clamp parameter settings</translation>
+    </message>
+    <message>
+        <source>小车扩幅参数设置</source>
+        <translation>Carriage expansion parameter settings</translation>
+    </message>
+    <message>
+        <source>Z轴</source>
+        <translation>Z axis</translation>
+    </message>
+    <message>
+        <source>参数文件保存失败：</source>
+        <translation>Failed to save the parameter file: </translation>
+    </message>
+    <message>
+        <source>保存参数到板卡失败</source>
+        <translation>Failed to save the parameters to the board</translation>
+    </message>
+</context>
+<context>
+    <name>RotaryMotionPage</name>
+    <message>
+        <source>联合加速度</source>
+        <translation>Joint acceleration</translation>
+    </message>
+    <message>
+        <source>轴最大速度</source>
+        <translation>Axis maximum speed</translation>
+    </message>
+    <message>
+        <source>振镜最大速度</source>
+        <translation>Maximum speed of galvanometer</translation>
+    </message>
+    <message>
+        <source>消重阈值</source>
+        <translation>Deduplication threshold</translation>
+    </message>
+    <message>
+        <source>尖角圆弧阈值</source>
+        <translation>Sharp corner arc threshold</translation>
+    </message>
+    <message>
+        <source>速度插补阈值</source>
+        <translation>Speed interpolation threshold</translation>
+    </message>
+    <message>
+        <source>轴摆放模式</source>
+        <translation>Axis placement mode</translation>
+    </message>
+    <message>
+        <source>轴加速度</source>
+        <translation>Axis acceleration</translation>
+    </message>
+    <message>
+        <source>振镜加速度</source>
+        <translation>Galvanometer acceleration</translation>
+    </message>
+    <message>
+        <source>扩幅模式宽度 </source>
+        <translation>Extension mode width </translation>
+    </message>
+    <message>
+        <source>使能光功率控制</source>
+        <translation>Enable optical power control</translation>
+    </message>
+    <message>
+        <source>标刻完回零点</source>
+        <translation>Return to zero point after marking</translation>
+    </message>
+    <message>
+        <source>Swing sideways</source>
+        <translation>Swing sideways</translation>
+    </message>
+    <message>
+        <source>Swing upright</source>
+        <translation>Swing upright</translation>
     </message>
 </context>
 <context>
