@@ -53,10 +53,14 @@ struct ZurFindDev::Impl {
     {
         std::unique_lock<std::mutex> lock(mutex);
         while (running) {
-            if (periodic && needFind && findType != CommNone) {
+            // Type none asks for one search of every link and no background search after it.
+            const bool once = findType == CommNone;
+            if (needFind && (once || periodic)) {
                 lock.unlock();
                 search();
                 lock.lock();
+                if (once && findType == CommNone)
+                    needFind = false;
             }
             const double scale = SimHub::instance().timeScale();
             const auto wait = std::chrono::microseconds(
@@ -83,7 +87,7 @@ struct ZurFindDev::Impl {
             if (clear)
                 known.clear();
         }
-        std::map<std::string, DevPar> found = presentControllers(type);
+        std::map<std::string, DevPar> found = presentControllers(type == CommNone ? CommAll : type);
         std::vector<DevPar> attached, detached;
         {
             std::lock_guard<std::mutex> lock(mutex);

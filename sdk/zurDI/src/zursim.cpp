@@ -85,6 +85,14 @@ bool ZurSimController::redLightOn() const
 {
     return m_ctrl->redLightOn();
 }
+uint32_t ZurSimController::portInMask() const
+{
+    return m_ctrl->portInMask();
+}
+uint32_t ZurSimController::portOutMask() const
+{
+    return m_ctrl->portOutMask();
+}
 float ZurSimController::lightLevel() const
 {
     return m_ctrl->lightLevel();

@@ -58,6 +58,9 @@ public:
     uint32_t inputs() const;
     int lamp() const;
     bool redLightOn() const;
+    // Which inputs and outputs the program asked to be polled and reported.
+    uint32_t portInMask() const;
+    uint32_t portOutMask() const;
     // The camera light level the executor was last given (0 before any).
     float lightLevel() const;
     int axisPosition(int axisId) const; // pulses

@@ -122,6 +122,8 @@ public:
     int lamp() const;
     bool redLightOn() const;
     float lightLevel() const;
+    uint32_t portInMask() const;
+    uint32_t portOutMask() const;
     int axisPosition(int axisId) const;
     double zPosition() const; // mm
     MarkJob lastJob() const;

@@ -1224,6 +1224,16 @@ bool SimController::redLightOn() const
     return locked(m_redLight);
 }
 
+uint32_t SimController::portInMask() const
+{
+    return locked(m_portIn);
+}
+
+uint32_t SimController::portOutMask() const
+{
+    return locked(m_portOut);
+}
+
 float SimController::lightLevel() const
 {
     return locked(m_lightLevel);
