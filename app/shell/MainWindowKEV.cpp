@@ -226,6 +226,7 @@ void MainWindow::initUi()
     m_markSet = new MarkSet(nullptr);
     m_markMgrDlg = new MarkMgrDlgKEV(nullptr);
     m_deviceStatus = new DeviceStatus(nullptr);
+    m_deviceStatus->setMarkPanel(m_markMgrDlg);
     m_markMgrDlg->setEnabled(false);
     m_objListDock->applyDropShadow(nullptr);
     connect(m_markSet, &MarkSet::signal_updateParam, m_objListDock, &ObjListDock::slot_updateParam);

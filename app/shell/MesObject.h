@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/context/DeviceSearch.h"
 #include "core/context/MesSignals.h"
 #include "mark/DevPar.h"
 #include "mark/MarkState.h"
@@ -13,10 +14,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-
-// The controllers a search found, keyed by the library's device key.
-using DevParMap = std::map<std::string, DevPar>;
-Q_DECLARE_METATYPE(DevParMap)
 
 // The device client's one callback object; its signals are those of MesSignals, which the levels
 // below the application reach through AppContext::mesSignals(). Each callback arrives on a thread of the client (or,

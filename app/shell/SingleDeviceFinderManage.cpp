@@ -36,7 +36,6 @@ SingleDeviceFinderManage* SingleDeviceFinderManage::instance()
 }
 
 SingleDeviceFinderManage::SingleDeviceFinderManage()
-    : QObject(nullptr)
 {
     MesObject::registerMetaTypes();
     const CApp* app = CApp::instance();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MesObject.h"
+#include "core/context/DeviceSearch.h"
 #include "zurDI/DevPar.h"
 
 #include <QObject>
@@ -13,7 +14,7 @@
 // box; the board type that opened last time (UI parameter lastConnectedBoard) is tried first, the
 // other one next. One controller at a time: further attach reports are ignored until the next
 // detach. Its slots run on the GUI thread.
-class SingleDeviceFinderManage : public QObject {
+class SingleDeviceFinderManage : public DeviceSearch {
     Q_OBJECT
 
 public:
@@ -23,7 +24,7 @@ public:
     // Registers the search-end callback and starts the client's search for the link type;
     // returns the library's answer.
     bool start(int commType);
-    bool startSearch(int commType) { return start(commType); }
+    bool startSearch(int commType) override { return start(commType); }
 
     // The work of the wait box, on the worker thread: opens `dev` trying both board types and
     // remembers the one that worked (or -1). Returns the library's result code (0 = success); the
@@ -38,9 +39,6 @@ public:
 
     // True from the moment an attached controller is being opened until the next detach.
     static bool devicePresent();
-
-signals:
-    void signal_SearchEnd(std::map<std::string, DevPar> dev);
 
 public slots:
     void on_devLink(DevPar devPar, bool bOk);
