@@ -15,6 +15,7 @@
 #include "core/utils/AppPaths.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
+#include "panels/device/DeviceParamCopy.h"
 #include "panels/editstrip/TopEditTool.h"
 #include "panels/marking/DeviceStatus.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
@@ -27,11 +28,16 @@
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowClientArea.h"
 #include "shell/MainWindowKEV.h"
+#include "shell/MesObject.h"
 #include "shell/ObjListDock.h"
+#include "shell/SingleDeviceFinderManage.h"
 #include "shell/StatusDock.h"
 #include "widgets/controls/SplitWidget.h"
+#include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurDoc.h"
+#include "zurDI/ZurFindDev.h"
 #include "zurDI/ZurParamMgr.h"
+#include "zurDI/ZurSim.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +62,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -653,6 +660,52 @@ private slots:
                     contrast = std::max(contrast, std::abs(qGray(image.pixel(x, y)) - ground));
             QVERIFY2(contrast >= 100, qPrintable(QStringLiteral("%1: contrast %2").arg(label->text()).arg(contrast)));
         }
+    }
+
+    // The device status panel on the running window: the finder opens the plugged simulated
+    // controller; unplugged, the panel shows the unlinked state; plugged in again, it links, reads
+    // the controller's parameter copy into the local sets and the lamp shows idle.
+    void deviceStatusFollowsThePluggedController()
+    {
+        const auto sim = ZurSim::instance()->controllers().front();
+        DeviceStatus* status = window->deviceStatus();
+        auto* text = status->findChild<QLabel*>(QStringLiteral("lblText"));
+        QVERIFY(text);
+        const auto cleanupDevice = qScopeGuard([] {
+            ZurFindDev::instance()->unInit();
+            if (const auto cur = ZurDevMgr::instance()->getCurrentDev())
+                ZurDevMgr::instance()->removeDev(cur);
+        });
+        QCOMPARE(text->text(), DeviceStatus::tr("未连接设备"));
+        QVERIFY(SingleDeviceFinderManage::instance()->start(CommUsb));
+        QTRY_COMPARE_WITH_TIMEOUT(status->linkType(), 1, 20000);
+        QCOMPARE(text->text(), DeviceStatus::tr("设备已连接"));
+
+        const auto setMaxSpeed = [](int value) {
+            ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+            ZurLaserSet laser = set.getParam("default");
+            laser.MaxS = value;
+            set.setParam(laser);
+            ZurParamMgr::instance()->setZurParam(set, 0);
+        };
+        setMaxSpeed(4321);
+        QVERIFY(SaveParamToDevice());
+        setMaxSpeed(1234);
+
+        sim->unplug();
+        MesObject* relay = CApp::instance()->mesObject();
+        std::thread([relay, d = sim->devPar()] { relay->devDetach(d); }).join();
+        QTRY_COMPARE_WITH_TIMEOUT(status->linkType(), -1, 20000);
+        QCOMPARE(text->text(), DeviceStatus::tr("未连接设备"));
+        QVERIFY(status->property("class").toString().contains(QLatin1String("disconnect")));
+
+        answers.reset();
+        sim->plug();
+        QTRY_COMPARE_WITH_TIMEOUT(status->linkType(), 1, 20000);
+        QCOMPARE(text->text(), DeviceStatus::tr("设备已连接"));
+        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).getParam("default").MaxS, 4321);
+        QVERIFY2(!answers.texts().contains(DeviceStatus::tr("读取参数失败")), qPrintable(answers.texts().join(';')));
+        QCOMPARE(sim->lamp(), 1);
     }
 
     // ---- Quit: these close the window, so they run last ------------------------------------
