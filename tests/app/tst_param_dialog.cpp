@@ -31,6 +31,7 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -122,8 +123,14 @@ class TestParamDialog : public QObject, public DialogAnswers, public OnSimulator
             // The device parameter commands are the administrator's.
             QVERIFY(kit::loginAdministrator(m_window));
             installAnswers();
-        } else
+        } else {
+            // The window's device panel takes up the controller again (reading its parameter copy
+            // into both sets): let that happen before the test looks at the sets.
+            QSignalSpy linked(CApp::instance()->mesObject(), &MesObject::signal_devLink);
             QCOMPARE(ZurDevMgr::instance()->init(m_opened->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
+            QTRY_VERIFY(!linked.isEmpty());
+            QCoreApplication::processEvents();
+        }
         window = m_window;
         opened = m_opened;
     }
