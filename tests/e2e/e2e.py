@@ -534,6 +534,8 @@ class Session:
         # 28 x 32, covers the arrow (hot spot at its tip) and the shapes centred on it (cross, I-beam).
         at = self.pointer()
         shown = list(masks) + ([(at[0] - 12, at[1] - 12, 28, 32)] if at else [])
+        # The device panel's link icon runs its animation while a controller is linked.
+        shown += self.matching({"name": "labelDeviceStateIcon", "inside": region})
         rules = {}
         if os.path.exists(os.path.join(REFERENCES, name + ".json")):
             with open(os.path.join(REFERENCES, name + ".json")) as f:
@@ -1883,6 +1885,21 @@ def log_in_as_administrator(s):
     s.xdo("type", "--delay", "20", ADMIN_PASSWORD)
     s.click_on("the login button", name="btn_login", window=title)
     wait_for("the login to close", lambda: not window_titled(s, title), timeout=15)
+
+
+@scenario
+def device_status(s):
+    """The device panel above the object list: the simulated controller that the program finds is
+    linked, the panel says so and shows the blue USB icon, and the panel looks as its reference."""
+    start_new_document(s)
+    s.find("the linked device panel", timeout=20, name="lblText", text="Device is Linked")
+    panel = s.find("the device panel", name="DeviceStatus")
+    icon = s.find("the link icon", name="labelDeviceStateIcon")
+    s.settle()
+    image = s.grab("linked")
+    if pixel_box(image, icon, lambda p: p[2] > 180 and p[0] < 120) is None:
+        raise Failure("the link icon shows no blue")
+    s.expect_look("linked", image, panel)
 
 
 @scenario
