@@ -2137,6 +2137,21 @@
     </message>
 </context>
 <context>
+    <name>DevItemWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <source>网络  %1  %2</source>
+        <translation>网络  %1  %2</translation>
+    </message>
+</context>
+<context>
     <name>DeviceSettings</name>
     <message>
         <source>设备信息</source>
@@ -2157,6 +2172,33 @@
     <message>
         <source>未连接</source>
         <translation>未连接</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceStatus</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>未连接设备</source>
+        <translation>未连接设备</translation>
+    </message>
+    <message>
+        <source>连接设备</source>
+        <translation>连接设备</translation>
+    </message>
+    <message>
+        <source>设备已连接</source>
+        <translation>设备已连接</translation>
+    </message>
+    <message>
+        <source>断开设备</source>
+        <translation>断开设备</translation>
+    </message>
+    <message>
+        <source>读取参数失败</source>
+        <translation>读取参数失败</translation>
     </message>
 </context>
 <context>
@@ -2851,6 +2893,17 @@
     </message>
 </context>
 <context>
+    <name>FindDevice</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>搜索</translation>
+    </message>
+</context>
+<context>
     <name>FitCorrection</name>
     <message>
         <source>新建</source>
@@ -3234,6 +3287,53 @@
     <message>
         <source>Delete</source>
         <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>IOStateDlg</name>
+    <message>
+        <source>IO状态栏</source>
+        <translation>IO状态栏</translation>
+    </message>
+    <message>
+        <source>设备列表</source>
+        <translation>设备列表</translation>
+    </message>
+    <message>
+        <source>当前设备</source>
+        <translation>当前设备</translation>
+    </message>
+    <message>
+        <source>激光器状态端口</source>
+        <translation>激光器状态端口</translation>
+    </message>
+    <message>
+        <source>输入端口</source>
+        <translation>输入端口</translation>
+    </message>
+    <message>
+        <source>输出端口</source>
+        <translation>输出端口</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Dev ID</source>
+        <translation>设备ID</translation>
+    </message>
+    <message>
+        <source>Dev Ver</source>
+        <translation>设备版本</translation>
+    </message>
+    <message>
+        <source>Board Type</source>
+        <translation>板卡类型</translation>
+    </message>
+    <message>
+        <source>未识别</source>
+        <translation>未识别</translation>
     </message>
 </context>
 <context>

@@ -2149,6 +2149,21 @@ In pause state, short press: continue marking
     </message>
 </context>
 <context>
+    <name>DevItemWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>网络  %1  %2</source>
+        <translation>Network  %1  %2</translation>
+    </message>
+</context>
+<context>
     <name>DeviceSettings</name>
     <message>
         <source>设备信息</source>
@@ -2169,6 +2184,33 @@ In pause state, short press: continue marking
     <message>
         <source>未连接</source>
         <translation>Not connected</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceStatus</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>未连接设备</source>
+        <translation>No device connected</translation>
+    </message>
+    <message>
+        <source>连接设备</source>
+        <translation>Connecting devices</translation>
+    </message>
+    <message>
+        <source>设备已连接</source>
+        <translation>Device is Linked</translation>
+    </message>
+    <message>
+        <source>断开设备</source>
+        <translation>Disconnect device</translation>
+    </message>
+    <message>
+        <source>读取参数失败</source>
+        <translation>Failed to read parameters</translation>
     </message>
 </context>
 <context>
@@ -2867,6 +2909,17 @@ In pause state, short press: continue marking
     </message>
 </context>
 <context>
+    <name>FindDevice</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+</context>
+<context>
     <name>FitCorrection</name>
     <message>
         <source>新建</source>
@@ -3250,6 +3303,53 @@ In pause state, short press: continue marking
     <message>
         <source>Delete</source>
         <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>IOStateDlg</name>
+    <message>
+        <source>IO状态栏</source>
+        <translation>IO Status bar</translation>
+    </message>
+    <message>
+        <source>设备列表</source>
+        <translation>Device list</translation>
+    </message>
+    <message>
+        <source>当前设备</source>
+        <translation>Current device</translation>
+    </message>
+    <message>
+        <source>激光器状态端口</source>
+        <translation>Laser status port</translation>
+    </message>
+    <message>
+        <source>输入端口</source>
+        <translation>Input port</translation>
+    </message>
+    <message>
+        <source>输出端口</source>
+        <translation>Output port</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Dev ID</source>
+        <translation>Dev ID</translation>
+    </message>
+    <message>
+        <source>Dev Ver</source>
+        <translation>Dev Ver</translation>
+    </message>
+    <message>
+        <source>Board Type</source>
+        <translation>Board Type</translation>
+    </message>
+    <message>
+        <source>未识别</source>
+        <translation>Not identified</translation>
     </message>
 </context>
 <context>
