@@ -154,6 +154,9 @@ void TestHttpReadThread::queue()
     QFETCH(bool, stopFirst);
     QFETCH(QStringList, calls);
     QFETCH(QStringList, requested);
+    // Only the silent server needs the short limit; on a busy machine a real transfer may take it.
+    if (!tasks.join(' ').contains(QLatin1String("/silent")))
+        ostrivane::Http_SetTransferTimeout(30000);
 
     const QString folder = quorix::test::tempFile(QStringLiteral("queue/%1").arg(QTest::currentDataTag()));
     QVERIFY(QDir(folder).removeRecursively() && QDir().mkpath(folder));
