@@ -10,6 +10,7 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QBrush>
 #include <QPen>
 #include <QStyleOptionGraphicsItem>
 #include <QTransform>
@@ -70,15 +71,33 @@ void drawPolylines(QPainter* painter, const QPainterPath& path)
 
 } // namespace
 
+namespace {
+
+// The pen and brush of a light source's colour, made once: a repaint of a large document sets them
+// on every object, and making them anew each time costs two allocations per object.
+struct LightPaint {
+    QPen pen;
+    QBrush brush;
+    explicit LightPaint(const QColor& colour)
+        : pen(colour, 0) // width 0: one device pixel at every zoom
+        , brush(colour, Qt::SolidPattern)
+    {
+    }
+};
+
+const LightPaint& lightPaint(int lightId)
+{
+    static const LightPaint blue(QColor(0, 0, 255, 255));
+    static const LightPaint red(QColor(255, 0, 0, 255));
+    return lightId == 0 ? blue : red;
+}
+
+} // namespace
+
 void DrawObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     // The scene saves and restores the painter around every item: the pen and hint set here do
     // not leak to the next one.
-    QPen pen(Qt::SolidLine);
-    pen.setWidth(0); // one device pixel at every zoom
-    const auto colourOf = [](const ObjectPathEntry& entry) {
-        return entry.lightId == 0 ? QColor(0, 0, 255, 255) : QColor(255, 0, 0, 255);
-    };
     const QRectF bounds = boundingRect();
     const qreal pixels = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
     if (bounds.width() * pixels <= kDotPixels && bounds.height() * pixels <= kDotPixels) {
@@ -88,10 +107,9 @@ void DrawObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         for (const ObjectPathEntry& entry : pathCache()) {
             if (entry.pathKind == kPathMove || entry.pathKind == kPathConstruction || entry.painterPath.isEmpty())
                 continue;
-            const QColor colour = colourOf(entry);
-            pen.setColor(colour);
-            painter->setPen(pen);
-            painter->setBrush(colour);
+            const LightPaint& light = lightPaint(entry.lightId);
+            painter->setPen(light.pen);
+            painter->setBrush(light.brush);
             painter->setRenderHint(QPainter::Antialiasing, false);
             painter->drawRect(bounds);
             return;
@@ -100,10 +118,10 @@ void DrawObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     }
     painter->setRenderHint(QPainter::Antialiasing, !isAntialiasOff());
     for (const ObjectPathEntry& entry : pathCache()) {
-        pen.setColor(colourOf(entry));
-        painter->setPen(pen);
+        const LightPaint& light = lightPaint(entry.lightId);
+        painter->setPen(light.pen);
         if (entry.pathKind == kPathDots)
-            painter->fillPath(entry.painterPath, QBrush(pen.color(), Qt::SolidPattern));
+            painter->fillPath(entry.painterPath, light.brush);
         else if (entry.pathKind != kPathMove && entry.pathKind != kPathConstruction)
             drawPolylines(painter, entry.painterPath);
     }
