@@ -4,13 +4,14 @@
 #include "CollisionPathItem.h"
 #include "ControlPointCollisionItem.h"
 #include "DrawSettings.h"
+#include "KeptStateItem.h"
 #include "canvas/items/ObjectListLink.h"
 #include "zurDI/ZurDoc.h"
 
+#include <QBrush>
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QPainter>
-#include <QBrush>
 #include <QPen>
 #include <QStyleOptionGraphicsItem>
 #include <QTransform>
@@ -94,10 +95,41 @@ const LightPaint& lightPaint(int lightId)
 
 } // namespace
 
+namespace {
+
+// Gives the painter back the pen, brush and anti-aliasing it had: the canvas views do not save
+// the painter around every item (a repaint of a large document would allocate a painter state
+// per object), so each item restores what it changes.
+class PainterKeeper {
+public:
+    explicit PainterKeeper(QPainter* painter)
+        : m_painter(painter)
+        , m_pen(painter->pen())
+        , m_brush(painter->brush())
+        , m_antialiased(painter->testRenderHint(QPainter::Antialiasing))
+    {
+    }
+    ~PainterKeeper()
+    {
+        m_painter->setPen(m_pen);
+        m_painter->setBrush(m_brush);
+        m_painter->setRenderHint(QPainter::Antialiasing, m_antialiased);
+    }
+    PainterKeeper(const PainterKeeper&) = delete;
+    PainterKeeper& operator=(const PainterKeeper&) = delete;
+
+private:
+    QPainter* m_painter;
+    QPen m_pen;
+    QBrush m_brush;
+    bool m_antialiased;
+};
+
+} // namespace
+
 void DrawObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    // The scene saves and restores the painter around every item: the pen and hint set here do
-    // not leak to the next one.
+    const PainterKeeper keeper(painter);
     const QRectF bounds = boundingRect();
     const qreal pixels = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
     if (bounds.width() * pixels <= kDotPixels && bounds.height() * pixels <= kDotPixels) {
@@ -210,7 +242,7 @@ int DrawObject::beginPreview()
 {
     removeGhost();
     if (scene() && previewRecord().armed) {
-        m_ghost = new QGraphicsPathItem(shape());
+        m_ghost = new KeptStateItem<QGraphicsPathItem>(shape());
         m_ghost->setZValue(9999);
         QPen pen = m_ghost->pen();
         pen.setWidth(0);

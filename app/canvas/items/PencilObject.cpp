@@ -19,9 +19,9 @@ PencilObject::PencilObject(QGraphicsItem* parent)
 
 PencilObject::~PencilObject() = default;
 
-void PencilObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+void PencilObject::paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    painter->setRenderHint(QPainter::Antialiasing, true);
+    // Draws nothing, and so leaves the painter as it is for the items after it.
 }
 
 void PencilObject::updatePathArrows()

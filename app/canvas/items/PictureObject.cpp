@@ -1,6 +1,7 @@
 #include "PictureObject.h"
 
 #include "DrawSettings.h"
+#include "KeptStateItem.h"
 #include "core/translations/Translate.h"
 #include "core/utils/ImageCache.h"
 #include "core/utils/Imaging.h"
@@ -152,7 +153,7 @@ int PictureObject::beginPreview()
     if (!scene() || !previewRecord().armed)
         return 1;
     const QRectF rect = shape().boundingRect();
-    m_previewItem = new QGraphicsPixmapItem();
+    m_previewItem = new KeptStateItem<QGraphicsPixmapItem>();
     m_previewItem->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
     m_previewItem->setTransformationMode(Qt::SmoothTransformation);
     QPixmap pixmap;

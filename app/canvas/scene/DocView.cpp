@@ -119,6 +119,9 @@ DocView::DocView(QWidget* parent, bool anchorUnderMouse)
 
     setAnchorMode(anchorUnderMouse);
     setDragMode(QGraphicsView::NoDrag);
+    // Saving the painter around every item allocates a painter state per object, a sixth of the
+    // repaint of a large document: the canvas items restore what they change themselves.
+    setOptimizationFlag(QGraphicsView::DontSavePainterState, true);
 
     m_axisDirection = new AxisDirection(this);
     m_axisDirection->hide();
