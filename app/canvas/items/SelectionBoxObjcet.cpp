@@ -11,10 +11,14 @@ SelectionBoxObjcet::~SelectionBoxObjcet() = default;
 
 void SelectionBoxObjcet::setup(const QRectF& rect, const ObjectList& members)
 {
+    setup(rect, *m_members == members ? m_members : std::make_shared<const ObjectList>(members));
+}
+
+void SelectionBoxObjcet::setup(const QRectF& rect, std::shared_ptr<const ObjectList> members)
+{
     addDirtyFlags(kDirtyEntity);
     m_rect = rect;
-    if (m_members != members)
-        m_members = members;
+    m_members = members ? std::move(members) : std::make_shared<const ObjectList>();
     rebuild(true);
 }
 
@@ -28,7 +32,8 @@ void SelectionBoxObjcet::scale(const QPointF& centre, float sx, float sy)
 {
     if (!documentHost())
         return;
-    for (const QSharedPointer<InteractiveObject>& m : m_members)
+    const std::shared_ptr<const ObjectList> members = m_members; // whatever the members change
+    for (const QSharedPointer<InteractiveObject>& m : *members)
         if (m)
             m->scale(centre, sx, sy);
 }
@@ -37,7 +42,8 @@ void SelectionBoxObjcet::rotate(const QPointF& centre, float degrees)
 {
     if (!documentHost())
         return;
-    for (const QSharedPointer<InteractiveObject>& m : m_members)
+    const std::shared_ptr<const ObjectList> members = m_members; // whatever the members change
+    for (const QSharedPointer<InteractiveObject>& m : *members)
         if (m)
             m->rotate(centre, degrees);
 }
@@ -46,7 +52,8 @@ void SelectionBoxObjcet::translate(const QPointF& from, const QPointF& to)
 {
     if (!documentHost())
         return;
-    for (const QSharedPointer<InteractiveObject>& m : m_members)
+    const std::shared_ptr<const ObjectList> members = m_members; // whatever the members change
+    for (const QSharedPointer<InteractiveObject>& m : *members)
         if (m)
             m->translate(from, to);
 }
@@ -61,7 +68,8 @@ void SelectionBoxObjcet::rebuildPathCache()
 
 int SelectionBoxObjcet::beginPreview()
 {
-    for (const QSharedPointer<InteractiveObject>& m : m_members)
+    const std::shared_ptr<const ObjectList> members = m_members; // whatever the members change
+    for (const QSharedPointer<InteractiveObject>& m : *members)
         if (m)
             m->resetPreview();
     return 0;
@@ -76,13 +84,13 @@ int SelectionBoxObjcet::commitGroupPreview()
     // One re-read at the end instead of one per member.
     const bool wasBlocked = host->holdAnnouncements(true);
     doc->startActionGroup();
-    const ObjectList members = m_members;
-    for (const QSharedPointer<InteractiveObject>& m : members)
+    const std::shared_ptr<const ObjectList> members = m_members; // whatever the members change
+    for (const QSharedPointer<InteractiveObject>& m : *members)
         if (m)
             m->commitPreview();
     doc->finishActionGroup();
     host->holdAnnouncements(wasBlocked);
-    for (const QSharedPointer<InteractiveObject>& m : members)
+    for (const QSharedPointer<InteractiveObject>& m : *members)
         if (m)
             m->sdk_setShape(m->sdk_shape());
     // The box frames the changed members again, and the docks that follow the scene learn of
@@ -93,7 +101,8 @@ int SelectionBoxObjcet::commitGroupPreview()
 
 int SelectionBoxObjcet::endPreview()
 {
-    for (const QSharedPointer<InteractiveObject>& m : m_members)
+    const std::shared_ptr<const ObjectList> members = m_members; // whatever the members change
+    for (const QSharedPointer<InteractiveObject>& m : *members)
         if (m)
             m->finishPreview();
     return 0;

@@ -7,6 +7,8 @@
 
 #include "InteractiveObject.h"
 
+#include <memory>
+
 class SelectionBoxObjcet : public InteractiveObject {
     Q_OBJECT
 
@@ -19,8 +21,11 @@ public:
     // Stores the rectangle and the members and rebuilds (an empty rectangle hides the handles).
     // Members equal to the kept ones are not copied again (a move of a large selection).
     void setup(const QRectF& rect, const ObjectList& members);
+    // The same with a members list shared with its maker, who changes it no more (a large
+    // selection is not copied).
+    void setup(const QRectF& rect, std::shared_ptr<const ObjectList> members);
     QRectF rect() const { return m_rect; }
-    ObjectList members() const { return m_members; }
+    ObjectList members() const { return *m_members; }
 
     void scale(const QPointF& centre, float sx, float sy) override;
     void rotate(const QPointF& centre, float degrees) override;
@@ -38,5 +43,5 @@ private:
     ItemHost* documentHost() const;
 
     QRectF m_rect;
-    ObjectList m_members;
+    std::shared_ptr<const ObjectList> m_members = std::make_shared<const ObjectList>();
 };

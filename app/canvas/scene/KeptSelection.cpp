@@ -20,16 +20,33 @@ const ObjectList& KeptSelection::of(const ObjectList& list)
 {
     const uint64_t turns = ShapeEntity::selectionTurns();
     if (m_known && turns == m_turns)
-        return m_objects;
-    m_objects.clear();
-    m_objects.reserve(list.size());
+        return *m_objects;
+    // Made anew: a list another holds is left to it as it is, not copied.
+    if (m_objects.use_count() > 1)
+        m_objects = std::make_shared<ObjectList>();
+    ObjectList& objects = *m_objects;
+    objects.clear();
+    objects.reserve(list.size());
     for (const QSharedPointer<InteractiveObject>& object : list)
         if (object && isSelectedObject(*object))
-            m_objects.push_back(object);
+            objects.push_back(object);
     m_turns = turns;
     m_known = true;
     ++m_generation;
+    return objects;
+}
+
+std::shared_ptr<const ObjectList> KeptSelection::shared(const ObjectList& list)
+{
+    of(list);
     return m_objects;
+}
+
+ObjectList& KeptSelection::own()
+{
+    if (m_objects.use_count() > 1)
+        m_objects = std::make_shared<ObjectList>(*m_objects);
+    return *m_objects;
 }
 
 bool KeptSelection::isCurrent() const
@@ -41,10 +58,10 @@ size_t KeptSelection::place(const InteractiveObject* object, bool* found) const
 {
     const qreal z = object->zValue();
     const auto it
-        = std::lower_bound(m_objects.begin(), m_objects.end(), z,
+        = std::lower_bound(m_objects->begin(), m_objects->end(), z,
                            [](const QSharedPointer<InteractiveObject>& o, qreal v) { return o->zValue() < v; });
-    *found = it != m_objects.end() && it->data() == object;
-    return static_cast<size_t>(it - m_objects.begin());
+    *found = it != m_objects->end() && it->data() == object;
+    return static_cast<size_t>(it - m_objects->begin());
 }
 
 void KeptSelection::follow(const ObjectList& left, const ObjectList& came, const ObjectList& touched)
@@ -63,8 +80,10 @@ void KeptSelection::follow(const ObjectList& left, const ObjectList& came, const
         if (!object)
             continue;
         const size_t at = place(object.data(), &found);
-        if (found)
-            m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(at));
+        if (found) {
+            ObjectList& objects = own();
+            objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(at));
+        }
     }
     // Every flag that turned since the kept objects were right must show here as a change of
     // membership; anything else turned where this list does not look.
@@ -76,10 +95,11 @@ void KeptSelection::follow(const ObjectList& left, const ObjectList& came, const
         if (isSelectedObject(*object) == found)
             continue;
         ++seen;
+        ObjectList& objects = own();
         if (found)
-            m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(at));
+            objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(at));
         else
-            m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(at), object);
+            objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(at), object);
     }
     if (turns - m_turns != seen)
         return forget();

@@ -9,11 +9,15 @@
 #include "canvas/items/InteractiveObject.h"
 
 #include <cstdint>
+#include <memory>
 
 class KeptSelection {
 public:
     // The objects of `list` whose entity is selected (locked ones included), in list order.
     const ObjectList& of(const ObjectList& list);
+    // The same objects as one list others may hold: the kept list is not changed under them (a
+    // change while it is held makes a list of its own), so a holder needs no copy of its own.
+    std::shared_ptr<const ObjectList> shared(const ObjectList& list);
     // The list changed in a way the selection was not told of: the next use reads it again.
     void forget()
     {
@@ -34,8 +38,10 @@ public:
 private:
     // The position of the object among the kept ones by its stacking value, or where it would go.
     size_t place(const InteractiveObject* object, bool* found) const;
+    // The kept list, made the kept object's own first when another holds it.
+    ObjectList& own();
 
-    ObjectList m_objects;
+    std::shared_ptr<ObjectList> m_objects = std::make_shared<ObjectList>();
     uint64_t m_turns = 0; // ShapeEntity::selectionTurns when the kept objects were right
     uint64_t m_generation = 0;
     bool m_known = false;

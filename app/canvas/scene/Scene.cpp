@@ -576,7 +576,11 @@ void Scene::updateSelectionBox()
             if (m_selectionBox->scene() != this)
                 addItem(m_selectionBox.data());
             m_selectionBox->QGraphicsItem::setVisible(true);
-            m_selectionBox->setup(r, sel);
+            // The kept selection itself is shared with the box, not copied.
+            if (&sel == &store)
+                m_selectionBox->setup(r, sel);
+            else
+                m_selectionBox->setup(r, m_selection.shared(m_objects));
             m_selectionBox->setHandleState(1);
         } else {
             // Node editing shows no frame around a multiple selection.
