@@ -968,6 +968,9 @@ def start_maximised(s, *args):
     s.pass_disclaimer(proc)
     window, _ = s.main_window(proc)
     wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
+    # The simulated controller is found and taken up at start; the link holds the window a while.
+    log = s.path("program-%d.log" % s.procs.index(proc))
+    wait_for("the controller to be taken up", lambda: "the controller is taken up" in open(log).read(), timeout=30)
     s.settle()
     return proc, window
 

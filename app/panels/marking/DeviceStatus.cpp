@@ -285,6 +285,7 @@ void DeviceStatus::linkDevice(const DevPar& devPar)
         exec->setAxisDriver(ext.axisZParExt.id(), d.fVoltateCycle, d.fValtateStartPulse, d.fValtateRunPulse,
                             d.fValtateStandbyPulse);
     }
+    qCInfo(lcDeviceStatus) << "the controller is taken up";
 }
 
 void DeviceStatus::syncFieldSelection()
