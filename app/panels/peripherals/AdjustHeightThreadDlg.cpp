@@ -24,8 +24,6 @@ namespace {
 
 constexpr int kReadIntervalMs = 1000;
 
-enum FinishEvent { kMoveStarting = 0, kMoveReturned = 1, kSettled = 2 };
-
 } // namespace
 
 // ---- AdjustHeightThread ---------------------------------------------------------------------------
@@ -41,31 +39,36 @@ void AdjustHeightThread::run()
     const std::shared_ptr<ZurDev> dev = ZurDevMgr::instance()->getCurrentDev();
     ExtAxisPar axis = ZurParamMgr::instance()->copyZurParam(0).extMarkerPar.axisZParExt;
     axis.mvMode = 0; // as every axis move of the program
-    emit finishEvent(kMoveStarting);
+    emit finishEvent(MoveStarting);
     if (const std::shared_ptr<ZurClientProcess> client = AppContext::deviceClient()) {
         const SdkError r = client->doMoveAxisPulse(dev, axis, m_pulses, true);
         qCDebug(lcAdjustHeight, "focus move of %d pulses: 0x%X", m_pulses, unsigned(r));
     }
-    emit finishEvent(kMoveReturned);
+    emit finishEvent(MoveReturned);
     msleep(static_cast<unsigned long>(peripheralTiming().focusSettleMs));
-    emit finishEvent(kSettled);
+    emit finishEvent(Settled);
 }
 
 // ---- AdjustHeightThreadDlg ------------------------------------------------------------------------
 
-AdjustHeightThreadDlg::AdjustHeightThreadDlg(QWidget* parent)
-    : QDialog(parent)
-    , ui(new Ui::AdjustHeightThreadDlg)
+void setUpFocusMoveForm(QDialog* dialog, Ui::AdjustHeightThreadDlg* ui)
 {
-    ui->setupUi(this);
-    setWindowFlags(windowFlags()
-                   & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint | Qt::WindowSystemMenuHint));
+    ui->setupUi(dialog);
+    dialog->setWindowFlags(dialog->windowFlags()
+                           & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint | Qt::WindowSystemMenuHint));
     if (ostrivane::AppCfg_GetInt(QStringLiteral("UI"), QStringLiteral("DebugMode"), 0) == 0) {
         ui->lineEdit_AdjustHeightModuleValue->setRange(-1000, 1000, 2);
         ui->lineEdit_AdjustHeightModuleValue->setReadOnly(true);
         ui->lineEdit_AdjustHeightModuleValue->setPostfix(QStringLiteral("mm"));
         ui->widget_RealtimeValue->hide();
     }
+}
+
+AdjustHeightThreadDlg::AdjustHeightThreadDlg(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui::AdjustHeightThreadDlg)
+{
+    setUpFocusMoveForm(this, ui);
     focusDialogActive = true;
 }
 
@@ -109,7 +112,7 @@ void AdjustHeightThreadDlg::closeDialog()
 
 void AdjustHeightThreadDlg::onFinishEvent(int event)
 {
-    if (event == kSettled) {
+    if (event == AdjustHeightThread::Settled) {
         accept();
         return;
     }

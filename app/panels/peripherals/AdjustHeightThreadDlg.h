@@ -25,6 +25,9 @@ extern bool focusDialogActive;
 class AdjustHeightThread : public QThread {
     Q_OBJECT
 public:
+    // The events of finishEvent.
+    enum Event { MoveStarting = 0, MoveReturned = 1, Settled = 2 };
+
     explicit AdjustHeightThread(int pulses);
 
 signals:
@@ -36,6 +39,10 @@ protected:
 private:
     const int m_pulses;
 };
+
+// Builds the focus move form on `dialog` without the close button; outside the debug mode ([UI]
+// DebugMode 0) its height row is hidden and its edit read-only.
+void setUpFocusMoveForm(QDialog* dialog, Ui::AdjustHeightThreadDlg* ui);
 
 class AdjustHeightThreadDlg : public QDialog {
     Q_OBJECT

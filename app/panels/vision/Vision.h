@@ -30,6 +30,8 @@ public:
     bool isLoaded() const { return module() != nullptr; }
     // isLoaded, and when not, the "not loaded" text in the last error and the shared box.
     bool checkModule() { return requireModule(true) != nullptr; }
+    // The same without the box.
+    bool hasModule() { return requireModule(false) != nullptr; }
 
     const QString& getLastError() const { return m_lastError; }
     // The text of the module's last error code.
