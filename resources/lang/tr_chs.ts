@@ -8612,6 +8612,25 @@
     </message>
 </context>
 <context>
+    <name>VisionFocus</name>
+    <message>
+        <source>请设置Z轴最小坐标，建议以下限位为最小坐标，设置为0</source>
+        <translation>请设置Z轴最小坐标，建议以下限位为最小坐标，设置为0</translation>
+    </message>
+    <message>
+        <source>请设置Z轴最大坐标</source>
+        <translation>请设置Z轴最大坐标</translation>
+    </message>
+    <message>
+        <source>焦距应设置在Z轴范围内</source>
+        <translation>焦距应设置在Z轴范围内</translation>
+    </message>
+    <message>
+        <source>未开启测高功能</source>
+        <translation>未开启测高功能</translation>
+    </message>
+</context>
+<context>
     <name>VisionMarkStatusDlg</name>
     <message>
         <source>准备中，请稍后...</source>

@@ -8756,6 +8756,25 @@ In pause state, short press: continue marking
     </message>
 </context>
 <context>
+    <name>VisionFocus</name>
+    <message>
+        <source>请设置Z轴最小坐标，建议以下限位为最小坐标，设置为0</source>
+        <translation>Set the minimum Z coordinate: use the lower limit as the minimum and set it to 0</translation>
+    </message>
+    <message>
+        <source>请设置Z轴最大坐标</source>
+        <translation>Set the maximum Z coordinate</translation>
+    </message>
+    <message>
+        <source>焦距应设置在Z轴范围内</source>
+        <translation>The focal distance must lie within the Z range</translation>
+    </message>
+    <message>
+        <source>未开启测高功能</source>
+        <translation>Height measurement is not enabled</translation>
+    </message>
+</context>
+<context>
     <name>VisionMarkStatusDlg</name>
     <message>
         <source>准备中，请稍后...</source>
