@@ -593,6 +593,21 @@
     </message>
 </context>
 <context>
+    <name>AxisShowWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>device_lab</source>
+        <translation>device_lab</translation>
+    </message>
+</context>
+<context>
     <name>AxisTurnDialog</name>
     <message>
         <source>手动调整</source>

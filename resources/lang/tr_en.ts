@@ -605,6 +605,21 @@
     </message>
 </context>
 <context>
+    <name>AxisShowWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set Up</translation>
+    </message>
+    <message>
+        <source>device_lab</source>
+        <translation>device_lab</translation>
+    </message>
+</context>
+<context>
     <name>AxisTurnDialog</name>
     <message>
         <source>手动调整</source>
