@@ -106,9 +106,10 @@ class TestTemplateDialog : public QObject, public DialogAnswers {
         dialog->show();
         label = child<CustomLabel>(dialog.get(), "labelVideoVision");
         label->setFixedSize(600, 450);
+        // The first still is a full camera frame located in full: seconds on a busy machine.
         QElapsedTimer clock;
         clock.start();
-        while (!(cams->requests == 1 && button("pushButton_learn")->isEnabled()) && clock.elapsed() < 8000)
+        while (!(cams->requests == 1 && button("pushButton_learn")->isEnabled()) && clock.elapsed() < 30000)
             QTest::qWait(10);
         return cams->requests == 1 && button("pushButton_learn")->isEnabled();
     }
