@@ -602,10 +602,6 @@
         <source>设置</source>
         <translation>设置</translation>
     </message>
-    <message>
-        <source>device_lab</source>
-        <translation>device_lab</translation>
-    </message>
 </context>
 <context>
     <name>AxisTurnDialog</name>

@@ -614,10 +614,6 @@
         <source>设置</source>
         <translation>Set Up</translation>
     </message>
-    <message>
-        <source>device_lab</source>
-        <translation>device_lab</translation>
-    </message>
 </context>
 <context>
     <name>AxisTurnDialog</name>

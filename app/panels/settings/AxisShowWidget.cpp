@@ -13,7 +13,7 @@ AxisShowWidget::AxisShowWidget(QWidget* parent)
     , ui(std::make_unique<Ui::AxisShowWidget>())
 {
     ui->setupUi(this);
-    ui->img->setProperty("qclass", tr("device_lab"));
+    ui->img->setProperty("qclass", QStringLiteral("device_lab")); // a style class: never translated
 }
 
 AxisShowWidget::~AxisShowWidget() = default;
