@@ -488,7 +488,13 @@ class Session:
                 if g and g[2] > 600 and g[3] > 400 and (not best or g[2] * g[3] > best[1][2] * best[1][3]):
                     best = (w, g)
             return best
-        return wait_for("the main window", find, timeout=timeout)
+        found = wait_for("the main window", find, timeout=timeout)
+        # The simulated controller is found and taken up at start; the link holds the window a
+        # while (its parameter read), and a picture taken meanwhile would catch it half-drawn.
+        log = self.path("program-%d.log" % self.procs.index(proc))
+        wait_for("the controller to be taken up", lambda: "the controller is taken up" in open(log).read(),
+                 timeout=30)
+        return found
 
     def grab(self, label=None):
         image = read_xwd(os.path.join(self.fbdir, "Xvfb_screen0"))
@@ -968,9 +974,6 @@ def start_maximised(s, *args):
     s.pass_disclaimer(proc)
     window, _ = s.main_window(proc)
     wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
-    # The simulated controller is found and taken up at start; the link holds the window a while.
-    log = s.path("program-%d.log" % s.procs.index(proc))
-    wait_for("the controller to be taken up", lambda: "the controller is taken up" in open(log).read(), timeout=30)
     s.settle()
     return proc, window
 
