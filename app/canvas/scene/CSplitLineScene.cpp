@@ -118,8 +118,8 @@ void CSplitLineScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     if (!m_dragging)
         m_hoveredLine = lineAt(event->scenePos());
     if (m_hoveredLine) {
-        setViewportCursor(themeCursor(m_direction == 0 ? QStringLiteral("cursor_size_4.bmp")
-                                                       : QStringLiteral("cursor_size_3.bmp")));
+        setViewportCursor(
+            themeCursor(m_direction == 0 ? QStringLiteral("cursor_size_4.bmp") : QStringLiteral("cursor_size_3.bmp")));
         if (m_dragging) {
             const QPointF step = event->scenePos() - event->lastScenePos();
             QLineF line = m_hoveredLine->line();
