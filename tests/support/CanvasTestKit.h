@@ -25,20 +25,25 @@
 #include <QSize>
 #include <QTransform>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
 namespace kit {
 
 struct DocumentTab {
+    // Makes the scene of a kind derived from the document scene (a preview's).
+    using SceneMaker = std::function<DocScene*(ZurDocPtr, DocView*)>;
+
     ZurDocPtr doc;
     DocView view;
     DocSceneHandle scene;
 
     // The home tab's scene has no document and is not a document's.
-    explicit DocumentTab(bool isDocument = true, ZurDocPtr document = std::make_shared<ZurDoc>())
+    explicit DocumentTab(bool isDocument = true, ZurDocPtr document = std::make_shared<ZurDoc>(),
+                         const SceneMaker& makeScene = {})
         : doc(std::move(document))
-        , scene(new DocScene(doc, &view))
+        , scene(makeScene ? makeScene(doc, &view) : new DocScene(doc, &view))
     {
         if (isDocument)
             scene->setDocument(1);
@@ -69,8 +74,8 @@ struct CanvasFixture : DocumentTab {
     // work such as handle clicks lands there).
     bool runEventsBetween = false;
 
-    explicit CanvasFixture(double pixelsPerMm = 4, QSize size = QSize(640, 640))
-        : DocumentTab(false)
+    explicit CanvasFixture(double pixelsPerMm = 4, QSize size = QSize(640, 640), const SceneMaker& makeScene = {})
+        : DocumentTab(false, std::make_shared<ZurDoc>(), makeScene)
     {
         view.resize(size);
         view.show();
