@@ -233,7 +233,7 @@ public:
     void applyRestoredParams();
     // The gate of the device configuration commands: true once an administrator has logged in
     // during this run; until then each call asks for the login (LoginNewDialog).
-    bool checkAdminLogin();
+    bool checkAdminLogin() override;
     // After a configuration page: the other windows, the controller's input filter (when one of its
     // two values changed from gpiBefore), the marking panel, the pen window and the work area.
     void onDeviceParamsChanged(const uint32_t (&gpiBefore)[4]);

@@ -34,6 +34,9 @@ public:
     // The axis settings and the command `mode` (2 when axisMode is not 0) to the height module and
     // the screen.
     virtual void setAxisSetting(int mode, int axisMode) = 0;
+    // The administrator gate of the device settings: true once an administrator has logged in
+    // during this run; until then each call asks for the login.
+    virtual bool checkAdminLogin() = 0;
     // The relief (3-D carving) dialog.
     virtual void openOcc3DDialog() = 0;
     // The pen window shows the pens of parameter set 0 again.
