@@ -4,7 +4,6 @@
 #include "CameraMgr.h"
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
-#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurParamMgr.h"
@@ -102,12 +101,6 @@ void DialogVisionParam::applyLightLevel(int level)
 void DialogVisionParam::on_lighting_edit_editingFinished()
 {
     ui->lighting_slider->setValue(ui->lighting_edit->text().toInt());
-}
-
-int DialogVisionParam::exec()
-{
-    DialogAnswerHook::arm(this, [this](int answer) { answer ? ui->btn_yes->click() : ui->btn_no->click(); });
-    return CDialog::exec();
 }
 
 void DialogVisionParam::on_btn_yes_clicked()

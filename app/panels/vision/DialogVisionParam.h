@@ -29,9 +29,6 @@ public:
     static constexpr int kLightOutput = 3;
     static constexpr int kFanOutput = 11;
 
-public slots:
-    int exec() override;
-
 private slots:
     void on_btn_yes_clicked();
     void on_btn_no_clicked();
