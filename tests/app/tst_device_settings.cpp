@@ -17,6 +17,7 @@
 #include "panels/settings/AxisShowWidget.h"
 #include "panels/settings/DeviceSettings.h"
 #include "panels/settings/RotaryModeDialog.h"
+#include "panels/vision/DialogVisionParam.h"
 #include "panels/vision/Vision.h"
 #include "shell/CApp.h"
 #include "shell/MainWindowKEV.h"
@@ -561,16 +562,25 @@ private slots:
         QVERIFY(kit::loginAdministrator(m_window));
         installAnswers();
         QStringList parents;
+        const auto parentOf = [](const QWidget* w) {
+            return w->parent() ? QString::fromLatin1(w->parent()->metaObject()->className()) : QStringLiteral("none");
+        };
         m_onBox = [&](const BoxRequest& r) {
             if (r.kind == BoxRequest::Dialog)
-                parents << (r.box->parent() ? QString::fromLatin1(r.box->parent()->metaObject()->className())
-                                            : QStringLiteral("none"));
+                parents << parentOf(r.box);
             return 0;
         };
         DeviceSettings settings(m_window);
         auto* button = child<QPushButton>(tileOf(settings, caption.toUtf8().constData()), "setting");
-        button->click();
-        button->click();
+        for (int press = 0; press < 2; ++press) {
+            // The vision dialog is answered by hand, as its own tests do.
+            const OnModal<DialogVisionParam> vision([&](DialogVisionParam* d) {
+                m_seen << QString::fromLatin1(d->metaObject()->className());
+                parents << parentOf(d);
+                child<QPushButton>(d, "btn_no")->click();
+            });
+            button->click();
+        }
         QCOMPARE(m_seen, (QStringList {dialog, dialog}));
         // The parameter dialogs stay children of the device settings, one per press; the vision
         // dialog runs without parent and is gone.
