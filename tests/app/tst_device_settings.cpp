@@ -13,6 +13,7 @@
 #include "core/settings/UiParam.h"
 #include "core/utils/AppPaths.h"
 #include "core/utils/IniFiles.h"
+#include "core/utils/Theme.h"
 #include "panels/marking/MarkSet.h"
 #include "panels/settings/AxisShowWidget.h"
 #include "panels/settings/DeviceSettings.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -719,10 +721,12 @@ private slots:
         QVERIFY(!UiParam::get().IsDisclaimerStatus);
     }
 
-    // The dialog shown with every accessory: six tiles visible in three rows. With
-    // QUORIX_DEVICE_SETTINGS_SHOT set, its picture is saved there.
+    // The dialog shown in the default theme with every accessory: six tiles visible in three rows.
+    // With QUORIX_DEVICE_SETTINGS_SHOT set, its picture is saved there.
     void everyAccessoryShown()
     {
+        qApp->setStyleSheet(ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss"))));
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
         changeWorkingSet(0, [](ZurLaserSet& s) {
             s.bWhirlHit = s.bRoller = s.bSafetyDoor = s.bVision = true;
             s.bClamp = s.bAxisZ = false;
