@@ -3,6 +3,7 @@
 // they change (parameter sets, outputs, the marking panel's modes), the settings presses behind the
 // administrator gate, the display settings in uicache.ini, and the disclaimer button.
 #include "AdminLogin.h"
+#include "DeviceSetTestKit.h"
 #include "MainWindowStart.h"
 #include "MarkTestFixture.h"
 #include "TestEnvironment.h"
@@ -113,16 +114,13 @@ bool flagOf(const ZurLaserSet& set, int kind)
     return set.*flags[kind];
 }
 
-ZurLaserSet workingSet(int source)
-{
-    return ZurParamMgr::instance()->getZurParam(source).getParam("default");
-}
+using devicetest::workingSet;
 
 void changeWorkingSet(int source, const std::function<void(ZurLaserSet&)>& change)
 {
-    ZurParam param = ZurParamMgr::instance()->getZurParam(source);
-    change(param.getParam("default"));
-    ZurParamMgr::instance()->setZurParam(param, source);
+    ZurLaserSet set = workingSet(source);
+    change(set);
+    devicetest::setWorkingSet(source, set);
 }
 
 QStringList markModes()
@@ -310,6 +308,23 @@ private slots:
                 QCOMPARE(child<QPushButton>(&dialog, buttons[i])->property("class").toString(),
                          QString::fromLatin1(i == page ? "groupitembuttoncheck" : "groupitembutton"));
         }
+    }
+
+    // A language change gives the form its texts in the new language.
+    void languageChangeRetranslates()
+    {
+        DeviceSettings dialog(m_window);
+        auto* basic = child<QPushButton>(&dialog, "BasicInformation_ptn");
+        const QString opened = QString::fromStdString(UiParam::get().currentLang);
+        const QString before = basic->text();
+        QCOMPARE(before, DeviceSettings::tr("基础信息"));
+        const QString other = opened == QLatin1String("tr_chs") ? QStringLiteral("tr_en") : QStringLiteral("tr_chs");
+        m_window->setLanguage(other);
+        const auto back = qScopeGuard([&] { m_window->setLanguage(opened); });
+        QTRY_VERIFY_WITH_TIMEOUT(basic->text() != before, 30000);
+        QCOMPARE(basic->text(), DeviceSettings::tr("基础信息"));
+        QCOMPARE(child<QLabel>(&dialog, "labelWarnRestartApp")->text(),
+                 DeviceSettings::tr("You need to restart the program for modifications."));
     }
 
     // ---- Tiles -----------------------------------------------------------------------------------
