@@ -276,22 +276,16 @@ private slots:
         QCOMPARE(title, DeviceSettings::tr("设备信息"));
     }
 
-    // The board information comes from the controller; without a device the firmware stays empty.
+    // The board information comes from the controller.
     void boardInformation()
     {
-        {
-            DeviceSettings dialog(m_window);
-            QCOMPARE(child<QLabel>(&dialog, "DeviceName_lab")->text(), kBoardId);
-            QCOMPARE(child<QLabel>(&dialog, "versionCode_lab")->text(), kFirmware);
-            for (const char* hidden : {"label_5", "LaserType_lab", "fpga_widget", "label_14", "versionCode_lab_3",
-                                       "label_VerUrl", "widget_3", "labelWarnRestartApp"})
-                QVERIFY2(child<QWidget>(&dialog, hidden)->isHidden(), hidden);
-            QVERIFY(!child<QWidget>(&dialog, "FreeMode_rtn")->isHidden());
-        }
-        ZurDevMgr::instance()->closeAll();
         DeviceSettings dialog(m_window);
-        QCOMPARE(child<QLabel>(&dialog, "DeviceName_lab")->text(), QString());
-        QCOMPARE(child<QLabel>(&dialog, "versionCode_lab")->text(), QString());
+        QCOMPARE(child<QLabel>(&dialog, "DeviceName_lab")->text(), kBoardId);
+        QCOMPARE(child<QLabel>(&dialog, "versionCode_lab")->text(), kFirmware);
+        for (const char* hidden : {"label_5", "LaserType_lab", "fpga_widget", "label_14", "versionCode_lab_3",
+                                   "label_VerUrl", "widget_3", "labelWarnRestartApp"})
+            QVERIFY2(child<QWidget>(&dialog, hidden)->isHidden(), hidden);
+        QVERIFY(!child<QWidget>(&dialog, "FreeMode_rtn")->isHidden());
     }
 
     // Each page button shows its page and is the one highlighted.
@@ -758,6 +752,16 @@ private slots:
         const QString shot = qEnvironmentVariable("QUORIX_DEVICE_SETTINGS_SHOT");
         if (!shot.isEmpty())
             QVERIFY(dialog.grab().save(shot));
+    }
+
+    // Without a device the board id and the firmware stay empty. Last, so that what the window
+    // shows about the lost device reaches no other test.
+    void boardInformationWithoutDevice()
+    {
+        ZurDevMgr::instance()->closeAll();
+        DeviceSettings dialog(m_window);
+        QCOMPARE(child<QLabel>(&dialog, "DeviceName_lab")->text(), QString());
+        QCOMPARE(child<QLabel>(&dialog, "versionCode_lab")->text(), QString());
     }
 };
 
