@@ -473,6 +473,20 @@ private slots:
         }
     }
 
+    // The form's old door switch sets the flag alone: no question, no output.
+    void oldDoorSwitchSetsTheFlagOnly()
+    {
+        changeWorkingSet(0, [](ZurLaserSet& s) { s.bSafetyDoor = true; });
+        const uint32_t outputs = sim->outputs();
+        DeviceSettings dialog(m_window);
+        dialog.on_radioDoor_clicked(false);
+        QVERIFY(!workingSet(0).bSafetyDoor);
+        dialog.on_radioDoor_clicked(true);
+        QVERIFY(workingSet(0).bSafetyDoor);
+        QVERIFY(m_seen.isEmpty());
+        QCOMPARE(sim->outputs(), outputs);
+    }
+
     // The B-lens switch: both sets' flag, the indicator outputs (an unassigned lens-B output
     // lights lens A's), and the vision module's lens.
     void galvoBSwitch_data()
