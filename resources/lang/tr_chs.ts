@@ -2170,11 +2170,11 @@
     </message>
     <message>
         <source>设备：</source>
-        <translation>设备：</translation>
+        <translation type="vanished">设备：</translation>
     </message>
     <message>
         <source>软件版本：</source>
-        <translation>软件版本：</translation>
+        <translation type="vanished">软件版本：</translation>
     </message>
     <message>
         <source>关闭</source>
@@ -2182,7 +2182,135 @@
     </message>
     <message>
         <source>未连接</source>
-        <translation>未连接</translation>
+        <translation type="vanished">未连接</translation>
+    </message>
+    <message>
+        <source>基础信息</source>
+        <translation>基础信息</translation>
+    </message>
+    <message>
+        <source>配件</source>
+        <translation>配件</translation>
+    </message>
+    <message>
+        <source>显示设置</source>
+        <translation>显示设置</translation>
+    </message>
+    <message>
+        <source>板卡ID</source>
+        <translation>板卡ID</translation>
+    </message>
+    <message>
+        <source>激光类型</source>
+        <translation>激光类型</translation>
+    </message>
+    <message>
+        <source>当前固件版本</source>
+        <translation>当前固件版本</translation>
+    </message>
+    <message>
+        <source>在线更新</source>
+        <translation>在线更新</translation>
+    </message>
+    <message>
+        <source>本地更新</source>
+        <translation>本地更新</translation>
+    </message>
+    <message>
+        <source>当前软件版本</source>
+        <translation>当前软件版本</translation>
+    </message>
+    <message>
+        <source>最新软件版本</source>
+        <translation>最新软件版本</translation>
+    </message>
+    <message>
+        <source>免责声明</source>
+        <translation>免责声明</translation>
+    </message>
+    <message>
+        <source>小车扩幅</source>
+        <translation>小车扩幅</translation>
+    </message>
+    <message>
+        <source>滚轴</source>
+        <translation>滚轴</translation>
+    </message>
+    <message>
+        <source>请确认旋转轴已通电</source>
+        <translation>请确认旋转轴已通电</translation>
+    </message>
+    <message>
+        <source>夹爪</source>
+        <translation>夹爪</translation>
+    </message>
+    <message>
+        <source>是否开启安全门</source>
+        <translation>是否开启安全门</translation>
+    </message>
+    <message>
+        <source>UI主题</source>
+        <translation>UI主题</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>显示字体</source>
+        <translation>显示字体</translation>
+    </message>
+    <message>
+        <source>显示字号:</source>
+        <translation>显示字号:</translation>
+    </message>
+    <message>
+        <source>You need to restart the program for modifications.</source>
+        <translation>修改后需要重新启动程序才能生效。</translation>
+    </message>
+    <message>
+        <source>该功能暂不可用。</source>
+        <translation>该功能暂不可用。</translation>
+    </message>
+    <message>
+        <source>安全门</source>
+        <translation>安全门</translation>
+    </message>
+    <message>
+        <source>Z轴</source>
+        <translation>Z轴</translation>
+    </message>
+    <message>
+        <source>视觉配件</source>
+        <translation>视觉配件</translation>
+    </message>
+    <message>
+        <source>使用B场镜</source>
+        <translation>使用B场镜</translation>
+    </message>
+    <message>
+        <source>屏蔽安全门会有安全风险</source>
+        <translation>屏蔽安全门会有安全风险</translation>
+    </message>
+    <message>
+        <source>极小</source>
+        <translation>极小</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>极大</source>
+        <translation>极大</translation>
     </message>
 </context>
 <context>

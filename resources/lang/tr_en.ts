@@ -2182,11 +2182,11 @@ In pause state, short press: continue marking
     </message>
     <message>
         <source>设备：</source>
-        <translation>Device:</translation>
+        <translation type="vanished">Device:</translation>
     </message>
     <message>
         <source>软件版本：</source>
-        <translation>Software version:</translation>
+        <translation type="vanished">Software version:</translation>
     </message>
     <message>
         <source>关闭</source>
@@ -2194,7 +2194,135 @@ In pause state, short press: continue marking
     </message>
     <message>
         <source>未连接</source>
-        <translation>Not connected</translation>
+        <translation type="vanished">Not connected</translation>
+    </message>
+    <message>
+        <source>基础信息</source>
+        <translation>Basic Information</translation>
+    </message>
+    <message>
+        <source>配件</source>
+        <translation>Accessories</translation>
+    </message>
+    <message>
+        <source>显示设置</source>
+        <translation>Display Settings</translation>
+    </message>
+    <message>
+        <source>板卡ID</source>
+        <translation>Card ID</translation>
+    </message>
+    <message>
+        <source>激光类型</source>
+        <translation>Laser type</translation>
+    </message>
+    <message>
+        <source>当前固件版本</source>
+        <translation>Current firmware version</translation>
+    </message>
+    <message>
+        <source>在线更新</source>
+        <translation>Online update</translation>
+    </message>
+    <message>
+        <source>本地更新</source>
+        <translation>Local update</translation>
+    </message>
+    <message>
+        <source>当前软件版本</source>
+        <translation>Current software version</translation>
+    </message>
+    <message>
+        <source>最新软件版本</source>
+        <translation>Latest software version</translation>
+    </message>
+    <message>
+        <source>免责声明</source>
+        <translation>Disclaimer</translation>
+    </message>
+    <message>
+        <source>小车扩幅</source>
+        <translation>Carriage expansion</translation>
+    </message>
+    <message>
+        <source>滚轴</source>
+        <translation>Roller</translation>
+    </message>
+    <message>
+        <source>请确认旋转轴已通电</source>
+        <translation>Please make sure the rotary axis is powered</translation>
+    </message>
+    <message>
+        <source>夹爪</source>
+        <translation>Jaws</translation>
+    </message>
+    <message>
+        <source>是否开启安全门</source>
+        <translation>Enable the safety door</translation>
+    </message>
+    <message>
+        <source>UI主题</source>
+        <translation>UI theme</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>显示字体</source>
+        <translation>Display font</translation>
+    </message>
+    <message>
+        <source>显示字号:</source>
+        <translation>Display font size:</translation>
+    </message>
+    <message>
+        <source>You need to restart the program for modifications.</source>
+        <translation>You need to restart the program for modifications.</translation>
+    </message>
+    <message>
+        <source>该功能暂不可用。</source>
+        <translation>This function is not available yet.</translation>
+    </message>
+    <message>
+        <source>安全门</source>
+        <translation>Safety door</translation>
+    </message>
+    <message>
+        <source>Z轴</source>
+        <translation>Z axis</translation>
+    </message>
+    <message>
+        <source>视觉配件</source>
+        <translation>Vision accessories</translation>
+    </message>
+    <message>
+        <source>使用B场镜</source>
+        <translation>Use B-field lens</translation>
+    </message>
+    <message>
+        <source>屏蔽安全门会有安全风险</source>
+        <translation>Shielding the safety door may pose safety risks.</translation>
+    </message>
+    <message>
+        <source>极小</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>Big</translation>
+    </message>
+    <message>
+        <source>极大</source>
+        <translation>Maximum</translation>
     </message>
 </context>
 <context>
