@@ -278,4 +278,156 @@ bool findMarkGrid(const cv::Mat& gray, int count, std::vector<cv::Point2d>& cent
     return true;
 }
 
+cv::Mat toBrightness(const QImage& image)
+{
+    if (image.isNull())
+        return cv::Mat();
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    cv::Mat out(rgb.height(), rgb.width(), CV_8UC1);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        uchar* row = out.ptr<uchar>(y);
+        for (int x = 0; x < rgb.width(); ++x)
+            row[x] = uchar(std::max({qRed(line[x]), qGreen(line[x]), qBlue(line[x])}));
+    }
+    return out;
+}
+
+bool findLightSpot(const cv::Mat& bright, cv::Point2d& centre, double& diameter)
+{
+    constexpr double kMinContrast = 40; // grey levels between the spot and its ground
+    constexpr int kMinArea = 9; // pixels
+    constexpr int kMargin = 6; // ground examined around the spot
+    if (bright.empty())
+        return false;
+    cv::Mat smooth;
+    cv::GaussianBlur(bright, smooth, cv::Size(5, 5), 0);
+    double low = 0, high = 0;
+    cv::Point highAt;
+    cv::minMaxLoc(smooth, &low, &high, nullptr, &highAt);
+    const double level = cv::mean(smooth)[0];
+    if (high - level < kMinContrast)
+        return false;
+    const cv::Mat lit = smooth >= (high + level) / 2;
+    cv::Mat labels, stats, centroids;
+    cv::connectedComponentsWithStats(lit, labels, stats, centroids, 8, CV_32S);
+    const int spot = labels.at<int>(highAt);
+    if (spot == 0 || stats.at<int>(spot, cv::CC_STAT_AREA) < kMinArea)
+        return false;
+    const cv::Rect box(stats.at<int>(spot, cv::CC_STAT_LEFT), stats.at<int>(spot, cv::CC_STAT_TOP),
+                       stats.at<int>(spot, cv::CC_STAT_WIDTH), stats.at<int>(spot, cv::CC_STAT_HEIGHT));
+    // A spot cut by the picture's edge has no true size.
+    const cv::Rect around(box.x - kMargin, box.y - kMargin, box.width + 2 * kMargin, box.height + 2 * kMargin);
+    if ((around & cv::Rect(0, 0, bright.cols, bright.rows)) != around)
+        return false;
+    const cv::Mat own = labels(around) == spot;
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3));
+    cv::Mat near, inner;
+    cv::dilate(own, near, kernel, cv::Point(-1, -1), 3);
+    cv::erode(own, inner, kernel, cv::Point(-1, -1), 2);
+    if (cv::countNonZero(inner) == 0)
+        inner = own;
+    const cv::Mat values = bright(around);
+    const double ground = cv::mean(values, ~near)[0];
+    const double peak = cv::mean(values, inner)[0];
+    if (peak - ground < kMinContrast)
+        return false;
+    // Edge pixels count by how far they are lit from the ground to the spot's level.
+    double sum = 0, sx = 0, sy = 0;
+    for (int y = 0; y < around.height; ++y) {
+        const uchar* v = values.ptr<uchar>(y);
+        const uchar* m = near.ptr<uchar>(y);
+        for (int x = 0; x < around.width; ++x) {
+            if (!m[x])
+                continue;
+            const double w = std::clamp((v[x] - ground) / (peak - ground), 0.0, 1.0);
+            sum += w;
+            sx += w * x;
+            sy += w * y;
+        }
+    }
+    if (sum < kMinArea)
+        return false;
+    centre = cv::Point2d(around.x + sx / sum, around.y + sy / sum);
+    diameter = 2 * std::sqrt(sum / M_PI);
+    return true;
+}
+
+namespace {
+
+// Least squares y = k * x + m; false when the x do not spread.
+bool leastSquares(const std::vector<double>& x, const std::vector<double>& y, double& k, double& m)
+{
+    const double n = double(x.size());
+    double mx = 0, my = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        mx += x[i];
+        my += y[i];
+    }
+    mx /= n;
+    my /= n;
+    double sxx = 0, sxy = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        sxx += (x[i] - mx) * (x[i] - mx);
+        sxy += (x[i] - mx) * (y[i] - my);
+    }
+    if (!(sxx > 1e-12 * std::max(1.0, mx * mx)))
+        return false;
+    k = sxy / sxx;
+    m = my - k * mx;
+    return true;
+}
+
+} // namespace
+
+bool fitHeightRelation(const std::vector<HeightSample>& samples, HeightRelation& relation, double& worstMm)
+{
+    constexpr double kMinTravelPx = 2.0;
+    if (samples.size() < 2)
+        return false;
+    std::vector<double> z, w;
+    for (const HeightSample& s : samples) {
+        if (!(s.diameter > 0))
+            return false;
+        z.push_back(s.heightMm);
+        w.push_back(1.0 / s.diameter);
+    }
+    HeightRelation r;
+    if (!leastSquares(z, w, r.a, r.b) || std::abs(r.a) < 1e-12)
+        return false;
+    // The centres against the diameters the size relation gives (steadier than the measured ones).
+    std::vector<double> d, cx, cy;
+    for (const HeightSample& s : samples) {
+        const double model = 1.0 / (r.a * s.heightMm + r.b);
+        if (!(model > 0))
+            return false;
+        d.push_back(model);
+        cx.push_back(s.centre.x);
+        cy.push_back(s.centre.y);
+    }
+    if (leastSquares(d, cx, r.q.x, r.p.x) && leastSquares(d, cy, r.q.y, r.p.y)) {
+        const auto [dMin, dMax] = std::minmax_element(d.begin(), d.end());
+        r.byPlace = std::hypot(r.q.x, r.q.y) * (*dMax - *dMin) >= kMinTravelPx;
+    }
+    worstMm = 0;
+    for (const HeightSample& s : samples) {
+        const double h = heightOf(r, s.centre, s.diameter);
+        if (!std::isfinite(h))
+            return false;
+        worstMm = std::max(worstMm, std::abs(h - s.heightMm));
+    }
+    relation = r;
+    return true;
+}
+
+double heightOf(const HeightRelation& relation, const cv::Point2d& centre, double diameter)
+{
+    double d = diameter;
+    if (relation.byPlace) {
+        const cv::Point2d& q = relation.q;
+        d = (centre - relation.p).dot(q) / q.dot(q);
+    }
+    return (1.0 / d - relation.b) / relation.a;
+}
+
 } // namespace vision

@@ -37,4 +37,41 @@ bool chessboardSquare(const cv::Mat& gray, double& squarePx, int& corners);
 // stand out.
 bool findMarkGrid(const cv::Mat& gray, int count, std::vector<cv::Point2d>& centres);
 
+// The brightest of the colour channels of each pixel, 8 bits (empty for a null picture): a lit
+// spot of any colour stands out of it.
+cv::Mat toBrightness(const QImage& image);
+
+// The light spot of the picture: the bright region around its brightest point. Its centre is the
+// brightness-weighted centroid, its diameter that of a disc of the same lit area (edge pixels
+// counted by how lit they are), both to a fraction of a pixel. False when nothing stands out of
+// the ground, or the spot is too small or cut by the picture's edge.
+bool findLightSpot(const cv::Mat& bright, cv::Point2d& centre, double& diameter);
+
+// The spot as seen with the camera `heightMm` above its lowest position.
+struct HeightSample {
+    double heightMm = 0;
+    cv::Point2d centre;
+    double diameter = 0;
+};
+
+// How the spot's picture follows the height, for a camera that moves with the Z axis: seen from
+// further away the spot shrinks as 1 / distance (1 / diameter = a * height + b), and, seen at a
+// slant, its centre slides along a straight line in step with its diameter (centre = p + q *
+// diameter).
+struct HeightRelation {
+    double a = 0;
+    double b = 0;
+    cv::Point2d p;
+    cv::Point2d q;
+    // The centre slides far enough to tell the height better than the diameter does.
+    bool byPlace = false;
+};
+
+// Fits the relation to the samples (at least two heights). worstMm receives the largest
+// difference between a sample's height and the height the relation gives for it. False when the
+// spot does not change with the height.
+bool fitHeightRelation(const std::vector<HeightSample>& samples, HeightRelation& relation, double& worstMm);
+// The height at which the relation sees a spot of that centre and diameter.
+double heightOf(const HeightRelation& relation, const cv::Point2d& centre, double diameter);
+
 } // namespace vision

@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -29,6 +30,13 @@ namespace {
 constexpr double kBoardSquareMm = 5.0; // the calibration chessboard
 constexpr double kMinScore = 0.8;
 constexpr double kAngleStep = 2.0;
+// Height calibration: samples within this of each other are one height or one aim; a fitted
+// relation must give every sample's height within the tolerance; heights beyond the limit are
+// no measurement (the spot is not the one calibrated).
+constexpr double kSameHeightMm = 0.001;
+constexpr double kSameAimMm = 0.001;
+constexpr double kHeightToleranceMm = 0.5;
+constexpr double kMaxHeightMm = 2000;
 
 QJsonObject readScript()
 {
@@ -336,9 +344,51 @@ int VisionModule::heightCalibStart()
     QJsonObject s;
     if (scripted("heightCalibStart", s))
         return s.value(QStringLiteral("result")).toInt();
-    // No height sensor is attached to this module.
-    fail(VisionError::HeightFailed);
-    return 0;
+    m_heightStarted = true;
+    m_heightSamples.clear();
+    succeed();
+    return 1;
+}
+
+bool VisionModule::lastSpot(cv::Point2d& centre, double& diameter)
+{
+    if (m_image.isNull())
+        return fail(VisionError::CalibNoImageSize);
+    if (!vision::findLightSpot(vision::toBrightness(m_image), centre, diameter))
+        return fail(VisionError::HeightFailed);
+    return true;
+}
+
+bool VisionModule::sameAim(const cv::Point2d& a, float x, float y) const
+{
+    return std::hypot(a.x - x, a.y - y) < kSameAimMm;
+}
+
+int VisionModule::heightCalibCapture(float heightMm, float lightX, float lightY)
+{
+    QJsonObject s;
+    if (scripted("heightCalibCapture", s))
+        return s.value(QStringLiteral("result")).toInt();
+    if (!m_heightStarted)
+        return fail(VisionError::CalibNotInitialised);
+    // One calibration is for one aim of the light: elsewhere the spot follows other lines.
+    if (!m_heightSamples.empty() && !sameAim(m_heightAim, lightX, lightY))
+        return fail(VisionError::HeightFailed);
+    vision::HeightSample sample;
+    sample.heightMm = heightMm;
+    if (!lastSpot(sample.centre, sample.diameter))
+        return 0;
+    m_heightAim = cv::Point2d(lightX, lightY);
+    // A picture taken again at a height replaces the one before.
+    const auto same = std::find_if(m_heightSamples.begin(), m_heightSamples.end(), [&](const vision::HeightSample& h) {
+        return std::abs(h.heightMm - sample.heightMm) < kSameHeightMm;
+    });
+    if (same != m_heightSamples.end())
+        *same = sample;
+    else
+        m_heightSamples.push_back(sample);
+    succeed();
+    return 1;
 }
 
 int VisionModule::heightCalibContinue()
@@ -346,8 +396,40 @@ int VisionModule::heightCalibContinue()
     QJsonObject s;
     if (scripted("heightCalibContinue", s))
         return s.value(QStringLiteral("result")).toInt();
-    fail(VisionError::HeightFailed);
-    return 0;
+    if (!m_heightStarted)
+        return fail(VisionError::CalibNotInitialised);
+    vision::HeightRelation relation;
+    double worst = 0;
+    // A relation that misses its own samples by more than the tolerance is no calibration; the
+    // one completed before stays.
+    if (!vision::fitHeightRelation(m_heightSamples, relation, worst) || worst > kHeightToleranceMm)
+        return fail(VisionError::HeightFailed);
+    m_height = relation;
+    m_heightCalibratedAim = m_heightAim;
+    m_heightCalibrated = true;
+    m_heightStarted = false;
+    succeed();
+    return int(m_heightSamples.size());
+}
+
+int VisionModule::heightMeasure(float lightX, float lightY)
+{
+    QJsonObject s;
+    if (scripted("heightMeasure", s))
+        return s.value(QStringLiteral("result")).toInt();
+    if (!m_heightCalibrated)
+        return fail(VisionError::NoCalibrationData);
+    if (!sameAim(m_heightCalibratedAim, lightX, lightY))
+        return fail(VisionError::HeightFailed);
+    cv::Point2d centre;
+    double diameter = 0;
+    if (!lastSpot(centre, diameter))
+        return 0;
+    const double mm = vision::heightOf(m_height, centre, diameter);
+    if (!std::isfinite(mm) || std::abs(mm) > kMaxHeightMm)
+        return fail(VisionError::HeightFailed);
+    succeed();
+    return int(std::lround(mm * 1000));
 }
 
 extern "C" VISION_EXPORT IVisionModule* GetVisionModule()

@@ -39,8 +39,8 @@ public:
     QPixmap* alternatePixmap() override;
     int reserved22(unsigned int) override { return 0; }
     int heightCalibStart() override;
-    int reserved24(float, float, float) override { return 0; }
-    int reserved25(float, float) override { return 0; }
+    int heightCalibCapture(float heightMm, float lightX, float lightY) override;
+    int heightMeasure(float lightX, float lightY) override;
     int heightCalibContinue() override;
     int reserved27(float, float, float) override { return 0; }
     int reserved28(float, float) override { return 0; }
@@ -68,6 +68,9 @@ private:
     // Picture pixels to field millimetres: the picture's centre is the field's, y up.
     cv::Point2d toField(const cv::Point2d& px) const;
     void showPicture(const QImage& image);
+    // The light spot of the last picture; false (with the last error) when there is none.
+    bool lastSpot(cv::Point2d& centre, double& diameter);
+    bool sameAim(const cv::Point2d& a, float x, float y) const;
 
     IVisionMark* m_mark = nullptr;
     bool m_galvoB = false;
@@ -81,4 +84,11 @@ private:
     QRect m_outline;
     double m_referenceAngle = 0;
     double m_mmPerPx = 0.05; // until a chessboard was measured
+    // The height calibration under way (since heightCalibStart) and the last completed one.
+    bool m_heightStarted = false;
+    std::vector<vision::HeightSample> m_heightSamples;
+    cv::Point2d m_heightAim;
+    bool m_heightCalibrated = false;
+    vision::HeightRelation m_height;
+    cv::Point2d m_heightCalibratedAim;
 };

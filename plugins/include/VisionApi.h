@@ -113,9 +113,18 @@ public:
     // The picture of the batch mode; may be null.
     virtual QPixmap* alternatePixmap() = 0;
     virtual int reserved22(unsigned int) = 0;
+    // The height calibration: the camera moves with the Z axis and looks at the preview light's
+    // spot, aimed at one field point, from a series of heights. Start forgets the heights taken so
+    // far (1); capture measures the spot in the last picture (setImage) as taken heightMm above
+    // the lowest Z position with the light at (lightX, lightY) in field millimetres (1 when
+    // measured); continue fits how the spot's place and size follow the height (the number of
+    // heights fitted). 0 is a failure, with lastErrorCode saying why.
     virtual int heightCalibStart() = 0;
-    virtual int reserved24(float, float, float) = 0;
-    virtual int reserved25(float, float) = 0;
+    virtual int heightCalibCapture(float heightMm, float lightX, float lightY) = 0;
+    // The height in micrometres above the lowest Z position at which the spot of the last picture
+    // is seen, by the last completed calibration for that aim; lastErrorCode tells a failure (0)
+    // from a height of 0.
+    virtual int heightMeasure(float lightX, float lightY) = 0;
     virtual int heightCalibContinue() = 0;
     virtual int reserved27(float, float, float) = 0;
     virtual int reserved28(float, float) = 0;

@@ -11,6 +11,7 @@
 #include <QLibrary>
 #include <QList>
 #include <QTest>
+#include <QVector>
 
 namespace visiontest {
 
@@ -19,6 +20,8 @@ struct VisionScript {
     void (*scriptMatches)(const QList<QList<VisionMatch>>*, float) = nullptr;
     void (*calls)(int*, int*, int*) = nullptr;
     int (*setDiameters)(float, float) = nullptr;
+    void (*scriptHeights)(const QList<int>*, int) = nullptr;
+    void (*heightCalls)(int*, int*, QList<QVector<float>>*) = nullptr;
     std::shared_ptr<cameratest::FakeCameraState> camera;
 
     // A failure is a failed check of the calling test.
@@ -29,7 +32,9 @@ struct VisionScript {
         scriptMatches = reinterpret_cast<decltype(scriptMatches)>(library.resolve("VisionRecorderScriptMatches"));
         calls = reinterpret_cast<decltype(calls)>(library.resolve("VisionRecorderCalls"));
         setDiameters = reinterpret_cast<decltype(setDiameters)>(library.resolve("VisionRecorderSetDiameters"));
-        QVERIFY(scriptMatches && calls && setDiameters);
+        scriptHeights = reinterpret_cast<decltype(scriptHeights)>(library.resolve("VisionRecorderScriptHeights"));
+        heightCalls = reinterpret_cast<decltype(heightCalls)>(library.resolve("VisionRecorderHeightCalls"));
+        QVERIFY(scriptMatches && calls && setDiameters && scriptHeights && heightCalls);
         camera = cameratest::installFakeCameras({QStringLiteral("cam")});
         // Already automatic: no exposure wait before the first still.
         camera->exposureAuto = true;
@@ -46,6 +51,23 @@ struct VisionScript {
         int p = 0, l = 0, u = 0;
         calls(&p, &l, &u);
         return l;
+    }
+    // The next height captures answer these, one each (none left: failure); the calibration's
+    // continue answers `continueResult`.
+    void scriptHeightCaptures(const QList<int>& results, int continueResult = 1)
+    {
+        scriptHeights(&results, continueResult);
+    }
+    struct HeightCalls {
+        int starts = 0;
+        int continues = 0;
+        QList<QVector<float>> captures; // (height, light x, light y)
+    };
+    HeightCalls heights() const
+    {
+        HeightCalls h;
+        heightCalls(&h.starts, &h.continues, &h.captures);
+        return h;
     }
     int updates() const
     {

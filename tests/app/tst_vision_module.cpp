@@ -6,6 +6,8 @@
 
 #include "VisionApi.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <QLibrary>
 #include <QPainter>
 #include <QTest>
@@ -130,6 +132,39 @@ QImage crossPattern(int count, double work, double mmPerPx, QPointF shift = {}, 
     }
     return image;
 }
+
+// The preview light's spot as a camera moving with the Z axis sees it `heightMm` above the lowest
+// position, drawn by OpenCV on a grainy ground: 100 mm away at the lowest position, its diameter
+// shrinks as 1 / distance from 40 px, and a camera at a slant (`slant` > 0) sees it slide toward
+// the picture's centre at the same rate.
+struct SpotCamera {
+    double slant = 1.0;
+    cv::Point2d centre {800, 600};
+
+    cv::Point2d spotAt(double heightMm) const
+    {
+        const double k = 100.0 / (100.0 + heightMm);
+        return centre + cv::Point2d(300, -150) * (slant * k);
+    }
+    static double diameterAt(double heightMm) { return 4000.0 / (100.0 + heightMm); }
+
+    static QImage picture(const cv::Point2d& at, double diameter, unsigned seed)
+    {
+        cv::Mat image(1200, 1600, CV_8UC3);
+        cv::RNG random(seed);
+        random.fill(image, cv::RNG::UNIFORM, 60, 100);
+        // Sub-pixel place and size: coordinates in 1/16 px.
+        constexpr int kShift = 4;
+        const auto fixed = [](double v) { return int(std::lround(v * (1 << kShift))); };
+        cv::circle(image, cv::Point(fixed(at.x), fixed(at.y)), fixed(diameter / 2), cv::Scalar(40, 40, 255), cv::FILLED,
+                   cv::LINE_AA, kShift);
+        return QImage(image.data, image.cols, image.rows, int(image.step), QImage::Format_BGR888).copy();
+    }
+    QImage at(double heightMm, unsigned seed = 1) const
+    {
+        return picture(spotAt(heightMm), diameterAt(heightMm), seed);
+    }
+};
 
 } // namespace
 
@@ -334,6 +369,122 @@ private slots:
         QVERIFY(!m->MarkCorrection3X3(crossPattern(3, 100, 0.0625), false, false));
         QCOMPARE(m->lastErrorCode(), VisionError::CorrectionFailed);
         QCOMPARE(callbacks.calls9, 1);
+    }
+
+    // ---- Height calibration ----
+
+    void noHeightCalibrationYet()
+    {
+        m->setImage(SpotCamera().at(3));
+        QCOMPARE(m->heightMeasure(0, 0), 0);
+        QCOMPARE(m->lastErrorCode(), VisionError::NoCalibrationData);
+        QCOMPARE(m->heightCalibCapture(0, 0, 0), 0);
+        QCOMPARE(m->lastErrorCode(), VisionError::CalibNotInitialised);
+    }
+
+    // Heights every 2 mm fitted; pictures at other heights measure within the tolerance, by the
+    // spot's place where it slides, by its size where the camera looks straight down.
+    void heightFromTheSpot_data()
+    {
+        QTest::addColumn<double>("slant");
+        QTest::addColumn<double>("toleranceMm");
+        QTest::newRow("camera at a slant") << 1.0 << 0.05;
+        QTest::newRow("camera straight above") << 0.0 << 0.2;
+    }
+    void heightFromTheSpot()
+    {
+        QFETCH(double, slant);
+        QFETCH(double, toleranceMm);
+        SpotCamera camera;
+        camera.slant = slant;
+        QCOMPARE(m->heightCalibStart(), 1);
+        for (int i = 0; i <= 5; ++i) {
+            m->setImage(camera.at(2.0 * i, unsigned(10 + i)));
+            QCOMPARE(m->heightCalibCapture(float(2.0 * i), 0, 0), 1);
+            QCOMPARE(m->lastErrorCode(), VisionError::None);
+        }
+        QCOMPARE(m->heightCalibContinue(), 6);
+        QCOMPARE(m->lastErrorCode(), VisionError::None);
+        for (const double z : {0.0, 3.3, 5.0, 7.75, 10.0, 12.0}) {
+            m->setImage(camera.at(z, 99));
+            const int um = m->heightMeasure(0, 0);
+            QCOMPARE(m->lastErrorCode(), VisionError::None);
+            QVERIFY2(std::abs(um / 1000.0 - z) <= toleranceMm, qPrintable(QStringLiteral("%1: %2 um").arg(z).arg(um)));
+        }
+        // Another aim of the light is not what was calibrated.
+        QCOMPARE(m->heightMeasure(5, 0), 0);
+        QCOMPARE(m->lastErrorCode(), VisionError::HeightFailed);
+    }
+
+    // A height taken again replaces its first picture.
+    void heightTakenAgain()
+    {
+        const SpotCamera camera;
+        QCOMPARE(m->heightCalibStart(), 1);
+        m->setImage(SpotCamera::picture(camera.spotAt(0) + cv::Point2d(40, 0), 30, 3)); // a stray picture
+        QCOMPARE(m->heightCalibCapture(0, 0, 0), 1);
+        for (int i = 0; i <= 2; ++i) {
+            m->setImage(camera.at(2.0 * i));
+            QCOMPARE(m->heightCalibCapture(float(2.0 * i), 0, 0), 1);
+        }
+        QCOMPARE(m->heightCalibContinue(), 3);
+        m->setImage(camera.at(1.0));
+        QVERIFY(std::abs(m->heightMeasure(0, 0) - 1000) <= 50);
+    }
+
+    // What cannot be measured or fitted fails with its code; the calibration completed before
+    // stays in use.
+    void heightFailures()
+    {
+        const SpotCamera camera;
+        QCOMPARE(m->heightCalibStart(), 1);
+        for (int i = 0; i <= 2; ++i) {
+            m->setImage(camera.at(2.0 * i));
+            QCOMPARE(m->heightCalibCapture(float(2.0 * i), 0, 0), 1);
+        }
+        QVERIFY(m->heightCalibContinue() > 0);
+
+        QCOMPARE(m->heightCalibStart(), 1);
+        // No spot; a spot cut by the picture's edge; no picture.
+        m->setImage(ground(1600, 1200, 7));
+        QCOMPARE(m->heightCalibCapture(0, 0, 0), 0);
+        QCOMPARE(m->lastErrorCode(), VisionError::HeightFailed);
+        m->setImage(SpotCamera::picture(cv::Point2d(5, 600), 40, 4));
+        QCOMPARE(m->heightCalibCapture(0, 0, 0), 0);
+        QCOMPARE(m->lastErrorCode(), VisionError::HeightFailed);
+        m->setImage(QImage());
+        QCOMPARE(m->heightCalibCapture(0, 0, 0), 0);
+        QCOMPARE(m->lastErrorCode(), VisionError::CalibNoImageSize);
+        // One height is no relation.
+        m->setImage(camera.at(0));
+        QCOMPARE(m->heightCalibCapture(0, 0, 0), 1);
+        QCOMPARE(m->heightCalibContinue(), 0);
+        QCOMPARE(m->lastErrorCode(), VisionError::HeightFailed);
+        // Light aimed elsewhere within one calibration.
+        m->setImage(camera.at(2));
+        QCOMPARE(m->heightCalibCapture(2, 10, 0), 0);
+        QCOMPARE(m->lastErrorCode(), VisionError::HeightFailed);
+        // A spot that does not change with the height.
+        for (int i = 1; i <= 3; ++i) {
+            m->setImage(camera.at(0));
+            QCOMPARE(m->heightCalibCapture(float(2 * i), 0, 0), 1);
+        }
+        QCOMPARE(m->heightCalibContinue(), 0);
+        QCOMPARE(m->lastErrorCode(), VisionError::HeightFailed);
+        // Sizes and places that follow no height.
+        QCOMPARE(m->heightCalibStart(), 1);
+        const double wrong[] = {0, 6, 2, 4};
+        for (int i = 0; i < 4; ++i) {
+            m->setImage(camera.at(wrong[i]));
+            QCOMPARE(m->heightCalibCapture(float(2 * i), 0, 0), 1);
+        }
+        QCOMPARE(m->heightCalibContinue(), 0);
+        QCOMPARE(m->lastErrorCode(), VisionError::HeightFailed);
+
+        // The first calibration measures still.
+        m->setImage(camera.at(3));
+        QVERIFY(std::abs(m->heightMeasure(0, 0) - 3000) <= 50);
+        QCOMPARE(m->lastErrorCode(), VisionError::None);
     }
 };
 

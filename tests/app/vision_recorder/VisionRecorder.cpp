@@ -7,6 +7,7 @@
 #include "VisionApi.h"
 
 #include <QPixmap>
+#include <QVector>
 
 namespace {
 
@@ -17,7 +18,7 @@ public:
     bool switchGalvoB(bool) override { return true; }
     int reserved4() override { return 0; }
     int reserved5(bool, unsigned int) override { return 0; }
-    uint32_t lastErrorCode() override { return 0; }
+    uint32_t lastErrorCode() override { return error; }
     void reserved7() override { }
     bool CameraCorrection(const QImage&) override { return false; }
     bool MarkCorrection3X3(const QImage&, bool, bool) override { return false; }
@@ -53,10 +54,28 @@ public:
     QPixmap* workPixmap() override { return work.isNull() ? nullptr : &work; }
     QPixmap* alternatePixmap() override { return nullptr; }
     int reserved22(unsigned int) override { return 0; }
-    int heightCalibStart() override { return 0; }
-    int reserved24(float, float, float) override { return 0; }
-    int reserved25(float, float) override { return 0; }
-    int heightCalibContinue() override { return 0; }
+    int heightCalibStart() override
+    {
+        ++heightStarts;
+        return 1;
+    }
+    int heightCalibCapture(float heightMm, float lightX, float lightY) override
+    {
+        captures.append({heightMm, lightX, lightY});
+        return answer(captureResults.isEmpty() ? 0 : captureResults.takeFirst());
+    }
+    int heightMeasure(float, float) override { return 0; }
+    int heightCalibContinue() override
+    {
+        ++heightContinues;
+        return answer(continueResult);
+    }
+    // A height call's failure leaves the module's height error.
+    int answer(int result)
+    {
+        error = result != 0 ? VisionError::None : VisionError::HeightFailed;
+        return result;
+    }
     int reserved27(float, float, float) override { return 0; }
     int reserved28(float, float) override { return 0; }
     int reserved29(float, float) override { return 0; }
@@ -71,6 +90,13 @@ public:
     QList<QList<VisionMatch>> passes;
     float referenceAngle = 0;
     int prepares = 0, locates = 0, updates = 0;
+    // The height calibration: what the next captures answer (none left: 0) and what continue
+    // answers; the captures asked for as (height, light x, light y).
+    QList<int> captureResults;
+    int continueResult = 1;
+    int heightStarts = 0, heightContinues = 0;
+    QList<QVector<float>> captures;
+    uint32_t error = VisionError::None;
 };
 
 RecordingModule& module()
@@ -127,6 +153,25 @@ VISION_EXPORT void VisionRecorderCalls(int* prepares, int* locates, int* updates
     *prepares = module().prepares;
     *locates = module().locates;
     *updates = module().updates;
+}
+
+// The answers of the next height captures, one per call (none left: 0), and of the height
+// calibration's continue; the height calls so far are forgotten.
+VISION_EXPORT void VisionRecorderScriptHeights(const QList<int>* captureResults, int continueResult)
+{
+    module().captureResults = *captureResults;
+    module().continueResult = continueResult;
+    module().heightStarts = module().heightContinues = 0;
+    module().captures.clear();
+}
+
+// The height calls since the last script: starts, continues and each capture's (height, light x,
+// light y).
+VISION_EXPORT void VisionRecorderHeightCalls(int* starts, int* continues, QList<QVector<float>>* captures)
+{
+    *starts = module().heightStarts;
+    *continues = module().heightContinues;
+    *captures = module().captures;
 }
 
 // Forgets the work picture, as a module that has none yet.
