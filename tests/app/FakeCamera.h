@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace cameratest {
@@ -36,9 +37,14 @@ struct FakeCameraState {
     qreal brightness = 0.0;
     int manualShutterChanges = 0;
 
+    // When set, what every still shows instead of the generated picture.
+    std::function<QImage(int id)> picture;
+
     // The still a camera at that list position answers for request `id`.
     QImage still(int position, int id) const
     {
+        if (picture)
+            return picture(id);
         QImage image(stillSize, QImage::Format_RGB32);
         image.fill(QColor::fromRgb(40 * (position + 1), 40 * (position + 1), 40 * (position + 1)));
         image.setPixel(0, 0, qRgb(id, 0, 0));

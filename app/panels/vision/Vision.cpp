@@ -290,6 +290,12 @@ int Vision::heightCalibStart()
     return object ? object->heightCalibStart() : 0;
 }
 
+int Vision::heightCalibCapture(float heightMm, float lightX, float lightY)
+{
+    IVisionModule* object = module();
+    return object ? object->heightCalibCapture(heightMm, lightX, lightY) : 0;
+}
+
 int Vision::heightCalibContinue()
 {
     IVisionModule* object = module();

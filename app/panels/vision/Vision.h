@@ -80,7 +80,11 @@ public:
     // Switches the correction of both light sources off. Always false.
     bool resetCorrection();
 
+    // The height calibration (0 without a module): start, one capture of the last picture handed
+    // by setImage as taken heightMm above the lowest Z position with the preview light aimed at
+    // (lightX, lightY) mm, and the fit once all heights are taken. 0 is a failure.
     int heightCalibStart();
+    int heightCalibCapture(float heightMm, float lightX, float lightY);
     int heightCalibContinue();
 
     // Trains a workpiece template on a still of the camera.
