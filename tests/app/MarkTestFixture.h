@@ -150,6 +150,23 @@ inline void editDefaultSet(const std::function<void(ZurLaserSet&)>& edit)
     ZurParamMgr::instance()->setZurParam(set, 0);
 }
 
+// The Z axis of parameter set 0 spanning zMin to zMax: axis 2, 1000 pulses a turn of 5 mm (a 2 mm
+// step is 400 pulses), no limit switches, quick, and stored in move mode 3.
+inline void setZAxis(float zMin, float zMax)
+{
+    ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+    ExtAxisPar& z = set.extMarkerPar.axisZParExt;
+    z.mvMode = 3;
+    z.axset.axisId = 2;
+    z.axset.pitchPulse = 1000;
+    z.axset.screwPitch = 5.0f;
+    z.axset.lEnable = false;
+    z.axset.lLeftP = zMin;
+    z.axset.lRightP = zMax;
+    z.runS = 50.0f;
+    ZurParamMgr::instance()->setZurParam(set, 0);
+}
+
 // The program's relay and client, and the first simulated controller opened as the current device:
 // the members of the test objects that mark on the simulated controller.
 struct OnSimulator {

@@ -22,26 +22,11 @@ using namespace marktest;
 
 namespace {
 
-constexpr int kZAxis = 2;
+constexpr int kZAxis = 2; // as setZAxis sets it
 
 QString focusText(const char* source)
 {
     return QCoreApplication::translate("VisionFocus", source);
-}
-
-void setZAxis(float zMin, float zMax)
-{
-    ZurParam set = ZurParamMgr::instance()->getZurParam(0);
-    ExtAxisPar& z = set.extMarkerPar.axisZParExt;
-    z.mvMode = 3; // the move goes with mode 0 whatever the record holds
-    z.axset.axisId = kZAxis;
-    z.axset.pitchPulse = 1000;
-    z.axset.screwPitch = 5.0f;
-    z.axset.lEnable = false;
-    z.axset.lLeftP = zMin;
-    z.axset.lRightP = zMax;
-    z.runS = 50.0f;
-    ZurParamMgr::instance()->setZurParam(set, 0);
 }
 
 void setSettleMs(int ms)

@@ -26,27 +26,12 @@ using namespace marktest;
 
 namespace {
 
-constexpr int kZAxis = 2;
-// 1000 pulses a turn of 5 mm: one 2 mm step is 400 pulses.
+constexpr int kZAxis = 2; // as setZAxis sets it: 1000 pulses a turn of 5 mm
 constexpr int kStepPulses = 400;
 
 QString text(const char* source)
 {
     return QCoreApplication::translate("ConfigHCalibDialog", source);
-}
-
-void setZAxis(float zMin, float zMax)
-{
-    ZurParam set = ZurParamMgr::instance()->getZurParam(0);
-    ExtAxisPar& z = set.extMarkerPar.axisZParExt;
-    z.axset.axisId = kZAxis;
-    z.axset.pitchPulse = 1000;
-    z.axset.screwPitch = 5.0f;
-    z.axset.lEnable = false;
-    z.axset.lLeftP = zMin;
-    z.axset.lRightP = zMax;
-    z.runS = 50.0f;
-    ZurParamMgr::instance()->setZurParam(set, 0);
 }
 
 // The pulses of every focus move window that ran, read from the controller once it closed.

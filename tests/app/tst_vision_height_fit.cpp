@@ -76,16 +76,7 @@ private slots:
 
     void calibratedOnTheSpot()
     {
-        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
-        ExtAxisSet& z = set.extMarkerPar.axisZParExt.axset;
-        z.axisId = 2;
-        z.pitchPulse = 1000;
-        z.screwPitch = 5.0f;
-        z.lEnable = false;
-        z.lLeftP = 0.0f;
-        z.lRightP = 6.0f; // heights 0, 2, 4 and 6 mm
-        set.extMarkerPar.axisZParExt.runS = 50.0f;
-        ZurParamMgr::instance()->setZurParam(set, 0);
+        setZAxis(0.0f, 6.0f); // heights 0, 2, 4 and 6 mm
 
         auto camera = cameratest::installFakeCameras({QStringLiteral("cam")});
         camera->exposureAuto = true;
