@@ -261,6 +261,25 @@ private slots:
         QVERIFY(!focusDialogActive);
     }
 
+    // A step that comes to no pulse moves nothing, and leaves the focus move flag free.
+    void stepOfNoPulse()
+    {
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.extMarkerPar.axisZParExt.axset.pitchPulse = 0;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+        vision.scriptHeightCaptures({1, 1, 1});
+        Wizard w;
+        QVERIFY(w.ready());
+        MoveLog moves(sim);
+        QTest::mouseClick(w.start, Qt::LeftButton);
+        QVERIFY(waitFor([&] { return w.next->isEnabled(); }));
+        QTest::mouseClick(w.next, Qt::LeftButton);
+        QVERIFY(waitFor([&] { return boxShown(text("校正完毕，可以关闭窗口。")); }));
+        QCOMPARE(capturedHeights(), (QList<float> {0.0f, 2.0f, 4.0f}));
+        QVERIFY(moves.pulses.isEmpty());
+        QVERIFY(!focusDialogActive);
+    }
+
     // Automatic homing moves down by 120 % of the range before asking.
     void automaticHoming()
     {
