@@ -1535,6 +1535,61 @@
     </message>
 </context>
 <context>
+    <name>ConfigHCalibDialog</name>
+    <message>
+        <source>相机测高校正</source>
+        <translation>相机测高校正</translation>
+    </message>
+    <message>
+        <source>注：</source>
+        <translation>注：</translation>
+    </message>
+    <message>
+        <source>以最低点为零点开始校正，如果电机没有限位，请手动回零。</source>
+        <translation>以最低点为零点开始校正，如果电机没有限位，请手动回零。</translation>
+    </message>
+    <message>
+        <source>自动回零</source>
+        <translation>自动回零</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>开始校正</source>
+        <translation>开始校正</translation>
+    </message>
+    <message>
+        <source>请前往[设备信息-&gt;Z轴]设置最小和最大坐标。</source>
+        <translation>请前往[设备信息-&gt;Z轴]设置最小和最大坐标。</translation>
+    </message>
+    <message>
+        <source>已经回到零点，点确认开始校正。</source>
+        <translation>已经回到零点，点确认开始校正。</translation>
+    </message>
+    <message>
+        <source>请手动回零，回零完毕后，点确认开始校正。</source>
+        <translation>请手动回零，回零完毕后，点确认开始校正。</translation>
+    </message>
+    <message>
+        <source>当前位置校正失败，请重试。</source>
+        <translation>当前位置校正失败，请重试。</translation>
+    </message>
+    <message>
+        <source>%1 秒后将自动重试</source>
+        <translation>%1 秒后将自动重试</translation>
+    </message>
+    <message>
+        <source>校正完毕，可以关闭窗口。</source>
+        <translation>校正完毕，可以关闭窗口。</translation>
+    </message>
+</context>
+<context>
     <name>ConfigLaserControl</name>
     <message>
         <source>激光器类型</source>

@@ -1547,6 +1547,61 @@
     </message>
 </context>
 <context>
+    <name>ConfigHCalibDialog</name>
+    <message>
+        <source>相机测高校正</source>
+        <translation>Camera height calibration</translation>
+    </message>
+    <message>
+        <source>注：</source>
+        <translation>Note:</translation>
+    </message>
+    <message>
+        <source>以最低点为零点开始校正，如果电机没有限位，请手动回零。</source>
+        <translation>The calibration starts with the lowest point as zero. If the motor has no limit switch, return it to zero by hand.</translation>
+    </message>
+    <message>
+        <source>自动回零</source>
+        <translation>Return to zero automatically</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>开始校正</source>
+        <translation>Start calibration</translation>
+    </message>
+    <message>
+        <source>请前往[设备信息-&gt;Z轴]设置最小和最大坐标。</source>
+        <translation>Please set the minimum and maximum coordinates under [Device information-&gt;Z axis].</translation>
+    </message>
+    <message>
+        <source>已经回到零点，点确认开始校正。</source>
+        <translation>Returned to zero. Click Yes to start the calibration.</translation>
+    </message>
+    <message>
+        <source>请手动回零，回零完毕后，点确认开始校正。</source>
+        <translation>Please return to zero by hand, then click Yes to start the calibration.</translation>
+    </message>
+    <message>
+        <source>当前位置校正失败，请重试。</source>
+        <translation>The calibration failed at this position. Please try again.</translation>
+    </message>
+    <message>
+        <source>%1 秒后将自动重试</source>
+        <translation>Retrying automatically in %1 s</translation>
+    </message>
+    <message>
+        <source>校正完毕，可以关闭窗口。</source>
+        <translation>Calibration completed. You can close the window.</translation>
+    </message>
+</context>
+<context>
     <name>ConfigLaserControl</name>
     <message>
         <source>激光器类型</source>
