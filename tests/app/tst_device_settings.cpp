@@ -37,6 +37,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -763,6 +765,8 @@ private slots:
         QCOMPARE(visible, 6);
         QVERIFY(!tileOf(dialog, "使用B场镜")->isVisible());
         QVERIFY(child<QWidget>(&dialog, "ModeSettings_page")->isVisible());
+        // Both tile columns fit: the English captions are wider than the form's first width.
+        QVERIFY(!child<QScrollArea>(&dialog, "scrollArea")->horizontalScrollBar()->isVisible());
         const QString shot = qEnvironmentVariable("QUORIX_DEVICE_SETTINGS_SHOT");
         if (!shot.isEmpty())
             QVERIFY(dialog.grab().save(shot));

@@ -99,6 +99,20 @@ DeviceSettings::~DeviceSettings()
         delete tile;
 }
 
+// Longer captions (other languages, other fonts) would put the tiles behind a horizontal scroll
+// bar: the first showing widens the dialog until the two tile columns fit.
+void DeviceSettings::showEvent(QShowEvent* event)
+{
+    CDialog::showEvent(event);
+    if (m_widthFitted)
+        return;
+    m_widthFitted = true;
+    const int need = ui->scrollArea->widget()->minimumSizeHint().width();
+    const int have = ui->scrollArea->viewport()->width();
+    if (need > have)
+        resize(width() + need - have, height());
+}
+
 int DeviceSettings::exec()
 {
     DialogAnswerHook::arm(this, [this](int) { ui->pushButton_2->click(); });

@@ -70,6 +70,9 @@ private slots:
     void on_pushButton_clicked();
     void on_pushButton_2_clicked();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void readBoardInfo();
     // The installed and latest software versions, the update timer and the version worker.
@@ -90,6 +93,7 @@ private:
     bool m_bDisclaimer = false; // the disclaimer was accepted through this dialog during this opening
     bool m_bUpdate = false; // a newer software version exists
     bool m_bSetupDone = false; // the display handlers do nothing while construction runs
+    bool m_widthFitted = false;
     QString m_strLocalVer;
     QTimer m_updateTimer;
     // The last parameter dialog of each kind opened from a tile; each stays a child of this dialog.
