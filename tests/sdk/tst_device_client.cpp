@@ -2,6 +2,7 @@
 // callbacks, stop, pause, inputs, outputs, axes, focus, the parameter copy and detaching.
 
 #include "DeviceRecorder.h"
+#include "FirmwareFile.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "mark/Executor.h"
@@ -107,11 +108,9 @@ class TestDeviceClient : public QObject {
 
     bool idle() { return ZurSim::instance()->waitIdle(kDeviceWaitMs); }
 
-private slots:
-    void initTestCase()
+    // A new client finds the one configured controller and opens it, as the program does at start.
+    void openTheController()
     {
-        if (qEnvironmentVariableIsEmpty("QUORIX_SIM_TIME_SCALE"))
-            ZurSim::instance()->setTimeScale(0.01);
         client = ZurClientProcess::createClient(&rec);
         QVERIFY(client);
         const auto controllers = ZurSim::instance()->controllers();
@@ -131,6 +130,14 @@ private slots:
         QVERIFY(dev && dev->isValid());
         QVERIFY(rec.waitFor(opened, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Link && e.a == 1; }));
         QVERIFY(rec.since(opened).front().thread != std::this_thread::get_id());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("QUORIX_SIM_TIME_SCALE"))
+            ZurSim::instance()->setTimeScale(0.01);
+        openTheController();
     }
 
     void cleanupTestCase()
@@ -789,47 +796,74 @@ private slots:
     void firmwareFiles()
     {
         QVERIFY(idle());
-        const QByteArray payload(300000, 'x');
-        const auto file = [&](uint32_t crc) {
-            QByteArray b("QFPG");
-            const auto u16 = [&](uint16_t v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
-            const auto u32 = [&](uint32_t v) {
-                u16(uint16_t(v & 0xFFFF));
-                u16(uint16_t(v >> 16));
-            };
-            u16(2);
-            for (uint16_t v : {1, 14, 0, 3})
-                u16(v);
-            u32(uint32_t(payload.size()));
-            u32(crc);
-            return b + payload;
-        };
+        quorix::test::FirmwareFile firmware;
+        quorix::test::FirmwareFile wrongCrc = firmware;
+        wrongCrc.crcXor = 1;
         const QString good = quorix::test::tempRoot() + QStringLiteral("/fw.brbf");
         const QString bad = quorix::test::tempRoot() + QStringLiteral("/bad.brbf");
-        const uint32_t crc = utils::crc32(payload.constData(), size_t(payload.size()));
-        for (const auto& f : {std::make_pair(good, file(crc)), std::make_pair(bad, file(crc ^ 1))}) {
-            QFile out(f.first);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(f.second);
-        }
+        const QString notOurs = quorix::test::tempRoot() + QStringLiteral("/other.rbf");
+        QVERIFY(firmware.write(good));
+        QVERIFY(wrongCrc.write(bad));
+        QFile other(notOurs);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write(QByteArray("RBF!") + firmware.bytes().mid(4));
+        other.close();
+
         FPGAInfo info;
         FPGABrbfInfo brbf;
         QCOMPARE(int(dev->GetFpgaUpgradeFileInfo(good.toStdString(), info, brbf)), int(FPGAUpdateOk));
         QCOMPARE(info.version.toString(), std::string("1.14.0.3"));
         QCOMPARE(info.protocol, uint16_t(2));
         QCOMPARE(int(dev->GetFpgaUpgradeFileInfo(bad.toStdString(), info, brbf)), int(FPGAUpdateCrc));
+        QCOMPARE(int(dev->GetFpgaUpgradeFileInfo(notOurs.toStdString(), info, brbf)), int(FPGAUpdateBadHeader));
         QCOMPARE(int(dev->GetFpgaUpgradeFileInfo("/no/such/file", info, brbf)), int(FPGAUpdateFileMissing));
 
+        sim->clearUpgradeCalls();
         const size_t from = rec.mark();
         FPGAUpdateError error = FPGAUpdateBadHeader;
-        QCOMPARE(dev->UpgradeFpga(FPGAProtocol2, good.toStdString(), false, &error), 0);
+        QCOMPARE(dev->UpgradeFpga(FPGAProtocol258, good.toStdString(), false, &error), 0);
         QCOMPARE(int(error), int(FPGAUpdateOk));
-        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Upgrade && e.a == 100; }));
+        // Progress in steps up to 100, from the controller's thread, before the call returns.
+        QList<int> percents;
+        for (const DeviceEvent& e : rec.since(from))
+            if (e.kind == DeviceEvent::Upgrade)
+                percents << e.a;
+        QCOMPARE(percents, (QList<int> {10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
         BoardInfo board;
         dev->getMarkCtrl()->getBoardInfo(board);
         QCOMPARE(board.fwVersion.toString(), std::string("1.14.0.3"));
-        QCOMPARE(dev->UpgradeFpga(FPGAProtocol2, bad.toStdString(), false, &error), -1);
+
+        // A refused file: the reason in the out-parameter, the generic failure as the result, and
+        // the controller keeps its firmware.
+        QCOMPARE(dev->UpgradeFpga(FPGAProtocol2, bad.toStdString(), false, &error), int(kErrUpdateFPGAFailed));
         QCOMPARE(int(error), int(FPGAUpdateCrc));
+        dev->getMarkCtrl()->getBoardInfo(board);
+        QCOMPARE(board.fwVersion.toString(), std::string("1.14.0.3"));
+        const auto calls = sim->upgradeCalls();
+        QCOMPARE(calls.size(), size_t(2));
+        QCOMPARE(calls[0].first, 258);
+        QCOMPARE(calls[0].second, good.toStdString());
+        QCOMPARE(calls[1].first, 2);
+    }
+
+    // The adopted firmware is what the controller reports after the program starts again.
+    void firmwareSurvivesARestart()
+    {
+        QVERIFY(idle());
+        quorix::test::FirmwareFile firmware;
+        firmware.version = {1, 20, 7, 9};
+        const QString path = quorix::test::tempRoot() + QStringLiteral("/restart.brbf");
+        QVERIFY(firmware.write(path));
+        FPGAUpdateError error = FPGAUpdateBadHeader;
+        QCOMPARE(dev->UpgradeFpga(FPGAProtocol2, path.toStdString(), false, &error), 0);
+
+        ZurClientProcess::destroyAll();
+        client.reset();
+        QVERIFY(ZurSim::instance()->reloadConfiguration());
+        openTheController();
+        BoardInfo board;
+        QCOMPARE(dev->getMarkCtrl()->getBoardInfo(board), kErrSuccess);
+        QCOMPARE(board.fwVersion.toString(), std::string("1.20.7.9"));
     }
 
     // A callback may call the client again, as the program's relay does: the lamp and the door

@@ -59,14 +59,14 @@ FPGAUpdateError DevAdaptor::GetFpgaUpgradeFileInfo(const std::string& path, FPGA
     return m_ctrl->checkFirmware(path, info, brbf);
 }
 
-int DevAdaptor::UpgradeFpga(FPGAProtocolType, const std::string& path, bool, FPGAUpdateError* error)
+int DevAdaptor::UpgradeFpga(FPGAProtocolType protocol, const std::string& path, bool, FPGAUpdateError* error)
 {
     if (!isValid()) {
         if (error)
-            *error = FPGAUpdateFileMissing;
-        return -1;
+            *error = FPGAUpdateCommunication;
+        return static_cast<int>(kErrDeviceInvalid);
     }
-    return m_ctrl->upgradeFirmware(path, error);
+    return m_ctrl->upgradeFirmware(protocol, path, error);
 }
 
 ZurDev::ZurDev(std::shared_ptr<sdk::detail::SimController> ctrl)

@@ -200,6 +200,16 @@ int ZurSimController::laserShots() const
     return m_ctrl->laserShots();
 }
 
+std::vector<std::pair<int, std::string>> ZurSimController::upgradeCalls() const
+{
+    return m_ctrl->upgradeCalls();
+}
+
+void ZurSimController::clearUpgradeCalls()
+{
+    m_ctrl->clearUpgradeCalls();
+}
+
 int ZurSimController::gpiFilter(int index) const
 {
     return m_ctrl->gpiFilter(index);

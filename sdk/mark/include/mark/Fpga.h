@@ -9,6 +9,7 @@ enum FPGAUpdateError : uint8_t {
     FPGAUpdateOk = 0,
     FPGAUpdateFileMissing = 3,
     FPGAUpdateBadHeader = 4,
+    FPGAUpdateCommunication = 6, // the controller went away during the upgrade
     FPGAUpdateCrc = 14,
 };
 

@@ -34,7 +34,10 @@ public:
 
     // Checks a firmware file: 0, 3 missing, 4 bad header, 14 checksum.
     FPGAUpdateError GetFpgaUpgradeFileInfo(const std::string& path, FPGAInfo& info, FPGABrbfInfo& brbf);
-    // Blocking (run it on a worker): 0 on success, else -1 with the reason in *error.
+    // Blocking (run it on a worker): 0 on success; a file the check refuses or an upgrade broken
+    // off gives kErrUpdateFPGAFailed with the reason in *error; kErrBusy while the controller
+    // runs a job or a move; kErrDeviceInvalid without a link. The adopted version survives a
+    // restart of the controller.
     int UpgradeFpga(FPGAProtocolType protocol, const std::string& path, bool force, FPGAUpdateError* error);
 
     const std::shared_ptr<sdk::detail::SimController>& controller() const { return m_ctrl; }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,10 @@ public:
     void clearScreenFrames();
     // Bytes the distance sensor answers instead of its reading; empty: its reading again.
     void setSensorReply(const QByteArray& bytes);
+    // The firmware upgrades asked of the controller since the last clear (protocol and path),
+    // refused ones included, oldest first.
+    std::vector<std::pair<int, std::string>> upgradeCalls() const;
+    void clearUpgradeCalls();
 
 private:
     std::shared_ptr<sdk::detail::SimController> m_ctrl;

@@ -177,7 +177,11 @@ public:
 
     // ---- Firmware
     FPGAUpdateError checkFirmware(const std::string& path, FPGAInfo& info, FPGABrbfInfo& brbf) const;
-    int upgradeFirmware(const std::string& path, FPGAUpdateError* error);
+    // 0, or kErrUpdateFPGAFailed with the reason in *error, kErrBusy, kErrDeviceInvalid. Every
+    // call is noted (protocol and path), refused ones too.
+    int upgradeFirmware(FPGAProtocolType protocol, const std::string& path, FPGAUpdateError* error);
+    std::vector<std::pair<int, std::string>> upgradeCalls() const;
+    void clearUpgradeCalls();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -288,6 +292,7 @@ private:
     uint64_t m_lastPartUs = 0;
     uint64_t m_totalTimeUs = 0;
     FirmwareVersion m_firmware;
+    std::vector<std::pair<int, std::string>> m_upgradeCalls;
     uint32_t m_portIn = 0;
     uint32_t m_portOut = 0;
     int m_gpiFilter[32] = {};

@@ -1637,21 +1637,28 @@ FPGAUpdateError SimController::checkFirmware(const std::string& path, FPGAInfo& 
     return FPGAUpdateOk;
 }
 
-int SimController::upgradeFirmware(const std::string& path, FPGAUpdateError* error)
+int SimController::upgradeFirmware(FPGAProtocolType protocol, const std::string& path, FPGAUpdateError* error)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_upgradeCalls.emplace_back(static_cast<int>(protocol), path);
+    }
     FPGAInfo info;
     FPGABrbfInfo brbf;
     const FPGAUpdateError check = checkFirmware(path, info, brbf);
     if (error)
         *error = check;
     if (check != FPGAUpdateOk)
-        return -1;
+        return static_cast<int>(kErrUpdateFPGAFailed);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_open || !m_plugged)
-            return -1;
+        if (!m_open || !m_plugged) {
+            if (error)
+                *error = FPGAUpdateCommunication;
+            return static_cast<int>(kErrDeviceInvalid);
+        }
         if (m_runActive || m_motionActive)
-            return -1;
+            return static_cast<int>(kErrBusy);
         m_motionActive = true;
         m_abort = false;
     }
@@ -1685,11 +1692,30 @@ int SimController::upgradeFirmware(const std::string& path, FPGAUpdateError* err
     if (!posted) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_motionActive = false;
-        return -1;
+        if (error)
+            *error = FPGAUpdateCommunication;
+        return static_cast<int>(kErrDeviceInvalid);
     }
     std::unique_lock<std::mutex> lock(m_mutex);
     m_doneCv.wait(lock, [&] { return *finished || !m_open; });
-    return *ok ? 0 : -1;
+    if (*ok)
+        return 0;
+    // Closed or unplugged halfway: the controller keeps its old firmware.
+    if (error)
+        *error = FPGAUpdateCommunication;
+    return static_cast<int>(kErrUpdateFPGAFailed);
+}
+
+std::vector<std::pair<int, std::string>> SimController::upgradeCalls() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_upgradeCalls;
+}
+
+void SimController::clearUpgradeCalls()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_upgradeCalls.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
