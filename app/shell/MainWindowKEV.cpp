@@ -21,6 +21,7 @@
 #include "core/utils/Theme.h"
 #include "core/utils/WaitCursor.h"
 #include "panels/api/AccountInfo.h"
+#include "panels/api/UpdateBinding.h"
 #include "panels/editstrip/TopEditTool.h"
 #include "panels/marking/DeviceStatus.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
@@ -289,6 +290,8 @@ void MainWindow::initUi()
     clearTempFolder();
     initSnapGrid();
     startAccountLookup();
+    // The update component's silent check; it only learns the installed and latest versions.
+    ostrivane::Update_CheckUpdate(3, this, ostrivane::Update_LanguageCode());
 }
 
 void MainWindow::startAccountLookup()

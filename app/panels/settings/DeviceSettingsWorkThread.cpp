@@ -1,6 +1,18 @@
 #include "DeviceSettingsWorkThread.h"
 
 #include "panels/api/FpgaAppInfo.h"
+#include "panels/api/UpdateBinding.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+// Written by the worker, read by the dialog on the GUI thread.
+QString s_latestSoftwareVersion;
+QMutex s_latestVersionMutex;
+
+} // namespace
 
 DeviceSettingsWorkThread::DeviceSettingsWorkThread()
     : QThread(nullptr)
@@ -9,10 +21,22 @@ DeviceSettingsWorkThread::DeviceSettingsWorkThread()
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
+QString DeviceSettingsWorkThread::latestSoftwareVersion()
+{
+    QMutexLocker lock(&s_latestVersionMutex);
+    return s_latestSoftwareVersion;
+}
+
 void DeviceSettingsWorkThread::run()
 {
     FpgaAppInfo info;
     info.run();
+    QString latest;
+    ostrivane::Update_GetLatestVer(latest);
+    {
+        QMutexLocker lock(&s_latestVersionMutex);
+        s_latestSoftwareVersion = latest;
+    }
     emit finishEvent(0);
     emit finishEvent(1);
 }
