@@ -1,10 +1,13 @@
 #include "AppShell.h"
 
+#include <QCoreApplication>
+#include <QWidget>
 #include <QtGlobal>
 
 namespace {
 
 AppShell* s_shell = nullptr;
+std::function<void(int)> s_exitForTests;
 
 } // namespace
 
@@ -32,4 +35,21 @@ QWidget* AppShell::widgetOrNull()
 bool AppShell::isDevEnvRun()
 {
     return qEnvironmentVariableIsSet("DevEnvDir");
+}
+
+bool AppShell::closeProgram(int exitCode)
+{
+    QWidget* window = widgetOrNull();
+    if (window && !window->close())
+        return false;
+    if (s_exitForTests)
+        s_exitForTests(exitCode);
+    else
+        QCoreApplication::exit(exitCode);
+    return true;
+}
+
+void AppShell::setExitFunctionForTests(std::function<void(int)> exitFunction)
+{
+    s_exitForTests = std::move(exitFunction);
 }

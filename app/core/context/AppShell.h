@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QString;
 class QWidget;
 
@@ -24,6 +26,13 @@ public:
     // True when the process runs inside a development environment (variable "DevEnvDir"); the
     // touch screen is then left alone.
     static bool isDevEnvRun();
+
+    // Closes the registered shell's window the normal way (its save prompts), then ends the
+    // program with `exitCode`; without a shell it only ends the program. False when the window
+    // stayed open (the user kept a document).
+    static bool closeProgram(int exitCode);
+    // Tests see the exit request here instead of the event loop ending; null restores it.
+    static void setExitFunctionForTests(std::function<void(int)> exitFunction);
 
     virtual QWidget* shellWidget() = 0;
     // Switches snapping to the grid, keeping the view action's tick with it; store: into the UI
