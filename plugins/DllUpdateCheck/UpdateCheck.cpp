@@ -83,8 +83,8 @@ extern "C" UPDATECHECK_EXPORT int32_t VNRCheckUpdate(uint32_t mode, void* parent
         if (newer && !page.isEmpty())
             text += (chinese ? QStringLiteral("\n下载页面：%1") : QStringLiteral("\nDownload page: %1")).arg(page);
         // Shown without blocking the caller: the library never downloads or installs anything itself.
-        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("DllUpdateCheck"), text,
-                                    QMessageBox::Ok, static_cast<QWidget*>(parent));
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("DllUpdateCheck"), text, QMessageBox::Ok,
+                                    static_cast<QWidget*>(parent));
         box->setObjectName(QStringLiteral("updateCheckMessage"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

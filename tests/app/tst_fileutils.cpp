@@ -75,6 +75,12 @@ private slots:
                                    << "1.2" << 1;
         QTest::newRow("text after the number") << "1.5beta"
                                                << "1.4" << -1;
+        QTest::newRow("installed against a newer offer") << "2.1.0"
+                                                         << "V2.1.0.3" << -1;
+        QTest::newRow("installed is the offer") << "2.1.0.3"
+                                                << "2.1.0.3" << 0;
+        QTest::newRow("parts are numbers") << "2.10.0"
+                                           << "2.9.9" << 1;
     }
     void versionCompare()
     {

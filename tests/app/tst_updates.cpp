@@ -266,7 +266,8 @@ void TestUpdates::realLibraryReportsOnlyTheIniVersion()
     QCOMPARE(ostrivane::Update_CheckUpdate(16, &parent, QStringLiteral("en_US")), 1);
     auto* box = parent.findChild<QMessageBox*>(QStringLiteral("updateCheckMessage"));
     QVERIFY(box);
-    QVERIFY2(box->text().contains(QLatin1String("2.1.0")) && box->text().contains(QLatin1String("https://example.org/d")),
+    QVERIFY2(box->text().contains(QLatin1String("2.1.0"))
+                 && box->text().contains(QLatin1String("https://example.org/d")),
              qPrintable(box->text()));
     box->close();
     // The look keys were written for it; LocalVer kept.
@@ -369,8 +370,8 @@ void TestUpdates::failedUpgradeShowsBothTexts()
     QWidget parent;
     QVERIFY(!FpgaUpgrade::run(&parent, notFirmware, ZurDevMgr::instance()->getCurrentDev(),
                               QStringLiteral("keep it connected"), QStringLiteral("upgrading")));
-    const QString expected
-        = Translate::sdkErrorText(int(kErrUpdateFPGAFailed)) + "\n" + Translate::fpgaUpgradeErrorText(FPGAUpdateBadHeader);
+    const QString expected = Translate::sdkErrorText(int(kErrUpdateFPGAFailed)) + "\n"
+                             + Translate::fpgaUpgradeErrorText(FPGAUpdateBadHeader);
     QCOMPARE(seen, (QStringList {QStringLiteral("%1|upgrading|keep it connected").arg(int(BoxRequest::Wait)),
                                  QStringLiteral("%1|Tip|%2").arg(int(BoxRequest::Message)).arg(expected)}));
     QVERIFY(m_sim->upgradeCalls().empty());
@@ -551,10 +552,13 @@ void TestUpdates::upgradeOnTheMainWindowClosesItNormally()
     QCOMPARE(m_sim->upgradeCalls().size(), size_t(1));
     const QString wait = QStringLiteral("%1|").arg(int(BoxRequest::Wait));
     const int waitAt = seen.indexOf(QRegularExpression(QStringLiteral("%1.*").arg(QRegularExpression::escape(wait))));
-    const int noteAt = seen.indexOf(
-        QStringLiteral("%1|%2").arg(int(BoxRequest::Message)).arg(FpgaUpgrade::tr("Upgrade successful, please power off and restart")));
+    const int noteAt = seen.indexOf(QStringLiteral("%1|%2")
+                                        .arg(int(BoxRequest::Message))
+                                        .arg(FpgaUpgrade::tr("Upgrade successful, please power off and restart")));
     const int saveAt
-        = seen.indexOf(QRegularExpression(QStringLiteral("%1\\|%2:.*").arg(int(BoxRequest::Message)).arg(DocViewDock::tr("File has changed, would you like to save file"))));
+        = seen.indexOf(QRegularExpression(QStringLiteral("%1\\|%2:.*")
+                                              .arg(int(BoxRequest::Message))
+                                              .arg(DocViewDock::tr("File has changed, would you like to save file"))));
     QVERIFY2(waitAt >= 0 && waitAt < noteAt && noteAt < saveAt, qPrintable(seen.join(';')));
     // The change was saved at the prompt, not lost.
     QVERIFY(quorix::test::readBytes(docPath) != savedBefore);

@@ -80,7 +80,7 @@ QString Update_LocalVer()
 QString Update_LanguageCode()
 {
     return UserPermission::currentLanguage() == QLatin1String("tr_chs") ? QStringLiteral("zh_CN")
-                                                                          : QStringLiteral("en_US");
+                                                                        : QStringLiteral("en_US");
 }
 
 int Update_CheckUpdate(unsigned int mode, void* parent, const QString& language)
