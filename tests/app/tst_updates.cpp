@@ -21,6 +21,7 @@
 #include "mark/MarkControl.h"
 #include "panels/api/UpdateBinding.h"
 #include "panels/settings/AboutDialog.h"
+#include "panels/settings/DeviceSettings.h"
 #include "panels/settings/DeviceSettingsWorkThread.h"
 #include "panels/settings/FpgaUpgrade.h"
 #include "shell/CApp.h"
@@ -101,6 +102,10 @@ private slots:
     void failedUpgradeShowsBothTexts();
 
     void versionWorkerFetchesBothVersions();
+
+    void deviceSettingsOfferTheUpdate_data();
+    void deviceSettingsOfferTheUpdate();
+    void installedVersionChangeIsNoticedOnce();
 
     void aboutTitle_data();
     void aboutTitle();
@@ -409,6 +414,88 @@ void TestUpdates::versionWorkerFetchesBothVersions()
     QCOMPARE(stubCalls(), QStringList {QStringLiteral("VNRGetLatestVer cap=128 zeroed=1 thread=worker")});
 }
 
+// ---- The versions of the device settings -------------------------------------------------------
+
+void TestUpdates::deviceSettingsOfferTheUpdate_data()
+{
+    QTest::addColumn<QString>("installed");
+    QTest::addColumn<QString>("latest"); // null: no update library
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("button"); // empty: hidden
+    QTest::addColumn<bool>("offered");
+    const QString update = DeviceSettings::tr("Software updates");
+    const QString latest = DeviceSettings::tr("Currently the latest version");
+    QTest::newRow("a newer fourth part") << "2.1.0"
+                                         << "V2.1.0.3"
+                                         << "V2.1.0.3" << update << true;
+    QTest::newRow("the same") << "2.1.0.3"
+                              << "2.1.0.3"
+                              << "2.1.0.3" << latest << false;
+    QTest::newRow("parts compare as numbers") << "2.10.0"
+                                              << "2.9.9"
+                                              << "2.9.9" << latest << false;
+    QTest::newRow("nothing installed") << ""
+                                       << "1.0"
+                                       << "1.0" << update << true;
+    QTest::newRow("no library") << "2.0.0" << QString() << "?.?.?"
+                                << "" << false;
+}
+
+void TestUpdates::deviceSettingsOfferTheUpdate()
+{
+    QFETCH(QString, installed);
+    QFETCH(QString, latest);
+    QFETCH(QString, shown);
+    QFETCH(QString, button);
+    QFETCH(bool, offered);
+    if (!installed.isEmpty())
+        quorix::test::writeStamped(ostrivane::Update_IniPath(), "[UpdateVer]\nLocalVer=" + installed.toUtf8() + "\n");
+    if (latest.isNull())
+        ostrivane::Update_SetDllPathForTests(pathIn(QStringLiteral("nowhere/DllUpdateCheck")));
+    else
+        qputenv("QUORIX_UPDATE_STUB_VERSION", latest.toUtf8());
+
+    DeviceSettings dialog;
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("versionCode_lab_3"));
+    auto* offer = dialog.findChild<QPushButton*>(QStringLiteral("versionCode_ptn"));
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("versionCode_lab_2"))->text(), installed);
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), shown, kWaitMs);
+    QCOMPARE(offer->isHidden(), button.isEmpty());
+    if (!button.isEmpty()) {
+        QCOMPARE(offer->text(), button);
+        QCOMPARE(offer->isEnabled(), offered);
+    }
+
+    // Only an offered update asks the library, with mode 16, the dialog and the language.
+    QFile::remove(stubLog());
+    offer->setEnabled(true);
+    offer->click();
+    const QString asked = QStringLiteral("VNRCheckUpdate mode=16 parent=%1 lang=en_US thread=gui")
+                              .arg(quintptr(static_cast<QWidget*>(&dialog)), 0, 16);
+    QCOMPARE(stubCalls(), offered ? QStringList {asked} : QStringList());
+}
+
+void TestUpdates::installedVersionChangeIsNoticedOnce()
+{
+    quorix::test::writeStamped(ostrivane::Update_IniPath(), "[UpdateVer]\nLocalVer=2.0.0\n");
+    qputenv("QUORIX_UPDATE_STUB_VERSION", "2.1.0");
+    DeviceSettings dialog;
+    auto* installed = dialog.findChild<QLabel*>(QStringLiteral("versionCode_lab_2"));
+    auto* offer = dialog.findChild<QPushButton*>(QStringLiteral("versionCode_ptn"));
+    QTRY_COMPARE_WITH_TIMEOUT(offer->text(), DeviceSettings::tr("Software updates"), kWaitMs);
+
+    // The outside updater has installed the new version.
+    quorix::test::writeStamped(ostrivane::Update_IniPath(), "[UpdateVer]\nLocalVer=2.1.0\n");
+    QTRY_COMPARE_WITH_TIMEOUT(installed->text(), QStringLiteral("2.1.0"), kWaitMs);
+    QCOMPARE(offer->text(), DeviceSettings::tr("Currently the latest version"));
+    QVERIFY(!offer->isEnabled());
+
+    // The watch has stopped: a second change stays unseen (the timer ticks every second).
+    quorix::test::writeStamped(ostrivane::Update_IniPath(), "[UpdateVer]\nLocalVer=2.2.0\n");
+    QTest::qWait(2500);
+    QCOMPARE(installed->text(), QStringLiteral("2.1.0"));
+}
+
 // ---- The about box ---------------------------------------------------------------------------
 
 void TestUpdates::aboutTitle_data()
@@ -536,22 +623,41 @@ void TestUpdates::upgradeOnTheMainWindowClosesItNormally()
     window->slot_about();
     QCOMPARE(fileRequests.size(), 1);
     QCOMPARE(fileRequests.first().filter, QStringLiteral("FPGA(*.rbf *.brbf)"));
+    fileRequests.clear();
     QVERIFY(m_sim->upgradeCalls().empty());
     QVERIFY2(seen.join(';').contains(Translate::fpgaUpgradeErrorText(FPGAUpdateCrc)), qPrintable(seen.join(';')));
     QTest::qWait(100);
     QVERIFY(exits.isEmpty());
     QVERIFY(window->isVisible());
 
-    // The valid file: the wait box while it runs, the note, then the main window's own close.
+    // The valid file from the device settings: the wait box while it runs, the note, then the main
+    // window's own close.
     seen.clear();
-    pressed = false;
     nextFile = good;
-    window->slot_about();
+    DialogAnswerHook::setForTests([&](const BoxRequest& r) {
+        seen << QStringLiteral("%1|%2").arg(int(r.kind)).arg(r.text);
+        switch (r.kind) {
+        case BoxRequest::Dialog:
+            if (r.box->objectName() == QLatin1String("DeviceSettings"))
+                r.box->findChild<QPushButton*>(QStringLiteral("fpga_ptn_local"))->click();
+            return 0;
+        case BoxRequest::Wait:
+            return 0;
+        default:
+            return r.buttons & CMessageBox::Yes ? int(CMessageBox::Yes) : int(CMessageBox::Ok);
+        }
+    });
+    {
+        DeviceSettings settings(window);
+        QCOMPARE(settings.exec(), int(QDialog::Accepted));
+    }
     QTRY_COMPARE_WITH_TIMEOUT(exits, QList<int> {0}, kWaitMs);
     QVERIFY(!window->isVisible());
     QCOMPARE(m_sim->upgradeCalls().size(), size_t(1));
-    const QString wait = QStringLiteral("%1|").arg(int(BoxRequest::Wait));
-    const int waitAt = seen.indexOf(QRegularExpression(QStringLiteral("%1.*").arg(QRegularExpression::escape(wait))));
+    QCOMPARE(fileRequests.size(), 1);
+    QCOMPARE(fileRequests.first().caption, DeviceSettings::tr("Open File"));
+    const int waitAt = seen.indexOf(
+        QStringLiteral("%1|%2").arg(int(BoxRequest::Wait)).arg(DeviceSettings::tr("保持设备连接，请勿断电！！！")));
     const int noteAt = seen.indexOf(QStringLiteral("%1|%2")
                                         .arg(int(BoxRequest::Message))
                                         .arg(FpgaUpgrade::tr("Upgrade successful, please power off and restart")));

@@ -144,20 +144,6 @@ void DeviceSettings::readBoardInfo()
     ui->versionCode_lab->setText(QString::fromStdString(info.fwVersion.toString()));
 }
 
-// Everything about software and firmware versions and their updates lives here and in the update
-// handlers; the rest of the dialog does not depend on it.
-void DeviceSettings::setupVersionChecks()
-{
-    ui->versionCode_ptn->hide();
-    ui->versionCode_lab_2->setText(QCoreApplication::applicationVersion());
-    ui->versionCode_lab_3->setText(QStringLiteral("-.-.-"));
-    m_updateTimer.setInterval(1000);
-    // Until the firmware update from a file is built, its button says so.
-    connect(ui->fpga_ptn_local, &QPushButton::clicked, this,
-            [this] { CMessageBox::show(this, tr("该功能暂不可用。"), CMessageBox::titleTip(), CMessageBox::Ok); });
-    (new DeviceSettingsWorkThread)->start(QThread::InheritPriority);
-}
-
 void DeviceSettings::on_FreeMode_rtn_clicked()
 {
     UiParam::update([](UiParam& p) { p.IsDisclaimerStatus = false; });

@@ -69,6 +69,17 @@ private slots:
     void on_cbbFontSize_currentIndexChanged(int index);
     void on_pushButton_clicked();
     void on_pushButton_2_clicked();
+    // Versions and updates (DeviceSettingsVersion.cpp).
+    void OnTimer();
+    void onFinishEvent(int event);
+    void on_versionCode_ptn_clicked();
+    void on_fpga_ptn_clicked();
+    void on_fpga_ptn_local_clicked();
+    void slot_forceUpdate(QString fpgaAppVer, QString versionUrl);
+
+private:
+    // A firmware file into the current controller behind the wait box; the dialog closes after a success.
+    void upgradeFirmware(const QString& path);
 
 protected:
     void showEvent(QShowEvent* event) override;
