@@ -592,18 +592,19 @@ void TestUpdates::upgradeOnTheMainWindowClosesItNormally()
     const QString bad = pathIn(QStringLiteral("bad.brbf"));
     QVERIFY(wrongCrc.write(bad));
 
-    // The about box's firmware button, as the user would press it, with one file each time.
+    // A dialog's firmware button, as the user would press it, once, with one file each time.
     QStringList seen;
     QList<FilePreviewDialog::FileRequest> fileRequests;
     QString nextFile;
-    bool pressed = false;
+    QString dialogName = QStringLiteral("AboutDialog");
+    QString buttonName = QStringLiteral("btn_fpga_update");
     DialogAnswerHook::setForTests([&](const BoxRequest& r) {
         seen << QStringLiteral("%1|%2").arg(int(r.kind)).arg(r.text);
         switch (r.kind) {
         case BoxRequest::Dialog:
-            if (r.box->objectName() == QLatin1String("AboutDialog") && !pressed) {
-                pressed = true;
-                r.box->findChild<QPushButton*>(QStringLiteral("btn_fpga_update"))->click();
+            if (r.box->objectName() == dialogName) {
+                dialogName.clear();
+                r.box->findChild<QPushButton*>(buttonName)->click();
             }
             return 0;
         case BoxRequest::Wait:
@@ -634,19 +635,8 @@ void TestUpdates::upgradeOnTheMainWindowClosesItNormally()
     // window's own close.
     seen.clear();
     nextFile = good;
-    DialogAnswerHook::setForTests([&](const BoxRequest& r) {
-        seen << QStringLiteral("%1|%2").arg(int(r.kind)).arg(r.text);
-        switch (r.kind) {
-        case BoxRequest::Dialog:
-            if (r.box->objectName() == QLatin1String("DeviceSettings"))
-                r.box->findChild<QPushButton*>(QStringLiteral("fpga_ptn_local"))->click();
-            return 0;
-        case BoxRequest::Wait:
-            return 0;
-        default:
-            return r.buttons & CMessageBox::Yes ? int(CMessageBox::Yes) : int(CMessageBox::Ok);
-        }
-    });
+    dialogName = QStringLiteral("DeviceSettings");
+    buttonName = QStringLiteral("fpga_ptn_local");
     {
         DeviceSettings settings(window);
         QCOMPARE(settings.exec(), int(QDialog::Accepted));
