@@ -106,6 +106,8 @@ private slots:
     void deviceSettingsOfferTheUpdate_data();
     void deviceSettingsOfferTheUpdate();
     void installedVersionChangeIsNoticedOnce();
+    void onlineFirmwareOnlyAfterACompleteDownload_data();
+    void onlineFirmwareOnlyAfterACompleteDownload();
 
     void aboutTitle_data();
     void aboutTitle();
@@ -494,6 +496,58 @@ void TestUpdates::installedVersionChangeIsNoticedOnce()
     quorix::test::writeStamped(ostrivane::Update_IniPath(), "[UpdateVer]\nLocalVer=2.2.0\n");
     QTest::qWait(2500);
     QCOMPARE(installed->text(), QStringLiteral("2.1.0"));
+}
+
+void TestUpdates::onlineFirmwareOnlyAfterACompleteDownload_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("upgraded");
+    QTest::newRow("not found") << "/missing" << false;
+    QTest::newRow("served") << "/fw.brbf" << true;
+}
+
+void TestUpdates::onlineFirmwareOnlyAfterACompleteDownload()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, upgraded);
+    FirmwareFile firmware;
+    firmware.version = {1, 19, 5, 8};
+    quorix::test::LocalHttpPeer server(true, [&firmware](const quorix::test::HttpExchange& e) {
+        quorix::test::HttpAnswer a;
+        if (e.path == "/fw.brbf")
+            a.body = firmware.bytes();
+        else
+            a.status = "404 Not Found";
+        return a;
+    });
+    UiParam::update([&](UiParam& p) {
+        p.fpgaAppVer = "1.19.5.8";
+        p.fpgaAppVerUrl = server.url(path).toStdString();
+    });
+    QList<int> exits;
+    AppShell::setExitFunctionForTests([&exits](int code) { exits << code; });
+    const auto restore = qScopeGuard([] { AppShell::setExitFunctionForTests(nullptr); });
+    QStringList messages;
+    DialogAnswerHook::setForTests([&messages](const BoxRequest& r) {
+        if (r.kind == BoxRequest::Message)
+            messages << r.text;
+        return r.kind == BoxRequest::Message ? int(CMessageBox::Ok) : 0;
+    });
+
+    if (!upgraded)
+        quorix::test::expectCritical(QRegularExpression(QStringLiteral("curl_easy_perform\\(\\) failed: .*404")));
+    DeviceSettings dialog;
+    dialog.findChild<QPushButton*>(QStringLiteral("fpga_ptn"))->click();
+    QCOMPARE(server.received.size(), 1);
+    QCOMPARE(m_sim->upgradeCalls().size(), size_t(upgraded ? 1 : 0));
+    QCOMPARE(messages.size(), 1); // the download's failure, or the upgrade's success
+    if (upgraded) {
+        QCOMPARE(messages.first(), FpgaUpgrade::tr("Upgrade successful, please power off and restart"));
+        QTRY_COMPARE_WITH_TIMEOUT(exits, QList<int> {0}, kWaitMs);
+    } else {
+        QTest::qWait(100);
+        QVERIFY(exits.isEmpty());
+    }
 }
 
 // ---- The about box ---------------------------------------------------------------------------
