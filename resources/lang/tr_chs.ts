@@ -170,6 +170,22 @@
         <source>关闭</source>
         <translation>关闭</translation>
     </message>
+    <message>
+        <source>软件版本：</source>
+        <translation>软件版本：</translation>
+    </message>
+    <message>
+        <source>固件版本：</source>
+        <translation>固件版本：</translation>
+    </message>
+    <message>
+        <source>应用升级</source>
+        <translation>应用升级</translation>
+    </message>
+    <message>
+        <source>固件升级</source>
+        <translation>固件升级</translation>
+    </message>
 </context>
 <context>
     <name>AdjustHeightThreadDlg</name>
@@ -2325,7 +2341,7 @@
     </message>
     <message>
         <source>该功能暂不可用。</source>
-        <translation>该功能暂不可用。</translation>
+        <translation type="vanished">该功能暂不可用。</translation>
     </message>
     <message>
         <source>安全门</source>
@@ -2366,6 +2382,30 @@
     <message>
         <source>极大</source>
         <translation>极大</translation>
+    </message>
+    <message>
+        <source>Currently the latest version</source>
+        <translation>当前已是最新版本</translation>
+    </message>
+    <message>
+        <source>Software updates</source>
+        <translation>软件更新</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>固件</source>
+        <translation>固件</translation>
+    </message>
+    <message>
+        <source>保持设备连接，请勿断电！！！</source>
+        <translation>保持设备连接，请勿断电！！！</translation>
+    </message>
+    <message>
+        <source>固件更新中。。。</source>
+        <translation>固件更新中。。。</translation>
     </message>
 </context>
 <context>
@@ -3258,6 +3298,13 @@
     <message>
         <source>Incorrect number of file columns</source>
         <translation>文件列数不正确</translation>
+    </message>
+</context>
+<context>
+    <name>FpgaUpgrade</name>
+    <message>
+        <source>Upgrade successful, please power off and restart</source>
+        <translation>升级成功，请断电重启</translation>
     </message>
 </context>
 <context>

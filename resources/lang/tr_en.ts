@@ -170,6 +170,22 @@
         <source>关闭</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>软件版本：</source>
+        <translation>Software version:</translation>
+    </message>
+    <message>
+        <source>固件版本：</source>
+        <translation>Firmware version:</translation>
+    </message>
+    <message>
+        <source>应用升级</source>
+        <translation>Application upgrade</translation>
+    </message>
+    <message>
+        <source>固件升级</source>
+        <translation>Firmware upgrade</translation>
+    </message>
 </context>
 <context>
     <name>AdjustHeightThreadDlg</name>
@@ -2337,7 +2353,7 @@ In pause state, short press: continue marking
     </message>
     <message>
         <source>该功能暂不可用。</source>
-        <translation>This function is not available yet.</translation>
+        <translation type="vanished">This function is not available yet.</translation>
     </message>
     <message>
         <source>安全门</source>
@@ -2378,6 +2394,30 @@ In pause state, short press: continue marking
     <message>
         <source>极大</source>
         <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>Currently the latest version</source>
+        <translation>Currently the latest version</translation>
+    </message>
+    <message>
+        <source>Software updates</source>
+        <translation>Software updates</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>固件</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>保持设备连接，请勿断电！！！</source>
+        <translation>Keep your devices connected and don&apos;t lose power! ! !</translation>
+    </message>
+    <message>
+        <source>固件更新中。。。</source>
+        <translation>Firmware update in progress. . .</translation>
     </message>
 </context>
 <context>
@@ -3274,6 +3314,13 @@ In pause state, short press: continue marking
     <message>
         <source>Incorrect number of file columns</source>
         <translation>Incorrect number of file columns</translation>
+    </message>
+</context>
+<context>
+    <name>FpgaUpgrade</name>
+    <message>
+        <source>Upgrade successful, please power off and restart</source>
+        <translation>Upgrade successful, please power off and restart</translation>
     </message>
 </context>
 <context>
