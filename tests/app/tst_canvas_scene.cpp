@@ -1075,6 +1075,11 @@ void TestCanvasScene::leafItems()
     QCOMPARE(link.zValue(), 90.0);
 
     AxisPositionCollisionItem axis(nullptr);
+    // The four state pictures come from the program's compiled-in resources.
+    for (int state = 0; state < 4; ++state) {
+        axis.setState(state);
+        QCOMPARE(axis.currentPixmap().size(), QSize(16, 16));
+    }
     axis.setState(4);
     QVERIFY(axis.currentPixmap().isNull());
     QVERIFY(!axis.isHitEnabled());
