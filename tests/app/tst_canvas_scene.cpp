@@ -18,6 +18,7 @@
 #include "canvas/items/SelectionBoxObjcet.h"
 #include "canvas/items/VertexCollisionItem.h"
 #include "canvas/scene/Scene.h"
+#include "canvas/scene/ToolType.h"
 #include "canvas/tools/DrawTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "core/utils/AppPaths.h"
@@ -316,6 +317,7 @@ private slots:
     void hitTestTolerance();
     void pointPathsAreDots();
     void userDataAndCursors();
+    void shippedCursorsAreTransparentPictures();
     void transformsReachTheDocument();
     void previewCommitsOnce();
     void resizeSelectionOfZeroWidth();
@@ -350,6 +352,10 @@ void TestCanvasScene::initTestCase()
         img.fill(p.second);
         QVERIFY(img.save(images + QLatin1Char('/') + p.first));
     }
+    // The cursors as shipped (pictures are cached by path for the run, so copied before any use).
+    const QString cursors = QStringLiteral("/cursor");
+    QVERIFY(quorix::test::copyTree(
+        quorix::test::shippedDataDir() + QStringLiteral("/res/ui/theme/default/images") + cursors, images + cursors));
 
     // Tools are made once and live as long as the process.
     m_pick = new RecordingTool(1);
@@ -1345,6 +1351,33 @@ void TestCanvasScene::userDataAndCursors()
         QVERIFY(o.cursorForHandle(id, &cursor));
     o.setName(QStringLiteral("名字"));
     QCOMPARE(o.name(), QStringLiteral("名字"));
+}
+
+// The handles' and drawing tools' cursors are the theme's 32 x 32 pictures, see-through round the
+// arrow (a BMP read without its alpha would show a black square), not the arrow that stands in for
+// an unreadable picture.
+void TestCanvasScene::shippedCursorsAreTransparentPictures()
+{
+    TestObject o(rectEntity(0, 0, 1, 1));
+    QList<QCursor> cursors {cursorForTool(Tool::Pencil), cursorForTool(Tool::Rect)};
+    for (int id : {0, 1, 2, 3, 8, 12, 13, 1000, int(InteractiveObject::kBodyId)}) {
+        QCursor cursor;
+        if (o.cursorForHandle(id, &cursor))
+            cursors << cursor;
+    }
+    QCOMPARE(cursors.size(), 11);
+    for (const QCursor& cursor : qAsConst(cursors)) {
+        QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+        const QImage image = cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(32, 32));
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(image.pixel(31, 31)), 0);
+        int opaque = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                opaque += qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+        QVERIFY2(opaque > 30, qPrintable(QString::number(opaque)));
+    }
 }
 
 void TestCanvasScene::transformsReachTheDocument()
