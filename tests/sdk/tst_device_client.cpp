@@ -362,6 +362,62 @@ private slots:
         sim->setInput(5, false);
     }
 
+    // In mark type 11 the inputs and the door speak to the rotary split marking, with the parameter
+    // "MT_AXIS_DIVISION": the start input only tells it (message 11), whatever is armed; pause and
+    // stop come as their codes. Back in type 1 the start input is the marking panel's again.
+    void divisionMessages()
+    {
+        QVERIFY(idle());
+        SetGuard guard([](ZurLaserSet& s) {
+            s.startMarkGpi = {true, 3, true, 0};
+            s.pauseMarkGpi = {true, 4, true, 0};
+            s.stopMarkGpi[1] = {true, 5, true, 0};
+            s.doorGpi = {true, 0, true, 0};
+        });
+        const auto division = [](int32_t id, const char* text) {
+            return [id, text](const DeviceEvent& e) {
+                return e.kind == DeviceEvent::Msg && e.a == id && e.text == text && e.param == "MT_AXIS_DIVISION";
+            };
+        };
+        client->setMarkType(11);
+        MarkPathGroup path;
+        MarkStateData state;
+        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), squareDoc(100.0f), path, state), kErrSuccess);
+        size_t from = rec.mark();
+        sim->setInput(3, true);
+        QVERIFY(rec.waitFor(from, division(11, "")));
+        sim->setInput(3, false);
+        QVERIFY(rec.states(from).empty()); // the armed job did not run
+
+        from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(0.1f)), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateMarking));
+        sim->setInput(4, true);
+        QVERIFY(rec.waitFor(from, division(int32_t(kErrPauseSignal), "")));
+        sim->setInput(4, false);
+        sim->setInput(5, true);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        QVERIFY(rec.waitFor(from, division(int32_t(kErrStopSignal), "1")));
+        QCOMPARE(client->getStopTrigIndex(), 1);
+        sim->setInput(5, false);
+
+        from = rec.mark();
+        sim->setDoorOpen(true);
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Door && e.a == 1; }));
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(100.0f)), kErrDoorOpen);
+        QVERIFY(rec.waitFor(from, division(int32_t(kErrDoorOpen), "")));
+        sim->setDoorOpen(false);
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Door && e.a == 0; }));
+
+        client->setMarkType(1);
+        from = rec.mark();
+        sim->setInput(3, true);
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) {
+            return e.kind == DeviceEvent::Msg && e.a == 1 && e.text == "markSigTripOneKey" && e.param.empty();
+        }));
+        sim->setInput(3, false);
+    }
+
     // The red-light preview repeats its outline until it is stopped.
     void redLightPreview()
     {

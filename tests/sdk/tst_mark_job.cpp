@@ -114,7 +114,32 @@ JobContext axisContext(int projection, bool toZero, float pitch, int kind = 1)
     return ctx;
 }
 
+// A rotary split run (mode 11): both division axes are axis 2 with 3200 pulses per 20 mm of
+// screw; the clamp turns a work of `diameter` mm.
+JobContext divisionContext(int direction, const std::vector<float>& widths, int axisIndex, bool back, float diameter)
+{
+    JobContext ctx;
+    ctx.ctrl.mode = 11;
+    ZurRotDivCtrlData record;
+    record.splitDirection = direction;
+    record.segmentWidths = widths;
+    record.axisIndex = axisIndex;
+    record.workDiameter = diameter;
+    record.returnAfterMark = back;
+    ctx.ctrl.extParam.setExtParam(record);
+    for (ExtAxisPar& axis : ctx.divisionAxes) {
+        axis.axset.axisId = 2;
+        axis.axset.pitchPulse = 3200;
+        axis.axset.screwPitch = 20.0f;
+    }
+    return ctx;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(std::vector<float>)
+Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(std::vector<int>)
 
 class TestMarkJob : public QObject {
     Q_OBJECT
@@ -610,6 +635,88 @@ private slots:
         QCOMPARE(job.count(JobKind::AxisMove), size_t(1));
         QCOMPARE(job.vectors.back().value, 40 * 200);
         QCOMPARE(job.count(JobKind::Mark), size_t(1));
+    }
+
+    // Rotary split runs: a 30 mm line is cut at the record's strip widths (the last one runs to
+    // the far edge), the strips are marked from the left (direction 0) or from the top (direction
+    // 1), each with its leading edge at the same place of the field, and the axis turns by a
+    // strip's width between two strips only; "return after marking" turns it back at the end.
+    void divisionRunCutsAtTheWidths_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<std::vector<float>>("widths");
+        QTest::addColumn<int>("axisIndex");
+        QTest::addColumn<bool>("back");
+        QTest::addColumn<std::vector<double>>("pieces"); // lengths of the marked pieces, in order
+        QTest::addColumn<std::vector<int>>("moves");
+        QTest::addColumn<double>("lead"); // where every strip's leading edge is marked
+        QTest::newRow("three strips from the left")
+            << 0 << std::vector<float> {10, 10, 10} << 0 << false << std::vector<double> {10, 10, 10}
+            << std::vector<int> {1600, 1600} << -5.0;
+        QTest::newRow("uneven, back to the start")
+            << 0 << std::vector<float> {5, 20, 5} << 0 << true << std::vector<double> {5, 20, 5}
+            << std::vector<int> {800, 3200, -4000} << -2.5;
+        QTest::newRow("from the top, turning the other way")
+            << 1 << std::vector<float> {10, 20} << 0 << false << std::vector<double> {10, 20}
+            << std::vector<int> {-1600} << 5.0;
+        // The clamp turns the work by its circumference (50 pi mm) per 3200 pulses.
+        QTest::newRow("clamp") << 0 << std::vector<float> {10, 20} << 1 << false << std::vector<double> {10, 20}
+                               << std::vector<int> {204} << -5.0;
+        QTest::newRow("no widths: one strip")
+            << 0 << std::vector<float> {} << 0 << true << std::vector<double> {30} << std::vector<int> {} << -15.0;
+        QTest::newRow("widths beyond the job cut nothing") << 0 << std::vector<float> {40, 5} << 0 << false
+                                                           << std::vector<double> {30} << std::vector<int> {} << -15.0;
+    }
+    void divisionRunCutsAtTheWidths()
+    {
+        QFETCH(int, direction);
+        QFETCH(std::vector<float>, widths);
+        QFETCH(int, axisIndex);
+        QFETCH(bool, back);
+        QFETCH(std::vector<double>, pieces);
+        QFETCH(std::vector<int>, moves);
+        QFETCH(double, lead);
+        const bool alongX = direction == 0;
+        const auto line = alongX ? polyline({{0, 3}, {30, 3}}) : polyline({{3, 0}, {3, 30}});
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList {line}, testPens(),
+                                   divisionContext(direction, widths, axisIndex, back, 50.0f), job),
+                 kErrSuccess);
+        std::vector<double> marked;
+        std::vector<int> turned;
+        for (const JobVector& v : job.vectors) {
+            if (v.kind == JobKind::AxisMove) {
+                QCOMPARE(int(v.pen), 2);
+                turned.push_back(v.value);
+                continue;
+            }
+            if (v.kind != JobKind::Mark)
+                continue;
+            const double u0 = alongX ? v.x0 : v.y0, u1 = alongX ? v.x1 : v.y1;
+            QCOMPARE(alongX ? double(v.y0) : double(v.x0), 3.0);
+            const double leading = direction == 1 ? std::max(u0, u1) : std::min(u0, u1);
+            QVERIFY2(std::abs(leading - lead) < 1e-3, qPrintable(QString::number(leading)));
+            marked.push_back(std::abs(u1 - u0));
+        }
+        QCOMPARE(turned, moves);
+        QCOMPARE(marked.size(), pieces.size());
+        for (size_t i = 0; i < pieces.size(); ++i)
+            QVERIFY2(std::abs(marked[i] - pieces[i]) < 1e-3, qPrintable(QString::number(marked[i])));
+    }
+
+    // A split run whose axis has no travel per turn, or a clamp without a diameter, is refused.
+    void divisionRunWithoutTravelIsRefused()
+    {
+        MarkJob job;
+        QCOMPARE(
+            JobBuilder::build(ShapeList {square(0, 0)}, testPens(), divisionContext(0, {5, 5}, 1, false, 0.0f), job),
+            kErrIllegalParam);
+        QVERIFY(job.vectors.empty());
+        JobContext ctx = divisionContext(0, {5, 5}, 0, false, 50.0f);
+        ctx.divisionAxes[0].axset.screwPitch = 0.0f;
+        QCOMPARE(JobBuilder::build(ShapeList {square(0, 0)}, testPens(), ctx, job), kErrIllegalParam);
+        ctx = divisionContext(0, {5, 5}, 2, false, 50.0f);
+        QCOMPARE(JobBuilder::build(ShapeList {square(0, 0)}, testPens(), ctx, job), kErrIllegalParam);
     }
 
     // A run whose axis has no travel per turn, or an axis the set does not have, is refused.

@@ -40,6 +40,19 @@ struct DeviceEvent {
         Error,
         Keyboard
     };
+    DeviceEvent(Kind k = State, int a_ = 0, int b_ = 0, uint64_t value_ = 0, std::string text_ = {}, DevPar dev_ = {},
+                std::thread::id thread_ = {}, std::string param_ = {})
+        : kind(k)
+        , a(a_)
+        , b(b_)
+        , value(value_)
+        , text(std::move(text_))
+        , dev(std::move(dev_))
+        , thread(thread_)
+        , param(std::move(param_))
+    {
+    }
+
     Kind kind;
     int a = 0;
     int b = 0;
@@ -47,6 +60,7 @@ struct DeviceEvent {
     std::string text;
     DevPar dev;
     std::thread::id thread;
+    std::string param; // a device message's parameter text
 };
 
 class DeviceRecorder : public ZurMsg {
@@ -131,9 +145,9 @@ public:
     {
         add({DeviceEvent::Error, type, 0, 0, str ? str : "", d, {}});
     }
-    void devMsg(const DevPar& d, int32_t id, const char* msg, const char*) override
+    void devMsg(const DevPar& d, int32_t id, const char* msg, const char* param) override
     {
-        add({DeviceEvent::Msg, id, 0, 0, msg ? msg : "", d, {}});
+        add({DeviceEvent::Msg, id, 0, 0, msg ? msg : "", d, {}, param ? param : ""});
     }
     void devAttach(const DevPar& d) override { add({DeviceEvent::Attach, 0, 0, 0, {}, d, {}}); }
     void devUpgradeFpgaMsg(const DevPar& d, int percent, const char*) override

@@ -18,6 +18,7 @@ namespace {
 
 constexpr double kMicro = 1e6;
 constexpr int32_t kAxisMarkMode = 16; // the control record's mode of roller, clamp and expansion runs
+constexpr int32_t kDivisionMarkMode = 11; // the control record's mode of rotary split runs
 // A turn sharper than this between two marked segments waits the pen's corner delay.
 const double kCornerCos = std::cos(30.0 * kGeomPi / 180.0);
 
@@ -774,11 +775,14 @@ SdkError addShape(BuildState& st, const ShapeEntity& shape, const MarkValues& us
 // ---- Axis modes ------------------------------------------------------------------------------
 //
 // The work turns (roller, clamp) or the carriage moves (expansion) under the galvo: the job is cut
-// into strips across the direction the surface travels (y for the upright-less projection 0, x
-// otherwise), every strip is marked in the same window about the field centre, and after each
-// strip an AxisMove turns the work on by the strip's width. The first strip's start comes to lie
-// under the window's start, so the design begins where the work stands; all strips together turn
-// the work by the job's extent. With "return to zero" a last move turns it back.
+// into strips across the direction the surface travels, every strip is marked in the same window
+// about the field centre, and after each strip an AxisMove turns the work on by the strip's width.
+// The first strip's leading edge comes to lie under the window's leading edge, so the design begins
+// where the work stands. With "return to zero" a last move turns it back. Axis runs (mode 16) cut
+// strips of even width, each followed by a turn, along y for the upright-less projection 0 and
+// along x otherwise; rotary split runs (mode 11) cut at the strip widths of their division record,
+// along x from the left edge (direction 0) or along y from the upper edge (direction 1), and turn
+// only between strips.
 
 inline bool isGeometric(JobKind k)
 {
@@ -806,21 +810,11 @@ JobVector piece(const JobVector& v, double t0, double t1)
     return p;
 }
 
-SdkError cutIntoAxisStrips(const JobContext& ctx, const ZurPenArray& pens, MarkJob& job)
+// Where the job marks along the travel; false when it marks nothing.
+bool travelExtent(const MarkJob& job, bool alongX, double& lo, double& hi)
 {
-    const auto* control = dynamic_cast<const ZurRotMoveCtrlData*>(ctx.ctrl.extParam.get());
-    const ZurLaserSet& set = ctx.sources[0];
-    if (!control || control->axisId < 0 || control->axisId >= static_cast<int>(set.extAxes.size()))
-        return kErrIllegalParam;
-    const ExtAxisPar& axis = set.extAxes[static_cast<size_t>(control->axisId)];
-    const double pitch = axis.axset.screwPitch;
-    const double pulsesPerMm = pitch > 0.0 ? axis.axset.pitchPulse / pitch : 0.0;
-    if (!(pulsesPerMm > 0.0) || !std::isfinite(pulsesPerMm))
-        return kErrIllegalParam;
-    const bool alongX = control->nProjectType != 0;
-
-    double lo = std::numeric_limits<double>::max();
-    double hi = std::numeric_limits<double>::lowest();
+    lo = std::numeric_limits<double>::max();
+    hi = std::numeric_limits<double>::lowest();
     for (const JobVector& v : job.vectors) {
         if (v.kind != JobKind::Mark && v.kind != JobKind::Dot && v.kind != JobKind::LightTrace)
             continue;
@@ -829,18 +823,29 @@ SdkError cutIntoAxisStrips(const JobContext& ctx, const ZurPenArray& pens, MarkJ
             hi = std::max(hi, static_cast<double>(along(v, alongX, end)));
         }
     }
-    if (lo > hi)
-        return kErrSuccess;
-    const double extent = hi - lo;
-    // The carriage carries the whole field; a turning work is flat enough over a tenth of a turn's
-    // travel less a margin (10 degrees). Never more than 10000 strips.
-    double width = ctx.ctrl.extParam.axisKind() == 0 ? set.currentLens().workSizeW : pitch / 36.0;
-    width = std::max(width, extent / 10000.0);
-    if (!(width > 0.0))
-        width = std::max(extent, 1.0);
-    const int strips = std::max(1, static_cast<int>(std::ceil(extent / width - 1e-9)));
-    const double firstWidth = std::min(width, extent);
-    const auto stripOf = [&](double u) { return std::clamp(static_cast<int>((u - lo) / width), 0, strips - 1); };
+    return lo <= hi;
+}
+
+// How a job is cut and turned.
+struct StripPlan {
+    bool alongX = false;
+    std::vector<double> borders; // ascending, from the job's lower extent to its upper one
+    bool descending = false; // the strips are marked from the upper border down
+    bool turnAfterLast = true; // the last strip is followed by a turn as well
+    bool returnToZero = false;
+    ExtAxisPar axis;
+    double pulsesPerMm = 0.0;
+};
+
+void cutIntoStrips(const StripPlan& plan, const ZurPenArray& pens, MarkJob& job)
+{
+    const std::vector<double>& b = plan.borders;
+    const bool alongX = plan.alongX;
+    const int strips = static_cast<int>(b.size()) - 1;
+    const double lo = b.front();
+    const double hi = b.back();
+    const auto stripOf
+        = [&](double u) { return static_cast<int>(std::upper_bound(b.begin() + 1, b.end() - 1, u) - (b.begin() + 1)); };
 
     // Every geometric vector split at the strip borders; the others stay with the strip the galvo is in.
     std::vector<std::vector<JobVector>> byStrip(static_cast<size_t>(strips));
@@ -862,7 +867,7 @@ SdkError cutIntoAxisStrips(const JobContext& ctx, const ZurPenArray& pens, MarkJ
         const int step = s1 > s0 ? 1 : -1;
         double t = 0.0;
         for (int s = s0; s != s1; s += step) {
-            const double border = lo + (step > 0 ? s + 1 : s) * width;
+            const double border = b[static_cast<size_t>(step > 0 ? s + 1 : s)];
             const double next = std::clamp((border - u0) / (u1 - u0), t, 1.0);
             byStrip[static_cast<size_t>(s)].push_back(piece(v, t, next));
             t = next;
@@ -879,6 +884,7 @@ SdkError cutIntoAxisStrips(const JobContext& ctx, const ZurPenArray& pens, MarkJ
         total += v.durUs;
     };
     PointF2d pos(0.0, 0.0);
+    const ExtAxisPar& axis = plan.axis;
     const auto moveAxis = [&](int pulses) {
         if (pulses == 0)
             return;
@@ -891,11 +897,21 @@ SdkError cutIntoAxisStrips(const JobContext& ctx, const ZurPenArray& pens, MarkJ
         m.durUs = toUs(axisMoveUs(axis, pulses));
         push(m);
     };
-    const auto pulsesAt = [&](double travel) { return static_cast<int>(std::llround(travel * pulsesPerMm)); };
-    for (int s = 0; s < strips; ++s) {
-        const double start = lo + s * width;
-        // Strip s is marked where the first one lies once the work has turned on by s strips.
-        const double shift = -(start + firstWidth / 2.0);
+    // Travel from the first strip's leading edge, and the pulses that turn the work by it.
+    const auto travel = [&](double u) { return plan.descending ? hi - u : u - lo; };
+    const auto pulsesAt = [&](double mm) { return static_cast<int>(std::llround(mm * plan.pulsesPerMm)); };
+    const int sign = plan.descending ? -1 : 1;
+    const auto lead = [&](int s) { return b[static_cast<size_t>(plan.descending ? s + 1 : s)]; };
+    const auto trail = [&](int s) { return b[static_cast<size_t>(plan.descending ? s : s + 1)]; };
+    const int first = plan.descending ? strips - 1 : 0;
+    // Signed along the travel (negative from the upper border down): the window is centred either way.
+    const double firstWidth = trail(first) - lead(first);
+    const double windowLead = -firstWidth / 2.0;
+    double turned = 0.0;
+    for (int k = 0; k < strips; ++k) {
+        const int s = plan.descending ? strips - 1 - k : k;
+        // Strip s is marked where the first one lies once the work has turned on by the strips before.
+        const double shift = windowLead - lead(s);
         bool drawing = false; // the previous vector is a mark or trace that this one may continue
         for (JobVector v : byStrip[static_cast<size_t>(s)]) {
             if (isGeometric(v.kind)) {
@@ -943,13 +959,86 @@ SdkError cutIntoAxisStrips(const JobContext& ctx, const ZurPenArray& pens, MarkJ
         }
         if (drawing)
             out.back().flags |= JobVector::kFlagPathEnd;
-        const double end = std::min(start + width, hi);
-        moveAxis(pulsesAt(end - lo) - pulsesAt(start - lo));
+        if (k + 1 < strips || plan.turnAfterLast) {
+            moveAxis(sign * (pulsesAt(travel(trail(s))) - pulsesAt(travel(lead(s)))));
+            turned = travel(trail(s));
+        }
     }
-    if (control->bToZero)
-        moveAxis(-pulsesAt(extent));
+    if (plan.returnToZero)
+        moveAxis(-sign * pulsesAt(turned));
     job.vectors = std::move(out);
     job.totalUs = total;
+}
+
+// Axis runs: strips of a tenth of a turn's travel less a margin (10 degrees) on a turning work, of
+// the field's width on the expansion carriage.
+SdkError axisRunPlan(const JobContext& ctx, const MarkJob& job, StripPlan& plan, bool& anything)
+{
+    const auto* control = dynamic_cast<const ZurRotMoveCtrlData*>(ctx.ctrl.extParam.get());
+    const ZurLaserSet& set = ctx.sources[0];
+    if (!control || control->axisId < 0 || control->axisId >= static_cast<int>(set.extAxes.size()))
+        return kErrIllegalParam;
+    plan.axis = set.extAxes[static_cast<size_t>(control->axisId)];
+    const double pitch = plan.axis.axset.screwPitch;
+    plan.pulsesPerMm = pitch > 0.0 ? plan.axis.axset.pitchPulse / pitch : 0.0;
+    if (!(plan.pulsesPerMm > 0.0) || !std::isfinite(plan.pulsesPerMm))
+        return kErrIllegalParam;
+    plan.alongX = control->nProjectType != 0;
+    plan.returnToZero = control->bToZero;
+    double lo = 0.0, hi = 0.0;
+    anything = travelExtent(job, plan.alongX, lo, hi);
+    if (!anything)
+        return kErrSuccess;
+    const double extent = hi - lo;
+    // Never more than 10000 strips.
+    double width = ctx.ctrl.extParam.axisKind() == 0 ? set.currentLens().workSizeW : pitch / 36.0;
+    width = std::max(width, extent / 10000.0);
+    if (!(width > 0.0))
+        width = std::max(extent, 1.0);
+    const int strips = std::max(1, static_cast<int>(std::ceil(extent / width - 1e-9)));
+    plan.borders.push_back(lo);
+    for (int s = 1; s < strips; ++s)
+        plan.borders.push_back(lo + s * width);
+    plan.borders.push_back(hi);
+    return kErrSuccess;
+}
+
+// Rotary split runs: the roller's screw moves the surface by its pitch per turn, the clamp turns
+// the work itself, by its circumference. Widths that end outside the job's extent cut nothing.
+SdkError divisionRunPlan(const JobContext& ctx, const MarkJob& job, StripPlan& plan, bool& anything)
+{
+    const auto* record = dynamic_cast<const ZurRotDivCtrlData*>(ctx.ctrl.extParam.get());
+    if (!record || record->axisIndex < 0 || record->axisIndex >= static_cast<int>(ctx.divisionAxes.size()))
+        return kErrIllegalParam;
+    plan.axis = ctx.divisionAxes[static_cast<size_t>(record->axisIndex)];
+    const double perTurn
+        = record->axisIndex == 0 ? plan.axis.axset.screwPitch : kGeomPi * static_cast<double>(record->workDiameter);
+    plan.pulsesPerMm = perTurn > 0.0 ? plan.axis.axset.pitchPulse / perTurn : 0.0;
+    if (!(plan.pulsesPerMm > 0.0) || !std::isfinite(plan.pulsesPerMm))
+        return kErrIllegalParam;
+    plan.alongX = record->splitDirection != 1;
+    plan.descending = record->splitDirection == 1;
+    plan.turnAfterLast = false;
+    plan.returnToZero = ctx.ctrl.redLight ? record->returnAfterRedLight : record->returnAfterMark;
+    double lo = 0.0, hi = 0.0;
+    anything = travelExtent(job, plan.alongX, lo, hi);
+    if (!anything)
+        return kErrSuccess;
+    plan.borders = {lo, hi};
+    if (record->splitDirection == 0 || record->splitDirection == 1) {
+        constexpr double kMinStrip = 1e-6;
+        double cut = plan.descending ? hi : lo;
+        // The last width runs to the far edge: only the ones before it cut.
+        for (size_t i = 0; i + 1 < record->segmentWidths.size(); ++i) {
+            const double w = record->segmentWidths[i];
+            if (!(w > 0.0) || !std::isfinite(w))
+                continue;
+            cut += plan.descending ? -w : w;
+            if (cut > lo + kMinStrip && cut < hi - kMinStrip)
+                plan.borders.push_back(cut);
+        }
+        std::sort(plan.borders.begin(), plan.borders.end());
+    }
     return kErrSuccess;
 }
 
@@ -1009,10 +1098,15 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
         out.clear();
         return kErrNoShape;
     }
-    if (ctx.ctrl.mode == kAxisMarkMode) {
-        error = cutIntoAxisStrips(ctx, pens, out);
+    if (ctx.ctrl.mode == kAxisMarkMode || ctx.ctrl.mode == kDivisionMarkMode) {
+        StripPlan plan;
+        bool anything = false;
+        error = ctx.ctrl.mode == kAxisMarkMode ? axisRunPlan(ctx, out, plan, anything)
+                                               : divisionRunPlan(ctx, out, plan, anything);
         if (error != kErrSuccess)
             out.clear();
+        else if (anything)
+            cutIntoStrips(plan, pens, out);
     }
     return error;
 }

@@ -75,6 +75,7 @@ JobContext makeContext(const ZurMarkCtrlData& ctrl)
     ctx.sources[1] = mgr->copyZurParam(1).getParam("default");
     ctx.ctrl = ctrl;
     ctx.zAxis = first.extMarkerPar.axisZParExt;
+    ctx.divisionAxes = {first.extMarkerPar.rollerParExt, first.extMarkerPar.clampParExt};
     return ctx;
 }
 
@@ -208,7 +209,6 @@ std::mutex s_clientsMutex;
 
 struct ZurClientProcess::Impl {
     std::shared_ptr<sdk::detail::ClientEntry> entry;
-    int markType = 1;
 };
 
 ZurClientProcess::ZurClientProcess(ZurMsg* msg)
@@ -453,7 +453,7 @@ SdkError ZurClientProcess::doMoveAxisPulse(std::shared_ptr<ZurDev> dev, ExtAxisP
 
 void ZurClientProcess::setMarkType(int type)
 {
-    m_impl->markType = type;
+    SimHub::instance().setMarkType(type);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -80,6 +80,9 @@ struct JobContext {
     ZurMarkCtrlData ctrl;
     // The Z axis of parameter set 0 (3-D sections move it between their layers).
     ExtAxisPar zAxis;
+    // The roller's and the clamp's axis of parameter set 0, by the division record's axis index
+    // (rotary split runs turn the work with one of them).
+    std::array<ExtAxisPar, 2> divisionAxes;
 };
 
 // Builds jobs. The low-level calls add geometry in document millimetres; build() takes shapes.

@@ -58,6 +58,13 @@ public:
     // The controller a descriptor names (by mac), or null.
     std::shared_ptr<SimController> find(const DevPar& dev);
 
+    // The client's mark type (11 while the rotary split marking is open, else 1): in type 11 the
+    // controllers address their input and safety messages to it (parameter "MT_AXIS_DIVISION").
+    int markType() const { return m_markType.load(); }
+    void setMarkType(int type) { m_markType.store(type); }
+    bool divisionMessages() const { return markType() == kDivisionMarkType; }
+    static constexpr int kDivisionMarkType = 11;
+
     // Real seconds per simulated second.
     double timeScale() const { return m_timeScale.load(); }
     void setTimeScale(double scale);
@@ -84,6 +91,7 @@ private:
     std::vector<std::shared_ptr<SimController>> m_controllers;
     std::vector<std::shared_ptr<ClientEntry>> m_clients;
     std::atomic<double> m_timeScale {1.0};
+    std::atomic<int> m_markType {1};
 };
 
 } // namespace sdk::detail

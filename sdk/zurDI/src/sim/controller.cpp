@@ -186,6 +186,15 @@ int axisIndexOf(int axisId)
 
 // A stop or pause message from an input reaches the program as a device message.
 constexpr int32_t kMsgInput = 1;
+// In mark type 11 the start input is the rotary split marking's, and the messages of the inputs
+// and the door carry its parameter.
+constexpr int32_t kMsgDivisionStart = 11;
+constexpr const char* kDivisionParam = "MT_AXIS_DIVISION";
+
+const char* messageParam()
+{
+    return SimHub::instance().divisionMessages() ? kDivisionParam : "";
+}
 
 } // namespace
 
@@ -292,7 +301,10 @@ void SimController::postLink(bool up)
 void SimController::postDevMsg(int32_t msgId, const std::string& text)
 {
     const DevPar d = devPar();
-    post([this, d, msgId, text] { broadcast([&](ZurMsg& m) { m.devMsg(d, msgId, text.c_str(), ""); }); });
+    const std::string param = messageParam();
+    post([this, d, msgId, text, param] {
+        broadcast([&](ZurMsg& m) { m.devMsg(d, msgId, text.c_str(), param.c_str()); });
+    });
 }
 
 void SimController::close(bool report)
@@ -939,8 +951,13 @@ void SimController::applyInput(int index, bool level)
         }
         broadcast([&](ZurMsg& m) { m.devFlameStatus(d, on ? 1 : 0); });
     }
+    const char* param = messageParam();
+    const bool division = SimHub::instance().divisionMessages();
     if (is(set.startMarkGpi) && active(set.startMarkGpi)) {
-        if (armed && !running) {
+        if (division) {
+            // The split marking decides: it starts a run, or stops the one going on.
+            broadcast([&](ZurMsg& m) { m.devMsg(d, kMsgDivisionStart, "", param); });
+        } else if (armed && !running) {
             // Safe marking: the start input runs the job the simulated run prepared.
             MarkJob job;
             {
@@ -957,8 +974,12 @@ void SimController::applyInput(int index, bool level)
     if (is(set.startRedlightGpi) && active(set.startRedlightGpi))
         broadcast([&](ZurMsg& m) { m.devMsg(d, kMsgInput, "redSigTrip", ""); });
     if (is(set.pauseMarkGpi) && active(set.pauseMarkGpi) && running) {
-        const char* text = paused ? "markSigTripContinue" : "markSigTripPause";
-        broadcast([&](ZurMsg& m) { m.devMsg(d, kMsgInput, text, ""); });
+        if (division) {
+            broadcast([&](ZurMsg& m) { m.devMsg(d, static_cast<int32_t>(kErrPauseSignal), "", param); });
+        } else {
+            const char* text = paused ? "markSigTripContinue" : "markSigTripPause";
+            broadcast([&](ZurMsg& m) { m.devMsg(d, kMsgInput, text, ""); });
+        }
     }
     for (int k = 0; k < kStopMarkInputs; ++k) {
         if (!is(set.stopMarkGpi[k]) || !active(set.stopMarkGpi[k]))
@@ -972,7 +993,7 @@ void SimController::applyInput(int index, bool level)
         }
         m_cv.notify_all();
         const std::string n = std::to_string(k);
-        broadcast([&](ZurMsg& m) { m.devMsg(d, static_cast<int32_t>(kErrStopSignal), n.c_str(), ""); });
+        broadcast([&](ZurMsg& m) { m.devMsg(d, static_cast<int32_t>(kErrStopSignal), n.c_str(), param); });
     }
 }
 
@@ -992,7 +1013,7 @@ void SimController::applyDoor(bool open)
     const DevPar d = devPar();
     broadcast([&](ZurMsg& m) { m.devDoorStatus(d, open ? 1 : 0); });
     if (stop)
-        broadcast([&](ZurMsg& m) { m.devMsg(d, static_cast<int32_t>(kErrDoorOpen), "", ""); });
+        broadcast([&](ZurMsg& m) { m.devMsg(d, static_cast<int32_t>(kErrDoorOpen), "", messageParam()); });
 }
 
 void SimController::setDoorOpen(bool open)
