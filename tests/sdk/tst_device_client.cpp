@@ -380,6 +380,7 @@ private slots:
             };
         };
         client->setMarkType(11);
+        QCOMPARE(ZurSim::instance()->markType(), 11);
         MarkPathGroup path;
         MarkStateData state;
         QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), squareDoc(100.0f), path, state), kErrSuccess);

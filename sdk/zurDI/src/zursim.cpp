@@ -244,6 +244,11 @@ double ZurSim::timeScale() const
     return SimHub::instance().timeScale();
 }
 
+int ZurSim::markType() const
+{
+    return SimHub::instance().markType();
+}
+
 bool ZurSim::waitIdle(int ms)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -128,6 +128,8 @@ public:
     // Multiplies every real-time wait of the simulation (1 = real time).
     void setTimeScale(double scale);
     double timeScale() const;
+    // The mark type the client last set (ZurClientProcess::setMarkType; 1 until then).
+    int markType() const;
     // Waits until no controller runs a job or moves an axis; false after `ms`.
     bool waitIdle(int ms);
     // Reads $QUORIX_SIM_CONFIG (or <data>/device/sim.json) again on next use; false while a
