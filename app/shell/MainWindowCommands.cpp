@@ -187,6 +187,9 @@ void MainWindow::slot_othersAct()
     case A::RotationMotionTest:
         editExtensionAxes();
         break;
+    case A::RotationDivideMark:
+        openAxisSplitMarkDialog();
+        break;
     case A::AdminLogin:
         checkAdminLogin();
         break;

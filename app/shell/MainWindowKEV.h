@@ -243,6 +243,8 @@ public:
     bool runDeviceParamDialog(int source);
     // The extension-axis settings of set 0, gated.
     void editExtensionAxes();
+    // Rotary split marking of the current document, modal.
+    void openAxisSplitMarkDialog();
 
     QToolBar* drawToolBar() const { return m_drawToolBar; }
     QToolBar* nodeToolBar() const { return m_nodeToolBar; }

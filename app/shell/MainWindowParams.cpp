@@ -5,6 +5,7 @@
 #include "MainWindowKEV.h"
 
 #include "CPenMgrDock.h"
+#include "DocViewDock.h"
 #include "core/context/AppContext.h"
 #include "core/settings/UiParam.h"
 #include "executor/CalibFunc.h"
@@ -23,6 +24,7 @@
 #include "panels/peripherals/AxisSettingBlock.h"
 #include "panels/peripherals/SerialScreen.h"
 #include "panels/settings/AxisSettingDialog.h"
+#include "panels/settings/CDlgAxisSplitMark.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/FilePreviewDialog.h"
 #include "widgets/dialogs/LoginNewDialog.h"
@@ -194,6 +196,15 @@ void MainWindow::editExtensionAxes()
         return;
     ZurParamMgr::instance()->setZurParam(dialog.getParam(), 0);
     SaveParamToDevice();
+}
+
+void MainWindow::openAxisSplitMarkDialog()
+{
+    CDlgAxisSplitMark dialog(nullptr);
+    dialog.initParam();
+    const DocSceneHandle scene = docViewDock() ? docViewDock()->currentDoc() : DocSceneHandle();
+    dialog.setDocument(scene.data());
+    dialog.exec();
 }
 
 void MainWindow::backUpParameters()

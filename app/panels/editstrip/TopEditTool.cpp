@@ -742,6 +742,7 @@ void TopEditTool::createMainMenu()
     parameters->addItem(idOf(A::DeviceParametersSet0), tr("设备参数(红光)"));
     parameters->addItem(idOf(A::DeviceParametersSet1), tr("设备参数(蓝光)"));
     parameters->addItem(idOf(A::RotationMotionTest), tr("扩展轴"));
+    parameters->addItem(idOf(A::RotationDivideMark), tr("旋转分割标刻"));
     m_mainMenu->addItem(0, tr("参数"), icon("mainMenuView.png"), parameters);
 
     m_mainMenu->addItem(idOf(A::ProgramSettings), tr("系统设置"), icon("mainMenuSys.png"));
