@@ -2,6 +2,7 @@
 // lines and the strip widths, jogs of the roller and the clamp, marking in mode 11 cut into strips,
 // the controller's division messages, the mark type while the dialog is open, and the dialog
 // opened from the main menu of the real main window on a saved document.
+#include "DeviceSetTestKit.h"
 #include "MainWindowStart.h"
 #include "MarkWindowFixture.h"
 #include "TestEnvironment.h"
@@ -31,25 +32,13 @@
 #include <cmath>
 
 using namespace marktest;
+using devicetest::child;
+using devicetest::typeInto;
 using A = MainActionId;
 
 namespace {
 
-template <typename T> T* child(const QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
-
-void typeInto(QLineEdit* edit, const QString& text)
-{
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-void click(const QWidget* dialog, const char* button)
+void click(QWidget* dialog, const char* button)
 {
     QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
 }
@@ -92,6 +81,17 @@ std::vector<std::vector<const JobVector*>> stripsOf(const MarkJob& job, std::vec
         }
     }
     return strips;
+}
+
+// A job of three non-empty strips with a turn of 10 mm (1600 pulses) between each two.
+void checkThreeStrips(const MarkJob& job)
+{
+    std::vector<int> turns;
+    const auto strips = stripsOf(job, turns);
+    QCOMPARE(turns, (std::vector<int> {1600, 1600}));
+    QCOMPARE(strips.size(), size_t(3));
+    for (const auto& strip : strips)
+        QVERIFY(!strip.empty());
 }
 
 } // namespace
@@ -164,10 +164,9 @@ private slots:
         QTest::addColumn<std::vector<float>>("positions");
         QTest::addColumn<std::vector<float>>("widths");
         const QRectF ten(0, 4, 10, 4);
-        QTest::newRow("step 3") << ten << 0 << 3.0f << std::vector<float> {3, 6, 9}
-                                << std::vector<float> {3, 3, 3, 1};
-        QTest::newRow("step 5: 10 is not inside") << ten << 0 << 5.0f << std::vector<float> {5}
-                                                  << std::vector<float> {5, 5};
+        QTest::newRow("step 3") << ten << 0 << 3.0f << std::vector<float> {3, 6, 9} << std::vector<float> {3, 3, 3, 1};
+        QTest::newRow("step 5: 10 is not inside")
+            << ten << 0 << 5.0f << std::vector<float> {5} << std::vector<float> {5, 5};
         QTest::newRow("direction 1 from the upper edge down")
             << QRectF(0, 10, 4, 10) << 1 << 4.0f << std::vector<float> {6, 2} << std::vector<float> {4, 4, 2};
         QTest::newRow("other directions: none") << ten << 2 << 3.0f << std::vector<float> {} << std::vector<float> {};
@@ -268,12 +267,9 @@ private slots:
         const MarkJob job = sim->runJobs().back();
         QCOMPARE(job.parts, 2);
         QVERIFY(!job.redLight);
-        std::vector<int> turns;
-        const auto strips = stripsOf(job, turns);
-        QCOMPARE(turns, (std::vector<int> {1600, 1600}));
-        QCOMPARE(strips.size(), size_t(3));
-        for (const auto& strip : strips)
-            QVERIFY(!strip.empty());
+        checkThreeStrips(job);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(d, "btn_Mark")->text(), QStringLiteral("Marking(F2)"), kWaitMs);
 
         // A slow run stopped by a second press.
@@ -299,9 +295,15 @@ private slots:
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("pulses");
-        QTest::newRow("roller right") << 0 << 12800 << 10.0f << "50" << "5" << "btn_right" << 6400;
-        QTest::newRow("roller left") << 0 << 12800 << 10.0f << "50" << "5" << "btn_left" << -6400;
-        QTest::newRow("clamp right") << 1 << 3200 << 10.0f << "50" << "10" << "btn_right" << 203;
+        QTest::newRow("roller right") << 0 << 12800 << 10.0f << "50"
+                                      << "5"
+                                      << "btn_right" << 6400;
+        QTest::newRow("roller left") << 0 << 12800 << 10.0f << "50"
+                                     << "5"
+                                     << "btn_left" << -6400;
+        QTest::newRow("clamp right") << 1 << 3200 << 10.0f << "50"
+                                     << "10"
+                                     << "btn_right" << 203;
     }
     void jog()
     {
@@ -431,8 +433,10 @@ private slots:
     {
         QTest::addColumn<QString>("index");
         QTest::addColumn<QString>("name");
-        QTest::newRow("named") << "2" << "Guard";
-        QTest::newRow("outside the list") << "99" << "";
+        QTest::newRow("named") << "2"
+                               << "Guard";
+        QTest::newRow("outside the list") << "99"
+                                          << "";
     }
     void stopMessage()
     {
@@ -443,6 +447,20 @@ private slots:
         emit relay->signal_devMsg(DevPar(), int32_t(kErrStopSignal), index, QStringLiteral("MT_AXIS_DIVISION_X"));
         const QString text = Translate::sdkErrorText(int(kErrStopSignal));
         QCOMPARE(m_boxes.seen, QStringList {CMessageBox::titleTip() + QLatin1Char('|') + text + name});
+    }
+
+    // A laser alarm switches the alarm output on and says so; messages of other dialogs do nothing.
+    void laserAlarmMessage()
+    {
+        editDefaultSet([](ZurLaserSet& s) { s.laserAlarmGpo.index = 11; });
+        Opened o;
+        emit relay->signal_devMsg(DevPar(), int32_t(kErrLaserAlarm), QString(), QString());
+        QVERIFY(m_boxes.seen.isEmpty());
+        QVERIFY(!(sim->outputs() & 2048u));
+        emit relay->signal_devMsg(DevPar(), int32_t(kErrLaserAlarm), QString(), QStringLiteral("MT_AXIS_DIVISION"));
+        QCOMPARE(m_boxes.seen, QStringList {CMessageBox::titleTip() + QLatin1Char('|')
+                                            + Translate::sdkErrorText(int(kErrLaserAlarm))});
+        QVERIFY(waitFor([this] { return (sim->outputs() & 2048u) != 0; }));
     }
 
     // The start input (message 11) marks like the button.
@@ -506,7 +524,8 @@ private slots:
                 return 0;
             job = sim->runJobs().back();
             // The states reach the dialog queued, after the controller has moved on.
-            waitFor([d] { return child<QLabel>(d, "lab_MarkState")->text() == Translate::markStateText(MarkStateReady); });
+            waitFor(
+                [d] { return child<QLabel>(d, "lab_MarkState")->text() == Translate::markStateText(MarkStateReady); });
             stateShown = child<QLabel>(d, "lab_MarkState")->text();
             return 0;
         });
@@ -523,12 +542,9 @@ private slots:
         QCOMPARE(dialogs, QStringList {QStringLiteral("split")});
         QCOMPARE(ZurSim::instance()->markType(), 1);
 
-        std::vector<int> turns;
-        const auto strips = stripsOf(job, turns);
-        QCOMPARE(turns, (std::vector<int> {1600, 1600}));
-        QCOMPARE(strips.size(), size_t(3));
-        for (const auto& strip : strips)
-            QVERIFY(!strip.empty());
+        checkThreeStrips(job);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(stateShown, Translate::markStateText(MarkStateReady));
         QCOMPARE(fileBytes(path), saved);
         QCOMPARE(scene->doc()->getShapeList().size(), size_t(1));

@@ -9,11 +9,11 @@
 #include "core/context/AppContext.h"
 #include "core/context/MesSignals.h"
 #include "core/translations/Translate.h"
+#include "mark/MarkControl.h"
 #include "panels/marking/AxisTurnDialog.h"
 #include "panels/marking/MarkRequest.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
-#include "mark/MarkControl.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -102,8 +102,8 @@ void CDlgAxisSplitMark::initParam()
     setUiState(Idle);
     updateZeroButton();
 
-    for (CCheckBox* box : {ui->chk_SelectMark, ui->chk_ContinuousMark, ui->chk_CutLineMark, ui->chk_RedLightToZero,
-                           ui->chk_MarkToZero})
+    for (CCheckBox* box :
+         {ui->chk_SelectMark, ui->chk_ContinuousMark, ui->chk_CutLineMark, ui->chk_RedLightToZero, ui->chk_MarkToZero})
         connect(box, &QCheckBox::stateChanged, this, &CDlgAxisSplitMark::slot_updateData);
     connect(ui->comb_AxisID, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CDlgAxisSplitMark::slot_updateData);
@@ -273,8 +273,7 @@ void CDlgAxisSplitMark::preview(bool tellUser)
         return;
     if (tellUser && !(m_record.splitStep >= kMinStep)) {
         // Such a step would never reach the other edge.
-        CMessageBox::show(this, tr("运动步长不能小于0.01mm，未生成分割线。"), CMessageBox::titleTip(),
-                          CMessageBox::Ok);
+        CMessageBox::show(this, tr("运动步长不能小于0.01mm，未生成分割线。"), CMessageBox::titleTip(), CMessageBox::Ok);
         return;
     }
     m_scene->setWorkRect(m_workRect);
@@ -319,8 +318,8 @@ void CDlgAxisSplitMark::showRequestError(SdkError code, bool withStopInput)
         return;
     QString text = Translate::sdkErrorText(int(code));
     if (withStopInput && code == kErrStopSignal && client)
-        text = MarkRequest::stopSignalText(QString::number(client->getStopTrigIndex()),
-                                           paramSet0().getParam("default"));
+        text
+            = MarkRequest::stopSignalText(QString::number(client->getStopTrigIndex()), paramSet0().getParam("default"));
     m_errorShowing = true;
     CMessageBox::show(this, text, CMessageBox::titleTip(), CMessageBox::Ok);
     m_errorShowing = false;
@@ -391,7 +390,9 @@ void CDlgAxisSplitMark::on_btn_Param_clicked()
     updateZeroButton();
 }
 
-void CDlgAxisSplitMark::on_chk_InportMark_clicked() { }
+void CDlgAxisSplitMark::on_chk_InportMark_clicked()
+{
+}
 
 void CDlgAxisSplitMark::on_btn_RefreshCount_clicked()
 {
@@ -526,16 +527,15 @@ void CDlgAxisSplitMark::setUiState(int state)
     if (state == Idle) {
         ui->btn_Mark->setText(tr("Marking(F2)"));
         ui->btn_RedLight->setText(tr("RedLight(F1)"));
-        for (QWidget* w : std::initializer_list<QWidget*> {ui->gbox_AxisParam, ui->gbox_markpara, ui->btn_Preview,
-                                                           ui->btn_left, ui->btn_right, ui->edit_MoveStep,
-                                                           ui->btn_extAxiToZero, ui->btn_emergencyStop, ui->btn_Mark,
-                                                           ui->btn_RedLight})
+        for (QWidget* w : std::initializer_list<QWidget*> {
+                 ui->gbox_AxisParam, ui->gbox_markpara, ui->btn_Preview, ui->btn_left, ui->btn_right, ui->edit_MoveStep,
+                 ui->btn_extAxiToZero, ui->btn_emergencyStop, ui->btn_Mark, ui->btn_RedLight})
             w->setEnabled(true);
         return;
     }
-    for (QWidget* w : std::initializer_list<QWidget*> {ui->gbox_AxisParam, ui->gbox_markpara, ui->btn_Preview,
-                                                       ui->btn_left, ui->btn_right, ui->edit_MoveStep,
-                                                       ui->btn_extAxiToZero})
+    for (QWidget* w :
+         std::initializer_list<QWidget*> {ui->gbox_AxisParam, ui->gbox_markpara, ui->btn_Preview, ui->btn_left,
+                                          ui->btn_right, ui->edit_MoveStep, ui->btn_extAxiToZero})
         w->setEnabled(false);
     if (state == Marking) {
         if (m_busy)
