@@ -123,7 +123,7 @@ class TestSplitMark : public QObject, OnSimulator {
         {
             ZurPenArray pens = canvas.doc->getZurPenArray();
             for (ZurPenParam& p : pens)
-                p.runSpeed = 1.0f;
+                p.runSpeed = 0.1f;
             canvas.doc->setZurPenArray(pens);
         }
         ~Opened()
@@ -270,7 +270,10 @@ private slots:
         checkThreeStrips(job);
         if (QTest::currentTestFailed())
             return;
-        QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(d, "btn_Mark")->text(), QStringLiteral("Marking(F2)"), kWaitMs);
+        // The dialog hears of the end queued, after the controller.
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(d, "lab_MarkState")->text(), Translate::markStateText(MarkStateReady),
+                                  kWaitMs);
+        QCOMPARE(child<QPushButton>(d, "btn_Mark")->text(), QStringLiteral("Marking(F2)"));
 
         // A slow run stopped by a second press.
         o.slowPens();
@@ -280,7 +283,7 @@ private slots:
         QVERIFY(!child<QPushButton>(d, "btn_RedLight")->isEnabled());
         QVERIFY(!child<QWidget>(d, "gbox_markpara")->isEnabled());
         click(d, "btn_Mark");
-        QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateReady); }, 2000));
+        QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateReady); }, kWaitMs));
         QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(d, "btn_RedLight")->isEnabled(), kWaitMs);
     }
 
@@ -425,7 +428,7 @@ private slots:
             QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateMarking); }));
             client->stopMark(nullptr);
         }
-        QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateReady); }, 3000));
+        QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateReady); }, kWaitMs));
     }
 
     // A stop message names the stop input of its index; an index outside the name list names none.
