@@ -287,6 +287,58 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(d, "btn_RedLight")->isEnabled(), kWaitMs);
     }
 
+    // Red light: the preview's copy traced in strips until a second press stops it; with "return
+    // after the red light" the axis turns back at the end of each trace.
+    void redLightInStrips()
+    {
+        Opened o;
+        CDlgAxisSplitMark* d = o.dialog.get();
+        typeInto(child<CNumberDoubleEdit>(d, "edit_Step"), QStringLiteral("10"));
+        child<QCheckBox>(d, "chk_RedLightToZero")->setChecked(true);
+        click(d, "btn_Preview");
+        sim->clearRunJobs();
+        click(d, "btn_RedLight");
+        QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(d, "btn_RedLight")->text(), QStringLiteral("Stop"), kWaitMs);
+        QVERIFY(!child<QPushButton>(d, "btn_Mark")->isEnabled());
+        QCOMPARE(sim->markState(), int(MarkStatePreview));
+        click(d, "btn_RedLight");
+        QVERIFY(waitFor([this] { return sim->markState() == int(MarkStateReady); }, kWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(d, "btn_Mark")->isEnabled(), kWaitMs);
+        QCOMPARE(child<QPushButton>(d, "btn_RedLight")->text(), QStringLiteral("RedLight(F1)"));
+
+        QCOMPARE(sim->runJobs().size(), size_t(1));
+        const MarkJob job = sim->runJobs().back();
+        QVERIFY(job.redLight);
+        QVERIFY(job.count(JobKind::LightTrace) > 0);
+        std::vector<int> turns;
+        stripsOf(job, turns);
+        QCOMPARE(turns, (std::vector<int> {1600, 1600, -3200}));
+    }
+
+    // "Select processing": the work rectangle is the range of the shapes selected when the dialog
+    // opened, and only they stay selected in the copy; off again, the whole document.
+    void selectionOnly()
+    {
+        Canvas canvas;
+        canvas.addRect(0, 0, 30, 10);
+        const ShapePtr small = canvas.addRect(40, 0, 5, 5);
+        canvas.doc->selectShape(ShapeList {small});
+        CDlgAxisSplitMark d;
+        d.initParam();
+        d.setDocument(canvas.scene.data());
+        QCOMPARE(d.workRect(), QRectF(0, 10, 45, 10));
+        auto* box = child<QCheckBox>(&d, "chk_SelectMark");
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        QVERIFY(box->isChecked());
+        QCOMPARE(d.workRect(), QRectF(40, 5, 5, 5));
+        QVERIFY(d.record().selectionOnly);
+        QVERIFY(ZurParamMgr::instance()->getZurParam(0).extMarkerPar.rotDivPar.selectionOnly);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        QCOMPARE(d.workRect(), QRectF(0, 10, 45, 10));
+        // The document itself keeps its selection.
+        QCOMPARE(canvas.doc->getSelectedShapes().size(), size_t(1));
+    }
+
     // ---- Jogs ------------------------------------------------------------------------------------------------
 
     void jog_data()

@@ -12,6 +12,7 @@
 #include "mark/MarkControl.h"
 #include "panels/marking/AxisTurnDialog.h"
 #include "panels/marking/MarkRequest.h"
+#include "shape/ShapeEntity.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurClientProcess.h"
@@ -179,10 +180,14 @@ void CDlgAxisSplitMark::setDocument(DocScene* source)
 {
     m_doc = std::make_shared<ZurDoc>();
     m_scene = new CSplitLineScene(m_doc, ui->view, nullptr);
+    // A copy is added unselected: the copies of the shapes selected in the source are the selection.
+    m_selectedShapes.clear();
     if (source && source->doc())
-        for (const ShapePtr& shape : source->doc()->getShapeList())
-            m_doc->createShape(shape);
-    m_selectedShapes = m_doc->getSelectedShapes();
+        for (const ShapePtr& shape : source->doc()->getShapeList()) {
+            const ShapePtr copy = m_doc->createShape(shape);
+            if (copy && shape->isSelected())
+                m_selectedShapes.push_back(copy);
+        }
     m_doc->setShapeSelected(m_selectedShapes, m_record.selectionOnly);
     m_scene->setToolsEnabled(false);
     ui->view->setScene(m_scene);
