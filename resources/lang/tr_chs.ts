@@ -816,6 +816,109 @@
     </message>
 </context>
 <context>
+    <name>CDlgAxisSplitMark</name>
+    <message>
+        <source>旋转分割标刻</source>
+        <translation>旋转分割标刻</translation>
+    </message>
+    <message>
+        <source>扩展轴</source>
+        <translation>扩展轴</translation>
+    </message>
+    <message>
+        <source>运动步长(mm)</source>
+        <translation>运动步长(mm)</translation>
+    </message>
+    <message>
+        <source>工件直径(mm)</source>
+        <translation>工件直径(mm)</translation>
+    </message>
+    <message>
+        <source>←</source>
+        <translation>←</translation>
+    </message>
+    <message>
+        <source>→</source>
+        <translation>→</translation>
+    </message>
+    <message>
+        <source>扩展轴校正归零</source>
+        <translation>扩展轴校正归零</translation>
+    </message>
+    <message>
+        <source>急停</source>
+        <translation>急停</translation>
+    </message>
+    <message>
+        <source>选择加工</source>
+        <translation>选择加工</translation>
+    </message>
+    <message>
+        <source>连续加工</source>
+        <translation>连续加工</translation>
+    </message>
+    <message>
+        <source>按分割线标刻</source>
+        <translation>按分割线标刻</translation>
+    </message>
+    <message>
+        <source>红光完成回起始点</source>
+        <translation>红光完成回起始点</translation>
+    </message>
+    <message>
+        <source>标刻完成回起始点</source>
+        <translation>标刻完成回起始点</translation>
+    </message>
+    <message>
+        <source>分割线预览</source>
+        <translation>分割线预览</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>参数</translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation>红光</translation>
+    </message>
+    <message>
+        <source>标刻</source>
+        <translation>标刻</translation>
+    </message>
+    <message>
+        <source>标刻状态：</source>
+        <translation>标刻状态：</translation>
+    </message>
+    <message>
+        <source>滚轴</source>
+        <translation>滚轴</translation>
+    </message>
+    <message>
+        <source>夹爪</source>
+        <translation>夹爪</translation>
+    </message>
+    <message>
+        <source>运动步长不能小于0.01mm，未生成分割线。</source>
+        <translation>运动步长不能小于0.01mm，未生成分割线。</translation>
+    </message>
+    <message>
+        <source>Processing is suspended, Do you want to continue processing?</source>
+        <translation>加工已暂停，是否继续加工？</translation>
+    </message>
+    <message>
+        <source>Marking(F2)</source>
+        <translation>标刻(F2)</translation>
+    </message>
+    <message>
+        <source>RedLight(F1)</source>
+        <translation>红光(F1)</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+</context>
+<context>
     <name>CDocThumbnailItem</name>
     <message>
         <source>新建项目</source>
@@ -6809,6 +6912,10 @@
     <message>
         <source>扩展轴</source>
         <translation>扩展轴</translation>
+    </message>
+    <message>
+        <source>旋转分割标刻</source>
+        <translation>旋转分割标刻</translation>
     </message>
 </context>
 <context>

@@ -828,6 +828,109 @@
     </message>
 </context>
 <context>
+    <name>CDlgAxisSplitMark</name>
+    <message>
+        <source>旋转分割标刻</source>
+        <translation>Rotation split marking</translation>
+    </message>
+    <message>
+        <source>扩展轴</source>
+        <translation>Extension axis</translation>
+    </message>
+    <message>
+        <source>运动步长(mm)</source>
+        <translation>Movement step length(mm)</translation>
+    </message>
+    <message>
+        <source>工件直径(mm)</source>
+        <translation>Workpiece diameter(mm)</translation>
+    </message>
+    <message>
+        <source>←</source>
+        <translation>←</translation>
+    </message>
+    <message>
+        <source>→</source>
+        <translation>→</translation>
+    </message>
+    <message>
+        <source>扩展轴校正归零</source>
+        <translation>Extension axis calibration zeroing</translation>
+    </message>
+    <message>
+        <source>急停</source>
+        <translation>Emergency stop</translation>
+    </message>
+    <message>
+        <source>选择加工</source>
+        <translation>Select processing</translation>
+    </message>
+    <message>
+        <source>连续加工</source>
+        <translation>Continuous processing</translation>
+    </message>
+    <message>
+        <source>按分割线标刻</source>
+        <translation>Mark by dividing line</translation>
+    </message>
+    <message>
+        <source>红光完成回起始点</source>
+        <translation>Return to start after red light</translation>
+    </message>
+    <message>
+        <source>标刻完成回起始点</source>
+        <translation>Return to start after marking</translation>
+    </message>
+    <message>
+        <source>分割线预览</source>
+        <translation>Dividing line preview</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation>Red light</translation>
+    </message>
+    <message>
+        <source>标刻</source>
+        <translation>Marking</translation>
+    </message>
+    <message>
+        <source>标刻状态：</source>
+        <translation>Marking status:</translation>
+    </message>
+    <message>
+        <source>滚轴</source>
+        <translation>Roller</translation>
+    </message>
+    <message>
+        <source>夹爪</source>
+        <translation>Clamp</translation>
+    </message>
+    <message>
+        <source>运动步长不能小于0.01mm，未生成分割线。</source>
+        <translation>The step must be at least 0.01 mm; no dividing lines were proposed.</translation>
+    </message>
+    <message>
+        <source>Processing is suspended, Do you want to continue processing?</source>
+        <translation>Processing is suspended, Do you want to continue processing?</translation>
+    </message>
+    <message>
+        <source>Marking(F2)</source>
+        <translation>Marking(F2)</translation>
+    </message>
+    <message>
+        <source>RedLight(F1)</source>
+        <translation>RedLight(F1)</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
     <name>CDocThumbnailItem</name>
     <message>
         <source>新建项目</source>
@@ -6953,6 +7056,10 @@ In pause state, short press: continue marking
     <message>
         <source>扩展轴</source>
         <translation>Extension axis</translation>
+    </message>
+    <message>
+        <source>旋转分割标刻</source>
+        <translation>Rotation split marking</translation>
     </message>
 </context>
 <context>
