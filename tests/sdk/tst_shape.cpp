@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 Q_DECLARE_METATYPE(std::function<ShapePtr()>)
@@ -906,6 +907,135 @@ private slots:
         outer->changeSubShapeList({g});
         QCOMPARE(g->changeSubShapeList({outer}), kErrIllegalParam);
         QCOMPARE(g->getSubShapeList().size(), size_t(1));
+    }
+
+    // A group's range before anything is built (from its members' own paths) is the very number
+    // its built geometry gives, whatever the members and the placements.
+    void groupRangeWithoutBuilding_data()
+    {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<bool>("membersStayUnbuilt");
+        const auto curve = [](double x, double y, bool closed) {
+            auto e = std::make_shared<BezierEntity>();
+            BezierPath p;
+            BezierSegment c;
+            c.degree = 3;
+            c.pts[0] = {x, y};
+            c.pts[1] = {x + 0.1, y - 0.2};
+            c.pts[2] = {x + 0.3, y - 0.2};
+            c.pts[3] = {x + 0.4, y};
+            p.segments.push_back(c);
+            p.segments.push_back(BezierSegment::fromLine({x + 0.4, y}, {x + 0.2, y + 0.3}));
+            p.closed = closed;
+            e->addBezierPath(p);
+            return e;
+        };
+        const auto lines = [](double x, double y) {
+            auto e = std::make_shared<PolylineEntity>();
+            PathsConcept paths;
+            PathF2d a, move, dots;
+            a.points = {{x, y}, {x + 1.3, y - 0.7}, {x + 0.1, y + 2.9}};
+            move.kind = kPathMove;
+            move.points = {{x - 50, y + 50}}; // not in the range
+            dots.kind = kPathDots;
+            dots.points = {{x - 0.3, y + 0.1}};
+            paths.paths = {a, move, dots};
+            e->changePaths(paths);
+            e->changeClosed(true);
+            return e;
+        };
+        QTest::newRow("drawing moved off round numbers") << Factory([=] {
+            auto g = std::make_shared<GroupEntity>();
+            ShapeList members;
+            for (int i = 0; i < 40; ++i)
+                members.push_back(i % 3 ? ShapePtr(curve(i * 0.37, i * -0.11, i % 2))
+                                        : ShapePtr(lines(i * 0.1, 1.0 / (i + 3))));
+            g->changeSubShapeList(members);
+            g->translate(-3.1415926, 2.7182818);
+            return ShapePtr(g);
+        }) << true;
+        QTest::newRow("turned members in a turned, scaled group") << Factory([=] {
+            auto g = std::make_shared<GroupEntity>();
+            ShapeList members;
+            for (int i = 0; i < 12; ++i) {
+                ShapePtr m = i % 2 ? ShapePtr(curve(i, -i * 0.5, true)) : ShapePtr(lines(-i * 0.3, i));
+                m->rotate(17.0 * i, PointF2d(0.3, -0.2));
+                members.push_back(m);
+            }
+            g->changeSubShapeList(members);
+            g->rotate(33.3, PointF2d(1, 1));
+            g->scaleEx(1.7, -0.6, PointF2d(-2, 0.5));
+            return ShapePtr(g);
+        }) << true;
+        QTest::newRow("hatched member, array member, nested group, other kinds") << Factory([=] {
+            auto hatched = rect(3.3, 2.2);
+            FillParam fill;
+            fill.layers[0].enable = true;
+            fill.layers[0].angle = 30.0;
+            fill.layers[0].setSpace(0.3);
+            hatched->changeFillParam(fill);
+            hatched->rotate(10, PointF2d(0, 0));
+            auto arrayed = lines(2, 2);
+            ArrayParam array;
+            array.enable = 1;
+            array.horCount = 3;
+            arrayed->changeArrayParam(array);
+            auto inner = std::make_shared<GroupEntity>();
+            inner->changeSubShapeList({curve(-4, 3, false), ellipse(2, 1)});
+            inner->translate(0.25, -7.125);
+            auto g = std::make_shared<GroupEntity>();
+            g->changeSubShapeList({hatched, arrayed, inner, polygon(5, 3, 0.5), curve(9, 9, true)});
+            g->rotate(-71, PointF2d(3, 2));
+            return ShapePtr(g);
+        }) << false;
+        QTest::newRow("members built before, then one moved") << Factory([=] {
+            auto a = curve(1, 2, true);
+            auto b = lines(-1, 0.5);
+            (void)a->getLogicPath();
+            (void)b->getLogicPath();
+            b->translate(0.3, 0.7);
+            auto g = std::make_shared<GroupEntity>();
+            g->changeSubShapeList({a, b});
+            g->translate(0.1, 0.2);
+            return ShapePtr(g);
+        }) << false;
+        QTest::newRow("empty group") << Factory([] { return ShapePtr(std::make_shared<GroupEntity>()); }) << true;
+    }
+    void groupRangeWithoutBuilding()
+    {
+        QFETCH(Factory, make);
+        QFETCH(bool, membersStayUnbuilt);
+        const auto same
+            = [](const Rect2dConcept& a, const Rect2dConcept& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        const ShapePtr quick = make();
+        const ShapePtr built = make();
+        QCOMPARE(built->generateLogicPath(), kErrSuccess);
+        const Rect2dConcept expected = built->getRange();
+        QVERIFY2(same(quick->getRange(), expected), describe(quick->getRange()) + " against " + describe(expected));
+        QVERIFY(quick->isLogicPathDirty());
+        if (membersStayUnbuilt)
+            for (const ShapePtr& m : quick->getSubShapeList())
+                QVERIFY(m->isLogicPathDirty());
+        QVERIFY(same(quick->getRange(), expected)); // asked again
+        QVERIFY(same(quick->getLogicPath().bounds(), expected));
+        QVERIFY(same(quick->getRange(), expected));
+
+        // A change of a member or of the group's placement after the range was read shows.
+        const ShapePtr edited = make();
+        (void)edited->getRange();
+        const ShapeList members = edited->getSubShapeList();
+        if (members.empty())
+            return;
+        const ShapePtr memberMoved = make();
+        memberMoved->getSubShapeList().front()->translate(50.5, -40.25); // out beyond the rest
+        edited->getSubShapeList().front()->translate(50.5, -40.25);
+        QVERIFY(same(edited->getRange(), memberMoved->getLogicPath().bounds()));
+        QVERIFY(!same(edited->getRange(), expected));
+        const ShapePtr groupScaled = make();
+        groupScaled->getSubShapeList().front()->translate(50.5, -40.25);
+        for (const ShapePtr& g : {edited, groupScaled})
+            g->scaleEx(1.25, 1.25, PointF2d(0.5, 0));
+        QVERIFY(same(edited->getRange(), groupScaled->getLogicPath().bounds()));
     }
 
     void revisionCountsEffectiveChanges()

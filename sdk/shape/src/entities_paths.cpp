@@ -110,6 +110,14 @@ SdkError PolylineEntity::buildLocalPath(MultiPathsConcept& out) const
     return kErrSuccess;
 }
 
+bool PolylineEntity::foldLocalRange(RangeFold& fold) const
+{
+    // The closing point repeats the first: the bounds are those of the points as they stand.
+    for (const PathF2d& p : m_d.paths.paths)
+        fold.add(p.points, p.kind);
+    return true;
+}
+
 namespace {
 
 const auto kPolylineFields = [](auto& d, auto& v) {
@@ -223,6 +231,16 @@ SdkError BezierEntity::buildLocalPath(MultiPathsConcept& out) const
     }
     out.groups.push_back(std::move(g));
     return kErrSuccess;
+}
+
+bool BezierEntity::foldLocalRange(RangeFold& fold) const
+{
+    const double tol = Canvas2d::smoothTolerance();
+    for (const BezierPath& path : m_d.paths) {
+        flattenPath(path, path.closed || m_d.closed, tol, fold.scratch);
+        fold.add(fold.scratch, kPathLine);
+    }
+    return true;
 }
 
 void BezierEntity::saveFields(JsonObject& obj) const

@@ -2,6 +2,7 @@
 
 #include "shape/ArrayLayout.h"
 #include "shape/Canvas2d.h"
+#include "shape/GroupEntity.h"
 #include "shape/PathOps.h"
 #include "shape_json.h"
 #include "shape_private.h"
@@ -25,6 +26,8 @@ struct ShapeEntity::Cache {
     std::shared_ptr<const MultiPathsConcept> logic;
     Rect2dConcept range;
     uint64_t placementStamp = 0;
+    // Only the range is known (of a group, from its members): nothing else is built yet.
+    bool rangeOnly = false;
     // What the logic path was placed with: the matrix without its translation, whether the fill
     // and the array took part. A change of the translation alone moves the points (placeLogic).
     Matrix2d linear;
@@ -620,8 +623,71 @@ MultiPathsConcept ShapeEntity::getLocalPath() const
 
 Rect2dConcept ShapeEntity::getRange() const
 {
+    if (m_type == kShapeGroup && !m_array->enable && !(supportFill() && m_fill->isFillEnabled())) {
+        const uint64_t generation = Canvas2d::smoothGeneration();
+        const uint64_t stamp = localStamp();
+        const Cache* c = m_cache.get();
+        const bool localOk = c && c->local && c->localStamp == stamp && c->generation == generation;
+        if (!localOk) {
+            if (c && c->rangeOnly && c->localStamp == stamp && c->generation == generation
+                && c->placementStamp == m_placementRevision)
+                return c->range;
+            // A group without its own geometry yet: the range from its members' paths, placed as
+            // the group's geometry would hold them and united path by path in the same order (so
+            // the very same number), without the group's copy of every point (it waits until the
+            // group's geometry is used; an imported drawing is placed by its range first).
+            auto fresh = std::make_shared<Cache>();
+            fresh->rangeOnly = true;
+            fresh->localStamp = stamp;
+            fresh->generation = generation;
+            fresh->placementStamp = m_placementRevision;
+            RangeFold fold;
+            fold.group = m_matrix;
+            for (const ShapePtr& m : static_cast<const GroupEntity&>(*this).members()) {
+                // A plain member not built yet gives its paths without being built.
+                if (m->isLogicPathDirty() && !m->m_array->enable && !(m->supportFill() && m->m_fill->isFillEnabled())) {
+                    fold.shape = m->m_matrix;
+                    if (m->foldLocalRange(fold))
+                        continue;
+                }
+                fold.shape = Matrix2d();
+                for (const PathsConcept& g : m->getLogicPath().groups)
+                    for (const PathF2d& p : g.paths)
+                        fold.add(p.points, p.kind);
+            }
+            fresh->range = fold.range;
+            const Rect2dConcept range = fresh->range;
+            m_cache = std::move(fresh);
+            return range;
+        }
+    }
     ensureLogicPath();
     return m_cache->range;
+}
+
+void ShapeEntity::RangeFold::add(const std::vector<PointF2d>& points, uint8_t kind)
+{
+    if (kind == kPathMove || kind == kPathConstruction || points.empty())
+        return;
+    const bool shapeIdentity = shape.isIdentity(), groupIdentity = group.isIdentity();
+    const Matrix2d none; // bounds() maps by it too
+    const auto at
+        = [&](const PointF2d& p) { return none.map(placed(placed(p, shape, shapeIdentity), group, groupIdentity)); };
+    PointF2d q = at(points.front());
+    double minX = q.x(), minY = q.y(), maxX = minX, maxY = minY;
+    for (size_t k = 1; k < points.size(); ++k) {
+        q = at(points[k]);
+        minX = std::min(minX, q.x());
+        minY = std::min(minY, q.y());
+        maxX = std::max(maxX, q.x());
+        maxY = std::max(maxY, q.y());
+    }
+    range = range.united(Rect2dConcept(minX, minY, maxX - minX, maxY - minY));
+}
+
+bool ShapeEntity::foldLocalRange(RangeFold&) const
+{
+    return false;
 }
 
 PointF2d ShapeEntity::getAnchorPoint() const

@@ -166,6 +166,7 @@ public:
 protected:
     void copyContent(const ShapeEntity& other) override;
     SdkError buildLocalPath(MultiPathsConcept& out) const override;
+    bool foldLocalRange(RangeFold& fold) const override;
     void saveFields(utils::JsonObject& obj) const override;
     SdkError loadFields(const utils::JsonObject& obj) override;
     void collectKeys(std::vector<std::string>& keys) const override;
@@ -207,6 +208,7 @@ public:
 protected:
     void copyContent(const ShapeEntity& other) override;
     SdkError buildLocalPath(MultiPathsConcept& out) const override;
+    bool foldLocalRange(RangeFold& fold) const override;
     void saveFields(utils::JsonObject& obj) const override;
     SdkError loadFields(const utils::JsonObject& obj) override;
     void collectKeys(std::vector<std::string>& keys) const override;

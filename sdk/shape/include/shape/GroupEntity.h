@@ -22,6 +22,8 @@ public:
     bool supportFill() const override { return true; }
 
     ShapeList getSubShapeList() const override { return m_members; }
+    // The members without a copy of the list.
+    const ShapeList& members() const { return m_members; }
     // Null entries are dropped; kErrIllegalParam when the list holds this group itself or a
     // group that contains it (a cycle).
     SdkError changeSubShapeList(const ShapeList& members);

@@ -194,6 +194,17 @@ protected:
 
     // The local geometry of the kind, before the matrix.
     virtual SdkError buildLocalPath(MultiPathsConcept& out) const = 0;
+    // Bounds of points placed as a group's geometry holds them (by the shape's matrix, then the
+    // group's), united path by path: the very numbers the group's built geometry would give.
+    struct RangeFold {
+        Matrix2dConcept<double> shape, group;
+        Rect2dConcept range;
+        std::vector<PointF2d> scratch; // for kinds that make their points on the way
+        void add(const std::vector<PointF2d>& points, uint8_t kind);
+    };
+    // Adds to `fold` the paths buildLocalPath would give, in its order, without building them;
+    // false (nothing added) for kinds that cannot.
+    virtual bool foldLocalRange(RangeFold& fold) const;
     // A stamp of everything the local geometry depends on; the cache is rebuilt when it changes.
     virtual uint64_t localStamp() const { return m_geomRevision; }
     // Marks the local geometry as changed (setters of the kinds call it).

@@ -333,27 +333,9 @@ std::shared_ptr<GroupEntity> Builder::toGroup(const std::string& name, SdkError&
     }
     auto group = std::make_shared<GroupEntity>(name);
     group->changeSubShapeList(members);
-    // The group's range, path by path in the order the group's own geometry lists them (so the
-    // very same number, rounding included), without building any geometry: the members' caches
-    // (and the group's copy of all their points) wait until the drawing is shown or marked. A
-    // polyline marks its points (closing repeats the first), a Bezier its flattened paths.
-    const Matrix2d identity;
-    const double tolerance = Canvas2d::smoothTolerance();
-    PathF2d flat;
-    Rect2dConcept range;
-    for (const ShapePtr& m : members) {
-        if (m->type() == kShapePolyline) {
-            for (const PathF2d& p : static_cast<const PolylineEntity&>(*m).getPaths().paths)
-                range = range.united(p.boundingRectWith(identity));
-            continue;
-        }
-        const auto& bezier = static_cast<const BezierEntity&>(*m);
-        for (const BezierPath& p : bezier.getBezierPaths()) {
-            BezierEntity::flattenPath(p, p.closed || bezier.getClosed(), tolerance, flat.points);
-            if (!flat.points.empty())
-                range = range.united(flat.boundingRectWith(identity));
-        }
-    }
+    // The group's range without building any geometry: the members' caches (and the group's
+    // copy of all their points) wait until the drawing is shown or marked.
+    const Rect2dConcept range = group->getRange();
     if (!range.isValid()) {
         err = kErrNoValidShape;
         return nullptr;

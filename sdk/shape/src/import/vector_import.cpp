@@ -15,23 +15,21 @@ std::vector<std::string> ShapeMgr::vectorSuffixes()
     return {"svg", "dxf", "plt", "hpgl", "ai"};
 }
 
-std::shared_ptr<GroupEntity> ShapeMgr::importVectorData(const char* data, size_t size, const std::string& suffix,
-                                                        SdkError& err)
+namespace {
+
+// Reads the drawing into `builder`: kErrSuccess, or why not.
+SdkError readVector(const char* data, size_t size, const std::string& suffix, sdk::vecimport::Builder& builder)
 {
     std::string kind = suffix;
     if (!kind.empty() && kind.front() == '.')
         kind.erase(0, 1);
     std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (!data && size > 0) {
-        err = kErrIllegalParam;
-        return nullptr;
-    }
+    if (!data && size > 0)
+        return kErrIllegalParam;
     using namespace sdk::vecimport;
-    if (size > ShapeMgr::kVectorMaxFileBytes) {
-        err = kErrIllegalLength;
-        return nullptr;
-    }
-    Builder builder;
+    if (size > ShapeMgr::kVectorMaxFileBytes)
+        return kErrIllegalLength;
+    SdkError err = kErrNotSupported;
     if (kind == "svg")
         err = readSvg(data, size, builder);
     else if (kind == "dxf")
@@ -40,11 +38,19 @@ std::shared_ptr<GroupEntity> ShapeMgr::importVectorData(const char* data, size_t
         err = readHpgl(data, size, builder);
     else if (kind == "ai")
         err = readAi(data, size, builder);
-    else
-        err = kErrNotSupported;
     // A bound passed is the reason, whatever the reader made of the rest.
     if (builder.failed())
         err = builder.error();
+    return err;
+}
+
+} // namespace
+
+std::shared_ptr<GroupEntity> ShapeMgr::importVectorData(const char* data, size_t size, const std::string& suffix,
+                                                        SdkError& err)
+{
+    sdk::vecimport::Builder builder;
+    err = readVector(data, size, suffix, builder);
     if (err != kErrSuccess)
         return nullptr;
     return builder.toGroup(std::string(), err);
@@ -67,12 +73,18 @@ std::shared_ptr<GroupEntity> ShapeMgr::importVectorFile(const std::string& path,
         err = kErrRead;
         return nullptr;
     }
-    const QByteArray data = file.readAll();
+    QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         err = kErrRead;
         return nullptr;
     }
-    auto group = importVectorData(data.constData(), size_t(data.size()), info.suffix().toStdString(), err);
+    file.close();
+    sdk::vecimport::Builder builder;
+    err = readVector(data.constData(), size_t(data.size()), info.suffix().toStdString(), builder);
+    if (err != kErrSuccess)
+        return nullptr;
+    data = QByteArray(); // the file's bytes go before the shapes come
+    auto group = builder.toGroup(std::string(), err);
     if (group)
         group->changeName(info.completeBaseName().toStdString());
     return group;
