@@ -617,10 +617,18 @@ SdkError readSvg(const char* data, size_t size, Builder& out)
                 = {"defs", "symbol",   "clipPath", "mask",           "pattern",        "marker",
                    "text", "metadata", "style",    "script",         "foreignObject",  "image",
                    "use",  "title",    "desc",     "linearGradient", "radialGradient", "filter"};
+            // The common elements first: a drawing of many paths asks one question per path.
+            static const char* const taken[]
+                = {"path", "g", "rect", "circle", "ellipse", "line", "polyline", "polygon", "svg"};
+            bool common = false;
+            for (const char* s : taken)
+                if (name == QLatin1String(s)) {
+                    common = true;
+                    break;
+                }
             bool skip = isHidden(at);
-            for (const char* s : skipped)
-                if (name == QLatin1String(s))
-                    skip = true;
+            for (size_t i = 0; !common && !skip && i < sizeof skipped / sizeof *skipped; ++i)
+                skip = name == QLatin1String(skipped[i]);
             if (skip) {
                 skipDepth = 1;
                 continue;
