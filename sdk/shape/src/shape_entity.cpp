@@ -139,23 +139,41 @@ ShapeEntity::ShapeEntity(ShapeType type, const std::string& name)
 ShapeEntity::ShapeEntity(const ShapeEntity& other)
     : utils::Uuid(other)
     , m_type(other.m_type)
-    , m_owner(nullptr)
-    , m_name(other.m_name)
     , m_selected(other.m_selected)
     , m_penNo(other.m_penNo)
+    , m_lastError(other.m_lastError)
+    , m_owner(nullptr)
+    , m_name(other.m_name)
     , m_userData(other.m_userData)
     , m_matrix(other.m_matrix)
     , m_fill(other.m_fill)
     , m_array(other.m_array)
-    , m_dataSources(other.m_dataSources)
-    , m_extra(other.m_extra)
+    , m_rare(other.m_rare ? std::make_unique<Rare>(*other.m_rare) : nullptr)
     , m_revision(other.m_revision)
     , m_geomRevision(other.m_geomRevision)
     , m_placementRevision(other.m_placementRevision)
     , m_formRevision(other.m_formRevision)
     , m_cache(other.m_cache)
-    , m_lastError(other.m_lastError)
 {
+}
+
+ShapeEntity::Rare& ShapeEntity::rare()
+{
+    if (!m_rare)
+        m_rare = std::make_unique<Rare>();
+    return *m_rare;
+}
+
+void ShapeEntity::dropRareIfEmpty()
+{
+    if (m_rare && m_rare->dataSources.empty() && m_rare->extra.empty())
+        m_rare.reset();
+}
+
+const std::vector<std::string>& ShapeEntity::getDataSources() const
+{
+    static const std::vector<std::string> none;
+    return m_rare ? m_rare->dataSources : none;
 }
 
 ShapeEntity::~ShapeEntity() = default;
@@ -261,9 +279,10 @@ void ShapeEntity::changeArrayParam(const ArrayParam& array)
 
 void ShapeEntity::changeDataSources(const std::vector<std::string>& ids)
 {
-    if (ids == m_dataSources)
+    if (ids == getDataSources())
         return;
-    m_dataSources = ids;
+    rare().dataSources = ids;
+    dropRareIfEmpty();
     touch();
 }
 
@@ -818,8 +837,7 @@ void ShapeEntity::copyContent(const ShapeEntity& other)
     m_matrix = other.m_matrix;
     m_fill = other.m_fill;
     m_array = other.m_array;
-    m_dataSources = other.m_dataSources;
-    m_extra = other.m_extra;
+    m_rare = other.m_rare ? std::make_unique<Rare>(*other.m_rare) : nullptr;
     m_geomRevision = other.m_geomRevision;
     m_placementRevision = other.m_placementRevision;
     m_formRevision = other.m_formRevision;
@@ -911,16 +929,17 @@ void ShapeEntity::save(JsonObject& obj) const
     obj.set("user", m_userData);
     saveUnlessDefault(obj, "fill", *m_fill);
     saveUnlessDefault(obj, "array", *m_array);
-    if (!m_dataSources.empty()) {
+    if (!getDataSources().empty()) {
         JsonArray ids;
-        for (const std::string& id : m_dataSources)
+        for (const std::string& id : getDataSources())
             ids.append(JsonValue(id));
         obj.setValue("dataSources", JsonValue(std::move(ids)));
     }
     saveFields(obj);
-    for (const auto& item : m_extra.items())
-        if (!obj.contains(item.first.c_str()))
-            obj.setValue(item.first.c_str(), item.second);
+    if (m_rare)
+        for (const auto& item : m_rare->extra.items())
+            if (!obj.contains(item.first.c_str()))
+                obj.setValue(item.first.c_str(), item.second);
 }
 
 SdkError ShapeEntity::readCommon(const JsonObject& obj)
@@ -957,7 +976,8 @@ SdkError ShapeEntity::readCommon(const JsonObject& obj)
                 return kErrIllegalShape;
             ids.push_back(e.toString());
         }
-        m_dataSources = std::move(ids);
+        rare().dataSources = std::move(ids);
+        dropRareIfEmpty();
     }
     if (const JsonValue* v = r.value("id")) {
         if (v->type() != JsonValue::String)
@@ -999,7 +1019,11 @@ SdkError ShapeEntity::load(const JsonObject& obj)
         return e;
     std::vector<std::string> known;
     target->collectKeys(known);
-    target->m_extra = utils::unknownKeys(obj, known);
+    utils::JsonObject extra = utils::unknownKeys(obj, known);
+    if (!extra.empty() || target->m_rare) {
+        target->rare().extra = std::move(extra);
+        target->dropRareIfEmpty();
+    }
     target->geometryChanged();
     target->placementChanged();
     if (copy)

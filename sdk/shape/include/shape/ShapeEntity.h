@@ -95,7 +95,7 @@ public:
 
     // Ids of the data sources the shape's content comes from (kept by every kind, used by the
     // readable ones).
-    const std::vector<std::string>& getDataSources() const { return m_dataSources; }
+    const std::vector<std::string>& getDataSources() const;
     void changeDataSources(const std::vector<std::string>& ids);
 
     // False for the icon kinds (axis, timer, input, output).
@@ -235,18 +235,26 @@ private:
     void placementChanged();
     SdkError readCommon(const utils::JsonObject& obj);
 
-    DocEntity* m_owner = nullptr;
-    std::string m_name;
+    // The small members next to m_type: an imported drawing holds many thousand shapes.
     bool m_selected = false;
     uint8_t m_penNo = 0;
+    mutable SdkError m_lastError = 0;
+    DocEntity* m_owner = nullptr;
+    std::string m_name;
     Variant m_userData;
     Matrix2dConcept<double> m_matrix;
     // Shared between copies and with the default (most shapes never change them): an imported
     // drawing of many thousand shapes would otherwise hold as many copies of the default.
     std::shared_ptr<const FillParam> m_fill;
     std::shared_ptr<const ArrayParam> m_array;
-    std::vector<std::string> m_dataSources;
-    utils::JsonObject m_extra; // unknown keys of the record
+    // What few shapes have, kept apart (null while both are empty).
+    struct Rare {
+        std::vector<std::string> dataSources;
+        utils::JsonObject extra; // unknown keys of the record
+    };
+    std::unique_ptr<Rare> m_rare;
+    Rare& rare();
+    void dropRareIfEmpty();
 
     uint64_t m_revision = 0;
     uint64_t m_geomRevision = 0;
@@ -255,7 +263,6 @@ private:
 
     // Caches, shared between copies until one of them changes.
     mutable std::shared_ptr<const Cache> m_cache;
-    mutable SdkError m_lastError = 0;
 };
 
 // Shapes with real geometry.
