@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
@@ -596,6 +597,32 @@ private slots:
 
     // Groups 0 and 2 titled, 1 untitled: two cards in order 0, 2 with one line between; label
     // colours follow the list of label texts; counts are plain digits.
+    // A card without its cached picture shows the fallback, which the theme ships: the first use
+    // puts it into the cache's default folder; a picture already there is kept.
+    void fallbackPictures_data()
+    {
+        QTest::addColumn<QString>("fallback");
+        for (const char* name : {"defaulthotnews.png", "user.png", "loadfail.png"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void fallbackPictures()
+    {
+        QFETCH(QString, fallback);
+        const QString path = forumapi::DefaultResourcePath(fallback);
+        QFile::remove(path);
+        QCOMPARE(homecache::HomePagePicturePath(QStringLiteral("missing.png"), fallback), path);
+        QImage shipped(path);
+        QVERIFY2(!shipped.isNull(), qPrintable(path));
+
+        QImage own(3, 2, QImage::Format_RGB32);
+        own.fill(Qt::red);
+        QFile::remove(path);
+        QVERIFY(own.save(path, "PNG"));
+        QCOMPARE(homecache::HomePagePicturePath(QString(), fallback), path);
+        QCOMPARE(QImage(path).size(), QSize(3, 2));
+    }
+
     void hotNewsFromTheCache()
     {
         const QString ini = forumapi::CacheIniPath(1);

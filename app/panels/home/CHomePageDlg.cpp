@@ -17,6 +17,9 @@
 #include <QCursor>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -36,7 +39,14 @@ QString HomePagePicturePath(const QString& name, const QString& fallback)
 {
     if (!name.isEmpty() && ostrivane::fileExists(forumapi::HomepageCachePath(name)))
         return forumapi::HomepageCachePath(name);
-    return forumapi::DefaultResourcePath(fallback);
+    // The fallback pictures ship with the theme; the cache's default folder gets its copy on
+    // first use, where an installer would have put it (a file placed there is kept).
+    const QString path = forumapi::DefaultResourcePath(fallback);
+    if (!ostrivane::fileExists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::copy(ostrivane::Theme_ImagePath(QStringLiteral("homepage/") + fallback), path);
+    }
+    return path;
 }
 
 } // namespace homecache
