@@ -1861,13 +1861,19 @@ def reach_windows(s):
         s.expect_look(label, s.grab(label))
 
 
-def open_advanced_row(s, home, row):
-    """The main menu's Advanced submenu, then its row with that (English) text."""
+def open_submenu_row(s, home, submenu, row):
+    """The main menu (opened over the picture `home`), its submenu row `submenu`, then the row
+    `row` of the submenu beside it (English texts)."""
     open_main_menu(s)
     menu, _ = wait_shown(s, "the main menu", home, MAIN_MENU_AREA, 500)
-    s.click(*rect_centre(menu_row(s, MENU_ROWS["en"]["advanced"])))
-    wait_shown(s, "the Advanced submenu", menu, SUBMENU_AREA)
+    s.click(*rect_centre(menu_row(s, submenu)))
+    wait_shown(s, "the %s submenu" % submenu, menu, SUBMENU_AREA)
     s.click(*rect_centre(menu_row(s, row)))
+
+
+def open_advanced_row(s, home, row):
+    """The main menu's Advanced submenu, then its row with that (English) text."""
+    open_submenu_row(s, home, MENU_ROWS["en"]["advanced"], row)
 
 
 def field_text(s, name, window):
@@ -1992,6 +1998,120 @@ def device_pages(s):
         raise Failure("the reopened field dialog shows the galvanometer sizes %s, not 150.00" % (shown,))
     s.click_on("the field dialog's Cancel", name="btnCancel", window=area)
     wait_for("the field dialog to close", lambda: not window_titled(s, area), timeout=10)
+
+
+def shown_text(s, name):
+    """What the first shown widget with that object name shows, in whichever window."""
+    rows = [r for r in s.widgets() if r["name"] == name]
+    if not rows:
+        raise Failure("no %s shows" % name)
+    return rows[0]["text"]
+
+
+def type_into(s, what, name, text, window=None):
+    """A click into the line edit with that object name, its text replaced by `text`."""
+    match = {"name": name}
+    if window is not None:
+        match["window"] = window
+    s.click_on(what, **match)
+    s.key("ctrl+a")
+    s.xdo("type", "--delay", "20", text)
+
+
+def program_log(s, proc):
+    with open(s.path("program-%d.log" % s.procs.index(proc)), errors="replace") as f:
+        return f.read()
+
+
+def is_split_line(p):
+    """A pixel of the preview's split lines (pure blue dashes)."""
+    return p[2] > 200 and p[0] < 60 and p[1] < 60
+
+
+def line_columns(image, region):
+    """The runs of neighbouring columns of the region that hold split-line pixels, as (first,
+    last) x; a column counts when 10 of its even rows hold such a pixel (a dash's gaps lose some)."""
+    x0, y0, w, h = region
+    columns = [x for x in range(x0, x0 + w)
+               if sum(1 for y in range(y0, y0 + h, 2) if is_split_line(image.pixel(x, y))) >= 10]
+    runs = []
+    for x in columns:
+        if runs and x == runs[-1][1] + 1:
+            runs[-1] = (runs[-1][0], x)
+        else:
+            runs.append((x, x))
+    return runs
+
+
+SPLIT_TITLE = "Rotation split marking"
+
+
+@scenario
+def split_marking(s):
+    """A rectangle 32 mm wide on a new document; the main menu's Parameter > Rotation split marking:
+    a step of 10 mm and the split-line preview draw three dashed lines (10, 20 and 30 mm in), the
+    dialog's Mark runs the job on the simulated controller in four strips until it reports Ready;
+    Escape closes the dialog."""
+    proc = start_new_document(s)
+    draw_rectangle(s, (400, 330), (560, 450))
+    s.move(*spare(s))
+    s.settle()
+    drawn = red_box(s.grab("split-drawn"))
+    # The strip's W field: 32 mm, so that the lines every 10 mm stay clear of the right edge.
+    type_into(s, "the width field", "ledtWidth", "32")
+    s.key("Return")
+    wait_for("the rectangle redrawn", lambda: red_box(s.grab()) != drawn, timeout=15)
+    width = shown_text(s, "ledtWidth")
+    if abs(float(width) - 32) > 0.01:
+        raise Failure("the width field shows %r after 32 was typed" % width)
+    s.move(*spare(s))
+    s.settle()
+    s.grab("split-resized")
+
+    home = s.grab()
+    open_submenu_row(s, home, "Parameter", SPLIT_TITLE)
+    wait_for("the split marking dialog", lambda: window_titled(s, SPLIT_TITLE), timeout=15)
+    s.settle()
+    view = s.find("the preview canvas", cls="DocView", window=SPLIT_TITLE)
+    opened = s.grab("split-opened")
+    # No step yet: the preview opens without lines.
+    if line_columns(opened, view):
+        raise Failure("the preview shows split lines before a step is set: %s" % (line_columns(opened, view),))
+    type_into(s, "the step field", "edit_Step", "10", window=SPLIT_TITLE)
+    s.click_on("the split-line preview button", name="btn_Preview", window=SPLIT_TITLE)
+    wait_for("the split lines", lambda: line_columns(s.grab(), view), timeout=15)
+    s.move(view[0] + view[2] - 20, view[1] + 20)
+    s.settle()
+    preview = s.grab("split-preview")
+    lines = line_columns(preview, view)
+    if len(lines) != 3:
+        raise Failure("the preview shows %d split lines (%s), not 3" % (len(lines), lines))
+    gaps = [b[0] - a[0] for a, b in zip(lines, lines[1:])]
+    if abs(gaps[0] - gaps[1]) > 2 or gaps[0] < 10:
+        raise Failure("the split lines are not evenly spaced: %s" % (lines,))
+    s.expect_look("preview", preview, s.window_area(SPLIT_TITLE))
+
+    # Mark: the controller runs the job and reports the end; the dialog shows Ready again.
+    requested = program_log(s, proc).count("split marking requested")
+    s.click_on("the dialog's Mark button", name="btn_Mark", window=SPLIT_TITLE)
+    wait_for("the split job on the controller", lambda: parts_marked(s) >= 1, timeout=30)
+    wait_for("the dialog to report the end of the run",
+             lambda: shown_text(s, "lab_MarkState").startswith("Ready status"), timeout=30)
+    log = program_log(s, proc)
+    if log.count("split marking requested") != requested + 1:
+        raise Failure("the program did not request one split run:\n" + log[-1500:])
+    if "split marking requested: 4 strips, result 0x0" not in log:
+        raise Failure("the split run was not requested in four strips:\n" + log[-1500:])
+    wait_for("the Mark button back", lambda: shown_text(s, "btn_Mark") == "Marking(F2)", timeout=15)
+    s.grab("split-marked")
+    if window_named(s, proc, "Tip"):
+        raise Failure("a message box shows after the split run")
+
+    s.key("Escape")
+    wait_for("the split marking dialog to close", lambda: not window_titled(s, SPLIT_TITLE), timeout=15)
+    s.settle()
+    if proc.poll() is not None:
+        raise Failure("the program ended with %s" % proc.returncode)
 
 
 def foreign_texts(s, proc, label):
