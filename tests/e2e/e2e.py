@@ -2114,6 +2114,88 @@ def split_marking(s):
         raise Failure("the program ended with %s" % proc.returncode)
 
 
+DEVICE_TITLE = "Device Information"
+
+
+def mark_modes(s):
+    """The rows of the marking panel's mode list: opened, read, closed with Escape."""
+    s.click_on("the mode list", name="comboMark")
+    rows = wait_for("the mode list's rows",
+                    lambda: [r["text"] for r in s.widgets() if r["class"] == "item" and r["window"] == ""],
+                    timeout=15, step=0.2)
+    s.key("Escape")
+    wait_for("the mode list to close",
+             lambda: not [r for r in s.widgets() if r["class"] == "item" and r["window"] == ""], timeout=15)
+    s.move(*spare(s))
+    s.settle()
+    return rows
+
+
+def open_device_settings(s):
+    before = s.grab()
+    open_main_menu(s)
+    wait_shown(s, "the main menu", before, MAIN_MENU_AREA, 500)
+    s.click(*rect_centre(menu_row(s, DEVICE_TITLE)))
+    wait_for("the device settings", lambda: window_titled(s, DEVICE_TITLE), timeout=15)
+    s.settle()
+
+
+def close_device_settings(s):
+    s.click_on("the device settings' Close", name="pushButton_2", window=DEVICE_TITLE)
+    wait_for("the device settings to close", lambda: not window_titled(s, DEVICE_TITLE), timeout=15)
+    s.move(*spare(s))
+    s.settle()
+
+
+def flip_accessory(s, caption):
+    """A click on the switch of the accessory tile with that caption; waits until it shows."""
+    label = s.find("the %s tile" % caption, cls="QLabel", name="label", text=caption, window=DEVICE_TITLE)
+    tile = next((r for r in s.matching({"class": "AxisShowWidget", "window": DEVICE_TITLE})
+                 if r[0] <= label[0] and label[0] + label[2] <= r[0] + r[2]
+                 and r[1] <= label[1] and label[1] + label[3] <= r[1] + r[3]), None)
+    if tile is None:
+        raise Failure("no tile around the %s caption at %s" % (caption, label))
+    switch = s.find("the %s switch" % caption, name="isChecked", inside=tile)
+    before = s.grab()
+    s.click(*rect_centre(switch))
+    wait_shown(s, "the %s switch to change" % caption, before, switch, 10)
+
+
+@scenario
+def device_settings(s):
+    """The main menu's Device Information: the Accessories page; the Roller switch adds the
+    roller mode to the marking panel's mode list and takes it away again; the Display Settings and
+    Basic Information pages; Close."""
+    start_new_document(s)
+    modes = mark_modes(s)
+    if not modes or "Roller engraving" in modes:
+        raise Failure("the mode list starts as %s" % (modes,))
+
+    open_device_settings(s)
+    s.expect_look("accessories", s.grab("accessories"), s.window_area(DEVICE_TITLE))
+    flip_accessory(s, "Roller")
+    s.grab("roller-on")
+    close_device_settings(s)
+    with_roller = mark_modes(s)
+    if sorted(with_roller) != sorted(modes + ["Roller engraving"]):
+        raise Failure("with the roller on the mode list is %s (was %s)" % (with_roller, modes))
+
+    open_device_settings(s)
+    flip_accessory(s, "Roller")
+    s.grab("roller-off")
+    for button, step in (("btnDisplaySet", "display"), ("BasicInformation_ptn", "basic-information")):
+        before = s.grab()
+        s.click_on("the page button " + button, name=button, window=DEVICE_TITLE)
+        wait_shown(s, "the %s page" % step, before, s.window_area(DEVICE_TITLE), 500)
+        s.move(*spare(s))
+        s.settle()
+        s.expect_look(step, s.grab(step), s.window_area(DEVICE_TITLE))
+    close_device_settings(s)
+    without_roller = mark_modes(s)
+    if without_roller != modes:
+        raise Failure("with the roller off again the mode list is %s, not %s" % (without_roller, modes))
+
+
 def foreign_texts(s, proc, label):
     """Asks the test launcher to list what its windows show now against the interface language;
     grabs the screen as `label`. Returns the texts not in the language ("test-foreign" lines)."""
