@@ -130,6 +130,7 @@ private slots:
     void zoomLimitsOfTheTransform();
     void zoomLabelAndMenu();
     void zoomBarActions();
+    void fitWaitsForRoom();
     void fitKeepsThePercent();
     void wheel();
     void arrowKeysNeverScroll();
@@ -286,6 +287,29 @@ void TestDocView::zoomBarActions()
     QVERIFY2(near(middle.x(), 0, 1) && near(middle.y(), 0, 1),
              qPrintable(QStringLiteral("%1 %2").arg(middle.x()).arg(middle.y())));
     QCOMPARE(view.zoomFactor(), float(600 / (100.0 * 5)));
+}
+
+// A view with no room yet fits when it gets a size, never with a scale that turns it over.
+void TestDocView::fitWaitsForRoom()
+{
+    DocView view;
+    view.resize(30, 20);
+    const QTransform before = view.transform();
+    view.fitRect(QRectF(0, 0, 200, 100), 20);
+    QCOMPARE(view.transform(), before);
+    view.resize(800, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const int u = view.ruler()->thickness();
+    const double expected = std::min((800.0 - 2 * (20 + u)) / 200, (600.0 - 2 * (20 + u)) / 100);
+    QTRY_VERIFY_WITH_TIMEOUT(near(view.transform().m11(), expected, 1e-4), 30000);
+    QVERIFY(near(view.transform().m22(), -expected, 1e-4));
+    // Once done, a later resize keeps the user's view.
+    view.setZoom(2.0f);
+    const QTransform zoomed = view.transform();
+    view.resize(900, 700);
+    QTRY_COMPARE_WITH_TIMEOUT(view.width(), 900, 30000);
+    QCOMPARE(view.transform(), zoomed);
 }
 
 void TestDocView::fitKeepsThePercent()

@@ -9,6 +9,7 @@
 #include "TestRun.h"
 #include "canvas/scene/CSplitLineScene.h"
 #include "canvas/scene/CurrentDocScene.h"
+#include "canvas/scene/DocView.h"
 #include "core/translations/Translate.h"
 #include "panels/editstrip/TopEditTool.h"
 #include "panels/settings/CDlgAxisSplitMark.h"
@@ -233,6 +234,27 @@ private slots:
         QCOMPARE(d->previewScene()->linePositions(), (std::vector<float> {7, 14, 21, 28}));
         // Each change of a control is in the parameter manager at once, never in the file.
         QCOMPARE(ZurParamMgr::instance()->getZurParam(0).extMarkerPar.rotDivPar.splitStep, 0.0f);
+    }
+
+    // The preview shows the whole job the right way up once the dialog is laid out (a fit asked
+    // for before the layout turned the picture over).
+    void previewShowsTheJobUpright()
+    {
+        Opened o;
+        QVERIFY(QTest::qWaitForWindowExposed(o.dialog.get()));
+        auto* view = o.dialog->findChild<DocView*>(QStringLiteral("view"));
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->transform().m11() > 0, 30000);
+        QVERIFY(view->transform().m22() < 0);
+        const QRect job = view->mapFromScene(QRectF(0, 0, 30, 10)).boundingRect();
+        QVERIFY2(
+            view->viewport()->rect().contains(job),
+            qPrintable(QStringLiteral("%1 %2 %3 %4").arg(job.x()).arg(job.y()).arg(job.width()).arg(job.height())));
+        // The job fills the view along one side: not the few millimetres around the origin.
+        QVERIFY(job.width() > view->viewport()->width() / 2);
+        // Left in the scene is left on the screen, up is up.
+        QVERIFY(view->mapFromScene(QPointF(30, 0)).x() > view->mapFromScene(QPointF(0, 0)).x());
+        QVERIFY(view->mapFromScene(QPointF(0, 10)).y() < view->mapFromScene(QPointF(0, 0)).y());
     }
 
     // ---- Mark type and marking ------------------------------------------------------------------------

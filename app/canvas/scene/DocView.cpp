@@ -322,6 +322,16 @@ void DocView::zoomArea(int)
 void DocView::fitRect(const QRectF& sceneRect, int margin)
 {
     const int inset = 2 * (margin + m_ruler->thickness());
+    if (!(sceneRect.width() > 0) || !(sceneRect.height() > 0))
+        return; // no scale shows an empty rectangle
+    // No room (a view not laid out yet) would give a scale of zero or below, which turns the
+    // picture over: the fit waits for a size.
+    if (width() <= inset || height() <= inset) {
+        m_pendingFit = sceneRect;
+        m_pendingFitMargin = margin;
+        return;
+    }
+    m_pendingFit = QRectF();
     const float sx = static_cast<float>(width() - inset) / static_cast<float>(sceneRect.width());
     const float sy = static_cast<float>(height() - inset) / static_cast<float>(sceneRect.height());
     const float s = sy < sx ? sy : sx;
@@ -737,6 +747,10 @@ void DocView::resizeEvent(QResizeEvent* event)
         setAxisDirection(m_axisDirection->orientation());
     QGraphicsView::resizeEvent(event);
     m_ruler->relayout();
+    if (!m_pendingFit.isNull()) {
+        const QRectF pending = m_pendingFit; // fitRect clears the member
+        fitRect(pending, m_pendingFitMargin);
+    }
 }
 
 // ---- Drops ---------------------------------------------------------------------------------------

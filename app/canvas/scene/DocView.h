@@ -47,7 +47,8 @@ public:
     void zoomAt(const QPoint& pos, bool in);
     // Fits the page; run twice to centre it as well.
     void zoomArea(int unused = 0);
-    // Shows the rectangle with a pixel margin; the zoom factor and percent stay as they were.
+    // Shows the rectangle with a pixel margin; the zoom factor and percent stay as they were. A
+    // view that has no room yet (not laid out) fits at its next resize instead of flipping.
     void fitRect(const QRectF& sceneRect, int margin);
     void setScale(float factor) { m_zoomFactor = factor; }
     float zoomFactor() const { return m_zoomFactor; }
@@ -147,6 +148,8 @@ private:
     QColor m_pageBorderColor = QColor(227, 229, 232);
     GeneralAxisRuler* m_ruler = nullptr;
     QRectF m_workArea = QRectF(-50, -50, 100, 100);
+    QRectF m_pendingFit; // a fit asked for while the view had no room
+    int m_pendingFitMargin = 0;
     QPoint m_panAnchor = QPoint(0, 0);
     QToolBar* m_zoomToolBar = nullptr;
     QWidget* m_floatPanel = nullptr;

@@ -194,7 +194,13 @@ void CDlgAxisSplitMark::setDocument(DocScene* source)
     ui->view->setRulerOption(2, false);
     m_scene->syncFromDoc({});
     updateWorkRect();
-    ui->view->fitRect(QRectF(0, 0, 5, 5), 10);
+    // The whole job in view (a millimetre around it, so a straight line has a height too), so that
+    // every split line can be placed; an empty document shows the millimetres around the origin.
+    const QRectF job
+        = QRectF(m_workRect.left(), m_workRect.top() - m_workRect.height(), m_workRect.width(), m_workRect.height())
+              .normalized()
+              .adjusted(-1, -1, 1, 1);
+    ui->view->fitRect(m_doc->getShapeList().empty() ? QRectF(0, 0, 5, 5) : job, 10);
     preview(false);
 }
 
