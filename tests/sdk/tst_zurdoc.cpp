@@ -1010,6 +1010,11 @@ private slots:
         }
         QCOMPARE(doc->getShapeList().size(), size_t(count - 3 * (removals / 3)));
         qInfo("one removal %.1f us, one pass %.1f us", removal / 1e3, pass / 1e3);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's freeing and poisoning cost a removal twenty times its plain cost, a pass
+        // twice: the ratio says nothing there.
+        QSKIP("cost ratios are measured in the plain build");
+#endif
         QVERIFY2(removal * 4 < pass, qPrintable(QStringLiteral("%1 ns against %2 ns").arg(removal).arg(pass)));
     }
     // A bitmap from a picture: its size from the picture's resolution, centred on the point, one
