@@ -62,29 +62,7 @@ void resetRecords(const ResetValues& r, bool expansion, ZurRotMoveCtrlData& moti
     if (expansion)
         motion.workAreaWidth_WhirlHit = 350.0f;
 
-    ExtAxisSet& a = axis.axset;
-    a.axisId = 0;
-    a.axisEnable = true;
-    a.bRevRot = r.revRot;
-    a.bRotAxis = false;
-    a.pitchPulse = r.pitchPulse;
-    a.screwPitch = r.screwPitch;
-    a.maxRunS = 320.0f;
-    a.maxStartS = 100.0f;
-    a.maxAccS = 255.0f;
-    a.zEnable = false;
-    a.zRevert = false;
-    a.zStartS = 2.0f;
-    a.zRunS = 10.0f;
-    a.zAcc = 10.0f;
-    a.zOffset = 0.0f;
-    a.zTimeout = 10;
-    a.lEnable = false;
-    a.lLeftP = 0.0f;
-    a.lRightP = 1000.0f;
-    a.signalVT = 0;
-    a.gearRatio = 1.0f;
-    a.gapCompensate = 0.0f;
+    axis.axset.resetFactory(r.revRot, r.pitchPulse, r.screwPitch);
     axis.startS = r.startS;
     axis.runS = r.runS;
     axis.accS = 10.0f;

@@ -35,29 +35,7 @@ void factoryGroup(ZurRotMoveCtrlData& m, ExtAxisPar& a, int projectType, float s
     m.bChangePower = false;
     m.bToZero = toZero;
 
-    ExtAxisSet& s = a.axset;
-    s.axisId = 0;
-    s.axisEnable = true;
-    s.bRevRot = revRot;
-    s.bRotAxis = false;
-    s.pitchPulse = pitchPulse;
-    s.screwPitch = screwPitch;
-    s.maxRunS = 320.0f;
-    s.maxStartS = 100.0f;
-    s.maxAccS = 255.0f;
-    s.zEnable = false;
-    s.zRevert = false;
-    s.zStartS = 2.0f;
-    s.zRunS = 10.0f;
-    s.zAcc = 10.0f;
-    s.zOffset = 0.0f;
-    s.zTimeout = 10;
-    s.lEnable = false;
-    s.lLeftP = 0.0f;
-    s.lRightP = 1000.0f;
-    s.signalVT = 0;
-    s.gearRatio = 1.0f;
-    s.gapCompensate = 0.0f;
+    a.axset.resetFactory(revRot, pitchPulse, screwPitch);
     a.startS = startS;
     a.runS = runS;
     a.accS = accS;
@@ -65,6 +43,32 @@ void factoryGroup(ZurRotMoveCtrlData& m, ExtAxisPar& a, int projectType, float s
 }
 
 } // namespace
+
+void ExtAxisSet::resetFactory(bool revRot, int pitchPulse_, float screwPitch_)
+{
+    axisId = 0;
+    axisEnable = true;
+    bRevRot = revRot;
+    bRotAxis = false;
+    pitchPulse = pitchPulse_;
+    screwPitch = screwPitch_;
+    maxRunS = 320.0f;
+    maxStartS = 100.0f;
+    maxAccS = 255.0f;
+    zEnable = false;
+    zRevert = false;
+    zStartS = 2.0f;
+    zRunS = 10.0f;
+    zAcc = 10.0f;
+    zOffset = 0.0f;
+    zTimeout = 10;
+    lEnable = false;
+    lLeftP = 0.0f;
+    lRightP = 1000.0f;
+    signalVT = 0;
+    gearRatio = 1.0f;
+    gapCompensate = 0.0f;
+}
 
 CalDataPt9::CalDataPt9()
 {

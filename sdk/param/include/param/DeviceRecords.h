@@ -258,6 +258,9 @@ struct ExtAxisSet {
     int32_t signalVT = 0, leftLVT = 0, rightLVT = 0;
     float gearRatio = 1.0f, gapCompensate = 0.0f;
 
+    // The factory settings of a rotary mode's axis (axis 0, enabled, the mode's direction and
+    // pitch); the Z signal, order and precise speed and the limit levels stay.
+    void resetFactory(bool revRot, int pitchPulse, float screwPitch);
     bool operator==(const ExtAxisSet& o) const;
     bool operator!=(const ExtAxisSet& o) const { return !(*this == o); }
 };
