@@ -5,6 +5,7 @@
 //
 // Run by hand: bench/bench_repaint [N, default 100000] [fill 0/1] [runs, default 7] [phase: paint,
 // select, move, load]
+#include "BenchApp.h"
 #include "BenchScaleDoc.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
@@ -65,11 +66,7 @@ void runs(const char* what, int n, const std::function<void()>& before, const st
 int main(int argc, char** argv)
 {
     QTemporaryDir folders;
-    qputenv("QUORIX_DATA_DIR", folders.path().toLocal8Bit() + "/data");
-    qputenv("QUORIX_CONFIG_DIR", folders.path().toLocal8Bit() + "/data/config");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    createApplication(argc, argv);
-    initApplication();
+    startBenchApplication(folders, argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     const bool fill = argc > 2 && std::atoi(argv[2]) != 0;
     const int n = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;

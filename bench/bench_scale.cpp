@@ -8,6 +8,7 @@
 //
 // Run by hand, one size per process (peak memory is per process):
 //   bench/bench_scale <N> <fill: 0 plain, 1 hatched> [removals] [canvas: 1, or 0 for the document alone]
+#include "BenchApp.h"
 #include "BenchScaleDoc.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
@@ -124,11 +125,7 @@ void readGeometry(const char* what, const ShapeList& shapes)
 int main(int argc, char** argv)
 {
     QTemporaryDir folders;
-    qputenv("QUORIX_DATA_DIR", folders.path().toLocal8Bit() + "/data");
-    qputenv("QUORIX_CONFIG_DIR", folders.path().toLocal8Bit() + "/data/config");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    createApplication(argc, argv);
-    initApplication();
+    startBenchApplication(folders, argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const bool fill = argc > 2 && std::atoi(argv[2]) != 0;
     const int removals = argc > 3 ? std::max(0, std::atoi(argv[3])) : 1000;

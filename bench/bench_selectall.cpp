@@ -6,6 +6,7 @@
 //
 // Run by hand (offscreen):
 //   bench/bench_selectall [shapes, default 10000] [runs, default 9]
+#include "BenchApp.h"
 #include "canvas/scene/DocScene.h"
 #include "panels/editstrip/TopEditTool.h"
 #include "shape/Entities.h"
@@ -65,11 +66,7 @@ void report(const Series& s)
 int main(int argc, char** argv)
 {
     QTemporaryDir folders;
-    qputenv("QUORIX_DATA_DIR", folders.path().toLocal8Bit() + "/data");
-    qputenv("QUORIX_CONFIG_DIR", folders.path().toLocal8Bit() + "/data/config");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    createApplication(argc, argv);
-    initApplication();
+    startBenchApplication(folders, argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
 
