@@ -30,19 +30,26 @@ QString configFolder()
     return data + QStringLiteral("/config");
 }
 
-QString iniValue(const QString& key)
+// What updater.ini says, read once a call. "LatestVer" is written by the installer or by hand;
+// without it the installed version is the latest known.
+struct UpdaterIni {
+    QString installed, latest, downloadPage;
+};
+
+UpdaterIni readUpdaterIni()
 {
     QSettings ini(configFolder() + QStringLiteral("/updater.ini"), QSettings::IniFormat);
     ini.setIniCodec("UTF-8");
-    return ini.value(QStringLiteral("UpdateVer/") + key).toString().trimmed();
-}
-
-// "LatestVer" is written by the installer or by hand; without it the installed version is the
-// latest known.
-QString latestVersion()
-{
-    const QString latest = iniValue(QStringLiteral("LatestVer"));
-    return latest.isEmpty() ? iniValue(QStringLiteral("LocalVer")) : latest;
+    const auto value = [&ini](const char* key) {
+        return ini.value(QStringLiteral("UpdateVer/") + QLatin1String(key)).toString().trimmed();
+    };
+    UpdaterIni r;
+    r.installed = value("LocalVer");
+    r.latest = value("LatestVer");
+    if (r.latest.isEmpty())
+        r.latest = r.installed;
+    r.downloadPage = value("DownloadPage");
+    return r;
 }
 
 QVersionNumber numberOf(const QString& text)
@@ -67,8 +74,9 @@ QString textOf(const wchar_t* buffer)
 
 extern "C" UPDATECHECK_EXPORT int32_t VNRCheckUpdate(uint32_t mode, void* parent, wchar_t* lang)
 {
-    const QString latest = latestVersion();
-    const QString installed = iniValue(QStringLiteral("LocalVer"));
+    const UpdaterIni ini = readUpdaterIni();
+    const QString& latest = ini.latest;
+    const QString& installed = ini.installed;
     const bool newer = !latest.isEmpty() && QVersionNumber::compare(numberOf(latest), numberOf(installed)) > 0;
     if (mode == 16 && qobject_cast<QApplication*>(QCoreApplication::instance())) {
         const bool chinese = textOf(lang) == QLatin1String("zh_CN");
@@ -79,7 +87,7 @@ extern "C" UPDATECHECK_EXPORT int32_t VNRCheckUpdate(uint32_t mode, void* parent
         else
             text = chinese ? QStringLiteral("新版本 %1 可用。").arg(latest)
                            : QStringLiteral("Version %1 is available.").arg(latest);
-        const QString page = iniValue(QStringLiteral("DownloadPage"));
+        const QString& page = ini.downloadPage;
         if (newer && !page.isEmpty())
             text += (chinese ? QStringLiteral("\n下载页面：%1") : QStringLiteral("\nDownload page: %1")).arg(page);
         // Shown without blocking the caller: the library never downloads or installs anything itself.
@@ -97,7 +105,7 @@ extern "C" UPDATECHECK_EXPORT bool VNRGetLatestVer(wchar_t* buf, int32_t cap)
     if (!buf || cap <= 0)
         return false;
     std::fill(buf, buf + cap, wchar_t(0));
-    const QString latest = latestVersion().left(cap - 1);
+    const QString latest = readUpdaterIni().latest.left(cap - 1);
     latest.toWCharArray(buf);
     return !latest.isEmpty();
 }
