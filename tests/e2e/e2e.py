@@ -1724,6 +1724,11 @@ def pdf_page(s):
              lambda: not s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
     s.move(*spare(s))
     wait_for("the PDF panel", lambda: diff_box(empty, s.grab(), LEFT_PANEL_AREA)[1] > 2000, timeout=20)
+    # The pointer has not moved since the dialog closed over it: a motion lets the window under it
+    # set its own cursor (a stale resize cursor is dark enough to pass for the page's thumbnail).
+    x, y = spare(s)
+    s.move(x + 4, y)
+    s.move(x, y)
     pause(0.5)
     s.settle()
     panel = s.grab("pdf-panel")
