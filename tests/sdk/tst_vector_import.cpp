@@ -3,6 +3,8 @@
 
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "import/quick_xml.h"
+#include "import/vector_builder.h"
 
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
@@ -15,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <ctime>
 
@@ -270,6 +273,86 @@ private:
     bool m_locpath = false;
     bool m_active = false;
 };
+
+// ---- the quick XML reader against Qt's ----
+
+using sdk::vecimport::AttributeSource;
+using sdk::vecimport::Bytes;
+using sdk::vecimport::QuickXml;
+
+// The attributes the recorders ask for.
+const char* const kRecordedKeys[] = {"d", "x", "y", "transform", "style", "xml:space", "p:x", "q:y", "xmlns", "id"};
+
+QString recordedValue(const QByteArray& key, const QString& value)
+{
+    return QStringLiteral(" %1=[%2]").arg(QString::fromLatin1(key), value);
+}
+
+// The quick reader's elements, one line each; an element named "stop" stops it.
+class QuickRecorder final : public sdk::vecimport::XmlHandler {
+public:
+    bool startElement(Bytes name, AttributeSource& at) override
+    {
+        QString line = QStringLiteral("<") + QString::fromLatin1(name.p, int(name.size()));
+        for (const char* key : kRecordedKeys) {
+            const Bytes v = at.value(key);
+            if (!v.empty())
+                line += recordedValue(key, QString::fromLatin1(v.p, int(v.size())));
+        }
+        events << line;
+        return !name.is("stop");
+    }
+    void endElement() override { events << QStringLiteral(">"); }
+    QStringList events;
+};
+
+// Qt's reader's elements as QuickRecorder writes them, and whether the document was well-formed.
+QStringList qtEvents(const QByteArray& data, bool& wellFormed)
+{
+    QXmlStreamReader xml(data);
+    QStringList events;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            QString line = QStringLiteral("<") + xml.name().toString();
+            for (const char* key : kRecordedKeys) {
+                const QStringRef v = xml.attributes().value(QLatin1String(key));
+                if (!v.isEmpty())
+                    line += recordedValue(key, v.toString());
+            }
+            events << line;
+        } else if (token == QXmlStreamReader::EndElement) {
+            events << QStringLiteral(">");
+        }
+    }
+    wellFormed = !xml.hasError();
+    return events;
+}
+
+// The drawing an SVG reader made, its error and its members' points in full precision.
+QString svgOutcome(const QByteArray& svg, bool quick)
+{
+    sdk::vecimport::Builder builder;
+    SdkError err = quick ? sdk::vecimport::readSvg(svg.constData(), size_t(svg.size()), builder)
+                         : sdk::vecimport::readSvgWithQt(svg.constData(), size_t(svg.size()), builder);
+    if (builder.failed())
+        err = builder.error();
+    QString out = QStringLiteral("error %1").arg(int(err));
+    if (err != kErrSuccess)
+        return out;
+    const auto group = builder.toGroup(std::string(), err);
+    out += QStringLiteral(", group %1").arg(int(err));
+    if (!group)
+        return out;
+    for (const ShapePtr& member : group->getSubShapeList())
+        for (const PathsConcept& paths : ZurDoc::getShapeLogicPath(member).groups)
+            for (const auto& path : paths.paths) {
+                out += QStringLiteral("\n");
+                for (const PointF2d& p : path.points)
+                    out += QStringLiteral("%1,%2 ").arg(p.x(), 0, 'g', 17).arg(p.y(), 0, 'g', 17);
+            }
+    return out;
+}
 
 } // namespace
 
@@ -978,6 +1061,126 @@ private slots:
             t.join();
         for (double l : lengths)
             QVERIFY(std::abs(l - 2 * kPi * 20) < 2 * kPi * 20 * 1e-3);
+    }
+
+    // The quick reader takes the plain XML drawing programs write exactly as Qt's reader does (the
+    // same elements, the same attribute values), and leaves everything else, and everything Qt's
+    // reader refuses, to Qt's reader.
+    void quickXml_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<int>("outcome");
+        const int finished = QuickXml::Finished, unsure = QuickXml::Unsure, stopped = QuickXml::Stopped;
+        QTest::newRow("plain") << QByteArray("<a><b d=\"M0 0\"/>\n<c x='1'>t</c></a>") << finished;
+        QTest::newRow("declaration, comments, PIs") << QByteArray(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<!-- c -->\n<?xml-stylesheet href=\"s\"?>"
+            "<a><!-- in --><?p data?></a>\n<!-- after -->\n")
+                                                    << finished;
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF<a x=\"1\"/>") << finished;
+        QTest::newRow("references") << QByteArray("<a x=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x42;\">&amp;&#x10FFFD;</a>")
+                                    << finished;
+        QTest::newRow("line ends and tabs in values")
+            << QByteArray("<a d=\"M0\r\n0\tL1\r1\n\n2\" x=\"1&#10;2&#9;3&#13;\"/>") << finished;
+        QTest::newRow("white space in tags") << QByteArray("<a \n x = '1'\t></a \r\n>") << finished;
+        QTest::newRow("namespaces") << QByteArray("<s:a xmlns:s=\"u\" xmlns:p=\"v\" xmlns=\"w\" p:x=\"1\" x=\"2\" "
+                                                  "xml:space=\"preserve\"><s:b/><p:c q:y=\"3\" xmlns:q=\"z\"/></s:a>")
+                                    << finished;
+        QTest::newRow("a prefix leaves with its element") << QByteArray("<a><b xmlns:p=\"u\"/><p:c/></a>") << unsure;
+        QTest::newRow("UTF-8 text, comment and unread value")
+            << QByteArray("<a id=\"\xE5\x9B\xBE\"><!-- \xC3\xA9 -->\xF0\x9F\x98\x80</a>") << unsure;
+        QTest::newRow("UTF-8 only where not asked for")
+            << QByteArray("<a title=\"\xE5\x9B\xBE\"><!-- \xC3\xA9 -->\xF0\x9F\x98\x80 <![CDATA[<x>]]></a>")
+            << finished;
+        QTest::newRow("the handler stops") << QByteArray("<a><stop x=\"1\"/></a>") << stopped;
+        // Not plain: Qt's reader reads these.
+        QTest::newRow("document type") << QByteArray("<!DOCTYPE a [<!ENTITY e \"1\">]><a x=\"&e;\"/>") << unsure;
+        QTest::newRow("other encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a x=\"\xE9\"/>")
+                                        << unsure;
+        QTest::newRow("non-ASCII name") << QByteArray("<a\xC3\xA9/>") << unsure;
+        QTest::newRow("non-ASCII value asked for") << QByteArray("<a x=\"1\xC2\xA0\"/>") << unsure;
+        QTest::newRow("non-ASCII reference asked for") << QByteArray("<a x=\"1&#xA0;\"/>") << unsure;
+        // Malformed: Qt's reader has the error.
+        QTest::newRow("duplicate attribute") << QByteArray("<a x=\"1\" x=\"2\"/>") << unsure;
+        QTest::newRow("duplicate through prefixes")
+            << QByteArray("<a xmlns:p=\"u\" xmlns:q=\"u\" p:x=\"1\" q:x=\"2\"/>") << unsure;
+        QTest::newRow("undeclared prefix") << QByteArray("<a p:x=\"1\"/>") << unsure;
+        QTest::newRow("empty prefix declaration") << QByteArray("<a xmlns:p=\"\"/>") << unsure;
+        QTest::newRow("attributes not parted") << QByteArray("<a x=\"1\"y=\"2\"/>") << unsure;
+        QTest::newRow("< in a value") << QByteArray("<a x=\"1<2\"/>") << unsure;
+        QTest::newRow("unknown entity") << QByteArray("<a>&nbsp;</a>") << unsure;
+        QTest::newRow("reference to nothing") << QByteArray("<a x=\"&#0;\"/>") << unsure;
+        QTest::newRow("reference to a non-character") << QByteArray("<a>&#xFFFE;</a>") << unsure;
+        QTest::newRow("control character") << QByteArray("<a>\x01</a>") << unsure;
+        QTest::newRow("invalid UTF-8") << QByteArray("<a>\xC3\x28</a>") << unsure;
+        QTest::newRow("overlong UTF-8") << QByteArray("<a>\xC0\xAF</a>") << unsure;
+        QTest::newRow("encoded surrogate") << QByteArray("<a>\xED\xA0\x80</a>") << unsure;
+        QTest::newRow("]]> in text") << QByteArray("<a>]]></a>") << unsure;
+        QTest::newRow("-- in a comment") << QByteArray("<a><!-- a -- b --></a>") << unsure;
+        QTest::newRow("declaration later") << QByteArray("<a><?xml version=\"1.0\"?></a>") << unsure;
+        QTest::newRow("blank before the declaration") << QByteArray(" <?xml version=\"1.0\"?><a/>") << unsure;
+        QTest::newRow("version 1.1") << QByteArray("<?xml version=\"1.1\"?><a/>") << unsure;
+        QTest::newRow("two roots") << QByteArray("<a/><b/>") << unsure;
+        QTest::newRow("text after the root") << QByteArray("<a/>x") << unsure;
+        QTest::newRow("tags crossed") << QByteArray("<a><b></a></b>") << unsure;
+        QTest::newRow("cut short") << QByteArray("<a><b x=\"1\"/>") << unsure;
+        QTest::newRow("cut short in a tag") << QByteArray("<a><b x=\"1") << unsure;
+        QTest::newRow("empty") << QByteArray() << unsure;
+        QTest::newRow("two colons") << QByteArray("<a:b:c xmlns:a=\"u\"/>") << unsure;
+    }
+    void quickXml()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(int, outcome);
+        QuickRecorder quick;
+        QuickXml reader(xml.constData(), size_t(xml.size()));
+        QCOMPARE(int(reader.read(quick)), outcome);
+        bool wellFormed = false;
+        const QStringList qt = qtEvents(xml, wellFormed);
+        if (outcome == QuickXml::Finished) {
+            QVERIFY(wellFormed);
+            QCOMPARE(quick.events, qt);
+        } else if (outcome == QuickXml::Stopped) {
+            // What it read before the stop, Qt's reader reads alike.
+            QCOMPARE(quick.events, qt.mid(0, quick.events.size()));
+        }
+    }
+
+    // Whichever reader takes a file, the import gives the same drawing or the same refusal.
+    void svgReadersAgree_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        const QByteArray open = svgSquare100mm();
+        QTest::newRow("shapes")
+            << open
+                   + "<g transform=\"translate(5 5)\"><rect x=\"1\" y=\"1\" width=\"4\" height=\"3\" "
+                     "rx=\"1\"/><circle cx=\"20\" cy=\"20\" r=\"5\"/></g>"
+                     "<polygon points=\"0,0 10,0 5,5\"/><line x1=\"0\" y1=\"0\" x2=\"3\" y2=\"4\"/></svg>";
+        QTest::newRow("references and line ends in values")
+            << open + "<path d=\"M0&#32;0\r\nL10\t10&#10;h5\" transform=\"\r\n translate(1&#44;2)\r\n\"/></svg>";
+        QTest::newRow("hidden and skipped")
+            << open
+                   + "<path d=\"M0 0 L1 1\" style=\"fill:none; display :none\"/><defs><path d=\"M0 0 L5 5\"/></defs>"
+                     "<path d=\"M0 0 L2 3\"/></svg>";
+        QTest::newRow("prefixed elements") << QByteArray(
+            "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><s:path d=\"M1 1 L4 5\"/>"
+            "</s:svg>");
+        QTest::newRow("not an svg root") << QByteArray("<html><path d=\"M0 0 L1 1\"/></html>");
+        QTest::newRow("bad path data, then cut short") << open + "<path d=\"M0 0 L\"/><path d=\"M0 0 L1 1\"/>";
+        QTest::newRow("cut short") << open + "<path d=\"M0 0 L1 1\"/>";
+        QTest::newRow("malformed after the drawing") << open + "<path d=\"M0 0 L1 1\"/></svg><x/>";
+        QTest::newRow("Latin-1 through Qt's reader") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")
+                                                            + open + "<title>\xE9</title><path d=\"M0 0 L1 1\"/></svg>";
+        // Qt's reader refuses a bad byte anywhere before it gives any element.
+        QTest::newRow("a point too far") << open + "<path d=\"M-1e308 0 L1e308 0\"/></svg>";
+        QTest::newRow("a point too far, then a bad byte") << open + "<path d=\"M-1e308 0 L1e308 0\"/>\xC3\x28</svg>";
+        QTest::newRow("bad path data, then a bad byte") << open + "<path d=\"M0 0 L\"/>\xC3\x28</svg>";
+        QTest::newRow("no-break space at a transform's end")
+            << open + "<path d=\"M0 0 L1 1\" transform=\"scale(2)\xC2\xA0\"/></svg>";
+    }
+    void svgReadersAgree()
+    {
+        QFETCH(QByteArray, svg);
+        QCOMPARE(svgOutcome(svg, true), svgOutcome(svg, false));
     }
 
     void fileTypes()

@@ -1,6 +1,7 @@
 // SVG reader: paths, the basic shapes, transforms and groups. Text, pictures, references to other
 // files and everything inside definitions are left out; nothing outside the given data is read.
 
+#include "import/quick_xml.h"
 #include "import/vector_builder.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,13 +22,11 @@ constexpr double kMmPerPx = 25.4 / 96.0;
 // A cursor over path data or a number list.
 class Scanner {
 public:
-    // Points into `text`, which must outlive the scanner (a temporary may not be given).
-    explicit Scanner(const std::string& text)
-        : m_p(text.data())
-        , m_end(text.data() + text.size())
+    explicit Scanner(Bytes text)
+        : m_p(text.p)
+        , m_end(text.e)
     {
     }
-    explicit Scanner(std::string&&) = delete;
 
     void skipSpace()
     {
@@ -101,70 +101,52 @@ private:
     const char* m_end;
 };
 
-// Attribute text as bytes for the scanner, in a buffer used again for every attribute: Latin-1,
-// other characters as '?' (as QString::toLatin1 gives them).
-const std::string& latin1(const QChar* p, const QChar* end, std::string& buf)
-{
-    buf.resize(size_t(end - p));
-    for (char& c : buf) {
-        const ushort u = (p++)->unicode();
-        c = u < 0x100 ? char(u) : '?';
-    }
-    return buf;
-}
-
-const std::string& latin1(const QStringRef& text, std::string& buf)
-{
-    return latin1(text.constData(), text.constData() + text.size(), buf);
-}
-
 // The white space of the attribute grammars (ASCII only).
-bool isBlank(QChar c)
+bool isBlank(char c)
 {
-    const ushort u = c.unicode();
-    return u == ' ' || u == '\t' || u == '\n' || u == '\v' || u == '\f' || u == '\r';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool isDigit(QChar c)
+bool isDigit(char c)
 {
-    return c.unicode() >= '0' && c.unicode() <= '9';
+    return c >= '0' && c <= '9';
 }
 
-const QChar* skipBlanks(const QChar* p, const QChar* end)
+const char* skipBlanks(const char* p, const char* end)
 {
     while (p < end && isBlank(*p))
         ++p;
     return p;
 }
 
-// True when [p, end) starts with the ASCII text `word`; moves p past it.
-bool takeWord(const QChar*& p, const QChar* end, const char* word)
+// True when [p, end) starts with `word`; moves p past it.
+bool takeWord(const char*& p, const char* end, const char* word)
 {
-    const QChar* q = p;
+    const char* q = p;
     for (; *word; ++word, ++q)
-        if (q >= end || q->unicode() != ushort(*word))
+        if (q >= end || *q != *word)
             return false;
     p = q;
     return true;
 }
 
 // A length with an optional unit, in user units (px); false for a malformed value.
-bool parseLength(const QStringRef& text, double& out, double percentBase = 0.0)
+bool parseLength(Bytes text, double& out, double percentBase = 0.0)
 {
-    const QChar* p = skipBlanks(text.constData(), text.constData() + text.size());
-    const QChar* const end = text.constData() + text.size();
+    const char* const end = text.e;
+    const char* p = skipBlanks(text.p, end);
     // [-+]? (digits [. digits] | . digits) ([eE] [-+]? digits)?
-    const QChar* const number = p;
-    if (p < end && (*p == QLatin1Char('+') || *p == QLatin1Char('-')))
+    const char* const number = p;
+    if (p < end && (*p == '+' || *p == '-'))
         ++p;
     bool digits = false, nonZero = false;
     for (; p < end && isDigit(*p); ++p)
-        digits = true, nonZero = nonZero || *p != QLatin1Char('0');
-    if (p < end && *p == QLatin1Char('.')) {
-        const QChar* q = p + 1;
+        digits = true, nonZero = nonZero || *p != '0';
+    if (p < end && *p == '.') {
+        const char* q = p + 1;
         bool fraction = false;
         for (; q < end && isDigit(*q); ++q)
-            fraction = true, nonZero = nonZero || *q != QLatin1Char('0');
+            fraction = true, nonZero = nonZero || *q != '0';
         if (!digits && !fraction)
             return false;
         digits = true;
@@ -172,9 +154,9 @@ bool parseLength(const QStringRef& text, double& out, double percentBase = 0.0)
     }
     if (!digits)
         return false;
-    if (p < end && (*p == QLatin1Char('e') || *p == QLatin1Char('E'))) {
-        const QChar* q = p + 1;
-        if (q < end && (*q == QLatin1Char('+') || *q == QLatin1Char('-')))
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        if (q < end && (*q == '+' || *q == '-'))
             ++q;
         if (q < end && isDigit(*q)) {
             while (q < end && isDigit(*q))
@@ -182,7 +164,7 @@ bool parseLength(const QStringRef& text, double& out, double percentBase = 0.0)
             p = q;
         }
     }
-    const QChar* const numberEnd = p;
+    const char* const numberEnd = p;
     p = skipBlanks(p, end);
     enum { Px, Mm, Cm, In, Pt, Pc, Percent } unit = Px;
     static const char* const units[] = {"px", "mm", "cm", "in", "pt", "pc", "%"};
@@ -193,10 +175,8 @@ bool parseLength(const QStringRef& text, double& out, double percentBase = 0.0)
         }
     if (skipBlanks(p, end) != end)
         return false;
-    std::string bytes;
-    latin1(number, numberEnd, bytes);
     double v = 0.0;
-    if (!readDecimal(bytes.data(), bytes.data() + bytes.size(), v))
+    if (!readDecimal(number, numberEnd, v))
         return false;
     if (v == 0.0 && nonZero)
         v = 0.0; // too small for a double: plain zero, whatever the sign
@@ -226,36 +206,36 @@ bool parseLength(const QStringRef& text, double& out, double percentBase = 0.0)
     return std::isfinite(v);
 }
 
-// A transform list: [,] name ( numbers ) ..., blanks around each part. `buf` is scratch space.
-bool parseTransform(const QStringRef& text, Matrix& out, std::string& buf)
+// A transform list: [,] name ( numbers ) ..., blanks around each part.
+bool parseTransform(Bytes text, Matrix& out)
 {
-    const QChar* p = text.constData();
-    const QChar* end = p + text.size();
-    while (p < end && p->isSpace())
+    const char* p = text.p;
+    const char* end = text.e;
+    while (p < end && isBlank(*p))
         ++p;
-    while (end > p && end[-1].isSpace())
+    while (end > p && isBlank(end[-1]))
         --end;
     Matrix m;
     while (p < end) {
         p = skipBlanks(p, end);
-        if (p < end && *p == QLatin1Char(','))
+        if (p < end && *p == ',')
             ++p;
         p = skipBlanks(p, end);
-        const QChar* const name = p;
-        while (p < end && ((p->unicode() | 0x20) >= 'a' && (p->unicode() | 0x20) <= 'z'))
+        const char* const name = p;
+        while (p < end && ((*p | 0x20) >= 'a' && (*p | 0x20) <= 'z'))
             ++p;
         if (p == name)
             return false;
-        const QChar* const nameEnd = p;
+        const char* const nameEnd = p;
         p = skipBlanks(p, end);
-        if (p == end || *p != QLatin1Char('('))
+        if (p == end || *p != '(')
             return false;
-        const QChar* const args = ++p;
-        while (p < end && *p != QLatin1Char(')'))
+        const char* const args = ++p;
+        while (p < end && *p != ')')
             ++p;
         if (p == end)
             return false;
-        Scanner sc(latin1(args, p, buf));
+        Scanner sc(Bytes {args, p});
         ++p;
         double a[7];
         size_t n = 0;
@@ -264,18 +244,15 @@ bool parseTransform(const QStringRef& text, Matrix& out, std::string& buf)
             a[n++] = v;
         if (n == 7 || !sc.atEnd())
             return false; // no kind takes more than six
-        const auto is = [&](const char* kind) {
-            const QChar* q = name;
-            return takeWord(q, nameEnd, kind) && q == nameEnd;
-        };
+        const Bytes kind {name, nameEnd};
         Matrix step;
-        if (is("matrix") && n == 6)
+        if (kind.is("matrix") && n == 6)
             step = Matrix(a[0], a[1], a[2], a[3], a[4], a[5]);
-        else if (is("translate") && (n == 1 || n == 2))
+        else if (kind.is("translate") && (n == 1 || n == 2))
             step = Matrix::fromTranslate(a[0], n == 2 ? a[1] : 0.0);
-        else if (is("scale") && (n == 1 || n == 2))
+        else if (kind.is("scale") && (n == 1 || n == 2))
             step = Matrix::fromScale(a[0], n == 2 ? a[1] : a[0]);
-        else if (is("rotate") && (n == 1 || n == 3)) {
+        else if (kind.is("rotate") && (n == 1 || n == 3)) {
             // The source's y runs down, so its clockwise-looking positive angle is the usual
             // counter-clockwise rotation of x towards y.
             const double r = a[0] * kGeomPi / 180.0;
@@ -284,9 +261,9 @@ bool parseTransform(const QStringRef& text, Matrix& out, std::string& buf)
                 step = Matrix::fromTranslate(-a[1], -a[2]) * rot * Matrix::fromTranslate(a[1], a[2]);
             else
                 step = rot;
-        } else if (is("skewX") && n == 1)
+        } else if (kind.is("skewX") && n == 1)
             step = Matrix(1, 0, std::tan(a[0] * kGeomPi / 180.0), 1, 0, 0);
-        else if (is("skewY") && n == 1)
+        else if (kind.is("skewY") && n == 1)
             step = Matrix(1, std::tan(a[0] * kGeomPi / 180.0), 0, 1, 0, 0);
         else
             return false;
@@ -336,7 +313,7 @@ void svgArc(Builder& b, PointF2d p0, double rx, double ry, double phiDeg, bool l
     b.lineTo(p1); // lands exactly on the given end point
 }
 
-bool readPathData(const std::string& d, Builder& b)
+bool readPathData(Bytes d, Builder& b)
 {
     Scanner sc(d);
     char cmd = 0;
@@ -439,9 +416,9 @@ bool readPathData(const std::string& d, Builder& b)
     return true;
 }
 
-bool readNumbers(const QStringRef& text, std::vector<double>& out, std::string& buf)
+bool readNumbers(Bytes text, std::vector<double>& out)
 {
-    Scanner sc(latin1(text, buf));
+    Scanner sc(text);
     double v;
     while (sc.number(v))
         out.push_back(v);
@@ -449,19 +426,19 @@ bool readNumbers(const QStringRef& text, std::vector<double>& out, std::string& 
 }
 
 // One drawing element; false for malformed attributes.
-bool readElement(const QStringRef& name, const QXmlStreamAttributes& at, Builder& b, std::string& buf)
+bool readElement(Bytes name, AttributeSource& at, Builder& b, std::vector<double>& numbers)
 {
     auto len = [&](const char* key, double& v, double dflt) {
-        const QStringRef s = at.value(QLatin1String(key));
-        if (s.isEmpty()) {
+        const Bytes s = at.value(key);
+        if (s.empty()) {
             v = dflt;
             return true;
         }
         return parseLength(s, v);
     };
-    if (name == QLatin1String("path"))
-        return readPathData(latin1(at.value(QLatin1String("d")), buf), b);
-    if (name == QLatin1String("rect")) {
+    if (name.is("path"))
+        return readPathData(at.value("d"), b);
+    if (name.is("rect")) {
         double x, y, w, h, rx, ry;
         if (!len("x", x, 0) || !len("y", y, 0) || !len("width", w, 0) || !len("height", h, 0) || !len("rx", rx, -1)
             || !len("ry", ry, -1) || w < 0 || h < 0)
@@ -491,11 +468,11 @@ bool readElement(const QStringRef& name, const QXmlStreamAttributes& at, Builder
         b.close();
         return true;
     }
-    if (name == QLatin1String("circle") || name == QLatin1String("ellipse")) {
+    if (name.is("circle") || name.is("ellipse")) {
         double cx, cy, rx, ry;
         if (!len("cx", cx, 0) || !len("cy", cy, 0))
             return false;
-        if (name == QLatin1String("circle")) {
+        if (name.is("circle")) {
             if (!len("r", rx, 0))
                 return false;
             ry = rx;
@@ -510,7 +487,7 @@ bool readElement(const QStringRef& name, const QXmlStreamAttributes& at, Builder
         }
         return true;
     }
-    if (name == QLatin1String("line")) {
+    if (name.is("line")) {
         double x1, y1, x2, y2;
         if (!len("x1", x1, 0) || !len("y1", y1, 0) || !len("x2", x2, 0) || !len("y2", y2, 0))
             return false;
@@ -518,9 +495,10 @@ bool readElement(const QStringRef& name, const QXmlStreamAttributes& at, Builder
         b.lineTo(PointF2d(x2, y2));
         return true;
     }
-    if (name == QLatin1String("polyline") || name == QLatin1String("polygon")) {
-        std::vector<double> v;
-        if (!readNumbers(at.value(QLatin1String("points")), v, buf) || v.size() % 2 != 0)
+    if (name.is("polyline") || name.is("polygon")) {
+        std::vector<double>& v = numbers;
+        v.clear();
+        if (!readNumbers(at.value("points"), v) || v.size() % 2 != 0)
             return false;
         for (size_t i = 0; i + 1 < v.size(); i += 2) {
             if (i == 0)
@@ -528,24 +506,24 @@ bool readElement(const QStringRef& name, const QXmlStreamAttributes& at, Builder
             else
                 b.lineTo(PointF2d(v[i], v[i + 1]));
         }
-        if (name == QLatin1String("polygon"))
+        if (name.is("polygon"))
             b.close();
         return true;
     }
     return true; // other elements draw nothing we take
 }
 
-bool isHidden(const QXmlStreamAttributes& at)
+bool isHidden(AttributeSource& at)
 {
-    if (at.value(QLatin1String("display")) == QLatin1String("none"))
+    if (at.value("display").is("none"))
         return true;
     // "display: none" at the start of the style or after any ';'.
-    const QStringRef style = at.value(QLatin1String("style"));
-    const QChar* const end = style.constData() + style.size();
-    for (const QChar* p = style.constData(); p < end; ++p) {
-        if (p != style.constData() && p[-1] != QLatin1Char(';'))
+    const Bytes style = at.value("style");
+    const char* const end = style.e;
+    for (const char* p = style.p; p < end; ++p) {
+        if (p != style.p && p[-1] != ';')
             continue;
-        const QChar* q = skipBlanks(p, end);
+        const char* q = skipBlanks(p, end);
         if (!takeWord(q, end, "display"))
             continue;
         q = skipBlanks(q, end);
@@ -558,112 +536,220 @@ bool isHidden(const QXmlStreamAttributes& at)
     return false;
 }
 
-} // namespace
+// The drawing of an SVG document, element by element, whichever reader finds the elements.
+class SvgHandler final : public XmlHandler {
+public:
+    explicit SvgHandler(Builder& out)
+        : m_out(out)
+    {
+    }
 
-SdkError readSvg(const char* data, size_t size, Builder& out)
+    bool startElement(Bytes name, AttributeSource& at) override
+    {
+        if (!m_sawRoot)
+            return root(name, at);
+        if (m_skipDepth > 0) {
+            ++m_skipDepth;
+            return true;
+        }
+        static const char* const skipped[]
+            = {"defs", "symbol",   "clipPath", "mask",           "pattern",        "marker",
+               "text", "metadata", "style",    "script",         "foreignObject",  "image",
+               "use",  "title",    "desc",     "linearGradient", "radialGradient", "filter"};
+        // The common elements first: a drawing of many paths asks one question per path.
+        static const char* const taken[]
+            = {"path", "g", "rect", "circle", "ellipse", "line", "polyline", "polygon", "svg"};
+        bool common = false;
+        for (const char* s : taken)
+            if (name.is(s)) {
+                common = true;
+                break;
+            }
+        bool skip = isHidden(at);
+        for (size_t i = 0; !common && !skip && i < sizeof skipped / sizeof *skipped; ++i)
+            skip = name.is(skipped[i]);
+        if (skip) {
+            m_skipDepth = 1;
+            return true;
+        }
+        Matrix local;
+        const Bytes t = at.transform();
+        if (!t.empty() && !parseTransform(t, local))
+            return malformed();
+        Matrix m = local * m_stack.back();
+        if (name.is("svg")) {
+            double x = 0, y = 0;
+            const Bytes xs = at.value("x"), ys = at.value("y");
+            if ((!xs.empty() && !parseLength(xs, x)) || (!ys.empty() && !parseLength(ys, y)))
+                return malformed();
+            m = Matrix::fromTranslate(x, y) * m;
+        }
+        m_stack.push_back(m);
+        m_out.matrix = m;
+        if (!readElement(name, at, m_out, m_numbers))
+            return malformed();
+        m_out.endElement();
+        // Past a bound the builder takes nothing more, and that bound is the answer.
+        return !m_out.failed();
+    }
+
+    void endElement() override
+    {
+        if (m_skipDepth > 0)
+            --m_skipDepth;
+        else if (!m_stack.empty())
+            m_stack.pop_back();
+    }
+
+    bool sawRoot() const { return m_sawRoot; }
+    bool malformedSeen() const { return m_malformed; }
+
+private:
+    bool malformed()
+    {
+        m_malformed = true;
+        return false;
+    }
+
+    // The root's viewBox and size give millimetres; y is turned up.
+    bool root(Bytes name, AttributeSource& at)
+    {
+        if (!name.is("svg"))
+            return malformed();
+        m_sawRoot = true;
+        std::vector<double>& vb = m_numbers;
+        vb.clear();
+        const Bytes viewBox = at.value("viewBox");
+        if (!viewBox.empty() && (!readNumbers(viewBox, vb) || vb.size() != 4 || vb[2] <= 0 || vb[3] <= 0))
+            return malformed();
+        double w = -1, h = -1;
+        const Bytes ws = at.value("width");
+        const Bytes hs = at.value("height");
+        if (!ws.empty() && !ws.endsWith('%') && !parseLength(ws, w))
+            return malformed();
+        if (!hs.empty() && !hs.endsWith('%') && !parseLength(hs, h))
+            return malformed();
+        Matrix root;
+        if (vb.size() == 4) {
+            if (w <= 0 && h <= 0) {
+                w = vb[2];
+                h = vb[3];
+            } else if (w <= 0) {
+                w = h * vb[2] / vb[3];
+            } else if (h <= 0) {
+                h = w * vb[3] / vb[2];
+            }
+            // "xMidYMid meet", the default placement of the view box.
+            const double s = std::min(w / vb[2], h / vb[3]);
+            const double ox = (w - vb[2] * s) / 2.0, oy = (h - vb[3] * s) / 2.0;
+            root = Matrix::fromTranslate(-vb[0], -vb[1]) * Matrix::fromScale(s, s) * Matrix::fromTranslate(ox, oy);
+        }
+        root = root * Matrix::fromScale(kMmPerPx, -kMmPerPx);
+        m_stack.push_back(root);
+        return true;
+    }
+
+    Builder& m_out;
+    std::vector<Matrix> m_stack; // the placement of each open element
+    std::vector<double> m_numbers; // scratch for number lists
+    int m_skipDepth = 0; // inside definitions, text and the like
+    bool m_sawRoot = false;
+    bool m_malformed = false;
+};
+
+// Qt's reader's attributes as bytes: Latin-1, other characters as '?' (as QString::toLatin1 gives
+// them).
+class QtAttributes final : public AttributeSource {
+public:
+    void reset(const QXmlStreamAttributes& at)
+    {
+        m_at = &at;
+        m_used = 0;
+    }
+    Bytes value(const char* qualifiedName) override { return bytes(m_at->value(QLatin1String(qualifiedName))); }
+    // Unicode white space at the ends too.
+    Bytes transform() override
+    {
+        const QStringRef t = m_at->value(QLatin1String("transform"));
+        const QChar* p = t.constData();
+        const QChar* end = p + t.size();
+        while (p < end && p->isSpace())
+            ++p;
+        while (end > p && end[-1].isSpace())
+            --end;
+        return bytes(p, end);
+    }
+
+    Bytes bytes(const QChar* p, const QChar* end)
+    {
+        if (m_used == m_buffers.size())
+            m_buffers.emplace_back();
+        std::string& buf = m_buffers[m_used++];
+        buf.resize(size_t(end - p));
+        for (char& c : buf) {
+            const ushort u = (p++)->unicode();
+            c = u < 0x100 ? char(u) : '?';
+        }
+        return Bytes {buf.data(), buf.data() + buf.size()};
+    }
+    Bytes bytes(const QStringRef& text) { return bytes(text.constData(), text.constData() + text.size()); }
+
+private:
+    const QXmlStreamAttributes* m_at = nullptr;
+    std::deque<std::string> m_buffers; // one a value looked up, kept for reuse
+    size_t m_used = 0;
+};
+
+// The document read with Qt's reader: encodings, document types and the like.
+SdkError readWithQt(const char* data, size_t size, Builder& out)
 {
     QXmlStreamReader xml(QByteArray::fromRawData(data, int(size)));
-    std::string buf; // attribute bytes for the scanner, reused
-    std::vector<Matrix> stack; // the placement of each open element
-    int skipDepth = 0; // inside definitions, text and the like
-    bool sawRoot = false;
+    SvgHandler handler(out);
+    QtAttributes attributes;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            const QStringRef name = xml.name();
             const QXmlStreamAttributes at = xml.attributes();
-            if (!sawRoot) {
-                if (name != QLatin1String("svg"))
-                    return kErrParser;
-                sawRoot = true;
-                // The root's viewBox and size give millimetres; y is turned up.
-                std::vector<double> vb;
-                const QStringRef viewBox = at.value(QLatin1String("viewBox"));
-                if (!viewBox.isEmpty()
-                    && (!readNumbers(viewBox, vb, buf) || vb.size() != 4 || vb[2] <= 0 || vb[3] <= 0))
-                    return kErrParser;
-                double w = -1, h = -1;
-                const QStringRef ws = at.value(QLatin1String("width"));
-                const QStringRef hs = at.value(QLatin1String("height"));
-                if (!ws.isEmpty() && !ws.endsWith(QLatin1Char('%')) && !parseLength(ws, w))
-                    return kErrParser;
-                if (!hs.isEmpty() && !hs.endsWith(QLatin1Char('%')) && !parseLength(hs, h))
-                    return kErrParser;
-                Matrix root;
-                if (vb.size() == 4) {
-                    if (w <= 0 && h <= 0) {
-                        w = vb[2];
-                        h = vb[3];
-                    } else if (w <= 0) {
-                        w = h * vb[2] / vb[3];
-                    } else if (h <= 0) {
-                        h = w * vb[3] / vb[2];
-                    }
-                    // "xMidYMid meet", the default placement of the view box.
-                    const double s = std::min(w / vb[2], h / vb[3]);
-                    const double ox = (w - vb[2] * s) / 2.0, oy = (h - vb[3] * s) / 2.0;
-                    root = Matrix::fromTranslate(-vb[0], -vb[1]) * Matrix::fromScale(s, s)
-                           * Matrix::fromTranslate(ox, oy);
-                }
-                root = root * Matrix::fromScale(kMmPerPx, -kMmPerPx);
-                stack.push_back(root);
-                continue;
-            }
-            if (skipDepth > 0) {
-                ++skipDepth;
-                continue;
-            }
-            static const char* const skipped[]
-                = {"defs", "symbol",   "clipPath", "mask",           "pattern",        "marker",
-                   "text", "metadata", "style",    "script",         "foreignObject",  "image",
-                   "use",  "title",    "desc",     "linearGradient", "radialGradient", "filter"};
-            // The common elements first: a drawing of many paths asks one question per path.
-            static const char* const taken[]
-                = {"path", "g", "rect", "circle", "ellipse", "line", "polyline", "polygon", "svg"};
-            bool common = false;
-            for (const char* s : taken)
-                if (name == QLatin1String(s)) {
-                    common = true;
-                    break;
-                }
-            bool skip = isHidden(at);
-            for (size_t i = 0; !common && !skip && i < sizeof skipped / sizeof *skipped; ++i)
-                skip = name == QLatin1String(skipped[i]);
-            if (skip) {
-                skipDepth = 1;
-                continue;
-            }
-            Matrix local;
-            const QStringRef t = at.value(QLatin1String("transform"));
-            if (!t.isEmpty() && !parseTransform(t, local, buf))
-                return kErrParser;
-            Matrix m = local * stack.back();
-            if (name == QLatin1String("svg")) {
-                double x = 0, y = 0;
-                const QStringRef xs = at.value(QLatin1String("x")), ys = at.value(QLatin1String("y"));
-                if ((!xs.isEmpty() && !parseLength(xs, x)) || (!ys.isEmpty() && !parseLength(ys, y)))
-                    return kErrParser;
-                m = Matrix::fromTranslate(x, y) * m;
-            }
-            stack.push_back(m);
-            out.matrix = m;
-            if (!readElement(name, at, out, buf))
-                return kErrParser;
-            out.endElement();
+            attributes.reset(at);
+            if (!handler.startElement(attributes.bytes(xml.name()), attributes))
+                return out.failed() ? out.error() : kErrParser;
         } else if (token == QXmlStreamReader::EndElement) {
-            if (skipDepth > 0)
-                --skipDepth;
-            else if (!stack.empty())
-                stack.pop_back();
+            handler.endElement();
         }
     }
     if (xml.hasError()) {
         // Well-formed up to the end of the data but not closed: the file was cut short.
         return xml.error() == QXmlStreamReader::PrematureEndOfDocumentError ? kErrReachEof : kErrParser;
     }
-    if (!sawRoot)
-        return kErrParser;
-    return kErrSuccess;
+    return handler.sawRoot() ? kErrSuccess : kErrParser;
+}
+
+} // namespace
+
+SdkError readSvg(const char* data, size_t size, Builder& out)
+{
+    {
+        SvgHandler handler(out);
+        QuickXml xml(data, size);
+        const QuickXml::Outcome outcome = xml.read(handler);
+        if (out.failed()) {
+            // A bound passed is the answer, once Qt's reader would have come this far.
+            if (xml.restIsUtf8())
+                return out.error();
+        } else if (outcome == QuickXml::Finished) {
+            return kErrSuccess;
+        } else if (outcome == QuickXml::Stopped) {
+            return kErrParser;
+        }
+    }
+    // Not the plain form: what the quick pass built goes, and Qt's reader has the last word.
+    out = Builder();
+    return readWithQt(data, size, out);
+}
+
+SdkError readSvgWithQt(const char* data, size_t size, Builder& out)
+{
+    return readWithQt(data, size, out);
 }
 
 } // namespace sdk::vecimport

@@ -133,6 +133,9 @@ private:
 // kErrParser for malformed content, kErrReachEof for a file cut short, kErrContentNotSupported for
 // a kind of file the reader cannot read.
 SdkError readSvg(const char* data, size_t size, Builder& out);
+// The SVG reader with Qt's XML reader alone, which readSvg falls back on for what is not plain
+// UTF-8 XML; the two give the same for any file.
+SdkError readSvgWithQt(const char* data, size_t size, Builder& out);
 SdkError readDxf(const char* data, size_t size, Builder& out);
 SdkError readHpgl(const char* data, size_t size, Builder& out);
 SdkError readAi(const char* data, size_t size, Builder& out);

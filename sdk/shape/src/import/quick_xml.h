@@ -1,0 +1,121 @@
+#pragma once
+
+// A quick reader for the plain XML that drawing programs write: UTF-8, no document type, only the
+// predefined entities, names in ASCII. Qt's reader turns the whole file into UTF-16 first and
+// costs more than the rest of an SVG import together; this one reads the bytes where they lie.
+//
+// It checks well-formedness at least as strictly as Qt's reader, and gives up (Unsure) on anything
+// outside the plain form or in doubt, so that the caller reads the file again with Qt's reader,
+// whose verdict then stands: a file it finishes, Qt's reader would take the same way.
+
+#include <cstddef>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace sdk::vecimport {
+
+// Bytes of the data or of a decoded value: [p, e).
+struct Bytes {
+    const char* p = nullptr;
+    const char* e = nullptr;
+
+    bool empty() const { return p == e; }
+    size_t size() const { return size_t(e - p); }
+    bool is(const char* word) const
+    {
+        const size_t n = std::strlen(word);
+        return size() == n && std::memcmp(p, word, n) == 0;
+    }
+    bool endsWith(char c) const { return p != e && e[-1] == c; }
+};
+
+// An element's attributes, looked up by qualified name. Values come as Qt's reader gives them
+// (references expanded, white space characters as spaces), in bytes; empty when missing.
+class AttributeSource {
+public:
+    virtual Bytes value(const char* qualifiedName) = 0;
+    // The transform attribute, any white space at its ends left off.
+    virtual Bytes transform() { return value("transform"); }
+
+protected:
+    ~AttributeSource() = default;
+};
+
+class XmlHandler {
+public:
+    // An element opens; false stops the reading.
+    virtual bool startElement(Bytes localName, AttributeSource& at) = 0;
+    virtual void endElement() = 0;
+
+protected:
+    ~XmlHandler() = default;
+};
+
+class QuickXml {
+public:
+    enum Outcome {
+        Finished, // the whole document was read
+        Stopped, // the handler stopped
+        Unsure, // not the plain form: read it with Qt's reader
+    };
+    QuickXml(const char* data, size_t size)
+        : m_p(data)
+        , m_end(data + size)
+    {
+    }
+    Outcome read(XmlHandler& handler);
+    // After a stop: true when the bytes not read are plain UTF-8 (Qt's reader decodes the whole
+    // document before it gives the first element, and refuses it whole for a bad sequence).
+    bool restIsUtf8() const;
+
+private:
+    struct Attribute {
+        Bytes name;
+        Bytes prefix; // empty without one
+        Bytes local;
+        Bytes raw; // between the quotes
+        Bytes uri; // of the prefix
+        bool plain; // the raw bytes are the value (ASCII, no references, no white space to turn)
+    };
+    struct Declaration {
+        Bytes prefix;
+        Bytes uri;
+        size_t depth;
+    };
+    class Attributes final : public AttributeSource {
+    public:
+        Bytes value(const char* qualifiedName) override;
+        void clear()
+        {
+            list.clear();
+            m_used = 0;
+        }
+        bool unsure = false; // a value looked up was not ASCII
+        std::vector<Attribute> list;
+
+    private:
+        std::deque<std::string> m_decoded; // kept for reuse, grown only
+        size_t m_used = 0;
+    };
+
+    bool startTag(XmlHandler& handler, bool& stop);
+    bool endTag();
+    bool qualifiedName(Bytes& name, Bytes& prefix, Bytes& local);
+    bool attributeValue(Attribute& a);
+    bool text();
+    bool comment();
+    bool processingInstruction();
+    bool cdata();
+    bool declaration();
+    bool resolve(Bytes prefix, Bytes& uri) const;
+
+    const char* m_p;
+    const char* const m_end;
+    std::vector<Bytes> m_open; // the qualified names of the open elements
+    std::vector<Declaration> m_declarations;
+    Attributes m_attributes;
+};
+
+} // namespace sdk::vecimport
