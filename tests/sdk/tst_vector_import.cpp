@@ -775,6 +775,47 @@ private slots:
         QVERIFY(std::abs(r.height() - 7.0) < 1e-9);
     }
 
+    // A number in path data reads as the very double strtod gives, short or long: the same as
+    // its spelling with an exponent, read in full.
+    void svgNumbersExact_data()
+    {
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<QByteArray>("exponent");
+        QTest::newRow("0.1") << QByteArray("0.1") << QByteArray("1e-1");
+        QTest::newRow("0.3") << QByteArray("0.3") << QByteArray("3e-1");
+        QTest::newRow("0.26458") << QByteArray("0.26458") << QByteArray("26458e-5");
+        QTest::newRow("-.7") << QByteArray("-.7") << QByteArray("-7e-1");
+        QTest::newRow("+12.") << QByteArray("+12.") << QByteArray("12e0");
+        QTest::newRow("-0") << QByteArray("-0") << QByteArray("-0e0");
+        QTest::newRow("15 digits") << QByteArray("123456.789012345") << QByteArray("123456789012345e-9");
+        QTest::newRow("15 fraction digits") << QByteArray("0.987654321098765") << QByteArray("987654321098765e-15");
+        QTest::newRow("leading zeros") << QByteArray("000000000000.003") << QByteArray("3e-3");
+        QTest::newRow("16 digits") << QByteArray("1234567890.123457") << QByteArray("1234567890123457e-6");
+        QTest::newRow("20 digits") << QByteArray("0.12345678901234567891") << QByteArray("12345678901234567891e-20");
+    }
+    void svgNumbersExact()
+    {
+        QFETCH(QByteArray, plain);
+        QFETCH(QByteArray, exponent);
+        const auto points = [](const QByteArray& x) {
+            const QByteArray svg
+                = svgSquare100mm() + "<path d=\"M0 0 L" + x + " 1 C" + x + " " + x + " 1 " + x + " 2 2\"/></svg>";
+            SdkError err = kErrFailed;
+            auto group = ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", err);
+            auto bezier = group ? std::dynamic_pointer_cast<BezierEntity>(group->getSubShapeList().front()) : nullptr;
+            QStringList out;
+            if (bezier)
+                for (const BezierSegment& seg : bezier->getBezierPaths().front().segments)
+                    for (uint64_t i = 0; i <= seg.degree; ++i)
+                        out << QString::number(seg.pts[i].x(), 'g', 17) + QLatin1Char(',')
+                                   + QString::number(seg.pts[i].y(), 'g', 17);
+            return out;
+        };
+        const QStringList got = points(plain);
+        QCOMPARE(got.size(), 6);
+        QCOMPARE(got, points(exponent));
+    }
+
     // Straight-edged elements come in as polylines (closed ones can be filled), curved ones as
     // Beziers.
     void memberKinds()

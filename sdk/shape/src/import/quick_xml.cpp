@@ -311,7 +311,8 @@ bool QuickXml::startTag(XmlHandler& handler, bool& stop)
                 || same(a.raw, Bytes {kXmlnsUri, kXmlnsUri + sizeof kXmlnsUri - 1}))
                 return false;
             const Bytes declaredPrefix = defaultNamespace ? Bytes() : a.local;
-            if (!defaultNamespace && (a.raw.empty() || (a.local.size() >= 3 && equalsNoCase({a.local.p, a.local.p + 3}, "xml"))))
+            if (!defaultNamespace
+                && (a.raw.empty() || (a.local.size() >= 3 && equalsNoCase({a.local.p, a.local.p + 3}, "xml"))))
                 return false;
             for (size_t i = declared; i < m_declarations.size(); ++i)
                 if (same(m_declarations[i].prefix, declaredPrefix))

@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -18,6 +19,17 @@ namespace sdk::vecimport {
 namespace {
 
 constexpr double kMmPerPx = 25.4 / 96.0;
+
+// std::isspace without its call where the locale cannot matter.
+bool isSpaceByte(unsigned char c)
+{
+    return c < 0x80 ? c == ' ' || (c >= '\t' && c <= '\r') : std::isspace(c) != 0;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // A cursor over path data or a number list.
 class Scanner {
@@ -30,7 +42,7 @@ public:
 
     void skipSpace()
     {
-        while (m_p < m_end && (std::isspace(static_cast<unsigned char>(*m_p)) || *m_p == ','))
+        while (m_p < m_end && (isSpaceByte(static_cast<unsigned char>(*m_p)) || *m_p == ','))
             ++m_p;
     }
     bool atEnd()
@@ -54,31 +66,41 @@ public:
     {
         skipSpace();
         const char* s = m_p;
+        const bool minus = s < m_end && *s == '-';
         if (s < m_end && (*s == '+' || *s == '-'))
             ++s;
-        bool digits = false;
-        while (s < m_end && std::isdigit(static_cast<unsigned char>(*s))) {
-            ++s;
-            digits = true;
-        }
+        // The digits as one integer too, for the common short number.
+        uint64_t mantissa = 0;
+        int digits = 0, fraction = 0;
+        for (; s < m_end && isDigit(*s); ++s, ++digits)
+            mantissa = mantissa * 10 + uint64_t(*s - '0');
         if (s < m_end && *s == '.') {
             ++s;
-            while (s < m_end && std::isdigit(static_cast<unsigned char>(*s))) {
-                ++s;
-                digits = true;
-            }
+            for (; s < m_end && isDigit(*s); ++s, ++digits, ++fraction)
+                mantissa = mantissa * 10 + uint64_t(*s - '0');
         }
-        if (!digits)
+        if (digits == 0)
             return false;
+        bool exponent = false;
         if (s < m_end && (*s == 'e' || *s == 'E')) {
             const char* e = s + 1;
             if (e < m_end && (*e == '+' || *e == '-'))
                 ++e;
-            if (e < m_end && std::isdigit(static_cast<unsigned char>(*e))) {
-                while (e < m_end && std::isdigit(static_cast<unsigned char>(*e)))
+            if (e < m_end && isDigit(*e)) {
+                while (e < m_end && isDigit(*e))
                     ++e;
                 s = e;
+                exponent = true;
             }
+        }
+        if (!exponent && digits <= 15) {
+            // Both operands exact and one rounding: the very double strtod gives.
+            static const double kTens[]
+                = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const double value = double(mantissa) / kTens[fraction];
+            v = minus ? -value : value;
+            m_p = s;
+            return true;
         }
         if (!parseNumber(m_p, s, v))
             return false;
@@ -105,11 +127,6 @@ private:
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 const char* skipBlanks(const char* p, const char* end)
