@@ -118,8 +118,8 @@ void Builder::fail(SdkError err)
         m_error = err;
     // Nothing more is taken: the memory goes now.
     m_segs.clear();
-    std::vector<Path>().swap(m_paths);
-    std::vector<size_t>().swap(m_elementEnds);
+    m_paths.clear();
+    m_elements = 0;
     m_elementPaths = m_elementSegs = 0;
     m_open = false;
 }
@@ -145,7 +145,7 @@ void Builder::addSegment(int degree, const PointF2d* points)
     }
     // The open path is always the last one, so its segments are the last ones.
     if (!m_open) {
-        m_paths.push_back(Path {m_segs.size(), 0, false});
+        m_paths.push(Path {m_segs.size(), 0, false, false});
         m_open = true;
     }
     m_segs.push(s);
@@ -221,7 +221,7 @@ void Builder::close()
 
 void Builder::truncateElement()
 {
-    m_paths.resize(m_elementPaths);
+    m_paths.truncate(m_elementPaths);
     m_segs.truncate(m_elementSegs);
 }
 
@@ -231,16 +231,19 @@ void Builder::endElement()
     m_hasCurrent = false;
     if (failed())
         return;
-    const auto kept = std::remove_if(m_paths.begin() + std::ptrdiff_t(m_elementPaths), m_paths.end(),
-                                     [](const Path& p) { return p.count == 0; });
-    m_paths.erase(kept, m_paths.end());
+    size_t kept = m_elementPaths;
+    for (size_t i = m_elementPaths; i < m_paths.size(); ++i)
+        if (m_paths[i].count > 0)
+            m_paths[kept++] = m_paths[i];
+    m_paths.truncate(kept);
     if (m_paths.size() == m_elementPaths)
         return truncateElement();
-    if (m_elementEnds.size() >= ShapeMgr::kVectorMaxElements) {
+    if (m_elements >= ShapeMgr::kVectorMaxElements) {
         fail(kErrTooMuchItems);
         return;
     }
-    m_elementEnds.push_back(m_paths.size());
+    ++m_elements;
+    m_paths.back().endsElement = true;
     m_elementPaths = m_paths.size();
     m_elementSegs = m_segs.size();
 }
@@ -316,16 +319,21 @@ std::shared_ptr<GroupEntity> Builder::toGroup(const std::string& name, SdkError&
         return nullptr;
     }
     ShapeList members;
-    members.reserve(m_elementEnds.size());
+    members.reserve(m_elements);
     size_t first = 0;
-    for (size_t end : m_elementEnds) {
+    for (size_t end = 1; end <= m_paths.size(); ++end) {
+        const Path& last = m_paths[end - 1];
+        if (!last.endsElement)
+            continue;
         addMember(first, end, members);
         first = end;
-        m_segs.releaseBefore(m_paths[end - 1].first + m_paths[end - 1].count); // the segments go as their shapes come
+        // The segments and paths go as their shapes come.
+        m_segs.releaseBefore(last.first + last.count);
+        m_paths.releaseBefore(end);
     }
     m_segs.clear();
-    std::vector<Path>().swap(m_paths);
-    std::vector<size_t>().swap(m_elementEnds);
+    m_paths.clear();
+    m_elements = 0;
     m_elementPaths = m_elementSegs = 0;
     if (members.empty()) {
         err = kErrNoValidShape;

@@ -13,6 +13,7 @@
 #include "utils/SdkError.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ public:
     // Forgets the element being built.
     void dropElement();
 
-    size_t elementCount() const { return m_elementEnds.size(); }
+    size_t elementCount() const { return m_elements; }
 
     // kErrTooMuchItems once the drawing passed ShapeMgr::kVectorMaxElements or kVectorMaxSegments,
     // kErrOutOfRange once a point (after the matrix) was not finite or beyond kVectorMaxCoordinate;
@@ -64,22 +65,24 @@ private:
         int degree;
         PointF2d p[4];
     };
-    // The segments of the drawing in blocks: growing never moves them (a drawing may hold
-    // millions), and toGroup lets each block go once its shapes are made.
-    class SegList {
+    // A list in blocks: growing never moves the items (a drawing may hold millions of segments),
+    // and toGroup lets each block go once its shapes are made.
+    template <class T> class BlockList {
     public:
         size_t size() const { return m_size; }
-        void push(const Seg& s)
+        void push(const T& s)
         {
             if (m_size == m_blocks.size() * kBlock)
-                m_blocks.emplace_back(new Seg[kBlock]);
+                m_blocks.emplace_back(new T[kBlock]);
             m_blocks[m_size / kBlock][m_size % kBlock] = s;
             ++m_size;
         }
-        const Seg& operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
-        // Keeps the first n segments.
+        const T& operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
+        T& operator[](size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
+        T& back() { return (*this)[m_size - 1]; }
+        // Keeps the first n items.
         void truncate(size_t n) { m_size = std::min(n, m_size); }
-        // Frees the blocks wholly before segment n (they are read no more).
+        // Frees the blocks wholly before item n (they are read no more).
         void releaseBefore(size_t n)
         {
             for (; m_released < n / kBlock && m_released < m_blocks.size(); ++m_released)
@@ -93,15 +96,16 @@ private:
 
     private:
         static constexpr size_t kBlock = 4096;
-        std::vector<std::unique_ptr<Seg[]>> m_blocks;
+        std::vector<std::unique_ptr<T[]>> m_blocks;
         size_t m_size = 0;
         size_t m_released = 0; // blocks freed so far, from the first
     };
     // A run of m_segs.
     struct Path {
         size_t first;
-        size_t count;
+        uint32_t count; // at most ShapeMgr::kVectorMaxSegments
         bool closed;
+        bool endsElement; // the last path of its element
     };
 
     // Appends a segment from the current point (mapped) to the given source points; the last one
@@ -115,10 +119,10 @@ private:
     void addMember(size_t first, size_t last, ShapeList& members) const;
 
     // Kept as segments until toGroup (a refused drawing never pays for its shapes), all in one
-    // array: an element is a run of paths, a path a run of segments.
-    SegList m_segs;
-    std::vector<Path> m_paths;
-    std::vector<size_t> m_elementEnds; // the end of each finished element in m_paths
+    // list: an element is a run of paths, a path a run of segments.
+    BlockList<Seg> m_segs;
+    BlockList<Path> m_paths;
+    size_t m_elements = 0; // finished
     size_t m_elementPaths = 0; // where the element being built starts in m_paths
     size_t m_elementSegs = 0; // ... and in m_segs
     size_t m_segments = 0;
