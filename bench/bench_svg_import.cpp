@@ -8,7 +8,10 @@
 // Each run is a child process of its own, so every step starts from the same heap. Prints the
 // median of a few runs: wall-clock and processor time (the steadier figure on a busy machine) and
 // the peak memory the step added (the high-water mark of the resident set over the step, the
-// file's bytes included where the step reads them).
+// file's bytes included where the step reads them). A step's first run in a process also pages in
+// the code it calls (some megabytes for the import, much of it the dynamic linker resolving
+// symbols); the stream pass and the import are therefore measured once more, each after the same
+// step on a drawing of 100 paths, to give the memory the drawing itself adds.
 //
 // Then a PDF page of as many stroked paths, imported as the program does it (MuPDF writes the
 // page as SVG, the SVG import reads that), against MuPDF's conversion alone: `mutool convert -F svg`
@@ -181,23 +184,36 @@ void run(const QString& folder, int paths)
             return;
         }
     }
+    const QString small = QDir(folder).filePath(QStringLiteral("bench_svg_import_warm.svg"));
+    {
+        const QByteArray data = generatedSvg(100);
+        QFile f(small);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
+            std::printf("cannot write %s\n", qPrintable(small));
+            return;
+        }
+    }
+    const auto streamPass = [](const QString& file) {
+        const QByteArray data = readFile(file);
+        QXmlStreamReader xml(data);
+        long count = 0, valueChars = 0;
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement) {
+                ++count;
+                for (const QXmlStreamAttribute& a : xml.attributes())
+                    valueChars += a.value().size();
+            }
+        return valueChars > 0 ? count : -count;
+    };
+    const auto importFile = [](const QString& file) {
+        SdkError err = kErrSuccess;
+        const std::shared_ptr<GroupEntity> group = ShapeMgr::importVectorFile(file.toStdString(), err);
+        return group ? long(group->getSubShapeList().size()) : -long(err);
+    };
     const int runs = paths > 50000 ? 3 : 5;
-    long elements = 0, members = 0, shapes = 0;
+    long elements = 0, members = 0, shapes = 0, warmCount = 0;
     const Figures stream = measure(
-        runs,
-        [&] {
-            const QByteArray data = readFile(path);
-            QXmlStreamReader xml(data);
-            long count = 0, valueChars = 0;
-            while (!xml.atEnd())
-                if (xml.readNext() == QXmlStreamReader::StartElement) {
-                    ++count;
-                    for (const QXmlStreamAttribute& a : xml.attributes())
-                        valueChars += a.value().size();
-                }
-            return valueChars > 0 ? count : -count;
-        },
-        elements);
+        runs, [&] { return streamPass(path); }, elements);
     long nodes = 0;
     const Figures dom = measure(
         runs,
@@ -208,13 +224,11 @@ void run(const QString& folder, int paths)
         },
         nodes);
     const Figures import = measure(
-        runs,
-        [&] {
-            SdkError err = kErrSuccess;
-            const std::shared_ptr<GroupEntity> group = ShapeMgr::importVectorFile(path.toStdString(), err);
-            return group ? long(group->getSubShapeList().size()) : -long(err);
-        },
-        members);
+        runs, [&] { return importFile(path); }, members);
+    const Figures streamWarm = measure(
+        runs, [&] { return streamPass(path); }, warmCount, [&] { streamPass(small); });
+    const Figures importWarm = measure(
+        runs, [&] { return importFile(path); }, warmCount, [&] { importFile(small); });
     std::shared_ptr<GroupEntity> group;
     const Figures add = measure(
         runs,
@@ -241,7 +255,13 @@ void run(const QString& folder, int paths)
                 import.ms / stream.ms, import.cpuMs / stream.cpuMs,
                 stream.addedMb > 0 ? import.addedMb / stream.addedMb : 0.0, import.ms / dom.ms,
                 import.cpuMs / dom.cpuMs, dom.addedMb > 0 ? import.addedMb / dom.addedMb : 0.0);
+    std::printf("  after a 100-path warm-up: stream %.1f ms (processor %.1f ms) %.1f MB, import %.1f ms (processor "
+                "%.1f ms) %.1f MB: %.2fx time (%.2fx processor), %.2fx memory\n",
+                streamWarm.ms, streamWarm.cpuMs, streamWarm.addedMb, importWarm.ms, importWarm.cpuMs,
+                importWarm.addedMb, importWarm.ms / streamWarm.ms, importWarm.cpuMs / streamWarm.cpuMs,
+                streamWarm.addedMb > 0 ? importWarm.addedMb / streamWarm.addedMb : 0.0);
     QFile::remove(path);
+    QFile::remove(small);
 }
 
 // A one-page PDF of `paths` stroked paths (a curve, a line and a close each, as the SVG above).
