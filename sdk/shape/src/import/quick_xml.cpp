@@ -9,19 +9,43 @@ namespace {
 const char kXmlUri[] = "http://www.w3.org/XML/1998/namespace";
 const char kXmlnsUri[] = "http://www.w3.org/2000/xmlns/";
 
+// What each byte may be, one look-up a byte.
+enum : unsigned char { kSpace = 1, kNameStart = 2, kNameChar = 4, kValueChar = 8 };
+
+struct ByteClasses {
+    unsigned char of[256] = {};
+    constexpr ByteClasses()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+            const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+            of[c] = (space ? kSpace : 0) | (letter ? kNameStart | kNameChar : 0)
+                    | ((c >= '0' && c <= '9') || c == '.' || c == '-' ? kNameChar : 0)
+                    // Taken as it stands in a value: printable ASCII but the markup.
+                    | (c >= 0x20 && c < 0x80 && c != '<' && c != '&' && c != '"' && c != '\'' ? kValueChar : 0);
+        }
+    }
+};
+constexpr ByteClasses kBytes;
+
+bool is(char c, unsigned char kind)
+{
+    return (kBytes.of[static_cast<unsigned char>(c)] & kind) != 0;
+}
+
 bool isSpace(char c)
 {
-    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+    return is(c, kSpace);
 }
 
 bool isNameStart(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    return is(c, kNameStart);
 }
 
 bool isNameChar(char c)
 {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    return is(c, kNameChar);
 }
 
 bool same(Bytes a, Bytes b)
@@ -229,11 +253,15 @@ bool QuickXml::attributeValue(Attribute& a)
     for (;;) {
         if (p >= m_end)
             return false;
+        if (is(*p, kValueChar)) {
+            ++p;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(*p);
         if (c == static_cast<unsigned char>(quote))
             break;
-        if (c >= 0x20 && c < 0x80 && c != '<' && c != '&') {
-            ++p;
+        if (c == '"' || c == '\'') {
+            ++p; // the other quote
             continue;
         }
         plain = false;
