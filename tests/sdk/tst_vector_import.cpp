@@ -1166,6 +1166,10 @@ private slots:
         QTest::newRow("cut short") << QByteArray("<a><b x=\"1\"/>") << unsure;
         QTest::newRow("cut short in a tag") << QByteArray("<a><b x=\"1") << unsure;
         QTest::newRow("empty") << QByteArray() << unsure;
+        QByteArray many = "<a";
+        for (int i = 0; i < 300; ++i)
+            many += " a" + QByteArray::number(i) + "=\"1\"";
+        QTest::newRow("very many attributes") << many + "/>" << unsure;
         QTest::newRow("two colons") << QByteArray("<a:b:c xmlns:a=\"u\"/>") << unsure;
     }
     void quickXml()

@@ -6,6 +6,9 @@ namespace sdk::vecimport {
 
 namespace {
 
+constexpr size_t kMostAttributes = 256;
+constexpr size_t kMostDeclarations = 1024;
+
 const char kXmlUri[] = "http://www.w3.org/XML/1998/namespace";
 const char kXmlnsUri[] = "http://www.w3.org/2000/xmlns/";
 
@@ -50,7 +53,7 @@ bool isNameChar(char c)
 
 bool same(Bytes a, Bytes b)
 {
-    return a.size() == b.size() && std::memcmp(a.p, b.p, a.size()) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.p, b.p, a.size()) == 0);
 }
 
 // A code point XML allows in a document; the noncharacters too are left to Qt's reader.
@@ -320,6 +323,11 @@ bool QuickXml::startTag(XmlHandler& handler, bool& stop)
         }
         if (m_p == before)
             return false; // attributes are parted by white space
+        // The checks below compare pairs: a tag of very many attributes or declarations is for Qt's
+        // reader, as is a very long chain of declarations.
+        if (m_attributes.list.size() + (m_declarations.size() - declared) >= kMostAttributes
+            || m_declarations.size() >= kMostDeclarations)
+            return false;
         Attribute a;
         if (!qualifiedName(a.name, a.prefix, a.local))
             return false;

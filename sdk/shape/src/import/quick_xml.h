@@ -26,7 +26,7 @@ struct Bytes {
     bool is(const char* word) const
     {
         const size_t n = std::strlen(word);
-        return size() == n && std::memcmp(p, word, n) == 0;
+        return size() == n && (n == 0 || std::memcmp(p, word, n) == 0);
     }
     bool endsWith(char c) const { return p != e && e[-1] == c; }
 };
