@@ -222,6 +222,12 @@ Bytes QuickXml::Attributes::value(const char* qualifiedName)
     return Bytes();
 }
 
+void QuickXml::skipSpace()
+{
+    while (m_p < m_end && isSpace(*m_p))
+        ++m_p;
+}
+
 bool QuickXml::qualifiedName(Bytes& name, Bytes& prefix, Bytes& local)
 {
     const char* const start = m_p;
@@ -306,8 +312,7 @@ bool QuickXml::startTag(XmlHandler& handler, bool& stop)
     bool empty = false;
     for (;;) {
         const char* const before = m_p;
-        while (m_p < m_end && isSpace(*m_p))
-            ++m_p;
+        skipSpace();
         if (m_p >= m_end)
             return false;
         if (*m_p == '>') {
@@ -331,13 +336,11 @@ bool QuickXml::startTag(XmlHandler& handler, bool& stop)
         Attribute a;
         if (!qualifiedName(a.name, a.prefix, a.local))
             return false;
-        while (m_p < m_end && isSpace(*m_p))
-            ++m_p;
+        skipSpace();
         if (m_p >= m_end || *m_p != '=')
             return false;
         ++m_p;
-        while (m_p < m_end && isSpace(*m_p))
-            ++m_p;
+        skipSpace();
         if (!attributeValue(a))
             return false;
         const bool defaultNamespace = a.name.is("xmlns");
@@ -399,8 +402,7 @@ bool QuickXml::endTag()
     Bytes name, prefix, local;
     if (m_open.empty() || !qualifiedName(name, prefix, local) || !same(name, m_open.back()))
         return false;
-    while (m_p < m_end && isSpace(*m_p))
-        ++m_p;
+    skipSpace();
     if (m_p >= m_end || *m_p != '>')
         return false;
     ++m_p;
@@ -443,18 +445,24 @@ bool QuickXml::comment()
     return false;
 }
 
-bool QuickXml::cdata()
+bool QuickXml::charactersUntil(const char* closing)
 {
-    m_p += 9; // "<![CDATA["
+    const size_t n = std::strlen(closing);
     while (m_p < m_end) {
-        if (startsWith(m_p, m_end, "]]>")) {
-            m_p += 3;
+        if (startsWith(m_p, m_end, closing)) {
+            m_p += n;
             return true;
         }
         if (!plainChar(m_p, m_end))
             return false;
     }
     return false;
+}
+
+bool QuickXml::cdata()
+{
+    m_p += 9; // "<![CDATA["
+    return charactersUntil("]]>");
 }
 
 bool QuickXml::processingInstruction()
@@ -467,21 +475,10 @@ bool QuickXml::processingInstruction()
         ++m_p;
     if (equalsNoCase(Bytes {target, m_p}, "xml"))
         return false;
-    if (startsWith(m_p, m_end, "?>")) {
-        m_p += 2;
-        return true;
-    }
-    if (m_p >= m_end || !isSpace(*m_p))
+    // The target, then white space before any text.
+    if (!startsWith(m_p, m_end, "?>") && (m_p >= m_end || !isSpace(*m_p)))
         return false;
-    while (m_p < m_end) {
-        if (startsWith(m_p, m_end, "?>")) {
-            m_p += 2;
-            return true;
-        }
-        if (!plainChar(m_p, m_end))
-            return false;
-    }
-    return false;
+    return charactersUntil("?>");
 }
 
 // <?xml version="1.0" [encoding="UTF-8"] [standalone="yes"|"no"] ?>, UTF-8 the only encoding.
@@ -523,8 +520,7 @@ bool QuickXml::declaration()
         return false;
     if (pseudo("standalone", value) && !value.is("yes") && !value.is("no"))
         return false;
-    while (m_p < m_end && isSpace(*m_p))
-        ++m_p;
+    skipSpace();
     if (!startsWith(m_p, m_end, "?>"))
         return false;
     m_p += 2;
@@ -550,8 +546,7 @@ QuickXml::Outcome QuickXml::read(XmlHandler& handler)
     bool rootDone = false;
     for (;;) {
         if (m_open.empty()) {
-            while (m_p < m_end && isSpace(*m_p))
-                ++m_p;
+            skipSpace();
             if (m_p >= m_end)
                 return rootDone ? Finished : Unsure;
             if (*m_p != '<')

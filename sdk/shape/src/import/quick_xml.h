@@ -108,6 +108,9 @@ private:
     bool comment();
     bool processingInstruction();
     bool cdata();
+    // Characters XML allows up to `closing`; moves past it.
+    bool charactersUntil(const char* closing);
+    void skipSpace();
     bool declaration();
     bool resolve(Bytes prefix, Bytes& uri) const;
 
