@@ -1219,6 +1219,13 @@ private slots:
         QTest::newRow("a point too far") << open + "<path d=\"M-1e308 0 L1e308 0\"/></svg>";
         QTest::newRow("a point too far, then a bad byte") << open + "<path d=\"M-1e308 0 L1e308 0\"/>\xC3\x28</svg>";
         QTest::newRow("bad path data, then a bad byte") << open + "<path d=\"M0 0 L\"/>\xC3\x28</svg>";
+        QTest::newRow("a font name in Chinese, then hidden")
+            << open
+                   + "<text style=\"font-family:\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91&#x4E2D;\">x</text>"
+                     "<path d=\"M0 0 L1 1\" style=\"font-family:\xC3\xA9\xC2\xA0;display:none\"/>"
+                     "<path d=\"M0 0 L2 3\" style=\"\xE5\xBE\xAE;\n display : none\"/><path d=\"M0 0 L4 1\" "
+                     "display=\"\xC3\xA9none\" style=\"\xC3\xA9"
+                     "display:none\"/></svg>";
         QTest::newRow("no-break space at a transform's end")
             << open + "<path d=\"M0 0 L1 1\" transform=\"scale(2)\xC2\xA0\"/></svg>";
     }
@@ -1226,6 +1233,25 @@ private slots:
     {
         QFETCH(QByteArray, svg);
         QCOMPARE(svgOutcome(svg, true), svgOutcome(svg, false));
+    }
+
+    // Words in other scripts where the reader looks only for ASCII words keep the quick reader on.
+    void quickXmlTextInStyles()
+    {
+        struct Styles final : sdk::vecimport::XmlHandler {
+            bool startElement(Bytes, AttributeSource& at) override
+            {
+                const Bytes s = at.text("style");
+                seen << QByteArray(s.p, int(s.size()));
+                return true;
+            }
+            void endElement() override { }
+            QByteArrayList seen;
+        } styles;
+        const QByteArray xml = "<a style=\"font-family:\xE5\xBE\xAE&#x4E2D;\r\nx\"/>";
+        QuickXml reader(xml.constData(), size_t(xml.size()));
+        QCOMPARE(int(reader.read(styles)), int(QuickXml::Finished));
+        QCOMPARE(styles.seen, QByteArrayList {"font-family:\xE5\xBE\xAE\x80 x"});
     }
 
     void fileTypes()

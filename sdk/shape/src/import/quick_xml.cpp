@@ -183,7 +183,7 @@ bool equalsNoCase(Bytes b, const char* word)
 
 } // namespace
 
-Bytes QuickXml::Attributes::value(const char* qualifiedName)
+Bytes QuickXml::Attributes::find(const char* qualifiedName, bool anyText)
 {
     for (const Attribute& a : list) {
         if (!a.name.is(qualifiedName))
@@ -201,14 +201,18 @@ Bytes QuickXml::Attributes::value(const char* qualifiedName)
             if (c == '&') {
                 uint32_t v = 0;
                 reference(p, a.raw.e, v); // checked when read
-                if (v >= 0x80) {
+                if (v >= 0x80 && !anyText) {
                     unsure = true;
                     return Bytes();
                 }
-                out += char(v);
+                out += v >= 0x80 ? '\x80' : char(v);
             } else if (static_cast<unsigned char>(c) >= 0x80) {
-                unsure = true;
-                return Bytes();
+                if (!anyText) {
+                    unsure = true;
+                    return Bytes();
+                }
+                out += c;
+                ++p;
             } else if (c == '\r') {
                 out += ' ';
                 p += p + 1 < a.raw.e && p[1] == '\n' ? 2 : 1;

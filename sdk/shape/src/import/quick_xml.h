@@ -36,6 +36,9 @@ struct Bytes {
 class AttributeSource {
 public:
     virtual Bytes value(const char* qualifiedName) = 0;
+    // The same for a reader to whom any character outside ASCII is one it does not look for:
+    // such characters may come as any bytes not ASCII.
+    virtual Bytes text(const char* qualifiedName) = 0;
     // The transform attribute, any white space at its ends left off.
     virtual Bytes transform() { return value("transform"); }
 
@@ -86,7 +89,8 @@ private:
     };
     class Attributes final : public AttributeSource {
     public:
-        Bytes value(const char* qualifiedName) override;
+        Bytes value(const char* qualifiedName) override { return find(qualifiedName, false); }
+        Bytes text(const char* qualifiedName) override { return find(qualifiedName, true); }
         void clear()
         {
             list.clear();
@@ -96,6 +100,8 @@ private:
         std::vector<Attribute> list;
 
     private:
+        Bytes find(const char* qualifiedName, bool anyText);
+
         std::deque<std::string> m_decoded; // kept for reuse, grown only
         size_t m_used = 0;
     };

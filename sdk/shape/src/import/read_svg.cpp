@@ -532,10 +532,11 @@ bool readElement(Bytes name, AttributeSource& at, Builder& b, std::vector<double
 
 bool isHidden(AttributeSource& at)
 {
-    if (at.value("display").is("none"))
+    // Only ASCII words are looked for: a font name in another script leaves the quick reader on.
+    if (at.text("display").is("none"))
         return true;
     // "display: none" at the start of the style or after any ';'.
-    const Bytes style = at.value("style");
+    const Bytes style = at.text("style");
     const char* const end = style.e;
     for (const char* p = style.p; p < end; ++p) {
         if (p != style.p && p[-1] != ';')
@@ -684,6 +685,7 @@ public:
         m_used = 0;
     }
     Bytes value(const char* qualifiedName) override { return bytes(m_at->value(QLatin1String(qualifiedName))); }
+    Bytes text(const char* qualifiedName) override { return value(qualifiedName); }
     // Unicode white space at the ends too.
     Bytes transform() override
     {
