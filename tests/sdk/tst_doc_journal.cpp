@@ -59,6 +59,8 @@ private slots:
     void forgetsTheOldestPastItsSize();
     void selectionCallsNameTheFlagsTheyTurn();
     void manyTurnsCountAsAllFlags();
+    void everySelectedHoldsUntilAnythingChanges_data();
+    void everySelectedHoldsUntilAnythingChanges();
 };
 
 void TestDocJournal::namesWhatEachCallTouched_data()
@@ -284,6 +286,83 @@ void TestDocJournal::manyTurnsCountAsAllFlags()
     QCOMPARE(doc->selectShape({shapes[7]}), kErrSuccess);
     QVERIFY(doc->changesSince(before).allSelection);
     QCOMPARE(named(doc->getSelectedShapes()), named({shapes[7]}));
+}
+
+// Whether every shape is still selected after a select-all, told without looking at the shapes:
+// anything that may have made an exception since says no.
+void TestDocJournal::everySelectedHoldsUntilAnythingChanges_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("every");
+    QTest::newRow("nothing") << 0 << true;
+    QTest::newRow("select all again, nothing turns") << 1 << true;
+    QTest::newRow("one flag turned on its shape") << 2 << false;
+    QTest::newRow("one flag turned and back") << 3 << false;
+    QTest::newRow("a shape added") << 4 << false;
+    QTest::newRow("a selected shape added") << 5 << false;
+    QTest::newRow("a shape removed") << 6 << false;
+    QTest::newRow("one deselected by the document") << 7 << false;
+    QTest::newRow("a move of one shape") << 8 << false;
+    QTest::newRow("a flag of a shape of another document") << 9 << false;
+    QTest::newRow("the whole list named in its order") << 10 << true;
+}
+
+void TestDocJournal::everySelectedHoldsUntilAnythingChanges()
+{
+    QFETCH(int, change);
+    QFETCH(bool, every);
+    auto doc = std::make_shared<ZurDoc>();
+    const ShapeList shapes = rects(5);
+    doc->addShape(shapes);
+    QVERIFY(!doc->isEverySelected());
+    QCOMPARE(doc->selectAllShapes(), kErrSuccess);
+    QVERIFY(doc->isEverySelected());
+    QCOMPARE(doc->getSelectedShapes().size(), size_t(5));
+    auto other = std::make_shared<ZurDoc>();
+    const ShapePtr foreign = rect(0, 0);
+    other->addShape({foreign});
+    const ShapePtr extra = rect(50, 0);
+    switch (change) {
+    case 1:
+        QCOMPARE(doc->selectAllShapes(), kErrSuccess);
+        break;
+    case 2:
+        shapes[2]->setSelected(false);
+        break;
+    case 3:
+        shapes[2]->setSelected(false);
+        shapes[2]->setSelected(true);
+        break;
+    case 4:
+        doc->addShape({extra});
+        break;
+    case 5:
+        extra->setSelected(true);
+        doc->addShape({extra});
+        break;
+    case 6:
+        doc->delShape({shapes[1]});
+        break;
+    case 7:
+        doc->setShapeSelected({shapes[4]}, false);
+        break;
+    case 8:
+        doc->translate({shapes[0]}, 1, 0);
+        break;
+    case 9:
+        other->selectShape({foreign});
+        break;
+    case 10:
+        doc->selectShape({});
+        QCOMPARE(doc->selectShape(doc->getShapeList()), kErrSuccess);
+        break;
+    default:
+        break;
+    }
+    QCOMPARE(doc->isEverySelected(), every);
+    // When it says so, it is so.
+    if (doc->isEverySelected())
+        QCOMPARE(doc->getSelectedShapes().size(), doc->shapeCount());
 }
 
 QUORIX_TEST_GUILESS_MAIN(TestDocJournal)

@@ -392,9 +392,7 @@ size_t DocEntity::turnSelection(const ShapeList& shapes, bool selected, bool exc
     size_t found = 0;
     if (shapes.size() == d->shapes.size() && std::equal(shapes.begin(), shapes.end(), d->shapes.begin())) {
         // The whole document in its order (select-all): no look-up per shape.
-        found = shapes.size();
-        for (const ShapePtr& s : d->shapes)
-            turn(s, selected);
+        return turnEverySelection(selected);
     } else {
         const ShapeList mine = documentShapes(shapes);
         found = mine.size();
@@ -403,9 +401,13 @@ size_t DocEntity::turnSelection(const ShapeList& shapes, bool selected, bool exc
         if (exclusive) {
             // documentShapes marked the listed shapes with its pass.
             const uint64_t listed = d->seenPass;
-            for (const ShapePtr& s : d->shapes)
-                if (s->isSelected() && d->entries[s.get()].seen != listed)
+            for (const ShapePtr& s : d->shapes) {
+                if (!s->isSelected())
+                    continue;
+                const auto it = d->entries.find(s.get());
+                if (it == d->entries.end() || it->second.seen != listed)
                     turn(s, false);
+            }
         }
         for (const ShapePtr& s : mine)
             turn(s, selected);
@@ -413,6 +415,39 @@ size_t DocEntity::turnSelection(const ShapeList& shapes, bool selected, bool exc
     if (turned)
         announceSelection();
     return found;
+}
+
+size_t DocEntity::turnEverySelection(bool selected)
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    Impl& i = *d;
+    bool turned = false;
+    for (const ShapePtr& s : i.shapes) {
+        if (s->isSelected() == selected)
+            continue;
+        s->setSelected(selected);
+        noteShape(s, true);
+        turned = true;
+    }
+    if (turned)
+        announceSelection();
+    if (selected) {
+        // The change this call counts is known when it ends (closeJournalEntry).
+        i.everySelectedTurns = ShapeEntity::selectionTurns();
+        i.everySelectedPending = true;
+        i.everySelectedCount = i.shapes.size();
+    }
+    return i.shapes.size();
+}
+
+bool DocEntity::isEverySelected() const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    const Impl& i = *d;
+    // Whatever changed the list or any flag since (in this document or elsewhere) counted a
+    // change or a turn.
+    return !i.everySelectedPending && i.everySelectedTurns == ShapeEntity::selectionTurns()
+           && i.everySelectedChange == i.changes && i.everySelectedCount == i.shapes.size();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -470,6 +505,10 @@ void DocEntity::closeJournalEntry()
     }
     if (i.callNoted)
         ++i.changes;
+    if (i.everySelectedPending) {
+        i.everySelectedChange = i.changes;
+        i.everySelectedPending = false;
+    }
     i.callNoted = false;
     i.callShapeNotes = 0;
     i.callSelectionNotes = 0;

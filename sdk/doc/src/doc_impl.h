@@ -187,6 +187,11 @@ struct DocEntity::Impl {
     // The latest changes that could not be named (0: none); entries up to them serve nobody.
     uint64_t unnamedUpTo = 0;
     uint64_t unnamedSelectionUpTo = 0;
+    // Every shape was selected at this selection turn count and change (see isEverySelected).
+    uint64_t everySelectedTurns = ~uint64_t(0);
+    uint64_t everySelectedChange = ~uint64_t(0);
+    size_t everySelectedCount = 0;
+    bool everySelectedPending = false; // set by the running call
     // What the running call noted (shapes, selection turns).
     size_t callShapeNotes = 0;
     size_t callSelectionNotes = 0;

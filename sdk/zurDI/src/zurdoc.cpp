@@ -404,6 +404,12 @@ SdkError ZurDoc::setShapeSelected(const ShapeList& shapes, bool selected)
     return turnSelection(shapes, selected, false) == 0 ? kErrNotFound : kErrSuccess;
 }
 
+SdkError ZurDoc::selectAllShapes()
+{
+    EditScope scope(*this);
+    return turnEverySelection(true) == 0 ? kErrNotFound : kErrSuccess;
+}
+
 MultiPathsConcept ZurDoc::getShapeLogicPath(const ShapePtr& shape)
 {
     return shape ? shape->getLogicPath() : MultiPathsConcept();

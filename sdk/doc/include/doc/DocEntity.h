@@ -159,6 +159,9 @@ public:
         bool allSelection = false;
     };
     Changes changesSince(uint64_t count) const;
+    // True while every shape stays selected since a call selected them all, as far as can be told
+    // at no cost: any later change of the document or turn of any shape's flag says false.
+    bool isEverySelected() const;
 
     // Variable data. The pool sources of the shape's keys, in its order (unknown keys skipped).
     DataSourceEntityList getDsEntityList(const ShapePtr& shape) const;
@@ -238,6 +241,8 @@ protected:
     // did. Returns how many document shapes `shapes` holds; when it holds shapes but none of the
     // document, nothing changes.
     size_t turnSelection(const ShapeList& shapes, bool selected, bool exclusive);
+    // The same for every document shape (select-all, deselect-all) without a list of them.
+    size_t turnEverySelection(bool selected);
     // A change outside the history that the next save must see.
     void markModified();
     void setFilePath(const utils::path& path);

@@ -42,6 +42,8 @@ public:
     SdkError selectShape(const ShapeList& shapes);
     // Adds the listed shapes to the selection or takes them out.
     SdkError setShapeSelected(const ShapeList& shapes, bool selected);
+    // Every document shape becomes selected (kErrNotFound for an empty document).
+    SdkError selectAllShapes();
 
     // The marking geometry of any shape, in a document or not (empty for null).
     static MultiPathsConcept getShapeLogicPath(const ShapePtr& shape);
