@@ -104,6 +104,9 @@ ObjListDock::MenuHook& menuHook()
 
 bool entitySelected(const InteractiveObject* object)
 {
+    // The built entity without a copy of the pointer: every row is asked at each selection.
+    if (const ShapeEntity* built = object ? object->builtEntity() : nullptr)
+        return built->isSelected();
     const std::shared_ptr<ShapeEntity> entity = object ? object->sdk_shape() : nullptr;
     return entity && entity->isSelected();
 }
@@ -805,12 +808,12 @@ void ObjListDock::syncSelection()
         return;
     Pass pass(this);
     std::vector<char> wanted = listSelection();
-    const size_t n = std::min(m_rows.size(), scene->objects().size());
+    const size_t n = std::min(m_rows.size(), scene->objectCount());
     int firstNew = -1;
     bool changed = false;
     for (size_t i = 0; i < n; ++i) {
         InteractiveObject* object = m_rows[i].object.data();
-        if (!object || !object->sdk_shape())
+        if (!object || (!object->builtEntity() && !object->sdk_shape()))
             continue;
         const bool selected = entitySelected(object);
         if (bool(wanted[i]) == selected)

@@ -16,6 +16,7 @@
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/GeneralAxisRuler.h"
+#include "canvas/scene/ObjectListOps.h"
 #include "canvas/tools/DrawTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "shape/Entities.h"
@@ -105,6 +106,8 @@ private slots:
     void userDataChangedInPlaceIsDrawn();
     void selectionBoxFollowsTheSelection();
     void selectionIsKeptThroughEdits();
+    void selectAllFollowsChanges_data();
+    void selectAllFollowsChanges();
     void previewSpansEveryObject();
     void commitOrderWritesTheOrder();
     void clickSelectsInTheDocument();
@@ -754,6 +757,122 @@ void TestDocScene::selectionIsKeptThroughEdits()
     QCOMPARE(selectedShapes(), ShapeList {shapes[5]});
     canvas.doc->selectShape(ShapeList());
     QVERIFY(selectedShapes().empty());
+}
+
+// After select-all the scene takes its list for the selection and keeps the facts of the whole
+// list between selections; whatever changes afterwards, its answers are those of the entities.
+void TestDocScene::selectAllFollowsChanges_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("nothing") << 0;
+    QTest::newRow("a flag turned on its entity") << 1;
+    QTest::newRow("an entity moved in place") << 2;
+    QTest::newRow("a shape moved by the document") << 3;
+    QTest::newRow("an object locked") << 4;
+    QTest::newRow("a shape added") << 5;
+    QTest::newRow("a selected shape added") << 6;
+    QTest::newRow("a shape removed") << 7;
+    QTest::newRow("deselected, moved, selected all again") << 8;
+    QTest::newRow("deselected, selected all again") << 9;
+    QTest::newRow("everything moved, then undone") << 10;
+    QTest::newRow("a fill turned on") << 11;
+}
+
+void TestDocScene::selectAllFollowsChanges()
+{
+    QFETCH(int, change);
+    kit::CanvasFixture canvas;
+    ShapeList shapes;
+    for (int i = 0; i < 5; ++i)
+        shapes.push_back(centredRect(i * 10.0, 0, 4, 4));
+    canvas.doc->addShape(shapes);
+    DocScene& scene = *canvas.scene;
+    scene.selectAll();
+    QCOMPARE(scene.selectedShapes(), shapes);
+    bool ok = false;
+    QVERIFY(sameRect(scene.selectionBoundingRect(&ok), QRectF(-2, -2, 44, 4)));
+    QVERIFY(!scene.selectionKinds().allFilled);
+
+    switch (change) {
+    case 1:
+        shapes[2]->setSelected(false);
+        break;
+    case 2:
+        shapes[4]->translate(0, 30);
+        break;
+    case 3:
+        canvas.doc->translate(ShapeList {shapes[0]}, -20, 0);
+        break;
+    case 4:
+        scene.objectOf(shapes[1].get())->setLocked(true);
+        break;
+    case 5:
+        canvas.doc->addShape(ShapeList {centredRect(0, 50, 4, 4)});
+        break;
+    case 6: {
+        const ShapePtr extra = centredRect(0, 50, 4, 4);
+        extra->setSelected(true);
+        canvas.doc->addShape(ShapeList {extra});
+        break;
+    }
+    case 7:
+        canvas.doc->delShape(ShapeList {shapes[4]});
+        break;
+    case 8:
+        canvas.doc->selectShape(ShapeList());
+        QVERIFY(scene.selectedShapes().empty());
+        canvas.doc->translate(ShapeList {shapes[4]}, 0, -30);
+        scene.selectAll();
+        break;
+    case 9:
+        canvas.doc->selectShape(ShapeList());
+        QVERIFY(scene.selectedShapes().empty());
+        QVERIFY(!scene.selectionBox());
+        scene.selectAll();
+        break;
+    case 10:
+        scene.moveSelectedBy(5, 5);
+        QVERIFY(sameRect(scene.selectionBoundingRect(&ok), QRectF(3, 3, 44, 4)));
+        scene.undo();
+        break;
+    case 11: {
+        FillParam fill;
+        fill.layers[0].enable = true;
+        for (const ShapePtr& shape : shapes)
+            shape->changeFillParam(fill);
+        break;
+    }
+    default:
+        break;
+    }
+
+    // What the scene answers, against the entities read afresh.
+    ShapeList expected;
+    QRectF rect;
+    bool anyLocked = false, allFilled = true;
+    for (const ShapePtr& shape : canvas.doc->getShapeList()) {
+        if (!shape->isSelected())
+            continue;
+        if (scene.objectOf(shape.get())->isLocked()) {
+            anyLocked = true;
+            continue;
+        }
+        expected.push_back(shape);
+        allFilled = allFilled && shape->getFillParam().isFillEnabled();
+        const QRectF r = rangeOf(shape);
+        rect = rect.isNull() ? r : rect.united(r);
+    }
+    QCOMPARE(scene.selectedShapes(), expected);
+    QCOMPARE(scene.selectionExtent().unlocked, expected.size());
+    QCOMPARE(scene.selectionExtent().anyLocked, anyLocked);
+    QVERIFY(sameRect(scene.selectionBoundingRect(&ok), rect));
+    QCOMPARE(scene.selectionKinds().allFilled, allFilled && !expected.empty());
+    // The box frames and moves exactly the unlocked selection (changes of entities alone reach
+    // it at the next refresh).
+    scene.updateSelectionBox();
+    const QSharedPointer<SelectionBoxObjcet> box = scene.selectionBox();
+    QVERIFY(box);
+    QCOMPARE(shapesOf(box->members()), expected);
 }
 
 void TestDocScene::previewSpansEveryObject()

@@ -726,8 +726,13 @@ uint64_t InteractiveObject::flagTurns()
 
 void invalidateFlagCache(InteractiveObject* object)
 {
+    // Flags nobody read since their last turn are in nothing a reader kept, and flags of no
+    // entity never change: no turn to count (the selection box rebuilds at every change of the
+    // selection).
+    const bool counted = object->m_flags.valid && object->m_flags.ofEntity;
     object->m_flags.valid = false;
-    ++s_flagTurns;
+    if (counted)
+        ++s_flagTurns;
 }
 
 const InteractiveObject::FlagCache& InteractiveObject::flagCache() const
@@ -736,6 +741,7 @@ const InteractiveObject::FlagCache& InteractiveObject::flagCache() const
         boolUserData("Visible", &m_flags.visible, true);
         boolUserData("Lock", &m_flags.locked, false);
         boolUserData("WHLock", &m_flags.sizeLocked, false);
+        m_flags.ofEntity = sdk_shape() != nullptr;
         m_flags.valid = true;
     }
     return m_flags;

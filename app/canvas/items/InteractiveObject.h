@@ -264,6 +264,7 @@ private:
         bool visible = true;
         bool locked = false;
         bool sizeLocked = false;
+        bool ofEntity = false; // read from an entity (without one they are constant)
     };
     const FlagCache& flagCache() const;
     mutable FlagCache m_flags;

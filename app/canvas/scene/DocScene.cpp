@@ -537,7 +537,13 @@ void DocScene::on_selected_chagned(ZurDocPtr doc)
         // holds nothing else, the scene has read everything up to now.
         const uint64_t count = m_doc->changeCount();
         const DocEntity::Changes changes = m_doc->changesSince(m_readUpTo);
-        if (!changes.allSelection) {
+        const bool onlySelection = !changes.allShapes && changes.shapes.empty();
+        if (onlySelection)
+            m_readUpTo = count;
+        if (onlySelection && m_doc->isEverySelected() && showsEveryShape()) {
+            // The document knows it selected every shape: the list is the selection.
+            keepEverySelected();
+        } else if (!changes.allSelection) {
             ObjectList touched;
             touched.reserve(changes.selection.size());
             for (const ShapePtr& shape : changes.selection)
@@ -545,8 +551,6 @@ void DocScene::on_selected_chagned(ZurDocPtr doc)
                     touched.push_back(object);
             followSelection(ObjectList(), ObjectList(), touched);
         }
-        if (!changes.allShapes && changes.shapes.empty())
-            m_readUpTo = count;
     }
     notifyDocChanged();
     showRanges(false);
@@ -580,10 +584,30 @@ void DocScene::selectAll()
     selectListed(objectList(), true);
 }
 
+bool DocScene::showsEveryShape() const
+{
+    // Read up to now, the list is the document's shapes in their order, less those without an
+    // object class: as many objects as shapes means every shape.
+    return m_hasRead && m_doc->changeCount() == m_readUpTo && objectList().size() == m_doc->shapeCount();
+}
+
 void DocScene::selectListed(const ObjectList& list, bool deselectAll)
 {
     if (!m_doc)
         return;
+    const ObjectList& all = objectList();
+    const auto sameObject = [](const QSharedPointer<InteractiveObject>& a, const QSharedPointer<InteractiveObject>& b) {
+        return a.data() == b.data();
+    };
+    if (list.size() == all.size() && !all.empty()
+        && (&list == &all || std::equal(list.begin(), list.end(), all.begin(), sameObject)) && showsEveryShape()) {
+        // Every shape: the document selects them all without a list of them.
+        WaitCursorGuard busy(10, list.size() > 500);
+        m_doc->selectAllShapes();
+        if (ObjectListLink* dock = ObjectListLink::instance())
+            dock->syncSelection();
+        return;
+    }
     ShapeList entities;
     entities.reserve(list.size());
     for (const QSharedPointer<InteractiveObject>& object : list)

@@ -231,6 +231,8 @@ protected:
 
 private:
     void selectListed(const ObjectList& list, bool deselectAll);
+    // The list is read up to the document's latest change and holds an object for every shape.
+    bool showsEveryShape() const;
     // Binds the entity to the object, which rebuilds.
     void attach(const QSharedPointer<InteractiveObject>& object, const ShapePtr& entity);
     // The object shown for a shape entering the scene (null for kinds without object class): made,

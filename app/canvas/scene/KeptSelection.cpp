@@ -20,7 +20,8 @@ const ObjectList& KeptSelection::of(const ObjectList& list)
 {
     const uint64_t turns = ShapeEntity::selectionTurns();
     if (m_known && turns == m_turns)
-        return *m_objects;
+        return m_every ? list : *m_objects;
+    m_every = false;
     // Made anew: a list another holds is left to it as it is, not copied.
     if (m_objects.use_count() > 1)
         m_objects = std::make_shared<ObjectList>();
@@ -39,7 +40,21 @@ const ObjectList& KeptSelection::of(const ObjectList& list)
 std::shared_ptr<const ObjectList> KeptSelection::shared(const ObjectList& list)
 {
     of(list);
-    return m_objects;
+    if (!m_every)
+        return m_objects;
+    // Compared element by element (one pass over two arrays): cheaper than a copy, which pays
+    // a reference count on every object.
+    if (!m_whole || *m_whole != list)
+        m_whole = std::make_shared<ObjectList>(list);
+    return m_whole;
+}
+
+void KeptSelection::keepEvery()
+{
+    m_every = true;
+    m_known = true;
+    m_turns = ShapeEntity::selectionTurns();
+    ++m_generation;
 }
 
 ObjectList& KeptSelection::own()
@@ -71,6 +86,16 @@ void KeptSelection::follow(const ObjectList& left, const ObjectList& came, const
         return forget();
     if (left.empty() && came.empty() && turns == m_turns)
         return; // no flag turned anywhere: the touched ones are as they were
+    if (!left.empty())
+        m_whole.reset(); // it would hold the objects that left
+    if (m_every) {
+        // Objects that left take nothing from "every"; one that came, or a flag that turned,
+        // may have made an exception.
+        if (turns != m_turns || !came.empty())
+            return forget();
+        ++m_generation;
+        return;
+    }
     for (const QSharedPointer<InteractiveObject>& object : came)
         if (object && isSelectedObject(*object))
             return forget();

@@ -22,8 +22,15 @@ public:
     void forget()
     {
         m_known = false;
+        m_every = false;
+        m_whole.reset();
         ++m_generation;
     }
+    // Every object of the list is selected now (the caller knows it without looking): until a
+    // flag turns or an object comes, the list itself is the selection, with no pass and no copy.
+    void keepEvery();
+    // Kept as "every object of the list", and no flag turned since.
+    bool isEvery() const { return m_every && isCurrent(); }
     // Changes whenever the kept objects may have changed.
     uint64_t generation() const { return m_generation; }
     // Known, and no selection flag turned anywhere since: a change needs not name its objects.
@@ -42,6 +49,10 @@ private:
     ObjectList& own();
 
     std::shared_ptr<ObjectList> m_objects = std::make_shared<ObjectList>();
+    // A copy of the list for holders while every object is selected, made on first demand and
+    // kept until an object leaves (select-all again after a deselect makes none).
+    std::shared_ptr<ObjectList> m_whole;
+    bool m_every = false;
     uint64_t m_turns = 0; // ShapeEntity::selectionTurns when the kept objects were right
     uint64_t m_generation = 0;
     bool m_known = false;

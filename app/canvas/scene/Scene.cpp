@@ -141,13 +141,17 @@ Scene::FactsKey Scene::factsKey() const
                      m_geometryTurns};
 }
 
-const Scene::SelectionExtent& Scene::selectionExtent() const
+Scene::FactsKey Scene::listFactsKey() const
 {
-    if (factsKey() == m_extentKey)
-        return m_extent;
-    const ObjectList& selected = m_selection.of(m_objects);
-    SelectionExtent extent;
-    for (const QSharedPointer<InteractiveObject>& object : selected) {
+    return FactsKey {m_listTurns, ShapeEntity::lastStamp(), InteractiveObject::flagTurns(), m_geometryTurns};
+}
+
+namespace {
+
+Scene::SelectionExtent extentOf(const ObjectList& objects)
+{
+    Scene::SelectionExtent extent;
+    for (const QSharedPointer<InteractiveObject>& object : objects) {
         if (!object)
             continue;
         if (object->isLocked()) {
@@ -159,21 +163,15 @@ const Scene::SelectionExtent& Scene::selectionExtent() const
         ++extent.unlocked;
     }
     extent.rectOk = extent.unlocked > 0;
-    m_extent = extent;
-    // Read after the pass: whatever the pass itself made (a shape's lazy range) is in it.
-    m_extentKey = factsKey();
-    return m_extent;
+    return extent;
 }
 
-const Scene::SelectionKinds& Scene::selectionKinds() const
+Scene::SelectionKinds kindsOf(const ObjectList& objects)
 {
-    if (factsKey() == m_kindsKey)
-        return m_kinds;
-    const ObjectList& selected = m_selection.of(m_objects);
-    SelectionKinds kinds;
+    Scene::SelectionKinds kinds;
     kinds.allFilled = true;
     bool anyUnlocked = false;
-    for (const QSharedPointer<InteractiveObject>& object : selected) {
+    for (const QSharedPointer<InteractiveObject>& object : objects) {
         if (!object || object->isLocked())
             continue;
         anyUnlocked = true;
@@ -202,9 +200,47 @@ const Scene::SelectionKinds& Scene::selectionKinds() const
         kinds.allFilled = kinds.allFilled && entity->getFillParam().isFillEnabled();
     }
     kinds.allFilled = kinds.allFilled && anyUnlocked;
-    m_kinds = kinds;
-    m_kindsKey = factsKey();
-    return m_kinds;
+    return kinds;
+}
+
+// The facts of the selection: while every object is selected, those of the whole list, kept
+// under their own key; otherwise found over the kept selection. Keys are read after a pass:
+// whatever the pass itself made (a shape's lazy range) is in them.
+template <typename Facts, typename Key, typename KeyOf, typename ListKeyOf, typename FactsOf>
+const Facts& selectionFacts(bool every, const ObjectList& selected, Facts& facts, Key& key, Facts& listFacts,
+                            Key& listKey, KeyOf keyOf, ListKeyOf listKeyOf, FactsOf factsOf)
+{
+    if (keyOf() == key)
+        return facts;
+    if (every) {
+        if (!(listKeyOf() == listKey)) {
+            listFacts = factsOf(selected);
+            listKey = listKeyOf();
+        }
+        facts = listFacts;
+    } else {
+        facts = factsOf(selected);
+    }
+    key = keyOf();
+    return facts;
+}
+
+} // namespace
+
+const Scene::SelectionExtent& Scene::selectionExtent() const
+{
+    const ObjectList& selected = m_selection.of(m_objects);
+    return selectionFacts(
+        m_selection.isEvery(), selected, m_extent, m_extentKey, m_listExtent, m_listExtentKey,
+        [this] { return factsKey(); }, [this] { return listFactsKey(); }, extentOf);
+}
+
+const Scene::SelectionKinds& Scene::selectionKinds() const
+{
+    const ObjectList& selected = m_selection.of(m_objects);
+    return selectionFacts(
+        m_selection.isEvery(), selected, m_kinds, m_kindsKey, m_listKinds, m_listKindsKey,
+        [this] { return factsKey(); }, [this] { return listFactsKey(); }, kindsOf);
 }
 
 void Scene::objectRebound(InteractiveObject*)
@@ -356,6 +392,7 @@ void Scene::addObject(QSharedPointer<InteractiveObject> object, bool)
     if (!object)
         return;
     m_objects.push_back(object);
+    ++m_listTurns;
     addItem(object.data());
     m_index.clear();
     m_selection.forget();
@@ -366,6 +403,7 @@ void Scene::addObject(QSharedPointer<InteractiveObject> object, bool)
 
 void Scene::objectsRemoved()
 {
+    ++m_listTurns;
     m_index.clear();
     m_selection.forget();
     renumber();
@@ -390,6 +428,7 @@ void Scene::detachObject(const QSharedPointer<InteractiveObject>& object)
 void Scene::setObjectList(ObjectList list)
 {
     m_objects = std::move(list);
+    ++m_listTurns;
     m_index.clear();
     m_selection.forget();
     renumber();
@@ -399,6 +438,7 @@ void Scene::setObjectListKeepingStack(ObjectList list)
 {
     const ObjectList old = std::move(m_objects);
     m_objects = std::move(list);
+    ++m_listTurns;
     m_index.clear();
     m_selection.forget();
     size_t j = 0; // the previous list in step with the new one
@@ -456,6 +496,7 @@ void Scene::insertListed(size_t position, const QSharedPointer<InteractiveObject
     if (hasPrevious && hasNext && !(z < next))
         z = previous + (next - previous) / 2;
     m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(position), object);
+    ++m_listTurns;
     m_index.clear();
     if ((hasPrevious && !(previous < z)) || (hasNext && !(z < next))) {
         // No room left between the neighbours: every object takes its position.
@@ -492,6 +533,7 @@ void Scene::eraseListed(const ObjectList& objects)
         m_objects[write++] = std::move(m_objects[read]);
     }
     m_objects.resize(write);
+    ++m_listTurns;
     m_index.clear();
 }
 
@@ -643,6 +685,7 @@ void Scene::reorder(size_t start, size_t middle, size_t end, OrderMove move)
     ObjectListLink* dock = ObjectListLink::instance();
     WaitCursorGuard busy(10, dock && dock->itemCount() > 100);
     m_objects = std::move(copy);
+    ++m_listTurns;
     m_index.clear();
     m_selection.forget();
     renumber();

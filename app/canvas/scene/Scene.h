@@ -42,6 +42,8 @@ public:
     // scene was made); null without one.
     SceneToolHandler* toolHandler() const { return m_tools; }
     ObjectList objects() const override { return m_objects; }
+    // objects().size() without the copy.
+    size_t objectCount() const { return m_objects.size(); }
     // The kept selection, read again only when a flag turned where the scene did not look.
     ObjectList selectedObjects(bool includeLocked = false) const override;
     // The same with locked ones, without a copy: for a reader that only looks (a select-all holds
@@ -136,6 +138,10 @@ protected:
     // No selection flag turned since the kept selection was right (touched objects need not be
     // named to it).
     bool selectionIsCurrent() const { return m_selection.isCurrent(); }
+    // Every listed object is selected now, as the caller knows without looking (the document
+    // says so): the selection is the list itself, and its extent the list's, kept between
+    // selections.
+    void keepEverySelected() { m_selection.keepEvery(); }
 
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
@@ -189,7 +195,16 @@ private:
         }
     };
     FactsKey factsKey() const;
+    // The same key for facts of the whole list: its changes in place of the selection's.
+    FactsKey listFactsKey() const;
     mutable FactsKey m_extentKey, m_kindsKey;
     mutable SelectionExtent m_extent;
     mutable SelectionKinds m_kinds;
+    // The facts of every listed object, what a selection of all has: kept apart, so that
+    // selecting all again after another selection needs no pass over the objects.
+    mutable FactsKey m_listExtentKey, m_listKindsKey;
+    mutable SelectionExtent m_listExtent;
+    mutable SelectionKinds m_listKinds;
+    // Counts the changes of the list's membership or order.
+    uint64_t m_listTurns = 0;
 };
