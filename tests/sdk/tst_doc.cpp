@@ -332,6 +332,16 @@ private slots:
         doc->translate({many[7]}, 1, 1);
         QCOMPARE(doc->getUndoList().front().shapeCount, 1);
         QCOMPARE(doc->getUndoList().back().shapeCount, 500);
+        // The whole list in its order, and again reversed with one shape named twice.
+        doc->translate(many, 1, 0);
+        QCOMPARE(doc->getUndoList().front().shapeCount, 500);
+        ShapeList twice(many.rbegin(), many.rend());
+        twice.push_back(many[3]);
+        doc->translate(twice, 1, 0);
+        QCOMPARE(doc->getUndoList().front().shapeCount, 500);
+        QCOMPARE(doc->getShapeList(), many);
+        const QPointF centre = quorix::test::rangeOf(many[3]).center();
+        QVERIFY(near(centre.x(), 3 * 12.0 + 2) && near(centre.y(), 0));
     }
 
     // ---- geometric edits

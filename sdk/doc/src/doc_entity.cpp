@@ -133,6 +133,9 @@ ShapePtr DocEntity::shapeAt(size_t index) const
 ShapeList DocEntity::documentShapes(const ShapeList& shapes) const
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    // The whole list in its order (an edit of everything): no look-up per shape.
+    if (shapes.size() == d->shapes.size() && std::equal(shapes.begin(), shapes.end(), d->shapes.begin()))
+        return shapes;
     ShapeList out;
     out.reserve(shapes.size());
     // Duplicates are told by a pass number kept in the index: no set of every shape per call.
@@ -370,12 +373,27 @@ void DocEntity::recordContentChange(const ShapePtr& shape, Snapshot before)
 void DocEntity::announceShapes(const ShapeList& shapes)
 {
     PendingNotice& p = d->pending;
+    for (; p.namedUpTo < p.shapes.size(); ++p.namedUpTo)
+        p.named.insert(p.shapes[p.namedUpTo].get());
     for (const ShapePtr& s : shapes) {
         if (s && p.named.insert(s.get()).second) {
             p.shapes.push_back(s);
+            ++p.namedUpTo;
             noteShape(s, false);
         }
     }
+}
+
+void DocEntity::announceDocumentShapes(const ShapeList& shapes)
+{
+    PendingNotice& p = d->pending;
+    if (!p.shapes.empty())
+        return announceShapes(shapes);
+    // Each once already: the set of their addresses waits until another list joins them.
+    p.shapes = shapes;
+    p.namedUpTo = 0;
+    for (const ShapePtr& s : shapes)
+        noteShape(s, false);
 }
 
 size_t DocEntity::turnSelection(const ShapeList& shapes, bool selected, bool exclusive)
@@ -565,6 +583,9 @@ namespace {
 
 int countShapes(const DocStep& step)
 {
+    // A placement change alone (a move of many shapes): its shapes are the document's, each once.
+    if (step.records.size() == 1 && step.records.front().kind == DocRecord::Matrix)
+        return static_cast<int>(step.records.front().shapes.size());
     std::unordered_set<const ShapeEntity*> touched;
     for (const DocRecord& r : step.records) {
         if (r.entity)

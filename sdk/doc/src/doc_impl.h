@@ -84,7 +84,9 @@ struct PendingNotice {
     bool structure = false;
     bool selection = false;
     ShapeList shapes;
+    // The addresses of shapes[0, namedUpTo): filled only when a second list joins the first.
     std::unordered_set<const ShapeEntity*> named;
+    size_t namedUpTo = 0;
 
     bool any() const { return structure || selection || !shapes.empty(); }
 };

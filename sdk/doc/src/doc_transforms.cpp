@@ -64,7 +64,7 @@ SdkError DocEntity::changeEach<std::vector<Matrix2d>>(const ShapeList& shapes, c
             it->second.revision = s->revision();
     }
     addRecord(std::move(r));
-    announceShapes(shapes);
+    announceDocumentShapes(shapes);
     return kErrSuccess;
 }
 

@@ -286,6 +286,8 @@ private:
     // The change journal (see changesSince): a shape the current call touched, or all of them.
     void noteShape(const ShapePtr& shape, bool selectionOnly);
     void noteAllShapes();
+    // announceShapes for document shapes named once each (documentShapes gave them).
+    void announceDocumentShapes(const ShapeList& shapes);
     // At the end of the outermost call: counts its change, if it made one.
     void closeJournalEntry();
     void commitOpenStep();
