@@ -901,6 +901,21 @@ void TestDocScene::previewSpansEveryObject()
     QVERIFY(spans(-25, -10));
     canvas.scene->undo();
     QVERIFY(spans(-35, -15));
+
+    // With everything selected the span is the selection's; a locked object still counts.
+    canvas.doc->addShape(ShapeList {right});
+    canvas.scene->selectAll();
+    QVERIFY(spans(-35, 35));
+    canvas.scene->moveSelectedBy(10, 0);
+    QVERIFY(spans(-25, 45));
+    canvas.scene->objectOf(right.get())->setLocked(true);
+    canvas.scene->moveSelectedBy(-20, 0);
+    QVERIFY(spans(-45, 45));
+    canvas.scene->objectOf(right.get())->setLocked(false);
+    canvas.scene->moveSelectedBy(0, 0.5);
+    QVERIFY(spans(-45, 45));
+    canvas.scene->moveSelectedBy(-5, 0);
+    QVERIFY(spans(-50, 40));
 }
 
 void TestDocScene::commitOrderWritesTheOrder()

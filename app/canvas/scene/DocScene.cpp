@@ -2,6 +2,7 @@
 
 #include "CurrentDocScene.h"
 #include "DocView.h"
+#include "ObjectListOps.h"
 #include "SceneToolHandler.h"
 #include "canvas/items/DrawSettings.h"
 #include "canvas/items/NodeEditableObject.h"
@@ -444,8 +445,14 @@ void DocScene::showRanges(bool withPreview)
 QRectF DocScene::allObjectsRect()
 {
     if (m_allRect.isNull()) {
-        bool ok = false;
-        m_allRect = boundingRectOf(objectList(), &ok);
+        ObjectList store;
+        if (&unlockedSelection(store) == &objectList()) {
+            // Every object selected, none locked: the selection's extent is the same union.
+            m_allRect = selectionExtent().rect;
+        } else {
+            bool ok = false;
+            m_allRect = boundingRectOf(objectList(), &ok);
+        }
     }
     return m_allRect;
 }
@@ -591,6 +598,16 @@ bool DocScene::showsEveryShape() const
     return m_hasRead && m_doc->changeCount() == m_readUpTo && objectList().size() == m_doc->shapeCount();
 }
 
+ShapeList DocScene::editedShapes() const
+{
+    ObjectList store;
+    const ObjectList& selected = unlockedSelection(store);
+    // Every object, none locked: the document's own list, without asking each object.
+    if (&selected == &objectList() && showsEveryShape())
+        return m_doc->getShapeList();
+    return shapesOf(selected);
+}
+
 void DocScene::selectListed(const ObjectList& list, bool deselectAll)
 {
     if (!m_doc)
@@ -665,7 +682,7 @@ void DocScene::moveSelectionTo(const QPointF& point)
 {
     if (!m_doc)
         return;
-    const ShapeList shapes = selectedShapes();
+    const ShapeList shapes = editedShapes();
     if (!shapes.empty())
         m_doc->translateTo(shapes, static_cast<float>(point.x()), static_cast<float>(point.y()));
 }
@@ -674,7 +691,7 @@ void DocScene::resizeSelectionTo(const QSizeF& size)
 {
     if (!m_doc)
         return;
-    const ShapeList shapes = selectedShapes();
+    const ShapeList shapes = editedShapes();
     bool ok = false;
     const QRectF r = selectionBoundingRect(&ok);
     if (shapes.empty() || !ok)
@@ -698,7 +715,7 @@ void DocScene::scaleSelection(float factor)
 {
     if (!m_doc)
         return;
-    const ShapeList shapes = selectedShapes();
+    const ShapeList shapes = editedShapes();
     bool ok = false;
     const QRectF r = selectionBoundingRect(&ok);
     if (shapes.empty() || !ok)
@@ -719,7 +736,7 @@ void DocScene::rotateSelectionTo(float angle, std::optional<QPointF> centre)
 {
     if (!m_doc)
         return;
-    const ShapeList shapes = selectedShapes();
+    const ShapeList shapes = editedShapes();
     if (shapes.empty())
         return;
     QPointF pivot;
@@ -785,7 +802,7 @@ void DocScene::alignSelected(int type)
 {
     if (!m_doc || type < kAlignTop || type > kAlignCenter)
         return;
-    const ShapeList shapes = selectedShapes();
+    const ShapeList shapes = editedShapes();
     if (!shapes.empty())
         m_doc->alignShape(shapes, static_cast<ShapeAlignType>(type));
 }
@@ -794,7 +811,7 @@ void DocScene::mirrorSelected(bool flipY, bool flipX)
 {
     if (!m_doc)
         return;
-    const ShapeList shapes = selectedShapes();
+    const ShapeList shapes = editedShapes();
     if (!shapes.empty())
         m_doc->mirror(shapes, flipY, flipX);
 }
@@ -804,7 +821,7 @@ void DocScene::moveSelectedBy(float dx, float dy)
     if (!m_doc)
         return;
     // Locked objects stay: selectedShapes leaves them out. One document call is one step.
-    const ShapeList shapes = selectedShapes();
+    const ShapeList shapes = editedShapes();
     if (!shapes.empty())
         m_doc->translate(shapes, dx, dy);
 }

@@ -233,6 +233,8 @@ private:
     void selectListed(const ObjectList& list, bool deselectAll);
     // The list is read up to the document's latest change and holds an object for every shape.
     bool showsEveryShape() const;
+    // The entities of the unlocked selection in list order (what selectedShapes() gives).
+    ShapeList editedShapes() const;
     // Binds the entity to the object, which rebuilds.
     void attach(const QSharedPointer<InteractiveObject>& object, const ShapePtr& entity);
     // The object shown for a shape entering the scene (null for kinds without object class): made,
