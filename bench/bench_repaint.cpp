@@ -1,6 +1,7 @@
 // The canvas at scale, repaint side: N rectangles of the scale document (plain or hatched) loaded
-// onto a canvas, then the view's repaint of everything seen whole, select-all and the repaint after
-// it, a move of everything and the repaint after it; medians of several runs. With a phase name as
+// onto a canvas, then the view's repaint of everything seen whole, select-all (the scene given a
+// copy of its object list, and the select-all command itself) and the repaint after it, a move of
+// everything and the repaint after it; medians of several runs. With a phase name as
 // the last argument only that phase runs, many times (for a profiler).
 //
 // Run by hand: bench/bench_repaint [N, default 100000] [fill 0/1] [runs, default 7] [phase: paint,
@@ -115,6 +116,7 @@ int main(int argc, char** argv)
         runs("repaint", n, nullptr, paintView);
     if (!only || !std::strcmp(phase, "select")) {
         runs("select all", n, deselect, selectAll);
+        runs("select all (command)", n, deselect, [&] { scene->selectAll(); });
         runs("repaint after select all", n, reselect, paintView);
     }
     if (!only || !std::strcmp(phase, "move")) {
