@@ -213,8 +213,8 @@ public:
     // entity only).
     void followVisibleFlag();
     bool isLocked() const;
-    // Counts the times any object's flags were read afresh or may have turned: equal counts, no
-    // object's visible, lock or size-lock flag changed in between.
+    // Counts the times flags an object had read from its entity may have turned: equal counts,
+    // no object's visible, lock or size-lock flag changed in between.
     static uint64_t flagTurns();
     bool isSizeLocked() const;
     void setSizeLocked(bool locked);
