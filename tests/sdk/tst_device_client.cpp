@@ -494,6 +494,45 @@ private slots:
         dev->getMarkCtrl()->setRedLightAlwaysOn(false);
     }
 
+    // Outputs are switched on the controller's thread after the call returns; once
+    // waitCommandsDone says so, every one of them shows, without polling.
+    void waitCommandsDoneCoversQueuedOutputs()
+    {
+        QVERIFY(idle());
+        for (int i = 0; i < 40; ++i) {
+            const bool on = i % 2 == 0;
+            ZurDevMgr::instance()->setGpoValue(3, on);
+            QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
+            QCOMPARE(bool(sim->outputs() & (1u << 3)), on);
+        }
+    }
+
+    // Asked from the controller's own thread (a callback), it cannot wait for itself: it answers at
+    // once instead of holding the thread for the whole limit.
+    void waitCommandsDoneFromACallbackReturnsAtOnce()
+    {
+        QVERIFY(idle());
+        std::atomic<int> answered {-1};
+        std::atomic<qint64> tookMs {-1};
+        rec.setHook([&](const DeviceEvent& e) {
+            if (e.kind != DeviceEvent::Gpio || answered != -1)
+                return;
+            QElapsedTimer clock;
+            clock.start();
+            answered = dev->waitCommandsDone(60000) ? 1 : 0;
+            tookMs = clock.elapsed();
+        });
+        const size_t from = rec.mark();
+        ZurDevMgr::instance()->setGpoValue(5, true);
+        QVERIFY(rec.waitFor(from, [&](const DeviceEvent&) { return answered != -1; }));
+        rec.setHook(nullptr);
+        QCOMPARE(answered.load(), 1);
+        QVERIFY2(tookMs < 30000, qPrintable(QString::number(tookMs)));
+        ZurDevMgr::instance()->setGpoValue(5, false);
+        QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
+        QCOMPARE(sim->outputs() & (1u << 5), 0u);
+    }
+
     void axisMoves()
     {
         QVERIFY(idle());

@@ -22,7 +22,6 @@
 #include "panels/vision/CameraMgr.h"
 #include "panels/vision/DialogVisionParam.h"
 #include "panels/vision/Vision.h"
-#include "utils/Thread.h"
 #include "widgets/controls/CMessageBox.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
@@ -43,6 +42,7 @@ Q_LOGGING_CATEGORY(lcDeviceStatus, "quorix.devicestatus")
 namespace {
 
 constexpr int kFieldStepDelayMs = 3000;
+constexpr int kSettleMaxMs = 1000;
 constexpr int kFlashIntervalMs = 1000;
 constexpr int kSafetyDoorOutput = 4;
 
@@ -264,7 +264,10 @@ void DeviceStatus::linkDevice(const DevPar& devPar)
     if (uiParam.debugStatus) {
         CMessageBox::show(nullptr, QStringLiteral("调试模式"), CMessageBox::titleWarning(), CMessageBox::Ok);
     } else {
-        utils::Thread::sleep(1000);
+        // The pause before the read lets the controller settle after the commands above; ours
+        // says when it has carried them out, so the window waits that long (at most the second)
+        // rather than a fixed second on every link and every start with a controller.
+        cur->waitCommandsDone(kSettleMaxMs);
         if (!holdsParamCopy(cur)) {
             // A controller that was never given a copy has nothing to read: the local sets stay.
             qCInfo(lcDeviceStatus) << "the controller holds no parameter copy";

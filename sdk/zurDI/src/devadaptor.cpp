@@ -52,6 +52,11 @@ void DevAdaptor::setPortOut(uint32_t mask)
         m_ctrl->setPortOut(mask);
 }
 
+bool DevAdaptor::waitCommandsDone(int timeoutMs) const
+{
+    return !m_ctrl || m_ctrl->flush(timeoutMs);
+}
+
 FPGAUpdateError DevAdaptor::GetFpgaUpgradeFileInfo(const std::string& path, FPGAInfo& info, FPGABrbfInfo& brbf)
 {
     if (!m_ctrl)

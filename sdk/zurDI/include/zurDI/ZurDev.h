@@ -31,6 +31,10 @@ public:
     // Which ports are polled and reported.
     void setPortIn(uint32_t mask);
     void setPortOut(uint32_t mask);
+    // Some commands (outputs among them) are carried out on the controller's own thread after
+    // their call returns: waits until every command sent so far is done, at most `timeoutMs`.
+    // True when they are (also without a link: nothing is pending then).
+    bool waitCommandsDone(int timeoutMs) const;
 
     // Checks a firmware file: 0, 3 missing, 4 bad header, 14 checksum.
     FPGAUpdateError GetFpgaUpgradeFileInfo(const std::string& path, FPGAInfo& info, FPGABrbfInfo& brbf);

@@ -98,6 +98,9 @@ public:
     void setFocusFail(bool fail);
     void setOutput(int port, bool on);
     void pulseOutput(int port, int ms);
+    // Waits until the thread has carried out every task queued before this call, at most
+    // `timeoutMs`; true when it has (or nothing can be pending: closed, or called on the thread).
+    bool flush(int timeoutMs);
     void setLamp(int mode);
     void setRedLightAlwaysOn(bool on);
     void setGpiFilter(int index, int filterTime);

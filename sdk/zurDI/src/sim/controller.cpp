@@ -18,6 +18,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <future>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -363,6 +365,17 @@ bool SimController::post(std::function<void()> task)
     }
     m_cv.notify_all();
     return true;
+}
+
+bool SimController::flush(int timeoutMs)
+{
+    if (onThread())
+        return true;
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> reached = done->get_future();
+    if (!post([done] { done->set_value(); }))
+        return true;
+    return reached.wait_for(std::chrono::milliseconds(std::max(timeoutMs, 0))) == std::future_status::ready;
 }
 
 void SimController::postAfter(int ms, std::function<void()> task)
