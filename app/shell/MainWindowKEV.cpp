@@ -200,11 +200,11 @@ void MainWindow::initUi()
 
     clientArea()->initTitleBar(ostrivane::AppCfg_GetInt(QStringLiteral("UI"), QStringLiteral("TitleBar"), 1) != 0);
 
-    m_topEditTool = new TopEditTool(nullptr);
+    // Made in its place: moving a finished strip there would restyle all its controls once more.
+    m_topEditTool = new TopEditTool(ui->top_tools_widget);
     m_topEditTool->setCommandReceiver(this, SLOT(slot_othersAct()), SLOT(slot_mainAct()));
     // The strip keeps at least its least width inside its place and a narrower window clips its
     // right end: squeezed by a layout its buttons and labels would overlap.
-    m_topEditTool->setParent(ui->top_tools_widget);
     ui->top_tools_widget->installEventFilter(this);
     m_topEditTool->installEventFilter(this);
     placeClipped(ui->top_tools_widget, m_topEditTool);
@@ -307,38 +307,41 @@ void MainWindow::startAccountLookup()
 
 void MainWindow::buildRightPanel()
 {
+    // Built from the outside in: every reparenting under the style sheet walks and restyles the
+    // moved widget's whole tree, so the empty frame goes into place first and each panel moves once.
     m_rightPanel = new QWidget(this);
     m_rightPanel->setObjectName(QStringLiteral("rightPanel"));
+    ui->widget_ViewArea->layout()->addWidget(m_rightPanel);
     auto* panelLayout = new QHBoxLayout(m_rightPanel);
 
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("ContentPanel"));
-    auto* contentLayout = new QVBoxLayout(content);
-    contentLayout->addWidget(m_deviceStatus, 0, Qt::AlignTop);
-    contentLayout->addWidget(m_objListDock);
-    contentLayout->addWidget(m_markSet);
-    contentLayout->addWidget(m_markMgrDlg);
-    contentLayout->setStretch(1, 1);
-    const int m = ostrivane::Display_Spacing(true);
-    contentLayout->setSpacing(m);
-    contentLayout->setContentsMargins(0, m, m + 5, m + 5);
-    // The theme's work-area background behind the panels and in their margins, not the platform's
-    // window grey that the scroll area fills its widget with.
-    content->setProperty("widget_style", QStringLiteral("background"));
-    auto* scroll = new QScrollArea;
+    m_splitter = new SplitWidget(m_rightPanel);
+    m_splitter->setProperty("class", QStringLiteral("vsplitbar"));
+    auto* scroll = new QScrollArea(m_rightPanel);
     scroll->setObjectName(QStringLiteral("rightPanelScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    m_objListDock->setMinimumHeight(180);
-
-    m_splitter = new SplitWidget(this);
-    m_splitter->setProperty("class", QStringLiteral("vsplitbar"));
     panelLayout->addWidget(m_splitter);
     panelLayout->addWidget(scroll);
     panelLayout->setSpacing(0);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     connect(m_splitter, &SplitWidget::signal_mousemove, this, &MainWindow::onSplitMousePos);
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("ContentPanel"));
+    // The theme's work-area background behind the panels and in their margins, not the platform's
+    // window grey that the scroll area fills its widget with.
+    content->setProperty("widget_style", QStringLiteral("background"));
+    auto* contentLayout = new QVBoxLayout(content);
+    const int m = ostrivane::Display_Spacing(true);
+    contentLayout->setSpacing(m);
+    contentLayout->setContentsMargins(0, m, m + 5, m + 5);
+    scroll->setWidget(content);
+    contentLayout->addWidget(m_deviceStatus, 0, Qt::AlignTop);
+    contentLayout->addWidget(m_objListDock);
+    contentLayout->addWidget(m_markSet);
+    contentLayout->addWidget(m_markMgrDlg);
+    contentLayout->setStretch(1, 1);
+    m_objListDock->setMinimumHeight(180);
 
     const int w = initialRightPanelWidth(
         ostrivane::UiCache_GetString(QStringLiteral("MainWindow"), QStringLiteral("RightPanel_size")),
@@ -346,7 +349,6 @@ void MainWindow::buildRightPanel()
         width(), ostrivane::Style_OneEmSize());
     m_rightPanel->setFixedWidth(w);
     m_rightPanel->setProperty(kOrgSize, w);
-    ui->widget_ViewArea->layout()->addWidget(m_rightPanel);
 }
 
 int MainWindow::initialRightPanelWidth(const QString& stored, const QString& initialEm, int windowWidth, int em)
