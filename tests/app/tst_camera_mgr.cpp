@@ -10,12 +10,16 @@
 #include "TestRun.h"
 #include "core/translations/Translate.h"
 #include "mark/Job.h"
+#include "panels/vision/CameraApi.h"
+#include "panels/vision/CameraBackend.h"
 #include "panels/vision/CameraMgr.h"
 #include "shell/CApp.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
+
+#include <link.h>
 
 using namespace cameratest;
 using namespace devicetest;
@@ -39,6 +43,23 @@ bool allBlack(const QImage& image)
                 return false;
     }
     return true;
+}
+
+// Whether a shared object of that file name is mapped into this process.
+bool mapped(const char* fileName)
+{
+    struct Search {
+        QByteArray name;
+        bool found = false;
+    } search {QByteArray("/") + fileName};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            s->found = s->found || QByteArray(info->dlpi_name).endsWith(s->name);
+            return 0;
+        },
+        &search);
+    return search.found;
 }
 
 void setCameraIndex(const std::string& index)
@@ -76,6 +97,19 @@ private slots:
     }
 
     // ---- Opening ----------------------------------------------------------------------------------
+
+    // Qt Multimedia and the libraries it brings come with the camera library, mapped only once a
+    // camera is first looked for (here the first test to do so).
+    void systemCameraLibraryLoadsOnFirstUse()
+    {
+        QVERIFY(!mapped("libquorix_camera.so"));
+        QVERIFY(!mapped("libQt5Multimedia.so.5"));
+        const std::unique_ptr<QWidget> viewfinder(makeCameraViewfinder());
+        QVERIFY(viewfinder->inherits("QCameraViewfinder"));
+        QVERIFY(mapped("libquorix_camera.so"));
+        QVERIFY(mapped("libQt5Multimedia.so.5"));
+        QVERIFY(makeSystemCameraBackend());
+    }
 
     void noCameraStartsButGivesNoStill()
     {

@@ -1,6 +1,7 @@
 #include "ConfigHCalibDialog.h"
 #include "ui_ConfigHCalibDialog.h"
 
+#include "CameraApi.h"
 #include "CameraMgr.h"
 #include "Vision.h"
 #include "core/translations/Translate.h"
@@ -15,7 +16,6 @@
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurParamMgr.h"
 
-#include <QCameraViewfinder>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -67,7 +67,7 @@ ConfigHCalibDialog::ConfigHCalibDialog(QWidget* parent)
     ui->pushButton_calib_continue->setEnabled(false);
     ui->pushButton_calib_retry->setEnabled(false);
     ui->stackedWidget->setCurrentIndex(0);
-    m_viewfinder = new QCameraViewfinder();
+    m_viewfinder = makeCameraViewfinder();
     m_viewfinder->setAttribute(Qt::WA_StyledBackground);
     ui->layoutCamera->addWidget(m_viewfinder);
 

@@ -10,8 +10,6 @@
 #include <QDialog>
 #include <QImage>
 
-class QCameraViewfinder;
-
 namespace Ui {
 class ConfigHCalibDialog;
 }
@@ -49,7 +47,7 @@ private:
     void box(const QString& text);
 
     Ui::ConfigHCalibDialog* ui = nullptr;
-    QCameraViewfinder* m_viewfinder = nullptr;
+    QWidget* m_viewfinder = nullptr;
     bool m_previewing = true;
     bool m_autoRetry = false;
     bool m_autoContinue = false;

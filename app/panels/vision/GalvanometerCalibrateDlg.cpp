@@ -1,6 +1,7 @@
 #include "GalvanometerCalibrateDlg.h"
 #include "ui_GalvanometerCalibrateDlg.h"
 
+#include "CameraApi.h"
 #include "CameraMgr.h"
 #include "SelectionWidget.h"
 #include "Vision.h"
@@ -12,7 +13,6 @@
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurParamMgr.h"
 
-#include <QCameraViewfinder>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QScopeGuard>
@@ -48,7 +48,7 @@ GalvanometerCalibrateDlg::GalvanometerCalibrateDlg(QWidget* parent)
         b->setFocusPolicy(Qt::NoFocus);
         b->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    m_viewfinder = new QCameraViewfinder();
+    m_viewfinder = makeCameraViewfinder();
     m_viewfinder->setAttribute(Qt::WA_StyledBackground);
     ui->widget_VideoFrame->layout()->addWidget(m_viewfinder);
     m_viewfinder->show();

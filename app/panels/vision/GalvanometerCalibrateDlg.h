@@ -12,7 +12,6 @@
 
 #include <memory>
 
-class QCameraViewfinder;
 class SelectionWidget;
 
 namespace Ui {
@@ -53,7 +52,7 @@ private:
     void box(const QString& text);
 
     std::unique_ptr<Ui::GalvanometerCalibrateDlg> ui;
-    QCameraViewfinder* m_viewfinder = nullptr;
+    QWidget* m_viewfinder = nullptr;
     SelectionWidget* m_overlay = nullptr;
     int m_galvoB = 0;
     int m_step = 0;

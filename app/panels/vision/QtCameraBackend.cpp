@@ -1,5 +1,7 @@
-// The system's cameras through Qt Multimedia (GStreamer on Linux).
+// The system's cameras through Qt Multimedia (GStreamer on Linux): the camera library's entry
+// (CameraApi.h).
 
+#include "CameraApi.h"
 #include "CameraBackend.h"
 
 #include <QCamera>
@@ -7,6 +9,7 @@
 #include <QCameraImageCapture>
 #include <QCameraImageProcessing>
 #include <QCameraInfo>
+#include <QCameraViewfinder>
 #include <QCameraViewfinderSettings>
 #include <QImageEncoderSettings>
 #include <QVBoxLayout>
@@ -145,9 +148,21 @@ public:
     }
 };
 
-} // namespace
-
-std::unique_ptr<CameraBackend> makeSystemCameraBackend()
+std::unique_ptr<CameraBackend> makeBackend()
 {
     return std::make_unique<QtCameraBackend>();
+}
+
+QWidget* makeViewfinder()
+{
+    return new QCameraViewfinder;
+}
+
+const CameraApi s_api = {&makeBackend, &makeViewfinder};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT const CameraApi* quorixCameraApi()
+{
+    return &s_api;
 }
