@@ -100,7 +100,8 @@ public:
 
     DocViewDock* docViewDock() const;
     TopEditTool* topEditTool() const { return m_topEditTool; }
-    CPenMgrDock* penMgrDock() const { return m_penMgrDock; }
+    // The material parameter window, made when first asked for.
+    CPenMgrDock* penMgrDock();
     MarkSet* markSet() const { return m_markSet; }
     MarkMgrDlgKEV* getMarkMgrDlgKEV() const { return m_markMgrDlg; }
     ObjListDock* objListDock() const { return m_objListDock; }
