@@ -29,14 +29,11 @@ const NetApi* load()
 #else
     // Beside this library, where the build and the installation put it.
     QString error;
-    using Entry = const NetApi* (*)();
-    const auto entry = reinterpret_cast<Entry>(
-        ostrivane::Library_ResolveBeside(QStringLiteral("libquorix_net"), "quorixNetApi", &error));
-    if (!entry) {
+    const NetApi* api = ostrivane::Library_TableBeside<NetApi>(QStringLiteral("libquorix_net"), "quorixNetApi", &error);
+    if (!api) {
         qCWarning(lcNet).noquote() << "the network requests are not available:" << error;
         return nullptr;
     }
-    const NetApi* api = entry(); // the library stays loaded for the rest of the process
 #endif
     s_loaded = true;
     return api;

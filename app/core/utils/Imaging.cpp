@@ -24,14 +24,12 @@ const ImagingApi* load()
 #else
     // Beside this library, where the build and the installation put it.
     QString error;
-    using Entry = const ImagingApi* (*)();
-    const auto entry = reinterpret_cast<Entry>(
-        ostrivane::Library_ResolveBeside(QStringLiteral("libquorix_imaging"), "quorixImagingApi", &error));
-    if (!entry) {
+    const ImagingApi* api
+        = ostrivane::Library_TableBeside<ImagingApi>(QStringLiteral("libquorix_imaging"), "quorixImagingApi", &error);
+    if (!api) {
         qCWarning(lcImaging).noquote() << "the picture functions are not available:" << error;
         return nullptr;
     }
-    const ImagingApi* api = entry(); // the library stays loaded for the rest of the process
 #endif
     s_loaded = true;
     return api;

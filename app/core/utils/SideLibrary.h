@@ -12,4 +12,13 @@ namespace ostrivane {
 // cannot, with the loader's text in `*error`.
 void* Library_ResolveBeside(const QString& baseName, const char* symbol, QString* error);
 
+// The same for a library whose entry `symbol` is a function without arguments that hands out the
+// library's table of calls: that table, or null with the loader's text in `*error`.
+template <typename Table> const Table* Library_TableBeside(const QString& baseName, const char* symbol, QString* error)
+{
+    using Entry = const Table* (*)();
+    const auto entry = reinterpret_cast<Entry>(Library_ResolveBeside(baseName, symbol, error));
+    return entry ? entry() : nullptr;
+}
+
 } // namespace ostrivane

@@ -19,14 +19,11 @@ const CameraApi* load()
 #else
     // Beside the core library, where the build and the installation put it.
     QString error;
-    using Entry = const CameraApi* (*)();
-    const auto entry = reinterpret_cast<Entry>(
-        ostrivane::Library_ResolveBeside(QStringLiteral("libquorix_camera"), "quorixCameraApi", &error));
-    if (!entry) {
+    const CameraApi* api
+        = ostrivane::Library_TableBeside<CameraApi>(QStringLiteral("libquorix_camera"), "quorixCameraApi", &error);
+    if (!api)
         qCWarning(lcCameraLoader).noquote() << "no camera can be reached:" << error;
-        return nullptr;
-    }
-    return entry(); // the library stays loaded for the rest of the process
+    return api; // the library stays loaded for the rest of the process
 #endif
 }
 
