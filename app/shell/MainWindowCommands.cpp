@@ -131,16 +131,16 @@ void MainWindow::slot_othersAct()
     case A::LanguageJapanese:
         setLanguage(QString::fromLatin1(kLanguages[idOf(id) - idOf(A::LanguageChinese)]));
         break;
-    case A::MaterialParameters: {
-        CPenMgrDock* pens = penMgrDock();
-        pens->reloadParams();
-        pens->setWindowTitle(tr("材质参数设置"));
-        pens->setWindowModality(Qt::ApplicationModal);
-        pens->setEscapeEnabled(true);
-        pens->show();
-        pens->raise();
+    case A::MaterialParameters:
+        if (m_penMgrDock) {
+            m_penMgrDock->reloadParams();
+            m_penMgrDock->setWindowTitle(tr("材质参数设置"));
+            m_penMgrDock->setWindowModality(Qt::ApplicationModal);
+            m_penMgrDock->setEscapeEnabled(true);
+            m_penMgrDock->show();
+            m_penMgrDock->raise();
+        }
         break;
-    }
     case A::MaterialTestArray: {
         MaterialTestArrayDlg dialog(this);
         if (dialog.exec() != QDialog::Accepted)

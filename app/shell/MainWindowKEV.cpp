@@ -236,11 +236,13 @@ void MainWindow::initUi()
         = ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("HideTopToolButtonInHomePage"), 0) != 0;
     buildRightPanel();
 
+    m_penMgrDock = new CPenMgrDock(nullptr);
     m_leftDock = new QDockWidget(this);
     m_leftDock->setTitleBarWidget(new NoTitleBar(m_leftDock));
     m_leftDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     addDockWidget(Qt::LeftDockWidgetArea, m_leftDock);
     m_leftDock->hide();
+    connect(m_penMgrDock, &CPenMgrDock::signal_pen_changed, this, &MainWindow::slot_signal_pen_changed);
 
     menuBar()->hide();
     ui->menu_system->clear();
@@ -272,6 +274,7 @@ void MainWindow::initUi()
 
     m_objListDock->connectSignals();
     docViewDock()->connectSignals();
+    m_penMgrDock->reloadParams();
     m_markMgrDlg->loadCtrlData();
 
     applySettings();
@@ -454,18 +457,6 @@ bool MainWindow::hasBeenShown()
 bool MainWindow::isDevEnvRun()
 {
     return AppShell::isDevEnvRun();
-}
-
-CPenMgrDock* MainWindow::penMgrDock()
-{
-    // A hidden window until the user opens it: building its editors waits until then. It reads
-    // the pens afresh whenever it is made or reloaded, so it shows the same then as if made at start.
-    if (!m_penMgrDock) {
-        m_penMgrDock = new CPenMgrDock(nullptr);
-        connect(m_penMgrDock, &CPenMgrDock::signal_pen_changed, this, &MainWindow::slot_signal_pen_changed);
-        m_penMgrDock->reloadParams();
-    }
-    return m_penMgrDock;
 }
 
 void MainWindow::reloadPenParams()

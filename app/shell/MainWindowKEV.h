@@ -100,8 +100,7 @@ public:
 
     DocViewDock* docViewDock() const;
     TopEditTool* topEditTool() const { return m_topEditTool; }
-    // The material parameter window, made when first asked for.
-    CPenMgrDock* penMgrDock();
+    CPenMgrDock* penMgrDock() const { return m_penMgrDock; }
     MarkSet* markSet() const { return m_markSet; }
     MarkMgrDlgKEV* getMarkMgrDlgKEV() const { return m_markMgrDlg; }
     ObjListDock* objListDock() const { return m_objListDock; }

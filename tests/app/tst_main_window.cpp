@@ -192,16 +192,6 @@ private slots:
         QCOMPARE(column->itemAt(3)->widget(), static_cast<QWidget*>(window->getMarkMgrDlgKEV()));
         QCOMPARE(window->objListDock()->minimumHeight(), 180);
         QCOMPARE(window->splitter()->property("class").toString(), QStringLiteral("vsplitbar"));
-        // The pen window is made when first asked for (nothing here has asked yet), then kept.
-        const auto penWindows = [] {
-            int count = 0;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                count += qobject_cast<CPenMgrDock*>(w) ? 1 : 0;
-            return count;
-        };
-        QCOMPARE(penWindows(), 0);
-        QCOMPARE(window->penMgrDock(), window->penMgrDock());
-        QCOMPARE(penWindows(), 1);
         // The pen window is a window of its own, not docked.
         QVERIFY(window->penMgrDock()->isWindow());
         QVERIFY(!window->penMgrDock()->isVisible());

@@ -901,8 +901,6 @@ private slots:
     void deviceParametersReloadThePenWindow()
     {
         MainWindow* window = MainWindow::instance();
-        // The pen window is made when first asked for; here it stands before the change.
-        QVERIFY(window->penMgrDock());
         ZurParam set = ZurParamMgr::instance()->getZurParam(0);
         set.pens[5].runSpeed = 777.0f;
         ZurParamMgr::instance()->setZurParam(set, 0);
