@@ -1,4 +1,5 @@
-// Hatch fills and the jobs made of them. Run by hand: bench_hatch [hatch lines] [array side].
+// Hatch fills and the jobs made of them. Run by hand: bench_hatch [hatch lines] [array side], with
+// QT_QPA_PLATFORM=offscreen. Times are the thread's processor time (steady on a busy machine).
 //
 // 1. A text block (20 lines of 50 characters, 3 mm) hatched with about 10,000 lines across it,
 //    made again on every run (the text layout is kept): hatch lines and segments per second.
@@ -13,6 +14,7 @@
 //    hatch made through the shape (its marking geometry) against the bare hatch of its region.
 // Without an installed font a field of stars stands in for the text.
 
+#include "BenchCpuTimer.h"
 #include "mark/Job.h"
 #include "shape/Canvas2d.h"
 #include "shape/Entities.h"
@@ -21,7 +23,6 @@
 #include "shape/ShapeList.h"
 #include "shape/TextEntity.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -39,11 +40,6 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-double ms(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 std::wstring textBlock(int lines, int columns)
@@ -138,10 +134,9 @@ double timeJobs(const ShapeList& shapes, int runs, const std::function<void()>& 
     for (int r = 0; r < runs; ++r) {
         invalidate();
         MarkJob job;
-        QElapsedTimer t;
-        t.start();
+        BenchCpuTimer t;
         JobBuilder::build(shapes, list, ctx, job);
-        times.push_back(ms(t));
+        times.push_back(t.ms());
         marks = job.count(JobKind::Mark);
     }
     return median(times);
@@ -175,10 +170,9 @@ int main(int argc, char** argv)
     size_t lines = 0, segments = 0;
     for (int r = 0; r < runs; ++r) {
         block->changeFillParam(r % 2 ? fill : other);
-        QElapsedTimer t;
-        t.start();
+        BenchCpuTimer t;
         lines = hatchLines(*block, &segments);
-        hatchMs.push_back(ms(t));
+        hatchMs.push_back(t.ms());
     }
     const double hMs = median(hatchMs);
     std::printf("hatch: block %.1f x %.1f mm, spacing %.4f mm, %zu rows, %zu lines, %zu segments (joins included)\n",
@@ -292,18 +286,16 @@ int main(int argc, char** argv)
             size_t bareLines = 0, shapeLines = 0;
             for (int r = 0; r < discRuns; ++r) {
                 std::vector<PathsConcept> groups;
-                QElapsedTimer t;
-                t.start();
+                BenchCpuTimer t;
                 PathOps::hatch(region, r % 2 ? f : g, Canvas2d::smoothTolerance(), groups);
-                bare.push_back(ms(t));
+                bare.push_back(t.ms());
                 bareLines = groups.empty() ? 0 : groups[0].paths.size();
             }
             for (int r = 0; r < discRuns; ++r) {
-                QElapsedTimer t;
-                t.start();
+                BenchCpuTimer t;
                 round->changeFillParam(r % 2 ? f : g);
                 round->getLogicPath();
-                through.push_back(ms(t));
+                through.push_back(t.ms());
                 shapeLines = hatchLines(*round, nullptr);
             }
             std::printf("disc 100 mm at 0.01 mm, %s lines%s: bare hatch %zu paths median %.2f ms; through the shape "

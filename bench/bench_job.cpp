@@ -1,16 +1,17 @@
 // Job preparation speed. Run by hand: bench_job [segments] [paths] [rectangles] [hatched rectangles].
+// Times are the thread's processor time (steady on a busy machine).
 // 1. A drawing of 1,000,000 vector segments turned into jump and mark vectors with their times.
 // 2. The same from a shape, its logic path made again on every run.
 // 3. Many small shapes: 20,000 rectangles of the scale document, their logic paths kept (a warm job).
 // 4. The scale document of 100,000 hatched rectangles: its first job (every hatch made) and a warm one.
 
+#include "BenchCpuTimer.h"
 #include "BenchScaleDoc.h"
 #include "mark/Job.h"
 #include "shape/Entities.h"
 #include "shape/ShapeList.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -52,10 +53,9 @@ void timeDocJobs(const ShapeList& shapes, const ZurPenArray& pens, const JobCont
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
         MarkJob job;
-        QElapsedTimer t;
-        t.start();
+        BenchCpuTimer t;
         JobBuilder::build(shapes, pens, ctx, job);
-        times.push_back(t.nsecsElapsed() / 1e6);
+        times.push_back(t.ms());
         vectors = job.vectors.size();
     }
     firstMs = times.front();
@@ -91,11 +91,10 @@ int main(int argc, char** argv)
     uint64_t totalUs = 0;
     for (int r = 0; r < runs; ++r) {
         MarkJob job;
-        QElapsedTimer t;
-        t.start();
+        BenchCpuTimer t;
         JobBuilder b(ctx, job);
         b.addPaths(drawing, pen, 0, 0, 0);
-        builderMs.push_back(t.nsecsElapsed() / 1e6);
+        builderMs.push_back(t.ms());
         vectors = job.vectors.size();
         totalUs = job.totalUs;
     }
@@ -109,10 +108,9 @@ int main(int argc, char** argv)
     for (int r = 0; r < runs; ++r) {
         shape->setLogicPathDirty();
         MarkJob job;
-        QElapsedTimer t;
-        t.start();
+        BenchCpuTimer t;
         JobBuilder::build(ShapeList {shape}, pens, ctx, job);
-        shapeMs.push_back(t.nsecsElapsed() / 1e6);
+        shapeMs.push_back(t.ms());
     }
 
     const double bMs = median(builderMs);
