@@ -565,6 +565,137 @@ private slots:
         QCOMPARE(Canvas2d::smoothLevel(), 4);
     }
 
+    // The marked size kept with the logic path is the path's own after any change, read before
+    // the change and again after it.
+    void markedSizeFollowsTheLogicPath_data()
+    {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<std::function<SdkError(ShapeEntity&)>>("change");
+        QTest::addColumn<bool>("alters"); // the change alters the size
+        using Change = std::function<SdkError(ShapeEntity&)>;
+        const auto hatch = [](double space, bool outline) {
+            FillParam f;
+            f.layers[0].enable = true;
+            f.layers[0].type = 2;
+            f.layers[0].setSpace(space);
+            f.outlineEnable = outline;
+            return f;
+        };
+        const auto hatched = [hatch](double x) {
+            return Factory([hatch, x] {
+                auto r = rect(10, 10);
+                r->changeFillParam(hatch(1.0, true));
+                r->translate(x, 0);
+                return ShapePtr(r);
+            });
+        };
+        const auto fill = [](FillParam f) {
+            return Change([f](ShapeEntity& s) {
+                s.changeFillParam(f);
+                return kErrSuccess;
+            });
+        };
+        const Factory plain = [] { return ShapePtr(rect(10, 10)); };
+        const Change move = [](ShapeEntity& s) { return s.translate(3.5, -1.0); };
+        QTest::newRow("hatch turned on") << plain << fill(hatch(1.0, true)) << true;
+        QTest::newRow("hatch spacing halved") << hatched(0) << fill(hatch(0.5, true)) << true;
+        QTest::newRow("hatch spacing halved, moved") << hatched(7) << fill(hatch(0.5, true)) << true;
+        QTest::newRow("outline left out of the hatch") << hatched(0) << fill(hatch(1.0, false)) << true;
+        QTest::newRow("hatch turned off") << hatched(7) << fill(FillParam()) << true;
+        QTest::newRow("hatched, moved from the origin") << hatched(0) << move << false;
+        QTest::newRow("hatched, moved") << hatched(7) << move << false;
+        QTest::newRow("array of 3 x 2") << plain << Change([](ShapeEntity& s) {
+            ArrayParam a;
+            a.enable = 1;
+            a.horCount = 3;
+            a.verCount = 2;
+            s.changeArrayParam(a);
+            return kErrSuccess;
+        }) << true;
+        QTest::newRow("resized") << plain << Change([](ShapeEntity& s) {
+            return static_cast<RectangleEntity&>(s).changeWidth(30);
+        }) << false;
+        QTest::newRow("polyline gains points and an empty path") << Factory([] {
+            auto p = std::make_shared<PolylineEntity>();
+            PathsConcept g;
+            g.paths.resize(1);
+            g.paths[0].points = {PointF2d(0, 0), PointF2d(1, 0)};
+            p->changePaths(g);
+            return ShapePtr(p);
+        }) << Change([](ShapeEntity& s) {
+            PathsConcept g;
+            g.paths.resize(3);
+            g.paths[0].points = {PointF2d(0, 0), PointF2d(1, 0), PointF2d(1, 1)};
+            g.paths[2].points = {PointF2d(5, 5), PointF2d(6, 5)};
+            return static_cast<PolylineEntity&>(s).changePaths(g);
+        }) << true;
+        QTest::newRow("dot moved") << Factory([] {
+            auto p = std::make_shared<PointEntity>();
+            PathF2d at;
+            at.points = {PointF2d(1, 2)};
+            p->changePath(at);
+            return ShapePtr(p);
+        }) << move << false;
+        QTest::newRow("coarser smoothing")
+            << Factory([] { return ShapePtr(ellipse(20, 10)); }) << Change([](ShapeEntity&) {
+                   Canvas2d::setSmoothLevel(0);
+                   return kErrSuccess;
+               })
+            << true;
+        const Factory group = [] {
+            auto g = std::make_shared<GroupEntity>();
+            g->changeSubShapeList({rect(2, 2), ellipse(3, 3)});
+            g->translate(10, 0);
+            return ShapePtr(g);
+        };
+        QTest::newRow("a group's member hatched") << group << Change([hatch](ShapeEntity& g) {
+            g.getSubShapeList().front()->changeFillParam(hatch(0.2, true));
+            return kErrSuccess;
+        }) << true;
+        QTest::newRow("a group moved") << group << move << false;
+    }
+    void markedSizeFollowsTheLogicPath()
+    {
+        QFETCH(Factory, make);
+        QFETCH(std::function<SdkError(ShapeEntity&)>, change);
+        QFETCH(bool, alters);
+        const auto walked = [](const ShapeEntity& s) {
+            ShapeEntity::MarkedSize size;
+            for (const PathsConcept& g : s.getLogicPath().groups)
+                for (const PathF2d& p : g.paths) {
+                    if (p.kind == kPathLine && !p.points.empty()) {
+                        ++size.lines;
+                        size.linePoints += p.points.size();
+                    } else if (p.kind == kPathDots) {
+                        size.dots += p.points.size();
+                    }
+                }
+            return size;
+        };
+        const auto same = [](const ShapeEntity::MarkedSize& a, const ShapeEntity::MarkedSize& b) {
+            return a.lines == b.lines && a.linePoints == b.linePoints && a.dots == b.dots;
+        };
+        const ShapePtr s = make();
+        const ShapeEntity::MarkedSize before = s->getMarkedSize();
+        QVERIFY(same(before, walked(*s)));
+        QVERIFY(before.linePoints + before.dots > 0);
+        QCOMPARE(change(*s), kErrSuccess);
+        const ShapeEntity::MarkedSize after = s->getMarkedSize();
+        const ShapeEntity::MarkedSize expected = walked(*s);
+        QVERIFY2(same(after, expected),
+                 qPrintable(QStringLiteral("kept %1 lines, %2 points, %3 dots; walked %4, %5, %6")
+                                .arg(after.lines)
+                                .arg(after.linePoints)
+                                .arg(after.dots)
+                                .arg(expected.lines)
+                                .arg(expected.linePoints)
+                                .arg(expected.dots)));
+        QCOMPARE(!same(before, after), alters);
+        // A copy shares the cache until it changes.
+        const ShapePtr copy = s->clone(false);
+        QVERIFY(same(copy->getMarkedSize(), expected));
+    }
+
     void setterInvalidatesCache()
     {
         auto r = rect(10, 10);

@@ -25,6 +25,7 @@ struct ShapeEntity::Cache {
     uint64_t generation = 0;
     std::shared_ptr<const MultiPathsConcept> logic;
     Rect2dConcept range;
+    MarkedSize marked; // of `logic`; a move keeps it
     uint64_t placementStamp = 0;
     // Only the range is known (of a group, from its members): nothing else is built yet.
     bool rangeOnly = false;
@@ -380,6 +381,21 @@ PathsConcept placedGroup(const PathsConcept& g, const Matrix2d& shift)
     return out;
 }
 
+ShapeEntity::MarkedSize markedSizeOf(const MultiPathsConcept& logic)
+{
+    ShapeEntity::MarkedSize size;
+    for (const PathsConcept& g : logic.groups)
+        for (const PathF2d& p : g.paths) {
+            if (p.kind == kPathLine && !p.points.empty()) {
+                ++size.lines;
+                size.linePoints += p.points.size();
+            } else if (p.kind == kPathDots) {
+                size.dots += p.points.size();
+            }
+        }
+    return size;
+}
+
 } // namespace
 
 void ShapeEntity::ensureLogicPath() const
@@ -439,6 +455,7 @@ void ShapeEntity::ensureLogicPath() const
     const bool fills = supportFill() && m_fill->isFillEnabled() && !fresh->local->empty();
     if (m_matrix.isIdentity() && !fills && !m_array->enable) {
         fresh->range = fresh->local->bounds();
+        fresh->marked = markedSizeOf(*fresh->local);
         fresh->logic = fresh->local;
         fresh->placementStamp = m_placementRevision;
         m_lastError = fresh->localError;
@@ -483,6 +500,7 @@ void ShapeEntity::ensureLogicPath() const
         }
     }
     fresh->range = logic->bounds();
+    fresh->marked = markedSizeOf(*logic);
     fresh->logic = std::move(logic);
     fresh->placementStamp = m_placementRevision;
     m_lastError = fresh->localError ? fresh->localError : fresh->hatchError ? fresh->hatchError : arrayError;
@@ -620,6 +638,12 @@ const MultiPathsConcept& ShapeEntity::getLogicPath() const
 void ShapeEntity::fetchLogicPath(MultiPathsConcept& out) const
 {
     out = getLogicPath();
+}
+
+ShapeEntity::MarkedSize ShapeEntity::getMarkedSize() const
+{
+    ensureLogicPath();
+    return m_cache->marked;
 }
 
 bool ShapeEntity::isLogicPathDirty() const

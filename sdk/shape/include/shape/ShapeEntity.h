@@ -118,6 +118,15 @@ public:
     // valid until the shape (or the smoothing) changes; keep a copy to hold it longer.
     const MultiPathsConcept& getLogicPath() const;
     void fetchLogicPath(MultiPathsConcept& out) const;
+    // The size of the logic path's marked geometry: its line paths (kind 1) that hold points, their
+    // points, and the points of its dot paths (kind 2). Kept with the path, so a job can size its
+    // list without walking every shape's paths first.
+    struct MarkedSize {
+        size_t lines = 0;
+        size_t linePoints = 0;
+        size_t dots = 0;
+    };
+    MarkedSize getMarkedSize() const;
     // True when the next getLogicPath() rebuilds.
     bool isLogicPathDirty() const;
     // Forces a rebuild on next use (after a change the shape cannot see, e.g. a font file).
