@@ -300,6 +300,102 @@ private slots:
             QCOMPARE(first->durUs, firstMarkUs);
     }
 
+    // Neighbouring shapes with equal or other marking values and pens, each marked with its own
+    // (the builder keeps the pens of the values it met last).
+    void eachShapeKeepsItsValues_data()
+    {
+        QTest::addColumn<QStringList>("users");
+        QTest::addColumn<std::vector<int>>("penNos");
+        QTest::addColumn<std::vector<int>>("powers");
+        QTest::addColumn<std::vector<int>>("marks");
+        QTest::addColumn<std::vector<int>>("sources");
+        const QString p30 = R"({"Power": 30})";
+        QTest::newRow("equal values in a row, then others")
+            << QStringList {p30, p30, R"({"Power": 50})", "{}", p30} << std::vector<int> {0, 0, 0, 0, 0}
+            << std::vector<int> {30, 30, 50, 64, 30} << std::vector<int> {4, 4, 4, 4, 4}
+            << std::vector<int> {0, 0, 0, 0, 0};
+        QTest::newRow("passes between equal powers")
+            << QStringList {R"({"Power": 30, "Times": 2})", p30, R"({"Power": 30, "Times": 3})"}
+            << std::vector<int> {0, 0, 0} << std::vector<int> {30, 30, 30} << std::vector<int> {8, 4, 12}
+            << std::vector<int> {0, 0, 0};
+        QTest::newRow("light source between equal powers")
+            << QStringList {R"({"Power": 30, "LightId": 0})", p30, R"({"LightId": 0, "Power": 30})"}
+            << std::vector<int> {0, 0, 0} << std::vector<int> {30, 30, 30} << std::vector<int> {4, 4, 4}
+            << std::vector<int> {1, 0, 1};
+        QTest::newRow("integer and floating values")
+            << QStringList {p30, R"({"Power": 30.0})", R"({"Power": 30.4})", R"({"Power": 30.6})"}
+            << std::vector<int> {0, 0, 0, 0} << std::vector<int> {30, 30, 30, 31} << std::vector<int> {4, 4, 4, 4}
+            << std::vector<int> {0, 0, 0, 0};
+        QTest::newRow("other pens with equal values")
+            << QStringList {"{}", "{}", "{}", "{}", p30, p30} << std::vector<int> {0, 3, 2, 0, 3, 0}
+            << std::vector<int> {64, 20, 0, 64, 30, 30} << std::vector<int> {4, 8, 0, 4, 8, 4}
+            << std::vector<int> {0, 0, 0, 0, 0, 0};
+        QTest::newRow("a hidden shape between")
+            << QStringList {p30, R"({"Power": 40, "visible": false})", p30} << std::vector<int> {0, 0, 0}
+            << std::vector<int> {30, 0, 30} << std::vector<int> {4, 0, 4} << std::vector<int> {0, 0, 0};
+    }
+    void eachShapeKeepsItsValues()
+    {
+        QFETCH(QStringList, users);
+        QFETCH(std::vector<int>, penNos);
+        QFETCH(std::vector<int>, powers);
+        QFETCH(std::vector<int>, marks);
+        QFETCH(std::vector<int>, sources);
+        ZurPenArray pens = testPens();
+        pens[0].laserPower = 64;
+        pens[2].bEnable = false;
+        pens[3].laserPower = 20;
+        pens[3].markCount = 2;
+        ShapeList shapes;
+        for (int i = 0; i < users.size(); ++i) {
+            auto s = square(20.0 * i, 0);
+            utils::JsonObject data;
+            QCOMPARE(utils::JsonObject::fromJson(users[i].toStdString(), data), kErrSuccess);
+            s->changeUserData(data);
+            s->changePenNo(uint8_t(penNos[size_t(i)]));
+            shapes.push_back(s);
+        }
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(shapes, pens, JobContext(), job), kErrSuccess);
+        std::vector<int> counted(shapes.size());
+        for (const JobVector& v : job.vectors) {
+            if (v.kind != JobKind::Mark)
+                continue;
+            QVERIFY(v.shape < shapes.size());
+            ++counted[v.shape];
+            QCOMPARE(v.value, powers[v.shape]);
+            QCOMPARE(int(v.source), sources[v.shape]);
+            QCOMPARE(int(v.pen), penNos[v.shape]);
+        }
+        QCOMPARE(counted, marks);
+    }
+
+    // A job built after a larger one (whose list of shapes the builder keeps for the next) is the
+    // job built alone.
+    void aJobAfterALargerOneIsTheSame()
+    {
+        const auto shapesOf = [](int count, int power) {
+            ShapeList list;
+            for (int i = 0; i < count; ++i) {
+                auto s = square(12.0 * i, 0);
+                s->getUserData().set("Power", power + i % 3);
+                list.push_back(s);
+            }
+            return list;
+        };
+        const ShapeList small = shapesOf(3, 20);
+        const ShapeList large = shapesOf(40, 50);
+        const ZurPenArray pens = testPens();
+        MarkJob alone, between, after;
+        QCOMPARE(JobBuilder::build(small, pens, JobContext(), alone), kErrSuccess);
+        QCOMPARE(JobBuilder::build(large, pens, JobContext(), between), kErrSuccess);
+        QCOMPARE(between.count(JobKind::Mark), size_t(160));
+        QCOMPARE(JobBuilder::build(small, pens, JobContext(), after), kErrSuccess);
+        QCOMPARE(after.vectors.size(), alone.vectors.size());
+        QCOMPARE(after.totalUs, alone.totalUs);
+        QVERIFY(std::memcmp(after.vectors.data(), alone.vectors.data(), alone.vectors.size() * sizeof(JobVector)) == 0);
+    }
+
     // A group without a fill of its own: its members, placed by the group, are traced by the red
     // light each with its own outline.
     void redLightTracesGroupMembers()

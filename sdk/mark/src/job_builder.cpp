@@ -244,35 +244,78 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen,
     // The power the marks are made with (the pen's, or the shape's own marking value).
     const int32_t power = pen.laserPower;
     const Matrix2d& lens = m_lens[src];
+    // The pen's delays, the same for every path.
+    const uint64_t dotUs = static_cast<uint64_t>(std::max(pen.pointTime, 0));
+    const uint32_t open = toUs(std::max(pen.openDelay, 0));
+    const uint32_t close = toUs(std::max(pen.shutDelay, 0)) + toUs(std::max(pen.endDelay, 0));
+    const uint32_t corner = toUs(std::max(pen.cornerDelay, 0));
+    const bool corners = pen.bChangeCornerDelay;
 
     // One vector per segment and a jump per path: reserve once for the whole group.
     size_t estimate = 0;
-    for (const PathConcept<PointF2d>& path : group.paths)
+    bool marks = false;
+    for (const PathConcept<PointF2d>& path : group.paths) {
         estimate += path.points.size() + 1;
+        marks = marks || (!path.points.empty() && (path.kind == kPathLine || path.kind == kPathDots));
+    }
+    if (!marks)
+        return kErrSuccess;
     const size_t need = m_job.vectors.size() + estimate * static_cast<size_t>(passes);
     if (need > m_job.vectors.capacity())
         reserveVectors(m_job.vectors, std::max(need, m_job.vectors.capacity() * 2)); // keep growth geometric
+    penSelect(pen, penNo, src);
+
+    // The steps are written with the builder's state held in locals (and stored back at the end):
+    // a hatch makes millions of them, and the compiler cannot keep members in registers across
+    // the stores into the list.
+    std::vector<JobVector>& list = m_job.vectors;
+    uint64_t total = m_job.totalUs;
+    uint64_t pending = m_pendingUs;
+    bool penChanged = m_penChanged;
+    PointF2d pos = m_pos;
+    const auto push = [&](JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t durUs, int32_t value) {
+        JobVector v;
+        v.kind = kind;
+        v.pen = penByte;
+        v.source = src;
+        v.flags = penChanged ? JobVector::kFlagPenChange : 0;
+        penChanged = false;
+        v.x0 = static_cast<float>(a.x());
+        v.y0 = static_cast<float>(a.y());
+        v.x1 = static_cast<float>(b.x());
+        v.y1 = static_cast<float>(b.y());
+        v.durUs = toUs(static_cast<double>(durUs + pending));
+        pending = 0;
+        v.value = value;
+        v.shape = shape;
+        list.push_back(v);
+        total += v.durUs;
+        pos = b;
+    };
+    const auto jump = [&](const PointF2d& target) {
+        const double d = pointDistance2d(pos, target);
+        if (!(d <= 1e-9 && pending == 0))
+            push(JobKind::Jump, pos, target, toUs(jumpUs(pen, d)), 0);
+    };
 
     for (int pass = 0; pass < passes; ++pass) {
         for (const PathConcept<PointF2d>& path : group.paths) {
             if (path.points.empty() || (path.kind != kPathLine && path.kind != kPathDots))
                 continue;
 
-            penSelect(pen, penNo, src);
             if (path.kind == kPathDots || path.points.size() == 1) {
                 for (const PointF2d& q : path.points) {
                     const PointF2d p = lens.map(q);
-                    jumpTo(p, pen, penNo, src, shape);
-                    pushStep(JobKind::Dot, p, p, static_cast<uint64_t>(std::max(pen.pointTime, 0)), 0, power, penByte,
-                             src, shape);
+                    jump(p);
+                    push(JobKind::Dot, p, p, dotUs, power);
                 }
                 continue;
             }
 
             // The marked segments of the path, zero-length ones dropped.
             PointF2d prev = lens.map(path.points.front());
-            jumpTo(prev, pen, penNo, src, shape);
-            const size_t first = m_job.vectors.size();
+            jump(prev);
+            const size_t first = list.size();
             PointF2d prevDir;
             double prevLen = 0.0;
             bool haveDir = false;
@@ -282,39 +325,38 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen,
                 const double len = length(dir);
                 if (len <= 1e-12)
                     continue;
-                if (haveDir && pen.bChangeCornerDelay) {
+                if (haveDir && corners) {
                     const double c = (dir.x() * prevDir.x() + dir.y() * prevDir.y()) / (len * prevLen);
                     if (c < kCornerCos) {
                         // The corner is waited at the end of the segment that reaches it.
-                        JobVector& last = m_job.vectors.back();
-                        const uint32_t add = toUs(std::max(pen.cornerDelay, 0));
-                        last.durUs += add;
-                        m_job.totalUs += add;
+                        list.back().durUs += corner;
+                        total += corner;
                     }
                 }
-                pushStep(JobKind::Mark, prev, p, toUs(len * perMm), 0, power, penByte, src, shape);
+                push(JobKind::Mark, prev, p, toUs(len * perMm), power);
                 prev = p;
                 prevDir = dir;
                 prevLen = len;
                 haveDir = true;
             }
-            if (m_job.vectors.size() == first) {
+            if (list.size() == first) {
                 // Every segment had zero length: the path is one point.
-                pushStep(JobKind::Dot, prev, prev, static_cast<uint64_t>(std::max(pen.pointTime, 0)), 0, power, penByte,
-                         src, shape);
+                push(JobKind::Dot, prev, prev, dotUs, power);
                 continue;
             }
-            JobVector& head = m_job.vectors[first];
+            JobVector& head = list[first];
             head.flags |= JobVector::kFlagPathStart;
-            const uint32_t open = toUs(std::max(pen.openDelay, 0));
             head.durUs += open;
-            JobVector& tail = m_job.vectors.back();
+            JobVector& tail = list.back();
             tail.flags |= JobVector::kFlagPathEnd;
-            const uint32_t close = toUs(std::max(pen.shutDelay, 0)) + toUs(std::max(pen.endDelay, 0));
             tail.durUs += close;
-            m_job.totalUs += open + close;
+            total += open + close;
         }
     }
+    m_job.totalUs = total;
+    m_pendingUs = pending;
+    m_penChanged = penChanged;
+    m_pos = pos;
     return kErrSuccess;
 }
 
@@ -478,17 +520,6 @@ void JobBuilder::addRedLight(const std::vector<const MultiPathsConcept*>& paths,
 
 namespace {
 
-struct BuildState {
-    const ZurPenArray& pens;
-    const JobContext& ctx;
-    JobBuilder& builder;
-    MarkJob& job;
-    std::vector<const MultiPathsConcept*> redPaths; // red light: geometry to trace
-    std::deque<MultiPathsConcept> placedRed; // ... the placed copies of group members among it
-    bool redLight = false;
-    bool anything = false;
-};
-
 // The marking values of a shape's user data, read in one pass over it: "visible" (a boolean) and
 // the numbers (integer or floating) that override its pens. The first entry of a name counts.
 struct MarkValues {
@@ -497,6 +528,7 @@ struct MarkValues {
     bool has[kNumbers] = {};
     double number[kNumbers] = {};
 
+    MarkValues() = default;
     explicit MarkValues(const utils::JsonObject& user)
     {
         bool seen[kNumbers + 1] = {};
@@ -514,6 +546,15 @@ struct MarkValues {
         }
     }
 
+    // True when both give every pen the same values.
+    bool samePens(const MarkValues& o) const
+    {
+        for (int k = 0; k < kNumbers; ++k)
+            if (has[k] != o.has[k] || (has[k] && !(number[k] == o.number[k])))
+                return false;
+        return true;
+    }
+
     // By length first: most user data holds none of these names.
     static Key keyOf(std::string_view n)
     {
@@ -529,6 +570,35 @@ struct MarkValues {
         default:
             return kNone;
         }
+    }
+};
+
+// A shape of the job with its marking values.
+struct MarkedShape {
+    const ShapeEntity* shape;
+    const MultiPathsConcept* plain; // the logic path of one addPlain marks, else null
+    uint32_t index;
+    MarkValues values;
+};
+
+// The shapes of a job: the list of the thread's last job, emptied, so that a large document's list
+// is not fresh memory on every build (a nested build, should there be one, makes its own).
+struct MarkedShapes {
+    std::vector<MarkedShape> list;
+    MarkedShapes() { list.swap(spare()); }
+    ~MarkedShapes()
+    {
+        list.clear();
+        list.swap(spare());
+    }
+    MarkedShapes(const MarkedShapes&) = delete;
+    MarkedShapes& operator=(const MarkedShapes&) = delete;
+
+private:
+    static std::vector<MarkedShape>& spare()
+    {
+        static thread_local std::vector<MarkedShape> kept;
+        return kept;
     }
 };
 
@@ -561,13 +631,70 @@ bool effectivePen(const ZurPenArray& pens, int penNo, const MarkValues& user, Zu
     return true;
 }
 
-// Vectors a path adds at most: a jump and a step per point.
-size_t pathVectors(const PathF2d& path)
-{
-    if (path.points.empty() || (path.kind != kPathLine && path.kind != kPathDots))
-        return 0;
-    return path.kind == kPathDots ? 2 * path.points.size() : path.points.size() + 1;
-}
+// The pens of a job with a shape's marking values applied, kept for the values last asked for:
+// neighbouring shapes mostly carry the same ones, and a pen is a large record to adjust.
+class PenTable {
+public:
+    struct Pen {
+        ZurPenParam once; // the pen with its passes set to one
+        int passes = 1;
+        int penNo = 0; // an unknown pen number is pen 0
+        int source = 0;
+    };
+
+    explicit PenTable(const ZurPenArray& pens)
+        : m_pens(pens)
+        , m_entries(pens.size())
+    {
+    }
+
+    // Null for a disabled pen (or an empty table).
+    const Pen* get(int penNo, const MarkValues& user)
+    {
+        if (m_pens.empty())
+            return nullptr;
+        if (penNo < 0 || static_cast<size_t>(penNo) >= m_pens.size())
+            penNo = 0;
+        if (!m_haveValues || !m_values.samePens(user)) {
+            m_values = user;
+            m_haveValues = true;
+            ++m_generation;
+        }
+        Entry& e = m_entries[static_cast<size_t>(penNo)];
+        if (e.generation != m_generation) {
+            e.generation = m_generation;
+            e.ok = effectivePen(m_pens, penNo, user, e.pen.once, e.pen.source);
+            e.pen.passes = std::max(e.pen.once.markCount, 1);
+            e.pen.once.markCount = 1;
+            e.pen.penNo = penNo;
+        }
+        return e.ok ? &e.pen : nullptr;
+    }
+
+private:
+    struct Entry {
+        uint64_t generation = 0;
+        bool ok = false;
+        Pen pen;
+    };
+    const ZurPenArray& m_pens;
+    std::vector<Entry> m_entries;
+    MarkValues m_values;
+    bool m_haveValues = false;
+    uint64_t m_generation = 0;
+};
+
+struct BuildState {
+    const ZurPenArray& pens;
+    PenTable penTable;
+    const JobContext& ctx;
+    JobBuilder& builder;
+    MarkJob& job;
+    std::vector<const MultiPathsConcept*> redPaths; // red light: geometry to trace
+    std::deque<MultiPathsConcept> placedRed; // ... the placed copies of group members among it
+    bool redLight = false;
+    bool anything = false;
+};
 
 int axisPulses(const AxisEntityParam& p, const ExtAxisPar& axis)
 {
@@ -590,9 +717,11 @@ bool isStep(const ShapeEntity& shape)
            || dynamic_cast<const AxisEntity*>(&shape);
 }
 
-// Vectors the shape adds at most, for sizing the list once. Bitmaps and plug-in sections are not
-// counted (the list grows for them).
-size_t countVectors(const BuildState& st, const ShapeEntity& shape, const MarkValues& user)
+// Vectors the shape adds at most, for sizing the list once; `plain` is given the logic path of a
+// shape that addPlain marks. Bitmaps and plug-in sections are not counted (the list grows for
+// them).
+size_t countVectors(BuildState& st, const ShapeEntity& shape, const MarkValues& user,
+                    const MultiPathsConcept** plain = nullptr)
 {
     if (!shape.isRealShape())
         return !st.redLight && isStep(shape) ? 1 : 0;
@@ -607,15 +736,15 @@ size_t countVectors(const BuildState& st, const ShapeEntity& shape, const MarkVa
         return 0;
     if (!st.redLight && shape.type() == kShapeImage && dynamic_cast<const ImageEntity*>(&shape))
         return 0;
-    ZurPenParam pen;
-    int source = 0;
-    if (!st.redLight && !effectivePen(st.pens, shape.getPenNo(), user, pen, source))
+    const PenTable::Pen* pen = st.redLight ? nullptr : st.penTable.get(shape.getPenNo(), user);
+    if (!st.redLight && !pen)
         return 0;
-    size_t n = 0;
-    for (const PathsConcept& g : shape.getLogicPath().groups)
-        for (const PathF2d& p : g.paths)
-            n += pathVectors(p);
-    return st.redLight ? n : n * static_cast<size_t>(std::max(pen.markCount, 1));
+    // At most a jump and a step per point of a line path, a jump and a dot per dot.
+    if (plain)
+        *plain = &shape.getLogicPath(); // addPlain's (unchanged while the job is built)
+    const ShapeEntity::MarkedSize size = shape.getMarkedSize();
+    const size_t n = size.linePoints + size.lines + 2 * size.dots;
+    return pen ? n * static_cast<size_t>(pen->passes) : n;
 }
 
 // Marks paths of a shape (document millimetres): the outline with the shape's pen, fill groups with
@@ -623,26 +752,22 @@ size_t countVectors(const BuildState& st, const ShapeEntity& shape, const MarkVa
 SdkError markGroups(BuildState& st, const ShapeEntity& shape, const MarkValues& user, const MultiPathsConcept& paths,
                     uint32_t index)
 {
-    ZurPenParam pen;
-    int source = 0;
-    if (!effectivePen(st.pens, shape.getPenNo(), user, pen, source))
+    const PenTable::Pen* pen = st.penTable.get(shape.getPenNo(), user);
+    if (!pen)
         return kErrSuccess; // a disabled pen leaves the shape out
 
-    const FillParam& fill = shape.getFillParam();
-    const int passes = std::max(pen.markCount, 1);
-    for (int pass = 0; pass < passes; ++pass) {
+    const FillParam* fill = nullptr; // looked up for a hatch only
+    for (int pass = 0; pass < pen->passes; ++pass) {
         for (const PathsConcept& g : paths.groups) {
-            ZurPenParam groupPen = pen;
-            int groupPenNo = shape.getPenNo() < st.pens.size() ? shape.getPenNo() : 0;
-            int groupSource = source;
+            const PenTable::Pen* groupPen = pen;
             if (g.tag >= kTagFill1 && g.tag <= kTagFill3) {
-                const int layerPen = fill.layers[g.tag - kTagFill1].penId;
-                if (!effectivePen(st.pens, layerPen, user, groupPen, groupSource))
+                if (!fill)
+                    fill = &shape.getFillParam();
+                groupPen = st.penTable.get(fill->layers[g.tag - kTagFill1].penId, user);
+                if (!groupPen)
                     continue;
-                groupPenNo = static_cast<size_t>(layerPen) < st.pens.size() ? layerPen : 0;
             }
-            groupPen.markCount = 1;
-            const SdkError e = st.builder.addPaths(g, groupPen, groupPenNo, groupSource, index);
+            const SdkError e = st.builder.addPaths(g, groupPen->once, groupPen->penNo, groupPen->source, index);
             if (e != kErrSuccess)
                 return e;
             st.anything = true;
@@ -684,6 +809,11 @@ SdkError addSection3D(BuildState& st, const ShapeEntity& shape, const MarkValues
     };
     return Section3DMarkCreatorMgr::create(shape, step);
 }
+
+// A shape with geometry of its own (a kind addShape does not mark otherwise): its logic path,
+// placed by the groups it sits in, marked or traced.
+SdkError addPlain(BuildState& st, const ShapeEntity& shape, const MarkValues& user, const MultiPathsConcept& logic,
+                  const Matrix2d* placement, uint32_t index);
 
 SdkError addShape(BuildState& st, const ShapeEntity& shape, const MarkValues& user, const Matrix2d* placement,
                   uint32_t index)
@@ -748,8 +878,14 @@ SdkError addShape(BuildState& st, const ShapeEntity& shape, const MarkValues& us
         return kErrSuccess;
     }
 
+    return addPlain(st, shape, user, shape.getLogicPath(), placement, index);
+}
+
+SdkError addPlain(BuildState& st, const ShapeEntity& shape, const MarkValues& user, const MultiPathsConcept& logic,
+                  const Matrix2d* placement, uint32_t index)
+{
     MultiPathsConcept placed;
-    const MultiPathsConcept* paths = &shape.getLogicPath();
+    const MultiPathsConcept* paths = &logic;
     if (placement) {
         placed = *paths;
         placed.transform(*placement);
@@ -1059,35 +1195,31 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
         out.zMmPerPulse = static_cast<double>(ctx.zAxis.axset.screwPitch) / ctx.zAxis.axset.pitchPulse;
     }
     JobBuilder builder(ctx, out);
-    BuildState st {pens, ctx, builder, out, {}, {}, out.redLight, false};
-    // The shapes marked, each with its marking values (read again rather than kept: a list of
-    // them for a large document would be fresh memory on every build).
-    const auto forEachMarked = [&](const auto& visit) {
-        for (size_t i = 0; i < shapes.size(); ++i) {
-            const ShapePtr& shape = shapes[i];
-            if (!shape)
-                continue;
-            const MarkValues values(shape->getUserData());
-            if (values.hidden || (ctx.ctrl.selectionOnly && !shape->isSelected()))
-                continue;
-            if (!visit(i, *shape, values))
-                return false;
-        }
-        return true;
-    };
-    // The list is sized once for the whole job.
+    BuildState st {pens, PenTable(pens), ctx, builder, out, {}, {}, out.redLight, false};
+    // The shapes marked, each with its marking values, found by the walk that sizes the list.
+    MarkedShapes marked;
     size_t vectors = 0;
-    forEachMarked([&](size_t, const ShapeEntity& shape, const MarkValues& values) {
-        vectors += countVectors(st, shape, values);
-        return true;
-    });
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const ShapePtr& shape = shapes[i];
+        if (!shape)
+            continue;
+        const MarkValues values(shape->getUserData());
+        if (values.hidden || (ctx.ctrl.selectionOnly && !shape->isSelected()))
+            continue;
+        const MultiPathsConcept* plain = nullptr;
+        vectors += countVectors(st, *shape, values, &plain);
+        marked.list.push_back({shape.get(), plain, static_cast<uint32_t>(i), values});
+    }
+    // The list is sized once for the whole job.
     reserveVectors(out.vectors, out.redLight && set.r_Red.outlineType == 0 ? 5 : vectors);
 
     SdkError error = kErrSuccess;
-    forEachMarked([&](size_t i, const ShapeEntity& shape, const MarkValues& values) {
-        error = addShape(st, shape, values, nullptr, static_cast<uint32_t>(i));
-        return error == kErrSuccess;
-    });
+    for (const MarkedShape& m : marked.list) {
+        error = m.plain ? addPlain(st, *m.shape, m.values, *m.plain, nullptr, m.index)
+                        : addShape(st, *m.shape, m.values, nullptr, m.index);
+        if (error != kErrSuccess)
+            break;
+    }
     if (error != kErrSuccess) {
         out.clear();
         return error;
