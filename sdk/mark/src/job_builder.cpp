@@ -6,6 +6,7 @@
 #include "shape/ShapeEntity.h"
 #include "shape/ShapeList.h"
 #include "shape/VirtualEntities.h"
+#include "utils/Prefetch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -601,6 +602,29 @@ private:
         return kept;
     }
 };
+
+// A job of a large document waits on memory more than it computes, each shape's paths being a
+// chain of separate blocks: while one shape is marked, the blocks of those a few places ahead are
+// asked for, a level of the chain at a time (each level read where the one before has arrived).
+// (Inline, for the hints to stay: see utils::prefetch.)
+Q_ALWAYS_INLINE void prefetchAhead(const std::vector<MarkedShape>& list, size_t i)
+{
+    const auto plainAt = [&](size_t ahead) { return i + ahead < list.size() ? list[i + ahead].plain : nullptr; };
+    constexpr size_t kGroups = 4; // the first groups only: an array's copies come one after another
+    if (i + 12 < list.size()) {
+        utils::prefetch(list[i + 12].shape);
+        utils::prefetch(list[i + 12].plain);
+    }
+    if (const MultiPathsConcept* p = plainAt(8))
+        utils::prefetch(p->groups.data());
+    if (const MultiPathsConcept* p = plainAt(4))
+        for (size_t g = 0; g < p->groups.size() && g < kGroups; ++g)
+            utils::prefetch(p->groups[g].paths.data());
+    if (const MultiPathsConcept* p = plainAt(2))
+        for (size_t g = 0; g < p->groups.size() && g < kGroups; ++g)
+            if (!p->groups[g].paths.empty())
+                utils::prefetch(p->groups[g].paths.front().points.data());
+}
 
 // The pen of a pen number with the shape's marking values applied.
 bool effectivePen(const ZurPenArray& pens, int penNo, const MarkValues& user, ZurPenParam& pen, int& source)
@@ -1200,6 +1224,11 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
     MarkedShapes marked;
     size_t vectors = 0;
     for (size_t i = 0; i < shapes.size(); ++i) {
+        // The shapes ahead are asked for (see prefetchAhead): their records, then what they point to.
+        if (i + 16 < shapes.size() && shapes[i + 16])
+            shapes[i + 16]->prefetch(0);
+        if (i + 8 < shapes.size() && shapes[i + 8])
+            shapes[i + 8]->prefetch(1);
         const ShapePtr& shape = shapes[i];
         if (!shape)
             continue;
@@ -1214,7 +1243,9 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
     reserveVectors(out.vectors, out.redLight && set.r_Red.outlineType == 0 ? 5 : vectors);
 
     SdkError error = kErrSuccess;
-    for (const MarkedShape& m : marked.list) {
+    for (size_t i = 0; i < marked.list.size(); ++i) {
+        prefetchAhead(marked.list, i);
+        const MarkedShape& m = marked.list[i];
         error = m.plain ? addPlain(st, *m.shape, m.values, *m.plain, nullptr, m.index)
                         : addShape(st, *m.shape, m.values, nullptr, m.index);
         if (error != kErrSuccess)

@@ -8,6 +8,7 @@
 #include "shape_private.h"
 #include "utils/JsonFields.h"
 #include "utils/JsonFingerprint.h"
+#include "utils/Prefetch.h"
 
 #include <atomic>
 #include <cmath>
@@ -644,6 +645,27 @@ ShapeEntity::MarkedSize ShapeEntity::getMarkedSize() const
 {
     ensureLogicPath();
     return m_cache->marked;
+}
+
+void ShapeEntity::prefetch(int stage) const
+{
+    if (stage == 0) {
+        utils::prefetch(this);
+        utils::prefetch(&m_userData);
+        utils::prefetch(&m_cache); // with the revisions next to it
+        return;
+    }
+    // The first entries of the user data (a name and a value each), and the cache's stamps.
+    constexpr size_t kLine = 64;
+    const auto& items = m_userData.items();
+    const char* entries = reinterpret_cast<const char*>(items.data());
+    const size_t bytes = std::min<size_t>(items.size() * sizeof(items.front()), 8 * kLine);
+    for (size_t at = 0; at < bytes; at += kLine)
+        utils::prefetch(entries + at);
+    if (const Cache* c = m_cache.get()) {
+        utils::prefetch(c);
+        utils::prefetch(reinterpret_cast<const char*>(c) + kLine);
+    }
 }
 
 bool ShapeEntity::isLogicPathDirty() const

@@ -127,6 +127,10 @@ public:
         size_t dots = 0;
     };
     MarkedSize getMarkedSize() const;
+    // Hints for a walk over many shapes (a job's), which would otherwise wait on memory for each
+    // in turn: stage 0 asks the processor for the shape's own record; stage 1, once that has come,
+    // for what getUserData() and getLogicPath() read first.
+    void prefetch(int stage) const;
     // True when the next getLogicPath() rebuilds.
     bool isLogicPathDirty() const;
     // Forces a rebuild on next use (after a change the shape cannot see, e.g. a font file).
