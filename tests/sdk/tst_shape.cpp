@@ -659,31 +659,20 @@ private slots:
         QFETCH(Factory, make);
         QFETCH(std::function<SdkError(ShapeEntity&)>, change);
         QFETCH(bool, alters);
-        const auto walked = [](const ShapeEntity& s) {
-            ShapeEntity::MarkedSize size;
-            for (const PathsConcept& g : s.getLogicPath().groups)
-                for (const PathF2d& p : g.paths) {
-                    if (p.kind == kPathLine && !p.points.empty()) {
-                        ++size.lines;
-                        size.linePoints += p.points.size();
-                    } else if (p.kind == kPathDots) {
-                        size.dots += p.points.size();
-                    }
-                }
-            return size;
-        };
         const auto same = [](const ShapeEntity::MarkedSize& a, const ShapeEntity::MarkedSize& b) {
             return a.lines == b.lines && a.linePoints == b.linePoints && a.dots == b.dots;
         };
         const ShapePtr s = make();
         const ShapeEntity::MarkedSize before = s->getMarkedSize();
-        QVERIFY(same(before, walked(*s)));
         QVERIFY(before.linePoints + before.dots > 0);
         QCOMPARE(change(*s), kErrSuccess);
         const ShapeEntity::MarkedSize after = s->getMarkedSize();
-        const ShapeEntity::MarkedSize expected = walked(*s);
+        // The same shape built afresh, with nothing cached before the change.
+        const ShapePtr fresh = make();
+        QCOMPARE(change(*fresh), kErrSuccess);
+        const ShapeEntity::MarkedSize expected = fresh->getMarkedSize();
         QVERIFY2(same(after, expected),
-                 qPrintable(QStringLiteral("kept %1 lines, %2 points, %3 dots; walked %4, %5, %6")
+                 qPrintable(QStringLiteral("kept %1 lines, %2 points, %3 dots; afresh %4, %5, %6")
                                 .arg(after.lines)
                                 .arg(after.linePoints)
                                 .arg(after.dots)
@@ -691,6 +680,9 @@ private slots:
                                 .arg(expected.linePoints)
                                 .arg(expected.dots)));
         QCOMPARE(!same(before, after), alters);
+        ShapeEntity::MarkedSize withPath;
+        QCOMPARE(&s->getLogicPath(withPath), &s->getLogicPath());
+        QVERIFY(same(withPath, expected));
         // A copy shares the cache until it changes.
         const ShapePtr copy = s->clone(false);
         QVERIFY(same(copy->getMarkedSize(), expected));

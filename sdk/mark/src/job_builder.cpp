@@ -51,6 +51,25 @@ inline double length(const PointF2d& v)
     return std::sqrt(v.x() * v.x() + v.y() * v.y());
 }
 
+// A step from `a` to `b` (field millimetres) that lasts `us`.
+inline JobVector makeStep(JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t us, uint8_t flags, int32_t value,
+                          uint8_t pen, uint8_t source, uint32_t shape)
+{
+    JobVector v;
+    v.kind = kind;
+    v.pen = pen;
+    v.source = source;
+    v.flags = flags;
+    v.x0 = static_cast<float>(a.x());
+    v.y0 = static_cast<float>(a.y());
+    v.x1 = static_cast<float>(b.x());
+    v.y1 = static_cast<float>(b.y());
+    v.durUs = toUs(static_cast<double>(us));
+    v.value = value;
+    v.shape = shape;
+    return v;
+}
+
 // Time of a jump of `d` mm with the pen's jump speed and distance-dependent delay.
 double jumpUs(const ZurPenParam& pen, double d)
 {
@@ -190,23 +209,10 @@ PointF2d JobBuilder::toField(const PointF2d& p, int source) const
 void JobBuilder::pushStep(JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t durUs, uint8_t flags,
                           int32_t value, uint8_t pen, uint8_t source, uint32_t shape)
 {
-    JobVector v;
-    v.kind = kind;
-    v.pen = pen;
-    v.source = source;
-    v.flags = flags;
-    if (m_penChanged) {
-        v.flags |= JobVector::kFlagPenChange;
-        m_penChanged = false;
-    }
-    v.x0 = static_cast<float>(a.x());
-    v.y0 = static_cast<float>(a.y());
-    v.x1 = static_cast<float>(b.x());
-    v.y1 = static_cast<float>(b.y());
-    v.durUs = toUs(static_cast<double>(durUs + m_pendingUs));
+    const uint8_t penChange = m_penChanged ? JobVector::kFlagPenChange : 0;
+    const JobVector v = makeStep(kind, a, b, durUs + m_pendingUs, flags | penChange, value, pen, source, shape);
+    m_penChanged = false;
     m_pendingUs = 0;
-    v.value = value;
-    v.shape = shape;
     m_job.vectors.push_back(v);
     m_job.totalUs += v.durUs;
     m_pos = b;
@@ -275,20 +281,10 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen,
     bool penChanged = m_penChanged;
     PointF2d pos = m_pos;
     const auto push = [&](JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t durUs, int32_t value) {
-        JobVector v;
-        v.kind = kind;
-        v.pen = penByte;
-        v.source = src;
-        v.flags = penChanged ? JobVector::kFlagPenChange : 0;
+        const uint8_t flags = penChanged ? JobVector::kFlagPenChange : 0;
+        const JobVector v = makeStep(kind, a, b, durUs + pending, flags, value, penByte, src, shape);
         penChanged = false;
-        v.x0 = static_cast<float>(a.x());
-        v.y0 = static_cast<float>(a.y());
-        v.x1 = static_cast<float>(b.x());
-        v.y1 = static_cast<float>(b.y());
-        v.durUs = toUs(static_cast<double>(durUs + pending));
         pending = 0;
-        v.value = value;
-        v.shape = shape;
         list.push_back(v);
         total += v.durUs;
         pos = b;
@@ -622,8 +618,13 @@ Q_ALWAYS_INLINE void prefetchAhead(const std::vector<MarkedShape>& list, size_t 
             utils::prefetch(p->groups[g].paths.data());
     if (const MultiPathsConcept* p = plainAt(2))
         for (size_t g = 0; g < p->groups.size() && g < kGroups; ++g)
-            if (!p->groups[g].paths.empty())
-                utils::prefetch(p->groups[g].paths.front().points.data());
+            if (!p->groups[g].paths.empty()) {
+                // The first two lines of points: a rectangle's five.
+                const std::vector<PointF2d>& points = p->groups[g].paths.front().points;
+                utils::prefetch(points.data());
+                if (points.size() > 4)
+                    utils::prefetch(points.data() + 4);
+            }
 }
 
 // The pen of a pen number with the shape's marking values applied.
@@ -764,9 +765,10 @@ size_t countVectors(BuildState& st, const ShapeEntity& shape, const MarkValues& 
     if (!st.redLight && !pen)
         return 0;
     // At most a jump and a step per point of a line path, a jump and a dot per dot.
+    ShapeEntity::MarkedSize size;
+    const MultiPathsConcept& logic = shape.getLogicPath(size);
     if (plain)
-        *plain = &shape.getLogicPath(); // addPlain's (unchanged while the job is built)
-    const ShapeEntity::MarkedSize size = shape.getMarkedSize();
+        *plain = &logic; // addPlain's (unchanged while the job is built)
     const size_t n = size.linePoints + size.lines + 2 * size.dots;
     return pen ? n * static_cast<size_t>(pen->passes) : n;
 }

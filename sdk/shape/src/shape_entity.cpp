@@ -647,6 +647,13 @@ ShapeEntity::MarkedSize ShapeEntity::getMarkedSize() const
     return m_cache->marked;
 }
 
+const MultiPathsConcept& ShapeEntity::getLogicPath(MarkedSize& size) const
+{
+    ensureLogicPath();
+    size = m_cache->marked;
+    return *m_cache->logic;
+}
+
 void ShapeEntity::prefetch(int stage) const
 {
     if (stage == 0) {

@@ -127,6 +127,8 @@ public:
         size_t dots = 0;
     };
     MarkedSize getMarkedSize() const;
+    // The logic path and its marked size, in one look at the cache.
+    const MultiPathsConcept& getLogicPath(MarkedSize& size) const;
     // Hints for a walk over many shapes (a job's), which would otherwise wait on memory for each
     // in turn: stage 0 asks the processor for the shape's own record; stage 1, once that has come,
     // for what getUserData() and getLogicPath() read first.
