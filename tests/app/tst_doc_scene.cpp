@@ -652,6 +652,10 @@ void TestDocScene::movedObjectsDrawWhatARebuildDraws()
         const QPointF centre = rangeOf(a).center();
         QCOMPARE(canvas.scene->objectAt(centre), object);
         QVERIFY(sameRect(object->sceneRect(), rangeOf(a), 1e-9));
+        // The frame read after the move is the one of the moved range, not the one before it.
+        TransformFrame framed;
+        framed.setRect(object->builtSceneRect());
+        QCOMPARE(object->frame().polygon(), framed.polygon());
         if (kind == 4) {
             QVERIFY(!canvas.scene->selectionBox());
             QVERIFY(object->hasHandleItems());

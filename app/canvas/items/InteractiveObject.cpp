@@ -117,6 +117,7 @@ void InteractiveObject::rebuild(bool update)
         const CacheMode cache = wantsItemCache() ? DeviceCoordinateCache : NoCache;
         if (cacheMode() != cache)
             setCacheMode(cache);
+        placedFrame(); // a kind's own frame may start from the current one
         if (!customFrame(m_frame))
             m_frame.setRect(sceneRect());
         updatePathArrows();
@@ -162,7 +163,9 @@ bool InteractiveObject::followMove()
     // The range moves alike: the entity's placed geometry is not made for it.
     const QRectF before = m_builtRect;
     m_builtRect = before.translated(dx, dy);
-    m_frame.setRect(m_builtRect);
+    // The frame is set from the moved range when it is read: the objects of a moved selection
+    // show no frames of their own.
+    m_frameMoved = true;
     QGraphicsItem::update(boundingRect());
     if (ItemHost* host = itemHostOf(this))
         host->objectGeometryChanged(this, before);
@@ -295,6 +298,15 @@ QRectF InteractiveObject::sceneRect() const
 
 TransformFrame InteractiveObject::frame() const
 {
+    return placedFrame();
+}
+
+const TransformFrame& InteractiveObject::placedFrame() const
+{
+    if (m_frameMoved) {
+        m_frame.setRect(m_builtRect);
+        m_frameMoved = false;
+    }
     return m_frame;
 }
 
@@ -354,7 +366,7 @@ void InteractiveObject::setHandleState(int state)
     // A locked object always shows its lock badge and never its handles.
     auto* badge = new PictureCollisionItem(this, kLockBadgeId, 16, 16);
     badge->setPixmap(themePixmap(QStringLiteral("bg-lock.png")));
-    badge->setPos(m_frame.center().x(), m_frame.center().y(), true);
+    badge->setPos(placedFrame().center().x(), placedFrame().center().y(), true);
     storeHandle(kLockBadgeId, badge, QPointF(0, 0));
     badge->show();
 }
@@ -386,7 +398,7 @@ void InteractiveObject::layoutFrameHandles()
         }
         if (!item)
             continue;
-        storeHandle(i, item, m_frame.anchorPoint(i));
+        storeHandle(i, item, placedFrame().anchorPoint(i));
         item->graphicsItem()->show();
     }
     refreshHandles();
@@ -406,7 +418,7 @@ void InteractiveObject::updateHandleSize()
     if (z == 0)
         return;
     const float pixel = static_cast<float>(1.0 / z);
-    TransformFrame q = m_frame;
+    TransformFrame q = placedFrame();
     q.inflate(pixel * 8);
     for (auto& entry : m_handles) {
         CollisionItem* item = entry.second.item;
@@ -416,11 +428,11 @@ void InteractiveObject::updateHandleSize()
         if (id >= 0 && id <= 15) {
             const QPointF p = q.point(id);
             item->setPos(p.x(), p.y(), false);
-            item->setPoint(m_frame.point(id));
+            item->setPoint(placedFrame().point(id));
         } else if (entry.first == kBoundaryKey) {
             // By key: node links carry the boundary's item id too, but not its outline.
             if (auto* outline = dynamic_cast<BoundrayCollisionItem*>(item))
-                outline->setPolygon(m_frame.inflatedPolygon(pixel * 2));
+                outline->setPolygon(placedFrame().inflatedPolygon(pixel * 2));
         } else if (id == kLockBadgeId) {
             item->setPos(q.center().x(), q.center().y(), true);
         }
@@ -778,8 +790,8 @@ void InteractiveObject::setSizeLocked(bool locked)
 void InteractiveObject::dragHandle(int id, const QPointF& from, const QPointF& to, const QPointF* pivot)
 {
     if (id >= 0 && id <= 7) {
-        const TransformFrame r = m_frame;
-        TransformFrame q = m_frame;
+        const TransformFrame r = placedFrame();
+        TransformFrame q = placedFrame();
         QPointF p = to;
         q.dragHandle(static_cast<uint16_t>(id), p, 0.01f);
         const float sx = r.width() > 0 ? q.width() / r.width() : 1.0f;

@@ -229,7 +229,11 @@ public:
 
 protected:
     // The frame the handles are placed on.
-    TransformFrame& frameRef() { return m_frame; }
+    TransformFrame& frameRef()
+    {
+        placedFrame();
+        return m_frame;
+    }
     // Keeps a handle item under the key (an earlier one there is deleted); objects with their own
     // handles store them here so that hit tests, hiding and deletion treat them like the others.
     void storeHandle(int key, CollisionItem* item, const QPointF& anchor);
@@ -252,7 +256,10 @@ private:
     std::map<int, HandleSlot> m_handles;
     int m_handleState = 0;
     ColorRecord m_colorRecord;
-    TransformFrame m_frame;
+    // The frame, set from m_builtRect on its next read when m_frameMoved (placedFrame).
+    const TransformFrame& placedFrame() const;
+    mutable TransformFrame m_frame;
+    mutable bool m_frameMoved = false;
     int m_dirty = 1;
     uint32_t m_sceneMark = 0;
     int m_handleMask = 0xFFFF;
