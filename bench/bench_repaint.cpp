@@ -1,11 +1,12 @@
 // The canvas at scale, repaint side: N rectangles of the scale document (plain or hatched) loaded
 // onto a canvas, then the view's repaint of everything seen whole, select-all (the scene given a
 // copy of its object list, and the select-all command itself) and the repaint after it, a move of
-// everything and the repaint after it; medians of several runs. With a phase name as
-// the last argument only that phase runs, many times (for a profiler).
+// everything and the repaint after it, and closing the canvas (the scene destroyed); medians of
+// several runs. With a phase name as the last argument only that phase runs, many times (for a
+// profiler).
 //
 // Run by hand: bench/bench_repaint [N, default 100000] [fill 0/1] [runs, default 7] [phase: paint,
-// select, move, load]
+// select, move, load, close]
 #include "BenchApp.h"
 #include "BenchScaleDoc.h"
 #include "canvas/scene/DocScene.h"
@@ -15,6 +16,7 @@
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurDocMgr.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -79,12 +81,29 @@ int main(int argc, char** argv)
     DocView view(nullptr, false);
     view.resize(1200, 900);
     view.show(); // as in the window: the document is read onto a canvas already shown
-    std::vector<double> loads, loadsCpu;
+    std::vector<double> loads, loadsCpu, closes, closesCpu;
     std::unique_ptr<DocScene> scene;
-    // Loading: the shapes added to an empty document shown on a canvas (the scene reads them all).
-    for (int i = 0; i < (only && std::strcmp(phase, "load") ? 1 : (only ? n : std::min(n, 3))); ++i) {
+    // Closing: the canvas of every object taken from the view and destroyed.
+    const auto close = [&] {
+        const bool timed = scene != nullptr;
+        // As in the window, the event loop has run since the load (Qt's polish of new items is
+        // queued; unpolished, each removal would search all of them).
+        QCoreApplication::processEvents();
+        QElapsedTimer t;
+        const double c = cpuMs();
+        t.start();
         view.setScene(nullptr);
         scene.reset();
+        if (timed) {
+            closes.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+            closesCpu.push_back(cpuMs() - c);
+        }
+    };
+    const bool closing = !only || !std::strcmp(phase, "close");
+    const bool loading = !only || !std::strcmp(phase, "load");
+    // Loading: the shapes added to an empty document shown on a canvas (the scene reads them all).
+    for (int i = 0; i < (only && !loading && !closing ? 1 : (only ? n : std::min(n, 3))); ++i) {
+        close();
         doc = ZurDocMgr::instance()->createDoc(L"bench");
         ShapeList shapes = scaleRects(count, fill);
         scene = std::make_unique<DocScene>(doc, &view);
@@ -97,7 +116,7 @@ int main(int argc, char** argv)
         loads.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         loadsCpu.push_back(cpuMs() - c);
     }
-    if (!only || !std::strcmp(phase, "load"))
+    if (loading)
         std::printf("%-32s %8.1f ms  (processor %8.1f ms)\n", "load onto the canvas", median(loads), median(loadsCpu));
     // The whole document seen (a small one fills the view, its shapes drawn in full).
     view.fitInView(QRectF(-805, -805, 5.0 * std::min(count, 316) + 10, 5.0 * (count / 316 + 2) + 10),
@@ -126,8 +145,9 @@ int main(int argc, char** argv)
     }
     if (argc > 5)
         view.viewport()->grab().save(QString::fromLocal8Bit(argv[5]));
-    view.setScene(nullptr);
-    scene.reset();
+    close();
+    if (closing)
+        std::printf("%-32s %8.1f ms  (processor %8.1f ms)\n", "close the canvas", median(closes), median(closesCpu));
     ZurClientProcess::destroyAll();
     return 0;
 }

@@ -80,6 +80,8 @@ Scene::~Scene()
     if (m_tools)
         m_tools->sceneClosing(this);
     clearOrderArrows();
+    // In stacking order, as they were added: past some tens of thousands of objects Qt's plain
+    // item index finds each one from the front, so this order keeps closing linear.
     for (const QSharedPointer<InteractiveObject>& object : m_objects)
         detachObject(object);
     m_objects.clear();
