@@ -191,7 +191,8 @@ void InteractiveObject::rebuildPathCache()
     if (!entity)
         return;
     clearPathCache();
-    const MultiPathsConcept logic = ZurDoc::getShapeLogicPath(entity);
+    // Read in place: a copy would duplicate every hatch line of the shape.
+    const MultiPathsConcept& logic = entity->getLogicPath();
     int lightId = 1;
     getUserDataInt("LightId", &lightId, 1);
     buildObjectPaths(m_pathCache, logic, lightId);

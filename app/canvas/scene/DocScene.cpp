@@ -310,6 +310,8 @@ void DocScene::readAll(const DocEntity::Changes& changes, const ObjectList& edit
     const uint32_t mark = ++m_syncMark;
     ObjectList next;
     next.reserve(shapes.size());
+    // Room for every shape at once: a load would otherwise re-spread the table as it grows.
+    m_byEntity.reserve(shapes.size());
     size_t j = 0; // the old list walked in step: an unchanged order needs no look-up
     for (const ShapePtr& shape : shapes) {
         if (!shape)
