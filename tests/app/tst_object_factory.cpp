@@ -43,6 +43,8 @@ private slots:
     void initTestCase() { mark3d::initialize(); }
     void factoryTable_data();
     void factoryTable();
+    void objectOnEntity_data();
+    void objectOnEntity();
     void entityToBezier();
     void entityToBezierDropsSinglePoints();
     void polylineToBezier_data();
@@ -166,6 +168,46 @@ void TestObjectFactory::factoryTable()
 
     // Each call makes a new object.
     QVERIFY(createObjectForShapeType(static_cast<uint8_t>(shapeType)) != object);
+}
+
+void TestObjectFactory::objectOnEntity_data()
+{
+    QTest::addColumn<int>("shapeType");
+    QTest::addColumn<bool>("heldAtOnce"); // no placeholder entity made first
+    QTest::newRow("rectangle") << int(kShapeRectangle) << true;
+    QTest::newRow("ellipse") << int(kShapeEllipse) << true;
+    QTest::newRow("polygon") << int(kShapePolygon) << true;
+    QTest::newRow("text (made by type)") << int(kShapeText) << false;
+}
+
+void TestObjectFactory::objectOnEntity()
+{
+    QFETCH(int, shapeType);
+    QFETCH(bool, heldAtOnce);
+    QVERIFY(!createObjectForShape(nullptr));
+    ShapePtr entity = ShapeMgr::create(static_cast<ShapeType>(shapeType));
+    if (auto rect = std::dynamic_pointer_cast<RectangleEntity>(entity)) {
+        rect->changeWidth(6);
+        rect->changeHeight(4);
+    } else if (auto readable = std::dynamic_pointer_cast<VeriableEntity>(entity)) {
+        readable->changeContent(L"AB12");
+    }
+    entity->translate(2, 3);
+
+    // Made on the entity, bound as the canvas binds it: the same object as one made by type.
+    const QSharedPointer<InteractiveObject> onEntity = createObjectForShape(entity);
+    const QSharedPointer<InteractiveObject> byType = createObjectForShapeType(static_cast<uint8_t>(shapeType));
+    QVERIFY(onEntity && byType);
+    QCOMPARE(QString::fromLatin1(onEntity->metaObject()->className()),
+             QString::fromLatin1(byType->metaObject()->className()));
+    QCOMPARE(onEntity->objectName(), byType->objectName());
+    QCOMPARE(onEntity->sdk_shape() == entity, heldAtOnce);
+    onEntity->sdk_setShape(entity);
+    byType->sdk_setShape(entity);
+    QCOMPARE(onEntity->sdk_shape(), entity);
+    QCOMPARE(onEntity->sceneRect(), byType->sceneRect());
+    QCOMPARE(onEntity->boundingRect(), byType->boundingRect());
+    QVERIFY(!onEntity->boundingRect().isEmpty());
 }
 
 void TestObjectFactory::entityToBezier()

@@ -5,10 +5,17 @@
 #include "zurDI/ZurDoc.h"
 
 CircleObject::CircleObject(QGraphicsItem* parent)
+    : CircleObject(nullptr, parent)
+{
+}
+
+CircleObject::CircleObject(std::shared_ptr<EllipseEntity> entity, QGraphicsItem* parent)
     : DrawObject(parent)
+    , m_entity(std::move(entity))
 {
     const QString name = Translate::shapeTypeName(kShapeEllipse);
-    m_entity = std::make_shared<EllipseEntity>(name.toStdString());
+    if (!m_entity)
+        m_entity = std::make_shared<EllipseEntity>(name.toStdString());
     setObjectName(name);
 }
 

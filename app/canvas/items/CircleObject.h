@@ -24,6 +24,9 @@ public:
     // Holds a new ellipse entity named after its kind, with the shape library's default geometry,
     // until a tool or the document gives it one.
     explicit CircleObject(QGraphicsItem* parent = nullptr);
+    // Holds the given entity from the start (a null one: as above), without a placeholder made
+    // only to be replaced.
+    CircleObject(std::shared_ptr<EllipseEntity> entity, QGraphicsItem* parent);
     ~CircleObject() override;
 
     // Only ellipse entities are taken.

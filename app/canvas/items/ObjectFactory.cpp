@@ -34,6 +34,13 @@ template <typename T> QSharedPointer<InteractiveObject> make()
     return QSharedPointer<InteractiveObject>(new T(nullptr));
 }
 
+// An object made on the entity itself, for the kinds that can take it at once.
+template <typename T, typename E> QSharedPointer<InteractiveObject> makeOn(const std::shared_ptr<ShapeEntity>& shape)
+{
+    auto entity = std::dynamic_pointer_cast<E>(shape);
+    return QSharedPointer<InteractiveObject>(entity ? new T(std::move(entity), nullptr) : new T(nullptr));
+}
+
 // Shape type -> object class. Bitmaps are always shown as picture objects (the pencil's own object
 // never comes from a document). Circles (1) and lemniscates (10) have no object.
 const std::map<int, Creator>& factoryTable()
@@ -70,6 +77,22 @@ QSharedPointer<InteractiveObject> createObjectForShapeType(uint8_t shapeType)
     const auto& table = factoryTable();
     const auto it = table.find(shapeType);
     return it == table.end() ? nullptr : it->second();
+}
+
+QSharedPointer<InteractiveObject> createObjectForShape(const std::shared_ptr<ShapeEntity>& shape)
+{
+    if (!shape)
+        return nullptr;
+    switch (shape->type()) {
+    case kShapeRectangle:
+        return makeOn<RectObject, RectangleEntity>(shape);
+    case kShapeEllipse:
+        return makeOn<CircleObject, EllipseEntity>(shape);
+    case kShapePolygon:
+        return makeOn<PolygonObject, PolygonEntity>(shape);
+    default:
+        return createObjectForShapeType(shape->type());
+    }
 }
 
 std::shared_ptr<BezierEntity> convertEntityToBezier(const std::shared_ptr<ShapeEntity>& shape)

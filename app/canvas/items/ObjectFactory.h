@@ -22,6 +22,10 @@ class ShapeEntity;
 // a type that has no object class (the shape then stays in the document unseen).
 QSharedPointer<InteractiveObject> createObjectForShapeType(uint8_t shapeType);
 
+// A new object for the entity's type, without parent item; it may already hold the entity (a
+// load makes no placeholder entity per object), which is bound as before all the same.
+QSharedPointer<InteractiveObject> createObjectForShape(const std::shared_ptr<ShapeEntity>& shape);
+
 // A Bezier copy of any entity: every path of its logic path becomes a chain of straight cubic
 // segments. Null for null. The copy is not added to any document.
 std::shared_ptr<BezierEntity> convertEntityToBezier(const std::shared_ptr<ShapeEntity>& shape);

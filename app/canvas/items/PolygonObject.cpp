@@ -6,10 +6,17 @@
 #include "zurDI/ZurDoc.h"
 
 PolygonObject::PolygonObject(QGraphicsItem* parent)
+    : PolygonObject(nullptr, parent)
+{
+}
+
+PolygonObject::PolygonObject(std::shared_ptr<PolygonEntity> entity, QGraphicsItem* parent)
     : DrawObject(parent)
+    , m_entity(std::move(entity))
 {
     const QString name = Translate::shapeTypeName(kShapePolygon);
-    m_entity = std::make_shared<PolygonEntity>(name.toStdString());
+    if (!m_entity)
+        m_entity = std::make_shared<PolygonEntity>(name.toStdString());
     setObjectName(name);
 }
 

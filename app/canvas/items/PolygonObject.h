@@ -20,6 +20,9 @@ public:
     static constexpr int Type = QGraphicsItem::UserType + 6;
 
     explicit PolygonObject(QGraphicsItem* parent = nullptr);
+    // Holds the given entity from the start (a null one: as above), without a placeholder made
+    // only to be replaced.
+    PolygonObject(std::shared_ptr<PolygonEntity> entity, QGraphicsItem* parent);
     ~PolygonObject() override;
 
     // Only polygon entities are taken.

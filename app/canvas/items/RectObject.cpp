@@ -6,10 +6,17 @@
 #include "zurDI/ZurDoc.h"
 
 RectObject::RectObject(QGraphicsItem* parent)
+    : RectObject(nullptr, parent)
+{
+}
+
+RectObject::RectObject(std::shared_ptr<RectangleEntity> entity, QGraphicsItem* parent)
     : DrawObject(parent)
+    , m_entity(std::move(entity))
 {
     const QString name = Translate::shapeTypeName(kShapeRectangle);
-    m_entity = std::make_shared<RectangleEntity>(name.toStdString());
+    if (!m_entity)
+        m_entity = std::make_shared<RectangleEntity>(name.toStdString());
     setObjectName(name);
 }
 

@@ -21,6 +21,9 @@ public:
 
     // Holds a new rectangle entity named after its kind until the document's entity is bound.
     explicit RectObject(QGraphicsItem* parent = nullptr);
+    // Holds the given entity from the start (a null one: as above), without a placeholder made
+    // only to be replaced.
+    RectObject(std::shared_ptr<RectangleEntity> entity, QGraphicsItem* parent);
     ~RectObject() override;
 
     // Only rectangle entities are taken.

@@ -256,7 +256,7 @@ bool DocScene::syncFromDoc(ObjectList edited)
 
 QSharedPointer<InteractiveObject> DocScene::makeObject(const ShapePtr& shape)
 {
-    QSharedPointer<InteractiveObject> object = createObjectForShapeType(shape->type());
+    QSharedPointer<InteractiveObject> object = createObjectForShape(shape);
     if (!object)
         return nullptr; // a kind without object class stays in the document unseen
     if (auto* nodes = qobject_cast<NodeEditableObject*>(object.data()))
