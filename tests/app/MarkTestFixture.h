@@ -240,4 +240,36 @@ private:
     QByteArrayList m_frames;
 };
 
+// The relay's mark states as they reach the GUI thread, read like a signal spy. The controller's
+// thread emits them: a spy filled there would grow while the test reads or clears it here.
+class StateLog : public QObject {
+public:
+    explicit StateLog(MesObject* relay)
+    {
+        connect(
+            relay, &MesObject::signal_devMarkState, this,
+            [this](const DevPar&, MarkState cur, MarkState pre, const QString& msg) {
+                m_seen.append(QList<QVariant> {QVariant(), QVariant::fromValue(cur), QVariant::fromValue(pre), msg});
+            },
+            Qt::QueuedConnection);
+    }
+    // Each read takes in first what was emitted until then.
+    int count() const { return taken().count(); }
+    void clear()
+    {
+        taken();
+        m_seen.clear();
+    }
+    QList<QList<QVariant>>::const_iterator begin() const { return taken().cbegin(); }
+    QList<QList<QVariant>>::const_iterator end() const { return m_seen.cend(); }
+
+private:
+    const QList<QList<QVariant>>& taken() const
+    {
+        QCoreApplication::sendPostedEvents(const_cast<StateLog*>(this), QEvent::MetaCall);
+        return m_seen;
+    }
+    QList<QList<QVariant>> m_seen;
+};
+
 } // namespace marktest

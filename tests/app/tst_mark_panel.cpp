@@ -82,7 +82,7 @@ class TestMarkPanel : public QObject, OnSimulator {
 
     std::unique_ptr<Canvas> canvas;
     std::unique_ptr<MarkMgrDlgKEV> panel;
-    std::unique_ptr<QSignalSpy> states;
+    std::unique_ptr<StateLog> states;
     Boxes boxes;
     ScreenRecorder screen;
 
@@ -165,7 +165,7 @@ private slots:
         boxes.seen.clear();
         boxes.onBox = nullptr;
         screen.take();
-        states = std::make_unique<QSignalSpy>(relay, &MesObject::signal_devMarkState);
+        states = std::make_unique<StateLog>(relay);
     }
 
     void cleanup()

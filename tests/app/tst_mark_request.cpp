@@ -60,7 +60,7 @@ class TestMarkRequest : public QObject, OnSimulator {
 
     std::unique_ptr<Canvas> canvas;
     std::unique_ptr<MarkMgrDlgKEV> panel;
-    std::unique_ptr<QSignalSpy> states;
+    std::unique_ptr<StateLog> states;
     Boxes boxes;
 
     bool openDevice()
@@ -119,7 +119,7 @@ private slots:
         panel->on_currentDoc_changed(canvas->scene);
         boxes.seen.clear();
         boxes.onBox = nullptr;
-        states = std::make_unique<QSignalSpy>(relay, &MesObject::signal_devMarkState);
+        states = std::make_unique<StateLog>(relay);
     }
 
     void cleanup()
