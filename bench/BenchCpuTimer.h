@@ -10,13 +10,14 @@ public:
     BenchCpuTimer() { start(); }
     void start() { m_start = now(); }
     double ms() const { return now() - m_start; }
-
-private:
+    // The thread's processor time so far, in ms.
     static double now()
     {
         timespec ts {};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
         return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
     }
+
+private:
     double m_start = 0.0;
 };

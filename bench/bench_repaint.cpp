@@ -8,6 +8,7 @@
 // Run by hand: bench/bench_repaint [N, default 100000] [fill 0/1] [runs, default 7] [phase: paint,
 // select, move, load, close]
 #include "BenchApp.h"
+#include "BenchCpuTimer.h"
 #include "BenchScaleDoc.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
@@ -26,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -38,14 +38,6 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// The thread's processor time in ms: on a busy machine it varies less than the elapsed time.
-double cpuMs()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
 // Prints the medians of the elapsed and the processor time of `n` runs of `step`, each after
 // `before` (not timed).
 void runs(const char* what, int n, const std::function<void()>& before, const std::function<void()>& step)
@@ -55,11 +47,11 @@ void runs(const char* what, int n, const std::function<void()>& before, const st
     for (int i = 0; i < n; ++i) {
         if (before)
             before();
-        const double c = cpuMs();
+        const double c = BenchCpuTimer::now();
         t.restart();
         step();
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-        cpu.push_back(cpuMs() - c);
+        cpu.push_back(BenchCpuTimer::now() - c);
     }
     std::printf("%-32s %8.1f ms  (processor %8.1f ms)\n", what, median(ms), median(cpu));
 }
@@ -90,13 +82,13 @@ int main(int argc, char** argv)
         // queued; unpolished, each removal would search all of them).
         QCoreApplication::processEvents();
         QElapsedTimer t;
-        const double c = cpuMs();
+        const double c = BenchCpuTimer::now();
         t.start();
         view.setScene(nullptr);
         scene.reset();
         if (timed) {
             closes.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-            closesCpu.push_back(cpuMs() - c);
+            closesCpu.push_back(BenchCpuTimer::now() - c);
         }
     };
     const bool closing = !only || !std::strcmp(phase, "close");
@@ -109,12 +101,12 @@ int main(int argc, char** argv)
         scene = std::make_unique<DocScene>(doc, &view);
         view.setScene(scene.get());
         QElapsedTimer t;
-        const double c = cpuMs();
+        const double c = BenchCpuTimer::now();
         t.start();
         doc->addShape(shapes);
         scene->syncFromDoc(ObjectList());
         loads.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-        loadsCpu.push_back(cpuMs() - c);
+        loadsCpu.push_back(BenchCpuTimer::now() - c);
     }
     if (loading)
         std::printf("%-32s %8.1f ms  (processor %8.1f ms)\n", "load onto the canvas", median(loads), median(loadsCpu));

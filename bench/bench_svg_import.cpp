@@ -19,6 +19,7 @@
 //
 // Run by hand: bench/bench_svg_import [folder [paths...]]   (the files are written in the folder,
 // default the temp folder; the path counts default to 10000 100000)
+#include "BenchCpuTimer.h"
 #include "canvas/scene/PdfToSvg.h"
 #include "shape/GroupEntity.h"
 #include "shape/ShapeMgr.h"
@@ -95,13 +96,6 @@ struct Figures {
     double addedMb = 0;
 };
 
-double threadCpuMs()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
 struct Run {
     double ms, cpuMs, addedMb;
     long count;
@@ -125,11 +119,11 @@ Run runOnce(const std::function<void()>& prepare, const std::function<long()>& s
         const long before = statusKb("VmRSS:");
         QElapsedTimer t;
         t.start();
-        const double cpuStart = threadCpuMs();
+        const double cpuStart = BenchCpuTimer::now();
         Run r;
         r.count = step();
         r.ms = double(t.nsecsElapsed()) / 1e6;
-        r.cpuMs = threadCpuMs() - cpuStart;
+        r.cpuMs = BenchCpuTimer::now() - cpuStart;
         r.addedMb = peakReset ? double(statusKb("VmHWM:") - before) / 1024.0 : -1.0;
         const bool written = write(fds[1], &r, sizeof r) == ssize_t(sizeof r);
         _exit(written ? 0 : 1);
