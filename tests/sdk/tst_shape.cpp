@@ -662,15 +662,20 @@ private slots:
         const auto same = [](const ShapeEntity::MarkedSize& a, const ShapeEntity::MarkedSize& b) {
             return a.lines == b.lines && a.linePoints == b.linePoints && a.dots == b.dots;
         };
+        const auto sizeOf = [](const ShapeEntity& shape) {
+            ShapeEntity::MarkedSize size;
+            shape.getLogicPath(size);
+            return size;
+        };
         const ShapePtr s = make();
-        const ShapeEntity::MarkedSize before = s->getMarkedSize();
+        const ShapeEntity::MarkedSize before = sizeOf(*s);
         QVERIFY(before.linePoints + before.dots > 0);
         QCOMPARE(change(*s), kErrSuccess);
-        const ShapeEntity::MarkedSize after = s->getMarkedSize();
+        const ShapeEntity::MarkedSize after = sizeOf(*s);
         // The same shape built afresh, with nothing cached before the change.
         const ShapePtr fresh = make();
         QCOMPARE(change(*fresh), kErrSuccess);
-        const ShapeEntity::MarkedSize expected = fresh->getMarkedSize();
+        const ShapeEntity::MarkedSize expected = sizeOf(*fresh);
         QVERIFY2(same(after, expected),
                  qPrintable(QStringLiteral("kept %1 lines, %2 points, %3 dots; afresh %4, %5, %6")
                                 .arg(after.lines)
@@ -685,7 +690,7 @@ private slots:
         QVERIFY(same(withPath, expected));
         // A copy shares the cache until it changes.
         const ShapePtr copy = s->clone(false);
-        QVERIFY(same(copy->getMarkedSize(), expected));
+        QVERIFY(same(sizeOf(*copy), expected));
     }
 
     void setterInvalidatesCache()

@@ -6,7 +6,7 @@
 #include "DrawSettings.h"
 #include "KeptStateItem.h"
 #include "canvas/items/ObjectListLink.h"
-#include "zurDI/ZurDoc.h"
+#include "shape/ShapeEntity.h"
 
 #include <QBrush>
 #include <QGraphicsPathItem>
@@ -181,7 +181,7 @@ void DrawObject::updatePathArrows()
     const std::shared_ptr<ShapeEntity> entity = sdk_shape();
     if (!entity || !isShowPathArrows())
         return;
-    const MultiPathsConcept logic = ZurDoc::getShapeLogicPath(entity);
+    const MultiPathsConcept& logic = entity->getLogicPath();
     bool havePrev = false;
     QPointF prev;
     for (const PathsConcept& group : logic.groups) {

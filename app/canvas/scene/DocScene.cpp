@@ -600,11 +600,10 @@ bool DocScene::showsEveryShape() const
     return m_hasRead && m_doc->changeCount() == m_readUpTo && objectList().size() == m_doc->shapeCount();
 }
 
-ShapeList DocScene::editedShapes() const
+ShapeList DocScene::selectedShapes() const
 {
     ObjectList store;
     const ObjectList& selected = unlockedSelection(store);
-    // Every object, none locked: the document's own list, without asking each object.
     if (&selected == &objectList() && showsEveryShape())
         return m_doc->getShapeList();
     return shapesOf(selected);
@@ -684,7 +683,7 @@ void DocScene::moveSelectionTo(const QPointF& point)
 {
     if (!m_doc)
         return;
-    const ShapeList shapes = editedShapes();
+    const ShapeList shapes = selectedShapes();
     if (!shapes.empty())
         m_doc->translateTo(shapes, static_cast<float>(point.x()), static_cast<float>(point.y()));
 }
@@ -693,7 +692,7 @@ void DocScene::resizeSelectionTo(const QSizeF& size)
 {
     if (!m_doc)
         return;
-    const ShapeList shapes = editedShapes();
+    const ShapeList shapes = selectedShapes();
     bool ok = false;
     const QRectF r = selectionBoundingRect(&ok);
     if (shapes.empty() || !ok)
@@ -717,7 +716,7 @@ void DocScene::scaleSelection(float factor)
 {
     if (!m_doc)
         return;
-    const ShapeList shapes = editedShapes();
+    const ShapeList shapes = selectedShapes();
     bool ok = false;
     const QRectF r = selectionBoundingRect(&ok);
     if (shapes.empty() || !ok)
@@ -738,7 +737,7 @@ void DocScene::rotateSelectionTo(float angle, std::optional<QPointF> centre)
 {
     if (!m_doc)
         return;
-    const ShapeList shapes = editedShapes();
+    const ShapeList shapes = selectedShapes();
     if (shapes.empty())
         return;
     QPointF pivot;
@@ -804,7 +803,7 @@ void DocScene::alignSelected(int type)
 {
     if (!m_doc || type < kAlignTop || type > kAlignCenter)
         return;
-    const ShapeList shapes = editedShapes();
+    const ShapeList shapes = selectedShapes();
     if (!shapes.empty())
         m_doc->alignShape(shapes, static_cast<ShapeAlignType>(type));
 }
@@ -813,7 +812,7 @@ void DocScene::mirrorSelected(bool flipY, bool flipX)
 {
     if (!m_doc)
         return;
-    const ShapeList shapes = editedShapes();
+    const ShapeList shapes = selectedShapes();
     if (!shapes.empty())
         m_doc->mirror(shapes, flipY, flipX);
 }
@@ -823,7 +822,7 @@ void DocScene::moveSelectedBy(float dx, float dy)
     if (!m_doc)
         return;
     // Locked objects stay: selectedShapes leaves them out. One document call is one step.
-    const ShapeList shapes = editedShapes();
+    const ShapeList shapes = selectedShapes();
     if (!shapes.empty())
         m_doc->translate(shapes, dx, dy);
 }

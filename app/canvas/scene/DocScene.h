@@ -108,6 +108,8 @@ public:
     void setSelection(ObjectList list, bool deselectAll) override;
     // Every object of the drawing becomes the selection (the select-all command).
     void selectAll();
+    // Every object selected and none locked: the document's own list, without asking each object.
+    ShapeList selectedShapes() const override;
     // Names the entity, gives it the default pen and its marking values and adds it to the
     // document; the re-read makes the object that is shown (sharing the entity).
     void addObject(QSharedPointer<InteractiveObject> object, bool select) override;
@@ -233,8 +235,6 @@ private:
     void selectListed(const ObjectList& list, bool deselectAll);
     // The list is read up to the document's latest change and holds an object for every shape.
     bool showsEveryShape() const;
-    // The entities of the unlocked selection in list order (what selectedShapes() gives).
-    ShapeList editedShapes() const;
     // Binds the entity to the object, which rebuilds.
     void attach(const QSharedPointer<InteractiveObject>& object, const ShapePtr& entity);
     // The object shown for a shape entering the scene (null for kinds without object class): made,

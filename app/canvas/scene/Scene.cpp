@@ -394,9 +394,8 @@ void Scene::addObject(QSharedPointer<InteractiveObject> object, bool)
     if (!object)
         return;
     m_objects.push_back(object);
-    ++m_listTurns;
     addItem(object.data());
-    m_index.clear();
+    listChanged();
     m_selection.forget();
     if (object->handleState() != 0 || object->hasHandleItems())
         objectDecorated(object.data());
@@ -405,8 +404,7 @@ void Scene::addObject(QSharedPointer<InteractiveObject> object, bool)
 
 void Scene::objectsRemoved()
 {
-    ++m_listTurns;
-    m_index.clear();
+    listChanged();
     m_selection.forget();
     renumber();
 }
@@ -430,8 +428,7 @@ void Scene::detachObject(const QSharedPointer<InteractiveObject>& object)
 void Scene::setObjectList(ObjectList list)
 {
     m_objects = std::move(list);
-    ++m_listTurns;
-    m_index.clear();
+    listChanged();
     m_selection.forget();
     renumber();
 }
@@ -440,8 +437,7 @@ void Scene::setObjectListKeepingStack(ObjectList list)
 {
     const ObjectList old = std::move(m_objects);
     m_objects = std::move(list);
-    ++m_listTurns;
-    m_index.clear();
+    listChanged();
     m_selection.forget();
     size_t j = 0; // the previous list in step with the new one
     qreal previous = -1;
@@ -498,8 +494,7 @@ void Scene::insertListed(size_t position, const QSharedPointer<InteractiveObject
     if (hasPrevious && hasNext && !(z < next))
         z = previous + (next - previous) / 2;
     m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(position), object);
-    ++m_listTurns;
-    m_index.clear();
+    listChanged();
     if ((hasPrevious && !(previous < z)) || (hasNext && !(z < next))) {
         // No room left between the neighbours: every object takes its position.
         renumber();
@@ -535,8 +530,7 @@ void Scene::eraseListed(const ObjectList& objects)
         m_objects[write++] = std::move(m_objects[read]);
     }
     m_objects.resize(write);
-    ++m_listTurns;
-    m_index.clear();
+    listChanged();
 }
 
 void Scene::followSelection(const ObjectList& left, const ObjectList& came, const ObjectList& touched)
@@ -687,8 +681,7 @@ void Scene::reorder(size_t start, size_t middle, size_t end, OrderMove move)
     ObjectListLink* dock = ObjectListLink::instance();
     WaitCursorGuard busy(10, dock && dock->itemCount() > 100);
     m_objects = std::move(copy);
-    ++m_listTurns;
-    m_index.clear();
+    listChanged();
     m_selection.forget();
     renumber();
     if (!commitOrder())

@@ -207,4 +207,10 @@ private:
     mutable SelectionKinds m_listKinds;
     // Counts the changes of the list's membership or order.
     uint64_t m_listTurns = 0;
+    // After a change of the list's membership or order: what was found over it is stale.
+    void listChanged()
+    {
+        ++m_listTurns;
+        m_index.clear();
+    }
 };

@@ -35,7 +35,8 @@ public:
 
     // Selected objects in list order; locked ones only with includeLocked.
     virtual ObjectList selectedObjects(bool includeLocked = false) const;
-    ShapeList selectedShapes() const;
+    // The entities of the unlocked selection in list order.
+    virtual ShapeList selectedShapes() const;
     ShapeList allShapes() const;
     // The name of the one selected object; empty unless exactly one is selected.
     QString selectedObjectName() const;

@@ -641,12 +641,6 @@ void ShapeEntity::fetchLogicPath(MultiPathsConcept& out) const
     out = getLogicPath();
 }
 
-ShapeEntity::MarkedSize ShapeEntity::getMarkedSize() const
-{
-    ensureLogicPath();
-    return m_cache->marked;
-}
-
 const MultiPathsConcept& ShapeEntity::getLogicPath(MarkedSize& size) const
 {
     ensureLogicPath();

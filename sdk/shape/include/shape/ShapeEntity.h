@@ -126,7 +126,6 @@ public:
         size_t linePoints = 0;
         size_t dots = 0;
     };
-    MarkedSize getMarkedSize() const;
     // The logic path and its marked size, in one look at the cache.
     const MultiPathsConcept& getLogicPath(MarkedSize& size) const;
     // Hints for a walk over many shapes (a job's), which would otherwise wait on memory for each
