@@ -1,9 +1,11 @@
-// Job preparation speed. Run by hand: bench_job [segments] [paths] [rectangles] [hatched rectangles].
+// Job preparation speed. Run by hand: bench_job [segments] [paths] [rectangles] [hatched rectangles] [runs]
+// (runs: the timed jobs of each kind, 7 unless given; more for a profile of the warm jobs).
 // Times are the thread's processor time (steady on a busy machine).
 // 1. A drawing of 1,000,000 vector segments turned into jump and mark vectors with their times.
 // 2. The same from a shape, its logic path made again on every run.
 // 3. Many small shapes: 20,000 rectangles of the scale document, their logic paths kept (a warm job).
 // 4. The scale document of 100,000 hatched rectangles: its first job (every hatch made) and a warm one.
+// Every job's bytes are summed up ("checksum"): a faster builder must print the same sums as the old.
 
 #include "BenchCpuTimer.h"
 #include "BenchScaleDoc.h"
@@ -39,6 +41,20 @@ MultiPathsConcept makeDrawing(long segments, long paths)
     return m;
 }
 
+// FNV-1a over the job's vectors and its time: equal sums, equal jobs (to the odd collision).
+uint64_t checksum(const MarkJob& job)
+{
+    uint64_t h = 1469598103934665603ull;
+    const auto add = [&h](const void* data, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
+    };
+    add(job.vectors.data(), job.vectors.size() * sizeof(JobVector));
+    add(&job.totalUs, sizeof job.totalUs);
+    return h;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -48,7 +64,7 @@ double median(std::vector<double> v)
 // Jobs of a document's shapes as a run prepares them: the first (logic paths made) and the median
 // of the later (warm) ones, in ms; `vectors` the job's size.
 void timeDocJobs(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, int runs, double& firstMs,
-                 double& warmMs, size_t& vectors)
+                 double& warmMs, size_t& vectors, uint64_t& sum)
 {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
@@ -57,6 +73,8 @@ void timeDocJobs(const ShapeList& shapes, const ZurPenArray& pens, const JobCont
         JobBuilder::build(shapes, pens, ctx, job);
         times.push_back(t.ms());
         vectors = job.vectors.size();
+        if (r + 1 == runs)
+            sum = checksum(job);
     }
     firstMs = times.front();
     times.erase(times.begin());
@@ -72,7 +90,7 @@ int main(int argc, char** argv)
     const long paths = argc > 2 ? std::atol(argv[2]) : 1000;
     const int rectangles = argc > 3 ? std::atoi(argv[3]) : 20000;
     const int hatched = argc > 4 ? std::atoi(argv[4]) : 100000;
-    const int runs = 7;
+    const int runs = argc > 5 ? std::max(3, std::atoi(argv[5])) : 7;
 
     const MultiPathsConcept drawing = makeDrawing(segments, paths);
     long counted = 0;
@@ -89,6 +107,7 @@ int main(int argc, char** argv)
     std::vector<double> builderMs;
     size_t vectors = 0;
     uint64_t totalUs = 0;
+    uint64_t sum = 0;
     for (int r = 0; r < runs; ++r) {
         MarkJob job;
         BenchCpuTimer t;
@@ -97,6 +116,8 @@ int main(int argc, char** argv)
         builderMs.push_back(t.ms());
         vectors = job.vectors.size();
         totalUs = job.totalUs;
+        if (r + 1 == runs)
+            sum = checksum(job);
     }
 
     // 2. The whole build from a shape (logic path included) as a run prepares it.
@@ -115,8 +136,8 @@ int main(int argc, char** argv)
 
     const double bMs = median(builderMs);
     const double sMs = median(shapeMs);
-    std::printf("segments: %ld in %ld paths, %zu job vectors, simulated time %.3f s\n", counted, paths, vectors,
-                totalUs / 1e6);
+    std::printf("segments: %ld in %ld paths, %zu job vectors, simulated time %.3f s, checksum %016llx\n", counted,
+                paths, vectors, totalUs / 1e6, static_cast<unsigned long long>(sum));
     // The first run also pays for fresh memory pages of the vector list.
     std::printf(
         "builder on geometry: first %.1f ms -> %.2f M segments/s; median %.1f ms, best %.1f ms -> %.2f M segments/s\n",
@@ -130,16 +151,19 @@ int main(int argc, char** argv)
     size_t docVectors = 0;
     if (rectangles > 0) {
         const ShapeList rects = scaleRects(rectangles, false);
-        timeDocJobs(rects, pens, ctx, runs + 1, firstMs, warmMs, docVectors);
-        std::printf("%d rectangles: %zu job vectors; first %.1f ms, warm median %.1f ms -> %.2f M vectors/s\n",
-                    rectangles, docVectors, firstMs, warmMs, docVectors / warmMs / 1000.0);
+        timeDocJobs(rects, pens, ctx, runs + 1, firstMs, warmMs, docVectors, sum);
+        std::printf("%d rectangles: %zu job vectors; first %.1f ms, warm median %.1f ms -> %.2f M vectors/s; "
+                    "checksum %016llx\n",
+                    rectangles, docVectors, firstMs, warmMs, docVectors / warmMs / 1000.0,
+                    static_cast<unsigned long long>(sum));
     }
     if (hatched > 0) {
         const ShapeList rects = scaleRects(hatched, true);
-        timeDocJobs(rects, pens, ctx, 5, firstMs, warmMs, docVectors);
+        timeDocJobs(rects, pens, ctx, runs - 2, firstMs, warmMs, docVectors, sum);
         std::printf("%d hatched rectangles: %zu job vectors; first (hatches made) %.1f ms, warm median %.1f ms -> "
-                    "%.2f M vectors/s\n",
-                    hatched, docVectors, firstMs, warmMs, docVectors / warmMs / 1000.0);
+                    "%.2f M vectors/s; checksum %016llx\n",
+                    hatched, docVectors, firstMs, warmMs, docVectors / warmMs / 1000.0,
+                    static_cast<unsigned long long>(sum));
     }
     return 0;
 }
