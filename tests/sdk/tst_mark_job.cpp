@@ -333,6 +333,16 @@ private slots:
         QTest::newRow("a hidden shape between")
             << QStringList {p30, R"({"Power": 40, "visible": false})", p30} << std::vector<int> {0, 0, 0}
             << std::vector<int> {30, 0, 30} << std::vector<int> {4, 0, 4} << std::vector<int> {0, 0, 0};
+        QTest::newRow("speeds between equal powers")
+            << QStringList {R"({"Power": 30, "Speed": 500})", R"({"Speed": 250, "Power": 30})", p30, p30}
+            << std::vector<int> {0, 0, 0, 0} << std::vector<int> {30, 30, 30, 30} << std::vector<int> {4, 4, 4, 4}
+            << std::vector<int> {0, 0, 0, 0};
+        QTest::newRow("a speed on another pen")
+            << QStringList {R"({"Speed": 500})", R"({"Speed": 500})", "{}"} << std::vector<int> {0, 3, 3}
+            << std::vector<int> {64, 20, 20} << std::vector<int> {4, 8, 8} << std::vector<int> {0, 0, 0};
+        QTest::newRow("zero and negative zero")
+            << QStringList {R"({"Power": 0})", R"({"Power": -0.0})", R"({"Power": 0.0})"} << std::vector<int> {0, 0, 0}
+            << std::vector<int> {0, 0, 0} << std::vector<int> {4, 4, 4} << std::vector<int> {0, 0, 0};
     }
     void eachShapeKeepsItsValues()
     {
@@ -358,6 +368,8 @@ private slots:
         MarkJob job;
         QCOMPARE(JobBuilder::build(shapes, pens, JobContext(), job), kErrSuccess);
         std::vector<int> counted(shapes.size());
+        // Each shape's marks, to be the marks of the shape in a job of its own (its times too).
+        std::vector<std::vector<JobVector>> marked(shapes.size());
         for (const JobVector& v : job.vectors) {
             if (v.kind != JobKind::Mark)
                 continue;
@@ -366,8 +378,26 @@ private slots:
             QCOMPARE(v.value, powers[v.shape]);
             QCOMPARE(int(v.source), sources[v.shape]);
             QCOMPARE(int(v.pen), penNos[v.shape]);
+            marked[v.shape].push_back(v);
         }
         QCOMPARE(counted, marks);
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            if (marks[i] == 0)
+                continue;
+            MarkJob alone;
+            QCOMPARE(JobBuilder::build(ShapeList {shapes[i]}, pens, JobContext(), alone), kErrSuccess);
+            std::vector<JobVector> own;
+            for (const JobVector& v : alone.vectors)
+                if (v.kind == JobKind::Mark)
+                    own.push_back(v);
+            QCOMPARE(own.size(), marked[i].size());
+            for (size_t k = 0; k < own.size(); ++k) {
+                QCOMPARE(marked[i][k].durUs, own[k].durUs);
+                QCOMPARE(marked[i][k].flags & ~JobVector::kFlagPenChange, own[k].flags & ~JobVector::kFlagPenChange);
+                QCOMPARE(marked[i][k].x0, own[k].x0);
+                QCOMPARE(marked[i][k].y1, own[k].y1);
+            }
+        }
     }
 
     // A job built after a larger one (whose list of shapes the builder keeps for the next) is the

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <mutex>
@@ -51,11 +52,20 @@ inline double length(const PointF2d& v)
     return std::sqrt(v.x() * v.x() + v.y() * v.y());
 }
 
-// A step from `a` to `b` (field millimetres) that lasts `us`.
-inline JobVector makeStep(JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t us, uint8_t flags, int32_t value,
-                          uint8_t pen, uint8_t source, uint32_t shape)
+// A step's time: what a vector holds at most (the same as toUs() of it, without the conversions).
+inline uint32_t clampUs(uint64_t us)
 {
-    JobVector v;
+    return us < std::numeric_limits<uint32_t>::max() ? static_cast<uint32_t>(us) : std::numeric_limits<uint32_t>::max();
+}
+
+// Appends a step from `a` to `b` (field millimetres) that lasts `us`; returns the time it holds.
+// Written field by field where it lies in the list: a step put together aside and copied in is
+// read back whole right after its fields were stored one by one, which stalls the processor.
+inline uint32_t appendStep(std::vector<JobVector>& list, JobKind kind, const PointF2d& a, const PointF2d& b,
+                           uint64_t us, uint8_t flags, int32_t value, uint8_t pen, uint8_t source, uint32_t shape)
+{
+    const uint32_t durUs = clampUs(us);
+    JobVector& v = list.emplace_back();
     v.kind = kind;
     v.pen = pen;
     v.source = source;
@@ -64,14 +74,15 @@ inline JobVector makeStep(JobKind kind, const PointF2d& a, const PointF2d& b, ui
     v.y0 = static_cast<float>(a.y());
     v.x1 = static_cast<float>(b.x());
     v.y1 = static_cast<float>(b.y());
-    v.durUs = toUs(static_cast<double>(us));
+    v.durUs = durUs;
     v.value = value;
     v.shape = shape;
-    return v;
+    return durUs;
 }
 
-// Time of a jump of `d` mm with the pen's jump speed and distance-dependent delay.
-double jumpUs(const ZurPenParam& pen, double d)
+// Time of a jump of `d` mm with the pen's jump speed and distance-dependent delay (of a pen or its
+// PenSteps).
+template <typename Pen> double jumpUs(const Pen& pen, double d)
 {
     double delay = 0.0;
     if (d > 1e-9) {
@@ -210,21 +221,20 @@ void JobBuilder::pushStep(JobKind kind, const PointF2d& a, const PointF2d& b, ui
                           int32_t value, uint8_t pen, uint8_t source, uint32_t shape)
 {
     const uint8_t penChange = m_penChanged ? JobVector::kFlagPenChange : 0;
-    const JobVector v = makeStep(kind, a, b, durUs + m_pendingUs, flags | penChange, value, pen, source, shape);
+    m_job.totalUs
+        += appendStep(m_job.vectors, kind, a, b, durUs + m_pendingUs, flags | penChange, value, pen, source, shape);
     m_penChanged = false;
     m_pendingUs = 0;
-    m_job.vectors.push_back(v);
-    m_job.totalUs += v.durUs;
     m_pos = b;
 }
 
-void JobBuilder::penSelect(const ZurPenParam& pen, int penNo, int source)
+void JobBuilder::penSelect(int32_t effectWaitTime, int penNo, int source)
 {
     if (penNo == m_penNo && source == m_penSource)
         return;
     // The first pen is ready when the run starts; later changes wait for the laser to settle.
     if (m_penNo >= 0) {
-        m_pendingUs += static_cast<uint64_t>(std::max(pen.effectWaitTime, 0)) * 1000u;
+        m_pendingUs += static_cast<uint64_t>(std::max(effectWaitTime, 0)) * 1000u;
         m_penChanged = true;
     }
     m_penNo = penNo;
@@ -240,23 +250,36 @@ void JobBuilder::jumpTo(const PointF2d& target, const ZurPenParam& pen, int penN
              static_cast<uint8_t>(source), shape);
 }
 
+JobBuilder::PenSteps::PenSteps(const ZurPenParam& pen)
+    : valid(validPen(pen))
+    , passes(std::max(pen.markCount, 1))
+    , power(pen.laserPower)
+    , effectWaitTime(pen.effectWaitTime)
+    , perMm(kMicro / pen.runSpeed)
+    , dotUs(static_cast<uint64_t>(std::max(pen.pointTime, 0)))
+    , open(toUs(std::max(pen.openDelay, 0)))
+    , close(toUs(std::max(pen.shutDelay, 0)) + toUs(std::max(pen.endDelay, 0)))
+    , corner(toUs(std::max(pen.cornerDelay, 0)))
+    , corners(pen.bChangeCornerDelay)
+    , jumpSpeed(pen.jumpSpeed)
+    , jumpMaxDist(pen.jumpMaxDist)
+    , jumpMinDelay(pen.jumpMinDelay)
+    , jumpMaxDelay(pen.jumpMaxDelay)
+{
+}
+
 SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen, int penNo, int source, uint32_t shape)
 {
-    if (!validPen(pen))
+    return addPaths(group, PenSteps(pen), penNo, source, shape);
+}
+
+SdkError JobBuilder::addPaths(const PathsConcept& group, const PenSteps& pen, int penNo, int source, uint32_t shape)
+{
+    if (!pen.valid)
         return kErrIllegalParam;
     const uint8_t penByte = static_cast<uint8_t>(penNo);
     const uint8_t src = static_cast<uint8_t>(source == 1 ? 1 : 0);
-    const int passes = std::max(pen.markCount, 1);
-    const double perMm = kMicro / pen.runSpeed;
-    // The power the marks are made with (the pen's, or the shape's own marking value).
-    const int32_t power = pen.laserPower;
-    const Matrix2d& lens = m_lens[src];
-    // The pen's delays, the same for every path.
-    const uint64_t dotUs = static_cast<uint64_t>(std::max(pen.pointTime, 0));
-    const uint32_t open = toUs(std::max(pen.openDelay, 0));
-    const uint32_t close = toUs(std::max(pen.shutDelay, 0)) + toUs(std::max(pen.endDelay, 0));
-    const uint32_t corner = toUs(std::max(pen.cornerDelay, 0));
-    const bool corners = pen.bChangeCornerDelay;
+    const int passes = pen.passes;
 
     // One vector per segment and a jump per path: reserve once for the whole group.
     size_t estimate = 0;
@@ -270,39 +293,54 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen,
     const size_t need = m_job.vectors.size() + estimate * static_cast<size_t>(passes);
     if (need > m_job.vectors.capacity())
         reserveVectors(m_job.vectors, std::max(need, m_job.vectors.capacity() * 2)); // keep growth geometric
-    penSelect(pen, penNo, src);
+    penSelect(pen.effectWaitTime, penNo, src);
 
-    // The steps are written with the builder's state held in locals (and stored back at the end):
-    // a hatch makes millions of them, and the compiler cannot keep members in registers across
-    // the stores into the list.
+    // The steps are written with the builder's state and the pen's values held in locals (and the
+    // state stored back at the end): a hatch makes millions of them, and the compiler cannot keep
+    // what lies in memory in registers across the stores into the list.
     std::vector<JobVector>& list = m_job.vectors;
+    const Matrix2d lens = m_lens[src];
+    const double perMm = pen.perMm;
+    const int32_t power = pen.power;
+    const uint64_t dotUs = pen.dotUs;
+    const uint32_t open = pen.open;
+    const uint32_t close = pen.close;
+    const uint32_t corner = pen.corner;
+    const bool corners = pen.corners;
+    const PenSteps jumps = pen; // for the jumps: a copy the stores cannot touch
     uint64_t total = m_job.totalUs;
     uint64_t pending = m_pendingUs;
     bool penChanged = m_penChanged;
     PointF2d pos = m_pos;
     const auto push = [&](JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t durUs, int32_t value) {
         const uint8_t flags = penChanged ? JobVector::kFlagPenChange : 0;
-        const JobVector v = makeStep(kind, a, b, durUs + pending, flags, value, penByte, src, shape);
+        total += appendStep(list, kind, a, b, durUs + pending, flags, value, penByte, src, shape);
         penChanged = false;
         pending = 0;
-        list.push_back(v);
-        total += v.durUs;
         pos = b;
     };
     const auto jump = [&](const PointF2d& target) {
         const double d = pointDistance2d(pos, target);
         if (!(d <= 1e-9 && pending == 0))
-            push(JobKind::Jump, pos, target, toUs(jumpUs(pen, d)), 0);
+            push(JobKind::Jump, pos, target, toUs(jumpUs(jumps, d)), 0);
     };
 
+    const size_t count = group.paths.size();
     for (int pass = 0; pass < passes; ++pass) {
-        for (const PathConcept<PointF2d>& path : group.paths) {
-            if (path.points.empty() || (path.kind != kPathLine && path.kind != kPathDots))
+        for (size_t k = 0; k < count; ++k) {
+            // A hatch is many short paths, each with its points in a block of their own.
+            if (k + 4 < count)
+                utils::prefetch(group.paths[k + 4].points.data());
+            const PathConcept<PointF2d>& path = group.paths[k];
+            // Its points in locals: the list's own pointers, stored at every step, might be theirs.
+            const PointF2d* const points = path.points.data();
+            const size_t n = path.points.size();
+            if (n == 0 || (path.kind != kPathLine && path.kind != kPathDots))
                 continue;
 
-            if (path.kind == kPathDots || path.points.size() == 1) {
-                for (const PointF2d& q : path.points) {
-                    const PointF2d p = lens.map(q);
+            if (path.kind == kPathDots || n == 1) {
+                for (size_t i = 0; i < n; ++i) {
+                    const PointF2d p = lens.map(points[i]);
                     jump(p);
                     push(JobKind::Dot, p, p, dotUs, power);
                 }
@@ -310,14 +348,14 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen,
             }
 
             // The marked segments of the path, zero-length ones dropped.
-            PointF2d prev = lens.map(path.points.front());
+            PointF2d prev = lens.map(points[0]);
             jump(prev);
             const size_t first = list.size();
             PointF2d prevDir;
             double prevLen = 0.0;
             bool haveDir = false;
-            for (size_t i = 1; i < path.points.size(); ++i) {
-                const PointF2d p = lens.map(path.points[i]);
+            for (size_t i = 1; i < n; ++i) {
+                const PointF2d p = lens.map(points[i]);
                 const PointF2d dir = p - prev;
                 const double len = length(dir);
                 if (len <= 1e-12)
@@ -420,7 +458,7 @@ int64_t JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placeme
                 if (power <= 0)
                     continue;
                 const PointF2d p = rowStart + along * static_cast<double>(c);
-                penSelect(pen, penNo, src);
+                penSelect(pen.effectWaitTime, penNo, src);
                 uint64_t us = dotUs;
                 if (std::abs(c - prev) == 1 && m_pendingUs == 0)
                     us += static_cast<uint64_t>(stepUs + 0.5);
@@ -522,8 +560,8 @@ namespace {
 struct MarkValues {
     enum Key { Power, Speed, Frequency, Times, SpeedPer, LightId, kNumbers, Visible = kNumbers, kNone };
     bool hidden = false;
-    bool has[kNumbers] = {};
-    double number[kNumbers] = {};
+    uint8_t given = 0; // a bit per number the user data gives
+    double number[kNumbers] = {}; // 0 where none is given
 
     MarkValues() = default;
     explicit MarkValues(const utils::JsonObject& user)
@@ -537,19 +575,19 @@ struct MarkValues {
             if (k == Visible) {
                 hidden = value.type() == utils::JsonValue::Bool && !value.toBool();
             } else if (value.type() == utils::JsonValue::Int || value.type() == utils::JsonValue::Double) {
-                has[k] = true;
+                given |= static_cast<uint8_t>(1u << k);
                 number[k] = value.toDouble();
             }
         }
     }
 
-    // True when both give every pen the same values.
+    bool has(Key k) const { return given & (1u << k); }
+
+    // True when both give every pen the same values. Compared bit for bit (neighbouring shapes
+    // mostly carry the very same): numbers equal otherwise (0 and -0) only cost a new look-up.
     bool samePens(const MarkValues& o) const
     {
-        for (int k = 0; k < kNumbers; ++k)
-            if (has[k] != o.has[k] || (has[k] && !(number[k] == o.number[k])))
-                return false;
-        return true;
+        return given == o.given && std::memcmp(number, o.number, sizeof number) == 0;
     }
 
     // By length first: most user data holds none of these names.
@@ -575,6 +613,7 @@ struct MarkedShape {
     const ShapeEntity* shape;
     const MultiPathsConcept* plain; // the logic path of one addPlain marks, else null
     uint32_t index;
+    uint8_t penNo; // the shape's: marking its logic path need not look at the shape again
     MarkValues values;
 };
 
@@ -637,7 +676,7 @@ bool effectivePen(const ZurPenArray& pens, int penNo, const MarkValues& user, Zu
     pen = pens[static_cast<size_t>(penNo)];
     if (!pen.bEnable)
         return false;
-    const auto has = [&](MarkValues::Key k) { return user.has[k]; };
+    const auto has = [&](MarkValues::Key k) { return user.has(k); };
     const auto v = [&](MarkValues::Key k) { return user.number[k]; };
     if (has(MarkValues::Power))
         pen.laserPower = static_cast<int32_t>(std::lround(v(MarkValues::Power)));
@@ -661,7 +700,7 @@ bool effectivePen(const ZurPenArray& pens, int penNo, const MarkValues& user, Zu
 class PenTable {
 public:
     struct Pen {
-        ZurPenParam once; // the pen with its passes set to one
+        JobBuilder::PenSteps once; // the pen with its passes set to one
         int passes = 1;
         int penNo = 0; // an unknown pen number is pen 0
         int source = 0;
@@ -688,9 +727,11 @@ public:
         Entry& e = m_entries[static_cast<size_t>(penNo)];
         if (e.generation != m_generation) {
             e.generation = m_generation;
-            e.ok = effectivePen(m_pens, penNo, user, e.pen.once, e.pen.source);
-            e.pen.passes = std::max(e.pen.once.markCount, 1);
-            e.pen.once.markCount = 1;
+            ZurPenParam pen;
+            e.ok = effectivePen(m_pens, penNo, user, pen, e.pen.source);
+            e.pen.passes = std::max(pen.markCount, 1);
+            pen.markCount = 1;
+            e.pen.once = JobBuilder::PenSteps(pen);
             e.pen.penNo = penNo;
         }
         return e.ok ? &e.pen : nullptr;
@@ -775,10 +816,10 @@ size_t countVectors(BuildState& st, const ShapeEntity& shape, const MarkValues& 
 
 // Marks paths of a shape (document millimetres): the outline with the shape's pen, fill groups with
 // their layer pens, each pen's passes over all of them.
-SdkError markGroups(BuildState& st, const ShapeEntity& shape, const MarkValues& user, const MultiPathsConcept& paths,
-                    uint32_t index)
+SdkError markGroups(BuildState& st, const ShapeEntity& shape, int penNo, const MarkValues& user,
+                    const MultiPathsConcept& paths, uint32_t index)
 {
-    const PenTable::Pen* pen = st.penTable.get(shape.getPenNo(), user);
+    const PenTable::Pen* pen = st.penTable.get(penNo, user);
     if (!pen)
         return kErrSuccess; // a disabled pen leaves the shape out
 
@@ -812,10 +853,10 @@ SdkError addSection3D(BuildState& st, const ShapeEntity& shape, const MarkValues
     Section3DMarkStep step;
     step.markPaths = [&](const MultiPathsConcept& paths) {
         if (!placement)
-            return markGroups(st, shape, user, paths, index);
+            return markGroups(st, shape, shape.getPenNo(), user, paths, index);
         MultiPathsConcept placed = paths;
         placed.transform(*placement);
-        return markGroups(st, shape, user, placed, index);
+        return markGroups(st, shape, shape.getPenNo(), user, placed, index);
     };
     step.moveZTo = [&](double mm) {
         if (mm == 0.0 && zPulses == 0)
@@ -838,8 +879,8 @@ SdkError addSection3D(BuildState& st, const ShapeEntity& shape, const MarkValues
 
 // A shape with geometry of its own (a kind addShape does not mark otherwise): its logic path,
 // placed by the groups it sits in, marked or traced.
-SdkError addPlain(BuildState& st, const ShapeEntity& shape, const MarkValues& user, const MultiPathsConcept& logic,
-                  const Matrix2d* placement, uint32_t index);
+SdkError addPlain(BuildState& st, const ShapeEntity& shape, int penNo, const MarkValues& user,
+                  const MultiPathsConcept& logic, const Matrix2d* placement, uint32_t index);
 
 SdkError addShape(BuildState& st, const ShapeEntity& shape, const MarkValues& user, const Matrix2d* placement,
                   uint32_t index)
@@ -904,11 +945,11 @@ SdkError addShape(BuildState& st, const ShapeEntity& shape, const MarkValues& us
         return kErrSuccess;
     }
 
-    return addPlain(st, shape, user, shape.getLogicPath(), placement, index);
+    return addPlain(st, shape, shape.getPenNo(), user, shape.getLogicPath(), placement, index);
 }
 
-SdkError addPlain(BuildState& st, const ShapeEntity& shape, const MarkValues& user, const MultiPathsConcept& logic,
-                  const Matrix2d* placement, uint32_t index)
+SdkError addPlain(BuildState& st, const ShapeEntity& shape, int penNo, const MarkValues& user,
+                  const MultiPathsConcept& logic, const Matrix2d* placement, uint32_t index)
 {
     MultiPathsConcept placed;
     const MultiPathsConcept* paths = &logic;
@@ -931,7 +972,7 @@ SdkError addPlain(BuildState& st, const ShapeEntity& shape, const MarkValues& us
         return kErrSuccess;
     }
 
-    return markGroups(st, shape, user, *paths, index);
+    return markGroups(st, shape, penNo, user, *paths, index);
 }
 
 // ---- Axis modes ------------------------------------------------------------------------------
@@ -1239,7 +1280,7 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
             continue;
         const MultiPathsConcept* plain = nullptr;
         vectors += countVectors(st, *shape, values, &plain);
-        marked.list.push_back({shape.get(), plain, static_cast<uint32_t>(i), values});
+        marked.list.push_back({shape.get(), plain, static_cast<uint32_t>(i), shape->getPenNo(), values});
     }
     // The list is sized once for the whole job.
     reserveVectors(out.vectors, out.redLight && set.r_Red.outlineType == 0 ? 5 : vectors);
@@ -1248,7 +1289,7 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
     for (size_t i = 0; i < marked.list.size(); ++i) {
         prefetchAhead(marked.list, i);
         const MarkedShape& m = marked.list[i];
-        error = m.plain ? addPlain(st, *m.shape, m.values, *m.plain, nullptr, m.index)
+        error = m.plain ? addPlain(st, *m.shape, m.penNo, m.values, *m.plain, nullptr, m.index)
                         : addShape(st, *m.shape, m.values, nullptr, m.index);
         if (error != kErrSuccess)
             break;

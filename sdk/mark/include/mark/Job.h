@@ -95,6 +95,28 @@ public:
     // positive.
     SdkError addPaths(const PathsConcept& group, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
     SdkError addPaths(const MultiPathsConcept& paths, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
+    // What a pen's steps take, worked out once for every group it marks (build() keeps one per pen).
+    struct PenSteps {
+        bool valid = false; // a positive marking and jump speed
+        int passes = 1;
+        int32_t power = 0;
+        int32_t effectWaitTime = 0;
+        double perMm = 0.0; // µs per marked mm
+        uint64_t dotUs = 0;
+        uint32_t open = 0; // added to a path's first mark
+        uint32_t close = 0; // ... and to its last
+        uint32_t corner = 0; // at a sharp turn, when `corners`
+        bool corners = false;
+        // The jump's, as the pen has them.
+        float jumpSpeed = 0.0f;
+        float jumpMaxDist = 0.0f;
+        int32_t jumpMinDelay = 0;
+        int32_t jumpMaxDelay = 0;
+
+        PenSteps() = default;
+        explicit PenSteps(const ZurPenParam& pen);
+    };
+    SdkError addPaths(const PathsConcept& group, const PenSteps& pen, int penNo, int source, uint32_t shape);
     // Moves the galvo through document points without marking (positioning moves).
     void addMove(const std::vector<PointF2d>& points, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
     // The dots of a bitmap: the rows of its processed picture (at the marking resolution) from
@@ -129,7 +151,7 @@ private:
     void pushStep(JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t durUs, uint8_t flags, int32_t value,
                   uint8_t pen, uint8_t source, uint32_t shape);
     void jumpTo(const PointF2d& target, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
-    void penSelect(const ZurPenParam& pen, int penNo, int source);
+    void penSelect(int32_t effectWaitTime, int penNo, int source);
 
     const JobContext& m_ctx;
     MarkJob& m_job;
