@@ -549,6 +549,10 @@ private slots:
         QTest::newRow("20 degrees") << 20.0 << true << false;
         QTest::newRow("45 degrees") << 45.0 << true << true;
         QTest::newRow("90 degrees, switch off") << 90.0 << false << false;
+        // Either side of the 30 degree bound, where the turn is decided most finely.
+        QTest::newRow("just below 30 degrees") << 29.9999 << true << false;
+        QTest::newRow("just above 30 degrees") << 30.0001 << true << true;
+        QTest::newRow("turning back") << 180.0 << true << true;
     }
     void cornerDelay()
     {

@@ -52,6 +52,24 @@ inline double length(const PointF2d& v)
     return std::sqrt(v.x() * v.x() + v.y() * v.y());
 }
 
+// True when the turn between segment directions `a` (of length `lenA`) and `b` is sharper than
+// kCornerCos: the cosine (a . b) / (lenA * lenB) below it. A hatch's zig-zag turns at every
+// segment, and the division waits long: it is made only when the product, compared with a margin
+// far above its rounding, leaves the answer open (always the division's answer).
+inline bool sharpTurn(const PointF2d& a, double lenA, const PointF2d& b, double lenB)
+{
+    const double dot = a.x() * b.x() + a.y() * b.y();
+    const double lens = lenA * lenB; // above 0: both segments are longer than 1e-12
+    if (std::isfinite(lens)) {
+        const double bound = kCornerCos * lens;
+        if (dot < bound * (1.0 - 1e-9))
+            return true;
+        if (dot > bound * (1.0 + 1e-9))
+            return false;
+    }
+    return dot / lens < kCornerCos;
+}
+
 // A step's time: what a vector holds at most (the same as toUs() of it, without the conversions).
 inline uint32_t clampUs(uint64_t us)
 {
@@ -360,13 +378,10 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const PenSteps& pen, in
                 const double len = length(dir);
                 if (len <= 1e-12)
                     continue;
-                if (haveDir && corners) {
-                    const double c = (dir.x() * prevDir.x() + dir.y() * prevDir.y()) / (len * prevLen);
-                    if (c < kCornerCos) {
-                        // The corner is waited at the end of the segment that reaches it.
-                        list.back().durUs += corner;
-                        total += corner;
-                    }
+                if (haveDir && corners && sharpTurn(dir, len, prevDir, prevLen)) {
+                    // The corner is waited at the end of the segment that reaches it.
+                    list.back().durUs += corner;
+                    total += corner;
                 }
                 push(JobKind::Mark, prev, p, toUs(len * perMm), power);
                 prev = p;
