@@ -661,10 +661,8 @@ Q_ALWAYS_INLINE void prefetchAhead(const std::vector<MarkedShape>& list, size_t 
 {
     const auto plainAt = [&](size_t ahead) { return i + ahead < list.size() ? list[i + ahead].plain : nullptr; };
     constexpr size_t kGroups = 4; // the first groups only: an array's copies come one after another
-    if (i + 12 < list.size()) {
-        utils::prefetch(list[i + 12].shape);
-        utils::prefetch(list[i + 12].plain);
-    }
+    if (i + 12 < list.size())
+        utils::prefetch(list[i + 12].plain); // (the shape itself is not read again for its logic path)
     if (const MultiPathsConcept* p = plainAt(8))
         utils::prefetch(p->groups.data());
     if (const MultiPathsConcept* p = plainAt(4))
