@@ -662,12 +662,18 @@ Q_ALWAYS_INLINE void prefetchAhead(const std::vector<MarkedShape>& list, size_t 
     const auto plainAt = [&](size_t ahead) { return i + ahead < list.size() ? list[i + ahead].plain : nullptr; };
     constexpr size_t kGroups = 4; // the first groups only: an array's copies come one after another
     if (i + 12 < list.size())
-        utils::prefetch(list[i + 12].plain); // (the shape itself is not read again for its logic path)
+        utils::prefetch(list[i + 12].plain); // (the shape itself is read again only for a hatch)
     if (const MultiPathsConcept* p = plainAt(8))
         utils::prefetch(p->groups.data());
-    if (const MultiPathsConcept* p = plainAt(4))
-        for (size_t g = 0; g < p->groups.size() && g < kGroups; ++g)
+    if (const MultiPathsConcept* p = plainAt(4)) {
+        bool filled = false;
+        for (size_t g = 0; g < p->groups.size() && g < kGroups; ++g) {
             utils::prefetch(p->groups[g].paths.data());
+            filled = filled || (p->groups[g].tag >= kTagFill1 && p->groups[g].tag <= kTagFill3);
+        }
+        if (filled)
+            utils::prefetch(list[i + 4].shape); // its fill names the hatch's pens
+    }
     if (const MultiPathsConcept* p = plainAt(2))
         for (size_t g = 0; g < p->groups.size() && g < kGroups; ++g)
             if (!p->groups[g].paths.empty()) {
