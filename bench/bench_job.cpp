@@ -61,10 +61,10 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Jobs of a document's shapes as a run prepares them: the first (logic paths made) and the median
-// of the later (warm) ones, in ms; `vectors` the job's size.
+// Jobs of a document's shapes as a run prepares them: the first (logic paths made), the median and
+// the best of the later (warm) ones, in ms; `vectors` the job's size.
 void timeDocJobs(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, int runs, double& firstMs,
-                 double& warmMs, size_t& vectors, uint64_t& sum)
+                 double& warmMs, double& bestMs, size_t& vectors, uint64_t& sum)
 {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
@@ -79,6 +79,7 @@ void timeDocJobs(const ShapeList& shapes, const ZurPenArray& pens, const JobCont
     firstMs = times.front();
     times.erase(times.begin());
     warmMs = median(times);
+    bestMs = *std::min_element(times.begin(), times.end());
 }
 
 } // namespace
@@ -147,22 +148,22 @@ int main(int argc, char** argv)
                 counted / sMs / 1000.0);
 
     // 3. and 4. The scale document: small shapes, each with its marking values in user data.
-    double firstMs = 0, warmMs = 0;
+    double firstMs = 0, warmMs = 0, bestMs = 0;
     size_t docVectors = 0;
     if (rectangles > 0) {
         const ShapeList rects = scaleRects(rectangles, false);
-        timeDocJobs(rects, pens, ctx, runs + 1, firstMs, warmMs, docVectors, sum);
-        std::printf("%d rectangles: %zu job vectors; first %.1f ms, warm median %.1f ms -> %.2f M vectors/s; "
-                    "checksum %016llx\n",
-                    rectangles, docVectors, firstMs, warmMs, docVectors / warmMs / 1000.0,
+        timeDocJobs(rects, pens, ctx, runs + 1, firstMs, warmMs, bestMs, docVectors, sum);
+        std::printf("%d rectangles: %zu job vectors; first %.1f ms, warm median %.1f ms -> %.2f M vectors/s, best "
+                    "%.1f ms; checksum %016llx\n",
+                    rectangles, docVectors, firstMs, warmMs, docVectors / warmMs / 1000.0, bestMs,
                     static_cast<unsigned long long>(sum));
     }
     if (hatched > 0) {
         const ShapeList rects = scaleRects(hatched, true);
-        timeDocJobs(rects, pens, ctx, runs - 2, firstMs, warmMs, docVectors, sum);
+        timeDocJobs(rects, pens, ctx, runs - 2, firstMs, warmMs, bestMs, docVectors, sum);
         std::printf("%d hatched rectangles: %zu job vectors; first (hatches made) %.1f ms, warm median %.1f ms -> "
-                    "%.2f M vectors/s; checksum %016llx\n",
-                    hatched, docVectors, firstMs, warmMs, docVectors / warmMs / 1000.0,
+                    "%.2f M vectors/s, best %.1f ms; checksum %016llx\n",
+                    hatched, docVectors, firstMs, warmMs, docVectors / warmMs / 1000.0, bestMs,
                     static_cast<unsigned long long>(sum));
     }
     return 0;
