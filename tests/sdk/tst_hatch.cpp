@@ -5,6 +5,7 @@
 #include "Near.h"
 #include "TestRun.h"
 #include "mark/Job.h"
+#include "shape/Canvas2d.h"
 #include "shape/Entities.h"
 #include "shape/Fonts.h"
 #include "shape/GroupEntity.h"
@@ -25,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -784,6 +786,156 @@ private slots:
         stay->changeArrayParam(ArrayParam());
         QCOMPARE(stay->getLogicPath(), madeAt({}, false)->getLogicPath());
         QCOMPARE(PathOps::hatchCount(), beforeArray + 2);
+    }
+
+    // During a load equal shapes share one hatch: a shape that differs from the first in its
+    // outline, its linear part, its fill or the tolerance gets a hatch of its own, also when every
+    // request hashes alike (so only the full comparison can tell them apart). Every shape's
+    // geometry equals that of a shape made without sharing.
+    void sharedHatchOnlyForEqualShapes_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("turn");
+        QTest::addColumn<bool>("aboutOrigin");
+        QTest::addColumn<bool>("mirrored");
+        QTest::addColumn<int>("fillChange"); // 0 none, 1 pattern, 2 angle, 3 spacing, 4 second layer
+        QTest::addColumn<int>("smoothLevel");
+        QTest::addColumn<bool>("oneHash");
+        QTest::addColumn<bool>("shared");
+        for (const bool oneHash : {false, true}) {
+            const auto row = [oneHash](const char* name) {
+                return &QTest::addRow("%s%s", name, oneHash ? ", one hash for all" : "");
+            };
+            const int level = Canvas2d::kDefaultSmoothLevel;
+            *row("moved copy") << 12.0 << 15.0 << false << false << 0 << level << oneHash << true;
+            *row("copy at the origin") << 12.0 << 15.0 << true << false << 0 << level << oneHash << true;
+            *row("other outline") << 12.5 << 15.0 << false << false << 0 << level << oneHash << false;
+            *row("other turn") << 12.0 << 20.0 << false << false << 0 << level << oneHash << false;
+            *row("mirrored") << 12.0 << 15.0 << false << true << 0 << level << oneHash << false;
+            *row("other pattern") << 12.0 << 15.0 << false << false << 1 << level << oneHash << false;
+            *row("other angle") << 12.0 << 15.0 << false << false << 2 << level << oneHash << false;
+            *row("other spacing") << 12.0 << 15.0 << false << false << 3 << level << oneHash << false;
+            *row("second layer") << 12.0 << 15.0 << false << false << 4 << level << oneHash << false;
+            *row("other tolerance") << 12.0 << 15.0 << false << false << 0 << 4 << oneHash << false;
+        }
+    }
+    void sharedHatchOnlyForEqualShapes()
+    {
+        QFETCH(double, width);
+        QFETCH(double, turn);
+        QFETCH(bool, aboutOrigin);
+        QFETCH(bool, mirrored);
+        QFETCH(int, fillChange);
+        QFETCH(int, smoothLevel);
+        QFETCH(bool, oneHash);
+        QFETCH(bool, shared);
+        // Round turns: the tolerance takes part.
+        const FillParam base = layerFill(3, 0.1, 0.0);
+        FillParam fill = base;
+        if (fillChange == 1)
+            fill.layers[0].type = 1;
+        if (fillChange == 2)
+            fill.layers[0].angle = 30.0;
+        if (fillChange == 3)
+            fill.layers[0].setSpace(0.12);
+        if (fillChange == 4)
+            fill.layers[1] = layerFill(2, 0.2, 90.0).layers[0];
+        const auto made = [](double w, double degrees, bool origin, bool mirror, const FillParam& f) {
+            auto t = std::make_shared<RectangleEntity>();
+            t->changeWidth(w);
+            t->changeHeight(7.0);
+            t->rotate(degrees, origin ? PointF2d(0.0, 0.0) : PointF2d(1.0, 2.0));
+            if (mirror)
+                t->mirror(false, true, PointF2d(0.0, 0.0));
+            if (!origin)
+                t->translate(30.0, -4.0);
+            t->changeFillParam(f);
+            return t;
+        };
+        struct Restore {
+            ~Restore()
+            {
+                Canvas2d::setSmoothLevel(Canvas2d::kDefaultSmoothLevel);
+                PathOps::shareOneHashForTests(false);
+            }
+        } restore;
+        Canvas2d::setSmoothLevel(smoothLevel);
+        const auto alone = made(width, turn, aboutOrigin, mirrored, fill);
+        const MultiPathsConcept fresh = alone->getLogicPath();
+        alone->translate(-2.5, 1.0);
+        const MultiPathsConcept freshMoved = alone->getLogicPath();
+        QVERIFY(fresh.groups.size() >= 2 && !fresh.groups.front().paths.empty());
+        Canvas2d::setSmoothLevel(Canvas2d::kDefaultSmoothLevel);
+
+        PathOps::shareOneHashForTests(oneHash);
+        {
+            const PathOps::HatchSharing sharing;
+            const auto first = made(12.0, 15.0, false, false, base);
+            const MultiPathsConcept firstPath = first->getLogicPath();
+            Canvas2d::setSmoothLevel(smoothLevel);
+            const size_t hatches = PathOps::hatchCount();
+            const auto second = made(width, turn, aboutOrigin, mirrored, fill);
+            QCOMPARE(second->getLogicPath(), fresh);
+            QCOMPARE(PathOps::hatchCount(), hatches + (shared ? 0 : 1));
+            QCOMPARE(PathOps::sharedHatchCount(), size_t(shared ? 1 : 2));
+            // Moving the one that shares leaves the other as it was.
+            second->translate(-2.5, 1.0);
+            QCOMPARE(second->getLogicPath(), freshMoved);
+            Canvas2d::setSmoothLevel(Canvas2d::kDefaultSmoothLevel);
+            QCOMPARE(first->getLogicPath(), firstPath);
+        }
+        // The sharing over, nothing is held.
+        QCOMPARE(PathOps::sharedHatchCount(), size_t(0));
+    }
+
+    // Threads making the geometry of shapes under one sharing give what each shape makes alone;
+    // each outline is kept once.
+    void sharedHatchAcrossThreads()
+    {
+        const FillParam fill = twoLayers(false, true);
+        const auto made = [&fill](int i) {
+            auto t = square(i * 15.0, -3.0, 12.0 + (i % 3), 7.0);
+            t->rotate(15.0, PointF2d(1.0, 2.0));
+            t->changeFillParam(fill);
+            return t;
+        };
+        constexpr int kShapes = 64;
+        std::vector<MultiPathsConcept> alone;
+        std::vector<std::shared_ptr<RectangleEntity>> shapes;
+        for (int i = 0; i < kShapes; ++i) {
+            alone.push_back(made(i)->getLogicPath());
+            shapes.push_back(made(i));
+        }
+        {
+            const PathOps::HatchSharing sharing;
+            const size_t hatches = PathOps::hatchCount();
+            std::vector<std::thread> threads;
+            for (int k = 0; k < 4; ++k)
+                threads.emplace_back([&shapes, k] {
+                    for (size_t i = size_t(k); i < shapes.size(); i += 4)
+                        shapes[i]->getLogicPath();
+                });
+            for (std::thread& t : threads)
+                t.join();
+            QCOMPARE(PathOps::sharedHatchCount(), size_t(3));
+            // Threads asking at once may each make one, never more.
+            QVERIFY(PathOps::hatchCount() - hatches >= 3 && PathOps::hatchCount() - hatches <= 12);
+        }
+        for (int i = 0; i < kShapes; ++i)
+            QCOMPARE(shapes[size_t(i)]->getLogicPath(), alone[size_t(i)]);
+    }
+
+    // However many different shapes come, the sharing holds a bounded number of hatches.
+    void sharedHatchesBounded()
+    {
+        const PathOps::HatchSharing sharing;
+        for (int i = 0; i < 4200; ++i) {
+            auto t = square(3.0, 3.0, 1.0 + i * 0.001, 1.0);
+            t->changeFillParam(layerFill(2, 0.5));
+            QCOMPARE(t->getLogicPath().groups.size(), size_t(2));
+        }
+        QVERIFY(PathOps::sharedHatchCount() > 1000);
+        QVERIFY(PathOps::sharedHatchCount() <= 4096);
     }
 
     // Two hatch layers are equal exactly when they write the same record: a change of any one

@@ -23,6 +23,7 @@
 #include "shape/Entities.h"
 #include "shape/Fonts.h"
 #include "shape/ImageEntity.h"
+#include "shape/PathOps.h"
 #include "shape/ShapeEntity.h"
 #include "shape/TextEntity.h"
 #include "widgets/controls/CMessageBox.h"
@@ -234,6 +235,9 @@ bool DocScene::syncFromDoc(ObjectList edited)
         if (object)
             edited.push_back(objectOf(object->sdk_shape().get()));
     m_staleObjects.clear();
+    // Objects made here read their shapes' geometry: equal hatched shapes (a grid of one
+    // rectangle) then hatch once.
+    const PathOps::HatchSharing sharing;
     if (changes.allShapes || changes.shapes.size() > objectList().size() / 8 + 64 || !readNamed(changes, edited))
         readAll(changes, edited);
 

@@ -591,7 +591,10 @@ void ShapeEntity::applyFill(MultiPathsConcept& logic, const Cache* old, Cache& f
         fresh.hatchError = old->hatchError;
     } else {
         const PathOps::Rings region = fillRegion(*fresh.local, linear);
-        fresh.hatchError = PathOps::hatch(region, *m_fill, Canvas2d::smoothTolerance(), made);
+        // During a load equal shapes (moved copies of one) share one hatch.
+        hatch = PathOps::sharedHatch(region, *m_fill, Canvas2d::smoothTolerance(), fresh.hatchError);
+        if (!hatch)
+            fresh.hatchError = PathOps::hatch(region, *m_fill, Canvas2d::smoothTolerance(), made);
     }
     fresh.hatchStamp = fresh.localStamp;
     fresh.hatchGeneration = fresh.generation;

@@ -16,6 +16,7 @@
 #include "utils/SdkError.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace PathOps {
@@ -54,9 +55,32 @@ constexpr size_t kMaxHatchLines = 5000000;
 SdkError hatch(const Rings& region, const FillParam& fill, double tolerance, std::vector<PathsConcept>& groups);
 // How many times hatch() ran in this process (tells whether a cached hatch was used).
 size_t hatchCount();
+
 // One layer into `out` (its paths appended; the tag is left to the caller). A disabled layer adds
 // nothing.
 SdkError hatchLayer(const Rings& region, const FillLayerParam& layer, double tolerance, PathsConcept& out);
+
+// ---- hatches shared between shapes
+
+using SharedHatch = std::shared_ptr<const std::vector<PathsConcept>>;
+
+// While one lives (on any thread), sharedHatch() makes each hatch once and hands the same one to
+// every equal request: equal region (bit for bit), fill and tolerance. Bounded in entries and
+// memory, the oldest leaving first; when the last one ends the hatches are let go.
+class HatchSharing {
+public:
+    HatchSharing();
+    ~HatchSharing();
+    HatchSharing(const HatchSharing&) = delete;
+    HatchSharing& operator=(const HatchSharing&) = delete;
+};
+bool hatchSharing();
+// The hatch() of these, shared; null (nothing made) outside a HatchSharing. Thread-safe.
+SharedHatch sharedHatch(const Rings& region, const FillParam& fill, double tolerance, SdkError& error);
+// How many hatches are held for sharing now.
+size_t sharedHatchCount();
+// For the tests: every request hashes alike, so only the full comparison tells them apart.
+void shareOneHashForTests(bool on);
 
 // ---- offsets and booleans
 
