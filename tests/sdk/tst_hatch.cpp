@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -886,6 +887,65 @@ private slots:
         }
         // The sharing over, nothing is held.
         QCOMPARE(PathOps::sharedHatchCount(), size_t(0));
+    }
+
+    // A change of any one field of a layer's record, or an unknown key, is a request of its own:
+    // the sharing makes its hatch, as a bare hatch makes it.
+    void sharedHatchFollowsEveryField()
+    {
+        FillParam base = layerFill(1, 0.5, 30.0);
+        utils::JsonObject record;
+        base.layers[1].save(record);
+        QVERIFY(record.size() >= 18);
+        const PathOps::Rings region {box(0.0, 0.0, 10.0, 8.0)};
+        std::vector<std::pair<std::string, FillParam>> requests;
+        for (const auto& [key, value] : record.items()) {
+            utils::JsonObject changed = record;
+            if (value.type() == utils::JsonValue::Bool)
+                changed.setValue(key.c_str(), utils::JsonValue(!value.toBool()));
+            else if (value.type() == utils::JsonValue::Int)
+                changed.setValue(key.c_str(), utils::JsonValue(value.toInt() + 1));
+            else
+                changed.setValue(key.c_str(), utils::JsonValue(value.toDouble() + 0.5));
+            FillParam other = base;
+            QVERIFY2(other.layers[1].load(changed) == kErrSuccess, key.c_str());
+            requests.emplace_back(key, other);
+        }
+        utils::JsonObject unknown = record;
+        unknown.set("later", 1);
+        FillParam withUnknown = base;
+        QCOMPARE(withUnknown.layers[1].load(unknown), kErrSuccess);
+        requests.emplace_back("unknown key", withUnknown);
+        FillParam negativeZero = base;
+        negativeZero.layers[0].margin = -0.0; // equal to 0 as a value, not as a number's bits
+        requests.emplace_back("-0", negativeZero);
+        FillParam outlineFirst = base;
+        outlineFirst.outlineFirst = true;
+        requests.emplace_back("outline first", outlineFirst);
+
+        for (const bool oneHash : {false, true}) {
+            PathOps::shareOneHashForTests(oneHash);
+            const PathOps::HatchSharing sharing;
+            SdkError error = kErrFailed;
+            QVERIFY(PathOps::sharedHatch(region, base, 0.01, error));
+            for (const auto& [what, fill] : requests) {
+                const size_t hatches = PathOps::hatchCount();
+                const PathOps::SharedHatch got = PathOps::sharedHatch(region, fill, 0.01, error);
+                QVERIFY2(got && PathOps::hatchCount() == hatches + 1, what.c_str());
+                std::vector<PathsConcept> bare;
+                QCOMPARE(PathOps::hatch(region, fill, 0.01, bare), error);
+                QVERIFY2(*got == bare, what.c_str());
+            }
+            // Asked again, each is served as kept.
+            const size_t hatches = PathOps::hatchCount();
+            for (const auto& [what, fill] : requests)
+                QVERIFY2(PathOps::sharedHatch(region, fill, 0.01, error), what.c_str());
+            QCOMPARE(PathOps::hatchCount(), hatches);
+            PathOps::shareOneHashForTests(false);
+        }
+        // Outside a sharing nothing is made.
+        SdkError error = kErrSuccess;
+        QVERIFY(!PathOps::sharedHatch(region, base, 0.01, error));
     }
 
     // Threads making the geometry of shapes under one sharing give what each shape makes alone;

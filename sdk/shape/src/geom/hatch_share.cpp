@@ -39,8 +39,8 @@ uint64_t mix(uint64_t h, uint64_t v)
     return h ^ (h >> 31);
 }
 
-// The numbers of a layer as the hatch reads them. Equal records compare equal as values, which
-// takes -0 for 0: the bits tell them apart.
+// Every field of a layer (tst_hatch holds the list to the record's), the numbers by their bits:
+// equal values may differ there (-0 and 0).
 template <class F> void layerNumbers(const FillLayerParam& l, F&& take)
 {
     for (double v : {l.angle, l.space, l.startOffset, l.endOffset, l.margin, l.indent, l.ringSpace, l.rotateAngle})
@@ -51,18 +51,23 @@ template <class F> void layerNumbers(const FillLayerParam& l, F&& take)
     take(uint64_t(uint32_t(l.count)) | uint64_t(uint32_t(l.ringCount)) << 32);
 }
 
+using LayerNumbers = std::array<uint64_t, 10>;
+
+LayerNumbers numbersOf(const FillLayerParam& l)
+{
+    LayerNumbers out {};
+    size_t n = 0;
+    layerNumbers(l, [&](uint64_t v) { out[n++] = v; });
+    return out;
+}
+
 bool sameFill(const FillParam& a, const FillParam& b)
 {
-    if (!(a == b))
+    if (a.outlineEnable != b.outlineEnable || a.outlineFirst != b.outlineFirst || !(a.extra == b.extra))
         return false;
-    for (int i = 0; i < 3; ++i) {
-        std::array<uint64_t, 10> x {}, y {};
-        size_t nx = 0, ny = 0;
-        layerNumbers(a.layers[i], [&](uint64_t v) { x[nx++] = v; });
-        layerNumbers(b.layers[i], [&](uint64_t v) { y[ny++] = v; });
-        if (x != y)
+    for (int i = 0; i < 3; ++i)
+        if (numbersOf(a.layers[i]) != numbersOf(b.layers[i]) || !(a.layers[i].extra == b.layers[i].extra))
             return false;
-    }
     return true;
 }
 
