@@ -985,6 +985,73 @@ private slots:
             QCOMPARE(shapes[size_t(i)]->getLogicPath(), alone[size_t(i)]);
     }
 
+    // Geometry made ahead on several threads is what each shape makes alone, for the kinds made
+    // ahead and the ones left (plain, a group, a copy that shares its geometry, a shape listed
+    // twice, one built before and moved since), with and without a sharing of hatches.
+    void logicPathsPreparedAhead_data()
+    {
+        QTest::addColumn<bool>("sharing");
+        QTest::newRow("each its own hatch") << false;
+        QTest::newRow("hatches shared") << true;
+    }
+    void logicPathsPreparedAhead()
+    {
+        QFETCH(bool, sharing);
+        const auto build = [] {
+            ShapeList list;
+            for (int i = 0; i < 750; ++i) {
+                const double x = (i % 40) * 6.0, y = (i / 40) * 6.0;
+                const FillParam fill = layerFill(1 + i % 2, 0.3 + (i % 3) * 0.1, (i % 4) * 15.0);
+                auto rect = square(x, y, 4.0, 3.0);
+                rect->changeFillParam(fill);
+                auto ellipse = std::make_shared<EllipseEntity>();
+                ellipse->changeWidth(2.0);
+                ellipse->changeHeight(1.5);
+                ellipse->rotate(10.0 * (i % 5), PointF2d(0.0, 0.0));
+                ellipse->translate(x, y + 300.0);
+                ellipse->changeFillParam(fill);
+                auto polygon = std::make_shared<PolygonEntity>();
+                polygon->changeSideCount(size_t(3 + i % 5));
+                polygon->changeCircumCircleRadius(2.0f);
+                polygon->changeArcRadius(float(i % 2) * 0.3f);
+                polygon->translate(x, y - 300.0);
+                polygon->changeFillParam(fill);
+                auto moved = square(x, y, 3.0, 2.0);
+                moved->changeFillParam(fill);
+                moved->getLogicPath();
+                moved->translate(0.5, -0.25);
+                auto plain = square(x + 600.0, y, 2.0, 2.0);
+                auto group = std::make_shared<GroupEntity>();
+                group->changeSubShapeList({square(x, y, 2.0, 2.0), square(x + 1.0, y, 2.0, 2.0)});
+                group->changeFillParam(fill);
+                const ShapePtr copy = rect->clone(false);
+                copy->translate(0.0, 900.0);
+                list.insert(list.end(), {rect, ellipse, polygon, moved, plain, group, copy, rect});
+            }
+            return list;
+        };
+        const ShapeList alone = build();
+        std::vector<MultiPathsConcept> expected;
+        for (const ShapePtr& s : alone)
+            expected.push_back(s->getLogicPath());
+
+        const ShapeList shapes = build();
+        std::unique_ptr<PathOps::HatchSharing> share;
+        if (sharing)
+            share = std::make_unique<PathOps::HatchSharing>();
+        ShapeEntity::prepareLogicPaths(shapes);
+        // The kinds made ahead are made: asked now, they hatch nothing.
+        const size_t hatches = PathOps::hatchCount();
+        for (size_t i = 0; i < shapes.size(); i += 8)
+            for (size_t k = 0; k < 4; ++k)
+                shapes[i + k]->getLogicPath();
+        QCOMPARE(PathOps::hatchCount(), hatches);
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            QCOMPARE(shapes[i]->getLogicPath(), expected[i]);
+            QCOMPARE(shapes[i]->getRange(), alone[i]->getRange());
+        }
+    }
+
     // However many different shapes come, the sharing holds a bounded number of hatches.
     void sharedHatchesBounded()
     {

@@ -310,6 +310,17 @@ void DocScene::readAll(const DocEntity::Changes& changes, const ObjectList& edit
         return object ? object->sdk_shape().get() : nullptr;
     };
 
+    // Many shapes coming at once (a load): their geometry, which each new object reads, is made
+    // ahead on several threads.
+    if (shapes.size() > old.size() + 1000) {
+        ShapeList coming;
+        coming.reserve(shapes.size() - old.size());
+        for (const ShapePtr& shape : shapes)
+            if (shape && !objectOf(shape.get()))
+                coming.push_back(shape);
+        ShapeEntity::prepareLogicPaths(coming);
+    }
+
     // Every object met below carries this pass's mark; the unmarked ones of the old list left.
     const uint32_t mark = ++m_syncMark;
     ObjectList next;

@@ -10,9 +10,12 @@
 #include "utils/JsonFingerprint.h"
 #include "utils/Prefetch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <iterator>
+#include <system_error>
+#include <thread>
 #include <typeinfo>
 
 using utils::JsonArray;
@@ -624,6 +627,52 @@ void ShapeEntity::applyFill(MultiPathsConcept& logic, const Cache* old, Cache& f
     for (const PathsConcept& g : *hatch)
         placedHatch.push_back(placedGroup(g, shift));
     logic.groups.insert(at, std::make_move_iterator(placedHatch.begin()), std::make_move_iterator(placedHatch.end()));
+}
+
+void ShapeEntity::prepareLogicPaths(const ShapeList& shapes)
+{
+    // Only kinds whose outline is made from their own numbers alone, and only shapes whose cached
+    // geometry no copy shares: a thread then writes nothing another one reads.
+    std::vector<const ShapeEntity*> work;
+    for (const ShapePtr& s : shapes) {
+        if (!s || !(s->m_type == kShapeRectangle || s->m_type == kShapeEllipse || s->m_type == kShapePolygon)
+            || !s->supportFill() || !s->m_fill->isFillEnabled())
+            continue;
+        const Cache* c = s->m_cache.get();
+        if (c && (s->m_cache.use_count() != 1 || (c->logic && c->logic.use_count() != 1)))
+            continue;
+        work.push_back(s.get());
+    }
+    // A shape listed twice is built once: two threads must never build the same one.
+    std::sort(work.begin(), work.end());
+    work.erase(std::unique(work.begin(), work.end()), work.end());
+    // Below some thousands of shapes the threads cost more than they save.
+    constexpr size_t kChunk = 256;
+    const size_t threads
+        = std::min<size_t>({4, std::max(1u, std::thread::hardware_concurrency()), work.size() / (4 * kChunk)});
+    if (threads < 2)
+        return;
+    std::atomic<size_t> next {0};
+    const auto run = [&work, &next] {
+        try {
+            for (size_t at; (at = next.fetch_add(kChunk)) < work.size();)
+                for (size_t i = at; i < std::min(at + kChunk, work.size()); ++i)
+                    work[i]->ensureLogicPath();
+        } catch (const std::exception&) {
+            // Out of memory: the shapes left build when asked.
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    try {
+        for (size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(run);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those started and this one share the work.
+    }
+    run();
+    for (std::thread& t : helpers)
+        t.join();
 }
 
 SdkError ShapeEntity::generateLogicPath()

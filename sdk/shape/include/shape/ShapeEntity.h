@@ -73,6 +73,10 @@ public:
     // The last revision stamp handed to any shape in the process: unchanged, no shape's content,
     // geometry or placement changed since it was read.
     static uint64_t lastStamp();
+    // Builds ahead the marking geometry of a long list of shapes: the hatched rectangles, ellipses
+    // and polygons that share nothing with another shape on several threads (the rest are left to
+    // build when asked). Each then holds what its own getLogicPath() would have made.
+    static void prepareLogicPaths(const ShapeList& shapes);
 
     // Pens 0-31; higher numbers are kept (and marked with pen 0).
     uint8_t getPenNo() const { return m_penNo; }
