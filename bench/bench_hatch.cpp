@@ -11,7 +11,8 @@
 // 4. Joined lines (pattern 1) on a rectangle of 40 x 30 mm at 0.1 mm and a disc of 100 mm at
 //    0.01 mm: the paths the hatch makes, the jumps of the job and its simulated marking time.
 // 5. A disc of 100 mm hatched at 0.01 mm, single and joined lines, at the origin and moved: the
-//    hatch made through the shape (its marking geometry) against the bare hatch of its region.
+//    hatch made through the shape (its marking geometry) against the bare hatch of its region,
+//    both timed with the freeing of the previous run's result.
 // Without an installed font a field of stars stands in for the text.
 
 #include "BenchCpuTimer.h"
@@ -284,8 +285,10 @@ int main(int argc, char** argv)
             const int discRuns = 9;
             std::vector<double> bare, through;
             size_t bareLines = 0, shapeLines = 0;
+            // Each run drops the previous hatch as it makes the next, as the shape drops its
+            // previous geometry.
+            std::vector<PathsConcept> groups;
             for (int r = 0; r < discRuns; ++r) {
-                std::vector<PathsConcept> groups;
                 BenchCpuTimer t;
                 PathOps::hatch(region, r % 2 ? f : g, Canvas2d::smoothTolerance(), groups);
                 bare.push_back(t.ms());
