@@ -99,6 +99,20 @@ FillParam twoLayers(bool outlineFirst, bool outline)
     return fill;
 }
 
+// The record with one field's value changed: a flag turned, a number grown.
+utils::JsonObject withFieldChanged(const utils::JsonObject& record, const std::string& key,
+                                   const utils::JsonValue& value)
+{
+    utils::JsonObject changed = record;
+    if (value.type() == utils::JsonValue::Bool)
+        changed.setValue(key.c_str(), utils::JsonValue(!value.toBool()));
+    else if (value.type() == utils::JsonValue::Int)
+        changed.setValue(key.c_str(), utils::JsonValue(value.toInt() + 1));
+    else
+        changed.setValue(key.c_str(), utils::JsonValue(value.toDouble() + 0.5));
+    return changed;
+}
+
 // The paths of the fill groups of a shape's marking geometry.
 std::vector<PathF2d> hatchOf(const ShapeEntity& s, int tag = kTagFill1)
 {
@@ -900,13 +914,7 @@ private slots:
         const PathOps::Rings region {box(0.0, 0.0, 10.0, 8.0)};
         std::vector<std::pair<std::string, FillParam>> requests;
         for (const auto& [key, value] : record.items()) {
-            utils::JsonObject changed = record;
-            if (value.type() == utils::JsonValue::Bool)
-                changed.setValue(key.c_str(), utils::JsonValue(!value.toBool()));
-            else if (value.type() == utils::JsonValue::Int)
-                changed.setValue(key.c_str(), utils::JsonValue(value.toInt() + 1));
-            else
-                changed.setValue(key.c_str(), utils::JsonValue(value.toDouble() + 0.5));
+            const utils::JsonObject changed = withFieldChanged(record, key, value);
             FillParam other = base;
             QVERIFY2(other.layers[1].load(changed) == kErrSuccess, key.c_str());
             requests.emplace_back(key, other);
@@ -1080,13 +1088,7 @@ private slots:
         QCOMPARE(same.load(record), kErrSuccess);
         QVERIFY(same == base);
         for (const auto& [key, value] : record.items()) {
-            utils::JsonObject changed = record;
-            if (value.type() == utils::JsonValue::Bool)
-                changed.setValue(key.c_str(), utils::JsonValue(!value.toBool()));
-            else if (value.type() == utils::JsonValue::Int)
-                changed.setValue(key.c_str(), utils::JsonValue(value.toInt() + 1));
-            else
-                changed.setValue(key.c_str(), utils::JsonValue(value.toDouble() + 0.5));
+            const utils::JsonObject changed = withFieldChanged(record, key, value);
             FillLayerParam other;
             QVERIFY2(other.load(changed) == kErrSuccess, key.c_str());
             QVERIFY2(!(other == base) && other != base, key.c_str());
