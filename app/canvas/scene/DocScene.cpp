@@ -312,7 +312,9 @@ void DocScene::readAll(const DocEntity::Changes& changes, const ObjectList& edit
 
     // Many shapes coming at once (a load): their geometry, which each new object reads, is made
     // ahead on several threads.
-    if (shapes.size() > old.size() + 1000) {
+    if (old.empty()) {
+        ShapeEntity::prepareLogicPaths(shapes);
+    } else if (shapes.size() > old.size() + 1000) {
         ShapeList coming;
         coming.reserve(shapes.size() - old.size());
         for (const ShapePtr& shape : shapes)
