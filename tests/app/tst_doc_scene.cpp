@@ -97,6 +97,7 @@ private slots:
     void removalTouchesNoOtherObject_data();
     void removalTouchesNoOtherObject();
     void largeDrawingsKeepAPlainItemList();
+    void largeHatchedLoadsShowEachShapesGeometry();
     void reReadsOnlyTheNamedShapes_data();
     void reReadsOnlyTheNamedShapes();
     void staleObjectsAreStillRefreshed();
@@ -409,6 +410,42 @@ void TestDocScene::removalTouchesNoOtherObject()
     for (size_t i = 0; i < before.size(); ++i)
         if (std::find(gone.begin(), gone.end(), shapes[i]) == gone.end())
             QCOMPARE(restored[i], before[i]);
+}
+
+void TestDocScene::largeHatchedLoadsShowEachShapesGeometry()
+{
+    // Thousands of hatched shapes read at once (into an empty canvas, then into a full one): the
+    // geometry made ahead on several threads and the hatches shared are what each shape makes
+    // alone, and every shape gets its object in the document's order.
+    const auto hatched = [](int from, int count) {
+        FillParam fill;
+        fill.layers[0].enable = true;
+        fill.layers[0].type = 1;
+        fill.layers[0].setSpace(0.4);
+        fill.outlineEnable = true;
+        ShapeList list;
+        for (int i = from; i < from + count; ++i) {
+            const ShapePtr r = centredRect((i % 100) * 5.0 - 250, (i / 100) * 5.0 - 250, 4.0 + (i % 3) * 0.5, 3);
+            fill.layers[0].angle = (i % 2) * 45.0;
+            r->changeFillParam(fill);
+            list.push_back(r);
+        }
+        return list;
+    };
+    kit::CanvasFixture canvas;
+    const ShapeList first = hatched(0, 2600);
+    const ShapeList second = hatched(2600, 2600);
+    canvas.doc->addShape(first);
+    canvas.doc->addShape(second);
+    const ShapeList alone = hatched(0, 5200);
+    const ObjectList objects = canvas.scene->objects();
+    QCOMPARE(objects.size(), alone.size());
+    for (size_t i = 0; i < alone.size(); ++i) {
+        const ShapePtr shape = objects[i]->sdk_shape();
+        QCOMPARE(shape, i < first.size() ? first[i] : second[i - first.size()]);
+        QCOMPARE(shape->getLogicPath(), alone[i]->getLogicPath());
+        QCOMPARE(shape->getRange(), alone[i]->getRange());
+    }
 }
 
 void TestDocScene::largeDrawingsKeepAPlainItemList()
