@@ -28,12 +28,15 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -167,6 +170,11 @@ private slots:
     void itemCacheFollowsTheDrawing_data();
     void itemCacheFollowsTheDrawing();
     void smallObjectsDrawAsTheirFrame();
+    void dotTakesTheLightOfItsFirstDrawnPath_data();
+    void dotTakesTheLightOfItsFirstDrawnPath();
+    void largeSceneRepaintsOnce();
+    void batchedDrawingLooksTheSame_data();
+    void batchedDrawingLooksTheSame();
     void objectHoldsItsDrawingOnce();
     void pathArrows();
     void objectNames();
@@ -376,6 +384,301 @@ void TestDrawnObjects::smallObjectsDrawAsTheirFrame()
         }
         QVERIFY2(red >= 4 && other >= red, qPrintable(QStringLiteral("%1 %2").arg(red).arg(other)));
     }
+}
+
+// ---- Batched drawing -----------------------------------------------------------------------------
+
+namespace {
+
+// Lowers the object count from which a scene draws its dots in batches, for one scope.
+struct BatchedFrom {
+    explicit BatchedFrom(size_t objects) { Scene::setBatchedDrawingFrom(objects); }
+    ~BatchedFrom() { Scene::setBatchedDrawingFrom(Scene::kBatchedDrawingObjects); }
+    BatchedFrom(const BatchedFrom&) = delete;
+    BatchedFrom& operator=(const BatchedFrom&) = delete;
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A design of 4 x 3 mm rectangles on a 5 mm grid (a few pixels at 0.6 px/mm): a block of 1,200 of
+// one colour (a run long enough to keep its picture), then runs of both colours, every fourth
+// with a twin of the other colour overlapping it; and three large rectangles crossing the grid:
+// one under every dot, one in the middle of the stack, one on top.
+ShapeList dotDesign(const std::function<void(Variant&, int)>& userData = {})
+{
+    ShapeList shapes;
+    const auto add = [&](const ShapePtr& e, int light) {
+        Variant data = e->getUserData();
+        data.set("LightId", light);
+        if (userData)
+            userData(data, static_cast<int>(shapes.size()));
+        e->changeUserData(data);
+        shapes.push_back(e);
+    };
+    add(centredRect(-10, 0, 70, 44), 0);
+    const int columns = 40;
+    const int count = columns * 40;
+    const int block = 1200;
+    for (int i = 0; i < count; ++i) {
+        const double x = (i % columns) * 5.0 - 60;
+        const double y = (i / columns) * 5.0 - 40;
+        const int light = i < block ? 1 : (i / 3) % 2;
+        add(centredRect(x, y, 4, 3), light);
+        if (i >= block && i % 4 == 0)
+            add(centredRect(x + 2.5, y + 1.5, 4, 3), 1 - light);
+        if (i == block + 100)
+            add(centredRect(5, -5, 50, 30), 0);
+    }
+    add(centredRect(10, 10, 40, 50), 0);
+    return shapes;
+}
+
+// The scene's objects whose position in the list is a multiple of `step`.
+ObjectList everyNth(const Scene& scene, size_t step)
+{
+    ObjectList some;
+    const ObjectList all = scene.objects();
+    for (size_t i = 0; i < all.size(); i += step)
+        some.push_back(all[i]);
+    return some;
+}
+
+// How many pixels of two pictures of one size differ.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+} // namespace
+
+void TestDrawnObjects::dotTakesTheLightOfItsFirstDrawnPath_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QString>("before"); // the colour shown: red, blue or none
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<size_t>("batchedFrom");
+    const size_t never = std::numeric_limits<size_t>::max();
+    for (const size_t from : {never, size_t(1)}) {
+        const char* way = from == never ? "one by one" : "in a batch";
+        QTest::addRow("light changed, %s", way) << 0 << "red"
+                                                << "blue" << from;
+        QTest::addRow("path turned construction, %s", way) << 1 << "red"
+                                                           << "none" << from;
+        QTest::addRow("construction turned path, %s", way) << 2 << "none"
+                                                           << "red" << from;
+    }
+}
+
+void TestDrawnObjects::dotTakesTheLightOfItsFirstDrawnPath()
+{
+    // An object of a few pixels keeps the light it is filled with between repaints: every change
+    // of its paths shows at the next one.
+    QFETCH(int, change);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(size_t, batchedFrom);
+    const BatchedFrom batched(batchedFrom);
+    kit::CanvasFixture canvas(0.6);
+    canvas.scene->setOriginVisible(false);
+    const auto paths = [](uint8_t kind) {
+        PathsConcept group;
+        PathConcept<PointF2d> path;
+        path.points = {{0, 0}, {3, 0}, {3, 2}, {0, 2}, {0, 0}};
+        path.kind = kind;
+        group.paths.push_back(path);
+        return group;
+    };
+    auto e = std::make_shared<PolylineEntity>("p");
+    e->changePaths(paths(change == 2 ? kPathConstruction : kPathLine));
+    setLight(e, 1);
+    const QSharedPointer<InteractiveObject> object = canvas.add(e);
+    QVERIFY(object);
+    const auto shown = [&] {
+        const QColor c = canvas.view.grab().toImage().pixelColor(canvas.px(QPointF(1.5, 1)));
+        if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+            return QStringLiteral("red");
+        if (c.blue() > 200 && c.red() < 80 && c.green() < 80)
+            return QStringLiteral("blue");
+        return QStringLiteral("none");
+    };
+    QCOMPARE(shown(), before);
+    if (change == 0) {
+        object->setIntUserData("LightId", 0, true);
+        object->rebuild(true);
+    } else {
+        e->changePaths(paths(change == 1 ? kPathConstruction : kPathLine));
+        object->markDirtyAndRebuild(true);
+    }
+    QCOMPARE(shown(), after);
+}
+
+void TestDrawnObjects::largeSceneRepaintsOnce()
+{
+    // A repaint of a large scene leaves nothing behind that asks for another: no item marked
+    // dirty, no change of the scene announced.
+    const BatchedFrom batched(50);
+    kit::CanvasFixture canvas(0.6);
+    canvas.scene->setOriginVisible(false);
+    PaintCounter counter;
+    canvas.view.viewport()->installEventFilter(&counter);
+    int changes = 0;
+    QObject::connect(canvas.scene.data(), &QGraphicsScene::changed, &counter,
+                     [&](const QList<QRectF>& rects) { changes += !rects.isEmpty(); });
+    canvas.doc->addShape(dotDesign());
+    QVERIFY(canvas.scene->drawsInBatches());
+    QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 30000); // the load's own repaint
+    QVERIFY(canvas.scene->batchedLastTime() > 1000);
+    const auto settles = [&] {
+        changes = 0;
+        const int paints = counter.paints;
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(20);
+        }
+        return counter.paints == paints && changes == 0;
+    };
+    QVERIFY(settles());
+    canvas.view.viewport()->repaint();
+    QVERIFY(settles());
+    // The count sees the repaints that are asked for.
+    const int before = counter.paints;
+    canvas.scene->update();
+    QTRY_VERIFY_WITH_TIMEOUT(counter.paints > before, 30000);
+    QVERIFY(settles());
+}
+
+namespace {
+
+enum DotSetup {
+    Plain,
+    SomeSelected,
+    OneSelected,
+    Hovered,
+    Locked,
+    Hidden,
+    PathMarks,
+    Moved,
+    Undone,
+    Zoomed,
+    Rezoomed,
+    Resized,
+    Rendered
+};
+
+} // namespace
+
+void TestDrawnObjects::batchedDrawingLooksTheSame_data()
+{
+    QTest::addColumn<int>("setup");
+    QTest::addColumn<bool>("batches"); // false: no object is a plain dot
+    QTest::newRow("plain") << int(Plain) << true;
+    QTest::newRow("some selected") << int(SomeSelected) << true;
+    QTest::newRow("one selected") << int(OneSelected) << true;
+    QTest::newRow("hovered") << int(Hovered) << true;
+    QTest::newRow("locked and selected") << int(Locked) << true;
+    QTest::newRow("some hidden") << int(Hidden) << true;
+    QTest::newRow("path marks shown") << int(PathMarks) << true;
+    QTest::newRow("after a move") << int(Moved) << true;
+    QTest::newRow("after undo") << int(Undone) << true;
+    QTest::newRow("zoomed in: no dots") << int(Zoomed) << false;
+    QTest::newRow("zoomed out a little") << int(Rezoomed) << true;
+    QTest::newRow("view resized") << int(Resized) << true;
+    QTest::newRow("rendered into a picture") << int(Rendered) << true;
+}
+
+void TestDrawnObjects::batchedDrawingLooksTheSame()
+{
+    // Drawn one by one or in batches, a large scene's picture is the same to the pixel.
+    QFETCH(int, setup);
+    QFETCH(bool, batches);
+    const BatchedFrom batched(1);
+    setShowPathArrows(setup == PathMarks);
+    kit::CanvasFixture canvas(setup == Zoomed ? 4.0 : 0.6);
+    canvas.doc->addShape(dotDesign([&](Variant& data, int i) {
+        if (setup == Locked && i % 6 == 1)
+            data.set("Lock", true);
+        if (setup == Hidden && i % 5 == 2)
+            data.set("Visible", false);
+    }));
+    Scene& scene = *canvas.scene;
+    const ObjectList all = scene.objects();
+    QVERIFY(all.size() > 1600);
+    const auto picture = [&](size_t batchedFrom) {
+        Scene::setBatchedDrawingFrom(batchedFrom);
+        if (setup != Rendered)
+            return canvas.view.grab().toImage();
+        // 0.6 px/mm, y down: what an export of the scene draws.
+        QImage image(150, 150, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(image.rect()), QRectF(-85, -60, 250, 250), Qt::IgnoreAspectRatio);
+        return image;
+    };
+    // A picture of the design as it was is kept: the change must not show it again.
+    (void)picture(1);
+    switch (setup) {
+    case SomeSelected:
+        scene.setSelection(everyNth(scene, 7), true);
+        break;
+    case OneSelected:
+        scene.setSelection(ObjectList {all[40]}, true);
+        break;
+    case Hovered:
+        canvas.hover(all[40]->sceneRect().center());
+        break;
+    case Locked:
+        scene.setSelection(all, true);
+        break;
+    case Moved:
+    case Undone: {
+        const QRectF before = all[3]->sceneRect();
+        scene.setSelection(everyNth(scene, 3), true);
+        canvas.scene->moveSelectedBy(1.5f, -2.0f);
+        scene.setSelection(ObjectList(), true);
+        QVERIFY(sameRect(all[3]->sceneRect(), before.translated(1.5, -2.0)));
+        if (setup == Undone) {
+            canvas.scene->undo();
+            QVERIFY(sameRect(all[3]->sceneRect(), before));
+        }
+        break;
+    }
+    case Rezoomed:
+        canvas.view.setTransform(QTransform::fromScale(0.5, -0.5));
+        break;
+    case Resized:
+        canvas.view.resize(600, 560);
+        break;
+    case Rendered: // the view's picture is no render's
+        (void)canvas.view.grab();
+        break;
+    default:
+        break;
+    }
+    QCoreApplication::processEvents();
+    const QImage each = picture(std::numeric_limits<size_t>::max());
+    QCOMPARE(scene.batchedLastTime(), size_t(0));
+    const QImage together = picture(1);
+    QCOMPARE(scene.batchedLastTime() > 100, batches);
+    QCOMPARE(differingPixels(each, together), 0);
+    // The dots are there at all: both colours show.
+    const ColourCount c = countColours(together);
+    QVERIFY2(c.red > 100 && c.blue > 100, qPrintable(QStringLiteral("red %1 blue %2").arg(c.red).arg(c.blue)));
+    setShowPathArrows(false);
 }
 
 void TestDrawnObjects::objectHoldsItsDrawingOnce()

@@ -1,5 +1,7 @@
 #include "ArrowCollisionItem.h"
 
+#include "DotBatch.h"
+
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
@@ -34,6 +36,7 @@ QPolygonF ArrowCollisionItem::arrowPolygon() const
 
 void ArrowCollisionItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+    DotBatch::flush(painter); // the dots under this item first
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     QPen pen(activeColor());

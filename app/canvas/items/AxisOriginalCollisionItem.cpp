@@ -1,5 +1,7 @@
 #include "AxisOriginalCollisionItem.h"
 
+#include "DotBatch.h"
+
 #include <QPainter>
 #include <QPen>
 
@@ -31,6 +33,7 @@ QRectF AxisOriginalCollisionItem::boundingRect() const
 
 void AxisOriginalCollisionItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+    DotBatch::flush(painter); // the dots under this item first
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     QPen pen(QColor(255, 0, 0, 125));

@@ -1,5 +1,7 @@
 #include "AxisPositionCollisionItem.h"
 
+#include "DotBatch.h"
+
 #include <QPainter>
 
 namespace {
@@ -40,6 +42,7 @@ QPixmap AxisPositionCollisionItem::currentPixmap() const
 
 void AxisPositionCollisionItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+    DotBatch::flush(painter); // the dots under this item first
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->drawPixmap(boundingRect().topLeft(), currentPixmap());

@@ -1,5 +1,7 @@
 #include "BoundrayCollisionItem.h"
 
+#include "DotBatch.h"
+
 #include <QPainter>
 #include <QPen>
 
@@ -28,6 +30,7 @@ QRectF BoundrayCollisionItem::boundingRect() const
 
 void BoundrayCollisionItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+    DotBatch::flush(painter); // the dots under this item first
     paintPolygon(painter, Qt::SolidLine);
 }
 

@@ -1,5 +1,7 @@
 #include "CollisionPathItem.h"
 
+#include "DotBatch.h"
+
 #include "ItemHost.h"
 
 #include <QGraphicsSceneHoverEvent>
@@ -75,6 +77,7 @@ QVariant CollisionPathItem::itemChange(GraphicsItemChange change, const QVariant
 
 void CollisionPathItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+    DotBatch::flush(painter); // the dots under this item first
     painter->save();
     QPen pen = painter->pen();
     pen.setColor(currentColor());

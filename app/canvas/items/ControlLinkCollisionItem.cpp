@@ -1,5 +1,7 @@
 #include "ControlLinkCollisionItem.h"
 
+#include "DotBatch.h"
+
 ControlLinkCollisionItem::ControlLinkCollisionItem(QGraphicsItem* parent)
     : BoundrayCollisionItem(parent)
 {
@@ -7,5 +9,6 @@ ControlLinkCollisionItem::ControlLinkCollisionItem(QGraphicsItem* parent)
 
 void ControlLinkCollisionItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+    DotBatch::flush(painter); // the dots under this item first
     paintPolygon(painter, Qt::DashLine);
 }

@@ -1,5 +1,7 @@
 #include "ControlPointCollisionItem.h"
 
+#include "DotBatch.h"
+
 #include <QPainter>
 #include <QPen>
 
@@ -13,6 +15,7 @@ ControlPointCollisionItem::ControlPointCollisionItem(QGraphicsItem* parent, int 
 
 void ControlPointCollisionItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+    DotBatch::flush(painter); // the dots under this item first
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));

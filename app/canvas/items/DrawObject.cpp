@@ -3,6 +3,7 @@
 #include "ArrowCollisionItem.h"
 #include "CollisionPathItem.h"
 #include "ControlPointCollisionItem.h"
+#include "DotBatch.h"
 #include "DrawSettings.h"
 #include "KeptStateItem.h"
 #include "canvas/items/ObjectListLink.h"
@@ -86,11 +87,17 @@ struct LightPaint {
     }
 };
 
+// Light 0 draws blue, every other light red.
+int colourOfLight(int lightId)
+{
+    return lightId == 0 ? 0 : 1;
+}
+
 const LightPaint& lightPaint(int lightId)
 {
     static const LightPaint blue(QColor(0, 0, 255, 255));
     static const LightPaint red(QColor(255, 0, 0, 255));
-    return lightId == 0 ? blue : red;
+    return colourOfLight(lightId) == 0 ? blue : red;
 }
 
 } // namespace
@@ -127,27 +134,44 @@ private:
 
 } // namespace
 
+int DrawObject::dotColour(qreal pixels) const
+{
+    const QRectF bounds = boundingRect();
+    if (bounds.width() * pixels > kDotPixels || bounds.height() * pixels > kDotPixels)
+        return kPaths;
+    // An object of a few pixels: its paths would blot about the pixels of its frame, so the
+    // frame is filled in the colour of its first drawn path.
+    int light = 0;
+    return firstDrawnLight(&light) ? colourOfLight(light) : kNothing;
+}
+
+void DrawObject::drawDots(QPainter* painter, const QRectF* rects, int count, int colour)
+{
+    const LightPaint& light = lightPaint(colour);
+    painter->setPen(light.pen);
+    painter->setBrush(light.brush);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->drawRects(rects, count);
+}
+
 void DrawObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    const PainterKeeper keeper(painter);
-    const QRectF bounds = boundingRect();
-    const qreal pixels = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
-    if (bounds.width() * pixels <= kDotPixels && bounds.height() * pixels <= kDotPixels) {
-        // An object of a few pixels: its paths would blot about the pixels of its frame, so the
-        // frame is filled in the colour of its first drawn path (one call instead of a path per
-        // outline and fill layer).
-        for (const ObjectPathEntry& entry : pathCache()) {
-            if (entry.pathKind == kPathMove || entry.pathKind == kPathConstruction || entry.painterPath.isEmpty())
-                continue;
-            const LightPaint& light = lightPaint(entry.lightId);
-            painter->setPen(light.pen);
-            painter->setBrush(light.brush);
-            painter->setRenderHint(QPainter::Antialiasing, false);
-            painter->drawRect(bounds);
+    const int dot = dotColour(QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform()));
+    if (dot == kNothing)
+        return;
+    if (dot != kPaths) {
+        // One call instead of a path per outline and fill layer; in a large scene's repaint one
+        // call for a run of them.
+        const QRectF bounds = boundingRect();
+        if (DotBatch::collect(painter, bounds, dot))
             return;
-        }
+        DotBatch::flush(painter);
+        const PainterKeeper keeper(painter);
+        drawDots(painter, &bounds, 1, dot);
         return;
     }
+    DotBatch::flush(painter);
+    const PainterKeeper keeper(painter);
     painter->setRenderHint(QPainter::Antialiasing, !isAntialiasOff());
     for (const ObjectPathEntry& entry : pathCache()) {
         const LightPaint& light = lightPaint(entry.lightId);

@@ -34,6 +34,14 @@ public:
     // repaints in a fraction of the time.
     static constexpr double kDotPixels = 3.0;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    // What paint draws at `pixels` device pixels a unit: kPaths (its paths), kNothing, or the
+    // colour (0 blue, 1 red) that fills the object's frame (an object of no more than kDotPixels).
+    static constexpr int kPaths = -1;
+    static constexpr int kNothing = -2;
+    int dotColour(qreal pixels) const;
+    // Fills and outlines the rectangles in the colour, as paint does a dot, in one call (a large
+    // scene draws its dots of one colour together).
+    static void drawDots(QPainter* painter, const QRectF* rects, int count, int colour);
 
     // The paths and nothing else, unless the path marks are shown.
     bool drawsItsPathOnly() const override;

@@ -243,9 +243,14 @@ void InteractiveObject::rebuildPainterPath()
     // (an empty one adds nothing to a union either).
     bool any = false;
     double left = 0, top = 0, right = 0, bottom = 0;
+    m_anyDrawn = false;
     for (const ObjectPathEntry& entry : m_pathCache) {
         if (entry.painterPath.isEmpty())
             continue;
+        if (!m_anyDrawn && entry.pathKind != kPathMove && entry.pathKind != kPathConstruction) {
+            m_anyDrawn = true;
+            m_firstDrawnLight = entry.lightId;
+        }
         const QRectF r = entry.painterPath.boundingRect();
         left = any ? std::min(left, r.left()) : r.left();
         top = any ? std::min(top, r.top()) : r.top();

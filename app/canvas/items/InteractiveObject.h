@@ -176,6 +176,14 @@ public:
     // The bounding rectangle follows the cached paths. The shape (their union) is not kept: it
     // is made when asked for, so that no object holds its drawing twice.
     void rebuildPainterPath();
+    // The light of the first path drawn (neither a move nor construction geometry, not empty),
+    // as the latest rebuildPainterPath found it; false when no path is drawn. What an object of a
+    // few pixels is filled with, read on every repaint without touching the paths.
+    bool firstDrawnLight(int* light) const
+    {
+        *light = m_firstDrawnLight;
+        return m_anyDrawn;
+    }
     // Drawings with more path elements than this keep a device pixmap of themselves between
     // repaints; lighter ones draw directly, as redrawing them costs less than a cached pixmap.
     static constexpr int kCachedDrawingElements = 2000;
@@ -252,6 +260,8 @@ private:
 
     std::vector<ObjectPathEntry> m_pathCache;
     QRectF m_bounds;
+    int m_firstDrawnLight = 0;
+    bool m_anyDrawn = false;
     QRectF m_builtRect;
     std::map<int, HandleSlot> m_handles;
     int m_handleState = 0;

@@ -1,5 +1,7 @@
 #include "PictureCollisionItem.h"
 
+#include "DotBatch.h"
+
 #include <QPainter>
 
 PictureCollisionItem::PictureCollisionItem(QGraphicsItem* parent, int id, int width, int height)
@@ -17,6 +19,7 @@ void PictureCollisionItem::setPixmap(const QPixmap& pixmap)
 
 void PictureCollisionItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+    DotBatch::flush(painter); // the dots under this item first
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->drawPixmap(rect().topLeft(), m_pixmap);

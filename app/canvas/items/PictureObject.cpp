@@ -1,5 +1,7 @@
 #include "PictureObject.h"
 
+#include "DotBatch.h"
+
 #include "DrawSettings.h"
 #include "KeptStateItem.h"
 #include "core/translations/Translate.h"
@@ -114,6 +116,7 @@ void PictureObject::rebuildPathCache()
 
 void PictureObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+    DotBatch::flush(painter); // the dots under this item first
     painter->save();
     QPen pen = painter->pen();
     const ColorRecord& record = colorRecord();

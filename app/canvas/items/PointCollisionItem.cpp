@@ -1,5 +1,7 @@
 #include "PointCollisionItem.h"
 
+#include "DotBatch.h"
+
 #include <QPainter>
 
 PointCollisionItem::PointCollisionItem(QGraphicsItem* parent)
@@ -9,6 +11,7 @@ PointCollisionItem::PointCollisionItem(QGraphicsItem* parent)
 
 void PointCollisionItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+    DotBatch::flush(painter); // the dots under this item first
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     const QRectF r = rect();

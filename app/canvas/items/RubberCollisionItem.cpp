@@ -1,5 +1,7 @@
 #include "RubberCollisionItem.h"
 
+#include "DotBatch.h"
+
 #include <QPainter>
 #include <QPen>
 
@@ -13,6 +15,7 @@ RubberCollisionItem::RubberCollisionItem(QGraphicsItem* parent)
 
 void RubberCollisionItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+    DotBatch::flush(painter); // the dots under this item first
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     QPen pen(QColor(0, 100, 179, 255));

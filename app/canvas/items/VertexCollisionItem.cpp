@@ -1,5 +1,7 @@
 #include "VertexCollisionItem.h"
 
+#include "DotBatch.h"
+
 #include <QPainter>
 #include <QPen>
 
@@ -10,6 +12,7 @@ VertexCollisionItem::VertexCollisionItem(QGraphicsItem* parent, int id, int widt
 
 void VertexCollisionItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+    DotBatch::flush(painter); // the dots under this item first
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(QPen(color(), 1, Qt::SolidLine));

@@ -797,4 +797,7 @@ void DocView::drawBackground(QPainter* painter, const QRectF& rect)
     painter->drawRect(m_workArea);
     painter->restore();
     m_ruler->drawGrid(painter, m_workArea, loadCanvasThemeColors().axisLineFlags);
+    // The items come next (the foreground closes the batch).
+    if (auto* canvas = qobject_cast<Scene*>(scene()))
+        canvas->openDotBatch(painter);
 }

@@ -4,6 +4,7 @@
 #include "SceneToolHandler.h"
 #include "canvas/items/AxisOriginalCollisionItem.h"
 #include "canvas/items/CollisionItem.h"
+#include "canvas/items/DotBatch.h"
 #include "canvas/items/DrawSettings.h"
 #include "canvas/items/MousePhaseGuard.h"
 #include "canvas/items/ObjectListLink.h"
@@ -77,6 +78,7 @@ Scene::Scene(QGraphicsView* view, QObject* parent)
 
 Scene::~Scene()
 {
+    DotBatch::forgetKept();
     if (m_tools)
         m_tools->sceneClosing(this);
     clearOrderArrows();

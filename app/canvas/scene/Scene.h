@@ -87,6 +87,20 @@ public:
     // Which mouse handler is running (MousePhaseGuard's phases), 0 outside them.
     int mousePhase() const { return m_mousePhase; }
 
+    // ---- Drawing -------------------------------------------------------------------------------
+    // Scenes of at least this many objects draw their objects of a few pixels (see
+    // DrawObject::kDotPixels) together, a run of one colour at a time in stacking order (see
+    // DotBatch); in smaller ones every object draws itself.
+    static constexpr size_t kBatchedDrawingObjects = 20000;
+    // Tests lower the threshold to keep their scenes small.
+    static void setBatchedDrawingFrom(size_t objects);
+    bool drawsInBatches() const;
+    // Before the items of a drawing of the scene on the painter (the views call it after their
+    // background): opens a batch when the scene draws in batches. The foreground closes it.
+    void openDotBatch(QPainter* painter);
+    // How many objects the latest drawing of the scene drew in batches.
+    size_t batchedLastTime() const { return m_batchedLastTime; }
+
     // ---- Virtual operations --------------------------------------------------------------------
     // Rubber band: the objects it meets.
     void selectInRect(const QRectF& rect) override;
@@ -147,6 +161,9 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    // A render() of the scene opens and closes the batch here; the views open it themselves.
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
 
     // Rotates [start, end) of a copy of the list so that `middle` becomes first, then applies it
     // and tells the object list dock.
@@ -207,6 +224,7 @@ private:
     mutable SelectionKinds m_listKinds;
     // Counts the changes of the list's membership or order.
     uint64_t m_listTurns = 0;
+    size_t m_batchedLastTime = 0;
     // After a change of the list's membership or order: what was found over it is stale.
     void listChanged()
     {
