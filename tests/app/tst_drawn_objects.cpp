@@ -577,6 +577,7 @@ enum DotSetup {
     Zoomed,
     Rezoomed,
     Resized,
+    CachedOnTop,
     Rendered
 };
 
@@ -598,6 +599,8 @@ void TestDrawnObjects::batchedDrawingLooksTheSame_data()
     QTest::newRow("zoomed in: no dots") << int(Zoomed) << false;
     QTest::newRow("zoomed out a little") << int(Rezoomed) << true;
     QTest::newRow("view resized") << int(Resized) << true;
+    // Qt draws a kept pixmap of a heavy drawing without asking the item to paint.
+    QTest::newRow("a heavy drawing over dots") << int(CachedOnTop) << false;
     QTest::newRow("rendered into a picture") << int(Rendered) << true;
 }
 
@@ -663,6 +666,12 @@ void TestDrawnObjects::batchedDrawingLooksTheSame()
     case Resized:
         canvas.view.resize(600, 560);
         break;
+    case CachedOnTop: {
+        const QSharedPointer<InteractiveObject> heavy = canvas.add(hatchedRect(0, 20, 30, 20, 0.01));
+        QVERIFY(heavy);
+        QCOMPARE(heavy->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+        break;
+    }
     case Rendered: // the view's picture is no render's
         (void)canvas.view.grab();
         break;

@@ -69,7 +69,8 @@ bool drawKept(QPainter* painter)
     const QSize size(device->width(), device->height());
     KeptRun* kept = nullptr;
     for (KeptRun& k : g_kept)
-        if (k.colour == g_colour && k.device == deviceTransform && k.picture.size() == size && sameRects(k.rects, g_run))
+        if (k.colour == g_colour && k.device == deviceTransform && k.picture.size() == size
+            && sameRects(k.rects, g_run))
             kept = &k;
     if (!kept) {
         if (g_kept.size() < kKeptRuns) {

@@ -24,6 +24,9 @@
 
 namespace {
 
+// Objects whose item keeps a pixmap of their drawing.
+size_t g_cachedObjects = 0;
+
 // Pictures of the rotate (8-11) and skew (12-15) handles.
 QString altHandlePicture(int id)
 {
@@ -67,7 +70,14 @@ InteractiveObject::InteractiveObject(QGraphicsItem* parent)
 
 InteractiveObject::~InteractiveObject()
 {
+    if (cacheMode() != NoCache)
+        --g_cachedObjects;
     deleteHandleItems();
+}
+
+size_t InteractiveObject::cachedObjects()
+{
+    return g_cachedObjects;
 }
 
 QRectF InteractiveObject::boundingRect() const
@@ -115,8 +125,10 @@ void InteractiveObject::rebuild(bool update)
         rebuildPathCache();
         rebuildPainterPath();
         const CacheMode cache = wantsItemCache() ? DeviceCoordinateCache : NoCache;
-        if (cacheMode() != cache)
+        if (cacheMode() != cache) {
+            g_cachedObjects += cache != NoCache ? 1 : -1;
             setCacheMode(cache);
+        }
         placedFrame(); // a kind's own frame may start from the current one
         if (!customFrame(m_frame))
             m_frame.setRect(sceneRect());

@@ -189,6 +189,8 @@ public:
     static constexpr int kCachedDrawingElements = 2000;
     // Whether the object keeps a device pixmap of its drawing (Qt's item cache).
     virtual bool wantsItemCache() const;
+    // How many objects keep one now (Qt draws their pixmaps without asking them to paint).
+    static size_t cachedObjects();
     // Whether everything the object shows is its entity's logic path, so that a move of the
     // entity moves the drawing alike (followMove); kinds that place anything else say no.
     virtual bool drawsItsPathOnly() const;

@@ -90,7 +90,8 @@ public:
     // ---- Drawing -------------------------------------------------------------------------------
     // Scenes of at least this many objects draw their objects of a few pixels (see
     // DrawObject::kDotPixels) together, a run of one colour at a time in stacking order (see
-    // DotBatch); in smaller ones every object draws itself.
+    // DotBatch); in smaller ones, and while any object keeps a pixmap of its drawing, every object
+    // draws itself.
     static constexpr size_t kBatchedDrawingObjects = 20000;
     // Tests lower the threshold to keep their scenes small.
     static void setBatchedDrawingFrom(size_t objects);

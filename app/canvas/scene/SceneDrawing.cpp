@@ -2,6 +2,7 @@
 #include "Scene.h"
 
 #include "canvas/items/DotBatch.h"
+#include "canvas/items/InteractiveObject.h"
 
 namespace {
 
@@ -16,7 +17,9 @@ void Scene::setBatchedDrawingFrom(size_t objects)
 
 bool Scene::drawsInBatches() const
 {
-    return m_objects.size() >= g_batchedDrawingFrom;
+    // Qt draws the kept pixmap of a heavy drawing without a call to its paint, which would draw
+    // the dots collected under it first: while one is kept anywhere, nothing is collected.
+    return m_objects.size() >= g_batchedDrawingFrom && InteractiveObject::cachedObjects() == 0;
 }
 
 void Scene::openDotBatch(QPainter* painter)
