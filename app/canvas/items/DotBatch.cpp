@@ -36,6 +36,7 @@ struct KeptRun {
     unsigned long long used = 0;
 };
 constexpr size_t kKeptRuns = 2;
+constexpr qint64 kKeptPicturePixels = 3840 * 2160;
 std::vector<KeptRun> g_kept;
 unsigned long long g_uses = 0;
 
@@ -55,8 +56,14 @@ bool isWholePixelShift(const QTransform& t)
 // painter's device cannot take one (the caller draws the dots).
 bool drawKept(QPainter* painter)
 {
+    // Screens and pictures of a screen's size: a printer's page or a large export would keep
+    // a picture of hundreds of megabytes.
     QPaintDevice* device = painter->device();
     if (!device || device->devicePixelRatioF() != 1.0)
+        return false;
+    const int type = device->devType();
+    if ((type != QInternal::Widget && type != QInternal::Pixmap && type != QInternal::Image)
+        || qint64(device->width()) * device->height() > kKeptPicturePixels)
         return false;
     const QTransform deviceTransform = painter->deviceTransform();
     // Where the device's pixel (0, 0) lies for the painter without its world transform: a
