@@ -578,6 +578,7 @@ enum DotSetup {
     Rezoomed,
     Resized,
     CachedOnTop,
+    InAWindow,
     Rendered
 };
 
@@ -601,6 +602,9 @@ void TestDrawnObjects::batchedDrawingLooksTheSame_data()
     QTest::newRow("view resized") << int(Resized) << true;
     // Qt draws a kept pixmap of a heavy drawing without asking the item to paint.
     QTest::newRow("a heavy drawing over dots") << int(CachedOnTop) << false;
+    // The viewport painted into a buffer where it does not start at the corner, as in a window;
+    // dots up to its far edges.
+    QTest::newRow("view placed in a larger picture") << int(InAWindow) << true;
     QTest::newRow("rendered into a picture") << int(Rendered) << true;
 }
 
@@ -623,6 +627,12 @@ void TestDrawnObjects::batchedDrawingLooksTheSame()
     QVERIFY(all.size() > 1600);
     const auto picture = [&](size_t batchedFrom) {
         Scene::setBatchedDrawingFrom(batchedFrom);
+        if (setup == InAWindow) {
+            QImage image(canvas.view.size() + QSize(37, 23), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            static_cast<QWidget&>(canvas.view).render(&image, QPoint(37, 23));
+            return image;
+        }
         if (setup != Rendered)
             return canvas.view.grab().toImage();
         // 0.6 px/mm, y down: what an export of the scene draws.
@@ -665,6 +675,10 @@ void TestDrawnObjects::batchedDrawingLooksTheSame()
         break;
     case Resized:
         canvas.view.resize(600, 560);
+        break;
+    case InAWindow:
+        canvas.view.resize(110, 100);
+        canvas.view.centerOn(40, 60);
         break;
     case CachedOnTop: {
         const QSharedPointer<InteractiveObject> heavy = canvas.add(hatchedRect(0, 20, 30, 20, 0.01));

@@ -62,18 +62,21 @@ bool drawKept(QPainter* painter)
     if (!device || device->devicePixelRatioF() != 1.0)
         return false;
     const int type = device->devType();
-    if ((type != QInternal::Widget && type != QInternal::Pixmap && type != QInternal::Image)
-        || qint64(device->width()) * device->height() > kKeptPicturePixels)
+    if (type != QInternal::Widget && type != QInternal::Pixmap && type != QInternal::Image)
         return false;
     const QTransform deviceTransform = painter->deviceTransform();
     // Where the device's pixel (0, 0) lies for the painter without its world transform: a
-    // widget painted into another device is shifted by whole pixels.
+    // widget is painted into its window's buffer (or a grab's) shifted by whole pixels. The
+    // picture is in the pixels of that buffer, from its corner to the widget's far corner, so
+    // that its dots are drawn with the very transform they would be drawn with there.
     painter->resetTransform();
     const QTransform shift = painter->deviceTransform();
     painter->setWorldTransform(g_transform);
-    if (!isWholePixelShift(shift))
+    if (!isWholePixelShift(shift) || shift.dx() < 0 || shift.dy() < 0)
         return false;
-    const QSize size(device->width(), device->height());
+    const QSize size(device->width() + static_cast<int>(shift.dx()), device->height() + static_cast<int>(shift.dy()));
+    if (qint64(size.width()) * size.height() > kKeptPicturePixels)
+        return false;
     KeptRun* kept = nullptr;
     for (KeptRun& k : g_kept)
         if (k.colour == g_colour && k.device == deviceTransform && k.picture.size() == size
