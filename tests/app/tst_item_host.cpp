@@ -5,6 +5,7 @@
 #include "TestRun.h"
 #include "canvas/items/DrawObject.h"
 #include "canvas/items/ItemHost.h"
+#include "canvas/scene/Scene.h"
 #include "shape/Entities.h"
 #include "zurDI/ZurDoc.h"
 
@@ -69,6 +70,9 @@ private slots:
     void hitToleranceFollowsTheHostsView_data();
     void hitToleranceFollowsTheHostsView();
     void aSceneThatIsNoHostGivesNothing();
+    void registeredHostsFollowTheirScenes_data();
+    void registeredHostsFollowTheirScenes();
+    void aGoneScenesAddressIsNoHost();
 };
 
 void TestItemHost::documentAndGeometryGoThroughTheHost()
@@ -139,6 +143,59 @@ void TestItemHost::aSceneThatIsNoHostGivesNothing()
     QVERIFY(!object.document());
     QVERIFY(!object.hitTest(QPointF(5, 0), 3));
     plain.removeItem(&object);
+}
+
+void TestItemHost::registeredHostsFollowTheirScenes_data()
+{
+    // The steps on a plain scene: 'a' and 'b' register a host of their own, '-' takes the entry
+    // away; the host the item finds after the last step.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QChar>("found");
+    QTest::newRow("registered") << "a" << QChar('a');
+    QTest::newRow("taken away") << "a-" << QChar('-');
+    QTest::newRow("another host since") << "ab" << QChar('b');
+    QTest::newRow("registered again") << "a-b" << QChar('b');
+    QTest::newRow("taken away twice") << "a--" << QChar('-');
+}
+
+void TestItemHost::registeredHostsFollowTheirScenes()
+{
+    QFETCH(QString, steps);
+    QFETCH(QChar, found);
+    FakeHost a, b;
+    QGraphicsScene plain;
+    Drawn object(centredRect(0, 0, 10, 10));
+    plain.addItem(&object);
+    for (const QChar step : steps)
+        registerItemHost(&plain, step == 'a' ? &a : step == 'b' ? &b : nullptr);
+    ItemHost* const expected = found == 'a' ? &a : found == 'b' ? &b : nullptr;
+    QCOMPARE(itemHostOf(&object), expected);
+    // The hosts' own scenes are still found by their type.
+    Drawn other(centredRect(0, 0, 10, 10));
+    b.addItem(&other);
+    QCOMPARE(itemHostOf(&other), static_cast<ItemHost*>(&b));
+    b.removeItem(&other);
+    registerItemHost(&plain, nullptr);
+    plain.removeItem(&object);
+}
+
+void TestItemHost::aGoneScenesAddressIsNoHost()
+{
+    // A canvas scene registers itself; a plain scene made where it was is no host.
+    alignas(Scene) unsigned char place[sizeof(Scene)];
+    QGraphicsView view;
+    auto* scene = new (place) Scene(&view);
+    QVERIFY(static_cast<void*>(static_cast<QGraphicsScene*>(scene)) == static_cast<void*>(place));
+    Drawn object(centredRect(0, 0, 10, 10));
+    scene->addItem(&object);
+    QCOMPARE(itemHostOf(&object), static_cast<ItemHost*>(scene));
+    scene->removeItem(&object);
+    scene->~Scene();
+    auto* plain = new (place) QGraphicsScene;
+    plain->addItem(&object);
+    QVERIFY(!itemHostOf(&object));
+    plain->removeItem(&object);
+    plain->~QGraphicsScene();
 }
 
 QUORIX_TEST_MAIN(TestItemHost)

@@ -5,6 +5,8 @@
 #include <QGraphicsView>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 ItemEditGroup::~ItemEditGroup() = default;
 
@@ -22,9 +24,43 @@ void ItemHost::objectStale(InteractiveObject*)
 {
 }
 
+namespace {
+
+// The registered hosts: a handful of scenes at most, read on the GUI thread for every object of a
+// large edit (a cast of the scene's type costs more than the rest of a moved object's work).
+std::vector<std::pair<const QGraphicsScene*, ItemHost*>>& registeredHosts()
+{
+    static std::vector<std::pair<const QGraphicsScene*, ItemHost*>> hosts;
+    return hosts;
+}
+
+} // namespace
+
+void registerItemHost(const QGraphicsScene* scene, ItemHost* host)
+{
+    auto& hosts = registeredHosts();
+    for (auto it = hosts.begin(); it != hosts.end(); ++it) {
+        if (it->first == scene) {
+            if (host)
+                it->second = host;
+            else
+                hosts.erase(it);
+            return;
+        }
+    }
+    if (scene && host)
+        hosts.emplace_back(scene, host);
+}
+
 ItemHost* itemHostOf(const QGraphicsItem* item)
 {
-    return item ? dynamic_cast<ItemHost*>(item->scene()) : nullptr;
+    const QGraphicsScene* scene = item ? item->scene() : nullptr;
+    if (!scene)
+        return nullptr;
+    for (const auto& entry : registeredHosts())
+        if (entry.first == scene)
+            return entry.second;
+    return dynamic_cast<ItemHost*>(const_cast<QGraphicsScene*>(scene));
 }
 
 double viewSceneLength(const QGraphicsView* view, int pixels)

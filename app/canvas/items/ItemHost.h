@@ -12,6 +12,7 @@
 
 class InteractiveObject;
 class QGraphicsItem;
+class QGraphicsScene;
 class QGraphicsView;
 class QRectF;
 class ZurDoc;
@@ -60,6 +61,10 @@ public:
 
 // The host of the scene the item is in; null outside a scene or in a scene that is no host.
 ItemHost* itemHostOf(const QGraphicsItem* item);
+// Names the host itemHostOf gives for the items of `scene` without asking the scene's type; a null
+// host takes the entry away. A host registers for as long as its scene lives (another scene may
+// take the address later); a scene without an entry is asked by a cast.
+void registerItemHost(const QGraphicsScene* scene, ItemHost* host);
 
 // The scene length of `pixels` view pixels at the view's current zoom; 0 without a view.
 double viewSceneLength(const QGraphicsView* view, int pixels);

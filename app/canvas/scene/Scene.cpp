@@ -65,6 +65,7 @@ Scene::Scene(QGraphicsView* view, QObject* parent)
     , m_view(view)
     , m_tools(SceneToolHandler::installed())
 {
+    registerItemHost(this, this);
     m_origin = new AxisOriginalCollisionItem(nullptr);
     addItem(m_origin);
     m_origin->show();
@@ -97,6 +98,8 @@ Scene::~Scene()
         removeItem(m_origin);
     delete m_origin;
     m_origin = nullptr;
+    // What Qt removes after this is no longer in a host, as a cast would find.
+    registerItemHost(this, nullptr);
 }
 
 // ---- Queries -------------------------------------------------------------------------------------
