@@ -20,6 +20,7 @@
 
 Q_DECLARE_METATYPE(std::function<ShapePtr()>)
 Q_DECLARE_METATYPE(std::function<SdkError(ShapeEntity&)>)
+Q_DECLARE_METATYPE(std::function<void(ShapeEntity&, ShapeEntity&)>)
 
 namespace {
 
@@ -1184,6 +1185,76 @@ private slots:
         rev = r->revision();
         r->translate(1, 0);
         QVERIFY(r->revision() != rev);
+    }
+
+    // A shape's own part of its revision: what user data and members add stays out of it, and a
+    // new matrix changes the revision by exactly as much as the own part (what a document keeps
+    // follows a move by that difference); every real change of user data still shows in the
+    // revision.
+    void ownRevisionLeavesUserDataAndMembersOut_data()
+    {
+        using Change = std::function<void(ShapeEntity & shape, ShapeEntity & member)>;
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("own"); // the own part changes
+        QTest::addColumn<bool>("byOwnAlone"); // the revision changes by the own part's difference
+        QTest::addColumn<bool>("any"); // the revision changes
+        const auto row = [](const char* name, Change c, bool own, bool byOwn, bool any) {
+            QTest::newRow(name) << c << own << byOwn << any;
+        };
+        row(
+            "move", [](ShapeEntity& s, ShapeEntity&) { s.translate(2.5, -0.1); }, true, true, true);
+        row(
+            "rotate", [](ShapeEntity& s, ShapeEntity&) { s.rotate(30, PointF2d(1, 1)); }, true, true, true);
+        row(
+            "new matrix", [](ShapeEntity& s, ShapeEntity&) { s.changeMatrix(Matrix2d(2, 0, 0, 2, 1, 1)); }, true, true,
+            true);
+        row(
+            "user data in place", [](ShapeEntity& s, ShapeEntity&) { s.getUserData().set("Power", 31); }, false, false,
+            true);
+        row(
+            "user data set",
+            [](ShapeEntity& s, ShapeEntity&) {
+                Variant data = s.getUserData();
+                data.set("Speed", 100.0);
+                s.changeUserData(data);
+            },
+            false, false, true);
+        row(
+            "user data removed in place", [](ShapeEntity& s, ShapeEntity&) { s.getUserData().remove("Power"); }, false,
+            false, true);
+        row(
+            "member's user data in place", [](ShapeEntity&, ShapeEntity& m) { m.getUserData().set("Power", 31); },
+            false, false, true);
+        row(
+            "member moved", [](ShapeEntity&, ShapeEntity& m) { m.translate(1, 0); }, false, false, true);
+        row(
+            "moved and user data in place",
+            [](ShapeEntity& s, ShapeEntity&) {
+                s.translate(1, 0);
+                s.getUserData().set("Power", 31);
+            },
+            true, false, true);
+        row(
+            "selected", [](ShapeEntity& s, ShapeEntity&) { s.setSelected(true); }, false, true, false);
+    }
+    void ownRevisionLeavesUserDataAndMembersOut()
+    {
+        using Change = std::function<void(ShapeEntity & shape, ShapeEntity & member)>;
+        QFETCH(Change, change);
+        QFETCH(bool, own);
+        QFETCH(bool, byOwnAlone);
+        QFETCH(bool, any);
+        auto member = rect(2, 2);
+        member->getUserData().set("Power", 30);
+        auto g = std::make_shared<GroupEntity>();
+        g->changeSubShapeList({member});
+        g->getUserData().set("Power", 30);
+        const uint64_t revision = g->revision();
+        const uint64_t ownBefore = g->ownRevision();
+        change(*g, *member);
+        QCOMPARE(g->ownRevision() != ownBefore, own);
+        QCOMPARE(revision + (g->ownRevision() - ownBefore) == g->revision(), byOwnAlone);
+        QCOMPARE(g->revision() != revision, any);
     }
 
     // ------------------------------------------------------------ records

@@ -354,6 +354,43 @@ private slots:
         QCOMPARE(readAll(path), onDisk);
     }
 
+    // A placement edit and its undo leave a write made in place before them unsaved; without the
+    // write, undoing the edit is back where the document was saved.
+    void inPlaceWriteStaysUnsavedThroughPlacements_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("changed");
+        for (const char* edit : {"move", "rotate", "scale"}) {
+            const QString e = QString::fromLatin1(edit);
+            QTest::addRow("%s, written", edit) << QStringList {e} << true << true;
+            QTest::addRow("%s undone, written", edit) << QStringList {e, "undo"} << true << true;
+            QTest::addRow("%s undone and redone, written", edit) << QStringList {e, "undo", "redo"} << true << true;
+            QTest::addRow("%s undone, nothing written", edit) << QStringList {e, "undo"} << false << false;
+        }
+    }
+    void inPlaceWriteStaysUnsavedThroughPlacements()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, written);
+        QFETCH(bool, changed);
+        ZurDocPtr doc = makeRichDoc();
+        QCOMPARE(doc->saveAs(w(tempFile("in_place.orzr"))), kErrSuccess);
+        QVERIFY(!doc->isContentChanged());
+        if (written)
+            for (const char* name : {"Rectangle1", "Ellipse1"})
+                byName(doc, name)->getUserData().set("Power", 42.5);
+        for (const QString& step : steps) {
+            if (step == "undo")
+                QCOMPARE(doc->undo(), kErrSuccess);
+            else if (step == "redo")
+                QCOMPARE(doc->redo(), kErrSuccess);
+            else
+                edits().at(step)(doc);
+        }
+        QCOMPARE(doc->isContentChanged(), changed);
+    }
+
     // ---- save and open
 
     void saveOpenRoundTrip()

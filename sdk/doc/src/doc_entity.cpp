@@ -650,10 +650,13 @@ void DocEntity::applyStep(const DocStep& step, bool forward)
             for (size_t i = 0; i < r.shapes.size(); ++i) {
                 const ShapePtr& s = r.shapes[i];
                 noteShape(s, false);
+                // As at the edit: the kept revision follows the matrix alone, so that a change
+                // written in place before it still counts as unsaved.
+                const uint64_t own = s->ownRevision();
                 s->changeMatrix(forward ? r.matrices[i] * r.appliedTo(i) : r.matrices[i]);
                 auto it = d->entries.find(s.get());
                 if (it != d->entries.end())
-                    it->second.revision = s->revision();
+                    it->second.revision += s->ownRevision() - own;
             }
             break;
         }

@@ -46,9 +46,14 @@ SdkError DocEntity::changeEach<std::vector<Matrix2d>>(const ShapeList& shapes, c
         r.appliedEach = applied;
     r.shapes.reserve(shapes.size());
     r.matrices.reserve(shapes.size());
+    // A matrix changes a shape's own stamp alone, never its user data or members: the kept
+    // revision moves by as much, without the user data read again.
+    std::vector<uint64_t> ownBefore;
+    ownBefore.reserve(shapes.size());
     for (size_t i = 0; i < shapes.size(); ++i) {
         const ShapePtr& s = shapes[i];
         const Matrix2d before = s->getMatrix();
+        const uint64_t own = s->ownRevision();
         const SdkError err = s->transform(r.appliedTo(i));
         if (err != kErrSuccess) {
             for (size_t k = 0; k < r.shapes.size(); ++k)
@@ -57,11 +62,12 @@ SdkError DocEntity::changeEach<std::vector<Matrix2d>>(const ShapeList& shapes, c
         }
         r.shapes.push_back(s);
         r.matrices.push_back(before);
+        ownBefore.push_back(own);
     }
-    for (const ShapePtr& s : shapes) {
-        auto it = d->entries.find(s.get());
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        auto it = d->entries.find(shapes[i].get());
         if (it != d->entries.end())
-            it->second.revision = s->revision();
+            it->second.revision += shapes[i]->ownRevision() - ownBefore[i];
     }
     addRecord(std::move(r));
     announceDocumentShapes(shapes);

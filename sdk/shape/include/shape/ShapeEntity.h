@@ -184,6 +184,9 @@ public:
     // Changes with every change of content, matrix, user data or (for groups) members; equal
     // values mean equal states since the last look. Compare for (in)equality only.
     uint64_t revision() const;
+    // The part of revision() the shape's own fields make, without its user data and members: an
+    // edit that changes neither (a new matrix) changes revision() by as much as it changes this.
+    uint64_t ownRevision() const { return m_revision; }
     // Changes whenever the logic path may change (content, matrix, fill, array, smoothing);
     // cheaper than revision() (user data is not looked at).
     uint64_t geometryStamp() const;
