@@ -1167,6 +1167,129 @@ private slots:
         QVERIFY(same(edited->getRange(), groupScaled->getLogicPath().bounds()));
     }
 
+    // A moved shape tells its range without placing its points: the range must be the very one
+    // its placed points give, bit for bit, for awkward numbers too, and must follow any change
+    // of what it was kept from.
+    void movedRangeIsThePlacedRange_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("angle"); // of the linear part, degrees
+        QTest::addColumn<QPointF>("start"); // the translation before the moves
+        QTest::addColumn<QVector<QPointF>>("moves");
+        QTest::addColumn<QString>("change"); // made after the first move
+        QTest::addColumn<bool>("unplaced"); // the last range came without placing the points
+        using V = QVector<QPointF>;
+        QTest::newRow("rect, decimals") << "rect" << 0.0 << QPointF(0.1, 0.7) << V {{0.3, -0.2}, {0.1, 0.1}} << ""
+                                        << true;
+        QTest::newRow("rect, crossing zero") << "rect" << 0.0 << QPointF(0.3, -0.45) << V {{-0.6, 0.9}} << "" << true;
+        QTest::newRow("rect, large") << "rect" << 0.0 << QPointF(1e15 + 0.5, -3e14) << V {{0.1, 0.7}} << "" << true;
+        QTest::newRow("rect, tiny") << "rect" << 0.0 << QPointF(1e-300, 4.9e-324) << V {{1e-310, -1e-320}} << ""
+                                    << true;
+        QTest::newRow("rect, large off a small one")
+            << "rect" << 0.0 << QPointF(1e-9, 1e-9) << V {{1e12 + 0.3, -7e11}} << "" << true;
+        QTest::newRow("rect, back to zero") << "rect" << 0.0 << QPointF(0.5, 0.25) << V {{-0.5, 1}} << "" << false;
+        QTest::newRow("rotated rounded rect")
+            << "rounded" << 33.3 << QPointF(-12.7, 4.1) << V {{0.13, -9.9}} << "" << true;
+        QTest::newRow("ellipse at the origin, moved")
+            << "ellipse" << 0.0 << QPointF(0, 0) << V {{2.2, -1.1}, {0.05, 0.05}} << "" << true;
+        QTest::newRow("hatched, hatch first")
+            << "hatched" << 0.0 << QPointF(0, 0) << V {{0.37, 0.91}, {-0.74, 0.01}} << "" << true;
+        QTest::newRow("hatched, outline first, rotated")
+            << "hatched outline first" << 15.0 << QPointF(3.3, 3.3) << V {{-6.6, 0.3}} << "" << true;
+        QTest::newRow("group") << "group" << 10.0 << QPointF(1.1, 2.2) << V {{-0.3, 0.7}} << "" << true;
+        QTest::newRow("stale: resized") << "rect" << 0.0 << QPointF(0.1, 0.1) << V {{1, 1}, {0.3, 0.3}} << "resize"
+                                        << true;
+        QTest::newRow("stale: rotated") << "rect" << 0.0 << QPointF(0.1, 0.1) << V {{1, 1}, {0.3, 0.3}} << "rotate"
+                                        << true;
+        QTest::newRow("stale: filled") << "rect" << 0.0 << QPointF(0.1, 0.1) << V {{1, 1}, {0.3, 0.3}} << "fill"
+                                       << true;
+        QTest::newRow("stale: fill dropped")
+            << "hatched" << 0.0 << QPointF(0.1, 0.1) << V {{1, 1}, {0.3, 0.3}} << "unfill" << true;
+        QTest::newRow("stale: outline order")
+            << "hatched" << 0.0 << QPointF(0.1, 0.1) << V {{1, 1}, {0.3, 0.3}} << "order" << true;
+        QTest::newRow("stale: arrayed") << "rect" << 0.0 << QPointF(0.1, 0.1) << V {{1, 1}, {0.3, 0.3}} << "array"
+                                        << false;
+    }
+    void movedRangeIsThePlacedRange()
+    {
+        QFETCH(QString, kind);
+        QFETCH(double, angle);
+        QFETCH(QPointF, start);
+        QFETCH(QVector<QPointF>, moves);
+        QFETCH(QString, change);
+        QFETCH(bool, unplaced);
+        FillParam hatch;
+        hatch.layers[0].enable = true;
+        hatch.layers[0].angle = 30.0;
+        hatch.layers[0].setSpace(0.7);
+        hatch.outlineEnable = true;
+        const auto make = [&]() -> ShapePtr {
+            ShapePtr s;
+            if (kind == "ellipse") {
+                s = ellipse(7.3, 2.9);
+            } else if (kind == "group") {
+                auto g = std::make_shared<GroupEntity>();
+                auto member = ellipse(3, 5);
+                member->translate(4.4, -1.3);
+                g->changeSubShapeList({rect(2.5, 1.5), member});
+                s = g;
+            } else {
+                s = rect(4.1, 3.3, kind == "rounded" ? 0.4 : 0.0);
+            }
+            if (kind.startsWith("hatched")) {
+                FillParam f = hatch;
+                f.outlineFirst = kind.endsWith("outline first");
+                s->changeFillParam(f);
+            }
+            return s;
+        };
+        const auto apply = [&](ShapeEntity& s) {
+            if (change == "resize")
+                static_cast<RectangleEntity&>(s).changeWidth(9.7);
+            else if (change == "rotate")
+                s.rotate(12.5, PointF2d(0.3, 0.4));
+            else if (change == "fill")
+                s.changeFillParam(hatch);
+            else if (change == "unfill")
+                s.changeFillParam(FillParam());
+            else if (change == "order") {
+                FillParam f = s.getFillParam();
+                f.outlineFirst = !f.outlineFirst;
+                s.changeFillParam(f);
+            } else if (change == "array") {
+                ArrayParam array;
+                array.enable = 1;
+                array.horCount = 2;
+                s.changeArrayParam(array);
+            }
+        };
+        const auto bits = [](const Rect2dConcept& r) {
+            const double v[4] = {r.left(), r.bottom(), r.width(), r.height()};
+            return QByteArray(reinterpret_cast<const char*>(v), sizeof v);
+        };
+        const ShapePtr moved = make();
+        moved->rotate(angle, PointF2d(0, 0));
+        moved->translate(start.x(), start.y());
+        (void)moved->getRange(); // placed here
+        Rect2dConcept range;
+        for (int i = 0; i < moves.size(); ++i) {
+            moved->translate(moves[i].x(), moves[i].y());
+            range = moved->getRange();
+            if (i == 0 && !change.isEmpty()) {
+                apply(*moved);
+                (void)moved->getRange(); // placed again with the change
+            }
+        }
+        QCOMPARE(moved->isLogicPathDirty(), unplaced);
+        // A shape of its own placed where the moved one is now, built from nothing.
+        const ShapePtr fresh = make();
+        apply(*fresh);
+        fresh->changeMatrix(moved->getMatrix());
+        QCOMPARE(bits(range), bits(fresh->getRange()));
+        QCOMPARE(bits(range), bits(moved->getLogicPath().bounds()));
+        QCOMPARE(bits(moved->getRange()), bits(range));
+    }
+
     void revisionCountsEffectiveChanges()
     {
         auto r = rect(10, 10);

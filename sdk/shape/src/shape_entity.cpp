@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <system_error>
 #include <thread>
 #include <typeinfo>
@@ -50,6 +51,15 @@ struct ShapeEntity::Cache {
     uint64_t hatchGeneration = 0;
     Matrix2d hatchLinear;
     FillParam hatchFill;
+
+    // The extremes of each path the range counts, in its order, before the translation: with
+    // rounding monotonic, a path's extremes at any other translation are these plus it, so a
+    // moved shape gives its range without its points placed (movedRange). Made on first need;
+    // they hold while the local geometry, the linear part, the fill and the layout do.
+    struct Span {
+        double minX, minY, maxX, maxY;
+    };
+    mutable std::shared_ptr<const std::vector<Span>> spans;
 
     bool hasHatch() const { return hatch || hatchInLogic; }
     // A copy of the hatch groups of the logic path.
@@ -739,6 +749,88 @@ MultiPathsConcept ShapeEntity::getLocalPath() const
     return *m_cache->local;
 }
 
+namespace {
+
+// A point mapped by the linear part of a matrix: map() without the translation, in its order of
+// operations (so that adding the translation gives map()'s very number).
+inline PointF2d linearMapped(const PointF2d& p, const Matrix2d& m)
+{
+    return PointF2d(m.m[0] * p.x() + m.m[2] * p.y(), m.m[1] * p.x() + m.m[3] * p.y());
+}
+
+} // namespace
+
+bool ShapeEntity::movedRange(Rect2dConcept& out) const
+{
+    const Cache* c = m_cache.get();
+    if (!c || !c->logic || !c->local || c->rangeOnly || c->placementStamp == m_placementRevision)
+        return false;
+    // The conditions of ensureLogicPath's move of the points, and a translation that places
+    // every point by an addition: a zero one leaves points as they are (no rounding, signed zeros).
+    const double tx = m_matrix.m[4], ty = m_matrix.m[5];
+    if (tx == 0.0 || ty == 0.0 || c->localStamp != localStamp() || c->generation != Canvas2d::smoothGeneration()
+        || !(c->linear == linearPart(m_matrix)) || c->arrayed || m_array->enable)
+        return false;
+    const bool fillWanted = supportFill() && m_fill->isFillEnabled();
+    if (c->filled ? !(c->hasHatch() && c->hatchFill == *m_fill) : fillWanted)
+        return false;
+    if (!c->spans) {
+        // The logic path's layout (placeLogic's): the hatch groups before or after the local
+        // ones; kinds as the logic path has them (a kept border is a frame there).
+        const MultiPathsConcept& logic = *c->logic;
+        const std::vector<PathsConcept>& local = c->local->groups;
+        const size_t hatchGroups = c->filled ? c->hatchGroups : 0;
+        if (logic.groups.size() != local.size() + hatchGroups)
+            return false;
+        const bool hatchLast = m_fill->outlineFirst;
+        const size_t hatchFirst = hatchLast ? local.size() : 0;
+        const Matrix2d unmoved; // the hatch is placed by the translation alone
+        auto spans = std::make_shared<std::vector<Cache::Span>>();
+        for (size_t gi = 0; gi < logic.groups.size(); ++gi) {
+            const bool inHatch = gi >= hatchFirst && gi < hatchFirst + hatchGroups;
+            const PathsConcept* source = nullptr;
+            if (!inHatch)
+                source = &local[gi < hatchFirst ? gi : gi - hatchGroups];
+            else if (c->hatchInLogic)
+                source = &logic.groups[gi];
+            else if (c->hatch && gi - hatchFirst < c->hatch->size())
+                source = &(*c->hatch)[gi - hatchFirst];
+            const PathsConcept& placed = logic.groups[gi];
+            if (!source || source->paths.size() != placed.paths.size())
+                return false;
+            const Matrix2d& m = inHatch ? unmoved : c->linear;
+            for (size_t pi = 0; pi < placed.paths.size(); ++pi) {
+                const PathF2d& path = placed.paths[pi];
+                const std::vector<PointF2d>& points = source->paths[pi].points;
+                if (points.size() != path.points.size())
+                    return false;
+                if (path.kind == kPathMove || path.kind == kPathConstruction || points.empty())
+                    continue;
+                Cache::Span span {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
+                for (const PointF2d& p : points) {
+                    const PointF2d q = linearMapped(p, m);
+                    span.minX = std::min(span.minX, q.x());
+                    span.minY = std::min(span.minY, q.y());
+                    span.maxX = std::max(span.maxX, q.x());
+                    span.maxY = std::max(span.maxY, q.y());
+                }
+                spans->push_back(span);
+            }
+        }
+        c->spans = std::move(spans);
+    }
+    // The range as bounds() unites the placed paths: each path's extremes are its unplaced ones
+    // plus the translation (a sum of zero is +0 either way, with a translation that is not zero).
+    Rect2dConcept range;
+    for (const Cache::Span& span : *c->spans) {
+        const double minX = span.minX + tx, minY = span.minY + ty;
+        range = range.united(Rect2dConcept(minX, minY, (span.maxX + tx) - minX, (span.maxY + ty) - minY));
+    }
+    out = range;
+    return true;
+}
+
 Rect2dConcept ShapeEntity::getRange() const
 {
     if (m_type == kShapeGroup && !m_array->enable && !(supportFill() && m_fill->isFillEnabled())) {
@@ -779,6 +871,11 @@ Rect2dConcept ShapeEntity::getRange() const
             return range;
         }
     }
+    // A shape moved since its points were placed: its range without placing them (a moved
+    // selection's extent reads every shape's).
+    Rect2dConcept moved;
+    if (movedRange(moved))
+        return moved;
     ensureLogicPath();
     return m_cache->range;
 }

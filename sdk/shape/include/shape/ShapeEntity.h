@@ -242,6 +242,9 @@ protected:
 
 private:
     void ensureLogicPath() const;
+    // The range after a change of the translation alone, from the kept geometry without placing
+    // it; false when the cache cannot tell it exactly.
+    bool movedRange(Rect2dConcept& out) const;
     // The hatch of the fill joined to the placed geometry (cached apart from the placement, so a
     // move does not hatch again).
     struct Cache;
