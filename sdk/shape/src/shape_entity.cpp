@@ -32,6 +32,16 @@ struct ShapeEntity::Cache {
     Rect2dConcept range;
     MarkedSize marked; // of `logic`; a move keeps it
     uint64_t placementStamp = 0;
+    // The extremes of each path the range counts, in its order, before the translation: with
+    // rounding monotonic, a path's extremes at any other translation are these plus it, so a
+    // moved shape gives its range without its points placed (movedRange). Made on first need;
+    // they hold while the local geometry, the linear part, the fill and the layout do. Kept
+    // next to the stamps: a moved selection reads every shape's.
+    struct Span {
+        double minX, minY, maxX, maxY;
+    };
+    mutable std::vector<Span> spans;
+    mutable bool spansMade = false;
     // Only the range is known (of a group, from its members): nothing else is built yet.
     bool rangeOnly = false;
     // What the logic path was placed with: the matrix without its translation, whether the fill
@@ -51,15 +61,6 @@ struct ShapeEntity::Cache {
     uint64_t hatchGeneration = 0;
     Matrix2d hatchLinear;
     FillParam hatchFill;
-
-    // The extremes of each path the range counts, in its order, before the translation: with
-    // rounding monotonic, a path's extremes at any other translation are these plus it, so a
-    // moved shape gives its range without its points placed (movedRange). Made on first need;
-    // they hold while the local geometry, the linear part, the fill and the layout do.
-    struct Span {
-        double minX, minY, maxX, maxY;
-    };
-    mutable std::shared_ptr<const std::vector<Span>> spans;
 
     bool hasHatch() const { return hatch || hatchInLogic; }
     // A copy of the hatch groups of the logic path.
@@ -774,7 +775,7 @@ bool ShapeEntity::movedRange(Rect2dConcept& out) const
     const bool fillWanted = supportFill() && m_fill->isFillEnabled();
     if (c->filled ? !(c->hasHatch() && c->hatchFill == *m_fill) : fillWanted)
         return false;
-    if (!c->spans) {
+    if (!c->spansMade) {
         // The logic path's layout (placeLogic's): the hatch groups before or after the local
         // ones; kinds as the logic path has them (a kept border is a frame there).
         const MultiPathsConcept& logic = *c->logic;
@@ -785,7 +786,7 @@ bool ShapeEntity::movedRange(Rect2dConcept& out) const
         const bool hatchLast = m_fill->outlineFirst;
         const size_t hatchFirst = hatchLast ? local.size() : 0;
         const Matrix2d unmoved; // the hatch is placed by the translation alone
-        auto spans = std::make_shared<std::vector<Cache::Span>>();
+        std::vector<Cache::Span> spans;
         for (size_t gi = 0; gi < logic.groups.size(); ++gi) {
             const bool inHatch = gi >= hatchFirst && gi < hatchFirst + hatchGroups;
             const PathsConcept* source = nullptr;
@@ -815,15 +816,16 @@ bool ShapeEntity::movedRange(Rect2dConcept& out) const
                     span.maxX = std::max(span.maxX, q.x());
                     span.maxY = std::max(span.maxY, q.y());
                 }
-                spans->push_back(span);
+                spans.push_back(span);
             }
         }
         c->spans = std::move(spans);
+        c->spansMade = true;
     }
     // The range as bounds() unites the placed paths: each path's extremes are its unplaced ones
     // plus the translation (a sum of zero is +0 either way, with a translation that is not zero).
     Rect2dConcept range;
-    for (const Cache::Span& span : *c->spans) {
+    for (const Cache::Span& span : c->spans) {
         const double minX = span.minX + tx, minY = span.minY + ty;
         range = range.united(Rect2dConcept(minX, minY, (span.maxX + tx) - minX, (span.maxY + ty) - minY));
     }
