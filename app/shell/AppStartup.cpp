@@ -1,5 +1,5 @@
 // The program's start-up: brings the process-wide objects up in a fixed order, shows the main
-// window, starts device discovery and runs the event loop.
+// window, starts device discovery (already while the window is built) and runs the event loop.
 //
 // Command line: one argument names a document to open; "-d" stores the debug flag and says so;
 // any other option ends the program with exit code 1 before anything else starts.
@@ -121,10 +121,14 @@ int run(int argc, char** argv, platform::KeepAwakeGuard& keepAwake, const Startu
 
     window->move(int(w * 0.1), int(h * 0.1));
     window->setGeometry(int(w * 0.1), int(h * 0.1), int(w * 0.8), int(h * 0.8));
+
+    // The search starts here, so that a controller (which takes a while to answer) opens while
+    // the window is built; what it reports is acted on once the window is shown, as before.
+    SingleDeviceFinderManage* finder = SingleDeviceFinderManage::instance();
+    finder->startBeforeWindow(CommUsb);
     window->initUi();
     window->showMaximizedEx();
-
-    SingleDeviceFinderManage::instance()->start(CommUsb);
+    finder->releaseStartup();
 
     if (splash)
         splash->finish(window);

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcRelay, "quorix.relay")
 
@@ -57,8 +59,36 @@ void MesObject::comKey(const DevPar& dev, int key, int event)
     emit signal_Com_Key(dev, key, event);
 }
 
+void MesObject::holdLinkReports()
+{
+    std::lock_guard<std::mutex> lock(m_linkMutex);
+    m_holdLinks = true;
+}
+
+void MesObject::releaseLinkReports()
+{
+    // Emitted under the lock, so that a report arriving meanwhile waits and follows them, and off
+    // the GUI thread as the controller emits them, so that every window gets them queued.
+    std::lock_guard<std::mutex> lock(m_linkMutex);
+    m_holdLinks = false;
+    const std::vector<std::pair<DevPar, bool>> held = std::exchange(m_heldLinks, {});
+    if (held.empty())
+        return;
+    std::thread([this, &held] {
+        for (const auto& report : held)
+            emit signal_devLink(report.first, report.second);
+    }).join();
+}
+
 void MesObject::devLink(const DevPar& dev, bool ok)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_linkMutex);
+        if (m_holdLinks) {
+            m_heldLinks.emplace_back(dev, ok);
+            return;
+        }
+    }
     emit signal_devLink(dev, ok);
 }
 

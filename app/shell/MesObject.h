@@ -13,7 +13,10 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The device client's one callback object; its signals are those of MesSignals, which the levels
 // below the application reach through AppContext::mesSignals(). Each callback arrives on a thread of the client (or,
@@ -30,6 +33,12 @@ public:
 
     // The types the signals carry besides those of the device client (idempotent).
     static void registerMetaTypes();
+
+    // While start-up builds the main window a controller may already be opening: its link reports
+    // are kept until the window's pages are there to hear them, then emitted in their order.
+    // Any later report waits for those (GUI thread).
+    void holdLinkReports();
+    void releaseLinkReports();
 
     // ---- ZurMsg: called by the device client on its own threads ----
     void comKey(const DevPar& dev, int key, int event) override;
@@ -75,4 +84,9 @@ public:
     // the user cancels (false, *value untouched); every refusal is shown first. Any thread; the
     // calling thread waits for the answer.
     static bool askKeyboardValue(const KeyboardRequest& request, QString* value);
+
+private:
+    std::mutex m_linkMutex;
+    bool m_holdLinks = false;
+    std::vector<std::pair<DevPar, bool>> m_heldLinks;
 };

@@ -8,6 +8,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Device discovery: starts the device client's search and opens a controller as soon as the
 // search reports one attached. Opening is slow, so it runs on a worker thread behind a modal wait
@@ -25,6 +27,14 @@ public:
     // returns the library's answer.
     bool start(int commType);
     bool startSearch(int commType) override { return start(commType); }
+
+    // Start-up's way: the search starts before the main window is built, and the first controller
+    // it reports starts opening at once on a thread of its own (the controller takes a while to
+    // answer). Until releaseStartup the reports wait, so the wait box, the failure message and
+    // the link report still come after the window is shown and in their usual order; the wait
+    // box's worker then takes the result of that opening instead of opening again.
+    bool startBeforeWindow(int commType);
+    void releaseStartup();
 
     // The work of the wait box, on the worker thread: opens `dev` trying both board types and
     // remembers the one that worked (or -1). Returns the library's result code (0 = success); the
@@ -50,6 +60,9 @@ private:
     // A detach that arrived while the wait box was opening a controller; it is acted on once
     // the opening is over, so the device is never removed under the worker.
     bool m_opening = false;
+    // Reports that arrived before releaseStartup, in order.
+    bool m_holdReports = false;
+    std::vector<std::pair<DevPar, bool>> m_heldReports;
     bool m_detachPending = false;
     DevPar m_pendingDetach;
 };

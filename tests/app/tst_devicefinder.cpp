@@ -14,17 +14,21 @@
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/WaitingDialog.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurFindDev.h"
 #include "zurDI/ZurSim.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -60,6 +64,12 @@ QStringList takeAttempts()
     QStringList out;
     out.swap(s_attempts);
     return out;
+}
+
+int attemptCount()
+{
+    QMutexLocker lock(&s_logMutex);
+    return s_attempts.size();
 }
 
 int openings()
@@ -138,17 +148,69 @@ class TestDeviceFinder : public QObject {
             finder->on_attachDetach(DevPar(), false);
     }
 
+    // Message boxes are noted and confirmed; the wait boxes run to their end.
+    void answerWithOk()
+    {
+        DialogAnswerHook::setForTests([this](const BoxRequest& r) {
+            if (r.kind == BoxRequest::Message)
+                messages << r.text;
+            return r.kind == BoxRequest::Message ? int(CMessageBox::Ok) : 1;
+        });
+    }
+
+    // Records what the start-up shows of the finder: "link" when a link report reaches a window,
+    // "message" for a message box, each with " over the wait box" while one is shown; and counts
+    // the wait boxes.
+    QMetaObject::Connection startupLink;
+    int waitBoxes = 0;
+    static QString overWaitBox()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<WaitingDialog*>(w) && w->isVisible())
+                return QStringLiteral(" over the wait box");
+        return QString();
+    }
+    [[nodiscard]] auto watchStartup(QStringList& seen)
+    {
+        // As at a program start: nothing known yet, so the controller present is reported.
+        ZurFindDev::instance()->unInit();
+        waitBoxes = 0;
+        DialogAnswerHook::setForTests([this, &seen](const BoxRequest& r) {
+            if (r.kind == BoxRequest::Wait)
+                ++waitBoxes;
+            if (r.kind != BoxRequest::Message)
+                return 1;
+            messages << r.text;
+            seen << QStringLiteral("message") + overWaitBox();
+            return int(CMessageBox::Ok);
+        });
+        startupLink = connect(CApp::instance()->mesObject(), &MesObject::signal_devLink, this,
+                              [&seen](DevPar, bool ok) { seen << (ok ? "link" : "unlink") + overWaitBox(); });
+        return qScopeGuard([this] {
+            finder->releaseStartup();
+            disconnect(startupLink);
+            ZurFindDev::instance()->unInit();
+            answerWithOk();
+        });
+    }
+
+    // Waits as a GUI thread busy building a window does: no event is delivered meanwhile.
+    template <typename F> static bool waitWithoutEvents(F done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < kWaitMs)
+            QThread::msleep(5);
+        return done();
+    }
+
 private slots:
     void initTestCase()
     {
         s_previousHandler = qInstallMessageHandler(recordFinderLog);
         finder = SingleDeviceFinderManage::instance();
         QVERIFY(finder);
-        DialogAnswerHook::setForTests([this](const BoxRequest& r) {
-            if (r.kind == BoxRequest::Message)
-                messages << r.text;
-            return r.kind == BoxRequest::Message ? int(CMessageBox::Ok) : 1;
-        });
+        answerWithOk();
     }
 
     void cleanupTestCase()
@@ -282,11 +344,7 @@ private slots:
         });
         expectRefusedBoards({"2000", "2000"}, 1000);
         finder->on_attachDetach(simDevice(), true);
-        DialogAnswerHook::setForTests([this](const BoxRequest& r) {
-            if (r.kind == BoxRequest::Message)
-                messages << r.text;
-            return r.kind == BoxRequest::Message ? int(CMessageBox::Ok) : 1;
-        });
+        answerWithOk();
 
         QVERIFY(detachDelivered);
         QVERIFY(!duringOpening); // nothing was removed under the worker (it was not open yet)
@@ -316,6 +374,81 @@ private slots:
         QCOMPARE(first.load(), unsigned(kErrSuccess));
         takeAttempts();
         ZurDevMgr::instance()->removeDev(current());
+    }
+
+    // Start-up: the search starts before the window is built and the controller it reports opens
+    // at once, without the GUI thread (busy building the window). Nothing of it shows until the
+    // start-up releases the reports: then the wait box, which takes that opening's result (no
+    // second opening), and after it the link report.
+    void openingAheadOfTheWaitBox_data()
+    {
+        QTest::addColumn<int>("simBoard");
+        QTest::addColumn<int>("lastBoard");
+        QTest::addColumn<QStringList>("attempts");
+
+        QTest::newRow("board as last time") << 1000 << 1000 << QStringList {"1000"};
+        QTest::newRow("the other board") << 2000 << 1000 << QStringList {"1000", "1000", "2000"};
+    }
+
+    void openingAheadOfTheWaitBox()
+    {
+        QFETCH(int, simBoard);
+        QFETCH(int, lastBoard);
+        QFETCH(QStringList, attempts);
+        QVERIFY(simulate(simBoard));
+        setLastBoard(lastBoard);
+        expectRefusedBoards(attempts, simBoard);
+        QStringList seen;
+        const auto watching = watchStartup(seen);
+        const int before = openings();
+
+        QVERIFY(finder->startBeforeWindow(CommUsb));
+        QVERIFY(
+            waitWithoutEvents([&] { return current() && current()->isValid() && attemptCount() == attempts.size(); }));
+        QCOMPARE(takeAttempts(), attempts);
+        QCOMPARE(openings(), before);
+        QCoreApplication::processEvents(); // the attach report reaches the finder and waits
+        QVERIFY(seen.isEmpty());
+        QCOMPARE(waitBoxes, 0);
+        QVERIFY(!SingleDeviceFinderManage::devicePresent());
+
+        finder->releaseStartup();
+        QTRY_COMPARE_WITH_TIMEOUT(seen, QStringList {"link over the wait box"}, kWaitMs);
+        QCOMPARE(waitBoxes, 1);
+        QVERIFY(SingleDeviceFinderManage::devicePresent());
+        QCOMPARE(openings(), before + 1);
+        QVERIFY(takeAttempts().isEmpty());
+        QCOMPARE(current()->getDevPar().mac, simDevice().mac);
+        QCOMPARE(UiParam::get().lastConnectedBoard, simBoard);
+    }
+
+    // An opening ahead of the window that fails is told by the wait box's worker after the
+    // window is shown, over the wait box, not while the window is built.
+    void failedOpeningAheadIsToldAfterTheWindow()
+    {
+        QVERIFY(simulate(0));
+        setLastBoard(1000);
+        QStringList seen;
+        const auto watching = watchStartup(seen);
+        QVERIFY(finder->startBeforeWindow(CommUsb));
+        DevPar gone;
+        gone.mac = "5A-51-00-00-00-02";
+        gone.cardNo = 1;
+        gone.index = 0;
+        MesObject* relay = CApp::instance()->mesObject();
+        std::thread([relay, gone] { relay->devAttach(gone); }).join();
+        QVERIFY(waitWithoutEvents([] { return attemptCount() == 2; }));
+        QCOMPARE(takeAttempts(), (QStringList {"1000", "2000"}));
+        QCoreApplication::processEvents();
+        QVERIFY(seen.isEmpty());
+        QCOMPARE(waitBoxes, 0);
+
+        finder->releaseStartup();
+        QTRY_COMPARE_WITH_TIMEOUT(seen, QStringList {"message over the wait box"}, kWaitMs);
+        QCOMPARE(waitBoxes, 1);
+        QCOMPARE(messages, QStringList {Translate::sdkErrorText(int(kErrDeviceNotFound))});
+        QVERIFY(takeAttempts().isEmpty());
+        QCOMPARE(UiParam::get().lastConnectedBoard, -1);
     }
 
     // Every controller found is reported, also those not identified yet.

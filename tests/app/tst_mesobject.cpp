@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -267,6 +268,52 @@ private slots:
         const QList<QVariant> args = spy.takeFirst();
         QCOMPARE(qvariant_cast<DevPar>(args.at(0)).ip, d.ip);
         QCOMPARE(args.mid(1), r.expected);
+    }
+
+    // Link reports held while start-up builds the window reach a window's slot once released, in
+    // their order and queued like any other; one arriving after the release follows them, and a
+    // relay that holds nothing passes them on at once.
+    void heldLinkReports_data()
+    {
+        QTest::addColumn<bool>("hold");
+        QTest::newRow("held until released") << true;
+        QTest::newRow("not held") << false;
+    }
+
+    void heldLinkReports()
+    {
+        QFETCH(bool, hold);
+        QList<QPair<std::string, bool>> heard;
+        QList<QThread*> threads;
+        QObject window; // the connection ends with the test
+        connect(relay, &MesObject::signal_devLink, &window, [&](DevPar d, bool ok) {
+            heard.append({d.mac, ok});
+            threads.append(QThread::currentThread());
+        });
+        const auto release = qScopeGuard([this] { relay->releaseLinkReports(); });
+        DevPar a = sim->devPar();
+        a.mac = "AA";
+        DevPar b = a;
+        b.mac = "BB";
+        if (hold)
+            relay->holdLinkReports();
+        onDeviceThread([&] {
+            relay->devLink(a, true);
+            relay->devLink(b, false);
+        });
+        if (hold) {
+            QCoreApplication::processEvents(); // a report passed on would be queued by now
+            QVERIFY(heard.isEmpty());
+            relay->releaseLinkReports();
+            // Released from the GUI thread, still delivered through the event queue.
+            QVERIFY(heard.isEmpty());
+        }
+        onDeviceThread([&] { relay->devLink(a, false); });
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 3, kWaitMs);
+        const QList<QPair<std::string, bool>> expected {{"AA", true}, {"BB", false}, {"AA", false}};
+        QCOMPARE(heard, expected);
+        for (QThread* t : threads)
+            QCOMPARE(t, QThread::currentThread());
     }
 
     void documentAnnouncementsAreDirectOnTheEditingThread()

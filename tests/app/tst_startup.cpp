@@ -221,6 +221,36 @@ private slots:
         QVERIFY(first.running());
     }
 
+    // The controller opens while the main window is built. Whether it answers before the window's
+    // pages exist or only long after the window is shown, the wait box comes over the shown
+    // window, the controller is opened once, and the device status takes it up after the wait box.
+    void controllerOpensWhileTheWindowIsBuilt_data()
+    {
+        QTest::addColumn<QString>("timeScale");
+        QTest::newRow("answer before the window is built") << QStringLiteral("0.01");
+        QTest::newRow("answer after the window is shown") << QStringLiteral("5");
+    }
+
+    void controllerOpensWhileTheWindowIsBuilt()
+    {
+        QFETCH(QString, timeScale);
+        ProgramHome home;
+        QProcessEnvironment env = home.environment();
+        env.insert(QStringLiteral("QUORIX_SIM_TIME_SCALE"), timeScale);
+        ProgramRun run(env);
+        QVERIFY2(run.waitErr(kReady), run.err().constData());
+        QVERIFY2(run.waitErr("the controller is taken up"), run.err().constData());
+        const QByteArray err = run.err();
+        QVERIFY2(err.contains("opening ahead of the wait box"), err.constData());
+        QCOMPARE(err.count("test-wait: main window shown="), 1);
+        const int wait = err.indexOf("test-wait: main window shown=1");
+        QVERIFY2(wait >= 0 && wait < err.indexOf("test-answer: Waiting | Devices detected"), err.constData());
+        QVERIFY2(wait < err.indexOf("the controller is taken up"), err.constData());
+        QVERIFY2(wait < err.indexOf(kReady), err.constData());
+        QCOMPARE(err.count("openDevice: board"), 1);
+        QCOMPARE(err.count(">> openDevices"), 1);
+    }
+
     // A frozen instance holds its lock: a later start neither kills it nor takes its place.
     void frozenInstanceIsNotKilled()
     {

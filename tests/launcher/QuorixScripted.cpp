@@ -10,7 +10,8 @@
 // and agrees; 4 cancels and declines the disclaimer; 0 presses Escape). Two more for the
 // disclaimer: -1 closes it as its title bar's close button does; 1 first presses "同意" without the
 // tick (the warning box takes the next code), then ticks the box and agrees. When the disclaimer
-// is answered, "test-disclaimer: main window shown=<0|1>" is logged first.
+// is answered, "test-disclaimer: main window shown=<0|1>" is logged first. A wait box logs
+// "test-wait: main window shown=<0|1>" as it shows.
 //
 // QUORIX_TEST_SCRIPT=<step>;<step>;... runs these steps on the main window once start-up is done,
 // one per event-loop turn: "new" (a new document tab), "saveas:<path>" (the current document saved
@@ -47,6 +48,7 @@
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/WaitingDialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -356,12 +358,28 @@ void writeWidgets(const QString& path)
 
 } // namespace
 
+// Whether the main window is there when a wait box shows (the start-up's order).
+class WaitBoxWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<WaitingDialog*>(watched)) {
+            const QWidget* window = MainWindow::existingInstance();
+            std::fprintf(stderr, "test-wait: main window shown=%d\n", int(window && window->isVisible()));
+            std::fflush(stderr);
+        }
+        return false;
+    }
+};
+
 int main(int argc, char* argv[])
 {
     StartupHooks hooks;
     hooks.beforeFirstBox = [] {
         installShownListing();
         installAnswers();
+        qApp->installEventFilter(new WaitBoxWatch(qApp));
     };
     hooks.started = runScript;
     return runQuorix(argc, argv, hooks);
