@@ -105,6 +105,15 @@ int run(int argc, char** argv, platform::KeepAwakeGuard& keepAwake, const Startu
     QCoreApplication::processEvents();
 
     initApplication();
+
+    // The search starts as soon as the device client exists, so that a controller (which takes a
+    // while to answer) opens while the window is styled and built; what it reports is acted on
+    // once the window is shown, as before. A controller is not opened before the disclaimer has
+    // been accepted: then the search waits for it.
+    SingleDeviceFinderManage* finder = SingleDeviceFinderManage::instance();
+    const bool searchFirst = UiParam::get().IsDisclaimerStatus;
+    if (searchFirst)
+        finder->startBeforeWindow(CommUsb);
     applyMainStyleSheet(*app);
 
     MainWindow* window = MainWindow::instance();
@@ -122,10 +131,8 @@ int run(int argc, char** argv, platform::KeepAwakeGuard& keepAwake, const Startu
     window->move(int(w * 0.1), int(h * 0.1));
     window->setGeometry(int(w * 0.1), int(h * 0.1), int(w * 0.8), int(h * 0.8));
 
-    // The search starts here, so that a controller (which takes a while to answer) opens while
-    // the window is built; what it reports is acted on once the window is shown, as before.
-    SingleDeviceFinderManage* finder = SingleDeviceFinderManage::instance();
-    finder->startBeforeWindow(CommUsb);
+    if (!searchFirst)
+        finder->startBeforeWindow(CommUsb);
     window->initUi();
     window->showMaximizedEx();
     finder->releaseStartup();

@@ -221,27 +221,40 @@ private slots:
         QVERIFY(first.running());
     }
 
-    // The controller opens while the main window is built. Whether it answers before the window's
-    // pages exist or only long after the window is shown, the wait box comes over the shown
-    // window, the controller is opened once, and the device status takes it up after the wait box.
+    // The controller opens while the main window is built (at a first start only once the
+    // disclaimer is accepted). Whether it answers before the window's pages exist or only long
+    // after the window is shown, the wait box comes over the shown window, the controller is
+    // opened once, and the device status takes it up after the wait box.
     void controllerOpensWhileTheWindowIsBuilt_data()
     {
+        QTest::addColumn<bool>("laterStart");
         QTest::addColumn<QString>("timeScale");
-        QTest::newRow("answer before the window is built") << QStringLiteral("0.01");
-        QTest::newRow("answer after the window is shown") << QStringLiteral("5");
+        QTest::newRow("first start, answer before the window is built") << false << QStringLiteral("0.01");
+        QTest::newRow("later start, answer before the window is built") << true << QStringLiteral("0.01");
+        QTest::newRow("later start, answer after the window is shown") << true << QStringLiteral("5");
     }
 
     void controllerOpensWhileTheWindowIsBuilt()
     {
+        QFETCH(bool, laterStart);
         QFETCH(QString, timeScale);
         ProgramHome home;
+        if (laterStart) {
+            ProgramRun first(home.environment(QStringLiteral("8"), QStringLiteral("quit")));
+            QVERIFY(first.waitFinished());
+            QVERIFY(home.uiParams().value("IsDisclaimerStatus").toBool());
+        }
         QProcessEnvironment env = home.environment();
         env.insert(QStringLiteral("QUORIX_SIM_TIME_SCALE"), timeScale);
         ProgramRun run(env);
         QVERIFY2(run.waitErr(kReady), run.err().constData());
         QVERIFY2(run.waitErr("the controller is taken up"), run.err().constData());
         const QByteArray err = run.err();
-        QVERIFY2(err.contains("opening ahead of the wait box"), err.constData());
+        const int opening = err.indexOf("opening ahead of the wait box");
+        QVERIFY2(opening >= 0, err.constData());
+        QCOMPARE(err.contains("test-answer: Disclaimer"), !laterStart);
+        if (!laterStart)
+            QVERIFY2(err.indexOf("test-answer: Disclaimer") < opening, err.constData());
         QCOMPARE(err.count("test-wait: main window shown="), 1);
         const int wait = err.indexOf("test-wait: main window shown=1");
         QVERIFY2(wait >= 0 && wait < err.indexOf("test-answer: Waiting | Devices detected"), err.constData());
