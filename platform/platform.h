@@ -104,6 +104,16 @@ int serialPortNames(QStringList& names, QStringList& ports);
 // Replaces the serial-port list serialPortNames reads; an empty function restores it.
 void setSerialPortSourceForTests(std::function<QList<SerialPortEntry>()> source);
 
+// ---- Cameras ----------------------------------------------------------------------------------
+
+// Whether a camera may be attached: here a video device node (/dev/video*), where Qt Multimedia
+// looks for cameras, or a camera source named by hand (QT_GSTREAMER_CAMERABIN_VIDEOSRC). Without
+// one the camera libraries need not be loaded to learn that there is no camera.
+bool videoCaptureDevicesPresent();
+
+// Replaces the answer of videoCaptureDevicesPresent; an empty function restores it.
+void setVideoCaptureSourceForTests(std::function<bool()> present);
+
 // ---- Shell ------------------------------------------------------------------------------------
 
 // Hands a file path or a URL to the desktop's default handler. A text without a URL scheme is a

@@ -480,6 +480,33 @@ int serialPortNames(QStringList& names, QStringList& ports)
     return ports.size();
 }
 
+// ---- Cameras ----------------------------------------------------------------------------------
+
+namespace {
+QMutex s_videoMutex;
+std::function<bool()> s_videoSource;
+} // namespace
+
+void setVideoCaptureSourceForTests(std::function<bool()> present)
+{
+    QMutexLocker lock(&s_videoMutex);
+    s_videoSource = std::move(present);
+}
+
+bool videoCaptureDevicesPresent()
+{
+    std::function<bool()> source;
+    {
+        QMutexLocker lock(&s_videoMutex);
+        source = s_videoSource;
+    }
+    if (source)
+        return source();
+    if (!qEnvironmentVariableIsEmpty("QT_GSTREAMER_CAMERABIN_VIDEOSRC"))
+        return true;
+    return !QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System | QDir::Files).isEmpty();
+}
+
 // ---- Shell ------------------------------------------------------------------------------------
 
 bool openWithShell(const QString& pathOrUrl)

@@ -6,6 +6,7 @@
 #include "DeviceSetTestKit.h"
 #include "FakeCamera.h"
 #include "MarkTestFixture.h"
+#include "platform.h"
 
 #include "TestRun.h"
 #include "core/translations/Translate.h"
@@ -16,6 +17,7 @@
 #include "shell/CApp.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 
@@ -99,11 +101,20 @@ private slots:
     // ---- Opening ----------------------------------------------------------------------------------
 
     // Qt Multimedia and the libraries it brings come with the camera library, mapped only once a
-    // camera is first looked for (here the first test to do so).
+    // camera is first looked for on a machine that may have one (here the first test to do so).
     void systemCameraLibraryLoadsOnFirstUse()
     {
+        const auto restore = qScopeGuard([] { platform::setVideoCaptureSourceForTests(nullptr); });
+        platform::setVideoCaptureSourceForTests([] { return false; });
+        const std::unique_ptr<CameraBackend> system = makeSystemCameraBackend();
+        QVERIFY(system->deviceNames().isEmpty());
+        QVERIFY(!system->open(QStringLiteral("/dev/video0"), nullptr));
         QVERIFY(!mapped("libquorix_camera.so"));
         QVERIFY(!mapped("libQt5Multimedia.so.5"));
+        platform::setVideoCaptureSourceForTests([] { return true; });
+        system->deviceNames(); // whatever this machine has
+        QVERIFY(mapped("libquorix_camera.so"));
+        QVERIFY(mapped("libQt5Multimedia.so.5"));
         const std::unique_ptr<QWidget> viewfinder(makeCameraViewfinder());
         QVERIFY(viewfinder->inherits("QCameraViewfinder"));
         QVERIFY(mapped("libquorix_camera.so"));

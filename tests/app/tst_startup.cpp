@@ -16,6 +16,7 @@
 #include "core/utils/Imaging.h"
 #include "core/utils/PictureFilters.h"
 #include "core/utils/Theme.h"
+#include "platform.h"
 #include "shell/CApp.h"
 #include "shell/MesObject.h"
 #include "widgets/controls/BoxRequest.h"
@@ -585,6 +586,10 @@ private slots:
         QVERIFY2(!line.contains("libopencv") && !line.contains("libquorix_imaging"), line.constData());
         // Nor does a start without a sign-in token load the network library and libcurl.
         QVERIFY2(!line.contains("libcurl") && !line.contains("libquorix_net"), line.constData());
+        // The controller's link looked for a camera; without a video device that loads nothing.
+        QVERIFY2(run.err().contains("cameraInfos.size() : 0"), run.err().constData());
+        if (!platform::videoCaptureDevicesPresent())
+            QVERIFY2(!line.contains("libquorix_camera") && !line.contains("libQt5Multimedia"), line.constData());
 
         QVERIFY(!mapped("libopencv_core") && !mapped("libquorix_imaging"));
         QVERIFY(!Imaging::isLoaded());

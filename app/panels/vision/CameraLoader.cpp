@@ -1,5 +1,6 @@
 #include "CameraApi.h"
 #include "CameraBackend.h"
+#include "platform.h"
 
 #include <QLoggingCategory>
 #include <QWidget>
@@ -40,12 +41,38 @@ public:
     CameraDevice* open(const QString&, QObject*) override { return nullptr; }
 };
 
+// The library's cameras, asked only on a machine that may have one: the library brings Qt
+// Multimedia with its sound and video stack, a large part of the program's start with a controller
+// (whose link looks for a camera).
+class SystemCameraBackend : public CameraBackend {
+public:
+    QStringList deviceNames() const override
+    {
+        return platform::videoCaptureDevicesPresent() ? library().deviceNames() : QStringList();
+    }
+    QString description(const QString& deviceName) const override { return library().description(deviceName); }
+    CameraDevice* open(const QString& deviceName, QObject* parent) override
+    {
+        return platform::videoCaptureDevicesPresent() ? library().open(deviceName, parent) : nullptr;
+    }
+
+private:
+    CameraBackend& library() const
+    {
+        if (!m_library) {
+            const CameraApi* a = api();
+            m_library = a ? a->makeBackend() : std::make_unique<NoCameraBackend>();
+        }
+        return *m_library;
+    }
+    mutable std::unique_ptr<CameraBackend> m_library;
+};
+
 } // namespace
 
 std::unique_ptr<CameraBackend> makeSystemCameraBackend()
 {
-    const CameraApi* a = api();
-    return a ? a->makeBackend() : std::make_unique<NoCameraBackend>();
+    return std::make_unique<SystemCameraBackend>();
 }
 
 QWidget* makeCameraViewfinder()
