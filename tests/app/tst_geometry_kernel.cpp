@@ -85,6 +85,7 @@ private slots:
     void buildObjectPaths_data();
     void buildObjectPaths();
     void buildObjectPathsSinglePoints();
+    void buildObjectPathsGroupsAndSizes();
 
     // Plane geometry and matrices
     void planeGeometry();
@@ -465,6 +466,41 @@ void TestGeometryKernel::buildObjectPathsSinglePoints()
     QCOMPARE(out[1].painterPath.elementCount(), 1);
     QCOMPARE(QPointF(out[1].painterPath.elementAt(0)), QPointF(3, 3));
     QCOMPARE(toPolygon(path({})).size(), 0);
+}
+
+void TestGeometryKernel::buildObjectPathsGroupsAndSizes()
+{
+    // Each group's entries hold exactly its own paths of their kind, in order, whatever the
+    // lengths of the paths built before (a long path followed by short ones leaves nothing behind).
+    MultiPathsConcept logic;
+    PathsConcept first;
+    first.paths.push_back(path({PointF2d(0, 0), PointF2d(5, 0), PointF2d(5, 5), PointF2d(0, 5), PointF2d(0, 0)}, 3));
+    first.paths.push_back(path({PointF2d(1, 1), PointF2d(4, 1)}, 1));
+    first.paths.push_back(path({PointF2d(1, 2), PointF2d(4, 2)}, 1));
+    PathsConcept second;
+    second.paths.push_back(path({PointF2d(7, 7), PointF2d(8, 8)}, 1));
+    second.paths.push_back(path({PointF2d(9, 9), PointF2d(9, 10), PointF2d(10, 10)}, 3));
+    logic.groups = {first, second};
+
+    const auto poly = [](std::initializer_list<QPointF> points) { return QPolygonF(QVector<QPointF>(points)); };
+    const QList<QPolygonF> outline {poly({{0, 0}, {5, 0}, {5, 5}, {0, 5}, {0, 0}})};
+    const QList<QPolygonF> rows {poly({{1, 1}, {4, 1}}), poly({{1, 2}, {4, 2}})};
+    const QList<QPolygonF> secondRows {poly({{7, 7}, {8, 8}})};
+    const QList<QPolygonF> secondOutline {poly({{9, 9}, {9, 10}, {10, 10}})};
+    const QList<QPair<int, QList<QPolygonF>>> expected {{3, outline}, {1, rows}, {1, secondRows}, {3, secondOutline}};
+
+    for (int round = 0; round < 2; ++round) { // the second build starts from the first's leftovers
+        std::vector<ObjectPathEntry> out;
+        ::buildObjectPaths(out, logic, 2);
+        QCOMPARE(int(out.size()), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            QPainterPath want;
+            for (const QPolygonF& poly : expected[i].second)
+                want.addPolygon(poly);
+            QCOMPARE(out[size_t(i)].pathKind, expected[i].first);
+            QCOMPARE(out[size_t(i)].painterPath, want);
+        }
+    }
 }
 
 // ---- Plane geometry and matrices -----------------------------------------------------------------

@@ -248,40 +248,54 @@ void buildObjectPaths(std::vector<ObjectPathEntry>& out, const MultiPathsConcept
 {
     out.clear();
     // One painter path per kind within a group (an outline, a fill layer): every entry is drawn
-    // alike, and a hatch of thousands of lines must not become thousands of painter paths.
-    std::vector<std::pair<uint8_t, size_t>> entryOfKind;
-    std::vector<int> sizes;
-    std::vector<char> started; // an entry's path has its first point (a reserved one has none)
-    const auto entryFor = [&](uint8_t kind) {
-        auto found
-            = std::find_if(entryOfKind.begin(), entryOfKind.end(), [&](const auto& e) { return e.first == kind; });
-        if (found == entryOfKind.end()) {
-            ObjectPathEntry entry;
-            entry.lightId = lightId;
-            entry.pathKind = kind;
-            out.push_back(std::move(entry));
-            sizes.push_back(0);
-            started.push_back(0);
-            found = entryOfKind.emplace(entryOfKind.end(), kind, out.size() - 1);
-        }
-        return found->second;
+    // alike, and a hatch of thousands of lines must not become thousands of painter paths. A load
+    // builds this for every object, so the scratch lists are the thread's own and kept: no
+    // allocation but the entries and their paths, each made once at its size.
+    thread_local std::vector<std::pair<uint8_t, int>> kinds; // per group: kind, points; first seen first
+    thread_local std::vector<size_t> groupEnds;
+    thread_local std::vector<char> started; // an entry's path has its first point (a reserved one has none)
+    thread_local QPolygonF polygon;
+    kinds.clear();
+    groupEnds.clear();
+    const auto findKind = [](size_t begin, size_t end, uint8_t kind) {
+        while (begin < end && kinds[begin].first != kind)
+            ++begin;
+        return begin;
     };
     for (const PathsConcept& group : logic.groups) {
-        entryOfKind.clear();
-        // The size of each entry first: every painter path is allocated once, at its size (grown
-        // element by element it would hold up to twice that, and copy itself on the way).
-        for (const PathConcept<PointF2d>& path : group.paths)
-            if (!path.points.empty())
-                sizes[entryFor(path.kind)] += static_cast<int>(path.points.size());
-        for (const auto& kindEntry : entryOfKind)
-            out[kindEntry.second].painterPath.reserve(sizes[kindEntry.second]);
+        const size_t begin = groupEnds.empty() ? 0 : groupEnds.back();
         for (const PathConcept<PointF2d>& path : group.paths) {
             if (path.points.empty())
                 continue;
-            const size_t index = entryFor(path.kind);
+            const size_t at = findKind(begin, kinds.size(), path.kind);
+            if (at == kinds.size())
+                kinds.emplace_back(path.kind, 0);
+            kinds[at].second += static_cast<int>(path.points.size());
+        }
+        groupEnds.push_back(kinds.size());
+    }
+    out.reserve(kinds.size());
+    for (const auto& kind : kinds) {
+        ObjectPathEntry& entry = out.emplace_back();
+        entry.lightId = lightId;
+        entry.pathKind = kind.first;
+        entry.painterPath.reserve(kind.second);
+    }
+    started.assign(kinds.size(), 0);
+    size_t begin = 0;
+    for (size_t g = 0; g < logic.groups.size(); ++g) {
+        const size_t end = groupEnds[g];
+        for (const PathConcept<PointF2d>& path : logic.groups[g].paths) {
+            if (path.points.empty())
+                continue;
+            const size_t index = findKind(begin, end, path.kind);
             QPainterPath& target = out[index].painterPath;
             if (path.points.size() >= 2) {
-                target.addPolygon(toPolygon(path));
+                polygon.resize(static_cast<int>(path.points.size()));
+                QPointF* to = polygon.data();
+                for (const Point2dConcept<double>& p : path.points)
+                    *to++ = QPointF(p.x(), p.y());
+                target.addPolygon(polygon);
             } else {
                 const QPointF p = fromPoint2d(path.points.front());
                 if (started[index])
@@ -291,6 +305,7 @@ void buildObjectPaths(std::vector<ObjectPathEntry>& out, const MultiPathsConcept
             }
             started[index] = 1;
         }
+        begin = end;
     }
 }
 
