@@ -58,12 +58,17 @@ InteractiveObject::InteractiveObject(QGraphicsItem* parent)
     : QObject()
     , QAbstractGraphicsShapeItem(parent)
 {
-    QPen p = pen();
-    p.setWidth(0);
-    setPen(p);
-    setFlag(QGraphicsItem::ItemIsMovable, false);
-    setFlag(QGraphicsItem::ItemIsSelectable, false);
-    setFlag(QGraphicsItem::ItemSendsGeometryChanges, true);
+    // A cosmetic pen, made once: every object of a load sets it, and a pen made per object costs
+    // a detach of its data.
+    static const QPen hairline = [] {
+        QPen p;
+        p.setWidth(0);
+        return p;
+    }();
+    setPen(hairline);
+    // One change of the flags, not three: each change is a notice through itemChange.
+    setFlags((flags() & ~(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable))
+             | QGraphicsItem::ItemSendsGeometryChanges);
     setAcceptHoverEvents(true);
     QGraphicsItem::prepareGeometryChange();
 }
