@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QSplashScreen>
 #include <QStyle>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,19 +102,28 @@ int run(int argc, char** argv, platform::KeepAwakeGuard& keepAwake, const Startu
     ostrivane::Display_Init();
     qCDebug(lcStartup).noquote() << "ApplicationDirPath : " + QCoreApplication::applicationDirPath();
 
-    std::unique_ptr<QSplashScreen> splash = showSplash();
-    QCoreApplication::processEvents();
-
-    initApplication();
-
-    // The search starts as soon as the device client exists, so that a controller (which takes a
-    // while to answer) opens while the window is styled and built; what it reports is acted on
-    // once the window is shown, as before. A controller is not opened before the disclaimer has
-    // been accepted: then the search waits for it.
+    // The search starts as soon as the device client exists, ahead of the splash screen, so that
+    // a controller (which takes a while to answer) opens while the window is styled and built;
+    // what it reports is acted on once the window is shown, as before. A controller is not
+    // opened before the disclaimer has been accepted: then the search waits for it.
+    initDeviceClient();
     SingleDeviceFinderManage* finder = SingleDeviceFinderManage::instance();
     const bool searchFirst = UiParam::get().IsDisclaimerStatus;
     if (searchFirst)
         finder->startBeforeWindow(CommUsb);
+    // Opening every serial port once waits on the system: done meanwhile on a thread of its own,
+    // and finished before the configured screen port is opened.
+    const auto joinAndDelete = [](QThread* thread) {
+        thread->wait();
+        delete thread;
+    };
+    std::unique_ptr<QThread, decltype(joinAndDelete)> portProbe(QThread::create(probeSerialPorts), joinAndDelete);
+    portProbe->start();
+
+    std::unique_ptr<QSplashScreen> splash = showSplash();
+    QCoreApplication::processEvents();
+
+    initApplication();
     applyMainStyleSheet(*app);
 
     MainWindow* window = MainWindow::instance();
@@ -150,7 +160,7 @@ int run(int argc, char** argv, platform::KeepAwakeGuard& keepAwake, const Startu
     }
 
     window->onFirstShow();
-    probeSerialPorts();
+    portProbe->wait();
     screenOpenConfiguredPort();
     qCDebug(lcStartup) << "start-up done";
     if (hooks.started)

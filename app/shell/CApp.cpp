@@ -235,10 +235,12 @@ CApp* createApplication(int& argc, char** argv)
     return app;
 }
 
-void initApplication()
+void initDeviceClient()
 {
     CApp* app = CApp::instance();
     Q_ASSERT(app);
+    if (app->m_mesObject)
+        return;
 
     app->m_mesObject = new MesObject();
     app->m_client = ZurClientProcess::createClient(app->m_mesObject, ExtInfo());
@@ -250,6 +252,11 @@ void initApplication()
     // finder's map, before any device can report.
     registerZurMetaTypes();
     MesObject::registerMetaTypes();
+}
+
+void initApplication()
+{
+    initDeviceClient();
 
     QApplication::setWindowIcon(QIcon(ostrivane::OEMRes_FilePath(QStringLiteral("app.ico"))));
 

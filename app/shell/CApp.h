@@ -81,7 +81,7 @@ private slots:
     void newLocalConnection();
 
 private:
-    friend void initApplication();
+    friend void initDeviceClient();
 
     AppContext* m_context = nullptr;
     std::shared_ptr<ZurClientProcess> m_client;
@@ -100,8 +100,12 @@ private:
 // command-line argument.
 CApp* createApplication(int& argc, char** argv);
 
-// Start-up once the splash screen shows: the relay and the device client, the queued meta types,
-// the window icon, the drawing tools, the screen size for scaling, users and language, the
+// The relay and the device client with the queued meta types, once: what a device search needs.
+// The start-up makes them before the splash screen, so that a controller starts opening early.
+void initDeviceClient();
+
+// Start-up once the splash screen shows: the relay and the device client (initDeviceClient, when
+// not made yet), the window icon, the drawing tools, the screen size for scaling, users and language, the
 // antialiasing switch, the document extension and the unnamed-document name.
 void initApplication();
 
