@@ -36,6 +36,7 @@
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -161,6 +162,7 @@ private slots:
     void styleDialogApplyThenCancel();
     void fillButtonFills();
     void fontPreview();
+    void fontPreviewMadeWhenTheListIsFirstUsed();
 
     void replaceDialogFollowsLanguage();
     void outputDialogRoundTrip();
@@ -846,6 +848,42 @@ void TstTextPage::fontPreview()
     QVERIFY(box.previewScene()->objects().empty());
     box.hidePopup();
     QVERIFY(!box.previewView()->isVisible());
+}
+
+// The page's font list makes its preview canvas only once the list is used: opened with the mouse,
+// it shows the object's text in the highlighted font beside the list, follows the keyboard to the
+// next font, and hides when the list closes.
+void TstTextPage::fontPreviewMadeWhenTheListIsFirstUsed()
+{
+    kit::CanvasFixture c;
+    const auto text = addText(c, L"Qx");
+    m_page->setObject(text);
+    auto* fonts = child<CFontComboBox>(m_page.get(), "combo_font");
+    QVERIFY(fonts->count() >= 2);
+    QVERIFY(!fonts->previewView());
+
+    const auto shownFont = [fonts]() -> FontPtr {
+        DocView* view = fonts->previewView();
+        if (!view || !view->isVisible() || fonts->previewScene()->objects().size() != 1)
+            return nullptr;
+        const auto sample = fonts->previewScene()->objects().front().dynamicCast<TextObject>();
+        if (!sample || sample->textParam().content != L"Qx")
+            return nullptr;
+        return sample->textParam().textParam.getFont();
+    };
+    QTest::mouseClick(fonts, Qt::LeftButton);
+    QAbstractItemView* list = fonts->view();
+    QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 30000);
+    const int from = fonts->currentIndex();
+    QTRY_COMPARE_WITH_TIMEOUT(shownFont(), m_page->fontList().at(size_t(from)), 30000);
+    QCOMPARE(fonts->previewView()->size(), QSize(200, 40));
+
+    const int to = from + 1 < fonts->count() ? from + 1 : from - 1;
+    QTest::keyClick(list, to > from ? Qt::Key_Down : Qt::Key_Up);
+    QTRY_COMPARE_WITH_TIMEOUT(shownFont(), m_page->fontList().at(size_t(to)), 30000);
+
+    fonts->hidePopup();
+    QTRY_VERIFY_WITH_TIMEOUT(!fonts->previewView()->isVisible(), 30000);
 }
 
 // ---- Dialogs ----------------------------------------------------------------------------------------

@@ -11,6 +11,14 @@
 CFontComboBox::CFontComboBox(QWidget* parent)
     : CComboBox(parent)
 {
+    connect(this, qOverload<int>(&QComboBox::highlighted), this, &CFontComboBox::slot_selectedItemChanged);
+}
+
+void CFontComboBox::ensurePreview()
+{
+    // A canvas of its own: made when a font is first highlighted, not with every text page.
+    if (m_view)
+        return;
     m_view = new DocView(nullptr, true);
     m_scene = new DocScene(std::make_shared<ZurDoc>(), m_view);
     m_view->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
@@ -25,7 +33,6 @@ CFontComboBox::CFontComboBox(QWidget* parent)
     m_view->setStyleSheet(QStringLiteral("QWidget{ border: 1px solid #000000;}"));
     // No page frame behind the sample.
     m_view->setWorkArea(QRectF());
-    connect(this, qOverload<int>(&QComboBox::highlighted), this, &CFontComboBox::slot_selectedItemChanged);
 }
 
 CFontComboBox::~CFontComboBox()
@@ -83,12 +90,14 @@ void CFontComboBox::showPopup()
 
 void CFontComboBox::hidePopup()
 {
-    m_view->hide();
+    if (m_view)
+        m_view->hide();
     QComboBox::hidePopup();
 }
 
 void CFontComboBox::slot_selectedItemChanged(int index)
 {
+    ensurePreview();
     m_scene->clearObjects();
     if (index < 0 || index >= int(m_fonts.size()))
         return;

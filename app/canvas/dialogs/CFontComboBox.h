@@ -37,7 +37,8 @@ public:
     void setPreviewText(const QString& text);
     QString previewText() const { return m_previewText; }
 
-    // The preview window (hidden until an item is highlighted in the open list).
+    // The preview window and its scene: none until an item is first highlighted in the open list,
+    // hidden again when the list closes.
     DocView* previewView() const { return m_view; }
     DocScene* previewScene() const { return m_scene; }
 
@@ -48,6 +49,8 @@ public slots:
     void slot_selectedItemChanged(int index);
 
 private:
+    void ensurePreview();
+
     QString m_previewText;
     std::vector<std::shared_ptr<FontEntity>> m_fonts;
     DocView* m_view = nullptr;
