@@ -187,7 +187,8 @@ bool hasValue(QAction* action, int value)
 
 CAction* MainWindow::addActionWithSlot(QWidget* widget, const ActionSet& set, const QObject* receiver, const char* slot)
 {
-    const QIcon icon = set.size > 0 ? ostrivane::Icon_Cached(set.icon, set.size, set.size) : QIcon(set.icon);
+    // Most of these pictures show only in bars and menus that may never open: read when first drawn.
+    const QIcon icon = set.size > 0 ? ostrivane::Icon_CachedWhenUsed(set.icon, set.size, set.size) : QIcon(set.icon);
     // Owned by the widget that shows it, so a rebuilt tool bar takes its actions along.
     auto* action = new CAction(icon, set.text, widget);
     widget->addAction(action);
@@ -205,7 +206,7 @@ CAction* MainWindow::addMenuAction(QWidget* widget, const ActionSet& set)
 CAction* MainWindow::addToolActionWithSlot(QToolBar* bar, const ActionSet& set, const QObject* receiver,
                                            const char* slot, bool visible)
 {
-    auto* action = new CAction(ostrivane::Icon_Cached(set.icon, set.size, set.size), set.text, bar);
+    auto* action = new CAction(ostrivane::Icon_CachedWhenUsed(set.icon, set.size, set.size), set.text, bar);
     bar->addAction(action);
     action->setValue(set.id);
     action->setToolTip(set.tip);

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextCodec>
@@ -418,6 +420,79 @@ private slots:
         QFETCH(QString, text);
         QFETCH(double, expected);
         QCOMPARE(Calc_Simple(text.toStdWString().c_str()), expected);
+    }
+
+    // ---- icons read when first used ---------------------------------------------------------------
+
+    // An icon read when first used draws, measures and tests for null exactly as the cached icon of
+    // the same file and size, in every mode and state.
+    void iconCachedWhenUsed_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("state");
+        QTest::newRow("scaled, normal") << "pattern.png" << 16 << int(QIcon::Normal) << int(QIcon::Off);
+        QTest::newRow("scaled, disabled") << "pattern.png" << 24 << int(QIcon::Disabled) << int(QIcon::Off);
+        QTest::newRow("scaled, selected and on") << "pattern.png" << 20 << int(QIcon::Selected) << int(QIcon::On);
+        QTest::newRow("own size, active") << "pattern.png" << 0 << int(QIcon::Active) << int(QIcon::Off);
+        QTest::newRow("missing file") << "missing.png" << 16 << int(QIcon::Normal) << int(QIcon::Off);
+    }
+
+    void iconCachedWhenUsed()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, side);
+        QFETCH(int, mode);
+        QFETCH(int, state);
+        const QString folder = tempFolder(QStringLiteral("icons-") + QTest::currentDataTag());
+        QVERIFY(samplePicture(40, 30, QImage::Format_ARGB32).save(folder + "/pattern.png"));
+        const QString path = folder + "/" + file;
+        const auto m = QIcon::Mode(mode);
+        const auto st = QIcon::State(state);
+
+        const QIcon later = Icon_CachedWhenUsed(path, side, side);
+        const QIcon now = Icon_Cached(path, side, side);
+        QCOMPARE(later.isNull(), now.isNull());
+        for (const QSize& asked : {QSize(16, 16), QSize(24, 24), QSize(48, 36)}) {
+            QCOMPARE(later.actualSize(asked, m, st), now.actualSize(asked, m, st));
+            QCOMPARE(later.pixmap(asked, m, st).toImage(), now.pixmap(asked, m, st).toImage());
+        }
+        QCOMPARE(later.availableSizes(m, st), now.availableSizes(m, st));
+
+        QImage drawnLater(40, 40, QImage::Format_ARGB32_Premultiplied);
+        QImage drawnNow = drawnLater;
+        drawnLater.fill(Qt::transparent);
+        drawnNow.fill(Qt::transparent);
+        {
+            QPainter a(&drawnLater);
+            later.paint(&a, QRect(2, 3, 30, 28), Qt::AlignCenter, m, st);
+            QPainter b(&drawnNow);
+            now.paint(&b, QRect(2, 3, 30, 28), Qt::AlignCenter, m, st);
+        }
+        QCOMPARE(drawnLater, drawnNow);
+    }
+
+    // The file is read at the first use, not when the icon is made; from then on the icon is the
+    // shared cached one, and a later request hands out that same entry.
+    void iconCachedWhenUsedReadsAtFirstUse()
+    {
+        const QString folder = tempFolder(QStringLiteral("icons-first-use"));
+        const QString path = folder + "/late.png";
+        QImage red(8, 8, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(path));
+
+        const QIcon icon = Icon_CachedWhenUsed(path, 8, 8);
+        QImage blue = red;
+        blue.fill(Qt::blue);
+        QVERIFY(blue.save(path)); // changed before the icon is first used
+        QCOMPARE(icon.pixmap(8, 8).toImage().pixel(4, 4), qRgb(0, 0, 255));
+
+        QVERIFY(red.save(path)); // the cache holds what was read
+        QCOMPARE(icon.pixmap(8, 8).toImage().pixel(4, 4), qRgb(0, 0, 255));
+        QCOMPARE(Icon_Cached(path, 8, 8).pixmap(8, 8).toImage().pixel(4, 4), qRgb(0, 0, 255));
+        QCOMPARE(Icon_CachedWhenUsed(path, 8, 8).cacheKey(), Icon_Cached(path, 8, 8).cacheKey());
     }
 
     void scrambler()

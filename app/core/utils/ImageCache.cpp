@@ -4,7 +4,9 @@
 #include "Files.h"
 
 #include <QIcon>
+#include <QIconEngine>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
@@ -32,6 +34,59 @@ QString cacheKey(const QString& path, int w, int h)
         return path + QString::asprintf("_%dx%d", w, h);
     return path;
 }
+
+// Hands every request to the cached icon of its file, which it looks up on the first request.
+class CachedWhenUsedEngine final : public QIconEngine {
+public:
+    CachedWhenUsedEngine(const QString& path, int w, int h)
+        : m_path(path)
+        , m_w(w)
+        , m_h(h)
+    {
+    }
+
+    // As the cached icon's own engine draws: the rect is already fitted to the picture, so it is
+    // filled without being fitted again (which could round a pixel off).
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, icon().pixmap(rect.size(), mode, state));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new CachedWhenUsedEngine(m_path, m_w, m_h); }
+    QString key() const override { return QStringLiteral("CachedWhenUsed"); }
+    void virtual_hook(int id, void* data) override
+    {
+        if (id == IsNullHook) {
+            *static_cast<bool*>(data) = icon().isNull();
+            return;
+        }
+        QIconEngine::virtual_hook(id, data);
+    }
+
+private:
+    const QIcon& icon() const
+    {
+        if (!m_icon)
+            m_icon = &Icon_CacheEntry(m_path, m_w, m_h);
+        return *m_icon;
+    }
+
+    QString m_path;
+    int m_w;
+    int m_h;
+    mutable const QIcon* m_icon = nullptr;
+};
 
 int contentSide(QWidget* widget)
 {
@@ -73,6 +128,14 @@ QIcon Icon_Cached(const QString& path, int w, int h)
 QIcon Icon_FromCache(const QString& path, int w, int h)
 {
     return Icon_Cached(path, w, h);
+}
+
+QIcon Icon_CachedWhenUsed(const QString& path, int w, int h)
+{
+    const auto it = s_iconCache->find(cacheKey(path, w, h));
+    if (it != s_iconCache->end() || path.isEmpty())
+        return Icon_CacheEntry(path, w, h);
+    return QIcon(new CachedWhenUsedEngine(path, w, h));
 }
 
 QIcon Icon_ForWidget(QWidget* widget, const QString& path)

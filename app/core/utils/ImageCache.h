@@ -22,6 +22,9 @@ const QPixmap& Pixmap_Cached(const QString& path, int w = 0, int h = 0, Qt::Aspe
 const QIcon& Icon_CacheEntry(const QString& path, int w = 0, int h = 0);
 QIcon Icon_Cached(const QString& path, int w = 0, int h = 0);
 QIcon Icon_FromCache(const QString& path, int w = 0, int h = 0); // same as Icon_Cached
+// The same icon as Icon_Cached, but the file is read only once the icon is first drawn, measured
+// or tested for null: for the pictures of bars and menus that may never be shown.
+QIcon Icon_CachedWhenUsed(const QString& path, int w = 0, int h = 0);
 QIcon Icon_ForWidget(QWidget* widget, const QString& path);
 void Widget_SetImage(QWidget* widget, const QString& path);
 void Label_SetStretchedImage(QLabel* label, const QString& path);
