@@ -17,6 +17,7 @@
 #include "panels/peripherals/SerialScreen.h"
 #include "platform.h"
 #include "widgets/controls/CMessageBox.h"
+#include "zurDI/ZurParamMgr.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
@@ -31,6 +32,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcStartup, "quorix.startup")
@@ -56,9 +58,34 @@ std::unique_ptr<QSplashScreen> showSplash()
     return splash;
 }
 
-void applyMainStyleSheet(QApplication& app)
+// The theme's main sheet, read on a thread of its own while the splash shows; the variables that
+// measure fonts are filled in on the GUI thread when it is applied.
+class MainSheetReading {
+public:
+    MainSheetReading()
+        : m_path(ostrivane::Theme_QssPath(QStringLiteral("main.qss")))
+        , m_text(std::async(std::launch::async, [path = m_path] { return ostrivane::Style_ReadQss(path); }))
+    {
+    }
+
+    QString take()
+    {
+        const QString path = ostrivane::Theme_QssPath(QStringLiteral("main.qss"));
+        QString text = m_text.get();
+        if (path != m_path || !QFileInfo(path).isFile())
+            return ostrivane::Style_LoadQss(path); // the theme changed meanwhile
+        ostrivane::Style_ApplyVariables(text, false);
+        return text;
+    }
+
+private:
+    QString m_path;
+    std::future<QString> m_text;
+};
+
+void applyMainStyleSheet(QApplication& app, MainSheetReading& reading)
 {
-    const QString sheet = ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss")));
+    const QString sheet = reading.take();
     if (sheet.isEmpty()) {
         qCDebug(lcStartup) << "error: failed to load main.qss!";
         return;
@@ -119,12 +146,21 @@ int run(int argc, char** argv, platform::KeepAwakeGuard& keepAwake, const Startu
     };
     std::unique_ptr<QThread, decltype(joinAndDelete)> portProbe(QThread::create(probeSerialPorts), joinAndDelete);
     portProbe->start();
+    // The pen parameter files are read meanwhile too, once the disclaimer has been accepted (a
+    // declined first start writes none); the window's first use of them waits for the reading.
+    std::unique_ptr<QThread, decltype(joinAndDelete)> paramRead(nullptr, joinAndDelete);
+    if (searchFirst) {
+        paramRead.reset(QThread::create([] { ZurParamMgr::instance(); }));
+        paramRead->start();
+    }
+
+    MainSheetReading sheet;
 
     std::unique_ptr<QSplashScreen> splash = showSplash();
     QCoreApplication::processEvents();
 
     initApplication();
-    applyMainStyleSheet(*app);
+    applyMainStyleSheet(*app, sheet);
 
     MainWindow* window = MainWindow::instance();
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
@@ -144,6 +180,7 @@ int run(int argc, char** argv, platform::KeepAwakeGuard& keepAwake, const Startu
     if (!searchFirst)
         finder->startBeforeWindow(CommUsb);
     window->initUi();
+    paramRead.reset();
     window->showMaximizedEx();
     finder->releaseStartup();
 

@@ -422,17 +422,21 @@ void QssLoader::variableError(const QString& name, const QString& reason)
 
 // ---- The program's entry point ---------------------------------------------------------------
 
-QString ostrivane::Style_LoadQss(const QString& path)
+QString ostrivane::Style_ReadQss(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
         return QString();
-    QString text;
-    {
-        QssLoader loader(info.absolutePath());
-        // The absolute path keeps relative imports relative to the sheet's own folder.
-        text = loader.load(info.absoluteFilePath());
-    }
+    QssLoader loader(info.absolutePath());
+    // The absolute path keeps relative imports relative to the sheet's own folder.
+    return loader.load(info.absoluteFilePath());
+}
+
+QString ostrivane::Style_LoadQss(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return QString();
+    QString text = Style_ReadQss(path);
     Style_ApplyVariables(text, false);
     return text;
 }

@@ -56,5 +56,8 @@ void Widget_ResetSizeConstraints(QWidget* widget);
 
 // Loads a theme sheet with its imports and variables, then applies Style_ApplyVariables.
 QString Style_LoadQss(const QString& path);
+// Style_LoadQss without the last step (Style_ApplyVariables, which measures fonts on the GUI
+// thread): plain text work that any thread may do.
+QString Style_ReadQss(const QString& path);
 
 } // namespace ostrivane
