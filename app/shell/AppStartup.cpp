@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPixmap>
@@ -29,6 +30,8 @@
 #include <QSplashScreen>
 #include <QStyle>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +96,27 @@ void applyMainStyleSheet(QApplication& app, MainSheetReading& reading)
     app.style()->unpolish(&app);
     app.setStyleSheet(sheet);
     app.style()->polish(&app);
+}
+
+// What QSplashScreen::finish does (the splash closes once the main window is on the screen, at
+// most a second later), without its fixed 10 ms pause after every round of events: the window is
+// usually shown by the first round, and a wait box opened in it keeps that round going.
+void closeSplashWhenShown(QSplashScreen& splash, QWidget* window)
+{
+    if (!window->windowHandle())
+        window->createWinId();
+    const QWindow* handle = window->windowHandle();
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake; // wakes the wait below while the window system sends nothing
+    wake.start(5);
+    while (!handle->isExposed() && clock.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!handle->isExposed())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    splash.close();
 }
 
 // Runs the disclaimer until it has been accepted once; false when it was declined.
@@ -185,7 +209,7 @@ int run(int argc, char** argv, platform::KeepAwakeGuard& keepAwake, const Startu
     finder->releaseStartup();
 
     if (splash)
-        splash->finish(window);
+        closeSplashWhenShown(*splash, window);
     splash.reset();
 
     platform::elevateProcess();
