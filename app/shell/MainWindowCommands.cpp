@@ -132,13 +132,13 @@ void MainWindow::slot_othersAct()
         setLanguage(QString::fromLatin1(kLanguages[idOf(id) - idOf(A::LanguageChinese)]));
         break;
     case A::MaterialParameters:
-        if (m_penMgrDock) {
-            m_penMgrDock->reloadParams();
-            m_penMgrDock->setWindowTitle(tr("材质参数设置"));
-            m_penMgrDock->setWindowModality(Qt::ApplicationModal);
-            m_penMgrDock->setEscapeEnabled(true);
-            m_penMgrDock->show();
-            m_penMgrDock->raise();
+        if (CPenMgrDock* pens = penMgrDock()) {
+            pens->reloadParams();
+            pens->setWindowTitle(tr("材质参数设置"));
+            pens->setWindowModality(Qt::ApplicationModal);
+            pens->setEscapeEnabled(true);
+            pens->show();
+            pens->raise();
         }
         break;
     case A::MaterialTestArray: {

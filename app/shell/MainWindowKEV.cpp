@@ -236,13 +236,11 @@ void MainWindow::initUi()
         = ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("HideTopToolButtonInHomePage"), 0) != 0;
     buildRightPanel();
 
-    m_penMgrDock = new CPenMgrDock(nullptr);
     m_leftDock = new QDockWidget(this);
     m_leftDock->setTitleBarWidget(new NoTitleBar(m_leftDock));
     m_leftDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     addDockWidget(Qt::LeftDockWidgetArea, m_leftDock);
     m_leftDock->hide();
-    connect(m_penMgrDock, &CPenMgrDock::signal_pen_changed, this, &MainWindow::slot_signal_pen_changed);
 
     menuBar()->hide();
     ui->menu_system->clear();
@@ -274,7 +272,6 @@ void MainWindow::initUi()
 
     m_objListDock->connectSignals();
     docViewDock()->connectSignals();
-    m_penMgrDock->reloadParams();
     m_markMgrDlg->loadCtrlData();
 
     applySettings();
@@ -447,6 +444,18 @@ void MainWindow::adjustPanels()
         m_markMgrDlg->adjustLayout();
     if (m_markSet)
         m_markSet->adjustLayout();
+}
+
+CPenMgrDock* MainWindow::penMgrDock() const
+{
+    // A window of its own that opens from a menu: not built with the main window.
+    if (!m_penMgrDock) {
+        m_penMgrDock = new CPenMgrDock(nullptr);
+        m_penMgrDock->ensurePolished();
+        connect(m_penMgrDock, &CPenMgrDock::signal_pen_changed, this, &MainWindow::slot_signal_pen_changed);
+        m_penMgrDock->reloadParams();
+    }
+    return m_penMgrDock;
 }
 
 bool MainWindow::hasBeenShown()

@@ -100,7 +100,8 @@ public:
 
     DocViewDock* docViewDock() const;
     TopEditTool* topEditTool() const { return m_topEditTool; }
-    CPenMgrDock* penMgrDock() const { return m_penMgrDock; }
+    // The pen window, made on first use.
+    CPenMgrDock* penMgrDock() const;
     MarkSet* markSet() const { return m_markSet; }
     MarkMgrDlgKEV* getMarkMgrDlgKEV() const { return m_markMgrDlg; }
     ObjListDock* objListDock() const { return m_objListDock; }
@@ -326,7 +327,7 @@ private:
     StatusDock* m_statusDock = nullptr;
     QWidget* m_statusPlace = nullptr;
     MarkSet* m_markSet = nullptr;
-    CPenMgrDock* m_penMgrDock = nullptr;
+    mutable CPenMgrDock* m_penMgrDock = nullptr;
     MarkMgrDlgKEV* m_markMgrDlg = nullptr;
     QAction* m_nodeModeActions[3] = {nullptr, nullptr, nullptr};
     QAction* m_recentAction = nullptr;

@@ -901,6 +901,8 @@ private slots:
     void deviceParametersReloadThePenWindow()
     {
         MainWindow* window = MainWindow::instance();
+        // The pen window is made on first use: made here, it shows the pens before the change.
+        QVERIFY(window->penMgrDock());
         ZurParam set = ZurParamMgr::instance()->getZurParam(0);
         set.pens[5].runSpeed = 777.0f;
         ZurParamMgr::instance()->setZurParam(set, 0);

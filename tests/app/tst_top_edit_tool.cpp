@@ -42,6 +42,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -51,6 +52,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -172,6 +174,7 @@ private slots:
     void cleanup();
 
     void stripSitsInTheWindow();
+    void penWindowMadeWhenFirstOpened();
     void buttonPicturesDrawn();
     void menuReachesCommands_data();
     void menuReachesCommands();
@@ -318,6 +321,47 @@ void TstTopEditTool::stripSitsInTheWindow()
     newDocument();
     QVERIFY(m_top->form()->locationWidget->isEnabled() || m_top->isEditAreaEnabled());
     QVERIFY(m_top->isEditAreaEnabled());
+}
+
+// The pen window is made when it is first opened from the strip's main menu (Advanced > Material
+// parameters), and looks as one made with the main window: under the theme's style sheet its rows
+// are the 18 pixels the window asks for, not the height of the unstyled font.
+void TstTopEditTool::penWindowMadeWhenFirstOpened()
+{
+    const auto penWindows = [] {
+        QList<CPenMgrDock*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* pens = qobject_cast<CPenMgrDock*>(w))
+                found << pens;
+        return found;
+    };
+    QVERIFY(penWindows().isEmpty());
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    qApp->setStyleSheet(ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss"))));
+
+    clickMainMenu(3, unsigned(idOf(MainActionId::MaterialParameters)));
+    QTRY_COMPARE_WITH_TIMEOUT(penWindows().size(), 1, 30000);
+    CPenMgrDock* pens = penWindows().first();
+    QCOMPARE(m_window->penMgrDock(), pens);
+    QTRY_VERIFY_WITH_TIMEOUT(pens->isVisible(), 30000);
+    QCOMPARE(pens->windowTitle(), QStringLiteral("Material parameter settings"));
+    auto* table = pens->findChild<QTableWidget*>(QStringLiteral("tabWgt_penTable"));
+    QVERIFY(table);
+    const ZurPenArray& set0 = pens->penArray();
+    QCOMPARE(table->rowCount(), int(set0.size()));
+    QCOMPARE(table->item(0, 0)->text(), QString::number(set0.front().penId));
+    QCOMPARE(table->item(0, 3)->text(), QString::number(set0.front().laserPower));
+    for (int row : {0, 1, table->rowCount() - 1})
+        QCOMPARE(table->rowHeight(row), qMax(18, table->verticalHeader()->minimumSectionSize()));
+
+    QTest::keyClick(pens, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!pens->isVisible(), 30000);
+    // Opened again, it is the same window.
+    clickMainMenu(3, unsigned(idOf(MainActionId::MaterialParameters)));
+    QTRY_VERIFY_WITH_TIMEOUT(pens->isVisible(), 30000);
+    QCOMPARE(penWindows().size(), 1);
+    QTest::keyClick(pens, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!pens->isVisible(), 30000);
 }
 
 void TstTopEditTool::buttonPicturesDrawn()
