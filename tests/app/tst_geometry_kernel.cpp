@@ -13,6 +13,8 @@
 #include <opencv2/core.hpp>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 Q_DECLARE_METATYPE(QImage::Format)
 
@@ -56,7 +58,30 @@ QList<QPointF> elementPoints(const QPainterPath& p)
     return out;
 }
 
+// The same double, bit for bit (a fuzzy compare would hide a lost last bit or a zero's sign).
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameRectBits(const QRectF& a, const QRectF& b)
+{
+    return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()) && sameBits(a.width(), b.width())
+           && sameBits(a.height(), b.height());
+}
+
+QString rectText(const QRectF& r)
+{
+    return QStringLiteral("(%1, %2, %3 x %4)")
+        .arg(r.x(), 0, 'g', 17)
+        .arg(r.y(), 0, 'g', 17)
+        .arg(r.width(), 0, 'g', 17)
+        .arg(r.height(), 0, 'g', 17);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(MultiPathsConcept)
 
 class TestGeometryKernel : public QObject {
     Q_OBJECT
@@ -86,6 +111,10 @@ private slots:
     void buildObjectPaths();
     void buildObjectPathsSinglePoints();
     void buildObjectPathsGroupsAndSizes();
+    void measureEqualsBuiltPaths_data();
+    void measureEqualsBuiltPaths();
+    void measureRefusesWhatItCannotTell_data();
+    void measureRefusesWhatItCannotTell();
 
     // Plane geometry and matrices
     void planeGeometry();
@@ -501,6 +530,95 @@ void TestGeometryKernel::buildObjectPathsGroupsAndSizes()
             QCOMPARE(out[size_t(i)].painterPath, want);
         }
     }
+}
+
+void TestGeometryKernel::measureEqualsBuiltPaths_data()
+{
+    // What a canvas object keeps of its paths without making them must be what the made paths
+    // give, to the bit: the cases where a QPainterPath keeps other elements than the points.
+    QTest::addColumn<MultiPathsConcept>("logic");
+    const auto one = [](std::vector<PathConcept<PointF2d>> paths) {
+        MultiPathsConcept logic;
+        PathsConcept group;
+        group.paths = std::move(paths);
+        logic.groups.push_back(group);
+        return logic;
+    };
+    const double third = 1.0 / 3.0;
+    QTest::newRow("closed rectangle") << one({path({{0.1, 0.2}, {4.7, 0.2}, {4.7, 3.3}, {0.1, 3.3}, {0.1, 0.2}})});
+    QTest::newRow("hatch rows and outline")
+        << one({path({{0, 1}, {5, 1}}), path({{0, 2}, {5, 2}}), path({{-1, 0}, {6, 0}, {6, 3}, {-1, 3}}, 3)});
+    // A single point that opens a piece is a moveTo, which the next polygon's moveTo replaces.
+    QTest::newRow("point replaced by a polygon") << one({path({{-50, -50}}), path({{1, 1}, {2, 2}})});
+    QTest::newRow("point alone: an empty piece") << one({path({{7, 7}})});
+    QTest::newRow("lone point beside a drawn piece") << one({path({{70, 70}}, 3), path({{1, 1}, {2, 3}})});
+    // Later single points are lineTos, and a lineTo to the last point (within Qt's tolerance) is
+    // left out.
+    QTest::newRow("points joined, equal ones left out")
+        << one({path({{1, 1}, {2, 2}}), path({{2, 2}}), path({{2 + 1e-13, 5}}), path({{2 + 1e-13, 5 + 1e-14}}),
+                path({{-3, 1}})});
+    QTest::newRow("zero of either sign") << one(
+        {path({{0.0, -0.0}, {-0.0, 0.0}, {-0.0, -0.0}}), path({{0.0, 0.0}, {-0.0, 1}}, 3)});
+    QTest::newRow("rounding: a third") << one({path({{third, -third}, {1e9 + third, third * 7}, {-1e-9, 2.5e15}})});
+    QTest::newRow("moves and construction only")
+        << one({path({{0, 0}, {9, 9}}, kPathMove), path({{-9, 0}, {1, 1}}, kPathConstruction)});
+    QTest::newRow("move before a drawn path")
+        << one({path({{100, 100}, {101, 101}}, kPathMove), path({{0, 0}, {1, 2}})});
+    QTest::newRow("nothing") << MultiPathsConcept();
+    {
+        MultiPathsConcept logic = one({path({{0, 0}, {1, 1}}), path({}), path({{3, 3}}, 3)});
+        PathsConcept second;
+        second.paths = {path({{5, 5}}), path({{-2, 8}, {4, 4}}), path({{6, 6}}), path({{3, 3}}, 3)};
+        logic.groups.push_back(PathsConcept());
+        logic.groups.push_back(second);
+        QTest::newRow("groups each open their pieces") << logic;
+    }
+}
+
+void TestGeometryKernel::measureEqualsBuiltPaths()
+{
+    QFETCH(MultiPathsConcept, logic);
+    std::vector<ObjectPathEntry> built;
+    ::buildObjectPaths(built, logic, 5);
+    const ObjectPathsMeasure want = measureObjectPaths(built);
+    ObjectPathsMeasure got;
+    QVERIFY(measureObjectPaths(logic, 5, got));
+    QVERIFY2(sameRectBits(got.bounds, want.bounds), qPrintable(rectText(got.bounds) + " " + rectText(want.bounds)));
+    QCOMPARE(got.elements, want.elements);
+    QCOMPARE(got.anyPath, want.anyPath);
+    QCOMPARE(got.anyDrawn, want.anyDrawn);
+    QCOMPARE(got.firstDrawnLight, want.firstDrawnLight);
+    // The measure of the built paths is that of a union of them, as the object's shape is.
+    QPainterPath all;
+    for (const ObjectPathEntry& entry : built)
+        all.addPath(entry.painterPath);
+    QVERIFY2(sameRectBits(want.bounds, all.isEmpty() ? QRectF() : all.boundingRect()),
+             qPrintable(rectText(want.bounds)));
+}
+
+void TestGeometryKernel::measureRefusesWhatItCannotTell_data()
+{
+    QTest::addColumn<uint8_t>("kind");
+    QTest::addColumn<double>("x");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("dots (discs of curves)") << uint8_t(kPathDots) << 1.0;
+    QTest::newRow("not a number") << uint8_t(kPathLine) << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("infinite") << uint8_t(kPathLine) << -inf;
+    QTest::newRow("infinite in construction geometry") << uint8_t(kPathConstruction) << inf;
+}
+
+void TestGeometryKernel::measureRefusesWhatItCannotTell()
+{
+    QFETCH(uint8_t, kind);
+    QFETCH(double, x);
+    MultiPathsConcept logic;
+    PathsConcept group;
+    group.paths = {path({{0, 0}, {1, 1}}), path({{2, 2}, {x, 3}}, kind)};
+    logic.groups.push_back(group);
+    ObjectPathsMeasure m;
+    m.elements = -7;
+    QVERIFY(!measureObjectPaths(logic, 1, m));
+    QCOMPARE(m.elements, -7); // untouched
 }
 
 // ---- Plane geometry and matrices -----------------------------------------------------------------

@@ -309,6 +309,188 @@ void buildObjectPaths(std::vector<ObjectPathEntry>& out, const MultiPathsConcept
     }
 }
 
+namespace {
+
+// The union of the non-empty pieces' rectangles, folded as a union of their paths would be.
+class RectUnion {
+public:
+    void add(const QRectF& r)
+    {
+        m_left = m_any ? std::min(m_left, r.left()) : r.left();
+        m_top = m_any ? std::min(m_top, r.top()) : r.top();
+        m_right = m_any ? std::max(m_right, r.right()) : r.right();
+        m_bottom = m_any ? std::max(m_bottom, r.bottom()) : r.bottom();
+        m_any = true;
+    }
+    QRectF rect() const { return m_any ? QRectF(QPointF(m_left, m_top), QPointF(m_right, m_bottom)) : QRectF(); }
+
+private:
+    bool m_any = false;
+    double m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+};
+
+bool isDrawnKind(int kind)
+{
+    return kind != kPathMove && kind != kPathConstruction;
+}
+
+// The elements one painter path of buildObjectPaths would hold, followed as QPainterPath adds them
+// without keeping them: how many, the extremes of all but the last (a moveTo may still replace
+// the last) and the last. The extremes fold in the order and with the comparisons of the path's
+// own bounding rectangle, so that equal coordinates of either sign give its very numbers.
+class PathTrace {
+public:
+    explicit PathTrace(uint8_t kind)
+        : m_kind(kind)
+    {
+    }
+    uint8_t kind() const { return m_kind; }
+    int count() const { return m_count; }
+    bool isEmpty() const { return m_count == 1; } // a moveTo alone
+    // One logic path, as buildObjectPaths adds it.
+    void add(const PathConcept<PointF2d>& path)
+    {
+        const std::vector<PointF2d>& points = path.points;
+        const size_t n = points.size();
+        if (n >= 2) {
+            // addPolygon: a moveTo to the first point, the others appended as they are. All but
+            // the last are then before the last: folded in straight away.
+            moveTo(points.front().x(), points.front().y());
+            settleLast();
+            for (size_t i = 1; i + 1 < n; ++i)
+                fold(points[i].x(), points[i].y());
+            m_lastX = points.back().x();
+            m_lastY = points.back().y();
+            m_lastIsMove = false;
+            m_count += static_cast<int>(n - 1);
+        } else if (m_started) {
+            // lineTo leaves out a point equal to the last.
+            if (!(QPointF(points.front().x(), points.front().y()) == QPointF(m_lastX, m_lastY)))
+                append(points.front().x(), points.front().y(), false);
+        } else {
+            moveTo(points.front().x(), points.front().y());
+        }
+        m_started = true;
+    }
+    QRectF rect() const
+    {
+        PathTrace all = *this;
+        all.settleLast();
+        return QRectF(all.m_minX, all.m_minY, all.m_maxX - all.m_minX, all.m_maxY - all.m_minY);
+    }
+
+private:
+    void moveTo(double x, double y)
+    {
+        if (m_lastIsMove) {
+            m_lastX = x;
+            m_lastY = y;
+        } else {
+            append(x, y, true);
+        }
+    }
+    void append(double x, double y, bool move)
+    {
+        settleLast();
+        m_lastX = x;
+        m_lastY = y;
+        m_lastIsMove = move;
+        ++m_count;
+    }
+    void settleLast()
+    {
+        if (!m_settled) {
+            m_minX = m_maxX = m_lastX;
+            m_minY = m_maxY = m_lastY;
+            m_settled = true;
+            return;
+        }
+        fold(m_lastX, m_lastY);
+    }
+    void fold(double x, double y)
+    {
+        if (x > m_maxX)
+            m_maxX = x;
+        else if (x < m_minX)
+            m_minX = x;
+        if (y > m_maxY)
+            m_maxY = y;
+        else if (y < m_minY)
+            m_minY = y;
+    }
+
+    uint8_t m_kind;
+    bool m_started = false; // a logic path was added
+    bool m_settled = false; // an element before the last exists
+    int m_count = 1; // a reserved path starts with a moveTo to (0, 0)
+    bool m_lastIsMove = true;
+    double m_lastX = 0, m_lastY = 0;
+    double m_minX = 0, m_minY = 0, m_maxX = 0, m_maxY = 0;
+};
+
+} // namespace
+
+ObjectPathsMeasure measureObjectPaths(const std::vector<ObjectPathEntry>& entries)
+{
+    ObjectPathsMeasure m;
+    RectUnion bounds; // an empty path adds nothing to a union either
+    for (const ObjectPathEntry& entry : entries) {
+        m.elements += entry.painterPath.elementCount();
+        if (entry.painterPath.isEmpty())
+            continue;
+        m.anyPath = true;
+        if (!m.anyDrawn && isDrawnKind(entry.pathKind)) {
+            m.anyDrawn = true;
+            m.firstDrawnLight = entry.lightId;
+        }
+        bounds.add(entry.painterPath.boundingRect());
+    }
+    m.bounds = bounds.rect();
+    return m;
+}
+
+bool measureObjectPaths(const MultiPathsConcept& logic, int lightId, ObjectPathsMeasure& out)
+{
+    // The pieces as buildObjectPaths makes them: one per kind within a group, in order of first
+    // appearance, each logic path added to its piece in order.
+    thread_local std::vector<PathTrace> traces;
+    traces.clear();
+    for (const PathsConcept& group : logic.groups) {
+        const size_t begin = traces.size();
+        for (const PathConcept<PointF2d>& path : group.paths) {
+            if (path.points.empty())
+                continue;
+            if (path.kind == kPathDots)
+                return false;
+            for (const PointF2d& p : path.points)
+                if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                    return false; // QPainterPath refuses some of them
+            size_t at = begin;
+            while (at < traces.size() && traces[at].kind() != path.kind)
+                ++at;
+            if (at == traces.size())
+                traces.emplace_back(path.kind);
+            traces[at].add(path);
+        }
+    }
+    ObjectPathsMeasure m;
+    RectUnion bounds;
+    for (const PathTrace& trace : traces) {
+        m.elements += trace.count();
+        if (trace.isEmpty())
+            continue;
+        m.anyPath = true;
+        if (!m.anyDrawn && isDrawnKind(trace.kind())) {
+            m.anyDrawn = true;
+            m.firstDrawnLight = lightId;
+        }
+        bounds.add(trace.rect());
+    }
+    m.bounds = bounds.rect();
+    out = m;
+    return true;
+}
+
 // ---- Plane geometry ------------------------------------------------------------------------------
 
 float pointDistance(const QPointF& a, const QPointF& b)

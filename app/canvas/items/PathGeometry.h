@@ -79,6 +79,22 @@ QPainterPath logicPathToPainterPath(const MultiPathsConcept& logic);
 // each group, in order of first appearance; empty paths are left out.
 void buildObjectPaths(std::vector<ObjectPathEntry>& out, const MultiPathsConcept& logic, int lightId);
 
+// What a canvas object keeps of its painted pieces besides the pieces: read on every repaint and
+// move, so that an object drawn as a dot needs no painter path at all.
+struct ObjectPathsMeasure {
+    QRectF bounds; // of the union of the pieces, as their painter paths give it
+    int elements = 0; // painter path elements of all pieces
+    bool anyPath = false; // a piece is not empty
+    bool anyDrawn = false; // a piece that is neither a move nor construction geometry is not empty
+    int firstDrawnLight = 0; // the light of the first such piece
+};
+// The measure of built pieces.
+ObjectPathsMeasure measureObjectPaths(const std::vector<ObjectPathEntry>& entries);
+// The measure of what buildObjectPaths(logic, lightId) makes, to the bit, without making it; false
+// (nothing measured) for a logic path whose pieces can only be measured built: one with a
+// coordinate that is not finite, or dots (drawn as discs, whose bounds come from curves).
+bool measureObjectPaths(const MultiPathsConcept& logic, int lightId, ObjectPathsMeasure& out);
+
 // ---- Plane geometry ------------------------------------------------------------------------------
 
 float pointDistance(const QPointF& a, const QPointF& b);
