@@ -33,8 +33,11 @@
 
 #include <malloc.h>
 
+#include <set>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -176,6 +179,12 @@ private slots:
     void batchedDrawingLooksTheSame_data();
     void batchedDrawingLooksTheSame();
     void objectHoldsItsDrawingOnce();
+    void pathsMadeAtFirstReadEqualMadeOnes_data();
+    void pathsMadeAtFirstReadEqualMadeOnes();
+    void everyReaderTakesThePendingMove_data();
+    void everyReaderTakesThePendingMove();
+    void largeCanvasLooksAsWithItsPathsMade_data();
+    void largeCanvasLooksAsWithItsPathsMade();
     void pathArrows();
     void objectNames();
     void pathObjectKeepsItsKind();
@@ -742,6 +751,369 @@ void TestDrawnObjects::objectHoldsItsDrawingOnce()
         all.addPath(entry.painterPath);
     QCOMPARE(first->shape(), all);
     QCOMPARE(first->boundingRect(), all.boundingRect());
+}
+
+// ---- Paths made at their first read --------------------------------------------------------------
+
+namespace {
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+QString numbers(double x, double y)
+{
+    return QStringLiteral("(%1, %2)").arg(x, 0, 'g', 17).arg(y, 0, 'g', 17);
+}
+
+// Where two objects' painted pieces differ, to the bit in every element; empty when they do not.
+QString pathDifference(const InteractiveObject& a, const InteractiveObject& b)
+{
+    const std::vector<ObjectPathEntry>& x = a.pathCache();
+    const std::vector<ObjectPathEntry>& y = b.pathCache();
+    if (x.size() != y.size())
+        return QStringLiteral("%1 pieces against %2").arg(x.size()).arg(y.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        const QPainterPath& p = x[i].painterPath;
+        const QPainterPath& q = y[i].painterPath;
+        if (x[i].lightId != y[i].lightId || x[i].pathKind != y[i].pathKind || p.elementCount() != q.elementCount()
+            || p.fillRule() != q.fillRule())
+            return QStringLiteral("piece %1: light %2 kind %3, %4 elements against light %5 kind %6, %7 elements")
+                .arg(i)
+                .arg(x[i].lightId)
+                .arg(x[i].pathKind)
+                .arg(p.elementCount())
+                .arg(y[i].lightId)
+                .arg(y[i].pathKind)
+                .arg(q.elementCount());
+        for (int k = 0; k < p.elementCount(); ++k) {
+            const QPainterPath::Element e = p.elementAt(k);
+            const QPainterPath::Element f = q.elementAt(k);
+            if (e.type != f.type || !sameBits(e.x, f.x) || !sameBits(e.y, f.y))
+                return QStringLiteral("piece %1 element %2: %3 against %4")
+                    .arg(i)
+                    .arg(k)
+                    .arg(numbers(e.x, e.y), numbers(f.x, f.y));
+        }
+    }
+    return QString();
+}
+
+QString pathDifference(const QPainterPath& p, const QPainterPath& q)
+{
+    if (p.elementCount() != q.elementCount())
+        return QStringLiteral("%1 elements against %2").arg(p.elementCount()).arg(q.elementCount());
+    for (int k = 0; k < p.elementCount(); ++k)
+        if (!sameBits(p.elementAt(k).x, q.elementAt(k).x) || !sameBits(p.elementAt(k).y, q.elementAt(k).y))
+            return QStringLiteral("element %1: %2 against %3")
+                .arg(k)
+                .arg(numbers(p.elementAt(k).x, p.elementAt(k).y), numbers(q.elementAt(k).x, q.elementAt(k).y));
+    return QString();
+}
+
+bool sameRectBits(const QRectF& a, const QRectF& b)
+{
+    return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()) && sameBits(a.width(), b.width())
+           && sameBits(a.height(), b.height());
+}
+
+// Reads the paths of every object of the scene: made, and moved, at once.
+void readEveryPath(const Scene& scene)
+{
+    for (const QSharedPointer<InteractiveObject>& object : scene.objects())
+        (void)object->pathCache();
+}
+
+enum PathStep {
+    Loaded,
+    MovedOnce,
+    MovedTwice,
+    MovedUndone,
+    MovedResized,
+    MovedTurned,
+    MovedFilled,
+    MovedUnfilled,
+    MovedRelit,
+    MovedHit,
+    MovedZoomedIn
+};
+
+// A rectangle at non-dyadic places (a move rounds), a hatched one, one turned, a group of two and
+// a polyline of dots (made with the object: its discs' bounds come from curves).
+struct PathDesign {
+    ShapePtr plain = centredRect(10.1, 7.3, 4.7, 3.3);
+    ShapePtr hatched = hatchedRect(-20.3, 5.7, 6.1, 4.9, 0.3);
+    ShapePtr turned = centredRect(3.3, -12.9, 5.1, 2.3);
+    ShapePtr dots = polylineEntity({{{0.3, 20.1}, {1.7, 20.2}, {2.9, 21.3}}}, kPathDots);
+    ShapePtr group;
+    ShapeList all;
+
+    explicit PathDesign(const ZurDocPtr& doc)
+    {
+        turned->rotate(31.0, PointF2d(3.3, -12.9));
+        const ShapePtr a = centredRect(-7.7, -3.1, 2.9, 1.3);
+        const ShapePtr b = centredRect(-4.1, -6.7, 1.9, 3.7);
+        doc->addShape(ShapeList {plain, hatched, turned, dots, a, b});
+        if (doc->createShapeGroup(ShapeList {a, b}, group) != 0)
+            group.reset();
+        all = doc->getShapeList();
+    }
+};
+
+} // namespace
+
+void TestDrawnObjects::pathsMadeAtFirstReadEqualMadeOnes_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("readBefore"); // the canvas read its paths after the load
+    const QList<QPair<int, const char*>> steps {{Loaded, "loaded"},
+                                                {MovedOnce, "moved once"},
+                                                {MovedTwice, "moved twice"},
+                                                {MovedUndone, "moved, undone"},
+                                                {MovedResized, "moved, resized"},
+                                                {MovedTurned, "moved, turned"},
+                                                {MovedFilled, "moved, fill on"},
+                                                {MovedUnfilled, "moved, fill off"},
+                                                {MovedRelit, "moved, light changed"},
+                                                {MovedHit, "moved, hit tested"},
+                                                {MovedZoomedIn, "moved, zoomed in to draw it"}};
+    for (const auto& step : steps)
+        for (const bool read : {false, true})
+            QTest::addRow("%s, %s", step.second, read ? "read after the load" : "never read before")
+                << step.first << read;
+}
+
+void TestDrawnObjects::pathsMadeAtFirstReadEqualMadeOnes()
+{
+    // The canvas makes an object's painter paths at their first read, and a move of made paths
+    // reaches them there. Whatever was read when, they are the paths an object reading them at
+    // every step holds (every element to the bit), or, never read before a move, those of the
+    // moved shape; the bounds never wait for them.
+    QFETCH(int, step);
+    QFETCH(bool, readBefore);
+    kit::CanvasFixture canvas(0.6); // every object a few pixels: drawn without its paths
+    kit::DocumentTab made(false, canvas.doc); // the same document, its paths read after every step
+    const PathDesign design(canvas.doc);
+    QVERIFY(design.group);
+    QCOMPARE(canvas.scene->objects().size(), size_t(5));
+    QCoreApplication::processEvents();
+    (void)canvas.view.grab();
+    readEveryPath(*made.scene);
+    const auto plain = canvas.object(design.plain);
+    QVERIFY(plain);
+    QVERIFY(plain->pathsUnmade()); // nothing read them yet, not even the repaint
+    QVERIFY(!canvas.object(design.dots)->pathsUnmade());
+    if (readBefore)
+        readEveryPath(*canvas.scene);
+    // Objects whose paths were made before the move take it as the made paths did.
+    std::set<const ShapeEntity*> madeBefore;
+    for (const QSharedPointer<InteractiveObject>& object : canvas.scene->objects())
+        if (!object->pathsUnmade())
+            madeBefore.insert(object->builtEntity());
+
+    const auto move = [&](float dx, float dy) {
+        canvas.scene->setSelection(canvas.scene->objects(), true);
+        canvas.scene->moveSelectedBy(dx, dy);
+        readEveryPath(*made.scene);
+    };
+    const PointF2d centre(1.7, -2.3);
+    const QPointF corner = plain->sceneRect().topLeft();
+    if (step != Loaded) {
+        move(12.1f, -7.3f);
+        QCOMPARE(plain->movePending(), readBefore); // followed, not rebuilt
+    }
+    switch (step) {
+    case MovedTwice:
+        move(-3.37f, 9.1f);
+        break;
+    case MovedUndone:
+        canvas.scene->undo();
+        break;
+    case MovedResized:
+        canvas.doc->scale(design.all, 1.3f, 0.8f, centre);
+        break;
+    case MovedTurned:
+        canvas.doc->rotate(design.all, 17.0f, centre);
+        break;
+    case MovedFilled:
+    case MovedUnfilled: {
+        FillParam fill;
+        if (step == MovedFilled) {
+            fill.outlineEnable = true;
+            fill.layers[0].enable = true;
+            fill.layers[0].type = 1;
+            fill.layers[0].setSpace(0.4);
+        }
+        QCOMPARE(canvas.doc->fillShape(ShapeList {step == MovedFilled ? design.plain : design.hatched}, fill, false),
+                 0);
+        break;
+    }
+    case MovedRelit:
+        for (const Scene* scene :
+             {static_cast<const Scene*>(canvas.scene.data()), static_cast<const Scene*>(made.scene.data())})
+            for (const QSharedPointer<InteractiveObject>& object : scene->objects()) {
+                object->setIntUserData("LightId", 0, true);
+                object->rebuild(false);
+            }
+        break;
+    case MovedHit: {
+        const QPointF moved = corner + QPointF(12.1, -7.3);
+        QVERIFY(plain->hitTest(moved, 3));
+        QVERIFY(!plain->hitTest(corner, 3));
+        break;
+    }
+    case MovedZoomedIn:
+        canvas.view.setTransform(QTransform::fromScale(40, -40));
+        canvas.view.centerOn(plain->sceneRect().center());
+        (void)canvas.view.grab();
+        QVERIFY(!plain->pathsUnmade()); // drawn in full: made
+        break;
+    default:
+        break;
+    }
+    readEveryPath(*made.scene);
+    // Never made before a move, paths are made from the moved shape: a canvas reading the
+    // document now makes the very same ones.
+    kit::DocumentTab fresh(false, canvas.doc);
+    fresh.scene->syncFromDoc(ObjectList());
+    QCOMPARE(canvas.scene->objects().size(), fresh.scene->objects().size());
+    for (const ShapePtr& e : canvas.doc->getShapeList()) {
+        const auto object = canvas.object(e);
+        const bool asMade = step == Loaded || madeBefore.count(e.get()) != 0;
+        const auto other = (asMade ? made : fresh).object(e);
+        QVERIFY(object && other);
+        // The bounds are kept without the paths, always as a canvas reading them has them.
+        QVERIFY(sameRectBits(object->boundingRect(), made.object(e)->boundingRect()));
+        const bool unmade = object->pathsUnmade();
+        const QString difference = pathDifference(*object, *other);
+        QVERIFY2(difference.isEmpty(), qPrintable(QString::fromStdString(e->getName()) + ": " + difference));
+        if (unmade && step == Loaded) // first made now: the bounds are the made paths' own
+            QVERIFY(sameRectBits(object->boundingRect(), measureObjectPaths(object->pathCache()).bounds));
+    }
+}
+
+void TestDrawnObjects::everyReaderTakesThePendingMove_data()
+{
+    QTest::addColumn<QString>("reader");
+    for (const char* reader : {"paths", "shape", "hit test", "scene items", "paint", "drag ghost"})
+        QTest::newRow(reader) << QString::fromLatin1(reader);
+}
+
+void TestDrawnObjects::everyReaderTakesThePendingMove()
+{
+    // Made paths take a move at their next read, whoever reads first.
+    QFETCH(QString, reader);
+    kit::CanvasFixture canvas; // 4 px/mm: drawn in full
+    canvas.scene->setOriginVisible(false);
+    kit::DocumentTab made(false, canvas.doc);
+    const ShapePtr e = centredRect(-30.3, 20.7, 14.1, 9.3);
+    const QSharedPointer<InteractiveObject> object = canvas.add(e);
+    QVERIFY(object);
+    (void)canvas.view.grab();
+    QVERIFY(!object->pathsUnmade());
+    readEveryPath(*made.scene); // made before the move as well
+    const QPointF corner = object->sceneRect().topLeft();
+    const QPointF centre = object->sceneRect().center();
+    const QPointF offset(37.1, -29.3);
+    canvas.doc->translate(ShapeList {e}, offset.x(), offset.y());
+    QVERIFY(object->movePending()); // made paths, the move waiting for their read
+    const QPointF moved = corner + offset;
+    const QSharedPointer<InteractiveObject> other = made.object(e);
+    if (reader == "paths") {
+        (void)object->pathCache();
+    } else if (reader == "shape") {
+        const QString difference = pathDifference(object->shape(), other->shape());
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    } else if (reader == "hit test") {
+        QVERIFY(object->hitTest(moved, 3));
+        QVERIFY(!object->hitTest(corner, 3));
+    } else if (reader == "scene items") {
+        // Qt's look-up by the items' shapes.
+        QVERIFY(canvas.scene->items(centre + offset).contains(object.data()));
+        QVERIFY(!canvas.scene->items(centre).contains(object.data()));
+    } else if (reader == "paint") {
+        const QImage image = canvas.view.grab().toImage();
+        const QColor at = image.pixelColor(canvas.px(moved));
+        const QColor before = image.pixelColor(canvas.px(corner));
+        QVERIFY2(at.red() > 200 && at.green() < 80, qPrintable(at.name()));
+        QVERIFY2(!(before.red() > 200 && before.green() < 80), qPrintable(before.name()));
+    } else if (reader == "drag ghost") {
+        object->resetPreview();
+        const auto* draw = dynamic_cast<const DrawObject*>(object.data());
+        QVERIFY(draw && draw->ghost());
+        const QString difference = pathDifference(draw->ghost()->path(), other->shape());
+        object->finishPreview();
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+    QVERIFY(!object->movePending());
+    const QString difference = pathDifference(*object, *other);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestDrawnObjects::largeCanvasLooksAsWithItsPathsMade_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("batches"); // the dots drawn in batches
+    for (const bool batches : {true, false}) {
+        const char* way = batches ? "in batches" : "one by one";
+        QTest::addRow("loaded, %s", way) << int(Loaded) << batches;
+        QTest::addRow("some moved, %s", way) << int(MovedOnce) << batches;
+        QTest::addRow("some moved, zoomed in, %s", way) << int(MovedZoomedIn) << batches;
+    }
+}
+
+void TestDrawnObjects::largeCanvasLooksAsWithItsPathsMade()
+{
+    // A canvas of 20,000 objects, most drawn as dots without their paths, looks to the pixel as one
+    // whose objects all made their paths at once, before and after a move, seen whole or in part.
+    QFETCH(int, step);
+    QFETCH(bool, batches);
+    const BatchedFrom batched(batches ? Scene::kBatchedDrawingObjects : std::numeric_limits<size_t>::max());
+    kit::CanvasFixture canvas(0.6);
+    canvas.scene->setOriginVisible(false);
+    kit::DocumentTab made(false, canvas.doc);
+    made.scene->setOriginVisible(false);
+    ShapeList shapes;
+    for (int i = 0; i < 20000; ++i) {
+        const double x = (i % 200) * 5.1 - 500.3;
+        const double y = (i / 200) * 4.3 - 200.7;
+        const ShapePtr e = i % 97 == 0 ? hatchedRect(x, y, 14.2, 9.1, 0.5) : centredRect(x, y, 4.1, 3.3);
+        setLight(e, i % 3 == 0 ? 0 : 1);
+        shapes.push_back(e);
+    }
+    canvas.doc->addShape(shapes);
+    QCOMPARE(canvas.scene->objects().size(), size_t(20000));
+    readEveryPath(*made.scene);
+    QRectF source(-520, -220, 1040, 460);
+    if (step != Loaded) {
+        canvas.scene->setSelection(everyNth(*canvas.scene, 3), true);
+        canvas.scene->moveSelectedBy(2.35f, -1.15f);
+        canvas.scene->setSelection(ObjectList(), true);
+        readEveryPath(*made.scene);
+    }
+    if (step == MovedZoomedIn)
+        source = QRectF(-40.3, -30.1, 60, 45); // a few pixels a millimetre: drawn in full
+    const auto picture = [&](Scene& scene) {
+        QImage image(step == MovedZoomedIn ? 480 : 520, step == MovedZoomedIn ? 360 : 230,
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(image.rect()), source, Qt::IgnoreAspectRatio);
+        return image;
+    };
+    const QImage lazy = picture(*canvas.scene);
+    QCOMPARE(canvas.scene->batchedLastTime() > 1000, batches && step != MovedZoomedIn);
+    if (step != MovedZoomedIn) { // seen whole, the dots needed no paths
+        size_t unmade = 0;
+        for (const QSharedPointer<InteractiveObject>& object : canvas.scene->objects())
+            unmade += object->pathsUnmade() || object->movePending();
+        QVERIFY2(unmade > 19000, qPrintable(QString::number(unmade)));
+    }
+    const QImage all = picture(*made.scene);
+    QCOMPARE(differingPixels(lazy, all), 0);
+    const ColourCount c = countColours(lazy);
+    QVERIFY2(c.red > 500 && c.blue > 200, qPrintable(QStringLiteral("red %1 blue %2").arg(c.red).arg(c.blue)));
 }
 
 void TestDrawnObjects::pathArrows()

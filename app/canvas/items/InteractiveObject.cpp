@@ -47,6 +47,12 @@ QString altHandlePicture(int id)
     }
 }
 
+// Matrices that differ by their translation at most.
+bool sameLinearPart(const Matrix2dConcept<double>& a, const Matrix2dConcept<double>& b)
+{
+    return a.m[0] == b.m[0] && a.m[1] == b.m[1] && a.m[2] == b.m[2] && a.m[3] == b.m[3];
+}
+
 const QPixmap& themePixmap(const QString& file)
 {
     return ostrivane::Pixmap_Cached(ostrivane::Theme_ImagePath(file));
@@ -92,14 +98,15 @@ QRectF InteractiveObject::boundingRect() const
 
 QPainterPath InteractiveObject::shape() const
 {
+    const std::vector<ObjectPathEntry>& paths = pathCache();
     // One drawn path is its own union: shared, not copied.
-    if (m_pathCache.size() == 1) {
-        const QPainterPath& only = m_pathCache.front().painterPath;
+    if (paths.size() == 1) {
+        const QPainterPath& only = paths.front().painterPath;
         if (!only.isEmpty() && only.fillRule() == Qt::OddEvenFill)
             return only;
     }
     QPainterPath all;
-    for (const ObjectPathEntry& entry : m_pathCache)
+    for (const ObjectPathEntry& entry : paths)
         all.addPath(entry.painterPath);
     return all;
 }
@@ -135,8 +142,11 @@ void InteractiveObject::rebuild(bool update)
             setCacheMode(cache);
         }
         placedFrame(); // a kind's own frame may start from the current one
-        if (!customFrame(m_frame))
-            m_frame.setRect(sceneRect());
+        if (!customFrame(m_frame)) {
+            // Placed at its first read: most objects of a large load never show theirs.
+            m_frameRect = sceneRect();
+            m_framePending = true;
+        }
         updatePathArrows();
         setHandleState(m_handleState);
         afterRebuild();
@@ -166,14 +176,20 @@ bool InteractiveObject::followMove()
         return false;
     const Matrix2dConcept<double>& matrix = entity->getMatrix();
     const Matrix2dConcept<double>& built = m_builtMatrix;
-    if (matrix.m[0] != built.m[0] || matrix.m[1] != built.m[1] || matrix.m[2] != built.m[2]
-        || matrix.m[3] != built.m[3])
+    if (!sameLinearPart(matrix, built))
         return false;
     const double dx = matrix.m[4] - built.m[4];
     const double dy = matrix.m[5] - built.m[5];
     prepareGeometryChange();
-    for (ObjectPathEntry& entry : m_pathCache)
-        entry.painterPath.translate(dx, dy);
+    // Paths still unmade are made from the moved entity; made ones take the move at their next
+    // read (an object drawn as a dot may never read them).
+    if (!m_pathsUnmade) {
+        if (m_movePending)
+            makePaths();
+        m_pendingDx = dx;
+        m_pendingDy = dy;
+        m_movePending = true;
+    }
     m_bounds.translate(dx, dy);
     m_builtGeometry = entity->geometryStamp();
     m_builtMatrix = matrix;
@@ -182,7 +198,8 @@ bool InteractiveObject::followMove()
     m_builtRect = before.translated(dx, dy);
     // The frame is set from the moved range when it is read: the objects of a moved selection
     // show no frames of their own.
-    m_frameMoved = true;
+    m_frameRect = m_builtRect;
+    m_framePending = true;
     QGraphicsItem::update(boundingRect());
     if (ItemHost* host = itemHostOf(this))
         host->objectGeometryChanged(this, before);
@@ -212,6 +229,22 @@ void InteractiveObject::rebuildPathCache()
     const MultiPathsConcept& logic = entity->getLogicPath();
     int lightId = 1;
     getUserDataInt("LightId", &lightId, 1);
+    ObjectPathsMeasure measure;
+    if (measureObjectPaths(logic, lightId, measure)) {
+        // What the object reads on every repaint and move, exact without the paths: a load of
+        // many objects drawn as dots makes none of them.
+        keepMeasure(measure);
+        m_pathsUnmade = true;
+        m_pathLight = lightId;
+        m_dirty = 0;
+        return;
+    }
+    buildPaths(logic, lightId);
+    m_dirty = 0;
+}
+
+void InteractiveObject::buildPaths(const MultiPathsConcept& logic, int lightId) const
+{
     buildObjectPaths(m_pathCache, logic, lightId);
     // Paths of single points are drawn as dots.
     for (ObjectPathEntry& entry : m_pathCache) {
@@ -224,7 +257,6 @@ void InteractiveObject::rebuildPathCache()
         }
         entry.painterPath = dots;
     }
-    m_dirty = 0;
 }
 
 void InteractiveObject::beforeRebuild()
@@ -243,10 +275,43 @@ void InteractiveObject::prepareGeometryChange()
 void InteractiveObject::clearPathCache()
 {
     m_pathCache.clear();
+    m_pathsUnmade = false;
+    m_movePending = false;
+}
+
+void InteractiveObject::makePaths() const
+{
+    if (m_pathsUnmade) {
+        m_pathsUnmade = false;
+        // The entity's logic path where the object now is: a move since the rebuild moved it.
+        const std::shared_ptr<ShapeEntity> entity = sdk_shape();
+        if (!entity)
+            return;
+        buildPaths(entity->getLogicPath(), m_pathLight);
+        if (entity.get() != m_builtEntity || entity->geometryStamp() == m_builtGeometry
+            || entity->formStamp() != m_builtForm)
+            return;
+        // The shape moved on before the object followed (a batch defers the re-read): the paths
+        // stay where the object shows it until then.
+        const Matrix2dConcept<double>& matrix = entity->getMatrix();
+        const Matrix2dConcept<double>& built = m_builtMatrix;
+        if (!sameLinearPart(matrix, built))
+            return;
+        for (ObjectPathEntry& entry : m_pathCache)
+            entry.painterPath.translate(built.m[4] - matrix.m[4], built.m[5] - matrix.m[5]);
+        return;
+    }
+    if (m_movePending) {
+        m_movePending = false;
+        for (ObjectPathEntry& entry : m_pathCache)
+            entry.painterPath.translate(m_pendingDx, m_pendingDy);
+    }
 }
 
 void InteractiveObject::addCachedPath(const QPainterPath& path, int lightId, int kind)
 {
+    if (m_pathsUnmade || m_movePending)
+        makePaths();
     ObjectPathEntry entry;
     entry.painterPath = path;
     entry.lightId = lightId;
@@ -256,30 +321,26 @@ void InteractiveObject::addCachedPath(const QPainterPath& path, int lightId, int
 
 void InteractiveObject::rebuildPainterPath()
 {
-    // The union's rectangle without making the union: the extremes of the non-empty paths
-    // (an empty one adds nothing to a union either).
-    bool any = false;
-    double left = 0, top = 0, right = 0, bottom = 0;
-    m_anyDrawn = false;
-    for (const ObjectPathEntry& entry : m_pathCache) {
-        if (entry.painterPath.isEmpty())
-            continue;
-        if (!m_anyDrawn && entry.pathKind != kPathMove && entry.pathKind != kPathConstruction) {
-            m_anyDrawn = true;
-            m_firstDrawnLight = entry.lightId;
-        }
-        const QRectF r = entry.painterPath.boundingRect();
-        left = any ? std::min(left, r.left()) : r.left();
-        top = any ? std::min(top, r.top()) : r.top();
-        right = any ? std::max(right, r.right()) : r.right();
-        bottom = any ? std::max(bottom, r.bottom()) : r.bottom();
-        any = true;
-    }
-    m_bounds = any ? QRectF(QPointF(left, top), QPointF(right, bottom)) : QRectF();
+    // Unmade paths were measured by the rebuild, from what they will be made of.
+    if (!m_pathsUnmade)
+        keepMeasure(measureObjectPaths(pathCache()));
+}
+
+void InteractiveObject::keepMeasure(const ObjectPathsMeasure& measure)
+{
+    // The union's rectangle without making the union.
+    m_bounds = measure.bounds;
+    m_anyDrawn = measure.anyDrawn;
+    if (measure.anyDrawn)
+        m_firstDrawnLight = measure.firstDrawnLight;
+    m_anyPath = measure.anyPath;
+    m_pathElements = measure.elements;
 }
 
 bool InteractiveObject::wantsItemCache() const
 {
+    if (m_pathsUnmade)
+        return m_pathElements > kCachedDrawingElements;
     int elements = 0;
     for (const ObjectPathEntry& entry : m_pathCache)
         elements += entry.painterPath.elementCount();
@@ -296,7 +357,9 @@ QPainterPath InteractiveObject::pointMark(double x, double y) const
 
 bool InteractiveObject::hasEmptyShape() const
 {
-    // The union of paths is empty exactly when each of them is.
+    if (m_pathsUnmade)
+        return !m_anyPath;
+    // The union of paths is empty exactly when each of them is (a move changes none).
     for (const ObjectPathEntry& entry : m_pathCache)
         if (!entry.painterPath.isEmpty())
             return false;
@@ -326,9 +389,9 @@ TransformFrame InteractiveObject::frame() const
 
 const TransformFrame& InteractiveObject::placedFrame() const
 {
-    if (m_frameMoved) {
-        m_frame.setRect(m_builtRect);
-        m_frameMoved = false;
+    if (m_framePending) {
+        m_frame.setRect(m_frameRect);
+        m_framePending = false;
     }
     return m_frame;
 }
@@ -345,7 +408,7 @@ bool InteractiveObject::hitTest(const QPointF& point, int pixels) const
         return false; // no view, no pixel tolerance
     QPainterPathStroker stroker;
     stroker.setWidth(viewSceneLength(host->view(), pixels));
-    for (const ObjectPathEntry& entry : m_pathCache)
+    for (const ObjectPathEntry& entry : pathCache())
         if (stroker.createStroke(entry.painterPath).contains(point))
             return true;
     return false;

@@ -3,7 +3,9 @@
 // The root of every canvas object: the graphics item that shows one shape entity of the document
 // and lets the user pick, move and transform it. It turns the entity's logic path into cached
 // painter paths (outline, bounds and hit test follow from them), keeps a transform frame around the
-// entity and shows handle items on the frame, or on the nodes for node-editable objects. Every
+// entity and shows handle items on the frame, or on the nodes for node-editable objects. The
+// painter paths of a kind drawn from its entity's path alone are made when first read, and a move
+// reaches them at their next read: a large canvas shows its objects as dots without them. Every
 // transform goes to the document as one document operation; the object redraws when the document
 // hands it the changed entity again. The class holds no entity itself and does not paint.
 
@@ -170,11 +172,22 @@ public:
     void layoutFrameHandles();
 
     // ---- Path cache ----------------------------------------------------------------------------
-    const std::vector<ObjectPathEntry>& pathCache() const { return m_pathCache; }
+    // The painter paths: made from the entity's logic path at the first read after a rebuild, and
+    // moved by a pending move first. Every reader goes through here.
+    const std::vector<ObjectPathEntry>& pathCache() const
+    {
+        if (m_pathsUnmade || m_movePending)
+            makePaths();
+        return m_pathCache;
+    }
+    // Whether the paths wait for their first read (made: false), and whether a move waits for it.
+    bool pathsUnmade() const { return m_pathsUnmade; }
+    bool movePending() const { return m_movePending; }
     void clearPathCache();
     void addCachedPath(const QPainterPath& path, int lightId, int kind);
-    // The bounding rectangle follows the cached paths. The shape (their union) is not kept: it
-    // is made when asked for, so that no object holds its drawing twice.
+    // The bounding rectangle follows the cached paths (or, while they wait for their first read,
+    // what the rebuild measured of them). The shape (their union) is not kept: it is made when
+    // asked for, so that no object holds its drawing twice.
     void rebuildPainterPath();
     // The light of the first path drawn (neither a move nor construction geometry, not empty),
     // as the latest rebuildPainterPath found it; false when no path is drawn. What an object of a
@@ -259,19 +272,37 @@ private:
     void reportDecorated();
     // The document operation of a transform on this object's entity.
     void applyToDocument(int kind, const QPointF& point, float a, float b);
+    // Keeps what the rest of the object reads of the paths: bounds, light, emptiness, size.
+    void keepMeasure(const ObjectPathsMeasure& measure);
+    // Makes the waiting paths, or applies the pending move to them.
+    void makePaths() const;
+    // The painter paths of the logic path, dots as discs.
+    void buildPaths(const MultiPathsConcept& logic, int lightId) const;
 
-    std::vector<ObjectPathEntry> m_pathCache;
+    mutable std::vector<ObjectPathEntry> m_pathCache;
+    // Set by a rebuild that measured the paths instead of making them: they are made from the
+    // entity's logic path, in m_pathLight, at the first read.
+    mutable bool m_pathsUnmade = false;
+    int m_pathLight = 0;
+    // A move of made paths, applied at their next read. A second move applies the first before
+    // it waits itself: the paths take every move's translation in turn, as they always did.
+    mutable bool m_movePending = false;
+    double m_pendingDx = 0;
+    double m_pendingDy = 0;
     QRectF m_bounds;
     int m_firstDrawnLight = 0;
     bool m_anyDrawn = false;
+    bool m_anyPath = false;
+    int m_pathElements = 0;
     QRectF m_builtRect;
     std::map<int, HandleSlot> m_handles;
     int m_handleState = 0;
     ColorRecord m_colorRecord;
-    // The frame, set from m_builtRect on its next read when m_frameMoved (placedFrame).
+    // The frame, set from m_frameRect at its next read when m_framePending (placedFrame).
     const TransformFrame& placedFrame() const;
     mutable TransformFrame m_frame;
-    mutable bool m_frameMoved = false;
+    QRectF m_frameRect;
+    mutable bool m_framePending = false;
     int m_dirty = 1;
     uint32_t m_sceneMark = 0;
     int m_handleMask = 0xFFFF;
