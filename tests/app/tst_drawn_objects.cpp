@@ -37,7 +37,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -47,7 +46,9 @@ namespace {
 using quorix::test::centredRect;
 using quorix::test::near;
 using quorix::test::rangeOf;
+using quorix::test::sameBits;
 using quorix::test::sameRect;
+using quorix::test::sameRectBits;
 
 ShapePtr polylineEntity(std::vector<std::vector<PointF2d>> paths, uint8_t kind = kPathLine)
 {
@@ -757,11 +758,6 @@ void TestDrawnObjects::objectHoldsItsDrawingOnce()
 
 namespace {
 
-bool sameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 QString numbers(double x, double y)
 {
     return QStringLiteral("(%1, %2)").arg(x, 0, 'g', 17).arg(y, 0, 'g', 17);
@@ -810,12 +806,6 @@ QString pathDifference(const QPainterPath& p, const QPainterPath& q)
                 .arg(k)
                 .arg(numbers(p.elementAt(k).x, p.elementAt(k).y), numbers(q.elementAt(k).x, q.elementAt(k).y));
     return QString();
-}
-
-bool sameRectBits(const QRectF& a, const QRectF& b)
-{
-    return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()) && sameBits(a.width(), b.width())
-           && sameBits(a.height(), b.height());
 }
 
 // Reads the paths of every object of the scene: made, and moved, at once.

@@ -13,7 +13,6 @@
 #include <opencv2/core.hpp>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 Q_DECLARE_METATYPE(QImage::Format)
@@ -21,6 +20,7 @@ Q_DECLARE_METATYPE(QImage::Format)
 namespace {
 
 using quorix::test::near;
+using quorix::test::sameRectBits;
 
 // A segment whose points are all different, so that a wrong index shows.
 BezierSegment distinctSegment(uint64_t degree)
@@ -56,18 +56,6 @@ QList<QPointF> elementPoints(const QPainterPath& p)
     for (int i = 0; i < p.elementCount(); ++i)
         out << QPointF(p.elementAt(i).x, p.elementAt(i).y);
     return out;
-}
-
-// The same double, bit for bit (a fuzzy compare would hide a lost last bit or a zero's sign).
-bool sameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-bool sameRectBits(const QRectF& a, const QRectF& b)
-{
-    return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()) && sameBits(a.width(), b.width())
-           && sameBits(a.height(), b.height());
 }
 
 QString rectText(const QRectF& r)

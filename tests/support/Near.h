@@ -1,7 +1,8 @@
 #pragma once
 
 // Comparisons with a tolerance. Lengths and places are in millimetres; the shared default is a
-// thousandth of one, and a test that needs a tighter or looser bound passes its own.
+// thousandth of one, and a test that needs a tighter or looser bound passes its own. And the
+// comparison without one: the same double to the bit.
 
 #include <QColor>
 #include <QRectF>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quorix::test {
 
@@ -51,6 +53,18 @@ inline bool nearColor(QRgb a, const QColor& b, int tolerance)
 {
     return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance
            && std::abs(qBlue(a) - b.blue()) <= tolerance;
+}
+
+// The same double, bit for bit: a lost last bit or the sign of a zero shows.
+inline bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+inline bool sameRectBits(const QRectF& a, const QRectF& b)
+{
+    return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()) && sameBits(a.width(), b.width())
+           && sameBits(a.height(), b.height());
 }
 
 } // namespace quorix::test
