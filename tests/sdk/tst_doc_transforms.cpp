@@ -194,6 +194,32 @@ private slots:
         QCOMPARE(doc.getUndoList().size(), steps);
     }
 
+    // A change that one of its shapes refuses puts the others back: the document is as it was
+    // saved, not modified by the shapes changed and restored on the way.
+    void refusedChangeLeavesTheSavedDocumentUnmodified()
+    {
+        // The saved state as a save leaves it.
+        struct SavedDoc : DocEntity {
+            using DocEntity::markSaved;
+        } doc;
+        ShapePtr taken = rectangle();
+        ShapePtr refusing = rectangle();
+        QCOMPARE(refusing->scaleEx(1e150, 1, PointF2d(0, 0)), kErrSuccess);
+        QCOMPARE(doc.addShape({taken, refusing}), kErrSuccess);
+        doc.markSaved();
+        QVERIFY(!doc.isContentChanged());
+        const Matrix2dConcept<double> before = taken->getMatrix();
+        const size_t steps = doc.getUndoList().size();
+        // The second one's matrix would overflow its determinant.
+        QVERIFY(doc.scale({taken, refusing}, 1e200, 1, PointF2d(0, 0)) != kErrSuccess);
+        QVERIFY(taken->getMatrix() == before);
+        QCOMPARE(doc.getUndoList().size(), steps);
+        QVERIFY(!doc.isContentChanged());
+        // A change taken still counts.
+        QCOMPARE(doc.translate({taken, refusing}, 1, 1), kErrSuccess);
+        QVERIFY(doc.isContentChanged());
+    }
+
     void shapeShearRefusesUnusableFactors_data()
     {
         QTest::addColumn<double>("tx");

@@ -502,7 +502,7 @@ void DocScene::objectGeometryChanged(const InteractiveObject* object, const QRec
     objectsRectGains(object->builtSceneRect());
 }
 
-void DocScene::on_doc_chagned(ZurDocPtr doc, ShapeList shapes)
+void DocScene::on_doc_chagned(ZurDocPtr doc, const ShapeList& shapes)
 {
     if (signalsBlocked()) {
         // A guard or batch runs: its end re-reads the document.
@@ -536,17 +536,20 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, ShapeList shapes)
     for (const ShapePtr& shape : shapes) {
         if (!shape)
             continue;
-        QSharedPointer<InteractiveObject> object;
+        // Met in the list, the object is used where the list holds it: no reference counted per
+        // object (the list does not change while the objects follow).
+        const QSharedPointer<InteractiveObject>* object = nullptr;
+        QSharedPointer<InteractiveObject> found;
         if (next < list.size() && list[next]->builtEntity() == shape.get())
-            object = list[next++];
+            object = &list[next++];
+        else if ((found = objectOf(shape.get())))
+            object = &found;
         else
-            object = objectOf(shape.get());
-        if (!object)
             continue;
-        if (!object->followMove())
-            attach(object, shape);
+        if (!(*object)->followMove())
+            attach(*object, shape);
         if (nameTouched)
-            touched.push_back(std::move(object));
+            touched.push_back(*object);
     }
     followSelection(ObjectList(), ObjectList(), touched);
     notifyDocChanged();

@@ -217,7 +217,9 @@ signals:
 public slots:
     // Files dropped on the view (one a line): each imported by its suffix at the drop point.
     void on_signal_dropFile(QString file, PointF2d p);
-    void on_doc_chagned(ZurDocPtr doc, ShapeList shapes);
+    // The list by reference: a move of everything names every shape, and a copy per receiver
+    // would touch each of them once more.
+    void on_doc_chagned(ZurDocPtr doc, const ShapeList& shapes);
     void on_selected_chagned(ZurDocPtr doc);
     void on_nodeEdit_changed(bool edit);
 

@@ -384,15 +384,21 @@ void DocEntity::announceShapes(const ShapeList& shapes)
     }
 }
 
-void DocEntity::announceDocumentShapes(const ShapeList& shapes)
+void DocEntity::announceDocumentShapes(ShapeList&& shapes)
 {
     PendingNotice& p = d->pending;
     if (!p.shapes.empty())
         return announceShapes(shapes);
     // Each once already: the set of their addresses waits until another list joins them.
-    p.shapes = shapes;
+    p.shapes = std::move(shapes);
     p.namedUpTo = 0;
-    for (const ShapePtr& s : shapes)
+    // More than the journal names for one call: noted as touching all at once, not after as many
+    // entries made and dropped.
+    if (p.shapes.size() > d->namedPerCall()) {
+        noteAllShapes();
+        return;
+    }
+    for (const ShapePtr& s : p.shapes)
         noteShape(s, false);
 }
 

@@ -32,9 +32,10 @@ constexpr double kMaxShearAngle = 89.9;
 
 // The placement changes (the one form of changeEach): `applied` holds one matrix for all the
 // shapes or one per shape, applied after each shape's own. When one shape refuses its new
-// matrix, those changed before it get their old ones back and nothing is recorded.
+// matrix, those changed before it get their old ones back and nothing is recorded. The list
+// becomes the notice of the change: it is not copied again for it.
 template <>
-SdkError DocEntity::changeEach<std::vector<Matrix2d>>(const ShapeList& shapes, const std::vector<Matrix2d>& applied)
+SdkError DocEntity::changeEach<std::vector<Matrix2d>>(ShapeList shapes, const std::vector<Matrix2d>& applied)
 {
     if (applied.empty() || (applied.size() != 1 && applied.size() != shapes.size()))
         return kErrIllegalParam;
@@ -47,30 +48,33 @@ SdkError DocEntity::changeEach<std::vector<Matrix2d>>(const ShapeList& shapes, c
     r.shapes.reserve(shapes.size());
     r.matrices.reserve(shapes.size());
     // A matrix changes a shape's own stamp alone, never its user data or members: the kept
-    // revision moves by as much, without the user data read again.
-    std::vector<uint64_t> ownBefore;
-    ownBefore.reserve(shapes.size());
+    // revision moves by as much, without the user data read again. Done in the same pass as the
+    // change, while the shape is at hand.
+    const auto keepRevision = [this](const ShapeEntity* s, uint64_t ownBefore) {
+        auto it = d->entries.find(s);
+        if (it != d->entries.end())
+            it->second.revision += s->ownRevision() - ownBefore;
+    };
     for (size_t i = 0; i < shapes.size(); ++i) {
         const ShapePtr& s = shapes[i];
         const Matrix2d before = s->getMatrix();
         const uint64_t own = s->ownRevision();
         const SdkError err = s->transform(r.appliedTo(i));
         if (err != kErrSuccess) {
-            for (size_t k = 0; k < r.shapes.size(); ++k)
+            // Their old matrices back, counted like the change: the document is as it was.
+            for (size_t k = 0; k < r.shapes.size(); ++k) {
+                const uint64_t changed = r.shapes[k]->ownRevision();
                 r.shapes[k]->changeMatrix(r.matrices[k]);
+                keepRevision(r.shapes[k].get(), changed);
+            }
             return err;
         }
         r.shapes.push_back(s);
         r.matrices.push_back(before);
-        ownBefore.push_back(own);
-    }
-    for (size_t i = 0; i < shapes.size(); ++i) {
-        auto it = d->entries.find(shapes[i].get());
-        if (it != d->entries.end())
-            it->second.revision += shapes[i]->ownRevision() - ownBefore[i];
+        keepRevision(s.get(), own);
     }
     addRecord(std::move(r));
-    announceDocumentShapes(shapes);
+    announceDocumentShapes(std::move(shapes));
     return kErrSuccess;
 }
 
@@ -94,10 +98,10 @@ SdkError DocEntity::translate(const ShapeList& shapes, double dx, double dy)
     EditScope scope(*this, "Move");
     if (!isFinite(dx) || !isFinite(dy))
         return kErrIllegalParam;
-    const ShapeList mine = documentShapes(shapes);
+    ShapeList mine = documentShapes(shapes);
     if (mine.empty())
         return kErrNotFound;
-    return changeEach(mine, std::vector<Matrix2d> {Matrix2d::fromTranslate(dx, dy)});
+    return changeEach(std::move(mine), std::vector<Matrix2d> {Matrix2d::fromTranslate(dx, dy)});
 }
 
 SdkError DocEntity::translateTo(const ShapeList& shapes, double x, double y)
@@ -120,13 +124,13 @@ SdkError DocEntity::scale(const ShapeList& shapes, double sx, double sy, const P
     EditScope scope(*this, "Scale");
     if (!isFinite(sx) || !isFinite(sy) || sx == 0.0 || sy == 0.0 || !isFinite(centre))
         return kErrIllegalParam;
-    const ShapeList mine = documentShapes(shapes);
+    ShapeList mine = documentShapes(shapes);
     if (mine.empty())
         return kErrNotFound;
     std::vector<Matrix2d> applied;
     if (const SdkError err = appliedMatrix([&](ShapeEntity& s) { return s.scaleEx(sx, sy, centre); }, applied))
         return err;
-    return changeEach(mine, applied);
+    return changeEach(std::move(mine), applied);
 }
 
 SdkError DocEntity::scale(const ShapeList& shapes, double sx, double sy)
@@ -146,13 +150,13 @@ SdkError DocEntity::rotate(const ShapeList& shapes, double degrees, const PointF
     EditScope scope(*this, "Rotate");
     if (!isFinite(degrees) || !isFinite(centre))
         return kErrIllegalParam;
-    const ShapeList mine = documentShapes(shapes);
+    ShapeList mine = documentShapes(shapes);
     if (mine.empty())
         return kErrNotFound;
     std::vector<Matrix2d> applied;
     if (const SdkError err = appliedMatrix([&](ShapeEntity& s) { return s.rotate(degrees, centre); }, applied))
         return err;
-    return changeEach(mine, applied);
+    return changeEach(std::move(mine), applied);
 }
 
 SdkError DocEntity::rotate(const ShapeList& shapes, double degrees)
@@ -173,20 +177,20 @@ SdkError DocEntity::shear(const ShapeList& shapes, double angleX, double angleY,
     if (!isFinite(angleX) || !isFinite(angleY) || !isFinite(centre) || std::fabs(angleX) >= kMaxShearAngle
         || std::fabs(angleY) >= kMaxShearAngle)
         return kErrIllegalParam;
-    const ShapeList mine = documentShapes(shapes);
+    ShapeList mine = documentShapes(shapes);
     if (mine.empty())
         return kErrNotFound;
     const double tx = std::tan(angleX * kGeomPi / 180.0), ty = std::tan(angleY * kGeomPi / 180.0);
     std::vector<Matrix2d> applied;
     if (const SdkError err = appliedMatrix([&](ShapeEntity& s) { return s.shearEx(tx, ty, centre); }, applied))
         return err;
-    return changeEach(mine, applied);
+    return changeEach(std::move(mine), applied);
 }
 
 SdkError DocEntity::mirror(const ShapeList& shapes, bool flipY, bool flipX)
 {
     EditScope scope(*this, "Mirror");
-    const ShapeList mine = documentShapes(shapes);
+    ShapeList mine = documentShapes(shapes);
     if (mine.empty())
         return kErrNotFound;
     if (!flipY && !flipX)
@@ -198,7 +202,7 @@ SdkError DocEntity::mirror(const ShapeList& shapes, bool flipY, bool flipX)
     std::vector<Matrix2d> applied;
     if (const SdkError err = appliedMatrix([&](ShapeEntity& s) { return s.mirror(flipY, flipX, c); }, applied))
         return err;
-    return changeEach(mine, applied);
+    return changeEach(std::move(mine), applied);
 }
 
 SdkError DocEntity::alignShape(const ShapeList& shapes, ShapeAlignType alignType)
@@ -295,7 +299,7 @@ SdkError DocEntity::alignShape(const ShapeList& shapes, ShapeAlignType alignType
     }
     if (moved.empty())
         return kErrSuccess;
-    return changeEach(moved, moves);
+    return changeEach(std::move(moved), moves);
 }
 
 namespace {

@@ -267,9 +267,9 @@ SdkError ShapeEntity::changeMatrix(const Matrix2dConcept<double>& matrix)
                            && matrix.m[3] == m_matrix.m[3];
         m_matrix = matrix;
         if (moved) {
-            // The same form in another place (formStamp stays).
-            m_placementRevision = nextStamp();
-            touch();
+            // The same form in another place (formStamp stays). One fresh stamp serves both: a
+            // move of many shapes takes one from the shared counter per shape, not two.
+            m_placementRevision = m_revision = nextStamp();
         } else {
             placementChanged();
         }

@@ -286,13 +286,14 @@ private:
     // The change journal (see changesSince): a shape the current call touched, or all of them.
     void noteShape(const ShapePtr& shape, bool selectionOnly);
     void noteAllShapes();
-    // announceShapes for document shapes named once each (documentShapes gave them).
-    void announceDocumentShapes(const ShapeList& shapes);
+    // announceShapes for document shapes named once each (documentShapes gave them); the list
+    // itself becomes the notice.
+    void announceDocumentShapes(ShapeList&& shapes);
     // At the end of the outermost call: counts its change, if it made one.
     void closeJournalEntry();
     void commitOpenStep();
     void trimHistory();
-    template <typename Change> SdkError changeEach(const ShapeList& shapes, const Change& change);
+    template <typename Change> SdkError changeEach(ShapeList shapes, const Change& change);
 
     struct Impl;
     std::unique_ptr<Impl> d;
