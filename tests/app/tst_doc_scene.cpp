@@ -109,6 +109,8 @@ private slots:
     void selectionIsKeptThroughEdits();
     void selectAllFollowsChanges_data();
     void selectAllFollowsChanges();
+    void movedSelectionKeepsItsExtent_data();
+    void movedSelectionKeepsItsExtent();
     void previewSpansEveryObject();
     void commitOrderWritesTheOrder();
     void clickSelectsInTheDocument();
@@ -914,6 +916,118 @@ void TestDocScene::selectAllFollowsChanges()
     const QSharedPointer<SelectionBoxObjcet> box = scene.selectionBox();
     QVERIFY(box);
     QCOMPARE(shapesOf(box->members()), expected);
+}
+
+void TestDocScene::movedSelectionKeepsItsExtent_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("everything moved") << 0;
+    QTest::newRow("moved with a locked member") << 1;
+    QTest::newRow("part of the selection moved") << 2;
+    QTest::newRow("moved, then undone") << 3;
+    QTest::newRow("moved, undone, redone") << 4;
+    QTest::newRow("moved, then scaled") << 5;
+    QTest::newRow("locked in place, then moved") << 6;
+    QTest::newRow("a group moved") << 7;
+    QTest::newRow("an unselected shape moved along") << 8;
+    QTest::newRow("a part selected and moved") << 9;
+    QTest::newRow("moved twice") << 10;
+}
+
+void TestDocScene::movedSelectionKeepsItsExtent()
+{
+    // The extent a move of the selection gathers while its objects follow is exactly the one a
+    // pass over the selection finds, and is not kept where it would be stale.
+    QFETCH(int, change);
+    kit::CanvasFixture canvas;
+    ShapeList shapes;
+    for (int i = 0; i < 6; ++i)
+        shapes.push_back(centredRect(i * 10.0 + 0.1, i * 0.3, 4 + i * 0.7, 4));
+    canvas.doc->addShape(shapes);
+    DocScene& scene = *canvas.scene;
+    if (change == 7) {
+        ShapePtr group;
+        QCOMPARE(canvas.doc->createShapeGroup(ShapeList {shapes[1], shapes[2]}, group), kErrSuccess);
+        QVERIFY(group);
+    }
+    if (change == 9)
+        canvas.doc->selectShape(ShapeList {shapes[1], shapes[3], shapes[4]});
+    else
+        scene.selectAll();
+    bool ok = false;
+    scene.selectionBoundingRect(&ok); // the extent before, kept
+    QVERIFY(ok);
+
+    switch (change) {
+    case 1:
+        scene.objectOf(shapes[3].get())->setLocked(true);
+        scene.moveSelectedBy(3.3f, -1.7f);
+        break;
+    case 2:
+        canvas.doc->translate(ShapeList {shapes[0], shapes[5]}, 3.3, -1.7);
+        break;
+    case 3:
+    case 4:
+        scene.moveSelectedBy(3.3f, -1.7f);
+        scene.selectionBoundingRect(&ok);
+        scene.undo();
+        if (change == 4) {
+            scene.selectionBoundingRect(&ok);
+            scene.redo();
+        }
+        break;
+    case 5:
+        scene.moveSelectedBy(3.3f, -1.7f);
+        scene.selectionBoundingRect(&ok);
+        scene.enlargeSelection();
+        break;
+    case 6: {
+        Variant data = shapes[2]->getUserData();
+        data.set("Lock", true);
+        shapes[2]->changeUserData(data);
+        canvas.doc->notifyShapeChanged(ShapeList {shapes[2]});
+        scene.moveSelectedBy(3.3f, -1.7f);
+        break;
+    }
+    case 8:
+        canvas.doc->selectShape(ShapeList {shapes[0], shapes[1]});
+        scene.selectionBoundingRect(&ok);
+        canvas.doc->translate(ShapeList {shapes[0], shapes[1], shapes[2]}, 3.3, -1.7);
+        break;
+    case 10:
+        scene.moveSelectedBy(3.3f, -1.7f);
+        scene.selectionBoundingRect(&ok);
+        scene.moveSelectedBy(-0.9f, 2.1f);
+        break;
+    default:
+        scene.moveSelectedBy(3.3f, -1.7f);
+        break;
+    }
+
+    // A pass over the selected objects in list order, as the scene's own would make it.
+    QRectF rect;
+    size_t unlocked = 0;
+    bool anyLocked = false;
+    for (const QSharedPointer<InteractiveObject>& object : scene.objects()) {
+        if (!object->sdk_shape()->isSelected())
+            continue;
+        if (object->isLocked()) {
+            anyLocked = true;
+            continue;
+        }
+        const QRectF r = object->sceneRect();
+        rect = unlocked++ == 0 ? r : rect.united(r);
+    }
+    const Scene::SelectionExtent& kept = scene.selectionExtent();
+    QCOMPARE(kept.unlocked, unlocked);
+    QCOMPARE(kept.anyLocked, anyLocked);
+    QCOMPARE(kept.rectOk, unlocked > 0);
+    // Exactly the same numbers.
+    QVERIFY(kept.rect.x() == rect.x() && kept.rect.y() == rect.y() && kept.rect.width() == rect.width()
+            && kept.rect.height() == rect.height());
+    const QSharedPointer<SelectionBoxObjcet> box = scene.selectionBox();
+    QVERIFY(box);
+    QCOMPARE(box->rect(), rect);
 }
 
 void TestDocScene::previewSpansEveryObject()

@@ -533,6 +533,8 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, const ShapeList& shapes)
     // The kept selection is told of the objects only when a flag turned since it was right.
     const bool nameTouched = !selectionIsCurrent();
     ObjectList touched;
+    // A move of the selection: its extent is gathered while its objects follow.
+    ExtentWalk walk = extentWalk();
     for (const ShapePtr& shape : shapes) {
         if (!shape)
             continue;
@@ -548,10 +550,12 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, const ShapeList& shapes)
             continue;
         if (!(*object)->followMove())
             attach(*object, shape);
+        walk.meet(object->data());
         if (nameTouched)
             touched.push_back(*object);
     }
     followSelection(ObjectList(), ObjectList(), touched);
+    keepWalkedExtent(walk);
     notifyDocChanged();
     showRanges(true);
 }

@@ -155,20 +155,24 @@ Scene::FactsKey Scene::listFactsKey() const
 
 namespace {
 
+// One member of the selection into its extent (both the pass and a walk add them so).
+void addToExtent(Scene::SelectionExtent& extent, const InteractiveObject& object)
+{
+    if (object.isLocked()) {
+        extent.anyLocked = true;
+        return;
+    }
+    const QRectF r = object.sceneRect();
+    extent.rect = extent.unlocked == 0 ? r : extent.rect.united(r);
+    ++extent.unlocked;
+}
+
 Scene::SelectionExtent extentOf(const ObjectList& objects)
 {
     Scene::SelectionExtent extent;
-    for (const QSharedPointer<InteractiveObject>& object : objects) {
-        if (!object)
-            continue;
-        if (object->isLocked()) {
-            extent.anyLocked = true;
-            continue;
-        }
-        const QRectF r = object->sceneRect();
-        extent.rect = extent.unlocked == 0 ? r : extent.rect.united(r);
-        ++extent.unlocked;
-    }
+    for (const QSharedPointer<InteractiveObject>& object : objects)
+        if (object)
+            addToExtent(extent, *object);
     extent.rectOk = extent.unlocked > 0;
     return extent;
 }
@@ -240,6 +244,66 @@ const Scene::SelectionExtent& Scene::selectionExtent() const
     return selectionFacts(
         m_selection.isEvery(), selected, m_extent, m_extentKey, m_listExtent, m_listExtentKey,
         [this] { return factsKey(); }, [this] { return listFactsKey(); }, extentOf);
+}
+
+bool Scene::ExtentWalk::skipTo(const InteractiveObject* object)
+{
+    if (m_selected && m_kept.generation() != m_generation)
+        m_selected = nullptr; // the kept list may have been read again under the walk
+    if (!m_selected)
+        return false;
+    const ObjectList& selected = *m_selected;
+    for (; m_at < selected.size() && !(selected[m_at] && selected[m_at].data() == object); ++m_at) {
+        const QSharedPointer<InteractiveObject>& skipped = selected[m_at];
+        if (!skipped)
+            continue;
+        // An unlocked member the pass did not meet: its range is not in the walk.
+        if (!skipped->isLocked()) {
+            m_selected = nullptr;
+            return false;
+        }
+        m_extent.anyLocked = true;
+    }
+    return true;
+}
+
+void Scene::ExtentWalk::meet(const InteractiveObject* object)
+{
+    if (!object || !skipTo(object))
+        return;
+    if (m_at == m_selected->size()) {
+        m_selected = nullptr; // not a member, or met twice
+        return;
+    }
+    addToExtent(m_extent, *object);
+    ++m_at;
+}
+
+bool Scene::ExtentWalk::finish(SelectionExtent& extent)
+{
+    if (!skipTo(nullptr))
+        return false;
+    m_extent.rectOk = m_extent.unlocked > 0;
+    extent = m_extent;
+    return true;
+}
+
+Scene::ExtentWalk Scene::extentWalk() const
+{
+    return ExtentWalk(m_selection, m_selection.isCurrent() ? &m_selection.of(m_objects) : nullptr);
+}
+
+void Scene::keepWalkedExtent(ExtentWalk& walk)
+{
+    SelectionExtent extent;
+    if (!walk.finish(extent) || !m_selection.isCurrent())
+        return;
+    m_extent = extent;
+    m_extentKey = factsKey();
+    if (m_selection.isEvery()) {
+        m_listExtent = extent;
+        m_listExtentKey = listFactsKey();
+    }
 }
 
 const Scene::SelectionKinds& Scene::selectionKinds() const

@@ -69,6 +69,37 @@ public:
     };
     const SelectionExtent& selectionExtent() const;
     const SelectionKinds& selectionKinds() const;
+    // The selection's extent gathered by a pass that meets objects in list order anyway (a move of
+    // the selection, whose objects follow their shapes): met exactly the unlocked members, it is
+    // what selectionExtent finds, without the members read again. A change of the kept selection
+    // on the way (an object rebound) ends it.
+    class ExtentWalk {
+    public:
+        // Null `selected`: the selection is not known without a pass; the walk finds nothing.
+        ExtentWalk(const KeptSelection& kept, const ObjectList* selected)
+            : m_kept(kept)
+            , m_generation(kept.generation())
+            , m_selected(selected)
+        {
+        }
+        // The pass met the object (after its geometry changed).
+        void meet(const InteractiveObject* object);
+        // True, with the extent, when the objects met were the unlocked members in order.
+        bool finish(SelectionExtent& extent);
+
+    private:
+        // Passes the members before the object: locked ones only count as locked.
+        bool skipTo(const InteractiveObject* object);
+
+        const KeptSelection& m_kept;
+        uint64_t m_generation;
+        const ObjectList* m_selected;
+        size_t m_at = 0;
+        SelectionExtent m_extent;
+    };
+    ExtentWalk extentWalk() const;
+    // Ends the walk: the extent it found is kept as selectionExtent would find it now.
+    void keepWalkedExtent(ExtentWalk& walk);
     // The topmost visible, unlocked object whose scene rectangle holds p (edges included).
     QSharedPointer<InteractiveObject> objectAt(const QPointF& p) const;
     // Takes the object's item out of this scene; the list is not touched.
