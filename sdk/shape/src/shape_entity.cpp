@@ -42,6 +42,10 @@ struct ShapeEntity::Cache {
     };
     mutable std::vector<Span> spans;
     mutable bool spansMade = false;
+    // The one span of a shape of one path (most are) is kept here, not in `spans`: a moved
+    // selection then reads no memory of its own per shape.
+    mutable bool oneSpan = false;
+    mutable Span single {};
     // Only the range is known (of a group, from its members): nothing else is built yet.
     bool rangeOnly = false;
     // What the logic path was placed with: the matrix without its translation, whether the fill
@@ -819,16 +823,24 @@ bool ShapeEntity::movedRange(Rect2dConcept& out) const
                 spans.push_back(span);
             }
         }
-        c->spans = std::move(spans);
+        c->oneSpan = spans.size() == 1;
+        if (c->oneSpan)
+            c->single = spans.front();
+        else
+            c->spans = std::move(spans);
         c->spansMade = true;
     }
     // The range as bounds() unites the placed paths: each path's extremes are its unplaced ones
     // plus the translation (a sum of zero is +0 either way, with a translation that is not zero).
     Rect2dConcept range;
-    for (const Cache::Span& span : c->spans) {
+    const auto add = [&range, tx, ty](const Cache::Span& span) {
         const double minX = span.minX + tx, minY = span.minY + ty;
         range = range.united(Rect2dConcept(minX, minY, (span.maxX + tx) - minX, (span.maxY + ty) - minY));
-    }
+    };
+    if (c->oneSpan)
+        add(c->single);
+    for (const Cache::Span& span : c->spans)
+        add(span);
     out = range;
     return true;
 }
