@@ -218,7 +218,8 @@ bool MesObject::refusedRequest(const DevPar&, int)
 
 void MesObject::docShapeChanged(ZurDocPtr doc, ShapeList changed)
 {
-    emit signal_docShapeChanged(doc, changed);
+    // The copy taken here is handed on: a move of everything names every shape.
+    emit signal_docShapeChanged(std::move(doc), std::move(changed));
 }
 
 void MesObject::selectedShapeChanged(ZurDocPtr doc)
