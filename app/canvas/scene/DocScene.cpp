@@ -238,12 +238,16 @@ bool DocScene::syncFromDoc(ObjectList edited)
     // Objects made here read their shapes' geometry: equal hatched shapes (a grid of one
     // rectangle) then hatch once.
     const PathOps::HatchSharing sharing;
-    if (changes.allShapes || changes.shapes.size() > objectList().size() / 8 + 64 || !readNamed(changes, edited))
-        readAll(changes, edited);
-
     // Qt's tree index of the items pays for every item moved, added or removed, and every
     // repaint sorts what it finds; past some tens of thousands of objects the scene's plain list
     // of items (kept sorted once) costs less. Clicks and rubber bands use the scene's own grid.
+    // A document that large takes the list before its objects come: their items go straight into
+    // it, not into the tree first and then over.
+    if (m_doc->shapeCount() > kListIndexedObjects && itemIndexMethod() != NoIndex)
+        setItemIndexMethod(NoIndex);
+    if (changes.allShapes || changes.shapes.size() > objectList().size() / 8 + 64 || !readNamed(changes, edited))
+        readAll(changes, edited);
+
     const ItemIndexMethod index = objectList().size() > kListIndexedObjects ? NoIndex : BspTreeIndex;
     if (itemIndexMethod() != index)
         setItemIndexMethod(index);
