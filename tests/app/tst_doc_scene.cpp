@@ -112,6 +112,8 @@ private slots:
     void movedSelectionKeepsItsExtent_data();
     void movedSelectionKeepsItsExtent();
     void previewSpansEveryObject();
+    void loadSpansEveryObject_data();
+    void loadSpansEveryObject();
     void commitOrderWritesTheOrder();
     void clickSelectsInTheDocument();
     void batchIsOneStepAndOneReread();
@@ -1071,6 +1073,58 @@ void TestDocScene::previewSpansEveryObject()
     QVERIFY(spans(-45, 45));
     canvas.scene->moveSelectedBy(-5, 0);
     QVERIFY(spans(-50, 40));
+}
+
+void TestDocScene::loadSpansEveryObject_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("loaded") << 0;
+    QTest::newRow("loaded with a group") << 1;
+    QTest::newRow("loaded selected") << 2;
+    QTest::newRow("loaded onto shown objects") << 3;
+    QTest::newRow("loaded, then the outermost removed") << 4;
+    QTest::newRow("loaded, moved, undone") << 5;
+}
+
+void TestDocScene::loadSpansEveryObject()
+{
+    // The rectangle of all objects a load gathers as it makes them is the one a pass over them
+    // finds, and follows the changes after it.
+    QFETCH(int, change);
+    kit::CanvasFixture canvas;
+    AxisPerview* preview = canvas.view.rotaryPreview();
+    QVERIFY(preview);
+    const auto spans = [&](double from, double to) {
+        AxisPerview expected;
+        expected.setDiameter(preview->diameter());
+        expected.setSpan(static_cast<float>(from), static_cast<float>(to - from));
+        int start = 0, span = 0, wantedStart = 0, wantedSpan = 0;
+        return preview->arcAngles(&start, &span) && expected.arcAngles(&wantedStart, &wantedSpan)
+               && start == wantedStart && span == wantedSpan;
+    };
+    if (change == 3)
+        canvas.doc->addShape(ShapeList {centredRect(-60, 0, 10, 4)});
+    ShapeList shapes;
+    for (int i = 0; i < 8; ++i)
+        shapes.push_back(centredRect(i * 10.0 - 30, 0, 6, 4));
+    if (change == 2)
+        for (const ShapePtr& shape : shapes)
+            shape->setSelected(true);
+    canvas.doc->addShape(shapes);
+    if (change == 1) {
+        ShapePtr group;
+        QCOMPARE(canvas.doc->createShapeGroup(ShapeList {shapes[6], shapes[7]}, group), kErrSuccess);
+    }
+    QVERIFY(spans(change == 3 ? -65 : -33, 43));
+    if (change == 4) {
+        canvas.doc->delShape(ShapeList {shapes[7]});
+        QVERIFY(spans(-33, 33));
+    } else if (change == 5) {
+        canvas.doc->translate(ShapeList {shapes[0]}, 100, 0);
+        QVERIFY(spans(-23, 73));
+        canvas.scene->undo();
+        QVERIFY(spans(-33, 43));
+    }
 }
 
 void TestDocScene::commitOrderWritesTheOrder()

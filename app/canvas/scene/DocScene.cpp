@@ -334,6 +334,10 @@ void DocScene::readAll(const DocEntity::Changes& changes, const ObjectList& edit
     // Room for every shape at once: a load would otherwise re-spread the table as it grows.
     m_byEntity.reserve(shapes.size());
     size_t j = 0; // the old list walked in step: an unchanged order needs no look-up
+    // A load (every object made here): the rectangle of all objects is gathered as they are made,
+    // while each is at hand, in list order as allObjectsRect would find it in a pass of its own.
+    bool allMade = old.empty();
+    QRectF allRect;
     for (const ShapePtr& shape : shapes) {
         if (!shape)
             continue;
@@ -349,6 +353,7 @@ void DocScene::readAll(const DocEntity::Changes& changes, const ObjectList& edit
         if (!object)
             object = objectOf(shape.get());
         if (object) {
+            allMade = false;
             // An entity whose drawing and user data are as its object last read them needs no
             // rebuild: after an undo, a redo or a structural edit only changed shapes rebuild.
             if (isEdited(shape.get()) && !object->isUpToDate())
@@ -359,6 +364,8 @@ void DocScene::readAll(const DocEntity::Changes& changes, const ObjectList& edit
                 continue;
         }
         object->setSceneMark(mark);
+        if (allMade)
+            allRect = next.empty() ? object->sceneRect() : allRect.united(object->sceneRect());
         next.push_back(object);
     }
 
@@ -368,7 +375,7 @@ void DocScene::readAll(const DocEntity::Changes& changes, const ObjectList& edit
             dropObject(object);
 
     setObjectListKeepingStack(std::move(next));
-    m_allRect = QRectF();
+    m_allRect = allMade ? allRect : QRectF();
 }
 
 bool DocScene::readNamed(const DocEntity::Changes& changes, const ObjectList& edited)
