@@ -31,6 +31,8 @@
 #include <QDir>
 #include <QGraphicsSceneMouseEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -111,6 +113,8 @@ private slots:
     void selectAllFollowsChanges();
     void movedSelectionKeepsItsExtent_data();
     void movedSelectionKeepsItsExtent();
+    void moveOfManyRepaintsWhereTheyWereAndAre_data();
+    void moveOfManyRepaintsWhereTheyWereAndAre();
     void previewSpansEveryObject();
     void loadSpansEveryObject_data();
     void loadSpansEveryObject();
@@ -1030,6 +1034,59 @@ void TestDocScene::movedSelectionKeepsItsExtent()
     const QSharedPointer<SelectionBoxObjcet> box = scene.selectionBox();
     QVERIFY(box);
     QCOMPARE(box->rect(), rect);
+}
+
+namespace {
+
+// The region the viewport was painted in since the last clear.
+class PaintedRegion : public QObject {
+public:
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+void TestDocScene::moveOfManyRepaintsWhereTheyWereAndAre_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("a few") << 5;
+    QTest::newRow("many (the scene repainted as a whole)") << 1200;
+}
+
+void TestDocScene::moveOfManyRepaintsWhereTheyWereAndAre()
+{
+    // After a move of the selection the view repaints, once the event loop runs, where the moved
+    // objects were and where they are now.
+    QFETCH(int, count);
+    kit::CanvasFixture canvas;
+    ShapeList shapes;
+    for (int i = 0; i < count; ++i)
+        shapes.push_back(centredRect((i % 40) * 1.5 - 30, (i / 40) * 1.5 - 30, 1, 1));
+    canvas.doc->addShape(shapes);
+    canvas.scene->selectAll();
+    PaintedRegion painted;
+    canvas.view.viewport()->installEventFilter(&painted);
+    QTRY_VERIFY_WITH_TIMEOUT(!painted.region.isEmpty(), 30000);
+    QCoreApplication::processEvents();
+    painted.region = QRegion();
+    const auto viewRect
+        = [&](const ShapePtr& shape) { return canvas.view.mapFromScene(rangeOf(shape)).boundingRect(); };
+    const QRect firstBefore = viewRect(shapes.front()), lastBefore = viewRect(shapes.back());
+    canvas.scene->moveSelectedBy(4.0f, 3.0f);
+    const QRect firstAfter = viewRect(shapes.front()), lastAfter = viewRect(shapes.back());
+    QVERIFY(firstAfter != firstBefore);
+    QTRY_VERIFY_WITH_TIMEOUT(painted.region.contains(firstBefore) && painted.region.contains(firstAfter)
+                                 && painted.region.contains(lastBefore) && painted.region.contains(lastAfter),
+                             30000);
+    canvas.view.viewport()->removeEventFilter(&painted);
 }
 
 void TestDocScene::previewSpansEveryObject()

@@ -39,6 +39,9 @@ namespace {
 // Above this many objects the scene keeps its items in a plain list instead of Qt's tree index.
 constexpr size_t kListIndexedObjects = 20000;
 
+// Above this many objects changed by one notice, the scene is repainted as a whole.
+constexpr size_t kWholeSceneUpdateObjects = 1000;
+
 // The name of the material test's working copy while the grid is built.
 const char* const kTestWorkCopyName = "__copyShape01__";
 
@@ -546,6 +549,10 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, const ShapeList& shapes)
     ObjectList touched;
     // A move of the selection: its extent is gathered while its objects follow.
     ExtentWalk walk = extentWalk();
+    // Many objects changing at once: the whole scene is marked for a repaint first, so that each
+    // object's own notice of its new bounds finds it marked already and asks for nothing more.
+    if (shapes.size() > kWholeSceneUpdateObjects)
+        update();
     for (const ShapePtr& shape : shapes) {
         if (!shape)
             continue;
