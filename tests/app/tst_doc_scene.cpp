@@ -118,6 +118,8 @@ private slots:
     void previewSpansEveryObject();
     void loadSpansEveryObject_data();
     void loadSpansEveryObject();
+    void loadNumbersTheStack_data();
+    void loadNumbersTheStack();
     void commitOrderWritesTheOrder();
     void clickSelectsInTheDocument();
     void batchIsOneStepAndOneReread();
@@ -1182,6 +1184,55 @@ void TestDocScene::loadSpansEveryObject()
         canvas.scene->undo();
         QVERIFY(spans(-33, 43));
     }
+}
+
+void TestDocScene::loadNumbersTheStack_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("loaded") << 0;
+    QTest::newRow("loaded with a shape shown by no object") << 1;
+    QTest::newRow("loaded onto shown objects") << 2;
+    QTest::newRow("loaded, then the last put first") << 3;
+    QTest::newRow("loaded, then the order reversed") << 4;
+}
+
+void TestDocScene::loadNumbersTheStack()
+{
+    // A load numbers its objects by their positions as it makes them; the stack stays the
+    // document's order through the changes after it.
+    QFETCH(int, change);
+    kit::CanvasFixture canvas;
+    if (change == 2)
+        canvas.doc->addShape(ShapeList {centredRect(-60, 0, 10, 4)});
+    ShapeList shapes;
+    for (int i = 0; i < 6; ++i)
+        shapes.push_back(centredRect(i * 10.0, 0, 6, 4));
+    if (change == 1)
+        shapes.insert(shapes.begin() + 2, std::make_shared<UnknownEntity>(kShapeCircle, "c"));
+    canvas.doc->addShape(shapes);
+    if (change == 0 || change == 1) {
+        const ObjectList objects = canvas.scene->objects();
+        for (size_t i = 0; i < objects.size(); ++i)
+            QCOMPARE(objects[i]->zValue(), static_cast<qreal>(i));
+    }
+    if (change == 3) {
+        ShapeList order = canvas.doc->getShapeList();
+        std::rotate(order.begin(), order.end() - 1, order.end());
+        canvas.doc->setShapeList(order);
+    } else if (change == 4) {
+        ShapeList reversed = canvas.doc->getShapeList();
+        std::reverse(reversed.begin(), reversed.end());
+        canvas.doc->setShapeList(reversed);
+    }
+    const ObjectList objects = canvas.scene->objects();
+    QCOMPARE(shapesOf(objects).size(), canvas.scene->objects().size());
+    ShapeList shown;
+    for (const ShapePtr& shape : canvas.doc->getShapeList())
+        if (canvas.scene->objectOf(shape.get()))
+            shown.push_back(shape);
+    QCOMPARE(shapesOf(objects), shown);
+    for (size_t i = 1; i < objects.size(); ++i)
+        QVERIFY(objects[i]->zValue() > objects[i - 1]->zValue());
 }
 
 void TestDocScene::commitOrderWritesTheOrder()

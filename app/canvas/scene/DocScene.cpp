@@ -365,6 +365,10 @@ void DocScene::readAll(const DocEntity::Changes& changes, const ObjectList& edit
             object = makeObject(shape);
             if (!object)
                 continue;
+            // A load numbers its objects by their positions as it makes them, while each is at
+            // hand, as setObjectListKeepingStack would number them in a pass after it.
+            if (allMade)
+                object->setZValue(static_cast<qreal>(next.size()));
         }
         object->setSceneMark(mark);
         if (allMade)
@@ -377,7 +381,10 @@ void DocScene::readAll(const DocEntity::Changes& changes, const ObjectList& edit
         if (object && object->sceneMark() != mark)
             dropObject(object);
 
-    setObjectListKeepingStack(std::move(next));
+    if (allMade)
+        setNumberedObjectList(std::move(next));
+    else
+        setObjectListKeepingStack(std::move(next));
     m_allRect = allMade ? allRect : QRectF();
 }
 

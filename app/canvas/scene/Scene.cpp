@@ -533,6 +533,13 @@ void Scene::setObjectListKeepingStack(ObjectList list)
     }
 }
 
+void Scene::setNumberedObjectList(ObjectList list)
+{
+    m_objects = std::move(list);
+    listChanged();
+    m_selection.forget();
+}
+
 size_t Scene::listPosition(const InteractiveObject* object) const
 {
     if (!object)

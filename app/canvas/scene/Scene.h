@@ -170,6 +170,8 @@ protected:
     // Objects that keep their order among the previous ones keep their values where those still
     // increase (a removal changes no other object); the others take the next value up.
     void setObjectListKeepingStack(ObjectList list);
+    // Replaces the object list as a whole with objects whose z values are their positions already.
+    void setNumberedObjectList(ObjectList list);
     // Changes of a list whose z values strictly increase along it (a document scene's), at the
     // cost of the change. The position of a listed object (found by its z value), or the list's
     // size when it is not listed.
