@@ -1091,6 +1091,21 @@ void TestDocScene::moveOfManyRepaintsWhereTheyWereAndAre()
     canvas.view.viewport()->removeEventFilter(&painted);
 }
 
+namespace {
+
+// Whether the rotary preview shows the arc of the span from `from` to `to`.
+bool previewSpans(const AxisPerview& preview, double from, double to)
+{
+    AxisPerview expected;
+    expected.setDiameter(preview.diameter());
+    expected.setSpan(static_cast<float>(from), static_cast<float>(to - from));
+    int start = 0, span = 0, wantedStart = 0, wantedSpan = 0;
+    return preview.arcAngles(&start, &span) && expected.arcAngles(&wantedStart, &wantedSpan) && start == wantedStart
+           && span == wantedSpan;
+}
+
+} // namespace
+
 void TestDocScene::previewSpansEveryObject()
 {
     // The rotary preview spans the union of all objects as each change leaves it.
@@ -1100,14 +1115,7 @@ void TestDocScene::previewSpansEveryObject()
     const ShapePtr left = centredRect(-30, 0, 10, 4), middle = centredRect(0, 0, 10, 4),
                    right = centredRect(30, 0, 10, 4);
     canvas.doc->addShape(ShapeList {left, middle, right});
-    const auto spans = [&](double from, double to) {
-        AxisPerview expected;
-        expected.setDiameter(preview->diameter());
-        expected.setSpan(static_cast<float>(from), static_cast<float>(to - from));
-        int start = 0, span = 0, wantedStart = 0, wantedSpan = 0;
-        return preview->arcAngles(&start, &span) && expected.arcAngles(&wantedStart, &wantedSpan)
-               && start == wantedStart && span == wantedSpan;
-    };
+    const auto spans = [&](double from, double to) { return previewSpans(*preview, from, to); };
     QVERIFY(spans(-35, 35));
     canvas.doc->delShape(ShapeList {right});
     QVERIFY(spans(-35, 5));
@@ -1153,14 +1161,7 @@ void TestDocScene::loadSpansEveryObject()
     kit::CanvasFixture canvas;
     AxisPerview* preview = canvas.view.rotaryPreview();
     QVERIFY(preview);
-    const auto spans = [&](double from, double to) {
-        AxisPerview expected;
-        expected.setDiameter(preview->diameter());
-        expected.setSpan(static_cast<float>(from), static_cast<float>(to - from));
-        int start = 0, span = 0, wantedStart = 0, wantedSpan = 0;
-        return preview->arcAngles(&start, &span) && expected.arcAngles(&wantedStart, &wantedSpan)
-               && start == wantedStart && span == wantedSpan;
-    };
+    const auto spans = [&](double from, double to) { return previewSpans(*preview, from, to); };
     if (change == 3)
         canvas.doc->addShape(ShapeList {centredRect(-60, 0, 10, 4)});
     ShapeList shapes;
