@@ -23,6 +23,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <memory>
@@ -273,6 +274,84 @@ private:
     bool m_locpath = false;
     bool m_active = false;
 };
+
+// ---- the import's result, kept as it stands ----
+
+// The drawing of the import benchmark in small: styled paths, every tenth turned about its start,
+// groups of 100 under a transform, a rectangle and a circle every 50 paths.
+QByteArray benchLikeSvg(int paths)
+{
+    QByteArray out = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" "
+                     "height=\"200mm\" viewBox=\"0 0 200 200\">\n";
+    for (int i = 0; i < paths; ++i) {
+        if (i % 100 == 0) {
+            if (i > 0)
+                out += "</g>\n";
+            out += "<g transform=\"translate(" + QByteArray::number(i % 7 * 0.25)
+                   + " 0.5) scale(0.98)\" style=\"stroke:#000000;stroke-width:0.1mm\">\n";
+        }
+        const double x = i % 400 * 0.5, y = i / 400 % 400 * 0.5;
+        out += "<path style=\"fill:none;stroke:#1a1a1a;stroke-width:0.26458\"";
+        if (i % 10 == 0)
+            out += " transform=\"rotate(" + QByteArray::number(i % 90) + " " + QByteArray::number(x) + " "
+                   + QByteArray::number(y) + ")\"";
+        out += " d=\"M" + QByteArray::number(x) + " " + QByteArray::number(y)
+               + " c0.1 -0.2 0.3 -0.2 0.4 0 l-0.2 0.3 z\"/>\n";
+        if (i % 50 == 25)
+            out += "<rect x=\"" + QByteArray::number(x) + "\" y=\"" + QByteArray::number(y)
+                   + "\" width=\"0.4mm\" height=\"0.3\" rx=\"0.05\"/>\n<circle cx=\"" + QByteArray::number(x)
+                   + "\" cy=\"" + QByteArray::number(y) + "\" r=\"0.2\"/>\n";
+    }
+    out += "</g>\n</svg>\n";
+    return out;
+}
+
+// Every element kind, command and unit the reader takes, with what it leaves out in between.
+QByteArray everyKindSvg()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8in\" height=\"150mm\" viewBox=\"-10 -5 160 120\">\n"
+           "<defs><path id=\"p\" d=\"M0 0 L5 5\"/></defs><title>t</title>\n"
+           "<g transform=\"matrix(0.9 0.1 -0.1 0.9 3 4) skewX(5)\">\n"
+           " <path d=\"M10,10 H40 V30 h-10 v5 L10 30 Z m5 5 l3 0 0 3 z\"/>\n"
+           " <path d=\"M0 0 C10 0 10 10 20 10 S30 20 40 20 Q50 30 60 20 T80 20 t10 0 s5 5 10 0 q2 2 4 0\"/>\n"
+           " <path d=\"M50 50 A20 10 30 1 0 90 60 a5 5 0 01 10 0 A0 5 0 0 0 110 60 z\"/>\n"
+           " <path d=\"M1e1 2E1 l.5.5-.25-1e-1\" transform=\"skewY(-12) rotate(33)\"/>\n"
+           "</g>\n"
+           "<g transform=\"translate(20) scale(1.5 0.5)\" style=\"stroke:red\">\n"
+           " <rect x=\"1cm\" y=\"2mm\" width=\"1in\" height=\"20pt\" rx=\"2pc\"/>\n"
+           " <rect x=\"3\" y=\"4\" width=\"10\" height=\"6\" ry=\"1.5\"/>\n"
+           " <rect x=\"3\" y=\"4\" width=\"10\" height=\"6\"/>\n"
+           " <circle cx=\"30\" cy=\"30\" r=\"7.25\"/>\n"
+           " <ellipse cx=\"50\" cy=\"30\" rx=\"9\" ry=\"4\" transform=\"rotate(-20 50 30)\"/>\n"
+           " <line x1=\"0\" y1=\"0\" x2=\"12.5\" y2=\"-7\"/>\n"
+           " <polyline points=\"0,0 5,1 10,0 15,3\"/>\n"
+           " <polygon points=\"20 20 30 20 25 28\"/>\n"
+           " <path d=\"M0 0 L1 1\" style=\"display:none\"/>\n"
+           " <svg x=\"40\" y=\"10\"><path d=\"M0 0 L4 0 L4 4 Z M1 1 L2 1 L2 2 Z\"/></svg>\n"
+           "</g>\n"
+           "</svg>\n";
+}
+
+// The import's group as a document would save it, without the ids (new ones at every import):
+// the group's own record on the first line, then one line per member.
+QByteArrayList savedLines(const GroupEntity& group)
+{
+    const auto withoutIds = [](utils::JsonObject obj) {
+        obj.remove("id");
+        obj.remove("children");
+        return QByteArray::fromStdString(obj.toJson(true));
+    };
+    utils::JsonObject record;
+    group.save(record);
+    QByteArrayList lines {withoutIds(record)};
+    for (const ShapePtr& member : group.getSubShapeList()) {
+        utils::JsonObject child;
+        member->save(child);
+        lines << withoutIds(child);
+    }
+    return lines;
+}
 
 // ---- the quick XML reader against Qt's ----
 
@@ -1188,6 +1267,41 @@ private slots:
             // What it read before the stop, Qt's reader reads alike.
             QCOMPARE(quick.events, qt.mid(0, quick.events.size()));
         }
+    }
+
+    // A drawing imports to the very shapes, numbers and saved records it always gave: the import's
+    // memory and speed work must not move a single bit of them.
+    void importUnchanged_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("benchmark drawing") << benchLikeSvg(130) << "bench_drawing.txt";
+        QTest::newRow("every kind") << everyKindSvg() << "every_kind.txt";
+        // The same through Qt's reader, which the quick one leaves a Latin-1 file to.
+        QByteArray latin1 = everyKindSvg();
+        latin1.replace("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"");
+        QTest::newRow("every kind, Qt's reader") << latin1 << "every_kind.txt";
+    }
+    void importUnchanged()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(QString, fixture);
+        const QString path = tempFile(QStringLiteral("drawing.svg"));
+        QVERIFY(writeAll(path, svg));
+        SdkError err = kErrFailed;
+        const std::shared_ptr<GroupEntity> group = ShapeMgr::importVectorFile(path.toStdString(), err);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        const QByteArrayList got = savedLines(*group);
+        const QByteArrayList want
+            = quorix::test::readBytes(quorix::test::sourceFixture(QStringLiteral("vector_import/") + fixture))
+                  .split('\n');
+        QVERIFY(want.size() > 10);
+        for (int i = 0; i < std::min(got.size(), want.size()); ++i)
+            QCOMPARE(got.at(i), want.at(i));
+        // The fixture ends in a line break.
+        QCOMPARE(got.size() + 1, want.size());
+        QVERIFY(want.last().isEmpty());
     }
 
     // Whichever reader takes a file, the import gives the same drawing or the same refusal.
