@@ -30,6 +30,16 @@ function(quorix_library_properties target)
   set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX DEFINE_SYMBOL "")
 endfunction()
 
+# quorix_bind_at_load(<target>): a shared library whose calls to its own functions are bound when
+# it is linked and whose calls to other libraries are bound when it is loaded. A lazily bound call
+# searches the tables of every loaded library on its first use, so the first import of a drawing in
+# a fresh process would page in some megabytes of other libraries' symbol tables.
+function(quorix_bind_at_load target)
+  if(QUORIX_SHARED_LIBS)
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions -Wl,-z,now)
+  endif()
+endfunction()
+
 # quorix_add_test(<name> SOURCES <files...> LIBS <targets...> [LABEL <label>])
 # A Qt Test program run by CTest on the offscreen platform, labelled `unit` unless LABEL says
 # otherwise (`gui` for the program's tests; see tests/CMakeLists.txt). The support objects give it a
