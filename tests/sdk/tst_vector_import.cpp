@@ -876,22 +876,29 @@ private slots:
     {
         QFETCH(QByteArray, plain);
         QFETCH(QByteArray, exponent);
+        // In path data, and as lengths with and without a unit.
         const auto points = [](const QByteArray& x) {
-            const QByteArray svg
-                = svgSquare100mm() + "<path d=\"M0 0 L" + x + " 1 C" + x + " " + x + " 1 " + x + " 2 2\"/></svg>";
+            const QByteArray svg = svgSquare100mm() + "<path d=\"M0 0 L" + x + " 1 C" + x + " " + x + " 1 " + x
+                                   + " 2 2\"/><line x1=\"" + x + "\" y1=\"1\" x2=\"2\" y2=\"" + x + "mm\"/></svg>";
             SdkError err = kErrFailed;
             auto group = ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", err);
-            auto bezier = group ? std::dynamic_pointer_cast<BezierEntity>(group->getSubShapeList().front()) : nullptr;
             QStringList out;
-            if (bezier)
-                for (const BezierSegment& seg : bezier->getBezierPaths().front().segments)
-                    for (uint64_t i = 0; i <= seg.degree; ++i)
-                        out << QString::number(seg.pts[i].x(), 'g', 17) + QLatin1Char(',')
-                                   + QString::number(seg.pts[i].y(), 'g', 17);
+            const auto add = [&out](PointF2d p) {
+                out << QString::number(p.x(), 'g', 17) + QLatin1Char(',') + QString::number(p.y(), 'g', 17);
+            };
+            for (const ShapePtr& member : group ? group->getSubShapeList() : ShapeList()) {
+                if (auto bezier = std::dynamic_pointer_cast<BezierEntity>(member))
+                    for (const BezierSegment& seg : bezier->getBezierPaths().front().segments)
+                        for (uint64_t i = 0; i <= seg.degree; ++i)
+                            add(seg.pts[i]);
+                if (auto line = std::dynamic_pointer_cast<PolylineEntity>(member))
+                    for (PointF2d p : line->getPaths().paths.front().points)
+                        add(p);
+            }
             return out;
         };
         const QStringList got = points(plain);
-        QCOMPARE(got.size(), 6);
+        QCOMPARE(got.size(), 8);
         QCOMPARE(got, points(exponent));
     }
 

@@ -31,6 +31,19 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// A decimal of at most this many digits and no exponent is read by shortDecimal.
+constexpr int kShortDigits = 15;
+
+// The number of `mantissa`'s digits with the last `fraction` of them after the point: both operands
+// exact and one rounding, the very double strtod gives.
+double shortDecimal(uint64_t mantissa, int fraction, bool minus)
+{
+    static const double kTens[]
+        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double value = double(mantissa) / kTens[fraction];
+    return minus ? -value : value;
+}
+
 // A cursor over path data or a number list.
 class Scanner {
 public:
@@ -93,12 +106,8 @@ public:
                 exponent = true;
             }
         }
-        if (!exponent && digits <= 15) {
-            // Both operands exact and one rounding: the very double strtod gives.
-            static const double kTens[]
-                = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-            const double value = double(mantissa) / kTens[fraction];
-            v = minus ? -value : value;
+        if (!exponent && digits <= kShortDigits) {
+            v = shortDecimal(mantissa, fraction, minus);
             m_p = s;
             return true;
         }
@@ -154,16 +163,24 @@ bool parseLength(Bytes text, double& out, double percentBase = 0.0)
     const char* p = skipBlanks(text.p, end);
     // [-+]? (digits [. digits] | . digits) ([eE] [-+]? digits)?
     const char* const number = p;
+    const bool minus = p < end && *p == '-';
     if (p < end && (*p == '+' || *p == '-'))
         ++p;
     bool digits = false, nonZero = false;
-    for (; p < end && isDigit(*p); ++p)
+    // The digits as one integer too, for the common short number.
+    uint64_t mantissa = 0;
+    int count = 0, fractionDigits = 0;
+    for (; p < end && isDigit(*p); ++p, ++count) {
         digits = true, nonZero = nonZero || *p != '0';
+        mantissa = mantissa * 10 + uint64_t(*p - '0');
+    }
     if (p < end && *p == '.') {
         const char* q = p + 1;
         bool fraction = false;
-        for (; q < end && isDigit(*q); ++q)
+        for (; q < end && isDigit(*q); ++q, ++count, ++fractionDigits) {
             fraction = true, nonZero = nonZero || *q != '0';
+            mantissa = mantissa * 10 + uint64_t(*q - '0');
+        }
         if (!digits && !fraction)
             return false;
         digits = true;
@@ -171,6 +188,7 @@ bool parseLength(Bytes text, double& out, double percentBase = 0.0)
     }
     if (!digits)
         return false;
+    bool exponent = false;
     if (p < end && (*p == 'e' || *p == 'E')) {
         const char* q = p + 1;
         if (q < end && (*q == '+' || *q == '-'))
@@ -179,6 +197,7 @@ bool parseLength(Bytes text, double& out, double percentBase = 0.0)
             while (q < end && isDigit(*q))
                 ++q;
             p = q;
+            exponent = true;
         }
     }
     const char* const numberEnd = p;
@@ -193,7 +212,9 @@ bool parseLength(Bytes text, double& out, double percentBase = 0.0)
     if (skipBlanks(p, end) != end)
         return false;
     double v = 0.0;
-    if (!readDecimal(number, numberEnd, v))
+    if (!exponent && count <= kShortDigits)
+        v = shortDecimal(mantissa, fractionDigits, minus);
+    else if (!readDecimal(number, numberEnd, v))
         return false;
     if (v == 0.0 && nonZero)
         v = 0.0; // too small for a double: plain zero, whatever the sign
