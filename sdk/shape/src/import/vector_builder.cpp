@@ -9,7 +9,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace sdk::vecimport {
 
@@ -57,6 +59,25 @@ bool belowRange(const char* p, const char* end, bool hex)
             exponent = -exponent;
     }
     return (lead > 0 ? (lead - 1) * weight : -(zeros + 1) * weight) + exponent < 0;
+}
+
+// The allocator of the import's shapes. Made with it, a shape's shared count is a type of this file
+// alone, so its code is this library's; made with the standard allocator, its type is one that
+// other loaded libraries hold too, and the dynamic linker takes the first one's code (the first
+// import of a fresh process paging in that library's code and symbol tables).
+template <class T> struct ImportAllocator {
+    using value_type = T;
+    ImportAllocator() = default;
+    template <class U> ImportAllocator(const ImportAllocator<U>&) noexcept { }
+    T* allocate(size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* p, size_t n) { std::allocator<T>().deallocate(p, n); }
+    template <class U> bool operator==(const ImportAllocator<U>&) const { return true; }
+    template <class U> bool operator!=(const ImportAllocator<U>&) const { return false; }
+};
+
+template <class T, class... Args> std::shared_ptr<T> makeShape(Args&&... args)
+{
+    return std::allocate_shared<T>(ImportAllocator<T>(), std::forward<Args>(args)...);
 }
 
 } // namespace
@@ -268,7 +289,7 @@ void Builder::addMember(size_t first, size_t last, ShapeList& members) const
                 lines = false;
     }
     if (lines) {
-        auto poly = std::make_shared<PolylineEntity>();
+        auto poly = makeShape<PolylineEntity>();
         PathsConcept paths;
         paths.paths.reserve(last - first);
         for (size_t i = first; i < last; ++i) {
@@ -287,7 +308,7 @@ void Builder::addMember(size_t first, size_t last, ShapeList& members) const
         poly->changeClosed(closed);
         members.push_back(std::move(poly));
     } else {
-        auto bezier = std::make_shared<BezierEntity>();
+        auto bezier = makeShape<BezierEntity>();
         BezierPaths paths;
         paths.reserve(last - first);
         for (size_t i = first; i < last; ++i) {
@@ -339,7 +360,7 @@ std::shared_ptr<GroupEntity> Builder::toGroup(const std::string& name, SdkError&
         err = kErrNoValidShape;
         return nullptr;
     }
-    auto group = std::make_shared<GroupEntity>(name);
+    auto group = makeShape<GroupEntity>(name);
     group->changeSubShapeList(members);
     // The group's range without building any geometry: the members' caches (and the group's
     // copy of all their points) wait until the drawing is shown or marked.
