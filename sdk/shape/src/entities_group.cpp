@@ -23,6 +23,13 @@ ShapeList deepCopy(const ShapeList& members, bool keepId)
     return copies;
 }
 
+// A group among members: its kind first, which every member but a group fails at once (a failing
+// cast compares the type names of every class on its way, some held by other libraries).
+bool isGroup(const ShapePtr& m)
+{
+    return m->type() == kShapeGroup && dynamic_cast<const GroupEntity*>(m.get());
+}
+
 } // namespace
 
 GroupEntity::GroupEntity(const std::string& name)
@@ -63,8 +70,8 @@ bool GroupEntity::containsGroup(const ShapeEntity* group) const
     for (const ShapePtr& m : m_members) {
         if (m.get() == group)
             return true;
-        if (auto g = std::dynamic_pointer_cast<GroupEntity>(m))
-            if (g->containsGroup(group))
+        if (isGroup(m))
+            if (static_cast<const GroupEntity&>(*m).containsGroup(group))
                 return true;
     }
     return false;
@@ -79,8 +86,8 @@ SdkError GroupEntity::changeSubShapeList(const ShapeList& members)
             continue;
         if (m.get() == this)
             return kErrIllegalParam;
-        if (auto g = std::dynamic_pointer_cast<GroupEntity>(m))
-            if (g->containsGroup(this))
+        if (isGroup(m))
+            if (static_cast<const GroupEntity&>(*m).containsGroup(this))
                 return kErrIllegalParam;
         list.push_back(m);
     }
