@@ -95,7 +95,16 @@ private:
         }
 
     private:
-        static constexpr size_t kBlock = 4096;
+        // Blocks of some 32 KiB: small enough to come from the heap, whose freed blocks the
+        // shapes then reuse, and to leave little unfreed behind the last shape made.
+        static constexpr size_t blockItems()
+        {
+            size_t n = 1;
+            while (n * 2 * sizeof(T) <= 32768)
+                n *= 2;
+            return n;
+        }
+        static constexpr size_t kBlock = blockItems();
         std::vector<std::unique_ptr<T[]>> m_blocks;
         size_t m_size = 0;
         size_t m_released = 0; // blocks freed so far, from the first
