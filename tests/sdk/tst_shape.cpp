@@ -1038,6 +1038,39 @@ private slots:
         QCOMPARE(g->getSubShapeList().size(), size_t(1));
     }
 
+    // A list handed over and a list copied give the same members, the same refusals, and a refused
+    // list leaves both the group and the list as they were.
+    void groupMembersTakenOver_data()
+    {
+        QTest::addColumn<bool>("takeOver");
+        QTest::newRow("copied") << false;
+        QTest::newRow("taken over") << true;
+    }
+    void groupMembersTakenOver()
+    {
+        QFETCH(bool, takeOver);
+        const auto change = [takeOver](GroupEntity& g, ShapeList& list) {
+            return takeOver ? g.changeSubShapeList(std::move(list)) : g.changeSubShapeList(list);
+        };
+        const ShapePtr a = rect(2, 2), b = ellipse(1, 1);
+        auto g = std::make_shared<GroupEntity>();
+        ShapeList list {nullptr, a, nullptr, b, nullptr};
+        QCOMPARE(change(*g, list), kErrSuccess);
+        QCOMPARE(g->getSubShapeList(), (ShapeList {a, b}));
+        QCOMPARE(g->getRange(), Rect2dConcept(-1, -1, 2, 2));
+
+        auto outer = std::make_shared<GroupEntity>();
+        QCOMPARE(outer->changeSubShapeList(ShapeList {g}), kErrSuccess);
+        for (ShapeList cycle : {ShapeList {a, g}, ShapeList {rect(1, 1), outer}}) {
+            const ShapeList given = cycle;
+            const uint64_t revision = g->revision();
+            QCOMPARE(change(*g, cycle), kErrIllegalParam);
+            QCOMPARE(cycle, given);
+            QCOMPARE(g->getSubShapeList(), (ShapeList {a, b}));
+            QCOMPARE(g->revision(), revision);
+        }
+    }
+
     // A group's range before anything is built (from its members' own paths) is the very number
     // its built geometry gives, whatever the members and the placements.
     void groupRangeWithoutBuilding_data()

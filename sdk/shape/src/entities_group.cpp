@@ -5,6 +5,7 @@
 #include "shape/ShapeMgr.h"
 #include "shape_private.h"
 
+#include <algorithm>
 #include <functional>
 
 using utils::JsonArray;
@@ -79,19 +80,16 @@ bool GroupEntity::containsGroup(const ShapeEntity* group) const
 
 SdkError GroupEntity::changeSubShapeList(const ShapeList& members)
 {
-    ShapeList list;
-    list.reserve(members.size());
-    for (const ShapePtr& m : members) {
-        if (!m)
-            continue;
-        if (m.get() == this)
+    return changeSubShapeList(ShapeList(members));
+}
+
+SdkError GroupEntity::changeSubShapeList(ShapeList&& members)
+{
+    for (const ShapePtr& m : members)
+        if (m && (m.get() == this || (isGroup(m) && static_cast<const GroupEntity&>(*m).containsGroup(this))))
             return kErrIllegalParam;
-        if (isGroup(m))
-            if (static_cast<const GroupEntity&>(*m).containsGroup(this))
-                return kErrIllegalParam;
-        list.push_back(m);
-    }
-    m_members = std::move(list);
+    members.erase(std::remove(members.begin(), members.end(), nullptr), members.end());
+    m_members = std::move(members);
     geometryChanged();
     return kErrSuccess;
 }

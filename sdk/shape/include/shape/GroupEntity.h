@@ -27,6 +27,7 @@ public:
     // Null entries are dropped; kErrIllegalParam when the list holds this group itself or a
     // group that contains it (a cycle).
     SdkError changeSubShapeList(const ShapeList& members);
+    SdkError changeSubShapeList(ShapeList&& members); // the same, taking the list over
 
 protected:
     void copyContent(const ShapeEntity& other) override;

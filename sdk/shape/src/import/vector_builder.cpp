@@ -361,7 +361,7 @@ std::shared_ptr<GroupEntity> Builder::toGroup(const std::string& name, SdkError&
         return nullptr;
     }
     auto group = makeShape<GroupEntity>(name);
-    group->changeSubShapeList(members);
+    group->changeSubShapeList(std::move(members)); // one list of many thousand members, not two
     // The group's range without building any geometry: the members' caches (and the group's
     // copy of all their points) wait until the drawing is shown or marked.
     const Rect2dConcept range = group->getRange();
