@@ -993,6 +993,57 @@ private slots:
         QCOMPARE(r->type(), kShapeRectangle);
     }
 
+    // The fill and array settings are shared between a shape and its copies until one of them
+    // changes its own: the others keep theirs, whichever way the copy was made.
+    void settingsSharedUntilChanged_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("clone") << 0;
+        QTest::newRow("copy construction") << 1;
+        QTest::newRow("assignment") << 2;
+        QTest::newRow("record") << 3;
+    }
+    void settingsSharedUntilChanged()
+    {
+        QFETCH(int, how);
+        auto original = rect(4, 2);
+        decorate(*original);
+        const FillParam fill = original->getFillParam();
+        const ArrayParam array = original->getArrayParam();
+        std::shared_ptr<RectangleEntity> copy;
+        if (how == 0) {
+            copy = std::static_pointer_cast<RectangleEntity>(original->clone(false));
+        } else if (how == 1) {
+            copy = std::make_shared<RectangleEntity>(*original);
+        } else {
+            copy = rect(1, 1);
+            if (how == 2) {
+                *copy = *original;
+            } else {
+                utils::JsonObject record;
+                original->save(record);
+                QCOMPARE(copy->load(record), kErrSuccess);
+            }
+        }
+        QVERIFY(copy->getFillParam() == fill);
+        QVERIFY(copy->getArrayParam() == array);
+
+        FillParam other = fill;
+        other.layers[0].angle = 10.0;
+        copy->changeFillParam(other);
+        copy->changeArrayParam(ArrayParam());
+        QVERIFY(original->getFillParam() == fill);
+        QVERIFY(original->getArrayParam() == array);
+        QVERIFY(copy->getFillParam() == other);
+        QVERIFY(copy->getArrayParam() == ArrayParam());
+
+        original->changeFillParam(FillParam());
+        QVERIFY(copy->getFillParam() == other);
+        original.reset(); // the copy's settings outlive the original
+        QVERIFY(copy->getFillParam() == other);
+        QCOMPARE(copy->getFillParam().layers[0].angle, 10.0);
+    }
+
     void groupAssignmentKeepsMemberAddresses()
     {
         auto a = rect(2, 2);

@@ -130,15 +130,15 @@ using namespace sdk::detail;
 
 namespace {
 
-const std::shared_ptr<const FillParam>& defaultFill()
+const SharedConst<FillParam>& defaultFill()
 {
-    static const std::shared_ptr<const FillParam> fill = std::make_shared<const FillParam>();
+    static const SharedConst<FillParam> fill {FillParam()};
     return fill;
 }
 
-const std::shared_ptr<const ArrayParam>& defaultArray()
+const SharedConst<ArrayParam>& defaultArray()
 {
-    static const std::shared_ptr<const ArrayParam> array = std::make_shared<const ArrayParam>();
+    static const SharedConst<ArrayParam> array {ArrayParam()};
     return array;
 }
 
@@ -285,7 +285,7 @@ void ShapeEntity::changeFillParam(const FillParam& fill)
 {
     if (fill == *m_fill)
         return;
-    m_fill = fill == *defaultFill() ? defaultFill() : std::make_shared<const FillParam>(fill);
+    m_fill = fill == *defaultFill() ? defaultFill() : SharedConst<FillParam>(fill);
     placementChanged();
 }
 
@@ -293,7 +293,7 @@ void ShapeEntity::changeArrayParam(const ArrayParam& array)
 {
     if (array == *m_array)
         return;
-    m_array = array == *defaultArray() ? defaultArray() : std::make_shared<const ArrayParam>(array);
+    m_array = array == *defaultArray() ? defaultArray() : SharedConst<ArrayParam>(array);
     placementChanged();
 }
 
@@ -1113,13 +1113,13 @@ template <class P> void saveUnlessDefault(JsonObject& obj, const char* key, cons
 }
 
 // Reads settings a shape may share into a copy of its own; false for a malformed record.
-template <class P> bool loadShared(const JsonValue& v, std::shared_ptr<const P>& param)
+template <class P> bool loadShared(const JsonValue& v, SharedConst<P>& param)
 {
     if (v.type() != JsonValue::Object)
         return false;
-    auto loaded = std::make_shared<P>(*param);
-    const bool bad = loaded->load(v.toObject());
-    param = std::move(loaded);
+    P loaded = *param;
+    const bool bad = loaded.load(v.toObject());
+    param = SharedConst<P>(loaded);
     return !bad;
 }
 

@@ -7,12 +7,53 @@
 #include "utils/SdkError.h"
 #include "utils/Uuid.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class DocEntity;
+
+namespace sdk::detail {
+
+// A value shared between shapes and their copies and never changed in place (a change makes a new
+// one): one pointer where a shared_ptr takes two, in each of an imported drawing's many thousand
+// shapes.
+template <class T> class SharedConst {
+public:
+    explicit SharedConst(const T& value)
+        : m_node(new Node {value, {1}})
+    {
+    }
+    SharedConst(const SharedConst& other) noexcept
+        : m_node(other.m_node)
+    {
+        m_node->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    SharedConst& operator=(const SharedConst& other) noexcept
+    {
+        SharedConst copy(other);
+        std::swap(m_node, copy.m_node);
+        return *this;
+    }
+    ~SharedConst()
+    {
+        if (m_node->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete m_node;
+    }
+    const T& operator*() const { return m_node->value; }
+    const T* operator->() const { return &m_node->value; }
+
+private:
+    struct Node {
+        T value;
+        std::atomic<long> refs;
+    };
+    Node* m_node; // never null
+};
+
+} // namespace sdk::detail
 
 // The user data of a shape: a typed JSON object saved with the document.
 using Variant = utils::JsonObject;
@@ -269,8 +310,8 @@ private:
     Matrix2dConcept<double> m_matrix;
     // Shared between copies and with the default (most shapes never change them): an imported
     // drawing of many thousand shapes would otherwise hold as many copies of the default.
-    std::shared_ptr<const FillParam> m_fill;
-    std::shared_ptr<const ArrayParam> m_array;
+    sdk::detail::SharedConst<FillParam> m_fill;
+    sdk::detail::SharedConst<ArrayParam> m_array;
     // What few shapes have, kept apart (null while both are empty).
     struct Rare {
         std::vector<std::string> dataSources;
