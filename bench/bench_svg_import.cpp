@@ -20,6 +20,7 @@
 // Run by hand: bench/bench_svg_import [folder [paths...]]   (the files are written in the folder,
 // default the temp folder; the path counts default to 10000 100000)
 #include "BenchCpuTimer.h"
+#include "BenchDrawings.h"
 #include "canvas/scene/PdfToSvg.h"
 #include "shape/GroupEntity.h"
 #include "shape/ShapeMgr.h"
@@ -47,36 +48,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray generatedSvg(int paths)
-{
-    QByteArray out = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" "
-                     "height=\"200mm\" viewBox=\"0 0 200 200\">\n";
-    for (int i = 0; i < paths; ++i) {
-        if (i % 100 == 0) {
-            if (i > 0)
-                out += "</g>\n";
-            out += "<g transform=\"translate(" + QByteArray::number(i % 7 * 0.25)
-                   + " 0.5) scale(0.98)\" "
-                     "style=\"stroke:#000000;stroke-width:0.1mm\">\n";
-        }
-        const double x = i % 400 * 0.5, y = i / 400 % 400 * 0.5;
-        out += "<path style=\"fill:none;stroke:#1a1a1a;stroke-width:0.26458\"";
-        if (i % 10 == 0)
-            out += " transform=\"rotate(" + QByteArray::number(i % 90) + " " + QByteArray::number(x) + " "
-                   + QByteArray::number(y) + ")\"";
-        out += " d=\"M" + QByteArray::number(x) + " " + QByteArray::number(y)
-               + " c0.1 -0.2 0.3 -0.2 0.4 0 l-0.2 0.3 z\"/>\n";
-        if (i % 50 == 25)
-            out += "<rect x=\"" + QByteArray::number(x) + "\" y=\"" + QByteArray::number(y)
-                   + "\" width=\"0.4mm\" height=\"0.3\" rx=\"0.05\"/>\n<circle cx=\"" + QByteArray::number(x)
-                   + "\" cy=\"" + QByteArray::number(y) + "\" r=\"0.2\"/>\n";
-    }
-    if (paths > 0)
-        out += "</g>\n";
-    out += "</svg>\n";
-    return out;
-}
 
 long statusKb(const char* key)
 {
@@ -171,7 +142,7 @@ void run(const QString& folder, int paths)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("bench_svg_import_%1.svg").arg(paths));
     {
-        const QByteArray data = generatedSvg(paths);
+        const QByteArray data = manyPathsSvg(paths);
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
             std::printf("cannot write %s\n", qPrintable(path));
@@ -180,7 +151,7 @@ void run(const QString& folder, int paths)
     }
     const QString small = QDir(folder).filePath(QStringLiteral("bench_svg_import_warm.svg"));
     {
-        const QByteArray data = generatedSvg(100);
+        const QByteArray data = manyPathsSvg(100);
         QFile f(small);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
             std::printf("cannot write %s\n", qPrintable(small));

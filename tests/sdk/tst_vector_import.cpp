@@ -1,6 +1,7 @@
 // Vector drawing import: each format, written here by hand, gives the drawing's true size and
 // outline length; malformed and cut-short files are refused and add nothing to a document.
 
+#include "BenchDrawings.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "import/quick_xml.h"
@@ -276,35 +277,6 @@ private:
 };
 
 // ---- the import's result, kept as it stands ----
-
-// The drawing of the import benchmark in small: styled paths, every tenth turned about its start,
-// groups of 100 under a transform, a rectangle and a circle every 50 paths.
-QByteArray benchLikeSvg(int paths)
-{
-    QByteArray out = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" "
-                     "height=\"200mm\" viewBox=\"0 0 200 200\">\n";
-    for (int i = 0; i < paths; ++i) {
-        if (i % 100 == 0) {
-            if (i > 0)
-                out += "</g>\n";
-            out += "<g transform=\"translate(" + QByteArray::number(i % 7 * 0.25)
-                   + " 0.5) scale(0.98)\" style=\"stroke:#000000;stroke-width:0.1mm\">\n";
-        }
-        const double x = i % 400 * 0.5, y = i / 400 % 400 * 0.5;
-        out += "<path style=\"fill:none;stroke:#1a1a1a;stroke-width:0.26458\"";
-        if (i % 10 == 0)
-            out += " transform=\"rotate(" + QByteArray::number(i % 90) + " " + QByteArray::number(x) + " "
-                   + QByteArray::number(y) + ")\"";
-        out += " d=\"M" + QByteArray::number(x) + " " + QByteArray::number(y)
-               + " c0.1 -0.2 0.3 -0.2 0.4 0 l-0.2 0.3 z\"/>\n";
-        if (i % 50 == 25)
-            out += "<rect x=\"" + QByteArray::number(x) + "\" y=\"" + QByteArray::number(y)
-                   + "\" width=\"0.4mm\" height=\"0.3\" rx=\"0.05\"/>\n<circle cx=\"" + QByteArray::number(x)
-                   + "\" cy=\"" + QByteArray::number(y) + "\" r=\"0.2\"/>\n";
-    }
-    out += "</g>\n</svg>\n";
-    return out;
-}
 
 // Every element kind, command and unit the reader takes, with what it leaves out in between.
 QByteArray everyKindSvg()
@@ -1282,7 +1254,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("svg");
         QTest::addColumn<QString>("fixture");
-        QTest::newRow("benchmark drawing") << benchLikeSvg(130) << "bench_drawing.txt";
+        QTest::newRow("benchmark drawing") << manyPathsSvg(130) << "bench_drawing.txt";
         QTest::newRow("every kind") << everyKindSvg() << "every_kind.txt";
         // The same through Qt's reader, which the quick one leaves a Latin-1 file to.
         QByteArray latin1 = everyKindSvg();
