@@ -34,7 +34,7 @@ double ms(qint64 ns)
     return static_cast<double>(ns) / 1e6;
 }
 
-QByteArray manyPathsSvg(int paths)
+QByteArray bareCurvesSvg(int paths)
 {
     QByteArray out
         = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" height=\"200mm\" viewBox=\"0 0 200 200\">\n";
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     const QString dxf = QDir(folder).filePath(QStringLiteral("bench_import.dxf"));
     const QString svg = QDir(folder).filePath(QStringLiteral("bench_import.svg"));
     for (const auto& [path, data] :
-         {std::make_pair(dxf, bigDxf(20 * 1000 * 1000)), std::make_pair(svg, manyPathsSvg(100000))}) {
+         {std::make_pair(dxf, bigDxf(20 * 1000 * 1000)), std::make_pair(svg, bareCurvesSvg(100000))}) {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
             std::printf("cannot write %s\n", qPrintable(path));
