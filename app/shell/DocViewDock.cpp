@@ -238,7 +238,7 @@ bool DocViewDock::openDoc(const QString& path, bool addToRecent)
     connect(tab.scene.data(), &DocScene::signal_pdf_open, this, &DocViewDock::onPdfOpen);
 
     tab.view->zoomArea();
-    // A document view ends, like the home view, anchored under the mouse once it has been fitted.
+    // A document view ends anchored under the mouse once it has been fitted.
     QPointer<DocView> view = tab.view.data();
     QTimer::singleShot(10, this, [view] {
         if (view)
@@ -301,11 +301,12 @@ void DocViewDock::createHomeTab()
     }
     doc->setZurPenArray(ZurParamMgr::instance()->getZurParam(0).defaultPens);
 
+    // The home tab shows its page, never a canvas: its scene has no view (a view with its rulers
+    // and bars was a sizeable part of the start). The canvas colours are still read now, once.
+    loadCanvasThemeColors();
     DocTab tab;
-    tab.view = QSharedPointer<DocView>::create(nullptr, true);
-    tab.scene = DocSceneHandle::create(doc, tab.view.data());
+    tab.scene = DocSceneHandle::create(doc, nullptr);
     m_homePage->setName(QString::fromStdString(tab.scene->uuid()));
-    tab.view->setScene(tab.scene.data());
     tab.scene->syncFromDoc({});
     tab.scene->setDocument(0);
 

@@ -144,6 +144,46 @@ private slots:
         QCOMPARE(dock->tabs().size(), 1);
     }
 
+    // The home tab shows its page and never a canvas: no canvas view exists until the first
+    // document opens, and that one shows as a document view always did.
+    void homeTabHasNoCanvasView()
+    {
+        const DocTab home = dock->tabs().first();
+        QVERIFY(!home.view);
+        QVERIFY(!home.scene->view());
+        QVERIFY(!home.scene->docView());
+        const auto canvasViews = [] {
+            int n = 0;
+            for (QWidget* w : QApplication::allWidgets())
+                n += qobject_cast<DocView*>(w) ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(canvasViews(), 0);
+        auto* stack = dock->findChild<QStackedWidget*>(QStringLiteral("stacked_docView"));
+        QVERIFY(stack);
+        QCOMPARE(stack->currentWidget(), dock->homePage()->widget());
+        QVERIFY(dock->homePage()->widget()->isVisible());
+
+        QVERIFY(dock->openDoc(QString(), true));
+        const DocTab tab = dock->tabs().last();
+        QVERIFY(tab.view);
+        QCOMPARE(canvasViews(), 1);
+        QCOMPARE(stack->currentWidget(), static_cast<QWidget*>(tab.view.data()));
+        QVERIFY(tab.view->isVisible());
+        QCOMPARE(tab.view->size(), stack->size());
+        QCOMPARE(tab.view->scene(), static_cast<QGraphicsScene*>(tab.scene.data()));
+        QCOMPARE(tab.scene->docView(), tab.view.data());
+        QCOMPARE(dock->currentDoc(), tab.scene);
+        // Fitted to the page, then anchored under the mouse as before.
+        QTRY_COMPARE_WITH_TIMEOUT(tab.view->transformationAnchor(), QGraphicsView::AnchorUnderMouse, 30000);
+
+        // Back on the home title: its page again, and no document is current.
+        QTest::mouseClick(home.title.data(), Qt::LeftButton);
+        QCOMPARE(stack->currentWidget(), dock->homePage()->widget());
+        QVERIFY(dock->homePage()->widget()->isVisible());
+        QVERIFY(!dock->currentDoc());
+    }
+
     void newDocumentNamesCountOn()
     {
         QSignalSpy current(window, &MainWindow::signal_currentDoc_changed);
