@@ -600,6 +600,108 @@ private slots:
         QCOMPARE(zero->property("__PMENU_DATA").toULongLong(), 0ull);
     }
 
+    // Rows left to a builder are made once, by whatever first needs them, and then behave as rows
+    // added at once: the same size shown, the same answers to the id operations.
+    void builderMakesRowsOnFirstNeed_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("shown") << "popup" << true;
+        QTest::newRow("asked for") << "ensure" << false;
+        QTest::newRow("row checked") << "check" << false;
+        QTest::newRow("row disabled") << "enable" << false;
+        QTest::newRow("row hidden") << "visible" << false;
+        QTest::newRow("row removed") << "remove" << false;
+    }
+
+    void builderMakesRowsOnFirstNeed()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(bool, shown);
+        const auto fill = [](CPopupMenuUx& m) {
+            m.addItem(1, QStringLiteral("Open"));
+            m.addCheckItem(2, QStringLiteral("Ruler"), false);
+            m.addSeparator();
+            m.addItem(3, QStringLiteral("Save as a copy with another name"));
+        };
+        CPopupMenuUx eager;
+        fill(eager);
+        CPopupMenuUx lazy;
+        int runs = 0;
+        lazy.setContentBuilder([&](CPopupMenuUx& m) {
+            ++runs;
+            fill(m);
+            // The builder's own calls find nothing waiting.
+            QVERIFY(!m.hasPendingContent());
+            QVERIFY(m.setItemEnabled(1, true));
+        });
+        QVERIFY(lazy.hasPendingContent());
+        QVERIFY(!row(&lazy, 1));
+        QCOMPARE(runs, 0);
+
+        bool answer = true;
+        bool eagerAnswer = true;
+        if (trigger == QLatin1String("popup")) {
+            lazy.popup(QPoint(300, 250), CPopupMenuUx::Below);
+            eager.popup(QPoint(300, 250), CPopupMenuUx::Below);
+        } else if (trigger == QLatin1String("ensure")) {
+            lazy.ensureContent();
+        } else if (trigger == QLatin1String("check")) {
+            answer = lazy.setItemChecked(2, true);
+            eagerAnswer = eager.setItemChecked(2, true);
+        } else if (trigger == QLatin1String("enable")) {
+            answer = lazy.setItemEnabled(3, false);
+            eagerAnswer = eager.setItemEnabled(3, false);
+        } else if (trigger == QLatin1String("visible")) {
+            answer = lazy.setItemVisible(3, false);
+            eagerAnswer = eager.setItemVisible(3, false);
+        } else {
+            answer = lazy.removeItem(1);
+            eagerAnswer = eager.removeItem(1);
+        }
+        QCOMPARE(runs, 1);
+        QVERIFY(!lazy.hasPendingContent());
+        QCOMPARE(answer, eagerAnswer);
+        QCOMPARE(layoutRows(&lazy).size(), layoutRows(&eager).size());
+        for (unsigned id : {1u, 2u, 3u}) {
+            QCOMPARE(bool(row(&lazy, id)), bool(row(&eager, id)));
+            if (QWidget* r = row(&lazy, id)) {
+                QCOMPARE(r->isEnabled(), row(&eager, id)->isEnabled());
+                QCOMPARE(r->isHidden(), row(&eager, id)->isHidden());
+                QCOMPARE(r->property("__PMENU_DATA"), row(&eager, id)->property("__PMENU_DATA"));
+            }
+        }
+        if (shown) {
+            QVERIFY(lazy.isVisible());
+            QCOMPARE(lazy.size(), eager.size());
+            QCOMPARE(contentHint(&lazy), contentHint(&eager));
+        }
+        // Made once: later needs run nothing again.
+        lazy.ensureContent();
+        lazy.popup(QPoint(300, 250), CPopupMenuUx::Below);
+        QCOMPARE(runs, 1);
+    }
+
+    void laterBuilderReplacesOneNotRun()
+    {
+        CPopupMenuUx menu;
+        int first = 0;
+        int second = 0;
+        menu.setContentBuilder([&](CPopupMenuUx& m) {
+            ++first;
+            m.addItem(1, QStringLiteral("Old"));
+        });
+        menu.setContentBuilder([&](CPopupMenuUx& m) {
+            ++second;
+            m.addItem(2, QStringLiteral("New"));
+        });
+        menu.ensureContent();
+        QCOMPARE(first, 0);
+        QCOMPARE(second, 1);
+        QVERIFY(!row(&menu, 1));
+        QVERIFY(row(&menu, 2));
+    }
+
     void setItemVisibleReportsChanges()
     {
         CPopupMenuUx menu;

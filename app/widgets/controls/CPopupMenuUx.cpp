@@ -15,6 +15,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const char kPropId[] = "__PMENU_ID";
@@ -314,8 +316,23 @@ void CPopupMenuUx::setIndicator(QWidget* row, int type, bool on)
         ostrivane::Pixmap_Cached(ostrivane::Theme_ImagePath(QLatin1String(image)), side, side, Qt::KeepAspectRatio));
 }
 
+void CPopupMenuUx::setContentBuilder(std::function<void(CPopupMenuUx&)> build)
+{
+    m_builder = std::move(build);
+}
+
+void CPopupMenuUx::ensureContent()
+{
+    if (!m_builder)
+        return;
+    // Taken first: the builder's own calls on this menu find nothing waiting.
+    const std::function<void(CPopupMenuUx&)> build = std::exchange(m_builder, nullptr);
+    build(*this);
+}
+
 bool CPopupMenuUx::setItemChecked(unsigned id, bool on)
 {
+    ensureContent();
     QWidget* row = findRow(id);
     if (!row || !rowPart(row, "indicator"))
         return false;
@@ -343,6 +360,7 @@ bool CPopupMenuUx::setItemChecked(unsigned id, bool on)
 
 bool CPopupMenuUx::setItemEnabled(unsigned id, bool on)
 {
+    ensureContent();
     QWidget* row = findRow(id);
     if (!row)
         return false;
@@ -360,6 +378,7 @@ bool CPopupMenuUx::setItemEnabled(unsigned id, bool on)
 
 bool CPopupMenuUx::setItemVisible(unsigned id, bool on)
 {
+    ensureContent();
     QWidget* row = findRow(id);
     if (!row || row->isHidden() != on)
         return false;
@@ -369,6 +388,7 @@ bool CPopupMenuUx::setItemVisible(unsigned id, bool on)
 
 bool CPopupMenuUx::removeItem(unsigned id)
 {
+    ensureContent();
     QWidget* row = findRow(id);
     if (!row)
         return false;
@@ -501,6 +521,7 @@ void CPopupMenuUx::fitSize()
 
 void CPopupMenuUx::showAt(const QPoint& globalAnchor, int placement)
 {
+    ensureContent();
     m_anchor = globalAnchor;
     m_flags = placement | (m_flags & ~0xFF);
     if ((placement & 0xFF) == 0)

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 
 class QLabel;
 class QVBoxLayout;
@@ -49,6 +50,13 @@ public:
     // The widget becomes the row (it must have a layout); presses reach it as usual.
     void addWidgetItem(unsigned id, QWidget* widget);
     void addSeparator();
+
+    // Rows made by `build` only when first needed (the menu shown, or a row changed): a menu that
+    // may never open makes none of its widgets. A builder not yet run is replaced.
+    void setContentBuilder(std::function<void(CPopupMenuUx&)> build);
+    // Runs a builder still waiting; nothing when there is none.
+    void ensureContent();
+    bool hasPendingContent() const { return bool(m_builder); }
 
     // Rows are found by id; rows added with id 0 (other than widget rows) cannot be reached.
     bool setItemChecked(unsigned id, bool on);
@@ -116,4 +124,5 @@ private:
     int m_hoverTicks = 0;
     QTimer m_hoverTimer {this}; // runs while the menu is shown
     QVBoxLayout* m_layout = nullptr;
+    std::function<void(CPopupMenuUx&)> m_builder;
 };
