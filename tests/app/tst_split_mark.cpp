@@ -609,6 +609,7 @@ private slots:
         // The row of the main menu's parameter submenu (a window of its own), clicked.
         auto* top = window->findChild<TopEditTool*>();
         QVERIFY(top && top->mainMenu());
+        top->mainMenu()->ensureContent(); // its rows are made when first needed
         QWidget* row = nullptr;
         for (QWidget* w : QApplication::allWidgets())
             if (w->objectName() == QStringLiteral("menu_%1").arg(idOf(A::RotationDivideMark))

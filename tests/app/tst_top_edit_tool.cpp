@@ -113,6 +113,24 @@ QWidget* rowAt(CPopupMenuUx* menu, int index)
     return menu->layout()->itemAt(index)->widget();
 }
 
+// The rows of a menu top to bottom: each row's text, "-" for a separator.
+QStringList rowTexts(CPopupMenuUx* menu)
+{
+    QStringList texts;
+    for (int i = 0; i < menu->layout()->count(); ++i) {
+        QWidget* w = menu->layout()->itemAt(i)->widget();
+        if (!w)
+            continue;
+        if (w->property("class").toString() == QLatin1String("hline")) {
+            texts << QStringLiteral("-");
+            continue;
+        }
+        auto* text = w->layout() ? qobject_cast<QLabel*>(w->layout()->itemAt(1)->widget()) : nullptr;
+        texts << (text ? text->text() : QStringLiteral("?"));
+    }
+    return texts;
+}
+
 // The submenu that opened from a row of `parent`.
 CPopupMenuUx* openChildOf(CPopupMenuUx* parent)
 {
@@ -173,6 +191,8 @@ private slots:
     void initTestCase();
     void cleanup();
 
+    void menusMadeAtFirstOpen_data();
+    void menusMadeAtFirstOpen();
     void stripSitsInTheWindow();
     void penWindowMadeWhenFirstOpened();
     void buttonPicturesDrawn();
@@ -303,6 +323,71 @@ void TstTopEditTool::typeInto(QLineEdit* edit, const QString& text)
 }
 
 // ---- The strip and its menus -----------------------------------------------------------------------
+
+// The strip's menus are made when first opened: from the start each button has its menu (its
+// indicator shows and counts in the button's width) but the menu has no rows yet; the first click
+// shows the rows the strip always had, in their order, sized for their content.
+void TstTopEditTool::menusMadeAtFirstOpen_data()
+{
+    const auto t = [](const char* text) { return TopEditTool::tr(text); };
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("main") << "tbtnFile"
+                          << QStringList {t("文件"), t("视图"),     t("语言"),   t("高级"),     QStringLiteral("-"),
+                                          t("参数"), t("系统设置"), t("快捷键"), t("设备信息"), t("关于")};
+    QTest::newRow("align") << "tbtnAlign" << QStringList {t("左对齐"), t("水平居中"), t("右对齐"),
+                                                          t("上对齐"), t("垂直居中"), t("下对齐")};
+    QTest::newRow("flip") << "tbtnInvert" << QStringList {t("水平翻转"), t("垂直翻转")};
+    QTest::newRow("merge") << "tbtnMerge" << QStringList {t("合并图形"), t("图形相交"), t("排除顶层"), t("排除相交")};
+    QTest::newRow("array") << "tbtnArray" << QStringList {t("Rectangular"), t("Circular")};
+    QTest::newRow("contour") << "tbtnOutline" << QStringList {t("内外轮廓")};
+}
+
+void TstTopEditTool::menusMadeAtFirstOpen()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, texts);
+    auto* b = m_top->findChild<CMenuToolButton*>(button);
+    QVERIFY(b);
+    auto* menu = qobject_cast<CPopupMenuUx*>(b->menu());
+    QVERIFY(menu);
+    QVERIFY(menu->hasPendingContent());
+    QVERIFY(menu->findChildren<QLabel*>().isEmpty());
+    auto* indicator = b->findChild<QLabel*>(QStringLiteral("label_Indicator"));
+    QVERIFY(indicator && indicator->isVisible());
+
+    // Reached with a click, as a hand does (the edit buttons need a selection to be on).
+    if (button != QLatin1String("tbtnFile")) {
+        newDocument();
+        addAndSelect(button == QLatin1String("tbtnArray") || button == QLatin1String("tbtnOutline")
+                         ? ShapeList {centredRect("A", 0, 0, 10, 10)}
+                         : ShapeList {centredRect("A", 0, 0, 10, 10), centredRect("B", 30, 0, 10, 10)});
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(b->isEnabled(), 30000);
+    QWidget* target = b;
+    const QPoint centre = b->rect().center();
+    if (QWidget* child = b->childAt(centre))
+        target = child;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(b, centre));
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 30000);
+    QVERIFY(!menu->hasPendingContent());
+    QCOMPARE(rowTexts(menu), texts);
+    int rowsHeight = 0;
+    for (int i = 0; i < menu->layout()->count(); ++i) {
+        QWidget* w = menu->layout()->itemAt(i)->widget();
+        QVERIFY(w && w->isVisible() && w->isEnabled());
+        QVERIFY(w->width() > 0 && w->height() > 0);
+        rowsHeight += w->height();
+    }
+    QVERIFY(menu->height() >= rowsHeight);
+    // Its text rows are as wide as their longest text needs.
+    for (QLabel* label : menu->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty())
+            QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->text()));
+    }
+    menu->close();
+}
 
 void TstTopEditTool::stripSitsInTheWindow()
 {
@@ -598,6 +683,8 @@ void TstTopEditTool::enableRules()
     }
     QCoreApplication::processEvents();
     auto* arrayMenu = qobject_cast<CPopupMenuUx*>(m_top->form()->tbtnArray->menu());
+    // Its rows are made on first use: made now, they show what the selection asks for.
+    arrayMenu->ensureContent();
     const QList<bool> got {m_top->form()->tbtnGroup->isEnabled(),   m_top->form()->tbtnGroupUn->isEnabled(),
                            m_top->form()->tbtnOutline->isEnabled(), m_top->form()->tbtnArray->isEnabled(),
                            m_top->form()->tbtnAlign->isEnabled(),   m_top->form()->tbtnMerge->isEnabled(),

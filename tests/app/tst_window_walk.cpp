@@ -78,16 +78,22 @@ class TestWindowWalk : public QObject {
         QStringList found;
         const auto walk = [&found](QWidget* root, bool visibleOnly) { found << textsUnder(root, visibleOnly); };
         walk(window, true);
-        // The strip's menus are built ahead and shown on a click: every row counts.
+        // The strip's menus make their rows when first opened and show on a click: every row
+        // counts, so they are made here.
         TopEditTool* strip = window->topEditTool();
-        for (CPopupMenuUx* menu : strip->findChildren<CPopupMenuUx*>())
+        for (CPopupMenuUx* menu : strip->findChildren<CPopupMenuUx*>()) {
+            menu->ensureContent();
             walk(menu, false);
+        }
+        strip->mainMenu()->ensureContent();
         walk(strip->mainMenu(), false);
         for (const QString& name :
              {QStringLiteral("tbtnAlign"), QStringLiteral("tbtnInvert"), QStringLiteral("tbtnMerge"),
               QStringLiteral("tbtnArray"), QStringLiteral("tbtnOutline")})
-            if (CPopupMenuUx* menu = strip->buttonMenu(name.toLatin1().constData()))
+            if (CPopupMenuUx* menu = strip->buttonMenu(name.toLatin1().constData())) {
+                menu->ensureContent();
                 walk(menu, false);
+            }
         for (QAction* action : strip->findChildren<QAction*>())
             if (!action->iconText().isEmpty() && action->menu() == nullptr && action->isVisible())
                 found << QStringLiteral("strip action: ") + action->iconText();
@@ -111,8 +117,12 @@ class TestWindowWalk : public QObject {
     {
         window->setLanguage(code);
         QCoreApplication::processEvents();
-        // The strip rebuilds its menus on the change.
-        QTRY_VERIFY(!window->topEditTool()->mainMenu()->findChildren<QLabel*>().isEmpty());
+        // The strip rebuilds its menus on the change (their rows made when first needed).
+        QTRY_VERIFY([this] {
+            CPopupMenuUx* menu = window->topEditTool()->mainMenu();
+            menu->ensureContent();
+            return !menu->findChildren<QLabel*>().isEmpty();
+        }());
         QTest::qWait(50);
     }
 

@@ -77,6 +77,14 @@ float textValue(const QLineEdit* edit)
     return edit->text().toFloat();
 }
 
+// The rows of the array menu that need one object selected.
+void setArrayRowsEnabled(CPopupMenuUx& menu, bool on)
+{
+    for (MainActionId id :
+         {MainActionId::RectangularArray, MainActionId::CircularArray, MainActionId::MaterialTestArray})
+        menu.setItemEnabled(idOf(id), on);
+}
+
 } // namespace
 
 TopEditTool::TopEditTool(QWidget* parent)
@@ -493,10 +501,10 @@ void TopEditTool::updateEnabledStates()
         m_unGroupAct->setEnabled(false);
     ui->tbtnOutline->setEnabled((n == 1 && !blocked && firstKind != kKindImage) || (n >= 2 && !usableImage));
     ui->tbtnArray->setEnabled(n == 1 && !blocked);
-    if (auto* arrayMenu = qobject_cast<CPopupMenuUx*>(ui->tbtnArray->menu())) {
-        for (unsigned id : {119u, 120u, 121u})
-            arrayMenu->setItemEnabled(id, n == 1);
-    }
+    m_arrayRowsEnabled = n == 1;
+    auto* arrayMenu = qobject_cast<CPopupMenuUx*>(ui->tbtnArray->menu());
+    if (arrayMenu && !arrayMenu->hasPendingContent())
+        setArrayRowsEnabled(*arrayMenu, m_arrayRowsEnabled);
     const bool some = n >= 1 && !blocked;
     ui->tbtnAlign->setEnabled(n >= 2 && !blocked);
     ui->tbtnMerge->setEnabled(n >= 2 && !blocked);
@@ -686,72 +694,96 @@ void TopEditTool::createMainMenu()
     }
     m_mainMenu = new CPopupMenuUx(ui->tbtnFile, 0);
     m_mainMenu->setObjectName(QStringLiteral("mainMenu"));
+    connect(m_mainMenu, &CPopupMenuUx::signalItemClick, this, &TopEditTool::slot_signalItemClick);
+    // Placement 1: left-aligned below the button. The button is sized for having a menu now; the
+    // rows are made when the menu first opens, from what holds at this point.
+    ui->tbtnFile->setMenu(m_mainMenu, CPopupMenuUx::Below, false);
+
     using A = MainActionId;
     const UiParam params = UiParam::get();
     IOEMObject* edition = AppContext::edition();
     const bool materialTest = edition && edition->value(QStringLiteral("ToolSupportMaterialTest")).toBool();
+    const bool statusStrip = ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("StatusBar"), 1) != 0;
     auto icon = [](const char* file) { return ostrivane::Theme_ImagePath(QString::fromLatin1(file)); };
-    auto sub = [this](int flags) {
-        auto* menu = new CPopupMenuUx(m_mainMenu, flags);
-        connect(menu, &CPopupMenuUx::signalItemClick, this, &TopEditTool::slot_signalItemClick);
-        return menu;
+
+    struct Row {
+        unsigned id;
+        QString text;
+        QString icon;
     };
-
-    CPopupMenuUx* file = sub(0);
-    file->addItem(idOf(A::NewFile), tr("新建") + QStringLiteral("(Ctrl+N)"));
-    file->addItem(idOf(A::OpenFile), tr("打开") + QStringLiteral("(Ctrl+O)"));
-    file->addItem(idOf(A::SaveFile), tr("保存") + QStringLiteral("(Ctrl+S)"));
-    file->addItem(idOf(A::SaveFileAs), tr("另保存") + QStringLiteral("(Ctrl+Shift+S)"));
-    m_mainMenu->addItem(0, tr("文件"), icon("mainMenuFile.png"), file);
-
-    CPopupMenuUx* view = sub(CPopupMenuUx::NarrowIcon);
-    view->addCheckItem(idOf(A::ShowRuler), tr("标尺"), params.showRuler);
-    view->addCheckItem(idOf(A::ShowGrid), tr("网格"), params.showGrid);
-    view->addCheckItem(idOf(A::StatusStrip), tr("状态栏"),
-                       ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("StatusBar"), 1) != 0);
-    m_mainMenu->addItem(0, tr("视图"), icon("mainMenuView.png"), view);
-
-    CPopupMenuUx* language = sub(CPopupMenuUx::NarrowIcon);
-    language->addRadioItem(idOf(A::LanguageChinese), tr("中文"), idOf(A::LanguageChinese),
-                           params.currentLang == "tr_chs");
-    language->addRadioItem(idOf(A::LanguageEnglish), QStringLiteral("English"), idOf(A::LanguageChinese),
-                           params.currentLang == "tr_en");
-    language->addRadioItem(idOf(A::LanguageGerman), QStringLiteral("Deutsch"), idOf(A::LanguageChinese),
-                           params.currentLang == "tr_german");
-    m_mainMenu->addItem(0, tr("语言"), icon("mainMenuLanguage.png"), language);
-
-    CPopupMenuUx* advanced = sub(0);
-    advanced->addItem(idOf(A::DeviceArea), tr("区域"));
-    advanced->addItem(idOf(A::DeviceLaser), tr("激光器"));
-    advanced->addItem(idOf(A::DevicePort), tr("端口"));
-    advanced->addItem(idOf(A::DeviceIndicatorLight), tr("指示光"));
-    advanced->addItem(idOf(A::DeviceOther), tr("其他"));
-    advanced->addItem(idOf(A::MaterialParameters), tr("材质参数"));
+    const QList<Row> fileRows = {{idOf(A::NewFile), tr("新建") + QStringLiteral("(Ctrl+N)"), {}},
+                                 {idOf(A::OpenFile), tr("打开") + QStringLiteral("(Ctrl+O)"), {}},
+                                 {idOf(A::SaveFile), tr("保存") + QStringLiteral("(Ctrl+S)"), {}},
+                                 {idOf(A::SaveFileAs), tr("另保存") + QStringLiteral("(Ctrl+Shift+S)"), {}}};
+    const QList<QPair<Row, bool>> viewRows = {{{idOf(A::ShowRuler), tr("标尺"), {}}, params.showRuler},
+                                              {{idOf(A::ShowGrid), tr("网格"), {}}, params.showGrid},
+                                              {{idOf(A::StatusStrip), tr("状态栏"), {}}, statusStrip}};
+    const QList<QPair<Row, bool>> languageRows
+        = {{{idOf(A::LanguageChinese), tr("中文"), {}}, params.currentLang == "tr_chs"},
+           {{idOf(A::LanguageEnglish), QStringLiteral("English"), {}}, params.currentLang == "tr_en"},
+           {{idOf(A::LanguageGerman), QStringLiteral("Deutsch"), {}}, params.currentLang == "tr_german"}};
+    QList<Row> advancedRows
+        = {{idOf(A::DeviceArea), tr("区域"), {}},  {idOf(A::DeviceLaser), tr("激光器"), {}},
+           {idOf(A::DevicePort), tr("端口"), {}},  {idOf(A::DeviceIndicatorLight), tr("指示光"), {}},
+           {idOf(A::DeviceOther), tr("其他"), {}}, {idOf(A::MaterialParameters), tr("材质参数"), {}}};
     if (materialTest)
-        advanced->addItem(idOf(A::MaterialTestArray), tr("材质测试阵列"), icon("arrayMaterialTest.png"));
-    advanced->addItem(idOf(A::RestoreFactorySettings), tr("恢复出厂设置"));
-    advanced->addItem(idOf(A::BackUpParameters), tr("备份参数"));
-    m_mainMenu->addItem(0, tr("高级"), icon("mainMenuSys.png"), advanced);
-    m_mainMenu->addSeparator();
-
-    CPopupMenuUx* parameters = sub(CPopupMenuUx::NarrowIcon);
-    parameters->addItem(idOf(A::SaveParameters), tr("保存参数"));
-    parameters->addItem(idOf(A::ReadParameters), tr("读取参数"));
-    parameters->addItem(idOf(A::RestoreFactorySettings), tr("恢复出厂设置"));
+        advancedRows.append({idOf(A::MaterialTestArray), tr("材质测试阵列"), icon("arrayMaterialTest.png")});
+    advancedRows.append({idOf(A::RestoreFactorySettings), tr("恢复出厂设置"), {}});
+    advancedRows.append({idOf(A::BackUpParameters), tr("备份参数"), {}});
     // The whole device parameter sets of the two light sources, and the extension axes.
-    parameters->addItem(idOf(A::DeviceParametersSet0), tr("设备参数(红光)"));
-    parameters->addItem(idOf(A::DeviceParametersSet1), tr("设备参数(蓝光)"));
-    parameters->addItem(idOf(A::RotationMotionTest), tr("扩展轴"));
-    parameters->addItem(idOf(A::RotationDivideMark), tr("旋转分割标刻"));
-    m_mainMenu->addItem(0, tr("参数"), icon("mainMenuView.png"), parameters);
+    const QList<Row> parameterRows = {{idOf(A::SaveParameters), tr("保存参数"), {}},
+                                      {idOf(A::ReadParameters), tr("读取参数"), {}},
+                                      {idOf(A::RestoreFactorySettings), tr("恢复出厂设置"), {}},
+                                      {idOf(A::DeviceParametersSet0), tr("设备参数(红光)"), {}},
+                                      {idOf(A::DeviceParametersSet1), tr("设备参数(蓝光)"), {}},
+                                      {idOf(A::RotationMotionTest), tr("扩展轴"), {}},
+                                      {idOf(A::RotationDivideMark), tr("旋转分割标刻"), {}}};
+    const QList<Row> rootRows = {{0, tr("文件"), icon("mainMenuFile.png")},
+                                 {0, tr("视图"), icon("mainMenuView.png")},
+                                 {0, tr("语言"), icon("mainMenuLanguage.png")},
+                                 {0, tr("高级"), icon("mainMenuSys.png")},
+                                 {0, tr("参数"), icon("mainMenuView.png")},
+                                 {idOf(A::ProgramSettings), tr("系统设置"), icon("mainMenuSys.png")},
+                                 {idOf(A::ShortcutKeys), tr("快捷键"), icon("mainMenuShortcut.png")},
+                                 {idOf(A::DeviceInfo), tr("设备信息"), icon("mainMenuSetting.png")},
+                                 {idOf(A::About), tr("关于"), icon("mainMenuAbout.png")}};
+    const unsigned languageGroup = idOf(A::LanguageChinese);
 
-    m_mainMenu->addItem(idOf(A::ProgramSettings), tr("系统设置"), icon("mainMenuSys.png"));
-    m_mainMenu->addItem(idOf(A::ShortcutKeys), tr("快捷键"), icon("mainMenuShortcut.png"));
-    m_mainMenu->addItem(idOf(A::DeviceInfo), tr("设备信息"), icon("mainMenuSetting.png"));
-    m_mainMenu->addItem(idOf(A::About), tr("关于"), icon("mainMenuAbout.png"));
-    connect(m_mainMenu, &CPopupMenuUx::signalItemClick, this, &TopEditTool::slot_signalItemClick);
-    // Placement 1: left-aligned below the button.
-    ui->tbtnFile->setMenu(m_mainMenu, CPopupMenuUx::Below, false);
+    m_mainMenu->setContentBuilder([=](CPopupMenuUx& menu) {
+        auto sub = [this, &menu](int flags) {
+            auto* child = new CPopupMenuUx(&menu, flags);
+            connect(child, &CPopupMenuUx::signalItemClick, this, &TopEditTool::slot_signalItemClick);
+            return child;
+        };
+        CPopupMenuUx* file = sub(0);
+        for (const Row& r : fileRows)
+            file->addItem(r.id, r.text);
+        menu.addItem(rootRows[0].id, rootRows[0].text, rootRows[0].icon, file);
+
+        CPopupMenuUx* view = sub(CPopupMenuUx::NarrowIcon);
+        for (const auto& r : viewRows)
+            view->addCheckItem(r.first.id, r.first.text, r.second);
+        menu.addItem(rootRows[1].id, rootRows[1].text, rootRows[1].icon, view);
+
+        CPopupMenuUx* language = sub(CPopupMenuUx::NarrowIcon);
+        for (const auto& r : languageRows)
+            language->addRadioItem(r.first.id, r.first.text, languageGroup, r.second);
+        menu.addItem(rootRows[2].id, rootRows[2].text, rootRows[2].icon, language);
+
+        CPopupMenuUx* advanced = sub(0);
+        for (const Row& r : advancedRows)
+            advanced->addItem(r.id, r.text, r.icon);
+        menu.addItem(rootRows[3].id, rootRows[3].text, rootRows[3].icon, advanced);
+        menu.addSeparator();
+
+        CPopupMenuUx* parameters = sub(CPopupMenuUx::NarrowIcon);
+        for (const Row& r : parameterRows)
+            parameters->addItem(r.id, r.text);
+        menu.addItem(rootRows[4].id, rootRows[4].text, rootRows[4].icon, parameters);
+
+        for (int i = 5; i < rootRows.size(); ++i)
+            menu.addItem(rootRows[i].id, rootRows[i].text, rootRows[i].icon);
+    });
 }
 
 void TopEditTool::createSubMenus()
@@ -761,44 +793,54 @@ void TopEditTool::createSubMenus()
         menu->deleteLater();
     }
     m_buttonMenus.clear();
+    m_arrayRowsEnabled = true;
     using A = MainActionId;
     auto icon = [](const char* file) { return ostrivane::Theme_ImagePath(QString::fromLatin1(file)); };
     IOEMObject* edition = AppContext::edition();
     const bool materialTest = edition && edition->value(QStringLiteral("ToolSupportMaterialTest")).toBool();
-    auto menuFor = [this](CMenuToolButton* button) {
+    struct Row {
+        unsigned id;
+        QString text;
+        QString icon;
+    };
+    // Each button has its menu now (its width counts the menu's indicator); the rows are made when
+    // the menu first opens, from the texts of this point.
+    auto menuFor = [this](CMenuToolButton* button, QList<Row> rows) {
         auto* menu = new CPopupMenuUx(button, 0);
         menu->setObjectName(button->objectName() + QStringLiteral("Menu"));
         connect(menu, &CPopupMenuUx::signalItemClick, this, &TopEditTool::slot_signalItemClick);
         m_buttonMenus.append(menu);
+        menu->setContentBuilder([rows](CPopupMenuUx& m) {
+            for (const Row& r : rows)
+                m.addItem(r.id, r.text, r.icon);
+        });
         return menu;
     };
 
-    CPopupMenuUx* align = menuFor(ui->tbtnAlign);
-    align->addItem(idOf(A::AlignLeft), tr("左对齐"), icon("align_left.png"));
-    align->addItem(idOf(A::AlignHorizontalCenters), tr("水平居中"), icon("align_horizontal_center.png"));
-    align->addItem(idOf(A::AlignRight), tr("右对齐"), icon("align_right.png"));
-    align->addItem(idOf(A::AlignTop), tr("上对齐"), icon("align_top.png"));
-    align->addItem(idOf(A::AlignVerticalCenters), tr("垂直居中"), icon("align_vertical_center.png"));
-    align->addItem(idOf(A::AlignBottom), tr("下对齐"), icon("align_bottom.png"));
-
-    CPopupMenuUx* flip = menuFor(ui->tbtnInvert);
-    flip->addItem(idOf(A::HorizontalMirror), tr("水平翻转"), icon("FlipIcon_Horizontal.png"));
-    flip->addItem(idOf(A::VerticalMirror), tr("垂直翻转"), icon("FlipIcon_Vertical.png"));
-
-    CPopupMenuUx* merge = menuFor(ui->tbtnMerge);
-    merge->addItem(idOf(A::Union), tr("合并图形"), icon("MergeShapesIcon.png"));
-    merge->addItem(idOf(A::Intersect), tr("图形相交"), icon("IntersectShapesIcon.png"));
-    merge->addItem(idOf(A::ExcludeTop), tr("排除顶层"), icon("ExcludeTopIcon.png"));
-    merge->addItem(idOf(A::ExcludeIntersection), tr("排除相交"), icon("ExcludeIntersectIcon.png"));
-
-    CPopupMenuUx* array = menuFor(ui->tbtnArray);
-    array->addItem(idOf(A::RectangularArray), tr("Rectangular"), icon("arrayRectangle.png"));
-    array->addItem(idOf(A::CircularArray), tr("Circular"), icon("arrayCircular.png"));
+    menuFor(ui->tbtnAlign, {{idOf(A::AlignLeft), tr("左对齐"), icon("align_left.png")},
+                            {idOf(A::AlignHorizontalCenters), tr("水平居中"), icon("align_horizontal_center.png")},
+                            {idOf(A::AlignRight), tr("右对齐"), icon("align_right.png")},
+                            {idOf(A::AlignTop), tr("上对齐"), icon("align_top.png")},
+                            {idOf(A::AlignVerticalCenters), tr("垂直居中"), icon("align_vertical_center.png")},
+                            {idOf(A::AlignBottom), tr("下对齐"), icon("align_bottom.png")}});
+    menuFor(ui->tbtnInvert, {{idOf(A::HorizontalMirror), tr("水平翻转"), icon("FlipIcon_Horizontal.png")},
+                             {idOf(A::VerticalMirror), tr("垂直翻转"), icon("FlipIcon_Vertical.png")}});
+    menuFor(ui->tbtnMerge, {{idOf(A::Union), tr("合并图形"), icon("MergeShapesIcon.png")},
+                            {idOf(A::Intersect), tr("图形相交"), icon("IntersectShapesIcon.png")},
+                            {idOf(A::ExcludeTop), tr("排除顶层"), icon("ExcludeTopIcon.png")},
+                            {idOf(A::ExcludeIntersection), tr("排除相交"), icon("ExcludeIntersectIcon.png")}});
+    QList<Row> arrayRows = {{idOf(A::RectangularArray), tr("Rectangular"), icon("arrayRectangle.png")},
+                            {idOf(A::CircularArray), tr("Circular"), icon("arrayCircular.png")}};
     if (materialTest)
-        array->addItem(idOf(A::MaterialTestArray), tr("材质测试阵列"), icon("arrayMaterialTest.png"));
-
-    CPopupMenuUx* contour = menuFor(ui->tbtnOutline);
-    contour->addItem(idOf(A::ContourOfTexts), tr("内外轮廓"), icon("ACT_EDIT_OUTOFFSET.png"));
+        arrayRows.append({idOf(A::MaterialTestArray), tr("材质测试阵列"), icon("arrayMaterialTest.png")});
+    CPopupMenuUx* array = menuFor(ui->tbtnArray, arrayRows);
+    // The array rows follow the selection (see updateEnabledStates), also before they exist.
+    array->setContentBuilder([this, arrayRows](CPopupMenuUx& m) {
+        for (const Row& r : arrayRows)
+            m.addItem(r.id, r.text, r.icon);
+        setArrayRowsEnabled(m, m_arrayRowsEnabled);
+    });
+    menuFor(ui->tbtnOutline, {{idOf(A::ContourOfTexts), tr("内外轮廓"), icon("ACT_EDIT_OUTOFFSET.png")}});
 
     for (CPopupMenuUx* menu : m_buttonMenus)
         qobject_cast<CMenuToolButton*>(menu->owner())->setMenu(menu, 0, false);

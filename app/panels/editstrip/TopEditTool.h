@@ -142,6 +142,8 @@ private:
     QWidget* m_userParts = nullptr;
     CPopupMenuUx* m_mainMenu = nullptr;
     QList<CPopupMenuUx*> m_buttonMenus;
+    // What the array menu's rows show once they are made (the selection may change before).
+    bool m_arrayRowsEnabled = true;
     QPointer<QObject> m_receiver;
     const char* m_othersSlot = nullptr;
     const char* m_mainSlot = nullptr;
