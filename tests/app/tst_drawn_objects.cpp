@@ -10,6 +10,7 @@
 #include "canvas/items/ArrowCollisionItem.h"
 #include "canvas/items/CollisionPathItem.h"
 #include "canvas/items/ControlPointCollisionItem.h"
+#include "canvas/items/DotBatch.h"
 #include "canvas/items/DrawSettings.h"
 #include "canvas/items/PathObject.h"
 #include "canvas/items/RectObject.h"
@@ -40,6 +41,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -179,6 +181,8 @@ private slots:
     void largeSceneRepaintsOnce();
     void batchedDrawingLooksTheSame_data();
     void batchedDrawingLooksTheSame();
+    void dotsWrittenStraightAreQtsPixels_data();
+    void dotsWrittenStraightAreQtsPixels();
     void objectHoldsItsDrawingOnce();
     void pathsMadeAtFirstReadEqualMadeOnes_data();
     void pathsMadeAtFirstReadEqualMadeOnes();
@@ -452,6 +456,18 @@ ShapeList dotDesign(const std::function<void(Variant&, int)>& userData = {})
     return shapes;
 }
 
+// `count` rectangles of 4 x 3 mm on a 5 mm grid 200 wide, in runs of 700 of one colour.
+ShapeList manyDots(int count)
+{
+    ShapeList shapes;
+    for (int i = 0; i < count; ++i) {
+        const ShapePtr e = centredRect((i % 200) * 5.0 - 500, (i / 200) * 5.0 - 250, 4, 3);
+        setLight(e, (i / 700) % 2);
+        shapes.push_back(e);
+    }
+    return shapes;
+}
+
 // The scene's objects whose position in the list is a multiple of `step`.
 ObjectList everyNth(const Scene& scene, size_t step)
 {
@@ -589,7 +605,8 @@ enum DotSetup {
     Resized,
     CachedOnTop,
     InAWindow,
-    Rendered
+    Rendered,
+    MovedAll
 };
 
 } // namespace
@@ -616,6 +633,8 @@ void TestDrawnObjects::batchedDrawingLooksTheSame_data()
     // dots up to its far edges.
     QTest::newRow("view placed in a larger picture") << int(InAWindow) << true;
     QTest::newRow("rendered into a picture") << int(Rendered) << true;
+    // 20,000 dots, all moved: every run is new, drawn straight into its kept picture.
+    QTest::newRow("after a move of everything, 20,000") << int(MovedAll) << true;
 }
 
 void TestDrawnObjects::batchedDrawingLooksTheSame()
@@ -626,7 +645,7 @@ void TestDrawnObjects::batchedDrawingLooksTheSame()
     const BatchedFrom batched(1);
     setShowPathArrows(setup == PathMarks);
     kit::CanvasFixture canvas(setup == Zoomed ? 4.0 : 0.6);
-    canvas.doc->addShape(dotDesign([&](Variant& data, int i) {
+    canvas.doc->addShape(setup == MovedAll ? manyDots(20000) : dotDesign([&](Variant& data, int i) {
         if (setup == Locked && i % 6 == 1)
             data.set("Lock", true);
         if (setup == Hidden && i % 5 == 2)
@@ -667,6 +686,14 @@ void TestDrawnObjects::batchedDrawingLooksTheSame()
     case Locked:
         scene.setSelection(all, true);
         break;
+    case MovedAll: {
+        const QRectF before = all[3]->sceneRect();
+        scene.setSelection(all, true);
+        canvas.scene->moveSelectedBy(1.3f, -0.7f);
+        scene.setSelection(ObjectList(), true);
+        QVERIFY(sameRect(all[3]->sceneRect(), before.translated(1.3, -0.7)));
+        break;
+    }
     case Moved:
     case Undone: {
         const QRectF before = all[3]->sceneRect();
@@ -712,6 +739,156 @@ void TestDrawnObjects::batchedDrawingLooksTheSame()
     const ColourCount c = countColours(together);
     QVERIFY2(c.red > 100 && c.blue > 100, qPrintable(QStringLiteral("red %1 blue %2").arg(c.red).arg(c.blue)));
     setShowPathArrows(false);
+}
+
+namespace {
+
+enum DotPaint { LightPaint, Translucent, WidePen, Dashed, OtherBrush };
+
+// Rectangles for a picture of `size` seen through `view`, placed and sized in the picture's
+// pixels: none to a few pixels wide and high, edges on whole, half and 1/64 pixels or anywhere,
+// some reaching over the picture's edges or far outside it, some of negative width or height.
+std::vector<QRectF> dotCases(const QTransform& view, QSize size, unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    const auto chance = [&](double p) { return uniform(0, 1) < p; };
+    const auto extent = [&] {
+        const double pick = uniform(0, 1);
+        if (pick < 0.08)
+            return 0.0;
+        if (pick < 0.2)
+            return uniform(0, 0.1);
+        if (pick < 0.4)
+            return uniform(0.1, 1.3);
+        if (pick < 0.55)
+            return std::floor(uniform(2, 10)) / 2; // 1, 1.5, 2, ... 4.5
+        return uniform(1.3, 6);
+    };
+    const auto place = [&](double span) {
+        const double v = uniform(-4, span + 4);
+        const double pick = uniform(0, 1);
+        if (pick < 0.25)
+            return std::round(v * 2) / 2; // on a whole or half pixel
+        if (pick < 0.35)
+            return std::round(v * 64) / 64;
+        return v;
+    };
+    const QTransform back = view.inverted();
+    std::vector<QRectF> rects;
+    for (int i = 0; i < count; ++i) {
+        const double x = place(size.width());
+        const double y = place(size.height());
+        QRectF r(back.map(QPointF(x, y)), back.map(QPointF(x + extent(), y + extent())));
+        if (chance(0.85))
+            r = r.normalized();
+        if (chance(0.02))
+            r.translate(uniform(-1e7, 1e7), uniform(-1e7, 1e7));
+        rects.push_back(r);
+    }
+    return rects;
+}
+
+} // namespace
+
+void TestDrawnObjects::dotsWrittenStraightAreQtsPixels_data()
+{
+    QTest::addColumn<QTransform>("view");
+    QTest::addColumn<int>("paint");
+    QTest::addColumn<bool>("straight"); // whether any are written straight
+    QTransform turned;
+    turned.translate(30, 20).rotate(30);
+    const struct {
+        const char* name;
+        QTransform view;
+    } views[] = {
+        {"far out, y up", QTransform(0.013, 0, 0, -0.013, 31.3, 22.7)},
+        {"as the canvas", QTransform(0.56, 0, 0, -0.56, 30, 23)},
+        {"0.6 px a unit, shifted by fractions", QTransform(0.6, 0, 0, -0.6, 30.37, 22.81)},
+        {"one to one, y down", QTransform(1, 0, 0, 1, 0.3, -0.7)},
+        {"one to one, whole pixels", QTransform::fromTranslate(2, 3)},
+        {"half a pixel shifted, 2 px a unit", QTransform(2, 0, 0, 2, 0.5, -0.5)},
+        {"4 px a unit, x turned over", QTransform(-4, 0, 0, 4, 60.015625, 1.25)},
+        {"7.3 px a unit", QTransform(7.3, 0, 0, -7.3, 12.9, 40.1)},
+    };
+    for (const auto& v : views)
+        QTest::newRow(v.name) << v.view << int(LightPaint) << true;
+    // Where the pixels are not certain, the painter draws them all.
+    QTest::newRow("turned view") << turned << int(LightPaint) << false;
+    QTest::newRow("scaled unevenly") << QTransform(0.6, 0, 0, -0.5, 30, 23) << int(LightPaint) << false;
+    QTest::newRow("translucent colour") << QTransform(0.6, 0, 0, -0.6, 30, 23) << int(Translucent) << false;
+    QTest::newRow("wide pen") << QTransform(0.6, 0, 0, -0.6, 30, 23) << int(WidePen) << false;
+    QTest::newRow("dashed pen") << QTransform(0.6, 0, 0, -0.6, 30, 23) << int(Dashed) << false;
+    QTest::newRow("brush of another colour") << QTransform(0.6, 0, 0, -0.6, 30, 23) << int(OtherBrush) << false;
+}
+
+void TestDrawnObjects::dotsWrittenStraightAreQtsPixels()
+{
+    // A dot written straight into a kept picture has exactly the pixels Qt's drawRects gives it.
+    QFETCH(QTransform, view);
+    QFETCH(int, paint);
+    QFETCH(bool, straight);
+    const QSize size(61, 47); // small: each dot alone is compared, none hidden under another
+    const auto fresh = [&] {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    for (const int colour : {0, 1}) {
+        QPen pen = DrawObject::dotPen(colour);
+        QBrush brush = DrawObject::dotBrush(colour);
+        if (paint == Translucent) {
+            pen.setColor(QColor(255, 0, 0, 128));
+            brush.setColor(QColor(255, 0, 0, 128));
+        } else if (paint == WidePen) {
+            pen.setWidthF(2.5);
+        } else if (paint == Dashed) {
+            pen.setStyle(Qt::DashLine);
+        } else if (paint == OtherBrush) {
+            brush.setColor(Qt::green);
+        }
+        const auto byQt = [&](QImage* image, const QRectF* rects, int count) {
+            QPainter painter(image);
+            painter.setWorldTransform(view);
+            painter.setPen(pen);
+            painter.setBrush(brush);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.drawRects(rects, count);
+        };
+        const std::vector<QRectF> rects = dotCases(view, size, 17u + static_cast<unsigned>(colour), 6000);
+        size_t written = 0;
+        for (const QRectF& r : rects) {
+            QImage expected = fresh();
+            byQt(&expected, &r, 1);
+            QImage drawn = fresh();
+            written += DotBatch::drawInto(&drawn, view, pen, brush, &r, 1);
+            if (drawn != expected) {
+                const QRectF mapped = view.mapRect(r);
+                QFAIL(qPrintable(QStringLiteral("colour %1, %2 %3 %4 %5 (%6 %7 %8 %9 in pixels): %10 pixels differ")
+                                     .arg(colour)
+                                     .arg(r.x(), 0, 'g', 17)
+                                     .arg(r.y(), 0, 'g', 17)
+                                     .arg(r.width(), 0, 'g', 17)
+                                     .arg(r.height(), 0, 'g', 17)
+                                     .arg(mapped.x(), 0, 'g', 9)
+                                     .arg(mapped.y(), 0, 'g', 9)
+                                     .arg(mapped.width(), 0, 'g', 9)
+                                     .arg(mapped.height(), 0, 'g', 9)
+                                     .arg(differingPixels(drawn, expected))));
+            }
+        }
+        // All of them in one picture, as a run is drawn.
+        QImage expected = fresh();
+        byQt(&expected, rects.data(), static_cast<int>(rects.size()));
+        QImage drawn = fresh();
+        const size_t together = DotBatch::drawInto(&drawn, view, pen, brush, rects.data(), rects.size());
+        QCOMPARE(differingPixels(drawn, expected), 0);
+        QCOMPARE(together, written);
+        if (straight)
+            QVERIFY2(written > rects.size() / 5, qPrintable(QString::number(written)));
+        else
+            QCOMPARE(written, size_t(0));
+    }
 }
 
 void TestDrawnObjects::objectHoldsItsDrawingOnce()

@@ -2,12 +2,16 @@
 
 #include "DrawObject.h"
 
+#include <QBrush>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPen>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -95,11 +99,8 @@ bool drawKept(QPainter* painter)
         if (kept->picture.size() != size)
             kept->picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
         kept->picture.fill(Qt::transparent);
-        {
-            QPainter p(&kept->picture);
-            p.setWorldTransform(deviceTransform);
-            DrawObject::drawDots(&p, g_run.data(), static_cast<int>(g_run.size()), g_colour);
-        }
+        drawInto(&kept->picture, deviceTransform, DrawObject::dotPen(g_colour), DrawObject::dotBrush(g_colour),
+                 g_run.data(), g_run.size());
         kept->rects = g_run;
         kept->colour = g_colour;
         kept->device = deviceTransform;
@@ -112,7 +113,83 @@ bool drawKept(QPainter* painter)
     return true;
 }
 
+// Whether a rectangle's pixels can be written straight (see drawInto): the view only scales,
+// alike both ways, and shifts; the outline a hairline and the fill solid, in one opaque colour.
+bool writesStraight(const QImage& picture, const QTransform& device, const QPen& pen, const QBrush& brush)
+{
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied || picture.devicePixelRatioF() != 1.0)
+        return false;
+    if (device.type() > QTransform::TxScale || std::abs(device.m11()) != std::abs(device.m22())
+        || !std::isfinite(device.m11()) || !std::isfinite(device.dx()) || !std::isfinite(device.dy()))
+        return false;
+    return pen.style() == Qt::SolidLine && pen.widthF() == 0 && pen.brush().style() == Qt::SolidPattern
+           && brush.style() == Qt::SolidPattern && pen.color() == brush.color() && pen.color().alpha() == 255;
+}
+
 } // namespace
+
+size_t drawInto(QImage* picture, const QTransform& device, const QPen& pen, const QBrush& brush, const QRectF* rects,
+                size_t count)
+{
+    thread_local std::vector<QRectF> others;
+    others.clear();
+    size_t straight = 0;
+    if (writesStraight(*picture, device, pen, brush)) {
+        // Qt's aliased fill of a rectangle takes the pixels whose centres it covers; its
+        // hairline outline runs along the pixels that hold the rectangle's edges (in 1/64 of a
+        // pixel, cut towards zero), its corners joined. For a rectangle of at least a pixel
+        // either way the two together are the pixels from the one holding the first corner to
+        // the one holding the far corner. Smaller ones, and those near the picture's edges
+        // (where Qt clips), are drawn by a painter.
+        const QRgb colour = pen.color().rgba(); // opaque: premultiplied as it is
+        const double m11 = device.m11();
+        const double m22 = device.m22();
+        const double dx = device.dx();
+        const double dy = device.dy();
+        const double right = picture->width() - 1;
+        const double bottom = picture->height() - 1;
+        uchar* bits = picture->bits();
+        const qsizetype stride = picture->bytesPerLine();
+        const auto inside = [](double v, double last) { return v >= 1.0 && v <= last; };
+        for (size_t i = 0; i < count; ++i) {
+            const QRectF& r = rects[i];
+            // Mapped as Qt maps a point through a scaling transform.
+            const double x0 = m11 * r.x() + dx;
+            const double x1 = m11 * (r.x() + r.width()) + dx;
+            const double y0 = m22 * r.y() + dy;
+            const double y1 = m22 * (r.y() + r.height()) + dy;
+            if (!inside(x0, right) || !inside(x1, right) || !inside(y0, bottom) || !inside(y1, bottom)) {
+                others.push_back(r);
+                continue;
+            }
+            const int fx0 = static_cast<int>(x0 * 64.);
+            const int fx1 = static_cast<int>(x1 * 64.);
+            const int fy0 = static_cast<int>(y0 * 64.);
+            const int fy1 = static_cast<int>(y1 * 64.);
+            if (std::abs(fx1 - fx0) < 64 || std::abs(fy1 - fy0) < 64) {
+                others.push_back(r);
+                continue;
+            }
+            const int left = std::min(fx0, fx1) >> 6;
+            const int columns = (std::max(fx0, fx1) >> 6) - left + 1;
+            const int last = std::max(fy0, fy1) >> 6;
+            for (int y = std::min(fy0, fy1) >> 6; y <= last; ++y)
+                std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + left, columns, colour);
+            ++straight;
+        }
+    } else {
+        others.assign(rects, rects + count);
+    }
+    if (!others.empty()) {
+        QPainter painter(picture);
+        painter.setWorldTransform(device);
+        painter.setPen(pen);
+        painter.setBrush(brush);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawRects(others.data(), static_cast<int>(others.size()));
+    }
+    return straight;
+}
 
 void detail::drawCollected()
 {

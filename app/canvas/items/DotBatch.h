@@ -11,7 +11,11 @@
 
 #include <cstddef>
 
+class QBrush;
+class QImage;
 class QPainter;
+class QPen;
+class QTransform;
 
 namespace DotBatch {
 
@@ -30,6 +34,16 @@ bool collect(QPainter* painter, const QRectF& rect, int colour);
 size_t lastCollected();
 // Drops the kept pictures (a scene closing).
 void forgetKept();
+
+// Draws the rectangles into the picture (ARGB32 premultiplied) as a painter newly opened on it
+// draws them with this world transform, pen and brush, aliased (drawRects). A rectangle whose
+// pixels are certain is written straight into the picture: under a view that only scales
+// (alike both ways) and shifts, with a hairline pen and a solid brush of one opaque colour, a
+// rectangle of at least a pixel either way well inside the picture covers exactly the pixels
+// from the one holding its first corner to the one holding its far corner. Every other one is
+// drawn by a painter. Returns how many were written straight.
+size_t drawInto(QImage* picture, const QTransform& device, const QPen& pen, const QBrush& brush, const QRectF* rects,
+                size_t count);
 
 namespace detail {
 extern QPainter* openPainter;

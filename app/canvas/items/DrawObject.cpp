@@ -145,6 +145,16 @@ int DrawObject::dotColour(qreal pixels) const
     return firstDrawnLight(&light) ? colourOfLight(light) : kNothing;
 }
 
+const QPen& DrawObject::dotPen(int colour)
+{
+    return lightPaint(colour).pen;
+}
+
+const QBrush& DrawObject::dotBrush(int colour)
+{
+    return lightPaint(colour).brush;
+}
+
 void DrawObject::drawDots(QPainter* painter, const QRectF* rects, int count, int colour)
 {
     const LightPaint& light = lightPaint(colour);

@@ -11,7 +11,9 @@
 #include <vector>
 
 class CollisionItem;
+class QBrush;
 class QGraphicsPathItem;
+class QPen;
 
 class DrawObject : public InteractiveObject {
     Q_OBJECT
@@ -42,6 +44,9 @@ public:
     // Fills and outlines the rectangles in the colour, as paint does a dot, in one call (a large
     // scene draws its dots of one colour together).
     static void drawDots(QPainter* painter, const QRectF* rects, int count, int colour);
+    // The pen and brush drawDots draws the colour's dots with.
+    static const QPen& dotPen(int colour);
+    static const QBrush& dotBrush(int colour);
 
     // The paths and nothing else, unless the path marks are shown.
     bool drawsItsPathOnly() const override;
