@@ -30,6 +30,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QTest>
 
 #include <malloc.h>
@@ -183,6 +184,8 @@ private slots:
     void batchedDrawingLooksTheSame();
     void dotsWrittenStraightAreQtsPixels_data();
     void dotsWrittenStraightAreQtsPixels();
+    void dotOrPathsFollowEachPaintersView_data();
+    void dotOrPathsFollowEachPaintersView();
     void objectHoldsItsDrawingOnce();
     void pathsMadeAtFirstReadEqualMadeOnes_data();
     void pathsMadeAtFirstReadEqualMadeOnes();
@@ -606,7 +609,8 @@ enum DotSetup {
     CachedOnTop,
     InAWindow,
     Rendered,
-    MovedAll
+    MovedAll,
+    ZoomedIn
 };
 
 } // namespace
@@ -626,6 +630,7 @@ void TestDrawnObjects::batchedDrawingLooksTheSame_data()
     QTest::newRow("after undo") << int(Undone) << true;
     QTest::newRow("zoomed in: no dots") << int(Zoomed) << false;
     QTest::newRow("zoomed out a little") << int(Rezoomed) << true;
+    QTest::newRow("zoomed in after dots: none now") << int(ZoomedIn) << false;
     QTest::newRow("view resized") << int(Resized) << true;
     // Qt draws a kept pixmap of a heavy drawing without asking the item to paint.
     QTest::newRow("a heavy drawing over dots") << int(CachedOnTop) << false;
@@ -709,6 +714,9 @@ void TestDrawnObjects::batchedDrawingLooksTheSame()
     }
     case Rezoomed:
         canvas.view.setTransform(QTransform::fromScale(0.5, -0.5));
+        break;
+    case ZoomedIn:
+        canvas.view.setTransform(QTransform::fromScale(4.0, -4.0));
         break;
     case Resized:
         canvas.view.resize(600, 560);
@@ -889,6 +897,50 @@ void TestDrawnObjects::dotsWrittenStraightAreQtsPixels()
         else
             QCOMPARE(written, size_t(0));
     }
+}
+
+void TestDrawnObjects::dotOrPathsFollowEachPaintersView_data()
+{
+    QTest::addColumn<QTransform>("before"); // the view painted with just before
+    QTest::addColumn<QTransform>("view");
+    QTest::addColumn<bool>("dot");
+    QTransform turned;
+    turned.rotate(30).scale(4, -4);
+    QTest::newRow("close up after far out")
+        << QTransform::fromScale(0.1, -0.1) << QTransform::fromScale(4, -4) << false;
+    QTest::newRow("far out after close up") << QTransform::fromScale(4, -4) << QTransform::fromScale(0.1, -0.1) << true;
+    QTest::newRow("shift only after far out") << QTransform::fromScale(0.1, 0.1) << QTransform() << false;
+    QTest::newRow("far out after shift only")
+        << QTransform::fromTranslate(3, 2) << QTransform::fromScale(0.2, 0.2) << true;
+    QTest::newRow("turned close up after far out") << QTransform::fromScale(0.1, -0.1) << turned << false;
+    QTest::newRow("far out after the same, shifted")
+        << QTransform(0.2, 0, 0, -0.2, 7, 3) << QTransform::fromScale(0.2, -0.2) << true;
+}
+
+void TestDrawnObjects::dotOrPathsFollowEachPaintersView()
+{
+    // An object of a few pixels in a view fills its frame, a larger one draws its outline,
+    // whatever view it was painted in before.
+    QFETCH(QTransform, before);
+    QFETCH(QTransform, view);
+    QFETCH(bool, dot);
+    kit::CanvasFixture canvas;
+    const QSharedPointer<InteractiveObject> object = canvas.add(centredRect(0, 0, 10, 10));
+    QVERIFY(object);
+    const QStyleOptionGraphicsItem option;
+    const auto paintIn = [&](const QTransform& t) {
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setWorldTransform(t * QTransform::fromTranslate(32, 32));
+        object->paint(&painter, &option, nullptr);
+        return image;
+    };
+    (void)paintIn(before);
+    const QImage image = paintIn(view);
+    // The centre is filled only when the object is drawn as a dot; something is drawn either way.
+    QCOMPARE(image.pixel(32, 32) != qRgb(255, 255, 255), dot);
+    QVERIFY(countColours(image).red > 0);
 }
 
 void TestDrawnObjects::objectHoldsItsDrawingOnce()

@@ -7,6 +7,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QStyleOptionGraphicsItem>
 #include <QTransform>
 
 #include <algorithm>
@@ -25,6 +26,7 @@ QPainter* openPainter = nullptr;
 namespace {
 
 QTransform g_transform;
+qreal g_pixelsPerUnit = 1;
 std::vector<QRectF> g_run;
 int g_colour = DrawObject::kNothing;
 size_t g_collected = 0;
@@ -211,6 +213,7 @@ void open(QPainter* painter)
         close(detail::openPainter);
     detail::openPainter = painter;
     g_transform = painter->worldTransform();
+    g_pixelsPerUnit = QStyleOptionGraphicsItem::levelOfDetailFromTransform(g_transform);
     g_run.clear();
     g_colour = DrawObject::kNothing;
     g_collected = 0;
@@ -225,9 +228,26 @@ void close(QPainter* painter)
     g_lastCollected = g_collected;
 }
 
+bool takes(QPainter* painter)
+{
+    if (painter != detail::openPainter)
+        return false;
+    // Compared here rather than with QTransform's operator, called for each of a large scene's
+    // objects.
+    const QTransform& t = painter->worldTransform();
+    return t.m11() == g_transform.m11() && t.m12() == g_transform.m12() && t.m13() == g_transform.m13()
+           && t.m21() == g_transform.m21() && t.m22() == g_transform.m22() && t.m23() == g_transform.m23()
+           && t.m31() == g_transform.m31() && t.m32() == g_transform.m32() && t.m33() == g_transform.m33();
+}
+
+qreal pixelsPerUnit()
+{
+    return g_pixelsPerUnit;
+}
+
 bool collect(QPainter* painter, const QRectF& rect, int colour)
 {
-    if (painter != detail::openPainter || painter->opacity() != 1.0 || painter->worldTransform() != g_transform)
+    if (painter != detail::openPainter || painter->opacity() != 1.0)
         return false;
     if (colour != g_colour)
         detail::drawCollected();

@@ -27,8 +27,14 @@ constexpr size_t kKeptRunDots = 500;
 void open(QPainter* painter);
 // Draws what was collected and closes the batch.
 void close(QPainter* painter);
-// Collects a dot of the colour (see DrawObject::dotColour) when a batch is open on the painter
-// and the painter is as the batch expects; false when the caller draws it itself.
+// Whether a batch is open on the painter and the painter still has the transform the batch was
+// opened with: what it paints now can be collected.
+bool takes(QPainter* painter);
+// Qt's level of detail of the open batch's transform (QStyleOptionGraphicsItem::
+// levelOfDetailFromTransform), worked out once for all the objects it takes.
+qreal pixelsPerUnit();
+// Collects a dot of the colour (see DrawObject::dotColour) on a painter the batch takes; false
+// when the caller draws it itself.
 bool collect(QPainter* painter, const QRectF& rect, int colour);
 // How many dots the latest closed batch collected.
 size_t lastCollected();

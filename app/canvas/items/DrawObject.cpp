@@ -166,14 +166,18 @@ void DrawObject::drawDots(QPainter* painter, const QRectF* rects, int count, int
 
 void DrawObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    const int dot = dotColour(QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform()));
+    // In a large scene's repaint the level of detail is worked out once, not for every object.
+    const bool batched = DotBatch::takes(painter);
+    const int dot
+        = dotColour(batched ? DotBatch::pixelsPerUnit()
+                            : QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform()));
     if (dot == kNothing)
         return;
     if (dot != kPaths) {
         // One call instead of a path per outline and fill layer; in a large scene's repaint one
         // call for a run of them.
         const QRectF bounds = boundingRect();
-        if (DotBatch::collect(painter, bounds, dot))
+        if (batched && DotBatch::collect(painter, bounds, dot))
             return;
         DotBatch::flush(painter);
         const PainterKeeper keeper(painter);
