@@ -885,17 +885,24 @@ void TestDrawnObjects::dotsWrittenStraightAreQtsPixels()
                                      .arg(differingPixels(drawn, expected))));
             }
         }
-        // All of them in one picture, as a run is drawn.
-        QImage expected = fresh();
-        byQt(&expected, rects.data(), static_cast<int>(rects.size()));
-        QImage drawn = fresh();
-        const size_t together = DotBatch::drawInto(&drawn, view, pen, brush, rects.data(), rects.size());
+        // A run drawn at once, spread over a picture of a screen's size: Qt outlines each
+        // rectangle after the one before it, and how a tiny one is outlined can depend on it.
+        const QSize wide(1280, 1000);
+        const std::vector<QRectF> run = dotCases(view, wide, 99u + static_cast<unsigned>(colour), 6000);
+        QImage expected(wide, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        byQt(&expected, run.data(), static_cast<int>(run.size()));
+        QImage drawn(wide, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        const size_t together = DotBatch::drawInto(&drawn, view, pen, brush, run.data(), run.size());
         QCOMPARE(differingPixels(drawn, expected), 0);
-        QCOMPARE(together, written);
-        if (straight)
+        if (straight) {
             QVERIFY2(written > rects.size() / 5, qPrintable(QString::number(written)));
-        else
+            QVERIFY2(together > run.size() / 5, qPrintable(QString::number(together)));
+        } else {
             QCOMPARE(written, size_t(0));
+            QCOMPARE(together, size_t(0));
+        }
     }
 }
 

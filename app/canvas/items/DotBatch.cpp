@@ -133,8 +133,12 @@ bool writesStraight(const QImage& picture, const QTransform& device, const QPen&
 size_t drawInto(QImage* picture, const QTransform& device, const QPen& pen, const QBrush& brush, const QRectF* rects,
                 size_t count)
 {
-    thread_local std::vector<QRectF> others;
-    others.clear();
+    // The rectangles left to the painter, as runs [first, end) of the list. Qt outlines the
+    // rectangles of one call one after the other, and how a tiny one is outlined can depend on
+    // the one before it; so each run is drawn from the rectangle before it (one written
+    // straight, which the painter draws to the same pixels, whatever came before it).
+    thread_local std::vector<std::pair<size_t, size_t>> left;
+    left.clear();
     size_t straight = 0;
     if (writesStraight(*picture, device, pen, brush)) {
         // Qt's aliased fill of a rectangle takes the pixels whose centres it covers; its
@@ -153,6 +157,12 @@ size_t drawInto(QImage* picture, const QTransform& device, const QPen& pen, cons
         uchar* bits = picture->bits();
         const qsizetype stride = picture->bytesPerLine();
         const auto inside = [](double v, double last) { return v >= 1.0 && v <= last; };
+        const auto leave = [&](size_t i) {
+            if (!left.empty() && left.back().second == i)
+                ++left.back().second;
+            else
+                left.emplace_back(i > 0 ? i - 1 : 0, i + 1);
+        };
         for (size_t i = 0; i < count; ++i) {
             const QRectF& r = rects[i];
             // Mapped as Qt maps a point through a scaling transform.
@@ -161,7 +171,7 @@ size_t drawInto(QImage* picture, const QTransform& device, const QPen& pen, cons
             const double y0 = m22 * r.y() + dy;
             const double y1 = m22 * (r.y() + r.height()) + dy;
             if (!inside(x0, right) || !inside(x1, right) || !inside(y0, bottom) || !inside(y1, bottom)) {
-                others.push_back(r);
+                leave(i);
                 continue;
             }
             const int fx0 = static_cast<int>(x0 * 64.);
@@ -169,26 +179,27 @@ size_t drawInto(QImage* picture, const QTransform& device, const QPen& pen, cons
             const int fy0 = static_cast<int>(y0 * 64.);
             const int fy1 = static_cast<int>(y1 * 64.);
             if (std::abs(fx1 - fx0) < 64 || std::abs(fy1 - fy0) < 64) {
-                others.push_back(r);
+                leave(i);
                 continue;
             }
-            const int left = std::min(fx0, fx1) >> 6;
-            const int columns = (std::max(fx0, fx1) >> 6) - left + 1;
+            const int first = std::min(fx0, fx1) >> 6;
+            const int columns = (std::max(fx0, fx1) >> 6) - first + 1;
             const int last = std::max(fy0, fy1) >> 6;
             for (int y = std::min(fy0, fy1) >> 6; y <= last; ++y)
-                std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + left, columns, colour);
+                std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + first, columns, colour);
             ++straight;
         }
-    } else {
-        others.assign(rects, rects + count);
+    } else if (count > 0) {
+        left.emplace_back(0, count);
     }
-    if (!others.empty()) {
+    if (!left.empty()) {
         QPainter painter(picture);
         painter.setWorldTransform(device);
         painter.setPen(pen);
         painter.setBrush(brush);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.drawRects(others.data(), static_cast<int>(others.size()));
+        for (const auto& run : left)
+            painter.drawRects(rects + run.first, static_cast<int>(run.second - run.first));
     }
     return straight;
 }
