@@ -115,6 +115,8 @@ private slots:
     void movedSelectionKeepsItsExtent();
     void moveOfManyRepaintsWhereTheyWereAndAre_data();
     void moveOfManyRepaintsWhereTheyWereAndAre();
+    void moveInAListedSceneKeepsQtInStep_data();
+    void moveInAListedSceneKeepsQtInStep();
     void previewSpansEveryObject();
     void loadSpansEveryObject_data();
     void loadSpansEveryObject();
@@ -1085,6 +1087,88 @@ void TestDocScene::moveOfManyRepaintsWhereTheyWereAndAre()
     canvas.scene->moveSelectedBy(4.0f, 3.0f);
     const QRect firstAfter = viewRect(shapes.front()), lastAfter = viewRect(shapes.back());
     QVERIFY(firstAfter != firstBefore);
+    QTRY_VERIFY_WITH_TIMEOUT(painted.region.contains(firstBefore) && painted.region.contains(firstAfter)
+                                 && painted.region.contains(lastBefore) && painted.region.contains(lastAfter),
+                             30000);
+    canvas.view.viewport()->removeEventFilter(&painted);
+}
+
+namespace {
+
+// What happens before the change watched, and the change.
+enum ListedBefore { BeforeNothing, BeforeMove, BeforeMoveUndo, BeforeSelectPart };
+enum ListedChange { ChangeMove, ChangeUndo, ChangeRedo };
+
+} // namespace
+
+void TestDocScene::moveInAListedSceneKeepsQtInStep_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("change");
+    QTest::newRow("everything moved") << int(BeforeNothing) << int(ChangeMove);
+    QTest::newRow("a move undone") << int(BeforeMove) << int(ChangeUndo);
+    QTest::newRow("a move redone") << int(BeforeMoveUndo) << int(ChangeRedo);
+    QTest::newRow("thousands of them moved") << int(BeforeSelectPart) << int(ChangeMove);
+}
+
+void TestDocScene::moveInAListedSceneKeepsQtInStep()
+{
+    // A scene too large for Qt's tree index keeps its items in a plain list, and a change of
+    // thousands of objects repaints it whole: the objects that only move leave Qt's notices of
+    // their new bounds out. The view still repaints where they were and are, Qt's queries and the
+    // scene's own hit test find them at their new place, and the scene's rectangle holds them.
+    QFETCH(int, before);
+    QFETCH(int, change);
+    kit::CanvasFixture canvas;
+    const int count = 20400;
+    const int part = 3000;
+    ShapeList shapes;
+    for (int i = 0; i < count; ++i)
+        shapes.push_back(centredRect((i % 150) * 0.4 - 30, (i / 150) * 0.4 - 30, 0.2, 0.2));
+    canvas.doc->addShape(shapes);
+    QCOMPARE(canvas.scene->itemIndexMethod(), QGraphicsScene::NoIndex);
+    if (before == BeforeSelectPart) {
+        canvas.doc->selectShape(ShapeList(shapes.begin(), shapes.begin() + part));
+        shapes.resize(part);
+    } else {
+        canvas.scene->selectAll();
+    }
+    if (before == BeforeMove || before == BeforeMoveUndo)
+        canvas.scene->moveSelectedBy(4.0f, 3.0f);
+    if (before == BeforeMoveUndo)
+        canvas.scene->undo();
+    PaintedRegion painted;
+    canvas.view.viewport()->installEventFilter(&painted);
+    QTRY_VERIFY_WITH_TIMEOUT(!painted.region.isEmpty(), 30000);
+    QCoreApplication::processEvents();
+    painted.region = QRegion();
+
+    const ShapePtr first = shapes.front(), last = shapes.back();
+    const auto viewRect
+        = [&](const ShapePtr& shape) { return canvas.view.mapFromScene(rangeOf(shape)).boundingRect(); };
+    const QRect firstBefore = viewRect(first), lastBefore = viewRect(last);
+    const QRectF firstWas = rangeOf(first);
+    if (change == ChangeMove)
+        canvas.scene->moveSelectedBy(4.0f, 3.0f);
+    else if (change == ChangeUndo)
+        canvas.scene->undo();
+    else
+        canvas.scene->redo();
+    const QRectF firstIs = rangeOf(first);
+    QVERIFY(!firstIs.intersects(firstWas));
+    const QRect firstAfter = viewRect(first), lastAfter = viewRect(last);
+
+    // Qt's item queries and the scene's hit test.
+    InteractiveObject* object = canvas.scene->objectOf(first.get()).data();
+    QVERIFY(object);
+    QVERIFY(canvas.scene->items(firstIs).contains(object));
+    QVERIFY(!canvas.scene->items(firstWas).contains(object));
+    QVERIFY(canvas.scene->items(firstIs.center()).contains(object));
+    QCOMPARE(canvas.scene->objectAt(firstIs.center()).data(), object);
+    QVERIFY(canvas.scene->objectAt(firstWas.center()).data() != object);
+    // The scene's rectangle holds every item where it is now.
+    QVERIFY(canvas.scene->sceneRect().contains(canvas.scene->itemsBoundingRect()));
+
     QTRY_VERIFY_WITH_TIMEOUT(painted.region.contains(firstBefore) && painted.region.contains(firstAfter)
                                  && painted.region.contains(lastBefore) && painted.region.contains(lastAfter),
                              30000);

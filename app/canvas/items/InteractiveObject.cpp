@@ -168,7 +168,7 @@ bool InteractiveObject::drawsItsPathOnly() const
     return false;
 }
 
-bool InteractiveObject::followMove()
+bool InteractiveObject::followMove(const MovePass* pass)
 {
     const ShapeEntity* entity = m_builtEntity;
     if (!entity || m_dirty != 0 || m_handleState != 0 || !m_handles.empty() || !drawsItsPathOnly()
@@ -180,7 +180,9 @@ bool InteractiveObject::followMove()
         return false;
     const double dx = matrix.m[4] - built.m[4];
     const double dy = matrix.m[5] - built.m[5];
-    prepareGeometryChange();
+    const bool quiet = pass && pass->sceneRepaints;
+    if (!quiet)
+        prepareGeometryChange();
     // Paths still unmade are made from the moved entity; made ones take the move at their next
     // read (an object drawn as a dot may never read them).
     if (!m_pathsUnmade) {
@@ -200,8 +202,9 @@ bool InteractiveObject::followMove()
     // show no frames of their own.
     m_frameRect = m_builtRect;
     m_framePending = true;
-    QGraphicsItem::update(boundingRect());
-    if (ItemHost* host = itemHostOf(this))
+    if (!quiet)
+        QGraphicsItem::update(boundingRect());
+    if (ItemHost* host = pass && pass->host ? pass->host : itemHostOf(this))
         host->objectGeometryChanged(this, before);
     return true;
 }

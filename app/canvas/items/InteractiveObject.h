@@ -135,7 +135,19 @@ public:
     // rebuild, moves the drawing, bounds and frame by that distance without building anything
     // and is true; false (nothing done) when the object must rebuild: other changes, an object
     // that draws more than its entity's path, handles or marks shown.
-    bool followMove();
+    // A pass over many objects finds their host once (`host`), and says `sceneRepaints` when its
+    // scene keeps no index of item bounds, no item keeps a pixmap and the whole scene is already
+    // marked for a repaint: then Qt's own notices of the new bounds (prepareGeometryChange and
+    // update) would change nothing and are left out; the pass tells the scene once that its items'
+    // bounds changed (noteBoundsChanged).
+    struct MovePass {
+        ItemHost* host = nullptr;
+        bool sceneRepaints = false;
+    };
+    bool followMove(const MovePass* pass = nullptr);
+    // Qt's notice that the item's bounds are changing, for a pass that left it out per item: it
+    // marks the scene's rectangle of all items for a new measure.
+    void noteBoundsChanged() { QGraphicsItem::prepareGeometryChange(); }
     // The entity as the latest rebuild read it (null before the first; every binding rebuilds):
     // sdk_shape() without a copy of the pointer, for passes over many objects.
     const ShapeEntity* builtEntity() const { return m_builtEntity; }

@@ -558,8 +558,14 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, const ShapeList& shapes)
     ExtentWalk walk = extentWalk();
     // Many objects changing at once: the whole scene is marked for a repaint first, so that each
     // object's own notice of its new bounds finds it marked already and asks for nothing more.
-    if (shapes.size() > kWholeSceneUpdateObjects)
+    // Without Qt's tree index and item pixmaps, those notices change nothing then: the objects
+    // that only move leave them out, and the scene hears once that bounds changed.
+    InteractiveObject::MovePass pass;
+    InteractiveObject* quietlyMoved = nullptr;
+    if (shapes.size() > kWholeSceneUpdateObjects) {
         update();
+        pass.sceneRepaints = itemIndexMethod() == NoIndex && InteractiveObject::cachedObjects() == 0;
+    }
     for (const ShapePtr& shape : shapes) {
         if (!shape)
             continue;
@@ -573,12 +579,18 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, const ShapeList& shapes)
             object = &found;
         else
             continue;
-        if (!(*object)->followMove())
+        if (!pass.host)
+            pass.host = itemHostOf(object->data());
+        if ((*object)->followMove(&pass))
+            quietlyMoved = pass.sceneRepaints ? object->data() : quietlyMoved;
+        else
             attach(*object, shape);
         walk.meet(object->data());
         if (nameTouched)
             touched.push_back(*object);
     }
+    if (quietlyMoved)
+        quietlyMoved->noteBoundsChanged();
     followSelection(ObjectList(), ObjectList(), touched);
     keepWalkedExtent(walk);
     notifyDocChanged();
