@@ -38,9 +38,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <utility>
 
 using quorix::test::tempFile;
+
+// A change of a shape on a canvas (a table's column).
+using UserDataChange = std::function<void(kit::CanvasFixture& canvas, const ShapePtr& shape)>;
+Q_DECLARE_METATYPE(UserDataChange)
 
 namespace {
 
@@ -117,6 +123,8 @@ private slots:
     void moveOfManyRepaintsWhereTheyWereAndAre();
     void moveInAListedSceneKeepsQtInStep_data();
     void moveInAListedSceneKeepsQtInStep();
+    void moveReadsChangedUserData_data();
+    void moveReadsChangedUserData();
     void previewSpansEveryObject();
     void loadSpansEveryObject_data();
     void loadSpansEveryObject();
@@ -1173,6 +1181,80 @@ void TestDocScene::moveInAListedSceneKeepsQtInStep()
                                  && painted.region.contains(lastBefore) && painted.region.contains(lastAfter),
                              30000);
     canvas.view.viewport()->removeEventFilter(&painted);
+}
+
+void TestDocScene::moveReadsChangedUserData_data()
+{
+    // What is done to the shape's user data between the object's rebuild and a move of the
+    // shape, and whether the object then only follows the move (its user data as it read it).
+    QTest::addColumn<UserDataChange>("change");
+    QTest::addColumn<bool>("follows");
+    const auto row = [](const char* name, UserDataChange c, bool follows) { QTest::newRow(name) << c << follows; };
+    row(
+        "nothing", [](kit::CanvasFixture&, const ShapePtr&) {}, true);
+    row(
+        "read", [](kit::CanvasFixture&, const ShapePtr& s) { (void)std::as_const(*s).getUserData().contains("Power"); },
+        true);
+    row(
+        "handed out writable, left alone", [](kit::CanvasFixture&, const ShapePtr& s) { (void)s->getUserData(); },
+        true);
+    row(
+        "rewritten in place with the same light",
+        [](kit::CanvasFixture&, const ShapePtr& s) { s->getUserData().set("LightId", 1); }, true);
+    row(
+        "written in place", [](kit::CanvasFixture&, const ShapePtr& s) { s->getUserData().set("LightId", 3); }, false);
+    row(
+        "set anew",
+        [](kit::CanvasFixture&, const ShapePtr& s) {
+            Variant data = s->getUserData();
+            data.set("LightId", 3);
+            s->changeUserData(data);
+        },
+        false);
+    row(
+        "content of a copy with another light taken",
+        [](kit::CanvasFixture&, const ShapePtr& s) {
+            const ShapePtr copy = s->clone(true);
+            copy->getUserData().set("LightId", 3);
+            QCOMPARE(s->assign(*copy), kErrSuccess);
+        },
+        false);
+    row(
+        "written in place, then a content step undone",
+        [](kit::CanvasFixture& canvas, const ShapePtr& s) {
+            QCOMPARE(canvas.doc->setPenId(ShapeList {s}, 5), kErrSuccess);
+            s->getUserData().set("LightId", 3);
+            canvas.scene->undo(); // the content as it was before the step, read again
+        },
+        true);
+}
+
+void TestDocScene::moveReadsChangedUserData()
+{
+    // An object that only follows a move keeps what it read of its shape's user data (the light
+    // of its paths): it does so exactly while that data is unchanged; otherwise it reads it again.
+    QFETCH(UserDataChange, change);
+    QFETCH(bool, follows);
+    kit::CanvasFixture canvas;
+    const ShapePtr shape = centredRect(0, 0, 4, 3);
+    shape->getUserData().set("LightId", 1);
+    const ShapePtr other = centredRect(20, 0, 4, 3);
+    canvas.doc->addShape(ShapeList {shape, other});
+    const QSharedPointer<InteractiveObject> object = canvas.scene->objectOf(shape.get());
+    QVERIFY(object);
+    QCOMPARE(object->pathCache().front().lightId, 1);
+
+    change(canvas, shape);
+    QCOMPARE(canvas.doc->translate(ShapeList {shape, other}, 2.5, -1), kErrSuccess);
+    QCOMPARE(canvas.scene->objectOf(shape.get()), object);
+    // A move only recorded waits for the paths' next read; a rebuild made them afresh.
+    QCOMPARE(object->movePending(), follows);
+    QVERIFY(object->isUpToDate());
+    int light = 0;
+    QVERIFY(std::as_const(*shape).getUserData().get("LightId", light) == 0);
+    QCOMPARE(object->pathCache().front().lightId, light);
+    QVERIFY(object->sceneBoundingRect().contains(rangeOf(shape)));
+    QVERIFY(sameRect(object->sceneRect(), rangeOf(shape)));
 }
 
 namespace {

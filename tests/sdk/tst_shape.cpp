@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 Q_DECLARE_METATYPE(std::function<ShapePtr()>)
 Q_DECLARE_METATYPE(std::function<SdkError(ShapeEntity&)>)
@@ -1462,6 +1463,75 @@ private slots:
         QCOMPARE(g->ownRevision() != ownBefore, own);
         QCOMPARE(revision + (g->ownRevision() - ownBefore) == g->revision(), byOwnAlone);
         QCOMPARE(g->revision() != revision, any);
+    }
+
+    // The user-data stamp: whoever kept it knows the user data unchanged while it stays. It
+    // changes with every write (set, in place, content taken from another shape, read from a
+    // record) and every writable look; reads and other changes leave it.
+    void userDataStampFollowsEveryWrite_data()
+    {
+        using Change = std::function<void(ShapeEntity & shape, ShapeEntity & other)>;
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("stampChanges");
+        const auto row = [](const char* name, Change c, bool changes) { QTest::newRow(name) << c << changes; };
+        row(
+            "nothing", [](ShapeEntity&, ShapeEntity&) {}, false);
+        row(
+            "read", [](ShapeEntity& s, ShapeEntity&) { (void)std::as_const(s).getUserData().contains("Power"); },
+            false);
+        row(
+            "moved, pen and name changed",
+            [](ShapeEntity& s, ShapeEntity&) {
+                s.translate(1, 2);
+                s.changePenNo(4);
+                s.changeName("n");
+            },
+            false);
+        row(
+            "written in place", [](ShapeEntity& s, ShapeEntity&) { s.getUserData().set("Power", 31); }, true);
+        row(
+            "handed out writable", [](ShapeEntity& s, ShapeEntity&) { (void)s.getUserData(); }, true);
+        row(
+            "set", [](ShapeEntity& s, ShapeEntity& o) { s.changeUserData(std::as_const(o).getUserData()); }, true);
+        row(
+            "content taken from another shape",
+            [](ShapeEntity& s, ShapeEntity& o) { QCOMPARE(s.assign(o), kErrSuccess); }, true);
+        row(
+            "content taken back from a copy written since",
+            [](ShapeEntity& s, ShapeEntity&) {
+                const ShapePtr copy = s.clone(true);
+                copy->getUserData().set("Power", 31);
+                QCOMPARE(s.assign(*copy), kErrSuccess);
+            },
+            true);
+    }
+    void userDataStampFollowsEveryWrite()
+    {
+        using Change = std::function<void(ShapeEntity & shape, ShapeEntity & other)>;
+        QFETCH(Change, change);
+        QFETCH(bool, stampChanges);
+        auto shape = rect(4, 3);
+        shape->getUserData().set("Power", 30);
+        auto other = rect(4, 3);
+        other->getUserData().set("Power", 50);
+        const uint64_t stamp = shape->userDataStamp();
+        const Variant data = std::as_const(*shape).getUserData();
+        change(*shape, *other);
+        QCOMPARE(shape->userDataStamp() != stamp, stampChanges);
+        // The promise itself: the same stamp, the same data.
+        if (shape->userDataStamp() == stamp)
+            QVERIFY(std::as_const(*shape).getUserData() == data);
+        // A copy holds the same data under the same stamp; a shape read from its record, written
+        // by it, under a new one.
+        const ShapePtr copy = shape->clone(true);
+        QCOMPARE(copy->userDataStamp(), shape->userDataStamp());
+        utils::JsonObject record;
+        shape->save(record);
+        SdkError err = kErrSuccess;
+        const ShapePtr read = ShapeMgr::createFromJson(record, err);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(read);
+        QVERIFY(read->userDataStamp() != shape->userDataStamp());
     }
 
     // ------------------------------------------------------------ records

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -127,7 +128,9 @@ void InteractiveObject::rebuild(bool update)
         const bool rebound = m_builtEntity && m_builtEntity != entity.get();
         m_builtEntity = entity.get();
         m_builtGeometry = entity ? entity->geometryStamp() : 0;
-        m_builtUserData = entity ? utils::jsonFingerprint(entity->getUserData()) : 0;
+        // The stamp before the data, both read without handing the data out writable.
+        m_builtUserDataStamp = entity ? entity->userDataStamp() : 0;
+        m_builtUserData = entity ? utils::jsonFingerprint(std::as_const(*entity).getUserData()) : 0;
         m_builtForm = entity ? entity->formStamp() : 0;
         m_builtMatrix = entity ? entity->getMatrix() : Matrix2dConcept<double>();
         clearPathCache();
@@ -172,7 +175,7 @@ bool InteractiveObject::followMove(const MovePass* pass)
 {
     const ShapeEntity* entity = m_builtEntity;
     if (!entity || m_dirty != 0 || m_handleState != 0 || !m_handles.empty() || !drawsItsPathOnly()
-        || entity->formStamp() != m_builtForm || utils::jsonFingerprint(entity->getUserData()) != m_builtUserData)
+        || entity->formStamp() != m_builtForm || !sameUserData(*entity))
         return false;
     const Matrix2dConcept<double>& matrix = entity->getMatrix();
     const Matrix2dConcept<double>& built = m_builtMatrix;
@@ -213,7 +216,13 @@ bool InteractiveObject::isUpToDate() const
 {
     const std::shared_ptr<ShapeEntity> entity = sdk_shape();
     return entity && entity.get() == m_builtEntity && m_dirty == 0 && entity->geometryStamp() == m_builtGeometry
-           && utils::jsonFingerprint(entity->getUserData()) == m_builtUserData;
+           && sameUserData(*entity);
+}
+
+bool InteractiveObject::sameUserData(const ShapeEntity& entity) const
+{
+    return entity.userDataStamp() == m_builtUserDataStamp
+           || utils::jsonFingerprint(entity.getUserData()) == m_builtUserData;
 }
 
 void InteractiveObject::markDirtyAndRebuild(bool update)
@@ -747,7 +756,8 @@ template <typename T> bool readUserData(const std::shared_ptr<ShapeEntity>& enti
 {
     T value = def;
     bool found = false;
-    if (entity && entity->getUserData().get(key, value) == 0)
+    // Read without handing the data out writable (which would take a new user-data stamp).
+    if (entity && std::as_const(*entity).getUserData().get(key, value) == 0)
         found = true;
     else
         value = def;

@@ -330,12 +330,17 @@ private:
     };
     const FlagCache& flagCache() const;
     mutable FlagCache m_flags;
-    // What the latest rebuild read; the user data as a fingerprint, not a copy.
+    // What the latest rebuild read; the user data as a fingerprint, not a copy, and the entity's
+    // user-data stamp then (while it stays, the data is not read again).
     const ShapeEntity* m_builtEntity = nullptr;
     uint64_t m_builtGeometry = 0;
     uint64_t m_builtUserData = 0;
+    uint64_t m_builtUserDataStamp = 0;
     uint64_t m_builtForm = 0;
     Matrix2dConcept<double> m_builtMatrix;
+
+    // Whether the entity's user data is as the latest rebuild read it.
+    bool sameUserData(const ShapeEntity& entity) const;
 
     friend void invalidateFlagCache(InteractiveObject* object);
 };

@@ -142,6 +142,14 @@ const SharedConst<ArrayParam>& defaultArray()
     return array;
 }
 
+// Apart from the revision stamps: a writable look at the user data changes no revision.
+std::atomic<uint64_t> s_userDataStamps {0};
+
+uint64_t nextUserDataStamp()
+{
+    return ++s_userDataStamps;
+}
+
 } // namespace
 
 ShapeEntity::ShapeEntity(ShapeType type, const std::string& name)
@@ -153,6 +161,7 @@ ShapeEntity::ShapeEntity(ShapeType type, const std::string& name)
     , m_geomRevision(nextStamp())
     , m_placementRevision(nextStamp())
     , m_formRevision(nextStamp())
+    , m_userDataStamp(nextUserDataStamp())
 {
 }
 
@@ -173,6 +182,7 @@ ShapeEntity::ShapeEntity(const ShapeEntity& other)
     , m_geomRevision(other.m_geomRevision)
     , m_placementRevision(other.m_placementRevision)
     , m_formRevision(other.m_formRevision)
+    , m_userDataStamp(other.m_userDataStamp)
     , m_cache(other.m_cache)
 {
 }
@@ -256,9 +266,16 @@ void ShapeEntity::changePenNo(uint8_t pen)
     touch();
 }
 
+Variant& ShapeEntity::getUserData()
+{
+    m_userDataStamp = nextUserDataStamp();
+    return m_userData;
+}
+
 void ShapeEntity::changeUserData(const Variant& data)
 {
     m_userData = data; // counted by revision() through its content
+    m_userDataStamp = nextUserDataStamp();
 }
 
 SdkError ShapeEntity::changeMatrix(const Matrix2dConcept<double>& matrix)
@@ -1044,6 +1061,7 @@ void ShapeEntity::copyContent(const ShapeEntity& other)
     m_name = other.m_name;
     m_penNo = other.m_penNo;
     m_userData = other.m_userData;
+    m_userDataStamp = other.m_userDataStamp;
     m_matrix = other.m_matrix;
     m_fill = other.m_fill;
     m_array = other.m_array;
@@ -1170,6 +1188,7 @@ SdkError ShapeEntity::readCommon(const JsonObject& obj)
         if (v->type() != JsonValue::Object)
             return kErrIllegalShape;
         m_userData = v->toObject();
+        m_userDataStamp = nextUserDataStamp();
     }
     if (const JsonValue* v = r.value("fill"))
         if (!loadShared(*v, m_fill))

@@ -123,10 +123,15 @@ public:
     uint8_t getPenNo() const { return m_penNo; }
     void changePenNo(uint8_t pen);
 
-    // User data, writable in place; in-place changes show in revision().
-    Variant& getUserData() { return m_userData; }
+    // User data, writable in place; in-place changes show in revision(). Handed out writable, it
+    // takes a new user-data stamp (a write may follow).
+    Variant& getUserData();
     const Variant& getUserData() const { return m_userData; }
     void changeUserData(const Variant& data);
+    // Differs between any two moments between which the user data may have changed (set, read
+    // from a record, handed out writable); copies of the same data may share it. While it stays,
+    // a reader knows the data is as it read it, without reading the data again.
+    uint64_t userDataStamp() const { return m_userDataStamp; }
 
     const Matrix2dConcept<double>& getMatrix() const { return m_matrix; }
     // kErrIllegalParam for a matrix with a non-finite number, no inverse or an overflowing
@@ -325,6 +330,7 @@ private:
     uint64_t m_geomRevision = 0;
     uint64_t m_placementRevision = 0;
     uint64_t m_formRevision = 0;
+    uint64_t m_userDataStamp = 0;
 
     // Caches, shared between copies until one of them changes.
     mutable std::shared_ptr<const Cache> m_cache;
