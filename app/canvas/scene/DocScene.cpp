@@ -517,7 +517,9 @@ void DocScene::objectsRectLoses(const QRectF& rect)
 void DocScene::objectGeometryChanged(const InteractiveObject* object, const QRectF& before)
 {
     Scene::objectGeometryChanged(object, before);
-    if (!object->sdk_shape())
+    // Called after a rebuild or a move read the entity: the entity it read is the one it shows
+    // (no copy of the pointer per object of a large move).
+    if (!object->builtEntity())
         return; // the selection box
     objectsRectLoses(before);
     objectsRectGains(object->builtSceneRect());
