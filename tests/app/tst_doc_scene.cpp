@@ -1064,6 +1064,17 @@ protected:
     }
 };
 
+// Watches the viewport's paints from after its first one on (the region then cleared).
+bool watchFromFirstPaint(QWidget* viewport, PaintedRegion& painted)
+{
+    viewport->installEventFilter(&painted);
+    if (!QTest::qWaitFor([&] { return !painted.region.isEmpty(); }, 30000))
+        return false;
+    QCoreApplication::processEvents();
+    painted.region = QRegion();
+    return true;
+}
+
 } // namespace
 
 void TestDocScene::moveOfManyRepaintsWhereTheyWereAndAre_data()
@@ -1085,10 +1096,7 @@ void TestDocScene::moveOfManyRepaintsWhereTheyWereAndAre()
     canvas.doc->addShape(shapes);
     canvas.scene->selectAll();
     PaintedRegion painted;
-    canvas.view.viewport()->installEventFilter(&painted);
-    QTRY_VERIFY_WITH_TIMEOUT(!painted.region.isEmpty(), 30000);
-    QCoreApplication::processEvents();
-    painted.region = QRegion();
+    QVERIFY(watchFromFirstPaint(canvas.view.viewport(), painted));
     const auto viewRect
         = [&](const ShapePtr& shape) { return canvas.view.mapFromScene(rangeOf(shape)).boundingRect(); };
     const QRect firstBefore = viewRect(shapes.front()), lastBefore = viewRect(shapes.back());
@@ -1146,10 +1154,7 @@ void TestDocScene::moveInAListedSceneKeepsQtInStep()
     if (before == BeforeMoveUndo)
         canvas.scene->undo();
     PaintedRegion painted;
-    canvas.view.viewport()->installEventFilter(&painted);
-    QTRY_VERIFY_WITH_TIMEOUT(!painted.region.isEmpty(), 30000);
-    QCoreApplication::processEvents();
-    painted.region = QRegion();
+    QVERIFY(watchFromFirstPaint(canvas.view.viewport(), painted));
 
     const ShapePtr first = shapes.front(), last = shapes.back();
     const auto viewRect
