@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -194,6 +195,101 @@ bool insideRing(const std::vector<PointF2d>& ring, const PointF2d& p)
             in = !in;
     }
     return in;
+}
+
+ZurPenArray enabledPens();
+
+// What is done to a hatched shape before its geometry is read.
+enum Steps {
+    kLoadShared,
+    kMove,
+    kTwoMoves,
+    kBackToOrigin,
+    kBackAndAway,
+    kTurn,
+    kResize,
+    kFillOffOn,
+    kArray,
+    kGroupMember,
+    kFilledGroup,
+    kNegativeZero,
+};
+
+// The first place where two paths differ, bit for bit (a signed zero too); empty when equal.
+QString firstDifference(const MultiPathsConcept& got, const MultiPathsConcept& want)
+{
+    const auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    if (got.groups.size() != want.groups.size())
+        return QString("groups %1, want %2").arg(got.groups.size()).arg(want.groups.size());
+    for (size_t g = 0; g < got.groups.size(); ++g) {
+        const PathsConcept& a = got.groups[g];
+        const PathsConcept& b = want.groups[g];
+        if (a.tag != b.tag || a.paths.size() != b.paths.size())
+            return QString("group %1: tag or path count").arg(g);
+        for (size_t i = 0; i < a.paths.size(); ++i) {
+            if (a.paths[i].kind != b.paths[i].kind || a.paths[i].points.size() != b.paths[i].points.size())
+                return QString("group %1 path %2: kind or point count").arg(g).arg(i);
+            for (size_t k = 0; k < a.paths[i].points.size(); ++k) {
+                const PointF2d p = a.paths[i].points[k], q = b.paths[i].points[k];
+                if (bits(p.x()) != bits(q.x()) || bits(p.y()) != bits(q.y()))
+                    return QString("group %1 path %2 point %3: (%4, %5), want (%6, %7)")
+                        .arg(g)
+                        .arg(i)
+                        .arg(k)
+                        .arg(p.x(), 0, 'g', 17)
+                        .arg(p.y(), 0, 'g', 17)
+                        .arg(q.x(), 0, 'g', 17)
+                        .arg(q.y(), 0, 'g', 17);
+            }
+        }
+    }
+    return QString();
+}
+
+// The logic path read group by group through the shape's view, its points placed as read.
+MultiPathsConcept readThrough(const ShapeEntity::LogicView& view)
+{
+    MultiPathsConcept out;
+    for (size_t g = 0; g < view.size(); ++g) {
+        PathsConcept group = view.group(g);
+        for (PathF2d& p : group.paths)
+            for (PointF2d& q : p.points)
+                q = view.point(g, q);
+        out.groups.push_back(std::move(group));
+    }
+    return out;
+}
+
+size_t pointCount(const MultiPathsConcept& logic, bool hatchOnly)
+{
+    size_t n = 0;
+    for (const PathsConcept& g : logic.groups)
+        if (!hatchOnly || (g.tag >= kTagFill1 && g.tag <= kTagFill3))
+            for (const PathF2d& p : g.paths)
+                n += p.points.size();
+    return n;
+}
+
+// A shape's marked vectors, every number as its bits.
+std::vector<std::vector<uint32_t>> jobBits(const ShapePtr& shape)
+{
+    ZurPenArray pens = enabledPens();
+    MarkJob job;
+    JobBuilder::build(ShapeList {shape}, pens, JobContext(), job);
+    const auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    std::vector<std::vector<uint32_t>> steps;
+    for (const JobVector& v : job.vectors)
+        steps.push_back({uint32_t(v.kind), bits(v.x0), bits(v.y0), bits(v.x1), bits(v.y1), uint32_t(v.durUs),
+                         uint32_t(v.flags), uint32_t(v.pen)});
+    return steps;
 }
 
 ZurPenArray enabledPens()
@@ -695,14 +791,13 @@ private slots:
         s->rotate(15.0, PointF2d(1.0, 2.0));
         s->changeFillParam(fill);
         QCOMPARE(s->getLogicPath(), madeAt({}, 0.0));
-        const MultiPathsConcept& placed = s->getLogicPath();
-        const PathF2d* storage = &placed.groups.front().paths.front();
+        const PathF2d* storage = &s->logicView().group(0).paths.front();
 
         const size_t hatches = PathOps::hatchCount();
         s->translate(3.5, -4.25);
         QCOMPARE(s->getLogicPath(), madeAt({{3.5, -4.25}}, 0.0));
         QCOMPARE(PathOps::hatchCount(), hatches + 1); // the one made for the comparison only
-        QCOMPARE(&s->getLogicPath().groups.front().paths.front(), storage);
+        QCOMPARE(&s->logicView().group(0).paths.front(), storage);
         QCOMPARE(s->getRange(), s->getLogicPath().bounds());
 
         // A copy shares the geometry; moving either leaves the other's as it was.
@@ -801,6 +896,255 @@ private slots:
         stay->changeArrayParam(ArrayParam());
         QCOMPARE(stay->getLogicPath(), madeAt({}, false)->getLogicPath());
         QCOMPARE(PathOps::hatchCount(), beforeArray + 2);
+    }
+
+    // A hatched shape away from the origin keeps its hatch once, placed as it is read: read
+    // through its view, its whole path (made when asked) and its range are those of the shape
+    // made again from nothing, to the bit (signed zeros too); its hatch lines are the lines of
+    // the same shape at the origin moved by its translation; its job marks the same vectors.
+    // Until a reader asks for the whole path, the shape keeps each hatch point once.
+    void hatchKeptOnceAndPlacedAsRead_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<bool>("outlineFirst");
+        QTest::addColumn<bool>("keptOnce"); // no reader of the whole path took part
+        const std::pair<const char*, int> cases[] = {
+            {"load of equal shapes sharing a hatch", kLoadShared},
+            {"a move", kMove},
+            {"two moves", kTwoMoves},
+            {"back to the origin", kBackToOrigin},
+            {"back to the origin and away", kBackAndAway},
+            {"a turn", kTurn},
+            {"a resize", kResize},
+            {"fill off and on", kFillOffOn},
+            {"an array", kArray},
+            {"a group member", kGroupMember},
+            {"a filled group", kFilledGroup},
+            {"-0 coordinates and shifts", kNegativeZero},
+        };
+        for (const auto& [name, steps] : cases)
+            for (const bool outlineFirst : {false, true})
+                QTest::addRow("%s, %s", name, outlineFirst ? "outline first" : "hatch first")
+                    << steps << outlineFirst << (steps != kGroupMember && steps != kArray);
+    }
+    void hatchKeptOnceAndPlacedAsRead()
+    {
+        QFETCH(int, steps);
+        QFETCH(bool, outlineFirst);
+        QFETCH(bool, keptOnce);
+        const FillParam fill = twoLayers(outlineFirst, true);
+        const auto atOrigin = [&fill] {
+            auto t = std::make_shared<RectangleEntity>();
+            t->changeWidth(12.0);
+            t->changeHeight(7.0);
+            t->rotate(15.0, PointF2d(0.0, 0.0));
+            t->changeFillParam(fill);
+            return t;
+        };
+        const auto read = [](const ShapePtr& s) { s->logicView(); };
+        ShapePtr s;
+        ShapePtr holder; // what keeps a member
+        ShapeList loaded;
+        std::unique_ptr<PathOps::HatchSharing> sharing;
+        switch (steps) {
+        case kLoadShared: {
+            sharing = std::make_unique<PathOps::HatchSharing>();
+            for (int i = 0; i < 3; ++i) {
+                auto t = atOrigin();
+                t->translate(5.0 * i + 0.3, -2.5 * i - 0.7);
+                loaded.push_back(t);
+            }
+            ShapeEntity::prepareLogicPaths(loaded);
+            for (const ShapePtr& t : loaded)
+                read(t);
+            QCOMPARE(PathOps::sharedHatchCount(), size_t(1));
+            s = loaded[1];
+            break;
+        }
+        case kGroupMember: {
+            auto t = atOrigin();
+            t->translate(2.0, 3.0);
+            auto group = std::make_shared<GroupEntity>();
+            group->changeSubShapeList({t, square(20.0, 0.0)});
+            group->getLogicPath();
+            t->translate(1.0, -1.0);
+            group->getLogicPath();
+            s = t;
+            holder = group;
+            break;
+        }
+        case kFilledGroup: {
+            auto group = std::make_shared<GroupEntity>();
+            group->changeSubShapeList({square(0.0, 0.0, 5.0, 4.0), square(6.0, 1.0, 5.0, 4.0)});
+            group->changeFillParam(fill);
+            group->translate(4.0, -2.0);
+            read(group);
+            group->translate(1.0, 1.0);
+            s = group;
+            break;
+        }
+        case kNegativeZero: {
+            auto t = std::make_shared<RectangleEntity>();
+            t->changeWidth(10.0);
+            t->changeHeight(10.0);
+            FillParam upright = fill;
+            upright.layers[0].angle = 90.0;
+            upright.layers[1].angle = 0.0;
+            t->changeFillParam(upright);
+            QCOMPARE(t->changeMatrix(Matrix2d(1.0, 0.0, 0.0, 1.0, -0.0, 7.5)), kErrSuccess);
+            read(t);
+            QCOMPARE(t->changeMatrix(Matrix2d(1.0, 0.0, 0.0, 1.0, 4.0, -0.0)), kErrSuccess);
+            s = t;
+            break;
+        }
+        default: {
+            auto t = atOrigin();
+            read(t);
+            if (steps != kBackToOrigin && steps != kBackAndAway) {
+                t->translate(3.5, -4.25);
+                read(t);
+            }
+            if (steps == kTwoMoves)
+                t->translate(-10.0, 1.0);
+            if (steps == kBackToOrigin || steps == kBackAndAway) {
+                t->translate(3.5, -4.25);
+                read(t);
+                t->translate(-3.5, 4.25);
+                QVERIFY(t->getMatrix().m[4] == 0.0 && t->getMatrix().m[5] == 0.0);
+            }
+            if (steps == kBackAndAway) {
+                read(t);
+                t->translate(1.25, 2.0);
+            }
+            if (steps == kTurn)
+                t->rotate(40.0, PointF2d(1.0, 2.0));
+            if (steps == kResize)
+                t->scaleEx(1.5, 0.75, PointF2d(2.0, 1.0));
+            if (steps == kFillOffOn) {
+                t->changeFillParam(FillParam());
+                read(t);
+                t->changeFillParam(fill);
+            }
+            if (steps == kArray) {
+                ArrayParam a;
+                a.enable = 1;
+                a.horCount = 3;
+                a.horSpace = 2.0;
+                t->changeArrayParam(a);
+            }
+            s = t;
+        }
+        }
+
+        sharing.reset(); // the shapes made again below make their own hatch
+
+        // Read before any reader of the whole path.
+        const ShapeEntity::LogicView view = s->logicView();
+        const MultiPathsConcept viewed = readThrough(view);
+        const size_t kept = s->keptLogicPoints();
+        const Rect2dConcept range = s->getRange();
+        const auto marked = jobBits(s);
+        QCOMPARE(s->keptLogicPoints(), kept); // the job read the view
+
+        // The same shape made from nothing.
+        const ShapePtr fresh = s->clone(true);
+        fresh->setLogicPathDirty();
+        const MultiPathsConcept want = fresh->getLogicPath();
+        QVERIFY(pointCount(want, true) > 100);
+        QString diff = firstDifference(viewed, want);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        const Rect2dConcept wantRange = want.bounds();
+        QVERIFY(std::memcmp(&range, &wantRange, sizeof range) == 0);
+        QCOMPARE(marked, jobBits(fresh));
+        QVERIFY(marked.size() > 100);
+        if (keptOnce)
+            QCOMPARE(kept, pointCount(want, false));
+
+        // The whole path, made now, equals them; only now is a placed copy of the hatch kept.
+        diff = firstDifference(s->getLogicPath(), want);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        const Matrix2d& m = s->getMatrix();
+        const bool apart = !(m.m[4] == 0.0 && m.m[5] == 0.0) && !s->getArrayParam().enable;
+        if (keptOnce && apart)
+            QCOMPARE(s->keptLogicPoints(), 2 * pointCount(want, false));
+        // A job that marks the whole path (a member of a group without a fill of its own reads
+        // it) marks what the job that reads the view marked.
+        auto wrapper = std::make_shared<GroupEntity>();
+        wrapper->changeSubShapeList({s->clone(true)});
+        QCOMPARE(jobBits(wrapper), marked);
+
+        // The hatch lines are those of the shape at the origin, moved by the translation alone.
+        if (s->getArrayParam().enable)
+            return;
+        const ShapePtr twin = s->clone(true);
+        QCOMPARE(twin->changeMatrix(Matrix2d(m.m[0], m.m[1], m.m[2], m.m[3], 0.0, 0.0)), kErrSuccess);
+        twin->setLogicPathDirty();
+        const Matrix2d shift = Matrix2d::fromTranslate(m.m[4], m.m[5]);
+        MultiPathsConcept moved, wantHatch;
+        for (const PathsConcept& g : twin->getLogicPath().groups)
+            if (g.tag >= kTagFill1 && g.tag <= kTagFill3) {
+                moved.groups.push_back(g);
+                if (!shift.isIdentity())
+                    for (PathF2d& p : moved.groups.back().paths)
+                        for (PointF2d& q : p.points)
+                            q = shift.map(q);
+            }
+        for (const PathsConcept& g : want.groups)
+            if (g.tag >= kTagFill1 && g.tag <= kTagFill3)
+                wantHatch.groups.push_back(g);
+        diff = firstDifference(moved, wantHatch);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // The range of a shape that keeps its hatch apart comes from its hatch's extremes, kept for
+    // the last hatch looked at: whatever hatch came before, and wherever a freed hatch's memory
+    // went, the range is that of the whole path, to the bit.
+    void rangeFollowsTheKeptHatch_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::newRow("another shape's hatch in between") << 0;
+        QTest::newRow("a freed hatch's memory used again") << 1;
+        QTest::newRow("equal shapes sharing a hatch") << 2;
+        QTest::newRow("a move after another shape's range") << 3;
+    }
+    void rangeFollowsTheKeptHatch()
+    {
+        QFETCH(int, order);
+        const auto made = [](double width, double x) {
+            auto t = square(x, 1.5, width, 7.0);
+            t->rotate(20.0, PointF2d(x, 0.0));
+            t->changeFillParam(layerFill(2, 0.3, 20.0));
+            return t;
+        };
+        const auto rangeIsWhole = [](const ShapePtr& s) {
+            const Rect2dConcept got = s->getRange(); // before the whole path is made
+            const Rect2dConcept want = s->getLogicPath().bounds();
+            return std::memcmp(&got, &want, sizeof got) == 0;
+        };
+        std::unique_ptr<PathOps::HatchSharing> sharing;
+        if (order == 2)
+            sharing = std::make_unique<PathOps::HatchSharing>();
+        if (order == 1) {
+            auto gone = made(12.0, 3.0);
+            gone->getRange();
+        }
+        auto first = made(12.0, 3.0);
+        auto second = made(order == 2 ? 12.0 : 5.0, 40.0);
+        if (order != 1) {
+            first->logicView();
+            second->logicView();
+        }
+        if (order == 0 || order == 3) {
+            first->translate(-7.25, 0.5);
+            first->logicView();
+        }
+        QVERIFY(rangeIsWhole(first));
+        QVERIFY(rangeIsWhole(second));
+        if (order == 3) {
+            second->getRange();
+            first->translate(2.0, -1.0);
+            QVERIFY(rangeIsWhole(first));
+        }
     }
 
     // During a load equal shapes share one hatch: a shape that differs from the first in its

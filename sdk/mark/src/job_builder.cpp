@@ -293,6 +293,20 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const ZurPenParam& pen,
 
 SdkError JobBuilder::addPaths(const PathsConcept& group, const PenSteps& pen, int penNo, int source, uint32_t shape)
 {
+    return addGroup<false>(group, Matrix2d(), pen, penNo, source, shape);
+}
+
+SdkError JobBuilder::addPaths(const PathsConcept& group, const Matrix2d& shift, const PenSteps& pen, int penNo,
+                              int source, uint32_t shape)
+{
+    return shift.isIdentity() ? addGroup<false>(group, shift, pen, penNo, source, shape)
+                              : addGroup<true>(group, shift, pen, penNo, source, shape);
+}
+
+template <bool Shifted>
+SdkError JobBuilder::addGroup(const PathsConcept& group, const Matrix2d& shift, const PenSteps& pen, int penNo,
+                              int source, uint32_t shape)
+{
     if (!pen.valid)
         return kErrIllegalParam;
     const uint8_t penByte = static_cast<uint8_t>(penNo);
@@ -330,6 +344,15 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const PenSteps& pen, in
     uint64_t pending = m_pendingUs;
     bool penChanged = m_penChanged;
     PointF2d pos = m_pos;
+    // A point of the group where the document has it: placed by the shift first, as the shape's
+    // logic path would hold it.
+    const Matrix2d place = shift;
+    const auto toField = [&lens, &place](const PointF2d& p) {
+        if constexpr (Shifted)
+            return lens.map(place.map(p));
+        else
+            return lens.map(p);
+    };
     const auto push = [&](JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t durUs, int32_t value) {
         const uint8_t flags = penChanged ? JobVector::kFlagPenChange : 0;
         total += appendStep(list, kind, a, b, durUs + pending, flags, value, penByte, src, shape);
@@ -358,7 +381,7 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const PenSteps& pen, in
 
             if (path.kind == kPathDots || n == 1) {
                 for (size_t i = 0; i < n; ++i) {
-                    const PointF2d p = lens.map(points[i]);
+                    const PointF2d p = toField(points[i]);
                     jump(p);
                     push(JobKind::Dot, p, p, dotUs, power);
                 }
@@ -366,14 +389,14 @@ SdkError JobBuilder::addPaths(const PathsConcept& group, const PenSteps& pen, in
             }
 
             // The marked segments of the path, zero-length ones dropped.
-            PointF2d prev = lens.map(points[0]);
+            PointF2d prev = toField(points[0]);
             jump(prev);
             const size_t first = list.size();
             PointF2d prevDir;
             double prevLen = 0.0;
             bool haveDir = false;
             for (size_t i = 1; i < n; ++i) {
-                const PointF2d p = lens.map(points[i]);
+                const PointF2d p = toField(points[i]);
                 const PointF2d dir = p - prev;
                 const double len = length(dir);
                 if (len <= 1e-12)
@@ -626,7 +649,7 @@ struct MarkValues {
 // A shape of the job with its marking values.
 struct MarkedShape {
     const ShapeEntity* shape;
-    const MultiPathsConcept* plain; // the logic path of one addPlain marks, else null
+    ShapeEntity::LogicView plain; // the logic path of one addPlain marks, else not set
     uint32_t index;
     uint8_t penNo; // the shape's: marking its logic path need not look at the shape again
     MarkValues values;
@@ -659,26 +682,28 @@ private:
 // (Inline, for the hints to stay: see utils::prefetch.)
 Q_ALWAYS_INLINE void prefetchAhead(const std::vector<MarkedShape>& list, size_t i)
 {
-    const auto plainAt = [&](size_t ahead) { return i + ahead < list.size() ? list[i + ahead].plain : nullptr; };
+    const auto plainAt = [&](size_t ahead) {
+        return i + ahead < list.size() && list[i + ahead].plain.isSet() ? &list[i + ahead].plain : nullptr;
+    };
     constexpr size_t kGroups = 4; // the first groups only: an array's copies come one after another
-    if (i + 12 < list.size())
-        utils::prefetch(list[i + 12].plain); // (the shape itself is read again only for a hatch)
-    if (const MultiPathsConcept* p = plainAt(8))
-        utils::prefetch(p->groups.data());
-    if (const MultiPathsConcept* p = plainAt(4)) {
+    if (const ShapeEntity::LogicView* p = plainAt(12))
+        utils::prefetch(&p->placedGroups()); // (the shape itself is read again only for a hatch)
+    if (const ShapeEntity::LogicView* p = plainAt(8))
+        utils::prefetch(p->placedGroups().data());
+    if (const ShapeEntity::LogicView* p = plainAt(4)) {
         bool filled = false;
-        for (size_t g = 0; g < p->groups.size() && g < kGroups; ++g) {
-            utils::prefetch(p->groups[g].paths.data());
-            filled = filled || (p->groups[g].tag >= kTagFill1 && p->groups[g].tag <= kTagFill3);
+        for (size_t g = 0; g < p->size() && g < kGroups; ++g) {
+            utils::prefetch(p->group(g).paths.data());
+            filled = filled || (p->group(g).tag >= kTagFill1 && p->group(g).tag <= kTagFill3);
         }
         if (filled)
             utils::prefetch(list[i + 4].shape); // its fill names the hatch's pens
     }
-    if (const MultiPathsConcept* p = plainAt(2))
-        for (size_t g = 0; g < p->groups.size() && g < kGroups; ++g)
-            if (!p->groups[g].paths.empty()) {
+    if (const ShapeEntity::LogicView* p = plainAt(2))
+        for (size_t g = 0; g < p->size() && g < kGroups; ++g)
+            if (!p->group(g).paths.empty()) {
                 // The first two lines of points: a rectangle's five.
-                const std::vector<PointF2d>& points = p->groups[g].paths.front().points;
+                const std::vector<PointF2d>& points = p->group(g).paths.front().points;
                 utils::prefetch(points.data());
                 if (points.size() > 4)
                     utils::prefetch(points.data() + 4);
@@ -806,7 +831,7 @@ bool isStep(const ShapeEntity& shape)
 // shape that addPlain marks. Bitmaps and plug-in sections are not counted (the list grows for
 // them).
 size_t countVectors(BuildState& st, const ShapeEntity& shape, const MarkValues& user,
-                    const MultiPathsConcept** plain = nullptr)
+                    ShapeEntity::LogicView* plain = nullptr)
 {
     if (!shape.isRealShape())
         return !st.redLight && isStep(shape) ? 1 : 0;
@@ -826,9 +851,9 @@ size_t countVectors(BuildState& st, const ShapeEntity& shape, const MarkValues& 
         return 0;
     // At most a jump and a step per point of a line path, a jump and a dot per dot.
     ShapeEntity::MarkedSize size;
-    const MultiPathsConcept& logic = shape.getLogicPath(size);
+    const ShapeEntity::LogicView logic = shape.logicView(&size);
     if (plain)
-        *plain = &logic; // addPlain's (unchanged while the job is built)
+        *plain = logic; // addPlain's (unchanged while the job is built)
     const size_t n = size.linePoints + size.lines + 2 * size.dots;
     return pen ? n * static_cast<size_t>(pen->passes) : n;
 }
@@ -836,7 +861,7 @@ size_t countVectors(BuildState& st, const ShapeEntity& shape, const MarkValues& 
 // Marks paths of a shape (document millimetres): the outline with the shape's pen, fill groups with
 // their layer pens, each pen's passes over all of them.
 SdkError markGroups(BuildState& st, const ShapeEntity& shape, int penNo, const MarkValues& user,
-                    const MultiPathsConcept& paths, uint32_t index)
+                    const ShapeEntity::LogicView& paths, uint32_t index)
 {
     const PenTable::Pen* pen = st.penTable.get(penNo, user);
     if (!pen)
@@ -844,7 +869,8 @@ SdkError markGroups(BuildState& st, const ShapeEntity& shape, int penNo, const M
 
     const FillParam* fill = nullptr; // looked up for a hatch only
     for (int pass = 0; pass < pen->passes; ++pass) {
-        for (const PathsConcept& g : paths.groups) {
+        for (size_t gi = 0; gi < paths.size(); ++gi) {
+            const PathsConcept& g = paths.group(gi);
             const PenTable::Pen* groupPen = pen;
             if (g.tag >= kTagFill1 && g.tag <= kTagFill3) {
                 if (!fill)
@@ -853,7 +879,10 @@ SdkError markGroups(BuildState& st, const ShapeEntity& shape, int penNo, const M
                 if (!groupPen)
                     continue;
             }
-            const SdkError e = st.builder.addPaths(g, groupPen->once, groupPen->penNo, groupPen->source, index);
+            const SdkError e
+                = paths.shifted(gi)
+                      ? st.builder.addPaths(g, paths.shift(), groupPen->once, groupPen->penNo, groupPen->source, index)
+                      : st.builder.addPaths(g, groupPen->once, groupPen->penNo, groupPen->source, index);
             if (e != kErrSuccess)
                 return e;
             st.anything = true;
@@ -872,10 +901,10 @@ SdkError addSection3D(BuildState& st, const ShapeEntity& shape, const MarkValues
     Section3DMarkStep step;
     step.markPaths = [&](const MultiPathsConcept& paths) {
         if (!placement)
-            return markGroups(st, shape, shape.getPenNo(), user, paths, index);
+            return markGroups(st, shape, shape.getPenNo(), user, ShapeEntity::LogicView(paths), index);
         MultiPathsConcept placed = paths;
         placed.transform(*placement);
-        return markGroups(st, shape, shape.getPenNo(), user, placed, index);
+        return markGroups(st, shape, shape.getPenNo(), user, ShapeEntity::LogicView(placed), index);
     };
     step.moveZTo = [&](double mm) {
         if (mm == 0.0 && zPulses == 0)
@@ -899,7 +928,7 @@ SdkError addSection3D(BuildState& st, const ShapeEntity& shape, const MarkValues
 // A shape with geometry of its own (a kind addShape does not mark otherwise): its logic path,
 // placed by the groups it sits in, marked or traced.
 SdkError addPlain(BuildState& st, const ShapeEntity& shape, int penNo, const MarkValues& user,
-                  const MultiPathsConcept& logic, const Matrix2d* placement, uint32_t index);
+                  const ShapeEntity::LogicView& logic, const Matrix2d* placement, uint32_t index);
 
 SdkError addShape(BuildState& st, const ShapeEntity& shape, const MarkValues& user, const Matrix2d* placement,
                   uint32_t index)
@@ -964,14 +993,26 @@ SdkError addShape(BuildState& st, const ShapeEntity& shape, const MarkValues& us
         return kErrSuccess;
     }
 
-    return addPlain(st, shape, shape.getPenNo(), user, shape.getLogicPath(), placement, index);
+    return addPlain(st, shape, shape.getPenNo(), user, shape.logicView(), placement, index);
 }
 
 SdkError addPlain(BuildState& st, const ShapeEntity& shape, int penNo, const MarkValues& user,
-                  const MultiPathsConcept& logic, const Matrix2d* placement, uint32_t index)
+                  const ShapeEntity::LogicView& logic, const Matrix2d* placement, uint32_t index)
 {
+    if (!placement && !st.redLight) {
+        // Marked as the shape keeps it: a hatch kept apart is placed as it is read.
+        bool empty = true;
+        for (size_t g = 0; g < logic.size() && empty; ++g)
+            for (const PathF2d& p : logic.group(g).paths)
+                if (!p.points.empty()) {
+                    empty = false;
+                    break;
+                }
+        return empty ? kErrSuccess : markGroups(st, shape, penNo, user, logic, index);
+    }
+    // Placed again or traced: the whole path.
     MultiPathsConcept placed;
-    const MultiPathsConcept* paths = &logic;
+    const MultiPathsConcept* paths = &shape.getLogicPath();
     if (placement) {
         placed = *paths;
         placed.transform(*placement);
@@ -991,7 +1032,7 @@ SdkError addPlain(BuildState& st, const ShapeEntity& shape, int penNo, const Mar
         return kErrSuccess;
     }
 
-    return markGroups(st, shape, penNo, user, *paths, index);
+    return markGroups(st, shape, penNo, user, ShapeEntity::LogicView(*paths), index);
 }
 
 // ---- Axis modes ------------------------------------------------------------------------------
@@ -1297,7 +1338,7 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
         const MarkValues values(shape->getUserData());
         if (values.hidden || (ctx.ctrl.selectionOnly && !shape->isSelected()))
             continue;
-        const MultiPathsConcept* plain = nullptr;
+        ShapeEntity::LogicView plain;
         vectors += countVectors(st, *shape, values, &plain);
         marked.list.push_back({shape.get(), plain, static_cast<uint32_t>(i), shape->getPenNo(), values});
     }
@@ -1308,8 +1349,8 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
     for (size_t i = 0; i < marked.list.size(); ++i) {
         prefetchAhead(marked.list, i);
         const MarkedShape& m = marked.list[i];
-        error = m.plain ? addPlain(st, *m.shape, m.penNo, m.values, *m.plain, nullptr, m.index)
-                        : addShape(st, *m.shape, m.values, nullptr, m.index);
+        error = m.plain.isSet() ? addPlain(st, *m.shape, m.penNo, m.values, m.plain, nullptr, m.index)
+                                : addShape(st, *m.shape, m.values, nullptr, m.index);
         if (error != kErrSuccess)
             break;
     }

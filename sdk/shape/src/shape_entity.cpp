@@ -56,8 +56,13 @@ struct ShapeEntity::Cache {
     // The fill hatch without the translation of the matrix, and what it was made from. Without a
     // translation (and without an array) the placed hatch is the hatch itself: the logic path
     // alone keeps it (`hatchInLogic`, its `hatchGroups` groups from `hatchAt` on), not a copy here.
+    // With a translation (and without an array) the logic path holds the placed outline alone
+    // (`hatchApart`): the hatch is placed as it is read (LogicView), and `whole`, the logic path
+    // with the hatch placed in it, is made only for a reader that asks for it.
     std::shared_ptr<const std::vector<PathsConcept>> hatch;
     bool hatchInLogic = false;
+    bool hatchApart = false;
+    mutable std::shared_ptr<const MultiPathsConcept> whole; // set once, atomically: copies share it
     size_t hatchAt = 0;
     size_t hatchGroups = 0;
     SdkError hatchError = kErrSuccess;
@@ -67,6 +72,12 @@ struct ShapeEntity::Cache {
     FillParam hatchFill;
 
     bool hasHatch() const { return hatch || hatchInLogic; }
+    ShapeEntity::LogicView view(const Matrix2d& matrix) const
+    {
+        if (!hatchApart)
+            return ShapeEntity::LogicView(*logic);
+        return ShapeEntity::LogicView(logic->groups, hatch.get(), hatchAt, matrix.m[4], matrix.m[5]);
+    }
     // A copy of the hatch groups of the logic path.
     std::vector<PathsConcept> hatchOfLogic() const
     {
@@ -417,10 +428,10 @@ PathsConcept placedGroup(const PathsConcept& g, const Matrix2d& shift)
     return out;
 }
 
-ShapeEntity::MarkedSize markedSizeOf(const MultiPathsConcept& logic)
+ShapeEntity::MarkedSize markedSizeOf(const ShapeEntity::LogicView& view)
 {
     ShapeEntity::MarkedSize size;
-    for (const PathsConcept& g : logic.groups)
+    view.forEachGroup([&size](const PathsConcept& g, bool) {
         for (const PathF2d& p : g.paths) {
             if (p.kind == kPathLine && !p.points.empty()) {
                 ++size.lines;
@@ -429,7 +440,121 @@ ShapeEntity::MarkedSize markedSizeOf(const MultiPathsConcept& logic)
                 size.dots += p.points.size();
             }
         }
+    });
     return size;
+}
+
+// The extremes of each path of a hatch, before the translation: those of the placed points follow
+// from them (see boundsOf). Equal shapes of a load share their hatch, so the last hatch's are kept
+// (per thread) for the next shape.
+struct HatchSpans {
+    struct Span {
+        double minX, minY, maxX, maxY;
+        bool counted; // bounds() counts the path (not a move, construction or empty)
+    };
+    std::weak_ptr<const std::vector<PathsConcept>> of;
+    std::vector<Span> spans; // path by path, group by group
+    bool finite = true; // every point finite
+};
+
+const HatchSpans& hatchSpans(const std::shared_ptr<const std::vector<PathsConcept>>& hatch)
+{
+    thread_local HatchSpans last;
+    if (last.of.lock() == hatch)
+        return last;
+    last.of = hatch;
+    last.spans.clear();
+    last.finite = true;
+    for (const PathsConcept& g : *hatch)
+        for (const PathF2d& p : g.paths) {
+            HatchSpans::Span span {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                                   -std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                                   !(p.kind == kPathMove || p.kind == kPathConstruction || p.points.empty())};
+            for (const PointF2d& q : p.points) {
+                span.minX = std::min(span.minX, q.x());
+                span.minY = std::min(span.minY, q.y());
+                span.maxX = std::max(span.maxX, q.x());
+                span.maxY = std::max(span.maxY, q.y());
+                last.finite = last.finite && std::isfinite(q.x()) && std::isfinite(q.y());
+            }
+            last.spans.push_back(span);
+        }
+    return last;
+}
+
+// MultiPathsConcept::bounds() of the whole logic path, its points placed as they are read. For a
+// hatch kept apart, each path's bounds come from its extremes: a placed coordinate is a rounded
+// sum whose value depends on the unplaced one's value alone (0 * y adds a zero; bounds() maps by
+// an identity last, which turns -0 into +0), and rounding keeps the order, so the extreme of the
+// placed points is the placed extreme.
+Rect2dConcept boundsOf(const ShapeEntity::LogicView& view,
+                       const std::shared_ptr<const std::vector<PathsConcept>>& hatch)
+{
+    const Matrix2d none; // bounds() maps by it too
+    const HatchSpans* spans = nullptr;
+    size_t at = 0;
+    Rect2dConcept r;
+    for (size_t i = 0; i < view.size(); ++i) {
+        const PathsConcept& g = view.group(i);
+        if (!view.shifted(i)) {
+            for (const PathF2d& p : g.paths)
+                r = r.united(p.boundingRectWith(none));
+            continue;
+        }
+        if (!spans && hatch && view.isHatch(i))
+            spans = &hatchSpans(hatch);
+        if (spans && spans->finite) {
+            const Matrix2d shift = view.shift();
+            for (size_t k = 0; k < g.paths.size(); ++k, ++at) {
+                const HatchSpans::Span& span = spans->spans[at];
+                if (!span.counted)
+                    continue;
+                const PointF2d lo = none.map(shift.map(PointF2d(span.minX, span.minY)));
+                const PointF2d hi = none.map(shift.map(PointF2d(span.maxX, span.maxY)));
+                r = r.united(Rect2dConcept(lo.x(), lo.y(), hi.x() - lo.x(), hi.y() - lo.y()));
+            }
+            continue;
+        }
+        for (const PathF2d& p : g.paths) {
+            if (p.kind == kPathMove || p.kind == kPathConstruction || p.points.empty())
+                continue;
+            double minX = std::numeric_limits<double>::max(), minY = minX;
+            double maxX = -std::numeric_limits<double>::max(), maxY = maxX;
+            for (const PointF2d& point : p.points) {
+                const PointF2d q = none.map(view.place(point));
+                minX = std::min(minX, q.x());
+                minY = std::min(minY, q.y());
+                maxX = std::max(maxX, q.x());
+                maxY = std::max(maxY, q.y());
+            }
+            r = r.united(Rect2dConcept(minX, minY, maxX - minX, maxY - minY));
+        }
+    }
+    return r;
+}
+
+// The whole logic path of a cache that keeps its hatch apart.
+std::shared_ptr<const MultiPathsConcept> wholeOf(const ShapeEntity::LogicView& view)
+{
+    auto whole = std::make_shared<MultiPathsConcept>();
+    whole->groups.reserve(view.size());
+    for (size_t i = 0; i < view.size(); ++i) {
+        const PathsConcept& g = view.group(i);
+        if (!view.shifted(i)) {
+            whole->groups.push_back(g);
+            continue;
+        }
+        PathsConcept& to = whole->groups.emplace_back();
+        to.tag = g.tag;
+        to.paths.resize(g.paths.size());
+        for (size_t k = 0; k < g.paths.size(); ++k) {
+            to.paths[k].kind = g.paths[k].kind;
+            to.paths[k].points.reserve(g.paths[k].points.size());
+            for (const PointF2d& p : g.paths[k].points)
+                to.paths[k].points.push_back(view.place(p));
+        }
+    }
+    return whole;
 }
 
 } // namespace
@@ -458,13 +583,21 @@ void ShapeEntity::ensureLogicPath() const
         }
         auto& logic = const_cast<MultiPathsConcept&>(*target->logic);
         if (target->hatchInLogic && !shiftPart(m_matrix).isIdentity()) {
-            // Leaving the origin: the placed hatch is no longer the hatch, which is kept apart now.
-            target->hatch = std::make_shared<const std::vector<PathsConcept>>(target->hatchOfLogic());
+            // Leaving the origin: the placed hatch is no longer the hatch, which is kept apart now
+            // (moved out of the logic path, so it stays one copy).
+            const auto first = logic.groups.begin() + static_cast<std::ptrdiff_t>(target->hatchAt);
+            const auto last = first + static_cast<std::ptrdiff_t>(target->hatchGroups);
+            target->hatch = std::make_shared<const std::vector<PathsConcept>>(std::make_move_iterator(first),
+                                                                              std::make_move_iterator(last));
+            logic.groups.erase(first, last);
             target->hatchInLogic = false;
+            target->hatchApart = true;
         }
-        placeLogic(logic, *target->local, target->filled ? target->hatch.get() : nullptr, target->hatchGroups,
-                   m_fill->outlineFirst, m_matrix);
-        target->range = logic.bounds();
+        target->whole.reset();
+        const bool placesHatch = target->filled && !target->hatchApart;
+        placeLogic(logic, *target->local, placesHatch ? target->hatch.get() : nullptr,
+                   target->hatchApart ? 0 : target->hatchGroups, m_fill->outlineFirst, m_matrix);
+        target->range = boundsOf(target->view(m_matrix), target->hatch);
         target->placementStamp = m_placementRevision;
         if (copy)
             m_cache = std::move(copy);
@@ -491,7 +624,7 @@ void ShapeEntity::ensureLogicPath() const
     const bool fills = supportFill() && m_fill->isFillEnabled() && !fresh->local->empty();
     if (m_matrix.isIdentity() && !fills && !m_array->enable) {
         fresh->range = fresh->local->bounds();
-        fresh->marked = markedSizeOf(*fresh->local);
+        fresh->marked = markedSizeOf(LogicView(*fresh->local));
         fresh->logic = fresh->local;
         fresh->placementStamp = m_placementRevision;
         m_lastError = fresh->localError;
@@ -499,8 +632,9 @@ void ShapeEntity::ensureLogicPath() const
         return;
     }
     auto logic = std::make_shared<MultiPathsConcept>(*fresh->local);
-    applyFill(*logic, c, *fresh); // the hatch groups come placed
-    placeLogic(*logic, *fresh->local, nullptr, fresh->hatchGroups, m_fill->outlineFirst, m_matrix);
+    applyFill(*logic, c, *fresh); // the hatch groups come placed, or are kept apart
+    placeLogic(*logic, *fresh->local, nullptr, fresh->hatchApart ? 0 : fresh->hatchGroups, m_fill->outlineFirst,
+               m_matrix);
     // Without "outline" the border of a fill is kept as a frame: drawn and in the range, never
     // marked.
     if (fresh->filled && !m_fill->outlineEnable)
@@ -535,9 +669,10 @@ void ShapeEntity::ensureLogicPath() const
             *logic = std::move(all);
         }
     }
-    fresh->range = logic->bounds();
-    fresh->marked = markedSizeOf(*logic);
     fresh->logic = std::move(logic);
+    const LogicView view = fresh->view(m_matrix);
+    fresh->range = boundsOf(view, fresh->hatch);
+    fresh->marked = markedSizeOf(view);
     fresh->placementStamp = m_placementRevision;
     m_lastError = fresh->localError ? fresh->localError : fresh->hatchError ? fresh->hatchError : arrayError;
     m_cache = std::move(fresh);
@@ -654,6 +789,11 @@ void ShapeEntity::applyFill(MultiPathsConcept& logic, const Cache* old, Cache& f
     if (!hatch)
         hatch = std::make_shared<const std::vector<PathsConcept>>(std::move(made));
     fresh.hatch = hatch;
+    if (!m_array->enable) {
+        // Placed as it is read: a moved shape keeps its hatch once.
+        fresh.hatchApart = true;
+        return;
+    }
     std::vector<PathsConcept> placedHatch;
     placedHatch.reserve(hatch->size());
     for (const PathsConcept& g : *hatch)
@@ -714,10 +854,57 @@ SdkError ShapeEntity::generateLogicPath()
     return m_lastError;
 }
 
+namespace {
+
+// The whole logic path of a cache, made on first need. Copies of a shape share the cache (and may
+// be read on two threads): the first path stored is the one every reader gets.
+const MultiPathsConcept& wholeLogic(const std::shared_ptr<const MultiPathsConcept>& logic, bool hatchApart,
+                                    std::shared_ptr<const MultiPathsConcept>& whole, const ShapeEntity::LogicView& view)
+{
+    if (!hatchApart)
+        return *logic;
+    std::shared_ptr<const MultiPathsConcept> kept = std::atomic_load(&whole);
+    if (!kept) {
+        std::shared_ptr<const MultiPathsConcept> made = wholeOf(view);
+        if (std::atomic_compare_exchange_strong(&whole, &kept, made))
+            kept = std::move(made);
+    }
+    return *kept;
+}
+
+} // namespace
+
 const MultiPathsConcept& ShapeEntity::getLogicPath() const
 {
     ensureLogicPath();
-    return *m_cache->logic;
+    const Cache& c = *m_cache;
+    return wholeLogic(c.logic, c.hatchApart, c.whole, c.view(m_matrix));
+}
+
+ShapeEntity::LogicView ShapeEntity::logicView(MarkedSize* size) const
+{
+    ensureLogicPath();
+    if (size)
+        *size = m_cache->marked;
+    return m_cache->view(m_matrix);
+}
+
+size_t ShapeEntity::keptLogicPoints() const
+{
+    ensureLogicPath();
+    const Cache& c = *m_cache;
+    size_t n = 0;
+    const auto count = [&n](const std::vector<PathsConcept>& groups) {
+        for (const PathsConcept& g : groups)
+            for (const PathF2d& p : g.paths)
+                n += p.points.size();
+    };
+    count(c.logic->groups);
+    if (c.hatch)
+        count(*c.hatch);
+    if (const std::shared_ptr<const MultiPathsConcept> whole = std::atomic_load(&c.whole))
+        count(whole->groups);
+    return n;
 }
 
 void ShapeEntity::fetchLogicPath(MultiPathsConcept& out) const
@@ -727,9 +914,9 @@ void ShapeEntity::fetchLogicPath(MultiPathsConcept& out) const
 
 const MultiPathsConcept& ShapeEntity::getLogicPath(MarkedSize& size) const
 {
-    ensureLogicPath();
+    const MultiPathsConcept& logic = getLogicPath();
     size = m_cache->marked;
-    return *m_cache->logic;
+    return logic;
 }
 
 void ShapeEntity::prefetch(int stage) const
@@ -799,25 +986,25 @@ bool ShapeEntity::movedRange(Rect2dConcept& out) const
     if (!c->spansMade) {
         // The logic path's layout (placeLogic's): the hatch groups before or after the local
         // ones; kinds as the logic path has them (a kept border is a frame there).
-        const MultiPathsConcept& logic = *c->logic;
+        const LogicView logic = c->view(m_matrix);
         const std::vector<PathsConcept>& local = c->local->groups;
         const size_t hatchGroups = c->filled ? c->hatchGroups : 0;
-        if (logic.groups.size() != local.size() + hatchGroups)
+        if (logic.size() != local.size() + hatchGroups)
             return false;
         const bool hatchLast = m_fill->outlineFirst;
         const size_t hatchFirst = hatchLast ? local.size() : 0;
         const Matrix2d unmoved; // the hatch is placed by the translation alone
         std::vector<Cache::Span> spans;
-        for (size_t gi = 0; gi < logic.groups.size(); ++gi) {
+        for (size_t gi = 0; gi < logic.size(); ++gi) {
             const bool inHatch = gi >= hatchFirst && gi < hatchFirst + hatchGroups;
             const PathsConcept* source = nullptr;
             if (!inHatch)
                 source = &local[gi < hatchFirst ? gi : gi - hatchGroups];
             else if (c->hatchInLogic)
-                source = &logic.groups[gi];
+                source = &logic.group(gi);
             else if (c->hatch && gi - hatchFirst < c->hatch->size())
                 source = &(*c->hatch)[gi - hatchFirst];
-            const PathsConcept& placed = logic.groups[gi];
+            const PathsConcept& placed = logic.group(gi);
             if (!source || source->paths.size() != placed.paths.size())
                 return false;
             const Matrix2d& m = inHatch ? unmoved : c->linear;
@@ -892,9 +1079,20 @@ Rect2dConcept ShapeEntity::getRange() const
                         continue;
                 }
                 fold.shape = Matrix2d();
-                for (const PathsConcept& g : m->getLogicPath().groups)
-                    for (const PathF2d& p : g.paths)
-                        fold.add(p.points, p.kind);
+                // Read through the view: a member's hatch kept apart is placed here, not copied.
+                const LogicView view = m->logicView();
+                for (size_t g = 0; g < view.size(); ++g)
+                    for (const PathF2d& p : view.group(g).paths) {
+                        if (!view.shifted(g)) {
+                            fold.add(p.points, p.kind);
+                            continue;
+                        }
+                        std::vector<PointF2d> placedPoints;
+                        placedPoints.reserve(p.points.size());
+                        for (const PointF2d& q : p.points)
+                            placedPoints.push_back(view.place(q));
+                        fold.add(placedPoints, p.kind);
+                    }
             }
             fresh->range = fold.range;
             const Rect2dConcept range = fresh->range;

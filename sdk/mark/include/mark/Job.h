@@ -117,6 +117,10 @@ public:
         explicit PenSteps(const ZurPenParam& pen);
     };
     SdkError addPaths(const PathsConcept& group, const PenSteps& pen, int penNo, int source, uint32_t shape);
+    // The same for a group whose points are placed by `shift` as they are read (a hatch a shape
+    // keeps without its translation): the very vectors of the placed group.
+    SdkError addPaths(const PathsConcept& group, const Matrix2d& shift, const PenSteps& pen, int penNo, int source,
+                      uint32_t shape);
     // Moves the galvo through document points without marking (positioning moves).
     void addMove(const std::vector<PointF2d>& points, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
     // The dots of a bitmap: the rows of its processed picture (at the marking resolution) from
@@ -148,6 +152,9 @@ public:
     PointF2d toField(const PointF2d& p, int source) const;
 
 private:
+    template <bool Shifted>
+    SdkError addGroup(const PathsConcept& group, const Matrix2d& shift, const PenSteps& pen, int penNo, int source,
+                      uint32_t shape);
     void pushStep(JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t durUs, uint8_t flags, int32_t value,
                   uint8_t pen, uint8_t source, uint32_t shape);
     void jumpTo(const PointF2d& target, const ZurPenParam& pen, int penNo, int source, uint32_t shape);

@@ -178,6 +178,73 @@ public:
     };
     // The logic path and its marked size, in one look at the cache.
     const MultiPathsConcept& getLogicPath(MarkedSize& size) const;
+    // The logic path as the shape keeps it, group by group. A hatched shape away from the origin
+    // keeps its hatch once, without the translation (a move only re-places the outline), and its
+    // placed points are made as they are read: place() gives the very numbers getLogicPath()
+    // holds. Readers of every shape (a job, the canvas) read this; getLogicPath() makes the whole
+    // path once for a reader that wants it in one piece. Valid as long as getLogicPath()'s
+    // reference would be.
+    class LogicView {
+    public:
+        LogicView() = default;
+        // A whole path, its points placed.
+        explicit LogicView(const MultiPathsConcept& whole)
+            : m_placed(&whole.groups)
+        {
+        }
+        LogicView(const std::vector<PathsConcept>& placed, const std::vector<PathsConcept>* hatch, size_t hatchAt,
+                  double shiftX, double shiftY)
+            : m_placed(&placed)
+            , m_hatch(hatch && !hatch->empty() ? hatch : nullptr)
+            , m_hatchAt(hatchAt)
+            , m_shiftX(shiftX)
+            , m_shiftY(shiftY)
+            , m_shifted(m_hatch && !Matrix2d::fromTranslate(shiftX, shiftY).isIdentity())
+        {
+        }
+        // False for a default-made view, which has no path.
+        bool isSet() const { return m_placed != nullptr; }
+        // The groups kept placed (all of them, or all but the hatch), for a look ahead.
+        const std::vector<PathsConcept>& placedGroups() const { return *m_placed; }
+        size_t size() const { return m_placed->size() + (m_hatch ? m_hatch->size() : 0); }
+        // Group `i` of the logic path; its points want place() when shifted(i).
+        const PathsConcept& group(size_t i) const
+        {
+            if (!m_hatch || i < m_hatchAt)
+                return (*m_placed)[i];
+            if (i < m_hatchAt + m_hatch->size())
+                return (*m_hatch)[i - m_hatchAt];
+            return (*m_placed)[i - m_hatch->size()];
+        }
+        bool shifted(size_t i) const { return m_shifted && isHatch(i); }
+        // Whether group `i` is one of a hatch kept apart.
+        bool isHatch(size_t i) const { return m_hatch && i >= m_hatchAt && i < m_hatchAt + m_hatch->size(); }
+        // A point of a shifted group where the logic path holds it.
+        PointF2d place(const PointF2d& p) const { return shift().map(p); }
+        // The translation that places the hatch groups (that of the shape's matrix).
+        Matrix2d shift() const { return Matrix2d::fromTranslate(m_shiftX, m_shiftY); }
+        PointF2d point(size_t i, const PointF2d& p) const { return shifted(i) ? place(p) : p; }
+        // True when every group is read as it is (the view is of a whole path).
+        bool isWhole() const { return !m_shifted; }
+        // Calls f(group, shifted) for every group in order.
+        template <class F> void forEachGroup(F&& f) const
+        {
+            for (size_t i = 0; i < size(); ++i)
+                f(group(i), shifted(i));
+        }
+
+    private:
+        const std::vector<PathsConcept>* m_placed = nullptr;
+        const std::vector<PathsConcept>* m_hatch = nullptr;
+        size_t m_hatchAt = 0;
+        double m_shiftX = 0.0, m_shiftY = 0.0;
+        bool m_shifted = false;
+    };
+    // The view of the logic path (rebuilt first when stale), and its marked size when asked.
+    LogicView logicView(MarkedSize* size = nullptr) const;
+    // The points the shape keeps for its logic path: those of its placed groups and of a hatch
+    // it keeps apart (counted once, shared or not), without the whole path getLogicPath() makes.
+    size_t keptLogicPoints() const;
     // Hints for a walk over many shapes (a job's), which would otherwise wait on memory for each
     // in turn: stage 0 asks the processor for the shape's own record; stage 1, once that has come,
     // for what getUserData() and getLogicPath() read first.
