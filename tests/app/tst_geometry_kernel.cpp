@@ -6,6 +6,7 @@
 #include "canvas/items/SmoothPath.h"
 #include "canvas/records/DS_Polyline.h"
 #include "core/utils/ImageConvert.h"
+#include "shape/Entities.h"
 
 #include <QImage>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <opencv2/core.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 Q_DECLARE_METATYPE(QImage::Format)
@@ -103,6 +105,8 @@ private slots:
     void measureEqualsBuiltPaths();
     void measureRefusesWhatItCannotTell_data();
     void measureRefusesWhatItCannotTell();
+    void piecesOfAKeptHatchEqualThoseOfTheWholePath_data();
+    void piecesOfAKeptHatchEqualThoseOfTheWholePath();
 
     // Plane geometry and matrices
     void planeGeometry();
@@ -582,6 +586,75 @@ void TestGeometryKernel::measureEqualsBuiltPaths()
         all.addPath(entry.painterPath);
     QVERIFY2(sameRectBits(want.bounds, all.isEmpty() ? QRectF() : all.boundingRect()),
              qPrintable(rectText(want.bounds)));
+}
+
+void TestGeometryKernel::piecesOfAKeptHatchEqualThoseOfTheWholePath_data()
+{
+    // A hatched shape away from the origin keeps its hatch without the translation; the canvas
+    // reads it placed as it goes. Its pieces and their measure are those of the whole path, to
+    // the bit: signed zeros in the translation and sums that round.
+    QTest::addColumn<double>("tx");
+    QTest::addColumn<double>("ty");
+    QTest::addColumn<bool>("outlineFirst");
+    for (const bool outlineFirst : {false, true}) {
+        const char* order = outlineFirst ? "outline first" : "hatch first";
+        QTest::addRow("moved, %s", order) << 3.5 << -4.25 << outlineFirst;
+        QTest::addRow("-0 across, %s", order) << -0.0 << 7.5 << outlineFirst;
+        QTest::addRow("-0 up, %s", order) << 4.0 << -0.0 << outlineFirst;
+        QTest::addRow("far off, sums round, %s", order) << 1e15 + 0.3 << -1e-300 << outlineFirst;
+        QTest::addRow("at the origin, %s", order) << 0.0 << 0.0 << outlineFirst;
+    }
+}
+
+void TestGeometryKernel::piecesOfAKeptHatchEqualThoseOfTheWholePath()
+{
+    QFETCH(double, tx);
+    QFETCH(double, ty);
+    QFETCH(bool, outlineFirst);
+    auto shape = std::make_shared<RectangleEntity>();
+    shape->changeWidth(6.1);
+    shape->changeHeight(4.9);
+    FillParam fill;
+    fill.layers[0].enable = true;
+    fill.layers[0].type = 2;
+    fill.layers[0].setSpace(0.3);
+    fill.layers[0].angle = 20.0;
+    fill.outlineEnable = true;
+    fill.outlineFirst = outlineFirst;
+    shape->changeFillParam(fill);
+    const double c = std::cos(0.25), s = std::sin(0.25);
+    QCOMPARE(shape->changeMatrix(Matrix2d(c, s, -s, c, tx, ty)), kErrSuccess);
+
+    const ShapeEntity::LogicView view = shape->logicView();
+    QCOMPARE(view.isWhole(), tx == 0.0 && ty == 0.0);
+    std::vector<ObjectPathEntry> fromView;
+    ::buildObjectPaths(fromView, view, 3);
+    ObjectPathsMeasure measured;
+    QVERIFY(measureObjectPaths(view, 3, measured));
+
+    const MultiPathsConcept whole = shape->getLogicPath();
+    std::vector<ObjectPathEntry> fromWhole;
+    ::buildObjectPaths(fromWhole, whole, 3);
+    ObjectPathsMeasure want;
+    QVERIFY(measureObjectPaths(whole, 3, want));
+    QCOMPARE(fromView.size(), fromWhole.size());
+    QVERIFY(fromView.size() >= 2);
+    for (size_t i = 0; i < fromView.size(); ++i) {
+        const QPainterPath& a = fromView[i].painterPath;
+        const QPainterPath& b = fromWhole[i].painterPath;
+        QCOMPARE(fromView[i].pathKind, fromWhole[i].pathKind);
+        QCOMPARE(a.elementCount(), b.elementCount());
+        for (int k = 0; k < a.elementCount(); ++k) {
+            const QPainterPath::Element ea = a.elementAt(k), eb = b.elementAt(k);
+            QVERIFY2(ea.type == eb.type && std::memcmp(&ea.x, &eb.x, sizeof ea.x) == 0
+                         && std::memcmp(&ea.y, &eb.y, sizeof ea.y) == 0,
+                     qPrintable(QStringLiteral("piece %1 element %2").arg(i).arg(k)));
+        }
+    }
+    QVERIFY2(sameRectBits(measured.bounds, want.bounds),
+             qPrintable(rectText(measured.bounds) + " " + rectText(want.bounds)));
+    QCOMPARE(measured.elements, want.elements);
+    QCOMPARE(measured.anyDrawn, want.anyDrawn);
 }
 
 void TestGeometryKernel::measureRefusesWhatItCannotTell_data()

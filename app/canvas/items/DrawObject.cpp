@@ -219,15 +219,17 @@ void DrawObject::updatePathArrows()
     const std::shared_ptr<ShapeEntity> entity = sdk_shape();
     if (!entity || !isShowPathArrows())
         return;
-    const MultiPathsConcept& logic = entity->getLogicPath();
+    // Read through the view: a hatch kept apart is not copied for its ends.
+    const ShapeEntity::LogicView logic = entity->logicView();
     bool havePrev = false;
     QPointF prev;
-    for (const PathsConcept& group : logic.groups) {
-        for (const PathConcept<PointF2d>& path : group.paths) {
+    for (size_t g = 0; g < logic.size(); ++g) {
+        const auto at = [&logic, g](const PointF2d& p) { return fromPoint2d(logic.point(g, p)); };
+        for (const PathConcept<PointF2d>& path : logic.group(g).paths) {
             if (path.points.empty())
                 continue;
-            const QPointF start = fromPoint2d(path.points.front());
-            const QPointF end = fromPoint2d(path.points.back());
+            const QPointF start = at(path.points.front());
+            const QPointF end = at(path.points.back());
             if (havePrev && start != prev) {
                 // The jump from the end of one path to the start of the next.
                 auto* link = new CollisionPathItem(this, -1);
@@ -244,7 +246,7 @@ void DrawObject::updatePathArrows()
             if (path.points.size() > 1) {
                 // The direction of travel at the path's end.
                 auto* head = new ArrowCollisionItem(this);
-                head->setArrow(QLineF(fromPoint2d(path.points[path.points.size() - 2]), end), end);
+                head->setArrow(QLineF(at(path.points[path.points.size() - 2]), end), end);
                 m_pathArrows.push_back(head);
             }
             if (start != end) {

@@ -238,7 +238,7 @@ void InteractiveObject::rebuildPathCache()
         return;
     clearPathCache();
     // Read in place: a copy would duplicate every hatch line of the shape.
-    const MultiPathsConcept& logic = entity->getLogicPath();
+    const ShapeEntity::LogicView logic = entity->logicView();
     int lightId = 1;
     getUserDataInt("LightId", &lightId, 1);
     ObjectPathsMeasure measure;
@@ -255,7 +255,7 @@ void InteractiveObject::rebuildPathCache()
     m_dirty = 0;
 }
 
-void InteractiveObject::buildPaths(const MultiPathsConcept& logic, int lightId) const
+void InteractiveObject::buildPaths(const ShapeEntity::LogicView& logic, int lightId) const
 {
     buildObjectPaths(m_pathCache, logic, lightId);
     // Paths of single points are drawn as dots.
@@ -299,7 +299,7 @@ void InteractiveObject::makePaths() const
         const std::shared_ptr<ShapeEntity> entity = sdk_shape();
         if (!entity)
             return;
-        buildPaths(entity->getLogicPath(), m_pathLight);
+        buildPaths(entity->logicView(), m_pathLight);
         if (entity.get() != m_builtEntity || entity->geometryStamp() == m_builtGeometry
             || entity->formStamp() != m_builtForm)
             return;

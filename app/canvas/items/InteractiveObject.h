@@ -289,7 +289,7 @@ private:
     // Makes the waiting paths, or applies the pending move to them.
     void makePaths() const;
     // The painter paths of the logic path, dots as discs.
-    void buildPaths(const MultiPathsConcept& logic, int lightId) const;
+    void buildPaths(const ShapeEntity::LogicView& logic, int lightId) const;
 
     mutable std::vector<ObjectPathEntry> m_pathCache;
     // Set by a rebuild that measured the paths instead of making them: they are made from the

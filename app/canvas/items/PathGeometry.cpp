@@ -246,6 +246,11 @@ QPainterPath logicPathToPainterPath(const MultiPathsConcept& logic)
 
 void buildObjectPaths(std::vector<ObjectPathEntry>& out, const MultiPathsConcept& logic, int lightId)
 {
+    buildObjectPaths(out, ShapeEntity::LogicView(logic), lightId);
+}
+
+void buildObjectPaths(std::vector<ObjectPathEntry>& out, const ShapeEntity::LogicView& logic, int lightId)
+{
     out.clear();
     // One painter path per kind within a group (an outline, a fill layer): every entry is drawn
     // alike, and a hatch of thousands of lines must not become thousands of painter paths. A load
@@ -262,9 +267,9 @@ void buildObjectPaths(std::vector<ObjectPathEntry>& out, const MultiPathsConcept
             ++begin;
         return begin;
     };
-    for (const PathsConcept& group : logic.groups) {
+    for (size_t g = 0; g < logic.size(); ++g) {
         const size_t begin = groupEnds.empty() ? 0 : groupEnds.back();
-        for (const PathConcept<PointF2d>& path : group.paths) {
+        for (const PathConcept<PointF2d>& path : logic.group(g).paths) {
             if (path.points.empty())
                 continue;
             const size_t at = findKind(begin, kinds.size(), path.kind);
@@ -283,9 +288,10 @@ void buildObjectPaths(std::vector<ObjectPathEntry>& out, const MultiPathsConcept
     }
     started.assign(kinds.size(), 0);
     size_t begin = 0;
-    for (size_t g = 0; g < logic.groups.size(); ++g) {
+    for (size_t g = 0; g < logic.size(); ++g) {
         const size_t end = groupEnds[g];
-        for (const PathConcept<PointF2d>& path : logic.groups[g].paths) {
+        const bool shifted = logic.shifted(g);
+        for (const PathConcept<PointF2d>& path : logic.group(g).paths) {
             if (path.points.empty())
                 continue;
             const size_t index = findKind(begin, end, path.kind);
@@ -293,11 +299,17 @@ void buildObjectPaths(std::vector<ObjectPathEntry>& out, const MultiPathsConcept
             if (path.points.size() >= 2) {
                 polygon.resize(static_cast<int>(path.points.size()));
                 QPointF* to = polygon.data();
-                for (const Point2dConcept<double>& p : path.points)
-                    *to++ = QPointF(p.x(), p.y());
+                if (shifted)
+                    for (const Point2dConcept<double>& p : path.points) {
+                        const PointF2d q = logic.place(p);
+                        *to++ = QPointF(q.x(), q.y());
+                    }
+                else
+                    for (const Point2dConcept<double>& p : path.points)
+                        *to++ = QPointF(p.x(), p.y());
                 target.addPolygon(polygon);
             } else {
-                const QPointF p = fromPoint2d(path.points.front());
+                const QPointF p = fromPoint2d(logic.point(g, path.points.front()));
                 if (started[index])
                     target.lineTo(p); // a moveTo after a moveTo would replace it: dots keep every point
                 else
@@ -347,28 +359,32 @@ public:
     uint8_t kind() const { return m_kind; }
     int count() const { return m_count; }
     bool isEmpty() const { return m_count == 1; } // a moveTo alone
-    // One logic path, as buildObjectPaths adds it.
-    void add(const PathConcept<PointF2d>& path)
+    // One logic path, as buildObjectPaths adds it, each point read through `at`.
+    template <class At> void add(const PathConcept<PointF2d>& path, const At& at)
     {
         const std::vector<PointF2d>& points = path.points;
         const size_t n = points.size();
+        const PointF2d first = at(points.front());
         if (n >= 2) {
             // addPolygon: a moveTo to the first point, the others appended as they are. All but
             // the last are then before the last: folded in straight away.
-            moveTo(points.front().x(), points.front().y());
+            moveTo(first.x(), first.y());
             settleLast();
-            for (size_t i = 1; i + 1 < n; ++i)
-                fold(points[i].x(), points[i].y());
-            m_lastX = points.back().x();
-            m_lastY = points.back().y();
+            for (size_t i = 1; i + 1 < n; ++i) {
+                const PointF2d p = at(points[i]);
+                fold(p.x(), p.y());
+            }
+            const PointF2d last = at(points.back());
+            m_lastX = last.x();
+            m_lastY = last.y();
             m_lastIsMove = false;
             m_count += static_cast<int>(n - 1);
         } else if (m_started) {
             // lineTo leaves out a point equal to the last.
-            if (!(QPointF(points.front().x(), points.front().y()) == QPointF(m_lastX, m_lastY)))
-                append(points.front().x(), points.front().y(), false);
+            if (!(QPointF(first.x(), first.y()) == QPointF(m_lastX, m_lastY)))
+                append(first.x(), first.y(), false);
         } else {
-            moveTo(points.front().x(), points.front().y());
+            moveTo(first.x(), first.y());
         }
         m_started = true;
     }
@@ -451,26 +467,51 @@ ObjectPathsMeasure measureObjectPaths(const std::vector<ObjectPathEntry>& entrie
 
 bool measureObjectPaths(const MultiPathsConcept& logic, int lightId, ObjectPathsMeasure& out)
 {
+    return measureObjectPaths(ShapeEntity::LogicView(logic), lightId, out);
+}
+
+bool measureObjectPaths(const ShapeEntity::LogicView& logic, int lightId, ObjectPathsMeasure& out)
+{
     // The pieces as buildObjectPaths makes them: one per kind within a group, in order of first
     // appearance, each logic path added to its piece in order.
     thread_local std::vector<PathTrace> traces;
     traces.clear();
-    for (const PathsConcept& group : logic.groups) {
+    const auto asKept = [](const PointF2d& p) { return p; };
+    const auto placed = [&logic](const PointF2d& p) { return logic.place(p); };
+    // QPainterPath refuses some coordinates that are not finite. Below half the largest number,
+    // a point and the translation that places it make a finite sum: only points beyond are placed
+    // to be looked at.
+    constexpr double kHalf = std::numeric_limits<double>::max() / 2;
+    const Matrix2d shift = logic.shift();
+    const bool smallShift = std::fabs(shift.m[4]) < kHalf && std::fabs(shift.m[5]) < kHalf;
+    const auto isFinite = [&](const PointF2d& p, bool shifted) {
+        if (!shifted)
+            return std::isfinite(p.x()) && std::isfinite(p.y());
+        if (smallShift && std::fabs(p.x()) < kHalf && std::fabs(p.y()) < kHalf)
+            return true;
+        const PointF2d q = logic.place(p);
+        return std::isfinite(q.x()) && std::isfinite(q.y());
+    };
+    for (size_t g = 0; g < logic.size(); ++g) {
         const size_t begin = traces.size();
-        for (const PathConcept<PointF2d>& path : group.paths) {
+        const bool shifted = logic.shifted(g);
+        for (const PathConcept<PointF2d>& path : logic.group(g).paths) {
             if (path.points.empty())
                 continue;
             if (path.kind == kPathDots)
                 return false;
             for (const PointF2d& p : path.points)
-                if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
-                    return false; // QPainterPath refuses some of them
+                if (!isFinite(p, shifted))
+                    return false;
             size_t at = begin;
             while (at < traces.size() && traces[at].kind() != path.kind)
                 ++at;
             if (at == traces.size())
                 traces.emplace_back(path.kind);
-            traces[at].add(path);
+            if (shifted)
+                traces[at].add(path, placed);
+            else
+                traces[at].add(path, asKept);
         }
     }
     ObjectPathsMeasure m;

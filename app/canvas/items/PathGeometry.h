@@ -5,6 +5,7 @@
 // pieces of a shape's logic path, and small plane geometry on QPointF and QLineF. No state.
 
 #include "param/Geometry.h"
+#include "shape/ShapeEntity.h"
 
 #include <QLineF>
 #include <QPainterPath>
@@ -78,6 +79,8 @@ QPainterPath logicPathToPainterPath(const MultiPathsConcept& logic);
 // The painted pieces of a logic path, every entry carrying `lightId`: one entry per path kind of
 // each group, in order of first appearance; empty paths are left out.
 void buildObjectPaths(std::vector<ObjectPathEntry>& out, const MultiPathsConcept& logic, int lightId);
+// The same for a logic path read through a shape's view: the pieces of the whole path, to the bit.
+void buildObjectPaths(std::vector<ObjectPathEntry>& out, const ShapeEntity::LogicView& logic, int lightId);
 
 // What a canvas object keeps of its painted pieces besides the pieces: read on every repaint and
 // move, so that an object drawn as a dot needs no painter path at all.
@@ -94,6 +97,7 @@ ObjectPathsMeasure measureObjectPaths(const std::vector<ObjectPathEntry>& entrie
 // (nothing measured) for a logic path whose pieces can only be measured built: one with a
 // coordinate that is not finite, or dots (drawn as discs, whose bounds come from curves).
 bool measureObjectPaths(const MultiPathsConcept& logic, int lightId, ObjectPathsMeasure& out);
+bool measureObjectPaths(const ShapeEntity::LogicView& logic, int lightId, ObjectPathsMeasure& out);
 
 // ---- Plane geometry ------------------------------------------------------------------------------
 
