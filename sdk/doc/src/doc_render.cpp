@@ -44,7 +44,7 @@ utils::Image DocEntity::toImage(const ShapeList& shapes, int width, int height, 
     const double scale = std::min(innerW / rw, innerH / rh);
     const double offX = margin.x() + (innerW - region.width() * scale) / 2.0;
     const double offY = margin.y() + (innerH - region.height() * scale) / 2.0;
-    auto map = [&](const PointF2d& p) {
+    const auto toImage = [&](const PointF2d& p) {
         return QPointF(offX + (p.x() - region.left()) * scale, offY + (region.top() - p.y()) * scale);
     };
 
@@ -61,8 +61,11 @@ utils::Image DocEntity::toImage(const ShapeList& shapes, int width, int height, 
         line.setWidthF(1.0);
         painter.setPen(line);
         painter.setBrush(Qt::NoBrush);
-        for (const PathsConcept& group : s->getLogicPath().groups) {
-            for (const PathF2d& path : group.paths) {
+        // Read through the view: a hatch kept apart is placed as it is drawn, not copied.
+        const ShapeEntity::LogicView logic = s->logicView();
+        for (size_t g = 0; g < logic.size(); ++g) {
+            const auto map = [&logic, &toImage, g](const PointF2d& p) { return toImage(logic.point(g, p)); };
+            for (const PathF2d& path : logic.group(g).paths) {
                 if (path.kind == kPathMove || path.kind == kPathConstruction || path.points.empty())
                     continue;
                 if (path.kind == kPathDots) {
