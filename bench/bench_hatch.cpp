@@ -11,8 +11,9 @@
 // 4. Joined lines (pattern 1) on a rectangle of 40 x 30 mm at 0.1 mm and a disc of 100 mm at
 //    0.01 mm: the paths the hatch makes, the jumps of the job and its simulated marking time.
 // 5. A disc of 100 mm hatched at 0.01 mm, single and joined lines, at the origin and moved: the
-//    hatch made through the shape (its marking geometry) against the bare hatch of its region,
-//    both timed with the freeing of the previous run's result.
+//    hatch made through the shape (its marking geometry as a job reads it, logicView(): a moved
+//    shape keeps its hatch once and places it as it is read) against the bare hatch of its
+//    region, both timed with the freeing of the previous run's result.
 // Without an installed font a field of stars stands in for the text.
 
 #include "BenchCpuTimer.h"
@@ -105,8 +106,10 @@ ShapePtr filledText(const std::wstring& content, float size, const FillParam& fi
 size_t hatchLines(const ShapeEntity& s, size_t* segments)
 {
     size_t lines = 0, segs = 0;
-    for (const PathsConcept& g : s.getLogicPath().groups)
-        if (g.tag != kTagOutline)
+    // Read through the view: counting makes no placed copy of a hatch the shape keeps once.
+    const ShapeEntity::LogicView view = s.logicView();
+    for (size_t i = 0; i < view.size(); ++i)
+        if (const PathsConcept& g = view.group(i); g.tag != kTagOutline)
             for (const PathF2d& p : g.paths) {
                 ++lines;
                 segs += p.points.size() - 1;
@@ -297,7 +300,7 @@ int main(int argc, char** argv)
             for (int r = 0; r < discRuns; ++r) {
                 BenchCpuTimer t;
                 round->changeFillParam(r % 2 ? f : g);
-                round->getLogicPath();
+                round->logicView();
                 through.push_back(t.ms());
                 shapeLines = hatchLines(*round, nullptr);
             }
