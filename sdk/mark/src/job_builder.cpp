@@ -649,9 +649,10 @@ struct MarkValues {
 // A shape of the job with its marking values.
 struct MarkedShape {
     const ShapeEntity* shape;
-    ShapeEntity::LogicView plain; // the logic path of one addPlain marks, else not set
+    const MultiPathsConcept* plain; // the logic path of one addPlain marks, else null
     uint32_t index;
     uint8_t penNo; // the shape's: marking its logic path need not look at the shape again
+    bool keptHatch; // addPlain marks it, reading its hatch kept apart through its view
     MarkValues values;
 };
 
@@ -682,28 +683,26 @@ private:
 // (Inline, for the hints to stay: see utils::prefetch.)
 Q_ALWAYS_INLINE void prefetchAhead(const std::vector<MarkedShape>& list, size_t i)
 {
-    const auto plainAt = [&](size_t ahead) {
-        return i + ahead < list.size() && list[i + ahead].plain.isSet() ? &list[i + ahead].plain : nullptr;
-    };
+    const auto plainAt = [&](size_t ahead) { return i + ahead < list.size() ? list[i + ahead].plain : nullptr; };
     constexpr size_t kGroups = 4; // the first groups only: an array's copies come one after another
-    if (const ShapeEntity::LogicView* p = plainAt(12))
-        utils::prefetch(&p->placedGroups()); // (the shape itself is read again only for a hatch)
-    if (const ShapeEntity::LogicView* p = plainAt(8))
-        utils::prefetch(p->placedGroups().data());
-    if (const ShapeEntity::LogicView* p = plainAt(4)) {
+    if (i + 12 < list.size())
+        utils::prefetch(list[i + 12].plain); // (the shape itself is read again only for a hatch)
+    if (const MultiPathsConcept* p = plainAt(8))
+        utils::prefetch(p->groups.data());
+    if (const MultiPathsConcept* p = plainAt(4)) {
         bool filled = false;
-        for (size_t g = 0; g < p->size() && g < kGroups; ++g) {
-            utils::prefetch(p->group(g).paths.data());
-            filled = filled || (p->group(g).tag >= kTagFill1 && p->group(g).tag <= kTagFill3);
+        for (size_t g = 0; g < p->groups.size() && g < kGroups; ++g) {
+            utils::prefetch(p->groups[g].paths.data());
+            filled = filled || (p->groups[g].tag >= kTagFill1 && p->groups[g].tag <= kTagFill3);
         }
         if (filled)
             utils::prefetch(list[i + 4].shape); // its fill names the hatch's pens
     }
-    if (const ShapeEntity::LogicView* p = plainAt(2))
-        for (size_t g = 0; g < p->size() && g < kGroups; ++g)
-            if (!p->group(g).paths.empty()) {
+    if (const MultiPathsConcept* p = plainAt(2))
+        for (size_t g = 0; g < p->groups.size() && g < kGroups; ++g)
+            if (!p->groups[g].paths.empty()) {
                 // The first two lines of points: a rectangle's five.
-                const std::vector<PointF2d>& points = p->group(g).paths.front().points;
+                const std::vector<PointF2d>& points = p->groups[g].paths.front().points;
                 utils::prefetch(points.data());
                 if (points.size() > 4)
                     utils::prefetch(points.data() + 4);
@@ -831,7 +830,7 @@ bool isStep(const ShapeEntity& shape)
 // shape that addPlain marks. Bitmaps and plug-in sections are not counted (the list grows for
 // them).
 size_t countVectors(BuildState& st, const ShapeEntity& shape, const MarkValues& user,
-                    ShapeEntity::LogicView* plain = nullptr)
+                    const MultiPathsConcept** plain = nullptr, bool* keptHatch = nullptr)
 {
     if (!shape.isRealShape())
         return !st.redLight && isStep(shape) ? 1 : 0;
@@ -852,8 +851,12 @@ size_t countVectors(BuildState& st, const ShapeEntity& shape, const MarkValues& 
     // At most a jump and a step per point of a line path, a jump and a dot per dot.
     ShapeEntity::MarkedSize size;
     const ShapeEntity::LogicView logic = shape.logicView(&size);
-    if (plain)
-        *plain = logic; // addPlain's (unchanged while the job is built)
+    if (plain) {
+        // addPlain's (unchanged while the job is built); a shape that keeps its hatch apart is
+        // asked for its view again then (a view is too large to keep for every shape).
+        *plain = logic.wholePath();
+        *keptHatch = !*plain;
+    }
     const size_t n = size.linePoints + size.lines + 2 * size.dots;
     return pen ? n * static_cast<size_t>(pen->passes) : n;
 }
@@ -1338,9 +1341,10 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
         const MarkValues values(shape->getUserData());
         if (values.hidden || (ctx.ctrl.selectionOnly && !shape->isSelected()))
             continue;
-        ShapeEntity::LogicView plain;
-        vectors += countVectors(st, *shape, values, &plain);
-        marked.list.push_back({shape.get(), plain, static_cast<uint32_t>(i), shape->getPenNo(), values});
+        const MultiPathsConcept* plain = nullptr;
+        bool keptHatch = false;
+        vectors += countVectors(st, *shape, values, &plain, &keptHatch);
+        marked.list.push_back({shape.get(), plain, static_cast<uint32_t>(i), shape->getPenNo(), keptHatch, values});
     }
     // The list is sized once for the whole job.
     reserveVectors(out.vectors, out.redLight && set.r_Red.outlineType == 0 ? 5 : vectors);
@@ -1349,8 +1353,9 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
     for (size_t i = 0; i < marked.list.size(); ++i) {
         prefetchAhead(marked.list, i);
         const MarkedShape& m = marked.list[i];
-        error = m.plain.isSet() ? addPlain(st, *m.shape, m.penNo, m.values, m.plain, nullptr, m.index)
-                                : addShape(st, *m.shape, m.values, nullptr, m.index);
+        error = m.plain ? addPlain(st, *m.shape, m.penNo, m.values, ShapeEntity::LogicView(*m.plain), nullptr, m.index)
+                : m.keptHatch ? addPlain(st, *m.shape, m.penNo, m.values, m.shape->logicView(), nullptr, m.index)
+                              : addShape(st, *m.shape, m.values, nullptr, m.index);
         if (error != kErrSuccess)
             break;
     }

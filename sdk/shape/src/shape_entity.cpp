@@ -26,6 +26,9 @@ using utils::JsonValue;
 struct ShapeEntity::Cache {
     std::shared_ptr<const MultiPathsConcept> local;
     SdkError localError = kErrSuccess;
+    // The hatch is kept apart from the logic path (see `hatch`): next to what every reader reads
+    // first, as a job reads it for every shape.
+    bool hatchApart = false;
     uint64_t localStamp = 0;
     uint64_t generation = 0;
     std::shared_ptr<const MultiPathsConcept> logic;
@@ -61,7 +64,6 @@ struct ShapeEntity::Cache {
     // with the hatch placed in it, is made only for a reader that asks for it.
     std::shared_ptr<const std::vector<PathsConcept>> hatch;
     bool hatchInLogic = false;
-    bool hatchApart = false;
     mutable std::shared_ptr<const MultiPathsConcept> whole; // set once, atomically: copies share it
     size_t hatchAt = 0;
     size_t hatchGroups = 0;

@@ -186,10 +186,10 @@ public:
     // reference would be.
     class LogicView {
     public:
-        LogicView() = default;
         // A whole path, its points placed.
         explicit LogicView(const MultiPathsConcept& whole)
-            : m_placed(&whole.groups)
+            : m_whole(&whole)
+            , m_placed(&whole.groups)
         {
         }
         LogicView(const std::vector<PathsConcept>& placed, const std::vector<PathsConcept>* hatch, size_t hatchAt,
@@ -202,10 +202,8 @@ public:
             , m_shifted(m_hatch && !Matrix2d::fromTranslate(shiftX, shiftY).isIdentity())
         {
         }
-        // False for a default-made view, which has no path.
-        bool isSet() const { return m_placed != nullptr; }
-        // The groups kept placed (all of them, or all but the hatch), for a look ahead.
-        const std::vector<PathsConcept>& placedGroups() const { return *m_placed; }
+        // The path itself, for a view of a whole path (null for one of a hatch kept apart).
+        const MultiPathsConcept* wholePath() const { return m_whole; }
         size_t size() const { return m_placed->size() + (m_hatch ? m_hatch->size() : 0); }
         // Group `i` of the logic path; its points want place() when shifted(i).
         const PathsConcept& group(size_t i) const
@@ -224,7 +222,7 @@ public:
         // The translation that places the hatch groups (that of the shape's matrix).
         Matrix2d shift() const { return Matrix2d::fromTranslate(m_shiftX, m_shiftY); }
         PointF2d point(size_t i, const PointF2d& p) const { return shifted(i) ? place(p) : p; }
-        // True when every group is read as it is (the view is of a whole path).
+        // True when every group's points are read as they are (no group is shifted).
         bool isWhole() const { return !m_shifted; }
         // Calls f(group, shifted) for every group in order.
         template <class F> void forEachGroup(F&& f) const
@@ -234,6 +232,7 @@ public:
         }
 
     private:
+        const MultiPathsConcept* m_whole = nullptr;
         const std::vector<PathsConcept>* m_placed = nullptr;
         const std::vector<PathsConcept>* m_hatch = nullptr;
         size_t m_hatchAt = 0;
