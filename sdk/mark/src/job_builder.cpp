@@ -347,7 +347,7 @@ SdkError JobBuilder::addGroup(const PathsConcept& group, const Matrix2d& shift, 
     // A point of the group where the document has it: placed by the shift first, as the shape's
     // logic path would hold it.
     const Matrix2d place = shift;
-    const auto toField = [&lens, &place](const PointF2d& p) {
+    const auto toField = [&](const PointF2d& p) {
         if constexpr (Shifted)
             return lens.map(place.map(p));
         else

@@ -64,7 +64,14 @@ struct ShapeEntity::Cache {
     // with the hatch placed in it, is made only for a reader that asks for it.
     std::shared_ptr<const std::vector<PathsConcept>> hatch;
     bool hatchInLogic = false;
-    mutable std::shared_ptr<const MultiPathsConcept> whole; // set once, atomically: copies share it
+    // Set once, atomically: shapes that share the cache may ask on two threads. A copy of the
+    // cache (made to move it) starts without one, and reads nothing of it.
+    struct Whole {
+        mutable std::shared_ptr<const MultiPathsConcept> path;
+        Whole() = default;
+        Whole(const Whole&) { }
+        Whole& operator=(const Whole&) = delete;
+    } whole;
     size_t hatchAt = 0;
     size_t hatchGroups = 0;
     SdkError hatchError = kErrSuccess;
@@ -595,7 +602,7 @@ void ShapeEntity::ensureLogicPath() const
             target->hatchInLogic = false;
             target->hatchApart = true;
         }
-        target->whole.reset();
+        target->whole.path.reset();
         const bool placesHatch = target->filled && !target->hatchApart;
         placeLogic(logic, *target->local, placesHatch ? target->hatch.get() : nullptr,
                    target->hatchApart ? 0 : target->hatchGroups, m_fill->outlineFirst, m_matrix);
@@ -880,7 +887,7 @@ const MultiPathsConcept& ShapeEntity::getLogicPath() const
 {
     ensureLogicPath();
     const Cache& c = *m_cache;
-    return wholeLogic(c.logic, c.hatchApart, c.whole, c.view(m_matrix));
+    return wholeLogic(c.logic, c.hatchApart, c.whole.path, c.view(m_matrix));
 }
 
 ShapeEntity::LogicView ShapeEntity::logicView(MarkedSize* size) const
@@ -904,7 +911,7 @@ size_t ShapeEntity::keptLogicPoints() const
     count(c.logic->groups);
     if (c.hatch)
         count(*c.hatch);
-    if (const std::shared_ptr<const MultiPathsConcept> whole = std::atomic_load(&c.whole))
+    if (const std::shared_ptr<const MultiPathsConcept> whole = std::atomic_load(&c.whole.path))
         count(whole->groups);
     return n;
 }
