@@ -652,7 +652,7 @@ struct MarkedShape {
     const MultiPathsConcept* plain; // the logic path of one addPlain marks, else null
     uint32_t index;
     uint8_t penNo; // the shape's: marking its logic path need not look at the shape again
-    bool keptHatch; // addPlain marks it, reading its hatch kept apart through its view
+    bool keptHatch; // `plain` holds all but a hatch kept apart: addPlain reads the shape's view
     MarkValues values;
 };
 
@@ -687,6 +687,8 @@ Q_ALWAYS_INLINE void prefetchAhead(const std::vector<MarkedShape>& list, size_t 
     constexpr size_t kGroups = 4; // the first groups only: an array's copies come one after another
     if (i + 12 < list.size())
         utils::prefetch(list[i + 12].plain); // (the shape itself is read again only for a hatch)
+    if (i + 8 < list.size() && list[i + 8].keptHatch)
+        list[i + 8].shape->prefetch(0);
     if (const MultiPathsConcept* p = plainAt(8))
         utils::prefetch(p->groups.data());
     if (const MultiPathsConcept* p = plainAt(4)) {
@@ -695,7 +697,9 @@ Q_ALWAYS_INLINE void prefetchAhead(const std::vector<MarkedShape>& list, size_t 
             utils::prefetch(p->groups[g].paths.data());
             filled = filled || (p->groups[g].tag >= kTagFill1 && p->groups[g].tag <= kTagFill3);
         }
-        if (filled)
+        if (list[i + 4].keptHatch)
+            list[i + 4].shape->prefetch(1); // its view is asked for (its cache), its fill read
+        else if (filled)
             utils::prefetch(list[i + 4].shape); // its fill names the hatch's pens
     }
     if (const MultiPathsConcept* p = plainAt(2))
@@ -853,9 +857,10 @@ size_t countVectors(BuildState& st, const ShapeEntity& shape, const MarkValues& 
     const ShapeEntity::LogicView logic = shape.logicView(&size);
     if (plain) {
         // addPlain's (unchanged while the job is built); a shape that keeps its hatch apart is
-        // asked for its view again then (a view is too large to keep for every shape).
-        *plain = logic.wholePath();
-        *keptHatch = !*plain;
+        // asked for its view again then (a view is too large to keep for every shape), its
+        // placed groups looked ahead at as any other's.
+        *plain = &logic.placedPath();
+        *keptHatch = !logic.wholePath();
     }
     const size_t n = size.linePoints + size.lines + 2 * size.dots;
     return pen ? n * static_cast<size_t>(pen->passes) : n;
@@ -1353,9 +1358,10 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
     for (size_t i = 0; i < marked.list.size(); ++i) {
         prefetchAhead(marked.list, i);
         const MarkedShape& m = marked.list[i];
-        error = m.plain ? addPlain(st, *m.shape, m.penNo, m.values, ShapeEntity::LogicView(*m.plain), nullptr, m.index)
-                : m.keptHatch ? addPlain(st, *m.shape, m.penNo, m.values, m.shape->logicView(), nullptr, m.index)
-                              : addShape(st, *m.shape, m.values, nullptr, m.index);
+        error = m.keptHatch ? addPlain(st, *m.shape, m.penNo, m.values, m.shape->logicView(), nullptr, m.index)
+                : m.plain
+                    ? addPlain(st, *m.shape, m.penNo, m.values, ShapeEntity::LogicView(*m.plain), nullptr, m.index)
+                    : addShape(st, *m.shape, m.values, nullptr, m.index);
         if (error != kErrSuccess)
             break;
     }

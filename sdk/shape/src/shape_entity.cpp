@@ -32,9 +32,13 @@ struct ShapeEntity::Cache {
     uint64_t localStamp = 0;
     uint64_t generation = 0;
     std::shared_ptr<const MultiPathsConcept> logic;
-    Rect2dConcept range;
-    MarkedSize marked; // of `logic`; a move keeps it
     uint64_t placementStamp = 0;
+    // The fill hatch and where its groups go (see below): in the first two lines of the cache with
+    // the rest a job reads of every shape.
+    std::shared_ptr<const std::vector<PathsConcept>> hatch;
+    size_t hatchAt = 0;
+    MarkedSize marked; // of the logic path; a move keeps it
+    Rect2dConcept range;
     // The extremes of each path the range counts, in its order, before the translation: with
     // rounding monotonic, a path's extremes at any other translation are these plus it, so a
     // moved shape gives its range without its points placed (movedRange). Made on first need;
@@ -62,7 +66,6 @@ struct ShapeEntity::Cache {
     // With a translation (and without an array) the logic path holds the placed outline alone
     // (`hatchApart`): the hatch is placed as it is read (LogicView), and `whole`, the logic path
     // with the hatch placed in it, is made only for a reader that asks for it.
-    std::shared_ptr<const std::vector<PathsConcept>> hatch;
     bool hatchInLogic = false;
     // Set once, atomically: shapes that share the cache may ask on two threads. A copy of the
     // cache (made to move it) starts without one, and reads nothing of it.
@@ -72,7 +75,6 @@ struct ShapeEntity::Cache {
         Whole(const Whole&) { }
         Whole& operator=(const Whole&) = delete;
     } whole;
-    size_t hatchAt = 0;
     size_t hatchGroups = 0;
     SdkError hatchError = kErrSuccess;
     uint64_t hatchStamp = 0;
@@ -85,7 +87,7 @@ struct ShapeEntity::Cache {
     {
         if (!hatchApart)
             return ShapeEntity::LogicView(*logic);
-        return ShapeEntity::LogicView(logic->groups, hatch.get(), hatchAt, matrix.m[4], matrix.m[5]);
+        return ShapeEntity::LogicView(*logic, hatch.get(), hatchAt, matrix.m[4], matrix.m[5]);
     }
     // A copy of the hatch groups of the logic path.
     std::vector<PathsConcept> hatchOfLogic() const

@@ -189,12 +189,15 @@ public:
         // A whole path, its points placed.
         explicit LogicView(const MultiPathsConcept& whole)
             : m_whole(&whole)
+            , m_placedPath(&whole)
             , m_placed(&whole.groups)
         {
         }
-        LogicView(const std::vector<PathsConcept>& placed, const std::vector<PathsConcept>* hatch, size_t hatchAt,
+        // The placed groups of a path whose hatch groups (from `hatchAt` on) are kept apart.
+        LogicView(const MultiPathsConcept& placed, const std::vector<PathsConcept>* hatch, size_t hatchAt,
                   double shiftX, double shiftY)
-            : m_placed(&placed)
+            : m_placedPath(&placed)
+            , m_placed(&placed.groups)
             , m_hatch(hatch && !hatch->empty() ? hatch : nullptr)
             , m_hatchAt(hatchAt)
             , m_shiftX(shiftX)
@@ -204,6 +207,8 @@ public:
         }
         // The path itself, for a view of a whole path (null for one of a hatch kept apart).
         const MultiPathsConcept* wholePath() const { return m_whole; }
+        // The groups kept placed: the whole path, or all of it but a hatch kept apart.
+        const MultiPathsConcept& placedPath() const { return *m_placedPath; }
         size_t size() const { return m_placed->size() + (m_hatch ? m_hatch->size() : 0); }
         // Group `i` of the logic path; its points want place() when shifted(i).
         const PathsConcept& group(size_t i) const
@@ -233,6 +238,7 @@ public:
 
     private:
         const MultiPathsConcept* m_whole = nullptr;
+        const MultiPathsConcept* m_placedPath = nullptr;
         const std::vector<PathsConcept>* m_placed = nullptr;
         const std::vector<PathsConcept>* m_hatch = nullptr;
         size_t m_hatchAt = 0;
