@@ -551,19 +551,7 @@ std::shared_ptr<const MultiPathsConcept> wholeOf(const ShapeEntity::LogicView& v
     whole->groups.reserve(view.size());
     for (size_t i = 0; i < view.size(); ++i) {
         const PathsConcept& g = view.group(i);
-        if (!view.shifted(i)) {
-            whole->groups.push_back(g);
-            continue;
-        }
-        PathsConcept& to = whole->groups.emplace_back();
-        to.tag = g.tag;
-        to.paths.resize(g.paths.size());
-        for (size_t k = 0; k < g.paths.size(); ++k) {
-            to.paths[k].kind = g.paths[k].kind;
-            to.paths[k].points.reserve(g.paths[k].points.size());
-            for (const PointF2d& p : g.paths[k].points)
-                to.paths[k].points.push_back(view.place(p));
-        }
+        whole->groups.push_back(view.shifted(i) ? placedGroup(g, view.shift()) : g);
     }
     return whole;
 }
