@@ -77,6 +77,19 @@ float textValue(const QLineEdit* edit)
     return edit->text().toFloat();
 }
 
+// A row of a menu made when it first opens: taken when the menu is made, added then.
+struct MenuRow {
+    unsigned id;
+    QString text;
+    QString icon;
+};
+
+void addRows(CPopupMenuUx& menu, const QList<MenuRow>& rows)
+{
+    for (const MenuRow& r : rows)
+        menu.addItem(r.id, r.text, r.icon);
+}
+
 // The rows of the array menu that need one object selected.
 void setArrayRowsEnabled(CPopupMenuUx& menu, bool on)
 {
@@ -706,23 +719,18 @@ void TopEditTool::createMainMenu()
     const bool statusStrip = ostrivane::UiCache_GetInt(QStringLiteral("UI"), QStringLiteral("StatusBar"), 1) != 0;
     auto icon = [](const char* file) { return ostrivane::Theme_ImagePath(QString::fromLatin1(file)); };
 
-    struct Row {
-        unsigned id;
-        QString text;
-        QString icon;
-    };
-    const QList<Row> fileRows = {{idOf(A::NewFile), tr("新建") + QStringLiteral("(Ctrl+N)"), {}},
-                                 {idOf(A::OpenFile), tr("打开") + QStringLiteral("(Ctrl+O)"), {}},
-                                 {idOf(A::SaveFile), tr("保存") + QStringLiteral("(Ctrl+S)"), {}},
-                                 {idOf(A::SaveFileAs), tr("另保存") + QStringLiteral("(Ctrl+Shift+S)"), {}}};
-    const QList<QPair<Row, bool>> viewRows = {{{idOf(A::ShowRuler), tr("标尺"), {}}, params.showRuler},
-                                              {{idOf(A::ShowGrid), tr("网格"), {}}, params.showGrid},
-                                              {{idOf(A::StatusStrip), tr("状态栏"), {}}, statusStrip}};
-    const QList<QPair<Row, bool>> languageRows
+    const QList<MenuRow> fileRows = {{idOf(A::NewFile), tr("新建") + QStringLiteral("(Ctrl+N)"), {}},
+                                     {idOf(A::OpenFile), tr("打开") + QStringLiteral("(Ctrl+O)"), {}},
+                                     {idOf(A::SaveFile), tr("保存") + QStringLiteral("(Ctrl+S)"), {}},
+                                     {idOf(A::SaveFileAs), tr("另保存") + QStringLiteral("(Ctrl+Shift+S)"), {}}};
+    const QList<QPair<MenuRow, bool>> viewRows = {{{idOf(A::ShowRuler), tr("标尺"), {}}, params.showRuler},
+                                                  {{idOf(A::ShowGrid), tr("网格"), {}}, params.showGrid},
+                                                  {{idOf(A::StatusStrip), tr("状态栏"), {}}, statusStrip}};
+    const QList<QPair<MenuRow, bool>> languageRows
         = {{{idOf(A::LanguageChinese), tr("中文"), {}}, params.currentLang == "tr_chs"},
            {{idOf(A::LanguageEnglish), QStringLiteral("English"), {}}, params.currentLang == "tr_en"},
            {{idOf(A::LanguageGerman), QStringLiteral("Deutsch"), {}}, params.currentLang == "tr_german"}};
-    QList<Row> advancedRows
+    QList<MenuRow> advancedRows
         = {{idOf(A::DeviceArea), tr("区域"), {}},  {idOf(A::DeviceLaser), tr("激光器"), {}},
            {idOf(A::DevicePort), tr("端口"), {}},  {idOf(A::DeviceIndicatorLight), tr("指示光"), {}},
            {idOf(A::DeviceOther), tr("其他"), {}}, {idOf(A::MaterialParameters), tr("材质参数"), {}}};
@@ -731,22 +739,22 @@ void TopEditTool::createMainMenu()
     advancedRows.append({idOf(A::RestoreFactorySettings), tr("恢复出厂设置"), {}});
     advancedRows.append({idOf(A::BackUpParameters), tr("备份参数"), {}});
     // The whole device parameter sets of the two light sources, and the extension axes.
-    const QList<Row> parameterRows = {{idOf(A::SaveParameters), tr("保存参数"), {}},
-                                      {idOf(A::ReadParameters), tr("读取参数"), {}},
-                                      {idOf(A::RestoreFactorySettings), tr("恢复出厂设置"), {}},
-                                      {idOf(A::DeviceParametersSet0), tr("设备参数(红光)"), {}},
-                                      {idOf(A::DeviceParametersSet1), tr("设备参数(蓝光)"), {}},
-                                      {idOf(A::RotationMotionTest), tr("扩展轴"), {}},
-                                      {idOf(A::RotationDivideMark), tr("旋转分割标刻"), {}}};
-    const QList<Row> rootRows = {{0, tr("文件"), icon("mainMenuFile.png")},
-                                 {0, tr("视图"), icon("mainMenuView.png")},
-                                 {0, tr("语言"), icon("mainMenuLanguage.png")},
-                                 {0, tr("高级"), icon("mainMenuSys.png")},
-                                 {0, tr("参数"), icon("mainMenuView.png")},
-                                 {idOf(A::ProgramSettings), tr("系统设置"), icon("mainMenuSys.png")},
-                                 {idOf(A::ShortcutKeys), tr("快捷键"), icon("mainMenuShortcut.png")},
-                                 {idOf(A::DeviceInfo), tr("设备信息"), icon("mainMenuSetting.png")},
-                                 {idOf(A::About), tr("关于"), icon("mainMenuAbout.png")}};
+    const QList<MenuRow> parameterRows = {{idOf(A::SaveParameters), tr("保存参数"), {}},
+                                          {idOf(A::ReadParameters), tr("读取参数"), {}},
+                                          {idOf(A::RestoreFactorySettings), tr("恢复出厂设置"), {}},
+                                          {idOf(A::DeviceParametersSet0), tr("设备参数(红光)"), {}},
+                                          {idOf(A::DeviceParametersSet1), tr("设备参数(蓝光)"), {}},
+                                          {idOf(A::RotationMotionTest), tr("扩展轴"), {}},
+                                          {idOf(A::RotationDivideMark), tr("旋转分割标刻"), {}}};
+    const QList<MenuRow> rootRows = {{0, tr("文件"), icon("mainMenuFile.png")},
+                                     {0, tr("视图"), icon("mainMenuView.png")},
+                                     {0, tr("语言"), icon("mainMenuLanguage.png")},
+                                     {0, tr("高级"), icon("mainMenuSys.png")},
+                                     {0, tr("参数"), icon("mainMenuView.png")},
+                                     {idOf(A::ProgramSettings), tr("系统设置"), icon("mainMenuSys.png")},
+                                     {idOf(A::ShortcutKeys), tr("快捷键"), icon("mainMenuShortcut.png")},
+                                     {idOf(A::DeviceInfo), tr("设备信息"), icon("mainMenuSetting.png")},
+                                     {idOf(A::About), tr("关于"), icon("mainMenuAbout.png")}};
     const unsigned languageGroup = idOf(A::LanguageChinese);
 
     m_mainMenu->setContentBuilder([=](CPopupMenuUx& menu) {
@@ -756,8 +764,7 @@ void TopEditTool::createMainMenu()
             return child;
         };
         CPopupMenuUx* file = sub(0);
-        for (const Row& r : fileRows)
-            file->addItem(r.id, r.text);
+        addRows(*file, fileRows);
         menu.addItem(rootRows[0].id, rootRows[0].text, rootRows[0].icon, file);
 
         CPopupMenuUx* view = sub(CPopupMenuUx::NarrowIcon);
@@ -771,14 +778,12 @@ void TopEditTool::createMainMenu()
         menu.addItem(rootRows[2].id, rootRows[2].text, rootRows[2].icon, language);
 
         CPopupMenuUx* advanced = sub(0);
-        for (const Row& r : advancedRows)
-            advanced->addItem(r.id, r.text, r.icon);
+        addRows(*advanced, advancedRows);
         menu.addItem(rootRows[3].id, rootRows[3].text, rootRows[3].icon, advanced);
         menu.addSeparator();
 
         CPopupMenuUx* parameters = sub(CPopupMenuUx::NarrowIcon);
-        for (const Row& r : parameterRows)
-            parameters->addItem(r.id, r.text);
+        addRows(*parameters, parameterRows);
         menu.addItem(rootRows[4].id, rootRows[4].text, rootRows[4].icon, parameters);
 
         for (int i = 5; i < rootRows.size(); ++i)
@@ -798,24 +803,20 @@ void TopEditTool::createSubMenus()
     auto icon = [](const char* file) { return ostrivane::Theme_ImagePath(QString::fromLatin1(file)); };
     IOEMObject* edition = AppContext::edition();
     const bool materialTest = edition && edition->value(QStringLiteral("ToolSupportMaterialTest")).toBool();
-    struct Row {
-        unsigned id;
-        QString text;
-        QString icon;
-    };
     // Each button has its menu now (its width counts the menu's indicator); the rows are made when
     // the menu first opens, from the texts of this point.
-    auto menuFor = [this](CMenuToolButton* button, QList<Row> rows) {
-        auto* menu = new CPopupMenuUx(button, 0);
-        menu->setObjectName(button->objectName() + QStringLiteral("Menu"));
-        connect(menu, &CPopupMenuUx::signalItemClick, this, &TopEditTool::slot_signalItemClick);
-        m_buttonMenus.append(menu);
-        menu->setContentBuilder([rows](CPopupMenuUx& m) {
-            for (const Row& r : rows)
-                m.addItem(r.id, r.text, r.icon);
-        });
-        return menu;
-    };
+    auto menuFor
+        = [this](CMenuToolButton* button, QList<MenuRow> rows, std::function<void(CPopupMenuUx&)> then = nullptr) {
+              auto* menu = new CPopupMenuUx(button, 0);
+              menu->setObjectName(button->objectName() + QStringLiteral("Menu"));
+              connect(menu, &CPopupMenuUx::signalItemClick, this, &TopEditTool::slot_signalItemClick);
+              m_buttonMenus.append(menu);
+              menu->setContentBuilder([rows, then](CPopupMenuUx& m) {
+                  addRows(m, rows);
+                  if (then)
+                      then(m);
+              });
+          };
 
     menuFor(ui->tbtnAlign, {{idOf(A::AlignLeft), tr("左对齐"), icon("align_left.png")},
                             {idOf(A::AlignHorizontalCenters), tr("水平居中"), icon("align_horizontal_center.png")},
@@ -829,17 +830,12 @@ void TopEditTool::createSubMenus()
                             {idOf(A::Intersect), tr("图形相交"), icon("IntersectShapesIcon.png")},
                             {idOf(A::ExcludeTop), tr("排除顶层"), icon("ExcludeTopIcon.png")},
                             {idOf(A::ExcludeIntersection), tr("排除相交"), icon("ExcludeIntersectIcon.png")}});
-    QList<Row> arrayRows = {{idOf(A::RectangularArray), tr("Rectangular"), icon("arrayRectangle.png")},
-                            {idOf(A::CircularArray), tr("Circular"), icon("arrayCircular.png")}};
+    QList<MenuRow> arrayRows = {{idOf(A::RectangularArray), tr("Rectangular"), icon("arrayRectangle.png")},
+                                {idOf(A::CircularArray), tr("Circular"), icon("arrayCircular.png")}};
     if (materialTest)
         arrayRows.append({idOf(A::MaterialTestArray), tr("材质测试阵列"), icon("arrayMaterialTest.png")});
-    CPopupMenuUx* array = menuFor(ui->tbtnArray, arrayRows);
     // The array rows follow the selection (see updateEnabledStates), also before they exist.
-    array->setContentBuilder([this, arrayRows](CPopupMenuUx& m) {
-        for (const Row& r : arrayRows)
-            m.addItem(r.id, r.text, r.icon);
-        setArrayRowsEnabled(m, m_arrayRowsEnabled);
-    });
+    menuFor(ui->tbtnArray, arrayRows, [this](CPopupMenuUx& m) { setArrayRowsEnabled(m, m_arrayRowsEnabled); });
     menuFor(ui->tbtnOutline, {{idOf(A::ContourOfTexts), tr("内外轮廓"), icon("ACT_EDIT_OUTOFFSET.png")}});
 
     for (CPopupMenuUx* menu : m_buttonMenus)
