@@ -950,6 +950,10 @@ void TestDocScene::movedSelectionKeepsItsExtent_data()
     QTest::newRow("an unselected shape moved along") << 8;
     QTest::newRow("a part selected and moved") << 9;
     QTest::newRow("moved twice") << 10;
+    QTest::newRow("moved onto an axis and off it") << 11;
+    QTest::newRow("an ellipse, a hatch and a far shape moved") << 12;
+    QTest::newRow("two far shapes moved by a little, twice") << 13;
+    QTest::newRow("moved, scaled, moved again") << 14;
 }
 
 void TestDocScene::movedSelectionKeepsItsExtent()
@@ -961,6 +965,22 @@ void TestDocScene::movedSelectionKeepsItsExtent()
     ShapeList shapes;
     for (int i = 0; i < 6; ++i)
         shapes.push_back(centredRect(i * 10.0 + 0.1, i * 0.3, 4 + i * 0.7, 4));
+    if (change == 12 || change == 13) {
+        // Shapes whose ranges round when moved: far from the origin, of many points, of many paths.
+        shapes[1]->translate(1e9 + 0.37, 2e8 - 0.11);
+        shapes[3]->translate(1e9 - 27.9, 2e8 + 0.29);
+        auto ellipse = std::make_shared<EllipseEntity>("e");
+        ellipse->changeWidth(7.3);
+        ellipse->changeHeight(2.9);
+        ellipse->rotate(17.0, PointF2d(0.2, 0.1));
+        ellipse->translate(-33.3, 12.7);
+        shapes[2] = ellipse;
+        FillParam fill;
+        fill.layers[0].enable = true;
+        fill.layers[0].setSpace(0.7);
+        fill.outlineEnable = true;
+        shapes[4]->changeFillParam(fill);
+    }
     canvas.doc->addShape(shapes);
     DocScene& scene = *canvas.scene;
     if (change == 7) {
@@ -970,6 +990,8 @@ void TestDocScene::movedSelectionKeepsItsExtent()
     }
     if (change == 9)
         canvas.doc->selectShape(ShapeList {shapes[1], shapes[3], shapes[4]});
+    else if (change == 13)
+        canvas.doc->selectShape(ShapeList {shapes[1], shapes[3]});
     else
         scene.selectAll();
     bool ok = false;
@@ -1014,6 +1036,27 @@ void TestDocScene::movedSelectionKeepsItsExtent()
         break;
     case 10:
         scene.moveSelectedBy(3.3f, -1.7f);
+        scene.selectionBoundingRect(&ok);
+        scene.moveSelectedBy(-0.9f, 2.1f);
+        break;
+    case 11:
+        // The first shape's translation has a zero part again (its range is not its points moved).
+        canvas.doc->translate(shapes, 3.3, -1.7);
+        scene.selectionBoundingRect(&ok);
+        canvas.doc->translate(shapes, -3.3, 1.7);
+        QCOMPARE(shapes[0]->getMatrix().m[5], 0.0);
+        scene.selectionBoundingRect(&ok);
+        canvas.doc->translate(shapes, 0.7, 0.0);
+        break;
+    case 13:
+        canvas.doc->translate(ShapeList {shapes[1], shapes[3]}, 1e-3, -7e-4);
+        scene.selectionBoundingRect(&ok);
+        canvas.doc->translate(ShapeList {shapes[1], shapes[3]}, 3e-4, 1e-9);
+        break;
+    case 14:
+        scene.moveSelectedBy(3.3f, -1.7f);
+        scene.selectionBoundingRect(&ok);
+        scene.enlargeSelection();
         scene.selectionBoundingRect(&ok);
         scene.moveSelectedBy(-0.9f, 2.1f);
         break;

@@ -1356,6 +1356,11 @@ private slots:
         moved->rotate(angle, PointF2d(0, 0));
         moved->translate(start.x(), start.y());
         (void)moved->getRange(); // placed here
+        // The span of a one-path range, kept from here for as long as the form stays.
+        ShapeEntity::RangeSpan span;
+        const bool spanned = moved->rangeSpan(span);
+        QCOMPARE(spanned, kind != "group" && !kind.startsWith("hatched"));
+        const uint64_t form = moved->formStamp();
         Rect2dConcept range;
         for (int i = 0; i < moves.size(); ++i) {
             moved->translate(moves[i].x(), moves[i].y());
@@ -1373,6 +1378,15 @@ private slots:
         QCOMPARE(bits(range), bits(fresh->getRange()));
         QCOMPARE(bits(range), bits(moved->getLogicPath().bounds()));
         QCOMPARE(bits(moved->getRange()), bits(range));
+        // Every change of what the span was taken from changes the form.
+        QCOMPARE(moved->formStamp() == form, change.isEmpty());
+        const double tx = moved->getMatrix().m[4], ty = moved->getMatrix().m[5];
+        if (spanned && change.isEmpty() && tx != 0.0 && ty != 0.0)
+            QCOMPARE(bits(ShapeEntity::rangeAt(span, tx, ty)), bits(range));
+        // A span asked now, after the points were placed, places alike.
+        ShapeEntity::RangeSpan now;
+        if (moved->rangeSpan(now) && tx != 0.0 && ty != 0.0)
+            QCOMPARE(bits(ShapeEntity::rangeAt(now, tx, ty)), bits(range));
     }
 
     void revisionCountsEffectiveChanges()

@@ -54,6 +54,12 @@ bool sameLinearPart(const Matrix2dConcept<double>& a, const Matrix2dConcept<doub
     return a.m[0] == b.m[0] && a.m[1] == b.m[1] && a.m[2] == b.m[2] && a.m[3] == b.m[3];
 }
 
+// A shape's range as the scene's rectangle (same corner, width and height numbers).
+QRectF sceneRectOf(const Rect2dConcept& r)
+{
+    return QRectF(r.left(), r.bottom(), r.width(), r.height());
+}
+
 const QPixmap& themePixmap(const QString& file)
 {
     return ostrivane::Pixmap_Cached(ostrivane::Theme_ImagePath(file));
@@ -133,6 +139,7 @@ void InteractiveObject::rebuild(bool update)
         m_builtUserData = entity ? utils::jsonFingerprint(std::as_const(*entity).getUserData()) : 0;
         m_builtForm = entity ? entity->formStamp() : 0;
         m_builtMatrix = entity ? entity->getMatrix() : Matrix2dConcept<double>();
+        m_spanState = 0;
         clearPathCache();
         deleteHandleItems();
         prepareGeometryChange();
@@ -198,9 +205,17 @@ bool InteractiveObject::followMove(const MovePass* pass)
     m_bounds.translate(dx, dy);
     m_builtGeometry = entity->geometryStamp();
     m_builtMatrix = matrix;
-    // The range moves alike: the entity's placed geometry is not made for it.
+    // The range moves alike, without the entity's placed geometry made for it: the very range
+    // from the entity's span where it gives one (read once per form), else the old one moved.
     const QRectF before = m_builtRect;
-    m_builtRect = before.translated(dx, dy);
+    if (m_spanState == 0)
+        m_spanState = entity->rangeSpan(m_span) ? 1 : -1;
+    m_followedToRange = m_spanState > 0 && matrix.m[4] != 0.0 && matrix.m[5] != 0.0;
+    if (m_followedToRange) {
+        m_builtRect = sceneRectOf(ShapeEntity::rangeAt(m_span, matrix.m[4], matrix.m[5]));
+    } else {
+        m_builtRect = before.translated(dx, dy);
+    }
     // The frame is set from the moved range when it is read: the objects of a moved selection
     // show no frames of their own.
     m_frameRect = m_builtRect;
@@ -390,8 +405,7 @@ QRectF InteractiveObject::sceneRect() const
     const std::shared_ptr<ShapeEntity> entity = sdk_shape();
     if (!entity)
         return boundingRect();
-    const Rect2dConcept r = entity->getRange();
-    return QRectF(r.left(), r.bottom(), r.width(), r.height());
+    return sceneRectOf(entity->getRange());
 }
 
 TransformFrame InteractiveObject::frame() const

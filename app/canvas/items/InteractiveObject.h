@@ -145,6 +145,9 @@ public:
         bool sceneRepaints = false;
     };
     bool followMove(const MovePass* pass = nullptr);
+    // After followMove: true when builtSceneRect() is the moved entity's range as sceneRect()
+    // gives it (placed from the span the entity gave once for its form), not the old one moved.
+    bool followedToRange() const { return m_followedToRange; }
     // Qt's notice that the item's bounds are changing, for a pass that left it out per item: it
     // marks the scene's rectangle of all items for a new measure.
     void noteBoundsChanged() { QGraphicsItem::prepareGeometryChange(); }
@@ -292,34 +295,7 @@ private:
     void buildPaths(const ShapeEntity::LogicView& logic, int lightId) const;
 
     mutable std::vector<ObjectPathEntry> m_pathCache;
-    // Set by a rebuild that measured the paths instead of making them: they are made from the
-    // entity's logic path, in m_pathLight, at the first read.
-    mutable bool m_pathsUnmade = false;
-    int m_pathLight = 0;
-    // A move of made paths, applied at their next read. A second move applies the first before
-    // it waits itself: the paths take every move's translation in turn, as they always did.
-    mutable bool m_movePending = false;
-    double m_pendingDx = 0;
-    double m_pendingDy = 0;
-    QRectF m_bounds;
-    int m_firstDrawnLight = 0;
-    bool m_anyDrawn = false;
-    bool m_anyPath = false;
-    int m_pathElements = 0;
-    QRectF m_builtRect;
-    std::map<int, HandleSlot> m_handles;
-    int m_handleState = 0;
-    ColorRecord m_colorRecord;
-    // The frame, set from m_frameRect at its next read when m_framePending (placedFrame).
-    const TransformFrame& placedFrame() const;
-    mutable TransformFrame m_frame;
-    QRectF m_frameRect;
-    mutable bool m_framePending = false;
-    int m_dirty = 1;
-    uint32_t m_sceneMark = 0;
-    int m_handleMask = 0xFFFF;
-    PreviewRecord m_preview;
-    bool m_altHandles = false;
+
     // The flags of the entity's user data, read again after a rebuild or a write.
     struct FlagCache {
         bool valid = false;
@@ -329,15 +305,52 @@ private:
         bool ofEntity = false; // read from an entity (without one they are constant)
     };
     const FlagCache& flagCache() const;
-    mutable FlagCache m_flags;
-    // What the latest rebuild read; the user data as a fingerprint, not a copy, and the entity's
-    // user-data stamp then (while it stays, the data is not read again).
+
+    // What a move reads and writes of each object (followMove, the moved selection's extent)
+    // comes first and together: a move of many objects touches few memory lines of each.
+    // What the latest rebuild read; the user data as the entity's user-data stamp then (while it
+    // stays, the data is not read again) and a fingerprint of it (m_builtUserData), not a copy.
     const ShapeEntity* m_builtEntity = nullptr;
     uint64_t m_builtGeometry = 0;
-    uint64_t m_builtUserData = 0;
     uint64_t m_builtUserDataStamp = 0;
     uint64_t m_builtForm = 0;
+    int m_dirty = 1;
+    int m_handleState = 0;
+    mutable FlagCache m_flags;
+    // Set by a rebuild that measured the paths instead of making them: they are made from the
+    // entity's logic path, in m_pathLight, at the first read.
+    mutable bool m_pathsUnmade = false;
+    // A move of made paths, applied at their next read. A second move applies the first before
+    // it waits itself: the paths take every move's translation in turn, as they always did.
+    mutable bool m_movePending = false;
+    // The frame, set from m_frameRect at its next read when m_framePending (placedFrame).
+    mutable bool m_framePending = false;
+    // The entity's range span for the built form (ShapeEntity::rangeSpan): asked at the first
+    // move after a rebuild (0 not asked, 1 kept, -1 none).
+    int8_t m_spanState = 0;
+    bool m_followedToRange = false;
     Matrix2dConcept<double> m_builtMatrix;
+    double m_pendingDx = 0;
+    double m_pendingDy = 0;
+    QRectF m_bounds;
+    QRectF m_builtRect;
+    ShapeEntity::RangeSpan m_span;
+    QRectF m_frameRect;
+    std::map<int, HandleSlot> m_handles;
+
+    uint64_t m_builtUserData = 0;
+    int m_pathLight = 0;
+    int m_firstDrawnLight = 0;
+    bool m_anyDrawn = false;
+    bool m_anyPath = false;
+    int m_pathElements = 0;
+    ColorRecord m_colorRecord;
+    const TransformFrame& placedFrame() const;
+    mutable TransformFrame m_frame;
+    uint32_t m_sceneMark = 0;
+    int m_handleMask = 0xFFFF;
+    PreviewRecord m_preview;
+    bool m_altHandles = false;
 
     // Whether the entity's user data is as the latest rebuild read it.
     bool sameUserData(const ShapeEntity& entity) const;

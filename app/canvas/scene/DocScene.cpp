@@ -583,11 +583,13 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, const ShapeList& shapes)
             continue;
         if (!pass.host)
             pass.host = itemHostOf(object->data());
-        if ((*object)->followMove(&pass))
+        const bool followed = (*object)->followMove(&pass);
+        if (followed)
             quietlyMoved = pass.sceneRepaints ? object->data() : quietlyMoved;
         else
             attach(*object, shape);
-        walk.meet(object->data());
+        // A followed object knows its new range, mostly without reading its shape again.
+        walk.meet(object->data(), followed && (*object)->followedToRange() ? &(*object)->builtSceneRect() : nullptr);
         if (nameTouched)
             touched.push_back(*object);
     }

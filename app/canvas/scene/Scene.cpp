@@ -155,14 +155,15 @@ Scene::FactsKey Scene::listFactsKey() const
 
 namespace {
 
-// One member of the selection into its extent (both the pass and a walk add them so).
-void addToExtent(Scene::SelectionExtent& extent, const InteractiveObject& object)
+// One member of the selection into its extent (both the pass and a walk add them so), with its
+// scene rectangle when the caller knows it.
+void addToExtent(Scene::SelectionExtent& extent, const InteractiveObject& object, const QRectF* range = nullptr)
 {
     if (object.isLocked()) {
         extent.anyLocked = true;
         return;
     }
-    const QRectF r = object.sceneRect();
+    const QRectF r = range ? *range : object.sceneRect();
     extent.rect = extent.unlocked == 0 ? r : extent.rect.united(r);
     ++extent.unlocked;
 }
@@ -267,7 +268,7 @@ bool Scene::ExtentWalk::skipTo(const InteractiveObject* object)
     return true;
 }
 
-void Scene::ExtentWalk::meet(const InteractiveObject* object)
+void Scene::ExtentWalk::meet(const InteractiveObject* object, const QRectF* range)
 {
     if (!object || !skipTo(object))
         return;
@@ -275,7 +276,7 @@ void Scene::ExtentWalk::meet(const InteractiveObject* object)
         m_selected = nullptr; // not a member, or met twice
         return;
     }
-    addToExtent(m_extent, *object);
+    addToExtent(m_extent, *object, range);
     ++m_at;
 }
 

@@ -82,8 +82,9 @@ public:
             , m_selected(selected)
         {
         }
-        // The pass met the object (after its geometry changed).
-        void meet(const InteractiveObject* object);
+        // The pass met the object (after its geometry changed); `range`, when given, is its
+        // sceneRect() as it is now.
+        void meet(const InteractiveObject* object, const QRectF* range = nullptr);
         // True, with the extent, when the objects met were the unlocked members in order.
         bool finish(SelectionExtent& extent);
 

@@ -44,9 +44,7 @@ struct ShapeEntity::Cache {
     // moved shape gives its range without its points placed (movedRange). Made on first need;
     // they hold while the local geometry, the linear part, the fill and the layout do. Kept
     // next to the stamps: a moved selection reads every shape's.
-    struct Span {
-        double minX, minY, maxX, maxY;
-    };
+    using Span = ShapeEntity::RangeSpan;
     mutable std::vector<Span> spans;
     mutable bool spansMade = false;
     // The one span of a shape of one path (most are) is kept here, not in `spans`: a moved
@@ -968,20 +966,18 @@ inline PointF2d linearMapped(const PointF2d& p, const Matrix2d& m)
 
 } // namespace
 
-bool ShapeEntity::movedRange(Rect2dConcept& out) const
+const ShapeEntity::Cache* ShapeEntity::spannedCache() const
 {
     const Cache* c = m_cache.get();
-    if (!c || !c->logic || !c->local || c->rangeOnly || c->placementStamp == m_placementRevision)
-        return false;
-    // The conditions of ensureLogicPath's move of the points, and a translation that places
-    // every point by an addition: a zero one leaves points as they are (no rounding, signed zeros).
-    const double tx = m_matrix.m[4], ty = m_matrix.m[5];
-    if (tx == 0.0 || ty == 0.0 || c->localStamp != localStamp() || c->generation != Canvas2d::smoothGeneration()
+    if (!c || !c->logic || !c->local || c->rangeOnly)
+        return nullptr;
+    // The conditions of ensureLogicPath's move of the points: the cache holds for any translation.
+    if (c->localStamp != localStamp() || c->generation != Canvas2d::smoothGeneration()
         || !(c->linear == linearPart(m_matrix)) || c->arrayed || m_array->enable)
-        return false;
+        return nullptr;
     const bool fillWanted = supportFill() && m_fill->isFillEnabled();
     if (c->filled ? !(c->hasHatch() && c->hatchFill == *m_fill) : fillWanted)
-        return false;
+        return nullptr;
     if (!c->spansMade) {
         // The logic path's layout (placeLogic's): the hatch groups before or after the local
         // ones; kinds as the logic path has them (a kept border is a frame there).
@@ -989,7 +985,7 @@ bool ShapeEntity::movedRange(Rect2dConcept& out) const
         const std::vector<PathsConcept>& local = c->local->groups;
         const size_t hatchGroups = c->filled ? c->hatchGroups : 0;
         if (logic.size() != local.size() + hatchGroups)
-            return false;
+            return nullptr;
         const bool hatchLast = m_fill->outlineFirst;
         const size_t hatchFirst = hatchLast ? local.size() : 0;
         const Matrix2d unmoved; // the hatch is placed by the translation alone
@@ -1005,13 +1001,13 @@ bool ShapeEntity::movedRange(Rect2dConcept& out) const
                 source = &(*c->hatch)[gi - hatchFirst];
             const PathsConcept& placed = logic.group(gi);
             if (!source || source->paths.size() != placed.paths.size())
-                return false;
+                return nullptr;
             const Matrix2d& m = inHatch ? unmoved : c->linear;
             for (size_t pi = 0; pi < placed.paths.size(); ++pi) {
                 const PathF2d& path = placed.paths[pi];
                 const std::vector<PointF2d>& points = source->paths[pi].points;
                 if (points.size() != path.points.size())
-                    return false;
+                    return nullptr;
                 if (path.kind == kPathMove || path.kind == kPathConstruction || points.empty())
                     continue;
                 Cache::Span span {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
@@ -1033,19 +1029,54 @@ bool ShapeEntity::movedRange(Rect2dConcept& out) const
             c->spans = std::move(spans);
         c->spansMade = true;
     }
+    return c;
+}
+
+namespace {
+
+// One path's extremes placed by the translation (a sum of zero is +0 either way, with a
+// translation that is not zero).
+Rect2dConcept spanRect(const ShapeEntity::RangeSpan& span, double tx, double ty)
+{
+    const double minX = span.minX + tx, minY = span.minY + ty;
+    return Rect2dConcept(minX, minY, (span.maxX + tx) - minX, (span.maxY + ty) - minY);
+}
+
+} // namespace
+
+bool ShapeEntity::movedRange(Rect2dConcept& out) const
+{
+    // A translation that places every point by an addition: a zero one leaves points as they are
+    // (no rounding, signed zeros).
+    const double tx = m_matrix.m[4], ty = m_matrix.m[5];
+    if (tx == 0.0 || ty == 0.0)
+        return false;
+    const Cache* c = m_cache.get();
+    if (!c || c->placementStamp == m_placementRevision || !(c = spannedCache()))
+        return false;
     // The range as bounds() unites the placed paths: each path's extremes are its unplaced ones
-    // plus the translation (a sum of zero is +0 either way, with a translation that is not zero).
+    // plus the translation.
     Rect2dConcept range;
-    const auto add = [&range, tx, ty](const Cache::Span& span) {
-        const double minX = span.minX + tx, minY = span.minY + ty;
-        range = range.united(Rect2dConcept(minX, minY, (span.maxX + tx) - minX, (span.maxY + ty) - minY));
-    };
     if (c->oneSpan)
-        add(c->single);
+        range = range.united(spanRect(c->single, tx, ty));
     for (const Cache::Span& span : c->spans)
-        add(span);
+        range = range.united(spanRect(span, tx, ty));
     out = range;
     return true;
+}
+
+bool ShapeEntity::rangeSpan(RangeSpan& out) const
+{
+    const Cache* c = spannedCache();
+    if (!c || !c->oneSpan)
+        return false;
+    out = c->single;
+    return true;
+}
+
+Rect2dConcept ShapeEntity::rangeAt(const RangeSpan& span, double tx, double ty)
+{
+    return Rect2dConcept().united(spanRect(span, tx, ty));
 }
 
 Rect2dConcept ShapeEntity::getRange() const

@@ -272,6 +272,15 @@ public:
 
     // Bounds of the logic path without kinds 16 and 17; the default rectangle when empty.
     Rect2dConcept getRange() const;
+    // The extremes of a range made of one path, before the translation. While formStamp() stays,
+    // getRange() at a translation of which neither part is zero is rangeAt(span, tx, ty), the
+    // very numbers: a moved view of the shape keeps its range without reading the shape again.
+    // False when the range is not one path's, or not known so.
+    struct RangeSpan {
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    };
+    bool rangeSpan(RangeSpan& out) const;
+    static Rect2dConcept rangeAt(const RangeSpan& span, double tx, double ty);
     // The point that placing moves: the centre of the range.
     virtual PointF2d getAnchorPoint() const;
     // atan2(m1, m0) of the matrix in degrees.
@@ -363,9 +372,12 @@ private:
     // The range after a change of the translation alone, from the kept geometry without placing
     // it; false when the cache cannot tell it exactly.
     bool movedRange(Rect2dConcept& out) const;
+    // The cache with its paths' unplaced extremes made, when they tell the range at any
+    // translation; else null.
+    struct Cache;
+    const Cache* spannedCache() const;
     // The hatch of the fill joined to the placed geometry (cached apart from the placement, so a
     // move does not hatch again).
-    struct Cache;
     void applyFill(MultiPathsConcept& logic, const Cache* old, Cache& fresh) const;
     void appendOutline(const MultiPathsConcept& local, const Matrix2dConcept<double>& placement,
                        std::vector<PathF2d>& out) const;
