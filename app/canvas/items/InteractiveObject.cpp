@@ -8,6 +8,7 @@
 #include "core/utils/Theme.h"
 #include "shape/ShapeEntity.h"
 #include "utils/JsonFingerprint.h"
+#include "utils/Prefetch.h"
 #include "widgets/controls/ThemeCursor.h"
 #include "zurDI/ZurDoc.h"
 
@@ -225,6 +226,16 @@ bool InteractiveObject::followMove(const MovePass* pass)
     if (ItemHost* host = pass && pass->host ? pass->host : itemHostOf(this))
         host->objectGeometryChanged(this, before);
     return true;
+}
+
+void InteractiveObject::prefetchMove() const
+{
+    constexpr size_t kLine = 64;
+    const char* from = reinterpret_cast<const char*>(&m_builtEntity);
+    const char* end = reinterpret_cast<const char*>(&m_handles + 1);
+    for (const char* at = from; at < end; at += kLine)
+        utils::prefetch(at);
+    utils::prefetch(end - 1);
 }
 
 bool InteractiveObject::isUpToDate() const

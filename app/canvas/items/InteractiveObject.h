@@ -148,6 +148,9 @@ public:
     // After followMove: true when builtSceneRect() is the moved entity's range as sceneRect()
     // gives it (placed from the span the entity gave once for its form), not the old one moved.
     bool followedToRange() const { return m_followedToRange; }
+    // Asks the memory for the object's fields followMove reads (its entity's: the entity's
+    // prefetch, stage 2). A pass over many objects calls it some objects ahead of the one it moves.
+    void prefetchMove() const;
     // Qt's notice that the item's bounds are changing, for a pass that left it out per item: it
     // marks the scene's rectangle of all items for a new measure.
     void noteBoundsChanged() { QGraphicsItem::prepareGeometryChange(); }

@@ -568,7 +568,14 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, const ShapeList& shapes)
         update();
         pass.sceneRepaints = itemIndexMethod() == NoIndex && InteractiveObject::cachedObjects() == 0;
     }
-    for (const ShapePtr& shape : shapes) {
+    // The objects and shapes ahead are asked for from memory while this one follows.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (next + kAhead < list.size())
+            list[next + kAhead]->prefetchMove();
+        if (i + kAhead < shapes.size() && shapes[i + kAhead])
+            shapes[i + kAhead]->prefetch(2);
+        const ShapePtr& shape = shapes[i];
         if (!shape)
             continue;
         // Met in the list, the object is used where the list holds it: no reference counted per

@@ -918,6 +918,14 @@ const MultiPathsConcept& ShapeEntity::getLogicPath(MarkedSize& size) const
 
 void ShapeEntity::prefetch(int stage) const
 {
+    constexpr size_t kLine = 64;
+    if (stage == 2) {
+        const char* from = reinterpret_cast<const char*>(this);
+        for (size_t at = 0; at < sizeof(ShapeEntity); at += kLine)
+            utils::prefetch(from + at);
+        utils::prefetch(from + sizeof(ShapeEntity) - 1);
+        return;
+    }
     if (stage == 0) {
         utils::prefetch(this);
         utils::prefetch(&m_userData);
@@ -925,7 +933,6 @@ void ShapeEntity::prefetch(int stage) const
         return;
     }
     // The first entries of the user data (a name and a value each), and the cache's stamps.
-    constexpr size_t kLine = 64;
     const auto& items = m_userData.items();
     const char* entries = reinterpret_cast<const char*>(items.data());
     const size_t bytes = std::min<size_t>(items.size() * sizeof(items.front()), 8 * kLine);

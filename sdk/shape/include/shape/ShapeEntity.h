@@ -252,7 +252,8 @@ public:
     size_t keptLogicPoints() const;
     // Hints for a walk over many shapes (a job's), which would otherwise wait on memory for each
     // in turn: stage 0 asks the processor for the shape's own record; stage 1, once that has come,
-    // for what getUserData() and getLogicPath() read first.
+    // for what getUserData() and getLogicPath() read first; stage 2 for the whole record, its
+    // matrix and stamps (what a move reads and writes).
     void prefetch(int stage) const;
     // True when the next getLogicPath() rebuilds.
     bool isLogicPathDirty() const;
