@@ -310,7 +310,8 @@ private:
     const FlagCache& flagCache() const;
 
     // What a move reads and writes of each object (followMove, the moved selection's extent)
-    // comes first and together: a move of many objects touches few memory lines of each.
+    // comes first and together, with what a repaint reads: a move or a repaint of many objects
+    // touches few memory lines of each.
     // What the latest rebuild read; the user data as the entity's user-data stamp then (while it
     // stays, the data is not read again) and a fingerprint of it (m_builtUserData), not a copy.
     const ShapeEntity* m_builtEntity = nullptr;
@@ -319,7 +320,11 @@ private:
     uint64_t m_builtForm = 0;
     int m_dirty = 1;
     int m_handleState = 0;
+    // What a repaint reads of each object with its bounds.
+    int m_firstDrawnLight = 0;
     mutable FlagCache m_flags;
+    bool m_anyDrawn = false;
+    bool m_anyPath = false;
     // Set by a rebuild that measured the paths instead of making them: they are made from the
     // entity's logic path, in m_pathLight, at the first read.
     mutable bool m_pathsUnmade = false;
@@ -332,10 +337,10 @@ private:
     // move after a rebuild (0 not asked, 1 kept, -1 none).
     int8_t m_spanState = 0;
     bool m_followedToRange = false;
+    QRectF m_bounds;
     Matrix2dConcept<double> m_builtMatrix;
     double m_pendingDx = 0;
     double m_pendingDy = 0;
-    QRectF m_bounds;
     QRectF m_builtRect;
     ShapeEntity::RangeSpan m_span;
     QRectF m_frameRect;
@@ -343,9 +348,6 @@ private:
 
     uint64_t m_builtUserData = 0;
     int m_pathLight = 0;
-    int m_firstDrawnLight = 0;
-    bool m_anyDrawn = false;
-    bool m_anyPath = false;
     int m_pathElements = 0;
     ColorRecord m_colorRecord;
     const TransformFrame& placedFrame() const;
