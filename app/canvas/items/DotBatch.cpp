@@ -31,6 +31,8 @@ std::vector<QRectF> g_run;
 int g_colour = DrawObject::kNothing;
 size_t g_collected = 0;
 size_t g_lastCollected = 0;
+const ObjectList* g_ahead = nullptr;
+size_t g_aheadAt = 0;
 
 // A run drawn once, as the device showed it: its dots in a transparent picture of the device's
 // size, placed on the device's pixels.
@@ -228,6 +230,35 @@ void open(QPainter* painter)
     g_run.clear();
     g_colour = DrawObject::kNothing;
     g_collected = 0;
+    g_ahead = nullptr;
+    g_aheadAt = 0;
+}
+
+void setAhead(const ObjectList* objects)
+{
+    g_ahead = objects;
+    g_aheadAt = 0;
+}
+
+void painting(const InteractiveObject* object)
+{
+    if (!g_ahead)
+        return;
+    // Qt draws the scene's items in its stacking order, which is the list's as long as nothing
+    // was restacked; objects it leaves out (hidden, outside the repaint) are passed over.
+    constexpr size_t kAhead = 16;
+    constexpr size_t kSkipped = 4;
+    const ObjectList& list = *g_ahead;
+    for (size_t at = g_aheadAt; at < list.size() && at < g_aheadAt + kSkipped; ++at) {
+        if (list[at].data() != object)
+            continue;
+        g_aheadAt = at + 1;
+        if (at + kAhead < list.size())
+            list[at + kAhead]->prefetchDrawing(0);
+        if (at + kAhead / 2 < list.size())
+            list[at + kAhead / 2]->prefetchDrawing(1);
+        return;
+    }
 }
 
 void close(QPainter* painter)
@@ -236,6 +267,7 @@ void close(QPainter* painter)
         return;
     detail::drawCollected();
     detail::openPainter = nullptr;
+    g_ahead = nullptr;
     g_lastCollected = g_collected;
 }
 

@@ -7,6 +7,8 @@
 // comes again unchanged (the same rectangles, colour and device placement) is drawn from a
 // picture kept since it was drawn. GUI thread only.
 
+#include "ItemHost.h"
+
 #include <QRectF>
 
 #include <cstddef>
@@ -27,6 +29,11 @@ constexpr size_t kKeptRunDots = 500;
 void open(QPainter* painter);
 // Draws what was collected and closes the batch.
 void close(QPainter* painter);
+// The objects the open batch's items most likely are, in the order they are drawn (the scene's
+// list; null: none). While the object painted is the next of them, the memory is asked for one
+// some objects further on (InteractiveObject::prefetchDrawing).
+void setAhead(const ObjectList* objects);
+void painting(const InteractiveObject* object);
 // Whether a batch is open on the painter and the painter still has the transform the batch was
 // opened with: what it paints now can be collected.
 bool takes(QPainter* painter);

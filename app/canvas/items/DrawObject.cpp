@@ -168,6 +168,8 @@ void DrawObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
 {
     // In a large scene's repaint the level of detail is worked out once, not for every object.
     const bool batched = DotBatch::takes(painter);
+    if (batched)
+        DotBatch::painting(this);
     const int dot
         = dotColour(batched ? DotBatch::pixelsPerUnit()
                             : QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform()));

@@ -238,6 +238,23 @@ void InteractiveObject::prefetchMove() const
     utils::prefetch(end - 1);
 }
 
+void InteractiveObject::prefetchDrawing(int stage) const
+{
+    constexpr size_t kLine = 64;
+    if (stage == 0) {
+        const char* self = reinterpret_cast<const char*>(this);
+        const char* end = reinterpret_cast<const char*>(&m_bounds + 1);
+        for (const char* at = self; at < end; at += kLine)
+            utils::prefetch(at);
+        utils::prefetch(end - 1);
+        return;
+    }
+    // Qt's own record of the item, read before the item is asked to paint.
+    const char* item = reinterpret_cast<const char*>(QGraphicsItem::d_ptr.data());
+    for (size_t at = 0; at < 4 * kLine; at += kLine)
+        utils::prefetch(item + at);
+}
+
 bool InteractiveObject::isUpToDate() const
 {
     const std::shared_ptr<ShapeEntity> entity = sdk_shape();

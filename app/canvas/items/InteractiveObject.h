@@ -151,6 +151,9 @@ public:
     // Asks the memory for the object's fields followMove reads (its entity's: the entity's
     // prefetch, stage 2). A pass over many objects calls it some objects ahead of the one it moves.
     void prefetchMove() const;
+    // Asks the memory for what a repaint reads of the object first: stage 0 the object's own
+    // fields up to its bounds, stage 1 (once those have come) its item's state.
+    void prefetchDrawing(int stage) const;
     // Qt's notice that the item's bounds are changing, for a pass that left it out per item: it
     // marks the scene's rectangle of all items for a new measure.
     void noteBoundsChanged() { QGraphicsItem::prepareGeometryChange(); }

@@ -25,8 +25,10 @@ bool Scene::drawsInBatches() const
 void Scene::openDotBatch(QPainter* painter)
 {
     m_batchedLastTime = 0;
-    if (drawsInBatches())
+    if (drawsInBatches()) {
         DotBatch::open(painter);
+        DotBatch::setAhead(&m_objects);
+    }
 }
 
 void Scene::drawBackground(QPainter* painter, const QRectF& rect)
