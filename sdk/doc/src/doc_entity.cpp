@@ -68,7 +68,7 @@ DocEntity::EditScope::~EditScope()
     if (notice.structure)
         a->docShapeChanged(self, ShapeList());
     else if (!notice.shapes.empty())
-        a->docShapeChanged(self, notice.shapes);
+        a->docShapesHandedOver(self, std::move(notice.shapes));
     if (notice.selection)
         a->selectedShapeChanged(self);
 }
@@ -132,12 +132,20 @@ ShapePtr DocEntity::shapeAt(size_t index) const
 
 ShapeList DocEntity::documentShapes(const ShapeList& shapes) const
 {
+    ShapeList store;
+    if (&documentShapes(shapes, store) != &store)
+        return shapes;
+    return store;
+}
+
+const ShapeList& DocEntity::documentShapes(const ShapeList& shapes, ShapeList& store) const
+{
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
     // The whole list in its order (an edit of everything): no look-up per shape.
     if (shapes.size() == d->shapes.size() && std::equal(shapes.begin(), shapes.end(), d->shapes.begin()))
         return shapes;
-    ShapeList out;
-    out.reserve(shapes.size());
+    store.clear();
+    store.reserve(shapes.size());
     // Duplicates are told by a pass number kept in the index: no set of every shape per call.
     const uint64_t pass = ++d->seenPass;
     for (const ShapePtr& s : shapes) {
@@ -146,10 +154,10 @@ ShapeList DocEntity::documentShapes(const ShapeList& shapes) const
         auto it = d->entries.find(s.get());
         if (it != d->entries.end() && it->second.seen != pass) {
             it->second.seen = pass;
-            out.push_back(s);
+            store.push_back(s);
         }
     }
-    return out;
+    return store;
 }
 
 int64_t DocEntity::indexOfShape(const ShapeEntity* shape) const

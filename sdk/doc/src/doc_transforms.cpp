@@ -26,30 +26,42 @@ bool isFinite(const PointF2d& p)
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
+bool isFinite(const Matrix2d& m)
+{
+    return std::all_of(std::begin(m.m), std::end(m.m), [](double v) { return std::isfinite(v); });
+}
+
 constexpr double kMaxShearAngle = 89.9;
 
 } // namespace
 
 // The placement changes (the one form of changeEach): `applied` holds one matrix for all the
 // shapes or one per shape, applied after each shape's own. When one shape refuses its new
-// matrix, those changed before it get their old ones back and nothing is recorded. The list
-// becomes the notice of the change: it is not copied again for it.
+// matrix, those changed before it get their old ones back and nothing is recorded. The list is
+// read only: the record and the notice take their own lists in the same pass as the change,
+// while each shape is at hand.
 template <>
-SdkError DocEntity::changeEach<std::vector<Matrix2d>>(ShapeList shapes, const std::vector<Matrix2d>& applied)
+SdkError DocEntity::changeEach<std::vector<Matrix2d>>(const ShapeList& shapes, const std::vector<Matrix2d>& applied)
 {
     if (applied.empty() || (applied.size() != 1 && applied.size() != shapes.size()))
         return kErrIllegalParam;
+    const bool one = applied.size() == 1;
+    // One matrix for all is checked once as ShapeEntity::transform checks it; each product is
+    // still checked by changeMatrix, as transform has it checked.
+    if (one && (!isFinite(applied.front()) || applied.front().determinant() == 0.0))
+        return kErrIllegalParam;
     sdk::detail::DocRecord r;
     r.kind = sdk::detail::DocRecord::Matrix;
-    if (applied.size() == 1)
+    if (one)
         r.applied = applied.front();
     else
         r.appliedEach = applied;
     r.shapes.reserve(shapes.size());
     r.matrices.reserve(shapes.size());
+    ShapeList notice;
+    notice.reserve(shapes.size());
     // A matrix changes a shape's own stamp alone, never its user data or members: the kept
-    // revision moves by as much, without the user data read again. Done in the same pass as the
-    // change, while the shape is at hand.
+    // revision moves by as much, without the user data read again.
     const auto keepRevision = [this](const ShapeEntity* s, uint64_t ownBefore) {
         auto it = d->entries.find(s);
         if (it != d->entries.end())
@@ -59,7 +71,7 @@ SdkError DocEntity::changeEach<std::vector<Matrix2d>>(ShapeList shapes, const st
         const ShapePtr& s = shapes[i];
         const Matrix2d before = s->getMatrix();
         const uint64_t own = s->ownRevision();
-        const SdkError err = s->transform(r.appliedTo(i));
+        const SdkError err = one ? s->changeMatrix(before * r.applied) : s->transform(r.appliedEach[i]);
         if (err != kErrSuccess) {
             // Their old matrices back, counted like the change: the document is as it was.
             for (size_t k = 0; k < r.shapes.size(); ++k) {
@@ -71,10 +83,11 @@ SdkError DocEntity::changeEach<std::vector<Matrix2d>>(ShapeList shapes, const st
         }
         r.shapes.push_back(s);
         r.matrices.push_back(before);
+        notice.push_back(s);
         keepRevision(s.get(), own);
     }
     addRecord(std::move(r));
-    announceDocumentShapes(std::move(shapes));
+    announceDocumentShapes(std::move(notice));
     return kErrSuccess;
 }
 
@@ -98,10 +111,11 @@ SdkError DocEntity::translate(const ShapeList& shapes, double dx, double dy)
     EditScope scope(*this, "Move");
     if (!isFinite(dx) || !isFinite(dy))
         return kErrIllegalParam;
-    ShapeList mine = documentShapes(shapes);
+    ShapeList store;
+    const ShapeList& mine = documentShapes(shapes, store);
     if (mine.empty())
         return kErrNotFound;
-    return changeEach(std::move(mine), std::vector<Matrix2d> {Matrix2d::fromTranslate(dx, dy)});
+    return changeEach(mine, std::vector<Matrix2d> {Matrix2d::fromTranslate(dx, dy)});
 }
 
 SdkError DocEntity::translateTo(const ShapeList& shapes, double x, double y)
@@ -109,7 +123,8 @@ SdkError DocEntity::translateTo(const ShapeList& shapes, double x, double y)
     EditScope scope(*this, "Move");
     if (!isFinite(x) || !isFinite(y))
         return kErrIllegalParam;
-    const ShapeList mine = documentShapes(shapes);
+    ShapeList store;
+    const ShapeList& mine = documentShapes(shapes, store);
     if (mine.empty())
         return kErrNotFound;
     const Rect2dConcept range = mine.getRange();
@@ -124,19 +139,21 @@ SdkError DocEntity::scale(const ShapeList& shapes, double sx, double sy, const P
     EditScope scope(*this, "Scale");
     if (!isFinite(sx) || !isFinite(sy) || sx == 0.0 || sy == 0.0 || !isFinite(centre))
         return kErrIllegalParam;
-    ShapeList mine = documentShapes(shapes);
+    ShapeList store;
+    const ShapeList& mine = documentShapes(shapes, store);
     if (mine.empty())
         return kErrNotFound;
     std::vector<Matrix2d> applied;
     if (const SdkError err = appliedMatrix([&](ShapeEntity& s) { return s.scaleEx(sx, sy, centre); }, applied))
         return err;
-    return changeEach(std::move(mine), applied);
+    return changeEach(mine, applied);
 }
 
 SdkError DocEntity::scale(const ShapeList& shapes, double sx, double sy)
 {
     EditScope scope(*this, "Scale");
-    const ShapeList mine = documentShapes(shapes);
+    ShapeList store;
+    const ShapeList& mine = documentShapes(shapes, store);
     if (mine.empty())
         return kErrNotFound;
     const Rect2dConcept range = mine.getRange();
@@ -150,19 +167,21 @@ SdkError DocEntity::rotate(const ShapeList& shapes, double degrees, const PointF
     EditScope scope(*this, "Rotate");
     if (!isFinite(degrees) || !isFinite(centre))
         return kErrIllegalParam;
-    ShapeList mine = documentShapes(shapes);
+    ShapeList store;
+    const ShapeList& mine = documentShapes(shapes, store);
     if (mine.empty())
         return kErrNotFound;
     std::vector<Matrix2d> applied;
     if (const SdkError err = appliedMatrix([&](ShapeEntity& s) { return s.rotate(degrees, centre); }, applied))
         return err;
-    return changeEach(std::move(mine), applied);
+    return changeEach(mine, applied);
 }
 
 SdkError DocEntity::rotate(const ShapeList& shapes, double degrees)
 {
     EditScope scope(*this, "Rotate");
-    const ShapeList mine = documentShapes(shapes);
+    ShapeList store;
+    const ShapeList& mine = documentShapes(shapes, store);
     if (mine.empty())
         return kErrNotFound;
     const Rect2dConcept range = mine.getRange();
@@ -177,20 +196,22 @@ SdkError DocEntity::shear(const ShapeList& shapes, double angleX, double angleY,
     if (!isFinite(angleX) || !isFinite(angleY) || !isFinite(centre) || std::fabs(angleX) >= kMaxShearAngle
         || std::fabs(angleY) >= kMaxShearAngle)
         return kErrIllegalParam;
-    ShapeList mine = documentShapes(shapes);
+    ShapeList store;
+    const ShapeList& mine = documentShapes(shapes, store);
     if (mine.empty())
         return kErrNotFound;
     const double tx = std::tan(angleX * kGeomPi / 180.0), ty = std::tan(angleY * kGeomPi / 180.0);
     std::vector<Matrix2d> applied;
     if (const SdkError err = appliedMatrix([&](ShapeEntity& s) { return s.shearEx(tx, ty, centre); }, applied))
         return err;
-    return changeEach(std::move(mine), applied);
+    return changeEach(mine, applied);
 }
 
 SdkError DocEntity::mirror(const ShapeList& shapes, bool flipY, bool flipX)
 {
     EditScope scope(*this, "Mirror");
-    ShapeList mine = documentShapes(shapes);
+    ShapeList store;
+    const ShapeList& mine = documentShapes(shapes, store);
     if (mine.empty())
         return kErrNotFound;
     if (!flipY && !flipX)
@@ -202,7 +223,7 @@ SdkError DocEntity::mirror(const ShapeList& shapes, bool flipY, bool flipX)
     std::vector<Matrix2d> applied;
     if (const SdkError err = appliedMatrix([&](ShapeEntity& s) { return s.mirror(flipY, flipX, c); }, applied))
         return err;
-    return changeEach(std::move(mine), applied);
+    return changeEach(mine, applied);
 }
 
 SdkError DocEntity::alignShape(const ShapeList& shapes, ShapeAlignType alignType)
@@ -210,7 +231,8 @@ SdkError DocEntity::alignShape(const ShapeList& shapes, ShapeAlignType alignType
     EditScope scope(*this, "Align");
     if (alignType > kAlignCenter)
         return kErrIllegalParam;
-    const ShapeList mine = documentShapes(shapes);
+    ShapeList store;
+    const ShapeList& mine = documentShapes(shapes, store);
     if (mine.empty())
         return kErrNotFound;
 
@@ -299,7 +321,7 @@ SdkError DocEntity::alignShape(const ShapeList& shapes, ShapeAlignType alignType
     }
     if (moved.empty())
         return kErrSuccess;
-    return changeEach(std::move(moved), moves);
+    return changeEach(moved, moves);
 }
 
 namespace {

@@ -33,6 +33,17 @@ public:
         const ZurDocPtr zdoc = std::dynamic_pointer_cast<ZurDoc>(doc);
         SimHub::instance().broadcast([&](ZurMsg& m) { m.docShapeChanged(zdoc, shapes); });
     }
+    void docShapesHandedOver(std::shared_ptr<DocEntity> doc, ShapeList&& shapes) override
+    {
+        // The listeners take the list by value: the last one called gets this one.
+        const ZurDocPtr zdoc = std::dynamic_pointer_cast<ZurDoc>(doc);
+        SimHub::instance().broadcast([&](ZurMsg& m, bool last) {
+            if (last)
+                m.docShapeChanged(zdoc, std::move(shapes));
+            else
+                m.docShapeChanged(zdoc, shapes);
+        });
+    }
     void selectedShapeChanged(std::shared_ptr<DocEntity> doc) override
     {
         const ZurDocPtr zdoc = std::dynamic_pointer_cast<ZurDoc>(doc);

@@ -50,6 +50,13 @@ public:
         virtual ~Announcer() = default;
         virtual void docShapeChanged(std::shared_ptr<DocEntity> doc, const ShapeList& shapes) = 0;
         virtual void selectedShapeChanged(std::shared_ptr<DocEntity> doc) = 0;
+        // The same announcement of named shapes with the list handed over, so that a receiver
+        // that keeps or passes it on needs no copy (a move of everything names every shape). By
+        // default, docShapeChanged.
+        virtual void docShapesHandedOver(std::shared_ptr<DocEntity> doc, ShapeList&& shapes)
+        {
+            docShapeChanged(std::move(doc), shapes);
+        }
     };
     // Process-wide; null switches announcements off. The announcer must outlive its installation.
     static void setAnnouncer(Announcer* announcer);
@@ -293,7 +300,10 @@ private:
     void closeJournalEntry();
     void commitOpenStep();
     void trimHistory();
-    template <typename Change> SdkError changeEach(ShapeList shapes, const Change& change);
+    template <typename Change> SdkError changeEach(const ShapeList& shapes, const Change& change);
+    // documentShapes without the copy of a list that is the whole document in its order (an
+    // edit of everything): that list itself, or `store` filled by documentShapes.
+    const ShapeList& documentShapes(const ShapeList& shapes, ShapeList& store) const;
 
     struct Impl;
     std::unique_ptr<Impl> d;

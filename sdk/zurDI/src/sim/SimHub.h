@@ -75,6 +75,9 @@ public:
     void retireClient(const std::shared_ptr<ClientEntry>& entry);
     // Calls every live client. Never call with a controller lock held.
     void broadcast(const std::function<void(ZurMsg&)>& call);
+    // The same, telling the call whether the client is the last one called: that one may be
+    // handed what the others get copies of.
+    void broadcast(const std::function<void(ZurMsg&, bool last)>& call);
     bool hasClients() const;
 
     // Stops every controller thread and forgets the clients (the client shutdown).

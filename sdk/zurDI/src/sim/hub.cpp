@@ -139,12 +139,18 @@ void SimHub::retireClient(const std::shared_ptr<ClientEntry>& entry)
 
 void SimHub::broadcast(const std::function<void(ZurMsg&)>& call)
 {
+    broadcast([&call](ZurMsg& m, bool) { call(m); });
+}
+
+void SimHub::broadcast(const std::function<void(ZurMsg&, bool last)>& call)
+{
     std::vector<std::shared_ptr<ClientEntry>> clients;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         clients = m_clients;
     }
     for (const auto& c : clients) {
+        const bool last = &c == &clients.back();
         {
             std::lock_guard<std::mutex> lock(c->mutex);
             if (!c->alive || !c->msg)
@@ -155,7 +161,7 @@ void SimHub::broadcast(const std::function<void(ZurMsg&)>& call)
         // The program's callbacks run here on the controller's threads: what one throws is
         // logged, and neither ends the thread nor leaves the client counted as busy for ever.
         try {
-            call(*c->msg);
+            call(*c->msg, last);
         } catch (const std::exception& e) {
             Logger::write(Logger::Warning, "Device", "a device callback failed: %s", e.what());
         } catch (...) {
