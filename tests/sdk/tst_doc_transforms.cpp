@@ -220,6 +220,107 @@ private slots:
         QVERIFY(doc.isContentChanged());
     }
 
+    // The revision the document keeps of each shape (what it saw last, so that a change written
+    // in place without a step still counts as unsaved) follows its shape through edits, undo and
+    // redo, removals, insertions and reorders. A script of steps on five rectangles saved at the
+    // start (the last one refuses a large scale), and whether the document then differs from what
+    // was saved, and the second document too where a shape sits in both.
+    void keptRevisionsFollowTheirShapes_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("otherChanged");
+        QTest::newRow("move all, undo") << "all undo" << false << false;
+        QTest::newRow("move all, undo, redo") << "all undo redo" << true << false;
+        QTest::newRow("move all, undo, redo, undo") << "all undo redo undo" << false << false;
+        QTest::newRow("move a part, undo") << "part undo" << false << false;
+        QTest::newRow("move in reverse order, undo") << "reversed undo" << false << false;
+        QTest::newRow("move by signed zeros, undo") << "zero undo" << false << false;
+        QTest::newRow("written in place, moved, undone") << "name:2 all undo" << true << false;
+        QTest::newRow("moved, written in place, undone") << "all name:2 undo" << true << false;
+        QTest::newRow("refused change") << "refuse" << false << false;
+        QTest::newRow("written in place, refused change") << "name:1 refuse" << true << false;
+        QTest::newRow("first removed, undone") << "del:0 undo" << false << false;
+        QTest::newRow("first removed, moved, both undone") << "del:0 all undo undo" << false << false;
+        QTest::newRow("removed, saved") << "del:2 save" << false << false;
+        QTest::newRow("removed, saved, moved, undone") << "del:2 save all undo" << false << false;
+        QTest::newRow("removed, saved, one after written") << "del:2 save name:3" << true << false;
+        QTest::newRow("removed, saved, first written") << "del:2 save name:0" << true << false;
+        QTest::newRow("reordered, undone") << "flip undo" << false << false;
+        QTest::newRow("reordered, saved, moved, undone") << "flip save all undo" << false << false;
+        QTest::newRow("reordered, saved, part moved, undone") << "flip save part undo" << false << false;
+        QTest::newRow("reordered, saved, first written") << "flip save name:0" << true << false;
+        QTest::newRow("reordered, undone, last written") << "flip undo name:4" << true << false;
+        QTest::newRow("reordered, first removed, both undone") << "flip del:0 undo undo" << false << false;
+        QTest::newRow("in two, moved by the other") << "two:1 bmove:1" << true << true;
+        QTest::newRow("in two, moved by the other, undone") << "two:1 bmove:1 bundo" << true << false;
+        QTest::newRow("in two, moved by this, undone") << "two:1 all undo" << false << true;
+    }
+    void keptRevisionsFollowTheirShapes()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, changed);
+        QFETCH(bool, otherChanged);
+        struct SavedDoc : DocEntity {
+            using DocEntity::markSaved;
+        } doc, other;
+        ShapeList shapes;
+        for (int i = 0; i < 5; ++i) {
+            shapes.push_back(rectangle());
+            QCOMPARE(shapes.back()->translate(30.0 * i, 0), kErrSuccess);
+        }
+        QCOMPARE(shapes.back()->scaleEx(1e150, 1, PointF2d(0, 0)), kErrSuccess);
+        QCOMPARE(doc.addShape(shapes), kErrSuccess);
+        doc.markSaved();
+        QVERIFY(!doc.isContentChanged());
+        const auto at = [&](const QString& step) {
+            return doc.getShapeList().at(static_cast<size_t>(step.section(':', 1).toInt()));
+        };
+        for (const QString& step : script.split(' ')) {
+            const ShapeList now = doc.getShapeList();
+            if (step == "all") {
+                QCOMPARE(doc.translate(now, 1, 2), kErrSuccess);
+            } else if (step == "part") {
+                QCOMPARE(doc.translate({now[1], now[3]}, 1, 2), kErrSuccess);
+            } else if (step == "reversed") {
+                QCOMPARE(doc.translate(ShapeList(now.rbegin(), now.rend()), 1, 2), kErrSuccess);
+            } else if (step == "zero") {
+                QCOMPARE(doc.translate(now, -0.0, -0.0), kErrSuccess);
+            } else if (step == "refuse") {
+                QVERIFY(doc.scale(now, 1e200, 1, PointF2d(0, 0)) != kErrSuccess);
+            } else if (step == "undo") {
+                QCOMPARE(doc.undo(), kErrSuccess);
+            } else if (step == "redo") {
+                QCOMPARE(doc.redo(), kErrSuccess);
+            } else if (step == "save") {
+                doc.markSaved();
+            } else if (step == "flip") {
+                QCOMPARE(doc.setShapeList(ShapeList(now.rbegin(), now.rend())), kErrSuccess);
+            } else if (step.startsWith("name:")) {
+                at(step)->changeName("written in place");
+            } else if (step.startsWith("del:")) {
+                QCOMPARE(doc.delShape({at(step)}), kErrSuccess);
+            } else if (step.startsWith("two:")) {
+                // Removed, taken by the other document, and brought back by undo: in both.
+                const ShapePtr shape = at(step);
+                QCOMPARE(doc.delShape({shape}), kErrSuccess);
+                QCOMPARE(other.addShape({shape}), kErrSuccess);
+                QCOMPARE(doc.undo(), kErrSuccess);
+                QCOMPARE(other.getShapeList().front(), shape);
+                doc.markSaved();
+                other.markSaved();
+            } else if (step.startsWith("bmove:")) {
+                QCOMPARE(other.translate({at(step)}, 1, 2), kErrSuccess);
+            } else if (step == "bundo") {
+                QCOMPARE(other.undo(), kErrSuccess);
+            } else {
+                QFAIL(qPrintable("unknown step " + step));
+            }
+        }
+        QCOMPARE(doc.isContentChanged(), changed);
+        QCOMPARE(other.isContentChanged(), otherChanged);
+    }
+
     void shapeShearRefusesUnusableFactors_data()
     {
         QTest::addColumn<double>("tx");

@@ -189,27 +189,33 @@ void DocEntity::applyInsert(const PlacedShapes& placed)
         for (const auto& p : placed) {
             d->entries[p.second.get()].index = list.size();
             list.push_back(p.second);
+            d->kept.push_back(0);
         }
     } else {
         std::vector<ShapePtr> merged;
+        std::vector<uint64_t> mergedKept;
         merged.reserve(n + placed.size());
+        mergedKept.reserve(n + placed.size());
         size_t j = 0, k = 0;
         while (merged.size() < n + placed.size()) {
             if (j < placed.size() && (placed[j].first <= merged.size() || k >= n)) {
                 d->entries[placed[j].second.get()].index = merged.size();
                 merged.push_back(placed[j++].second);
+                mergedKept.push_back(0);
             } else {
+                mergedKept.push_back(d->kept[k]);
                 merged.push_back(list[k++]);
             }
         }
         list.swap(merged);
+        d->kept.swap(mergedKept);
         d->shifted(std::min(placed.front().first, n), placed.size());
     }
     for (const auto& p : placed) {
         noteShape(p.second, false);
         p.second->setOwner(this);
         attachReaders(p.second, true);
-        d->entries[p.second.get()].revision = p.second->revision();
+        *d->keptOf(p.second.get()) = p.second->revision();
         if (p.second->isSelected())
             d->pending.selection = true;
     }
@@ -253,16 +259,27 @@ void DocEntity::applyRemove(const PlacedShapes& placed)
             ++next;
             continue;
         }
+        d->kept[w] = d->kept[r];
         list[w++] = std::move(list[r]);
     }
     list.resize(w);
+    d->kept.resize(w);
     d->shifted(first, at.size());
 }
 
 void DocEntity::applyOrder(const std::vector<ShapePtr>& order)
 {
     noteAllShapes();
+    // The kept revisions follow their shapes.
+    std::vector<uint64_t> kept;
+    kept.reserve(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        size_t at = i;
+        const uint64_t* k = d->keptOf(order[i].get(), at);
+        kept.push_back(k ? *k : 0);
+    }
     d->shapes = order;
+    d->kept.swap(kept);
     reindexFrom(0);
 }
 
@@ -313,9 +330,8 @@ void DocEntity::applyContent(const ShapePtr& entity, const Snapshot& snapshot)
     attachReaders(entity, false); // members a group drops must not keep the link
     restoreContent(*entity, *snapshot.content, snapshot.members);
     attachReaders(entity, true);
-    auto it = d->entries.find(entity.get());
-    if (it != d->entries.end())
-        it->second.revision = entity->revision();
+    if (uint64_t* kept = d->keptOf(entity.get()))
+        *kept = entity->revision();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -372,9 +388,8 @@ void DocEntity::recordContentChange(const ShapePtr& shape, Snapshot before)
     r.after = snapshotOf(*shape);
     noteShape(shape, false);
     attachReaders(shape, true); // a group may have taken new members
-    auto it = d->entries.find(shape.get());
-    if (it != d->entries.end())
-        it->second.revision = shape->revision();
+    if (uint64_t* kept = d->keptOf(shape.get()))
+        *kept = shape->revision();
     addRecord(std::move(r));
 }
 
@@ -660,7 +675,8 @@ void DocEntity::applyStep(const DocStep& step, bool forward)
         case DocRecord::DataSource:
             applyDataSource(r, forward);
             break;
-        case DocRecord::Matrix:
+        case DocRecord::Matrix: {
+            size_t next = 0;
             for (size_t i = 0; i < r.shapes.size(); ++i) {
                 const ShapePtr& s = r.shapes[i];
                 noteShape(s, false);
@@ -668,11 +684,11 @@ void DocEntity::applyStep(const DocStep& step, bool forward)
                 // written in place before it still counts as unsaved.
                 const uint64_t own = s->ownRevision();
                 s->changeMatrix(forward ? r.matrices[i] * r.appliedTo(i) : r.matrices[i]);
-                auto it = d->entries.find(s.get());
-                if (it != d->entries.end())
-                    it->second.revision += s->ownRevision() - own;
+                if (uint64_t* kept = d->keptOf(s.get(), next))
+                    *kept += s->ownRevision() - own;
             }
             break;
+        }
         }
     }
 }
@@ -888,7 +904,7 @@ SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape, cons
             const bool committed = d->open.records.empty();
             if (committed)
                 markModified(); // the committed step's position may be the saved one
-            d->entries[old.get()].revision = old->revision();
+            *d->keptOf(old.get()) = old->revision();
             recordSources(committed);
             attachReaders(old, true);
         } else {
@@ -898,7 +914,7 @@ SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape, cons
             r.entity = old;
             r.before = now;
             r.after = now;
-            d->entries[old.get()].revision = old->revision();
+            *d->keptOf(old.get()) = old->revision();
             recordSources(false);
             addRecord(std::move(r));
             attachReaders(old, true);
@@ -951,7 +967,7 @@ SdkError DocEntity::notifyShapeChanged(const ShapeList& shapes)
     if (mine.empty())
         return kErrNotFound;
     for (const ShapePtr& s : mine)
-        d->entries[s.get()].revision = s->revision();
+        *d->keptOf(s.get()) = s->revision();
     markModified();
     announceShapes(mine);
     return kErrSuccess;
@@ -972,11 +988,9 @@ bool DocEntity::isContentChanged() const
     if (d->modified || d->position() != d->savedPos)
         return true;
     // A shape written in place (user data, names) without a step.
-    for (const ShapePtr& s : d->shapes) {
-        auto it = d->entries.find(s.get());
-        if (it != d->entries.end() && it->second.revision != s->revision())
+    for (size_t i = 0; i < d->shapes.size(); ++i)
+        if (d->kept[i] != d->shapes[i]->revision())
             return true;
-    }
     return false;
 }
 
@@ -985,8 +999,8 @@ void DocEntity::markSaved()
     EditScope scope(*this);
     d->savedPos = d->position();
     d->modified = false;
-    for (const ShapePtr& s : d->shapes)
-        d->entries[s.get()].revision = s->revision();
+    for (size_t i = 0; i < d->shapes.size(); ++i)
+        d->kept[i] = d->shapes[i]->revision();
 }
 
 void DocEntity::setTitle(const std::string& utf8Title)
@@ -1025,7 +1039,9 @@ void DocEntity::adoptContentFrom(DocEntity& other)
         attachReaders(s, false);
     noteAllShapes();
     d->shapes = std::move(other.d->shapes);
+    d->kept.assign(d->shapes.size(), 0);
     other.d->shapes.clear();
+    other.d->kept.clear();
     other.d->clearEntries();
     d->clearEntries();
     for (const ShapePtr& s : d->shapes) {
@@ -1041,8 +1057,8 @@ void DocEntity::adoptContentFrom(DocEntity& other)
     clearHistory();
     d->savedPos = d->position();
     d->modified = false;
-    for (const ShapePtr& s : d->shapes)
-        d->entries[s.get()].revision = s->revision();
+    for (size_t i = 0; i < d->shapes.size(); ++i)
+        d->kept[i] = d->shapes[i]->revision();
     announceStructure();
 }
 

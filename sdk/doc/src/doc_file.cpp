@@ -208,6 +208,7 @@ SdkError DocEntity::readFromFile(const utils::path& path)
         if (s->owner() == this)
             s->setOwner(nullptr);
     d->shapes.clear();
+    d->kept.clear();
     d->clearEntries();
     Placed placed;
     placed.reserve(shapes.size());

@@ -98,12 +98,13 @@ struct DocEntity::Impl {
     int callDepth = 0;
     const char* callName = nullptr;
 
-    // The shape list and, per entity, its position and the revision the document last saw (a
-    // different revision means the shape was changed outside the history).
+    // The shape list, the revision the document last saw of each (a different revision means the
+    // shape was changed outside the history) at the same positions, so that an edit walking the
+    // list finds them without a look-up per shape, and per entity its position.
     std::vector<ShapePtr> shapes;
+    std::vector<uint64_t> kept;
     struct Slot {
         size_t index = 0;
-        uint64_t revision = 0;
         uint64_t seen = 0; // the pass of documentShapes that last took the shape
     };
     std::unordered_map<const ShapeEntity*, Slot> entries;
@@ -153,6 +154,26 @@ struct DocEntity::Impl {
         }
         reindexAll();
         return slot.index;
+    }
+    // The kept revision of a document shape, or null for a shape not in the document. A walk
+    // along a list in the document's order passes `next` from call to call: each shape is then
+    // found right after the one before, without a look-up.
+    uint64_t* keptOf(const ShapeEntity* shape, size_t& next)
+    {
+        size_t i = next;
+        if (i >= shapes.size() || shapes[i].get() != shape) {
+            auto it = entries.find(shape);
+            if (it == entries.end())
+                return nullptr;
+            i = positionOf(shape, it->second);
+        }
+        next = i + 1;
+        return &kept[i];
+    }
+    uint64_t* keptOf(const ShapeEntity* shape)
+    {
+        size_t next = SIZE_MAX;
+        return keptOf(shape, next);
     }
     void clearEntries()
     {

@@ -62,11 +62,11 @@ SdkError DocEntity::changeEach<std::vector<Matrix2d>>(const ShapeList& shapes, c
     notice.reserve(shapes.size());
     // A matrix changes a shape's own stamp alone, never its user data or members: the kept
     // revision moves by as much, without the user data read again.
-    const auto keepRevision = [this](const ShapeEntity* s, uint64_t ownBefore) {
-        auto it = d->entries.find(s);
-        if (it != d->entries.end())
-            it->second.revision += s->ownRevision() - ownBefore;
+    const auto keepRevision = [this](const ShapeEntity* s, uint64_t ownBefore, size_t& next) {
+        if (uint64_t* kept = d->keptOf(s, next))
+            *kept += s->ownRevision() - ownBefore;
     };
+    size_t next = 0;
     for (size_t i = 0; i < shapes.size(); ++i) {
         const ShapePtr& s = shapes[i];
         const Matrix2d before = s->getMatrix();
@@ -74,17 +74,18 @@ SdkError DocEntity::changeEach<std::vector<Matrix2d>>(const ShapeList& shapes, c
         const SdkError err = one ? s->changeMatrix(before * r.applied) : s->transform(r.appliedEach[i]);
         if (err != kErrSuccess) {
             // Their old matrices back, counted like the change: the document is as it was.
+            size_t back = 0;
             for (size_t k = 0; k < r.shapes.size(); ++k) {
                 const uint64_t changed = r.shapes[k]->ownRevision();
                 r.shapes[k]->changeMatrix(r.matrices[k]);
-                keepRevision(r.shapes[k].get(), changed);
+                keepRevision(r.shapes[k].get(), changed, back);
             }
             return err;
         }
         r.shapes.push_back(s);
         r.matrices.push_back(before);
         notice.push_back(s);
-        keepRevision(s.get(), own);
+        keepRevision(s.get(), own, next);
     }
     addRecord(std::move(r));
     announceDocumentShapes(std::move(notice));
