@@ -12,12 +12,15 @@
 #include "shape/TextEntity.h"
 
 #include <QTest>
+#include <QVector>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -319,6 +322,85 @@ private slots:
         }
         QCOMPARE(doc.isContentChanged(), changed);
         QCOMPARE(other.isContentChanged(), otherChanged);
+    }
+
+    // Undo and redo of a move put back the very bits of each matrix (signed zeros, translations
+    // that the move's addition rounded), whether the shapes share one linear part or not; so does
+    // a change that one shape refuses. Three shapes placed by the row's matrices (six numbers
+    // each), and a fourth whose matrix overflows at the refused scale.
+    void undoPutsBackTheVeryMatrixBits_data()
+    {
+        QTest::addColumn<QVector<double>>("matrices");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("dy");
+        const double z = -0.0;
+        const double c = std::cos(0.5), sn = std::sin(0.5);
+        QTest::newRow("unturned") << QVector<double> {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 30, 0, 1, 0, 0, 1, 60, 0} << 1.0
+                                  << 2.0;
+        QTest::newRow("signed zero translations")
+            << QVector<double> {1, 0, 0, 1, z, z, 1, 0, 0, 1, 0, z, 1, 0, 0, 1, z, 0} << 1.0 << 1.0;
+        QTest::newRow("moved by signed zeros")
+            << QVector<double> {1, 0, 0, 1, z, 0, 1, 0, 0, 1, 0, z, 1, 0, 0, 1, 5, 5} << z << 0.0;
+        QTest::newRow("signed zero in a linear part")
+            << QVector<double> {1, 0, 0, 1, 0, 0, 1, z, 0, 1, 30, 0, 1, 0, 0, 1, 60, 0} << 1.0 << 2.0;
+        QTest::newRow("last one turned") << QVector<double> {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 30, 0, c, sn, -sn, c, 60, 0}
+                                         << 0.1 << 0.2;
+        QTest::newRow("first one scaled")
+            << QVector<double> {2, 0, 0, 2, 0, 0, 1, 0, 0, 1, 30, 0, 1, 0, 0, 1, 60, 0} << 0.1 << 0.2;
+        QTest::newRow("translations the move rounds")
+            << QVector<double> {1, 0, 0, 1, 0.1, 1e16, 1, 0, 0, 1, 1e-300, 3, 1, 0, 0, 1, -7e15, 0.7} << 0.3 << 0.7;
+    }
+    void undoPutsBackTheVeryMatrixBits()
+    {
+        QFETCH(QVector<double>, matrices);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        DocEntity doc;
+        ShapeList shapes;
+        std::vector<Matrix2dConcept<double>> original;
+        for (int i = 0; i < 3; ++i) {
+            const double* m = matrices.constData() + 6 * i;
+            original.emplace_back(m[0], m[1], m[2], m[3], m[4], m[5]);
+            shapes.push_back(rectangle());
+            QCOMPARE(shapes.back()->changeMatrix(original.back()), kErrSuccess);
+        }
+        ShapePtr refusing = rectangle();
+        QCOMPARE(refusing->scaleEx(1e150, 1, PointF2d(0, 0)), kErrSuccess);
+        shapes.push_back(refusing);
+        original.push_back(refusing->getMatrix());
+        QCOMPARE(doc.addShape(shapes), kErrSuccess);
+        const auto sameBits = [](const ShapeList& list, const std::vector<Matrix2dConcept<double>>& want) {
+            for (size_t i = 0; i < list.size(); ++i)
+                if (std::memcmp(list[i]->getMatrix().m, want[i].m, sizeof(want[i].m)) != 0)
+                    return false;
+            return true;
+        };
+        // What each shape's own move gives.
+        std::vector<Matrix2dConcept<double>> moved;
+        for (const ShapePtr& s : shapes) {
+            const ShapePtr copy = s->clone(true);
+            QCOMPARE(copy->translate(dx, dy), kErrSuccess);
+            moved.push_back(copy->getMatrix());
+        }
+
+        QCOMPARE(doc.translate(shapes, dx, dy), kErrSuccess);
+        QVERIFY(sameBits(shapes, moved));
+        QCOMPARE(doc.undo(), kErrSuccess);
+        QVERIFY(sameBits(shapes, original));
+        QCOMPARE(doc.redo(), kErrSuccess);
+        QVERIFY(sameBits(shapes, moved));
+        QCOMPARE(doc.undo(), kErrSuccess);
+        QVERIFY(sameBits(shapes, original));
+
+        // A part of them, in another order.
+        QCOMPARE(doc.translate({shapes[2], shapes[0]}, dx, dy), kErrSuccess);
+        QVERIFY(sameBits({shapes[0], shapes[2]}, {moved[0], moved[2]}));
+        QCOMPARE(doc.undo(), kErrSuccess);
+        QVERIFY(sameBits(shapes, original));
+
+        // The last one refuses: the three before it get their very matrices back.
+        QVERIFY(doc.scale(shapes, 1e200, 1, PointF2d(0, 0)) != kErrSuccess);
+        QVERIFY(sameBits(shapes, original));
     }
 
     void shapeShearRefusesUnusableFactors_data()

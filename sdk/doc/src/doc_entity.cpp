@@ -683,7 +683,8 @@ void DocEntity::applyStep(const DocStep& step, bool forward)
                 // As at the edit: the kept revision follows the matrix alone, so that a change
                 // written in place before it still counts as unsaved.
                 const uint64_t own = s->ownRevision();
-                s->changeMatrix(forward ? r.matrices[i] * r.appliedTo(i) : r.matrices[i]);
+                const Matrix2dConcept<double> before = r.matrixBefore(i);
+                s->changeMatrix(forward ? before * r.appliedTo(i) : before);
                 if (uint64_t* kept = d->keptOf(s.get(), next))
                     *kept += s->ownRevision() - own;
             }

@@ -9,7 +9,9 @@
 #include "utils/Json.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -36,14 +38,43 @@ struct DocRecord {
     DocEntity::Snapshot before;
     DocEntity::Snapshot after;
     // Matrix: a pure placement change (move, rotation, scale, shear, mirror, alignment): the
-    // shapes, each one's matrix before, and the matrix applied to them (`applied` for all, or one
-    // each in `appliedEach`). Undo puts the old matrices back; redo applies the same matrix to
-    // them again, which gives the very same numbers. 64 bytes a shape instead of two copies of it.
+    // shapes, each one's matrix before (matrixBefore), and the matrix applied to them (`applied`
+    // for all, or one each in `appliedEach`). Undo puts the old matrices back; redo applies the
+    // same matrix to them again, which gives the very same numbers. The old matrices are kept
+    // whole in `matrices`; or, while they all share one linear part bit for bit (shapes never
+    // turned or scaled apart, the usual move), that part once in `linear` and each one's
+    // translation in `offsets`: 32 bytes a shape in all instead of 64, the same bits back.
     std::vector<ShapePtr> shapes;
     std::vector<Matrix2dConcept<double>> matrices;
+    Matrix2dConcept<double> linear;
+    std::vector<std::array<double, 2>> offsets;
     Matrix2dConcept<double> applied;
     std::vector<Matrix2dConcept<double>> appliedEach;
     const Matrix2dConcept<double>& appliedTo(size_t i) const { return appliedEach.empty() ? applied : appliedEach[i]; }
+    // Keeps the matrix before of the next shape (in the order of `shapes`).
+    void keepMatrix(const Matrix2dConcept<double>& before)
+    {
+        if (matrices.empty()) {
+            if (offsets.empty())
+                linear = before;
+            if (std::memcmp(linear.m, before.m, 4 * sizeof(double)) == 0) {
+                offsets.push_back({before.m[4], before.m[5]});
+                return;
+            }
+            // Another linear part: every matrix is kept whole from here on.
+            matrices.reserve(offsets.capacity());
+            for (const auto& o : offsets)
+                matrices.emplace_back(linear.m[0], linear.m[1], linear.m[2], linear.m[3], o[0], o[1]);
+            offsets = {};
+        }
+        matrices.push_back(before);
+    }
+    Matrix2dConcept<double> matrixBefore(size_t i) const
+    {
+        if (!matrices.empty())
+            return matrices[i];
+        return {linear.m[0], linear.m[1], linear.m[2], linear.m[3], offsets[i][0], offsets[i][1]};
+    }
     // Insert and Remove: the entities with their positions in the list that holds them.
     PlacedShapes placed;
     // Order: the whole list before and after (only a reorder needs it).

@@ -57,7 +57,7 @@ SdkError DocEntity::changeEach<std::vector<Matrix2d>>(const ShapeList& shapes, c
     else
         r.appliedEach = applied;
     r.shapes.reserve(shapes.size());
-    r.matrices.reserve(shapes.size());
+    r.offsets.reserve(shapes.size());
     ShapeList notice;
     notice.reserve(shapes.size());
     // A matrix changes a shape's own stamp alone, never its user data or members: the kept
@@ -77,13 +77,13 @@ SdkError DocEntity::changeEach<std::vector<Matrix2d>>(const ShapeList& shapes, c
             size_t back = 0;
             for (size_t k = 0; k < r.shapes.size(); ++k) {
                 const uint64_t changed = r.shapes[k]->ownRevision();
-                r.shapes[k]->changeMatrix(r.matrices[k]);
+                r.shapes[k]->changeMatrix(r.matrixBefore(k));
                 keepRevision(r.shapes[k].get(), changed, back);
             }
             return err;
         }
         r.shapes.push_back(s);
-        r.matrices.push_back(before);
+        r.keepMatrix(before);
         notice.push_back(s);
         keepRevision(s.get(), own, next);
     }
