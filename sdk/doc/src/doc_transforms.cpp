@@ -8,6 +8,7 @@
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shape/ShapeConvert.h"
+#include "utils/Prefetch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,7 @@ bool isFinite(const Matrix2d& m)
 }
 
 constexpr double kMaxShearAngle = 89.9;
+constexpr size_t kPrefetchAhead = 8;
 
 } // namespace
 
@@ -68,6 +70,13 @@ SdkError DocEntity::changeEach<std::vector<Matrix2d>>(const ShapeList& shapes, c
     };
     size_t next = 0;
     for (size_t i = 0; i < shapes.size(); ++i) {
+        // A walk over many shapes waits on memory for each in turn: the records of those a few
+        // places ahead are asked for meanwhile.
+        if (i + kPrefetchAhead < shapes.size()) {
+            const ShapeEntity& ahead = *shapes[i + kPrefetchAhead];
+            ahead.prefetch(0);
+            utils::prefetch(&ahead.getMatrix());
+        }
         const ShapePtr& s = shapes[i];
         const Matrix2d before = s->getMatrix();
         const uint64_t own = s->ownRevision();
