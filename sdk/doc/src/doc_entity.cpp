@@ -96,7 +96,15 @@ DocEntity::~DocEntity()
 ShapeList DocEntity::getShapeList() const
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
-    return ShapeList(d->shapes.begin(), d->shapes.end());
+    const std::vector<ShapePtr>& all = d->shapes;
+    ShapeList out;
+    out.reserve(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i + sdk::detail::kPrefetchAhead < all.size())
+            sdk::detail::prefetchCounts(all[i + sdk::detail::kPrefetchAhead]);
+        out.push_back(all[i]);
+    }
+    return out;
 }
 
 ShapeList DocEntity::getSelectedShapes() const
@@ -678,6 +686,8 @@ void DocEntity::applyStep(const DocStep& step, bool forward)
         case DocRecord::Matrix: {
             size_t next = 0;
             for (size_t i = 0; i < r.shapes.size(); ++i) {
+                if (i + sdk::detail::kPrefetchAhead < r.shapes.size())
+                    sdk::detail::prefetchPlacement(*r.shapes[i + sdk::detail::kPrefetchAhead]);
                 const ShapePtr& s = r.shapes[i];
                 noteShape(s, false);
                 // As at the edit: the kept revision follows the matrix alone, so that a change

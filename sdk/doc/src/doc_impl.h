@@ -7,6 +7,7 @@
 #include "doc/DocEntity.h"
 #include "shape/ShapeEntity.h"
 #include "utils/Json.h"
+#include "utils/Prefetch.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,22 @@
 #include <vector>
 
 namespace sdk::detail {
+
+// Walks over many shapes wait on memory for each in turn: they ask for what they read of the shape
+// this many places ahead meanwhile.
+constexpr size_t kPrefetchAhead = 8;
+// A shape's record and its matrix, for a placement change.
+inline void prefetchPlacement(const ShapeEntity& shape)
+{
+    shape.prefetch(0);
+    utils::prefetch(&shape.getMatrix());
+}
+// The counts of a shape's shared pointer, for a copy of the list: a shape made by make_shared (as
+// the program makes them) has them right before it; elsewhere the hint is merely of no use.
+inline void prefetchCounts(const ShapePtr& shape)
+{
+    utils::prefetch(reinterpret_cast<const char*>(shape.get()) - sizeof(void*));
+}
 
 // Shapes at positions of the shape list, ascending.
 using PlacedShapes = std::vector<std::pair<size_t, ShapePtr>>;

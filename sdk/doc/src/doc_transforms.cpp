@@ -8,7 +8,6 @@
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shape/ShapeConvert.h"
-#include "utils/Prefetch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +32,6 @@ bool isFinite(const Matrix2d& m)
 }
 
 constexpr double kMaxShearAngle = 89.9;
-constexpr size_t kPrefetchAhead = 8;
 
 } // namespace
 
@@ -70,13 +68,8 @@ SdkError DocEntity::changeEach<std::vector<Matrix2d>>(const ShapeList& shapes, c
     };
     size_t next = 0;
     for (size_t i = 0; i < shapes.size(); ++i) {
-        // A walk over many shapes waits on memory for each in turn: the records of those a few
-        // places ahead are asked for meanwhile.
-        if (i + kPrefetchAhead < shapes.size()) {
-            const ShapeEntity& ahead = *shapes[i + kPrefetchAhead];
-            ahead.prefetch(0);
-            utils::prefetch(&ahead.getMatrix());
-        }
+        if (i + sdk::detail::kPrefetchAhead < shapes.size())
+            sdk::detail::prefetchPlacement(*shapes[i + sdk::detail::kPrefetchAhead]);
         const ShapePtr& s = shapes[i];
         const Matrix2d before = s->getMatrix();
         const uint64_t own = s->ownRevision();
