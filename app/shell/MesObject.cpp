@@ -6,6 +6,7 @@
 #include "dataSource/SourceParams.h"
 #include "mark/MarkControl.h"
 #include "panels/peripherals/SerialScreen.h"
+#include "utils/Prefetch.h"
 #include "widgets/controls/CInputDialog.h"
 #include "widgets/controls/CMessageBox.h"
 #include "zurDI/ZurClientProcess.h"
@@ -218,8 +219,8 @@ bool MesObject::refusedRequest(const DevPar&, int)
 
 void MesObject::docShapeChanged(ZurDocPtr doc, ShapeList changed)
 {
-    // The copy taken here is handed on: a move of everything names every shape.
-    emit signal_docShapeChanged(std::move(doc), std::move(changed));
+    emit signal_docShapeChanged(std::move(doc), changed);
+    utils::releaseAll(changed);
 }
 
 void MesObject::selectedShapeChanged(ZurDocPtr doc)

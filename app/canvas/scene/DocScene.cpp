@@ -26,6 +26,7 @@
 #include "shape/PathOps.h"
 #include "shape/ShapeEntity.h"
 #include "shape/TextEntity.h"
+#include "utils/Prefetch.h"
 #include "widgets/controls/CMessageBox.h"
 
 #include <QKeyEvent>
@@ -894,9 +895,10 @@ void DocScene::moveSelectedBy(float dx, float dy)
     if (!m_doc)
         return;
     // Locked objects stay: selectedShapes leaves them out. One document call is one step.
-    const ShapeList shapes = selectedShapes();
+    ShapeList shapes = selectedShapes();
     if (!shapes.empty())
         m_doc->translate(shapes, dx, dy);
+    utils::releaseAll(shapes); // every shape, when everything moves
 }
 
 void DocScene::arraySelected(const ArrayParam& param, bool inner)

@@ -26,7 +26,9 @@ public:
 signals:
     void signal_Com_Key(DevPar devPar, int key, int event);
     void signal_devLink(DevPar devPar, bool bOk);
-    void signal_docShapeChanged(ZurDocPtr pDoc, ShapeList changedList);
+    // By reference: a move of everything names every shape, and a receiver on this thread needs
+    // no copy of the list (one queued elsewhere still gets its own).
+    void signal_docShapeChanged(ZurDocPtr pDoc, const ShapeList& changedList);
     void signal_selectedShapeChanged(ZurDocPtr pDoc);
     void signal_gpio_changed(DevPar devPar, int type, uint64_t value);
     void signal_key_changed(DevPar devPar, int type, int value);

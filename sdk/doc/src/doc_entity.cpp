@@ -101,7 +101,7 @@ ShapeList DocEntity::getShapeList() const
     out.reserve(all.size());
     for (size_t i = 0; i < all.size(); ++i) {
         if (i + sdk::detail::kPrefetchAhead < all.size())
-            sdk::detail::prefetchCounts(all[i + sdk::detail::kPrefetchAhead]);
+            utils::prefetchCounts(all[i + sdk::detail::kPrefetchAhead]);
         out.push_back(all[i]);
     }
     return out;

@@ -33,12 +33,6 @@ inline void prefetchPlacement(const ShapeEntity& shape)
     shape.prefetch(0);
     utils::prefetch(&shape.getMatrix());
 }
-// The counts of a shape's shared pointer, for a copy of the list: a shape made by make_shared (as
-// the program makes them) has them right before it; elsewhere the hint is merely of no use.
-inline void prefetchCounts(const ShapePtr& shape)
-{
-    utils::prefetch(reinterpret_cast<const char*>(shape.get()) - sizeof(void*));
-}
 
 // Shapes at positions of the shape list, ascending.
 using PlacedShapes = std::vector<std::pair<size_t, ShapePtr>>;

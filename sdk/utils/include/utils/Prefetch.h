@@ -5,6 +5,10 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 namespace utils {
 
 // Forced inline: GCC drops the hint from a function of its own, which it takes for one without
@@ -16,6 +20,27 @@ Q_ALWAYS_INLINE void prefetch(const void* p)
 #else
     (void)p;
 #endif
+}
+
+// The counts of a shared pointer's object, for a walk that copies or releases many: one made by
+// make_shared has them right before the object; elsewhere the hint is merely of no use.
+template <typename T> Q_ALWAYS_INLINE void prefetchCounts(const std::shared_ptr<T>& p)
+{
+    prefetch(reinterpret_cast<const char*>(p.get()) - sizeof(void*));
+}
+
+// Empties a list of shared pointers in its order, as its destruction would, asking for the counts
+// a few places ahead of each release: a list naming every shape of a large document would
+// otherwise wait on memory for each.
+template <typename T> void releaseAll(std::vector<std::shared_ptr<T>>& list)
+{
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i + kAhead < list.size())
+            prefetchCounts(list[i + kAhead]);
+        list[i].reset();
+    }
+    list.clear();
 }
 
 } // namespace utils
