@@ -32,6 +32,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -1026,6 +1027,52 @@ private slots:
         QCOMPARE(events.size(), size_t(1));
         QCOMPARE(int(events[0].kind), int(DeviceEvent::DocChanged));
         QVERIFY(events[0].thread == std::this_thread::get_id());
+    }
+
+    // A change naming its shapes reaches every client with the whole list, however many listen
+    // (the last one called is handed the document's own list, the others get copies); a change
+    // of structure names none.
+    void documentAnnouncementsReachEveryClient_data()
+    {
+        QTest::addColumn<int>("clients"); // besides the test's own
+        QTest::addColumn<int>("moved"); // of three shapes; 0: one more added
+        QTest::newRow("two clients, three moved") << 1 << 3;
+        QTest::newRow("three clients, three moved") << 2 << 3;
+        QTest::newRow("three clients, one moved") << 2 << 1;
+        QTest::newRow("three clients, one added") << 2 << 0;
+    }
+    void documentAnnouncementsReachEveryClient()
+    {
+        QFETCH(int, clients);
+        QFETCH(int, moved);
+        std::vector<std::unique_ptr<DeviceRecorder>> recorders;
+        std::vector<std::shared_ptr<ZurClientProcess>> more;
+        for (int i = 0; i < clients; ++i) {
+            recorders.push_back(std::make_unique<DeviceRecorder>());
+            more.push_back(ZurClientProcess::createClient(recorders.back().get()));
+        }
+        std::vector<DeviceRecorder*> all {&rec};
+        for (const auto& r : recorders)
+            all.push_back(r.get());
+        const ZurDocPtr doc = std::make_shared<ZurDoc>();
+        ShapeList shapes;
+        for (int i = 0; i < 3; ++i)
+            shapes.push_back(std::make_shared<RectangleEntity>());
+        QCOMPARE(doc->addShape(shapes), kErrSuccess);
+        std::vector<size_t> from;
+        for (DeviceRecorder* r : all)
+            from.push_back(r->mark());
+        if (moved > 0)
+            QCOMPARE(doc->translate(ShapeList(shapes.begin(), shapes.begin() + moved), 1, 2), kErrSuccess);
+        else
+            QCOMPARE(doc->addShape({std::make_shared<RectangleEntity>()}), kErrSuccess);
+        for (size_t i = 0; i < all.size(); ++i) {
+            const std::vector<DeviceEvent> events = all[i]->since(from[i]);
+            QCOMPARE(events.size(), size_t(1));
+            QCOMPARE(int(events[0].kind), int(DeviceEvent::DocChanged));
+            QCOMPARE(events[0].a, moved); // the number of shapes named
+        }
+        more.clear(); // retired before their recorders go
     }
 
     // Unplugging raises detach; the device becomes unusable; plugging in again is found.
