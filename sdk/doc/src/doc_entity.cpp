@@ -345,9 +345,24 @@ void DocEntity::applyContent(const ShapePtr& entity, const Snapshot& snapshot)
 // ---------------------------------------------------------------------------------------------
 // Recorded changes (for the operations of this class and of derived documents)
 
+namespace {
+
+// Releases the shapes of a step's placement changes before the step goes: a move of everything
+// names every shape, and its list is released with the shapes ahead asked for.
+void releasePlacements(DocStep& step)
+{
+    for (DocRecord& r : step.records)
+        if (r.kind == DocRecord::Matrix)
+            utils::releaseAll(r.shapes);
+}
+
+} // namespace
+
 void DocEntity::addRecord(DocRecord&& record)
 {
     // Steps that were undone no longer apply once anything else changes.
+    for (DocStep& step : d->redo)
+        releasePlacements(step);
     d->redo.clear();
     if (d->open.records.empty() && d->open.name.empty())
         d->open.name = d->callName ? d->callName : kDefaultStepName;
@@ -658,6 +673,7 @@ void DocEntity::trimHistory()
 {
     while (static_cast<int>(d->undo.size()) > d->undoLimit) {
         d->basePos = d->undo.front().id;
+        releasePlacements(d->undo.front());
         d->undo.pop_front();
     }
 }
