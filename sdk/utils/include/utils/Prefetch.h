@@ -26,7 +26,8 @@ Q_ALWAYS_INLINE void prefetch(const void* p)
 // make_shared has them right before the object; elsewhere the hint is merely of no use.
 template <typename T> Q_ALWAYS_INLINE void prefetchCounts(const std::shared_ptr<T>& p)
 {
-    prefetch(reinterpret_cast<const char*>(p.get()) - sizeof(void*));
+    if (const T* object = p.get())
+        prefetch(reinterpret_cast<const char*>(object) - sizeof(void*));
 }
 
 // Empties a list of shared pointers in its order, as its destruction would, asking for the counts
