@@ -211,12 +211,10 @@ bool InteractiveObject::followMove(const MovePass* pass)
     const QRectF before = m_builtRect;
     if (m_spanState == 0)
         m_spanState = entity->rangeSpan(m_span) ? 1 : -1;
-    m_followedToRange = m_spanState > 0 && matrix.m[4] != 0.0 && matrix.m[5] != 0.0;
-    if (m_followedToRange) {
+    if (followedToRange())
         m_builtRect = sceneRectOf(ShapeEntity::rangeAt(m_span, matrix.m[4], matrix.m[5]));
-    } else {
+    else
         m_builtRect = before.translated(dx, dy);
-    }
     // The frame is set from the moved range when it is read: the objects of a moved selection
     // show no frames of their own.
     m_frameRect = m_builtRect;
@@ -228,31 +226,29 @@ bool InteractiveObject::followMove(const MovePass* pass)
     return true;
 }
 
+namespace {
+
+// The bytes from one member to the end of another, in the object's layout.
+size_t bytesBetween(const void* from, const void* end)
+{
+    return size_t(static_cast<const char*>(end) - static_cast<const char*>(from));
+}
+
+} // namespace
+
 void InteractiveObject::prefetchMove() const
 {
-    constexpr size_t kLine = 64;
-    const char* from = reinterpret_cast<const char*>(&m_builtEntity);
-    const char* end = reinterpret_cast<const char*>(&m_handles + 1);
-    for (const char* at = from; at < end; at += kLine)
-        utils::prefetch(at);
-    utils::prefetch(end - 1);
+    utils::prefetchRange(&m_builtEntity, bytesBetween(&m_builtEntity, &m_handles + 1));
 }
 
 void InteractiveObject::prefetchDrawing(int stage) const
 {
-    constexpr size_t kLine = 64;
     if (stage == 0) {
-        const char* self = reinterpret_cast<const char*>(this);
-        const char* end = reinterpret_cast<const char*>(&m_bounds + 1);
-        for (const char* at = self; at < end; at += kLine)
-            utils::prefetch(at);
-        utils::prefetch(end - 1);
+        utils::prefetchRange(this, bytesBetween(this, &m_bounds + 1));
         return;
     }
-    // Qt's own record of the item, read before the item is asked to paint.
-    const char* item = reinterpret_cast<const char*>(QGraphicsItem::d_ptr.data());
-    for (size_t at = 0; at < 4 * kLine; at += kLine)
-        utils::prefetch(item + at);
+    // Qt's own record of the item (its first lines), read before the item is asked to paint.
+    utils::prefetchRange(QGraphicsItem::d_ptr.data(), 256);
 }
 
 bool InteractiveObject::isUpToDate() const

@@ -147,7 +147,7 @@ public:
     bool followMove(const MovePass* pass = nullptr);
     // After followMove: true when builtSceneRect() is the moved entity's range as sceneRect()
     // gives it (placed from the span the entity gave once for its form), not the old one moved.
-    bool followedToRange() const { return m_followedToRange; }
+    bool followedToRange() const { return m_spanState > 0 && m_builtMatrix.m[4] != 0.0 && m_builtMatrix.m[5] != 0.0; }
     // Asks the memory for the object's fields followMove reads (its entity's: the entity's
     // prefetch, stage 2). A pass over many objects calls it some objects ahead of the one it moves.
     void prefetchMove() const;
@@ -339,7 +339,6 @@ private:
     // The entity's range span for the built form (ShapeEntity::rangeSpan): asked at the first
     // move after a rebuild (0 not asked, 1 kept, -1 none).
     int8_t m_spanState = 0;
-    bool m_followedToRange = false;
     QRectF m_bounds;
     Matrix2dConcept<double> m_builtMatrix;
     double m_pendingDx = 0;

@@ -26,11 +26,6 @@ bool isFinite(const PointF2d& p)
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
-bool isFinite(const Matrix2d& m)
-{
-    return std::all_of(std::begin(m.m), std::end(m.m), [](double v) { return std::isfinite(v); });
-}
-
 constexpr double kMaxShearAngle = 89.9;
 
 } // namespace
@@ -46,9 +41,9 @@ SdkError DocEntity::changeEach<std::vector<Matrix2d>>(const ShapeList& shapes, c
     if (applied.empty() || (applied.size() != 1 && applied.size() != shapes.size()))
         return kErrIllegalParam;
     const bool one = applied.size() == 1;
-    // One matrix for all is checked once as ShapeEntity::transform checks it; each product is
+    // One matrix for all is checked once, as transform would for each shape; each product is
     // still checked by changeMatrix, as transform has it checked.
-    if (one && (!isFinite(applied.front()) || applied.front().determinant() == 0.0))
+    if (one && !ShapeEntity::acceptsTransform(applied.front()))
         return kErrIllegalParam;
     sdk::detail::DocRecord r;
     r.kind = sdk::detail::DocRecord::Matrix;

@@ -918,12 +918,8 @@ const MultiPathsConcept& ShapeEntity::getLogicPath(MarkedSize& size) const
 
 void ShapeEntity::prefetch(int stage) const
 {
-    constexpr size_t kLine = 64;
     if (stage == 2) {
-        const char* from = reinterpret_cast<const char*>(this);
-        for (size_t at = 0; at < sizeof(ShapeEntity); at += kLine)
-            utils::prefetch(from + at);
-        utils::prefetch(from + sizeof(ShapeEntity) - 1);
+        utils::prefetchRange(this, sizeof(ShapeEntity));
         return;
     }
     if (stage == 0) {
@@ -935,6 +931,7 @@ void ShapeEntity::prefetch(int stage) const
     // The first entries of the user data (a name and a value each), and the cache's stamps.
     const auto& items = m_userData.items();
     const char* entries = reinterpret_cast<const char*>(items.data());
+    constexpr size_t kLine = 64;
     const size_t bytes = std::min<size_t>(items.size() * sizeof(items.front()), 8 * kLine);
     for (size_t at = 0; at < bytes; at += kLine)
         utils::prefetch(entries + at);
@@ -1065,7 +1062,7 @@ bool ShapeEntity::movedRange(Rect2dConcept& out) const
     // plus the translation.
     Rect2dConcept range;
     if (c->oneSpan)
-        range = range.united(spanRect(c->single, tx, ty));
+        range = rangeAt(c->single, tx, ty);
     for (const Cache::Span& span : c->spans)
         range = range.united(spanRect(span, tx, ty));
     out = range;
@@ -1208,9 +1205,14 @@ uint64_t ShapeEntity::revision() const
 
 // ---- transforms
 
+bool ShapeEntity::acceptsTransform(const Matrix2dConcept<double>& t)
+{
+    return isFinite(t) && t.determinant() != 0.0;
+}
+
 SdkError ShapeEntity::transform(const Matrix2dConcept<double>& t)
 {
-    if (!isFinite(t) || t.determinant() == 0.0)
+    if (!acceptsTransform(t))
         return kErrIllegalParam;
     return changeMatrix(m_matrix * t);
 }

@@ -298,6 +298,9 @@ public:
     SdkError mirror(bool flipY, bool flipX, PointF2d centre);
     // Any affine transform applied after the matrix.
     SdkError transform(const Matrix2dConcept<double>& t);
+    // Whether transform() takes the matrix at all (finite, not flat): a caller applying one to
+    // many shapes checks it once.
+    static bool acceptsTransform(const Matrix2dConcept<double>& t);
 
     // A deep copy of the same class: content, selection flag and caches; no owner. keepId false
     // gives the copy (and the members of a group) new uuids.

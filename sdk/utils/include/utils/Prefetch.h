@@ -22,6 +22,17 @@ Q_ALWAYS_INLINE void prefetch(const void* p)
 #endif
 }
 
+// Every memory line of the `bytes` bytes at `from`, for a record read from end to end.
+Q_ALWAYS_INLINE void prefetchRange(const void* from, size_t bytes)
+{
+    constexpr size_t kLine = 64;
+    const char* at = static_cast<const char*>(from);
+    for (size_t k = 0; k < bytes; k += kLine)
+        prefetch(at + k);
+    if (bytes)
+        prefetch(at + bytes - 1);
+}
+
 // The counts of a shared pointer's object, for a walk that copies or releases many: one made by
 // make_shared has them right before the object; elsewhere the hint is merely of no use.
 template <typename T> Q_ALWAYS_INLINE void prefetchCounts(const std::shared_ptr<T>& p)
