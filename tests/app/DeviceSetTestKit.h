@@ -3,6 +3,7 @@
 // What the device configuration tests share: the working sets of the parameter manager, and
 // finding and typing into the controls of a page or dialog by name.
 
+#include "Children.h"
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
 #include "widgets/controls/CMessageBox.h"
@@ -47,14 +48,7 @@ inline QJsonObject storedParamDocument(const std::shared_ptr<ZurDev>& dev)
     return QJsonDocument::fromJson(qUncompress(blob)).object();
 }
 
-// The child of that name; a warning names it when there is none.
-template <class T> T* child(QObject* parent, const char* name)
-{
-    T* w = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qWarning("no %s", name);
-    return w;
-}
+using quorix::test::child;
 
 // Replaces the field's text by typing.
 inline void typeInto(QLineEdit* edit, const QString& text)

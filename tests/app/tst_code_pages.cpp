@@ -5,6 +5,7 @@
 // glyph warning, the GS1 rule of the 2-D code record, the bar code dialog, and both pages in the
 // panel.
 #include "CanvasTestKit.h"
+#include "Children.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/dialogs/BarPropertyDialog.h"
@@ -45,10 +46,7 @@
 
 namespace {
 
-template <class T> T* child(QWidget* parent, const char* name)
-{
-    return parent->findChild<T*>(QString::fromLatin1(name));
-}
+using quorix::test::child;
 
 FontPtr dejaVu()
 {

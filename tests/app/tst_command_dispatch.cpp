@@ -3,6 +3,7 @@
 // tab, the paste counter, the stored fill default, the remembered gaps, "Change text" as one undo
 // step, and the keyboard moves, turns and scaling. Dialogs are answered through their test seams.
 #include "CanvasTestKit.h"
+#include "Children.h"
 #include "CommandName.h"
 #include "Near.h"
 #include "Shapes.h"
@@ -186,13 +187,7 @@ QWidget* layer(QDialog* fillDialog, int index)
     return fillDialog->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->widget(index);
 }
 
-template <typename T> T* child(QDialog* d, const char* name)
-{
-    T* w = d->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qWarning("no %s in %s", name, d->metaObject()->className());
-    return w;
-}
+using quorix::test::child;
 
 } // namespace
 

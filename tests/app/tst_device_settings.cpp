@@ -3,6 +3,7 @@
 // they change (parameter sets, outputs, the marking panel's modes), the settings presses behind the
 // administrator gate, the display settings in uicache.ini, and the disclaimer button.
 #include "AdminLogin.h"
+#include "Children.h"
 #include "DeviceSetTestKit.h"
 #include "MainWindowStart.h"
 #include "MarkTestFixture.h"
@@ -71,13 +72,7 @@ const QStringList kEveryAccessory {QStringLiteral("ModeSupportROLLER"), QStringL
 const QString kBoardId = QStringLiteral("QX-BOARD-0417");
 const QString kFirmware = QStringLiteral("2.5.14.3");
 
-template <typename T> T* child(const QObject* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
+using quorix::test::child;
 
 QString captionOf(const QWidget* tile)
 {

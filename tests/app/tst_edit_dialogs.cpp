@@ -5,6 +5,7 @@
 // select-by-pen list over a real document scene.
 
 #include "CanvasTestKit.h"
+#include "Children.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/dialogs/ArrayCircularDialog.h"
@@ -46,13 +47,7 @@
 
 namespace {
 
-template <typename T> T* child(QWidget* parent, const char* name)
-{
-    T* w = parent->findChild<T*>(QLatin1String(name));
-    if (!w)
-        qWarning("no child %s", name);
-    return w;
-}
+using quorix::test::child;
 
 // Types into a number edit as a user does: the old text selected and replaced key by key.
 void typeInto(QLineEdit* edit, const QString& text)

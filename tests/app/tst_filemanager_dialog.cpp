@@ -1,5 +1,6 @@
 // The file manager dialog on real widgets (offscreen): locations from an injected volume table,
 // navigation, selection, typed names, and the operations started from the list.
+#include "Children.h"
 #include "platform.h"
 #include "shell/CApp.h"
 #include "widgets/controls/CFileDialog.h"
@@ -58,13 +59,7 @@ int runDialog(CFileDialog& dialog, const std::function<void()>& body)
     return dialog.exec();
 }
 
-template <typename T> T* child(QWidget& w, const char* name)
-{
-    T* c = w.findChild<T*>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
+using quorix::test::child;
 
 QFileSystemModel* modelOf(CFileDialog& d)
 {

@@ -2,6 +2,7 @@
 // even-spread enabling rule, the angle buttons, range clamps, the run-wide "Keep objects
 // independent" choice, Cancel, the pen that a layer outside the pen list takes, and records that
 // pass through untouched.
+#include "Children.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/dialogs/FillDialog.h"
@@ -24,13 +25,7 @@
 
 namespace {
 
-template <typename T> T* child(QObject* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("no child %s", qPrintable(name));
-    return c;
-}
+using quorix::test::child;
 
 FillWidget* page(FillDialog& d, int layer)
 {

@@ -5,6 +5,7 @@
 // the QML engine reaches no server. The vector-file page's enable rules, and a drawing chosen in
 // its file dialog loaded into the group and fitted into its place as the kept settings say.
 #include "CanvasTestKit.h"
+#include "Children.h"
 #include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -96,13 +97,7 @@ QString rangeText(const Rect2dConcept& r)
         .arg(r.height(), 0, 'f', 2);
 }
 
-template <class T> T* child(QWidget* page, const char* name)
-{
-    T* w = page->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
+using quorix::test::child;
 
 } // namespace
 

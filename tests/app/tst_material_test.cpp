@@ -3,6 +3,7 @@
 // one undo step), and the whole road on the real main window: command 121, Mark with the
 // simulated controller, Undo and save.
 
+#include "Children.h"
 #include "MainWindowTestKit.h"
 #include "MarkWindowFixture.h"
 #include "Shapes.h"
@@ -58,13 +59,7 @@ QString sceneText(const char* source)
     return QCoreApplication::translate("DocScene", source);
 }
 
-template <typename T> T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QLatin1String(name));
-    if (!c)
-        qWarning("no child %s", name);
-    return c;
-}
+using quorix::test::child;
 
 MaterialTestParam testParam(int speedMin, int speedMax, int rows, int powerMin, int powerMax, int columns)
 {

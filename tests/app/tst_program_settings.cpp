@@ -3,6 +3,7 @@
 // writes back, clamping and unmatched choices), the language list from the translation folder,
 // the read-only shortcut page and the editor of one shortcut with its conflict check.
 
+#include "Children.h"
 #include "core/context/MainActionId.h"
 #include "core/editions/IOEMObject.h"
 #include "core/settings/ShortKeyMgr.h"
@@ -56,13 +57,7 @@ using A = MainActionId;
 const QString kQss = QStringLiteral(":/qss/Resources/qss");
 const QString kLang = QStringLiteral(":/Resources/lang");
 
-template <class T> T* child(QWidget* parent, const char* name)
-{
-    T* w = parent->findChild<T*>(QLatin1String(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
+using quorix::test::child;
 
 // The number fields of the two pages by the record member they edit.
 struct NumberField {

@@ -1,6 +1,7 @@
 // The property dialogs behind the text, 2-D code and bitmap pages, on real widgets: what each shows
 // of the record it is given, what OK and Apply hand back, and the values it rewrites on the way.
 
+#include "Children.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/dialogs/ObjectSetting.h"
@@ -35,13 +36,7 @@
 
 namespace {
 
-template <typename T> T* child(QWidget* parent, const char* name)
-{
-    T* w = parent->findChild<T*>(QLatin1String(name));
-    if (!w)
-        qWarning("no child %s", name);
-    return w;
-}
+using quorix::test::child;
 
 void typeInto(QLineEdit* edit, const QString& text)
 {

@@ -2,6 +2,7 @@
 // for which selection (and the slide requests it sends), the notices it follows, the handle's
 // collapse and drag with the size memory, and the geometry pages' edits as undo steps.
 #include "CanvasTestKit.h"
+#include "Children.h"
 #include "Near.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -106,13 +107,7 @@ struct Panel : kit::DocumentTab {
     QString title() const { return panel->findChild<QLabel*>(QStringLiteral("label_5"))->text(); }
 };
 
-template <typename T> T* child(QObject* w, const char* name)
-{
-    T* c = w->findChild<T*>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
+using quorix::test::child;
 
 // Types a value into a number field and confirms it with Return, as the user does.
 void typeInto(QLineEdit* edit, const QString& text)

@@ -3,6 +3,7 @@
 // dialog, Mark on the simulated controller; the job holds the rounded outline and both layers'
 // lines at their pens' speeds. Undo takes the fill off first, then the rounding.
 
+#include "Children.h"
 #include "MarkWindowFixture.h"
 #include "core/context/MainActionId.h"
 
@@ -38,13 +39,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-template <typename T> T* child(QObject* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("no child %s", qPrintable(name));
-    return c;
-}
+using quorix::test::child;
 
 struct PenRun {
     double length = 0.0; // mm

@@ -3,6 +3,7 @@
 // pages, test runs and calibration of the axis page, what OK, Cancel and Reset store in the
 // parameter manager, the parameter file and the controller, the messages of a failed store, and a
 // roller run marked through the real main window.
+#include "Children.h"
 #include "MainWindowStart.h"
 #include "MarkWindowFixture.h"
 #include "TestEnvironment.h"
@@ -52,13 +53,7 @@ public:
     void release() override { delete this; }
 };
 
-template <typename T> T* child(const QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
+using quorix::test::child;
 
 void typeInto(QLineEdit* edit, const QString& text)
 {

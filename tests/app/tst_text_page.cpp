@@ -5,6 +5,7 @@
 // dialog and the dialogs behind the page's hidden buttons; and on the real main window a content
 // and a spacing edit undone twice give back the saved file byte for byte.
 #include "CanvasTestKit.h"
+#include "Children.h"
 #include "MainWindowStart.h"
 #include "MainWindowTestKit.h"
 #include "TestEnvironment.h"
@@ -81,10 +82,7 @@ FontPtr dejaVu()
     return nullptr;
 }
 
-template <class T> T* child(QWidget* parent, const char* name)
-{
-    return parent->findChild<T*>(QString::fromLatin1(name));
-}
+using quorix::test::child;
 
 // The points of a text's marked outline, in the coordinates of its arc's centre.
 std::vector<PointF2d> arcPoints(const ShapePtr& text)

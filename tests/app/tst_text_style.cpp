@@ -1,6 +1,7 @@
 // The text style panel on its real form: the arrangement keeps only the alignments it allows,
 // every click hands out the whole record with the change, italic leans by 15 degrees, and the
 // direction boxes stay hidden.
+#include "Children.h"
 #include "TestRun.h"
 #include "panels/properties/TextStyleWidget.h"
 
@@ -14,13 +15,7 @@
 
 namespace {
 
-template <class T> T* child(QWidget* page, const char* name)
-{
-    T* w = page->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
+using quorix::test::child;
 
 // A click on the indicator: buttons stretched by their layout take clicks only there and on the text.
 void clickIndicator(QAbstractButton* button)

@@ -4,6 +4,7 @@
 // document and its selection, and letting go of a closed document.
 
 #include "CanvasTestKit.h"
+#include "Children.h"
 #include "Near.h"
 #include "Shapes.h"
 #include "TestEnvironment.h"
@@ -75,13 +76,7 @@ struct Canvas : kit::DocumentTab {
     int shapeCount() const { return int(doc->getShapeList().size()); }
 };
 
-template <typename T> T* child(QWidget* parent, const char* name)
-{
-    T* w = parent->findChild<T*>(QLatin1String(name));
-    if (!w)
-        qWarning("no child %s", name);
-    return w;
-}
+using quorix::test::child;
 
 void setValue(QWidget* parent, const char* name, double value)
 {

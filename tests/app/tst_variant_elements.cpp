@@ -1,5 +1,6 @@
 // The date and time pages with the sign dialog, the element dialog and the element list on their
 // real forms; modal dialogs are answered through the dialog answer hook.
+#include "Children.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
@@ -42,13 +43,7 @@ void clickIndicator(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
 }
 
-template <class T> T* child(QObject* parent, const QString& name)
-{
-    T* w = parent->findChild<T*>(name);
-    if (!w)
-        qFatal("no child %s", qPrintable(name));
-    return w;
-}
+using quorix::test::child;
 
 QStringList rows(QListWidget* list)
 {

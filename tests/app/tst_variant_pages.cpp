@@ -3,6 +3,7 @@
 // controls back, keeping what they do not edit; the file page's type buttons, browse filter and a
 // text file and a workbook read through a source configured on the page; the serial port page on
 // an injected list of the machine's ports.
+#include "Children.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
@@ -46,13 +47,7 @@ void clickIndicator(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
 }
 
-template <class T> T* child(QWidget* page, const char* name)
-{
-    T* w = page->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
+using quorix::test::child;
 
 template <class Param> Param recordOf(VariantBaseWidget& page)
 {
