@@ -5,6 +5,7 @@
 
 #include "DeviceSetTestKit.h"
 #include "MarkTestFixture.h"
+#include "Near.h"
 
 #include "TestRun.h"
 #include "executor/CalibFunc.h"
@@ -39,7 +40,7 @@ QString text(const char* source)
 
 bool near(const MarkPathPoint& p, double x, double y)
 {
-    return std::abs(p.x - x) < 1e-4 && std::abs(p.y - y) < 1e-4;
+    return quorix::test::nearXY(p, x, y, 1e-4);
 }
 
 const MarkPath& stroke(const MarkData& d, int i)

@@ -4,6 +4,7 @@
 
 #include "DeviceSetTestKit.h"
 #include "MarkTestFixture.h"
+#include "Near.h"
 
 #include "ExpectMessage.h"
 #include "TestEnvironment.h"
@@ -89,7 +90,7 @@ std::vector<CalData> grid(int count, float shift)
 
 bool near(const MarkPathPoint& p, double x, double y)
 {
-    return std::abs(p.x - x) < 1e-6 && std::abs(p.y - y) < 1e-6;
+    return quorix::test::nearXY(p, x, y, 1e-6);
 }
 
 } // namespace

@@ -29,6 +29,14 @@ auto near(const P& a, const Q& b, double tolerance = kNearMm) -> decltype(double
     return near(double(a.x()), double(b.x()), tolerance) && near(double(a.y()), double(b.y()), tolerance);
 }
 
+// A point with fields x and y (a marking path's point) at (x, y), each coordinate within the
+// tolerance.
+template <typename P>
+auto nearXY(const P& p, double x, double y, double tolerance = kNearMm) -> decltype(double(p.x), double(p.y), bool())
+{
+    return near(double(p.x), x, tolerance) && near(double(p.y), y, tolerance);
+}
+
 // Left, top, width and height each within the tolerance.
 inline bool sameRect(const QRectF& a, const QRectF& b, double tolerance = kNearMm)
 {
