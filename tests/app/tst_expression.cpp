@@ -65,6 +65,17 @@ private slots:
                                  << "0" << false;
         QTest::newRow("comparisons") << "(5>=5)+(4<=3)+(1==1)+(1!=1)"
                                      << "2" << false;
+        // Equal operands tell each comparison from its strict or non-strict neighbour.
+        QTest::newRow("3<=3") << "3<=3"
+                              << "1" << false;
+        QTest::newRow("3<3") << "3<3"
+                             << "0" << false;
+        QTest::newRow("3>=3") << "3>=3"
+                              << "1" << false;
+        QTest::newRow("3>3") << "3>3"
+                             << "0" << false;
+        QTest::newRow("2.5<=2.5") << "2.5<=2.5"
+                                  << "1" << false;
         QTest::newRow("bitwise") << "(3^5)*10+(6&3)"
                                  << "62" << false;
         QTest::newRow("logic on doubles") << "0.5&&1"
