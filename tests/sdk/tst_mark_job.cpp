@@ -497,6 +497,28 @@ private slots:
         QCOMPARE(grown.vectors.back().x1, alone->vectors.back().x1);
     }
 
+    // A shape of several groups (a hatch with its outline, a group's members) is repeated whole for
+    // each pass: every group once a pass, in order, never each group several times over.
+    void passesRepeatAShapeOfGroupsWhole()
+    {
+        MultiPathsConcept two;
+        two.groups.push_back(square(0, 0)->getLogicPath().groups.at(0));
+        two.groups.push_back(square(30, 0)->getLogicPath().groups.at(0));
+        MarkJob job;
+        JobBuilder builder(JobContext(), job);
+        QCOMPARE(builder.addPaths(two, testPens(100.0f, 2)[0], 0, 0, 0), kErrSuccess);
+        std::vector<const JobVector*> marks;
+        for (const JobVector& v : job.vectors)
+            if (v.kind == JobKind::Mark)
+                marks.push_back(&v);
+        QCOMPARE(marks.size(), size_t(2 * (4 + 4)));
+        // Four sides a square: left, right, left, right.
+        for (size_t side = 0; side < marks.size(); ++side) {
+            const bool left = (side / 4) % 2 == 0;
+            QVERIFY2((marks[side]->x0 < 15.0f) == left, qPrintable(QString("side %1").arg(side)));
+        }
+    }
+
     void nothingToMark_data()
     {
         QTest::addColumn<QString>("why");
