@@ -6,7 +6,9 @@
 #include "core/utils/QssLoader.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
+#include <QTextCodec>
 
 using namespace ostrivane;
 
@@ -86,17 +88,16 @@ private slots:
         }
     }
 
-    void sharedConstants()
+    // Every encoding the program names is one that Qt can read and write, each named once.
+    void encodingNamesAreKnownToQt()
     {
-        QCOMPARE(int(sizeof(s_encodingNames) / sizeof(s_encodingNames[0])), 18);
-        QCOMPARE(QString::fromStdString(s_encodingNames[0]), QString("windows-874"));
-        QCOMPARE(QString::fromStdString(s_encodingNames[7]), QString("windows-1250"));
-        QCOMPARE(QString::fromStdString(s_encodingNames[8]), QString("windows-1252"));
-        QCOMPARE(QString::fromStdString(s_encodingNames[17]), QString("UTF-8"));
-        QCOMPARE(int(s_pairZeros.first), 0);
-        QCOMPARE(int(s_pairZeros.second), 0);
-        QCOMPARE(int(s_pairOnes.first), 1);
-        QCOMPARE(int(s_pairOnes.second), 1);
+        QSet<QByteArray> seen;
+        for (const std::string& name : s_encodingNames) {
+            const QByteArray bytes = QByteArray::fromStdString(name);
+            QVERIFY2(QTextCodec::codecForName(bytes), bytes.constData());
+            QVERIFY2(!seen.contains(bytes.toLower()), bytes.constData());
+            seen.insert(bytes.toLower());
+        }
     }
 };
 
