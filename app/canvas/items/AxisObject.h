@@ -21,11 +21,6 @@ public:
     static constexpr int Type = QGraphicsItem::UserType + 15;
 
     explicit AxisObject(QGraphicsItem* parent = nullptr);
-    ~AxisObject() override;
-
-    // Only entities of its kind are taken.
-    void sdk_setShape(std::shared_ptr<ShapeEntity> shape) override;
-    std::shared_ptr<ShapeEntity> sdk_shape() const override;
     int type() const override { return Type; }
 
     // The record with the entity's parameter; its position is left at (0, 0).
@@ -35,8 +30,8 @@ public:
     // document.
     void setAxisParam(const DS_Axis& record);
 
-private:
-    std::shared_ptr<AxisEntity> m_entity;
+protected:
+    bool takes(const ShapeEntity& shape) const override;
 };
 
 // Writes the parameter into an entity outside the document; with a point the entity is also

@@ -20,11 +20,6 @@ public:
     static constexpr int Type = QGraphicsItem::UserType + 14;
 
     explicit DelayObject(QGraphicsItem* parent = nullptr);
-    ~DelayObject() override;
-
-    // Only entities of its kind are taken.
-    void sdk_setShape(std::shared_ptr<ShapeEntity> shape) override;
-    std::shared_ptr<ShapeEntity> sdk_shape() const override;
     int type() const override { return Type; }
 
     // The record with the entity's time; its position is left at (0, 0).
@@ -34,8 +29,8 @@ public:
     // document.
     void setDelayTime(const DS_Delay& record);
 
-private:
-    std::shared_ptr<TimerEntity> m_entity;
+protected:
+    bool takes(const ShapeEntity& shape) const override;
 };
 
 // Writes the time (milliseconds) into an entity outside the document; with a point the entity is

@@ -2,10 +2,12 @@
 
 #include "BoundrayCollisionItem.h"
 #include "DrawSettings.h"
+#include "EntityPlacement.h"
 #include "PictureCollisionItem.h"
 #include "TransformFrame.h"
 #include "core/utils/Theme.h"
 #include "shape/ShapeEntity.h"
+#include "zurDI/ZurDoc.h"
 
 #include <QGraphicsView>
 #include <QPainter>
@@ -32,6 +34,48 @@ ImageAbstractObject::~ImageAbstractObject()
 QPixmap ImageAbstractObject::themeIcon(const QString& file)
 {
     return QPixmap(ostrivane::Theme_ImagePath(file));
+}
+
+void ImageAbstractObject::startWith(std::shared_ptr<ShapeEntity> fresh, const QString& name, const QString& iconFile)
+{
+    m_entity = std::move(fresh);
+    setObjectName(name);
+    setIcon(themeIcon(iconFile));
+}
+
+void ImageAbstractObject::sdk_setShape(std::shared_ptr<ShapeEntity> shape)
+{
+    if (!shape || !takes(*shape))
+        return;
+    m_entity = std::move(shape);
+    addDirtyFlags(kDirtyEntity);
+    rebuild(true);
+}
+
+std::shared_ptr<ShapeEntity> ImageAbstractObject::sdk_shape() const
+{
+    return m_entity;
+}
+
+void ImageAbstractObject::replaceWithChangedCopy(const std::function<void(ShapeEntity& copy)>& change)
+{
+    const std::shared_ptr<ZurDoc> doc = document();
+    if (!doc || !m_entity)
+        return;
+    const std::shared_ptr<ShapeEntity> copy = m_entity->clone(false);
+    if (!copy || !takes(*copy))
+        return;
+    change(*copy);
+    doc->editShape(ShapeList {m_entity}, copy, DataSourceEntityList());
+}
+
+void placeStepEntity(ShapeEntity& entity, std::optional<QPointF> place)
+{
+    if (!place)
+        return;
+    entity.changeMatrix(Matrix2dConcept<double>(1, 0, 0, 1, 0, 0));
+    // A failed path generation leaves the entity where it was; the parameter is still written.
+    moveEntityTo(&entity, place->x(), place->y());
 }
 
 void ImageAbstractObject::setIcon(const QPixmap& pixmap)

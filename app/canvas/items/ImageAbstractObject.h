@@ -11,6 +11,10 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 class PictureCollisionItem;
 class QPixmap;
 
@@ -49,13 +53,32 @@ public:
     // Draws nothing: the icon item and the handles are the visible parts.
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+    // The step's entity. Only entities of the object's kind are taken.
+    void sdk_setShape(std::shared_ptr<ShapeEntity> shape) override;
+    std::shared_ptr<ShapeEntity> sdk_shape() const override;
+
 protected:
     // The theme picture of the file, for the subclasses' icons.
     static QPixmap themeIcon(const QString& file);
 
+    // A new object's entity, its object name and its theme icon, for the subclasses' constructors.
+    void startWith(std::shared_ptr<ShapeEntity> fresh, const QString& name, const QString& iconFile);
+    // Whether an entity is of the object's kind.
+    virtual bool takes(const ShapeEntity& shape) const = 0;
+    // The entity as its kind (the object holds only entities it takes); null before any.
+    template <class E> E* entityAs() const { return static_cast<E*>(m_entity.get()); }
+    // Writes into a copy of the entity and lets the document replace the entity with it: one undo
+    // step. Nothing happens outside a document.
+    void replaceWithChangedCopy(const std::function<void(ShapeEntity& copy)>& change);
+
 private:
+    std::shared_ptr<ShapeEntity> m_entity;
     QPointF m_iconPosition;
     PictureCollisionItem* m_iconItem = nullptr;
     mutable QRectF m_cachedSceneRect;
     PictureCollisionItem* m_previewItem = nullptr;
 };
+
+// Puts a step's entity outside the document on the point, if one is given: no rotation or skew,
+// its anchor on the point. The step's apply functions call it before writing their parameter.
+void placeStepEntity(ShapeEntity& entity, std::optional<QPointF> place);

@@ -1,56 +1,32 @@
 #include "OutportObject.h"
 
-#include "EntityPlacement.h"
 #include "core/translations/Translate.h"
 #include "shape/VirtualEntities.h"
-#include "zurDI/ZurDoc.h"
-
-#include <QPixmap>
 
 OutportObject::OutportObject(QGraphicsItem* parent)
     : ImageAbstractObject(parent, 24, 24)
 {
     const QString name = Translate::shapeTypeName(kShapeOutput);
-    m_entity = std::make_shared<OutputEntity>(name.toStdString());
-    setObjectName(name);
-    setIcon(themeIcon(QStringLiteral("tool_outport.png")));
+    startWith(std::make_shared<OutputEntity>(name.toStdString()), name, QStringLiteral("tool_outport.png"));
 }
 
-OutportObject::~OutportObject() = default;
-
-void OutportObject::sdk_setShape(std::shared_ptr<ShapeEntity> shape)
+bool OutportObject::takes(const ShapeEntity& shape) const
 {
-    auto typed = std::dynamic_pointer_cast<OutputEntity>(shape);
-    if (!typed)
-        return;
-    m_entity = std::move(typed);
-    addDirtyFlags(kDirtyEntity);
-    rebuild(true);
-}
-
-std::shared_ptr<ShapeEntity> OutportObject::sdk_shape() const
-{
-    return m_entity;
+    return dynamic_cast<const OutputEntity*>(&shape) != nullptr;
 }
 
 DS_Output OutportObject::outputParam() const
 {
     DS_Output record;
-    if (m_entity)
-        record.param = m_entity->getOutputParam();
+    if (const OutputEntity* entity = entityAs<OutputEntity>())
+        record.param = entity->getOutputParam();
     return record;
 }
 
 void OutportObject::setOutputParam(const DS_Output& record)
 {
-    const std::shared_ptr<ZurDoc> doc = document();
-    if (!doc || !m_entity)
-        return;
-    auto copy = std::dynamic_pointer_cast<OutputEntity>(m_entity->clone(false));
-    if (!copy)
-        return;
-    applyOutputParam(copy, record.param);
-    doc->editShape(ShapeList {m_entity}, copy, DataSourceEntityList());
+    replaceWithChangedCopy(
+        [&](ShapeEntity& copy) { static_cast<OutputEntity&>(copy).changeOutputParam(record.param); });
 }
 
 void applyOutputParam(const std::shared_ptr<OutputEntity>& entity, const OutputParam& param,
@@ -58,10 +34,6 @@ void applyOutputParam(const std::shared_ptr<OutputEntity>& entity, const OutputP
 {
     if (!entity)
         return;
-    if (place) {
-        entity->changeMatrix(Matrix2dConcept<double>(1, 0, 0, 1, 0, 0));
-        // A failed path generation leaves the entity where it was; the parameter is still written.
-        moveEntityTo(entity.get(), place->x(), place->y());
-    }
+    placeStepEntity(*entity, place);
     entity->changeOutputParam(param);
 }

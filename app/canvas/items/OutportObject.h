@@ -21,11 +21,6 @@ public:
     static constexpr int Type = QGraphicsItem::UserType + 13;
 
     explicit OutportObject(QGraphicsItem* parent = nullptr);
-    ~OutportObject() override;
-
-    // Only entities of its kind are taken.
-    void sdk_setShape(std::shared_ptr<ShapeEntity> shape) override;
-    std::shared_ptr<ShapeEntity> sdk_shape() const override;
     int type() const override { return Type; }
 
     // The record with the entity's parameter; its position is left at (0, 0).
@@ -35,8 +30,8 @@ public:
     // document.
     void setOutputParam(const DS_Output& record);
 
-private:
-    std::shared_ptr<OutputEntity> m_entity;
+protected:
+    bool takes(const ShapeEntity& shape) const override;
 };
 
 // Writes the parameter into an entity outside the document; with a point the entity is also
