@@ -1,9 +1,9 @@
 #include "Mark3DBinding.h"
 
 #include "RunCaches_p.h"
+#include "SideLibrary.h"
 
 #include <QCoreApplication>
-#include <QLibrary>
 #include <QString>
 
 namespace ostrivane {
@@ -20,14 +20,14 @@ int Mark3D_CreateWidgetFrom(const QString& libraryBase, void** widget)
         return -1;
     *widget = nullptr;
 
-    // Never unload()ed (destroying the QLibrary object leaves the library loaded): the widget the
-    // library makes runs the library's code for as long as it lives.
-    QLibrary library(libraryBase);
-    if (!library.load()) {
-        qCDebug(lcOstrivane).noquote() << QStringLiteral("Mark3DDll not loaded: %1").arg(library.errorString());
+    // Never unloaded: the widget the library makes runs the library's code for as long as it lives.
+    QString error;
+    if (!Library_Load(libraryBase, &error)) {
+        qCDebug(lcOstrivane).noquote() << QStringLiteral("Mark3DDll not loaded: %1").arg(error);
         return -1;
     }
-    const auto create = reinterpret_cast<CreateWidgetFn>(library.resolve("QORVCreateMark3dWidget"));
+    const auto create
+        = reinterpret_cast<CreateWidgetFn>(Library_Resolve(libraryBase, "QORVCreateMark3dWidget", nullptr));
     if (!create) {
         qCDebug(lcOstrivane).noquote() << QStringLiteral("Mark3DDll lacks QORVCreateMark3dWidget");
         return -1;

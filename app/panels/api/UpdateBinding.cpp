@@ -3,12 +3,12 @@
 #include "core/users/UserPermission.h"
 #include "core/utils/AppPaths.h"
 #include "core/utils/IniFiles.h"
+#include "core/utils/SideLibrary.h"
 #include "core/utils/Theme.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLibrary>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
@@ -41,10 +41,7 @@ TextBuffer bufferOf(const QString& text)
 // a later call finds it loaded.
 template <typename Fn> Fn resolveExport(const char* name)
 {
-    QLibrary library(Update_DllPath());
-    if (!library.load())
-        return nullptr;
-    return reinterpret_cast<Fn>(library.resolve(name));
+    return reinterpret_cast<Fn>(ostrivane::Library_Resolve(Update_DllPath(), name, nullptr));
 }
 
 } // namespace

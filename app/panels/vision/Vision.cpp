@@ -4,6 +4,7 @@
 #include "VisionApi.h"
 #include "VisionMark.h"
 #include "core/translations/Translate.h"
+#include "core/utils/SideLibrary.h"
 #include "utils/Logger.h"
 #include "widgets/controls/CMessageBox.h"
 #include "zurDI/ZurDirMgr.h"
@@ -12,7 +13,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QSaveFile>
 
 #include <exception>
@@ -75,13 +75,14 @@ bool Vision::initFrom(const QString& libraryBase)
     GetVisionModuleFn getter = nullptr;
     try {
         // Never unloaded: the module object and what it handed out live as long as the program.
-        QLibrary library(libraryBase);
-        if (!library.load()) {
+        QString error;
+        if (!ostrivane::Library_Load(libraryBase, &error)) {
             m_lastError = tr("视觉初始化：加载视觉模块失败！");
-            Logger::write(Logger::Error, kLog, "load library failed:%s", qUtf8Printable(library.errorString()));
+            Logger::write(Logger::Error, kLog, "load library failed:%s", qUtf8Printable(error));
             return false;
         }
-        getter = reinterpret_cast<GetVisionModuleFn>(library.resolve(VISION_GET_MODULE_SYMBOL));
+        getter = reinterpret_cast<GetVisionModuleFn>(
+            ostrivane::Library_Resolve(libraryBase, VISION_GET_MODULE_SYMBOL, nullptr));
     } catch (const std::exception& e) {
         m_lastError = tr("视觉初始化：加载视觉模块异常！");
         Logger::write(Logger::Error, kLog, "load library exception:%s", e.what());
