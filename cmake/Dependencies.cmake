@@ -31,6 +31,11 @@ add_library(quorix::zint INTERFACE IMPORTED GLOBAL)
 target_include_directories(quorix::zint INTERFACE ${ZINT_INCLUDE_DIR})
 target_link_libraries(quorix::zint INTERFACE ${ZINT_LIB})
 
+# The SVG import draws text with the faces fontconfig finds, read with FreeType.
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET GLOBAL fontconfig)
+add_library(quorix::fonts INTERFACE IMPORTED GLOBAL)
+target_link_libraries(quorix::fonts INTERFACE PkgConfig::FONTCONFIG PkgConfig::FREETYPE2)
+
 pkg_check_modules(CLIPPER REQUIRED IMPORTED_TARGET GLOBAL polyclipping)
 add_library(quorix::clipper ALIAS PkgConfig::CLIPPER)
 

@@ -488,11 +488,11 @@ private slots:
             << "svg"
             << svgHead + "<polygon points=\"0,0 10,0 10,5\"/><ellipse cx=\"50\" cy=\"50\" rx=\"10\" ry=\"5\"/></svg>"
             << 60.0 << 55.0 << 10 + 5 + std::hypot(10, 5) + 48.44224110 << 2;
-        // Text, definitions and hidden elements are left out.
-        QTest::newRow("svg text and defs left out")
+        // Definitions and hidden elements are left out.
+        QTest::newRow("svg defs left out")
             << "svg"
             << svgHead
-                   + "<defs><rect width=\"90\" height=\"90\"/></defs><text x=\"0\" y=\"0\">Hello</text>"
+                   + "<defs><rect width=\"90\" height=\"90\"/></defs>"
                      "<rect x=\"0\" y=\"0\" width=\"80\" height=\"80\" style=\"display:none\"/>"
                      "<rect x=\"1\" y=\"1\" width=\"10\" height=\"5\"/></svg>"
             << 10.0 << 5.0 << 30.0 << 1;
@@ -912,9 +912,9 @@ private slots:
                    "<svg xmlns=\"http://www.w3.org/2000/svg\"><path transform=\"twist(3)\" d=\"M0 0 L10 0\"/></svg>")
             << kErrParser;
         QTest::newRow("svg not svg") << "svg" << QByteArray("<html><body/></html>") << kErrParser;
-        QTest::newRow("svg only text") << "svg"
-                                       << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><text>Hi</text></svg>")
-                                       << kErrNoValidShape;
+        QTest::newRow("svg only unpainted text")
+            << "svg" << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><text fill=\"none\">Hi</text></svg>")
+            << kErrNoValidShape;
         const QByteArray d = dxfRect();
         QTest::newRow("dxf cut short") << "dxf" << d.left(d.indexOf("ENDSEC\n0\nEOF")) << kErrReachEof;
         QTest::newRow("dxf cut mid pair") << "dxf" << d.left(d.indexOf("\n10\n") + 4) << kErrReachEof;

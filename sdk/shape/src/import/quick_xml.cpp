@@ -183,7 +183,30 @@ bool equalsNoCase(Bytes b, const char* word)
 
 } // namespace
 
-Bytes QuickXml::Attributes::find(const char* qualifiedName, bool anyText)
+namespace {
+
+void appendUtf8(std::string& out, uint32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+Bytes QuickXml::Attributes::find(const char* qualifiedName, Decoding decoding)
 {
     for (const Attribute& a : list) {
         if (!a.name.is(qualifiedName))
@@ -198,19 +221,24 @@ Bytes QuickXml::Attributes::find(const char* qualifiedName, bool anyText)
         // references expanded (and not turned).
         for (const char* p = a.raw.p; p < a.raw.e;) {
             const char c = *p;
-            if (c == '&') {
+            const bool wide = static_cast<unsigned char>(c) >= 0x80;
+            if ((c == '&' || wide) && decoding == AsciiOnly) {
+                uint32_t v = 0x80;
+                if (c == '&')
+                    reference(p, a.raw.e, v); // checked when read
+                if (v >= 0x80) {
+                    unsure = true;
+                    return Bytes();
+                }
+                out += char(v);
+            } else if (c == '&') {
                 uint32_t v = 0;
-                reference(p, a.raw.e, v); // checked when read
-                if (v >= 0x80 && !anyText) {
-                    unsure = true;
-                    return Bytes();
-                }
-                out += v >= 0x80 ? '\x80' : char(v);
-            } else if (static_cast<unsigned char>(c) >= 0x80) {
-                if (!anyText) {
-                    unsure = true;
-                    return Bytes();
-                }
+                reference(p, a.raw.e, v);
+                if (decoding == Utf8)
+                    appendUtf8(out, v);
+                else
+                    out += v >= 0x80 ? '\x80' : char(v);
+            } else if (wide) {
                 out += c;
                 ++p;
             } else if (c == '\r') {
@@ -416,18 +444,44 @@ bool QuickXml::endTag()
     return true;
 }
 
-bool QuickXml::text()
+bool QuickXml::text(XmlHandler& handler)
 {
+    const char* const start = m_p;
+    bool plain = true; // no reference, no carriage return
     while (m_p < m_end && *m_p != '<') {
         const char c = *m_p;
         if (c == '&') {
             uint32_t v;
             if (!reference(m_p, m_end, v))
                 return false;
+            plain = false;
         } else if (c == ']' && startsWith(m_p, m_end, "]]>")) {
             return false;
-        } else if (!plainChar(m_p, m_end)) {
-            return false;
+        } else {
+            plain = plain && c != '\r';
+            if (!plainChar(m_p, m_end))
+                return false;
+        }
+    }
+    if (m_p > start && handler.wantsText()) {
+        if (plain) {
+            handler.characters(Bytes {start, m_p});
+        } else {
+            // As Qt's reader gives it: references expanded, line ends as one line feed.
+            m_text.clear();
+            for (const char* p = start; p < m_p;) {
+                if (*p == '&') {
+                    uint32_t v = 0;
+                    reference(p, m_p, v);
+                    appendUtf8(m_text, v);
+                } else if (*p == '\r') {
+                    m_text += '\n';
+                    p += p + 1 < m_p && p[1] == '\n' ? 2 : 1;
+                } else {
+                    m_text += *p++;
+                }
+            }
+            handler.characters(Bytes {m_text.data(), m_text.data() + m_text.size()});
         }
     }
     return m_p < m_end;
@@ -463,10 +517,15 @@ bool QuickXml::charactersUntil(const char* closing)
     return false;
 }
 
-bool QuickXml::cdata()
+bool QuickXml::cdata(XmlHandler& handler)
 {
     m_p += 9; // "<![CDATA["
-    return charactersUntil("]]>");
+    const char* const start = m_p;
+    if (!charactersUntil("]]>"))
+        return false;
+    if (handler.wantsText() && m_p - 3 > start)
+        handler.characters(Bytes {start, m_p - 3});
+    return true;
 }
 
 bool QuickXml::processingInstruction()
@@ -555,7 +614,7 @@ QuickXml::Outcome QuickXml::read(XmlHandler& handler)
                 return rootDone ? Finished : Unsure;
             if (*m_p != '<')
                 return Unsure;
-        } else if (!text()) {
+        } else if (!text(handler)) {
             return Unsure;
         }
         if (m_end - m_p < 2)
@@ -571,7 +630,7 @@ QuickXml::Outcome QuickXml::read(XmlHandler& handler)
             if (startsWith(m_p, m_end, "<!--"))
                 ok = comment();
             else
-                ok = !m_open.empty() && startsWith(m_p, m_end, "<![CDATA[") && cdata();
+                ok = !m_open.empty() && startsWith(m_p, m_end, "<![CDATA[") && cdata(handler);
         } else if (next == '?') {
             ok = processingInstruction();
         } else {

@@ -41,6 +41,9 @@ public:
     virtual Bytes text(const char* qualifiedName) = 0;
     // The transform attribute, any white space at its ends left off.
     virtual Bytes transform() { return value("transform"); }
+    // The value in UTF-8, whatever characters it holds (references expanded, white space
+    // characters as spaces).
+    virtual Bytes utf8(const char* qualifiedName) = 0;
 
 protected:
     ~AttributeSource() = default;
@@ -51,6 +54,9 @@ public:
     // An element opens; false stops the reading.
     virtual bool startElement(Bytes localName, AttributeSource& at) = 0;
     virtual void endElement() = 0;
+    // Character data (text and CDATA sections) in UTF-8, in pieces, while wantsText().
+    virtual void characters(Bytes) { }
+    virtual bool wantsText() const { return false; }
 
 protected:
     ~XmlHandler() = default;
@@ -89,8 +95,9 @@ private:
     };
     class Attributes final : public AttributeSource {
     public:
-        Bytes value(const char* qualifiedName) override { return find(qualifiedName, false); }
-        Bytes text(const char* qualifiedName) override { return find(qualifiedName, true); }
+        Bytes value(const char* qualifiedName) override { return find(qualifiedName, AsciiOnly); }
+        Bytes text(const char* qualifiedName) override { return find(qualifiedName, AnyBytes); }
+        Bytes utf8(const char* qualifiedName) override { return find(qualifiedName, Utf8); }
         void clear()
         {
             list.clear();
@@ -100,7 +107,10 @@ private:
         std::vector<Attribute> list;
 
     private:
-        Bytes find(const char* qualifiedName, bool anyText);
+        // What becomes of characters outside ASCII: the reading is left to Qt's reader, they
+        // come as any bytes not ASCII, or they come in UTF-8.
+        enum Decoding { AsciiOnly, AnyBytes, Utf8 };
+        Bytes find(const char* qualifiedName, Decoding decoding);
 
         std::deque<std::string> m_decoded; // kept for reuse, grown only
         size_t m_used = 0;
@@ -110,10 +120,10 @@ private:
     bool endTag();
     bool qualifiedName(Bytes& name, Bytes& prefix, Bytes& local);
     bool attributeValue(Attribute& a);
-    bool text();
+    bool text(XmlHandler& handler);
     bool comment();
     bool processingInstruction();
-    bool cdata();
+    bool cdata(XmlHandler& handler);
     // Characters XML allows up to `closing`; moves past it.
     bool charactersUntil(const char* closing);
     void skipSpace();
@@ -125,6 +135,7 @@ private:
     std::vector<Bytes> m_open; // the qualified names of the open elements
     std::vector<Declaration> m_declarations;
     Attributes m_attributes;
+    std::string m_text; // character data decoded for the handler
 };
 
 } // namespace sdk::vecimport

@@ -1,18 +1,38 @@
-// SVG reader: paths, the basic shapes, transforms and groups. Text, pictures, references to other
-// files and everything inside definitions are left out; nothing outside the given data is read.
+// SVG reader: paths, the basic shapes, transforms and groups; uses of elements and symbols, style
+// sheets, clip paths, markers and text (as outlines). Pictures, masks, patterns and references to
+// other files are left out; nothing outside the given data is read.
 
 #include "import/quick_xml.h"
+#include "import/svg_defs.h"
+#include "import/svg_style.h"
+#include "import/svg_text.h"
 #include "import/vector_builder.h"
 
+#include "image/image_proc.h"
+#include "shape/ImageEntity.h"
+#include "utils/Image.h"
+
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QString>
 #include <QXmlStreamReader>
+#include <QtGlobal>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <map>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace sdk::vecimport {
@@ -551,35 +571,55 @@ bool readElement(Bytes name, AttributeSource& at, Builder& b, std::vector<double
     return true; // other elements draw nothing we take
 }
 
-bool isHidden(AttributeSource& at)
+// The placement of a view box of `vb` (x, y, width, height) in a viewport of w x h by a
+// preserveAspectRatio value (default "xMidYMid meet").
+Matrix viewBoxMatrix(const std::vector<double>& vb, double w, double h, Bytes aspect)
 {
-    // Only ASCII words are looked for: a font name in another script leaves the quick reader on.
-    if (at.text("display").is("none"))
-        return true;
-    // "display: none" at the start of the style or after any ';'.
-    const Bytes style = at.text("style");
-    const char* const end = style.e;
-    for (const char* p = style.p; p < end; ++p) {
-        if (p != style.p && p[-1] != ';')
-            continue;
-        const char* q = skipBlanks(p, end);
-        if (!takeWord(q, end, "display"))
-            continue;
-        q = skipBlanks(q, end);
-        if (!takeWord(q, end, ":"))
-            continue;
-        q = skipBlanks(q, end);
-        if (takeWord(q, end, "none"))
-            return true;
-    }
-    return false;
+    const double sx = w / vb[2], sy = h / vb[3];
+    const char* p = skipBlanks(aspect.p, aspect.e);
+    if (takeWord(p, aspect.e, "defer"))
+        p = skipBlanks(p, aspect.e);
+    if (takeWord(p, aspect.e, "none"))
+        return Matrix::fromTranslate(-vb[0], -vb[1]) * Matrix::fromScale(sx, sy);
+    int ax = 1, ay = 1; // min, mid, max
+    static const char* const places[]
+        = {"xMinYMin", "xMidYMin", "xMaxYMin", "xMinYMid", "xMidYMid", "xMaxYMid", "xMinYMax", "xMidYMax", "xMaxYMax"};
+    for (int i = 0; i < 9; ++i)
+        if (takeWord(p, aspect.e, places[i])) {
+            ax = i % 3;
+            ay = i / 3;
+            break;
+        }
+    p = skipBlanks(p, aspect.e);
+    const double s = takeWord(p, aspect.e, "slice") ? std::max(sx, sy) : std::min(sx, sy);
+    const double ox = (w - vb[2] * s) * ax / 2.0, oy = (h - vb[3] * s) * ay / 2.0;
+    return Matrix::fromTranslate(-vb[0], -vb[1]) * Matrix::fromScale(s, s) * Matrix::fromTranslate(ox, oy);
+}
+
+// Elements that refer to elements (a use of a use of ...) stop this deep.
+constexpr size_t kMostReferenceDepth = 64;
+
+// Decodes one UTF-8 character at p (moving past it); U+FFFD for a bad sequence.
+char32_t nextCodePoint(const char*& p, const char* end)
+{
+    const auto b = static_cast<unsigned char>(*p++);
+    if (b < 0x80)
+        return b;
+    const int n = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    if (n == 0 || end - p < n)
+        return 0xFFFD;
+    char32_t c = b & (0x3F >> n);
+    for (int i = 0; i < n; ++i)
+        c = (c << 6) | (static_cast<unsigned char>(*p++) & 0x3F);
+    return c;
 }
 
 // The drawing of an SVG document, element by element, whichever reader finds the elements.
 class SvgHandler final : public XmlHandler {
 public:
-    explicit SvgHandler(Builder& out)
-        : m_out(out)
+    SvgHandler(Builder& out, const SvgDefs& defs)
+        : m_out(&out)
+        , m_defs(defs)
     {
     }
 
@@ -591,10 +631,15 @@ public:
             ++m_skipDepth;
             return true;
         }
+        if (m_replaying > 0 && ++m_expanded > ShapeMgr::kVectorMaxElements) {
+            // Copies of copies: the elements drawn count against the drawing's bound.
+            m_out->refuse(kErrTooMuchItems);
+            return false;
+        }
         static const char* const skipped[]
-            = {"defs", "symbol",   "clipPath", "mask",           "pattern",        "marker",
-               "text", "metadata", "style",    "script",         "foreignObject",  "image",
-               "use",  "title",    "desc",     "linearGradient", "radialGradient", "filter"};
+            = {"defs",           "symbol",         "clipPath", "mask",          "pattern", "marker",
+               "metadata",       "style",          "script",   "foreignObject", "title",   "desc",
+               "linearGradient", "radialGradient", "filter",   "flowRegion"};
         // The common elements first: a drawing of many paths asks one question per path.
         static const char* const taken[]
             = {"path", "g", "rect", "circle", "ellipse", "line", "polyline", "polygon", "svg"};
@@ -604,10 +649,17 @@ public:
                 common = true;
                 break;
             }
-        bool skip = isHidden(at);
-        for (size_t i = 0; !common && !skip && i < sizeof skipped / sizeof *skipped; ++i)
-            skip = name.is(skipped[i]);
-        if (skip) {
+        for (size_t i = 0; !common && i < sizeof skipped / sizeof *skipped; ++i)
+            if (name.is(skipped[i])) {
+                m_skipDepth = 1;
+                return true;
+            }
+        const Frame& parent = m_stack.back();
+        Frame f = parent;
+        f.kind = Other;
+        SvgOwn own;
+        computeStyle(name, at, parent.style, f.style, own);
+        if (own.displayNone) {
             m_skipDepth = 1;
             return true;
         }
@@ -615,39 +667,599 @@ public:
         const Bytes t = at.transform();
         if (!t.empty() && !parseTransform(t, local))
             return malformed();
-        Matrix m = local * m_stack.back();
+        f.m = local * parent.m;
         if (name.is("svg")) {
             double x = 0, y = 0;
             const Bytes xs = at.value("x"), ys = at.value("y");
             if ((!xs.empty() && !parseLength(xs, x)) || (!ys.empty() && !parseLength(ys, y)))
                 return malformed();
-            m = Matrix::fromTranslate(x, y) * m;
+            f.m = Matrix::fromTranslate(x, y) * f.m;
         }
-        m_stack.push_back(m);
-        m_out.matrix = m;
-        if (!readElement(name, at, m_out, m_numbers))
+        if (own.clip != 0) {
+            const int clip = clipRegion(own.clip, f);
+            if (clip == kClipRefused)
+                return false;
+            f.clip = clip;
+        }
+        m_stack.push_back(f);
+        if (name.is("use"))
+            return use(at);
+        if (name.is("text"))
+            return startText(at);
+        if (name.is("image"))
+            return image(at);
+        if (f.inText) {
+            if (name.is("tspan") || name.is("textPath") || name.is("a"))
+                return textPosition(at, false);
+            m_stack.pop_back();
+            m_skipDepth = 1; // nothing else draws inside a text
+            return true;
+        }
+        const Frame& top = m_stack.back();
+        if (!top.style.visible || (!m_inClip && !top.style.fill && !top.style.stroke))
+            return true; // nothing of it shows
+        const bool path = name.is("path") || name.is("line") || name.is("polyline") || name.is("polygon");
+        const bool marked = path && !m_inClip && (top.style.markerStart || top.style.markerMid || top.style.markerEnd);
+        m_vertices.clear();
+        m_out->vertices = marked ? &m_vertices : nullptr;
+        m_out->matrix = top.m;
+        const bool ok = readElement(name, at, *m_out, m_numbers);
+        m_out->vertices = nullptr;
+        if (!ok)
             return malformed();
-        m_out.endElement();
+        endDrawing(top);
+        if (marked && !m_vertices.empty() && !markers(top))
+            return false;
         // Past a bound the builder takes nothing more, and that bound is the answer.
-        return !m_out.failed();
+        return !m_out->failed();
     }
 
     void endElement() override
     {
-        if (m_skipDepth > 0)
+        if (m_skipDepth > 0) {
             --m_skipDepth;
-        else if (!m_stack.empty())
-            m_stack.pop_back();
+            return;
+        }
+        if (m_stack.empty())
+            return;
+        if (m_stack.back().kind == Text)
+            endText(m_stack.back());
+        m_stack.pop_back();
     }
+
+    void characters(Bytes text) override
+    {
+        const Frame& f = m_stack.back();
+        const std::shared_ptr<TextFont> font = fontOf(f.style);
+        if (!font) {
+            if (!m_noFontNoted)
+                qWarning("SVG import: no font can draw the text; it is left out");
+            m_noFontNoted = true;
+            return;
+        }
+        const double size = f.style.fontSize;
+        const bool shown = f.style.visible && (m_inClip || f.style.fill || f.style.stroke);
+        for (const char* p = text.p; p < text.e;) {
+            const char32_t c = nextCodePoint(p, text.e);
+            // White space as browsers lay it out: runs are one space, none at the text's start.
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                m_text.space = m_text.started;
+                continue;
+            }
+            if (m_text.space) {
+                place(*font, ' ', size, f.m, shown);
+                m_text.space = false;
+            }
+            place(*font, c, size, f.m, shown);
+            m_text.started = true;
+        }
+    }
+    bool wantsText() const override { return m_skipDepth == 0 && !m_stack.empty() && m_stack.back().inText; }
 
     bool sawRoot() const { return m_sawRoot; }
     bool malformedSeen() const { return m_malformed; }
 
 private:
+    enum Kind : uint8_t { Other, Text };
+    struct Frame {
+        Matrix m; // the placement of the element's own coordinates
+        SvgStyle style;
+        int clip = -1; // the region in force (m_clips), -1 for none
+        Kind kind = Other;
+        bool inText = false;
+    };
+    static constexpr int kClipRefused = -2;
+
+    // A glyph placed: its outline at the pen, in its text's coordinates.
+    struct PlacedGlyph {
+        const GlyphOutline* outline;
+        PointF2d pen;
+        double size;
+        Matrix m;
+        bool shown;
+    };
+    struct TextState {
+        PointF2d pen;
+        std::vector<PlacedGlyph> glyphs;
+        size_t chunk = 0; // the first glyph of the chunk being laid out
+        double chunkX = 0.0;
+        uint8_t anchor = 0;
+        bool started = false; // a character was placed
+        bool space = false; // a space is due before the next character
+        const TextFont* font = nullptr; // of the previous character, for kerning
+        char32_t previous = 0;
+    };
+
     bool malformed()
     {
         m_malformed = true;
         return false;
+    }
+
+    // The cascade: presentation attributes, then the sheets' rules, then the style attribute.
+    void computeStyle(Bytes name, AttributeSource& at, const SvgStyle& parent, SvgStyle& style, SvgOwn& own)
+    {
+        const auto apply
+            = [&](Bytes property, Bytes value) { applyProperty(property, value, parent, style, own, m_strings); };
+        for (size_t i = 0; i < kPresentationAttributeCount; ++i) {
+            const Bytes v = at.utf8(kPresentationAttributes[i]);
+            // As written: a presentation attribute is one value, no declaration to trim.
+            if (!v.empty())
+                apply(Bytes {kPresentationAttributes[i],
+                             kPresentationAttributes[i] + std::strlen(kPresentationAttributes[i])},
+                      v);
+        }
+        if (!m_defs.sheet.empty())
+            m_defs.sheet.apply(name, at.utf8("id"), at.utf8("class"),
+                               [&](const std::string& property, const std::string& value) {
+                                   apply(bytesOf(property), bytesOf(value));
+                               });
+        const Bytes inline_ = at.utf8("style");
+        if (!inline_.empty())
+            forEachDeclaration(inline_, apply);
+    }
+
+    // The element built is done: cut to the clip in force, then ended.
+    void endDrawing(const Frame& f)
+    {
+        if (f.clip >= 0)
+            m_out->clipElement(m_clips[size_t(f.clip)], f.style.fill || m_inClip);
+        m_out->endElement();
+    }
+
+    // Draws a kept element and its subtree as if it stood here.
+    bool replay(const Node& n)
+    {
+        if (n.name.empty()) {
+            if (wantsText())
+                characters(bytesOf(n.characters));
+            return true;
+        }
+        ++m_replaying;
+        const bool ok = startElement(bytesOf(n.name), const_cast<Node&>(n));
+        if (!ok) {
+            --m_replaying;
+            return false;
+        }
+        if (m_skipDepth > 0) {
+            // Skipped whole: its subtree need not be walked.
+            --m_skipDepth;
+            --m_replaying;
+            return true;
+        }
+        for (const auto& child : n.children)
+            if (!replay(*child)) {
+                --m_replaying;
+                return false;
+            }
+        endElement();
+        --m_replaying;
+        return true;
+    }
+
+    bool replayChildren(const Node& n)
+    {
+        for (const auto& child : n.children)
+            if (!replay(*child))
+                return false;
+        return true;
+    }
+
+    // The kept element of an id, or null (and a note) when there is none or it is in use above.
+    const Node* referred(const std::string& id, const char* what, bool& cycle)
+    {
+        cycle = false;
+        const Node* node = m_defs.find(id);
+        if (!node) {
+            qWarning("SVG import: the %s \"#%s\" does not exist; left out", what, id.c_str());
+            return nullptr;
+        }
+        if (std::find(m_using.begin(), m_using.end(), node) != m_using.end() || m_using.size() >= kMostReferenceDepth) {
+            qWarning("SVG import: the %s \"#%s\" refers to itself (or nests too deep); the file is refused", what,
+                     id.c_str());
+            cycle = true;
+            return nullptr;
+        }
+        return node;
+    }
+
+    bool use(AttributeSource& at)
+    {
+        Bytes href = at.utf8("href");
+        if (href.empty())
+            href = at.utf8("xlink:href");
+        if (href.size() < 2 || *href.p != '#')
+            return true; // another file's elements are not read
+        bool cycle = false;
+        const Node* target = referred(std::string(href.p + 1, href.e), "element used", cycle);
+        if (cycle)
+            return malformed();
+        if (!target)
+            return true;
+        double x = 0, y = 0;
+        const Bytes xs = at.value("x"), ys = at.value("y");
+        if ((!xs.empty() && !parseLength(xs, x)) || (!ys.empty() && !parseLength(ys, y)))
+            return malformed();
+        Frame& f = m_stack.back();
+        f.m = Matrix::fromTranslate(x, y) * f.m;
+        m_using.push_back(target);
+        bool ok;
+        if (target->name == "symbol" || target->name == "svg")
+            ok = instance(*target, at);
+        else
+            ok = replay(*target);
+        m_using.pop_back();
+        return ok;
+    }
+
+    // A symbol (or an svg) used: its view box fills the use's width and height.
+    bool instance(const Node& symbol, AttributeSource& at)
+    {
+        ++m_replaying;
+        if (++m_expanded > ShapeMgr::kVectorMaxElements) {
+            m_out->refuse(kErrTooMuchItems);
+            return false;
+        }
+        const Frame& parent = m_stack.back();
+        Frame f = parent;
+        SvgOwn own;
+        computeStyle(bytesOf(symbol.name), const_cast<Node&>(symbol), parent.style, f.style, own);
+        bool ok = true;
+        if (!own.displayNone) {
+            double w = m_viewWidth, h = m_viewHeight;
+            const Bytes ws = at.value("width"), hs = at.value("height");
+            if ((!ws.empty() && !parseLength(ws, w, m_viewWidth)) || (!hs.empty() && !parseLength(hs, h, m_viewHeight)))
+                return malformed();
+            std::vector<double> vb;
+            const Bytes viewBox = const_cast<Node&>(symbol).value("viewBox");
+            if (!viewBox.empty() && readNumbers(viewBox, vb) && vb.size() == 4 && vb[2] > 0 && vb[3] > 0 && w > 0
+                && h > 0)
+                f.m = viewBoxMatrix(vb, w, h, const_cast<Node&>(symbol).value("preserveAspectRatio")) * f.m;
+            m_stack.push_back(f);
+            ok = replayChildren(symbol);
+            m_stack.pop_back();
+        }
+        --m_replaying;
+        return ok;
+    }
+
+    // The region of a clipPath for an element placed by f, cut by the clip in force around it:
+    // its index in m_clips, the clip in force when the clipPath is missing, kClipRefused when the
+    // file is refused.
+    int clipRegion(uint32_t id, const Frame& f)
+    {
+        const std::string& name = m_strings.at(id);
+        bool cycle = false;
+        const Node* node = referred(name, "clip path", cycle);
+        if (cycle)
+            return malformed(), kClipRefused;
+        if (!node || node->name != "clipPath")
+            return f.clip;
+        if (const_cast<Node*>(node)->value("clipPathUnits").is("objectBoundingBox")) {
+            qWarning("SVG import: the clip path \"#%s\" in bounding-box units is left out", name.c_str());
+            return f.clip;
+        }
+        ClipKey key {id, f.clip, {}};
+        std::copy(f.m.m, f.m.m + 6, key.m);
+        const auto known = m_clipIndex.find(key);
+        if (known != m_clipIndex.end())
+            return known->second;
+        Matrix local;
+        const Bytes t = const_cast<Node*>(node)->transform();
+        if (!t.empty() && !parseTransform(t, local))
+            return malformed(), kClipRefused;
+        Builder scratch;
+        Builder* const saved = m_out;
+        const bool savedInClip = m_inClip;
+        m_out = &scratch;
+        m_inClip = true;
+        Frame cf;
+        cf.m = local * f.m;
+        m_stack.push_back(cf);
+        m_using.push_back(node);
+        const bool ok = replayChildren(*node);
+        m_using.pop_back();
+        m_stack.pop_back();
+        m_out = saved;
+        m_inClip = savedInClip;
+        if (scratch.failed()) {
+            m_out->refuse(scratch.error());
+            return kClipRefused;
+        }
+        if (!ok)
+            return kClipRefused;
+        scratch.endElement();
+        ClipperLib::Paths region;
+        scratch.region(region);
+        if (f.clip >= 0) {
+            ClipperLib::Clipper c;
+            c.AddPaths(region, ClipperLib::ptSubject, true);
+            c.AddPaths(m_clips[size_t(f.clip)], ClipperLib::ptClip, true);
+            ClipperLib::Paths both;
+            c.Execute(ClipperLib::ctIntersection, both, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            region.swap(both);
+        }
+        m_clips.push_back(std::move(region));
+        const int index = int(m_clips.size() - 1);
+        m_clipIndex.emplace(key, index);
+        return index;
+    }
+
+    // The markers of the path just drawn, at its corners.
+    bool markers(const Frame f) // a copy: the stack grows below
+    {
+        const std::vector<Builder::Vertex> corners = m_vertices; // markers' own paths log nothing
+        const auto angleOf = [](PointF2d v) { return std::atan2(v.y(), v.x()) * 180.0 / kGeomPi; };
+        const auto unit = [](PointF2d v) {
+            const double n = std::hypot(v.x(), v.y());
+            return n > 0 ? v * (1.0 / n) : v;
+        };
+        for (size_t i = 0; i < corners.size(); ++i) {
+            const bool first = i == 0, last = i + 1 == corners.size();
+            const uint32_t id = first ? f.style.markerStart : last ? f.style.markerEnd : f.style.markerMid;
+            if (id == 0)
+                continue;
+            bool cycle = false;
+            const Node* marker = referred(m_strings.at(id), "marker", cycle);
+            if (cycle)
+                return malformed();
+            if (!marker || marker->name != "marker")
+                continue;
+            Node& mk = const_cast<Node&>(*marker);
+            const Builder::Vertex& v = corners[i];
+            PointF2d dir = first ? v.out : last ? v.in : unit(v.in) + unit(v.out);
+            if (dir == PointF2d())
+                dir = v.in != PointF2d() ? v.in : v.out;
+            double angle = 0;
+            const Bytes orient = mk.value("orient");
+            if (orient.is("auto") || orient.is("auto-start-reverse"))
+                angle = angleOf(dir) + (first && orient.is("auto-start-reverse") ? 180.0 : 0.0);
+            else if (!orient.empty() && !parseNumber(orient.p, orient.e, angle))
+                angle = 0;
+            double mw = 3, mh = 3, refX = 0, refY = 0;
+            const auto length = [&](const char* key, double& out) {
+                const Bytes s = mk.value(key);
+                if (!s.empty() && !parseLength(s, out))
+                    out = 0;
+            };
+            length("markerWidth", mw);
+            length("markerHeight", mh);
+            length("refX", refX);
+            length("refY", refY);
+            Matrix box;
+            std::vector<double> vb;
+            if (readNumbers(mk.value("viewBox"), vb) && vb.size() == 4 && vb[2] > 0 && vb[3] > 0 && mw > 0 && mh > 0)
+                box = viewBoxMatrix(vb, mw, mh, mk.value("preserveAspectRatio"));
+            const double scale = mk.value("markerUnits").is("userSpaceOnUse") ? 1.0 : f.style.strokeWidth;
+            const PointF2d ref = box.map(PointF2d(refX, refY));
+            const double r = angle * kGeomPi / 180.0;
+            const Matrix rotate(std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0);
+            Frame mf;
+            // The marker's content takes its properties from where the marker stands, not the path.
+            mf.style = m_stack.front().style;
+            SvgOwn own;
+            computeStyle(bytesOf(mk.name), mk, mf.style, mf.style, own);
+            mf.m = box * Matrix::fromTranslate(-ref.x(), -ref.y()) * Matrix::fromScale(scale, scale) * rotate
+                   * Matrix::fromTranslate(v.p.x(), v.p.y()) * f.m;
+            mf.clip = f.clip;
+            m_stack.push_back(mf);
+            m_using.push_back(marker);
+            const bool ok = replayChildren(*marker);
+            m_using.pop_back();
+            m_stack.pop_back();
+            if (!ok)
+                return false;
+        }
+        return !m_out->failed();
+    }
+
+    std::shared_ptr<TextFont> fontOf(const SvgStyle& s)
+    {
+        const FontKey key {s.family, s.weight, s.italic};
+        const auto it = m_fonts.find(key);
+        if (it != m_fonts.end())
+            return it->second;
+        auto font = TextFont::find(m_strings.at(s.family), s.weight, s.italic);
+        m_fonts.emplace(key, font);
+        return font;
+    }
+
+    // The bytes of a picture: a data URI, or a file in the drawing's folder or below it (nothing
+    // else of the computer is read). Empty, with a note, when there is none.
+    QByteArray pictureBytes(Bytes href)
+    {
+        const QByteArray ref = QByteArray(href.p, int(href.size())).trimmed();
+        if (ref.startsWith("data:")) {
+            const int comma = ref.indexOf(',');
+            if (comma < 0)
+                return QByteArray();
+            const QByteArray header = ref.mid(5, comma - 5);
+            const QByteArray body = ref.mid(comma + 1);
+            return header.endsWith(";base64") ? QByteArray::fromBase64(body) : QByteArray::fromPercentEncoding(body);
+        }
+        const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(ref));
+        if (m_out->folder.empty() || path.isEmpty() || path.contains(QLatin1Char(':')) || QDir::isAbsolutePath(path)
+            || QDir::cleanPath(path).startsWith(QLatin1String(".."))) {
+            qWarning("SVG import: the picture \"%s\" is not beside the drawing; left out", ref.constData());
+            return QByteArray();
+        }
+        QFile file(QDir(QString::fromStdString(m_out->folder)).filePath(QDir::cleanPath(path)));
+        if (file.size() > qint64(ShapeMgr::kVectorMaxFileBytes) || !file.open(QIODevice::ReadOnly)) {
+            qWarning("SVG import: the picture \"%s\" cannot be read; left out", ref.constData());
+            return QByteArray();
+        }
+        return file.readAll();
+    }
+
+    // A picture, placed and sized as the element says, joins the drawing.
+    bool image(AttributeSource& at)
+    {
+        const Frame& f = m_stack.back();
+        if (m_inClip || !f.style.visible)
+            return true;
+        Bytes href = at.utf8("href");
+        if (href.empty())
+            href = at.utf8("xlink:href");
+        if (href.empty())
+            return true;
+        const QByteArray bytes = pictureBytes(href);
+        if (bytes.isEmpty())
+            return true;
+        QImage picture;
+        const SdkError read = sdk::detail::readBoundedPicture(bytes, picture);
+        if (read == kErrOutOfRange) {
+            // Past the bounds of a picture: refused as the picture import refuses it.
+            m_out->refuse(kErrOutOfRange);
+            return false;
+        }
+        if (read != kErrSuccess) {
+            qWarning("SVG import: a picture cannot be decoded; left out");
+            return true;
+        }
+        double x = 0, y = 0, w = picture.width(), h = picture.height();
+        const Bytes xs = at.value("x"), ys = at.value("y"), ws = at.value("width"), hs = at.value("height");
+        if ((!xs.empty() && !parseLength(xs, x)) || (!ys.empty() && !parseLength(ys, y))
+            || (!ws.empty() && !ws.is("auto") && !parseLength(ws, w))
+            || (!hs.empty() && !hs.is("auto") && !parseLength(hs, h)))
+            return malformed();
+        if (!(w > 0 && h > 0))
+            return true; // not drawn
+        const utils::Image image = utils::Image::fromQImage(picture);
+        auto entity = std::make_shared<ImageEntity>();
+        if (entity->changeOriginalImage(image) != kErrSuccess)
+            return true;
+        // Pixels to the drawing: the picture's box in the element's box, then the element's place.
+        const std::vector<double> box {0.0, 0.0, double(picture.width()), double(picture.height())};
+        const Matrix pixels
+            = viewBoxMatrix(box, w, h, at.value("preserveAspectRatio")) * Matrix::fromTranslate(x, y) * f.m;
+        // The entity's own rectangle (millimetres, centred, y up) to pixels.
+        const double sx = image.dpiX() / 25.4, sy = image.dpiY() / 25.4;
+        const Matrix local
+            = Matrix::fromScale(sx, -sy) * Matrix::fromTranslate(picture.width() / 2.0, picture.height() / 2.0);
+        if (entity->changeMatrix(local * pixels) != kErrSuccess)
+            return true;
+        m_out->addPicture(std::move(entity));
+        return !m_out->failed();
+    }
+
+    // The first length of a list attribute ("x", "dx" ...) into out; false when there is none.
+    bool firstLength(AttributeSource& at, const char* key, double& out)
+    {
+        const Bytes v = at.value(key);
+        const char* p = skipBlanks(v.p, v.e);
+        const char* q = p;
+        while (q < v.e && !isBlank(*q) && *q != ',')
+            ++q;
+        return q > p && parseLength(Bytes {p, q}, out);
+    }
+
+    bool startText(AttributeSource& at)
+    {
+        Frame& f = m_stack.back();
+        f.kind = Text;
+        f.inText = true;
+        m_text = TextState();
+        m_text.anchor = f.style.anchor;
+        return textPosition(at, true);
+    }
+
+    // The pen of a text or tspan: absolute places start a new chunk (aligned on its own).
+    bool textPosition(AttributeSource& at, bool text)
+    {
+        Frame& f = m_stack.back();
+        f.inText = true;
+        double x = 0, y = 0, dx = 0, dy = 0;
+        const bool hasX = firstLength(at, "x", x), hasY = firstLength(at, "y", y);
+        if (text || hasX || hasY) {
+            endChunk();
+            m_text.pen = PointF2d(hasX ? x : text ? 0.0 : m_text.pen.x(), hasY ? y : text ? 0.0 : m_text.pen.y());
+            m_text.chunkX = m_text.pen.x();
+            m_text.anchor = f.style.anchor;
+            m_text.space = false;
+        }
+        const bool hasDx = firstLength(at, "dx", dx), hasDy = firstLength(at, "dy", dy);
+        if (hasDx || hasDy)
+            m_text.pen = m_text.pen + PointF2d(dx, dy);
+        return true;
+    }
+
+    void place(TextFont& font, char32_t c, double size, const Matrix& m, bool shown)
+    {
+        if (m_text.font == &font && m_text.previous)
+            m_text.pen = m_text.pen + PointF2d(font.kerning(m_text.previous, c) * size, 0);
+        const GlyphOutline& g = font.glyph(c);
+        m_text.glyphs.push_back(PlacedGlyph {&g, m_text.pen, size, m, shown});
+        m_text.pen = m_text.pen + PointF2d(g.advance * size, 0);
+        m_text.font = &font;
+        m_text.previous = c;
+    }
+
+    // The chunk laid out is moved to its anchor.
+    void endChunk()
+    {
+        const double width = m_text.pen.x() - m_text.chunkX;
+        const double shift = m_text.anchor == 1 ? -width / 2 : m_text.anchor == 2 ? -width : 0.0;
+        for (size_t i = m_text.chunk; i < m_text.glyphs.size(); ++i)
+            m_text.glyphs[i].pen = m_text.glyphs[i].pen + PointF2d(shift, 0);
+        m_text.chunk = m_text.glyphs.size();
+        m_text.font = nullptr;
+        m_text.previous = 0;
+    }
+
+    // The glyphs of the text become one element.
+    void endText(const Frame& f)
+    {
+        endChunk();
+        for (const PlacedGlyph& g : m_text.glyphs) {
+            if (!g.shown)
+                continue;
+            m_out->matrix = Matrix(g.size, 0, 0, -g.size, g.pen.x(), g.pen.y()) * g.m;
+            const GlyphOutline& o = *g.outline;
+            size_t k = 0;
+            for (const GlyphOutline::Op op : o.ops) {
+                switch (op) {
+                case GlyphOutline::Move:
+                    m_out->moveTo(o.points[k++]);
+                    break;
+                case GlyphOutline::Line:
+                    m_out->lineTo(o.points[k++]);
+                    break;
+                case GlyphOutline::Quad:
+                    m_out->quadTo(o.points[k], o.points[k + 1]);
+                    k += 2;
+                    break;
+                case GlyphOutline::Cubic:
+                    m_out->cubicTo(o.points[k], o.points[k + 1], o.points[k + 2]);
+                    k += 3;
+                    break;
+                case GlyphOutline::Close:
+                    m_out->close();
+                    break;
+                }
+            }
+        }
+        m_text = TextState();
+        endDrawing(f);
     }
 
     // The root's viewBox and size give millimetres; y is turned up.
@@ -668,7 +1280,7 @@ private:
             return malformed();
         if (!hs.empty() && !hs.endsWith('%') && !parseLength(hs, h))
             return malformed();
-        Matrix root;
+        Frame f;
         if (vb.size() == 4) {
             if (w <= 0 && h <= 0) {
                 w = vb[2];
@@ -678,20 +1290,60 @@ private:
             } else if (h <= 0) {
                 h = w * vb[3] / vb[2];
             }
-            // "xMidYMid meet", the default placement of the view box.
-            const double s = std::min(w / vb[2], h / vb[3]);
-            const double ox = (w - vb[2] * s) / 2.0, oy = (h - vb[3] * s) / 2.0;
-            root = Matrix::fromTranslate(-vb[0], -vb[1]) * Matrix::fromScale(s, s) * Matrix::fromTranslate(ox, oy);
+            f.m = viewBoxMatrix(vb, w, h, at.value("preserveAspectRatio"));
+            m_viewWidth = vb[2];
+            m_viewHeight = vb[3];
+        } else {
+            m_viewWidth = w > 0 ? w : 100;
+            m_viewHeight = h > 0 ? h : 100;
         }
-        root = root * Matrix::fromScale(kMmPerPx, -kMmPerPx);
-        m_stack.push_back(root);
+        f.m = f.m * Matrix::fromScale(kMmPerPx, -kMmPerPx);
+        SvgOwn own;
+        computeStyle(name, at, SvgStyle(), f.style, own);
+        m_stack.push_back(f);
         return true;
     }
 
-    Builder& m_out;
-    std::vector<Matrix> m_stack; // the placement of each open element
+    struct ClipKey {
+        uint32_t id;
+        int parent;
+        double m[6];
+        bool operator<(const ClipKey& o) const
+        {
+            if (id != o.id)
+                return id < o.id;
+            if (parent != o.parent)
+                return parent < o.parent;
+            return std::lexicographical_compare(m, m + 6, o.m, o.m + 6);
+        }
+    };
+    struct FontKey {
+        uint32_t family;
+        int weight;
+        bool italic;
+        bool operator<(const FontKey& o) const
+        {
+            return std::tie(family, weight, italic) < std::tie(o.family, o.weight, o.italic);
+        }
+    };
+
+    Builder* m_out; // the drawing, or the scratch of a clip path being read
+    const SvgDefs& m_defs;
+    StringPool m_strings;
+    std::vector<Frame> m_stack; // the open elements
     std::vector<double> m_numbers; // scratch for number lists
-    int m_skipDepth = 0; // inside definitions, text and the like
+    std::vector<Builder::Vertex> m_vertices; // the corners of the path being drawn
+    std::vector<const Node*> m_using; // the kept elements being drawn, outermost first
+    std::vector<ClipperLib::Paths> m_clips;
+    std::map<ClipKey, int> m_clipIndex;
+    std::map<FontKey, std::shared_ptr<TextFont>> m_fonts;
+    TextState m_text;
+    size_t m_expanded = 0; // elements drawn from kept ones
+    int m_replaying = 0;
+    double m_viewWidth = 100, m_viewHeight = 100; // the root's user units
+    int m_skipDepth = 0; // inside definitions, hidden elements and the like
+    bool m_inClip = false; // reading a clip path's shapes
+    bool m_noFontNoted = false;
     bool m_sawRoot = false;
     bool m_malformed = false;
 };
@@ -707,6 +1359,7 @@ public:
     }
     Bytes value(const char* qualifiedName) override { return bytes(m_at->value(QLatin1String(qualifiedName))); }
     Bytes text(const char* qualifiedName) override { return value(qualifiedName); }
+    Bytes utf8(const char* qualifiedName) override { return store(m_at->value(QLatin1String(qualifiedName)).toUtf8()); }
     // Unicode white space at the ends too.
     Bytes transform() override
     {
@@ -722,9 +1375,7 @@ public:
 
     Bytes bytes(const QChar* p, const QChar* end)
     {
-        if (m_used == m_buffers.size())
-            m_buffers.emplace_back();
-        std::string& buf = m_buffers[m_used++];
+        std::string& buf = next();
         buf.resize(size_t(end - p));
         for (char& c : buf) {
             const ushort u = (p++)->unicode();
@@ -733,53 +1384,137 @@ public:
         return Bytes {buf.data(), buf.data() + buf.size()};
     }
     Bytes bytes(const QStringRef& text) { return bytes(text.constData(), text.constData() + text.size()); }
+    Bytes store(const QByteArray& utf8)
+    {
+        std::string& buf = next();
+        buf.assign(utf8.constData(), size_t(utf8.size()));
+        return Bytes {buf.data(), buf.data() + buf.size()};
+    }
 
 private:
+    std::string& next()
+    {
+        if (m_used == m_buffers.size())
+            m_buffers.emplace_back();
+        return m_buffers[m_used++];
+    }
+
     const QXmlStreamAttributes* m_at = nullptr;
     std::deque<std::string> m_buffers; // one a value looked up, kept for reuse
     size_t m_used = 0;
 };
 
-// The document read with Qt's reader: encodings, document types and the like.
-SdkError readWithQt(const char* data, size_t size, Builder& out)
+// One reading of the document with Qt's reader: encodings, document types and the like.
+// kErrSuccess, kErrParser, kErrReachEof, or kErrUserCancel when the handler stopped.
+SdkError qtPass(const char* data, size_t size, XmlHandler& handler, bool& sawRoot)
 {
     QXmlStreamReader xml(QByteArray::fromRawData(data, int(size)));
-    SvgHandler handler(out);
     QtAttributes attributes;
+    bool root = false;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
+            root = true;
             const QXmlStreamAttributes at = xml.attributes();
             attributes.reset(at);
             if (!handler.startElement(attributes.bytes(xml.name()), attributes))
-                return out.failed() ? out.error() : kErrParser;
+                return kErrUserCancel;
         } else if (token == QXmlStreamReader::EndElement) {
             handler.endElement();
+        } else if (token == QXmlStreamReader::Characters && handler.wantsText()) {
+            const QByteArray text = xml.text().toUtf8();
+            handler.characters(Bytes {text.constData(), text.constData() + text.size()});
         }
     }
+    sawRoot = root;
     if (xml.hasError()) {
         // Well-formed up to the end of the data but not closed: the file was cut short.
         return xml.error() == QXmlStreamReader::PrematureEndOfDocumentError ? kErrReachEof : kErrParser;
     }
+    return kErrSuccess;
+}
+
+// Whether the document may hold style sheets or refer to elements: only then are the passes
+// before the drawing worth their time.
+bool mayReferOrStyle(const char* data, size_t size)
+{
+    const auto has = [&](const char* word) {
+        const size_t n = std::strlen(word);
+        for (const char* p = data; size >= n && p <= data + size - n;) {
+            const void* hit = std::memchr(p, word[0], size_t(data + size - n - p) + 1);
+            if (!hit)
+                return false;
+            p = static_cast<const char*>(hit);
+            if (std::memcmp(p, word, n) == 0)
+                return true;
+            ++p;
+        }
+        return false;
+    };
+    return has("href") || has("url(") || has("<style") || has(":style");
+}
+
+// The passes before the drawing with one reader: the sheets and the elements referred to.
+// False when the reader did not finish the document (then the drawing pass gives the verdict).
+template <class Pass> bool collectDefs(const char* data, size_t size, SvgDefs& defs, Pass pass)
+{
+    if (!mayReferOrStyle(data, size))
+        return true;
+    Prescan prescan;
+    if (!pass(prescan))
+        return false;
+    defs.sheet.parse(prescan.css);
+    for (const std::string& id : defs.sheet.references())
+        prescan.ids.insert(id);
+    if (prescan.ids.empty())
+        return true;
+    Recorder recorder(prescan.ids, defs);
+    return pass(recorder);
+}
+
+// The document read with Qt's reader alone.
+SdkError readWithQt(const char* data, size_t size, Builder& out)
+{
+    SvgDefs defs;
+    bool sawRoot = false;
+    collectDefs(data, size, defs, [&](XmlHandler& h) { return qtPass(data, size, h, sawRoot) == kErrSuccess; });
+    SvgHandler handler(out, defs);
+    const SdkError err = qtPass(data, size, handler, sawRoot);
+    if (err == kErrUserCancel)
+        return out.failed() ? out.error() : kErrParser;
+    if (err != kErrSuccess)
+        return err;
     return handler.sawRoot() ? kErrSuccess : kErrParser;
 }
 
 } // namespace
 
+bool parseSvgLength(Bytes text, double& out, double percentBase)
+{
+    return parseLength(text, out, percentBase);
+}
+
 SdkError readSvg(const char* data, size_t size, Builder& out)
 {
     {
-        SvgHandler handler(out);
-        QuickXml xml(data, size);
-        const QuickXml::Outcome outcome = xml.read(handler);
-        if (out.failed()) {
-            // A bound passed is the answer, once Qt's reader would have come this far.
-            if (xml.restIsUtf8())
-                return out.error();
-        } else if (outcome == QuickXml::Finished) {
-            return kErrSuccess;
-        } else if (outcome == QuickXml::Stopped) {
-            return kErrParser;
+        SvgDefs defs;
+        const bool plain = collectDefs(data, size, defs, [&](XmlHandler& h) {
+            QuickXml xml(data, size);
+            return xml.read(h) == QuickXml::Finished;
+        });
+        if (plain) {
+            SvgHandler handler(out, defs);
+            QuickXml xml(data, size);
+            const QuickXml::Outcome outcome = xml.read(handler);
+            if (out.failed()) {
+                // A bound passed is the answer, once Qt's reader would have come this far.
+                if (xml.restIsUtf8())
+                    return out.error();
+            } else if (outcome == QuickXml::Finished) {
+                return kErrSuccess;
+            } else if (outcome == QuickXml::Stopped) {
+                return kErrParser;
+            }
         }
     }
     // Not the plain form: what the quick pass built goes, and Qt's reader has the last word.

@@ -3,6 +3,7 @@
 #include "shape/Canvas2d.h"
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
+#include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
 
 #include <algorithm>
@@ -140,9 +141,21 @@ void Builder::fail(SdkError err)
     // Nothing more is taken: the memory goes now.
     m_segs.clear();
     m_paths.clear();
+    m_pictures.clear();
     m_elements = 0;
     m_elementPaths = m_elementSegs = 0;
     m_open = false;
+}
+
+void Builder::addPicture(std::shared_ptr<ImageEntity> picture)
+{
+    if (failed() || !picture)
+        return;
+    if (m_elements + m_pictures.size() >= ShapeMgr::kVectorMaxElements) {
+        fail(kErrTooMuchItems);
+        return;
+    }
+    m_pictures.emplace_back(m_elements, std::move(picture));
 }
 
 void Builder::addSegment(int degree, const PointF2d* points)
@@ -163,6 +176,21 @@ void Builder::addSegment(int degree, const PointF2d* points)
     if (++m_segments > ShapeMgr::kVectorMaxSegments) {
         fail(kErrTooMuchItems);
         return;
+    }
+    if (vertices) {
+        // The first control point apart from the start gives the leaving direction, the last
+        // one apart from the end the arriving one.
+        const PointF2d end = points[degree - 1];
+        PointF2d out, in;
+        for (int i = 0; i < degree && out == PointF2d(); ++i)
+            out = points[i] - m_current;
+        for (int i = degree - 2; i >= -1 && in == PointF2d(); --i)
+            in = end - (i >= 0 ? points[i] : m_current);
+        if (!m_open || vertices->empty())
+            vertices->push_back(Vertex {m_current, PointF2d(), PointF2d()});
+        if (vertices->back().out == PointF2d())
+            vertices->back().out = out;
+        vertices->push_back(Vertex {end, in, PointF2d()});
     }
     // The open path is always the last one, so its segments are the last ones.
     if (!m_open) {
@@ -236,8 +264,136 @@ void Builder::close()
     Path& p = m_paths.back();
     if (p.count > 0)
         p.closed = true;
+    if (vertices && !vertices->empty() && m_current != m_start)
+        vertices->push_back(Vertex {m_start, m_start - m_current, PointF2d()});
     m_open = false;
     m_current = m_start;
+}
+
+void Builder::flatten(size_t path, std::vector<PointF2d>& out) const
+{
+    // Within a micrometre of the curve: far below what a marking shows.
+    constexpr double kTolerance = 0.001;
+    const Path& p = m_paths[path];
+    out.clear();
+    out.push_back(m_segs[p.first].p[0]);
+    for (size_t k = p.first; k < p.first + p.count; ++k) {
+        const Seg& s = m_segs[k];
+        if (s.degree == 1) {
+            out.push_back(s.p[1]);
+            continue;
+        }
+        // The pieces a curve needs from the size of its second differences.
+        double d = 0;
+        for (int i = 0; i + 2 <= s.degree; ++i)
+            d = std::max(d, pointDistance2d(s.p[i] - s.p[i + 1], s.p[i + 1] - s.p[i + 2]));
+        const double pieces = std::ceil(std::sqrt(d * s.degree * (s.degree - 1) / (8.0 * kTolerance)));
+        const int n = int(std::min(std::max(pieces, 1.0), 1000.0));
+        for (int i = 1; i <= n; ++i) {
+            const double t = double(i) / n, u = 1.0 - t;
+            if (s.degree == 2)
+                out.push_back(s.p[0] * (u * u) + s.p[1] * (2 * u * t) + s.p[2] * (t * t));
+            else
+                out.push_back(s.p[0] * (u * u * u) + s.p[1] * (3 * u * u * t) + s.p[2] * (3 * u * t * t)
+                              + s.p[3] * (t * t * t));
+        }
+    }
+}
+
+void Builder::addFinalPolyline(const std::vector<PointF2d>& points, bool closed)
+{
+    if (failed() || points.size() < 2)
+        return;
+    const size_t first = m_segs.size();
+    for (size_t i = 1; i < points.size(); ++i) {
+        if (++m_segments > ShapeMgr::kVectorMaxSegments) {
+            fail(kErrTooMuchItems);
+            return;
+        }
+        m_segs.push(Seg {1, {points[i - 1], points[i], PointF2d(), PointF2d()}});
+    }
+    if (closed && points.front() != points.back()) {
+        if (++m_segments > ShapeMgr::kVectorMaxSegments) {
+            fail(kErrTooMuchItems);
+            return;
+        }
+        m_segs.push(Seg {1, {points.back(), points.front(), PointF2d(), PointF2d()}});
+    }
+    m_paths.push(Path {first, uint32_t(m_segs.size() - first), closed, false});
+}
+
+namespace {
+
+ClipperLib::IntPoint clipPoint(PointF2d p)
+{
+    return ClipperLib::IntPoint(ClipperLib::cInt(std::llround(p.x() * Builder::kClipUnitsPerMm)),
+                                ClipperLib::cInt(std::llround(p.y() * Builder::kClipUnitsPerMm)));
+}
+
+std::vector<PointF2d> fromClip(const ClipperLib::Path& path)
+{
+    std::vector<PointF2d> out;
+    out.reserve(path.size());
+    for (const ClipperLib::IntPoint& q : path)
+        out.emplace_back(double(q.X) / Builder::kClipUnitsPerMm, double(q.Y) / Builder::kClipUnitsPerMm);
+    return out;
+}
+
+} // namespace
+
+void Builder::region(ClipperLib::Paths& out) const
+{
+    out.clear();
+    ClipperLib::Paths rings;
+    std::vector<PointF2d> points;
+    for (size_t i = 0; i < m_paths.size(); ++i) {
+        flatten(i, points);
+        ClipperLib::Path ring;
+        ring.reserve(points.size());
+        for (const PointF2d& p : points)
+            ring.push_back(clipPoint(p));
+        if (ring.size() >= 3)
+            rings.push_back(std::move(ring));
+    }
+    ClipperLib::SimplifyPolygons(rings, out, ClipperLib::pftNonZero);
+}
+
+void Builder::clipElement(const ClipperLib::Paths& clip, bool area)
+{
+    m_open = false;
+    m_hasCurrent = false;
+    if (failed() || m_paths.size() == m_elementPaths)
+        return;
+    ClipperLib::Clipper clipper;
+    std::vector<PointF2d> points;
+    for (size_t i = m_elementPaths; i < m_paths.size(); ++i) {
+        flatten(i, points);
+        const bool closed = area || m_paths[i].closed;
+        if (!area && closed)
+            points.push_back(points.front()); // the closing edge is marked too
+        ClipperLib::Path path;
+        path.reserve(points.size());
+        for (const PointF2d& p : points)
+            path.push_back(clipPoint(p));
+        if (path.size() >= (area ? 3u : 2u))
+            clipper.AddPath(path, ClipperLib::ptSubject, area);
+    }
+    clipper.AddPaths(clip, ClipperLib::ptClip, true);
+    ClipperLib::Paths closedOut, openOut;
+    if (area) {
+        clipper.Execute(ClipperLib::ctIntersection, closedOut, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    } else {
+        ClipperLib::PolyTree tree;
+        clipper.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        ClipperLib::OpenPathsFromPolyTree(tree, openOut);
+    }
+    // The element's own segments give way to the cut ones.
+    m_segments -= m_segs.size() - m_elementSegs;
+    truncateElement();
+    for (const ClipperLib::Path& p : closedOut)
+        addFinalPolyline(fromClip(p), true);
+    for (const ClipperLib::Path& p : openOut)
+        addFinalPolyline(fromClip(p), false);
 }
 
 void Builder::truncateElement()
@@ -259,7 +415,7 @@ void Builder::endElement()
     m_paths.truncate(kept);
     if (m_paths.size() == m_elementPaths)
         return truncateElement();
-    if (m_elements >= ShapeMgr::kVectorMaxElements) {
+    if (m_elements + m_pictures.size() >= ShapeMgr::kVectorMaxElements) {
         fail(kErrTooMuchItems);
         return;
     }
@@ -340,18 +496,28 @@ std::shared_ptr<GroupEntity> Builder::toGroup(const std::string& name, SdkError&
         return nullptr;
     }
     ShapeList members;
-    members.reserve(m_elements);
+    members.reserve(m_elements + m_pictures.size());
     size_t first = 0;
+    size_t element = 0;
+    auto picture = m_pictures.begin();
+    // The pictures placed before element `upTo`, in their places.
+    const auto pictures = [&](size_t upTo) {
+        for (; picture != m_pictures.end() && picture->first <= upTo; ++picture)
+            members.push_back(std::move(picture->second));
+    };
     for (size_t end = 1; end <= m_paths.size(); ++end) {
         const Path& last = m_paths[end - 1];
         if (!last.endsElement)
             continue;
+        pictures(element++);
         addMember(first, end, members);
         first = end;
         // The segments and paths go as their shapes come.
         m_segs.releaseBefore(last.first + last.count);
         m_paths.releaseBefore(end);
     }
+    pictures(m_elements);
+    m_pictures.clear();
     m_segs.clear();
     m_paths.clear();
     m_elements = 0;

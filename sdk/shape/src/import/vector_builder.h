@@ -12,6 +12,8 @@
 #include "shape/ShapeMgr.h"
 #include "utils/SdkError.h"
 
+#include <polyclipping/clipper.hpp>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -19,6 +21,7 @@
 #include <vector>
 
 class GroupEntity;
+class ImageEntity;
 
 namespace sdk::vecimport {
 
@@ -48,6 +51,33 @@ public:
     void dropElement();
 
     size_t elementCount() const { return m_elements; }
+
+    // A corner of the element being built, in source coordinates, with the directions in which
+    // its segments arrive and leave (zero where there is none): where markers go.
+    struct Vertex {
+        PointF2d p;
+        PointF2d in;
+        PointF2d out;
+    };
+    // When set, the corners of what is built are appended here.
+    std::vector<Vertex>* vertices = nullptr;
+
+    // Cuts the element being built to `clip` (a region in Clipper units of kClipUnitsPerMm, read
+    // non-zero): as an area when `area` (what its paths enclose), else as lines along its paths.
+    // Curves become straight pieces first.
+    void clipElement(const ClipperLib::Paths& clip, bool area);
+    // The area all the elements enclose (each path closed, read non-zero), in Clipper units.
+    void region(ClipperLib::Paths& out) const;
+    static constexpr double kClipUnitsPerMm = 10000.0;
+
+    // Refuses the drawing with `err` from now on (a bound the reader keeps).
+    void refuse(SdkError err) { fail(err); }
+
+    // A picture placed in the drawing after the elements so far; it counts as an element.
+    void addPicture(std::shared_ptr<ImageEntity> picture);
+    // The folder of the file being read, where pictures beside it are looked for; empty for data
+    // that comes from no file.
+    std::string folder;
 
     // kErrTooMuchItems once the drawing passed ShapeMgr::kVectorMaxElements or kVectorMaxSegments,
     // kErrOutOfRange once a point (after the matrix) was not finite or beyond kVectorMaxCoordinate;
@@ -123,6 +153,10 @@ private:
     void fail(SdkError err);
     // Forgets the paths of the element being built.
     void truncateElement();
+    // Path i as points (final coordinates), curves in straight pieces.
+    void flatten(size_t path, std::vector<PointF2d>& out) const;
+    // Appends a path of straight segments in final coordinates to the element being built.
+    void addFinalPolyline(const std::vector<PointF2d>& points, bool closed);
     // The element of paths [first, last) as a polyline (straight segments only, all paths closed
     // or all open) or a Bezier shape; an element the entity refuses is left out.
     void addMember(size_t first, size_t last, ShapeList& members) const;
@@ -131,6 +165,8 @@ private:
     // list: an element is a run of paths, a path a run of segments.
     BlockList<Seg> m_segs;
     BlockList<Path> m_paths;
+    // Each picture with the number of elements before it.
+    std::vector<std::pair<size_t, std::shared_ptr<ImageEntity>>> m_pictures;
     size_t m_elements = 0; // finished
     size_t m_elementPaths = 0; // where the element being built starts in m_paths
     size_t m_elementSegs = 0; // ... and in m_segs

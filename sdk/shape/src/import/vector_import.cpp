@@ -80,6 +80,7 @@ std::shared_ptr<GroupEntity> ShapeMgr::importVectorFile(const std::string& path,
     }
     file.close();
     sdk::vecimport::Builder builder;
+    builder.folder = info.absolutePath().toStdString();
     err = readVector(data.constData(), size_t(data.size()), info.suffix().toStdString(), builder);
     if (err != kErrSuccess)
         return nullptr;

@@ -1,0 +1,230 @@
+#pragma once
+
+// What the elements of an SVG document refer to: the style sheets and the elements used (by use,
+// clip-path and the markers), each kept with its subtree, gathered by passes before the drawing.
+
+#include "import/quick_xml.h"
+#include "import/svg_style.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace sdk::vecimport {
+
+// The attributes kept of an element that others refer to: those the drawing reads.
+inline const char* const kKeptAttributes[] = {"id",
+                                              "class",
+                                              "style",
+                                              "d",
+                                              "x",
+                                              "y",
+                                              "width",
+                                              "height",
+                                              "rx",
+                                              "ry",
+                                              "cx",
+                                              "cy",
+                                              "r",
+                                              "x1",
+                                              "y1",
+                                              "x2",
+                                              "y2",
+                                              "points",
+                                              "href",
+                                              "xlink:href",
+                                              "viewBox",
+                                              "preserveAspectRatio",
+                                              "clipPathUnits",
+                                              "markerWidth",
+                                              "markerHeight",
+                                              "markerUnits",
+                                              "refX",
+                                              "refY",
+                                              "orient",
+                                              "dx",
+                                              "dy"};
+
+// An element kept, with its subtree, for the elements that use it (use, clip-path, markers). A
+// node without a name is character data.
+class Node final : public AttributeSource {
+public:
+    std::string name;
+    std::string characters;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::vector<std::unique_ptr<Node>> children;
+
+    Bytes value(const char* qualifiedName) override { return find(qualifiedName); }
+    Bytes text(const char* qualifiedName) override { return find(qualifiedName); }
+    Bytes utf8(const char* qualifiedName) override { return find(qualifiedName); }
+
+    ~Node()
+    {
+        // Deep trees go without a deep recursion.
+        std::vector<std::unique_ptr<Node>> pending;
+        for (auto& c : children)
+            pending.push_back(std::move(c));
+        while (!pending.empty()) {
+            std::unique_ptr<Node> n = std::move(pending.back());
+            pending.pop_back();
+            for (auto& c : n->children)
+                pending.push_back(std::move(c));
+        }
+    }
+
+private:
+    Bytes find(const char* qualifiedName) const
+    {
+        for (const auto& a : attributes)
+            if (a.first == qualifiedName)
+                return Bytes {a.second.data(), a.second.data() + a.second.size()};
+        return Bytes();
+    }
+};
+
+inline Bytes bytesOf(const std::string& s)
+{
+    return Bytes {s.data(), s.data() + s.size()};
+}
+
+// The document's style sheets and the elements others refer to.
+struct SvgDefs {
+    std::vector<std::unique_ptr<Node>> roots;
+    std::unordered_map<std::string, const Node*> byId;
+    StyleSheet sheet;
+
+    const Node* find(const std::string& id) const
+    {
+        const auto it = byId.find(id);
+        return it == byId.end() ? nullptr : it->second;
+    }
+};
+
+// The first pass over a document that refers to elements or has style sheets: the sheets' text
+// and every id referred to.
+class Prescan final : public XmlHandler {
+public:
+    std::unordered_set<std::string> ids;
+    std::string css;
+
+    bool startElement(Bytes name, AttributeSource& at) override
+    {
+        ++m_depth;
+        if (name.is("style") && m_style == 0) {
+            const Bytes type = at.utf8("type");
+            if (type.empty() || type.is("text/css"))
+                m_style = m_depth;
+        }
+        for (const char* key : {"href", "xlink:href"}) {
+            const Bytes h = at.utf8(key);
+            if (h.size() > 1 && *h.p == '#')
+                ids.emplace(h.p + 1, h.e);
+        }
+        for (const char* key : {"clip-path", "marker-start", "marker-mid", "marker-end", "style"})
+            scan(at.utf8(key));
+        return true;
+    }
+    void endElement() override
+    {
+        if (m_depth == m_style)
+            m_style = 0;
+        --m_depth;
+    }
+    void characters(Bytes text) override { css.append(text.p, text.e); }
+    bool wantsText() const override { return m_style > 0; }
+
+    // Every url(#id) of a value.
+    void scan(Bytes v)
+    {
+        for (const char* p = v.p; p + 4 < v.e; ++p) {
+            if (std::memcmp(p, "url(", 4) != 0)
+                continue;
+            const char* q = p;
+            while (q < v.e && *q != ')')
+                ++q;
+            if (q == v.e)
+                return;
+            const std::string id = urlId(Bytes {p, q + 1});
+            if (!id.empty())
+                ids.insert(id);
+            p = q;
+        }
+    }
+
+private:
+    size_t m_depth = 0;
+    size_t m_style = 0; // depth of the style sheet being read
+};
+
+// The second pass: keeps every element referred to, with its subtree.
+class Recorder final : public XmlHandler {
+public:
+    Recorder(const std::unordered_set<std::string>& ids, SvgDefs& defs)
+        : m_ids(ids)
+        , m_defs(defs)
+    {
+    }
+
+    bool startElement(Bytes name, AttributeSource& at) override
+    {
+        const Bytes id = at.utf8("id");
+        const bool wanted = !id.empty() && m_ids.count(std::string(id.p, id.e)) > 0;
+        Node* parent = m_open.empty() ? nullptr : m_open.back();
+        // Subtrees deeper than any drawing goes are cut (and their depth never costs a deep
+        // recursion); a file of elements a hundred thousand deep is no drawing.
+        if ((!parent && !wanted) || m_open.size() >= kMostDepth) {
+            m_open.push_back(nullptr);
+            return true;
+        }
+        auto node = std::make_unique<Node>();
+        node->name.assign(name.p, name.e);
+        const auto keep = [&](const char* key, Bytes v) {
+            if (!v.empty())
+                node->attributes.emplace_back(key, std::string(v.p, v.e));
+        };
+        for (const char* key : kKeptAttributes)
+            keep(key, at.utf8(key));
+        for (size_t i = 0; i < kPresentationAttributeCount; ++i)
+            keep(kPresentationAttributes[i], at.utf8(kPresentationAttributes[i]));
+        keep("transform", at.transform());
+        Node* const raw = node.get();
+        if (wanted)
+            m_defs.byId.emplace(std::string(id.p, id.e), raw); // the first of an id holds
+        if (parent)
+            parent->children.push_back(std::move(node));
+        else
+            m_defs.roots.push_back(std::move(node));
+        m_open.push_back(raw);
+        return true;
+    }
+    void endElement() override
+    {
+        if (!m_open.empty())
+            m_open.pop_back();
+    }
+    void characters(Bytes text) override
+    {
+        Node* parent = m_open.back();
+        if (!parent->children.empty() && parent->children.back()->name.empty()) {
+            parent->children.back()->characters.append(text.p, text.e);
+            return;
+        }
+        auto node = std::make_unique<Node>();
+        node->characters.assign(text.p, text.e);
+        parent->children.push_back(std::move(node));
+    }
+    bool wantsText() const override { return !m_open.empty() && m_open.back(); }
+
+    static constexpr size_t kMostDepth = 256;
+
+private:
+    const std::unordered_set<std::string>& m_ids;
+    SvgDefs& m_defs;
+    std::vector<Node*> m_open; // null where nothing is kept
+};
+
+} // namespace sdk::vecimport

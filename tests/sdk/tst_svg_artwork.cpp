@@ -1,0 +1,545 @@
+// SVG as drawing programs write it: uses of elements and symbols, style sheets, clip paths,
+// markers and text. Each file is written here by hand; what the import gives is compared with
+// the drawing's known construction (for text, with Qt's own layout of the same font).
+
+#include "TestRun.h"
+
+#include "TestEnvironment.h"
+#include "shape/GroupEntity.h"
+#include "shape/ImageEntity.h"
+#include "shape/ShapeMgr.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainterPath>
+#include <QRectF>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+Q_DECLARE_METATYPE(SdkError)
+
+namespace {
+
+// The opening of a drawing 100 mm square whose user unit is a millimetre, and two 1 mm squares at
+// its corners that fix where the imported group lies.
+QByteArray framed(const QByteArray& body)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">"
+           "<path d=\"M0 0h1v1h-1z\"/><path d=\"M99 99h1v1h-1z\"/>"
+           + body + "</svg>";
+}
+
+struct Imported {
+    SdkError err = kErrFailed;
+    QList<QRectF> members; // in the drawing's coordinates (y down), the frame left out
+    double length = 0; // the outline length of those members
+    QList<bool> pictures; // which members are pictures
+};
+
+// The members' ink, from the paths that are marked, in the source's coordinates (y down) less
+// `origin`.
+QRectF inkOf(const ShapePtr& shape, QPointF origin, double* length = nullptr)
+{
+    const MultiPathsConcept paths = ZurDoc::getShapeLogicPath(shape);
+    if (length)
+        *length += markedLength(paths);
+    double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const PathsConcept& group : paths.groups)
+        for (const auto& path : group.paths)
+            for (const PointF2d& p : path.points) {
+                const double x = p.x() - origin.x(), y = -p.y() - origin.y();
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    return x0 <= x1 ? QRectF(QPointF(x0, y0), QPointF(x1, y1)) : QRectF();
+}
+
+// `body` framed and imported, from data or from a file in `folder`.
+Imported importFramed(const QByteArray& body, const QString& folder = QString())
+{
+    const QByteArray svg = framed(body);
+    Imported out;
+    std::shared_ptr<GroupEntity> group;
+    if (folder.isEmpty()) {
+        group = ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", out.err);
+    } else {
+        const QString path = QDir(folder).filePath(QStringLiteral("drawing.svg"));
+        quorix::test::writeAll(path, svg);
+        group = ShapeMgr::importVectorFile(path.toStdString(), out.err);
+    }
+    if (!group)
+        return out;
+    const ShapeList& members = group->getSubShapeList();
+    // The first corner square lies at the drawing's origin.
+    const QPointF origin = inkOf(members.front(), QPointF()).topLeft();
+    for (size_t i = 2; i < members.size(); ++i) {
+        out.members << inkOf(members[i], origin, &out.length);
+        out.pictures << (std::dynamic_pointer_cast<ImageEntity>(members[i]) != nullptr);
+    }
+    return out;
+}
+
+// A picture of w x h pixels as PNG bytes.
+QByteArray png(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QRectF unite(const QList<QRectF>& rects)
+{
+    QRectF all;
+    for (const QRectF& r : rects)
+        all = all.isNull() ? r : all.united(r);
+    return all;
+}
+
+QString describe(const QRectF& r)
+{
+    return QStringLiteral("(%1, %2) - (%3, %4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
+}
+
+bool near(const QRectF& a, const QRectF& b, double tolerance)
+{
+    return std::abs(a.left() - b.left()) <= tolerance && std::abs(a.top() - b.top()) <= tolerance
+           && std::abs(a.right() - b.right()) <= tolerance && std::abs(a.bottom() - b.bottom()) <= tolerance;
+}
+
+// The rows of a table: the body, what it must give (members and their united ink, or a refusal).
+void addColumns()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<SdkError>("error");
+    QTest::addColumn<int>("members");
+    QTest::addColumn<QRectF>("ink");
+    QTest::addColumn<double>("length"); // 0: not compared
+    QTest::addColumn<QString>("warning"); // expected once, empty for none
+}
+
+void checkRow()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(SdkError, error);
+    QFETCH(int, members);
+    QFETCH(QRectF, ink);
+    QFETCH(double, length);
+    QFETCH(QString, warning);
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    const Imported got = importFramed(body);
+    QCOMPARE(got.err, error);
+    if (error != kErrSuccess)
+        return;
+    QCOMPARE(got.members.size(), members);
+    if (members == 0)
+        return;
+    const QRectF all = unite(got.members);
+    QVERIFY2(near(all, ink, 1e-3), qPrintable(describe(all) + QStringLiteral(" against ") + describe(ink)));
+    if (length > 0)
+        QVERIFY2(std::abs(got.length - length) <= 1e-3 * length,
+                 qPrintable(QStringLiteral("length %1 against %2").arg(got.length).arg(length)));
+}
+
+const QByteArray kBox = "<path id=\"p\" d=\"M0 0h10v5h-10z\"/>"; // 10 x 5 at the origin
+
+// Text in a font at a size, as Qt lays it out: the independent measure of the import's outlines.
+QRectF qtText(const QString& family, double size, const QString& text, QPointF pen, int anchor = 0)
+{
+    QFont font(family);
+    font.setPixelSize(1000);
+    font.setKerning(true);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QPainterPath path;
+    path.addText(0, 0, font, text);
+    const double s = size / 1000.0;
+    QRectF r = path.boundingRect();
+    r = QRectF(r.left() * s, r.top() * s, r.width() * s, r.height() * s);
+    double advance = 0;
+    if (anchor != 0) {
+        QFontMetricsF m(font);
+        advance = m.horizontalAdvance(text) * s;
+    }
+    return r.translated(pen.x() - (anchor == 1 ? advance / 2 : anchor == 2 ? advance : 0), pen.y());
+}
+
+} // namespace
+
+class TestSvgArtwork : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Elements used by reference land where the use puts them; a missing one is left out with a
+    // note, elements that use each other refuse the file, and copies of copies meet the bound.
+    void uses_data()
+    {
+        addColumns();
+        const SdkError ok = kErrSuccess;
+        const QString none;
+        QTest::newRow("xlink:href with x and y")
+            << "<defs>" + kBox + "</defs><use xlink:href=\"#p\" x=\"20\" y=\"30\"/>" << ok << 1 << QRectF(20, 30, 10, 5)
+            << 30.0 << none;
+        QTest::newRow("href") << "<defs>" + kBox + "</defs><use href=\"#p\" x=\"20\" y=\"30\"/>" << ok << 1
+                              << QRectF(20, 30, 10, 5) << 0.0 << none;
+        // x and y come after the use's own transform: (0..10 + 10) * 2 + 5.
+        QTest::newRow("transform and x")
+            << "<defs>" + kBox + "</defs><use href=\"#p\" x=\"10\" transform=\"translate(5 0) scale(2)\"/>" << ok << 1
+            << QRectF(25, 0, 20, 10) << 60.0 << none;
+        QTest::newRow("uses of uses")
+            << "<defs>" + kBox
+                   + "<g id=\"g\"><use href=\"#p\" x=\"1\"/><use href=\"#p\" x=\"40\"/></g></defs>"
+                     "<use href=\"#g\" y=\"50\"/>"
+            << ok << 2 << QRectF(1, 50, 49, 5) << 60.0 << none;
+        QTest::newRow("used before it is defined") << "<use href=\"#p\" x=\"20\" y=\"30\"/><defs>" + kBox + "</defs>"
+                                                   << ok << 1 << QRectF(20, 30, 10, 5) << 0.0 << none;
+        QTest::newRow("a drawn element used again")
+            << QByteArray("<rect id=\"r\" x=\"0\" y=\"60\" width=\"5\" height=\"5\"/><use href=\"#r\" x=\"10\"/>") << ok
+            << 2 << QRectF(0, 60, 15, 5) << 40.0 << none;
+        // A symbol's view box fills the use's size: 10 x 10 into 20 x 20.
+        QTest::newRow("symbol with a view box")
+            << QByteArray("<symbol id=\"s\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"5\"/></symbol>"
+                          "<use href=\"#s\" x=\"10\" y=\"10\" width=\"20\" height=\"20\"/>")
+            << ok << 1 << QRectF(10, 10, 20, 10) << 60.0 << none;
+        // Meet in 40 x 20: scale 2, centred along x.
+        QTest::newRow("symbol, default aspect")
+            << QByteArray("<symbol id=\"s\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"5\"/></symbol>"
+                          "<use href=\"#s\" x=\"10\" y=\"10\" width=\"40\" height=\"20\"/>")
+            << ok << 1 << QRectF(20, 10, 20, 10) << 0.0 << none;
+        QTest::newRow("symbol, aspect none")
+            << QByteArray("<symbol id=\"s\" viewBox=\"0 0 10 10\" preserveAspectRatio=\"none\"><rect width=\"10\" "
+                          "height=\"5\"/></symbol><use href=\"#s\" x=\"10\" y=\"10\" width=\"40\" height=\"20\"/>")
+            << ok << 1 << QRectF(10, 10, 40, 10) << 0.0 << none;
+        QTest::newRow("symbol, xMaxYMax slice")
+            << QByteArray("<symbol id=\"s\" viewBox=\"0 0 10 10\" preserveAspectRatio=\"xMaxYMax slice\"><rect "
+                          "width=\"10\" height=\"10\"/></symbol><use href=\"#s\" x=\"10\" y=\"30\" width=\"40\" "
+                          "height=\"20\"/>")
+            << ok << 1 << QRectF(10, 10, 40, 40) << 0.0 << none;
+        QTest::newRow("missing element") << "<use href=\"#nothing\"/><defs>" + kBox
+                                                + "</defs><use href=\"#p\" x=\"20\" y=\"30\"/>"
+                                         << ok << 1 << QRectF(20, 30, 10, 5) << 0.0
+                                         << QStringLiteral(
+                                                "SVG import: the element used \"#nothing\" does not exist; left out");
+        QTest::newRow("an element using itself")
+            << QByteArray("<g id=\"a\"><use href=\"#a\"/></g>") << kErrParser << 0 << QRectF() << 0.0
+            << QStringLiteral("SVG import: the element used \"#a\" refers to itself (or nests too deep); the file is "
+                              "refused");
+        QTest::newRow("elements using each other")
+            << QByteArray("<defs><g id=\"a\"><use href=\"#b\"/></g><g id=\"b\"><use href=\"#a\"/></g></defs>"
+                          "<use href=\"#a\"/>")
+            << kErrParser << 0 << QRectF() << 0.0
+            << QStringLiteral("SVG import: the element used \"#a\" refers to itself (or nests too deep); the file is "
+                              "refused");
+        // Ten levels of ten uses each: 10^10 copies of one path in a few hundred bytes.
+        QByteArray levels = "<defs>" + kBox;
+        for (int level = 1; level <= 10; ++level) {
+            levels += "<g id=\"l" + QByteArray::number(level) + "\">";
+            for (int i = 0; i < 10; ++i)
+                levels
+                    += "<use href=\"#" + (level == 1 ? QByteArray("p") : "l" + QByteArray::number(level - 1)) + "\"/>";
+            levels += "</g>";
+        }
+        levels += "</defs><use href=\"#l10\"/>";
+        QTest::newRow("copies of copies") << levels << kErrTooMuchItems << 0 << QRectF() << 0.0 << none;
+    }
+    void uses()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        checkRow();
+        QVERIFY2(clock.elapsed() < 20000, "the import must not run on and on");
+    }
+
+    // Style sheets decide what is drawn: type, class, id and grouped selectors, the cascade of
+    // presentation attribute, sheet and style attribute, and inheritance. An element painted with
+    // neither fill nor stroke is no shape; rules the reader does not know are passed over.
+    void styleSheets_data()
+    {
+        addColumns();
+        const SdkError ok = kErrSuccess;
+        const QString none;
+        const QByteArray a = "<rect class=\"c\" id=\"i\" x=\"10\" y=\"10\" width=\"10\" height=\"10\"/>";
+        const QByteArray b = "<rect x=\"50\" y=\"50\" width=\"20\" height=\"10\"/>";
+        const QRectF inkA(10, 10, 10, 10), inkB(50, 50, 20, 10), both(10, 10, 60, 50);
+        const auto sheet = [](const QByteArray& css) { return "<style>" + css + "</style>"; };
+        QTest::newRow("no sheet") << a + b << ok << 2 << both << 0.0 << none;
+        QTest::newRow("class, fill none") << sheet(".c{fill:none}") + a + b << ok << 1 << inkB << 0.0 << none;
+        QTest::newRow("class, fill none, stroked")
+            << sheet(".c{fill:none;stroke:#000}") + a + b << ok << 2 << both << 0.0 << none;
+        QTest::newRow("id, hidden") << sheet("#i { visibility : hidden }") + a + b << ok << 1 << inkB << 0.0 << none;
+        QTest::newRow("type, display none")
+            << sheet("rect{display:none}") + a + "<path d=\"M50 50h20v10h-20z\"/>" << ok << 1 << inkB << 0.0 << none;
+        QTest::newRow("type and class") << sheet("path.c{display:none}") + a + b << ok << 2 << both << 0.0 << none;
+        QTest::newRow("grouped") << sheet(".x, .c {fill:none}") + a + b << ok << 1 << inkB << 0.0 << none;
+        QTest::newRow("two classes") << sheet(".c.d{fill:none}") + a + b << ok << 2 << both << 0.0 << none;
+        QTest::newRow("sheet over attribute")
+            << sheet(".c{fill:none}") + QByteArray(a).replace("<rect", "<rect fill=\"red\"") + b << ok << 1 << inkB
+            << 0.0 << none;
+        QTest::newRow("style attribute over sheet")
+            << sheet(".c{fill:none}")
+                   + "<rect class=\"c\" style=\"fill:red\" x=\"10\" y=\"10\" width=\"10\" "
+                     "height=\"10\"/>"
+                   + b
+            << ok << 2 << both << 0.0 << none;
+        QTest::newRow("id over a later class")
+            << sheet("#i{fill:red} .c{fill:none}") + a + b << ok << 2 << both << 0.0 << none;
+        QTest::newRow("later of equal weight")
+            << sheet(".c{fill:none} .c{fill:red}") + a + b << ok << 2 << both << 0.0 << none;
+        QTest::newRow("in CDATA, after the shapes")
+            << a + b + "<style type=\"text/css\"><![CDATA[ .c { display: none } ]]></style>" << ok << 1 << inkB << 0.0
+            << none;
+        QTest::newRow("another sheet language")
+            << "<style type=\"text/xsl\">.c{display:none}</style>" + a + b << ok << 2 << both << 0.0 << none;
+        QTest::newRow("unknown rules passed over")
+            << sheet("/* c */ @import url(x.css); @media print { .c {fill:none} } g > .c {fill:none} "
+                     ".c:hover{fill:none} [id] {fill:none} @font-face { font-family: x } .c { fill: none !important }")
+                   + a + b
+            << ok << 1 << inkB << 0.0 << none;
+        QTest::newRow("inherited from a group")
+            << "<g fill=\"none\">" + a + "</g>" + b << ok << 1 << inkB << 0.0 << none;
+        QTest::newRow("inherited, stroke set")
+            << "<g style=\"fill:none;stroke:black\">" + a + "</g>" + b << ok << 2 << both << 0.0 << none;
+        QTest::newRow("hidden group, visible child")
+            << "<g visibility=\"hidden\"><rect visibility=\"visible\" x=\"10\" y=\"10\" width=\"10\" height=\"10\"/>"
+                   + a + "</g>" + b
+            << ok << 2 << both << 0.0 << none;
+        QTest::newRow("display none by class on a group")
+            << sheet(".gone{display:none}") + "<g class=\"gone\">" + a + "</g>" + b << ok << 1 << inkB << 0.0 << none;
+    }
+    void styleSheets() { checkRow(); }
+
+    // Clip paths cut what they clip: filled shapes as areas, stroked ones as lines; a clip on a
+    // group cuts its members, nested clips cut each other, and a missing clip cuts nothing.
+    void clipPaths_data()
+    {
+        addColumns();
+        const SdkError ok = kErrSuccess;
+        const QString none;
+        const QByteArray clip = "<clipPath id=\"c\"><rect x=\"10\" y=\"10\" width=\"20\" height=\"20\"/></clipPath>";
+        QTest::newRow("filled rectangle")
+            << clip + "<rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" clip-path=\"url(#c)\"/>" << ok << 1
+            << QRectF(10, 10, 10, 10) << 40.0 << none;
+        QTest::newRow("stroked line")
+            << clip + "<path d=\"M0 15 H100\" fill=\"none\" stroke=\"black\" clip-path=\"url(#c)\"/>" << ok << 1
+            << QRectF(10, 15, 20, 0) << 20.0 << none;
+        // Only the outline's parts inside: two sides of 10 cut from a 20 x 20 outline.
+        QTest::newRow("stroked outline")
+            << clip
+                   + "<rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" fill=\"none\" stroke=\"black\" "
+                     "style=\"clip-path:url(#c)\"/>"
+            << ok << 1 << QRectF(10, 10, 10, 10) << 20.0 << none;
+        QTest::newRow("clip on a group")
+            << clip
+                   + "<g clip-path=\"url(#c)\"><rect x=\"0\" y=\"0\" width=\"20\" height=\"20\"/><rect x=\"25\" "
+                     "y=\"25\" width=\"20\" height=\"20\"/></g>"
+            << ok << 2 << QRectF(10, 10, 20, 20) << 60.0 << none;
+        QTest::newRow("clip in the clipped element's coordinates")
+            << clip
+                   + "<rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" clip-path=\"url(#c)\" transform=\"translate(40 "
+                     "40)\"/>"
+            << ok << 1 << QRectF(50, 50, 10, 10) << 40.0 << none;
+        QTest::newRow("clip path with its own transform") << QByteArray(
+            "<clipPath id=\"c\" transform=\"translate(5 5)\"><rect x=\"10\" y=\"10\" width=\"20\" "
+            "height=\"20\"/></clipPath><rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" clip-path=\"url(#c)\"/>")
+                                                          << ok << 1 << QRectF(15, 15, 5, 5) << 20.0 << none;
+        QTest::newRow("nested clips")
+            << clip
+                   + "<clipPath id=\"d\"><rect x=\"15\" y=\"0\" width=\"100\" height=\"100\"/></clipPath><g "
+                     "clip-path=\"url(#c)\"><rect x=\"0\" y=\"0\" width=\"50\" "
+                     "height=\"50\" clip-path=\"url(#d)\"/></g>"
+            << ok << 1 << QRectF(15, 10, 15, 20) << 70.0 << none;
+        QTest::newRow("clip of a use")
+            << "<defs>" + kBox
+                   + "</defs><clipPath id=\"c\"><use href=\"#p\" x=\"5\"/></clipPath>"
+                     "<rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" clip-path=\"url(#c)\"/>"
+            << ok << 1 << QRectF(5, 0, 10, 5) << 30.0 << none;
+        QTest::newRow("wholly outside")
+            << clip
+                   + "<rect x=\"50\" y=\"50\" width=\"20\" height=\"20\" clip-path=\"url(#c)\"/>"
+                     "<rect x=\"2\" y=\"2\" width=\"1\" height=\"1\"/>"
+            << ok << 1 << QRectF(2, 2, 1, 1) << 4.0 << none;
+        QTest::newRow("missing clip") << QByteArray(
+            "<rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" clip-path=\"url(#c)\"/>")
+                                      << ok << 1 << QRectF(0, 0, 20, 20) << 80.0
+                                      << QStringLiteral("SVG import: the clip path \"#c\" does not exist; left out");
+    }
+    void clipPaths() { checkRow(); }
+
+    // Markers become shapes at the path's ends and corners, turned with the path and sized by the
+    // stroke width; a marker referred to through a sheet works the same.
+    void markers_data()
+    {
+        addColumns();
+        const SdkError ok = kErrSuccess;
+        const QString none;
+        // An arrow head 10 x 10 in its view box, 4 x 4 stroke widths, its tip at the reference point.
+        const QByteArray arrow
+            = "<marker id=\"m\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"4\" markerHeight=\"4\" "
+              "orient=\"auto\"><path d=\"M0 0 L10 5 L0 10 z\"/></marker>";
+        const QByteArray line = " fill=\"none\" stroke=\"black\"";
+        QTest::newRow("end, along x") << arrow + "<path d=\"M10 50 H60\" marker-end=\"url(#m)\"" + line + "/>" << ok
+                                      << 2 << QRectF(10, 48, 50, 4) << 50 + 4 + 2 * std::hypot(4.0, 2.0) << none;
+        QTest::newRow("end, along y") << arrow + "<line x1=\"50\" y1=\"10\" x2=\"50\" y2=\"60\" marker-end=\"url(#m)\""
+                                             + line + "/>"
+                                      << ok << 2 << QRectF(48, 10, 4, 50) << 0.0 << none;
+        QTest::newRow("stroke width") << arrow + "<path d=\"M10 50 H60\" stroke-width=\"2\" marker-end=\"url(#m)\""
+                                             + line + "/>"
+                                      << ok << 2 << QRectF(10, 46, 50, 8) << 0.0 << none;
+        QTest::newRow("user space units")
+            << QByteArray(arrow).replace("orient", "markerUnits=\"userSpaceOnUse\" orient")
+                   + "<path d=\"M10 50 H60\" stroke-width=\"2\" marker-end=\"url(#m)\"" + line + "/>"
+            << ok << 2 << QRectF(10, 48, 50, 4) << 0.0 << none;
+        QTest::newRow("start, reversed") << QByteArray(arrow).replace("\"auto\"", "\"auto-start-reverse\"")
+                                                + "<path d=\"M10 50 H60\" marker-start=\"url(#m)\"" + line + "/>"
+                                         << ok << 2 << QRectF(10, 48, 50, 4) << 0.0 << none;
+        QTest::newRow("every corner") << arrow + "<polyline points=\"10,10 50,10 50,50\" style=\"marker:url(#m)\""
+                                             + line + "/>"
+                                      << ok << 4 << QRectF(QPointF(6, 10 - 3 * std::sqrt(2.0)), QPointF(52, 50)) << 0.0
+                                      << none;
+        QTest::newRow("through a sheet")
+            << arrow + "<style>.arrow{marker-end:url(#m)}</style><path class=\"arrow\" d=\"M10 50 H60\"" + line + "/>"
+            << ok << 2 << QRectF(10, 48, 50, 4) << 0.0 << none;
+    }
+    void markers() { checkRow(); }
+
+    // Text becomes the outlines of its font at its size and place, the chunks aligned by their
+    // anchors; a family not installed takes the one fontconfig puts in its place. Qt's layout of
+    // the same font is the measure, within 0.5 % of the drawing.
+    void text_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("family"); // that Qt lays out
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QPointF>("pen");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<int>("anchor");
+        QTest::newRow("plain") << QByteArray("<text x=\"10\" y=\"50\" font-family=\"DejaVu Sans\" font-size=\"12\">"
+                                             "Hello</text>")
+                               << "DejaVu Sans"
+                               << "Hello" << QPointF(10, 50) << 12.0 << 0;
+        QTest::newRow("style and white space")
+            << QByteArray("<text x=\"5\" y=\"30\" style=\"font-family:'DejaVu Serif';font-size:10px\">\n   Laser   "
+                          "marks\n  </text>")
+            << "DejaVu Serif"
+            << "Laser marks" << QPointF(5, 30) << 10.0 << 0;
+        QTest::newRow("tspan") << QByteArray("<text font-family=\"DejaVu Sans\" font-size=\"10\"><tspan x=\"20\" "
+                                             "y=\"40\">Quorix</tspan></text>")
+                               << "DejaVu Sans"
+                               << "Quorix" << QPointF(20, 40) << 10.0 << 0;
+        QTest::newRow("middle") << QByteArray("<text x=\"50\" y=\"50\" text-anchor=\"middle\" font-family=\"DejaVu "
+                                              "Sans\" font-size=\"10\">Centre</text>")
+                                << "DejaVu Sans"
+                                << "Centre" << QPointF(50, 50) << 10.0 << 1;
+        QTest::newRow("end") << QByteArray("<text x=\"90\" y=\"50\" font-family=\"DejaVu Sans\" font-size=\"10\" "
+                                           "style=\"text-anchor:end\">Right</text>")
+                             << "DejaVu Sans"
+                             << "Right" << QPointF(90, 50) << 10.0 << 2;
+        QTest::newRow("family not installed")
+            << QByteArray("<text x=\"10\" y=\"50\" font-family=\"Arial, sans-serif\" font-size=\"12\">Sample</text>")
+            << "Liberation Sans"
+            << "Sample" << QPointF(10, 50) << 12.0 << 0;
+        QTest::newRow("in a sheet") << QByteArray("<style>.t{font:12px serif;font-family:'DejaVu Sans Mono';font-size:"
+                                                  "8px}</style><text class=\"t\" x=\"10\" y=\"20\">Mono 42</text>")
+                                    << "DejaVu Sans Mono"
+                                    << "Mono 42" << QPointF(10, 20) << 8.0 << 0;
+    }
+    void text()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, family);
+        QFETCH(QString, text);
+        QFETCH(QPointF, pen);
+        QFETCH(double, size);
+        QFETCH(int, anchor);
+        QCOMPARE(QFontInfo(QFont(family)).family(), family); // the font is installed
+        const Imported got = importFramed(body);
+        QCOMPARE(got.err, kErrSuccess);
+        QCOMPARE(got.members.size(), 1); // one shape a text
+        const QRectF want = qtText(family, size, text, pen, anchor);
+        QVERIFY2(near(got.members.front(), want, 0.5),
+                 qPrintable(describe(got.members.front()) + QStringLiteral(" against ") + describe(want)));
+    }
+
+    // Pictures join the drawing's group at their place and size: from data URIs and from files in
+    // the drawing's folder; a file elsewhere is left out with a note, and a picture past the
+    // picture import's bounds refuses the drawing as that import refuses it.
+    void pictures_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<SdkError>("error");
+        QTest::addColumn<QRectF>("picture"); // null: none
+        QTest::addColumn<QString>("warning");
+        const QByteArray data = "data:image/png;base64," + png(4, 2).toBase64();
+        const QByteArray line = "<path d=\"M5 5 H95\" fill=\"none\" stroke=\"black\"/>";
+        QTest::newRow("data URI") << "<image x=\"10\" y=\"20\" width=\"40\" height=\"20\" xlink:href=\"" + data + "\"/>"
+                                         + line
+                                  << false << kErrSuccess << QRectF(10, 20, 40, 20) << QString();
+        QTest::newRow("placed in its box") << "<g transform=\"translate(10 0)\"><image y=\"20\" width=\"40\" "
+                                              "height=\"40\" href=\""
+                                                  + data + "\"/></g>" + line
+                                           << false << kErrSuccess << QRectF(10, 30, 40, 20) << QString();
+        QTest::newRow("file beside the drawing")
+            << "<image x=\"50\" y=\"50\" width=\"8\" height=\"4\" href=\"pictures/red%20one.png\"/>" + line << true
+            << kErrSuccess << QRectF(50, 50, 8, 4) << QString();
+        QTest::newRow("file outside the drawing's folder")
+            << "<image x=\"50\" y=\"50\" width=\"8\" height=\"4\" href=\"../red.png\"/>" + line << true << kErrSuccess
+            << QRectF() << "SVG import: the picture \"../red.png\" is not beside the drawing; left out";
+        QTest::newRow("past the picture bounds") << "<image width=\"8\" height=\"4\" href=\"data:image/png;base64,"
+                                                        + png(30001, 1).toBase64() + "\"/>" + line
+                                                 << false << kErrOutOfRange << QRectF() << QString();
+    }
+    void pictures()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, fromFile);
+        QFETCH(SdkError, error);
+        QFETCH(QRectF, picture);
+        QFETCH(QString, warning);
+        QString folder;
+        if (fromFile) {
+            folder = quorix::test::tempFile(QStringLiteral("drawing folder"));
+            QVERIFY(quorix::test::writeAll(folder + QStringLiteral("/pictures/red one.png"), png(4, 2)));
+            QVERIFY(quorix::test::writeAll(quorix::test::tempFile(QStringLiteral("red.png")), png(4, 2)));
+        }
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        const Imported got = importFramed(body, folder);
+        QCOMPARE(got.err, error);
+        if (error != kErrSuccess)
+            return;
+        // The line, and the picture before it.
+        QCOMPARE(got.members.size(), picture.isNull() ? 1 : 2);
+        QVERIFY(!got.pictures.back());
+        if (picture.isNull())
+            return;
+        QVERIFY(got.pictures.front());
+        QVERIFY2(near(got.members.front(), picture, 1e-6),
+                 qPrintable(describe(got.members.front()) + QStringLiteral(" against ") + describe(picture)));
+    }
+
+    // The frames a flowed text flows into are no shapes.
+    void flowedTextFrames()
+    {
+        const Imported got
+            = importFramed("<flowRoot><flowRegion><rect x=\"10\" y=\"10\" width=\"50\" height=\"50\"/></flowRegion>"
+                           "<flowPara>words</flowPara></flowRoot><rect x=\"70\" y=\"70\" width=\"5\" height=\"5\"/>");
+        QCOMPARE(got.err, kErrSuccess);
+        QCOMPARE(got.members.size(), 1);
+        QVERIFY(near(got.members.front(), QRectF(70, 70, 5, 5), 1e-3));
+    }
+};
+
+QUORIX_TEST_MAIN(TestSvgArtwork)
+#include "tst_svg_artwork.moc"
