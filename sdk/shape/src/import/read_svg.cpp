@@ -1406,15 +1406,13 @@ private:
 
 // One reading of the document with Qt's reader: encodings, document types and the like.
 // kErrSuccess, kErrParser, kErrReachEof, or kErrUserCancel when the handler stopped.
-SdkError qtPass(const char* data, size_t size, XmlHandler& handler, bool& sawRoot)
+SdkError qtPass(const char* data, size_t size, XmlHandler& handler)
 {
     QXmlStreamReader xml(QByteArray::fromRawData(data, int(size)));
     QtAttributes attributes;
-    bool root = false;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            root = true;
             const QXmlStreamAttributes at = xml.attributes();
             attributes.reset(at);
             if (!handler.startElement(attributes.bytes(xml.name()), attributes))
@@ -1426,7 +1424,6 @@ SdkError qtPass(const char* data, size_t size, XmlHandler& handler, bool& sawRoo
             handler.characters(Bytes {text.constData(), text.constData() + text.size()});
         }
     }
-    sawRoot = root;
     if (xml.hasError()) {
         // Well-formed up to the end of the data but not closed: the file was cut short.
         return xml.error() == QXmlStreamReader::PrematureEndOfDocumentError ? kErrReachEof : kErrParser;
@@ -1476,10 +1473,13 @@ template <class Pass> bool collectDefs(const char* data, size_t size, SvgDefs& d
 SdkError readWithQt(const char* data, size_t size, Builder& out)
 {
     SvgDefs defs;
-    bool sawRoot = false;
-    collectDefs(data, size, defs, [&](XmlHandler& h) { return qtPass(data, size, h, sawRoot) == kErrSuccess; });
+    SdkError read = kErrSuccess;
+    // A document the reader cannot read to its end is refused for that, as the drawing pass would
+    // refuse it; what it refers to is not looked for.
+    if (!collectDefs(data, size, defs, [&](XmlHandler& h) { return (read = qtPass(data, size, h)) == kErrSuccess; }))
+        return read;
     SvgHandler handler(out, defs);
-    const SdkError err = qtPass(data, size, handler, sawRoot);
+    const SdkError err = qtPass(data, size, handler);
     if (err == kErrUserCancel)
         return out.failed() ? out.error() : kErrParser;
     if (err != kErrSuccess)
