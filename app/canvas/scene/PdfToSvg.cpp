@@ -27,12 +27,21 @@ struct PageFiles {
     fz_cookie cookie = {};
     // Removed again when the conversion fails.
     std::vector<std::string> written;
+    // How far the bytes written match kDropped (held back until the match fails), and whether the
+    // value of one is being skipped.
+    size_t matched = 0;
+    bool dropping = false;
+    std::string filtered; // scratch
 };
 
-void pageWrite(fz_context* ctx, void* state, const void* data, size_t n)
+// The SVG device notes each glyph's character in this attribute, and writes "<" and control
+// characters there as they are: the page would not be XML. The import has no use for it.
+constexpr char kDropped[] = " data-text=\"";
+constexpr size_t kDroppedLength = sizeof kDropped - 1;
+
+void writeBytes(fz_context* ctx, PageFiles* page, const char* data, size_t n)
 {
-    auto* page = static_cast<PageFiles*>(state);
-    if (page->over)
+    if (n == 0)
         return;
     if (n > size_t(page->limit - page->used)) {
         // The cookie stops the interpreter even where it swallows errors of single operators.
@@ -46,9 +55,53 @@ void pageWrite(fz_context* ctx, void* state, const void* data, size_t n)
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot write a page file");
 }
 
+// The page's bytes without the glyphs' character attributes. The device writes a quote of the
+// text as "&quot;", so a value ends at the next quote.
+void filterBytes(fz_context* ctx, PageFiles* page, const char* data, size_t n)
+{
+    std::string& out = page->filtered;
+    out.clear();
+    for (const char* p = data; p < data + n; ++p) {
+        const char c = *p;
+        if (page->dropping) {
+            page->dropping = c != '"';
+            continue;
+        }
+        if (c == kDropped[page->matched]) {
+            // Held back until the match fails or is whole.
+            if (++page->matched == kDroppedLength) {
+                page->matched = 0;
+                page->dropping = true;
+            }
+            continue;
+        }
+        // The held bytes were no match after all. The attribute name has no blank but its first
+        // byte, so only a blank can start the next match.
+        out.append(kDropped, page->matched);
+        page->matched = 0;
+        if (c == kDropped[0])
+            page->matched = 1;
+        else
+            out += c;
+    }
+    writeBytes(ctx, page, out.data(), out.size());
+}
+
+void pageWrite(fz_context* ctx, void* state, const void* data, size_t n)
+{
+    auto* page = static_cast<PageFiles*>(state);
+    if (page->over)
+        return;
+    filterBytes(ctx, page, static_cast<const char*>(data), n);
+}
+
 void pageClose(fz_context* ctx, void* state)
 {
     auto* page = static_cast<PageFiles*>(state);
+    if (page->matched > 0 && !page->over && page->file) {
+        writeBytes(ctx, page, kDropped, page->matched);
+        page->matched = 0;
+    }
     std::FILE* file = page->file;
     page->file = nullptr;
     if (file && std::fclose(file) != 0)
@@ -118,6 +171,8 @@ int convertPdfToSvg(const char* input, const char* output, long long maxBytes, b
                 fz_throw(ctx, FZ_ERROR_GENERIC, "cannot create %s", name);
             sink->written.emplace_back(name);
             sink->bytes = 0;
+            sink->matched = 0;
+            sink->dropping = false;
             out = fz_new_output(ctx, 8192, sink, pageWrite, pageClose, pageDrop);
             dev = fz_new_svg_device(ctx, out, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0, FZ_SVG_TEXT_AS_PATH, 1);
             fz_run_page(ctx, page, dev, fz_identity, &sink->cookie);

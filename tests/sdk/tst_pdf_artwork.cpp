@@ -1,0 +1,251 @@
+// PDF pages with text, written at test time by cairo (an independent PDF writer): the page comes
+// in whole, its letters as outlines where cairo's own geometry puts their ink, whatever the
+// characters (markup characters, quotes, control characters).
+
+#include "TestEnvironment.h"
+#include "TestRun.h"
+
+#include "canvas/scene/PdfToSvg.h"
+#include "shape/GroupEntity.h"
+#include "shape/ImageEntity.h"
+#include "shape/ShapeMgr.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRectF>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kPageWidth = 200, kPageHeight = 100; // points
+constexpr double kMmPerPt = 25.4 / 72.0;
+
+// Writes a page of kPageWidth x kPageHeight points with a 1 pt square in two opposite corners
+// (they fix where the imported page lies) and the text in DejaVu Sans; prints the ink of the
+// text's outlines as cairo makes them, in points from the top left.
+const char kWriter[] = R"(
+import cairo, json, sys
+out, text, x, y, size = sys.argv[1], json.loads(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5])
+surface = cairo.PDFSurface(out, %1, %2)
+c = cairo.Context(surface)
+c.rectangle(0, 0, 1, 1)
+c.rectangle(%1 - 1, %2 - 1, 1, 1)
+c.fill()
+c.select_font_face("DejaVu Sans")
+c.set_font_size(size)
+c.move_to(x, y)
+c.text_path(text)
+ink = c.fill_extents()
+c.new_path()
+c.move_to(x, y)
+c.show_text(text)
+surface.finish()
+print(json.dumps(ink))
+)";
+
+// A page as above with a picture of 4 x 2 pixels drawn `scale` times as large at (x, y), before a
+// line of text.
+const char kPictureWriter[] = R"(
+import cairo, sys
+out, x, y, scale = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4])
+picture = cairo.ImageSurface(cairo.FORMAT_RGB24, 4, 2)
+p = cairo.Context(picture)
+p.set_source_rgb(0.8, 0.1, 0.1)
+p.paint()
+surface = cairo.PDFSurface(out, %1, %2)
+c = cairo.Context(surface)
+c.rectangle(0, 0, 1, 1)
+c.rectangle(%1 - 1, %2 - 1, 1, 1)
+c.fill()
+c.save()
+c.translate(x, y)
+c.scale(scale, scale)
+c.set_source_surface(picture, 0, 0)
+c.paint()
+c.restore()
+c.select_font_face("DejaVu Sans")
+c.set_font_size(12)
+c.move_to(10, 90)
+c.show_text("text")
+surface.finish()
+)";
+
+// Debian's interpreter, which has the cairo binding of the system's packages.
+QString python()
+{
+    const QString system = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    return system.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : system;
+}
+
+// The page written to `pdf`; the ink cairo reports, or a null rectangle on failure.
+QRectF writePage(const QString& pdf, const QString& text, double x, double y, double size)
+{
+    QProcess p;
+    const QString script = QString::fromLatin1(kWriter).arg(kPageWidth).arg(kPageHeight);
+    const QByteArray quoted = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    p.start(python(), {QStringLiteral("-c"), script, pdf, QString::fromUtf8(quoted), QString::number(x),
+                       QString::number(y), QString::number(size)});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning("the PDF writer failed: %s", p.readAllStandardError().constData());
+        return QRectF();
+    }
+    const QJsonArray ink = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    if (ink.size() != 4)
+        return QRectF();
+    return QRectF(QPointF(ink[0].toDouble(), ink[1].toDouble()), QPointF(ink[2].toDouble(), ink[3].toDouble()));
+}
+
+// The page converted and imported.
+std::shared_ptr<GroupEntity> importPage(const QTemporaryDir& dir, const QString& pdf, SdkError& err)
+{
+    const QByteArray output = QFile::encodeName(dir.filePath(QStringLiteral("page.svg")));
+    if (convertPdfToSvg(QFile::encodeName(pdf).constData(), output.constData()) != 1)
+        return nullptr;
+    return ShapeMgr::importVectorFile(dir.filePath(QStringLiteral("page1.svg")).toStdString(), err);
+}
+
+// The ink of the members after the corner squares (one path), in points from the page's top left.
+QRectF importedInk(const GroupEntity& group, int& members)
+{
+    const ShapeList& shapes = group.getSubShapeList();
+    members = int(shapes.size());
+    double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    // The corner squares' top left is the page's.
+    double left = x0, top = -x0;
+    for (size_t i = 0; i < shapes.size(); ++i)
+        for (const PathsConcept& paths : ZurDoc::getShapeLogicPath(shapes[i]).groups)
+            for (const auto& path : paths.paths)
+                for (const PointF2d& p : path.points) {
+                    if (i == 0) {
+                        left = std::min(left, p.x());
+                        top = std::max(top, p.y());
+                        continue;
+                    }
+                    const double x = p.x() / kMmPerPt, y = -p.y() / kMmPerPt;
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+    if (x0 > x1)
+        return QRectF();
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1)).translated(-left / kMmPerPt, top / kMmPerPt);
+}
+
+QString describe(const QRectF& r)
+{
+    return QStringLiteral("(%1, %2) - (%3, %4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
+}
+
+// Every edge within 0.5 % of the page's width.
+bool nearOnPage(const QRectF& got, const QRectF& want)
+{
+    const double tolerance = 0.005 * kPageWidth;
+    return std::abs(got.left() - want.left()) <= tolerance && std::abs(got.right() - want.right()) <= tolerance
+           && std::abs(got.top() - want.top()) <= tolerance && std::abs(got.bottom() - want.bottom()) <= tolerance;
+}
+
+} // namespace
+
+class TestPdfArtwork : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY2(!python().isEmpty(), "python3 with its cairo binding (python3-cairo)"); }
+
+    // The letters of a page come in as their outlines at their place and size, within 0.5 % of
+    // the page; the page imports whole whatever characters its text holds.
+    void pageText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("size");
+        QTest::newRow("letters") << QStringLiteral("PDF1") << 10.0 << 50.0 << 20.0;
+        QTest::newRow("small, low on the page") << QStringLiteral("quorix") << 120.0 << 90.0 << 9.0;
+        QTest::newRow("less-than sign") << QStringLiteral("a<b") << 30.0 << 60.0 << 24.0;
+        QTest::newRow("markup and quotes") << QStringLiteral("<&>\"'") << 20.0 << 40.0 << 16.0;
+        QTest::newRow("control characters") << QStringLiteral("A\x01"
+                                                              "B\x1f"
+                                                              "C")
+                                            << 10.0 << 70.0 << 18.0;
+        QTest::newRow("accented") << QStringLiteral("\u00e9t\u00e9") << 60.0 << 30.0 << 14.0;
+    }
+    void pageText()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(double, size);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
+        const QRectF want = writePage(pdf, text, x, y, size);
+        QVERIFY(!want.isNull());
+        SdkError err = kErrFailed;
+        const auto group = importPage(dir, pdf, err);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        int members = 0;
+        const QRectF got = importedInk(*group, members);
+        QVERIFY2(members > 1, "the letters are missing");
+        QVERIFY2(nearOnPage(got, want), qPrintable(describe(got) + QStringLiteral(" against ") + describe(want)));
+    }
+
+    // A page holding a picture comes in whole: the picture as a picture of the page's group, at
+    // the place and size the writer gave it, beside the page's vectors.
+    void pagePicture_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("enlarged") << 50.0 << 20.0 << 10.0;
+        QTest::newRow("small, at the right") << 150.0 << 60.0 << 2.5;
+    }
+    void pagePicture()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(double, scale);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("picture.pdf"));
+        QProcess writer;
+        writer.start(python(),
+                     {QStringLiteral("-c"), QString::fromLatin1(kPictureWriter).arg(kPageWidth).arg(kPageHeight), pdf,
+                      QString::number(x), QString::number(y), QString::number(scale)});
+        QVERIFY(writer.waitForFinished(60000) && writer.exitCode() == 0);
+        SdkError err = kErrFailed;
+        const auto group = importPage(dir, pdf, err);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        const ShapeList& members = group->getSubShapeList();
+        std::shared_ptr<ImageEntity> picture;
+        int vectors = 0;
+        for (const ShapePtr& m : members) {
+            if (auto image = std::dynamic_pointer_cast<ImageEntity>(m))
+                picture = picture ? nullptr : image; // exactly one
+            else
+                ++vectors;
+        }
+        QVERIFY(picture);
+        QVERIFY(vectors > 2); // the corners and the letters
+        const Rect2dConcept corner = members.front()->getRange();
+        const Rect2dConcept r = picture->getRange();
+        const double left = (r.left() - corner.left()) / kMmPerPt, top = (corner.top() - r.top()) / kMmPerPt;
+        const QRectF got(left, top, r.width() / kMmPerPt, r.height() / kMmPerPt);
+        const QRectF want(x, y, 4 * scale, 2 * scale);
+        QVERIFY2(nearOnPage(got, want), qPrintable(describe(got) + QStringLiteral(" against ") + describe(want)));
+    }
+};
+
+QUORIX_TEST_GUILESS_MAIN(TestPdfArtwork)
+#include "tst_pdf_artwork.moc"
