@@ -252,6 +252,16 @@ private slots:
         }
         levels += "</defs><use href=\"#l10\"/>";
         QTest::newRow("copies of copies") << levels << kErrTooMuchItems << 0 << QRectF() << 0.0 << none;
+        // Twenty uses down, each through a hundred groups: deeper than drawing goes.
+        QByteArray deep = "<defs>" + kBox;
+        for (int k = 1; k <= 20; ++k)
+            deep += "<g id=\"n" + QByteArray::number(k) + "\">" + QByteArray("<g>").repeated(99) + "<use href=\"#"
+                    + (k == 20 ? QByteArray("p") : "n" + QByteArray::number(k + 1)) + "\"/>"
+                    + QByteArray("</g>").repeated(100);
+        deep += "</defs><use href=\"#n1\"/>";
+        QTest::newRow("uses nested too deep")
+            << deep << kErrParser << 0 << QRectF() << 0.0
+            << QStringLiteral("SVG import: the elements used nest too deep; the file is refused");
     }
     void uses()
     {

@@ -598,6 +598,9 @@ Matrix viewBoxMatrix(const std::vector<double>& vb, double w, double h, Bytes as
 
 // Elements that refer to elements (a use of a use of ...) stop this deep.
 constexpr size_t kMostReferenceDepth = 64;
+// Kept elements drawn inside each other (their subtrees through the uses) stop this deep: each
+// level is a call, and the import may run on a thread of a small stack.
+constexpr int kMostReplayDepth = 1024;
 
 // Decodes one UTF-8 character at p (moving past it); U+FFFD for a bad sequence.
 char32_t nextCodePoint(const char*& p, const char* end)
@@ -834,6 +837,10 @@ private:
             if (wantsText())
                 characters(bytesOf(n.characters));
             return true;
+        }
+        if (m_replaying >= kMostReplayDepth) {
+            qWarning("SVG import: the elements used nest too deep; the file is refused");
+            return malformed();
         }
         ++m_replaying;
         const bool ok = startElement(bytesOf(n.name), const_cast<Node&>(n));

@@ -66,13 +66,17 @@ public:
     {
         // Deep trees go without a deep recursion.
         std::vector<std::unique_ptr<Node>> pending;
-        for (auto& c : children)
-            pending.push_back(std::move(c));
+        const auto take = [&](std::vector<std::unique_ptr<Node>>& from) {
+            for (auto& c : from)
+                if (c && !c->children.empty())
+                    pending.push_back(std::move(c));
+        };
+        take(children);
         while (!pending.empty()) {
+            // Its children are taken before it goes, so its own destruction goes no deeper.
             std::unique_ptr<Node> n = std::move(pending.back());
             pending.pop_back();
-            for (auto& c : n->children)
-                pending.push_back(std::move(c));
+            take(n->children);
         }
     }
 
