@@ -459,6 +459,11 @@ private slots:
             << QByteArray("<text x=\"10\" y=\"50\" font-family=\"Arial, sans-serif\" font-size=\"12\">Sample</text>")
             << "Liberation Sans"
             << "Sample" << QPointF(10, 50) << 12.0 << 0;
+        // A family of another system with Chinese letters: a face that has them draws them.
+        QTest::newRow("Chinese, family not installed")
+            << QByteArray("<text x=\"10\" y=\"50\" font-family=\"\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91\" "
+                          "font-size=\"12\">\xE6\xBF\x80\xE5\x85\x89</text>")
+            << "Noto Sans CJK SC" << QString::fromUtf8("\xE6\xBF\x80\xE5\x85\x89") << QPointF(10, 50) << 12.0 << 0;
         QTest::newRow("in a sheet") << QByteArray("<style>.t{font:12px serif;font-family:'DejaVu Sans Mono';font-size:"
                                                   "8px}</style><text class=\"t\" x=\"10\" y=\"20\">Mono 42</text>")
                                     << "DejaVu Sans Mono"

@@ -753,7 +753,7 @@ public:
                 place(*font, ' ', size, f.m, shown);
                 m_text.space = false;
             }
-            place(*font, c, size, f.m, shown);
+            place(*faceFor(font, f.style, c), c, size, f.m, shown);
             m_text.started = true;
         }
     }
@@ -1080,6 +1080,18 @@ private:
         return !m_out->failed();
     }
 
+    // The font of the style, or the nearest one that has the character.
+    TextFont* faceFor(const std::shared_ptr<TextFont>& font, const SvgStyle& s, char32_t c)
+    {
+        if (font->hasGlyph(c))
+            return font.get();
+        const auto key = std::make_pair(FontKey {s.family, s.weight, s.italic}, c);
+        auto it = m_covering.find(key);
+        if (it == m_covering.end())
+            it = m_covering.emplace(key, TextFont::find(m_strings.at(s.family), s.weight, s.italic, c)).first;
+        return it->second ? it->second.get() : font.get();
+    }
+
     std::shared_ptr<TextFont> fontOf(const SvgStyle& s)
     {
         const FontKey key {s.family, s.weight, s.italic};
@@ -1344,6 +1356,7 @@ private:
     std::vector<ClipperLib::Paths> m_clips;
     std::map<ClipKey, int> m_clipIndex;
     std::map<FontKey, std::shared_ptr<TextFont>> m_fonts;
+    std::map<std::pair<FontKey, char32_t>, std::shared_ptr<TextFont>> m_covering; // fonts for characters
     TextState m_text;
     size_t m_expanded = 0; // elements drawn from kept ones
     int m_replaying = 0;

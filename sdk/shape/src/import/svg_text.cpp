@@ -7,6 +7,7 @@
 
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace sdk::vecimport {
 
@@ -81,11 +82,13 @@ TextFont::TextFont(std::unique_ptr<Face> face, std::string family)
 
 TextFont::~TextFont() = default;
 
-std::shared_ptr<TextFont> TextFont::find(const std::string& families, int weight, bool italic)
+std::shared_ptr<TextFont> TextFont::find(const std::string& families, int weight, bool italic, char32_t cover)
 {
     std::lock_guard<std::mutex> lock(fontsMutex());
-    static std::map<std::tuple<std::string, int, bool>, std::shared_ptr<TextFont>> cache;
-    const auto key = std::make_tuple(families, weight, italic);
+    static std::map<std::tuple<std::string, int, bool, char32_t>, std::shared_ptr<TextFont>> cache;
+    // One font a face file, however it was asked for.
+    static std::map<std::pair<std::string, int>, std::shared_ptr<TextFont>> faces;
+    const auto key = std::make_tuple(families, weight, italic, cover);
     const auto it = cache.find(key);
     if (it != cache.end())
         return it->second;
@@ -103,6 +106,12 @@ std::shared_ptr<TextFont> TextFont::find(const std::string& families, int weight
                                         : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    if (cover != 0) {
+        FcCharSet* characters = FcCharSetCreate();
+        FcCharSetAddChar(characters, FcChar32(cover));
+        FcPatternAddCharSet(pattern, FC_CHARSET, characters);
+        FcCharSetDestroy(characters);
+    }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -114,11 +123,17 @@ std::shared_ptr<TextFont> TextFont::find(const std::string& families, int weight
     if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && freeType()) {
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
         FcPatternGetString(match, FC_FAMILY, 0, &family);
-        auto face = std::make_unique<Face>();
-        if (FT_New_Face(freeType(), reinterpret_cast<const char*>(file), index, &face->face) == 0
-            && FT_IS_SCALABLE(face->face))
-            font.reset(new TextFont(std::move(face),
-                                    family ? std::string(reinterpret_cast<const char*>(family)) : std::string()));
+        const auto where = std::make_pair(std::string(reinterpret_cast<const char*>(file)), index);
+        const auto known = faces.find(where);
+        if (known != faces.end()) {
+            font = known->second;
+        } else {
+            auto face = std::make_unique<Face>();
+            if (FT_New_Face(freeType(), where.first.c_str(), index, &face->face) == 0 && FT_IS_SCALABLE(face->face))
+                font.reset(new TextFont(std::move(face),
+                                        family ? std::string(reinterpret_cast<const char*>(family)) : std::string()));
+            faces[where] = font;
+        }
     }
     if (match)
         FcPatternDestroy(match);
@@ -205,6 +220,12 @@ const GlyphOutline& TextFont::glyph(char32_t c)
     FT_Outline_Decompose(&face->glyph->outline, &funcs, &d);
     d.close();
     return g;
+}
+
+bool TextFont::hasGlyph(char32_t c)
+{
+    std::lock_guard<std::mutex> fonts(fontsMutex());
+    return FT_Get_Char_Index(m_face->face, FT_ULong(c)) != 0;
 }
 
 double TextFont::kerning(char32_t left, char32_t right)

@@ -36,10 +36,13 @@ public:
     const GlyphOutline& glyph(char32_t c);
     // The advance correction between two neighbours, em units.
     double kerning(char32_t left, char32_t right);
+    bool hasGlyph(char32_t c);
 
     // `families` is a CSS font-family list ("'Arial', sans-serif"); empty asks for the default
-    // sans-serif face. Null when no face can be read. Fonts are kept for the life of the process.
-    static std::shared_ptr<TextFont> find(const std::string& families, int weight, bool italic);
+    // sans-serif face. With `cover`, the face found has that character (the nearest face that
+    // does, a Chinese one for Chinese text). Null when no face can be read. Fonts are kept for
+    // the life of the process.
+    static std::shared_ptr<TextFont> find(const std::string& families, int weight, bool italic, char32_t cover = 0);
 
 private:
     struct Face;
