@@ -1657,8 +1657,8 @@ PDF_PAGE_LIST = (95, 182, 270, 540)
 OBJECT_LIST_AREA = (988, 142, 265, 530)
 
 
-def write_pdf(path, pages):
-    """A PDF of 300 x 200 pt pages, one for each content stream given."""
+def write_pdf(path, pages, resources=b""):
+    """A PDF of 300 x 200 pt pages, one for each content stream given, with the resources given."""
     out = bytearray(b"%PDF-1.4\n")
     offsets = []
 
@@ -1669,8 +1669,9 @@ def write_pdf(path, pages):
     kids = b"".join(b"%d 0 R " % (3 + 2 * i) for i in range(len(pages)))
     obj(b"<< /Type /Catalog /Pages 2 0 R >>")
     obj(b"<< /Type /Pages /Kids [" + kids + b"] /Count %d >>" % len(pages))
+    extra = b" /Resources " + resources if resources else b""
     for i, content in enumerate(pages):
-        obj(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents %d 0 R >>" % (4 + 2 * i))
+        obj(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200]%s /Contents %d 0 R >>" % (extra, 4 + 2 * i))
         obj(b"<< /Length %d >>\nstream\n" % len(content) + content + b"\nendstream")
     xref = len(out)
     out.extend(b"xref\n0 %d\n0000000000 65535 f \n" % (len(offsets) + 1))
@@ -1700,15 +1701,11 @@ def solid_dark_box(image, region, run=15):
     return box
 
 
-@scenario
-def pdf_page(s):
-    """A one-page PDF chosen with the Vector tool: the PDF panel lists its page, a press on the
-    page and a click on the canvas place it with the page's proportions, and the saved document
-    holds it."""
-    pdf = s.path("docs", "plate.pdf")
-    # A 100 x 50 pt rectangle stretched twice along x by a matrix: 200 x 50, four times as wide as
-    # high. The page reaches the canvas through the SVG reader's matrix transform.
-    write_pdf(pdf, [b"q 2 0 0 1 10 10 cm 0 0 100 50 re f Q\n"])
+def place_pdf_page(s, pdf, looks):
+    """The one-page PDF chosen with the Vector tool on a new document: the PDF panel lists its page,
+    a press on the page and a click on the canvas place it. The panel's picture, the page's
+    thumbnail box in it, the canvas afterwards and the point clicked; with `looks` the dialog, the
+    panel and the placed page are compared with the references."""
     open_new_document(s)
     empty = s.grab("pdf-new-document")
 
@@ -1716,7 +1713,8 @@ def pdf_page(s):
     dialog = "^(Open File|打开文件)$"
     wait_for("the file dialog", lambda: s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
     s.settle()
-    s.expect_look("pdf-file-dialog", s.grab("pdf-file-dialog"), s.active_window())
+    if looks:
+        s.expect_look("pdf-file-dialog", s.grab("pdf-file-dialog"), s.active_window())
     s.key("ctrl+a")
     s.xdo("type", "--delay", "20", pdf)
     s.key("Return")
@@ -1732,14 +1730,12 @@ def pdf_page(s):
     pause(0.5)
     s.settle()
     panel = s.grab("pdf-panel")
-    s.expect_look("pdf-panel", panel)
-    # The page's thumbnail in the panel's list: its black rectangle, four times as wide as high.
+    if looks:
+        s.expect_look("pdf-panel", panel)
+    # The page's thumbnail in the panel's list: its filled shapes.
     page = solid_dark_box(panel, PDF_PAGE_LIST)
     if page is None:
         raise Failure("no page in the PDF panel")
-    w, h = box_size(page)
-    if not (3.0 <= w / h <= 5.0):
-        raise Failure("the page in the PDF panel is %s" % (page,))
 
     # Press the page: it goes to the PDF tool; a click on the canvas places it there.
     s.click(*box_centre(page))
@@ -1749,7 +1745,23 @@ def pdf_page(s):
     pause(1.0)
     s.move(*spare(s))
     s.settle()
-    placed_picture = look(s, "pdf-placed")
+    return panel, page, look(s, "pdf-placed") if looks else s.grab("pdf-placed"), target
+
+
+@scenario
+def pdf_page(s):
+    """A one-page PDF chosen with the Vector tool: the PDF panel lists its page, a press on the
+    page and a click on the canvas place it with the page's proportions, and the saved document
+    holds it."""
+    pdf = s.path("docs", "plate.pdf")
+    # A 100 x 50 pt rectangle stretched twice along x by a matrix: 200 x 50, four times as wide as
+    # high. The page reaches the canvas through the SVG reader's matrix transform.
+    write_pdf(pdf, [b"q 2 0 0 1 10 10 cm 0 0 100 50 re f Q\n"])
+    panel, page, placed_picture, target = place_pdf_page(s, pdf, looks=True)
+    # The thumbnail shows the black rectangle, four times as wide as high.
+    w, h = box_size(page)
+    if not (3.0 <= w / h <= 5.0):
+        raise Failure("the page in the PDF panel is %s" % (page,))
     placed = red_box(placed_picture)
     w, h = box_size(placed)
     if not (3.6 <= w / h <= 4.4 and w >= 100):
@@ -1769,6 +1781,30 @@ def pdf_page(s):
         shapes = json.load(f)["shapes"]
     if len(shapes) != 1:
         raise Failure("the saved document holds %d shapes" % len(shapes))
+
+
+@scenario
+def pdf_text(s):
+    """A PDF page with text, placed as in pdf_page: its letters are on the canvas, each a shape of
+    its own beside the rule under them."""
+    pdf = s.path("docs", "letters.pdf")
+    # "PDF1" in the standard Helvetica, 48 pt, over a filled rule the panel's thumbnail shows.
+    font = b"<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"
+    write_pdf(pdf, [b"0 0 0 rg 20 20 260 40 re f BT /F1 48 Tf 40 80 Td (PDF1) Tj ET\n"], font)
+    _, _, placed_picture, _ = place_pdf_page(s, pdf, looks=False)
+    placed = red_box(placed_picture)
+    # The letters stand above the rule: four runs of red columns apart from each other in the band
+    # between the top of the drawing and the rule.
+    x0, y0, x1, y1 = placed
+    band_bottom = y0 + (y1 - y0) * 2 // 5
+    runs, inside = 0, False
+    for x in range(x0, x1 + 1):
+        red = any(is_red(placed_picture.pixel(x, y)) for y in range(y0, band_bottom))
+        if red and not inside:
+            runs += 1
+        inside = red
+    if runs < 4:
+        raise Failure("the placed page %s shows %d letters above its rule, not 4" % (placed, runs))
 
 
 def rectangle_on_new_document(s, home, label=None):
