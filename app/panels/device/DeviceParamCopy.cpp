@@ -4,6 +4,7 @@
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
 #include "param/ParamJson.h"
+#include "zurDI/DeviceCopy.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurParamMgr.h"
@@ -146,18 +147,13 @@ bool LoadParamFromDevice()
     QByteArray blob;
     if (!dev || !ZurParamMgr::readDeviceCopy(dev, blob, kTries))
         return false;
-    const QByteArray text = qUncompress(blob);
     qCDebug(lcParamCopy) << blob.toHex();
-    qCDebug(lcParamCopy, "decompress data size::%d decompress size:%d", int(blob.size()), int(text.size()));
-    const QJsonDocument doc = QJsonDocument::fromJson(text);
-    if (!doc.isObject())
-        return false;
-
     ZurParamMgr* mgr = ZurParamMgr::instance();
     ZurParam source1 = mgr->getZurParam(1);
     ZurParam source0 = mgr->getZurParam(0);
     DeviceUiValues focal;
-    ParamJson::readDeviceDocument(doc.object(), source0, source1, focal);
+    if (!applyDeviceCopy(blob, source0, source1, focal))
+        return false;
     mgr->setZurParam(source1, 1);
     mgr->setZurParam(source0, 0);
     UiParam::update([&focal](UiParam& ui) {

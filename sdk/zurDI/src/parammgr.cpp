@@ -6,6 +6,7 @@
 #include "utils/ErrorHandle.h"
 #include "utils/Logger.h"
 #include "utils/SafeFile.h"
+#include "zurDI/DeviceCopy.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDirMgr.h"
 
@@ -255,14 +256,19 @@ ZurLaserSet ZurParamMgr::getLaserSet(std::shared_ptr<ZurDev> dev)
     ZurParam source1 = copyZurParam(1);
     const ZurLaserSet fallback = source0.getParam("default");
     QByteArray blob;
-    if (!readDeviceCopy(dev, blob))
+    DeviceUiValues ui;
+    if (!readDeviceCopy(dev, blob) || !applyDeviceCopy(blob, source0, source1, ui))
         return fallback;
+    return source0.getParam("default");
+}
+
+bool applyDeviceCopy(const QByteArray& blob, ZurParam& source0, ZurParam& source1, DeviceUiValues& ui)
+{
     const QJsonDocument doc = QJsonDocument::fromJson(qUncompress(blob));
     if (!doc.isObject())
-        return fallback;
-    DeviceUiValues ui;
+        return false;
     ParamJson::readDeviceDocument(doc.object(), source0, source1, ui);
-    return source0.getParam("default");
+    return true;
 }
 
 bool ZurParamMgr::readDeviceCopy(const std::shared_ptr<ZurDev>& dev, QByteArray& blob, int tries)
