@@ -2,6 +2,7 @@
 // manager with its files.
 
 #include "ExpectMessage.h"
+#include "PeakMemory.h"
 #include "ScriptedErrorHandler.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -9,6 +10,7 @@
 #include "param/DeviceRecords.h"
 #include "param/ParamJson.h"
 #include "utils/ErrorHandle.h"
+#include "zurDI/DeviceCopy.h"
 #include "zurDI/ZurParamMgr.h"
 
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
+#include <QtEndian>
 
 #include <cmath>
 #include <csignal>
@@ -640,6 +643,36 @@ private slots:
         QCOMPARE(s0.galvo2Param.nYInvert, s0.galvo2Param.bYInvert ? 1 : 0);
         QCOMPARE(s0.laserReadyGpo.index, -1);
         QVERIFY(ui.bfd != 0.0f);
+    }
+
+    // A controller copy whose zlib head claims more than its bytes could ever hold is refused
+    // before anything is sized from the claim: the peak address space stays where it was.
+    void deviceCopyClaims_data()
+    {
+        QTest::addColumn<QByteArray>("blob");
+        QTest::addColumn<bool>("applied");
+        DeviceUiValues ui;
+        ui.bfd = 7.5f;
+        const QByteArray honest = qCompress(
+            QJsonDocument(ParamJson::writeDeviceDocument(ZurParam(), ZurParam(), ui)).toJson(QJsonDocument::Compact),
+            5);
+        QByteArray claims2GiB = honest;
+        qToBigEndian<quint32>(0x7FFFFF00u, claims2GiB.data());
+        QTest::newRow("honest") << honest << true;
+        QTest::newRow("claims 2 GiB") << claims2GiB << false;
+        // Plain JSON: its first four bytes read as a claim of almost 2 GiB.
+        QTest::newRow("not compressed") << QByteArray("{\"bfd\": 12.5}") << false;
+    }
+    void deviceCopyClaims()
+    {
+        QFETCH(QByteArray, blob);
+        QFETCH(bool, applied);
+        const long before = quorix::test::peakAddressSpaceKiB();
+        ZurParam p0, p1;
+        DeviceUiValues ui;
+        QCOMPARE(applyDeviceCopy(blob, p0, p1, ui), applied);
+        QVERIFY2(quorix::test::peakAddressSpaceKiB() - before < 64 * 1024, "memory sized from the claim");
+        QCOMPARE(ui.bfd, applied ? 7.5f : 0.0f);
     }
 
     void missingSection_data()

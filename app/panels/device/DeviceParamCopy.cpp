@@ -4,6 +4,7 @@
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
 #include "param/ParamJson.h"
+#include "utils/Uncompress.h"
 #include "zurDI/DeviceCopy.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -39,7 +40,7 @@ bool writeAndVerify(const std::shared_ptr<ZurDev>& dev, const QByteArray& blob)
     QByteArray back;
     if (!ZurParamMgr::readDeviceCopy(dev, back) || back.size() != blob.size())
         return false;
-    const QByteArray text = qUncompress(back);
+    const QByteArray text = utils::uncompressClaimed(back);
     qCDebug(lcParamCopy, "decompress data size::%d decompress size:%d", int(back.size()), int(text.size()));
     return back == blob && !text.isEmpty();
 }

@@ -1,6 +1,7 @@
 #include "FlashParamFiles.h"
 
 #include "FlashStore.h"
+#include "utils/Uncompress.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurDirMgr.h"
@@ -118,7 +119,7 @@ bool LoadParamFromFlash()
             return false;
         }
         // Uncompressed before the local file is touched: an entry that gives nothing fails the load.
-        const QByteArray raw = qUncompress(stored);
+        const QByteArray raw = utils::uncompressClaimed(stored);
         qCDebug(lcFlashFiles, "LoadParamFromFlash(%s), compressed(%d) to raw(%d)", name.constData(), int(stored.size()),
                 int(raw.size()));
         if (raw.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "utils/ErrorHandle.h"
 #include "utils/Logger.h"
 #include "utils/SafeFile.h"
+#include "utils/Uncompress.h"
 #include "zurDI/DeviceCopy.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDirMgr.h"
@@ -264,7 +265,7 @@ ZurLaserSet ZurParamMgr::getLaserSet(std::shared_ptr<ZurDev> dev)
 
 bool applyDeviceCopy(const QByteArray& blob, ZurParam& source0, ZurParam& source1, DeviceUiValues& ui)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(qUncompress(blob));
+    const QJsonDocument doc = QJsonDocument::fromJson(utils::uncompressClaimed(blob));
     if (!doc.isObject())
         return false;
     ParamJson::readDeviceDocument(doc.object(), source0, source1, ui);
