@@ -5,6 +5,7 @@
 #include "AdminLogin.h"
 #include "MarkWindowFixture.h"
 
+#include "PeakMemory.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "core/context/MainActionId.h"
@@ -14,6 +15,7 @@
 #include "panels/device/FlashStore.h"
 #include "panels/device/ParamBackup.h"
 #include "utils/Crc.h"
+#include "utils/Lzma.h"
 #include "widgets/controls/CAction.h"
 #include "widgets/controls/FilePreviewDialog.h"
 #include "zurDI/ZurDirMgr.h"
@@ -27,7 +29,9 @@
 #include <QtEndian>
 
 using namespace marktest;
+using quorix::test::peakMemoryKiB;
 using quorix::test::readAll;
+using quorix::test::sourceFixture;
 using quorix::test::writeAll;
 
 namespace {
@@ -264,6 +268,59 @@ private slots:
         QByteArray back;
         QCOMPARE(store().readFlashData(index, name, back), 0u);
         QCOMPARE(back, text);
+    }
+
+    // An entry whose index bytes are sound (valid CRC) but whose length or compressed data claim
+    // more than an entry can hold is refused before it sizes anything: the process's peak memory
+    // stays where it was. The 256 KiB bound applies to the uncompressed data too.
+    void oversizedEntries_data()
+    {
+        QTest::addColumn<uint32_t>("length"); // 0: the stored bytes' own length
+        QTest::addColumn<uint32_t>("flags");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<uint32_t>("result");
+        const QByteArray some("bytes on the flash");
+        QTest::newRow("length 0x7FFFFF00") << 0x7FFFFF00u << 0u << some << uint32_t(FlashOperateErrFlash);
+        QTest::newRow("length 0x7FFFFFFF") << 0x7FFFFFFFu << 0u << some << uint32_t(FlashOperateErrFlash);
+        QTest::newRow("length 0xFFFFFFFF") << 0xFFFFFFFFu << 0u << some << uint32_t(FlashOperateErrFlash);
+        QTest::newRow("length 262145") << 262145u << 0u << some << uint32_t(FlashOperateErrFlash);
+        const QByteArray atBound = utils::lzmaCompress(QByteArray(int(flashstore::kMaxDataBytes), 'z'));
+        QTest::newRow("lzma of 262144 bytes")
+            << 0u << flashstore::kFlagLzma << atBound << uint32_t(FlashOperateErrNull);
+        const QByteArray overBound = utils::lzmaCompress(QByteArray(int(flashstore::kMaxDataBytes) + 1, 'z'));
+        QTest::newRow("lzma of 262145 bytes")
+            << 0u << flashstore::kFlagLzma << overBound << uint32_t(FlashOperateErrFlash);
+        // Made once by xz: making it here would raise the peak the test looks at.
+        const QByteArray bomb = readAll(sourceFixture(QStringLiteral("flash/zeros-256MiB.xz")));
+        QTest::newRow("lzma of 256 MiB") << 0u << flashstore::kFlagLzma << bomb << uint32_t(FlashOperateErrFlash);
+    }
+    void oversizedEntries()
+    {
+        QFETCH(uint32_t, length);
+        QFETCH(uint32_t, flags);
+        QFETCH(QByteArray, stored);
+        QFETCH(uint32_t, result);
+        QVERIFY(stored.size() <= int(flashstore::kMaxDataBytes));
+        QCOMPARE(store().writeFlashData(5, "big", "x", true, FlashHeadType_4K, 0), 0u);
+        QVERIFY(exec()->writeFlash((5 * 64 + 2) * 4096, stored.constData(), uint32_t(stored.size())));
+        editHead([&](QByteArray& head) {
+            FlashIndexInfo entry = flashEntryAt(head, 5);
+            entry.dataLength = length ? length : uint32_t(stored.size());
+            entry.dataCRC64 = utils::crc64(stored.constData(), size_t(stored.size()), 0);
+            entry.flags = flags;
+            entry.crcInfo = entry.computeCrc();
+            entry.toBytes(head.data() + 96 + 5 * 80);
+        });
+        const long peakBefore = peakMemoryKiB();
+        int index = 5;
+        QByteArray name;
+        QByteArray data;
+        QCOMPARE(store().readFlashData(index, name, data), result);
+        QVERIFY2(peakMemoryKiB() - peakBefore < 16 * 1024, "the read sized memory from what the entry claims");
+        if (result == FlashOperateErrNull)
+            QCOMPARE(data.size(), int(flashstore::kMaxDataBytes));
+        else
+            QVERIFY(data.isEmpty());
     }
 
     void noExecutorAndIoErrors()

@@ -907,6 +907,21 @@ private slots:
         QVERIFY(utils::lzmaDecompress(input).isEmpty());
     }
 
+    // The bound counts what comes out, whatever the stream is.
+    void lzmaBound()
+    {
+        const QByteArray data = QByteArray("0123456789").repeated(1000);
+        const QByteArray packed = utils::lzmaCompress(data);
+        bool tooLarge = true;
+        QCOMPARE(utils::lzmaDecompress(packed, size_t(data.size()), &tooLarge), data);
+        QVERIFY(!tooLarge);
+        QVERIFY(utils::lzmaDecompress(packed, size_t(data.size()) - 1, &tooLarge).isEmpty());
+        QVERIFY(tooLarge);
+        // Damage is not size.
+        QVERIFY(utils::lzmaDecompress(packed.left(packed.size() - 10), size_t(data.size()), &tooLarge).isEmpty());
+        QVERIFY(!tooLarge);
+    }
+
     void uuidIdentity()
     {
         const QRegularExpression braced(

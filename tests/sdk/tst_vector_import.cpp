@@ -2,6 +2,7 @@
 // outline length; malformed and cut-short files are refused and add nothing to a document.
 
 #include "BenchDrawings.h"
+#include "PeakMemory.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "import/quick_xml.h"
@@ -21,8 +22,6 @@
 #include <QXmlStreamReader>
 
 #include <ctime>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <clocale>
@@ -199,9 +198,7 @@ QByteArray dxfSpline(int points, const QByteArray& flags = "8", const QByteArray
 
 long peakMemoryMb()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
+    return quorix::test::peakMemoryKiB() / 1024;
 }
 
 // The file is refused with `error`, alone and through a document, which keeps its shape and its

@@ -266,9 +266,14 @@ uint32_t MarkControlOperate::readEntryData(const FlashIndexInfo& entry, int page
         qCDebug(lcFlash, "readFlashData , __GetOffsetCRC16 FlashOperateErrExecutor");
         return FlashOperateErrExecutor;
     }
+    // The length comes from the flash: checked before it sizes anything.
+    if (entry.dataLength > kMaxDataBytes) {
+        qCDebug(lcFlash, "readFlashData length %u over the entry's room", entry.dataLength);
+        return FlashOperateErrFlash;
+    }
     QByteArray stored(static_cast<int>(entry.dataLength), '\0');
     const uint64_t offset = static_cast<uint64_t>(entry.startPage) * static_cast<uint32_t>(pageSize);
-    if (entry.dataLength > kMaxDataBytes || offset > UINT32_MAX
+    if (offset > UINT32_MAX
         || !m_pExecutor->readFlash(static_cast<uint32_t>(offset), stored.data(), entry.dataLength)) {
         qCDebug(lcFlash, "readFlashData m_pExecutor->readFlashData error");
         return FlashOperateErrIo;
@@ -277,7 +282,17 @@ uint32_t MarkControlOperate::readEntryData(const FlashIndexInfo& entry, int page
         qCDebug(lcFlash, "readFlashData crcData != fii.dataCRC64");
         return FlashOperateErrDataCrc;
     }
-    data = (entry.flags & kFlagLzma) ? utils::lzmaDecompress(stored) : stored;
+    if (!(entry.flags & kFlagLzma)) {
+        data = stored;
+        return FlashOperateErrNull;
+    }
+    // An entry never holds more than kMaxDataBytes before compression (the write refuses more).
+    bool tooLarge = false;
+    data = utils::lzmaDecompress(stored, kMaxDataBytes, &tooLarge);
+    if (tooLarge) {
+        qCDebug(lcFlash, "readFlashData lzma data over %u bytes", kMaxDataBytes);
+        return FlashOperateErrFlash;
+    }
     return FlashOperateErrNull;
 }
 

@@ -2,6 +2,7 @@
 
 #include <lzma.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace utils {
@@ -27,8 +28,12 @@ QByteArray lzmaCompress(const QByteArray& data)
     return out;
 }
 
-QByteArray lzmaDecompress(const QByteArray& data)
+QByteArray lzmaDecompress(const QByteArray& data, size_t maxBytes, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
+    // Never more than a QByteArray can hold.
+    maxBytes = std::min(maxBytes, static_cast<size_t>(INT_MAX) - 1);
     if (data.isEmpty())
         return QByteArray();
     lzma_stream strm = LZMA_STREAM_INIT;
@@ -48,8 +53,11 @@ QByteArray lzmaDecompress(const QByteArray& data)
         ret = lzma_code(&strm, LZMA_FINISH);
         const size_t produced = sizeof chunk - strm.avail_out;
         if (produced > 0) {
-            if (static_cast<size_t>(out.size()) + produced > static_cast<size_t>(INT_MAX) - 1)
-                break; // larger than a QByteArray can hold
+            if (static_cast<size_t>(out.size()) + produced > maxBytes) {
+                if (tooLarge)
+                    *tooLarge = true;
+                break;
+            }
             out.append(chunk, static_cast<int>(produced));
         }
         if (ret == LZMA_STREAM_END) {
