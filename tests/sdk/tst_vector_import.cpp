@@ -1325,6 +1325,23 @@ private slots:
         QCOMPARE(svgOutcome(svg, true), svgOutcome(svg, false));
     }
 
+    // A document of one unclosed element, shorter than the four bytes Qt's reader waits for before
+    // it reads anything: both readers see the element, which is no drawing, and refuse the file as
+    // malformed, as they do "<gg>".
+    void svgOneUnclosedElement_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        for (const char* doc : {"<z>", "<g>", "<S>", "<a>", "<A>", "<_>", "<x>", "<Q>", "<m>", "<P>", "<k>", "<gg>"})
+            QTest::newRow(doc) << QByteArray(doc);
+    }
+    void svgOneUnclosedElement()
+    {
+        QFETCH(QByteArray, svg);
+        const QString malformed = QStringLiteral("error %1").arg(int(kErrParser));
+        QCOMPARE(svgOutcome(svg, true), malformed);
+        QCOMPARE(svgOutcome(svg, false), malformed);
+    }
+
     // Words in other scripts where the reader looks only for ASCII words keep the quick reader on.
     void quickXmlTextInStyles()
     {

@@ -1428,7 +1428,11 @@ private:
 // kErrSuccess, kErrParser, kErrReachEof, or kErrUserCancel when the handler stopped.
 SdkError qtPass(const char* data, size_t size, XmlHandler& handler)
 {
-    QXmlStreamReader xml(QByteArray::fromRawData(data, int(size)));
+    // Qt's reader waits for four bytes to tell the encoding and reads nothing of a shorter
+    // document, so "<g>" would look cut short where the quick reader sees an element. A space
+    // after it (white space may follow the root) lets Qt's reader see what is there.
+    const QByteArray shortPadded = size > 0 && size < 4 ? QByteArray(data, int(size)) + ' ' : QByteArray();
+    QXmlStreamReader xml(shortPadded.isEmpty() ? QByteArray::fromRawData(data, int(size)) : shortPadded);
     QtAttributes attributes;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
