@@ -1,0 +1,30 @@
+// A harness with findings on purpose, for the check that a finding fails its fuzz run: an input
+// beginning "leak" leaks, "abort" aborts, "oom" asks for more memory than a run may take.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+char* volatile g_kept = nullptr;
+
+bool startsWith(const uint8_t* data, size_t size, const char* word)
+{
+    const size_t n = std::strlen(word);
+    return size >= n && std::memcmp(data, word, n) == 0;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (startsWith(data, size, "leak")) {
+        g_kept = new char[64];
+        g_kept = nullptr;
+    } else if (startsWith(data, size, "abort")) {
+        std::abort();
+    } else if (startsWith(data, size, "oom")) {
+        g_kept = static_cast<char*>(std::malloc(size_t(3) << 30));
+        std::free(g_kept);
+    }
+    return 0;
+}
