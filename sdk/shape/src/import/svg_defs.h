@@ -144,7 +144,10 @@ public:
     // Every url(#id) of a value.
     void scan(Bytes v)
     {
-        for (const char* p = v.p; p + 4 < v.e; ++p) {
+        // A missing value is two null pointers: measure by length, never by an offset from null.
+        if (v.size() <= 4)
+            return;
+        for (const char* p = v.p; v.e - p > 4; ++p) {
             if (std::memcmp(p, "url(", 4) != 0)
                 continue;
             const char* q = p;
