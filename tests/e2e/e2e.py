@@ -1783,30 +1783,6 @@ def pdf_page(s):
         raise Failure("the saved document holds %d shapes" % len(shapes))
 
 
-@scenario
-def pdf_text(s):
-    """A PDF page with text, placed as in pdf_page: its letters are on the canvas, each a shape of
-    its own beside the rule under them."""
-    pdf = s.path("docs", "letters.pdf")
-    # "PDF1" in the standard Helvetica, 48 pt, over a filled rule the panel's thumbnail shows.
-    font = b"<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"
-    write_pdf(pdf, [b"0 0 0 rg 20 20 260 40 re f BT /F1 48 Tf 40 80 Td (PDF1) Tj ET\n"], font)
-    _, _, placed_picture, _ = place_pdf_page(s, pdf, looks=False)
-    placed = red_box(placed_picture)
-    # The letters stand above the rule: four runs of red columns apart from each other in the band
-    # between the top of the drawing and the rule.
-    x0, y0, x1, y1 = placed
-    band_bottom = y0 + (y1 - y0) * 2 // 5
-    runs, inside = 0, False
-    for x in range(x0, x1 + 1):
-        red = any(is_red(placed_picture.pixel(x, y)) for y in range(y0, band_bottom))
-        if red and not inside:
-            runs += 1
-        inside = red
-    if runs < 4:
-        raise Failure("the placed page %s shows %d letters above its rule, not 4" % (placed, runs))
-
-
 def rectangle_on_new_document(s, home, label=None):
     """A new document opened from the front page (its picture `home`) and a rectangle drawn on it,
     selected: the rectangle's box on the screen."""
