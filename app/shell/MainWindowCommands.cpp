@@ -220,15 +220,15 @@ void MainWindow::slot_signale_mainAct(int act)
     if (act != idOf(A::Transform) && act != idOf(A::KeyTransform))
         return;
     // One transform window for the whole run, shown without blocking.
-    static MatrixDialog* dialog = [this] {
-        auto* d = new MatrixDialog(nullptr);
-        connect(this, &MainWindow::signal_currentDoc_changed, d, &MatrixDialog::on_currentDoc_changed);
+    MatrixDialog*& dialog = m_transformDialog;
+    if (!dialog) {
+        dialog = new MatrixDialog(this);
+        connect(this, &MainWindow::signal_currentDoc_changed, dialog, &MatrixDialog::on_currentDoc_changed);
         if (DocViewDock* dock = docViewDock()) {
-            connect(dock, &DocViewDock::signal_docClosed, d, &MatrixDialog::on_docClosed);
-            d->on_currentDoc_changed(dock->currentDoc());
+            connect(dock, &DocViewDock::signal_docClosed, dialog, &MatrixDialog::on_docClosed);
+            dialog->on_currentDoc_changed(dock->currentDoc());
         }
-        return d;
-    }();
+    }
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

@@ -35,6 +35,7 @@
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurParamMgr.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -689,6 +690,16 @@ bool MainWindow::confirmExit()
            == CMessageBox::Yes;
 }
 
+void MainWindow::closeToolWindows()
+{
+    // No window of the program outlives this one: a shown window without parent would keep the
+    // program running after the main window and its single-instance server are gone.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible())
+            w->close();
+    }
+}
+
 bool MainWindow::closeAllAndDisconnect()
 {
     if (!docViewDock()->closeAllDocs())
@@ -708,6 +719,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    closeToolWindows();
     releaseSingleInstanceLock();
 
     std::vector<std::string> paths;

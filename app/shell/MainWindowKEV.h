@@ -29,6 +29,7 @@ class DocViewDock;
 class MainWindowClientArea;
 class MarkMgrDlgKEV;
 class MarkSet;
+class MatrixDialog;
 class ObjListDock;
 class QAction;
 class QCloseEvent;
@@ -117,6 +118,8 @@ public:
     // Offers to save every document, then shuts the device clients down; false when the user
     // cancelled (nothing is shut down then).
     bool closeAllAndDisconnect();
+    // Closes every other shown window of the program (tool windows, windows without parent).
+    void closeToolWindows();
     // Makes documents "*<ext>" open with the program (a desktop entry and a MIME type).
     bool registerFileAssociation(const QString& progId, const QString& exePath, const QString& ext,
                                  const QString& description);
@@ -328,6 +331,9 @@ private:
     QWidget* m_statusPlace = nullptr;
     MarkSet* m_markSet = nullptr;
     mutable CPenMgrDock* m_penMgrDock = nullptr;
+    // The transform window, made on first use; a child window, so it stays above this one and
+    // ends with it.
+    MatrixDialog* m_transformDialog = nullptr;
     MarkMgrDlgKEV* m_markMgrDlg = nullptr;
     QAction* m_nodeModeActions[3] = {nullptr, nullptr, nullptr};
     QAction* m_recentAction = nullptr;

@@ -272,6 +272,7 @@ private slots:
     void viewMenuMask();
     void transformDialogIsOne();
     void transformDialogFollowsDocuments();
+    void transformDialogFollowsLanguageAndWindow();
     void autoSaveInterval_data();
     void autoSaveInterval();
 
@@ -1425,6 +1426,40 @@ void TstMainCommands::transformDialogFollowsDocuments()
     second.reset();
     // The window keeps nothing of the closed document.
     QTRY_VERIFY(weak.isNull());
+}
+
+// The transform window speaks the language chosen after it was made, stays a window of the main
+// window (so the window manager keeps it above it) and is closed with the main window.
+void TstMainCommands::transformDialogFollowsLanguageAndWindow()
+{
+    othersAction(A::LanguageEnglish)->trigger();
+    emit m_window->signal_mainAct(idOf(A::Transform));
+    MatrixDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<MatrixDialog*>(w))
+            dialog = d;
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(m_window));
+    QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    const auto texts = [dialog] {
+        QStringList list {dialog->windowTitle()};
+        for (const char* name : {"btn_applyToCopy", "label_9", "check_rotate_relative"}) {
+            QWidget* w = dialog->findChild<QWidget*>(QLatin1String(name));
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                list << b->text();
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                list << l->text();
+        }
+        return list;
+    };
+    QCOMPARE(texts(), (QStringList {"Transform", "Apply copy", "Angle", "Relative center"}));
+    othersAction(A::LanguageChinese)->trigger();
+    QCOMPARE(texts(), (QStringList {"变换", "应用复制", "角度", "相对中心"}));
+    othersAction(A::LanguageEnglish)->trigger();
+    QCOMPARE(texts(), (QStringList {"Transform", "Apply copy", "Angle", "Relative center"}));
+    dialog->hide();
 }
 
 void TstMainCommands::autoSaveInterval_data()

@@ -798,6 +798,18 @@ private slots:
         QCOMPARE(lastDocumentsIn(home.uiParamFile()), QStringList {doc});
     }
 
+    // Closing the main window ends the program with its tool windows: the transform window left
+    // open keeps it running no more.
+    void programEndsWithTheTransformWindowOpen()
+    {
+        quorix::test::ProgramHome home;
+        const QString bin = home.programCopy(QStringLiteral("QuorixTransformQuit"));
+        QVERIFY2(!bin.isEmpty(), qPrintable(quorix::test::scriptedProgram()));
+        QByteArray out;
+        QVERIFY2(runToEnd(home, bin, {}, QStringLiteral("8,1"), QStringLiteral("new;transform;quit"), out),
+                 out.constData());
+    }
+
     // Settings changed in the dialog are there after a restart: the grid of a new document's view
     // and the autosave interval; the shortcut page still lists marking (F2) before preview (F1).
     void programKeepsItsSettings()

@@ -228,6 +228,9 @@ void runStep(MainWindow* window, QStringList steps)
             },
             &names);
         print(QStringLiteral("test-libs: %1 %2").arg(names.size()).arg(names.join(QLatin1Char(','))));
+    } else if (step == QLatin1String("transform")) {
+        // The transform window, as the canvas menu's Transform... opens it.
+        emit window->signal_mainAct(idOf(MainActionId::Transform));
     } else if (step == QLatin1String("quit")) {
         window->close();
     } else {

@@ -4,9 +4,44 @@
 #include "shape/ShapeList.h"
 #include "zurDI/ZurDoc.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+
 MatrixBase::MatrixBase(QWidget* parent)
     : CWidget(parent)
 {
+}
+
+namespace {
+
+// The source text a widget was given by `translated`, kept for the next language change.
+const char* const kSourceText = "matrixSourceText";
+
+} // namespace
+
+void MatrixBase::setTranslatedText(QWidget* widget, const char* source) const
+{
+    widget->setProperty(kSourceText, QByteArray(source));
+    // The context is the page's class, as its tr() would take it.
+    const QString text = QCoreApplication::translate(metaObject()->className(), source);
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(text);
+}
+
+void MatrixBase::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        for (QWidget* w : findChildren<QWidget*>()) {
+            const QByteArray source = w->property(kSourceText).toByteArray();
+            if (!source.isEmpty())
+                setTranslatedText(w, source.constData());
+        }
+    }
+    CWidget::changeEvent(event);
 }
 
 bool MatrixBase::isValid() const

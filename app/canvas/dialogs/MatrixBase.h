@@ -38,6 +38,15 @@ public slots:
     virtual void refresh() { }
 
 protected:
+    // A label or button of the page showing `source` (marked with QT_TR_NOOP in the page's class) in
+    // the current language; it follows every later language change.
+    template <class Widget> Widget* translated(Widget* widget, const char* source)
+    {
+        setTranslatedText(widget, source);
+        return widget;
+    }
+    void changeEvent(QEvent* event) override;
+
     // The bounding box of the selection in document millimetres (empty without scene or selection).
     QRectF selectionBox() const;
     // Every object of the selection is changed about the pivot by `change`, as one undo step; the
@@ -49,6 +58,8 @@ protected:
     void addTransformedCopies(const std::function<SdkError(ShapeEntity&)>& change);
 
 private:
+    void setTranslatedText(QWidget* widget, const char* source) const;
+
     DocSceneHandle m_scene;
     std::vector<QSharedPointer<InteractiveObject>> m_selection;
 };

@@ -4,6 +4,7 @@
 #include "core/utils/Theme.h"
 #include "widgets/controls/CImageButton.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -95,10 +96,7 @@ MatrixDialog::MatrixDialog(QWidget* parent)
     buttonGrid->addWidget(m_exit, 0, 3);
     blockGrid->addWidget(buttons, 2, 0);
 
-    setWindowTitle(tr("变换"));
-    m_applyToCopy->setText(tr("应用复制"));
-    m_apply->setText(tr("应用"));
-    m_exit->setText(tr("退出"));
+    retranslate();
 
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     initStyle();
@@ -120,6 +118,22 @@ MatrixDialog::MatrixDialog(QWidget* parent)
 }
 
 MatrixDialog::~MatrixDialog() = default;
+
+void MatrixDialog::retranslate()
+{
+    setWindowTitle(tr("变换"));
+    m_applyToCopy->setText(tr("应用复制"));
+    m_apply->setText(tr("应用"));
+    m_exit->setText(tr("退出"));
+}
+
+void MatrixDialog::changeEvent(QEvent* event)
+{
+    // The window lives through language changes: it speaks the language in use, as the main window does.
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    CDialog::changeEvent(event);
+}
 
 QWidget* MatrixDialog::makePage(const char* pageName, const char* layoutName, MatrixBase* widget,
                                 const char* widgetName)

@@ -18,7 +18,8 @@ class QStackedWidget;
 
 // The transform window: one page at a time (move, rotate, mirror, size, lean) over the selection
 // of the current document. It stays on top without blocking; closing only hides it. The main
-// window tells it the current document and the documents that close.
+// window owns it, tells it the current document and the documents that close, and ends it with
+// itself.
 class MatrixDialog : public CDialog {
     Q_OBJECT
 
@@ -39,6 +40,8 @@ public:
     MatrixLean* leanPage() const { return m_lean; }
     QList<MatrixBase*> pages() const;
 
+    void retranslate() override;
+
 public slots:
     void slot_switch_page();
     void slot_apply();
@@ -48,6 +51,9 @@ public slots:
     void on_docChanged(QString id);
     // The document of that scene id closed: the pages let go of its scene and show disabled.
     void on_docClosed(QString id);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* makePage(const char* pageName, const char* layoutName, MatrixBase* widget, const char* widgetName);

@@ -129,7 +129,7 @@ MatrixMove::MatrixMove(QWidget* parent)
     resize(242, 211);
     auto* grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout_2"));
-    grid->addWidget(label(this, "label_29", tr("位置")), 0, 1, 1, 2);
+    grid->addWidget(translated(label(this, "label_29", QString()), QT_TR_NOOP("位置")), 0, 1, 1, 2);
     m_x = doubleField(this, "spin_move_x", -kBigLength, kBigLength, 2);
     m_y = doubleField(this, "spin_move_y", -kBigLength, kBigLength, 2);
     grid->addItem(hSpacer(), 1, 0);
@@ -144,7 +144,7 @@ MatrixMove::MatrixMove(QWidget* parent)
     box->setObjectName(QStringLiteral("widget_6"));
     auto* inner = new QGridLayout(box);
     inner->setObjectName(QStringLiteral("gridLayout"));
-    m_relative = new QCheckBox(tr("相对移动"), box);
+    m_relative = translated(new QCheckBox(box), QT_TR_NOOP("相对移动"));
     m_relative->setObjectName(QStringLiteral("check_move_relative"));
     inner->addWidget(m_relative, 0, 0, 1, 2);
     m_anchor = anchorWidget(box, "anchor_move");
@@ -207,12 +207,12 @@ MatrixRotate::MatrixRotate(QWidget* parent)
     resize(232, 279);
     auto* grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->addWidget(label(this, "label_9", tr("角度")), 0, 1, 1, 3);
+    grid->addWidget(translated(label(this, "label_9", QString()), QT_TR_NOOP("角度")), 0, 1, 1, 3);
     m_angle = doubleField(this, "spin_rotate_angle", -360, 360, 2);
     m_angle->setValue(30);
     grid->addWidget(m_angle, 1, 1, 1, 2);
     grid->addWidget(label(this, "label_12", QStringLiteral("°")), 1, 3);
-    grid->addWidget(label(this, "label_6", tr("中心")), 2, 1, 1, 3);
+    grid->addWidget(translated(label(this, "label_6", QString()), QT_TR_NOOP("中心")), 2, 1, 1, 3);
     m_cx = doubleField(this, "spin_rotate_cx", -kBigLength, kBigLength, 2);
     m_cy = doubleField(this, "spin_rotate_cy", -kBigLength, kBigLength, 2);
     grid->addItem(hSpacer(), 3, 0);
@@ -223,7 +223,7 @@ MatrixRotate::MatrixRotate(QWidget* parent)
     grid->addWidget(label(this, "label_8", QStringLiteral("Y"), true), 4, 1);
     grid->addWidget(m_cy, 4, 2);
     grid->addWidget(label(this, "label_11", QStringLiteral("mm")), 4, 3);
-    m_relative = new QCheckBox(tr("相对中心"), this);
+    m_relative = translated(new QCheckBox(this), QT_TR_NOOP("相对中心"));
     m_relative->setObjectName(QStringLiteral("check_rotate_relative"));
     grid->addWidget(m_relative, 5, 1, 1, 3);
     m_anchor = anchorWidget(this, "anchor_rotate");
@@ -293,7 +293,7 @@ MatrixMirror::MatrixMirror(QWidget* parent)
     resize(221, 295);
     auto* grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout_3"));
-    grid->addWidget(label(this, "label_13", tr("比例")), 0, 1, 1, 3);
+    grid->addWidget(translated(label(this, "label_13", QString()), QT_TR_NOOP("比例")), 0, 1, 1, 3);
     m_sx = new QSpinBox(this);
     m_sx->setObjectName(QStringLiteral("spin_mirror_sx"));
     m_sy = new QSpinBox(this);
@@ -315,7 +315,7 @@ MatrixMirror::MatrixMirror(QWidget* parent)
     m_lock = lockButton(lockBox, "tool_mirror_lock");
     lockGrid->addWidget(m_lock, 0, 0);
     grid->addWidget(lockBox, 1, 4, 2, 1);
-    grid->addWidget(label(this, "label_18", tr("镜像")), 3, 1, 1, 3);
+    grid->addWidget(translated(label(this, "label_18", QString()), QT_TR_NOOP("镜像")), 3, 1, 1, 3);
     auto* mirrors = new QWidget(this);
     mirrors->setObjectName(QStringLiteral("widget_9"));
     auto* mirrorGrid = new QGridLayout(mirrors);
@@ -398,7 +398,7 @@ MatrixSize::MatrixSize(QWidget* parent)
     resize(234, 184);
     auto* grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->addWidget(label(this, "label_19", tr("尺寸")), 0, 1, 1, 3);
+    grid->addWidget(translated(label(this, "label_19", QString()), QT_TR_NOOP("尺寸")), 0, 1, 1, 3);
     m_width = doubleField(this, "spin_size_width", 0.001, kBigLength, 3);
     m_height = doubleField(this, "spin_size_height", 0.001, kBigLength, 3);
     grid->addWidget(label(this, "label_20", QStringLiteral("X"), true), 1, 1);
@@ -484,7 +484,7 @@ MatrixLean::MatrixLean(QWidget* parent)
     resize(223, 201);
     auto* grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->addWidget(label(this, "label_24", tr("倾斜")), 0, 1, 1, 2);
+    grid->addWidget(translated(label(this, "label_24", QString()), QT_TR_NOOP("倾斜")), 0, 1, 1, 2);
     m_x = doubleField(this, "spin_lean_x", -360, 360, 2);
     m_y = doubleField(this, "spin_lean_y", -360, 360, 2);
     grid->addItem(hSpacer(), 1, 0);
