@@ -270,6 +270,8 @@ private slots:
     void modeList();
     void languageChangeKeepsTheMode();
     void modeIsStoredWithADocumentOnly();
+    void refillsKeepTheSelection_data();
+    void refillsKeepTheSelection();
     void savedModeIsRestored_data();
     void savedModeIsRestored();
     void axisParamOfTheMode();
@@ -446,6 +448,39 @@ void TestMarkSet::modeIsStoredWithADocumentOnly()
     panel.chooseMode(0);
     QCOMPARE(UiParam::get().markType, 0);
     QVERIFY(!panel.widget("widget_RotatingAxis")->isVisible());
+}
+
+void TestMarkSet::refillsKeepTheSelection_data()
+{
+    QTest::addColumn<QString>("refill");
+    QTest::newRow("stored mode back after the start") << QStringLiteral("start");
+    QTest::newRow("language change") << QStringLiteral("language");
+    QTest::newRow("device settings or a controller linking") << QStringLiteral("device");
+}
+
+// The mode list is filled again behind the user's back; what the user selected stays selected, so
+// that the next Delete acts on it.
+void TestMarkSet::refillsKeepTheSelection()
+{
+    QFETCH(QString, refill);
+    setAccessories({true, true, true, false, false});
+    ostrivane::UiCache_SetInt(QStringLiteral("UI"), QStringLiteral("MarkTypeSel"), 1);
+    Canvas canvas;
+    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4);
+    canvas.doc->addShape(ShapeList {a, b});
+    Panel panel(&canvas, Panel::RestorePending);
+    canvas.select({b});
+    if (refill == QLatin1String("start"))
+        letModeRestoreFire(panel.w.get());
+    else if (refill == QLatin1String("language"))
+        AppContext::instance()->notifyLanguageChanged();
+    else
+        panel.w->refreshModeList();
+    QCOMPARE(canvas.doc->getSelectedShapes(), ShapeList {b});
+    QCOMPARE(canvas.scene->selectedObjects(false).size(), size_t(1));
+
+    canvas.scene->removeSelectedObjects();
+    QCOMPARE(canvas.doc->getShapeList(), ShapeList {a});
 }
 
 void TestMarkSet::savedModeIsRestored_data()

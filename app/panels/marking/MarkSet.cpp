@@ -281,7 +281,10 @@ void MarkSet::on_comboMark_currentIndexChanged(int)
     if (!hasBoundDocument())
         return;
     onDocChanged(QString::fromStdString(scene->uuid()));
-    scene->setSelection(ObjectList(), true);
+    // A mode the user picks starts from nothing selected; a refill of the list (start, language,
+    // lens, device settings, a controller linking) keeps what the user selected.
+    if (modeChangeOrigin == ModeByUser)
+        scene->setSelection(ObjectList(), true);
     UiParam::update([mode](UiParam& p) { p.markType = mode; });
     Vision::getInstance()->clearImage();
     syncWorkAreaSize();
