@@ -128,6 +128,7 @@ void CPenMgrDock::takeParamSet()
     const ZurParam param = ZurParamMgr::instance()->getZurParam(0);
     m_defaultPenArray = param.defaultPens;
     m_penArray = param.pens;
+    m_storedPens = param.pens;
     m_laserSet = param.laserSets().getParam("default");
     // The list may have become shorter than the row the window stood on.
     if (m_curIndex >= int(m_penArray.size()))
@@ -563,6 +564,12 @@ void CPenMgrDock::slot_chk_usrDefaultPara(int bChkState)
 
 void CPenMgrDock::on_pushButton_clicked()
 {
+    if (savePens())
+        close();
+}
+
+bool CPenMgrDock::savePens()
+{
     // A value still being typed counts as entered.
     slot_eidtData();
 
@@ -577,9 +584,40 @@ void CPenMgrDock::on_pushButton_clicked()
         // The pens are in memory; the window stays open so that the user sees they are not stored.
         CMessageBox::show(this, tr("材质参数保存失败") + QLatin1Char('\n') + Translate::sdkErrorText(int(error)),
                           CMessageBox::titleOperationFailed(), CMessageBox::Ok);
-        return;
+        return false;
     }
-    close();
+    m_storedPens = m_penArray;
+    return true;
+}
+
+bool CPenMgrDock::hasUnsavedPens()
+{
+    slot_eidtData();
+    return m_penArray != m_storedPens;
+}
+
+bool CPenMgrDock::mayClose()
+{
+    // Imported or edited pens are not dropped without a word: the user saves, drops or stays.
+    if (!isVisible() || !hasUnsavedPens())
+        return true;
+    const int answer = CMessageBox::show(this, tr("材质参数已修改，是否保存？"), CMessageBox::titleAsk(),
+                                         CMessageBox::Yes | CMessageBox::No | CMessageBox::Cancel);
+    if (answer == CMessageBox::Yes)
+        return savePens();
+    if (answer != CMessageBox::No)
+        return false;
+    m_penArray = m_storedPens;
+    if (m_curIndex < int(m_penArray.size()))
+        m_curPen = m_penArray[size_t(m_curIndex)];
+    refreshAll();
+    return true;
+}
+
+void CPenMgrDock::reject()
+{
+    if (mayClose())
+        CDialog::reject();
 }
 
 // ---- Pen list exchange ------------------------------------------------------------------------
@@ -678,6 +716,10 @@ void CPenMgrDock::restoreGeometry()
 
 void CPenMgrDock::closeEvent(QCloseEvent* event)
 {
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     CDialog::closeEvent(event);
     // Column widths changed without moving the window would otherwise be forgotten.
     const QString text = columnWidthsText();

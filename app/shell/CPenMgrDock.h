@@ -21,6 +21,8 @@ class CPenMgrDock;
 // selected pen in editors. It works on copies taken at reloadParams(); Save hands the edited pen
 // list back to the parameter manager and writes the parameter file. The main window creates one
 // instance without parent and shows it on demand; every reload drops edits that were not saved.
+// Closing the window (close button, Escape) with pens changed since the last reload or Save (by
+// the editors or an import) asks whether to save them, drop them or stay.
 class CPenMgrDock : public CDialog {
     Q_OBJECT
 public:
@@ -69,6 +71,7 @@ public slots:
     // File exchange of the working pen list: the Import and Export buttons below the table.
     void on_pushButton_export_clicked();
     void on_pushButton_import_clicked();
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,10 +104,18 @@ private:
     void saveColumnWidths();
     QString columnWidthsText() const;
     void connectEditors();
+    // Save: the working pens to the parameter manager and the parameter file; false (with the
+    // reason shown) when the file could not be written.
+    bool savePens();
+    bool hasUnsavedPens();
+    // Asks about unsaved pens; true when the window may close.
+    bool mayClose();
 
     QButtonGroup* m_colorGroup = nullptr;
     ZurPenArray m_defaultPenArray;
     ZurPenArray m_penArray;
+    // The pens as the parameter manager last had them from this window (reload or Save).
+    ZurPenArray m_storedPens;
     ZurPenParam m_curPen;
     int m_curIndex = 0;
     ZurLaserSet m_laserSet;

@@ -1368,6 +1368,10 @@
         <source>把笔号列表保存为 JSON 文件</source>
         <translation>把笔号列表保存为 JSON 文件</translation>
     </message>
+    <message>
+        <source>材质参数已修改，是否保存？</source>
+        <translation>材质参数已修改，是否保存？</translation>
+    </message>
 </context>
 <context>
     <name>CTitleBarDialog</name>

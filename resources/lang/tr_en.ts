@@ -1380,6 +1380,10 @@
         <source>把笔号列表保存为 JSON 文件</source>
         <translation>Save the pen list as a JSON file</translation>
     </message>
+    <message>
+        <source>材质参数已修改，是否保存？</source>
+        <translation>The material parameters have changed. Save them?</translation>
+    </message>
 </context>
 <context>
     <name>CTitleBarDialog</name>

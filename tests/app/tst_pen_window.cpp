@@ -1460,6 +1460,69 @@ private slots:
         QCOMPARE(w.cell(overwritten - 1, 3), QStringLiteral("33"));
     }
 
+    void closingWithImportedPensAsks_data()
+    {
+        QTest::addColumn<QString>("how"); // "close": the window's close button; "escape": the Escape key
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("open"); // the window stays open
+        QTest::addColumn<bool>("stored"); // the imported pens reach the parameter file
+        for (const char* how : {"close", "escape"}) {
+            QTest::addRow("%s, save", how) << how << int(CMessageBox::Yes) << false << true;
+            QTest::addRow("%s, drop", how) << how << int(CMessageBox::No) << false << false;
+            QTest::addRow("%s, stay", how) << how << int(CMessageBox::Cancel) << true << false;
+        }
+    }
+
+    // An import fills the window's pens only: closing the window asks before they are lost, as a
+    // changed document does; the answer saves, drops or keeps the window open.
+    void closingWithImportedPensAsks()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        QFETCH(bool, open);
+        QFETCH(bool, stored);
+        const QString path = QDir(quorix::test::tempRoot()).filePath(QStringLiteral("asked.json"));
+        writeAll(path, QJsonDocument(QJsonArray {QJsonObject {{"penName", "imported"}, {"laserPower", 44}}}).toJson());
+        PenWindow w;
+        w.dock.setEscapeEnabled(true);
+        Messages messages;
+        {
+            FileAnswer file(path);
+            QVERIFY(QMetaObject::invokeMethod(&w.dock, "on_pushButton_import_clicked"));
+        }
+        QCOMPARE(messages.texts, QStringList {CPenMgrDock::tr("导入材质参数成功")});
+        messages.texts.clear();
+        messages.answer = answer;
+        if (how == QLatin1String("close"))
+            w.dock.close();
+        else
+            QTest::keyClick(&w.dock, Qt::Key_Escape);
+        QCOMPARE(messages.texts, QStringList {CPenMgrDock::tr("材质参数已修改，是否保存？")});
+        QCOMPARE(w.dock.isVisible(), open);
+        QCOMPARE(nameOf(w.dock.penArray()[0]),
+                 answer == CMessageBox::No ? QStringLiteral("Pen 0") : QStringLiteral("imported"));
+        ZurParamMgr::resetForTests();
+        QCOMPARE(nameOf(ZurParamMgr::instance()->getZurParam(0).pens[0]),
+                 stored ? QStringLiteral("imported") : QStringLiteral("Pen 0"));
+
+        // Saved, dropped or still open: closing again asks no more unless the pens still differ.
+        messages.texts.clear();
+        messages.answer = CMessageBox::No;
+        w.dock.show();
+        w.dock.close();
+        QCOMPARE(messages.texts.size(), open ? 1 : 0);
+        QVERIFY(!w.dock.isVisible());
+    }
+
+    void closingUnchangedAsksNothing()
+    {
+        PenWindow w;
+        Messages messages;
+        w.clickRow(4);
+        QVERIFY(w.dock.close());
+        QVERIFY(messages.texts.isEmpty());
+    }
+
     void importedNamesAreCutAtWholeCharacters()
     {
         const QString eleven = QStringLiteral("不锈钢拉丝面板激光打标");
