@@ -574,16 +574,15 @@ const std::vector<Case>& cases()
         {"split", A::Split, M, GroupSel, 1, [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(3)); }},
         {"split key", A::KeySplit, O, GroupSel, 1,
          [](Host& h, Squares&) { QCOMPARE(h.tab().shapes().size(), size_t(3)); }},
-        {"group combines Bezier copies", A::Group, M, Squares2, 1,
+        {"group keeps its members as they are", A::Group, M, Squares2, 1,
          [](Host& h, Squares& s) {
              const ShapeList all = h.tab().shapes();
              QCOMPARE(all.size(), size_t(2));
-             QCOMPARE(all.front(), s.c);
-             const auto group = std::dynamic_pointer_cast<GroupEntity>(all.back());
+             // The group stands where its members stood, below C.
+             QCOMPARE(all.back(), s.c);
+             const auto group = std::dynamic_pointer_cast<GroupEntity>(all.front());
              QVERIFY(group);
-             QCOMPARE(group->getSubShapeList().size(), size_t(2));
-             for (const ShapePtr& m : group->getSubShapeList())
-                 QCOMPARE(int(m->type()), int(kShapeBezier));
+             QCOMPARE(group->getSubShapeList(), (ShapeList {s.a, s.b}));
              QVERIFY(std::abs(rangeOf(group).width() - (rangeOf(s.a).united(rangeOf(s.b)).width())) < 0.01);
          }},
         {"group key", A::KeyGroup, O, Squares2, 1,

@@ -143,7 +143,7 @@ private slots:
     void declinedArrayLeavesTheFileAlone();
     void stylingChainsAndUndoesAsOne();
     void oneSelectedDoesNothing();
-    void combineMakesBezierCopies();
+    void groupThenUngroupGivesTheMembersBack();
     void groupLeavesPicturesOut();
     void breakUpGivesTheFirstMarkValues();
     void contourBothSides();
@@ -306,27 +306,41 @@ void TestSceneEdits::oneSelectedDoesNothing()
     QCOMPARE(c.doc->getShapeList().size(), size_t(2));
 }
 
-void TestSceneEdits::combineMakesBezierCopies()
+// The Group command and UnGroup: the members come back as they went in, a rectangle a closed
+// rectangle with its corner radii and its fill, each an undo step.
+void TestSceneEdits::groupThenUngroupGivesTheMembersBack()
 {
-    QVERIFY2(outlineFont(), "DejaVu Sans is installed by the package list");
     DocCanvas c;
-    const auto text = c.add(textEntity("T", L"AB", outlineFont()));
-    const auto picture = c.add(pictureEntity());
-    c.doc->selectShape(ShapeList {text, picture});
+    const auto rounded = c.add(centredRect("R", 0, 0, 20, 10));
+    RectangleEntity::ArcRadii radii;
+    radii.fill(PointF2d(2, 2));
+    QCOMPARE(rounded->changeArcRadius(radii), kErrSuccess);
+    FillParam fill;
+    fill.layers[0].enable = true;
+    rounded->changeFillParam(fill);
+    const auto plain = c.add(centredRect("P", 30, 0, 10, 10));
+    c.doc->selectShape(ShapeList {rounded, plain});
     const int steps = c.undoSteps();
+
     c.scene->combineSelected();
     QCOMPARE(c.undoSteps(), steps + 1);
-    const ShapeList after = c.doc->getShapeList();
-    QCOMPARE(after.size(), size_t(1));
-    QCOMPARE(int(after.front()->type()), int(kShapeGroup));
-    const ShapeList members = after.front()->getSubShapeList();
-    QCOMPARE(members.size(), size_t(2));
-    for (const ShapePtr& m : members)
-        QCOMPARE(int(m->type()), int(kShapeBezier));
-    // Shown as a group object.
-    QCOMPARE(c.scene->objectOf(after.front().get())->type(), GroupObject::Type);
-    c.scene->undo();
-    QCOMPARE(c.doc->getShapeList(), (ShapeList {text, picture}));
+    const ShapeList grouped = c.doc->getShapeList();
+    QCOMPARE(grouped.size(), size_t(1));
+    QCOMPARE(int(grouped.front()->type()), int(kShapeGroup));
+    QCOMPARE(grouped.front()->getSubShapeList(), (ShapeList {rounded, plain}));
+    QCOMPARE(c.scene->objectOf(grouped.front().get())->type(), GroupObject::Type);
+
+    c.doc->selectShape(grouped);
+    c.scene->breakUpShapes();
+    const ShapeList pieces = c.doc->getShapeList();
+    QCOMPARE(pieces.size(), size_t(2));
+    const auto back = std::dynamic_pointer_cast<RectangleEntity>(pieces.front());
+    QVERIFY(back);
+    QCOMPARE(back->getArcRadius(), radii);
+    QVERIFY(back->getFillParam().isFillEnabled());
+    QCOMPARE(back->getRange().width(), 20.0);
+    QVERIFY(std::dynamic_pointer_cast<RectangleEntity>(pieces.back()));
+    QCOMPARE(int(pieces.back()->getRange().center().x()), 30);
 }
 
 void TestSceneEdits::groupLeavesPicturesOut()

@@ -950,33 +950,9 @@ void DocScene::arrayShapes(ShapeList shapes, const ArrayParam& param, bool inner
 
 void DocScene::combineSelected()
 {
-    if (!m_doc)
-        return;
-    const ObjectList sel = selectedObjects(false);
-    if (sel.size() < 2)
-        return;
-    ShapeList sources;
-    ShapeList copies;
-    for (const QSharedPointer<InteractiveObject>& object : sel) {
-        const ShapePtr entity = object->sdk_shape();
-        if (!entity || !entity->isRealShape())
-            continue;
-        const std::shared_ptr<BezierEntity> copy = convertEntityToBezier(entity);
-        if (!copy)
-            continue;
-        // The copy marks like its source.
-        copy->changePenNo(static_cast<uint8_t>(entity->getPenNo()));
-        copy->changeUserData(entity->getUserData());
-        copies.push_back(copy);
-        sources.push_back(entity);
-    }
-    if (copies.size() < 2)
-        return;
-    DocSceneActionGroup group(this, sel);
-    m_doc->addShape(copies);
-    ShapePtr made;
-    m_doc->createShapeGroup(copies, made);
-    m_doc->delShape(sources);
+    // Grouping keeps every member as it is: a rectangle stays a closed rectangle with its corner
+    // radii and its fill, and ungrouping gives it back unchanged.
+    groupSelected();
 }
 
 void DocScene::groupSelected()

@@ -133,10 +133,10 @@ public:
     // The array and its new names are one undo step.
     void arraySelected(const ArrayParam& param, bool inner);
     void arrayShapes(ShapeList shapes, const ArrayParam& param, bool inner);
-    // With two or more selected: Bezier copies of the real shapes replace them as one group.
-    void combineSelected();
     // With two or more selected: the real shapes but pictures become one group carrying the
-    // document's default marking values.
+    // document's default marking values; the members keep their kind. The Group command.
+    void combineSelected();
+    // The same, for the Combine command.
     void groupSelected();
     // Groups give up their members and shapes of several paths split; the pieces take the marking
     // values of the first selected shape.
