@@ -56,6 +56,8 @@ void PdfDlg::loadPages(int count, const QString& folder)
 {
     m_count = count;
     m_folder = folder;
+    // The pages of this PDF alone: those of an earlier one are gone from the folder.
+    imageList()->clear();
     imageList()->addDirectory(folder, false);
     showCount();
 }

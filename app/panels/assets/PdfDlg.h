@@ -16,8 +16,7 @@ public:
     ~PdfDlg() override;
 
     void retranslate() override;
-    // The converted pages of one PDF: `count` page files in the folder, added after the entries
-    // already listed.
+    // The converted pages of one PDF: `count` page files in the folder replace the entries listed.
     void loadPages(int count, const QString& folder);
     int pageCount() const { return m_count; }
     QString pageFolder() const { return m_folder; }
