@@ -472,8 +472,9 @@ private slots:
         ObjectListLink::setInstance(previous);
         QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('\n'))));
         QCOMPARE(f.shapes().size(), size_t(1));
-        // The placed page gets its row in the object list.
+        // The placed page gets its row in the object list and is selected, as a placed picture is.
         QCOMPARE(list.syncs, QList<int> {1});
+        QCOMPARE(f.doc->getSelectedShapes(), f.shapes());
         const Rect2dConcept r = f.shapes().front()->getRange();
         QVERIFY2(nearScaled(r.width(), width) && nearScaled(r.height(), height),
                  qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));

@@ -338,10 +338,8 @@ bool PlaceFileTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* sc
     const QString suffix = QFileInfo(m_filePath).suffix();
     if (isVectorSuffix(suffix)) {
         docScene->blockSignals(true);
-        // The placed drawing gets its row in the object list, as a placed picture does.
-        if (runVectorImport(m_filePath, docScene, PointF2d(p.x(), p.y()), false))
-            if (ObjectListLink* list = ObjectListLink::instance())
-                list->syncItems(1);
+        // Placed and selected, with its row in the object list, as a placed picture is.
+        runVectorImport(m_filePath, docScene, PointF2d(p.x(), p.y()), true);
     } else {
         docScene->blockSignals(true);
         const bool ok = importPictureFile(m_filePath, docScene, PointF2d(p.x(), p.y()), true, 0);
