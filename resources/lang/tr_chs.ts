@@ -6215,6 +6215,10 @@
         <source>设置</source>
         <translation>设置</translation>
     </message>
+    <message>
+        <source>中文</source>
+        <translation>中文</translation>
+    </message>
 </context>
 <context>
     <name>TextModifyDialog</name>

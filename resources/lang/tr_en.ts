@@ -6359,6 +6359,10 @@ In pause state, short press: continue marking
         <source>设置</source>
         <translation>Set</translation>
     </message>
+    <message>
+        <source>中文</source>
+        <translation>Chinese</translation>
+    </message>
 </context>
 <context>
     <name>TextModifyDialog</name>

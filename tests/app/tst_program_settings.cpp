@@ -587,13 +587,13 @@ private slots:
         SystemSettingWidget page;
         auto* combo = child<QComboBox>(&page, "combo_lang");
         QStringList codes;
-        for (int i = 0; i < combo->count(); ++i) {
-            QCOMPARE(combo->itemText(i), combo->itemData(i).toString());
+        for (int i = 0; i < combo->count(); ++i)
             codes << combo->itemData(i).toString();
-        }
         QCOMPARE(codes, UserPermission::languages());
-        QVERIFY(codes.contains(QStringLiteral("tr_en")));
-        QVERIFY(codes.contains(QStringLiteral("tr_chs")));
+        // Each language by its name, as the Language submenu shows it, never by its file's name.
+        QCOMPARE(combo->itemText(codes.indexOf(QStringLiteral("tr_en"))), QStringLiteral("English"));
+        QCOMPARE(combo->itemText(codes.indexOf(QStringLiteral("tr_chs"))), SystemSettingWidget::tr("中文"));
+        QVERIFY(!SystemSettingWidget::tr("中文").startsWith(QLatin1String("tr_")));
         QVERIFY(child<QGroupBox>(&page, "group_network")->isHidden());
         page.show();
         QVERIFY(!child<QGroupBox>(&page, "group_network")->isVisible());
@@ -637,7 +637,7 @@ private slots:
         auto* combo = child<QComboBox>(&dialog, "combo_lang");
         QStringList shown;
         for (int i = 0; i < combo->count(); ++i)
-            shown << combo->itemText(i);
+            shown << combo->itemData(i).toString();
         QCOMPARE(shown, listed);
         child<QPushButton>(&dialog, "btn_yes")->click();
         QCOMPARE(QString::fromStdString(dialog.getParam().uiParam.currentLang), written);

@@ -12,11 +12,23 @@ SystemSettingWidget::SystemSettingWidget(QWidget* parent)
     ui->setupUi(this);
     setScaledMinimumWidth(ui->combo_lang, 200);
     for (const QString& code : UserPermission::languages())
-        ui->combo_lang->addItem(code, code);
+        ui->combo_lang->addItem(languageName(code), code);
     ui->group_network->hide();
 }
 
 SystemSettingWidget::~SystemSettingWidget() = default;
+
+QString SystemSettingWidget::languageName(const QString& code)
+{
+    // As the main menu's Language submenu names them; a language it does not know shows its code.
+    if (code == QLatin1String("tr_chs"))
+        return tr("中文");
+    if (code == QLatin1String("tr_en"))
+        return QStringLiteral("English");
+    if (code == QLatin1String("tr_german"))
+        return QStringLiteral("Deutsch");
+    return code;
+}
 
 void SystemSettingWidget::setParam(UiParam param)
 {

@@ -21,6 +21,8 @@ public:
 
     void setParam(UiParam param);
     void getParam(UiParam& param) const;
+    // What the language list shows for a language code ("tr_en" is "English").
+    static QString languageName(const QString& code);
 
 private slots:
     void on_btn_set_network_clicked();
