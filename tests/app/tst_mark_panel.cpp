@@ -6,6 +6,7 @@
 #include "MarkWindowFixture.h"
 #include "core/context/MainActionId.h"
 
+#include "AdminLogin.h"
 #include "MainWindowStart.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -44,6 +45,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QUrl>
@@ -897,10 +899,29 @@ private slots:
         }
     }
 
+    // The device parameters (F9) ask for the administrator first, as the menu's device pages do:
+    // a refused login opens nothing.
+    void deviceParametersAskForTheAdministrator()
+    {
+        MainWindow* window = MainWindow::instance();
+        {
+            OnModal<ConfigParamDlg> dialog([](ConfigParamDlg* d) { d->reject(); });
+            window->getMarkMgrDlgKEV()->on_btn_Param_clicked();
+            QVERIFY(!dialog.seen());
+        }
+        boxes.onBox = [](const BoxRequest& r) { kit::answerAdminLogin(r.box); };
+        OnModal<ConfigParamDlg> dialog([](ConfigParamDlg* d) { d->reject(); });
+        window->getMarkMgrDlgKEV()->on_btn_Param_clicked();
+        boxes.onBox = nullptr;
+        QVERIFY(dialog.seen());
+    }
+
     // Accepted device parameters are shown by the pen window at once.
     void deviceParametersReloadThePenWindow()
     {
         MainWindow* window = MainWindow::instance();
+        boxes.onBox = [](const BoxRequest& r) { kit::answerAdminLogin(r.box); };
+        const auto plain = qScopeGuard([this] { boxes.onBox = nullptr; });
         // The pen window is made on first use: made here, it shows the pens before the change.
         QVERIFY(window->penMgrDock());
         ZurParam set = ZurParamMgr::instance()->getZurParam(0);

@@ -777,6 +777,9 @@ void MarkMgrDlgKEV::on_focus_clicked()
 
 void MarkMgrDlgKEV::on_btn_Param_clicked()
 {
+    // The device parameters behind the same administrator login as the menu's device pages.
+    if (AppShell* shell = AppShell::instance(); shell && !shell->checkAdminLogin())
+        return;
     ZurParam set = params()->getZurParam(0);
     ConfigParamDlg dialog(this);
     dialog.setParam(set.getParam("default"), 0);
