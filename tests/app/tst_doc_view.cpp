@@ -140,6 +140,7 @@ private slots:
 
     void pageByMarkType_data();
     void pageByMarkType();
+    void samePageKeepsTheView();
     void reliefModeChangesNothing();
     void backgroundAndPage();
     void areaColorsOfTheUiParameters_data();
@@ -532,6 +533,28 @@ void TestDocView::pageByMarkType()
     QCOMPARE(f.scene->originItem()->pos(), QPointF(0, 0));
     // The page is fitted: its height fills a fifth of the factor's view height.
     QCOMPARE(f.view.zoomFactor(), float(600 / (page.height() * 5)));
+}
+
+// The same page applied again (the marking panel does it on every language change) leaves the
+// view where the user put it; another page is fitted.
+void TestDocView::samePageKeepsTheView()
+{
+    ViewFixture f;
+    UiParam p = UiParam::get();
+    p.markType = 0;
+    p.workAreaWidth = 120;
+    p.workAreaHeight = 90;
+    f.view.applyWorkArea(p);
+    f.view.setZoom(f.view.zoomFactor() * 2);
+    f.view.centerOn(QPointF(40, 30));
+    const QTransform t = f.view.transform();
+    const QPointF centre = f.view.mapToScene(f.view.viewport()->rect().center());
+    f.view.applyWorkArea(p);
+    QCOMPARE(f.view.transform(), t);
+    QCOMPARE(f.view.mapToScene(f.view.viewport()->rect().center()), centre);
+    p.workAreaWidth = p.workAreaHeight = 200;
+    f.view.applyWorkArea(p);
+    QCOMPARE(f.view.zoomFactor(), float(600 / (200.0 * 5)));
 }
 
 void TestDocView::reliefModeChangesNothing()

@@ -439,6 +439,10 @@ void DocView::applyWorkArea(UiParam p)
 
 void DocView::setWorkArea(const QRectF& rect)
 {
+    // The same page again (a language change, a refill of the marking modes) keeps the user's zoom
+    // and scroll: fitting it again would move the view away from what the user looks at.
+    if (rect == m_workArea && !rect.isEmpty())
+        return;
     m_workArea = rect;
     zoomArea();
 }
