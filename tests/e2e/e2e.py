@@ -1810,6 +1810,21 @@ def open_and_close(s, what, title, label, close="Escape"):
     return window
 
 
+def choose_in_context_menu(s, drawn, downs, label=None):
+    """The shape in the box `drawn` selected by a rubber band around it, the selection's context
+    menu opened on its outline (compared as `label`) and its row `downs` rows down chosen."""
+    s.drag((drawn[0] - 20, drawn[1] - 20), (drawn[2] + 20, drawn[3] + 20))
+    s.settle()
+    before = s.grab()
+    s.click(drawn[0], (drawn[1] + drawn[3]) // 2, button=3)
+    wait_shown(s, "the context menu", before, (0, 0, SCREEN_W, SCREEN_H), 500)
+    if label:
+        s.expect_look(label, s.grab(label), popup_area(s))
+    for _ in range(downs):
+        s.key("Down")
+    s.key("Return")
+
+
 @scenario
 def reach_windows(s):
     """The windows with no other way in are reached through the menus: the transform window and
@@ -1827,16 +1842,7 @@ def reach_windows(s):
     for downs, what, title, label, close in (
             (4, "the transform window", "Transform", "transform", "alt+F4"),
             (5, "the dashed-line dialog", "Convert to dashed line", "dashed-line", "Escape")):
-        # Selected by a rubber band around it, then the menu on its outline.
-        s.drag((drawn[0] - 20, drawn[1] - 20), (drawn[2] + 20, drawn[3] + 20))
-        s.settle()
-        before = s.grab()
-        s.click(drawn[0], (drawn[1] + drawn[3]) // 2, button=3)
-        wait_shown(s, "the context menu", before, (0, 0, SCREEN_W, SCREEN_H), 500)
-        s.expect_look(label + "-menu", s.grab(label + "-menu"), popup_area(s))
-        for _ in range(downs):
-            s.key("Down")
-        s.key("Return")
+        choose_in_context_menu(s, drawn, downs, label + "-menu")
         open_and_close(s, what, title, label, close)
         s.move(*spare(s))
         s.settle()
@@ -1876,6 +1882,214 @@ def reach_windows(s):
         wait_for("the window at %d px" % width, lambda: (s.geometry(window) or (0, 0, 0, 0))[2] == width, timeout=10)
         s.settle()
         s.expect_look(label, s.grab(label))
+
+
+def answer_box(s, button, what):
+    """A click on the message box's button by its name: btn_yes, btn_no, btn_cancle, btn_ok."""
+    s.click_on(what, name=button)
+    pause(0.5)
+
+
+def stacking(s):
+    """The program's and the window manager's windows from the bottom up, as the manager stacks them."""
+    out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=s.env, capture_output=True,
+                         text=True, timeout=10).stdout
+    return [int(w, 16) for w in out.split("#", 1)[-1].replace(",", " ").split()] if "#" in out else []
+
+
+def choose_language(s, language):
+    """With a document open: "zh" or "en" chosen in the main menu's Language submenu by its row's
+    text; waits for the window to speak it."""
+    before = s.grab()
+    open_main_menu(s)
+    wait_shown(s, "the main menu", before, MAIN_MENU_AREA, 500)
+    s.click(*rect_centre(menu_row(s, MENU_ROWS["zh" if language == "en" else "en"]["language"])))
+    s.click(*rect_centre(menu_row(s, "Chinese" if language == "zh" else "English")))
+    # The draw tool bar's words change when the language has been applied.
+    wait_for("the window to change its language", lambda: diff_box(before, s.grab(), (0, 120, 80, 100))[1] > 20,
+             timeout=10)
+
+
+@scenario
+def transform_window(s):
+    """The transform window opened from the selection's context menu stays above the main window
+    when that is clicked, follows a language change, and ends with the program: closing the main
+    window (Yes to quitting, No to saving) ends the process."""
+    proc, window = start_maximised(s)
+    home = s.grab("home")
+    drawn = rectangle_on_new_document(s, home, "drawn")
+    choose_in_context_menu(s, drawn, 4)
+    tool = wait_for("the transform window", lambda: window_titled(s, "Transform"), timeout=10)
+    s.settle()
+    area = s.window_area("Transform")
+    opened = s.grab("transform")
+    s.expect_look("transform", opened, area)
+
+    # The main window taken to the front by a click on its status strip: the transform window stays
+    # above it, as it shows.
+    s.click_on("the status strip", cls="StatusDock")
+    pause(0.5)
+    s.settle()
+    order = stacking(s)
+    if tool not in order or window not in order or order.index(tool) < order.index(window):
+        raise Failure("the transform window is below the main window: %s" % order)
+    # Below its title bar only a field's focus may change; the main window over it would change most.
+    client = (area[0], area[1] + 30, area[2], area[3] - 30)
+    _, changed = diff_box(opened, s.grab("transform-after-click"), client)
+    if changed > client[2] * client[3] // 20:
+        raise Failure("the transform window is covered after a click on the main window (%d pixels)" % changed)
+
+    # Chinese chosen in the main menu: the open transform window speaks it.
+    choose_language(s, "zh")
+    wait_for("the transform window in Chinese", lambda: window_titled(s, "变换"), timeout=10)
+    s.settle()
+    s.expect_look("transform-zh", s.grab("transform-zh"), s.window_area("变换"))
+
+    # Closed by its own title bar's close button: "quit?" Yes, "save the changed file?" No.
+    title_button(s, "btnWinClose")
+    for button, what in (("btn_yes", "Yes to quitting"), ("btn_no", "No to saving")):
+        answer_box(s, button, what)
+    try:
+        code = proc.wait(20)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program still runs after its main window was closed")
+    if code != 0:
+        raise Failure("the program ended with %d" % code)
+
+
+@scenario
+def selection_kept(s):
+    """A selected rectangle stays selected through two language changes (the marking panel fills
+    its mode list again each time): Delete then removes it and Undo brings it back."""
+    proc, window = start_maximised(s)
+    home = s.grab("home")
+    drawn = rectangle_on_new_document(s, home)
+    s.click(*spare(s))
+    pause(0.7)
+    s.settle()
+    deselected = s.grab()
+    s.drag((drawn[0] - 20, drawn[1] - 20), (drawn[2] + 20, drawn[3] + 20))
+    s.move(*spare(s))
+    s.settle()
+    expect_handles("selected by a rubber band", deselected, s.grab("selected"), drawn)
+
+    def listed():
+        return [r for r in s.widgets() if r["text"] == "Rectangle1" and r["rect"][2] > 0]
+
+    for language in ("zh", "en"):
+        choose_language(s, language)
+        s.move(*spare(s))
+        pause(1.0)
+        s.settle()
+        # The object list shows the rectangle's row highlighted.
+        s.expect_look("list-" + language, s.grab("selected-" + language), OBJECT_LIST_AREA)
+
+    # Delete acts on the selection; Undo takes back the Delete alone.
+    s.key("Delete")
+    wait_for("the rectangle to be deleted", lambda: not listed(), timeout=10)
+    s.key("ctrl+z")
+    wait_for("the rectangle back", listed, timeout=10)
+
+
+def pen_window_open(s, home):
+    open_advanced_row(s, home, MENU_ROWS["en"]["pens"])
+    wait_for("the pen window", lambda: window_titled(s, "Material parameter settings"), timeout=10)
+    s.settle()
+
+
+@scenario
+def pen_import_kept(s):
+    """Pens imported from a JSON file and the pen window closed: it asks whether to save them; Yes
+    writes them into the parameter file, and the window opened again lists them."""
+    pens = s.path("docs", "pens.json")
+    with open(pens, "w") as f:
+        json.dump([{"penId": 0, "penName": "imported", "laserPower": 44}], f)
+    proc, window = start_maximised(s)
+    home = s.grab("home")
+    pen_window_open(s, home)
+    s.click_on("the pen window's Import", name="pushButton_import")
+    wait_for("the import file dialog", lambda: window_titled(s, "Open File"), timeout=10)
+    s.settle()
+    s.key("ctrl+a")
+    s.xdo("type", "--delay", "20", pens)
+    s.key("Return")
+    wait_for("the import file dialog to close", lambda: not window_titled(s, "Open File"), timeout=10)
+    s.find("the imported message", text="Importing material parameters successfully")
+    answer_box(s, "btn_ok", "OK to the imported message")
+    s.find("the imported pen in the table", cls="item", text="imported", window="Material parameter settings")
+
+    s.key("Escape")
+    s.find("the question about the unsaved pens", name="btn_cancle")
+    s.settle()
+    s.expect_look("unsaved-question", s.grab("unsaved-question"), s.active_window())
+    answer_box(s, "btn_yes", "Yes to saving")
+    wait_for("the pen window to close", lambda: not window_titled(s, "Material parameter settings"), timeout=10)
+
+    def stored():
+        for folder, _, files in os.walk(s.path("data")):
+            for name in files:
+                with open(os.path.join(folder, name), "rb") as f:
+                    if b'"imported"' in f.read():
+                        return os.path.join(folder, name)
+        return None
+    wait_for("the imported pen in the parameter file", stored, timeout=10)
+
+    # Opened again (the window reloads the stored pens): the pen is there, and closing asks nothing.
+    pen_window_open(s, home)
+    s.find("the stored pen in the table", cls="item", text="imported", window="Material parameter settings")
+    s.key("Escape")
+    wait_for("the pen window to close again", lambda: not window_titled(s, "Material parameter settings"),
+             timeout=10)
+    if s.matching({"name": "btn_cancle"}):
+        raise Failure("closing the unchanged pen window asked a question")
+
+
+@scenario
+def group_ungroup(s):
+    """Two rectangles, one with round corners, grouped (Ctrl+G) and ungrouped (Ctrl+U): the object
+    list shows the group at once, and the saved document holds the two rectangles as they were."""
+    doc = s.path("docs", "two.orzr")
+    write_document(doc, [("rect", -30, 0, 40, 20, 0), ("rect", 30, 0, 30, 30, 0)])
+    with open(doc) as f:
+        content = json.load(f)
+    content["shapes"][0]["ArcRadius"] = [[4.0, 4.0]] * 4
+    with open(doc, "w") as f:
+        json.dump(content, f)
+    proc, window = start_maximised(s, doc)
+    s.move(*spare(s))
+    s.settle()
+    s.click(*spare(s))
+    s.key("ctrl+a")
+    s.move(*spare(s))
+    s.settle()
+    listed = s.grab("both-selected")
+
+    s.key("ctrl+g")
+    s.move(*spare(s))
+    s.settle()
+    grouped = s.grab("grouped")
+    s.expect_look("grouped-list", grouped, OBJECT_LIST_AREA)
+    names = [r["text"] for r in s.widgets() if r["text"] in ("rect0", "rect1") and r["rect"][2] > 0
+             and rect_centre(r["rect"])[0] > OBJECT_LIST_AREA[0]]
+    if names:
+        raise Failure("after Group the object list still lists %s" % names)
+    if diff_box(listed, grouped, OBJECT_LIST_AREA)[1] < 50:
+        raise Failure("the object list did not change on Group")
+
+    s.key("ctrl+u")
+    s.move(*spare(s))
+    s.settle()
+    s.expect_look("ungrouped", s.grab("ungrouped"), canvas_area(s))
+    first = os.path.getmtime(doc)
+    s.key("ctrl+s")
+    wait_for("the saved document", lambda: os.path.getmtime(doc) != first, timeout=10)
+    pause(0.5)
+    with open(doc) as f:
+        shapes = json.load(f)["shapes"]
+    kinds = sorted((shape["type"], shape.get("Width"), shape.get("ArcRadius")) for shape in shapes)
+    want = sorted([(5, 40.0, [[4.0, 4.0]] * 4), (5, 30.0, [[0.0, 0.0]] * 4)])
+    if kinds != want:
+        raise Failure("after Group and UnGroup the document holds %s" % (kinds,))
 
 
 def open_submenu_row(s, home, submenu, row):
