@@ -535,16 +535,23 @@ void TestDocView::pageByMarkType()
     QCOMPARE(f.view.zoomFactor(), float(600 / (page.height() * 5)));
 }
 
-// The same page applied again (the marking panel does it on every language change) leaves the
-// view where the user put it; another page is fitted.
-void TestDocView::samePageKeepsTheView()
+// A plane-marking page of 120 x 90 applied to the fixture's view; the parameters that made it.
+static UiParam planePage(ViewFixture& f)
 {
-    ViewFixture f;
     UiParam p = UiParam::get();
     p.markType = 0;
     p.workAreaWidth = 120;
     p.workAreaHeight = 90;
     f.view.applyWorkArea(p);
+    return p;
+}
+
+// The same page applied again (the marking panel does it on every language change) leaves the
+// view where the user put it; another page is fitted.
+void TestDocView::samePageKeepsTheView()
+{
+    ViewFixture f;
+    UiParam p = planePage(f);
     f.view.setZoom(f.view.zoomFactor() * 2);
     f.view.centerOn(QPointF(40, 30));
     const QTransform t = f.view.transform();
@@ -560,11 +567,7 @@ void TestDocView::samePageKeepsTheView()
 void TestDocView::reliefModeChangesNothing()
 {
     ViewFixture f;
-    UiParam p = UiParam::get();
-    p.markType = 0;
-    p.workAreaWidth = 120;
-    p.workAreaHeight = 90;
-    f.view.applyWorkArea(p);
+    UiParam p = planePage(f);
     f.scene->originItem()->setPos(3, 3, true);
     const QTransform t = f.view.transform();
     p.markType = 4;

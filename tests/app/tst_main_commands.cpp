@@ -233,6 +233,15 @@ void answerDialogs(
     });
 }
 
+// The transform window, once one was made.
+MatrixDialog* transformDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<MatrixDialog*>(w))
+            return d;
+    return nullptr;
+}
+
 } // namespace
 
 class TstMainCommands : public QObject {
@@ -1337,10 +1346,7 @@ void TstMainCommands::transformDialogIsOne()
 void TstMainCommands::transformDialogFollowsDocuments()
 {
     emit ShortKeyMgr::instance()->signal_shortkeyTriggered(idOf(A::KeyTransform));
-    MatrixDialog* dialog = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<MatrixDialog*>(w))
-            dialog = d;
+    MatrixDialog* dialog = transformDialog();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     auto click = [dialog](const char* name) {
@@ -1429,15 +1435,12 @@ void TstMainCommands::transformDialogFollowsDocuments()
 }
 
 // The transform window speaks the language chosen after it was made, stays a window of the main
-// window (so the window manager keeps it above it) and is closed with the main window.
+// window (so the window manager keeps it above it and it ends with it).
 void TstMainCommands::transformDialogFollowsLanguageAndWindow()
 {
     othersAction(A::LanguageEnglish)->trigger();
     emit m_window->signal_mainAct(idOf(A::Transform));
-    MatrixDialog* dialog = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<MatrixDialog*>(w))
-            dialog = d;
+    MatrixDialog* dialog = transformDialog();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(m_window));
