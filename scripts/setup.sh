@@ -20,8 +20,15 @@ quorix_install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Everything: the program, the tests, the benchmarks and the fuzz harnesses (scripts/test).
 quorix_build() {
     quorix_build_in "$QUORIX_BUILD" "$@"
+}
+
+# The program and what it loads at run time, nothing of the tests (scripts/run). The same folder
+# and the same configuration as quorix_build, which later builds only what this left out.
+quorix_build_program() {
+    quorix_build_in "$QUORIX_BUILD" --target quorix_run "$@"
 }
 
 # The sanitizer build: only the sdk libraries and their tests.
@@ -29,10 +36,21 @@ quorix_build_sanitized() {
     quorix_build_in "$QUORIX_ASAN_BUILD" -DQUORIX_SANITIZE=ON -DQUORIX_SDK_ONLY=ON "$@"
 }
 
-# quorix_build_in <folder> [cmake options of the first configure...]
+# quorix_build_in <folder> [--target <target>]... [cmake options of the first configure...]
+# Without a target, builds every target of the folder.
 quorix_build_in() {
     local build="$1"
     shift
+    local targets=() options=()
+    while [ $# -gt 0 ]; do
+        if [ "$1" = "--target" ]; then
+            targets+=(--target "$2")
+            shift 2
+        else
+            options+=("$1")
+            shift
+        fi
+    done
     export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
     # Precompiled headers and ccache agree only with these allowances.
     export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
@@ -42,7 +60,7 @@ quorix_build_in() {
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QUORIX_ROOT}"
     export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
     if [ ! -f "$build/build.ninja" ]; then
-        cmake -S "$QUORIX_ROOT" -B "$build" -G Ninja "$@"
+        cmake -S "$QUORIX_ROOT" -B "$build" -G Ninja "${options[@]}"
     fi
-    cmake --build "$build" --parallel "$(nproc)"
+    cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
 }
