@@ -183,6 +183,8 @@ private slots:
 
     void formAsBuilt()
     {
+        // The page is found by its interface, like the other edition's page.
+        QCOMPARE(qobject_cast<IUiHomePage*>(static_cast<QObject*>(page)), static_cast<IUiHomePage*>(page));
         auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("tabHomePage"));
         QVERIFY(tabs);
         QCOMPARE(tabs->count(), 1);

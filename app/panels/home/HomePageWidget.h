@@ -14,6 +14,7 @@ class QTabWidget;
 
 class HomePageWidget : public CWidget, public IUiHomePage {
     Q_OBJECT
+    Q_INTERFACES(IUiHomePage)
 
 public:
     explicit HomePageWidget(QWidget* parent = nullptr);
