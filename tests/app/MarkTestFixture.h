@@ -8,7 +8,7 @@
 #include "Shapes.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
-#include "panels/marking/MarkStatusDlg.h"
+#include "panels/device/MarkStatusDlg.h"
 #include "shape/Entities.h"
 #include "shell/CApp.h"
 #include "shell/MesObject.h"

@@ -8,7 +8,7 @@
 
 #include "canvas/tools/DrawToolInteractive.h"
 #include "mark/MarkState.h"
-#include "panels/marking/MarkStatusDlg.h"
+#include "panels/device/MarkStatusDlg.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
 

@@ -26,7 +26,7 @@
 #include "panels/device/ConfigRedLight.h"
 #include "panels/device/ConfigRedLightDialog.h"
 #include "panels/device/DeviceParamCopy.h"
-#include "panels/marking/MarkStatusDlg.h"
+#include "panels/device/MarkStatusDlg.h"
 #include "param/ParamJson.h"
 #include "shell/MainWindowKEV.h"
 #include "widgets/controls/CAction.h"

@@ -12,10 +12,10 @@
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
 #include "panels/device/ConfigParamDlg.h"
+#include "panels/device/MarkStatusDlg.h"
 #include "panels/marking/FcousStatusDlg.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/marking/MarkRequest.h"
-#include "panels/marking/MarkStatusDlg.h"
 #include "panels/marking/VisionMarkStatusDlg.h"
 
 #include <QCheckBox>

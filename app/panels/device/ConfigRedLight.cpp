@@ -1,10 +1,10 @@
 #include "ConfigRedLight.h"
 #include "ui_ConfigRedLight.h"
 
+#include "MarkStatusDlg.h"
 #include "canvas/scene/CurrentDocScene.h"
 #include "core/context/AppContext.h"
 #include "core/translations/Translate.h"
-#include "panels/marking/MarkStatusDlg.h"
 #include "widgets/controls/CMessageBox.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDevMgr.h"
