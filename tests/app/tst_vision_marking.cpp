@@ -318,7 +318,8 @@ private slots:
         } else
             vision.script({{match(30, 0, 0), match(-30, 0, 0)}});
 
-        const visionclone::PassResult result = visionclone::markPass(canvas->doc, panel.get());
+        const visionclone::PassResult result
+            = visionclone::markPass(canvas->doc, [this] { return panel->markDirect(1, false); });
 
         QCOMPARE(result,
                  cause == QLatin1String("flame") ? visionclone::PassResult::Refused : visionclone::PassResult::Missed);

@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -43,6 +44,13 @@ QString noDeviceText()
 void showTip(const QString& text)
 {
     CMessageBox::show(nullptr, text, CMessageBox::titleTip(), CMessageBox::Ok);
+}
+
+// How a pass marks its copies: through the panel, as one marking (mode 1) without red light. A
+// panel that is gone refuses.
+std::function<bool()> markingThrough(const QPointer<MarkMgrDlgKEV>& panel)
+{
+    return [panel] { return panel && panel->markDirect(1, false); };
 }
 
 } // namespace
@@ -124,7 +132,7 @@ void VisionMarkStatusDlg::markCycle()
         endLoop(tr("停止"));
         return;
     }
-    switch (visionclone::markPass(m_doc, m_panel)) {
+    switch (visionclone::markPass(m_doc, markingThrough(m_panel))) {
     case visionclone::PassResult::Marked:
         // The loop goes on when the device reports the end of this marking.
         m_misses = 0;
@@ -256,4 +264,9 @@ void VisionMarkStatusDlg::on_btn_Stop_clicked()
     }
     if (const std::shared_ptr<MarkControl> control = ZurDev::getMarkCtrl(dev))
         control->stopMotion();
+}
+
+bool VisionMark2(std::shared_ptr<ZurDoc> doc, MarkMgrDlgKEV* panel)
+{
+    return visionclone::markPass(doc, markingThrough(panel)) == visionclone::PassResult::Marked;
 }

@@ -66,3 +66,7 @@ private:
     bool m_ended = false;
     int m_misses = 0;
 };
+
+// One pass of vision marking through `panel`: true when copies were placed and their marking
+// started; false when there was no still, no match or no design, or the panel refused to mark.
+bool VisionMark2(std::shared_ptr<ZurDoc> doc, MarkMgrDlgKEV* panel);

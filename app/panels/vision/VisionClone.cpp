@@ -4,7 +4,6 @@
 #include "Vision.h"
 #include "VisionApi.h"
 #include "canvas/items/ObjectListLink.h"
-#include "panels/marking/MarkMgrDlgKEV.h"
 #include "shape/ShapeEntity.h"
 #include "utils/Logger.h"
 #include "widgets/controls/CMessageBox.h"
@@ -125,7 +124,7 @@ void showBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, cons
     box.exec();
 }
 
-PassResult markPass(const std::shared_ptr<ZurDoc>& doc, MarkMgrDlgKEV* panel)
+PassResult markPass(const std::shared_ptr<ZurDoc>& doc, const std::function<bool()>& markCopies)
 {
     if (!doc)
         return PassResult::Missed;
@@ -176,7 +175,7 @@ PassResult markPass(const std::shared_ptr<ZurDoc>& doc, MarkMgrDlgKEV* panel)
     {
         // The controller takes the job when the marking starts, so the copies may go right after.
         const DesignHidden hidden(doc, design);
-        marked = panel && panel->markDirect(1, false);
+        marked = markCopies && markCopies();
     }
     removeVisionClones(doc);
     return marked ? PassResult::Marked : PassResult::Refused;
@@ -199,9 +198,4 @@ void removeVisionClones(const std::shared_ptr<ZurDoc>& doc)
     doc->notifyShapeChanged(ShapeList());
     if (ObjectListLink* list = ObjectListLink::instance())
         list->refresh();
-}
-
-bool VisionMark2(std::shared_ptr<ZurDoc> doc, MarkMgrDlgKEV* panel)
-{
-    return visionclone::markPass(doc, panel) == visionclone::PassResult::Marked;
 }

@@ -10,9 +10,9 @@
 #include <QMessageBox>
 #include <QPointF>
 
+#include <functional>
 #include <memory>
 
-class MarkMgrDlgKEV;
 class QWidget;
 class ZurDoc;
 
@@ -38,8 +38,10 @@ ShapeList addTaggedCopies(const std::shared_ptr<ZurDoc>& doc, const ShapeList& s
 // A Qt message box with one OK button, answered by the tests' hook like the program's own boxes.
 void showBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text);
 
-// One pass of vision marking through `panel`.
-PassResult markPass(const std::shared_ptr<ZurDoc>& doc, MarkMgrDlgKEV* panel);
+// One pass of vision marking: places the copies and calls `markCopies` (the marking panel's
+// marking, which reads the document as it stands) with the design hidden; false from it, or no
+// function, is a refusal.
+PassResult markPass(const std::shared_ptr<ZurDoc>& doc, const std::function<bool()>& markCopies);
 
 } // namespace visionclone
 
@@ -47,7 +49,3 @@ PassResult markPass(const std::shared_ptr<ZurDoc>& doc, MarkMgrDlgKEV* panel);
 ShapeList collectDesignShapes(const std::shared_ptr<ZurDoc>& doc);
 // Deletes every copy, announces the change and refreshes the object list.
 void removeVisionClones(const std::shared_ptr<ZurDoc>& doc);
-
-// One pass of vision marking: true when copies were placed and their marking started; false when
-// there was no still, no match or no design, or the panel refused to mark.
-bool VisionMark2(std::shared_ptr<ZurDoc> doc, MarkMgrDlgKEV* panel);
