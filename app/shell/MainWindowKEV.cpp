@@ -5,6 +5,7 @@
 #include "CApp.h"
 #include "CPenMgrDock.h"
 #include "DocViewDock.h"
+#include "FieldTools.h"
 #include "MainWindowClientArea.h"
 #include "MesObject.h"
 #include "ObjListDock.h"
@@ -109,6 +110,8 @@ MainWindow::MainWindow()
 {
     s_window = this;
     AppShell::setInstance(this);
+    // The field page's camera calibration lives in the vision part, which the device pages do not see.
+    setFieldCorrectionTools(programFieldCorrectionTools());
     qRegisterMetaType<DocSceneHandle>("DocSceneHandle");
     // The panels follow the current document through the announcer, before this window does.
     connect(this, &MainWindow::signal_currentDoc_changed, CurrentDocScene::instance(), &CurrentDocScene::announce);

@@ -6,6 +6,7 @@
 
 #include "CPenMgrDock.h"
 #include "DocViewDock.h"
+#include "FieldTools.h"
 #include "core/context/AppContext.h"
 #include "core/settings/UiParam.h"
 #include "executor/CalibFunc.h"
@@ -25,6 +26,7 @@
 #include "panels/peripherals/SerialScreen.h"
 #include "panels/settings/AxisSettingDialog.h"
 #include "panels/settings/CDlgAxisSplitMark.h"
+#include "panels/vision/GalvanometerCalibrateDlg.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/FilePreviewDialog.h"
 #include "widgets/dialogs/LoginNewDialog.h"
@@ -39,6 +41,13 @@
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(lcParamCommands, "quorix.paramcommands")
+
+FieldCorrectionTools programFieldCorrectionTools()
+{
+    FieldCorrectionTools tools = defaultFieldCorrectionTools();
+    tools.cameraCalibration = &GalvanometerCalibrateDlg::run;
+    return tools;
+}
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "panels/vision/GalvanometerCalibrateDlg.h"
 #include "panels/vision/SelectionWidget.h"
 #include "panels/vision/Vision.h"
+#include "shell/FieldTools.h"
 #include "shell/MainWindowKEV.h"
 #include "zurDI/ZurDirMgr.h"
 
@@ -488,7 +489,7 @@ private slots:
     // Closing the wizard early: the camera stops, and the field page puts its set back.
     void fieldPageRestoresOnClose()
     {
-        setFieldCorrectionTools(defaultFieldCorrectionTools());
+        setFieldCorrectionTools(programFieldCorrectionTools());
         ZurLaserSet stored = workingSet(0);
         stored.galvoParam.galvoSize = 150;
         setWorkingSet(0, stored);
@@ -559,15 +560,15 @@ private slots:
 
     // ---- On the main window ------------------------------------------------------------------------
 
-    // The field page's camera calibration runs to its end; OK stores the lens with its correction
-    // file switched on.
+    // The field page's camera calibration, registered by the main window, runs to its end; OK
+    // stores the lens with its correction file switched on.
     void mainWindowFieldPageCalibration()
     {
+        setFieldCorrectionTools(FieldCorrectionTools());
         MainWindow* window = nullptr;
         std::shared_ptr<ZurSimController> opened;
         openWindowOnSimulator(window, opened);
         cameras = installFakeCameras({QStringLiteral("cam-a")});
-        setFieldCorrectionTools(defaultFieldCorrectionTools());
         boxes.clear();
         int finalStep = -1;
         const OnModal<GalvanometerCalibrateDlg> wizard([&](GalvanometerCalibrateDlg* w) {

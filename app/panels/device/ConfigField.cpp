@@ -11,7 +11,6 @@
 #include "core/utils/Theme.h"
 #include "executor/CalibFunc.h"
 #include "mark/MarkRecords.h"
-#include "panels/vision/GalvanometerCalibrateDlg.h"
 #include "widgets/controls/CFileDialog.h"
 #include "widgets/controls/CMessageBox.h"
 #include "zurDI/ZurClientProcess.h"
@@ -50,7 +49,6 @@ void tellNotAvailable(QWidget* parent)
 FieldCorrectionTools defaultFieldCorrectionTools()
 {
     FieldCorrectionTools d;
-    d.cameraCalibration = &GalvanometerCalibrateDlg::run;
     d.multiPointCorrection = runFitCorrection;
     d.recommendedValues = &RecommdanDlg::ask;
     return d;

@@ -17,8 +17,9 @@ class ConfigField;
 // The calibration dialogs the field page opens that come with other parts of the program: the
 // camera-assisted calibration wizard, the multi-point correction and the recommended distortion
 // values. While one is not registered, its button tells the user the function is not available.
-// The camera calibration wizard and the multi-point correction dialog of the device pages are
-// registered from the start.
+// The multi-point correction and the recommended values of the device pages are registered from
+// the start; the camera calibration wizard comes with the vision part, above this folder, and the
+// main window registers it (programFieldCorrectionTools, shell/FieldTools.h).
 struct FieldCorrectionTools {
     // Runs the camera calibration of lens B (true) or A; 1 when completed, its result then stored
     // in the parameter manager's sets.
@@ -32,7 +33,8 @@ struct FieldCorrectionTools {
     std::function<bool(QWidget* parent, double (&values)[9], float workWidth, float workHeight)> recommendedValues;
 };
 void setFieldCorrectionTools(const FieldCorrectionTools& tools);
-// The tools this program brings: what the page uses until a registration replaces them.
+// The tools of the device pages themselves, without the camera calibration: what the page uses
+// until a registration replaces them.
 FieldCorrectionTools defaultFieldCorrectionTools();
 
 // The galvanometer field page of one light source: field and work area size, offset, rotation,
