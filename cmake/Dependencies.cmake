@@ -39,13 +39,25 @@ target_link_libraries(quorix::fonts INTERFACE PkgConfig::FONTCONFIG PkgConfig::F
 pkg_check_modules(CLIPPER REQUIRED IMPORTED_TARGET GLOBAL polyclipping)
 add_library(quorix::clipper ALIAS PkgConfig::CLIPPER)
 
-# Only the modules the program uses: the image codec module alone maps some forty libraries (GDAL,
-# DICOM, PDF) into the process at start-up. The tests compare against the real codecs.
-find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs)
+# OpenCV from the packages of the modules used (libopencv-<module>-dev): the CMake and pkg-config
+# files come only with the package of all modules, which brings some two hundred packages more.
+# Each module is found by its header and its library.
+find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
+foreach(_module core imgproc imgcodecs calib3d)
+  if(NOT EXISTS ${OPENCV_INCLUDE_DIR}/opencv2/${_module}.hpp)
+    message(FATAL_ERROR "opencv2/${_module}.hpp not found in ${OPENCV_INCLUDE_DIR}: install libopencv-${_module}-dev")
+  endif()
+  find_library(OPENCV_${_module}_LIB opencv_${_module} REQUIRED)
+  add_library(quorix::opencv_${_module} UNKNOWN IMPORTED GLOBAL)
+  set_target_properties(quorix::opencv_${_module} PROPERTIES
+    IMPORTED_LOCATION ${OPENCV_${_module}_LIB} INTERFACE_INCLUDE_DIRECTORIES ${OPENCV_INCLUDE_DIR})
+endforeach()
+# The program's picture functions use the matrices and the image processing. The image codec
+# module alone maps some forty libraries (GDAL, DICOM, PDF) into a process: only the tests link it,
+# to compare against the real codecs.
 add_library(quorix::opencv INTERFACE IMPORTED GLOBAL)
-target_link_libraries(quorix::opencv INTERFACE opencv_core opencv_imgproc)
-add_library(quorix::opencv_codecs INTERFACE IMPORTED GLOBAL)
-target_link_libraries(quorix::opencv_codecs INTERFACE opencv_imgcodecs)
+target_link_libraries(quorix::opencv INTERFACE quorix::opencv_core quorix::opencv_imgproc)
+add_library(quorix::opencv_codecs ALIAS quorix::opencv_imgcodecs)
 
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET GLOBAL libcurl)
 add_library(quorix::curl ALIAS PkgConfig::CURL)
